@@ -1,0 +1,16 @@
+# Fails when a file outside a ui/ or gui/ folder (or platform/ui/qt/) includes a Qt header.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
+set(offenders "")
+foreach(file IN LISTS sources)
+  if(file MATCHES "^build/" OR file MATCHES "(^|/)ui/" OR file MATCHES "^gui/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
+  if(hits)
+    list(APPEND offenders ${file})
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "Qt headers included outside ui/ and gui/ folders: ${offenders}")
+endif()

@@ -1,0 +1,61 @@
+// The main of every test binary: a fresh settings and temporary directory per
+// run, the main thread's state block set up, and a clean error record before
+// each test.
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix::testing {
+namespace {
+
+std::filesystem::path runDirectory;
+
+std::filesystem::path makeRunDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
+  pattern += "/tamrix-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(2);
+  }
+  return pattern;
+}
+
+class ResetBetweenTests : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { threadErrorClear(); }
+};
+
+}  // namespace
+
+const std::filesystem::path& testRunDirectory() { return runDirectory; }
+
+}  // namespace tamrix::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleMock(&argc, argv);
+
+  using tamrix::testing::runDirectory;
+  runDirectory = tamrix::testing::makeRunDirectory();
+  std::filesystem::create_directories(runDirectory / "config");
+  std::filesystem::create_directories(runDirectory / "tmp");
+  setenv("XDG_CONFIG_HOME", (runDirectory / "config").c_str(), 1);
+  setenv("TMPDIR", (runDirectory / "tmp").c_str(), 1);
+
+  tamrix::initThreadState(true, 0);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new tamrix::testing::ResetBetweenTests);
+
+  const int result = RUN_ALL_TESTS();
+
+  tamrix::freeThreadState();
+  std::error_code ignored;
+  std::filesystem::remove_all(runDirectory, ignored);
+  return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Helpers shared by the test binaries.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/ui/scripted_backend.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::testing {
+
+// The fresh directory the test main made for this run; XDG_CONFIG_HOME and
+// TMPDIR point inside it.
+const std::filesystem::path& testRunDirectory();
+
+// Installs a scripted user interface for one test and fails the test when a
+// question came that the test did not script, or a scripted answer was left.
+class ScopedScriptedUi {
+ public:
+  ScopedScriptedUi();
+  ~ScopedScriptedUi();
+  ScopedScriptedUi(const ScopedScriptedUi&) = delete;
+  ScopedScriptedUi& operator=(const ScopedScriptedUi&) = delete;
+
+  ui::ScriptedUiBackend& operator*() { return *backend_; }
+  ui::ScriptedUiBackend* operator->() { return backend_; }
+
+ private:
+  ui::ScriptedUiBackend* backend_;
+  std::unique_ptr<ui::UiBackend> previous_;
+};
+
+}  // namespace tamrix::testing
+
+// Matches when the calling thread's error record holds `code`.
+MATCHER_P(HasPendingError, code, "") {
+  (void)arg;
+  const int32_t pending = tamrix::currentThreadErrorCode();
+  *result_listener << "pending error code is " << pending;
+  return pending == code;
+}

@@ -1,0 +1,42 @@
+#include "platform/ui/ui_port.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/test_support.h"
+#include "platform/ui/headless_backend.h"
+
+namespace tamrix::ui {
+namespace {
+
+TEST(UiPort, ScriptedQuestionsTakeTheirScriptedAnswers) {
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YNC", kAnswerCancel);
+  EXPECT_EQ(messageBox("MSG_QUESTION_YNC", "Save?"), kAnswerCancel);
+  EXPECT_EQ(messageBox("MSG_ERROR", "Bad"), kAnswerOk);
+  setStatusText("Working");
+  clearStatusText();
+  ASSERT_EQ(ui->shownMessages().size(), 2u);
+  EXPECT_EQ(ui->shownMessages()[0].text, "Save?");
+  EXPECT_EQ(ui->statusTexts(), (std::vector<std::string>{"Working", ""}));
+}
+
+TEST(UiPort, UnscriptedQuestionIsRecordedAsUnexpected) {
+  auto backend = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* scripted = backend.get();
+  auto previous = installUiBackend(std::move(backend));
+  EXPECT_EQ(messageBox("MSG_QUESTION_YN", "Overwrite?"), kAnswerYes);
+  EXPECT_EQ(scripted->unexpectedMessages().size(), 1u);
+  installUiBackend(std::move(previous));
+}
+
+TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(messageBoxFor(nullptr, "MSG_QUESTION_YN", "Caf\xE9?", kAnswerNo), kAnswerNo);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Caf\xC3\xA9?\n");
+  EXPECT_FALSE(mainFrameVisible());
+  installUiBackend(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tamrix::ui

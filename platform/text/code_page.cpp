@@ -1,0 +1,96 @@
+#include "platform/text/code_page.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/utf8.h>
+
+namespace tamrix::platform {
+namespace {
+
+// The code page's 256 code points and their inverse, built once from ICU's
+// converter so the tables cannot drift from the standard mapping.
+struct CodePageTables {
+  std::array<UChar32, 256> toUnicode{};
+  std::unordered_map<UChar32, unsigned char> fromUnicode;
+  std::array<unsigned char, 256> upper{};
+  std::array<unsigned char, 256> lower{};
+
+  CodePageTables() {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open("windows-1252", &status);
+    for (int b = 0; b < 256; ++b) {
+      UChar32 cp = b;
+      if (conv != nullptr && U_SUCCESS(status)) {
+        const char byte = static_cast<char>(b);
+        UChar unit[4];
+        UErrorCode s = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(conv, unit, 4, &byte, 1, &s);
+        if (U_SUCCESS(s) && n == 1 && unit[0] != 0xFFFD) cp = unit[0];
+      }
+      toUnicode[b] = cp;
+      fromUnicode.emplace(cp, static_cast<unsigned char>(b));
+    }
+    if (conv != nullptr) ucnv_close(conv);
+    for (int b = 0; b < 256; ++b) {
+      upper[b] = mapCase(static_cast<unsigned char>(b), u_toupper(toUnicode[b]));
+      lower[b] = mapCase(static_cast<unsigned char>(b), u_tolower(toUnicode[b]));
+    }
+  }
+
+  unsigned char mapCase(unsigned char original, UChar32 mapped) const {
+    const auto it = fromUnicode.find(mapped);
+    return it == fromUnicode.end() ? original : it->second;
+  }
+};
+
+const CodePageTables& tables() {
+  static const CodePageTables instance;
+  return instance;
+}
+
+}  // namespace
+
+std::string cp1252ToUtf8(std::string_view text) {
+  const CodePageTables& t = tables();
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const UChar32 cp = t.toUnicode[static_cast<unsigned char>(ch)];
+    char buf[U8_MAX_LENGTH];
+    int32_t len = 0;
+    UBool error = false;
+    U8_APPEND(buf, len, U8_MAX_LENGTH, cp, error);
+    if (error) out.push_back('?');
+    else out.append(buf, static_cast<size_t>(len));
+  }
+  return out;
+}
+
+std::string utf8ToCp1252(std::string_view text, char replacement) {
+  const CodePageTables& t = tables();
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    if (cp < 0) {
+      out.push_back(replacement);
+      continue;
+    }
+    const auto it = t.fromUnicode.find(cp);
+    out.push_back(it == t.fromUnicode.end() ? replacement : static_cast<char>(it->second));
+  }
+  return out;
+}
+
+unsigned char upperCase1252(unsigned char c) { return tables().upper[c]; }
+unsigned char lowerCase1252(unsigned char c) { return tables().lower[c]; }
+
+}  // namespace tamrix::platform

@@ -1,0 +1,28 @@
+#include "platform/ui/scripted_backend.h"
+
+namespace tamrix::ui {
+
+void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
+  script_.push_back({std::move(style), answer});
+}
+
+int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view style,
+                                       std::string_view text, int32_t defaultAnswer) {
+  shown_.push_back({std::string(style), std::string(text)});
+  if (!script_.empty()) {
+    ScriptedAnswer next = script_.front();
+    if (next.style == style) {
+      script_.pop_front();
+      return next.answer;
+    }
+    unexpected_.push_back(shown_.back());
+    return defaultAnswer;
+  }
+  // Information styles need no answer; a question nobody scripted is a test fault.
+  if (style.starts_with("MSG_QUESTION") || style == "MSG_EXCLAMATION_OC") {
+    unexpected_.push_back(shown_.back());
+  }
+  return defaultAnswer;
+}
+
+}  // namespace tamrix::ui

@@ -1,0 +1,55 @@
+#pragma once
+// A backend for tests: it records every message, status text and beep, and
+// answers questions from a queue of answers the test scripted beforehand.
+// A question nobody scripted takes its default and is recorded as unexpected.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_port.h"
+
+namespace tamrix::ui {
+
+struct ShownMessage {
+  std::string style;
+  std::string text;
+};
+
+class ScriptedUiBackend final : public UiBackend {
+ public:
+  // Queues the answer to the next message box of `style`.
+  void expectMessage(std::string style, int32_t answer);
+  void setMainFrameVisible(bool visible) { mainFrameVisible_ = visible; }
+
+  const std::vector<ShownMessage>& shownMessages() const { return shown_; }
+  const std::vector<std::string>& statusTexts() const { return statusTexts_; }
+  int32_t beepCount() const { return beeps_; }
+  int32_t pumpCount() const { return pumps_; }
+  // Questions that came without a scripted answer, or in another style than scripted.
+  const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
+  // Scripted answers no message box has taken.
+  size_t pendingAnswers() const { return script_.size(); }
+
+  int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
+                      int32_t defaultAnswer) override;
+  void beep() override { ++beeps_; }
+  void setStatusText(std::string_view text) override { statusTexts_.emplace_back(text); }
+  void pumpEvents() override { ++pumps_; }
+  bool isMainFrameVisible() const override { return mainFrameVisible_; }
+
+ private:
+  struct ScriptedAnswer {
+    std::string style;
+    int32_t answer;
+  };
+  std::deque<ScriptedAnswer> script_;
+  std::vector<ShownMessage> shown_;
+  std::vector<ShownMessage> unexpected_;
+  std::vector<std::string> statusTexts_;
+  int32_t beeps_ = 0;
+  int32_t pumps_ = 0;
+  bool mainFrameVisible_ = true;
+};
+
+}  // namespace tamrix::ui

@@ -1,0 +1,44 @@
+#include "platform/ui/ui_port.h"
+
+#include "platform/ui/headless_backend.h"
+
+namespace tamrix::ui {
+namespace {
+
+std::unique_ptr<UiBackend>& installedBackend() {
+  static std::unique_ptr<UiBackend> backend = std::make_unique<HeadlessUiBackend>();
+  return backend;
+}
+
+bool isQuestionStyle(std::string_view style) { return style.starts_with("MSG_QUESTION"); }
+
+}  // namespace
+
+std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) {
+  if (!backend) backend = std::make_unique<HeadlessUiBackend>();
+  installedBackend().swap(backend);
+  return backend;
+}
+
+UiBackend& uiBackend() { return *installedBackend(); }
+
+int32_t defaultAnswerOf(std::string_view style) {
+  return isQuestionStyle(style) ? kAnswerYes : kAnswerOk;
+}
+
+int32_t messageBox(std::string_view style, std::string_view text) {
+  return messageBoxFor(nullptr, style, text, defaultAnswerOf(style));
+}
+
+int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::string_view text,
+                      int32_t defaultAnswer) {
+  return uiBackend().showMessage(owner, style, text, defaultAnswer);
+}
+
+void beep() { uiBackend().beep(); }
+void setStatusText(std::string_view text) { uiBackend().setStatusText(text); }
+void clearStatusText() { uiBackend().setStatusText({}); }
+void pumpEvents() { uiBackend().pumpEvents(); }
+bool mainFrameVisible() { return uiBackend().isMainFrameVisible(); }
+
+}  // namespace tamrix::ui

@@ -1,0 +1,17 @@
+#pragma once
+// The missing value NA and the tests for it.
+
+#include <bit>
+#include <cstdint>
+
+namespace tamrix {
+
+inline constexpr uint64_t kNABits = 0xFFF8000000000000ull;
+inline constexpr double NA = std::bit_cast<double>(kNABits);
+
+// True when the exponent bits are all set: every NaN and infinity counts as NA.
+constexpr bool isNA(double x) {
+  return (std::bit_cast<uint64_t>(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
+}
+
+}  // namespace tamrix

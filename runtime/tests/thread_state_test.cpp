@@ -1,0 +1,155 @@
+#include "runtime/thread_state.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "matrix/temp_stack_allocator.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// Runs `body` on a new thread with its own state block.
+template <typename Body>
+void onFreshThread(Body body) {
+  std::thread worker([&] {
+    initThreadState(false, 0);
+    body();
+    freeThreadState();
+  });
+  worker.join();
+}
+
+TEST(TemporaryRing, FirstSlotIsOneAndSlotZeroFollows95) {
+  onFreshThread([] {
+    vstring* ring = threadBlock().tempRing;
+    EXPECT_EQ(&nextTempString(), &ring[1]);
+    for (int i = 2; i <= 95; ++i) (void)nextTempString();
+    EXPECT_EQ(threadBlock().tempRingIndex, 95);
+    EXPECT_EQ(&nextTempString(), &ring[0]);
+    EXPECT_EQ(&nextTempString(), &ring[1]);
+  });
+}
+
+TEST(TemporaryRing, The97thTemporaryOverwritesTheFirst) {
+  onFreshThread([] {
+    vstring& first = nextTempString().assignChars("first");
+    for (int i = 0; i < 95; ++i) nextTempString().assignChars("filler");
+    vstring& again = nextTempString().assignChars("97th");
+    EXPECT_EQ(&first, &again);
+    EXPECT_STREQ(first.text(), "97th");
+  });
+}
+
+TEST(ScratchText, GrowthRuleAndCap) {
+  onFreshThread([] {
+    ThreadLocalBlock& b = threadBlock();
+    EXPECT_EQ(b.scratchTextCapacity, 131040);
+    (void)threadScratchText();
+    EXPECT_TRUE(ensureThreadTextBuffer(100, 0)) << "below the capacity nothing happens";
+    EXPECT_EQ(b.scratchTextCapacity, 131040);
+
+    EXPECT_TRUE(ensureThreadTextBuffer(131040, 0));
+    EXPECT_EQ(b.scratchTextCapacity, 131040 + 32760) << "grows by a quarter";
+
+    const int32_t before = b.scratchTextCapacity;
+    char* const text = b.scratchText;
+    EXPECT_FALSE(ensureThreadTextBuffer(1500001, 0));
+    EXPECT_EQ(b.scratchTextCapacity, before) << "a request above the cap changes nothing";
+    EXPECT_EQ(b.scratchText, text);
+
+    EXPECT_FALSE(ensureThreadTextBuffer(1500000, 0)) << "at the cap the buffer grows yet cannot hold it";
+    EXPECT_EQ(b.scratchTextCapacity, 1500000);
+  });
+}
+
+TEST(ScratchText, GrowthKeepsContentsAndHonoursGrowBy) {
+  onFreshThread([] {
+    char* text = threadScratchText();
+    text[0] = 'x';
+    text[131039] = 'y';
+    EXPECT_TRUE(ensureThreadTextBuffer(131040, 100000));
+    EXPECT_EQ(threadBlock().scratchTextCapacity, 231040);
+    EXPECT_EQ(threadScratchText()[0], 'x');
+    EXPECT_EQ(threadScratchText()[131039], 'y');
+  });
+}
+
+TEST(ScratchText, ZeroGrowthOnEmptyCapacityFails) {
+  onFreshThread([] {
+    threadBlock().scratchTextCapacity = 3;  // a quarter of 3 is 0
+    EXPECT_FALSE(ensureThreadTextBuffer(3, 0));
+    threadBlock().scratchTextCapacity = kInitialScratchTextCapacity;
+  });
+}
+
+TEST(SharedText, SameRuleAsTheThreadBuffer) {
+  initSharedTextBuffer();
+  EXPECT_EQ(sharedTextCapacity(), 24576);
+  EXPECT_TRUE(ensureSharedTextBuffer(24576, 0));
+  EXPECT_EQ(sharedTextCapacity(), 24576 + 6144);
+}
+
+TEST(ThreadState, FreeReleasesOnlyWhatExists) {
+  onFreshThread([] {
+    ThreadLocalBlock& b = threadBlock();
+    EXPECT_EQ(b.scratchText, nullptr);
+    EXPECT_EQ(b.stringStack, nullptr);
+    EXPECT_EQ(b.evaluatorBuffer, nullptr);
+    EXPECT_NE(b.errorRecord, nullptr);
+    freeThreadState();
+    EXPECT_EQ(b.tempRing, nullptr);
+    EXPECT_EQ(b.errorRecord, nullptr);
+    initThreadState(false, 0);  // the helper frees again at the end
+  });
+}
+
+TEST(ThreadState, LazyBuffersAppearOnFirstUse) {
+  onFreshThread([] {
+    EXPECT_NE(threadEvaluatorBuffer(), nullptr);
+    EXPECT_EQ(threadEvaluatorBuffer(), threadBlock().evaluatorBuffer);
+    EXPECT_NE(threadStringStack(), nullptr);
+    EXPECT_EQ(threadBlock().stringStackTop, -1);
+  });
+}
+
+TEST(ThreadState, ReinitKeepsRingButInstallsFreshErrorRecord) {
+  onFreshThread([] {
+    vstring* ring = threadBlock().tempRing;
+    threadErrorSet(5);
+    initThreadState(false, 0);
+    EXPECT_EQ(threadBlock().tempRing, ring);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  });
+}
+
+TEST(ThreadState, WorkerScratchStacksStep512BytesApart) {
+  const int32_t base = workerStateCount.load();
+  for (int k = 0; k < 3; ++k) {
+    std::thread worker([&] {
+      initWorkerThreadState();
+      ASSERT_NE(threadBlock().scratchStack, nullptr);
+      EXPECT_EQ(threadBlock().scratchStack->stackStart(), static_cast<size_t>((base + k) * 512));
+      EXPECT_EQ(threadBlock().scratchStack->capacity(), 0x40000);
+      freeThreadState();
+    });
+    worker.join();
+  }
+  EXPECT_EQ(workerStateCount.load(), base + 3);
+}
+
+TEST(ThreadState, ConcurrentWorkCountIsBalanced) {
+  const int32_t before = concurrentWorkCount.load();
+  onFreshThread([] {});
+  EXPECT_EQ(concurrentWorkCount.load(), before);
+  {
+    ConcurrentWorkScope scope;
+    EXPECT_EQ(concurrentWorkCount.load(), before + 1);
+  }
+  EXPECT_EQ(concurrentWorkCount.load(), before);
+}
+
+}  // namespace
+}  // namespace tamrix

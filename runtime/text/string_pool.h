@@ -1,0 +1,28 @@
+#pragma once
+// The pool that string texts are allocated from. Each chunk it hands out is
+// preceded by a 32-bit word holding the chunk's whole size in bytes, which the
+// strings use to judge whether a block can be reused.
+
+#include <cstdint>
+
+namespace tamrix {
+
+// Granularity and per-chunk overhead (size word in front, boundary tag behind).
+inline constexpr int32_t kStringPoolGranularity = 4;
+inline constexpr int32_t kStringPoolOverhead = 8;
+
+// The recorded size of a chunk serving a request of `bytes`.
+constexpr int32_t stringPoolChunkSize(int32_t bytes) {
+  return (bytes + kStringPoolOverhead + kStringPoolGranularity - 1) / kStringPoolGranularity *
+         kStringPoolGranularity;
+}
+
+// A chunk of at least `bytes` usable bytes, or null with error 4 pending.
+// Locks while concurrentWorkCount is above 0.
+[[nodiscard]] void* stringPoolAllocate(int32_t bytes);
+void stringPoolFree(void* p);
+
+// The size word in front of a chunk from the pool.
+int32_t stringPoolRecordedSize(const void* p);
+
+}  // namespace tamrix

@@ -1,0 +1,71 @@
+#include "runtime/text/text_buffer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "runtime/object_heap.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kMinimumBlock = 64;
+constexpr int32_t kMaxHeadroom = 16000;
+
+}  // namespace
+
+TextBuffer::TextBuffer(int32_t initialSize) {
+  characters_ = static_cast<char*>(objectHeapAllocate(std::max(initialSize, kMinimumBlock)));
+  if (characters_ != nullptr) capacity_ = objectHeapBlockLength(characters_);
+}
+
+TextBuffer::~TextBuffer() { objectHeapRelease(characters_); }
+
+bool TextBuffer::ensureRoom(int32_t n) {
+  const int64_t need = static_cast<int64_t>(n) + length_ + 1;
+  if (need < capacity_) return true;
+  const int64_t size = std::min(need + kMaxHeadroom, 2 * need);
+  if (size > INT32_MAX) {
+    threadErrorSet(4);
+    return false;
+  }
+  char* fresh = static_cast<char*>(objectHeapAllocate(static_cast<int32_t>(size)));
+  if (currentThreadErrorCode() != 0) {
+    objectHeapRelease(fresh);
+    return false;
+  }
+  if (length_ > 0) std::memcpy(fresh, characters_, static_cast<size_t>(length_));
+  std::swap(fresh, characters_);
+  capacity_ = objectHeapBlockLength(characters_);
+  objectHeapRelease(fresh);
+  return true;
+}
+
+void TextBuffer::appendBytes(const char* bytes, int32_t n) {
+  if (n <= 0 || !ensureRoom(n)) return;
+  std::memcpy(characters_ + length_, bytes, static_cast<size_t>(n));
+  length_ += n;
+}
+
+void TextBuffer::appendChars(const char* text) {
+  if (text != nullptr) appendBytes(text, static_cast<int32_t>(std::strlen(text)));
+}
+
+void TextBuffer::appendChar(char c) { appendBytes(&c, 1); }
+
+void TextBuffer::appendString(const vstring& s) { appendBytes(s.text(), s.length()); }
+
+void TextBuffer::appendInt(int64_t n) {
+  if (!ensureRoom(20)) return;
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  appendBytes(digits, static_cast<int32_t>(end - digits));
+}
+
+void TextBuffer::terminate() {
+  if (characters_ != nullptr) characters_[length_] = '\0';
+}
+
+}  // namespace tamrix

@@ -1,0 +1,92 @@
+#pragma once
+// The per-thread state block: what each thread that runs program code keeps to
+// itself (temporary strings, error record, scratch buffers, random generator),
+// and the process-wide count of activities that make the shared heaps lock.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace tamrix {
+
+class vstring;
+class RndGen;
+class Graph;
+class TempStackAllocator;
+struct ThreadErrorRecord;
+
+inline constexpr int32_t kTempRingSize = 96;
+inline constexpr int32_t kStringStackSize = 24;
+inline constexpr int32_t kEvaluatorBufferSize = 2048;
+inline constexpr int32_t kInitialScratchTextCapacity = 131040;
+inline constexpr int32_t kMaxTextBufferCapacity = 1500000;
+inline constexpr int32_t kInitialSharedTextCapacity = 24576;
+inline constexpr int32_t kScratchStackBytes = 0x40000;
+inline constexpr int32_t kWorkerScratchLeadStep = 512;
+
+// One per thread; every field starts zero except the scratch text capacity.
+// The block owns what its pointers reach; freeThreadState releases it.
+struct ThreadLocalBlock {
+  ThreadLocalBlock();
+  ~ThreadLocalBlock();
+  ThreadLocalBlock(const ThreadLocalBlock&) = delete;
+  ThreadLocalBlock& operator=(const ThreadLocalBlock&) = delete;
+
+  int32_t tempRingIndex = 0;
+  vstring* tempRing = nullptr;  // kTempRingSize strings
+  TempStackAllocator* scratchStack = nullptr;
+  int32_t randomReplayCursor = 0;
+  vstring* stringStack = nullptr;  // kStringStackSize strings, made on first push
+  int32_t stringStackTop = 0;
+  char* evaluatorBuffer = nullptr;  // kEvaluatorBufferSize bytes, made on first use
+  Graph* graphMemberCursor = nullptr;
+  RndGen* randomGenerator = nullptr;  // not owned: start-up and the pool assign it
+  char numberText[32] = {};
+  ThreadErrorRecord* errorRecord = nullptr;
+  int32_t scratchTextCapacity = kInitialScratchTextCapacity;
+  char* scratchText = nullptr;  // scratchTextCapacity + 8 bytes, made on first use
+};
+
+// The calling thread's block.
+ThreadLocalBlock& threadBlock();
+
+// Activities that may allocate beside the GUI thread; the heaps lock while above 0.
+extern std::atomic<int32_t> concurrentWorkCount;
+// How many worker states initWorkerThreadState has set up.
+extern std::atomic<int32_t> workerStateCount;
+
+// Raises concurrentWorkCount for the life of a scope (a secondary thread, a pool task).
+class ConcurrentWorkScope {
+ public:
+  ConcurrentWorkScope() { concurrentWorkCount.fetch_add(1); }
+  ~ConcurrentWorkScope() { concurrentWorkCount.fetch_sub(1); }
+  ConcurrentWorkScope(const ConcurrentWorkScope&) = delete;
+  ConcurrentWorkScope& operator=(const ConcurrentWorkScope&) = delete;
+};
+
+void initThreadState(bool withScratchStack, int32_t scratchLead);
+void initWorkerThreadState();
+void freeThreadState();
+
+// The next slot of the thread's ring of temporaries (slot 1 first, 0 after 95).
+// It still holds its old text; the caller assigns into it.
+vstring& nextTempString();
+
+// The thread's scratch text buffer of scratchTextCapacity + 8 bytes.
+char* threadScratchText();
+// The compiled-expression evaluator's work buffer of kEvaluatorBufferSize bytes.
+char* threadEvaluatorBuffer();
+// The evaluator's string-operand stack of kStringStackSize strings.
+vstring* threadStringStack();
+
+// Grows the scratch text buffer so that `needed` bytes fit below its capacity.
+[[nodiscard]] bool ensureThreadTextBuffer(int32_t needed, int32_t growBy);
+
+// The process-wide shared text buffer and its capacity.
+char* sharedTextBuffer();
+int32_t sharedTextCapacity();
+// Allocates the shared text buffer at its start-up capacity when it has none.
+void initSharedTextBuffer();
+[[nodiscard]] bool ensureSharedTextBuffer(int32_t needed, int32_t growBy);
+
+}  // namespace tamrix
