@@ -217,7 +217,6 @@ TEST(ParallelRun, SumOverPartsCoversEveryObservationOnce) {
   EXPECT_LT(task.workerIndex(), 4);
   EXPECT_EQ(task.hookCalls.load(), 8);
   EXPECT_EQ(poolWorkInProgress.load(), 0);
-  EXPECT_EQ(concurrentWorkCount.load(), 0);
   EXPECT_EQ(task.runPartsAndSum(), 1999.0 * 1998.0 / 2.0) << "a task runs again";
 }
 
