@@ -143,7 +143,7 @@ class SampleDivideThreadedTask : public ThreadedTask {
   void divideSample(SampleObservations* sample, int32_t grain, int32_t maxParts);
   // Runs the parts; one part runs directly on the calling thread and returns
   // runPart's result, otherwise the result of the wait.
-  bool runParts();
+  [[nodiscard]] bool runParts();
   // Runs the parts and adds up partResults in part order.
   double runPartsAndSum();
 

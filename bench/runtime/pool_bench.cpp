@@ -70,7 +70,7 @@ void BM_SumOneThread(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sumRange(v, 0, kObservations));
   state.SetItemsProcessed(state.iterations() * kObservations);
 }
-BENCHMARK(BM_SumOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SumOverPool(benchmark::State& state) {
   startPoolOnce();
@@ -83,7 +83,7 @@ void BM_SumOverPool(benchmark::State& state) {
   state.counters["threads"] = threadPool()->threadCount();
   state.SetItemsProcessed(state.iterations() * kObservations);
 }
-BENCHMARK(BM_SumOverPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumOverPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tamrix

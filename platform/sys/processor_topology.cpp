@@ -31,7 +31,7 @@ struct CpuidRegisters {
 CpuidRegisters cpuid(uint32_t leaf, uint32_t subLeaf = 0) {
   CpuidRegisters r;
 #if TAMRIX_HAS_CPUID
-  if (leaf <= __get_cpuid_max(0, nullptr)) __cpuid_count(leaf, subLeaf, r.eax, r.ebx, r.ecx, r.edx);
+  if (leaf <= static_cast<uint32_t>(__get_cpuid_max(0, nullptr))) __cpuid_count(leaf, subLeaf, r.eax, r.ebx, r.ecx, r.edx);
 #else
   (void)leaf;
   (void)subLeaf;
@@ -81,7 +81,7 @@ bool parseProcessorList(const std::string& text, std::vector<int32_t>& out) {
 
 uint32_t cpuMaxFunction() {
 #if TAMRIX_HAS_CPUID
-  return __get_cpuid_max(0, nullptr);
+  return static_cast<uint32_t>(__get_cpuid_max(0, nullptr));
 #else
   return 0;
 #endif
