@@ -1,6 +1,7 @@
 #include "runtime/thread_pool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <system_error>
@@ -332,6 +333,7 @@ void SampleDivideThreadedTask::divideSample(SampleObservations* sampleToSplit, i
 }
 
 bool SampleDivideThreadedTask::runParts() {
+  assert(partCount <= kMaxPoolThreads && "more parts than result slots");
   if (partCount == 1) return runPart(0, 0);
   beginParts();
   for (int32_t i = 0; i < partCount; ++i) postPart(i, 0);
