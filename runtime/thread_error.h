@@ -4,6 +4,7 @@
 // error is pending; the command layer composes the message once per command
 // line, shows it and clears the record.
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/text/vstring.h"
@@ -15,7 +16,9 @@ class NativeWindow;
 }
 
 struct ThreadErrorRecord {
-  int32_t code = 0;  // 0 none, 1 user break, else selects a message
+  // 0 none, 1 user break, else selects a message. Atomic because the break
+  // check of the GUI thread marks a pool worker's code with a user break.
+  std::atomic<int32_t> code{0};
   vstring subject;   // placed in front of the message: what failed
   vstring detail;    // placed behind the message
 };

@@ -1,17 +1,51 @@
 #include "platform/ui/headless_backend.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "platform/text/code_page.h"
 
 namespace tamrix::ui {
+namespace {
+
+// Set by the signal handler, taken by the pump.
+std::atomic<int> interruptPending{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void onInterrupt(int) {
+  if (interruptPending.exchange(1) == 0) return;
+  signal(SIGINT, SIG_DFL);
+  raise(SIGINT);
+}
+
+}  // namespace
+
+HeadlessUiBackend::HeadlessUiBackend(bool catchInterrupts) {
+  if (!catchInterrupts) return;
+  interruptPending.store(0);
+  struct sigaction action = {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  catchingInterrupts_ = sigaction(SIGINT, &action, &previousAction_) == 0;
+}
+
+HeadlessUiBackend::~HeadlessUiBackend() {
+  if (catchingInterrupts_) sigaction(SIGINT, &previousAction_, nullptr);
+}
 
 int32_t HeadlessUiBackend::showMessage(const NativeWindow*, std::string_view, std::string_view text,
                                        int32_t defaultAnswer) {
   const std::string line = platform::cp1252ToUtf8(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   return defaultAnswer;
+}
+
+void HeadlessUiBackend::pumpEvents(UiEventFilter filter) {
+  if (!catchingInterrupts_ || interruptPending.exchange(0) == 0) return;
+  // Nothing in a headless run takes key events, so the key ends here either way.
+  (void)shouldDropEvent(UiEvent{message::kKeyDown, key::kEscape, false}, filter);
 }
 
 }  // namespace tamrix::ui

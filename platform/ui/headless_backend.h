@@ -1,6 +1,9 @@
 #pragma once
 // The backend of runs without windows: messages go to standard error in UTF-8
-// and every question takes its default answer.
+// and every question takes its default answer. A run in a terminal can catch
+// the interrupt key (Ctrl-C), which then reaches the break check as Esc.
+
+#include <signal.h>
 
 #include "platform/ui/ui_port.h"
 
@@ -8,12 +11,26 @@ namespace tamrix::ui {
 
 class HeadlessUiBackend final : public UiBackend {
  public:
+  // With `catchInterrupts`, an interrupt signal waits for the next pump and is
+  // delivered there as the Esc key; a second interrupt that comes before the
+  // first was taken ends the program as usual, so a run that never checks for
+  // a break can still be stopped.
+  explicit HeadlessUiBackend(bool catchInterrupts = false);
+  ~HeadlessUiBackend() override;
+  HeadlessUiBackend(const HeadlessUiBackend&) = delete;
+  HeadlessUiBackend& operator=(const HeadlessUiBackend&) = delete;
+
   int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer) override;
   void beep() override {}
   void setStatusText(std::string_view) override {}
-  void pumpEvents() override {}
+  void pumpEvents(UiEventFilter filter) override;
+  void setCursorShape(CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }
+
+ private:
+  bool catchingInterrupts_ = false;
+  struct sigaction previousAction_ = {};
 };
 
 }  // namespace tamrix::ui

@@ -25,4 +25,24 @@ int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view sty
   return defaultAnswer;
 }
 
+void ScriptedUiBackend::postEvent(const UiEvent& event) {
+  std::lock_guard guard(eventLock_);
+  events_.push_back(event);
+}
+
+void ScriptedUiBackend::pumpEvents(UiEventFilter filter) {
+  ++pumps_;
+  for (;;) {
+    UiEvent event;
+    {
+      std::lock_guard guard(eventLock_);
+      if (events_.empty()) return;
+      event = events_.front();
+      events_.pop_front();
+    }
+    // The filter runs outside the lock: it may post further events.
+    (shouldDropEvent(event, filter) ? dropped_ : delivered_).push_back(event);
+  }
+}
+
 }  // namespace tamrix::ui

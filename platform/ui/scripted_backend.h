@@ -2,8 +2,11 @@
 // A backend for tests: it records every message, status text and beep, and
 // answers questions from a queue of answers the test scripted beforehand.
 // A question nobody scripted takes its default and is recorded as unexpected.
+// Tests post events (keys, clicks, application messages) from any thread; the
+// pump delivers or drops them and records which.
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,11 +24,16 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next message box of `style`.
   void expectMessage(std::string style, int32_t answer);
   void setMainFrameVisible(bool visible) { mainFrameVisible_ = visible; }
+  // Queues an event for the next pump; safe from any thread.
+  void postEvent(const UiEvent& event);
 
   const std::vector<ShownMessage>& shownMessages() const { return shown_; }
   const std::vector<std::string>& statusTexts() const { return statusTexts_; }
   int32_t beepCount() const { return beeps_; }
   int32_t pumpCount() const { return pumps_; }
+  const std::vector<UiEvent>& deliveredEvents() const { return delivered_; }
+  const std::vector<UiEvent>& droppedEvents() const { return dropped_; }
+  const std::vector<CursorShape>& cursorShapes() const { return cursorShapes_; }
   // Questions that came without a scripted answer, or in another style than scripted.
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
   // Scripted answers no message box has taken.
@@ -35,7 +43,8 @@ class ScriptedUiBackend final : public UiBackend {
                       int32_t defaultAnswer) override;
   void beep() override { ++beeps_; }
   void setStatusText(std::string_view text) override { statusTexts_.emplace_back(text); }
-  void pumpEvents() override { ++pumps_; }
+  void pumpEvents(UiEventFilter filter) override;
+  void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }
 
  private:
@@ -47,6 +56,11 @@ class ScriptedUiBackend final : public UiBackend {
   std::vector<ShownMessage> shown_;
   std::vector<ShownMessage> unexpected_;
   std::vector<std::string> statusTexts_;
+  std::mutex eventLock_;
+  std::deque<UiEvent> events_;
+  std::vector<UiEvent> delivered_;
+  std::vector<UiEvent> dropped_;
+  std::vector<CursorShape> cursorShapes_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

@@ -1,9 +1,15 @@
 #include "platform/ui/ui_port.h"
 
+#include <atomic>
+#include <thread>
+
 #include "platform/ui/headless_backend.h"
 
 namespace tamrix::ui {
 namespace {
+
+std::atomic<std::thread::id> uiThread;
+std::atomic<int32_t> busyDepth{0};
 
 std::unique_ptr<UiBackend>& installedBackend() {
   static std::unique_ptr<UiBackend> backend = std::make_unique<HeadlessUiBackend>();
@@ -17,6 +23,7 @@ bool isQuestionStyle(std::string_view style) { return style.starts_with("MSG_QUE
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) {
   if (!backend) backend = std::make_unique<HeadlessUiBackend>();
   installedBackend().swap(backend);
+  uiThread.store(std::this_thread::get_id());
   return backend;
 }
 
@@ -38,7 +45,16 @@ int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::st
 void beep() { uiBackend().beep(); }
 void setStatusText(std::string_view text) { uiBackend().setStatusText(text); }
 void clearStatusText() { uiBackend().setStatusText({}); }
-void pumpEvents() { uiBackend().pumpEvents(); }
+void pumpEvents(UiEventFilter filter) {
+  if (isUiThread()) uiBackend().pumpEvents(filter);
+}
+
+bool isUiThread() { return uiThread.load() == std::this_thread::get_id(); }
+
+void setCursorShape(CursorShape shape) { uiBackend().setCursorShape(shape); }
 bool mainFrameVisible() { return uiBackend().isMainFrameVisible(); }
+
+int32_t busyCursorDepth() { return busyDepth.load(); }
+void setBusyCursorDepth(int32_t depth) { busyDepth.store(depth); }
 
 }  // namespace tamrix::ui

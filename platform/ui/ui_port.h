@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ui/ui_event.h"
+
 namespace tamrix::ui {
 
 // An opaque window of the installed backend; null means the main frame.
@@ -30,13 +32,17 @@ class UiBackend {
                               std::string_view text, int32_t defaultAnswer) = 0;
   virtual void beep() = 0;
   virtual void setStatusText(std::string_view text) = 0;
-  // Delivers pending user-interface events without waiting for new ones.
-  virtual void pumpEvents() = 0;
+  // Delivers the user-interface events pending for the calling thread without
+  // waiting for new ones; an event for which shouldDropEvent(event, filter)
+  // holds is discarded instead.
+  virtual void pumpEvents(UiEventFilter filter) = 0;
+  virtual void setCursorShape(CursorShape shape) = 0;
   virtual bool isMainFrameVisible() const = 0;
 };
 
-// Installs `backend` and returns the one it replaces. Until a backend is
-// installed, the headless one serves.
+// Installs `backend` and returns the one it replaces; the calling thread
+// becomes the user-interface thread, the one whose events are pumped. Until a
+// backend is installed, the headless one serves and no thread pumps.
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend);
 UiBackend& uiBackend();
 
@@ -49,7 +55,15 @@ int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::st
 void beep();
 void setStatusText(std::string_view text);
 void clearStatusText();
-void pumpEvents();
+// Pumps the events of the user-interface thread through `filter` (null
+// delivers all); on any other thread it does nothing.
+void pumpEvents(UiEventFilter filter = nullptr);
+bool isUiThread();
+void setCursorShape(CursorShape shape);
 bool mainFrameVisible();
+
+// Nesting depth of the busy (wait) cursor; above 0 while the program works.
+int32_t busyCursorDepth();
+void setBusyCursorDepth(int32_t depth);
 
 }  // namespace tamrix::ui

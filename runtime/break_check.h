@@ -1,0 +1,30 @@
+#pragma once
+// The break check that long loops call from time to time: it delivers the
+// user-interface events that keep windows alive, drops input that would start
+// other work, turns F1 or Esc into a user break (error code 1) and returns
+// the calling thread's error code, so a loop stops when it is not 0.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/thread_pool.h"
+
+namespace tamrix {
+
+// Depth of nested sections in which a break must wait (a workfile being
+// written, for example); 0 outside them.
+extern std::atomic<int32_t> breakDeferDepth;
+// 1 when F1 or Esc came inside such a section.
+extern std::atomic<int32_t> breakPending;
+// Slot k holds the address of pool worker k's error code while it lives; a
+// user break marks every worker whose code is 0.
+extern std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBreakFlags;
+
+// The break check. On a thread other than the user-interface thread it only
+// returns the thread's error code.
+int32_t pumpMessagesAndCheckBreak();
+// Decides about one event while work runs: true drops it.
+bool breakMessageFilter(uint32_t message, uintptr_t wParam);
+
+}  // namespace tamrix
