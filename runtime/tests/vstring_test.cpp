@@ -68,11 +68,13 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
     SCOPED_TRACE(c.n);
     vstring t;
     t.reserve(c.blockFor);
-    const char* before = t.text();
-    const int32_t slack = t.recordedSize() - c.n - 13;
-    SCOPED_TRACE(slack);
+    const int32_t before = t.recordedSize();
+    SCOPED_TRACE(before - c.n - 13);
     t.reserve(c.n);
-    EXPECT_EQ(t.text() == before, c.kept);
+    // A replaced block is sized for exactly n characters; the allocator may
+    // hand back the same address, so the sizes tell the two apart.
+    EXPECT_EQ(t.recordedSize(), c.kept ? before : stringPoolChunkSize(c.n + 9));
+    EXPECT_NE(before, stringPoolChunkSize(c.n + 9));
     EXPECT_EQ(t.length(), c.n);
   }
 }
