@@ -59,7 +59,7 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
   };
   // The recorded size of a block made for m characters is m + 17 rounded up to 4.
   const Case cases[] = {
-      {103, 100, true},   // slack in 0..23 is kept
+      {110, 100, true},   // slack in 0..23 is kept
       {590, 600, false},  // a block too small is replaced
       {627, 600, true},   // slack 24 or more is kept while below n / 16
       {127, 100, false},  // slack 24 or more at n = 100 (100 / 16 = 6) is replaced
