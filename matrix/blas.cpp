@@ -30,9 +30,8 @@ ptrdiff_t at(ptrdiff_t k, int32_t inc) { return k * inc; }
 bool isTransposed(char trans) { return trans == 'T' || trans == 't'; }
 
 // The standard matrix-vector product written out, for zero strides.
-void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const double* a,
-                 int32_t lda, const double* x, int32_t incx, double beta, double* y,
-                 int32_t incy) {
+void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
+                 const double* x, int32_t incx, double beta, double* y, int32_t incy) {
   const int32_t lenY = transposed ? n : m;
   for (ptrdiff_t k = 0; k < lenY; ++k) {
     double& yk = y[at(k, incy)];
@@ -140,8 +139,8 @@ void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int3
               lowestAddress(x, lenX, incx), incx, beta, lowestAddress(y, lenY, incy), incy);
 }
 
-void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx,
-           double beta, double* y, int32_t incy) {
+void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
+           double* y, int32_t incy) {
   if (n <= 0 || (alpha == 0.0 && beta == 1.0)) return;
   TAMRIX_KERNEL_CHECK(incy != 0, "a product vector needs a nonzero stride");
   if (incx == 0 || incy == 0) {
@@ -174,8 +173,7 @@ void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y
   }
 }
 
-double ddoti(int32_t n, const double* x, const int32_t* indx, const double* y,
-             int32_t indexBase) {
+double ddoti(int32_t n, const double* x, const int32_t* indx, const double* y, int32_t indexBase) {
   double sum = 0.0;
   for (ptrdiff_t i = 0; i < n; ++i) {
     TAMRIX_KERNEL_CHECK(indx[i] >= indexBase, "index list entry before the array's start");

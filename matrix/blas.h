@@ -34,8 +34,8 @@ void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int3
            const double* x, int32_t incx, double beta, double* y, int32_t incy);
 // y = alpha*S*x + beta*y for the symmetric n x n matrix S held as its lower
 // packed triangle (column by column, rows j..n-1 of column j).
-void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx,
-           double beta, double* y, int32_t incy);
+void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
+           double* y, int32_t incy);
 
 // Sparse level-1 routines over index lists. A list entry e names the dense
 // element e - indexBase: the published routines count from 1 (the default),

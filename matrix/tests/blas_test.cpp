@@ -113,12 +113,11 @@ TEST(BlasWrapper, MatrixVectorProductsFollowOurStrideConvention) {
     for (bool transposed : {false, true}) {
       for (int32_t incx : kStrides) {
         for (int32_t incy : {-3, -1, 1, 2}) {
-          for (auto [alpha, beta] : {std::pair{1.0, 0.0}, std::pair{-0.5, 1.0},
-                                     std::pair{0.0, 2.0}, std::pair{2.0, 0.5}}) {
-            SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n) +
-                         (transposed ? " T" : " N") + " incx=" + std::to_string(incx) +
-                         " incy=" + std::to_string(incy) + " alpha=" + std::to_string(alpha) +
-                         " beta=" + std::to_string(beta));
+          for (auto [alpha, beta] : {std::pair{1.0, 0.0}, std::pair{-0.5, 1.0}, std::pair{0.0, 2.0},
+                                     std::pair{2.0, 0.5}}) {
+            SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n) + (transposed ? " T" : " N") +
+                         " incx=" + std::to_string(incx) + " incy=" + std::to_string(incy) +
+                         " alpha=" + std::to_string(alpha) + " beta=" + std::to_string(beta));
             const int32_t lda = std::max(m, 1) + 1;
             Vec a(lda * n, 1, rng);
             const int32_t lenX = transposed ? m : n;
@@ -134,8 +133,7 @@ TEST(BlasWrapper, MatrixVectorProductsFollowOurStrideConvention) {
               double magnitude = 0;
               if (alpha != 0.0) {
                 for (ptrdiff_t l = 0; l < lenX; ++l) {
-                  const double aij =
-                      transposed ? a[l + k * lda] : a[k + l * lda];
+                  const double aij = transposed ? a[l + k * lda] : a[k + l * lda];
                   sum += aij * x[l];
                   magnitude += std::fabs(aij * x[l]);
                 }

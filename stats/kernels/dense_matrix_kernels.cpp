@@ -15,8 +15,8 @@ void scaleRun(ptrdiff_t n, double alpha, double* x) {
   constexpr ptrdiff_t kMaxBlasCount = std::numeric_limits<int32_t>::max();
   for (ptrdiff_t done = 0; done < n; done += kMaxBlasCount) {
     const ptrdiff_t left = n - done;
-    blas::dscal(static_cast<int32_t>(left < kMaxBlasCount ? left : kMaxBlasCount), alpha,
-                x + done, 1);
+    blas::dscal(static_cast<int32_t>(left < kMaxBlasCount ? left : kMaxBlasCount), alpha, x + done,
+                1);
   }
 }
 
@@ -163,8 +163,7 @@ void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alp
 }
 
 void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha,
-                              const double* x, const int32_t* incx, double* a,
-                              const int32_t* lda) {
+                              const double* x, const int32_t* incx, double* a, const int32_t* lda) {
   const int32_t rows = *m;
   const int32_t cols = *n;
   const double factor = *alpha;
@@ -188,8 +187,7 @@ void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const dou
   if (rows <= 0 || cols <= 0) return;
   checkBlock(rows, ld);
   if (power == 1.0) {
-    scaleRows(rows, cols, a, ld, kDirectRowLength,
-              [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
+    scaleRows(rows, cols, a, ld, kDirectRowLength, [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
     return;
   }
   scaleRows(rows, cols, a, ld, 0,
@@ -316,15 +314,15 @@ void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n
   }
 }
 
-void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                       const int32_t* n, const double* a, const int32_t* lda, const double* b,
-                       const int32_t* ldb, double* c, const int32_t* ldc) {
+void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
+                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
+                       double* c, const int32_t* ldc) {
   combineMatrices(transA, transB, m, n, a, lda, b, ldb, c, ldc, kernel_loops::addDoubles);
 }
 
 void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                            const int32_t* n, const double* a, const int32_t* lda,
-                            const double* b, const int32_t* ldb, double* c, const int32_t* ldc) {
+                            const int32_t* n, const double* a, const int32_t* lda, const double* b,
+                            const int32_t* ldb, double* c, const int32_t* ldc) {
   combineMatrices(transA, transB, m, n, a, lda, b, ldb, c, ldc, kernel_loops::subtractDoubles);
 }
 
@@ -341,9 +339,9 @@ void symmetrizeSum(int32_t n, double alpha, double* a, int32_t lda) {
   if (alpha != 1.0) scaleDoubleMatrix(&n, &n, &alpha, a, &lda);
 }
 
-double bilinearFormColumns(const int32_t* n, const int32_t* m, const double* x,
-                           const int32_t* ldx, const double* a, const int32_t* inca,
-                           const double* w, const int32_t* incw) {
+double bilinearFormColumns(const int32_t* n, const int32_t* m, const double* x, const int32_t* ldx,
+                           const double* a, const int32_t* inca, const double* w,
+                           const int32_t* incw) {
   const int32_t rows = *n;
   const int32_t cols = *m;
   const int32_t ld = *ldx;

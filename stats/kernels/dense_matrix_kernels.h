@@ -26,8 +26,7 @@ void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alp
 // A[i, j] += alpha*x[i*incx] for every column j; a row whose addend is 0 is
 // not written.
 void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha,
-                              const double* x, const int32_t* incx, double* a,
-                              const int32_t* lda);
+                              const double* x, const int32_t* incx, double* a, const int32_t* lda);
 
 // Row and column scaling by powers: A[i, j] *= x[i*incx]^p, w_i^p with
 // w_i = x[idx[i]] (idx given) or x[i], and d[j*incd]^p.
@@ -56,20 +55,19 @@ void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n
                            const int32_t* ldb);
 // C = op(A) + op(B) and C = op(A) - op(B); with both transposed C is built
 // row by row.
-void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                       const int32_t* n, const double* a, const int32_t* lda, const double* b,
-                       const int32_t* ldb, double* c, const int32_t* ldc);
+void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
+                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
+                       double* c, const int32_t* ldc);
 void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                            const int32_t* n, const double* a, const int32_t* lda,
-                            const double* b, const int32_t* ldb, double* c, const int32_t* ldc);
+                            const int32_t* n, const double* a, const int32_t* lda, const double* b,
+                            const int32_t* ldb, double* c, const int32_t* ldc);
 
 // By value: A = alpha*(A + A') for an n x n block (the diagonal doubles).
 void symmetrizeSum(int32_t n, double alpha, double* a, int32_t lda);
 
 // The sum over columns c < m of w[c*incw]*(a'X[., c]), X being n x m.
 [[nodiscard]] double bilinearFormColumns(const int32_t* n, const int32_t* m, const double* x,
-                                         const int32_t* ldx, const double* a,
-                                         const int32_t* inca, const double* w,
-                                         const int32_t* incw);
+                                         const int32_t* ldx, const double* a, const int32_t* inca,
+                                         const double* w, const int32_t* incw);
 
 }  // namespace tamrix

@@ -84,8 +84,7 @@ void multiplyByPowerAt(ptrdiff_t n, double p, XRef xAt, YRef yAt) {
 
 // The strided forms of the two above.
 void raiseToPower(ptrdiff_t n, double p, double* x, int32_t incx);
-void multiplyByPower(ptrdiff_t n, double p, const double* x, int32_t incx, double* y,
-                     int32_t incy);
+void multiplyByPower(ptrdiff_t n, double p, const double* x, int32_t incx, double* y, int32_t incy);
 
 // x^p with the direct formulas of the row and column power kernels.
 double powerOf(double x, double p);

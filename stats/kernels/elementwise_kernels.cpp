@@ -79,13 +79,13 @@ void raiseToPowerStrided(const int32_t* n, const double* p, double* x, const int
   kernel_loops::raiseToPower(*n, *p, x, *incx);
 }
 
-void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x,
-                            const int32_t* incx, double* y, const int32_t* incy) {
+void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x, const int32_t* incx,
+                            double* y, const int32_t* incy) {
   kernel_loops::multiplyByPower(*n, *p, x, *incx, y, *incy);
 }
 
-void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x,
-                            const int32_t* idx, double* y, const int32_t* incy, int32_t base) {
+void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx,
+                            double* y, const int32_t* incy, int32_t base) {
   const int32_t count = *n;
   const double power = *p;
   const int32_t iy = *incy;
@@ -194,20 +194,18 @@ void addStridedDoublesTo(const int32_t* n, const double* x, const int32_t* incx,
   kernel_loops::addDoubles(*n, x, *incx, y, *incy, z, *incz);
 }
 
-void subtractStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                            const double* y, const int32_t* incy, double* z,
-                            const int32_t* incz) {
+void subtractStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                            const int32_t* incy, double* z, const int32_t* incz) {
   kernel_loops::subtractDoubles(*n, x, *incx, y, *incy, z, *incz);
 }
 
-void multiplyStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                            const double* y, const int32_t* incy, double* z,
-                            const int32_t* incz) {
+void multiplyStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                            const int32_t* incy, double* z, const int32_t* incz) {
   kernel_loops::multiplyDoubles(*n, x, *incx, y, *incy, z, *incz);
 }
 
-void divideStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                          const double* y, const int32_t* incy, double* z, const int32_t* incz) {
+void divideStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                          const int32_t* incy, double* z, const int32_t* incz) {
   const int32_t count = *n;
   const int32_t ix = *incx;
   const int32_t iy = *incy;

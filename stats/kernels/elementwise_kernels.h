@@ -19,12 +19,12 @@ namespace tamrix {
 // By address: x_k = x_k^p in place.
 void raiseToPowerStrided(const int32_t* n, const double* p, double* x, const int32_t* incx);
 // By address: y_k = y_k*x_k^p.
-void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x,
-                            const int32_t* incx, double* y, const int32_t* incy);
+void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x, const int32_t* incx,
+                            double* y, const int32_t* incy);
 // n, p and incy by address, base by value: y[k*incy] *= x_k^p with
 // x_k = x[idx[base + k]] (list read contiguously), or x[base + k] when idx is null.
-void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x,
-                            const int32_t* idx, double* y, const int32_t* incy, int32_t base);
+void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx,
+                            double* y, const int32_t* incy, int32_t base);
 // y_k *= x_k^p with x_k = x[ix[(base + k)*incix]*incx] or x[(base + k)*incx],
 // and y_k = y[iy[(base + k)*inciy]*incy] or y[(base + k)*incy]. Two lists
 // that start at the same address after the base offset are one list, read
@@ -64,14 +64,12 @@ void powStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, c
 // By address: z_k = x_k + y_k, x_k - y_k, x_k*y_k, x_k/y_k.
 void addStridedDoublesTo(const int32_t* n, const double* x, const int32_t* incx, const double* y,
                          const int32_t* incy, double* z, const int32_t* incz);
-void subtractStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                            const double* y, const int32_t* incy, double* z,
-                            const int32_t* incz);
-void multiplyStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                            const double* y, const int32_t* incy, double* z,
-                            const int32_t* incz);
-void divideStridedDoubles(const int32_t* n, const double* x, const int32_t* incx,
-                          const double* y, const int32_t* incy, double* z, const int32_t* incz);
+void subtractStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                            const int32_t* incy, double* z, const int32_t* incz);
+void multiplyStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                            const int32_t* incy, double* z, const int32_t* incz);
+void divideStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                          const int32_t* incy, double* z, const int32_t* incz);
 
 // z[k*incz] = x_k*y_k with x_k = x[ix[base + k]] or x[base + k], y_k alike
 // through iy; with y null z[k*incz] = x_k (a gather or a copy).

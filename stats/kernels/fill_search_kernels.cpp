@@ -83,8 +83,8 @@ void fillStridedDoubles(const int32_t* n, const double* value, double* x, const 
   kernel_loops::fillDoubles(*n, *value, x, *incx);
 }
 
-void fillStridedDoublesIndexed(int32_t n, double value, double* x, int32_t incx,
-                               const int32_t* idx, int32_t incidx, int32_t base) {
+void fillStridedDoublesIndexed(int32_t n, double value, double* x, int32_t incx, const int32_t* idx,
+                               int32_t incidx, int32_t base) {
   const IndexedPosition position{incx, idx, incidx, base};
   for (ptrdiff_t k = 0; k < n; ++k) x[position(k)] = value;
 }
@@ -136,30 +136,35 @@ void reverseStridedDoubles(int32_t n, double* x, int32_t incx, int32_t blockSize
 
 int32_t indexOfMaxStridedDoubles(const int32_t* n, const double* x, const int32_t* incx) {
   const int32_t inc = *incx;
-  return 1 + stepOfExtreme(*n, [x, inc](ptrdiff_t k) { return x[at(k, inc)]; }, isGreater);
+  return 1 + stepOfExtreme(
+                 *n, [x, inc](ptrdiff_t k) { return x[at(k, inc)]; }, isGreater);
 }
 
 int32_t indexOfMinStridedDoubles(const int32_t* n, const double* x, const int32_t* incx) {
   const int32_t inc = *incx;
-  return 1 + stepOfExtreme(*n, [x, inc](ptrdiff_t k) { return x[at(k, inc)]; }, isLess);
+  return 1 + stepOfExtreme(
+                 *n, [x, inc](ptrdiff_t k) { return x[at(k, inc)]; }, isLess);
 }
 
 int32_t indexOfMaxDoublesIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx,
                                  int32_t incidx) {
   const IndexedPosition position{incx, idx, incidx, 0};
-  return stepOfExtreme(n, [&](ptrdiff_t k) { return x[position(k)]; }, isGreater);
+  return stepOfExtreme(
+      n, [&](ptrdiff_t k) { return x[position(k)]; }, isGreater);
 }
 
 int32_t indexOfMinDoublesIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx,
                                  int32_t incidx) {
   const IndexedPosition position{incx, idx, incidx, 0};
-  return stepOfExtreme(n, [&](ptrdiff_t k) { return x[position(k)]; }, isLess);
+  return stepOfExtreme(
+      n, [&](ptrdiff_t k) { return x[position(k)]; }, isLess);
 }
 
-int32_t indexOfMaxAbsDoublesIndexed(int32_t n, const double* x, int32_t incx,
-                                    const int32_t* idx, int32_t incidx) {
+int32_t indexOfMaxAbsDoublesIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                    int32_t incidx) {
   const IndexedPosition position{incx, idx, incidx, 0};
-  return stepOfExtreme(n, [&](ptrdiff_t k) { return std::fabs(x[position(k)]); }, isGreater);
+  return stepOfExtreme(
+      n, [&](ptrdiff_t k) { return std::fabs(x[position(k)]); }, isGreater);
 }
 
 void maskLessStrided(const int32_t* n, const double* c, const double* x, const int32_t* incx,
@@ -168,8 +173,8 @@ void maskLessStrided(const int32_t* n, const double* c, const double* x, const i
   maskStrided(*n, x, *incx, words, [bound](double v) { return v < bound; });
 }
 
-void maskLessEqualStrided(const int32_t* n, const double* c, const double* x,
-                          const int32_t* incx, uint32_t* words) {
+void maskLessEqualStrided(const int32_t* n, const double* c, const double* x, const int32_t* incx,
+                          uint32_t* words) {
   const double bound = *c;
   maskStrided(*n, x, *incx, words, [bound](double v) { return v <= bound; });
 }

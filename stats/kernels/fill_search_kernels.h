@@ -16,8 +16,8 @@ namespace tamrix {
 // By address: x[k*incx] = value.
 void fillStridedDoubles(const int32_t* n, const double* value, double* x, const int32_t* incx);
 // Sets the n elements taken through the list (or directly) to value.
-void fillStridedDoublesIndexed(int32_t n, double value, double* x, int32_t incx,
-                               const int32_t* idx, int32_t incidx, int32_t base);
+void fillStridedDoublesIndexed(int32_t n, double value, double* x, int32_t incx, const int32_t* idx,
+                               int32_t incidx, int32_t base);
 // Multiplies the same elements by a; a = 1 writes nothing, a = 0 stores
 // zeros (NA elements become 0 too).
 void scaleStridedDoublesIndexed(int32_t n, double a, double* x, int32_t incx, const int32_t* idx,
@@ -51,8 +51,8 @@ void reverseStridedDoubles(int32_t n, double* x, int32_t incx, int32_t blockSize
 // or a NaN c sets no bit.
 void maskLessStrided(const int32_t* n, const double* c, const double* x, const int32_t* incx,
                      uint32_t* words);
-void maskLessEqualStrided(const int32_t* n, const double* c, const double* x,
-                          const int32_t* incx, uint32_t* words);
+void maskLessEqualStrided(const int32_t* n, const double* c, const double* x, const int32_t* incx,
+                          uint32_t* words);
 void maskEqualStrided(const int32_t* n, const double* c, const double* x, const int32_t* incx,
                       uint32_t* words);
 

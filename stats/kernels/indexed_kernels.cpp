@@ -47,9 +47,8 @@ void checkColumns(int32_t m, int32_t ld) {
 
 }  // namespace
 
-void copyIndexedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* ix,
-                        int32_t ixStep, double* y, int32_t incy, const int32_t* iy,
-                        int32_t iyStep, int32_t base) {
+void copyIndexedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* ix, int32_t ixStep,
+                        double* y, int32_t incy, const int32_t* iy, int32_t iyStep, int32_t base) {
   if (n <= 0) return;
   if (ix == nullptr && iy == nullptr) {
     blas::dcopy(n, x + at(base, incx), incx, y + at(base, incy), incy);
@@ -67,9 +66,9 @@ void copyIndexedDoubles(int32_t n, const double* x, int32_t incx, const int32_t*
   for (ptrdiff_t k = 0; k < n; ++k) y[pair.yAt(k)] = x[pair.xAt(k)];
 }
 
-void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx,
-                        const int32_t* ix, int32_t ixStep, double* y, int32_t incy,
-                        const int32_t* iy, int32_t iyStep, int32_t base) {
+void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx, const int32_t* ix,
+                        int32_t ixStep, double* y, int32_t incy, const int32_t* iy, int32_t iyStep,
+                        int32_t base) {
   if (n <= 0) return;
   // The library skips alpha = 0, but these kernels visit every element.
   if (ix == nullptr && iy == nullptr && alpha != 0.0) {
@@ -153,8 +152,8 @@ void axpyColumnListIndexed(const int32_t* m, const int32_t* ncols, const double*
 }
 
 void gatherColumnListRows(const int32_t* m, const int32_t* ncols, const double* const* cols,
-                          const int32_t* idx, double* b, const int32_t* ldb,
-                          const int32_t* base, int32_t inc) {
+                          const int32_t* idx, double* b, const int32_t* ldb, const int32_t* base,
+                          int32_t inc) {
   const int32_t rows = *m;
   const int32_t columns = *ncols;
   const int32_t ld = *ldb;

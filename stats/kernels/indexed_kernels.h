@@ -14,14 +14,13 @@ namespace tamrix {
 // X(k) = incx*ix[k'*ixStep] with a list, else k'*incx, and Y(k) likewise
 // through iy. When ix and iy are one list (same address and step), both
 // sides use incx: x[incx*ix[..]] goes to y[incx*ix[..]].
-void copyIndexedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* ix,
-                        int32_t ixStep, double* y, int32_t incy, const int32_t* iy,
-                        int32_t iyStep, int32_t base);
+void copyIndexedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* ix, int32_t ixStep,
+                        double* y, int32_t incy, const int32_t* iy, int32_t iyStep, int32_t base);
 // By value: y[Y(k)] += alpha*x[X(k)] in the same way; alpha = 0 still visits
 // every element, so NA in x makes NA in y.
-void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx,
-                        const int32_t* ix, int32_t ixStep, double* y, int32_t incy,
-                        const int32_t* iy, int32_t iyStep, int32_t base);
+void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx, const int32_t* ix,
+                        int32_t ixStep, double* y, int32_t incy, const int32_t* iy, int32_t iyStep,
+                        int32_t base);
 // y[k] += alpha*x[idx[k]]; alpha = 0 does nothing.
 void axpyGathered(const int32_t* n, const double* alpha, const double* x, const int32_t* idx,
                   double* y);
@@ -40,8 +39,8 @@ void axpyColumnListIndexed(const int32_t* m, const int32_t* ncols, const double*
 // B[k, c] = cols[c][idx[base + k]] when idx is given, else
 // cols[c][base + k*inc]; inc by value.
 void gatherColumnListRows(const int32_t* m, const int32_t* ncols, const double* const* cols,
-                          const int32_t* idx, double* b, const int32_t* ldb,
-                          const int32_t* base, int32_t inc);
+                          const int32_t* idx, double* b, const int32_t* ldb, const int32_t* base,
+                          int32_t inc);
 // With P(k) as in fillColumnRows: beta = 0 stores cols[c][P(k)] = B[k, c]
 // (NA in the destination is overwritten); otherwise
 // cols[c][P(k)] = beta*cols[c][P(k)] + B[k, c].

@@ -125,9 +125,9 @@ void copyStridedBytes(const int32_t* n, const uint8_t* x, const int32_t* incx, u
 
 void setBitsStrided(int32_t n, uint8_t value, uint32_t* words, uint32_t start, int32_t stride) {
   if (n <= 0) return;
-  TAMRIX_KERNEL_CHECK(static_cast<int64_t>(start) + static_cast<int64_t>(n - 1) * stride >= 0 &&
-                          static_cast<int64_t>(start) + static_cast<int64_t>(n - 1) * stride <=
-                              UINT32_MAX,
+  [[maybe_unused]] const int64_t lastPosition =
+      static_cast<int64_t>(start) + static_cast<int64_t>(n - 1) * stride;
+  TAMRIX_KERNEL_CHECK(lastPosition >= 0 && lastPosition <= UINT32_MAX,
                       "bit positions outside the bit array");
   if (stride != 1) {
     for (int32_t k = 0; k < n; ++k) {

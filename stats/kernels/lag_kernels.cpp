@@ -12,7 +12,7 @@ namespace {
 // block of y stays in cache across the passes.
 constexpr int32_t kLagOutputBlock = 400;
 
-bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
+[[maybe_unused]] bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
   for (int32_t i = 1; i < count; ++i) {
     if (idx[i] <= idx[i - 1]) return false;
   }
@@ -21,8 +21,8 @@ bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
 
 }  // namespace
 
-void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x,
-                           const int32_t* idx, const double* coef, double* y) {
+void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x, const int32_t* idx,
+                           const double* coef, double* y) {
   const int32_t count = *n;
   const int32_t terms = *m;
   for (int32_t first = 0; first < count; first += kLagOutputBlock) {

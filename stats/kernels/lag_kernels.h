@@ -11,8 +11,8 @@ namespace tamrix {
 
 // By address: y[j] = sum over i < m of coef[i]*x[idx[j] - i], for j < n,
 // accumulated in the order of i; zero coefficients are skipped.
-void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x,
-                           const int32_t* idx, const double* coef, double* y);
+void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x, const int32_t* idx,
+                           const double* coef, double* y);
 
 // By value: y = T*x for count outputs, T banded Toeplitz with scale*gamma[0]
 // on the diagonal and gamma[d] at distance d = 1..n-1 above it (and below it

@@ -20,6 +20,7 @@ constexpr int32_t kRankUpdateChunkElements = 8192;
 
 bool isUpperFlag(char c) { return c == 'U' || c == 'u'; }
 bool isLowerFlag(char c) { return c == 'L' || c == 'l'; }
+bool isLeftSide(char c) { return c == 'L' || c == 'l'; }
 
 // Offset of the diagonal element (j, j) of a lower packed triangle of order n.
 ptrdiff_t packedDiagonal(ptrdiff_t j, ptrdiff_t n) { return j * n - j * (j - 1) / 2; }
@@ -140,11 +141,10 @@ void symmetricRankKUpdatePacked(const char* transA, const char* transB, const in
   }
 }
 
-void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* n,
-                            const int32_t* m, const double* alpha, const double* sp,
-                            const double* x, const int32_t* ldx, const double* beta, double* y,
-                            const int32_t* ldy) {
-  const bool left = isLowerFlag(*side);
+void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* n, const int32_t* m,
+                            const double* alpha, const double* sp, const double* x,
+                            const int32_t* ldx, const double* beta, double* y, const int32_t* ldy) {
+  const bool left = isLeftSide(*side);
   const bool transposed = isTransposeFlag(*trans);
   const int32_t rows = *n;
   const int32_t cols = *m;
@@ -195,8 +195,8 @@ double quadraticFormPacked(const int32_t* n, const double* sp, const double* x,
 }
 
 void packedCrossProductBlock(int32_t k, int32_t r, double alpha, const double* x, int32_t ldx,
-                             double beta, double* sp, int32_t order, int32_t skip,
-                             const double* w, double* work) {
+                             double beta, double* sp, int32_t order, int32_t skip, const double* w,
+                             double* work) {
   if (k <= 0 || r <= 0) return;
   TAMRIX_KERNEL_CHECK(order >= k, "packed order below the column count");
   TAMRIX_KERNEL_CHECK(skip >= 0 && skip <= k, "skipped columns outside the block");

@@ -35,10 +35,9 @@ void symmetricRankKUpdatePacked(const char* transA, const char* transB, const in
 
 // Y = alpha*S*op(X) + beta*Y (side 'L' or 'l', S n x n, Y n x m) or
 // Y = alpha*op(X)*S + beta*Y (any other side, S m x m, Y n x m).
-void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* n,
-                            const int32_t* m, const double* alpha, const double* sp,
-                            const double* x, const int32_t* ldx, const double* beta, double* y,
-                            const int32_t* ldy);
+void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* n, const int32_t* m,
+                            const double* alpha, const double* sp, const double* x,
+                            const int32_t* ldx, const double* beta, double* y, const int32_t* ldy);
 
 // x'Sx.
 [[nodiscard]] double quadraticFormPacked(const int32_t* n, const double* sp, const double* x,
@@ -50,7 +49,7 @@ void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* 
 // column X[., i], or w*X[., i] element-wise (formed in `work`, r doubles)
 // when the row weights w are given. X is r x k with leading dimension ldx.
 void packedCrossProductBlock(int32_t k, int32_t r, double alpha, const double* x, int32_t ldx,
-                             double beta, double* sp, int32_t order, int32_t skip,
-                             const double* w, double* work);
+                             double beta, double* sp, int32_t order, int32_t skip, const double* w,
+                             double* work);
 
 }  // namespace tamrix

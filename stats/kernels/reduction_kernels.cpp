@@ -15,20 +15,35 @@ namespace {
 
 using kernel_loops::at;
 
-// Element k of a vector walked directly or through an index list.
-struct IndexedVector {
+// Element k of a vector walked by its stride.
+struct StridedVector {
+  const double* x;
+  int32_t incx;
+
+  double operator()(ptrdiff_t k) const { return x[at(k, incx)]; }
+};
+
+// Element k of a vector taken through an index list.
+struct ListedVector {
   const double* x;
   int32_t incx;
   const int32_t* idx;
   int32_t incidx;
 
   double operator()(ptrdiff_t k) const {
-    if (idx == nullptr) return x[at(k, incx)];
     const int32_t e = idx[at(k, incidx)];
     TAMRIX_KERNEL_CHECK(e >= 0, "negative position in an index list");
     return x[at(e, incx)];
   }
 };
+
+// Calls body(element) with the accessor that the list chooses, so that the
+// loops inside are compiled once for each and test nothing per element.
+template <typename Body>
+auto withElements(const double* x, int32_t incx, const int32_t* idx, int32_t incidx, Body body) {
+  if (idx == nullptr) return body(StridedVector{x, incx});
+  return body(ListedVector{x, incx, idx, incidx});
+}
 
 // Two partial sums: even steps into one, odd steps into the other, the last
 // element of an odd count into the even sum.
@@ -45,26 +60,34 @@ double pairwiseSum(ptrdiff_t n, Term term) {
   return even + odd;
 }
 
-template <typename Square>
-double sumIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx, int32_t incidx,
-                  uint8_t skipNA, int32_t* usedCount, Square square) {
-  const IndexedVector element{x, incx, idx, incidx};
+// Adds term(v) of every value in order, leaving NA values out and counting
+// them. Adding +0 in place of a skipped value keeps the sum exact (a sum
+// started at +0 never becomes -0) and the loop free of branches.
+template <typename Element, typename Term>
+double sumSkippingNA(ptrdiff_t n, Element element, Term term, int32_t& skipped) {
   double sum = 0.0;
-  int32_t skipped = 0;
-  if (skipNA != 0) {
-    for (ptrdiff_t k = 0; k < n; ++k) {
-      const double v = element(k);
-      if (isNA(v)) {
-        ++skipped;
-      } else {
-        sum += square(v);
-      }
-    }
-  } else if (idx == nullptr || incx == 1) {
-    sum = pairwiseSum(n, [&](ptrdiff_t k) { return square(element(k)); });
-  } else {
-    for (ptrdiff_t k = 0; k < n; ++k) sum += square(element(k));
+  for (ptrdiff_t k = 0; k < n; ++k) {
+    const double v = element(k);
+    const bool missing = isNA(v);
+    skipped += missing;
+    sum += missing ? 0.0 : term(v);
   }
+  return sum;
+}
+
+template <typename Term>
+double sumIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx, int32_t incidx,
+                  uint8_t skipNA, int32_t* usedCount, Term term) {
+  int32_t skipped = 0;
+  const double sum = withElements(x, incx, idx, incidx, [&](auto element) {
+    if (skipNA != 0) return sumSkippingNA(n, element, term, skipped);
+    if (idx == nullptr || incx == 1) {
+      return pairwiseSum(n, [&](ptrdiff_t k) { return term(element(k)); });
+    }
+    double ordered = 0.0;
+    for (ptrdiff_t k = 0; k < n; ++k) ordered += term(element(k));
+    return ordered;
+  });
   if (usedCount != nullptr) *usedCount = n > 0 ? n - skipped : 0;
   return sum;
 }
@@ -105,14 +128,13 @@ double sumDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx, const i
   return sumIndexed(n, x, incx, idx, incidx, skipNA, usedCount, [](double v) { return v; });
 }
 
-double sumSquaresDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx,
-                                      const int32_t* idx, int32_t incidx, uint8_t skipNA,
-                                      int32_t* usedCount) {
+double sumSquaresDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                      int32_t incidx, uint8_t skipNA, int32_t* usedCount) {
   return sumIndexed(n, x, incx, idx, incidx, skipNA, usedCount, [](double v) { return v * v; });
 }
 
-double normOfProductStrided(const int32_t* n, const double* x, const int32_t* incx,
-                            const double* y, const int32_t* incy, const double* p) {
+double normOfProductStrided(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                            const int32_t* incy, const double* p) {
   const int32_t count = *n;
   const int32_t ix = *incx;
   const int32_t iy = *incy;
@@ -146,8 +168,7 @@ double normOfProductStrided(const int32_t* n, const double* x, const int32_t* in
 }
 
 void productWithExponentStrided(const int32_t* n, const double* x, const int32_t* incx,
-                                const int32_t* stepIncrement, double* mantissa,
-                                int32_t* exponent) {
+                                const int32_t* stepIncrement, double* mantissa, int32_t* exponent) {
   const int32_t count = *n;
   const int32_t inc = *incx;
   const int32_t growth = *stepIncrement;
@@ -194,33 +215,36 @@ void productWithExponentStrided(const int32_t* n, const double* x, const int32_t
 }
 
 double varianceStridedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* idx,
-                              int32_t incidx, uint8_t skipNA, int32_t* usedCount,
-                              double* countOut, double* mean) {
-  const IndexedVector element{x, incx, idx, incidx};
+                              int32_t incidx, uint8_t skipNA, int32_t* usedCount, double* countOut,
+                              double* mean) {
   const bool skipping = skipNA != 0;
-  double sum = 0.0;
   int32_t skipped = 0;
-  for (ptrdiff_t k = 0; k < n; ++k) {
-    const double v = element(k);
-    if (skipping && isNA(v)) {
-      ++skipped;
-      continue;
-    }
-    sum += v;
-  }
-  const int32_t used = n > 0 ? n - skipped : 0;
-  const double m = used;
-  const double r = 1.0 / m;
-  const double mean0 = sum * r;
   double d1 = 0.0;
   double d2 = 0.0;
-  for (ptrdiff_t k = 0; k < n; ++k) {
-    const double v = element(k);
-    if (skipping && isNA(v)) continue;
-    const double d = v - mean0;
-    d1 += d;
-    d2 += d * d;
-  }
+  double mean0 = 0.0;
+  const int32_t used = withElements(x, incx, idx, incidx, [&](auto element) {
+    double sum = 0.0;
+    if (skipping) {
+      sum = sumSkippingNA(
+          n, element, [](double v) { return v; }, skipped);
+    } else {
+      for (ptrdiff_t k = 0; k < n; ++k) sum += element(k);
+    }
+    const int32_t m = n > 0 ? n - skipped : 0;
+    mean0 = sum * (1.0 / m);
+    // Second pass over the same values: deviations and their squares; a
+    // skipped value adds +0 to both.
+    for (ptrdiff_t k = 0; k < n; ++k) {
+      const double v = element(k);
+      const bool missing = skipping && isNA(v);
+      const double d = missing ? 0.0 : v - mean0;
+      d1 += d;
+      d2 += missing ? 0.0 : d * d;
+    }
+    return m;
+  });
+  const double m = used;
+  const double r = 1.0 / m;
   const double shift = r * d1;
   const double squares = d2 - m * (shift * shift);
   if (usedCount != nullptr) *usedCount = used;
@@ -240,8 +264,8 @@ double covarianceDoublesIndexed(const int32_t* n, const double* x, const int32_t
   const int32_t ix = *incx;
   const int32_t iy = *incy;
   const int32_t step = *incidx;
-  const IndexedVector xAt{x, ix, idx, step};
-  const IndexedVector yAt{y, iy, idx, step};
+  const ListedVector xAt{x, ix, idx, step};
+  const ListedVector yAt{y, iy, idx, step};
   const double m = count > 0 ? count : 0;
   const double r = 1.0 / m;
   // Shifting by the means keeps the deviations small; the correction below
@@ -284,7 +308,8 @@ void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const dou
     } else if (alpha == -1.0) {
       for (ptrdiff_t v = 0; v < n; ++v) y[at(v, incy)] -= piece[at(v, incx)];
     } else {
-      for (ptrdiff_t v = 0; v < n; ++v) y[at(v, incy)] = alpha * piece[at(v, incx)] + y[at(v, incy)];
+      for (ptrdiff_t v = 0; v < n; ++v)
+        y[at(v, incy)] = alpha * piece[at(v, incx)] + y[at(v, incy)];
     }
   }
 }

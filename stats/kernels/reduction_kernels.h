@@ -43,8 +43,7 @@ namespace tamrix {
 // stepIncrement (0, incx, 2*incx + a, ...), the walk of a packed diagonal.
 // Both outputs are always written (1 and 0 for n <= 0).
 void productWithExponentStrided(const int32_t* n, const double* x, const int32_t* incx,
-                                const int32_t* stepIncrement, double* mantissa,
-                                int32_t* exponent);
+                                const int32_t* stepIncrement, double* mantissa, int32_t* exponent);
 
 // Sample variance (divisor m - 1) of the m usable elements by the corrected
 // two-pass method; with countOut given, countOut = m and the result is the

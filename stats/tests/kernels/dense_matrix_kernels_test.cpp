@@ -52,8 +52,8 @@ struct MatrixPoint {
 
 // Shapes on both sides of the direct-loop thresholds (32 and 30 for row
 // scaling, 35 for the bilinear form), empty ones and a tall one.
-const std::pair<int32_t, int32_t> kShapes[] = {{0, 3}, {3, 0}, {1, 1}, {7, 5}, {5, 7},
-                                               {36, 3}, {3, 40}, {1000, 2}};
+const std::pair<int32_t, int32_t> kShapes[] = {{0, 3}, {3, 0},  {1, 1},  {7, 5},
+                                               {5, 7}, {36, 3}, {3, 40}, {1000, 2}};
 
 // Calls body for every shape, spare rows 0 or 2, vector stride (when the
 // kernel has a vector), transposition of each operand it reads and NA placement.
@@ -80,8 +80,7 @@ void forEachMatrixPoint(bool hasVector, int transposable, Body body) {
 }
 
 // op(A) for an m x n result: A stored n x m when transposed.
-Block operandFor(const MatrixPoint& p, bool transposed, std::mt19937_64& rng,
-                 NaPlacement na) {
+Block operandFor(const MatrixPoint& p, bool transposed, std::mt19937_64& rng, NaPlacement na) {
   const int32_t rows = transposed ? p.n : p.m;
   const int32_t cols = transposed ? p.m : p.n;
   return Block(rows, cols, std::max(rows, 1) + p.spare, rng, na);
@@ -250,10 +249,8 @@ const DenseCase kDenseCases[] = {
              expected.at(i, j) = t + expected.at(i, j);
            }
          }
-         axpyDoubleMatrix(p.transAFlag(), &p.m, &p.n, &alpha, a.data(), a.ld(), b.data(),
-                          b.ld());
-         EXPECT_TRUE(nearDoubles(b.storage(), expected.storage(), tolerance))
-             << "alpha=" << alpha;
+         axpyDoubleMatrix(p.transAFlag(), &p.m, &p.n, &alpha, a.data(), a.ld(), b.data(), b.ld());
+         EXPECT_TRUE(nearDoubles(b.storage(), expected.storage(), tolerance)) << "alpha=" << alpha;
        }
      }},
     {"copyDoubleMatrix", false, 1,
@@ -346,8 +343,7 @@ TEST(DenseMatrixKernels, MatchNaiveLoopsOverShapesStridesAndNAs) {
   std::mt19937_64 rng(123);
   for (const DenseCase& c : kDenseCases) {
     SCOPED_TRACE(c.name);
-    forEachMatrixPoint(c.hasVector, c.transposable,
-                       [&](const MatrixPoint& p) { c.check(p, rng); });
+    forEachMatrixPoint(c.hasVector, c.transposable, [&](const MatrixPoint& p) { c.check(p, rng); });
   }
 }
 

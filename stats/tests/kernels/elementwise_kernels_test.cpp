@@ -49,8 +49,7 @@ std::optional<double> multipliedByPower(double y, double x, double p) {
   return std::pow(x, p) * y;
 }
 
-using StridedMap = void (*)(const int32_t*, const double*, const int32_t*, double*,
-                            const int32_t*);
+using StridedMap = void (*)(const int32_t*, const double*, const int32_t*, double*, const int32_t*);
 using StridedScalarMap = void (*)(const int32_t*, const double*, const double*, const int32_t*,
                                   double*, const int32_t*);
 using StridedCombine = void (*)(const int32_t*, const double*, const int32_t*, const double*,
@@ -82,8 +81,7 @@ const ScalarMapCase kScalarMaps[] = {
      [](double a, double v) { return a + v; }},
     {"scalarMinusCopyStridedDoubles", scalarMinusCopyStridedDoubles,
      [](double a, double v) { return a - v; }},
-    {"scaleCopyStridedDoubles", scaleCopyStridedDoubles,
-     [](double a, double v) { return a * v; }},
+    {"scaleCopyStridedDoubles", scaleCopyStridedDoubles, [](double a, double v) { return a * v; }},
 };
 
 struct CombineCase {
@@ -126,17 +124,17 @@ TEST(ElementwiseKernels, MapsMatchNaiveLoops) {
     });
   }
   {
-  SCOPED_TRACE("powStridedDoubles");
-  forEachGridPoint(2, true, [&](const GridPoint& g) {
-    for (double p : kPowers) {
-      const StridedDoubles x(g.n, g.inc[0], rng, g.na);
-      StridedDoubles y(g.n, g.inc[1], rng);
-      StridedDoubles expected = y;
-      for (ptrdiff_t k = 0; k < g.n; ++k) expected[k] = std::pow(x[k], p);
-      powStridedDoubles(&g.n, x.base(), &g.inc[0], &p, y.base(), &g.inc[1]);
-      EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p;
-    }
-  });
+    SCOPED_TRACE("powStridedDoubles");
+    forEachGridPoint(2, true, [&](const GridPoint& g) {
+      for (double p : kPowers) {
+        const StridedDoubles x(g.n, g.inc[0], rng, g.na);
+        StridedDoubles y(g.n, g.inc[1], rng);
+        StridedDoubles expected = y;
+        for (ptrdiff_t k = 0; k < g.n; ++k) expected[k] = std::pow(x[k], p);
+        powStridedDoubles(&g.n, x.base(), &g.inc[0], &p, y.base(), &g.inc[1]);
+        EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p;
+      }
+    });
   }
 }
 
@@ -170,156 +168,156 @@ TEST(ElementwiseKernels, InPlaceUseReadsEachElementBeforeWritingIt) {
 TEST(ElementwiseKernels, PowerKernelsMatchTheExponentTable) {
   std::mt19937_64 rng(1214);
   {
-  SCOPED_TRACE("raiseToPowerStrided");
-  forEachGridPoint(1, true, [&](const GridPoint& g) {
-    for (double p : kPowers) {
-      StridedDoubles x(g.n, g.inc[0], rng, g.na);
-      StridedDoubles expected = x;
-      // Element by element in order, so that a zero stride raises one element n times.
-      for (ptrdiff_t k = 0; k < g.n; ++k) {
-        if (auto v = raised(expected[k], p)) expected[k] = *v;
+    SCOPED_TRACE("raiseToPowerStrided");
+    forEachGridPoint(1, true, [&](const GridPoint& g) {
+      for (double p : kPowers) {
+        StridedDoubles x(g.n, g.inc[0], rng, g.na);
+        StridedDoubles expected = x;
+        // Element by element in order, so that a zero stride raises one element n times.
+        for (ptrdiff_t k = 0; k < g.n; ++k) {
+          if (auto v = raised(expected[k], p)) expected[k] = *v;
+        }
+        raiseToPowerStrided(&g.n, &p, x.base(), &g.inc[0]);
+        EXPECT_TRUE(sameDoubles(x, expected)) << "p=" << p;
       }
-      raiseToPowerStrided(&g.n, &p, x.base(), &g.inc[0]);
-      EXPECT_TRUE(sameDoubles(x, expected)) << "p=" << p;
-    }
-  });
+    });
   }
   {
-  SCOPED_TRACE("multiplyByPowerStrided");
-  forEachGridPoint(2, true, [&](const GridPoint& g) {
-    for (double p : kPowers) {
-      const StridedDoubles x(g.n, g.inc[0], rng, g.na);
-      StridedDoubles y(g.n, g.inc[1], rng, g.na);
-      StridedDoubles expected = y;
-      for (ptrdiff_t k = 0; k < g.n; ++k) {
-        if (auto v = multipliedByPower(expected[k], x[k], p)) expected[k] = *v;
+    SCOPED_TRACE("multiplyByPowerStrided");
+    forEachGridPoint(2, true, [&](const GridPoint& g) {
+      for (double p : kPowers) {
+        const StridedDoubles x(g.n, g.inc[0], rng, g.na);
+        StridedDoubles y(g.n, g.inc[1], rng, g.na);
+        StridedDoubles expected = y;
+        for (ptrdiff_t k = 0; k < g.n; ++k) {
+          if (auto v = multipliedByPower(expected[k], x[k], p)) expected[k] = *v;
+        }
+        multiplyByPowerStrided(&g.n, &p, x.base(), &g.inc[0], y.base(), &g.inc[1]);
+        EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p;
       }
-      multiplyByPowerStrided(&g.n, &p, x.base(), &g.inc[0], y.base(), &g.inc[1]);
-      EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p;
-    }
-  });
+    });
   }
 }
 
 TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
   std::mt19937_64 rng(1215);
   {
-  SCOPED_TRACE("multiplyByPowerIndexed");
-  forEachGridPoint(1, true, [&](const GridPoint& g) {
-    for (bool withList : {false, true}) {
-      for (int32_t base : {0, 2}) {
-        for (double p : kPowers) {
-          SCOPED_TRACE((withList ? "list, base " : "no list, base ") + std::to_string(base) +
+    SCOPED_TRACE("multiplyByPowerIndexed");
+    forEachGridPoint(1, true, [&](const GridPoint& g) {
+      for (bool withList : {false, true}) {
+        for (int32_t base : {0, 2}) {
+          for (double p : kPowers) {
+            SCOPED_TRACE((withList ? "list, base " : "no list, base ") + std::to_string(base) +
+                         " p=" + std::to_string(p));
+            const StridedDoubles x(std::max(kListedLength, g.n + base), 1, rng, g.na);
+            const std::vector<int32_t> list = randomPositions(g.n + base, kListedLength, rng);
+            StridedDoubles y(g.n, g.inc[0], rng);
+            StridedDoubles expected = y;
+            for (ptrdiff_t k = 0; k < g.n; ++k) {
+              const double xk = withList ? x[list[base + k]] : x[base + k];
+              if (auto v = multipliedByPower(expected[k], xk, p)) expected[k] = *v;
+            }
+            multiplyByPowerIndexed(&g.n, &p, x.base(), withList ? list.data() : nullptr, y.base(),
+                                   &g.inc[0], base);
+            EXPECT_TRUE(sameDoubles(y, expected));
+          }
+        }
+      }
+    });
+  }
+
+  {
+    SCOPED_TRACE("multiplyByPowerGatherScatter");
+    enum class Lists { None, ForX, ForY, Both, Shared };
+    forEachGridPoint(2, true, [&](const GridPoint& g) {
+      for (Lists lists : {Lists::None, Lists::ForX, Lists::ForY, Lists::Both, Lists::Shared}) {
+        for (double p : {1.0, -0.5, 1.7}) {
+          SCOPED_TRACE("lists " + std::to_string(static_cast<int>(lists)) +
                        " p=" + std::to_string(p));
+          // A shared list starts at one address after the base offset only
+          // when both lists are offset alike; base 0 makes sure of it.
+          const int32_t base = lists == Lists::Shared ? 0 : 1;
+          const int32_t incix = 2;
+          const int32_t inciy = 3;
+          const bool listX = lists == Lists::ForX || lists == Lists::Both || lists == Lists::Shared;
+          const bool listY = lists == Lists::ForY || lists == Lists::Both || lists == Lists::Shared;
+          const std::vector<int32_t> ix = randomPositions((g.n + base) * 3, kListedLength, rng);
+          const std::vector<int32_t> iy = randomPositions((g.n + base) * 3, kListedLength, rng);
+          const std::vector<int32_t>& yList = lists == Lists::Shared ? ix : iy;
+          const int32_t yListStep = lists == Lists::Shared ? incix : inciy;
+          const StridedDoubles x(listX ? kListedLength : g.n + base, g.inc[0], rng, g.na);
+          StridedDoubles y(listY ? kListedLength : g.n + base, g.inc[1], rng, g.na);
+          StridedDoubles expected = y;
+          for (ptrdiff_t k = 0; k < g.n; ++k) {
+            const ptrdiff_t step = base + k;
+            const double xk = listX ? x[ix[step * incix]] : x[step];
+            double& yk = listY ? expected[yList[step * yListStep]] : expected[step];
+            if (auto v = multipliedByPower(yk, xk, p)) yk = *v;
+          }
+          // A shared list is passed with two different steps: the x list's one wins.
+          multiplyByPowerGatherScatter(g.n, p, x.base(), g.inc[0], listX ? ix.data() : nullptr,
+                                       incix, y.base(), g.inc[1], listY ? yList.data() : nullptr,
+                                       inciy, base);
+          EXPECT_TRUE(sameDoubles(y, expected));
+        }
+      }
+    });
+  }
+
+  {
+    SCOPED_TRACE("gatherPowerStrided");
+    forEachGridPoint(1, true, [&](const GridPoint& g) {
+      for (bool withList : {false, true}) {
+        // Through a list the output is contiguous.
+        if (withList && g.inc[0] != 1) continue;
+        for (double p : kPowers) {
+          const int32_t base = 1;
           const StridedDoubles x(std::max(kListedLength, g.n + base), 1, rng, g.na);
           const std::vector<int32_t> list = randomPositions(g.n + base, kListedLength, rng);
           StridedDoubles y(g.n, g.inc[0], rng);
           StridedDoubles expected = y;
           for (ptrdiff_t k = 0; k < g.n; ++k) {
             const double xk = withList ? x[list[base + k]] : x[base + k];
-            if (auto v = multipliedByPower(expected[k], xk, p)) expected[k] = *v;
+            expected[k] = xk;
           }
-          multiplyByPowerIndexed(&g.n, &p, x.base(), withList ? list.data() : nullptr, y.base(),
-                                 &g.inc[0], base);
-          EXPECT_TRUE(sameDoubles(y, expected));
+          for (ptrdiff_t k = 0; k < g.n; ++k) {
+            if (auto v = raised(expected[k], p)) expected[k] = *v;
+          }
+          gatherPowerStrided(g.n, p, x.base(), withList ? list.data() : nullptr, y.base(), g.inc[0],
+                             base);
+          EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p << (withList ? " list" : "");
         }
       }
-    }
-  });
+    });
   }
 
   {
-  SCOPED_TRACE("multiplyByPowerGatherScatter");
-  enum class Lists { None, ForX, ForY, Both, Shared };
-  forEachGridPoint(2, true, [&](const GridPoint& g) {
-    for (Lists lists : {Lists::None, Lists::ForX, Lists::ForY, Lists::Both, Lists::Shared}) {
-      for (double p : {1.0, -0.5, 1.7}) {
-        SCOPED_TRACE("lists " + std::to_string(static_cast<int>(lists)) +
-                     " p=" + std::to_string(p));
-        // A shared list starts at one address after the base offset only
-        // when both lists are offset alike; base 0 makes sure of it.
-        const int32_t base = lists == Lists::Shared ? 0 : 1;
-        const int32_t incix = 2;
-        const int32_t inciy = 3;
-        const bool listX = lists == Lists::ForX || lists == Lists::Both || lists == Lists::Shared;
-        const bool listY = lists == Lists::ForY || lists == Lists::Both || lists == Lists::Shared;
-        const std::vector<int32_t> ix = randomPositions((g.n + base) * 3, kListedLength, rng);
-        const std::vector<int32_t> iy = randomPositions((g.n + base) * 3, kListedLength, rng);
-        const std::vector<int32_t>& yList = lists == Lists::Shared ? ix : iy;
-        const int32_t yListStep = lists == Lists::Shared ? incix : inciy;
-        const StridedDoubles x(listX ? kListedLength : g.n + base, g.inc[0], rng, g.na);
-        StridedDoubles y(listY ? kListedLength : g.n + base, g.inc[1], rng, g.na);
-        StridedDoubles expected = y;
-        for (ptrdiff_t k = 0; k < g.n; ++k) {
-          const ptrdiff_t step = base + k;
-          const double xk = listX ? x[ix[step * incix]] : x[step];
-          double& yk = listY ? expected[yList[step * yListStep]] : expected[step];
-          if (auto v = multipliedByPower(yk, xk, p)) yk = *v;
+    SCOPED_TRACE("multiplyGatheredDoubles");
+    forEachGridPoint(1, true, [&](const GridPoint& g) {
+      for (int lists = 0; lists < 4; ++lists) {
+        for (bool withY : {true, false}) {
+          const int32_t base = 2;
+          const bool listX = lists & 1;
+          const bool listY = lists & 2;
+          const int32_t length = std::max(kListedLength, g.n + base);
+          const StridedDoubles x(length, 1, rng, g.na);
+          const StridedDoubles y(length, 1, rng, g.na);
+          const std::vector<int32_t> ix = randomPositions(g.n + base, kListedLength, rng);
+          const std::vector<int32_t> iy = randomPositions(g.n + base, kListedLength, rng);
+          StridedDoubles z(g.n, g.inc[0], rng);
+          StridedDoubles expected = z;
+          for (ptrdiff_t k = 0; k < g.n; ++k) {
+            const double xk = listX ? x[ix[base + k]] : x[base + k];
+            const double yk = listY ? y[iy[base + k]] : y[base + k];
+            expected[k] = withY ? xk * yk : xk;
+          }
+          multiplyGatheredDoubles(g.n, x.base(), listX ? ix.data() : nullptr,
+                                  withY ? y.base() : nullptr, listY ? iy.data() : nullptr, z.base(),
+                                  g.inc[0], base);
+          EXPECT_TRUE(sameDoubles(z, expected)) << "lists " << lists << (withY ? "" : " no y");
         }
-        // A shared list is passed with two different steps: the x list's one wins.
-        multiplyByPowerGatherScatter(g.n, p, x.base(), g.inc[0], listX ? ix.data() : nullptr,
-                                     incix, y.base(), g.inc[1],
-                                     listY ? yList.data() : nullptr, inciy, base);
-        EXPECT_TRUE(sameDoubles(y, expected));
       }
-    }
-  });
-  }
-
-  {
-  SCOPED_TRACE("gatherPowerStrided");
-  forEachGridPoint(1, true, [&](const GridPoint& g) {
-    for (bool withList : {false, true}) {
-      // Through a list the output is contiguous.
-      if (withList && g.inc[0] != 1) continue;
-      for (double p : kPowers) {
-        const int32_t base = 1;
-        const StridedDoubles x(std::max(kListedLength, g.n + base), 1, rng, g.na);
-        const std::vector<int32_t> list = randomPositions(g.n + base, kListedLength, rng);
-        StridedDoubles y(g.n, g.inc[0], rng);
-        StridedDoubles expected = y;
-        for (ptrdiff_t k = 0; k < g.n; ++k) {
-          const double xk = withList ? x[list[base + k]] : x[base + k];
-          expected[k] = xk;
-        }
-        for (ptrdiff_t k = 0; k < g.n; ++k) {
-          if (auto v = raised(expected[k], p)) expected[k] = *v;
-        }
-        gatherPowerStrided(g.n, p, x.base(), withList ? list.data() : nullptr, y.base(),
-                           g.inc[0], base);
-        EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p << (withList ? " list" : "");
-      }
-    }
-  });
-  }
-
-  {
-  SCOPED_TRACE("multiplyGatheredDoubles");
-  forEachGridPoint(1, true, [&](const GridPoint& g) {
-    for (int lists = 0; lists < 4; ++lists) {
-      for (bool withY : {true, false}) {
-        const int32_t base = 2;
-        const bool listX = lists & 1;
-        const bool listY = lists & 2;
-        const int32_t length = std::max(kListedLength, g.n + base);
-        const StridedDoubles x(length, 1, rng, g.na);
-        const StridedDoubles y(length, 1, rng, g.na);
-        const std::vector<int32_t> ix = randomPositions(g.n + base, kListedLength, rng);
-        const std::vector<int32_t> iy = randomPositions(g.n + base, kListedLength, rng);
-        StridedDoubles z(g.n, g.inc[0], rng);
-        StridedDoubles expected = z;
-        for (ptrdiff_t k = 0; k < g.n; ++k) {
-          const double xk = listX ? x[ix[base + k]] : x[base + k];
-          const double yk = listY ? y[iy[base + k]] : y[base + k];
-          expected[k] = withY ? xk * yk : xk;
-        }
-        multiplyGatheredDoubles(g.n, x.base(), listX ? ix.data() : nullptr,
-                                withY ? y.base() : nullptr, listY ? iy.data() : nullptr, z.base(),
-                                g.inc[0], base);
-        EXPECT_TRUE(sameDoubles(z, expected)) << "lists " << lists << (withY ? "" : " no y");
-      }
-    }
-  });
+    });
   }
 }
 

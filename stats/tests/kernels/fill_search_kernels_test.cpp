@@ -73,29 +73,32 @@ const FillSearchCase kFillSearchCases[] = {
      }},
     {"fillStridedDoublesIndexed", 2,
      [](const GridPoint& g, std::mt19937_64& rng) {
-       forListAndDirect(g, rng, [&](StridedDoubles& x, StridedDoubles& expected,
-                                    const StridedList* list, int32_t base, auto at) {
-         for (ptrdiff_t k = 0; k < g.n; ++k) expected[at(k)] = 4.25;
-         fillStridedDoublesIndexed(g.n, 4.25, x.base(), g.inc[0], list ? list->base() : nullptr,
-                                   g.inc[1], base);
-       });
+       forListAndDirect(g, rng,
+                        [&](StridedDoubles& x, StridedDoubles& expected, const StridedList* list,
+                            int32_t base, auto at) {
+                          for (ptrdiff_t k = 0; k < g.n; ++k) expected[at(k)] = 4.25;
+                          fillStridedDoublesIndexed(g.n, 4.25, x.base(), g.inc[0],
+                                                    list ? list->base() : nullptr, g.inc[1], base);
+                        });
      }},
     {"scaleStridedDoublesIndexed", 2,
      [](const GridPoint& g, std::mt19937_64& rng) {
        for (double a : {1.0, 0.0, -1.5}) {
          SCOPED_TRACE("a=" + std::to_string(a));
-         forListAndDirect(g, rng, [&](StridedDoubles& x, StridedDoubles& expected,
-                                      const StridedList* list, int32_t base, auto at) {
-           if (a != 1.0) {
-             // A list may name one element twice; each visit multiplies again.
-             for (ptrdiff_t k = 0; k < g.n; ++k) {
-               double& e = expected[at(k)];
-               e = a == 0.0 ? 0.0 : e * a;
-             }
-           }
-           scaleStridedDoublesIndexed(g.n, a, x.base(), g.inc[0], list ? list->base() : nullptr,
-                                      g.inc[1], base);
-         });
+         forListAndDirect(g, rng,
+                          [&](StridedDoubles& x, StridedDoubles& expected, const StridedList* list,
+                              int32_t base, auto at) {
+                            if (a != 1.0) {
+                              // A list may name one element twice; each visit multiplies again.
+                              for (ptrdiff_t k = 0; k < g.n; ++k) {
+                                double& e = expected[at(k)];
+                                e = a == 0.0 ? 0.0 : e * a;
+                              }
+                            }
+                            scaleStridedDoublesIndexed(g.n, a, x.base(), g.inc[0],
+                                                       list ? list->base() : nullptr, g.inc[1],
+                                                       base);
+                          });
        }
      }},
     {"addScalarStridedDoubles", 1,
@@ -125,7 +128,8 @@ const FillSearchCase kFillSearchCases[] = {
          } else if (b > 1) {
            const ptrdiff_t blocks = g.n / b;
            for (ptrdiff_t p = 0; p < blocks; ++p) {
-             for (ptrdiff_t e = 0; e < b; ++e) expected[p * b + e] = before[(blocks - 1 - p) * b + e];
+             for (ptrdiff_t e = 0; e < b; ++e)
+               expected[p * b + e] = before[(blocks - 1 - p) * b + e];
            }
          } else if (b < -1) {
            const ptrdiff_t c = -b;

@@ -34,11 +34,16 @@ constexpr Lists kListChoices[] = {Lists::None, Lists::ForX, Lists::ForY, Lists::
 
 const char* listName(Lists lists) {
   switch (lists) {
-    case Lists::None: return "no list";
-    case Lists::ForX: return "x list";
-    case Lists::ForY: return "y list";
-    case Lists::Both: return "two lists";
-    case Lists::Shared: return "one list for both";
+    case Lists::None:
+      return "no list";
+    case Lists::ForX:
+      return "x list";
+    case Lists::ForY:
+      return "y list";
+    case Lists::Both:
+      return "two lists";
+    case Lists::Shared:
+      return "one list for both";
   }
   return "";
 }
@@ -192,12 +197,10 @@ TEST(ColumnListKernels, MatchNaiveLoopsOverLengthsListsAndNAs) {
             Block dst(rows, ncols, rows, rng);
             Block expected = dst;
             for (int32_t c = 0; c < ncols; ++c)
-              for (ptrdiff_t k = 0; k < m; ++k)
-                expected.at(out(k), c) += alpha * src.at(in(k), c);
+              for (ptrdiff_t k = 0; k < m; ++k) expected.at(out(k), c) += alpha * src.at(in(k), c);
             std::vector<double*> dstCols = columnsOf(dst);
-            axpyColumnListIndexed(&m, &ncols, &alpha, srcRead.data(),
-                                  listIn ? ix.data() : nullptr, dstCols.data(),
-                                  listOut ? iy.data() : nullptr);
+            axpyColumnListIndexed(&m, &ncols, &alpha, srcRead.data(), listIn ? ix.data() : nullptr,
+                                  dstCols.data(), listOut ? iy.data() : nullptr);
             EXPECT_TRUE(sameDoubles(dst, expected)) << "axpyColumnListIndexed alpha=" << alpha;
           }
           if (listIn) continue;  // the remaining kernels take one list
@@ -208,8 +211,7 @@ TEST(ColumnListKernels, MatchNaiveLoopsOverLengthsListsAndNAs) {
             for (int32_t c = 0; c < ncols; ++c)
               for (ptrdiff_t k = 0; k < m; ++k) expected.at(listedOut(k), c) = value;
             std::vector<double*> dstCols = columnsOf(dst);
-            fillColumnRows(&m, &ncols, &value, dstCols.data(), listOut ? iy.data() : nullptr,
-                           base);
+            fillColumnRows(&m, &ncols, &value, dstCols.data(), listOut ? iy.data() : nullptr, base);
             EXPECT_TRUE(sameDoubles(dst, expected)) << "fillColumnRows";
           }
           for (int32_t inc : {1, 2, -1}) {
@@ -221,8 +223,7 @@ TEST(ColumnListKernels, MatchNaiveLoopsOverLengthsListsAndNAs) {
             const int32_t first = inc < 0 ? base + m : base;
             for (int32_t c = 0; c < ncols; ++c)
               for (ptrdiff_t k = 0; k < m; ++k)
-                expected.at(k, c) =
-                    listOut ? src.at(iy[base + k], c) : src.at(first + k * inc, c);
+                expected.at(k, c) = listOut ? src.at(iy[base + k], c) : src.at(first + k * inc, c);
             gatherColumnListRows(&m, &ncols, srcRead.data(), listOut ? iy.data() : nullptr,
                                  b.data(), &ldb, &first, inc);
             EXPECT_TRUE(sameDoubles(b, expected)) << "gatherColumnListRows inc " << inc;

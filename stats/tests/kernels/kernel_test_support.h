@@ -29,9 +29,12 @@ inline constexpr NaPlacement kNaPlacements[] = {NaPlacement::None, NaPlacement::
 
 inline const char* naPlacementName(NaPlacement na) {
   switch (na) {
-    case NaPlacement::None: return "no NA";
-    case NaPlacement::First: return "NA first";
-    case NaPlacement::Scattered: return "NA scattered";
+    case NaPlacement::None:
+      return "no NA";
+    case NaPlacement::First:
+      return "NA first";
+    case NaPlacement::Scattered:
+      return "NA scattered";
   }
   return "";
 }
@@ -53,8 +56,8 @@ class StridedDoubles {
  public:
   static constexpr ptrdiff_t kGuard = 3;
 
-  StridedDoubles(int32_t n, int32_t inc, std::mt19937_64& rng,
-                 NaPlacement na = NaPlacement::None, double low = -2.0, double high = 2.0)
+  StridedDoubles(int32_t n, int32_t inc, std::mt19937_64& rng, NaPlacement na = NaPlacement::None,
+                 double low = -2.0, double high = 2.0)
       : n_(n), inc_(inc) {
     const ptrdiff_t step = std::abs(inc);
     const ptrdiff_t span = n > 0 ? (n - 1) * step + 1 : 1;
@@ -163,9 +166,8 @@ inline ::testing::AssertionResult nearDoubles(const std::vector<double>& actual,
   if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "sizes differ";
   for (size_t i = 0; i < actual.size(); ++i) {
     if (!nearDouble(actual[i], expected[i], tolerance[i])) {
-      return ::testing::AssertionFailure() << "position " << i << ": " << actual[i]
-                                           << " expected " << expected[i] << " within "
-                                           << tolerance[i];
+      return ::testing::AssertionFailure() << "position " << i << ": " << actual[i] << " expected "
+                                           << expected[i] << " within " << tolerance[i];
     }
   }
   return ::testing::AssertionSuccess();
@@ -174,8 +176,7 @@ inline ::testing::AssertionResult nearDoubles(const std::vector<double>& actual,
 // Bound on the rounding of a sum of `terms` products whose absolute values
 // add up to `magnitude`, computed in any order (a few ulps per term).
 inline double sumTolerance(ptrdiff_t terms, double magnitude) {
-  return 4.0 * static_cast<double>(terms + 1) * std::numeric_limits<double>::epsilon() *
-         magnitude;
+  return 4.0 * static_cast<double>(terms + 1) * std::numeric_limits<double>::epsilon() * magnitude;
 }
 
 // An index list of n entries at stride inc in storage of its own, each a
@@ -250,6 +251,5 @@ void forEachGridPoint(int vectors, bool withNA, Body body) {
     }
   }
 }
-
 
 }  // namespace tamrix::kernel_testing

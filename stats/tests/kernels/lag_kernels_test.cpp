@@ -34,8 +34,8 @@ std::vector<int32_t> increasingObservations(int32_t count, int32_t first, std::m
 TEST(LagKernels, LagPolynomialMatchesNaiveLoops) {
   std::mt19937_64 rng(1273);
   forEachGridPoint(0, true, [&](const GridPoint& g) {
-    for (const std::vector<double>& coef : std::vector<std::vector<double>>{
-             {}, {1.5}, {0.0, 2.0}, {1.0, 0.0, -0.5, 0.25}}) {
+    for (const std::vector<double>& coef :
+         std::vector<std::vector<double>>{{}, {1.5}, {0.0, 2.0}, {1.0, 0.0, -0.5, 0.25}}) {
       const int32_t m = static_cast<int32_t>(coef.size());
       SCOPED_TRACE(std::to_string(m) + " coefficients");
       const std::vector<int32_t> idx = increasingObservations(g.n, 4, rng);
@@ -124,8 +124,8 @@ TEST(LagKernels, LagPolynomialKnownValues) {
   const double ones[] = {1, 1, 1};
   double y[3];
   lagPolynomialGathered(&three, &three, x.data(), idx, ones, y);
-  EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{25 + 16 + 9, 36 + 25 + 16,
-                                                                 81 + 64 + 49}));
+  EXPECT_EQ(std::vector<double>(y, y + 3),
+            (std::vector<double>{25 + 16 + 9, 36 + 25 + 16, 81 + 64 + 49}));
   const double secondOnly[] = {0, 2};
   const int32_t two = 2;
   lagPolynomialGathered(&three, &two, x.data(), idx, secondOnly, y);
@@ -165,8 +165,8 @@ TEST(LagKernels, LaggedFilterMatchesNaiveRowsInPlaceAndApart) {
               for (double beta : {0.0, 0.5}) {
                 SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols) + " lags " +
                              std::to_string(n) + " flags " + std::to_string(flags) +
-                             (withObs ? " obs" : "") + (inPlace ? " in place" : "") +
-                             " beta " + std::to_string(beta));
+                             (withObs ? " obs" : "") + (inPlace ? " in place" : "") + " beta " +
+                             std::to_string(beta));
                 const double alpha = -2.0;
                 const double fill = -99.0;
                 const int32_t obsStep = withObs ? 2 : 7;
@@ -236,9 +236,8 @@ TEST(LagKernels, LaggedFilterMatchesNaiveRowsInPlaceAndApart) {
                     put(i, c, alpha * (subtract ? v - s : v + s));
                   }
                 }
-                laggedLinearFilter(rows, cols, n, y.origin(), y.ld, x.origin(), x.ld,
-                                   coef.data(), ldcoef, flags, obsAt, obsStep, work.data(), fill,
-                                   alpha, beta);
+                laggedLinearFilter(rows, cols, n, y.origin(), y.ld, x.origin(), x.ld, coef.data(),
+                                   ldcoef, flags, obsAt, obsStep, work.data(), fill, alpha, beta);
                 EXPECT_TRUE(sameDoubles(y.storage, expected));
                 if (::testing::Test::HasFailure()) return;
               }

@@ -27,7 +27,9 @@ using kernel_testing::sumTolerance;
 // Orders on both sides of the quadratic form's threshold of 100.
 constexpr int32_t kOrders[] = {0, 1, 7, 40, 101};
 
-ptrdiff_t packedAt(ptrdiff_t i, ptrdiff_t j, ptrdiff_t n) { return j * n - j * (j - 1) / 2 + (i - j); }
+ptrdiff_t packedAt(ptrdiff_t i, ptrdiff_t j, ptrdiff_t n) {
+  return j * n - j * (j - 1) / 2 + (i - j);
+}
 size_t packedSize(int32_t n) { return static_cast<size_t>(n) * (n + 1) / 2; }
 
 std::vector<double> randomPacked(int32_t n, std::mt19937_64& rng) {
@@ -54,7 +56,8 @@ struct PackedCase {
 };
 
 const PackedCase kPackedCases[] = {
-    {"packTriangle", [](std::mt19937_64& rng) {
+    {"packTriangle",
+     [](std::mt19937_64& rng) {
        for (int32_t n : kOrders) {
          for (const char* uplo : {"U", "u", "L", "x"}) {
            for (const char* diag : {"U", "N"}) {
@@ -66,8 +69,9 @@ const PackedCase kPackedCases[] = {
                const bool upper = *uplo == 'U' || *uplo == 'u';
                for (int32_t j = 0; j < n; ++j) {
                  for (int32_t i = j; i < n; ++i) {
-                   expected[packedAt(i, j, n)] =
-                       i == j && *diag == 'U' ? 1.0 : upper ? a.at(j, i) : a.at(i, j);
+                   expected[packedAt(i, j, n)] = i == j && *diag == 'U' ? 1.0
+                                                 : upper                ? a.at(j, i)
+                                                                        : a.at(i, j);
                  }
                }
                packTriangle(uplo, diag, &n, a.data(), a.ld(), ap.data());
@@ -77,7 +81,8 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"unpackTriangle and unpackSymmetric", [](std::mt19937_64& rng) {
+    {"unpackTriangle and unpackSymmetric",
+     [](std::mt19937_64& rng) {
        for (int32_t n : kOrders) {
          for (const char* uplo : {"L", "l", "U"}) {
            SCOPED_TRACE(std::to_string(n) + " uplo " + uplo);
@@ -102,7 +107,8 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"packSymmetrizedSum", [](std::mt19937_64& rng) {
+    {"packSymmetrizedSum",
+     [](std::mt19937_64& rng) {
        for (int32_t n : kOrders) {
          for (double beta : {0.0, 1.0, 0.5}) {
            SCOPED_TRACE(std::to_string(n) + " beta " + std::to_string(beta));
@@ -123,14 +129,15 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"symmetricRankKUpdatePacked", [](std::mt19937_64& rng) {
+    {"symmetricRankKUpdatePacked",
+     [](std::mt19937_64& rng) {
        struct Shape {
          int32_t n;
          int32_t k;
        };
        // 2000 takes the smallest chunk (4 rows), 100 chunks of 81 over 200.
-       for (Shape s : {Shape{0, 3}, Shape{1, 1}, Shape{7, 5}, Shape{100, 200}, Shape{2000, 9},
-                       Shape{5, 0}}) {
+       for (Shape s :
+            {Shape{0, 3}, Shape{1, 1}, Shape{7, 5}, Shape{100, 200}, Shape{2000, 9}, Shape{5, 0}}) {
          for (int t = 0; t < 4; ++t) {
            for (double beta : {0.0, 1.0, 0.5}) {
              if (s.n == 2000 && (t != 3 || beta != 0.5)) continue;
@@ -160,9 +167,9 @@ const PackedCase kPackedCases[] = {
                  const size_t pos = static_cast<size_t>(packedAt(i, j, s.n));
                  const double old = cp[pos];
                  e.value[pos] = static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
-                 e.tolerance[pos] = sumTolerance(
-                     s.k + 2, static_cast<double>(std::fabs(alpha) * magnitude) +
-                                  (beta == 0.0 ? 0.0 : std::fabs(beta * old)));
+                 e.tolerance[pos] =
+                     sumTolerance(s.k + 2, static_cast<double>(std::fabs(alpha) * magnitude) +
+                                               (beta == 0.0 ? 0.0 : std::fabs(beta * old)));
                }
              }
              symmetricRankKUpdatePacked(ta ? "T" : "N", tb ? "t" : "n", &s.n, &s.k, &alpha,
@@ -172,7 +179,8 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"symmPackedTimesColumns", [](std::mt19937_64& rng) {
+    {"symmPackedTimesColumns",
+     [](std::mt19937_64& rng) {
        const std::pair<int32_t, int32_t> shapes[] = {{0, 2}, {2, 0}, {1, 1}, {7, 4}, {4, 7}};
        for (auto [n, m] : shapes) {
          for (const char* side : {"L", "l", "R"}) {
@@ -189,7 +197,9 @@ const PackedCase kPackedCases[] = {
                                           : Block(n, m, std::max(n, 1) + 1, rng);
                Block y(n, m, std::max(n, 1) + 2, rng);
                Expected e{y.storage(), std::vector<double>(y.storage().size(), 0.0)};
-               auto opX = [&](int32_t i, int32_t j) { return transposed ? x.at(j, i) : x.at(i, j); };
+               auto opX = [&](int32_t i, int32_t j) {
+                 return transposed ? x.at(j, i) : x.at(i, j);
+               };
                const double alpha = 0.75;
                for (int32_t j = 0; j < m; ++j) {
                  for (int32_t i = 0; i < n; ++i) {
@@ -203,10 +213,10 @@ const PackedCase kPackedCases[] = {
                    }
                    const size_t pos = static_cast<size_t>(&y.at(i, j) - y.data());
                    const double old = y.at(i, j);
-                   e.value[pos] = static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
-                   e.tolerance[pos] =
-                       sumTolerance(order + 2, static_cast<double>(alpha * magnitude) +
-                                                   std::fabs(beta * old));
+                   e.value[pos] =
+                       static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
+                   e.tolerance[pos] = sumTolerance(
+                       order + 2, static_cast<double>(alpha * magnitude) + std::fabs(beta * old));
                  }
                }
                symmPackedTimesColumns(side, trans, &n, &m, &alpha, sp.data(), x.data(), x.ld(),
@@ -217,7 +227,8 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"quadraticFormPacked", [](std::mt19937_64& rng) {
+    {"quadraticFormPacked",
+     [](std::mt19937_64& rng) {
        for (int32_t n : {0, 1, 7, 100, 101, 300}) {
          for (int32_t inc : kStrides) {
            for (NaPlacement na : kNaPlacements) {
@@ -248,15 +259,16 @@ const PackedCase kPackedCases[] = {
          }
        }
      }},
-    {"packedCrossProductBlock", [](std::mt19937_64& rng) {
+    {"packedCrossProductBlock",
+     [](std::mt19937_64& rng) {
        struct Shape {
          int32_t k;
          int32_t r;
          int32_t order;
          int32_t skip;
        };
-       for (Shape s : {Shape{0, 3, 2, 0}, Shape{3, 0, 3, 0}, Shape{1, 1, 1, 0},
-                       Shape{5, 7, 5, 0}, Shape{5, 40, 8, 2}, Shape{4, 3, 4, 4}}) {
+       for (Shape s : {Shape{0, 3, 2, 0}, Shape{3, 0, 3, 0}, Shape{1, 1, 1, 0}, Shape{5, 7, 5, 0},
+                       Shape{5, 40, 8, 2}, Shape{4, 3, 4, 4}}) {
          for (bool weighted : {false, true}) {
            for (double beta : {0.0, 1.0, 0.5}) {
              SCOPED_TRACE("k " + std::to_string(s.k) + " r " + std::to_string(s.r) + " order " +

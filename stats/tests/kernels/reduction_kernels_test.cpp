@@ -76,9 +76,9 @@ void checkIndexedSums(const GridPoint& g, std::mt19937_64& rng, bool squares) {
       int32_t used = -1;
       const int32_t* idx = l != nullptr ? l->base() : nullptr;
       const double actual =
-          squares ? sumSquaresDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip,
-                                                   &used)
-                  : sumDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used);
+          squares
+              ? sumSquaresDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used)
+              : sumDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used);
       EXPECT_TRUE(sameDouble(actual, expected)) << actual << " expected " << expected;
       EXPECT_EQ(used, g.n - skipped);
     }
@@ -140,8 +140,8 @@ const ReductionCase kReductionCases[] = {
            sum += static_cast<long double>(t) * t;
          }
          if (!stopped) expected = static_cast<double>(std::sqrt(sum));
-         const double actual = normOfProductStrided(&g.n, x.base(), &g.inc[0], y.base(),
-                                                    &g.inc[1], &p);
+         const double actual =
+             normOfProductStrided(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1], &p);
          EXPECT_TRUE(near(actual, expected, 1e-14)) << actual << " expected " << expected;
        }
      }},
@@ -166,9 +166,8 @@ const ReductionCase kReductionCases[] = {
        } else {
          EXPECT_GE(std::fabs(mantissa), 1.0);
          EXPECT_LE(std::fabs(mantissa), 2.0);
-         EXPECT_TRUE(near(static_cast<double>(std::ldexp(static_cast<long double>(mantissa),
-                                                         exponent) /
-                                              product),
+         EXPECT_TRUE(near(static_cast<double>(
+                              std::ldexp(static_cast<long double>(mantissa), exponent) / product),
                           1.0, 1e-12));
        }
      }},
@@ -211,8 +210,8 @@ const ReductionCase kReductionCases[] = {
                EXPECT_TRUE(std::isnan(mean)) << mean;
                continue;
              }
-             const double expected = static_cast<double>(
-                 sumOfSquares ? m.squares : m.squares / (m.count - 1));
+             const double expected =
+                 static_cast<double>(sumOfSquares ? m.squares : m.squares / (m.count - 1));
              if (m.count == 1 && !sumOfSquares) {
                EXPECT_TRUE(std::isnan(actual)) << actual;
              } else {
@@ -242,9 +241,9 @@ const ReductionCase kReductionCases[] = {
        for (ptrdiff_t k = 0; k < g.n; ++k) cross += (x[list[k]] - mx) * (y[list[k]] - my);
        double meanX = 0;
        double meanY = 0;
-       const double actual = covarianceDoublesIndexed(&g.n, x.base(), &g.inc[0], y.base(),
-                                                      &g.inc[1], list.base(), &g.inc[2], nullptr,
-                                                      &meanX, &meanY);
+       const double actual =
+           covarianceDoublesIndexed(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1], list.base(),
+                                    &g.inc[2], nullptr, &meanX, &meanY);
        if (g.n <= 1 || sawNA) {
          EXPECT_TRUE(std::isnan(actual)) << actual;
          return;
@@ -404,7 +403,8 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   const double gappy[] = {1, std::nan(""), 3};
   EXPECT_EQ(varianceStridedDoubles(3, gappy, 1, nullptr, 1, 1, &used, nullptr, nullptr), 2.0);
   EXPECT_EQ(used, 2);
-  EXPECT_TRUE(std::isnan(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, nullptr, nullptr)));
+  EXPECT_TRUE(
+      std::isnan(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, nullptr, nullptr)));
   EXPECT_EQ(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, &count, nullptr), 0.0);
 
   const double cx[] = {1, 2, 3};
@@ -414,9 +414,9 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   const int32_t one = 1;
   double meanX = 0;
   double meanY = 0;
-  EXPECT_EQ(covarianceDoublesIndexed(&three, cx, &one, cy, &one, list, &one, nullptr, &meanX,
-                                     &meanY),
-            2.0);
+  EXPECT_EQ(
+      covarianceDoublesIndexed(&three, cx, &one, cy, &one, list, &one, nullptr, &meanX, &meanY),
+      2.0);
   EXPECT_EQ(meanX, 2.0);
   EXPECT_EQ(meanY, 4.0);
 
@@ -424,9 +424,9 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   // (1, 2, 3) and (2, 4, 6) does not move with an offset of 1e9.
   const double ox[] = {1e9 + 1, 1e9 + 2, 1e9 + 3};
   const double oy[] = {1e9 + 2, 1e9 + 4, 1e9 + 6};
-  EXPECT_EQ(covarianceDoublesIndexed(&three, ox, &one, oy, &one, list, &one, nullptr, nullptr,
-                                     nullptr),
-            2.0);
+  EXPECT_EQ(
+      covarianceDoublesIndexed(&three, ox, &one, oy, &one, list, &one, nullptr, nullptr, nullptr),
+      2.0);
 }
 
 TEST(ReductionKernels, FoldAddsPieces) {
