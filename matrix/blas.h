@@ -1,0 +1,62 @@
+#pragma once
+// Our door to the optimised BLAS. Nothing else in the tree includes a BLAS
+// header or calls a BLAS symbol; the LAPACK wrappers of the matrix engine sit
+// beside this file in the same way.
+//
+// Vectors follow the kernels' convention, not the library's: `x` is the first
+// element visited and element k is x[k*incx], also for a negative stride (the
+// walk goes towards lower addresses from x) and for a zero stride (the same
+// element n times). The wrapper turns that into the library's convention and
+// handles zero strides itself, which the library refuses or shortcuts.
+//
+// Counts of zero or less do nothing, as in the library. Results are the
+// library's standard ones; where the library is free to differ between
+// versions (dscal by zero) the wrapper fixes the result.
+
+#include <cstdint>
+
+namespace tamrix::blas {
+
+// x = alpha*x element by element; alpha = 0 multiplies too, so NA stays NA.
+void dscal(int32_t n, double alpha, double* x, int32_t incx);
+// y = x.
+void dcopy(int32_t n, const double* x, int32_t incx, double* y, int32_t incy);
+// y = alpha*x + y; alpha = 0 leaves y untouched without reading x.
+void daxpy(int32_t n, double alpha, const double* x, int32_t incx, double* y, int32_t incy);
+// The dot product x'y.
+[[nodiscard]] double ddot(int32_t n, const double* x, int32_t incx, const double* y, int32_t incy);
+
+// y = alpha*op(A)*x + beta*y for the column-major m x n block A (lda >= m);
+// trans 'T' or 't' selects A', anything else A. beta = 0 does not read y.
+// Here and in dspmv, x may have a zero stride (every element the same) but y
+// may not.
+void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
+           const double* x, int32_t incx, double beta, double* y, int32_t incy);
+// y = alpha*S*x + beta*y for the symmetric n x n matrix S held as its lower
+// packed triangle (column by column, rows j..n-1 of column j).
+void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
+           double* y, int32_t incy);
+
+// Sparse level-1 routines over index lists. A list entry e names the dense
+// element e - indexBase: the published routines count from 1 (the default),
+// our own 0-based lists pass 0. Subtracting the base from the entry, rather
+// than moving the dense array's address down, keeps every pointer inside it.
+// The dense arrays are read or written at stride 1.
+
+// x[i] = y[indx[i]] (gather).
+void dgthr(int32_t n, const double* y, double* x, const int32_t* indx, int32_t indexBase = 1);
+// y[indx[i]] = x[i] (scatter).
+void dsctr(int32_t n, const double* x, const int32_t* indx, double* y, int32_t indexBase = 1);
+// y[indx[i]] += a*x[i]; every listed element is visited, also for a = 0.
+void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y,
+            int32_t indexBase = 1);
+// Sum of x[i]*y[indx[i]] in order.
+[[nodiscard]] double ddoti(int32_t n, const double* x, const int32_t* indx, const double* y,
+                           int32_t indexBase = 1);
+
+// Number of threads the library itself uses. It is one: the program runs its
+// numeric work on its own thread pool, and the library's threads would
+// compete with the pool's workers for the same cores.
+[[nodiscard]] int32_t libraryThreadCount();
+
+}  // namespace tamrix::blas
