@@ -69,10 +69,12 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
     vstring t;
     t.reserve(c.blockFor);
     const char* before = t.text();
-    const int32_t slack = t.recordedSize() - c.n - 13;
+    const int32_t sizeBefore = t.recordedSize();
+    const int32_t slack = sizeBefore - c.n - 13;
     SCOPED_TRACE(slack);
     t.reserve(c.n);
-    EXPECT_EQ(t.text() == before, c.kept);
+    // A replaced block may come back at the same address; its size tells it apart.
+    EXPECT_EQ(t.text() == before && t.recordedSize() == sizeBefore, c.kept);
     EXPECT_EQ(t.length(), c.n);
   }
 }
