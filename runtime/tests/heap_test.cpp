@@ -381,6 +381,7 @@ TEST(AddressSpaceManager, ReservationTargetLeavesTheSystemItsMargin) {
 
 TEST(ReserveMemSetting, ReadsAndWritesTheRegistryValue) {
   const char* key = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
+  std::filesystem::remove(platform::settingsFolder() / "registry.ini");
   EXPECT_EQ(reserveMemSetting(), 4) << "absent";
   struct Case {
     const char* text;
