@@ -186,6 +186,85 @@ TEST(BlockListAllocator, ChunksSplitMergeAndReturnToTheTop) {
   EXPECT_EQ(c.pool.blockCount(), 1) << "a class keeps its last block";
 }
 
+int32_t wordAt(const MemBlock& b, int64_t offset) {
+  int32_t w = 0;
+  std::memcpy(&w, b.base + offset, sizeof w);
+  return w;
+}
+
+// Walks a block's chunks and its free list and checks them against its counters.
+::testing::AssertionResult blockIsConsistent(const SingleBlockListAllocator& b) {
+  const int32_t lead = b.userOffset();
+  if (wordAt(b, lead - 4) != 0) return ::testing::AssertionFailure() << "word before the first chunk";
+  int32_t chunks = 0, freeChunks = 0, freeBytes = 0;
+  bool previousFree = false;
+  int32_t at = lead;
+  while (at < b.used) {
+    const int32_t size = wordAt(b, at);
+    const int32_t length = size < 0 ? -size : size;
+    if (length < SingleBlockListAllocator::kMinChunk || at + length > b.used)
+      return ::testing::AssertionFailure() << "bad chunk size " << size << " at " << at;
+    if (wordAt(b, at + length - 4) != size) return ::testing::AssertionFailure() << "trailer differs at " << at;
+    if (size < 0 && previousFree) return ::testing::AssertionFailure() << "two free chunks side by side at " << at;
+    previousFree = size < 0;
+    ++chunks;
+    if (size < 0) {
+      ++freeChunks;
+      freeBytes += length;
+    }
+    at += length;
+  }
+  if (at != b.used || wordAt(b, b.used) != 0) return ::testing::AssertionFailure() << "top word";
+  if (previousFree) return ::testing::AssertionFailure() << "a free chunk below the top";
+  if (chunks != b.chunkCount || freeChunks != b.freeChunkCount || freeBytes != b.freeBytes)
+    return ::testing::AssertionFailure() << "counters " << b.chunkCount << "/" << b.freeChunkCount << "/"
+                                         << b.freeBytes << " but walked " << chunks << "/" << freeChunks << "/"
+                                         << freeBytes;
+  if ((b.rover() < 0) != (freeChunks == 0)) return ::testing::AssertionFailure() << "rover";
+  int32_t c = b.rover();
+  for (int32_t i = 0; i < freeChunks; ++i) {
+    if (wordAt(b, c) >= 0) return ::testing::AssertionFailure() << "used chunk in the free list";
+    const int32_t next = wordAt(b, c + 4);
+    if (wordAt(b, next + 8) != c) return ::testing::AssertionFailure() << "free list links disagree";
+    c = next;
+  }
+  if (freeChunks > 0 && c != b.rover()) return ::testing::AssertionFailure() << "free list is not one cycle";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BlockListAllocator, RandomUseKeepsEveryBlockConsistent) {
+  for (const int32_t granularity : {4, 16}) {
+    SCOPED_TRACE(granularity);
+    AddressSpaceManager manager(64 * kMiB, 256);
+    MultiBlockListAllocator pool(manager, "Object Test", 16384, granularity, 2048, 16);
+    std::mt19937 rng(static_cast<unsigned>(granularity));
+    std::vector<std::pair<unsigned char*, int32_t>> live;
+    for (int step = 0; step < 6000; ++step) {
+      if (live.empty() || rng() % 100 < 55) {
+        const auto len = static_cast<int32_t>(rng() % 8 == 0 ? rng() % 20000 : rng() % 300);
+        auto* p = static_cast<unsigned char*>(pool.allocate(len));
+        ASSERT_NE(p, nullptr) << "blocks " << pool.blockCount() << " len " << len << " step " << step;
+        std::memset(p, static_cast<int>(step & 0xFF), static_cast<size_t>(len));
+        live.emplace_back(p, len);
+      } else {
+        const size_t k = rng() % live.size();
+        auto [p, len] = live[k];
+        for (int32_t j = 0; j < len; j += 61) ASSERT_EQ(p[j], p[0]) << "another chunk overwrote this one";
+        pool.freeHeld(p);
+        live[k] = live.back();
+        live.pop_back();
+      }
+      if (step % 50 == 0) {
+        for (int32_t i = 0; i < pool.blockCount(); ++i) ASSERT_TRUE(blockIsConsistent(*pool.blockAt(i))) << step;
+      }
+    }
+    for (auto [p, len] : live) pool.freeHeld(p);
+    EXPECT_EQ(pool.blockCount(), 1);
+    EXPECT_TRUE(blockIsConsistent(*pool.blockAt(0)));
+    EXPECT_EQ(pool.blockAt(0)->chunkCount, 0);
+  }
+}
+
 TEST(BlockListAllocator, EmptyBlockIsReleasedUnlessItIsTheLast) {
   SmallClass c(8);
   std::vector<void*> first;
