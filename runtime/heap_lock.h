@@ -1,11 +1,16 @@
 #pragma once
-// The one lock of the shared heaps (object classes, dedicated blocks, string
-// pool). It is taken only while concurrentWorkCount is above 0, read once when
-// an allocation or release begins.
+// The one lock of the shared heaps: the object classes, the dedicated object
+// blocks, the string pool and the address space beneath them.
+//
+// It is taken on every allocation and release, whatever concurrentWorkCount
+// says: a thread that starts while another is inside an allocation would
+// otherwise find the heap half-changed by an unlocked writer. An uncontended
+// mutex costs two atomic operations, which the heap's own bookkeeping dwarfs.
+//
+// The lock is not recursive. Code that holds it raises no error and takes no
+// string, since both reach the string pool; errors are raised after it is let go.
 
 #include <mutex>
-
-#include "runtime/thread_state.h"
 
 namespace tamrix {
 
@@ -13,17 +18,10 @@ std::mutex& heapLock();
 
 class HeapLockGuard {
  public:
-  HeapLockGuard() : locked_(concurrentWorkCount.load() > 0) {
-    if (locked_) heapLock().lock();
-  }
-  ~HeapLockGuard() {
-    if (locked_) heapLock().unlock();
-  }
+  HeapLockGuard() { heapLock().lock(); }
+  ~HeapLockGuard() { heapLock().unlock(); }
   HeapLockGuard(const HeapLockGuard&) = delete;
   HeapLockGuard& operator=(const HeapLockGuard&) = delete;
-
- private:
-  bool locked_;
 };
 
 }  // namespace tamrix

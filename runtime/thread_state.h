@@ -1,7 +1,7 @@
 #pragma once
 // The per-thread state block: what each thread that runs program code keeps to
 // itself (temporary strings, error record, scratch buffers, random generator),
-// and the process-wide count of activities that make the shared heaps lock.
+// and the process-wide count of activities that run beside the GUI thread.
 
 #include <atomic>
 #include <cstdint>
@@ -50,7 +50,7 @@ struct ThreadLocalBlock {
 // The calling thread's block.
 ThreadLocalBlock& threadBlock();
 
-// Activities that may allocate beside the GUI thread; the heaps lock while above 0.
+// Activities that run beside the GUI thread: secondary threads and multi-part pool tasks.
 extern std::atomic<int32_t> concurrentWorkCount;
 // How many worker states initWorkerThreadState has set up.
 extern std::atomic<int32_t> workerStateCount;

@@ -14,6 +14,14 @@
 namespace tamrix {
 namespace {
 
+// A block cut for `bytes`, or a free chunk taken whole because the rest would
+// be below the pool's split minimum of 16 bytes.
+::testing::AssertionResult servesRequest(int32_t recordedSize, int32_t bytes) {
+  const int32_t cut = stringPoolChunkSize(bytes);
+  if (recordedSize >= cut && recordedSize < cut + 16) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "recorded size " << recordedSize << " for a request of " << bytes;
+}
+
 TEST(VString, EmptyFormsHaveNoBlock) {
   vstring s("abc");
   for (int form = 0; form < 5; ++form) {
@@ -47,7 +55,7 @@ TEST(VString, SelfAssignmentAndAliasedSources) {
 TEST(VString, BlockLayoutCapacityAndSlackRule) {
   vstring s;
   s.reserve(100);
-  EXPECT_EQ(s.recordedSize(), stringPoolChunkSize(109));
+  EXPECT_TRUE(servesRequest(s.recordedSize(), 109));
   EXPECT_EQ(s.capacity(), s.recordedSize() - 13);
   EXPECT_EQ(s.length(), 100);
   EXPECT_EQ(s.text()[0], '\0');
@@ -68,13 +76,13 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
     SCOPED_TRACE(c.n);
     vstring t;
     t.reserve(c.blockFor);
-    const int32_t before = t.recordedSize();
-    SCOPED_TRACE(before - c.n - 13);
+    const char* before = t.text();
+    const int32_t sizeBefore = t.recordedSize();
+    const int32_t slack = sizeBefore - c.n - 13;
+    SCOPED_TRACE(slack);
     t.reserve(c.n);
-    // A replaced block is sized for exactly n characters; the allocator may
-    // hand back the same address, so the sizes tell the two apart.
-    EXPECT_EQ(t.recordedSize(), c.kept ? before : stringPoolChunkSize(c.n + 9));
-    EXPECT_NE(before, stringPoolChunkSize(c.n + 9));
+    // A replaced block may come back at the same address; its size tells it apart.
+    EXPECT_EQ(t.text() == before && t.recordedSize() == sizeBefore, c.kept);
     EXPECT_EQ(t.length(), c.n);
   }
 }
@@ -92,7 +100,7 @@ TEST(VString, AppendGrowsOnlyWhenTheBlockIsFull) {
   s.appendChars("");
   EXPECT_EQ(s.recordedSize(), 0) << "appending nothing allocates nothing";
   s.appendChar('a');
-  EXPECT_EQ(s.recordedSize(), stringPoolChunkSize(1 + 9));
+  EXPECT_TRUE(servesRequest(s.recordedSize(), 1 + 9));
   const char* block = s.text();
   const int32_t room = s.capacity();
   while (s.length() < room) s.appendChar('b');

@@ -1,32 +1,16 @@
 #include "runtime/text/string_pool.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "runtime/heap_lock.h"
-#include "runtime/thread_error.h"
+#include "runtime/block_list_allocator.h"
+#include "runtime/process_heap.h"
 
 namespace tamrix {
 
-void* stringPoolAllocate(int32_t bytes) {
-  const int32_t chunk = stringPoolChunkSize(bytes < 0 ? 0 : bytes);
-  void* block = nullptr;
-  {
-    HeapLockGuard guard;
-    block = std::malloc(static_cast<size_t>(chunk));
-  }
-  if (block == nullptr) {
-    threadErrorSet(4);
-    return nullptr;
-  }
-  std::memcpy(block, &chunk, sizeof chunk);
-  return static_cast<char*>(block) + sizeof(int32_t);
-}
+void* stringPoolAllocate(int32_t bytes) { return stringPool().allocateLocked(bytes < 0 ? 0 : bytes); }
 
 void stringPoolFree(void* p) {
-  if (p == nullptr) return;
-  HeapLockGuard guard;
-  std::free(static_cast<char*>(p) - sizeof(int32_t));
+  if (p != nullptr) stringPool().free(p);
 }
 
 int32_t stringPoolRecordedSize(const void* p) {

@@ -1,7 +1,8 @@
 #pragma once
-// The pool that string texts are allocated from. Each chunk it hands out is
-// preceded by a 32-bit word holding the chunk's whole size in bytes, which the
-// strings use to judge whether a block can be reused.
+// The pool that string texts are allocated from: the block-list class named
+// "String" of the process heap. Each chunk it hands out is preceded by a
+// 32-bit word holding the chunk's whole size in bytes, which the strings use
+// to judge whether a block can be reused.
 
 #include <cstdint>
 
@@ -11,14 +12,14 @@ namespace tamrix {
 inline constexpr int32_t kStringPoolGranularity = 4;
 inline constexpr int32_t kStringPoolOverhead = 8;
 
-// The recorded size of a chunk serving a request of `bytes`.
+// The recorded size of a chunk cut to serve a request of `bytes` (a chunk
+// taken whole from the free list may be up to 12 bytes larger).
 constexpr int32_t stringPoolChunkSize(int32_t bytes) {
   return (bytes + kStringPoolOverhead + kStringPoolGranularity - 1) / kStringPoolGranularity *
          kStringPoolGranularity;
 }
 
 // A chunk of at least `bytes` usable bytes, or null with error 4 pending.
-// Locks while concurrentWorkCount is above 0.
 [[nodiscard]] void* stringPoolAllocate(int32_t bytes);
 void stringPoolFree(void* p);
 

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "runtime/object_heap.h"
+#include "runtime/object_allocator.h"
+#include "runtime/process_heap.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -17,11 +18,11 @@ constexpr int32_t kMaxHeadroom = 16000;
 }  // namespace
 
 TextBuffer::TextBuffer(int32_t initialSize) {
-  characters_ = static_cast<char*>(objectHeapAllocate(std::max(initialSize, kMinimumBlock)));
-  if (characters_ != nullptr) capacity_ = objectHeapBlockLength(characters_);
+  characters_ = static_cast<char*>(objectAllocator().allocate(std::max(initialSize, kMinimumBlock)));
+  if (characters_ != nullptr) capacity_ = TamrixObjectAllocator::blockLength(characters_);
 }
 
-TextBuffer::~TextBuffer() { objectHeapRelease(characters_); }
+TextBuffer::~TextBuffer() { objectAllocator().release(characters_); }
 
 bool TextBuffer::ensureRoom(int32_t n) {
   const int64_t need = static_cast<int64_t>(n) + length_ + 1;
@@ -31,15 +32,15 @@ bool TextBuffer::ensureRoom(int32_t n) {
     threadErrorSet(4);
     return false;
   }
-  char* fresh = static_cast<char*>(objectHeapAllocate(static_cast<int32_t>(size)));
+  char* fresh = static_cast<char*>(objectAllocator().allocate(size));
   if (currentThreadErrorCode() != 0) {
-    objectHeapRelease(fresh);
+    objectAllocator().release(fresh);
     return false;
   }
   if (length_ > 0) std::memcpy(fresh, characters_, static_cast<size_t>(length_));
   std::swap(fresh, characters_);
-  capacity_ = objectHeapBlockLength(characters_);
-  objectHeapRelease(fresh);
+  capacity_ = TamrixObjectAllocator::blockLength(characters_);
+  objectAllocator().release(fresh);
   return true;
 }
 

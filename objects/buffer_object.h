@@ -1,0 +1,66 @@
+#pragma once
+// The storage part of a buffer object: a block of the object allocator that
+// the object owns, with a data pointer that points behind the header the
+// object keeps at the block's start (none for plain buffers). The object's
+// other operations (names, holds, records) build on this.
+
+#include <cstdint>
+
+namespace tamrix {
+
+class TamrixObjectAllocator;
+
+class bufferObject {
+ public:
+  bufferObject() = default;
+  // Returns the block to the object allocator.
+  virtual ~bufferObject();
+  bufferObject(const bufferObject&) = delete;
+  bufferObject& operator=(const bufferObject&) = delete;
+
+  // Brings the object up to date from what it depends on; nonzero when it changed.
+  virtual int32_t refreshFromDependency() { return 0; }
+  // Bytes at the block's start that belong to the object's header.
+  virtual int32_t headerBytes() const { return 0; }
+
+  char* block() const { return block_; }
+  void* data() const { return data_; }
+  // The block's recorded byte size (the length it was allocated with); 0 without a block.
+  int32_t payloadSize() const;
+
+  // Frees the block and takes a new one of `bytes` zeroed bytes; returns the
+  // end of them. Null when no block could be had (error 4 pending) or for 0 bytes.
+  void* allocateZeroed(int64_t bytes);
+  // Resizes the block to `bytes`, keeping the contents and zeroing what is
+  // added at the end. False when no block could be had (error 4 pending); the
+  // old block and its contents then stay.
+  [[nodiscard]] bool resizeZeroFill(int64_t bytes);
+  // The same in 4-byte entries.
+  int32_t* allocateIntsZeroed(int32_t n);
+  [[nodiscard]] bool resizeIntsZeroFill(int32_t n);
+  void releaseBlock();
+
+  uint16_t flags() const { return flags_; }
+  void setFlags(uint16_t value) { flags_ = value; }
+  int16_t holdCount() const { return holdCount_; }
+
+ private:
+  friend void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+  friend void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+
+  char* block_ = nullptr;
+  void* data_ = nullptr;
+  uint16_t flags_ = 0;
+  int16_t holdCount_ = 0;
+};
+
+// Releases the buffer's block, then gives it a new block of `len` bytes (none
+// for 0), contents not kept. Returns the data pointer: just behind the
+// header, or null (with error 4 pending when the allocator had no block).
+void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+// Like allocateBlockBuffer when the buffer has no block or `len` is 0;
+// otherwise a block of `len` bytes that keeps the contents. When that fails the
+// data pointer is null and the old block stays with the buffer.
+void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+
+}  // namespace tamrix

@@ -1,0 +1,115 @@
+#include "platform/sys/virtual_memory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tamrix::platform {
+namespace {
+
+int64_t systemPageSize() {
+  static const int64_t size = [] {
+    const long s = sysconf(_SC_PAGESIZE);
+    return s > 0 ? static_cast<int64_t>(s) : int64_t{4096};
+  }();
+  return size;
+}
+
+// The pages of the system that lie wholly or partly inside [start, start+bytes):
+// commits must cover every touched page.
+bool outerPages(void* start, int64_t bytes, char*& first, int64_t& length) {
+  if (bytes <= 0) return false;
+  const int64_t page = systemPageSize();
+  const auto lo = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t hi = lo + static_cast<uintptr_t>(bytes);
+  const uintptr_t alignedLo = lo / page * page;
+  const uintptr_t alignedHi = (hi + page - 1) / page * page;
+  first = reinterpret_cast<char*>(alignedLo);
+  length = static_cast<int64_t>(alignedHi - alignedLo);
+  return true;
+}
+
+// The pages wholly inside the range: a decommit must not drop a neighbour's data.
+bool innerPages(void* start, int64_t bytes, char*& first, int64_t& length) {
+  if (bytes <= 0) return false;
+  const int64_t page = systemPageSize();
+  const auto lo = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t hi = lo + static_cast<uintptr_t>(bytes);
+  const uintptr_t alignedLo = (lo + page - 1) / page * page;
+  const uintptr_t alignedHi = hi / page * page;
+  if (alignedHi <= alignedLo) return false;
+  first = reinterpret_cast<char*>(alignedLo);
+  length = static_cast<int64_t>(alignedHi - alignedLo);
+  return true;
+}
+
+int64_t meminfoKilobytes(const char* field) {
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  int64_t value = -1;
+  const size_t fieldLength = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, field, fieldLength) == 0 && line[fieldLength] == ':') {
+      long long kb = 0;
+      if (std::sscanf(line + fieldLength + 1, "%lld", &kb) == 1) value = kb;
+      break;
+    }
+  }
+  std::fclose(f);
+  return value;
+}
+
+}  // namespace
+
+void* reserveAddressSpace(int64_t bytes) {
+  if (bytes <= 0) return nullptr;
+  void* p = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void releaseAddressSpace(void* base, int64_t bytes) {
+  if (base != nullptr && bytes > 0) munmap(base, static_cast<size_t>(bytes));
+}
+
+bool commitMemory(void* start, int64_t bytes) {
+  char* first = nullptr;
+  int64_t length = 0;
+  if (!outerPages(start, bytes, first, length)) return bytes == 0;
+  return mprotect(first, static_cast<size_t>(length), PROT_READ | PROT_WRITE) == 0;
+}
+
+bool decommitMemory(void* start, int64_t bytes) {
+  char* first = nullptr;
+  int64_t length = 0;
+  if (!innerPages(start, bytes, first, length)) return true;
+  const bool dropped = madvise(first, static_cast<size_t>(length), MADV_DONTNEED) == 0;
+  const bool closed = mprotect(first, static_cast<size_t>(length), PROT_NONE) == 0;
+  return dropped && closed;
+}
+
+MachineMemory machineMemory() {
+  MachineMemory m;
+  const int64_t page = systemPageSize();
+  const long total = sysconf(_SC_PHYS_PAGES);
+  if (total > 0) m.totalPhysical = static_cast<int64_t>(total) * page;
+  const int64_t availableKb = meminfoKilobytes("MemAvailable");
+  if (availableKb >= 0) {
+    m.availablePhysical = availableKb * 1024;
+  } else {
+    const long avail = sysconf(_SC_AVPHYS_PAGES);
+    if (avail > 0) m.availablePhysical = static_cast<int64_t>(avail) * page;
+  }
+  return m;
+}
+
+int64_t runtimeHeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+}  // namespace tamrix::platform

@@ -1,0 +1,30 @@
+#pragma once
+// Reserving, committing and decommitting address space for the program's own
+// heap, and the machine's memory figures that size the reservation.
+
+#include <cstdint>
+
+namespace tamrix::platform {
+
+// Address space of `bytes` that is not backed until committed; null on failure.
+[[nodiscard]] void* reserveAddressSpace(int64_t bytes);
+// Gives a whole reservation back.
+void releaseAddressSpace(void* base, int64_t bytes);
+// Makes a reserved range readable and writable. Pages that were never
+// committed, or were decommitted, read as zero.
+[[nodiscard]] bool commitMemory(void* start, int64_t bytes);
+// Drops the pages of a committed range and makes it inaccessible again; the
+// range stays reserved.
+bool decommitMemory(void* start, int64_t bytes);
+
+struct MachineMemory {
+  int64_t totalPhysical = 0;      // bytes of physical memory
+  int64_t availablePhysical = 0;  // bytes the system could give without swapping
+};
+MachineMemory machineMemory();
+
+// Bytes in use in the C runtime's heap (memory the program holds outside its
+// own block heap).
+int64_t runtimeHeapBytesInUse();
+
+}  // namespace tamrix::platform

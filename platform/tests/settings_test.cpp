@@ -1,0 +1,103 @@
+#include "platform/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/testing/test_support.h"
+
+namespace tamrix::platform {
+namespace {
+
+std::filesystem::path freshFolder(const char* name) {
+  const std::filesystem::path folder = testing::testRunDirectory() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(IniFile, KeepsCommentsAndUnknownEntriesAcrossASave) {
+  const std::filesystem::path folder = freshFolder("ini-keep");
+  const std::filesystem::path path = folder / "a.ini";
+  std::ofstream(path) << "; written by hand\r\n[Paths]\r\nData = /home/x/data \r\n\r\n[Other]\nkeep=1\n";
+
+  IniFile file(path);
+  ASSERT_TRUE(file.load());
+  EXPECT_EQ(file.value("paths", "DATA"), "/home/x/data") << "names ignore case; blanks around values go";
+  EXPECT_EQ(file.value("Other", "keep"), "1");
+  EXPECT_EQ(file.value("Other", "missing"), std::nullopt);
+  EXPECT_EQ(file.value("Missing", "keep"), std::nullopt);
+
+  ASSERT_TRUE(file.setValue("Paths", "Temp", "/tmp"));
+  ASSERT_TRUE(file.setValue("Other", "KEEP", "2"));
+  ASSERT_TRUE(file.setValue("New", "x", "y"));
+  EXPECT_TRUE(file.removeValue("Paths", "data"));
+  EXPECT_FALSE(file.removeValue("Paths", "data"));
+  ASSERT_TRUE(file.save());
+
+  EXPECT_EQ(fileText(path), "; written by hand\n[Paths]\nTemp=/tmp\n\n[Other]\nKEEP=2\n\n[New]\nx=y\n");
+  // Only the file itself is left: the temporary was renamed over it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(IniFile, RefusesWhatTheFormatCannotHold) {
+  IniFile file(freshFolder("ini-refuse") / "b.ini");
+  ASSERT_TRUE(file.load()) << "a missing file reads as empty";
+  EXPECT_FALSE(file.setValue("S", "k", "two\nlines"));
+  EXPECT_FALSE(file.setValue("S", "a=b", "v"));
+  EXPECT_FALSE(file.setValue("S]", "k", "v"));
+  EXPECT_FALSE(file.setValue("", "k", "v"));
+  EXPECT_FALSE(file.setValue("S", " ", "v"));
+  EXPECT_FALSE(file.setValue("S", ";k", "v"));
+  EXPECT_EQ(file.value("S", "k"), std::nullopt);
+}
+
+TEST(IniFile, FailedSaveLeavesNothingBehind) {
+  const std::filesystem::path folder = freshFolder("ini-fail");
+  const std::filesystem::path path = folder / "c.ini";
+  IniFile file(path);
+  ASSERT_TRUE(file.load());
+  ASSERT_TRUE(file.setValue("S", "k", "new"));
+  // A folder that stands where the file should go cannot be replaced.
+  std::filesystem::create_directories(path);
+  std::ofstream(path / "inside") << "kept";
+  EXPECT_FALSE(file.save());
+  EXPECT_EQ(fileText(path / "inside"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+      << "the temporary file is removed";
+
+  IniFile folderAsFile(path);
+  EXPECT_FALSE(folderAsFile.load());
+}
+
+TEST(SettingsFolder, FollowsTheConfigHome) {
+  const std::string saved = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  EXPECT_EQ(settingsFolder(), std::filesystem::path(saved) / "tamrix");
+  setenv("XDG_CONFIG_HOME", "relative/path", 1);  // not absolute: ignored
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(settingsFolder(), std::filesystem::path("/home/someone/.config/tamrix"));
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(Registry, ValuesLiveInRegistryIni) {
+  ASSERT_TRUE(writeRegistryValue("HKEY_CURRENT_USER\\Software\\Test", "size", "12"));
+  EXPECT_EQ(readRegistryValue("hkey_current_user\\software\\test", "SIZE"), "12");
+  EXPECT_EQ(readRegistryValue("HKEY_CURRENT_USER\\Software\\Test", "other"), std::nullopt);
+  EXPECT_NE(fileText(settingsFolder() / "registry.ini").find("[HKEY_CURRENT_USER\\Software\\Test]\nsize=12\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamrix::platform

@@ -1,0 +1,100 @@
+#include "runtime/object_allocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sys/virtual_memory.h"
+#include "runtime/heap_lock.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+void writeLength(void* p, int32_t len) { std::memcpy(static_cast<char*>(p) - 4, &len, sizeof len); }
+
+}  // namespace
+
+TamrixObjectAllocator::TamrixObjectAllocator(AddressSpaceManager& manager)
+    : manager_(manager),
+      small_(manager, "Object Small (128-16)", 65536, 16, 4096, 64),
+      medium_(manager, "Object Medium (4096-512)", 131072, 16, 6144, 128),
+      large_(manager, "Object Large (130040-16256)", 2097152, 16, 6144, 2048) {}
+
+TamrixObjectAllocator::~TamrixObjectAllocator() {
+  HeapLockGuard guard;
+  for (int32_t i = manager_.blockCount() - 1; i >= 0; --i) {
+    if (i < manager_.blockCount() && manager_.blockAt(i)->owner == this) manager_.releaseBlock(manager_.blockAt(i));
+  }
+}
+
+int32_t TamrixObjectAllocator::blockLength(const void* p) {
+  int32_t len = 0;
+  std::memcpy(&len, static_cast<const char*>(p) - 4, sizeof len);
+  return len;
+}
+
+MultiBlockListAllocator& TamrixObjectAllocator::classFor(int32_t len) {
+  if (len <= kSmallLimit) return small_;
+  if (len <= kMediumLimit) return medium_;
+  return large_;
+}
+
+void* TamrixObjectAllocator::allocateDedicated(int32_t len) {
+  auto* block = manager_.createDescriptor<TamrixSingleObjectBlock>();
+  if (block == nullptr) return nullptr;
+  const int64_t bytes = static_cast<int64_t>(len) + TamrixSingleObjectBlock::kHeaderBytes;
+  if (!manager_.acquireBlock(bytes, block)) {
+    manager_.destroyDescriptor(block);
+    return nullptr;
+  }
+  block->owner = this;
+  if (!block->ensureCommitted(block->size)) {
+    manager_.releaseBlock(block);
+    return nullptr;
+  }
+  block->used = static_cast<int32_t>(bytes);
+  block->chunkCount = 1;
+  MemBlock* self = block;
+  std::memcpy(block->base, &self, sizeof self);
+  return block->base + TamrixSingleObjectBlock::kHeaderBytes;
+}
+
+void* TamrixObjectAllocator::allocate(int64_t len) {
+  void* p = nullptr;
+  if (len >= 0 && len <= kMaxLength) {
+    const auto n = static_cast<int32_t>(len);
+    HeapLockGuard guard;
+    p = n > kLargeLimit ? allocateDedicated(n) : classFor(n).allocate(n);
+    if (p != nullptr) writeLength(p, n);
+  }
+  if (p == nullptr) threadErrorSet(4);
+  return p;
+}
+
+void TamrixObjectAllocator::release(void* p) {
+  if (p == nullptr) return;
+  const int32_t len = blockLength(p);
+  if (len <= kLargeLimit) {
+    classFor(len).free(p);
+    return;
+  }
+  HeapLockGuard guard;
+  MemBlock* block = nullptr;
+  char* start = static_cast<char*>(p) - TamrixSingleObjectBlock::kHeaderBytes;
+  std::memcpy(&block, start, sizeof block);
+  // Only a dedicated block of this allocator is handed back.
+  if (block != nullptr && block == manager_.blockContaining(start) && block->base == start && block->owner == this) {
+    manager_.releaseBlock(block);
+  }
+}
+
+void* TamrixObjectAllocator::reallocate(void* p, int64_t len) {
+  void* fresh = allocate(len);
+  if (fresh == nullptr || p == nullptr) return fresh;
+  const int64_t keep = std::min<int64_t>(len, blockLength(p));
+  if (keep > 0) std::memcpy(fresh, p, static_cast<size_t>(keep));
+  release(p);
+  return fresh;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,640 @@
+#include "runtime/packed_values.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "runtime/missing_value.h"
+#include "runtime/text/hash_table.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr uint32_t kHasNA = 1u << 31;
+constexpr uint32_t kDictionary = 1u << 30;
+constexpr int32_t kMaxDictionary = 1000;
+// Largest relative residual of a value that counts as its short decimal.
+constexpr double kScaledTolerance = 6.661338e-16;
+
+int32_t bitsOf(uint64_t v) { return v == 0 ? 0 : 64 - std::countl_zero(v); }
+
+uint64_t allOnes(int32_t width) { return width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1; }
+
+bool hasAllExponentBits(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
+}
+
+uint32_t readWord(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void writeWord(uint8_t* p, uint32_t w) {
+  p[0] = static_cast<uint8_t>(w);
+  p[1] = static_cast<uint8_t>(w >> 8);
+  p[2] = static_cast<uint8_t>(w >> 16);
+  p[3] = static_cast<uint8_t>(w >> 24);
+}
+
+double readDouble(const uint8_t* p) {
+  const uint64_t bits = static_cast<uint64_t>(readWord(p)) | static_cast<uint64_t>(readWord(p + 4)) << 32;
+  double v = 0;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+void writeDouble(uint8_t* p, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  writeWord(p, static_cast<uint32_t>(bits));
+  writeWord(p + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+uint32_t headerWord(bool hasNA, bool dictionary, int32_t runWidth, int32_t fieldWidth, int32_t exponent) {
+  return (hasNA ? kHasNA : 0) | (dictionary ? kDictionary : 0) | static_cast<uint32_t>(runWidth & 63) << 22 |
+         static_cast<uint32_t>(fieldWidth & 63) << 16 | (static_cast<uint32_t>(exponent) & 0xFFFFu);
+}
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint32_t>& words) : words_(words) {}
+  void put(int32_t width, uint64_t v) {
+    if (width == 0) return;
+    pending_ |= (v & allOnes(width)) << filled_;
+    filled_ += width;
+    while (filled_ >= 32) {
+      words_.push_back(static_cast<uint32_t>(pending_));
+      pending_ >>= 32;
+      filled_ -= 32;
+    }
+  }
+  void finish() {
+    if (filled_ > 0) words_.push_back(static_cast<uint32_t>(pending_));
+    pending_ = 0;
+    filled_ = 0;
+  }
+
+ private:
+  std::vector<uint32_t>& words_;
+  uint64_t pending_ = 0;
+  int32_t filled_ = 0;
+};
+
+// Reads fields from the packed bytes, refusing to pass their end.
+class BitReader {
+ public:
+  BitReader(const uint8_t* bytes, int64_t length) : bytes_(bytes), totalBits_(length * 8) {}
+  bool get(int32_t width, uint64_t& v) {
+    if (position_ + width > totalBits_) return false;
+    v = 0;
+    for (int32_t done = 0; done < width;) {
+      const int64_t bit = position_ + done;
+      const int32_t shift = static_cast<int32_t>(bit & 7);
+      const int32_t take = std::min(8 - shift, width - done);
+      const uint64_t piece = (static_cast<uint64_t>(bytes_[bit >> 3]) >> shift) & allOnes(take);
+      v |= piece << done;
+      done += take;
+    }
+    position_ += width;
+    return true;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  int64_t totalBits_;
+  int64_t position_ = 0;
+};
+
+struct FieldLayout {
+  bool hasNA = false;
+  int32_t runWidth = 0;
+  int32_t fieldWidth = 0;
+};
+
+// Decodes n elements: `emit(code)` stores the next element from a value code
+// (false when the code is not valid), `emitNA()` stores NA, `repeat()` copies
+// the element before. False when the fields reach outside the bytes or beyond n.
+template <class Emit, class EmitNA, class Repeat>
+bool decodeFields(const uint8_t* fields, int64_t fieldBytes, const FieldLayout& layout, int32_t n, Emit emit,
+                  EmitNA emitNA, Repeat repeat) {
+  const int32_t w = layout.fieldWidth;
+  const uint64_t ones = allOnes(w);
+  const bool runs = layout.runWidth > 0;
+  BitReader reader(fields, fieldBytes);
+  int32_t produced = 0;
+  while (produced < n) {
+    uint64_t x = 0;
+    if (!reader.get(w, x)) return false;
+    if (runs && x == ones) {
+      if (produced == 0) return false;
+      uint64_t length = 0;
+      for (int32_t j = 0; j < layout.runWidth; ++j) {
+        uint64_t part = 0;
+        if (!reader.get(w, part)) return false;
+        if (part == 0) continue;
+        if (static_cast<int64_t>(j) * w >= 32) return false;  // far beyond any n
+        length += part << (j * w);
+      }
+      if (length > static_cast<uint64_t>(n - produced)) return false;
+      for (uint64_t k = 0; k < length; ++k) repeat(produced++);
+      continue;
+    }
+    if (layout.hasNA && x == (runs ? ones - 1 : ones)) {
+      emitNA(produced++);
+      continue;
+    }
+    if (!emit(produced++, x)) return false;
+  }
+  return true;
+}
+
+bool damagedBlock() {
+  threadErrorSet(47);
+  return false;
+}
+
+// The running minimum and maximum of the mantissas at the finest exponent so far.
+struct ScaledRange {
+  bool ok = true;
+  bool any = false;
+  bool zeroSeen = false;
+  int64_t low = 0;
+  int64_t high = 0;
+  int32_t exponent = 0;
+
+  static int64_t scaleUp(int64_t m, int32_t digits) {
+    for (int32_t i = 0; i < digits; ++i) m *= 10;
+    return m;
+  }
+
+  void merge(int64_t m, int32_t e) {
+    if (!any) {
+      low = high = m;
+      exponent = e;
+      any = true;
+    } else if (e < exponent) {
+      if (exponent - e > 9) {
+        ok = false;
+        return;
+      }
+      low = scaleUp(low, exponent - e);
+      high = scaleUp(high, exponent - e);
+      exponent = e;
+    } else if (e > exponent) {
+      if (e - exponent > 9) {
+        ok = false;
+        return;
+      }
+      m = scaleUp(m, e - exponent);
+    }
+    low = std::min(low, m);
+    high = std::max(high, m);
+    if (low < INT32_MIN || high > INT32_MAX) ok = false;
+  }
+
+  void finish() {
+    if (!zeroSeen) return;
+    if (!any) {
+      any = true;
+      low = high = 0;
+      exponent = 0;
+    } else {
+      low = std::min<int64_t>(low, 0);
+      high = std::max<int64_t>(high, 0);
+    }
+  }
+};
+
+}  // namespace
+
+int64_t packedNumbersCapacity(int32_t n) { return 16 + 8 * static_cast<int64_t>(std::max(n, 0)); }
+
+int64_t packedTextsCapacity(int32_t width, int32_t n) {
+  const int64_t count = std::max(n, 0);
+  return 16 + 8 * count + static_cast<int64_t>(std::max(width, 0)) * std::min<int64_t>(count / 2, kMaxDictionary);
+}
+
+double powerOfTen(int32_t k) {
+  static constexpr double kSmall[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kLarge[5] = {1e16, 1e32, 1e64, 1e128, 1e256};
+  if (k < 0) return k <= -512 ? 0.0 : 1.0 / powerOfTen(-k);
+  if (k >= 512) return std::numeric_limits<double>::infinity();
+  double r = kSmall[k & 15];
+  k >>= 4;
+  for (int32_t i = 0; k != 0; ++i, k >>= 1) {
+    if ((k & 1) != 0) r *= kLarge[i];
+  }
+  return r;
+}
+
+double scaleByPowerOfTen(double x, int32_t k) {
+  if (x == 0 || std::isnan(x)) return x;
+  if (k >= 0) {
+    for (; k > 308; k -= 308) x *= 1e308;
+    return x * powerOfTen(k);
+  }
+  // 3 / 10 is 0.3, while 3 × 0.1 is not.
+  for (; k < -308; k += 308) x /= 1e308;
+  return x / powerOfTen(-k);
+}
+
+int32_t decimalExponent(double x) {
+  if (!std::isfinite(x)) return 309;
+  const double a = std::fabs(x);
+  if (a < DBL_MIN) return -309;
+  auto e = static_cast<int32_t>(std::floor(std::log10(a)));
+  e = std::clamp(e, -308, 308);
+  // log10 may land one off next to a power of ten.
+  const double lead = scaleByPowerOfTen(a, -e);
+  if (lead < 1.0) --e;
+  else if (lead >= 10.0 && e < 308) ++e;
+  return e;
+}
+
+double decimalParts(double x, int64_t& mantissa, int32_t& exponent) {
+  mantissa = 0;
+  exponent = 0;
+  if (!std::isfinite(x)) return x;
+  if (x == std::floor(x) && x >= -2147483648.0 && x <= 2147483647.0) {
+    int64_t m = static_cast<int64_t>(std::fabs(x));
+    int32_t e = 0;
+    while (m != 0 && m % 10 == 0) {
+      m /= 10;
+      ++e;
+    }
+    mantissa = x < 0 ? -m : m;
+    exponent = e;
+    return 0.0;
+  }
+  const double a = std::fabs(x);
+  const int32_t lead = decimalExponent(a);
+  int64_t m = std::llround(scaleByPowerOfTen(a, 8 - lead));
+  int32_t e = lead - 8;
+  for (int32_t i = 0; i < 9 && m != 0 && m % 10 == 0; ++i) {
+    m /= 10;
+    ++e;
+  }
+  mantissa = x < 0 ? -m : m;
+  exponent = e;
+  return x - scaleByPowerOfTen(static_cast<double>(mantissa), e);
+}
+
+double widenFloat(uint32_t bits) {
+  float f = 0;
+  std::memcpy(&f, &bits, sizeof f);
+  const auto d = static_cast<double>(f);
+  if (!std::isfinite(d) || d == 0) return d;
+  const int32_t lead = decimalExponent(d);
+  const double digits = static_cast<double>(std::llround(scaleByPowerOfTen(std::fabs(d), 6 - lead)));
+  const double shortValue = std::copysign(scaleByPowerOfTen(digits, lead - 6), d);
+  return std::fabs(shortValue - d) <= std::ldexp(std::fabs(d), -24) ? shortValue : d;
+}
+
+int32_t packCodes(std::span<const int64_t> codes, int32_t& runWidth, int32_t& fieldWidth, int64_t& offset,
+                  std::vector<uint32_t>& words) {
+  const auto n = static_cast<int64_t>(codes.size());
+  bool anyNA = false;
+  bool anyValue = false;
+  int64_t low = 0;
+  int64_t high = 0;
+  for (const int64_t c : codes) {
+    if (c < 0) {
+      anyNA = true;
+    } else if (!anyValue) {
+      low = high = c;
+      anyValue = true;
+    } else {
+      low = std::min(low, c);
+      high = std::max(high, c);
+    }
+  }
+  const uint64_t span = anyValue ? static_cast<uint64_t>(high - low) + (anyNA ? 1 : 0) : 0;
+  offset = low;
+  runWidth = 0;
+  fieldWidth = bitsOf(span);
+  const size_t firstWord = words.size();
+  if (fieldWidth == 0) return 0;  // a constant vector has no fields
+
+  // Runs of equal codes: their repeat counts decide whether shortening pays.
+  uint64_t longest = 0;
+  for (int64_t i = 0; i < n;) {
+    int64_t j = i + 1;
+    while (j < n && codes[static_cast<size_t>(j)] == codes[static_cast<size_t>(i)]) ++j;
+    longest = std::max<uint64_t>(longest, static_cast<uint64_t>(j - i - 1));
+    i = j;
+  }
+  const int32_t runFieldWidth = bitsOf(span + 1);
+  if (longest > 0 && runFieldWidth <= 32) {
+    const int32_t rw = (bitsOf(longest) + runFieldWidth - 1) / runFieldWidth;
+    int64_t shortened = 0;
+    int64_t repeats = 0;
+    for (int64_t i = 0; i < n;) {
+      int64_t j = i + 1;
+      while (j < n && codes[static_cast<size_t>(j)] == codes[static_cast<size_t>(i)]) ++j;
+      if (j - i - 1 >= rw + 2) {
+        ++shortened;
+        repeats += j - i - 1;
+      }
+      i = j;
+    }
+    if (runFieldWidth * (n - repeats + (rw + 2) * shortened) < n * fieldWidth) {
+      runWidth = rw;
+      fieldWidth = runFieldWidth;
+    }
+  }
+
+  const uint64_t ones = allOnes(fieldWidth);
+  const uint64_t naCode = runWidth > 0 ? ones - 1 : ones;
+  auto codeOf = [&](int64_t c) { return c < 0 ? naCode : static_cast<uint64_t>(c - low); };
+  BitWriter writer(words);
+  for (int64_t i = 0; i < n;) {
+    int64_t j = i + 1;
+    if (runWidth > 0) {
+      while (j < n && codes[static_cast<size_t>(j)] == codes[static_cast<size_t>(i)]) ++j;
+    }
+    const auto repeat = static_cast<uint64_t>(j - i - 1);
+    const uint64_t code = codeOf(codes[static_cast<size_t>(i)]);
+    if (runWidth > 0 && repeat >= static_cast<uint64_t>(runWidth) + 2) {
+      writer.put(fieldWidth, code);
+      writer.put(fieldWidth, ones);
+      for (int32_t k = 0; k < runWidth; ++k) {
+        const int32_t shift = k * fieldWidth;
+        writer.put(fieldWidth, shift >= 64 ? 0 : repeat >> shift);
+      }
+    } else {
+      for (int64_t k = i; k < j; ++k) writer.put(fieldWidth, code);
+    }
+    i = j;
+  }
+  writer.finish();
+  return static_cast<int32_t>(words.size() - firstWord);
+}
+
+int32_t packNumbers(std::span<const double> values, std::span<uint8_t> out) {
+  const auto n = static_cast<int32_t>(values.size());
+  const int32_t dictionaryLimit = std::min(n / 2, kMaxDictionary);
+
+  // Distinct values by their 8-byte patterns, numbered by first appearance.
+  HashTable distinct;
+  distinct.init(64);
+  bool dictionaryHolds = true;
+  std::vector<int32_t> firstPosition;
+  std::vector<int64_t> dictionaryCodes(static_cast<size_t>(n));
+  int64_t changes = 1;
+  ScaledRange range;
+
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = values[static_cast<size_t>(i)];
+    if (dictionaryHolds) {
+      int32_t inserted = 0;
+      int32_t* index = distinct.insertValue(inserted, {reinterpret_cast<const char*>(&values[static_cast<size_t>(i)]), 8});
+      if (index == nullptr) {
+        dictionaryHolds = false;
+      } else if (inserted != 0) {
+        if (static_cast<int32_t>(firstPosition.size()) >= dictionaryLimit) {
+          dictionaryHolds = false;
+        } else {
+          *index = static_cast<int32_t>(firstPosition.size());
+          firstPosition.push_back(i);
+        }
+      }
+      if (dictionaryHolds) dictionaryCodes[static_cast<size_t>(i)] = *index;
+    }
+    if (i > 0 && std::memcmp(&values[static_cast<size_t>(i)], &values[static_cast<size_t>(i - 1)], 8) != 0) {
+      ++changes;
+    }
+    if (!range.ok || hasAllExponentBits(v)) continue;
+    if (v == 0) {
+      range.zeroSeen = true;
+      continue;
+    }
+    int64_t m = 0;
+    int32_t e = 0;
+    const double residual = decimalParts(v, m, e);
+    if (!(std::fabs(residual / v) < kScaledTolerance)) {
+      range.ok = false;
+      continue;
+    }
+    range.merge(m, e);
+  }
+  distinct.destroy();
+  range.finish();
+
+  bool hasNA = false;
+  for (const double v : values) hasNA = hasNA || hasAllExponentBits(v);
+
+  // The scaled codes, kept only when every value comes back exactly.
+  std::vector<int64_t> scaledCodes;
+  if (range.ok && hasNA && range.high - range.low >= static_cast<int64_t>(UINT32_MAX)) range.ok = false;
+  if (range.ok) {
+    scaledCodes.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n && range.ok; ++i) {
+      const double v = values[static_cast<size_t>(i)];
+      if (hasAllExponentBits(v)) {
+        scaledCodes[static_cast<size_t>(i)] = -1;
+        continue;
+      }
+      const int64_t code = static_cast<int64_t>(std::floor(scaleByPowerOfTen(v, -range.exponent) + 0.5)) - range.low;
+      const double back = scaleByPowerOfTen(static_cast<double>(range.low) + static_cast<double>(code), range.exponent);
+      if (code < 0 || back != v) range.ok = false;
+      scaledCodes[static_cast<size_t>(i)] = code;
+    }
+  }
+
+  const auto distinctCount = static_cast<int64_t>(firstPosition.size());
+  bool useDictionary = false;
+  if (dictionaryHolds && n > 0) {
+    useDictionary = !range.ok || 64 * distinctCount < (bitsOf(static_cast<uint64_t>(range.high - range.low)) -
+                                                       bitsOf(static_cast<uint64_t>(distinctCount - 1))) *
+                                                          changes;
+  }
+  if (!useDictionary && !range.ok) return -1;
+
+  std::vector<uint32_t> words;
+  int32_t runWidth = 0;
+  int32_t fieldWidth = 0;
+  int64_t codeOffset = 0;
+  const int32_t fieldWords =
+      packCodes(useDictionary ? dictionaryCodes : scaledCodes, runWidth, fieldWidth, codeOffset, words);
+  const int64_t size = 8 + 4 * static_cast<int64_t>(fieldWords) + (useDictionary ? 8 * distinctCount : 0);
+  if (size > static_cast<int64_t>(out.size()) || size > INT32_MAX) return -1;
+
+  uint8_t* p = out.data();
+  if (useDictionary) {
+    writeWord(p, headerWord(false, true, runWidth, fieldWidth, 0));
+    writeWord(p + 4, static_cast<uint32_t>(fieldWords));
+  } else {
+    writeWord(p, headerWord(hasNA, false, runWidth, fieldWidth, range.exponent));
+    writeWord(p + 4, static_cast<uint32_t>(static_cast<int32_t>(range.low + codeOffset)));
+  }
+  for (int32_t i = 0; i < fieldWords; ++i) writeWord(p + 8 + 4 * i, words[static_cast<size_t>(i)]);
+  if (useDictionary) {
+    uint8_t* table = p + 8 + 4 * static_cast<int64_t>(fieldWords);
+    for (int64_t k = 0; k < distinctCount; ++k) {
+      writeDouble(table + 8 * k, values[static_cast<size_t>(firstPosition[static_cast<size_t>(k)])]);
+    }
+  }
+  return static_cast<int32_t>(size);
+}
+
+bool unpackNumbers(std::span<const uint8_t> block, std::span<double> out) {
+  const auto n = static_cast<int32_t>(out.size());
+  std::fill(out.begin(), out.end(), NA);
+  const auto length = static_cast<int64_t>(block.size());
+  if (length < 8) return damagedBlock();
+  const uint32_t header = readWord(block.data());
+  FieldLayout layout;
+  layout.hasNA = (header & kHasNA) != 0;
+  const bool dictionary = (header & kDictionary) != 0;
+  layout.runWidth = static_cast<int32_t>((header >> 22) & 63);
+  layout.fieldWidth = static_cast<int32_t>((header >> 16) & 63);
+  const auto exponent = static_cast<int16_t>(header & 0xFFFFu);
+  const uint32_t second = readWord(block.data() + 4);
+  if (layout.fieldWidth > 32 || (layout.runWidth > 0 && layout.fieldWidth < 2)) return damagedBlock();
+
+  const uint8_t* fields = block.data() + 8;
+  int64_t fieldBytes = length - 8;
+  const uint8_t* table = nullptr;
+  int64_t tableCount = 0;
+  if (dictionary) {
+    fieldBytes = 4 * static_cast<int64_t>(second);
+    if (8 + fieldBytes > length) return damagedBlock();
+    table = fields + fieldBytes;
+    tableCount = (length - 8 - fieldBytes) / 8;
+  }
+  const double offset = static_cast<double>(static_cast<int32_t>(second));
+
+  bool ok = true;
+  if (layout.fieldWidth == 0) {
+    double constant = NA;
+    if (dictionary) {
+      if (n > 0 && tableCount < 1) return damagedBlock();
+      if (tableCount > 0) constant = readDouble(table);
+    } else if (!layout.hasNA) {
+      constant = scaleByPowerOfTen(offset, exponent);
+    }
+    std::fill(out.begin(), out.end(), constant);
+  } else {
+    ok = decodeFields(
+        fields, fieldBytes, layout, n,
+        [&](int32_t i, uint64_t code) {
+          if (dictionary) {
+            if (code >= static_cast<uint64_t>(tableCount)) return false;
+            out[static_cast<size_t>(i)] = readDouble(table + 8 * code);
+          } else {
+            out[static_cast<size_t>(i)] = scaleByPowerOfTen(offset + static_cast<double>(code), exponent);
+          }
+          return true;
+        },
+        [&](int32_t i) { out[static_cast<size_t>(i)] = NA; },
+        [&](int32_t i) { out[static_cast<size_t>(i)] = out[static_cast<size_t>(i - 1)]; });
+  }
+  if (!ok) {
+    std::fill(out.begin(), out.end(), NA);
+    return damagedBlock();
+  }
+  return true;
+}
+
+int32_t packTexts(const char* values, int32_t width, int32_t n, std::span<uint8_t> out) {
+  if (width <= 0 || n < 0) return -1;
+  const int32_t dictionaryLimit = std::min(n / 2, kMaxDictionary);
+  HashTable distinct;
+  distinct.init(64);
+  std::vector<int32_t> firstPosition;
+  std::vector<int64_t> codes(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const char* text = values + static_cast<int64_t>(i) * width;
+    const auto length = static_cast<int32_t>(strnlen(text, static_cast<size_t>(width)));
+    int32_t inserted = 0;
+    int32_t* index = distinct.insertValue(inserted, {text, length});
+    if (index == nullptr || (inserted != 0 && static_cast<int32_t>(firstPosition.size()) >= dictionaryLimit)) {
+      distinct.destroy();
+      return -1;
+    }
+    if (inserted != 0) {
+      *index = static_cast<int32_t>(firstPosition.size());
+      firstPosition.push_back(i);
+    }
+    codes[static_cast<size_t>(i)] = *index;
+  }
+  distinct.destroy();
+
+  std::vector<uint32_t> words;
+  int32_t runWidth = 0;
+  int32_t fieldWidth = 0;
+  int64_t codeOffset = 0;
+  const int32_t fieldWords = packCodes(codes, runWidth, fieldWidth, codeOffset, words);
+  const auto distinctCount = static_cast<int64_t>(firstPosition.size());
+  const int64_t size = 8 + 4 * static_cast<int64_t>(fieldWords) + width * distinctCount;
+  if (size > static_cast<int64_t>(out.size()) || size > INT32_MAX) return -1;
+
+  uint8_t* p = out.data();
+  writeWord(p, headerWord(false, false, runWidth, fieldWidth, 0));
+  writeWord(p + 4, static_cast<uint32_t>(fieldWords));
+  for (int32_t i = 0; i < fieldWords; ++i) writeWord(p + 8 + 4 * i, words[static_cast<size_t>(i)]);
+  uint8_t* table = p + 8 + 4 * static_cast<int64_t>(fieldWords);
+  for (int64_t k = 0; k < distinctCount; ++k) {
+    const char* text = values + static_cast<int64_t>(firstPosition[static_cast<size_t>(k)]) * width;
+    const size_t length = strnlen(text, static_cast<size_t>(width));
+    uint8_t* entry = table + k * width;
+    std::memcpy(entry, text, length);
+    std::memset(entry + length, 0, static_cast<size_t>(width) - length);
+  }
+  return static_cast<int32_t>(size);
+}
+
+bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32_t n) {
+  if (width <= 0 || n < 0) return damagedBlock();
+  const size_t outBytes = static_cast<size_t>(width) * static_cast<size_t>(n);
+  std::memset(out, 0, outBytes);
+  const auto length = static_cast<int64_t>(block.size());
+  if (length < 8) return damagedBlock();
+  const uint32_t header = readWord(block.data());
+  FieldLayout layout;
+  layout.runWidth = static_cast<int32_t>((header >> 22) & 63);
+  layout.fieldWidth = static_cast<int32_t>((header >> 16) & 63);
+  if (layout.fieldWidth > 32 || (layout.runWidth > 0 && layout.fieldWidth < 2)) return damagedBlock();
+  const int64_t fieldBytes = 4 * static_cast<int64_t>(readWord(block.data() + 4));
+  if (8 + fieldBytes > length) return damagedBlock();
+  const uint8_t* fields = block.data() + 8;
+  const uint8_t* table = fields + fieldBytes;
+  const int64_t tableCount = (length - 8 - fieldBytes) / width;
+
+  auto copyEntry = [&](int32_t i, uint64_t code) {
+    const auto* entry = reinterpret_cast<const char*>(table + code * static_cast<uint64_t>(width));
+    std::memcpy(out + static_cast<int64_t>(i) * width, entry, strnlen(entry, static_cast<size_t>(width)));
+  };
+  bool ok = true;
+  if (layout.fieldWidth == 0) {
+    if (n > 0 && tableCount < 1) return damagedBlock();
+    for (int32_t i = 0; i < n; ++i) copyEntry(i, 0);
+  } else {
+    ok = decodeFields(
+        fields, fieldBytes, layout, n,
+        [&](int32_t i, uint64_t code) {
+          if (code >= static_cast<uint64_t>(tableCount)) return false;
+          copyEntry(i, code);
+          return true;
+        },
+        [&](int32_t) {},
+        [&](int32_t i) {
+          std::memcpy(out + static_cast<int64_t>(i) * width, out + static_cast<int64_t>(i - 1) * width,
+                      static_cast<size_t>(width));
+        });
+  }
+  if (!ok) {
+    std::memset(out, 0, outBytes);
+    return damagedBlock();
+  }
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,75 @@
+#include "runtime/process_heap.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "platform/settings/ini_file.h"
+#include "platform/sys/virtual_memory.h"
+#include "runtime/address_space_manager.h"
+#include "runtime/block_list_allocator.h"
+#include "runtime/object_allocator.h"
+
+namespace tamrix {
+namespace {
+
+constexpr const char* kProductKey = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
+constexpr const char* kReserveMemName = "reserve_mem";
+constexpr int32_t kDefaultReserveMem = 4;
+constexpr int32_t kMaxReserveMem = 20;
+
+// The reservation covers the target of the setting and reaches the machine's
+// physical memory, so that large series are not capped by the target; when
+// the system refuses that much, the target alone is tried.
+struct Reservation {
+  Reservation() {
+    const platform::MachineMemory memory = platform::machineMemory();
+    target = reservationTarget(memory.availablePhysical, reserveMemSetting());
+    wanted = std::max(target, memory.totalPhysical);
+  }
+  int64_t target = 0;
+  int64_t wanted = 0;
+};
+
+struct ProcessHeap {
+  explicit ProcessHeap(const Reservation& reservation = Reservation())
+      : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target),
+        strings(manager, "String", 65536, 4, 12288, 16),
+        objects(manager) {}
+
+  AddressSpaceManager manager;
+  MultiBlockListAllocator strings;
+  TamrixObjectAllocator objects;
+};
+
+ProcessHeap& processHeap() {
+  static ProcessHeap* heap = new ProcessHeap;
+  return *heap;
+}
+
+}  // namespace
+
+AddressSpaceManager& addressSpaceManager() { return processHeap().manager; }
+
+MultiBlockListAllocator& stringPool() { return processHeap().strings; }
+
+TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
+
+int32_t reserveMemSetting() {
+  // Settings are read with standard strings only: the heap may not exist yet.
+  const auto text = platform::readRegistryValue(kProductKey, kReserveMemName);
+  if (!text || text->empty()) return kDefaultReserveMem;
+  int32_t value = 0;
+  const char* first = text->data();
+  const char* last = first + text->size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || value < 0 || value > kMaxReserveMem) return kDefaultReserveMem;
+  return value;
+}
+
+bool setReserveMemSetting(int32_t n) {
+  if (n < 0 || n > kMaxReserveMem) return false;
+  return platform::writeRegistryValue(kProductKey, kReserveMemName, std::to_string(n));
+}
+
+}  // namespace tamrix

@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide heap: the address space manager, the string pool and the
+// object allocator, made on first use in that order and kept to process exit
+// (strings of thread-local state are released after static destructors run).
+
+#include <cstdint>
+
+namespace tamrix {
+
+class AddressSpaceManager;
+class MultiBlockListAllocator;
+class TamrixObjectAllocator;
+
+AddressSpaceManager& addressSpaceManager();
+// The pool of string texts (class "String").
+MultiBlockListAllocator& stringPool();
+TamrixObjectAllocator& objectAllocator();
+
+// The "reserve_mem" setting that sizes the reservation at the next start:
+// 0 to 20, and 4 when absent, out of range or not a number.
+int32_t reserveMemSetting();
+// Stores n; values outside 0 to 20 are ignored. False when nothing was stored.
+[[nodiscard]] bool setReserveMemSetting(int32_t n);
+
+}  // namespace tamrix

@@ -1,0 +1,136 @@
+#include "runtime/text/hash_table.h"
+
+#include <cstring>
+#include <new>
+
+#include "runtime/object_allocator.h"
+#include "runtime/process_heap.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+HashEntry** allocateBuckets(int32_t count) {
+  const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(HashEntry*));
+  auto* buckets = static_cast<HashEntry**>(objectAllocator().allocate(bytes));
+  if (buckets != nullptr) std::memset(buckets, 0, static_cast<size_t>(bytes));
+  return buckets;
+}
+
+}  // namespace
+
+bool countedBytesEqual(CountedBytes a, CountedBytes b) {
+  return a.length == b.length && (a.length == 0 || std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0);
+}
+
+uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed) {
+  uint32_t h = seed ^ 0xFE51983Bu;
+  for (int32_t i = 0; i < length; ++i) h = h * 33u + static_cast<unsigned char>(bytes[i]);
+  const uint32_t c = h * 4256657u;
+  return c * 8513314u - (c / 1021u) * 51079501u;
+}
+
+void HashTable::init(int32_t requestedSize) {
+  int32_t count = kMinBuckets;
+  while (count < requestedSize && count < kMaxBuckets) count *= 2;
+  freeEntries();
+  objectAllocator().release(buckets_);
+  buckets_ = allocateBuckets(count);
+  bucketCount_ = buckets_ == nullptr ? 0 : count;
+  entryCount_ = 0;
+}
+
+HashEntry* HashTable::find(CountedBytes key, uint32_t hash) const {
+  if (buckets_ == nullptr) return nullptr;
+  if (hash == 0) hash = hashKey(key.bytes, key.length, 0);
+  for (HashEntry* e = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)]; e != nullptr; e = e->next) {
+    if (e->hash == hash && countedBytesEqual({e->key, e->keyLength}, key)) return e;
+  }
+  return nullptr;
+}
+
+int32_t* HashTable::findValue(CountedBytes key, uint32_t hash) const {
+  HashEntry* e = find(key, hash);
+  return e == nullptr ? nullptr : &e->value;
+}
+
+HashEntry* HashTable::insert(int32_t& inserted, CountedBytes key, uint32_t hash) {
+  inserted = 0;
+  if (buckets_ == nullptr) return nullptr;
+  if (hash == 0) hash = hashKey(key.bytes, key.length, 0);
+  if (HashEntry* existing = find(key, hash)) return existing;
+  if (entryCount_ >= bucketCount_) grow();
+  auto* e = new (std::nothrow) HashEntry{nullptr, hash, key.bytes, key.length, 0};
+  if (e == nullptr) {
+    threadErrorSet(4);
+    return nullptr;
+  }
+  HashEntry*& head = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)];
+  e->next = head;
+  head = e;
+  ++entryCount_;
+  inserted = 1;
+  return e;
+}
+
+int32_t* HashTable::insertValue(int32_t& inserted, CountedBytes key, uint32_t hash) {
+  HashEntry* e = insert(inserted, key, hash);
+  return e == nullptr ? nullptr : &e->value;
+}
+
+void HashTable::grow() {
+  if (bucketCount_ >= kMaxBuckets) return;
+  const int64_t bytes = static_cast<int64_t>(bucketCount_) * 2 * static_cast<int64_t>(sizeof(HashEntry*));
+  auto* grown = static_cast<HashEntry**>(objectAllocator().reallocate(buckets_, bytes));
+  if (grown == nullptr) return;  // error 4 is pending; longer chains still work
+  const int32_t old = bucketCount_;
+  buckets_ = grown;
+  // Each chain splits by the bit of the old count.
+  for (int32_t i = 0; i < old; ++i) {
+    HashEntry* stay = nullptr;
+    HashEntry* move = nullptr;
+    for (HashEntry* e = buckets_[i]; e != nullptr;) {
+      HashEntry* next = e->next;
+      HashEntry*& list = (e->hash & static_cast<uint32_t>(old)) != 0 ? move : stay;
+      e->next = list;
+      list = e;
+      e = next;
+    }
+    buckets_[i] = stay;
+    buckets_[i + old] = move;
+  }
+  bucketCount_ = old * 2;
+}
+
+void HashTable::freeEntries() {
+  if (buckets_ == nullptr) return;
+  for (int32_t i = 0; i < bucketCount_; ++i) {
+    for (HashEntry* e = buckets_[i]; e != nullptr;) {
+      HashEntry* next = e->next;
+      delete e;
+      e = next;
+    }
+    buckets_[i] = nullptr;
+  }
+  entryCount_ = 0;
+}
+
+void HashTable::clear() {
+  freeEntries();
+  if (buckets_ == nullptr || bucketCount_ == kMinBuckets) return;
+  if (auto* shrunk = static_cast<HashEntry**>(
+          objectAllocator().reallocate(buckets_, kMinBuckets * static_cast<int64_t>(sizeof(HashEntry*))))) {
+    buckets_ = shrunk;
+    bucketCount_ = kMinBuckets;
+    std::memset(buckets_, 0, sizeof(HashEntry*) * kMinBuckets);
+  }
+}
+
+void HashTable::destroy() {
+  freeEntries();
+  objectAllocator().release(buckets_);
+  buckets_ = nullptr;
+  bucketCount_ = 0;
+}
+
+}  // namespace tamrix
