@@ -56,6 +56,7 @@ special::PairStatus continuedFraction(double x, double a, double b, double& valu
     d = 1.0 / d;
     const double delta = d * c;
     h *= delta;
+    if (std::isnan(delta)) break;
     if (std::fabs(delta - 1.0) <= 2.5e-16) {
       // A long fraction is summed again from its tail: the forward products
       // gather rounding errors that the backward recurrence does not.
@@ -286,12 +287,16 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
     // dI/du = x (1 - x) times the density.
     return special::TailPoint{lower, std::exp(special::logBetaPrefactor(pp, qq, xu, yu))};
   };
-  const double u = special::solveTail(evaluate, target, true, std::log(x) - std::log1p(-x), -INFINITY, INFINITY);
+  int beyond = 0;
+  const double u = special::solveTail(evaluate, target, true, std::log(x) - std::log1p(-x), &beyond);
   if (failed) {
     threadErrorSet(kErrorLossOfPrecision);
     return NA;
   }
-  if (isNA(u)) return NA;
+  if (isNA(u)) {
+    if (beyond >= 0) return NA;
+    return swap && mirrored == nullptr ? 1.0 : 0.0;
+  }
   const double solution = 1.0 / (1.0 + std::exp(-u));
   if (!swap) return solution;
   if (mirrored != nullptr) {

@@ -88,6 +88,7 @@ special::PairStatus fractionUpper(double a, double x, double& q) {
     d = 1.0 / d;
     const double delta = d * c;
     h *= delta;
+    if (std::isnan(delta)) break;
     if (std::fabs(delta - 1.0) <= 1e-16) {
       q = a * special::gammaPrefactor(a, x) * h;
       return special::PairStatus::Ok;
@@ -119,9 +120,9 @@ void smallShapePair(double a, double x, double& p, double& q) {
 namespace special {
 
 PairStatus incompleteGammaPair(double a, double x, double& p, double& q) {
-  if (x == 0.0) {
-    p = 0.0;
-    q = 1.0;
+  if (x == 0.0 || x == INFINITY) {
+    p = x == 0.0 ? 0.0 : 1.0;
+    q = 1.0 - p;
     return PairStatus::Ok;
   }
   if (a >= kTemmeMinShape) {
@@ -331,12 +332,14 @@ double inverseIncompleteGamma(double a, double p) {
     const double slope = a * special::gammaPrefactor(a, x);
     return upper ? special::TailPoint{complement, -slope} : special::TailPoint{lower, slope};
   };
-  const double u = special::solveTail(evaluate, target, !upper, u0, -INFINITY, INFINITY);
+  int beyond = 0;
+  const double u = special::solveTail(evaluate, target, !upper, u0, &beyond);
   if (failed) {
     threadErrorSet(kErrorLossOfPrecision);
     return NA;
   }
-  if (isNA(u)) return NA;
+  // A quantile below the least double is 0, as the distribution function is.
+  if (isNA(u)) return beyond < 0 ? 0.0 : NA;
   return std::exp(u);
 }
 

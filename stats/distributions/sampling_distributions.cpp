@@ -41,6 +41,15 @@ bool tUpperPair(double t, double nu, double& upper, double& lower) {
   double x = 0.0;
   double y = 0.0;
   const double scaled = t / std::sqrt(nu);
+  if (scaled > 1e100) {
+    // Far beyond the doubles' squares: I_x(a, 1/2) = x^a / (a B(a, 1/2)) to
+    // within a relative x, with log x = log nu - 2 log t.
+    const double a = 0.5 * nu;
+    const double w = std::exp(a * (std::log(nu) - 2.0 * std::log(t)) - std::log(a) - special::logBetaAccurate(a, 0.5));
+    upper = 0.5 * w;
+    lower = 1.0 - upper;
+    return true;
+  }
   splitRatio(1.0 / (scaled * scaled), x, y);
   if (t == 0.0) {
     x = 1.0;
@@ -81,8 +90,11 @@ double positiveQuantile(double p, double start, Tails tails) {
     }
     return upper ? special::TailPoint{complement, -slope} : special::TailPoint{lower, slope};
   };
-  const double u = special::solveTail(evaluate, target, !upper, std::log(start), -INFINITY, INFINITY);
-  if (failed || isNA(u)) return NA;
+  int beyond = 0;
+  const double u = special::solveTail(evaluate, target, !upper, std::log(start), &beyond);
+  if (failed) return NA;
+  // A quantile below the least double is 0, as the distribution function is.
+  if (isNA(u)) return beyond < 0 ? 0.0 : NA;
   const double x = std::exp(u);
   return isNA(x) ? NA : x;
 }
@@ -138,7 +150,8 @@ double studentTQuantile(double p, double nu) {
     }
     return special::TailPoint{tail, -t * tDensity(t, nu)};
   };
-  const double u = special::solveTail(evaluate, q, false, std::log(start), -INFINITY, INFINITY);
+  // NA, as at p = 0 and 1, when the quantile lies beyond the doubles.
+  const double u = special::solveTail(evaluate, q, false, std::log(start));
   if (failed || isNA(u)) return NA;
   const double t = std::exp(u);
   if (isNA(t)) return NA;

@@ -55,14 +55,19 @@ struct TailPoint {
 
 // Finds u with tail(u) = target by Newton steps on log(tail), kept inside a
 // bracket that every evaluation narrows; `increasing` tells the direction of
-// the tail in u. Starts at u0 within (lo, hi); either end may be infinite.
-// Returns NA when an evaluation gives NA.
+// the tail in u. Starts at u0; either end of the search may be infinite.
+// Returns NA when an evaluation gives NA, and also when the bracket closes
+// without the tail reaching the target, which happens only where the answer
+// lies beyond the range of doubles (`beyond` then tells which end: -1 below,
+// +1 above).
 template <class Evaluate>
-double solveTail(Evaluate evaluate, double target, bool increasing, double u0, double lo, double hi) {
+double solveTail(Evaluate evaluate, double target, bool increasing, double u0, int* beyond = nullptr) {
   const double logTarget = std::log(target);
+  double lo = -INFINITY;
+  double hi = INFINITY;
   double u = u0;
-  if (!(u > lo && u < hi)) u = std::isfinite(lo) && std::isfinite(hi) ? 0.5 * (lo + hi) : (std::isfinite(lo) ? lo + 1 : hi - 1);
   double stride = 1.0;
+  if (beyond != nullptr) *beyond = 0;
   for (int iteration = 0; iteration < 400; ++iteration) {
     const TailPoint point = evaluate(u);
     if (isNA(point.tail)) return NA;
@@ -73,10 +78,9 @@ double solveTail(Evaluate evaluate, double target, bool increasing, double u0, d
     } else {
       hi = u;
     }
+    const double miss = point.tail > 0 ? std::log(point.tail) - logTarget : -INFINITY;
     double next = NA;
-    if (point.tail > 0 && point.slope != 0 && !isNA(point.slope)) {
-      next = u - (std::log(point.tail) - logTarget) * point.tail / point.slope;
-    }
+    if (point.tail > 0 && point.slope != 0 && !isNA(point.slope)) next = u - miss * point.tail / point.slope;
     if (!(next > lo && next < hi)) {
       if (std::isfinite(lo) && std::isfinite(hi)) {
         next = 0.5 * (lo + hi);
@@ -85,9 +89,17 @@ double solveTail(Evaluate evaluate, double target, bool increasing, double u0, d
         next = std::isfinite(lo) ? lo + stride : hi - stride;
       }
     }
-    const double tolerance = 2e-15 * std::fmax(1.0, std::fabs(u));
-    if (std::fabs(next - u) <= tolerance) return next;
-    if (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= tolerance) return 0.5 * (lo + hi);
+    // Done when the step is at the rounding of u, or a little above it once
+    // the tail matches the target to its own rounding.
+    const double scale = std::fmax(1.0, std::fabs(u));
+    const double step = std::fabs(next - u);
+    const bool closed = step <= 4e-16 * scale || (step <= 4e-15 * scale && std::fabs(miss) <= 4e-15) ||
+                        (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= 4e-16 * scale);
+    if (closed) {
+      if (std::fabs(miss) <= 1e-6) return next;
+      if (beyond != nullptr) *beyond = (u < 0) ? -1 : 1;
+      return NA;
+    }
     u = next;
   }
   return u;
