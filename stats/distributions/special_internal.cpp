@@ -88,6 +88,18 @@ double xMinusLog1p(double t) {
 }
 
 double stirlingError(double a) {
+  // Whole and half-whole arguments, the degrees of freedom of nearly every
+  // test statistic, come from a table (values from 40-digit log-gamma).
+  static constexpr double kHalves[20] = {
+      0.15342640972002736,  0.08106146679532726,  0.05481412105191765,  0.0413406959554093,
+      0.03316287351993629,  0.02767792568499834,  0.023746163656297496, 0.020790672103765093,
+      0.018488450532673187, 0.016644691189821193, 0.015134973221917378, 0.013876128823070748,
+      0.012810465242920227, 0.01189670994589177,  0.011104559758206917, 0.010411265261972096,
+      0.009799416126158804, 0.009255462182712733, 0.008768700134139386, 0.00833056343336287};
+  if (a <= 10.0) {
+    const double twice = 2.0 * a;
+    if (twice == std::floor(twice) && twice >= 1.0) return kHalves[static_cast<int>(twice) - 1];
+  }
   if (a >= kStirlingSeriesStart) {
     const double r = 1.0 / a;
     const double r2 = r * r;
