@@ -116,7 +116,7 @@ double tDensity(double x, double nu) {
 
 double tCdf(double t, double nu, int32_t upper) {
   if (isNA(t)) return NA;
-  if (checkArgNonNegative(nu, 0) != 0 || checkArgPositive(nu) != 0) return NA;
+  if (checkArgPositive(nu) != 0) return NA;
   if (t == 0.0) return 0.5;
   double tail = 0.0;
   double rest = 1.0;
