@@ -136,9 +136,23 @@ double studentTQuantile(double p, double nu) {
   if (p == 0.5) return 0.0;
   if (p == 0.0 || p == 1.0) return NA;
   const double q = p < 0.5 ? p : 1.0 - p;
-  // Start from the normal quantile with the first term of its expansion in 1/nu.
-  const double z = -normalQuantile(q);
-  const double start = z * (1.0 + (z * z + 1.0) / (4.0 * nu));
+  // Start from the closed forms for one and two degrees of freedom, else from
+  // the normal quantile's expansion in 1/nu (Abramowitz and Stegun 26.7.5).
+  double start;
+  if (nu == 1.0) {
+    start = 1.0 / std::tan(M_PI * q);
+  } else if (nu == 2.0) {
+    start = (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q));
+  } else {
+    const double z = -normalQuantile(q);
+    const double z2 = z * z;
+    const double g1 = (z2 + 1.0) * z / 4.0;
+    const double g2 = ((5.0 * z2 + 16.0) * z2 + 3.0) * z / 96.0;
+    const double g3 = (((3.0 * z2 + 19.0) * z2 + 17.0) * z2 - 15.0) * z / 384.0;
+    const double g4 = ((((79.0 * z2 + 776.0) * z2 + 1482.0) * z2 - 1920.0) * z2 - 945.0) * z / 92160.0;
+    start = z + (g1 + (g2 + (g3 + g4 / nu) / nu) / nu) / nu;
+    if (!(start > 0)) start = z;
+  }
   bool failed = false;
   const auto evaluate = [&](double u) {
     const double t = std::exp(u);

@@ -81,7 +81,8 @@ double solveTail(Evaluate evaluate, double target, bool increasing, double u0, i
     const double miss = point.tail > 0 ? std::log(point.tail) - logTarget : -INFINITY;
     double next = NA;
     if (point.tail > 0 && point.slope != 0 && !isNA(point.slope)) next = u - miss * point.tail / point.slope;
-    if (!(next > lo && next < hi)) {
+    const bool newton = next > lo && next < hi;
+    if (!newton) {
       if (std::isfinite(lo) && std::isfinite(hi)) {
         next = 0.5 * (lo + hi);
       } else {
@@ -90,9 +91,12 @@ double solveTail(Evaluate evaluate, double target, bool increasing, double u0, i
       }
     }
     // Done when the step is at the rounding of u, or a little above it once
-    // the tail matches the target to its own rounding.
+    // the tail matches the target to its own rounding. A Newton step from a
+    // point whose log tail misses by under 1e-8 leaves a miss of the order of
+    // its square, so it is the last.
     const double scale = std::fmax(1.0, std::fabs(u));
     const double step = std::fabs(next - u);
+    if (newton && std::fabs(miss) <= 1e-8) return next;
     const bool closed = step <= 4e-16 * scale || (step <= 4e-15 * scale && std::fabs(miss) <= 4e-15) ||
                         (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= 4e-16 * scale);
     if (closed) {
