@@ -25,6 +25,7 @@ constexpr double kAsymptoticStart = 10.0;
 }  // namespace
 
 double logGamma(double x) {
+  if (threadErrorPending()) return NA;
   // The coefficients are stored divided by 1000; log(1000) is added back.
   static constexpr double c[9] = {0.0009999999999995182,  0.6765203681218835,    -1.259139216722289,
                                   0.7713234287757674,     -0.1766150291498386,   0.01250734324009056,
@@ -59,6 +60,7 @@ double gammaDerivative(double x) {
 // the asymptotic range, then the Stirling series, here carried to seven
 // Bernoulli terms for full double precision.
 double digamma(double x) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(x) != 0) return NA;
   if (x <= 1e-8) return -kEulerGamma - 1.0 / x + 1.6449340668482264 * x;
   double s = 0.0;
@@ -75,6 +77,7 @@ double digamma(double x) {
 
 // Schneider's AS 121 scheme with the series carried further, as for digamma.
 double trigamma(double x) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(x) != 0) return NA;
   if (x <= 1e-8) return 1.0 / (x * x) + 1.6449340668482264;
   double s = 0.0;
@@ -91,12 +94,14 @@ double trigamma(double x) {
 }
 
 double logFactorial(double x) {
+  if (threadErrorPending()) return NA;
   if (checkArgNonNegative(x, 1) != 0) return NA;
   if (x == 0.0 || x == 1.0) return 0.0;
   return logGamma(x + 1.0);
 }
 
 double factorial(double x) {
+  if (threadErrorPending()) return NA;
   if (checkArgNonNegative(x, 1) != 0) return NA;
   if (x == 0.0 || x == 1.0) return 1.0;
   if (x > 30.0) {
@@ -111,6 +116,7 @@ double factorial(double x) {
 }
 
 double logBinomialCoefficient(double n, double k) {
+  if (threadErrorPending()) return NA;
   if (checkArgNonNegative(n, 1) != 0 || checkArgNonNegative(k, 1) != 0) return NA;
   if (n < k) {
     threadErrorSet(kErrorIllegalCall);

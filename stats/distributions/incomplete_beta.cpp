@@ -225,6 +225,7 @@ double betaContinuedFraction(double x, double a, double b) {
 }
 
 double incompleteBetaRatio(double x, double a, double b, int32_t upper) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0 || checkArgProbability(x) != 0) return NA;
   double w = 0.0;
   double w1 = 1.0;
@@ -307,6 +308,7 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
 }
 
 double betaDensity(double x, double a, double b) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (x <= 0.0 || x >= 1.0) return 0.0;
   if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0) return NA;

@@ -157,6 +157,7 @@ PairStatus incompleteGammaPair(double a, double x, double& p, double& q) {
 namespace {
 
 double incompleteGammaTail(double a, double x, bool upper) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(a) != 0 || checkArgNonNegative(x, 0) != 0) return NA;
   double p = 0.0;
   double q = 1.0;
@@ -174,6 +175,7 @@ double incompleteGammaRatio(double a, double x) { return incompleteGammaTail(a, 
 double incompleteGammaComplement(double a, double x) { return incompleteGammaTail(a, x, true); }
 
 double errorFunctionByGamma(double x) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   // Beyond 30, P(1/2, x^2) is 1 to every digit (and x^2 may overflow).
   if (std::fabs(x) > 30.0) return x > 0 ? 1.0 : -1.0;
@@ -183,6 +185,7 @@ double errorFunctionByGamma(double x) {
 }
 
 double complementaryErrorFunctionByGamma(double x) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (std::fabs(x) > 30.0) return x > 0 ? 0.0 : 2.0;
   if (x >= 0) return incompleteGammaComplement(0.5, x * x);

@@ -66,6 +66,7 @@ int32_t checkArgProbability(double p) {
 }
 
 double log1p(double x) {
+  if (threadErrorPending()) return NA;
   static constexpr double p1 = -0.129418923021993e+01;
   static constexpr double p2 = 0.405303492862024e+00;
   static constexpr double p3 = -0.178874546012214e-01;
@@ -84,6 +85,7 @@ double log1p(double x) {
 }
 
 double complementaryErrorFunction(double x) {
+  if (threadErrorPending()) return NA;
   static constexpr double a[5] = {3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
                                   3.20937758913846947e03, 1.85777706184603153e-1};
   static constexpr double b[4] = {2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
@@ -134,6 +136,7 @@ double complementaryErrorFunction(double x) {
 }
 
 double normalDensity(double x) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   const double e = -x * x / 2.0;
   return e > -708.0 ? std::exp(e) * kInvSqrt2Pi : 0.0;
@@ -151,6 +154,7 @@ double normalDensitySecondDerivative(double x) {
 }
 
 double normalCdf(double x, int32_t upper) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   const double t = x * kInvSqrt2;
   return upper != 0 ? 0.5 * complementaryErrorFunction(t) : 0.5 * complementaryErrorFunction(-t);
@@ -159,6 +163,7 @@ double normalCdf(double x, int32_t upper) {
 double normalUpperTail(double x) { return normalCdf(x, 1); }
 
 double normalQuantile(double p) {
+  if (threadErrorPending()) return NA;
   static constexpr double a[8] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
                                   1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
                                   3.3430575583588128105e+4, 2.5090809287301226727e+3};
@@ -213,6 +218,7 @@ double normalQuantile(double p) {
 }
 
 double bivariateNormalDensity(double x, double y, double rho) {
+  if (threadErrorPending()) return NA;
   if (isNA(x) || isNA(y) || isNA(rho)) return NA;
   if (rho <= -1.0 || rho >= 1.0) return NA;
   const double h = 1.0 - rho * rho;
@@ -221,7 +227,7 @@ double bivariateNormalDensity(double x, double y, double rho) {
 
 double normalTestProbability(double a, double s, double& z, int32_t kind) {
   z = NA;
-  if (isNA(a)) return NA;
+  if (threadErrorPending() || isNA(a)) return NA;
   if (checkArgNonNegative(s, 0) != 0) return NA;
   if (!(s > 0)) return a == 0 ? 1.0 : 0.0;
   z = a / s;

@@ -102,6 +102,7 @@ double positiveQuantile(double p, double start, Tails tails) {
 }  // namespace
 
 double tDensity(double x, double nu) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(nu) != 0 || isNA(x)) return NA;
   // log of Gamma((nu+1)/2) / (Gamma(nu/2) sqrt(nu pi)), in the form that
   // stays exact as nu grows.
@@ -115,6 +116,7 @@ double tDensity(double x, double nu) {
 }
 
 double tCdf(double t, double nu, int32_t upper) {
+  if (threadErrorPending()) return NA;
   if (isNA(t)) return NA;
   if (checkArgPositive(nu) != 0) return NA;
   if (t == 0.0) return 0.5;
@@ -132,6 +134,7 @@ double studentTTwoSidedProb(double t, double nu) {
 }
 
 double studentTQuantile(double p, double nu) {
+  if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(nu) != 0) return NA;
   if (p == 0.5) return 0.0;
   if (p == 0.0 || p == 1.0) return NA;
@@ -173,6 +176,7 @@ double studentTQuantile(double p, double nu) {
 }
 
 double chiSquareCdf(double x, double k, int32_t upper) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(k) != 0 || checkArgNonNegative(x, 0) != 0) return NA;
   return upper != 0 ? incompleteGammaComplement(0.5 * k, 0.5 * x) : incompleteGammaRatio(0.5 * k, 0.5 * x);
 }
@@ -180,6 +184,7 @@ double chiSquareCdf(double x, double k, int32_t upper) {
 double chiSquareUpperTail(double x, double k) { return chiSquareCdf(x, k, 1); }
 
 double chiSquareQuantile(double p, double k) {
+  if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(k) != 0) return NA;
   if (p == 1.0) {
     threadErrorSet(kErrorOverflow);
@@ -191,6 +196,7 @@ double chiSquareQuantile(double p, double k) {
 }
 
 double fDensity(double x, double nu1, double nu2) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (checkArgPositive(nu1) != 0 || checkArgPositive(nu2) != 0) return NA;
   if (x <= 0.0) return 0.0;
@@ -204,6 +210,7 @@ double fDensity(double x, double nu1, double nu2) {
 }
 
 double fDistCdf(double x, double nu1, double nu2, int32_t upper) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (checkArgPositive(nu1) != 0 || checkArgPositive(nu2) != 0) return NA;
   if (x <= 0.0) return upper != 0 ? 1.0 : 0.0;
@@ -219,6 +226,7 @@ double fDistCdf(double x, double nu1, double nu2, int32_t upper) {
 double fDistUpperTail(double x, double nu1, double nu2) { return fDistCdf(x, nu1, nu2, 1); }
 
 double fQuantile(double p, double nu1, double nu2) {
+  if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(nu1) != 0 || checkArgPositive(nu2) != 0) return NA;
   if (p == 1.0) {
     threadErrorSet(kErrorOverflow);
@@ -238,6 +246,7 @@ double fQuantile(double p, double nu1, double nu2) {
 }
 
 double gammaDensity(double x, double b, double c) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (checkArgPositive(b) != 0 || checkArgPositive(c) != 0) return NA;
   if (x <= 0.0) return 0.0;
@@ -247,6 +256,7 @@ double gammaDensity(double x, double b, double c) {
 }
 
 double gammaCdf(double x, double b, double c) {
+  if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   if (x <= 0.0) return 0.0;
   if (checkArgPositive(b) != 0) return NA;
@@ -254,6 +264,7 @@ double gammaCdf(double x, double b, double c) {
 }
 
 double gammaQuantile(double p, double b, double c) {
+  if (threadErrorPending()) return NA;
   if (checkArgPositive(b) != 0 || checkArgPositive(c) != 0) return NA;
   const double x = inverseIncompleteGamma(c, p);
   return isNA(x) ? NA : b * x;

@@ -104,5 +104,23 @@ TEST(ReferenceValues, AgreeWithRTables) { checkTable("reference_r.csv"); }
 
 TEST(ReferenceValues, AgreeWithMpmathTables) { checkTable("reference_mpmath.csv"); }
 
+// A pending error makes every function return NA at once and keeps the error.
+TEST(ReferenceValues, EveryFunctionGivesNAWhileAnErrorIsPending) {
+  std::vector<Row> rows = readTable("reference_r.csv");
+  const std::vector<Row> more = readTable("reference_mpmath.csv");
+  rows.insert(rows.end(), more.begin(), more.end());
+  std::map<std::string, bool> seen;
+  for (const Row& row : rows) {
+    if (seen[row.function]) continue;
+    seen[row.function] = true;
+    SCOPED_TRACE(row.line);
+    threadErrorSet(605);
+    EXPECT_TRUE(isNA(functions().at(row.function)(row.a, row.b, row.c)));
+    EXPECT_EQ(currentThreadErrorCode(), 605);
+  }
+  EXPECT_EQ(seen.size(), functions().size());
+  threadErrorClear();
+}
+
 }  // namespace
 }  // namespace tamrix
