@@ -5,7 +5,6 @@
 // behind the quantiles.
 
 #include <cmath>
-#include <limits>
 
 #include "runtime/missing_value.h"
 
