@@ -1,0 +1,324 @@
+#include "stats/distributions/incomplete_beta.h"
+
+#include <cmath>
+
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/gamma_family.h"
+#include "stats/distributions/normal.h"
+#include "stats/distributions/special_internal.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kErrorLossOfPrecision = 63;
+constexpr int kMaxTerms = 1000000;
+
+// The continued fraction 1/(1 + d1/(1 + d2/(1 + ...))) evaluated from its
+// term 2n upwards.
+double backwardFraction(double x, double a, double b, int n) {
+  double t = 1.0;
+  for (int m = n; m >= 1; --m) {
+    const double even = m * (b - m) * x / ((a + 2.0 * m - 1.0) * (a + 2.0 * m));
+    t = 1.0 + even / t;
+    const double k = m - 1.0;
+    const double odd = -(a + k) * (a + b + k) * x / ((a + 2.0 * k) * (a + 2.0 * k + 1.0));
+    t = 1.0 + odd / t;
+  }
+  return 1.0 / t;
+}
+
+// The continued fraction (DLMF 8.17.22) by the modified Lentz method.
+special::PairStatus continuedFraction(double x, double a, double b, double& value) {
+  constexpr double tiny = 1e-300;
+  const double qab = a + b;
+  const double qap = a + 1.0;
+  const double qam = a - 1.0;
+  double c = 1.0;
+  double d = 1.0 - qab * x / qap;
+  if (std::fabs(d) < tiny) d = tiny;
+  d = 1.0 / d;
+  double h = d;
+  for (int m = 1; m < kMaxTerms; ++m) {
+    const double m2 = 2.0 * m;
+    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+    d = 1.0 + aa * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1.0 + aa / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1.0 / d;
+    h *= d * c;
+    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+    d = 1.0 + aa * d;
+    if (std::fabs(d) < tiny) d = tiny;
+    c = 1.0 + aa / c;
+    if (std::fabs(c) < tiny) c = tiny;
+    d = 1.0 / d;
+    const double delta = d * c;
+    h *= delta;
+    if (std::isnan(delta)) break;
+    if (std::fabs(delta - 1.0) <= 2.5e-16) {
+      // A long fraction is summed again from its tail: the forward products
+      // gather rounding errors that the backward recurrence does not.
+      value = m < 20 ? h : backwardFraction(x, a, b, m + 10);
+      return special::PairStatus::Ok;
+    }
+  }
+  return special::PairStatus::NotConverged;
+}
+
+// The power series of I_x(a, b) for a < 1 and small b x: with
+// U = x^a / (a B(a, b)) and S = sum (1-b)_n / n! x^n / (a + n), I = U (1 + a S)
+// and 1 - I = -expm1(log U) - U a S, so that neither side loses digits when
+// I is close to 1.
+void smallShapeSeries(double a, double b, double x, double& w, double& w1) {
+  double c = 1.0;
+  double sum = 0.0;
+  for (int n = 1; n < 2000; ++n) {
+    c *= (n - b) * x / n;
+    const double term = c / (a + n);
+    sum += term;
+    if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
+  }
+  const double logU = a * std::log(x) - (special::logGammaOnePlus(a) - special::logGammaRatio(b, a));
+  const double u = std::exp(logU);
+  w = u * (1.0 + a * sum);
+  w1 = -std::expm1(logU) - u * a * sum;
+}
+
+// zeta(2k) for the coefficients of the large-shape expansion.
+double zetaEven(int k) {
+  static constexpr double table[] = {1.6449340668482264, 1.0823232337111381, 1.0173430619844492,
+                                     1.0040773561979444, 1.000994575127818,  1.000246086553308,
+                                     1.0000612481350588, 1.0000152822594086, 1.000003817293265,
+                                     1.0000009539620338, 1.0000002384505027, 1.000000059608189};
+  if (k <= 12) return table[k - 1];
+  return 1.0 + std::pow(2.0, -2.0 * k);
+}
+
+// I_x(a, b) for a much larger than b and x near 1. With t = -log x,
+// (1 - e^-t)^(b-1) = e^(-(b-1)t/2) t^(b-1) (sinh(t/2)/(t/2))^(b-1), and the
+// last factor's power series sum c_n t^2n turns the integral into
+// I = Gamma(a+b)/(Gamma(a) T^b) sum c_n (b)_2n Q(b + 2n, T t) / T^2n with
+// T = a + (b-1)/2, an asymptotic series in 1/T (the expansion behind
+// DiDonato and Morris's BGRAT).
+special::PairStatus largeShapeExpansion(double a, double b, double y, double& w, double& w1) {
+  constexpr int kMaxN = 60;
+  const double t = a + 0.5 * (b - 1.0);
+  const double z = -t * std::log1p(-y);
+  const double logFactor = (a - 0.5) * std::log1p(b / a) - b + b * std::log1p(0.5 * (b + 1.0) / t) +
+                           special::stirlingError(a + b) - special::stirlingError(a);
+  const double factor = std::exp(logFactor);
+
+  // h[n] = c_n (b)_2n / T^2n, the coefficients of the incomplete gamma ratios.
+  double g[kMaxN + 1];
+  double c[kMaxN + 1];
+  double h[kMaxN + 1];
+  c[0] = 1.0;
+  h[0] = 1.0;
+  double pochhammer = 1.0;
+  const double twoPiSquared = 4.0 * M_PI * M_PI;
+  double power = 1.0;
+  int count = 1;
+  for (int n = 1; n <= kMaxN; ++n) {
+    power /= twoPiSquared;
+    g[n] = (n % 2 == 1 ? 1.0 : -1.0) * zetaEven(n) * power / n;
+    double sum = 0.0;
+    for (int k = 1; k <= n; ++k) sum += k * g[k] * c[n - k];
+    c[n] = (b - 1.0) * sum / n;
+    pochhammer *= (b + 2.0 * n - 2.0) * (b + 2.0 * n - 1.0) / (t * t);
+    h[n] = c[n] * pochhammer;
+    count = n + 1;
+    if (std::fabs(h[n]) <= 1e-17) break;
+  }
+  if (std::fabs(h[count - 1]) > 1e-17) return special::PairStatus::NotConverged;
+
+  // D_k = z^(b+k) e^-z / Gamma(b + k + 1), the steps between neighbouring ratios.
+  double d[2 * kMaxN + 2];
+  d[0] = special::gammaPrefactor(b, z);
+  for (int k = 1; k < 2 * count; ++k) d[k] = d[k - 1] * z / (b + k);
+
+  double p0 = 0.0;
+  double q0 = 1.0;
+  if (special::incompleteGammaPair(b, z, p0, q0) != special::PairStatus::Ok) return special::PairStatus::NotConverged;
+  if (q0 <= p0) {
+    // Q(b + 2n, z) grows with n: summed upwards.
+    double q = q0;
+    double sum = 0.0;
+    for (int n = 0; n < count; ++n) {
+      if (n > 0) q += d[2 * n - 2] + d[2 * n - 1];
+      sum += h[n] * q;
+    }
+    w = factor * sum;
+    w1 = 1.0 - w;
+    return special::PairStatus::Ok;
+  }
+  // P(b + 2n, z) falls with n: taken directly at the top and summed downwards.
+  double p = 0.0;
+  double unused = 0.0;
+  if (special::incompleteGammaPair(b + 2.0 * (count - 1), z, p, unused) != special::PairStatus::Ok) {
+    return special::PairStatus::NotConverged;
+  }
+  double sum = h[count - 1] * p;
+  for (int n = count - 2; n >= 0; --n) {
+    p += d[2 * n] + d[2 * n + 1];
+    sum += h[n] * p;
+  }
+  w1 = factor * sum;
+  w = 1.0 - w1;
+  return special::PairStatus::Ok;
+}
+
+bool isLargeShapeCase(double a, double b, double y) { return a >= 1000.0 && y <= 0.5 && b * b * b <= 1e-3 * a * a; }
+
+}  // namespace
+
+namespace special {
+
+PairStatus incompleteBetaPair(double a, double b, double x, double y, double& w, double& w1) {
+  if (x <= 0.0) {
+    w = 0.0;
+    w1 = 1.0;
+    return PairStatus::Ok;
+  }
+  if (y <= 0.0) {
+    w = 1.0;
+    w1 = 0.0;
+    return PairStatus::Ok;
+  }
+  if (isLargeShapeCase(a, b, y)) return largeShapeExpansion(a, b, y, w, w1);
+  if (isLargeShapeCase(b, a, x)) return largeShapeExpansion(b, a, x, w1, w);
+  if (a < 1.0 && x <= 0.5 && b * x <= 1.0) {
+    smallShapeSeries(a, b, x, w, w1);
+    return PairStatus::Ok;
+  }
+  if (b < 1.0 && y <= 0.5 && a * y <= 1.0) {
+    smallShapeSeries(b, a, y, w1, w);
+    return PairStatus::Ok;
+  }
+  const double logPrefactor = logBetaPrefactor(a, b, x, y);
+  double fraction = 0.0;
+  if (x * (a + b + 2.0) < a + 1.0) {
+    const PairStatus status = continuedFraction(x, a, b, fraction);
+    if (status != PairStatus::Ok) return status;
+    w = std::exp(logPrefactor) * fraction / a;
+    w1 = 1.0 - w;
+    return PairStatus::Ok;
+  }
+  const PairStatus status = continuedFraction(y, b, a, fraction);
+  if (status != PairStatus::Ok) return status;
+  w1 = std::exp(logPrefactor) * fraction / b;
+  w = 1.0 - w1;
+  return PairStatus::Ok;
+}
+
+}  // namespace special
+
+double betaContinuedFraction(double x, double a, double b) {
+  if (isNA(x) || isNA(a) || isNA(b) || threadErrorPending()) return NA;
+  double value = 0.0;
+  if (continuedFraction(x, a, b, value) != special::PairStatus::Ok) {
+    threadErrorSet(kErrorLossOfPrecision);
+    return NA;
+  }
+  return value;
+}
+
+double incompleteBetaRatio(double x, double a, double b, int32_t upper) {
+  if (threadErrorPending()) return NA;
+  if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0 || checkArgProbability(x) != 0) return NA;
+  double w = 0.0;
+  double w1 = 1.0;
+  if (special::incompleteBetaPair(a, b, x, 1.0 - x, w, w1) != special::PairStatus::Ok) {
+    threadErrorSet(kErrorLossOfPrecision);
+    return NA;
+  }
+  return upper != 0 ? w1 : w;
+}
+
+double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
+  if (mirrored != nullptr) *mirrored = 0;
+  if (threadErrorPending()) return NA;
+  if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0 || checkArgProbability(p) != 0) return NA;
+  if (p == 0.0) return 0.0;
+  if (p == 1.0) return 1.0;
+  const bool swap = p > 0.5;
+  const double target = swap ? 1.0 - p : p;
+  const double pp = swap ? b : a;
+  const double qq = swap ? a : b;
+  const double beta = logBeta(pp, qq);
+  if (isNA(beta) || threadErrorPending()) return NA;
+
+  // Starting value of AS 109 (Cran, Martin and Thomas).
+  double r = std::sqrt(-2.0 * std::log(target));
+  double y = r - (2.30753 + 0.27061 * r) / (1.0 + (0.99229 + 0.04481 * r) * r);
+  double x;
+  if (pp > 1.0 && qq > 1.0) {
+    r = (y * y - 3.0) / 6.0;
+    const double s = 1.0 / (2.0 * pp - 1.0);
+    const double t = 1.0 / (2.0 * qq - 1.0);
+    const double h = 2.0 / (s + t);
+    const double w = y * std::sqrt(h + r) / h - (t - s) * (r + 0.8333333333333334 - 2.0 / (3.0 * h));
+    x = pp / (pp + qq * std::exp(2.0 * w));
+  } else {
+    r = 2.0 * qq;
+    double t = 1.0 / (9.0 * qq);
+    t = r * std::pow(1.0 - t + y * std::sqrt(t), 3);
+    if (t <= 0.0) {
+      x = 1.0 - std::exp((std::log((1.0 - target) * qq) + beta) / qq);
+    } else {
+      t = (4.0 * pp + r - 2.0) / t;
+      x = t <= 1.0 ? std::exp((std::log(target * pp) + beta) / pp) : 1.0 - 2.0 / (t + 1.0);
+    }
+  }
+  if (!(x > 1e-300)) x = 1e-300;
+  if (!(x < 1.0 - 1e-16)) x = 1.0 - 1e-16;
+
+  // Newton steps in u = log(x / (1 - x)), where both ends keep their digits.
+  bool failed = false;
+  const auto evaluate = [&](double u) {
+    const double xu = 1.0 / (1.0 + std::exp(-u));
+    const double yu = 1.0 / (1.0 + std::exp(u));
+    double lower = 0.0;
+    double complement = 1.0;
+    if (special::incompleteBetaPair(pp, qq, xu, yu, lower, complement) != special::PairStatus::Ok) {
+      failed = true;
+      return special::TailPoint{NA, NA};
+    }
+    // dI/du = x (1 - x) times the density.
+    return special::TailPoint{lower, std::exp(special::logBetaPrefactor(pp, qq, xu, yu))};
+  };
+  int beyond = 0;
+  const double u = special::solveTail(evaluate, target, true, std::log(x) - std::log1p(-x), &beyond);
+  if (failed) {
+    threadErrorSet(kErrorLossOfPrecision);
+    return NA;
+  }
+  if (isNA(u)) {
+    if (beyond >= 0) return NA;
+    return swap && mirrored == nullptr ? 1.0 : 0.0;
+  }
+  const double solution = 1.0 / (1.0 + std::exp(-u));
+  if (!swap) return solution;
+  if (mirrored != nullptr) {
+    *mirrored = 1;
+    return solution;
+  }
+  return 1.0 / (1.0 + std::exp(u));
+}
+
+double betaDensity(double x, double a, double b) {
+  if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  if (x <= 0.0 || x >= 1.0) return 0.0;
+  if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0) return NA;
+  const double y = 1.0 - x;
+  const double r = std::exp(special::logBetaPrefactor(a, b, x, y)) / (x * y);
+  return isNA(r) ? NA : r;
+}
+
+double betaCdf(double x, double a, double b) { return incompleteBetaRatio(x, a, b, 0); }
+
+double betaQuantile(double p, double a, double b) { return inverseIncompleteBeta(p, a, b); }
+
+}  // namespace tamrix

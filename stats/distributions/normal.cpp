@@ -1,0 +1,247 @@
+#include "stats/distributions/normal.h"
+
+#include <cmath>
+
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kErrorNotPositive = 603;
+constexpr int32_t kErrorNotProbability = 605;
+constexpr int32_t kErrorNotInteger = 606;
+constexpr int32_t kErrorInternal = 500;
+
+constexpr double kInvSqrt2 = 0.70710678118654752440;
+constexpr double kInvSqrt2Pi = 0.3989422804014327;
+constexpr double kInvPi = 0.3183098861837907;
+
+void raiseUnlessPending(int32_t code) {
+  if (!threadErrorPending()) threadErrorSet(code);
+}
+
+double polynomial(const double* c, int n, double x) {
+  double r = c[n - 1];
+  for (int i = n - 2; i >= 0; --i) r = r * x + c[i];
+  return r;
+}
+
+// exp(-y*y) with y*y split so that its rounding does not reach the result.
+double expMinusSquare(double y) {
+  const double head = std::floor(y * 16.0) / 16.0;
+  const double del = (y - head) * (y + head);
+  return std::exp(-head * head) * std::exp(-del);
+}
+
+}  // namespace
+
+int32_t isEitherNA(const double& x, const double& y) { return (isNA(x) || isNA(y)) ? 1 : 0; }
+
+int32_t checkArgPositive(double x) {
+  if (isNA(x)) return 1;
+  if (x > 0) return 0;
+  raiseUnlessPending(kErrorNotPositive);
+  return 1;
+}
+
+int32_t checkArgNonNegative(double x, int32_t requireInteger) {
+  if (isNA(x)) return 1;
+  if (x < 0) {
+    raiseUnlessPending(kErrorNotPositive);
+    return 1;
+  }
+  if (requireInteger != 0 && std::floor(x) != std::ceil(x)) {
+    threadErrorSet(kErrorNotInteger);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t checkArgProbability(double p) {
+  if (isNA(p)) return 1;
+  if (p >= 0 && p <= 1) return 0;
+  raiseUnlessPending(kErrorNotProbability);
+  return 1;
+}
+
+double log1p(double x) {
+  if (threadErrorPending()) return NA;
+  static constexpr double p1 = -0.129418923021993e+01;
+  static constexpr double p2 = 0.405303492862024e+00;
+  static constexpr double p3 = -0.178874546012214e-01;
+  static constexpr double q1 = -0.162752256355323e+01;
+  static constexpr double q2 = 0.747811014037616e+00;
+  static constexpr double q3 = -0.845104217945565e-01;
+  if (isNA(x)) return NA;
+  if (std::fabs(x) > 0.375) {
+    const double r = std::log(1.0 + x);
+    return isNA(r) ? NA : r;
+  }
+  const double t = x / (x + 2.0);
+  const double t2 = t * t;
+  const double w = (((p3 * t2 + p2) * t2 + p1) * t2 + 1.0) / (((q3 * t2 + q2) * t2 + q1) * t2 + 1.0);
+  return 2.0 * t * w;
+}
+
+double complementaryErrorFunction(double x) {
+  if (threadErrorPending()) return NA;
+  static constexpr double a[5] = {3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
+                                  3.20937758913846947e03, 1.85777706184603153e-1};
+  static constexpr double b[4] = {2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
+                                  2.84423683343917062e03};
+  static constexpr double c[9] = {5.64188496988670089e-1, 8.88314979438837594e00, 6.61191906371416295e01,
+                                  2.98635138197400131e02, 8.81952221241769090e02, 1.71204761263407058e03,
+                                  2.05107837782607147e03, 1.23033935479799725e03, 2.15311535474403846e-8};
+  static constexpr double d[8] = {1.57449261107098347e01, 1.17693950891312499e02, 5.37181101862009858e02,
+                                  1.62138957456669019e03, 3.29079923573345963e03, 4.36261909014324716e03,
+                                  3.43936767414372164e03, 1.23033935480374942e03};
+  static constexpr double p[6] = {3.05326634961232344e-1, 3.60344899949804439e-1, 1.25781726111229246e-1,
+                                  1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
+  static constexpr double q[5] = {2.56852019228982242e00, 1.87295284992346725e00, 5.27905102951428412e-1,
+                                  6.05183413124413191e-2, 2.33520497626869185e-3};
+  if (isNA(x)) return NA;
+  const double y = std::fabs(x);
+  if (y <= 0.46875) {
+    const double ysq = y > 1.11e-16 ? y * y : 0.0;
+    const double num = (((a[4] * ysq + a[0]) * ysq + a[1]) * ysq + a[2]) * ysq + a[3];
+    const double den = (((ysq + b[0]) * ysq + b[1]) * ysq + b[2]) * ysq + b[3];
+    return 1.0 - x * num / den;
+  }
+  double r;
+  if (y <= 4.0) {
+    double num = c[8] * y;
+    double den = y;
+    for (int i = 0; i < 7; ++i) {
+      num = (num + c[i]) * y;
+      den = (den + d[i]) * y;
+    }
+    r = (num + c[7]) / (den + d[7]);
+    r *= expMinusSquare(y);
+  } else if (y <= 30.0) {
+    const double ysq = 1.0 / (y * y);
+    double num = p[5] * ysq;
+    double den = ysq;
+    for (int i = 0; i < 4; ++i) {
+      num = (num + p[i]) * ysq;
+      den = (den + q[i]) * ysq;
+    }
+    r = ysq * (num + p[4]) / (den + q[4]);
+    r = (1.0 / std::sqrt(M_PI) - r) / y;
+    r *= expMinusSquare(y);
+  } else {
+    r = 0.0;
+  }
+  return x < -0.46875 ? 2.0 - r : r;
+}
+
+double normalDensity(double x) {
+  if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  const double e = -x * x / 2.0;
+  return e > -708.0 ? std::exp(e) * kInvSqrt2Pi : 0.0;
+}
+
+double normalDensityDerivative(double x) {
+  const double f = normalDensity(x);
+  return isNA(f) ? NA : -x * f;
+}
+
+double normalDensitySecondDerivative(double x) {
+  const double f = normalDensity(x);
+  if (isNA(f)) return NA;
+  return -(x * (-x * f) + f);
+}
+
+double normalCdf(double x, int32_t upper) {
+  if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  const double t = x * kInvSqrt2;
+  return upper != 0 ? 0.5 * complementaryErrorFunction(t) : 0.5 * complementaryErrorFunction(-t);
+}
+
+double normalUpperTail(double x) { return normalCdf(x, 1); }
+
+double normalQuantile(double p) {
+  if (threadErrorPending()) return NA;
+  static constexpr double a[8] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
+                                  1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
+                                  3.3430575583588128105e+4, 2.5090809287301226727e+3};
+  static constexpr double b[8] = {1.0,
+                                  4.2313330701600911252e+1,
+                                  6.8718700749205790830e+2,
+                                  5.3941960214247511077e+3,
+                                  2.1213794301586595867e+4,
+                                  3.9307895800092710610e+4,
+                                  2.8729085735721942674e+4,
+                                  5.2264952788528545610e+3};
+  static constexpr double c[8] = {1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0,
+                                  3.64784832476320460504e0, 1.27045825245236838258e0, 2.41780725177450611770e-1,
+                                  2.27238449892691845833e-2, 7.74545014278341407640e-4};
+  static constexpr double d[8] = {1.0,
+                                  2.05319162663775882187e0,
+                                  1.67638483018380384940e0,
+                                  6.89767334985100004550e-1,
+                                  1.48103976427480074590e-1,
+                                  1.51986665636164571966e-2,
+                                  5.47593808499534494600e-4,
+                                  1.05075007164441684324e-9};
+  static constexpr double e[8] = {6.65790464350110377720e0, 5.46378491116411436990e0, 1.78482653991729133580e0,
+                                  2.96560571828504891230e-1, 2.65321895265761230930e-2, 1.24266094738807843860e-3,
+                                  2.71155556874348757815e-5, 2.01033439929228813265e-7};
+  static constexpr double f[8] = {1.0,
+                                  5.99832206555887937690e-1,
+                                  1.36929880922735805310e-1,
+                                  1.48753612908506148525e-2,
+                                  7.86869131145613259100e-4,
+                                  1.84631831751005468180e-5,
+                                  1.42151175831644588870e-7,
+                                  2.04426310338993978564e-15};
+  if (checkArgProbability(p) != 0) return NA;
+  if (p == 0.0 || p == 1.0) return NA;
+  const double q = p - 0.5;
+  if (std::fabs(q) <= 0.425) {
+    const double r = 0.180625 - q * q;
+    return q * polynomial(a, 8, r) / polynomial(b, 8, r);
+  }
+  double r = q < 0 ? p : 1.0 - p;
+  r = std::sqrt(-std::log(r));
+  double result;
+  if (r <= 5.0) {
+    r -= 1.6;
+    result = polynomial(c, 8, r) / polynomial(d, 8, r);
+  } else {
+    r -= 5.0;
+    result = polynomial(e, 8, r) / polynomial(f, 8, r);
+  }
+  return q < 0 ? -result : result;
+}
+
+double bivariateNormalDensity(double x, double y, double rho) {
+  if (threadErrorPending()) return NA;
+  if (isNA(x) || isNA(y) || isNA(rho)) return NA;
+  if (rho <= -1.0 || rho >= 1.0) return NA;
+  const double h = 1.0 - rho * rho;
+  return std::exp(-0.5 * (x * x + y * y - 2.0 * rho * x * y) / h) * (0.5 * kInvPi) / std::sqrt(h);
+}
+
+double normalTestProbability(double a, double s, double& z, int32_t kind) {
+  z = NA;
+  if (threadErrorPending() || isNA(a)) return NA;
+  if (checkArgNonNegative(s, 0) != 0) return NA;
+  if (!(s > 0)) return a == 0 ? 1.0 : 0.0;
+  z = a / s;
+  switch (kind) {
+    case 0:
+      return 2.0 * normalCdf(-std::fabs(z), 0);
+    case 1:
+      return normalUpperTail(z);
+    case 2:
+      return normalCdf(z, 0);
+    default:
+      threadErrorSet(kErrorInternal);
+      return NA;
+  }
+}
+
+}  // namespace tamrix
