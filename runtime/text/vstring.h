@@ -62,6 +62,11 @@ class vstring {
   vstring& assignUpper(const char* text);
   vstring& assignUpperOutsideQuotes(const char* text);
   vstring& assignFromBuffer(TextBuffer& buffer);
+  // The number as formatNumber writes it for the format code and flags.
+  vstring& assignNumber(double value, float spec, int32_t flags);
+  // The number under a digits code: 0 and up decimals, -1 to -999 significant
+  // digits, below -999 the exponent form.
+  vstring& assignNumberDigits(double value, int32_t code);
 
   vstring& append(const vstring& other);
   vstring& appendChars(const char* text);
