@@ -270,7 +270,7 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
       FrequencyCalendar candidate(standardUnit, 1, 0);
       const Statistics trial = statisticsIn(candidate, s, first, last);
       if (trial.sharedPosition) continue;
-      if (trial.gaps < st.gaps && trial.duplicates <= st.duplicates && trial.duplicates < n && trial.gaps < n) {
+      if (trial.gaps < st.gaps && trial.duplicates <= st.duplicates && trial.duplicates < n) {
         candidate.startOffset_ = candidate.dateToIndex(earliest, false);
         result = candidate;
         st = statisticsIn(result, s, first, last);

@@ -89,6 +89,41 @@ bool addIntraday(int64_t& day, int64_t& ms, int32_t unit, int64_t days, int64_t 
   return isValidDay(day);
 }
 
+bool notAfter(DatePair x, DatePair y) { return x.day < y.day || (x.day == y.day && x.ms <= y.ms); }
+
+// Whole half months, ten-day periods or sixths of a month between two dates,
+// counted by the same steps that adding them takes, so that a date and the
+// periods added to it always measure back to the same count.
+int64_t partsOfMonthBetween(DatePair a, DatePair b, int32_t unit, int32_t rounding) {
+  int32_t months = 0, days = 0, ms = 0;
+  monthsDaysMillisBetween(a, b, months, days, ms);
+  const int32_t parts = unit == dateunit::kHalfMonth ? 2 : (unit == dateunit::kTenDays ? 3 : 6);
+  int64_t n = static_cast<int64_t>(parts) * months + days / (30 / parts);
+  auto shifted = [&](int64_t k, DatePair& out) {
+    out = b;
+    if (k < std::numeric_limits<int32_t>::min() || k > std::numeric_limits<int32_t>::max()) return false;
+    (void)addUnitsToDate(out, unit, static_cast<int32_t>(k));
+    return !out.isNA();
+  };
+  // The largest n with b + n units not after a.
+  DatePair d;
+  for (int guard = 0; guard < 8 && !(shifted(n, d) && notAfter(d, a)); ++guard) --n;
+  for (int guard = 0; guard < 8; ++guard) {
+    DatePair next;
+    if (!shifted(n + 1, next) || !notAfter(next, a)) break;
+    ++n;
+  }
+  const bool exact = shifted(n, d) && d == a;
+  if (exact) return n;
+  const bool forward = notAfter(b, a);
+  switch (rounding) {
+    case kRoundAwayFromZero: return forward ? n + 1 : n;
+    case kRoundDown: return n;
+    case kRoundUp: return n + 1;
+    default: return forward ? n : n + 1;
+  }
+}
+
 // Whole units of a month-based unit between two dates.
 int64_t monthBasedUnitsBetween(DatePair a, DatePair b, int32_t unit, int32_t rounding) {
   int32_t months = 0, days = 0, ms = 0;
@@ -105,30 +140,7 @@ int64_t monthBasedUnitsBetween(DatePair a, DatePair b, int32_t unit, int32_t rou
       break;
     }
     case dateunit::kMonth: result = months; break;
-    default: {
-      // Parts of a month: half months (15 days), ten days, sixths (5 days).
-      const int32_t parts = unit == dateunit::kHalfMonth ? 2 : (unit == dateunit::kTenDays ? 3 : 6);
-      const int32_t step = 30 / parts;
-      result = static_cast<int64_t>(parts) * months;
-      if (days > 0) {
-        const int32_t k = std::min(days / step, parts - 1);
-        result += k;
-        days -= k * step;
-      } else if (days < 0) {
-        int32_t ya = 0, ma = 0, da = 0;
-        yearMonthDayOfDay(a.day, ya, ma, da);
-        const int32_t length = lengthOfMonthBefore(ya, ma);
-        for (int32_t k = parts - 1; k >= 1; --k) {
-          const int32_t span = length - (parts - k) * step;
-          if (-days >= span) {
-            result -= k;
-            days += span;
-            break;
-          }
-        }
-      }
-      break;
-    }
+    default: return partsOfMonthBetween(a, b, unit, rounding);
   }
   return roundByRemainders(result, restMonths, days, ms, rounding);
 }

@@ -214,7 +214,8 @@ bool FrequencyCalendar::configureAt(int32_t unit, int32_t unitsPerObservation,
       clear();
       return false;
     }
-    startOffset_ = dateToIndex(baseDate, false);
+    // applyWindow kept the old positions; position 0 becomes the base date's.
+    startOffset_ += dateToIndex(baseDate, false);
     return true;
   }
 
