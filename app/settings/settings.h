@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/display_format.h"
+
 namespace tamrix {
 
 struct Settings {
@@ -20,6 +22,8 @@ struct Settings {
   // Non-zero: period dates of series shown by the page's frequency use the
   // bracketed forms (1990[Q]1) instead of the colon forms (1990:1).
   int32_t bracketPeriodDates = 0;
+  // The format record that new records start from when no value kind is given.
+  DisplayFormat defaultDisplayFormat;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }

@@ -68,9 +68,7 @@ int32_t lengthOfMonthBefore(int32_t year, int32_t month) {
 }
 
 // Intraday step: moves (day, ms) by |n| units forwards or backwards.
-bool addIntraday(int64_t& day, int64_t& ms, int32_t unit, int64_t days, int64_t remainderMs,
-                 bool forward) {
-  (void)unit;
+bool addIntraday(int64_t& day, int64_t& ms, int64_t days, int64_t remainderMs, bool forward) {
   if (forward) {
     day += days;
     ms += remainderMs;
@@ -254,7 +252,7 @@ bool addUnitsToDate(DatePair& date, int32_t unit, int32_t n) {
       case dateunit::kMillisecond: {
         const int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
         const int64_t perDay = unitsPerDay(unit);
-        if (!addIntraday(day, ms, unit, magnitude / perDay, (magnitude % perDay) * unitMillis(unit),
+        if (!addIntraday(day, ms, magnitude / perDay, (magnitude % perDay) * unitMillis(unit),
                          n > 0)) {
           date = kNADate;
           return false;
@@ -302,7 +300,7 @@ bool addAmountToDate(DatePair& date, int32_t unit, double x) {
         static_cast<int64_t>((magnitude - days * perDay) * static_cast<double>(unitMillis(unit)));
     int64_t day = date.day;
     int64_t ms = std::max(date.ms, 0);
-    if (!addIntraday(day, ms, unit, static_cast<int64_t>(days), remainderMs, x > 0)) {
+    if (!addIntraday(day, ms, static_cast<int64_t>(days), remainderMs, x > 0)) {
       date = kNADate;
       return false;
     }

@@ -81,7 +81,6 @@ bool readSeparator(const Cursor& c, int32_t k, char& separator, int32_t& unit) {
 
 // The time fields after a full date: [T] h[:m[:s[.fff]]] [am|pm].
 void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
-  int32_t k = c.pos;
   Cursor t = c;
   if (allowBlanks) t.skipBlanks();
   bool sawT = false;
@@ -132,7 +131,6 @@ void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
   r.fractionMs = fraction;
   r.timeFieldCount = n + (hasFraction ? 1 : 0);
   c.pos = t.pos;
-  (void)k;
 }
 
 }  // namespace
@@ -191,7 +189,6 @@ DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSepar
     char separator = 0;
     int32_t unit = 0;
     if (!readSeparator(s, s.pos, separator, unit)) break;
-    if (separator == 0 && s.pos == c.pos && !r.hasMonthName && !isLetter(s.peek())) break;
     if (styleSet) {
       bool repeats = false;
       if (style == '/' || style == '-' || style == '.') {

@@ -82,6 +82,13 @@ class vstring {
   int32_t toInt() const;
   int32_t toLong() const;
   double toDouble() const;
+  // An amount as people write it ("$ 1,234.50", "-1,000", ".5"); NA when no
+  // digit comes where the number must start.
+  double parseNumberLenient() const;
+  // NA in any case, or a number the scanner reads (see isNumericText).
+  bool isNumericText() const;
+  // Optional blanks, an optional sign and one or more digits up to the end.
+  bool isDigitString() const;
 
   bool equals(const vstring& other) const;
   bool equalsChars(const char* text) const;
