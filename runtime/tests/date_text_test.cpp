@@ -12,6 +12,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/message_table.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -89,6 +90,7 @@ TEST_F(DateTextTest, PrintingFailures) {
   EXPECT_FALSE(ok);
   EXPECT_THAT(nullptr, HasPendingError(1083));
   EXPECT_STREQ(threadErrorRecord().detail.text(), "'YYYY-MM-DDX'");
+  EXPECT_EQ(errorMessageText(1083), "Bad date format");
   threadErrorClear();
   EXPECT_EQ(printed(dateOf(2001, 3, 5), "YYYY [open", nullptr, false, 63, &ok), "2001");
   EXPECT_FALSE(ok);

@@ -13,6 +13,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
@@ -133,6 +134,9 @@ TEST(DisplayFormatWords, ParsingFormatTexts) {
     EXPECT_THAT(nullptr, HasPendingError(c.error));
     threadErrorClear();
   }
+  EXPECT_EQ(errorMessageText(kPadWidthNotAllowedError),
+            "Invalid format specified. The setting of pad widths in series and group spreadsheets is not allowed.");
+  EXPECT_EQ(errorMessageText(1502), "Invalid display format");
   NumberSpec spec;
   spec.fromText("t+($#<012..4%)");
   EXPECT_EQ(spec.conversion, 'g');

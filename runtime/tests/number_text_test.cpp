@@ -9,6 +9,7 @@
 
 #include "app/settings/settings.h"
 #include "platform/testing/test_support.h"
+#include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 
@@ -89,6 +90,7 @@ TEST(NumberText, FormattingNumbers) {
   EXPECT_STREQ(formatWithDisplayFormat(1, "xyz").text(), "");
   EXPECT_THAT(nullptr, HasPendingError(kBadNumberFormatError));
   EXPECT_STREQ(threadErrorRecord().detail.text(), "xyz");
+  EXPECT_EQ(errorMessageText(kBadNumberFormatError), "Bad number format");
   threadErrorClear();
   EXPECT_STREQ(formatWithDisplayFormat(1, "q").text(), "");
   threadErrorClear();
