@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -553,7 +552,7 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
 
   // Step 9: prefix, body, suffix, padding.
   const int32_t textLength = prefixLength + bodyLength + suffixLength;
-  assert(textLength <= room && "formatted text exceeds its room");
+  if (textLength > room) return noFit();  // the fitting above keeps this from happening
   const int32_t pad = std::max(0, padWidth - textLength);
   char* out = buffer;
   if (pad > 0 && !(flags & numflag::kLeftAlign) && !(flags & numflag::kZeroPad)) {

@@ -85,6 +85,7 @@ TEST(NumberFormat, FixedAndExponentForms) {
       {"f pads to width", 2.5, makeSpec('f', 2, 0, 8), "    2.50", 0},
       {"f exact width cuts decimals", 123.456, makeSpec('f', 2, 0, 4, '='), " 123", 8},
       {"f rounds 0.006 up", 0.006, makeSpec('f', 2), "0.01", 0},
+      {"f rounds 0.006 up in an exact width", 0.006, makeSpec('f', 2, 0, 4, '='), "0.01", 0},
       {"f rounds an exact half up", 0.125, makeSpec('f', 2), "0.13", 0},
       {"f rounds below half down", 2.675, makeSpec('f', 2), "2.67", 0},  // 2.67499999...
       {"f below the last decimal", 0.0001, makeSpec('f', 2), "0.00", 0},
