@@ -88,6 +88,14 @@ TEST(DateNumbers, EveryDayRoundTripsThroughEachConvention) {
     dateToNumericCode(day, 0, kIsoYearWeekWeekday, o1, o2, o3);
     ASSERT_EQ(o3, static_cast<int32_t>(chr::weekday(sys).iso_encoding()));
     ASSERT_EQ(fromCode(kIsoYearWeekWeekday, o1, o2, o3, false).day, day);
+    ASSERT_EQ(fromCode(kPackedIsoYearWeekDigitWeekday, o1 * 1000 + o2 * 10 + o3, 0, 0, false).day, day);
+    ASSERT_EQ(dateToNumericCode(day, 0, kPackedIsoYearWeekDigitWeekday, o1, o2, o3) % 10,
+              static_cast<int32_t>(chr::weekday(sys).iso_encoding()));
+    // Seconds since 0001-01-01 and since 1960, with a time of day.
+    const double sinceDay0 = dateToNumericValue(day, 45296789, kSecondsSinceDay0);
+    ASSERT_EQ(sinceDay0, static_cast<double>(day) * 86400 + 45296);
+    ASSERT_EQ(fromReal(kSecondsSinceDay0, sinceDay0 + 0.789), (DatePair{day, 45296789}));
+    ASSERT_EQ(dateToNumericValue(day, 0, kSecondsSince1960), (unixDays + 3653.0) * 86400);
     // Seconds since 1970 against the standard clock's epoch.
     const double seconds = dateToNumericValue(day, 0, kSecondsSince1970);
     ASSERT_EQ(seconds, static_cast<double>(chr::duration_cast<chr::seconds>(sys.time_since_epoch()).count()));
