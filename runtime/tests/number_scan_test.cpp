@@ -30,7 +30,7 @@ struct ScanCase {
   int32_t used;  // checked when withUsed
 };
 
-TEST(NumberScan, AcceptsAndRejectsByTheSpecification) {
+TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
   constexpr int32_t T = numflag::kThousands;
   const ScanCase cases[] = {
       {"1,234.5", makeSpec('f', T), false, 1234.5, 0, 0},
