@@ -1,42 +1,32 @@
-#include "app/shell/settings.h"
+#include "app/settings/settings.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
-
-#include "platform/sys/processor_topology.h"
-#include "runtime/thread_pool.h"
 
 namespace tamrix {
 namespace {
 
-TEST(ProcessorCount, WithoutPoolItCountsUsableProcessors) {
-  ASSERT_EQ(threadPool(), nullptr);
-  const int32_t usable = platform::logicalProcessorCount();
-  const int32_t count = processorCount();
-  EXPECT_GE(count, 1);
-  if (platform::isGenuineIntel()) {
-    EXPECT_LE(count, usable) << "physical cores never outnumber logical processors";
-  } else {
-    EXPECT_EQ(count, usable);
+TEST(Settings, ProgramDefaultsAndTheDateOrderHint) {
+  const Settings defaults;
+  EXPECT_EQ(defaults.dayFirstDates, 0);
+  EXPECT_EQ(defaults.frequencyLetterDates, 1);
+  EXPECT_EQ(defaults.twoDigitYearPivot, 30);
+  EXPECT_EQ(defaults.bracketPeriodDates, 0);
+  EXPECT_EQ(defaults.dateOrderHint(), 0x12);
+  Settings dayFirst;
+  dayFirst.dayFirstDates = 1;
+  EXPECT_EQ(dayFirst.dateOrderHint(), 0x24);
+}
+
+TEST(Settings, ScopeRestoresTheGlobalRecord) {
+  const int32_t before = globalSettings().twoDigitYearPivot;
+  {
+    SettingsScope scope;
+    globalSettings().twoDigitYearPivot = 50;
+    globalSettings().dayFirstDates = 1;
+    EXPECT_EQ(globalSettings().twoDigitYearPivot, 50);
   }
-}
-
-TEST(ProcessorCount, OncePoolExistsItIsThePoolSize) {
-  (void)installThreadPool(std::make_unique<ThreadPool>(3, false));
-  EXPECT_EQ(processorCount(), 3);
-  stopThreadPool();
-}
-
-TEST(ThreadCountSetting, FixesThePoolSizeWhenInRange) {
-  Settings& settings = globalSettings();
-  settings.threadCountSetting = 5;
-  EXPECT_EQ(configuredPoolSize(), 5);
-  settings.threadCountSetting = 0;
-  EXPECT_EQ(configuredPoolSize(), poolSizeFor(0, processorCount())) << "automatic";
-  settings.threadCountSetting = 12;
-  EXPECT_EQ(configuredPoolSize(), std::min(processorCount(), 8));
-  settings.threadCountSetting = 0;
+  EXPECT_EQ(globalSettings().twoDigitYearPivot, before);
+  EXPECT_EQ(globalSettings().dayFirstDates, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/shell/settings.h"
+#include "app/shell/processor_count.h"
 #include "objects/samples/sample_observations.h"
 #include "runtime/break_check.h"
 #include "runtime/thread_pool.h"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
@@ -30,6 +31,19 @@ class ScopedScriptedUi {
  private:
   ui::ScriptedUiBackend* backend_;
   std::unique_ptr<ui::UiBackend> previous_;
+};
+
+// Sets the C library's time zone (TZ) for one test and restores it after.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  bool hadZone_ = false;
+  std::string previous_;
 };
 
 }  // namespace tamrix::testing

@@ -6,6 +6,7 @@
 
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -63,6 +64,21 @@ void TextBuffer::appendInt(int64_t n) {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   appendBytes(digits, static_cast<int32_t>(end - digits));
+}
+
+void TextBuffer::appendDouble(double x) {
+  if (!ensureRoom(30)) return;
+  NumberSpec spec;
+  spec.conversion = 'g';
+  spec.precision = 15;
+  int32_t written = 0;
+  const int32_t status =
+      formatNumberBySpec(x, spec, conversionArea_, sizeof conversionArea_, nullptr, &written);
+  if (status == kFormatNotFinite) {
+    appendBytes("NA", 2);
+    return;
+  }
+  appendBytes(conversionArea_, written);
 }
 
 void TextBuffer::terminate() {

@@ -27,6 +27,9 @@ class TextBuffer {
   void appendChar(char c);
   void appendString(const vstring& s);
   void appendInt(int64_t n);
+  // The number in the general form with 15 significant digits; "NA" for a
+  // value that is not finite.
+  void appendDouble(double x);
 
   // Writes the terminating NUL at the current length.
   void terminate();
@@ -40,6 +43,7 @@ class TextBuffer {
   int32_t length_ = 0;
   char* characters_ = nullptr;
   int32_t capacity_ = 0;
+  char conversionArea_[30] = {};
 };
 
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/string_pool.h"
 #include "runtime/text/text_buffer.h"
@@ -190,6 +191,14 @@ vstring& vstring::assignView(std::string_view text) {
 vstring& vstring::assignChars(const char* text) {
   if (text == nullptr) return clear();
   return assignView(std::string_view(text));
+}
+
+vstring& vstring::assignNumber(double value, float spec, int32_t flags) {
+  return assignChars(formatNumber(value, spec, flags));
+}
+
+vstring& vstring::assignNumberDigits(double value, int32_t code) {
+  return assignChars(formatDecimals(value, code, 0));
 }
 
 vstring& vstring::assignChar(char c) {

@@ -62,6 +62,11 @@ class vstring {
   vstring& assignUpper(const char* text);
   vstring& assignUpperOutsideQuotes(const char* text);
   vstring& assignFromBuffer(TextBuffer& buffer);
+  // The number as formatNumber writes it for the format code and flags.
+  vstring& assignNumber(double value, float spec, int32_t flags);
+  // The number under a digits code: 0 and up decimals, -1 to -999 significant
+  // digits, below -999 the exponent form.
+  vstring& assignNumberDigits(double value, int32_t code);
 
   vstring& append(const vstring& other);
   vstring& appendChars(const char* text);
@@ -77,6 +82,13 @@ class vstring {
   int32_t toInt() const;
   int32_t toLong() const;
   double toDouble() const;
+  // An amount as people write it ("$ 1,234.50", "-1,000", ".5"); NA when no
+  // digit comes where the number must start.
+  double parseNumberLenient() const;
+  // NA in any case, or a number the scanner reads (see isNumericText).
+  bool isNumericText() const;
+  // Optional blanks, an optional sign and one or more digits up to the end.
+  bool isDigitString() const;
 
   bool equals(const vstring& other) const;
   bool equalsChars(const char* text) const;

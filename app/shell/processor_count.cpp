@@ -1,14 +1,10 @@
-#include "app/shell/settings.h"
+#include "app/shell/processor_count.h"
 
+#include "app/settings/settings.h"
 #include "platform/sys/processor_topology.h"
 #include "runtime/thread_pool.h"
 
 namespace tamrix {
-
-Settings& globalSettings() {
-  static Settings settings;
-  return settings;
-}
 
 int32_t processorCount() {
   if (const ThreadPool* pool = threadPool()) return pool->threadCount();

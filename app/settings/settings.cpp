@@ -1,0 +1,10 @@
+#include "app/settings/settings.h"
+
+namespace tamrix {
+
+Settings& globalSettings() {
+  static Settings settings;
+  return settings;
+}
+
+}  // namespace tamrix

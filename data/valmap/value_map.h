@@ -1,0 +1,25 @@
+#pragma once
+// What the display code needs of a value map (the object that gives numbers
+// labels): the number a label stands for and the label of a number. The
+// value-map object implements it.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tamrix {
+
+class vstring;
+
+class ValMap {
+ public:
+  virtual ~ValMap() = default;
+
+  // The number a label stands for; false when no label matches the text.
+  virtual bool numberForLabel(std::string_view text, double& value) const = 0;
+  // The index of the label entry of a number, -1 when it has none.
+  virtual int32_t labelIndexOf(double value) const = 0;
+  // The label of entry `index` (0 to the entry count - 1).
+  virtual const vstring& labelAt(int32_t index) const = 0;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,22 @@
+#include "runtime/dates/date_format_error.h"
+
+#include <string>
+
+#include "runtime/thread_error.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+void raiseBadDateFormat(std::string_view text) {
+  if (threadErrorPending()) return;
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  vstring detail;
+  detail.assignView(quoted);
+  threadErrorSetWithTexts(kBadDateFormatError, vstring(), detail);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,512 @@
+#include "runtime/dates/date_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_arithmetic.h"
+#include "runtime/dates/date_numbers.h"
+#include "runtime/dates/frequency_calendar.h"
+
+namespace tamrix {
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u <= 32;
+}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+struct Cursor {
+  const char* text;
+  int32_t length;
+  int32_t pos = 0;
+  char at(int32_t k) const { return (k >= 0 && k < length) ? text[k] : '\0'; }
+  char peek() const { return at(pos); }
+  void skipBlanks() {
+    while (pos < length && isBlank(text[pos])) ++pos;
+  }
+  // A run of digits: value (saturating) and count.
+  int32_t readNumber(int32_t& value) {
+    const int32_t n = readUnsignedDigits(value, text + pos, length - pos);
+    pos += n;
+    return n;
+  }
+};
+
+// "am" or "pm" written in lower case, upper case or capitalised, not followed
+// by a letter: 1 am, 2 pm, 0 none; `end` receives the position after it.
+int32_t markerAt(const Cursor& c, int32_t k, int32_t& end) {
+  const char a = c.at(k);
+  const char m = c.at(k + 1);
+  if (isLetter(c.at(k + 2))) return 0;
+  const bool upper = (a == 'A' || a == 'P') && (m == 'M' || m == 'm');
+  const bool lower = (a == 'a' || a == 'p') && m == 'm';
+  if (!upper && !lower) return 0;
+  end = k + 2;
+  return lowerAscii(a) == 'a' ? 1 : 2;
+}
+
+int32_t hourWithMarker(int32_t hour, int32_t marker) {
+  if (marker == 1 && hour == 12) return 0;
+  if (marker == 2 && hour < 12) return hour + 12;
+  return hour;
+}
+
+// A separator between date fields; 0 for blanks (a digit or a word follows).
+bool readSeparator(const Cursor& c, int32_t k, char& separator, int32_t& unit) {
+  const char ch = c.at(k);
+  unit = 0;
+  if (isDigit(ch) || (isLetter(ch) && isLetter(c.at(k + 1)))) {
+    separator = 0;
+    return true;
+  }
+  if (ch == '/' || ch == '-' || ch == ':' || ch == '.') {
+    separator = ch;
+    return true;
+  }
+  if (isLetter(ch) && isDigit(c.at(k + 1))) {
+    const int32_t u = frequencyUnitCode(&ch, 1);
+    if (u != 0) {
+      separator = static_cast<char>(ch >= 'a' ? ch - 32 : ch);
+      unit = u;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The time fields after a full date: [T] h[:m[:s[.fff]]] [am|pm].
+void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
+  Cursor t = c;
+  if (allowBlanks) t.skipBlanks();
+  bool sawT = false;
+  if (t.peek() == 'T' || t.peek() == 't') {
+    sawT = true;
+    ++t.pos;
+  }
+  int32_t values[3] = {0, 0, 0};
+  int32_t n = 0;
+  while (n < 3) {
+    if (n > 0) {
+      if (t.peek() != ':' || !isDigit(t.at(t.pos + 1))) break;
+      ++t.pos;
+    }
+    const int32_t start = t.pos;
+    int32_t v = 0;
+    const int32_t digits = t.readNumber(v);
+    if (digits == 0 || digits > 2) {
+      t.pos = start - (n > 0 ? 1 : 0);
+      break;
+    }
+    values[n++] = v;
+  }
+  if (n == 0) return;
+  int32_t fraction = 0;
+  bool hasFraction = false;
+  if (n == 3 && t.peek() == '.' && isDigit(t.at(t.pos + 1))) {
+    ++t.pos;
+    int32_t digits = 0;
+    while (isDigit(t.peek())) {
+      if (digits < 3) fraction = fraction * 10 + (t.peek() - '0');
+      ++digits;
+      ++t.pos;
+    }
+    for (int32_t i = digits; i < 3; ++i) fraction *= 10;
+    hasFraction = true;
+  }
+  Cursor m = t;
+  if (allowBlanks) m.skipBlanks();
+  int32_t end = 0;
+  int32_t marker = markerAt(m, m.pos, end);
+  if (marker != 0 && values[0] > 12) marker = 0;
+  if (marker != 0) t.pos = end;
+  if (n == 1 && !sawT && marker == 0) return;  // a lone number after a date is no hour
+  r.hour = hourWithMarker(values[0], marker);
+  r.minute = values[1];
+  r.second = values[2];
+  r.fractionMs = fraction;
+  r.timeFieldCount = n + (hasFraction ? 1 : 0);
+  c.pos = t.pos;
+}
+
+}  // namespace
+
+DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSeparators) {
+  DateFields r;
+  Cursor c{text == nullptr ? "" : text, text == nullptr ? 0 : (length < 0 ? static_cast<int32_t>(std::strlen(text)) : length)};
+  int32_t n = 0;
+  bool styleSet = false;
+  char style = 0;
+  bool letterSeparator = false;
+  int32_t afterField = 0;
+  for (;;) {
+    const int32_t fieldStart = c.pos;
+    const char ch = c.peek();
+    if (isDigit(ch)) {
+      int32_t value = 0;
+      const int32_t digits = c.readNumber(value);
+      if (digits <= 2) {
+        const char* suffix = dayOrdinalSuffix(value);
+        if (lowerAscii(c.peek()) == suffix[0] && lowerAscii(c.at(c.pos + 1)) == suffix[1] &&
+            !isLetter(c.at(c.pos + 2))) {
+          c.pos += 2;
+        }
+      }
+      r.field[n] = value;
+      r.digits[n] = digits;
+    } else if (isLetter(ch)) {
+      int32_t consumed = 0;
+      const int32_t month = monthFromName(c.text + c.pos, c.length - c.pos, consumed);
+      if (month < 0) {
+        c.pos = fieldStart;
+        break;
+      }
+      if (r.hasMonthName || letterSeparator) return DateFields{};
+      r.hasMonthName = true;
+      r.field[n] = month;
+      r.digits[n] = -1;
+      c.pos += consumed;
+    } else {
+      break;
+    }
+    ++n;
+    afterField = c.pos;
+    if (n == 3) break;
+
+    // The separator before the next field.
+    Cursor s = c;
+    if (allowBlankSeparators) {
+      s.skipBlanks();
+      if (s.peek() == ',') {
+        ++s.pos;
+        s.skipBlanks();
+      }
+    }
+    char separator = 0;
+    int32_t unit = 0;
+    if (!readSeparator(s, s.pos, separator, unit)) break;
+    if (styleSet) {
+      bool repeats = false;
+      if (style == '/' || style == '-' || style == '.') {
+        repeats = separator == style;
+      } else if (style == ':') {
+        repeats = separator == ':' && !r.hasMonthName && r.digits[0] > 0 && r.digits[0] <= 2 &&
+                  r.digits[1] > 0 && r.digits[1] <= 2;
+      } else if (style == 0) {
+        repeats = separator == 0;
+      }
+      if (!repeats) break;
+    } else {
+      styleSet = true;
+      style = separator;
+      r.separator = separator;
+      r.separatorUnit = unit;
+    }
+    if (separator != 0) ++s.pos;
+    if (unit != 0) letterSeparator = true;
+    // The separator counts only when a field follows it.
+    if (!isDigit(s.peek()) && !isLetter(s.peek())) break;
+    if (isLetter(s.peek())) {
+      int32_t consumed = 0;
+      if (monthFromName(s.text + s.pos, s.length - s.pos, consumed) < 0) break;
+      if (letterSeparator) return DateFields{};
+    }
+    c.pos = s.pos;
+  }
+  if (n == 0) return DateFields{};
+  c.pos = afterField;
+  r.dateFieldCount = n;
+
+  // A time written with am or pm: after one field, or after ":" fields.
+  if (n == 1 || style == ':') {
+    Cursor m = c;
+    if (allowBlankSeparators) m.skipBlanks();
+    int32_t end = 0;
+    const int32_t marker = markerAt(m, m.pos, end);
+    bool numbers = true;
+    for (int32_t i = 0; i < n; ++i) numbers = numbers && r.digits[i] > 0;
+    if (marker != 0 && numbers && r.field[0] <= 12) {
+      r.timeOnly = true;
+      r.hour = hourWithMarker(r.field[0], marker);
+      r.minute = n >= 2 ? r.field[1] : 0;
+      r.second = n >= 3 ? r.field[2] : 0;
+      r.timeFieldCount = n;
+      r.count = 3 + n;
+      r.length = end;
+      return r;
+    }
+  }
+  if (n == 3) {
+    if (style == ':') {
+      r.timeOnly = true;
+      r.hour = r.field[0];
+      r.minute = r.field[1];
+      r.second = r.field[2];
+      r.timeFieldCount = 3;
+    } else {
+      scanTimeAfterDate(c, allowBlankSeparators, r);
+    }
+  }
+  r.count = r.timeFieldCount > 0 ? 3 + r.timeFieldCount : n;
+  r.length = c.pos;
+  return r;
+}
+
+namespace {
+
+int32_t timeUnitOf(int32_t timeFields) {
+  switch (timeFields) {
+    case 1: return dateunit::kHour;
+    case 2: return dateunit::kMinute;
+    case 3: return dateunit::kSecond;
+    default: return dateunit::kMillisecond;
+  }
+}
+
+int32_t expandIfShort(int32_t year, int32_t digits) {
+  return digits >= 0 && digits <= 2 ? expandTwoDigitYear(year) : year;
+}
+
+struct ReadResult {
+  DatePair date{-1, -1};
+  int32_t unit = 0;
+  int32_t count = 1;
+};
+
+bool dateOfDayMonthYear(int32_t year, int32_t month, int32_t dayOfMonth, DatePair& date) {
+  int32_t day = 0;
+  if (!dayFromYearMonthDay(year, month, dayOfMonth, false, day)) return false;
+  date = {day, 0};
+  return true;
+}
+
+bool readOneField(const DateFields& f, const FrequencyCalendar* calendar, int32_t hints, ReadResult& out) {
+  const int32_t v = f.field[0];
+  const int32_t digits = f.digits[0];
+  if (digits < 0) return false;
+  if (calendar != nullptr && calendar->baseUnit() == dateunit::kUndated) {
+    if (v > kMsPerDay) return false;
+    out.date = {-1, v};
+    out.unit = dateunit::kUndated;
+    return true;
+  }
+  struct Packed {
+    int32_t hint, divisor, unit;
+  };
+  static constexpr Packed kPacked[] = {{datehint::kPackedSemester, 10, dateunit::kHalfYear},
+                                       {datehint::kPackedQuarter, 10, dateunit::kQuarter},
+                                       {datehint::kPackedMonth, 100, dateunit::kMonth},
+                                       {datehint::kPackedWeek, 100, dateunit::kWeek},
+                                       {datehint::kPackedDayOfYear, 1000, dateunit::kDay}};
+  for (const Packed& p : kPacked) {
+    if (!(hints & p.hint)) continue;
+    out.unit = p.unit;
+    return dateFromYearAndPeriodOfUnit(out.date, p.unit, expandTwoDigitYear(v / p.divisor), v % p.divisor);
+  }
+  if ((hints & datehint::kTimeOfDay) && digits <= 2 && v >= 1 && v <= 24) {
+    if (v == 24) return false;
+    out.date = {0, v * 3600000};
+    out.unit = dateunit::kHour;
+    return true;
+  }
+  if (digits <= 4) {
+    out.unit = dateunit::kYear;
+    return dateOfDayMonthYear(expandIfShort(v, digits), 1, 1, out.date);
+  }
+  out.unit = dateunit::kDay;
+  if (digits <= 6) {
+    const int32_t a = v / 10000, b = (v / 100) % 100, c = v % 100;
+    if (hints & datehint::kMonthFirst) return dateOfDayMonthYear(expandTwoDigitYear(c), a, b, out.date);
+    if (hints & datehint::kDayFirst) return dateOfDayMonthYear(expandTwoDigitYear(c), b, a, out.date);
+    if (hints & datehint::kYearFirst) return dateOfDayMonthYear(expandTwoDigitYear(a), b, c, out.date);
+    return false;
+  }
+  if (digits <= 8) {
+    if (hints & (datehint::kMonthFirst | datehint::kDayFirst)) {
+      const int32_t a = v / 1000000, b = (v / 10000) % 100, year = v % 10000;
+      return (hints & datehint::kMonthFirst) ? dateOfDayMonthYear(year, a, b, out.date)
+                                              : dateOfDayMonthYear(year, b, a, out.date);
+    }
+    return dateOfDayMonthYear(v / 10000, (v / 100) % 100, v % 100, out.date);
+  }
+  return false;
+}
+
+bool readTwoFields(const DateFields& f, const FrequencyCalendar* calendar, int32_t hints, ReadResult& out) {
+  if (f.hasMonthName) {
+    const int32_t nameAt = f.digits[0] < 0 ? 0 : 1;
+    const int32_t yearAt = 1 - nameAt;
+    out.unit = dateunit::kMonth;
+    return dateOfDayMonthYear(expandIfShort(f.field[yearAt], f.digits[yearAt]), f.field[nameAt], 1, out.date);
+  }
+  if ((hints & datehint::kTimeOfDay) && f.separator == ':') {
+    int32_t ms = 0;
+    if (!timeToMillis(f.field[0], f.field[1], 0, 0, ms)) return false;
+    out.date = {0, ms};
+    out.unit = dateunit::kMinute;
+    return true;
+  }
+  const int32_t yearAt = (hints & datehint::kPeriodFirst) ? 1 : 0;
+  const int32_t year = expandIfShort(f.field[yearAt], f.digits[yearAt]);
+  const int32_t period = f.field[1 - yearAt];
+  if (f.separatorUnit != 0) {
+    out.unit = f.separatorUnit;
+    return dateFromYearAndPeriodOfUnit(out.date, f.separatorUnit, year, period);
+  }
+  if (f.separator == 0) return false;
+  struct Packed {
+    int32_t hint, unit;
+  };
+  static constexpr Packed kPacked[] = {{datehint::kPackedQuarter, dateunit::kQuarter},
+                                       {datehint::kPackedMonth, dateunit::kMonth},
+                                       {datehint::kPackedSemester, dateunit::kHalfYear},
+                                       {datehint::kPackedWeek, dateunit::kWeek},
+                                       {datehint::kPackedDayOfYear, dateunit::kDay}};
+  for (const Packed& p : kPacked) {
+    if (!(hints & p.hint)) continue;
+    out.unit = p.unit;
+    return dateFromYearAndPeriodOfUnit(out.date, p.unit, year, period);
+  }
+  if (calendar == nullptr || calendar->baseUnit() == dateunit::kNone ||
+      calendar->baseUnit() == dateunit::kUndated) {
+    return false;
+  }
+  out.unit = calendar->baseUnit();
+  out.count = calendar->unitsPerObservation();
+  return calendar->dateOfYearAndPeriod(out.date, year, period, false, false, false);
+}
+
+bool readThreeFields(const DateFields& f, int32_t hints, ReadResult& out) {
+  out.unit = dateunit::kDay;
+  int32_t year = 0, month = 0, dayOfMonth = 0;
+  if (f.hasMonthName) {
+    int32_t nameAt = 0;
+    while (f.digits[nameAt] >= 0) ++nameAt;
+    int32_t numbers[2], digits[2], k = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+      if (i == nameAt) continue;
+      numbers[k] = f.field[i];
+      digits[k++] = f.digits[i];
+    }
+    month = f.field[nameAt];
+    int32_t dayAt = 0;
+    if ((digits[0] > 2 && digits[1] <= 2) || ((hints & datehint::kYearFirst) && nameAt == 1)) dayAt = 1;
+    dayOfMonth = numbers[dayAt];
+    year = expandIfShort(numbers[1 - dayAt], digits[1 - dayAt]);
+    return dateOfDayMonthYear(year, month, dayOfMonth, out.date);
+  }
+  const int32_t* v = f.field;
+  const int32_t* d = f.digits;
+  if (d[0] > 2) {
+    return dateOfDayMonthYear(v[0], v[1], v[2], out.date);
+  }
+  if (d[2] > 2) {
+    if (hints & (datehint::kMonthFirst | datehint::kMonthFirstYearLast)) {
+      return dateOfDayMonthYear(v[2], v[0], v[1], out.date);
+    }
+    return dateOfDayMonthYear(v[2], v[1], v[0], out.date);
+  }
+  if (hints & datehint::kMonthFirst) return dateOfDayMonthYear(expandTwoDigitYear(v[2]), v[0], v[1], out.date);
+  if (hints & datehint::kDayFirst) return dateOfDayMonthYear(expandTwoDigitYear(v[2]), v[1], v[0], out.date);
+  return dateOfDayMonthYear(expandTwoDigitYear(v[0]), v[1], v[2], out.date);
+}
+
+bool startsWithNow(const char* p, int32_t n) {
+  if (n < 4 || p[0] != '@') return false;
+  return lowerAscii(p[1]) == 'n' && lowerAscii(p[2]) == 'o' && lowerAscii(p[3]) == 'w' &&
+         (n == 4 || (!isLetter(p[4]) && !isDigit(p[4])));
+}
+
+}  // namespace
+
+bool parseDateTextCore(int32_t& day, int32_t& ms, const char* text, int32_t length, int32_t* consumed,
+                       bool allowBlankSeparators, const FrequencyCalendar* calendar, int32_t hints,
+                       int32_t& unit, int32_t& count) {
+  day = -1;
+  ms = -1;
+  unit = 0;
+  count = 1;
+  if (consumed != nullptr) *consumed = 0;
+  if (text == nullptr) return false;
+  Cursor c{text, length < 0 ? static_cast<int32_t>(std::strlen(text)) : length};
+  auto fail = [&]() {
+    day = -1;
+    ms = -1;
+    unit = 0;
+    if (consumed != nullptr) *consumed = 0;
+    return false;
+  };
+  auto finish = [&](int32_t end, DatePair date, int32_t u, int32_t n) {
+    Cursor rest = c;
+    rest.pos = end;
+    rest.skipBlanks();
+    if (consumed == nullptr && rest.pos < rest.length) return fail();
+    if (consumed != nullptr) *consumed = end;
+    day = date.day;
+    ms = date.ms;
+    unit = u;
+    count = n;
+    return true;
+  };
+  c.skipBlanks();
+  if (c.pos >= c.length) return fail();
+  if (startsWithNow(c.text + c.pos, c.length - c.pos)) {
+    const DatePair now = currentLocalDateTime();
+    if (now.isNA()) return fail();
+    return finish(c.pos + 4, now, dateunit::kMillisecond, 1);
+  }
+  if (calendar != nullptr && calendar->baseUnit() == dateunit::kUndated &&
+      (c.peek() == 'U' || c.peek() == 'u')) {
+    ++c.pos;
+  }
+  const DateFields f = scanDateFields(c.text + c.pos, c.length - c.pos, allowBlankSeparators);
+  if (f.count == 0) return fail();
+  const int32_t end = c.pos + f.length;
+
+  ReadResult out;
+  if (f.timeOnly) {
+    out.date = {0, 0};
+  } else if (f.dateFieldCount == 1) {
+    if (!readOneField(f, calendar, hints, out)) return fail();
+  } else if (f.dateFieldCount == 2) {
+    if (!readTwoFields(f, calendar, hints, out)) return fail();
+  } else if (!readThreeFields(f, hints, out)) {
+    return fail();
+  }
+  if (f.timeFieldCount > 0) {
+    int32_t time = 0;
+    if (!timeToMillis(f.hour, f.minute, f.second, f.fractionMs, time)) return fail();
+    out.date.ms = time;
+    out.unit = timeUnitOf(f.timeFieldCount);
+    out.count = 1;
+  }
+  if (out.date.isNA()) return fail();
+  return finish(end, out.date, out.unit, out.count);
+}
+
+bool parseDateText(int32_t& day, int32_t& ms, const char* text, int32_t length, int32_t* consumed,
+                   bool allowBlankSeparators, bool endOfPeriod, const FrequencyCalendar* calendar,
+                   int32_t hints) {
+  int32_t unit = 0, count = 1;
+  if (!parseDateTextCore(day, ms, text, length, consumed, allowBlankSeparators, calendar, hints, unit, count)) {
+    return false;
+  }
+  if (!endOfPeriod || unit == dateunit::kUndated || unit == dateunit::kNone) return true;
+  DatePair date{day, ms};
+  (void)addUnitsToDate(date, unit, count);
+  if (!date.isNA()) (void)addUnitsToDate(date, dateunit::kTimeOfDayMs, -1);
+  if (date.isNA()) {
+    day = ms = -1;
+    if (consumed != nullptr) *consumed = 0;
+    return false;
+  }
+  day = date.day;
+  ms = date.ms;
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,38 @@
+#pragma once
+// The scanner that reads numbers back from text written in a number
+// specification's form, and the integer and fraction readers beside it.
+// Reading is independent of the C library's locale.
+
+#include <cstdint>
+
+#include "runtime/number_format.h"
+
+namespace tamrix {
+
+// Statuses of scanNumberBySpec.
+inline constexpr int32_t kScanNumber = 0;
+inline constexpr int32_t kScanNotAllowed = 1;  // a sign, "$", "%" or grouping the flags do not allow
+inline constexpr int32_t kScanUnknownConversion = 3;
+inline constexpr int32_t kScanNoNumber = 4;
+
+// Reads a number written in the form of `spec` from `text` (`length`
+// characters; negative: up to the NUL). `used` receives the characters read
+// (without it only blanks may follow the number), `value` the number (NA when
+// none was read) and `error` 1 for statuses 3 and 4. Only the low 16 bits of
+// the flags count.
+int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t length, int32_t* used,
+                         double* value, int32_t* error);
+
+// Digits of `base` after leading blanks (and "$" under kDollar) and leading
+// zeros; under kThousands commas may separate groups of three. Returns the
+// characters read, 0 for no digits or a wrong group, -1 beyond 32 bits.
+int32_t scanUnsigned(uint32_t& value, const char* text, int32_t length, int32_t base, int32_t flags);
+// A signed integer ("+", "-", or "(" ... ")" under kParentheses) saturating at
+// the 32-bit limits; returns the characters read, 0 when there are no digits.
+int32_t scanInteger(int32_t& value, const char* text, int32_t length, int32_t base, int32_t flags);
+// A whole number, "w n/d" or "n/d" (blanks allowed around the slash); the
+// sign of the whole part applies to the fraction. NA for no number or a zero
+// denominator. `used`, when given, receives the characters read.
+double scanFraction(const char* text, int32_t length, int32_t* used = nullptr);
+
+}  // namespace tamrix

@@ -1,0 +1,175 @@
+#include "runtime/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+NumberSpec makeSpec(char conversion, int32_t flags = 0, int32_t precision = kAnyPrecision) {
+  NumberSpec spec;
+  spec.conversion = conversion;
+  spec.flags = flags;
+  spec.precision = precision;
+  return spec;
+}
+
+struct ScanCase {
+  const char* text;
+  NumberSpec spec;
+  bool withUsed;
+  double value;  // NA for none
+  int32_t status;
+  int32_t used;  // checked when withUsed
+};
+
+TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
+  constexpr int32_t T = numflag::kThousands;
+  const ScanCase cases[] = {
+      {"1,234.5", makeSpec('f', T), false, 1234.5, 0, 0},
+      {"1,234.5", makeSpec('f'), true, 1, 0, 1},  // stops at the comma
+      {"1,234.5", makeSpec('f'), false, NA, 4, 0},
+      {"1,23", makeSpec('f', T), true, NA, 4, 0},
+      {"12,3456", makeSpec('f', T), true, NA, 4, 0},
+      {"1234", makeSpec('f', T), false, 1234, 1, 0},
+      {"1,234, 5", makeSpec('f', T), true, 1234, 0, 5},  // a separator after the number
+      {"1.234,5", makeSpec('f', T | numflag::kDecimalComma), false, 1234.5, 0, 0},
+      {"(12.5)", makeSpec('f', numflag::kParentheses), false, -12.5, 0, 0},
+      {"(12.5)", makeSpec('f'), false, -12.5, 1, 0},
+      {"-5", makeSpec('f', numflag::kParentheses), false, -5, 1, 0},
+      {"$5", makeSpec('f'), false, 5, 1, 0},
+      {"-$5", makeSpec('f', numflag::kDollar), false, -5, 0, 0},
+      {"12.5%", makeSpec('p', numflag::kPercentSign), false, 0.125, 0, 0},
+      {"12.5%", makeSpec('p'), false, 0.125, 1, 0},
+      {"123", makeSpec('s', 0, 2), false, 1.23, 0, 0},
+      {"1.5", makeSpec('e'), false, NA, 4, 0},
+      {"1.5e3", makeSpec('e'), false, 1500, 0, 0},
+      {"1.5D3", makeSpec('g'), false, 1500, 0, 0},
+      {"2e", makeSpec('g'), true, 2, 0, 1},
+      {"  12  ", makeSpec('g'), false, 12, 0, 0},
+      {".5", makeSpec('g'), false, 0.5, 0, 0},
+      {"000.00125", makeSpec('g'), false, 0.00125, 0, 0},
+      {"1 5", makeSpec('g', numflag::kBlankIsZero), false, 105, 0, 0},
+      {"abc", makeSpec('g'), true, NA, 4, 0},
+      {"", makeSpec('g'), true, NA, 4, 0},
+      {".", makeSpec('g'), true, NA, 4, 0},
+      {"FF", makeSpec('h'), false, 255, 0, 0},
+      {"101", makeSpec('b'), false, 5, 0, 0},
+      {"17", makeSpec('o'), false, 15, 0, 0},
+      {"12.5", makeSpec('i'), true, 12, 0, 2},
+      {"3 1/4", makeSpec('r'), false, 3.25, 0, 0},
+      {"-1/2", makeSpec('r'), false, -0.5, 0, 0},
+      {"1/0", makeSpec('r'), false, NA, 4, 0},
+      {"1.5", makeSpec('z'), false, 1.5, 0, 0},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " as " + c.spec.conversion);
+    int32_t used = -1;
+    double value = 0;
+    int32_t error = -1;
+    const int32_t status =
+        scanNumberBySpec(c.spec, c.text, -1, c.withUsed ? &used : nullptr, &value, &error);
+    EXPECT_EQ(status, c.status);
+    if (isNA(c.value)) {
+      EXPECT_TRUE(isNA(value));
+      EXPECT_EQ(error, 1);
+    } else {
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(error, 0);
+    }
+    if (c.withUsed) {
+      EXPECT_EQ(used, c.used);
+    }
+  }
+}
+
+TEST(NumberScan, UnknownConversionAndRangeErrors) {
+  double value = 0;
+  int32_t error = 0;
+  EXPECT_EQ(scanNumberBySpec(makeSpec('q'), "1", -1, nullptr, &value, &error), kScanUnknownConversion);
+  EXPECT_TRUE(isNA(value));
+  EXPECT_EQ(error, 1);
+  errno = 0;
+  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "-1e5000", -1, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(errno, ERANGE);
+  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "1e-5000", -1, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(value, 0.0);
+  // The length bounds the text.
+  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "12345", 2, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(value, 12);
+}
+
+TEST(NumberScan, FormattedNumbersReadBackExactly) {
+  // Decimals of up to 15 significant digits survive formatting and reading.
+  char buffer[64];
+  NumberSpec write;
+  write.conversion = 'g';
+  write.precision = 15;
+  write.flags = numflag::kThousands;
+  NumberSpec read = makeSpec('g', numflag::kThousands);
+  for (int64_t k = -2000; k <= 2000; ++k) {
+    for (int exponent : {-307, -7, -2, 0, 5, 12, 150}) {
+      // The double nearest to a decimal of at most 15 digits.
+      const std::string decimal = std::to_string(k * 7919 + 13) + "e" + std::to_string(exponent);
+      double x = 0;
+      std::from_chars(decimal.data(), decimal.data() + decimal.size(), x);
+      int32_t length = 0;
+      ASSERT_EQ(formatNumberBySpec(x, write, buffer, 40, nullptr, &length), kFormatDone);
+      double back = 0;
+      ASSERT_LE(scanNumberBySpec(read, buffer, length, nullptr, &back, nullptr), kScanNotAllowed)
+          << std::string(buffer, length);
+      ASSERT_EQ(back, x) << std::string(buffer, length);
+    }
+  }
+}
+
+TEST(IntegerScan, UnsignedAndSignedReaders) {
+  uint32_t u = 0;
+  EXPECT_EQ(scanUnsigned(u, "  $1,234x", -1, 10, numflag::kDollar | numflag::kThousands), 8);
+  EXPECT_EQ(u, 1234u);
+  EXPECT_EQ(scanUnsigned(u, "1,23", -1, 10, numflag::kThousands), 0);
+  EXPECT_EQ(scanUnsigned(u, "4294967296", -1, 10, 0), -1);
+  EXPECT_EQ(scanUnsigned(u, "ffffffff", -1, 16, 0), 8);
+  EXPECT_EQ(u, 0xFFFFFFFFu);
+  EXPECT_EQ(scanUnsigned(u, "000", -1, 10, 0), 3);
+  EXPECT_EQ(u, 0u);
+  EXPECT_EQ(scanUnsigned(u, "x", -1, 10, 0), 0);
+
+  int32_t v = 0;
+  EXPECT_EQ(scanInteger(v, "-99999999999", -1, 10, 0), 12);
+  EXPECT_EQ(v, INT32_MIN);
+  EXPECT_EQ(scanInteger(v, "99999999999", -1, 10, 0), 11);
+  EXPECT_EQ(v, INT32_MAX);
+  EXPECT_EQ(scanInteger(v, "(12)", -1, 10, numflag::kParentheses), 4);
+  EXPECT_EQ(v, -12);
+  EXPECT_EQ(scanInteger(v, " +7x", -1, 10, 0), 3);
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(scanInteger(v, "1A2B", -1, 16, 0), 4);
+  EXPECT_EQ(v, 0x1A2B);
+  EXPECT_EQ(scanInteger(v, "-", -1, 10, 0), 0);
+}
+
+TEST(FractionScan, WholeMixedAndPlainFractions) {
+  int32_t used = 0;
+  EXPECT_EQ(scanFraction(" 3 1/4", -1, &used), 3.25);
+  EXPECT_EQ(used, 6);
+  EXPECT_EQ(scanFraction("3 / 4", -1), 0.75);
+  EXPECT_EQ(scanFraction("-2 1/2", -1), -2.5);
+  EXPECT_EQ(scanFraction("5 apples", -1, &used), 5);
+  EXPECT_EQ(used, 1);
+  EXPECT_TRUE(isNA(scanFraction("1/0", -1)));
+  EXPECT_TRUE(isNA(scanFraction("2 1/0", -1)));
+  EXPECT_TRUE(isNA(scanFraction("x", -1, &used)));
+  EXPECT_EQ(used, 0);
+}
+
+}  // namespace
+}  // namespace tamrix
