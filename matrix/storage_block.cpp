@@ -8,6 +8,7 @@
 #include "matrix/storage_sizes.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -31,8 +32,12 @@ void dropReference(StorageBlock* block) {
 void* TamrixHeapAllocator::allocate(int32_t byteCount) {
   if (currentThreadErrorCode() != kStickyErrorCode) return objectAllocator().allocate(byteCount);
   // The heap reports its own out-of-memory error, which must not replace the sticky one.
-  ThreadErrorScope keepSticky;
-  return objectAllocator().allocate(byteCount);
+  const ThreadErrorRecord& record = threadErrorRecord();
+  const vstring subject(record.subject);
+  const vstring detail(record.detail);
+  void* storage = objectAllocator().allocate(byteCount);
+  if (storage == nullptr) threadErrorSetWithTexts(kStickyErrorCode, subject, detail);
+  return storage;
 }
 
 void TamrixHeapAllocator::free(void* address) { objectAllocator().release(address); }

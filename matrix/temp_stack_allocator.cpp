@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "matrix/storage_sizes.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
@@ -17,10 +18,13 @@ struct TempStackAllocator::Header {
 
 TempStackAllocator::TempStackAllocator(int32_t arenaBytes, int32_t leadBytes)
     : ownerThread_(std::this_thread::get_id()) {
+  const bool errorWasPending = threadErrorPending();
   lead_ = storageUnits(leadBytes);
   const int32_t units = storageUnits(arenaBytes) + lead_;
   const int32_t bytes = storageUnitBytes(units);
   arena_ = bytes > 0 ? static_cast<std::byte*>(defaultAllocator().allocate(bytes)) : nullptr;
+  // Without an arena every request spills; that is no error of the thread's.
+  if (arena_ == nullptr && !errorWasPending) threadErrorRecord().code = 0;
   capacity_ = arena_ != nullptr ? units : 0;
   top_ = lead_;
 }

@@ -7,10 +7,12 @@
 
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
+#include "matrix/engine_error.h"
 #include "matrix/index_range.h"
 #include "matrix/storage_sizes.h"
 #include "matrix/tests/view_test_support.h"
 #include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -113,6 +115,17 @@ TEST(StorageBlocks, FailedAllocationReportsOutOfMemoryAndLeavesTheEmptyBlock) {
   EXPECT_THAT(nullptr, HasPendingError(4));
   EXPECT_EQ(v.length, 0) << "nothing can be written through a failed view";
   EXPECT_EQ(v.data, nullptr);
+}
+
+TEST(StorageBlocks, TheHeapsOwnFailureLeavesTheStickyError) {
+  EXPECT_EQ(defaultAllocator().allocate(INT32_MAX), nullptr);
+  EXPECT_THAT(nullptr, HasPendingError(4));
+  threadErrorSetWithTexts(kStickyErrorCode, vstring("first"), vstring("second"));
+  EXPECT_EQ(defaultAllocator().allocate(INT32_MAX), nullptr);
+  EXPECT_THAT(nullptr, HasPendingError(kStickyErrorCode));
+  EXPECT_EQ(threadErrorRecord().subject.view(), "first");
+  EXPECT_EQ(threadErrorRecord().detail.view(), "second");
+  threadErrorClear();
 }
 
 TEST(StorageBlocks, OversizedRequestKeepsItsSizeErrorAndAsksNoAllocator) {
