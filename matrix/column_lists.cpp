@@ -7,6 +7,7 @@
 #include "matrix/dbl_vector.h"
 #include "matrix/index_range.h"
 #include "matrix/int_vector.h"
+#include "matrix/kernel_checks.h"
 #include "matrix/object_views.h"
 #include "objects/buffer_sizes.h"
 #include "stats/kernels/indexed_kernels.h"
@@ -64,6 +65,7 @@ void ColumnList::ownColumnPointers() {
 }
 
 void ColumnList::initFromVector(const DblVector& v) {
+  TAMRIX_KERNEL_CHECK(v.stride == 1 || v.length <= 1, "a column must be contiguous");
   double* column = v.data;
   releaseBlock();
   columns = &column;  // borrowed until the list takes its own copy just below
