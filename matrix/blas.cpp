@@ -28,6 +28,8 @@ T* lowestAddress(T* x, int32_t n, int32_t inc) {
 ptrdiff_t at(ptrdiff_t k, int32_t inc) { return k * inc; }
 
 bool isTransposed(char trans) { return trans == 'T' || trans == 't'; }
+bool isUpper(char uplo) { return uplo == 'U' || uplo == 'u'; }
+bool isUnitDiagonal(char diag) { return diag == 'U' || diag == 'u'; }
 
 // The standard matrix-vector product written out, for zero strides.
 void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
@@ -149,6 +151,55 @@ void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t i
   }
   cblas_dspmv(CblasColMajor, CblasLower, n, alpha, ap, lowestAddress(x, n, incx), incx, beta,
               lowestAddress(y, n, incy), incy);
+}
+
+void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alpha, const double* a,
+           int32_t lda, const double* b, int32_t ldb, double beta, double* c, int32_t ldc) {
+  if (m <= 0 || n <= 0) return;
+  TAMRIX_KERNEL_CHECK(ldc >= m, "leading dimension below the row count");
+  if (k <= 0 || alpha == 0.0) {
+    // Only the scaling is left; the library may read C even for beta = 0.
+    for (ptrdiff_t j = 0; j < n; ++j) {
+      double* column = c + j * ldc;
+      for (ptrdiff_t i = 0; i < m; ++i) column[i] = beta == 0.0 ? 0.0 : beta * column[i];
+    }
+    return;
+  }
+  cblas_dgemm(CblasColMajor, isTransposed(transA) ? CblasTrans : CblasNoTrans,
+              isTransposed(transB) ? CblasTrans : CblasNoTrans, m, n, k, alpha, a, lda, b, ldb,
+              beta, c, ldc);
+}
+
+void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t lda, double* x,
+           int32_t incx) {
+  if (n <= 0) return;
+  TAMRIX_KERNEL_CHECK(incx != 0, "a triangular product needs a nonzero stride");
+  TAMRIX_KERNEL_CHECK(lda >= n, "leading dimension below the order");
+  cblas_dtrmv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
+              isTransposed(trans) ? CblasTrans : CblasNoTrans,
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, a, lda, lowestAddress(x, n, incx),
+              incx);
+}
+
+void dtpsv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx) {
+  if (n <= 0) return;
+  TAMRIX_KERNEL_CHECK(incx != 0, "a triangular solve needs a nonzero stride");
+  cblas_dtpsv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
+              isTransposed(trans) ? CblasTrans : CblasNoTrans,
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx),
+              incx);
+}
+
+void dspr(int32_t n, double alpha, const double* x, int32_t incx, double* ap) {
+  if (n <= 0 || alpha == 0.0) return;
+  if (incx == 0) {
+    // Every element is x[0]: S += alpha*x0^2 everywhere.
+    const double t = alpha * x[0] * x[0];
+    const ptrdiff_t total = static_cast<ptrdiff_t>(n) * (n + 1) / 2;
+    for (ptrdiff_t e = 0; e < total; ++e) ap[e] += t;
+    return;
+  }
+  cblas_dspr(CblasColMajor, CblasLower, n, alpha, lowestAddress(x, n, incx), incx, ap);
 }
 
 void dgthr(int32_t n, const double* y, double* x, const int32_t* indx, int32_t indexBase) {

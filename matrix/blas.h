@@ -37,6 +37,21 @@ void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int3
 void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
            double* y, int32_t incy);
 
+// C = alpha*op(A)*op(B) + beta*C for the column-major m x n block C, with
+// op(A) m x k and op(B) k x n; transA and transB 'T' or 't' select the
+// transpose. k <= 0 or alpha = 0 only scales C; beta = 0 does not read C.
+void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alpha, const double* a,
+           int32_t lda, const double* b, int32_t ldb, double beta, double* c, int32_t ldc);
+// x = op(T)*x for the n x n triangle T of A: uplo 'U' or 'u' the upper one,
+// else the lower; diag 'U' or 'u' takes its diagonal as ones. incx is nonzero.
+void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t lda, double* x,
+           int32_t incx);
+// x = op(T)^-1*x for the triangle T held packed (uplo as in dtrmv; the upper
+// triangle packed by columns, the lower as in dspmv). incx is nonzero.
+void dtpsv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx);
+// S = alpha*x*x' + S for the symmetric S held as its lower packed triangle.
+void dspr(int32_t n, double alpha, const double* x, int32_t incx, double* ap);
+
 // Sparse level-1 routines over index lists. A list entry e names the dense
 // element e - indexBase: the published routines count from 1 (the default),
 // our own 0-based lists pass 0. Subtracting the base from the entry, rather

@@ -69,8 +69,11 @@ void initThreadState(bool withScratchStack, int32_t scratchLead) {
   if (b.tempRing == nullptr) b.tempRing = new vstring[kTempRingSize];
   delete b.errorRecord;
   b.errorRecord = new ThreadErrorRecord;
-  delete b.scratchStack;
-  b.scratchStack = withScratchStack ? new TempStackAllocator(kScratchStackBytes, scratchLead) : nullptr;
+  if (withScratchStack) {
+    installThreadStackAllocator(scratchLead);
+  } else {
+    removeThreadStackAllocator();
+  }
 }
 
 void initWorkerThreadState() {
@@ -91,8 +94,7 @@ void freeThreadState() {
   b.evaluatorBuffer = nullptr;
   delete b.errorRecord;
   b.errorRecord = nullptr;
-  delete b.scratchStack;
-  b.scratchStack = nullptr;
+  removeThreadStackAllocator();
 }
 
 vstring& nextTempString() {

@@ -131,8 +131,9 @@ TEST(ThreadState, WorkerScratchStacksStep512BytesApart) {
     std::thread worker([&] {
       initWorkerThreadState();
       ASSERT_NE(threadBlock().scratchStack, nullptr);
-      EXPECT_EQ(threadBlock().scratchStack->stackStart(), static_cast<size_t>((base + k) * 512));
-      EXPECT_EQ(threadBlock().scratchStack->capacity(), 0x40000);
+      const TempStackAllocator& stack = *threadBlock().scratchStack;
+      EXPECT_EQ(stack.topUnits() * 16, (base + k) * 512);
+      EXPECT_EQ((stack.capacityUnits() - stack.leadUnits()) * 16, 0x40000);
       freeThreadState();
     });
     worker.join();

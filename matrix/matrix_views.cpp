@@ -1,0 +1,201 @@
+// Making, sharing, cloning and resizing dense matrices, and the sub-views
+// that address their rows, columns and diagonals.
+
+#include <algorithm>
+#include <cstring>
+
+#include "matrix/dbl_matrix.h"
+#include "matrix/dbl_vector.h"
+#include "matrix/index_range.h"
+#include "matrix/int_matrix.h"
+#include "matrix/storage_sizes.h"
+#include "matrix/symm_matrix.h"
+#include "stats/kernels/dense_matrix_kernels.h"
+#include "stats/kernels/packed_matrix_kernels.h"
+
+namespace tamrix {
+namespace {
+
+// Whether a size check refused rows x cols (it then answered 0 bytes).
+bool isRefusedSize(int32_t bytes, int32_t rows, int32_t cols) {
+  return rows < 0 || cols < 0 || (bytes == 0 && rows != 0 && cols != 0);
+}
+
+ptrdiff_t offsetOf(int32_t i, int32_t j, int32_t ld) { return i + static_cast<ptrdiff_t>(j) * ld; }
+
+// A sub-view's vector over the same block as `owner`.
+DblVector vectorOf(const DblMatrix& owner, double* data, int32_t stride, int32_t length) {
+  DblVector v;
+  static_cast<VecView&>(v) = owner;
+  v.data = data;
+  v.stride = stride;
+  v.length = length;
+  return v;
+}
+
+DblMatrix matrixOf(const DblMatrix& owner, double* data, int32_t rows, int32_t ld, int32_t cols) {
+  DblMatrix m(owner);
+  m.data = data;
+  m.rows = rows;
+  m.ld = ld;
+  m.cols = cols;
+  return m;
+}
+
+}  // namespace
+
+DblMatrix DblMatrix::overData(double* data, int32_t rows, int32_t cols, int32_t ld) {
+  DblMatrix m;
+  m.data = data;
+  m.rows = rows;
+  m.ld = ld;
+  m.cols = cols;
+  return m;
+}
+
+void DblMatrix::allocate(int32_t newRows, int32_t newCols, IAllocator& allocator) {
+  const int32_t bytes = matrixByteSize(newRows, newCols);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  if (!ok || isRefusedSize(bytes, newRows, newCols)) {
+    data = nullptr;
+    rows = ld = cols = 0;
+    return;
+  }
+  data = reinterpret_cast<double*>(blockData());
+  rows = ld = newRows;
+  cols = newCols;
+}
+
+void DblMatrix::setSize(int32_t newRows, int32_t newCols, IAllocator& allocator) {
+  const int32_t bytes = matrixByteSize(newRows, newCols);
+  if (isRefusedSize(bytes, newRows, newCols) || bytes != int64_t{rows} * cols * 8) {
+    allocate(newRows, newCols, allocator);
+    return;
+  }
+  rows = ld = newRows;
+  cols = newCols;
+}
+
+void DblMatrix::initShared(const DblMatrix& source) { *this = source; }
+
+void DblMatrix::initReshaped(const DblVector& vector, int32_t newRows, int32_t newCols) {
+  shareBlockOf(vector);
+  data = vector.data;
+  rows = ld = newRows;
+  cols = newCols;
+}
+
+DblMatrix DblMatrix::clone() const {
+  DblMatrix copy;
+  copy.allocate(rows, cols);
+  if (!copy.holdsSharedEmptyBlock()) copyDoubleMatrix("N", &rows, &cols, data, &ld, copy.data, &copy.ld);
+  return copy;
+}
+
+void DblMatrix::initTranspose(const DblMatrix& m) {
+  const DblMatrix source(m);  // m may be this matrix
+  allocate(source.cols, source.rows);
+  if (!holdsSharedEmptyBlock()) copyDoubleMatrix("T", &rows, &cols, source.data, &source.ld, data, &ld);
+}
+
+void DblMatrix::initLowerFromPacked(const SymmMatrix& s) {
+  const SymmMatrix source(s);
+  allocate(source.order, source.order);
+  if (holdsSharedEmptyBlock()) return;
+  const double zero = 0.0;
+  fillDoubleMatrix(&rows, &cols, &zero, data, &ld);
+  unpackTriangle(&source.order, source.data, "L", data, &ld);
+}
+
+void DblMatrix::initFromSymm(const SymmMatrix& s) {
+  const SymmMatrix source(s);
+  allocate(source.order, source.order);
+  if (!holdsSharedEmptyBlock()) unpackSymmetric(&source.order, source.data, data, &ld);
+}
+
+void DblMatrix::resize(int32_t newRows, int32_t newCols, IAllocator& allocator) {
+  const DblMatrix old(*this);  // keeps the old storage alive while it is copied
+  allocate(newRows, newCols, allocator);
+  if (holdsSharedEmptyBlock()) return;
+  const int32_t keptRows = std::min(old.rows, newRows);
+  const int32_t keptCols = std::min(old.cols, newCols);
+  copyDoubleMatrix("N", &keptRows, &keptCols, old.data, &old.ld, data, &ld);
+}
+
+DblVector DblMatrix::column(int32_t j) const {
+  return vectorOf(*this, data + offsetOf(0, j, ld), 1, rows);
+}
+
+DblVector DblMatrix::row(int32_t i) const { return vectorOf(*this, data + i, ld, cols); }
+
+DblVector DblMatrix::diagonal(int32_t k) const {
+  if (k < 0) return vectorOf(*this, data - k, ld + 1, std::min(cols, rows + k));
+  return vectorOf(*this, data + offsetOf(0, k, ld), ld + 1, std::min(rows, cols - k));
+}
+
+DblMatrix DblMatrix::rowRange(const IndexRange& range) const {
+  return matrixOf(*this, data + range.first, range.count(), ld, cols);
+}
+
+DblVector DblMatrix::columnSegment(const IndexRange& range, int32_t j) const {
+  return vectorOf(*this, data + offsetOf(range.first, j, ld), range.step, range.count());
+}
+
+DblVector DblMatrix::rowView(int32_t i, const IndexRange& range) const {
+  return vectorOf(*this, data + offsetOf(i, range.first, ld), ld * range.step, range.count());
+}
+
+DblMatrix DblMatrix::submatrix(const IndexRange& rowRange, const IndexRange& columnRange) const {
+  return matrixOf(*this, data + offsetOf(rowRange.first, columnRange.first, ld), rowRange.count(),
+                  columnRange.step * ld, columnRange.count());
+}
+
+DblMatrix DblMatrix::columnRange(const IndexRange& range) const {
+  return matrixOf(*this, data + offsetOf(0, range.first, ld), rows, range.step * ld, range.count());
+}
+
+DblMatrix DblMatrix::rowBlock(int32_t a) const {
+  return matrixOf(*this, data + static_cast<ptrdiff_t>(a) * cols, cols, ld, cols);
+}
+
+DblMatrix DblMatrix::rowBlocks(const IndexRange& range) const {
+  return matrixOf(*this, data + static_cast<ptrdiff_t>(range.first) * cols, range.count() * cols, ld,
+                  cols);
+}
+
+IntMatrix IntMatrix::overData(int32_t* data, int32_t rows, int32_t cols, int32_t ld) {
+  IntMatrix m;
+  m.data = data;
+  m.rows = rows;
+  m.ld = ld;
+  m.cols = cols;
+  return m;
+}
+
+void IntMatrix::allocate(int32_t newRows, int32_t newCols, IAllocator& allocator) {
+  const int32_t bytes = intMatrixByteSize(newRows, newCols);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  if (!ok || isRefusedSize(bytes, newRows, newCols)) {
+    data = nullptr;
+    rows = ld = cols = 0;
+    return;
+  }
+  data = reinterpret_cast<int32_t*>(blockData());
+  rows = ld = newRows;
+  cols = newCols;
+}
+
+void IntMatrix::resize(int32_t newRows, int32_t newCols, IAllocator& allocator) {
+  const IntMatrix old(*this);
+  allocate(newRows, newCols, allocator);
+  if (holdsSharedEmptyBlock()) return;
+  const int32_t keptRows = std::min(old.rows, newRows);
+  const int32_t keptCols = std::min(old.cols, newCols);
+  if (keptRows <= 0) return;
+  for (int32_t j = 0; j < keptCols; ++j) {
+    std::memcpy(data + offsetOf(0, j, ld), old.data + offsetOf(0, j, old.ld),
+                static_cast<size_t>(keptRows) * sizeof(int32_t));
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,41 @@
+#pragma once
+// Views over the data of workfile objects read with a lag. They hold the
+// shared empty block (the object owns its data) and stay valid only while the
+// object keeps its data buffer.
+
+#include <cstdint>
+
+#include "matrix/column_list.h"
+#include "matrix/dbl_vector.h"
+#include "matrix/int_vector.h"
+
+namespace tamrix {
+
+class ILagContext;
+
+// A series or matrix object's values from an observation offset on.
+class ObjectDblVector : public DblVector {
+ public:
+  int32_t observationOffset = 0;        // the lag by which element t is shifted
+  const ILagContext* lagContext = nullptr;  // the page's lag rules; none for matrix objects
+
+  // Whether observation obs may be read at the vector's offset: the context
+  // decides when there is one; otherwise a positive offset is valid below
+  // length - offset and a negative one from -offset on.
+  [[nodiscard]] bool isValidObservation(int32_t obs) const;
+};
+
+// Series columns read with a lag each.
+class ObjectColumnList : public ColumnList {
+ public:
+  IntVector lags;  // one per column
+  int32_t maxLag = 0;
+  int32_t minLag = 0;
+  const ILagContext* lagContext = nullptr;
+
+  // Lag 0 is always valid; the context decides when there is one; otherwise a
+  // positive lag is valid for obs < row field - lag and a negative one for obs >= -lag.
+  [[nodiscard]] bool isValidLag(int32_t obs, int32_t lag) const;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,164 @@
+// Making, sharing and cloning the vector views and bit sets.
+
+#include <cstring>
+
+#include "data/buffer_sizes.h"
+#include "matrix/bit_vector.h"
+#include "matrix/blas.h"
+#include "matrix/byte_vector.h"
+#include "matrix/dbl_vector.h"
+#include "matrix/engine_error.h"
+#include "matrix/index_range.h"
+#include "matrix/int_vector.h"
+#include "matrix/storage_sizes.h"
+#include "matrix/strn_vector.h"
+#include "objects/buffer_sizes.h"
+#include "stats/kernels/elementwise_kernels.h"
+
+namespace tamrix {
+namespace {
+
+int32_t checkedByteCount(int32_t n) {
+  if (n >= 0) return n;
+  matrixEngineError(kEngineSizeTooLarge);
+  return 0;
+}
+
+}  // namespace
+
+// A view takes fresh storage when the block is a new one, or the shared empty
+// block for a request of no elements. Otherwise a size check or the allocation
+// failed, and the view stays empty so that nothing can write through it.
+
+DblVector DblVector::overData(double* data, int32_t length, int32_t stride) {
+  DblVector v;
+  v.data = data;
+  v.length = length;
+  v.stride = stride;
+  return v;
+}
+
+void DblVector::initEmpty() {
+  releaseBlock();
+  data = nullptr;
+  stride = 1;
+  length = 0;
+}
+
+void DblVector::allocate(int32_t n, IAllocator& allocator) {
+  const int32_t bytes = doubleBufferBytes(n);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  stride = 1;
+  if (!ok || (bytes == 0 && n != 0)) {
+    data = nullptr;
+    length = 0;
+    return;
+  }
+  data = reinterpret_cast<double*>(blockData());
+  length = n;
+}
+
+void DblVector::setLength(int32_t n, IAllocator& allocator) {
+  if (n != length) allocate(n, allocator);
+}
+
+void DblVector::initShared(const DblVector& source) { *this = source; }
+
+void DblVector::copyViewTo(DblVector& out) const { out = *this; }
+
+DblVector DblVector::clone() const {
+  DblVector copy;
+  copy.allocate(length);
+  if (!copy.holdsSharedEmptyBlock()) blas::dcopy(length, data, stride, copy.data, 1);
+  return copy;
+}
+
+DblVector makeSqrtVector(const DblVector& v) {
+  DblVector roots;
+  roots.allocate(v.length);
+  if (roots.holdsSharedEmptyBlock()) return roots;
+  const int32_t one = 1;
+  sqrtStridedDoubles(&v.length, v.data, &v.stride, roots.data, &one);
+  return roots;
+}
+
+IntVector IntVector::overData(int32_t* data, int32_t length, int32_t stride) {
+  IntVector v;
+  v.data = data;
+  v.length = length;
+  v.stride = stride;
+  return v;
+}
+
+void IntVector::initEmpty() {
+  releaseBlock();
+  data = nullptr;
+  stride = 1;
+  length = 0;
+}
+
+void IntVector::allocate(int32_t n, IAllocator& allocator) {
+  const int32_t bytes = computeIntBufferBytes(n);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  stride = 1;
+  if (!ok || (bytes == 0 && n != 0)) {
+    data = nullptr;
+    length = 0;
+    return;
+  }
+  data = reinterpret_cast<int32_t*>(blockData());
+  length = n;
+}
+
+void IntVector::setLength(int32_t n, IAllocator& allocator) {
+  if (n != length) allocate(n, allocator);
+}
+
+void IntVector::initFromRange(const IndexRange& range, IAllocator& allocator) {
+  const int32_t n = range.count();
+  allocate(n > 0 ? n : 0, allocator);
+  if (!holdsSharedEmptyBlock()) fillSequence(range);
+}
+
+ByteVector ByteVector::overData(uint8_t* data, int32_t length, int32_t stride) {
+  ByteVector v;
+  v.data = data;
+  v.length = length;
+  v.stride = stride;
+  return v;
+}
+
+void ByteVector::allocate(int32_t n, IAllocator& allocator) {
+  const int32_t bytes = checkedByteCount(n);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  stride = 1;
+  if (!ok || (bytes == 0 && n != 0)) {
+    data = nullptr;
+    length = 0;
+    return;
+  }
+  data = reinterpret_cast<uint8_t*>(blockData());
+  length = n;
+}
+
+void BitVector::allocate(int32_t n, IAllocator& allocator) {
+  const int32_t bytes = n >= 0 ? computeIntBufferBytes(bitWordCount(n)) : checkedByteCount(n);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  if (!ok || (bytes == 0 && n != 0)) {
+    words = nullptr;
+    bitCount = 0;
+    return;
+  }
+  words = reinterpret_cast<uint32_t*>(blockData());
+  bitCount = n;
+}
+
+StrnVector StrnVector::overData(char* data, int32_t width, int32_t count) {
+  StrnVector v;
+  v.data = data;
+  v.width = width;
+  v.count = count;
+  return v;
+}
+
+}  // namespace tamrix
