@@ -300,7 +300,8 @@ double paretoCdf(double x, double k, double alpha) {
 double paretoQuantile(double p, double k, double alpha) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(k) != 0 || checkArgPositive(alpha) != 0) return NA;
-  return k * std::pow(1.0 - p, -1.0 / alpha);
+  // k (1 - p)^(-1/alpha), keeping the digits of small p.
+  return k * std::exp(-std::log1p(-p) / alpha);
 }
 
 double paretoRandom(double k, double alpha) {
