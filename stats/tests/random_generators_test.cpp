@@ -189,6 +189,16 @@ TEST(ParseRndGenKind, AcceptsTheFiveNamesInAnyCaseWithBlanksAround) {
   }
 }
 
+TEST(TimeBasedSeed, ChangesFromCallToCall) {
+  // The counter moves between calls and the odd multiplier keeps every
+  // change of it a change of the seed.
+  const uint32_t first = timeBasedSeed();
+  const uint32_t second = timeBasedSeed();
+  const uint32_t third = timeBasedSeed();
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, third);
+}
+
 class ThreadGeneratorTable : public ::testing::Test {
  protected:
   void TearDown() override { destroyThreadGenerators(); }
