@@ -2,12 +2,14 @@
 // Sookne's significance test, normalised by the sum that the recurrence
 // values add up to; the two-term power series for small x.
 
+#include "stats/distributions/bessel.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "matrix/dbl_vector.h"
 #include "runtime/missing_value.h"
-#include "stats/distributions/bessel.h"
+#include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
 
 namespace tamrix {
@@ -78,6 +80,7 @@ int32_t besselISequence(double alpha, double x, int32_t scaled, DblVector& v) {
   const int32_t nb = v.length();
   if (nb <= 0) return (nb < 0 ? nb : 0) - 1;
   const bool scale = scaled != 0;
+  if (threadErrorPending()) return refuse(v);
   if (isNA(x) || x < 0.0 || isNA(alpha) || alpha < 0.0 || alpha >= 1.0) return refuse(v);
   if ((!scale && x > kLargestPlainX) || (scale && x > kLargestScaledX)) return refuse(v);
   if (x > 2147483647.0) return refuse(v);  // its whole part must fit the counters

@@ -2,6 +2,8 @@
 // (started from Cody's estimates) for larger x, then forward recurrence
 // until the values would overflow.
 
+#include "stats/distributions/bessel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "matrix/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
-#include "stats/distributions/bessel.h"
 #include "stats/distributions/normal.h"
 
 namespace tamrix {

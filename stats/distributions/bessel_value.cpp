@@ -1,3 +1,5 @@
+#include "stats/distributions/bessel.h"
+
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include "matrix/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
-#include "stats/distributions/bessel.h"
 #include "stats/distributions/normal.h"
 
 namespace tamrix {

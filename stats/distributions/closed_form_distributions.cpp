@@ -1,6 +1,5 @@
 #include "stats/distributions/closed_form_distributions.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -21,7 +20,7 @@ constexpr int32_t kErrorEmptyInterval = 632;
 constexpr double kExpLimit = 709.0;
 constexpr double kInvSqrt2Pi = 0.3989422804014327;
 constexpr double kPi = 3.141592653589793;
-const double kLogDblMax = std::log(DBL_MAX);
+constexpr double kLogDblMax = 709.782712893384;  // log of the largest double
 
 double uniformDraw() { return currentRandomGenerator().nextUniform(); }
 
