@@ -4,6 +4,8 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/random/rnd_gen.h"
+#include "stats/random/thread_generators.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
@@ -320,5 +322,10 @@ double betaDensity(double x, double a, double b) {
 double betaCdf(double x, double a, double b) { return incompleteBetaRatio(x, a, b, 0); }
 
 double betaQuantile(double p, double a, double b) { return inverseIncompleteBeta(p, a, b); }
+
+double betaRandom(double a, double b) {
+  if (threadErrorPending()) return NA;
+  return betaQuantile(currentRandomGenerator().nextUniform(), a, b);
+}
 
 }  // namespace tamrix

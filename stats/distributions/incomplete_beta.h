@@ -23,5 +23,7 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored = n
 double betaDensity(double x, double a, double b);
 double betaCdf(double x, double a, double b);
 double betaQuantile(double p, double a, double b);
+// A draw by inversion at one uniform of the calling thread's generator.
+double betaRandom(double a, double b);
 
 }  // namespace tamrix

@@ -7,6 +7,8 @@
 #include "stats/distributions/incomplete_gamma.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
+#include "stats/random/rnd_gen.h"
+#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {
@@ -268,6 +270,59 @@ double gammaQuantile(double p, double b, double c) {
   if (checkArgPositive(b) != 0 || checkArgPositive(c) != 0) return NA;
   const double x = inverseIncompleteGamma(c, p);
   return isNA(x) ? NA : b * x;
+}
+
+double chiSquareDensity(double x, double k) {
+  if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  if (checkArgPositive(k) != 0) return NA;
+  if (x <= 0.0) return 0.0;
+  return gammaDensity(x, 2.0, 0.5 * k);
+}
+
+double studentTTestProbability(double a, double s, double df, double& z, int32_t kind) {
+  z = NA;
+  if (threadErrorPending()) return NA;
+  if (isNA(a)) return NA;
+  if (checkArgNonNegative(s, 0) != 0) return NA;
+  if (!(s > 0.0)) return a == 0.0 ? 1.0 : 0.0;
+  z = a / s;
+  switch (kind) {
+    case 0:
+      return studentTTwoSidedProb(z, df);
+    case 1:
+      return tCdf(z, df, 1);
+    case 2:
+      return tCdf(z, df, 0);
+    default:
+      return NA;
+  }
+}
+
+namespace {
+
+double uniformDraw() { return currentRandomGenerator().nextUniform(); }
+
+}  // namespace
+
+double tRandom(double nu) {
+  if (threadErrorPending()) return NA;
+  return studentTQuantile(uniformDraw(), nu);
+}
+
+double chiSquareRandom(double k) {
+  if (threadErrorPending()) return NA;
+  return chiSquareQuantile(uniformDraw(), k);
+}
+
+double fRandom(double nu1, double nu2) {
+  if (threadErrorPending()) return NA;
+  return fQuantile(uniformDraw(), nu1, nu2);
+}
+
+double gammaRandom(double b, double c) {
+  if (threadErrorPending()) return NA;
+  return gammaQuantile(uniformDraw(), b, c);
 }
 
 }  // namespace tamrix

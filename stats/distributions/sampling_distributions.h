@@ -14,11 +14,16 @@ double tCdf(double t, double nu, int32_t upper);
 double studentTTwoSidedProb(double t, double nu);
 // t with P(T <= t) = p; NA (no error) at p = 0 and p = 1.
 double studentTQuantile(double p, double nu);
+// The probability of the statistic a/s under Student's t with df degrees of
+// freedom. z receives a/s (NA unless s > 0). kind 0 two-sided, 1 upper tail,
+// 2 lower tail; another kind gives NA without an error.
+double studentTTestProbability(double a, double s, double df, double& z, int32_t kind);
 
 double chiSquareCdf(double x, double k, int32_t upper);
 double chiSquareUpperTail(double x, double k);
 // x with P(X <= x) = p; p = 1 raises error 60.
 double chiSquareQuantile(double p, double k);
+double chiSquareDensity(double x, double k);
 
 double fDensity(double x, double nu1, double nu2);
 double fDistCdf(double x, double nu1, double nu2, int32_t upper);
@@ -30,5 +35,11 @@ double fQuantile(double p, double nu1, double nu2);
 double gammaDensity(double x, double b, double c);
 double gammaCdf(double x, double b, double c);
 double gammaQuantile(double p, double b, double c);
+
+// Draws by inversion at one uniform of the calling thread's generator.
+double tRandom(double nu);
+double chiSquareRandom(double k);
+double fRandom(double nu1, double nu2);
+double gammaRandom(double b, double c);
 
 }  // namespace tamrix

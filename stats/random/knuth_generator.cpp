@@ -62,6 +62,55 @@ void KnuthLaggedFibonacci::start2002(int32_t seed) {
   for (int32_t j = 0; j < 10; ++j) fillArray(u.data(), KK + KK - 1);  // warm up
 }
 
+void KnuthLaggedFibonacci::startOriginal(int32_t seed) {
+  std::array<double, KK + KK - 1> u{};
+  // ul[j] is the low-order bit that u[j] carries (0 or 2^-52).
+  std::array<double, KK + KK - 1> ul{};
+  const uint32_t masked = static_cast<uint32_t>(seed) & 0x3FFFFFFFu;
+  double ss = 2.0 * kUlp * (masked + 2.0);
+  for (int32_t j = 0; j < KK; ++j) {
+    u[j] = ss;
+    ss += ss;
+    if (ss >= 1.0) ss -= 1.0 - 2.0 * kUlp;
+  }
+  u[1] += kUlp;
+  ul[1] = kUlp;
+  uint32_t s = masked;
+  for (int32_t t = TT - 1; t != 0;) {
+    for (int32_t j = KK - 1; j > 0; --j) {  // square
+      ul[2 * j] = ul[j];
+      u[2 * j] = u[j];
+    }
+    for (int32_t j = KK + KK - 2; j > KK - LL; j -= 2) {
+      ul[KK + KK - 1 - j] = 0.0;
+      u[KK + KK - 1 - j] = u[j] - ul[j];
+    }
+    for (int32_t j = KK + KK - 2; j >= KK; --j) {
+      if (ul[j] == 0.0) continue;
+      ul[j - (KK - LL)] = kUlp - ul[j - (KK - LL)];
+      u[j - (KK - LL)] = modSum(u[j - (KK - LL)], u[j]);
+      ul[j - KK] = kUlp - ul[j - KK];
+      u[j - KK] = modSum(u[j - KK], u[j]);
+    }
+    if ((s & 1u) != 0) {  // multiply by z
+      for (int32_t j = KK; j > 0; --j) {
+        ul[j] = ul[j - 1];
+        u[j] = u[j - 1];
+      }
+      ul[0] = ul[KK];
+      u[0] = u[KK];
+      if (ul[KK] != 0.0) {
+        ul[LL] = kUlp - ul[LL];
+        u[LL] = modSum(u[LL], u[KK]);
+      }
+    }
+    if (s != 0) s >>= 1;
+    else --t;
+  }
+  for (int32_t j = 0; j < LL; ++j) ranU[j + KK - LL] = u[j];
+  for (int32_t j = LL; j < KK; ++j) ranU[j - LL] = u[j];
+}
+
 void RndGenKnuthForm::seed(int32_t seed) {
   start(seed);
   cursor_ = kStarted;
@@ -79,6 +128,12 @@ double RndGenKnuthForm::refill() {
   cursor_ = 1;
   return buffer_[0];
 }
+
+std::unique_ptr<RndGen> RndGenKnuth::clone() const {
+  return std::unique_ptr<RndGen>(new (std::nothrow) RndGenKnuth(*this));
+}
+
+void RndGenKnuth::start(int32_t seed) { state().startOriginal(seed); }
 
 std::unique_ptr<RndGen> RndGenKnuth02::clone() const {
   return std::unique_ptr<RndGen>(new (std::nothrow) RndGenKnuth02(*this));

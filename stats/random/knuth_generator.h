@@ -27,6 +27,10 @@ struct KnuthLaggedFibonacci {
   // Seeds the state as Knuth's 2002 revision does: 30 bits of the seed
   // select one of 2^30 streams kept far apart.
   void start2002(int32_t seed);
+  // Seeds the state as Knuth's first version did, before that revision: the
+  // same squarings, tracked with the low-order bit of each value, and no
+  // warm-up. Kept so that streams seeded in older sessions repeat.
+  void startOriginal(int32_t seed);
 };
 
 // The Knuth forms' refill and cursor. The kinds differ only in their seeding.
@@ -57,6 +61,16 @@ class RndGenKnuthForm : public RndGen {
   KnuthLaggedFibonacci state_;
   std::array<double, kKnuthQuality> buffer_{};
   int32_t cursor_ = kUnstarted;
+};
+
+// Kind 0: the generator with Knuth's first seeding.
+class RndGenKnuth final : public RndGenKnuthForm {
+ public:
+  [[nodiscard]] std::unique_ptr<RndGen> clone() const override;
+  int32_t kind() const override { return 0; }
+
+ protected:
+  void start(int32_t seed) override;
 };
 
 // Kind 3: the generator with Knuth's 2002 seeding.

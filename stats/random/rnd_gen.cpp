@@ -1,8 +1,25 @@
 #include "stats/random/rnd_gen.h"
 
 #include <cmath>
+#include <new>
+
+#include "stats/random/knuth_generator.h"
+#include "stats/random/lecuyer_generator.h"
+#include "stats/random/mersenne_twister.h"
 
 namespace tamrix {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+template <class Generator>
+std::unique_ptr<RndGen> make() {
+  return std::unique_ptr<RndGen>(new (std::nothrow) Generator());
+}
+
+}  // namespace
 
 double RndGen::nextNormal() {
   if (!noCachedNormal_) {
@@ -18,11 +35,55 @@ double RndGen::nextNormal() {
     x = 2.0 * u - 1.0;
     y = 2.0 * w - 1.0;
     s = x * x + y * y;
+    // s = 0 (both uniforms exactly 1/2) would divide 0 by 0.
   } while (s >= 1.0 || s == 0.0);
   const double f = std::sqrt(-2.0 * std::log(s) / s);
   cachedNormal_ = y * f;
   noCachedNormal_ = false;
   return x * f;
+}
+
+std::unique_ptr<RndGen> createRndGen(int32_t kind) {
+  switch (kind) {
+    case 0:
+      return make<RndGenKnuth>();
+    case 1:
+      return make<RndGenMTwister>();
+    case 2:
+      return make<RndGenLecuyer>();
+    case 3:
+      return make<RndGenKnuth02>();
+    case 4:
+      return make<RndGenMTwister02>();
+    default:
+      return nullptr;
+  }
+}
+
+bool parseRndGenKind(std::string_view text, int32_t& kind) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (text.size() - i < 2) {
+    kind = 0;
+    return false;
+  }
+  const char first = lowered(text[i]);
+  const char second = lowered(text[i + 1]);
+  i += 2;
+  bool known = true;
+  if (first == 'l' && second == 'e') {
+    kind = 2;
+  } else if ((first == 'k' && second == 'n') || (first == 'm' && second == 't')) {
+    const bool older = i < text.size() && text[i] == '4';
+    if (older) ++i;
+    if (first == 'k') kind = older ? 0 : 3;
+    else kind = older ? 1 : 4;
+  } else {
+    kind = 0;
+    known = false;
+  }
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return known && i == text.size();
 }
 
 }  // namespace tamrix

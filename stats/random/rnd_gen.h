@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace tamrix {
 
@@ -35,5 +36,20 @@ class RndGen {
   bool noCachedNormal_ = true;
   double cachedNormal_ = 0.0;
 };
+
+// The kind codes: Knuth's lagged-Fibonacci generator with his first seeding
+// (0) and with his 2002 seeding (3), the Mersenne Twister with the seeding of
+// its 1998 code (1) and of its 2002 code (4), L'Ecuyer's MRG32k5a (2).
+inline constexpr int32_t kRndGenKinds = 5;
+
+// A generator of the kind in its default state: drawn from before any
+// seeding it follows its kind's default seed. Null for a kind outside 0 to 4
+// and when memory runs out.
+[[nodiscard]] std::unique_ptr<RndGen> createRndGen(int32_t kind);
+
+// Reads a kind name as users type it: "kn", "kn4", "mt", "mt4" or "le" in any
+// case, with blanks around it. False for anything else; `kind` is written
+// either way.
+[[nodiscard]] bool parseRndGenKind(std::string_view text, int32_t& kind);
 
 }  // namespace tamrix

@@ -42,7 +42,7 @@ void createThreadGenerators(int32_t count) {
   destroyThreadGenerators();
   GeneratorTable& t = table();
   const int32_t n = std::clamp(count, 1, kMaxThreadGenerators);
-  for (int32_t i = 0; i < n; ++i) t.entries[static_cast<size_t>(i)] = std::make_unique<RndGenKnuth02>();
+  for (int32_t i = 0; i < n; ++i) t.entries[static_cast<size_t>(i)] = createRndGen(3);
   t.count.store(n);
   seedThreadGenerators(static_cast<int32_t>(timeBasedSeed()));
   threadBlock().randomGenerator = t.entries[0].get();
@@ -63,8 +63,31 @@ void seedThreadGenerators(int32_t seed) {
   for (int32_t i = 0; i < n; ++i) {
     // Wraps like the 32-bit sum it is instead of overflowing.
     const auto entrySeed = static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(kSeedStep * i));
-    threadGenerators(i)->seed(entrySeed);
+    if (RndGen* g = threadGenerators(i)) g->seed(entrySeed);
   }
+}
+
+void setThreadGeneratorKind(int32_t kind) {
+  if (kind < 0 || kind >= kRndGenKinds) return;
+  GeneratorTable& t = table();
+  const int32_t n = t.count.load();
+  RndGen*& own = threadBlock().randomGenerator;
+  for (int32_t i = 0; i < n; ++i) {
+    auto& entry = t.entries[static_cast<size_t>(i)];
+    if (own == entry.get()) own = nullptr;
+    entry = createRndGen(kind);
+  }
+  if (n > 0) own = t.entries[0].get();
+}
+
+RndGen& currentRandomGenerator() {
+  if (RndGen* g = threadBlock().randomGenerator) return *g;
+  thread_local std::unique_ptr<RndGen> own;
+  if (own == nullptr) {
+    own = std::make_unique<RndGenKnuth02>();
+    own->seed(static_cast<int32_t>(timeBasedSeed()));
+  }
+  return *own;
 }
 
 uint32_t timeBasedSeed() {

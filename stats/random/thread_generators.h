@@ -24,6 +24,17 @@ void destroyThreadGenerators();
 // Seeds entry i with seed + 10·i.
 void seedThreadGenerators(int32_t seed);
 
+// Replaces every entry by an unseeded generator of `kind` (0 to 4; other
+// kinds change nothing) and makes entry 0 the calling thread's generator.
+// Threads must take their entry from the table again afterwards.
+void setThreadGeneratorKind(int32_t kind);
+
+// The generator the calling thread draws from: the one its thread state
+// names. A thread that was given none (a thread outside the pool, or a
+// table entry that could not be made) draws from a kind 3 generator of its
+// own, seeded from the clock when first used.
+RndGen& currentRandomGenerator();
+
 // A seed from the clock: the seconds since 1970 mixed with a high-resolution
 // counter.
 uint32_t timeBasedSeed();

@@ -27,6 +27,16 @@ TEST(KnuthLaggedFibonacci, MatchesKnuthsPublishedCheckValueBothWays) {
   EXPECT_EQ(state.ranU[0], kKnuthCheckValue);
 }
 
+// Knuth's check value for his first seeding, published with the code before
+// its 2002 revision, the same way.
+TEST(KnuthLaggedFibonacci, FirstSeedingMatchesItsPublishedCheckValue) {
+  std::vector<double> a(1009);
+  KnuthLaggedFibonacci state;
+  state.startOriginal(310952);
+  for (int m = 0; m < 2009; ++m) state.fillArray(a.data(), 1009);
+  EXPECT_EQ(state.ranU[0], 0.27452626307394156);
+}
+
 std::vector<double> draws(RndGen& g, int n) {
   std::vector<double> out;
   for (int i = 0; i < n; ++i) out.push_back(g.nextUniform());

@@ -15,11 +15,16 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/bessel.h"
+#include "stats/distributions/beta_derivatives.h"
+#include "stats/distributions/closed_form_distributions.h"
+#include "stats/distributions/discrete_distributions.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/incomplete_beta.h"
 #include "stats/distributions/incomplete_gamma.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "stats/distributions/studentized_range.h"
 
 namespace tamrix {
 namespace {
@@ -55,8 +60,63 @@ const std::map<std::string, Function>& functions() {
       {"fDistUpperTail", [](double x, double n1, double n2) { return fDistUpperTail(x, n1, n2); }},
       {"fDensity", [](double x, double n1, double n2) { return fDensity(x, n1, n2); }},
       {"fQuantile", [](double p, double n1, double n2) { return fQuantile(p, n1, n2); }},
+      {"chiSquareDensity", [](double x, double k, double) { return chiSquareDensity(x, k); }},
+      // Discrete distributions.
+      {"binomialProbability", binomialProbability},
+      {"binomialCdf", binomialCdf},
+      {"binomialQuantile", binomialQuantile},
+      {"poissonProbability", [](double x, double l, double) { return poissonProbability(x, l); }},
+      {"poissonCdf", [](double x, double l, double) { return poissonCdf(x, l); }},
+      {"poissonQuantile", [](double q, double l, double) { return poissonQuantile(q, l); }},
+      {"negBinomialProbability", negBinomialProbability},
+      {"negBinomialCdf", negBinomialCdf},
+      {"negBinomialQuantile", negBinomialQuantile},
+      // Studentized range with one range unless the name says two.
+      {"studentizedRangeCdf", [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 0); }},
+      {"studentizedRangeUpper", [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 1); }},
+      {"studentizedRangeCdfTwoRanges",
+       [](double q, double cc, double df) { return studentizedRangeCdf(q, 2, cc, df, 0); }},
+      {"studentizedRangeQuantile",
+       [](double p, double cc, double df) { return studentizedRangeQuantile(p, 1, cc, df, 0); }},
+      // Closed-form continuous distributions.
+      {"invLogit", [](double x, double, double) { return invLogit(x); }},
+      {"logisticDensity", [](double x, double, double) { return logisticDensity(x); }},
+      {"logit", [](double p, double, double) { return logit(p); }},
+      {"extremeValueCdf", [](double x, double, double) { return extremeValueCdf(x); }},
+      {"extremeValueDensity", [](double x, double, double) { return extremeValueDensity(x); }},
+      {"cloglog", [](double p, double, double) { return cloglog(p); }},
+      {"exponentialCdf", [](double x, double mu, double) { return exponentialCdf(x, mu); }},
+      {"weibullCdf", weibullCdf},
+      {"weibullDensity", weibullDensity},
+      {"weibullQuantile", weibullQuantile},
+      {"lognormalCdf", lognormalCdf},
+      {"lognormalDensity", lognormalDensity},
+      {"lognormalQuantile", lognormalQuantile},
+      {"cauchyQuantile", cauchyQuantile},
+      {"paretoCdf", paretoCdf},
+      {"paretoDensity", paretoDensity},
+      {"gedDensity", [](double x, double r, double) { return gedDensity(x, r); }},
+      {"gedCdf", [](double x, double r, double) { return gedCdf(x, r); }},
+      {"gedQuantile", [](double p, double r, double) { return gedQuantile(p, r); }},
+      // Bessel functions of order a at b, scaled when c is 1.
+      {"besselI", [](double n, double x, double scaled) { return besselIValue(n, x, scaled); }},
+      {"besselK", [](double n, double x, double scaled) { return besselKValue(n, x, scaled); }},
   };
-  return table;
+  static const std::map<std::string, Function> withKinds = [] {
+    std::map<std::string, Function> all = table;
+    for (int32_t kind = 1; kind <= 9; ++kind) {
+      const std::string k = std::to_string(kind);
+      if (kind <= 5) {
+        all["betaLogDerivative" + k] = [kind](double a, double b, double) { return betaLogDerivative(a, b, kind); };
+        all["betaFunctionDerivative" + k] = [kind](double a, double b, double) {
+          return betaFunctionDerivative(a, b, kind);
+        };
+      }
+      all["betaDerivative" + k] = [kind](double x, double p, double q) { return betaDerivative(x, p, q, kind); };
+    }
+    return all;
+  }();
+  return withKinds;
 }
 
 struct Row {
@@ -104,11 +164,17 @@ TEST(ReferenceValues, AgreeWithRTables) { checkTable("reference_r.csv"); }
 
 TEST(ReferenceValues, AgreeWithMpmathTables) { checkTable("reference_mpmath.csv"); }
 
+TEST(ReferenceValues, DiscreteStudentizedRangeAndClosedFormsAgreeWithR) { checkTable("reference_r_more.csv"); }
+
+TEST(ReferenceValues, BesselGedAndBetaDerivativesAgreeWithMpmath) { checkTable("reference_mpmath_more.csv"); }
+
 // A pending error makes every function return NA at once and keeps the error.
 TEST(ReferenceValues, EveryFunctionGivesNAWhileAnErrorIsPending) {
-  std::vector<Row> rows = readTable("reference_r.csv");
-  const std::vector<Row> more = readTable("reference_mpmath.csv");
-  rows.insert(rows.end(), more.begin(), more.end());
+  std::vector<Row> rows;
+  for (const char* name : {"reference_r.csv", "reference_mpmath.csv", "reference_r_more.csv", "reference_mpmath_more.csv"}) {
+    const std::vector<Row> more = readTable(name);
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
   std::map<std::string, bool> seen;
   for (const Row& row : rows) {
     if (seen[row.function]) continue;

@@ -180,5 +180,33 @@ TEST_F(SamplingDistributions, ArgumentErrorsAndNAs) {
   }
 }
 
+TEST_F(SamplingDistributions, StudentTTestProbabilityByKind) {
+  double z = 0.0;
+  EXPECT_EQ(studentTTestProbability(0, 0, 5, z, 0), 1.0);
+  EXPECT_TRUE(isNA(z));
+  EXPECT_EQ(studentTTestProbability(1.5, 0, 5, z, 2), 0.0);
+  const double a = -2.2;
+  const double s = 0.8;
+  EXPECT_EQ(studentTTestProbability(a, s, 9, z, 0), studentTTwoSidedProb(a / s, 9));
+  EXPECT_EQ(z, a / s);
+  EXPECT_NEAR(studentTTestProbability(a, s, 9, z, 1), 1 - tCdf(a / s, 9, 0), 1e-15);
+  EXPECT_EQ(studentTTestProbability(a, s, 9, z, 2), tCdf(a / s, 9, 0));
+  EXPECT_TRUE(isNA(studentTTestProbability(a, s, 9, z, 3)));
+  EXPECT_TRUE(isNA(studentTTestProbability(NA, s, 9, z, 0)));
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "an unknown kind gives NA without an error";
+  EXPECT_TRUE(isNA(studentTTestProbability(a, -1, 9, z, 0)));
+  EXPECT_EQ(currentThreadErrorCode(), 603);
+}
+
+TEST_F(SamplingDistributions, ChiSquareDensityIsTheGammaDensityWithScaleTwo) {
+  EXPECT_EQ(chiSquareDensity(0, 3), 0.0);
+  EXPECT_EQ(chiSquareDensity(-1, 3), 0.0);
+  EXPECT_NEAR(chiSquareDensity(2, 2), 0.5 * std::exp(-1.0), 1e-16);
+  EXPECT_TRUE(isNA(chiSquareDensity(NA, 2)));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_TRUE(isNA(chiSquareDensity(1, 0)));
+  EXPECT_EQ(currentThreadErrorCode(), 603);
+}
+
 }  // namespace
 }  // namespace tamrix

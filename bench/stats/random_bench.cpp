@@ -1,0 +1,49 @@
+// Ten million uniform and ten million normal draws from each generator
+// kind: the inner step of simulations and bootstraps.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "stats/random/rnd_gen.h"
+
+namespace {
+
+constexpr int64_t kDraws = 10000000;
+
+const char* kindName(int32_t kind) {
+  static const char* const names[] = {"kn4", "mt4", "le", "kn", "mt"};
+  return names[kind];
+}
+
+void uniformDraws(benchmark::State& state) {
+  const auto kind = static_cast<int32_t>(state.range(0));
+  std::unique_ptr<tamrix::RndGen> g = tamrix::createRndGen(kind);
+  g->seed(12345);
+  state.SetLabel(kindName(kind));
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int64_t i = 0; i < kDraws; ++i) sum += g->nextUniform();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+}
+
+void normalDraws(benchmark::State& state) {
+  const auto kind = static_cast<int32_t>(state.range(0));
+  std::unique_ptr<tamrix::RndGen> g = tamrix::createRndGen(kind);
+  g->seed(12345);
+  state.SetLabel(kindName(kind));
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int64_t i = 0; i < kDraws; ++i) sum += g->nextNormal();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kDraws);
+}
+
+BENCHMARK(uniformDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(normalDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "stats/distributions/studentized_range.h"
+
+#include <array>
+#include <cmath>
+
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/gamma_family.h"
+#include "stats/distributions/normal.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kErrorLossOfPrecision = 63;
+constexpr double kInvSqrt2Pi = 0.3989422804014327;
+constexpr double kLog2 = 0.69314718055994530942;
+constexpr double kSqrt2 = 1.4142135623730951;
+
+// The 16-point Gauss-Legendre rule on [-1, 1]: its positive nodes from the
+// largest down, and their weights.
+constexpr std::array<double, 8> kNodes = {0.9894009349916499, 0.9445750230732326, 0.8656312023878318,
+                                          0.755404408355003,  0.6178762444026438, 0.45801677765722737,
+                                          0.2816035507792589, 0.09501250983763744};
+constexpr std::array<double, 8> kWeights = {0.027152459411754096, 0.062253523938647894, 0.09515851168249279,
+                                            0.12462897125553388,  0.14959598881657674,  0.16915651939500254,
+                                            0.18260341504492358,  0.1894506104550685};
+
+// Node i (0 to 15) in ascending order and its weight.
+double node(int32_t i) { return i < 8 ? -kNodes[static_cast<size_t>(i)] : kNodes[static_cast<size_t>(15 - i)]; }
+double weight(int32_t i) { return kWeights[static_cast<size_t>(i < 8 ? i : 15 - i)]; }
+
+bool anyNA(double a, double b, double c) { return isNA(a) || isNA(b) || isNA(c); }
+
+}  // namespace
+
+double studentizedRangeInner(double w, double rr, double cc) {
+  if (threadErrorPending() || anyNA(w, rr, cc)) return NA;
+  const double h = w / 2.0;
+  if (h > 8.0) return 1.0;
+  // The range is below w whenever all cc means lie within h of zero.
+  double pr = 2.0 * normalCdf(h, 0) - 1.0;
+  pr = pr >= std::exp(-50.0 / cc) ? std::pow(pr, cc) : 0.0;
+
+  // The rest: the smallest mean at ac beyond h, the others within w above it.
+  const int32_t pieces = w > 3.0 ? 2 : 3;
+  const double width = (8.0 - h) / pieces;
+  const double smallTerm = std::exp(-30.0 / (cc - 1.0));
+  double lo = h;
+  for (int32_t piece = 0; piece < pieces; ++piece, lo += width) {
+    const double a = lo + width / 2.0;
+    const double b = width / 2.0;
+    double sum = 0.0;
+    for (int32_t i = 0; i < 16; ++i) {
+      const double ac = a + b * node(i);
+      if (ac * ac > 60.0) break;
+      const double r = (2.0 * normalCdf(ac, 0) - 2.0 * normalCdf(ac - w, 0)) / 2.0;
+      if (r >= smallTerm) sum += weight(i) * std::exp(-ac * ac / 2.0) * std::pow(r, cc - 1.0);
+    }
+    pr += sum * 2.0 * b * cc * kInvSqrt2Pi;
+  }
+  if (threadErrorPending()) return NA;
+  if (pr <= std::exp(-30.0 / rr)) return 0.0;
+  pr = std::pow(pr, rr);
+  return pr >= 1.0 ? 1.0 : pr;
+}
+
+double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t upper) {
+  if (threadErrorPending() || anyNA(q, rr, cc) || isNA(df)) return NA;
+  if (q <= 0.0) return upper != 0 ? 1.0 : 0.0;
+  if (rr < 1.0 || cc < 2.0 || df < 2.0) return NA;
+  if (cc == 2.0 && rr == 1.0) {
+    // The range of two means is |t| times the square root of 2.
+    const double t = studentTTwoSidedProb(q / kSqrt2, df);
+    if (isNA(t)) return NA;
+    return upper != 0 ? t : 1.0 - t;
+  }
+  if (df > 25000.0) {
+    const double v = studentizedRangeInner(q, rr, cc);
+    if (isNA(v)) return NA;
+    return upper != 0 ? 1.0 - v : v;
+  }
+
+  // The outer integral over the distribution of s, on intervals of length
+  // 2u from 0 until an interval adds nothing.
+  const double f2 = df / 2.0;
+  const double unit = df <= 100.0 ? 1.0 : df <= 800.0 ? 0.5 : df <= 5000.0 ? 0.25 : 0.125;
+  const double c = f2 * std::log(df) - df * kLog2 - logGamma(f2) + std::log(unit);
+  double total = 0.0;
+  bool settled = false;
+  for (int32_t interval = 1; interval <= 50; ++interval) {
+    const double t = (2.0 * interval - 1.0) * unit;
+    double sum = 0.0;
+    for (int32_t i = 0; i < 16; ++i) {
+      const double s = t + node(i) * unit;
+      const double e = c + (f2 - 1.0) * std::log(s) - s * df / 4.0;
+      if (e >= -30.0) sum += weight(i) * std::exp(e) * studentizedRangeInner(q * std::sqrt(s / 2.0), rr, cc);
+    }
+    if (interval * unit >= 1.0 && sum <= 1e-14) {
+      settled = true;
+      break;
+    }
+    total += sum;
+  }
+  if (isNA(total)) return NA;
+  if (!settled) threadErrorSet(kErrorLossOfPrecision);
+  if (total > 1.0) total = 1.0;
+  return upper != 0 ? 1.0 - total : total;
+}
+
+double studentizedRangeStart(double p, double cc, double df) {
+  if (threadErrorPending()) return NA;
+  if (checkArgProbability(p) != 0 || isNA(cc) || isNA(df)) return NA;
+  if (cc <= 1.0 || df <= 1.0) return NA;
+  const double ps = 0.5 - 0.5 * p;
+  const double y = std::sqrt(std::log(1.0 / (ps * ps)));
+  double t = y + ((((-0.0000453642210148 * y - 0.204231210125) * y - 0.342242088547) * y - 1.0) * y +
+                  0.322232421088) /
+                     ((((0.0038560700634 * y + 0.10353775285) * y + 0.531103462366) * y + 0.588581570495) * y +
+                      0.099348462606);
+  if (df < 120.0) t += (t * t * t + t) / df / 4.0;
+  double s = 0.8832 - 0.2368 * t;
+  if (df < 120.0) s += -1.214 / df + 1.208 * t / df;
+  return t * (s * std::log(cc - 1.0) + 1.4142);
+}
+
+double studentizedRangeQuantile(double p, double rr, double cc, double df, int32_t upper) {
+  if (threadErrorPending()) return NA;
+  if (checkArgProbability(p) != 0 || anyNA(rr, cc, df)) return NA;
+  if (rr < 1.0 || cc < 2.0 || df < 2.0) return NA;
+  const double o = upper != 0 ? 1.0 - p : p;
+  if (cc == 2.0 && rr == 1.0) {
+    const double t = studentTQuantile(o / 2.0 + 0.5, df);
+    return isNA(t) ? NA : std::fabs(t) * kSqrt2;
+  }
+  const auto cdf = [&](double x) { return studentizedRangeCdf(x, rr, cc, df, 0); };
+  double x0 = studentizedRangeStart(o, cc, df);
+  double y0 = cdf(x0);
+  if (isNA(y0) || y0 < 0.1) {
+    x0 += 2.0;
+    y0 = cdf(x0);
+    if (isNA(y0)) return NA;
+  }
+  double x1 = y0 > o ? std::fmax(x0 - 1.0, 0.0) : x0 + 1.0;
+  double y1 = cdf(x1);
+  if (isNA(y1)) return NA;
+  y1 -= o;
+  y0 -= o;
+  double x = x1;
+  for (int32_t step = 0; step < 50; ++step) {
+    x = x1 - y1 * (x1 - x0) / (y1 - y0);
+    if (x < 0.0) x = 0.0;
+    const double v = cdf(x);
+    if (isNA(v) || isNA(x)) return NA;
+    if (std::fabs(x - x1) < 0.0001) return x;
+    x0 = x1;
+    y0 = y1;
+    x1 = x;
+    y1 = v - o;
+  }
+  threadErrorSet(kErrorLossOfPrecision);
+  return x;
+}
+
+}  // namespace tamrix
