@@ -235,4 +235,17 @@ double ddoti(int32_t n, const double* x, const int32_t* indx, const double* y, i
 
 int32_t libraryThreadCount() { return openblas_get_num_threads(); }
 
+void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy) {
+  if (n <= 0) return;
+  if (incx == 0 || incy == 0) {
+    for (ptrdiff_t k = 0; k < n; ++k) {
+      const double t = x[at(k, incx)];
+      x[at(k, incx)] = y[at(k, incy)];
+      y[at(k, incy)] = t;
+    }
+    return;
+  }
+  cblas_dswap(n, lowestAddress(x, n, incx), incx, lowestAddress(y, n, incy), incy);
+}
+
 }  // namespace tamrix::blas

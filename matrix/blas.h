@@ -74,4 +74,7 @@ void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y
 // compete with the pool's workers for the same cores.
 [[nodiscard]] int32_t libraryThreadCount();
 
+// Interchanges x and y element by element.
+void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy);
+
 }  // namespace tamrix::blas

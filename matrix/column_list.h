@@ -44,6 +44,34 @@ class ColumnList : public VecView {
   // for every column of this list; the count is dstIdx's length, else the row
   // field. The index lists are read as contiguous arrays.
   void copyRowsFrom(const IntVector* dstIdx, const ColumnList& src, const IntVector* srcIdx);
+
+  // Products with a coefficient vector, over the row field's rows or the
+  // rows a row index list names (c of them).
+  // y = beta*y + alpha*X*v: y[r] (or y[outIdx[r]]) from the columns at row r
+  // (or rowIdx[r]); y and the lists are read as contiguous arrays, v with its
+  // stride. The rows go in blocks of 200 and each row's sum is formed column
+  // by column in column order. beta = 0 does not read y; a list without
+  // columns writes nothing at all.
+  static void multiplyVector(DblVector& y, const IntVector* outIdx, const ColumnList& x,
+                             const IntVector* rowIdx, const DblVector& v, double alpha,
+                             double beta);
+  // y = beta*y + alpha*X'*x, one element of y per column; x[r] (or
+  // x[xIdx[r]]) pairs with the columns at row r (or rowIdx[r]). beta = 0
+  // stores zeros first, so NA in y does not survive.
+  static void transposeMultiplyVector(DblVector& y, const ColumnList& x, const IntVector* rowIdx,
+                                      const DblVector& v, const IntVector* xIdx, double alpha,
+                                      double beta);
+
+  // Row access: out[j] = column j at row r, and the reverse; the vectors hold
+  // one element per column and are sized by the caller. Bits are moved as
+  // they are, NA patterns included.
+  void copyRowTo(int32_t r, DblVector& out) const;
+  void setRowFrom(int32_t r, const DblVector& in);
 };
+
+// The same at the list's row field, for lists that carry their current row.
+void fillColumnListRow(ColumnList& list, double value);
+void copyColumnListRow(DblVector& out, const ColumnList& list);
+void setColumnListRow(ColumnList& list, const DblVector& in);
 
 }  // namespace tamrix

@@ -13,6 +13,8 @@ namespace tamrix {
 
 struct IndexRange;
 class DblVector;
+class IntVector;
+class RndGen;
 class SymmMatrix;
 class workIOFile;
 struct ObjRef;
@@ -116,6 +118,76 @@ class DblMatrix : public VecView {
 
   // Writes the matrix as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Random fills in column-major order (all rows of column 0 first).
+  void fillUniform(RndGen& g);
+  void fillNormal(RndGen& g);
+  // True at the first element whose exponent bits are all set.
+  [[nodiscard]] bool containsNA() const;
+  // The columns one after the other, rows doubles each.
+  void copyToContiguous(double* buffer) const;
+
+  // Column moves and reorderings. Block k = 1 reverses the column order;
+  // k > 1 reverses the order of the cols/k blocks of k columns (columns after
+  // the last whole block stay); k < -1 reverses the columns inside each block
+  // of -k (cols a multiple of -k); 0 and -1 do nothing.
+  void reverseColumnBlocks(int32_t k);
+  // The same rule applied to the elements of every column.
+  void reverseRows(int32_t k);
+  // Columns 0..last-by move to by..last; columns 0..by-1 keep their contents.
+  void shiftColumnsRight(int32_t last, int32_t by);
+  // Columns first+by..cols-1 move to first..cols-by-1; the last by columns
+  // keep their contents.
+  void shiftColumnsLeft(int32_t first, int32_t by);
+  // New column j = old column p[j] (0-based p, contiguous, unchanged afterwards).
+  void permuteColumns(IntVector& p);
+  // Column i = rows first, first + step, ... (this matrix's row count) of
+  // src's column cols[i], for i below cols' length.
+  void gatherColumns(const DblMatrix& src, const IndexRange& rows, const IntVector& cols);
+  // this(k, i) = src(rowIdx[k], colIdx[i]); rowIdx contiguous.
+  void gatherRowsAndColumns(const DblMatrix& src, const IntVector& rowIdx, const IntVector& colIdx);
+
+  // Sums and products.
+  // Column j = b*column j + a*(sum of src's column j folded onto this row
+  // count); with equal row counts this = a*src + b*this.
+  void foldAddColumns(const DblMatrix& src, double a, double b);
+  // out = alpha*(A kron B) + beta*out: block (j, i) (rows j*rows(B).., columns
+  // i*cols(B)..) is alpha*A(j, i)*B. beta = 0 never reads out; otherwise
+  // blocks whose A element is 0 are only scaled by beta.
+  static void kroneckerAccumulate(DblMatrix& out, const DblMatrix& a, const DblMatrix& b,
+                                  double alpha, double beta);
+  // The position of the first largest |M(j, i)| with j != i, scanning column
+  // by column; (-1, -1) when there is no off-diagonal element.
+  void largestOffDiagonal(int32_t& row, int32_t& col) const;
+  // The determinant of a matrix holding an LU factorisation with 0-based
+  // pivots p, as mantissa*2^exponent.
+  void luDeterminant(double& mantissa, int32_t& exponent, const IntVector& p) const;
+
+  // The transpose in this matrix's own storage (contiguous: ld = rows); rows
+  // and columns exchange.
+  void transposeInPlace();
+  // Symmetric blocks of a packed matrix into this one: M(r + i + k, c + i) =
+  // x*S(i + k, i), set or added. When r >= c + n - 1 (a block wholly below
+  // the diagonal) the upper triangle of the block gets the same values.
+  void setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, double x);
+  void addSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, double x);
 };
+
+// a kron b in new storage from the default allocator; empty, with error 1
+// pending, when the product is too large.
+[[nodiscard]] DblMatrix kroneckerProduct(const DblMatrix& a, const DblMatrix& b);
+
+// trace(X*M) = sum over i, k of X(i, k)*M(k, i), summed row by row of X; 0
+// when X has no rows.
+[[nodiscard]] double traceOfProduct(const DblMatrix& x, const DblMatrix& m);
+
+// How far x and y lie apart relative to their size: with
+// d_i = |x_i - y_i| / max(floor, |x_i|, |y_i|), type 0 gives the sum of d_i,
+// type 1 the square root of the sum of squares, type 2 the largest d_i (0
+// for no elements). x_i is x[xIdx[i]] or x[i], y_i alike; the count is
+// xIdx's length, else x's.
+[[nodiscard]] double relativeDifferenceNorm(const DblVector& x, const IntVector* xIdx,
+                                            const DblVector& y, const IntVector* yIdx, int32_t type,
+                                            double floor);
 
 }  // namespace tamrix

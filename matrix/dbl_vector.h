@@ -19,6 +19,7 @@ struct IndexRange;
 class IntVector;
 class SymmMatrix;
 class ColumnList;
+class RndGen;
 class workIOFile;
 struct ObjRef;
 
@@ -120,6 +121,16 @@ class DblVector : public VecView {
 
   // Writes the vector as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Conversions and random fills.
+  // this[i] = v[i] for i below v's length.
+  void setFromInts(const IntVector& v);
+  // this[i] /= c[i] for i below c's length.
+  void divideByInts(const IntVector& c);
+  // Successive uniform draws of g, element 0 first.
+  void fillFromGenerator(RndGen& g);
+  // Successive standard normal draws of g.
+  void fillNormal(RndGen& g);
 };
 
 // A contiguous vector of the square roots of v's elements.

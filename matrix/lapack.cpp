@@ -34,4 +34,15 @@ int32_t dtptrs(char uplo, char trans, char diag, int32_t n, int32_t nrhs, const 
   return static_cast<int32_t>(info);
 }
 
+void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t* k) {
+  if (m <= 0 || n <= 1) return;
+  TAMRIX_KERNEL_CHECK(ldx >= m, "leading dimension below the row count");
+  const lapack_logical direction = forward ? 1 : 0;
+  const lapack_int mm = m;
+  const lapack_int nn = n;
+  const lapack_int ldxx = ldx;
+  static_assert(sizeof(lapack_int) == sizeof(int32_t), "the permutation is handed over as it is");
+  LAPACK_dlapmt(&direction, &mm, &nn, x, &ldxx, reinterpret_cast<lapack_int*>(k));
+}
+
 }  // namespace tamrix::lapack

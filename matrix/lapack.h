@@ -18,4 +18,9 @@ namespace tamrix::lapack {
 [[nodiscard]] int32_t dtptrs(char uplo, char trans, char diag, int32_t n, int32_t nrhs,
                              const double* ap, double* b, int32_t ldb);
 
+// Reorders the n columns of the m x n block X by the 1-based list k:
+// forward, column j becomes old column k[j]; backward, old column j moves to
+// k[j]. k is changed while the routine runs and restored on return.
+void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t* k);
+
 }  // namespace tamrix::lapack

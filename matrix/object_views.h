@@ -12,6 +12,7 @@
 namespace tamrix {
 
 class ILagContext;
+struct IndexRange;
 
 // A series or matrix object's values from an observation offset on.
 class ObjectDblVector : public DblVector {
@@ -36,6 +37,21 @@ class ObjectColumnList : public ColumnList {
   // Lag 0 is always valid; the context decides when there is one; otherwise a
   // positive lag is valid for obs < row field - lag and a negative one for obs >= -lag.
   [[nodiscard]] bool isValidLag(int32_t obs, int32_t lag) const;
+
+  // Whether any column holds a NaN at row r (an infinity does not count).
+  [[nodiscard]] bool rowHasNaN(int32_t r) const;
+  // Columns first..first + count - 1 with their lags, sharing both blocks;
+  // the largest and smallest lag are those of the chosen columns.
+  [[nodiscard]] ObjectColumnList columnRange(const IndexRange& range) const;
+  // Whether the missing values of the columns line up at every listed
+  // observation: all NA or none where every lag reaches inside the page,
+  // and NA in every readable column where some lag reaches outside it.
+  [[nodiscard]] bool hasAlignedNAs(const IntVector& observations) const;
+  // One code per observation (the listed ones, or 0..rows-1): 1 when the
+  // observation is not usable, else -m for the m consecutive usable
+  // observations just before it, m at most -limit (limit <= 0). Usable means
+  // every lag reaches inside the page there and no column is NaN.
+  void usableRunLengths(IntVector& out, const IntVector* observations, int32_t limit) const;
 };
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@ namespace tamrix {
 struct IndexRange;
 class DblVector;
 class DblMatrix;
+class IntVector;
 class workIOFile;
 struct ObjRef;
 
@@ -99,7 +100,129 @@ class SymmMatrix : public VecView {
 
   // Writes the matrix as a matrix data record (the packed lower triangle).
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Element utilities on packed storage. Vectors are read and written with
+  // their stride. Row/column k means the n elements S(k, 0..n-1). Diagonal d
+  // (d <= 0) holds the n + d elements S(i - d, i): 0 the main diagonal, -1
+  // the first subdiagonal.
+
+  // Rows and columns.
+  void fillRowCol(int32_t k, double value);
+  void copyRowColTo(int32_t k, DblVector& y) const;
+  void setRowColFrom(int32_t k, const DblVector& v);
+  // The symmetric update S + x*(e_k v' + v e_k'): S(k, j) += x*v[j] for
+  // j != k and S(k, k) += 2x*v[k].
+  void addScaledVectorToRowCol(int32_t k, const DblVector& v, double x);
+  // y[i] = sum over j of S(i, j), over the full symmetric matrix.
+  void rowSums(DblVector& y) const;
+
+  // Diagonals.
+  void fillDiagonal(int32_t d, double value);
+  // 0 stores zeros (NA included), 1 writes nothing.
+  void scaleDiagonal(int32_t d, double x);
+  void copySubdiagonal(int32_t d, DblVector& v) const;
+  void copyDiagonalTo(DblVector& v) const;
+  void setDiagonalFrom(int32_t d, const DblVector& v);
+  void addScalarToDiagonal(int32_t d, double x);
+  void addScaledVectorToDiagonal(int32_t d, const DblVector& v, double x);
+  // Elements (k + i, i) in a new vector of length n - k (default allocator);
+  // empty for k outside 0..n.
+  [[nodiscard]] DblVector subdiagonal(int32_t k) const;
+
+  // Reductions and tests.
+  // The sum over the full matrix: the diagonal plus twice the elements below it.
+  [[nodiscard]] double sumOfElements() const;
+  // The plain sum of the n(n+1)/2 stored elements.
+  [[nodiscard]] double sumOfPackedElements() const;
+  // trace(A*B) for two matrices of the same order.
+  [[nodiscard]] static double traceOfProduct(const SymmMatrix& a, const SymmMatrix& b);
+  // True at the first stored element whose exponent bits are all set.
+  [[nodiscard]] bool containsNA() const;
+  // Index of the first smallest of S(a, a) .. S(n-1, n-1); a when none is smaller.
+  [[nodiscard]] int32_t argMinDiagonalFrom(int32_t a) const;
+
+  // Reordering by interchanges of rows and columns. Permutation lists hold
+  // each of 0..n-1 once; they are marked while their cycles are walked and
+  // are unchanged afterwards.
+  // Interchanges lo with hi, lo+1 with hi-1, ... (lo, hi = the smaller and larger of a, b).
+  void reverseRange(int32_t a, int32_t b);
+  // For i from the list's end down to 0: interchange i with p[i], undoing
+  // interchanges that a pivoted factorisation applied in increasing order.
+  void undoInterchanges(const IntVector& p);
+  // New S(i, j) = old S(p[i], p[j]).
+  void permute(IntVector& p);
+  // New S(p[i], p[j]) = old S(i, j).
+  void permuteInverse(IntVector& p);
+
+  // Blocks and sub-matrices.
+  // The leading principal block of order m = b's order becomes b, or is copied into b.
+  void setLeadingFrom(const SymmMatrix& b);
+  void copyLeadingTo(SymmMatrix& b) const;
+  // The rectangle below the leading block of order m = M's columns:
+  // S(m + r, c) = M(r, c) for r < n - m, c < m, and the reverse copy.
+  void setLowerRectangleFrom(const DblMatrix& m);
+  void copyLowerRectangleTo(DblMatrix& m) const;
+  // S(r + i, c + j) = x*M(i, j) for the whole of M, which must lie on or below
+  // the diagonal (r >= c + cols - 1); x = 1 copies bits.
+  void setBlock(int32_t r, int32_t c, const DblMatrix& m, double x);
+  // M(i, j) = S(r + i, c + j) for any block position.
+  void copyBlockTo(int32_t r, int32_t c, DblMatrix& m) const;
+  // Places x*A (order m): the full square when r >= c + m - 1, else (a block
+  // on the diagonal, r = c) the packed triangle.
+  void setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& a, double x);
+  // B(i + k, i) = S(r + i + k, c + i) over B's order.
+  void copyPrincipalBlockTo(int32_t r, int32_t c, SymmMatrix& b) const;
+  // out (order = idx's length) = S(idx[i], idx[j]), indices in any order.
+  static void extractSubmatrix(SymmMatrix& out, const SymmMatrix& s, const IntVector& idx);
+
+  // The two moves between packed storage and the partitioned layout (leading
+  // triangle of order m, then the (n - m) x m rectangle by columns, then the
+  // trailing triangle). extractRectangleInPlace copies the rectangle into r
+  // (n - m rows, m = r's columns) and packs the leading triangle at the
+  // front; compactLeadingInPlace copies the leading triangle into b (order m)
+  // and moves the rectangle to its partitioned place, which leaves the first
+  // m(m+1)/2 slots for the triangle.
+  void extractRectangleInPlace(DblMatrix& r);
+  void compactLeadingInPlace(SymmMatrix& b);
+
+  // Structured products.
+  // out (order nA*nB) = x*(A kron B); out is sized by the caller.
+  static void kroneckerProduct(SymmMatrix& out, const SymmMatrix& a, const SymmMatrix& b, double x);
+  // s = (S + diag(S))*x, written contiguously.
+  static void multiplyVectorDoubledDiagonal(DblVector& s, const SymmMatrix& m, const DblVector& x);
+  // For each of the first count columns i (all when count < 0):
+  // out(j, i) = sum over k >= i of T(j, k)*O(k, i) for j >= i, T being S with
+  // its diagonal doubled and O read from its lower triangle.
+  static void multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix& s,
+                                            const SymmMatrix& o, int32_t count);
+  // y[j] = (sum over i of S(i, j)*V(i, j) + S(j, j)*V(j, j)) / (2*S(j, j)).
+  static void scaledElementwiseRowSums(DblVector& y, const SymmMatrix& v, const SymmMatrix& s);
+
+  // Rearrangements of the variables.
+  // Variable `from` moves to position `to`; those between shift by one.
+  void moveRowCol(int32_t from, int32_t to);
+  // Variables range.first..range.last move to start at `start`; the
+  // displaced ones shift to fill.
+  void moveBlock(const IndexRange& range, int32_t start);
+  // The storage re-arranged into the partitioned layout at split a, and back
+  // (nothing for a <= 1 or a >= n).
+  void toPartitionedLayout(int32_t a);
+  void fromPartitionedLayout(int32_t a);
+  // S(i, j) *= d(i)*d(j) with d(i) = v[i]^e.
+  void scaleByVectorPower(const DblVector& v, double e);
+  // New storage for order n, contents not kept, when the order differs.
+  // Order 0 on the shared empty block after error 1 or 2.
+  void setOrder(int32_t n, IAllocator& allocator = defaultAllocator());
 };
+
+// Adds a to T(idx[k], idx[j]) for all k >= j of the packed symmetric matrix of
+// 32-bit integers T (order n, packed like SymmMatrix); idx ascending.
+void addToPackedIntSubmatrix(IntVector& t, int32_t order, const IntVector& idx, int32_t a);
+
+// Turns the covariance matrix s into its correlation matrix. Lenient: a
+// variable whose variance is NA or 0 is left unscaled; strict: its diagonal
+// becomes NA and its correlations are not finite.
+void covarianceToCorrelationPacked(SymmMatrix& s, uint8_t lenient);
 
 // Solves in place with the packed lower triangular factor l.
 // x = L^-1*x.
