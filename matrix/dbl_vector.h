@@ -120,6 +120,9 @@ class DblVector : public VecView {
 
   // Writes the vector as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Sorts the contiguous index list by data[index] (flags bit 0: descending).
+  void sortIndices(IntVector& idx, int32_t flags) const;
 };
 
 // A contiguous vector of the square roots of v's elements.
