@@ -40,8 +40,9 @@ bool withValueTest(int32_t kind, double x, F f) {
 
 int32_t refuseKind(IntVector& out, const IntVector& in, int32_t mode) {
   if (mode != 0) return 0;
+  const int32_t n = in.length;  // out may be in
   out.length = 0;
-  return in.length;
+  return n;
 }
 
 // Moves the entries for which `missing` holds to one end, keeping their order.
