@@ -1,6 +1,7 @@
 // Sorts of integers and of index arrays by doubles, texts and integer keys;
 // selection of the k smallest; group refinement and shuffles.
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -123,6 +124,7 @@ int32_t refineGroupsByText(int32_t n, int32_t* idx, uint8_t* flags, const StrnVe
 
 int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector& key,
                              int32_t options) {
+  assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
   const int32_t n = idx.length;
   if (n <= 0) return n;
   if ((options & kRefineExistingGroups) == 0) {
@@ -142,6 +144,7 @@ int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector&
 }
 
 void sortIndexRunsByFlags(IntVector& idx, const ByteVector& flags, int32_t order) {
+  assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
   forEachGroup(idx.length, [&flags](int32_t p) { return flags[p] != 0; },
                [&](int32_t first, int32_t last) {
                  if (last > first) sortInts(last - first + 1, idx.data + first, order);
@@ -149,6 +152,7 @@ void sortIndexRunsByFlags(IntVector& idx, const ByteVector& flags, int32_t order
 }
 
 void sortWithinBitGroups(IntVector& idx, const BitVector& bounds, int32_t order) {
+  assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
   forEachGroup(idx.length, [&bounds](int32_t p) { return bounds.isSet(p); },
                [&](int32_t first, int32_t last) {
                  if (last > first) sortInts(last - first + 1, idx.data + first, order);

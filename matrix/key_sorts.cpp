@@ -1,6 +1,7 @@
 // Sorts that keep missing keys out of the comparison, and the refinement of
 // sorted groups by one more key.
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -105,6 +106,7 @@ int32_t refineRuns(int32_t n, int32_t* idx, uint8_t* bounds, int32_t flags, int3
 }  // namespace
 
 void DblVector::sortIndices(IntVector& idx, int32_t flags) const {
+  assert((idx.stride == 1 || idx.length <= 1) && "index sorts work on contiguous lists");
   sortIndicesByDoubles(idx.length, idx.data, data, stride, flags);
 }
 
@@ -150,6 +152,8 @@ int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx,
 
 int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDblVector& key,
                              int32_t flags, int32_t* missingCount) {
+  assert((idx.stride == 1 || idx.length <= 1) && (bounds.stride == 1 || bounds.length <= 1) &&
+         "refinement works on contiguous lists");
   const double* values = key.data;
   const ptrdiff_t s = key.stride;
   const auto differ = [values, s](int32_t i, int32_t j) { return values[i * s] != values[j * s]; };
