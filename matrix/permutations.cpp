@@ -41,6 +41,8 @@ void transposeStorageInPlace(DblMatrix& m, BitVector& visited) {
   }
   assert((m.ld == r || c <= 1) && "in-place transposition needs contiguous storage");
   if (r >= 2 && c >= 2) {
+    assert(visited.bitCount >= static_cast<int32_t>((static_cast<int64_t>(r) * c + 1) / 2) &&
+           "visited set too small");
     double* a = m.data;
     const int64_t k = static_cast<int64_t>(r) * c - 1;
     // Result position p takes the element at source(p); source(k - p) = k -
