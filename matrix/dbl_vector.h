@@ -131,6 +131,8 @@ class DblVector : public VecView {
   void fillFromGenerator(RndGen& g);
   // Successive standard normal draws of g.
   void fillNormal(RndGen& g);
+  // Sorts the contiguous index list by data[index] (flags bit 0: descending).
+  void sortIndices(IntVector& idx, int32_t flags) const;
 };
 
 // A contiguous vector of the square roots of v's elements.

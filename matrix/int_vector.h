@@ -11,6 +11,7 @@
 namespace tamrix {
 
 struct IndexRange;
+class BitVector;
 class workIOFile;
 struct ObjRef;
 
@@ -49,6 +50,11 @@ class IntVector : public VecView {
   [[nodiscard]] bool isConsecutive() const;
 
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Moves the entries whose bit is clear to the front and those whose bit
+  // is set to the back (order within each part not kept); with flags bit 0
+  // the whole list is reversed afterwards.
+  void partitionByBits(const BitVector& bits, int32_t flags);
 };
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@ namespace tamrix {
 
 class ILagContext;
 struct IndexRange;
+struct LagRange;
 
 // A series or matrix object's values from an observation offset on.
 class ObjectDblVector : public DblVector {
@@ -24,6 +25,12 @@ class ObjectDblVector : public DblVector {
   // decides when there is one; otherwise a positive offset is valid below
   // length - offset and a negative one from -offset on.
   [[nodiscard]] bool isValidObservation(int32_t obs) const;
+
+  // The range step of lag-window exclusion (lag_window.h) for this vector:
+  // the window moves by the observation offset and is tested against the
+  // lag context, or against the vector's length without one.
+  int32_t excludeIndicesOutsideLagRange(IntVector& out, const IntVector& in, LagRange window,
+                                        int32_t mode) const;
 };
 
 // Series columns read with a lag each.
