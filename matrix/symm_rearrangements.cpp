@@ -14,6 +14,7 @@
 #include "matrix/dbl_vector.h"
 #include "matrix/index_range.h"
 #include "matrix/kernel_checks.h"
+#include "matrix/permutations.h"
 #include "matrix/storage_sizes.h"
 #include "matrix/symm_matrix.h"
 #include "matrix/temp_stack_allocator.h"
@@ -166,42 +167,15 @@ void covarianceToCorrelationPacked(SymmMatrix& s, uint8_t lenient) {
 }
 
 void DblMatrix::transposeInPlace() {
-  const int32_t r = rows;
-  const int32_t c = cols;
-  TAMRIX_KERNEL_CHECK(ld == r || c <= 1, "an in-place transpose needs contiguous columns");
-  if (r >= 2 && c >= 2) {
-    if (r == c) {
-      for (int32_t j = 1; j < c; ++j) {
-        for (int32_t i = 0; i < j; ++i) std::swap(at(i, j), at(j, i));
-      }
-    } else {
-      // Position p of the transpose (c x r) takes the element at
-      // p / c + r*(p mod c); walk the cycles of that map once each.
-      const int64_t total = int64_t{r} * c;
-      BitVector visited;
-      visited.allocate(static_cast<int32_t>(total), threadStackAllocator());
-      if (visited.bitCount != total) return;  // no scratch: the error is pending
-      visited.fill(false);
-      auto source = [r, c](int64_t p) { return p / c + r * (p % c); };
-      for (int64_t start = 1; start + 1 < total; ++start) {
-        if (testBit(visited, start) || source(start) == start) continue;
-        const double first = data[start];
-        int64_t position = start;
-        for (;;) {
-          setBit(visited, position);
-          const int64_t from = source(position);
-          if (from == start) {
-            data[position] = first;
-            break;
-          }
-          data[position] = data[from];
-          position = from;
-        }
-      }
-    }
+  TAMRIX_KERNEL_CHECK(ld == rows || cols <= 1, "an in-place transpose needs contiguous columns");
+  BitVector visited;
+  if (rows >= 2 && cols >= 2 && rows != cols) {
+    // One bit stands for a pair of positions in the cycle walk.
+    const auto needed = static_cast<int32_t>((int64_t{rows} * cols + 1) / 2);
+    visited.allocate(needed, threadStackAllocator());
+    if (visited.bitCount < needed) return;  // no scratch: the error is pending
   }
-  rows = ld = c;
-  cols = r;
+  transposeStorageInPlace(*this, visited);
 }
 
 }  // namespace tamrix
