@@ -106,6 +106,9 @@ TEST(WordList, InterleavesAndCrosses) {
       {"cross with blanks", [] { return str(vstring("\"a b\" c").crossWords("1", " x? ?y ")); }, "\"xa b 1y\" \"xc 1y\""},
       {"cross without pattern", [] { return str(vstring("a").crossWords("1 2", "")); }, "a1 a2"},
   });
+  EXPECT_EQ(str(vstring("a").interleaveWords("b", 1000000000, 1)), "");
+  EXPECT_THAT(0, HasPendingError(2121)) << "a list too long for a string is refused, not built";
+  threadErrorClear();
   EXPECT_EQ(str(vstring("a").interleaveWords("b", 0, 1)), "");
   EXPECT_THAT(0, HasPendingError(110));
   threadErrorClear();

@@ -257,8 +257,14 @@ vstring& vstring::interleaveWords(const vstring& other, int32_t n1, int32_t n2) 
   size_t i = 0;
   size_t j = 0;
   while (i < mine.size() || j < theirs.size()) {
-    for (int32_t k = 0; k < n1; ++k, ++i) out.add(i < mine.size() ? mine[i].text : "\"\"");
-    for (int32_t k = 0; k < n2; ++k, ++j) out.add(j < theirs.size() ? theirs[j].text : "\"\"");
+    for (int32_t k = 0; k < n1; ++k, ++i) {
+      if (out.overflowed()) return nextTempString().clear();
+      out.add(i < mine.size() ? mine[i].text : "\"\"");
+    }
+    for (int32_t k = 0; k < n2; ++k, ++j) {
+      if (out.overflowed()) return nextTempString().clear();
+      out.add(j < theirs.size() ? theirs[j].text : "\"\"");
+    }
   }
   return out.result();
 }
@@ -283,6 +289,7 @@ vstring& vstring::crossWords(const vstring& other, const vstring& pattern) const
   WordWriter out;
   for (const std::string& a : left) {
     for (const std::string& b : right) {
+      if (out.overflowed()) return nextTempString().clear();
       std::string item;
       item.reserve(prefix.size() + a.size() + middle.size() + b.size() + suffix.size());
       item.append(prefix).append(a).append(middle).append(b).append(suffix);

@@ -8,6 +8,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/text_buffer.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix::wordlist {
@@ -61,6 +62,13 @@ class WordWriter {
   }
   // The list as a temporary.
   vstring& result() { return nextTempString().assignFromBuffer(buffer_); }
+  // True once the list is too long for a string: error 2121 is then set.
+  // Operations whose output grows with their arguments' product stop here.
+  bool overflowed() {
+    if (buffer_.length() < kStringTooLarge) return false;
+    threadErrorSet(2121);
+    return true;
+  }
 
  private:
   TextBuffer buffer_;
