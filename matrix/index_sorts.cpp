@@ -14,7 +14,7 @@
 #include "matrix/int_vector.h"
 #include "matrix/sort_kernels.h"
 #include "matrix/strn_vector.h"
-#include "platform/text/collation.h"
+#include "platform/text/code_page.h"
 #include "stats/random/rnd_gen.h"
 #include "stats/series/value_sort.h"
 

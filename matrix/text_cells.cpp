@@ -5,7 +5,7 @@
 
 #include "matrix/object_strn_vector.h"
 #include "matrix/strn_vector.h"
-#include "platform/text/collation.h"
+#include "platform/text/code_page.h"
 #include "workfile/lag_context.h"
 
 namespace tamrix {

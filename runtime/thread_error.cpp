@@ -14,6 +14,7 @@
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/message_table.h"
+#include "runtime/text/text_edit.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
@@ -47,18 +48,6 @@ std::string escapedCopy(std::string_view text, bool escapeAmpersands) {
 
 void dropFinalPeriod(std::string& message) {
   if (!message.empty() && message.back() == '.') message.pop_back();
-}
-
-// Leading and trailing blanks and control characters.
-void trimInPlace(vstring& text) {
-  const std::string_view v = text.view();
-  size_t first = 0;
-  size_t last = v.size();
-  while (first < last && static_cast<unsigned char>(v[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(v[last - 1]) <= ' ') --last;
-  if (first == 0 && last == v.size()) return;
-  const std::string kept(v.substr(first, last - first));
-  text.assignView(kept);
 }
 
 }  // namespace

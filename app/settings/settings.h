@@ -6,6 +6,7 @@
 // worker threads only read it.
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/display_format.h"
 
@@ -26,6 +27,12 @@ struct Settings {
   DisplayFormat defaultDisplayFormat;
   // 1 to 8 fixes the number of pool threads; anything else means automatic.
   int32_t threadCountSetting = 0;
+  // Non-zero: object names and command text are kept in lower case instead
+  // of upper case (quoted text keeps its case either way).
+  int32_t lowerCaseNames = 0;
+  // The folder (Windows-1252) that file names without a folder refer to;
+  // empty means the current directory.
+  std::string defaultDataFolder;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace tamrix::platform {
 namespace {
 
@@ -26,6 +28,27 @@ TEST(CodePage, CasePartners) {
   EXPECT_EQ(upperCase1252(0xDF), 0xDF);
   EXPECT_EQ(upperCase1252('z'), 'Z');
   EXPECT_EQ(upperCase1252('~'), '~');
+}
+
+TEST(Collation, OrderOfCasePunctuationDigitsAndAccents) {
+  EXPECT_EQ(collationLocale(), "en_US");
+  // Each text sorts before the next.
+  const char* ordered[] = {"_x", "-y", "10", "2", "a", "A", "\xE1", "ab", "b", "B", "co-op", "coop", "\xE9", "f"};
+  for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
+    EXPECT_LT(compareUserText(ordered[i], ordered[i + 1]), 0) << ordered[i] << " < " << ordered[i + 1];
+    EXPECT_GT(compareUserText(ordered[i + 1], ordered[i]), 0) << ordered[i + 1] << " > " << ordered[i];
+  }
+  EXPECT_EQ(compareUserText("abc", "abc"), 0);
+  EXPECT_LT(compareUserText("", "a"), 0);
+}
+
+TEST(Collation, FollowsTheChosenLocale) {
+  // Swedish sorts the o with diaeresis after z; English beside o.
+  EXPECT_LT(compareUserText("\xF6", "z"), 0);
+  setCollationLocale("sv_SE");
+  EXPECT_GT(compareUserText("\xF6", "z"), 0);
+  setCollationLocale("en_US");
+  EXPECT_LT(compareUserText("\xF6", "z"), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/text/collation.h"
+#include "platform/text/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -38,5 +38,23 @@ TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
   installUiBackend(std::move(previous));
 }
 
+TEST(UiPort, InProcessClipboardHoldsItemsByFormat) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  const ClipboardItem items[] = {{kPlainTextFormat, "a\tb"}, {kCsvFormat, "a,b"}};
+  ASSERT_TRUE(clipboard().setContents(items));
+  std::string held;
+  ASSERT_TRUE(clipboard().data(kCsvFormat, held));
+  EXPECT_EQ(held, "a,b");
+  const ClipboardItem text[] = {{kPlainTextFormat, "c"}};
+  ASSERT_TRUE(clipboard().setContents(text));
+  EXPECT_FALSE(clipboard().data(kCsvFormat, held)) << "a copy replaces every format";
+  installUiBackend(std::move(previous));
+
+  InProcessClipboard refusing;
+  refusing.setRefusing(true);
+  EXPECT_FALSE(refusing.setContents(text));
+  EXPECT_FALSE(refusing.data(kPlainTextFormat, held));
+}
+
 }  // namespace
 }  // namespace tamrix::ui

@@ -4,8 +4,14 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include <unicode/uchar.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include <unicode/ucnv.h>
+#include <unicode/ucol.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 namespace tamrix::platform {
@@ -52,6 +58,49 @@ const CodePageTables& tables() {
   return instance;
 }
 
+struct CollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+
+struct Collation {
+  std::mutex lock;
+  std::string locale = "en_US";
+  std::unique_ptr<UCollator, CollatorCloser> collator;
+};
+
+Collation& collation() {
+  static Collation instance;
+  return instance;
+}
+
+// The collator of the chosen locale, opened on first use. ICU's comparison
+// through a const collator is safe from several threads at once.
+const UCollator* userCollator() {
+  Collation& c = collation();
+  std::lock_guard guard(c.lock);
+  if (!c.collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    c.collator.reset(ucol_open(c.locale.c_str(), &status));
+    if (U_FAILURE(status)) {
+      status = U_ZERO_ERROR;
+      c.collator.reset(ucol_open("", &status));
+    }
+  }
+  return c.collator.get();
+}
+
+// UTF-16 of Windows-1252 text; every byte of the code page is one unit.
+void toUtf16(std::string_view text, std::vector<UChar>& out) {
+  const CodePageTables& t = tables();
+  out.clear();
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const UChar32 cp = t.toUnicode[static_cast<unsigned char>(ch)];
+    if (U16_LENGTH(cp) == 1) out.push_back(static_cast<UChar>(cp));
+    else out.push_back(0xFFFD);
+  }
+}
+
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view text) {
@@ -92,5 +141,30 @@ std::string utf8ToCp1252(std::string_view text, char replacement) {
 
 unsigned char upperCase1252(unsigned char c) { return tables().upper[c]; }
 unsigned char lowerCase1252(unsigned char c) { return tables().lower[c]; }
+
+int compareUserText(std::string_view a, std::string_view b) {
+  thread_local std::vector<UChar> left;
+  thread_local std::vector<UChar> right;
+  toUtf16(a, left);
+  toUtf16(b, right);
+  const UCollator* collator = userCollator();
+  if (collator == nullptr) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  const UCollationResult r = ucol_strcoll(collator, left.data(), static_cast<int32_t>(left.size()),
+                                          right.data(), static_cast<int32_t>(right.size()));
+  return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+void setCollationLocale(std::string_view locale) {
+  Collation& c = collation();
+  std::lock_guard guard(c.lock);
+  c.locale.assign(locale);
+  c.collator.reset();
+}
+
+std::string collationLocale() {
+  Collation& c = collation();
+  std::lock_guard guard(c.lock);
+  return c.locale;
+}
 
 }  // namespace tamrix::platform

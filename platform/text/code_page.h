@@ -1,6 +1,7 @@
 #pragma once
 // Conversions of the program's single-byte Windows-1252 text at its boundaries
-// (terminal, UTF-8 files, the window toolkit), and the code page's case rules.
+// (terminal, UTF-8 files, the window toolkit), the code page's case rules, and
+// the user's collation of text.
 
 #include <string>
 #include <string_view>
@@ -19,5 +20,17 @@ std::string utf8ToCp1252(std::string_view text, char replacement = '?');
 // returned unchanged.
 unsigned char upperCase1252(unsigned char c);
 unsigned char lowerCase1252(unsigned char c);
+
+// Orders two Windows-1252 texts as the user's locale sorts words: negative,
+// 0 or positive. Case and accents count only when the letters are equal
+// (a < A < b), punctuation sorts before digits and digits before letters.
+// Safe to call from any thread.
+int compareUserText(std::string_view a, std::string_view b);
+
+// The locale whose collation compareUserText follows: "en_US" until set.
+// An unknown name falls back to the root collation. Set it only while no
+// other thread compares.
+void setCollationLocale(std::string_view locale);
+std::string collationLocale();
 
 }  // namespace tamrix::platform

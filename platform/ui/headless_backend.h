@@ -1,6 +1,7 @@
 #pragma once
-// The backend of runs without windows: messages go to standard error in UTF-8
-// and every question takes its default answer. A run in a terminal can catch
+// The backend of runs without windows: messages go to standard error in UTF-8,
+// every question takes its default answer and the clipboard lives in the
+// process. A run in a terminal can catch
 // the interrupt key (Ctrl-C), which then reaches the break check as Esc.
 
 #include <signal.h>
@@ -27,8 +28,10 @@ class HeadlessUiBackend final : public UiBackend {
   void pumpEvents(UiEventFilter filter) override;
   void setCursorShape(CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }
+  Clipboard& clipboard() override { return clipboard_; }
 
  private:
+  InProcessClipboard clipboard_;
   bool catchingInterrupts_ = false;
   struct sigaction previousAction_ = {};
 };

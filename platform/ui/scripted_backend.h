@@ -3,7 +3,8 @@
 // answers questions from a queue of answers the test scripted beforehand.
 // A question nobody scripted takes its default and is recorded as unexpected.
 // Tests post events (keys, clicks, application messages) from any thread; the
-// pump delivers or drops them and records which.
+// pump delivers or drops them and records which. The clipboard lives in the
+// process, and a test can make it refuse to be taken.
 
 #include <deque>
 #include <mutex>
@@ -46,6 +47,7 @@ class ScriptedUiBackend final : public UiBackend {
   void pumpEvents(UiEventFilter filter) override;
   void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }
+  InProcessClipboard& clipboard() override { return clipboard_; }
 
  private:
   struct ScriptedAnswer {
@@ -61,6 +63,7 @@ class ScriptedUiBackend final : public UiBackend {
   std::vector<UiEvent> delivered_;
   std::vector<UiEvent> dropped_;
   std::vector<CursorShape> cursorShapes_;
+  InProcessClipboard clipboard_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

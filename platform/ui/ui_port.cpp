@@ -53,6 +53,7 @@ bool isUiThread() { return uiThread.load() == std::this_thread::get_id(); }
 
 void setCursorShape(CursorShape shape) { uiBackend().setCursorShape(shape); }
 bool mainFrameVisible() { return uiBackend().isMainFrameVisible(); }
+Clipboard& clipboard() { return uiBackend().clipboard(); }
 
 int32_t busyCursorDepth() { return busyDepth.load(); }
 void setBusyCursorDepth(int32_t depth) { busyDepth.store(depth); }

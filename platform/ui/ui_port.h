@@ -1,13 +1,14 @@
 #pragma once
 // The port through which the engine reaches the user: message boxes in the
-// program's named styles, the status line, the beep and the event pump that
-// the break check runs. A backend is installed once by the program (windows),
+// program's named styles, the status line, the beep, the clipboard and the
+// event pump that the break check runs. A backend is installed once by the program (windows),
 // by the headless run, or by a test.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/ui_event.h"
 
 namespace tamrix::ui {
@@ -38,6 +39,7 @@ class UiBackend {
   virtual void pumpEvents(UiEventFilter filter) = 0;
   virtual void setCursorShape(CursorShape shape) = 0;
   virtual bool isMainFrameVisible() const = 0;
+  virtual Clipboard& clipboard() = 0;
 };
 
 // Installs `backend` and returns the one it replaces; the calling thread
@@ -61,6 +63,8 @@ void pumpEvents(UiEventFilter filter = nullptr);
 bool isUiThread();
 void setCursorShape(CursorShape shape);
 bool mainFrameVisible();
+// The installed backend's clipboard.
+Clipboard& clipboard();
 
 // Nesting depth of the busy (wait) cursor; above 0 while the program works.
 int32_t busyCursorDepth();

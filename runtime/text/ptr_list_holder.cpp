@@ -1,11 +1,8 @@
 #include "runtime/text/ptr_list_holder.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <string>
-
-#include "platform/text/code_page.h"
+#include "runtime/text/io_specification.h"
 #include "runtime/text/ptr_list.h"
+#include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -13,44 +10,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDefaultCapacity = 10;
-
-bool isBlank(unsigned char c) { return c >= 1 && c <= 32; }
-
-std::string_view withoutBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && isBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-// Lines of a text file: LF or CR LF ends a line, and the byte 255 ends the input.
-class LineReader {
- public:
-  explicit LineReader(std::FILE* file) : file_(file) {}
-
-  // False at the end of the input with nothing read.
-  bool next(std::string& line) {
-    line.clear();
-    bool any = false;
-    while (!ended_) {
-      const int c = std::getc(file_);
-      if (c == EOF || c == 255) {
-        ended_ = true;
-        break;
-      }
-      any = true;
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-      }
-      line.push_back(static_cast<char>(c));
-    }
-    return any;
-  }
-
- private:
-  std::FILE* file_;
-  bool ended_ = false;
-};
 
 }  // namespace
 
@@ -127,28 +86,20 @@ int32_t PtrListHolder::readLinesFromFile(const vstring& path, bool reportOpenErr
   if (threadErrorPending()) return currentThreadErrorCode();
   if (list_ == nullptr) list_ = new ptrArray(kDefaultCapacity);
 
-  const std::string systemPath = platform::cp1252ToUtf8(path.view());
-  std::FILE* file = std::fopen(systemPath.c_str(), "rb");
-  if (file == nullptr) {
-    if (reportOpenError) {
-      if (errno == ENOENT) threadErrorSetWithTexts(9, path, vstring());
-      else threadErrorSetWithTexts(46, vstring(), path);
-    }
+  FileSpecification file;
+  if (!file.openNamed(path, FileSpecification::kReadText)) {
+    if (!reportOpenError) threadErrorClear();
     return currentThreadErrorCode();
   }
 
   const int32_t first = list_->count();
-  LineReader reader(file);
-  std::string line;
-  while (reader.next(line)) {
-    const std::string_view text = withoutBlanks(line);
-    if (text.empty()) continue;
-    vstring s;
-    s.assignView(text);
-    if (threadErrorPending() || adoptString(s) < 0) break;
+  vstring line;
+  while (line.readLine(file, kReportReadError)) {
+    trimInPlace(line);
+    if (threadErrorPending() || !file.checkError(1)) break;
+    if (!line.isEmpty() && adoptString(line) < 0) break;
   }
-  if (std::ferror(file) != 0 && !threadErrorPending()) threadErrorSetWithTexts(47, vstring(), path);
-  std::fclose(file);
+  file.close();
 
   if (threadErrorPending()) {
     // A partial list is not a result: the lines of this call go again.

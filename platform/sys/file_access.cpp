@@ -1,0 +1,121 @@
+#include "platform/sys/file_access.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::platform {
+namespace {
+
+std::string systemPath(std::string_view path) { return cp1252ToUtf8(path); }
+
+bool lockFile(std::FILE* file, int operation) {
+  if (file == nullptr) return false;
+  while (flock(fileno(file), operation | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// A name for a file beside the target that no other writer picks.
+std::string candidateName(std::string_view path, uint64_t attempt) {
+  static std::atomic<uint64_t> counter{0};
+  const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".~%x%llx%llx", static_cast<unsigned>(getpid()),
+                static_cast<unsigned long long>(counter.fetch_add(1) + attempt),
+                static_cast<unsigned long long>(stamp & 0xFFFFFF));
+  std::string name(path);
+  name += suffix;
+  return name;
+}
+
+}  // namespace
+
+bool pathExists(std::string_view path) {
+  struct stat info {};
+  return stat(systemPath(path).c_str(), &info) == 0;
+}
+
+bool isDirectory(std::string_view path) {
+  struct stat info {};
+  return stat(systemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::FILE* openFile(std::string_view path, const char* mode) {
+  return std::fopen(systemPath(path).c_str(), mode);
+}
+
+std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {
+  for (uint64_t attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = candidateName(path, attempt);
+    // The system applies the user's file-creation mask to 0666, as for any new file.
+    const int fd = open(systemPath(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) {
+      close(fd);
+      unlink(systemPath(candidate).c_str());
+      return nullptr;
+    }
+    createdPath = candidate;
+    return file;
+  }
+  return nullptr;
+}
+
+void copyPermissions(std::FILE* file, std::string_view path) {
+  struct stat info {};
+  if (file != nullptr && stat(systemPath(path).c_str(), &info) == 0) {
+    (void)fchmod(fileno(file), info.st_mode & 07777);
+  }
+}
+
+bool replaceFile(std::string_view from, std::string_view to) {
+  return std::rename(systemPath(from).c_str(), systemPath(to).c_str()) == 0;
+}
+
+void removeFile(std::string_view path) { unlink(systemPath(path).c_str()); }
+
+bool syncFile(std::FILE* file) {
+  if (file == nullptr || std::fflush(file) != 0) return false;
+  return fsync(fileno(file)) == 0;
+}
+
+bool lockFileShared(std::FILE* file) { return lockFile(file, LOCK_SH); }
+
+bool lockFileExclusive(std::FILE* file) { return lockFile(file, LOCK_EX); }
+
+bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  const std::string base = systemPath(folder.empty() ? std::string_view(".") : folder);
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = readdir(dir)) {
+    DirectoryEntry e;
+    e.name = utf8ToCp1252(entry->d_name);
+    e.isHidden = entry->d_name[0] == '.';
+    struct stat info {};
+    const std::string full = base + "/" + entry->d_name;
+    // A link counts as what it points to.
+    e.isDirectory = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    entries.push_back(std::move(e));
+  }
+  closedir(dir);
+  return true;
+}
+
+}  // namespace tamrix::platform

@@ -1,0 +1,47 @@
+#pragma once
+// Files and folders by path. Paths are the program's Windows-1252 text and
+// are converted to the file system's UTF-8 here; names read from a folder
+// come back in Windows-1252 (characters the code page lacks become '?').
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix::platform {
+
+bool pathExists(std::string_view path);
+bool isDirectory(std::string_view path);
+
+// fopen of the C library.
+std::FILE* openFile(std::string_view path, const char* mode);
+
+// A new empty file in the folder of `path`, opened for reading and writing
+// in binary mode, with the permissions a new file gets; its path goes to
+// `createdPath`. Null when none could be made.
+std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
+// Gives the open file the permission bits of the file at `path`, when there is one.
+void copyPermissions(std::FILE* file, std::string_view path);
+// Moves a file over another in one step; false when it could not.
+[[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
+void removeFile(std::string_view path);
+// Flushes the stream and the system's buffers to the disk.
+[[nodiscard]] bool syncFile(std::FILE* file);
+
+// Advisory locks that open files of the program hold against each other,
+// also across processes: shared for readers, exclusive for writers. False,
+// without waiting, when another open file holds a conflicting lock.
+[[nodiscard]] bool lockFileShared(std::FILE* file);
+[[nodiscard]] bool lockFileExclusive(std::FILE* file);
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  bool isHidden = false;  // a name that starts with a dot
+};
+
+// The entries of a folder, "." and ".." included, in no particular order;
+// false when the folder cannot be read.
+[[nodiscard]] bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries);
+
+}  // namespace tamrix::platform

@@ -1,0 +1,199 @@
+#include "runtime/text/io_specification.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+std::string str(const vstring& s) { return std::string(s.view()); }
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FileSpec : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::testRunDirectory() / "files";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  vstring pathOf(const char* name) const { return vstring((folder_ / name).c_str()); }
+
+  std::filesystem::path folder_;
+};
+
+// A kind that keeps every default but its length.
+class SizedSpecification : public IOSpecification {
+ public:
+  int64_t length() override { return 42; }
+};
+
+TEST(IOSpecificationBase, DefaultsOfEveryKind) {
+  IOSpecification base;
+  EXPECT_EQ(base.close(), 0);
+  EXPECT_FALSE(base.openForRead(true));
+  EXPECT_FALSE(base.isDatabase());
+  EXPECT_EQ(base.mapRecordType(85), 85);
+  EXPECT_EQ(base.clone(), nullptr);
+  SizedSpecification sized;
+  EXPECT_EQ(sized.currentLength(), 42) << "the current length is the length unless a kind says otherwise";
+  FileSpecification file;
+  EXPECT_EQ(file.mapRecordType(85), 85);
+  EXPECT_EQ(file.close(), 0) << "nothing open, nothing reported";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(FileSpec, WritesReadsAndSeeks) {
+  FileSpecification file;
+  file.setName(vstring(("\"" + (folder_ / "data.bin").string() + "\"").c_str()));
+  EXPECT_EQ(str(file.pathString()), (folder_ / "data.bin").string()) << "enclosing quotes are dropped";
+  EXPECT_EQ(str(file.displayString()), str(file.pathString()));
+  ASSERT_TRUE(file.openForWrite(true, true, false));
+  file.writeBytes("hello world", 11);
+  EXPECT_EQ(file.length(), 11);
+  file.seekForWrite(0, 0);
+  file.writeBytes("J", 1);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(contents(folder_ / "data.bin"), "Jello world");
+
+  ASSERT_TRUE(file.openForRead(true));
+  char buffer[16] = {};
+  file.seekForRead(6, 0);
+  EXPECT_EQ(file.readBytes(buffer, 16), 5);
+  EXPECT_EQ(std::string(buffer, 5), "world");
+  EXPECT_EQ(file.close(), 0);
+
+  // In place: the file keeps what is not overwritten.
+  ASSERT_TRUE(file.openForWrite(false, true, true));
+  file.seekForWrite(-5, 2);
+  file.writeBytes("W", 1);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(contents(folder_ / "data.bin"), "Jello World");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  const std::unique_ptr<IOSpecification> copy = file.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(str(copy->pathString()), str(file.pathString()));
+}
+
+TEST_F(FileSpec, OpeningErrors) {
+  FileSpecification missing;
+  missing.setName(pathOf("missing.txt"));
+  EXPECT_FALSE(missing.openForRead(false));
+  EXPECT_THAT(0, HasPendingError(9));
+  EXPECT_EQ(str(threadErrorRecord().subject), (folder_ / "missing.txt").string());
+  EXPECT_FALSE(missing.openForRead(false)) << "nothing while an error is pending";
+  threadErrorClear();
+
+  std::ofstream(folder_ / "old.txt") << "old";
+  FileSpecification existing;
+  existing.setName(pathOf("old.txt"));
+  EXPECT_FALSE(existing.openForWrite(true, false, false));
+  EXPECT_THAT(0, HasPendingError(802));
+  EXPECT_FALSE(existing.isOpen());
+  EXPECT_EQ(contents(folder_ / "old.txt"), "old");
+  threadErrorClear();
+
+  FileSpecification noFolder;
+  noFolder.setName(pathOf("none/new.txt"));
+  EXPECT_FALSE(noFolder.openForWrite(true, false, true));
+  EXPECT_THAT(0, HasPendingError(46));
+  EXPECT_EQ(str(threadErrorRecord().detail), (folder_ / "none/new.txt").string());
+}
+
+TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
+  std::ofstream(folder_ / "kept.wf") << "the old workfile";
+  {
+    FileSpecification file;
+    file.setName(pathOf("kept.wf"));
+    ASSERT_TRUE(file.openForWrite(true, true, true));
+    file.writeBytes("half of a new", 13);
+    threadErrorSet(1);  // a user break ends the writing
+    file.close();
+  }
+  threadErrorClear();
+  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
+      << "no half-written file is left beside it";
+
+  {
+    FileSpecification file;
+    file.setName(pathOf("kept.wf"));
+    ASSERT_TRUE(file.openForWrite(true, true, true));
+    file.writeBytes("new", 3);
+    EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "replaced only when closed";
+  }
+  EXPECT_EQ(contents(folder_ / "kept.wf"), "new");
+}
+
+TEST_F(FileSpec, ReplacementKeepsThePermissions) {
+  std::ofstream(folder_ / "mode.txt") << "x";
+  std::filesystem::permissions(folder_ / "mode.txt", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write |
+                                                         std::filesystem::perms::group_read);
+  FileSpecification file;
+  file.setName(pathOf("mode.txt"));
+  ASSERT_TRUE(file.openForWrite(true, false, true));
+  file.writeBytes("y", 1);
+  EXPECT_EQ(file.close(), 0);
+  struct stat info {};
+  ASSERT_EQ(stat((folder_ / "mode.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileSpec, WriterKeepsOthersOut) {
+  std::ofstream(folder_ / "shared.txt") << "x";
+  FileSpecification writer;
+  writer.setName(pathOf("shared.txt"));
+  ASSERT_TRUE(writer.openForWrite(false, false, true));
+  FileSpecification reader;
+  reader.setName(pathOf("shared.txt"));
+  EXPECT_FALSE(reader.openForRead(false));
+  EXPECT_THAT(0, HasPendingError(46));
+  threadErrorClear();
+  writer.close();
+  ASSERT_TRUE(reader.openForRead(false));
+  FileSpecification second;
+  second.setName(pathOf("shared.txt"));
+  EXPECT_TRUE(second.openForRead(false)) << "readers share";
+}
+
+TEST_F(FileSpec, ReadsLines) {
+  std::ofstream(folder_ / "lines.txt", std::ios::binary) << "one\r\ntwo\n\nlast";
+  FileSpecification file;
+  ASSERT_TRUE(file.openNamed(pathOf("lines.txt"), FileSpecification::kReadText));
+  vstring line;
+  std::vector<std::string> lines;
+  while (line.readLine(file, kReportReadError)) lines.push_back(str(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_FALSE(line.readLine(file, kReportEndOfFile));
+  EXPECT_THAT(0, HasPendingError(49));
+  threadErrorClear();
+
+  std::ofstream(folder_ / "stop.txt", std::ios::binary) << "a\nb\xFF" "c\n";
+  FileSpecification stopped;
+  ASSERT_TRUE(stopped.openNamed(pathOf("stop.txt"), FileSpecification::kReadBinary));
+  EXPECT_TRUE(line.readLine(stopped, 0));
+  EXPECT_FALSE(stopped.atEnd());
+  EXPECT_TRUE(line.readLine(stopped, 0));
+  EXPECT_EQ(str(line), "b");
+  EXPECT_TRUE(stopped.atEnd()) << "the byte 255 ends the input";
+  EXPECT_FALSE(line.readLine(stopped, 0));
+}
+
+}  // namespace
+}  // namespace tamrix

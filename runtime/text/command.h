@@ -1,0 +1,111 @@
+#pragma once
+// A command line with a read position. The command processor, the program
+// interpreter, the option parsers and the handlers that read their arguments
+// walk a line with it, token by token.
+//
+// A token runs to the next blank outside quotes and parentheses. Quotes and
+// parentheses stay in it; a closing parenthesis that brings the depth back
+// to 0 ends it unless one of + - * / ^ > < = . ] , follows; a lone "@" (one
+// followed by a blank or the end) is never part of one. A token may hold at
+// most kMaxTokenLength characters: a longer one is error 2121 and comes back
+// empty, with the read position behind it. A stray ")" is error 23, an
+// unclosed parenthesis error 23, an unclosed quote error 102; the tokens read
+// before are still returned. The tokenisers do not stop for a pending error,
+// so a caller can finish walking a line.
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+inline constexpr int32_t kMaxTokenLength = 2000;
+
+class command : public vstring {
+ public:
+  command() = default;
+  command(const char* text) : vstring(text) {}  // NOLINT: as vstring
+  explicit command(const vstring& text) : vstring(text) {}
+
+  // Where the next read starts, and where the last read started.
+  int32_t readPosition() const { return readPosition_; }
+  int32_t previousPosition() const { return previousPosition_; }
+  void setReadPosition(int32_t position) { readPosition_ = position; }
+  void setPreviousPosition(int32_t position) { previousPosition_ = position; }
+  void rewind() { readPosition_ = previousPosition_ = 0; }
+  // Un-reads the last token.
+  void unread() { readPosition_ = previousPosition_; }
+  // New text, read from its start.
+  command& setText(const vstring& text);
+  bool atEnd() const { return readPosition_ >= length(); }
+
+  // The next token; empty at the end of the text.
+  vstring& nextToken();
+  // The text up to the delimiter outside quotes and parentheses (a blank
+  // delimiter stops at any blank); the delimiter is consumed. With raw,
+  // quotes, parentheses and "@" are plain characters.
+  vstring& nextTokenUntil(char delimiter, bool raw);
+  // The parenthesised group at the read position with its blanks removed,
+  // except inside quotes and in the connectors " OR " and " AND "; empty and
+  // nothing read when no "(" comes or an error is pending. Error 14 when the
+  // group does not close.
+  vstring& readParenthesizedGroup();
+  // The leading word of the line, up to a blank, apostrophe, "(", "." or "=";
+  // the character that ended it (NUL at the end, "=" when an "=" follows
+  // after blanks or a group) and whether a group followed it.
+  vstring& readCommandWord(char& ending, bool& hadParentheses);
+  // One expression delimiter, or the run of characters up to the next.
+  vstring& nextOperatorOrWord();
+  // nextToken, joined by a blank with the next token when this one is a date
+  // and the next a time of day (9:30, 17:45:00, 10pm).
+  vstring& nextTokenWithTime();
+  // nextToken, or the text up to the next comma when that token holds one.
+  vstring& nextTokenOrCommaItem();
+  // nextToken with its doubled quotes undone.
+  vstring& nextTokenUnquoted();
+  // The number of tokens of the whole text; both positions end at 0.
+  int32_t countTokens();
+  // The text from the read position on without its leading blanks.
+  vstring& remainder() const;
+  // Rewrites the text as "{" + its tokens joined by ", " + "}" and rewinds.
+  command& toBraceList();
+  // Rewrites the text without blanks, commas turned into blanks and one pair
+  // of enclosing braces removed; rewinds.
+  command& normalizeCommaList();
+
+  // Fills the doubles from the numbers of the text: one number fills every
+  // element unless all are required, else one number per element (215 for
+  // too few, 216 for too many, 704 for NA). A text that is not a number
+  // names an object of the active page whose values are taken.
+  void readNumbers(std::span<double> target, bool allRequired);
+  void readNumbersFromObject(std::span<double> target, bool allRequired);
+
+  // The next token of an expression: an operator or bracket, a quoted
+  // string, a number or a name; empty at the end. The expression compiler's
+  // lexer defines it.
+  void nextExpressionToken(vstring& out);
+  // Rewrites an expression with the blanks between its tokens removed,
+  // except around AND, OR and NOT, after IF when one followed it, and
+  // between two names or numbers; rewinds.
+  command& normalizeConditionSpacing();
+
+ private:
+  int32_t readPosition_ = 0;
+  int32_t previousPosition_ = 0;
+};
+
+// The non-copying scanner of word lists: the same rules as command::nextToken
+// without the "@" rule and the length limit, and without "]" and "," among
+// the characters that continue a token after ")". From the cursor, finds the
+// next token's start and length and leaves the cursor behind it. With
+// stripQuotes, a token enclosed in quotes is given without them. False at
+// the end of the text, and for an unclosed quote (error 102) or parenthesis
+// (error 23).
+[[nodiscard]] bool scanToken(const char*& cursor, const char*& start, int32_t& length, bool stripQuotes,
+                             bool& wasQuoted);
+
+// NUL, tab, line feed, blank and + - = ( ) , < > * / ^.
+bool isExpressionDelimiter(char c);
+
+}  // namespace tamrix

@@ -1,0 +1,218 @@
+#include "runtime/text/io_specification.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/sys/file_access.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kOpenOperation = 0;
+constexpr int32_t kReadOperation = 1;
+constexpr int32_t kWriteOperation = 2;
+
+void setFileError(int32_t code, const vstring& path) { threadErrorSetWithTexts(code, vstring(), path); }
+
+int whence(int32_t origin) {
+  switch (origin) {
+    case 1: return SEEK_CUR;
+    case 2: return SEEK_END;
+    default: return SEEK_SET;
+  }
+}
+
+}  // namespace
+
+FileSpecification::~FileSpecification() { close(); }
+
+int32_t FileSpecification::close() {
+  ThreadErrorRecord& record = threadErrorRecord();
+  const int32_t code = record.code;
+  if (code >= 40 && code <= 49) {
+    const vstring subject(record.subject);
+    threadErrorSetWithTexts(code, subject, path_);
+  }
+  if (file_ == nullptr) return 0;
+  const bool keep = !threadErrorPending();
+  const int result = closeStreamResult(keep);
+  return result;
+}
+
+int32_t FileSpecification::closeStreamResult(bool keepWrittenFile) {
+  int32_t result = 0;
+  if (!replacementPath_.empty()) {
+    // The new file takes the old one's place only when all of it reached the disk.
+    bool complete = keepWrittenFile && platform::syncFile(file_);
+    result = std::fclose(file_) == 0 ? 0 : EOF;
+    file_ = nullptr;
+    complete = complete && result == 0 && platform::replaceFile(replacementPath_, path_.view());
+    if (!complete) {
+      platform::removeFile(replacementPath_);
+      if (keepWrittenFile) setFileError(48, path_);
+      result = EOF;
+    }
+    replacementPath_.clear();
+  } else {
+    const bool flushed = !writing_ || std::fflush(file_) == 0;
+    result = std::fclose(file_) == 0 && flushed ? 0 : EOF;
+    file_ = nullptr;
+    if (result != 0 && writing_ && keepWrittenFile) setFileError(48, path_);
+  }
+  writing_ = false;
+  inputEnded_ = false;
+  return result;
+}
+
+bool FileSpecification::openForRead(bool binary) {
+  if (threadErrorPending()) return false;
+  close();
+  if (!platform::pathExists(path_.view())) {
+    threadErrorSetWithTexts(9, path_, vstring());
+    return false;
+  }
+  // Text and binary mode read the same bytes here; lines end in LF or CR LF either way.
+  file_ = platform::openFile(path_.view(), binary ? "rb" : "r");
+  if (file_ != nullptr && !platform::lockFileShared(file_)) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (file_ == nullptr) {
+    setFileError(46, path_);
+    return false;
+  }
+  return true;
+}
+
+bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwriteAllowed) {
+  if (threadErrorPending()) return false;
+  close();
+  const bool exists = platform::pathExists(path_.view());
+  if (exists && !overwriteAllowed) {
+    threadErrorSetWithTexts(802, path_, vstring());
+    return false;
+  }
+  if (truncate) {
+    file_ = platform::createFileBeside(path_.view(), replacementPath_);
+    if (file_ != nullptr && exists) platform::copyPermissions(file_, path_.view());
+  } else {
+    file_ = platform::openFile(path_.view(), "r+b");
+    if (file_ != nullptr && !platform::lockFileExclusive(file_)) {
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+  }
+  if (file_ == nullptr) {
+    replacementPath_.clear();
+    setFileError(46, path_);
+    return false;
+  }
+  writing_ = true;
+  return true;
+}
+
+void FileSpecification::writeBytes(const void* data, int32_t n) {
+  if (threadErrorPending() || file_ == nullptr || n <= 0) return;
+  const size_t written = std::fwrite(data, 1, static_cast<size_t>(n), file_);
+  if (!checkError(kWriteOperation)) return;
+  if (written != static_cast<size_t>(n)) {
+    setFileError(48, path_);
+    closeStreamResult(false);
+  }
+}
+
+int32_t FileSpecification::readBytes(void* buffer, int32_t n) {
+  if (threadErrorPending() || file_ == nullptr || n <= 0) return 0;
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
+  (void)checkError(kReadOperation);
+  return static_cast<int32_t>(got);
+}
+
+bool FileSpecification::seek(int64_t offset, int32_t origin, int32_t operation) {
+  if (threadErrorPending() || file_ == nullptr) return false;
+  if (fseeko(file_, static_cast<off_t>(offset), whence(origin)) != 0) {
+    setFileError(46 + operation, path_);
+    closeStreamResult(false);
+    return false;
+  }
+  return checkError(operation);
+}
+
+void FileSpecification::seekForWrite(int64_t offset, int32_t origin) { (void)seek(offset, origin, kWriteOperation); }
+
+void FileSpecification::seekForRead(int64_t offset, int32_t origin) { (void)seek(offset, origin, kReadOperation); }
+
+int64_t FileSpecification::length() {
+  if (!seek(0, 2, kReadOperation)) return 0;
+  const off_t end = ftello(file_);
+  return end < 0 ? 0 : static_cast<int64_t>(end);
+}
+
+void FileSpecification::setName(const vstring& text) {
+  path_.assign(text);
+  path_.stripQuotes();
+  name_.assign(path_);
+}
+
+std::unique_ptr<IOSpecification> FileSpecification::clone() const {
+  auto copy = std::make_unique<FileSpecification>();
+  copy->path_.assign(path_);
+  copy->name_.assign(name_);
+  copy->third_.assign(third_);
+  return copy;
+}
+
+bool FileSpecification::openNamed(const vstring& path, int32_t mode) {
+  setName(path);
+  return openForRead(mode == kReadBinary);
+}
+
+bool FileSpecification::checkError(int32_t operation) {
+  if (file_ == nullptr || std::ferror(file_) == 0) return true;
+  if (!threadErrorPending()) setFileError(46 + std::clamp(operation, kOpenOperation, kWriteOperation), path_);
+  closeStreamResult(false);
+  return false;
+}
+
+bool FileSpecification::atEnd() {
+  if (file_ == nullptr || inputEnded_) return true;
+  const int c = std::getc(file_);
+  if (c == EOF) return true;
+  std::ungetc(c, file_);
+  return false;
+}
+
+int FileSpecification::readByte() { return file_ == nullptr ? EOF : std::getc(file_); }
+
+bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
+  clear();
+  if (threadErrorPending() || !file.isOpen()) return false;
+  std::string line;
+  bool any = false;
+  while (!file.inputEnded()) {
+    const int c = file.readByte();
+    if (c == EOF) break;
+    if (c == 255) {
+      file.markInputEnded();
+      break;
+    }
+    any = true;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      assignView(line);
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if ((reportFlags & kReportReadError) != 0 && !file.checkError(kReadOperation)) return false;
+  if (!any) {
+    if ((reportFlags & kReportEndOfFile) != 0 && !threadErrorPending()) setFileError(49, file.pathString());
+    return false;
+  }
+  assignView(line);
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,121 @@
+#pragma once
+// Where data is read from or written to. Workfiles, text files, program
+// files and database records go through an IOSpecification, so that their
+// readers and writers need not know which kind of target they have. The base
+// class gives the defaults every kind inherits; FileSpecification is the
+// disk-file kind.
+//
+// Every file operation except close does nothing while the calling thread
+// has an error pending; failures are set on the thread's error record: 9
+// (not found on disk), 46 to 48 (cannot open, read or write), 802 (already
+// exists), with the path as their text.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class nobject;
+
+// What vstring::readLine reports besides returning false.
+inline constexpr int32_t kReportReadError = 1;   // error 47
+inline constexpr int32_t kReportEndOfFile = 2;   // error 49 when no line was left
+
+class IOSpecification {
+ public:
+  IOSpecification() = default;
+  virtual ~IOSpecification() = default;
+  IOSpecification(const IOSpecification&) = delete;
+  IOSpecification& operator=(const IOSpecification&) = delete;
+
+  // 0, or the result of closing the file.
+  virtual int32_t close() { return 0; }
+  [[nodiscard]] virtual bool openForRead(bool /*binary*/) { return false; }
+  [[nodiscard]] virtual bool openForWrite(bool /*truncate*/, bool /*binary*/, bool /*overwriteAllowed*/) {
+    return false;
+  }
+  virtual void writeBytes(const void* /*data*/, int32_t /*n*/) {}
+  // The number of bytes read.
+  virtual int32_t readBytes(void* /*buffer*/, int32_t /*n*/) { return 0; }
+  // Origins: 0 the start, 1 the current position, 2 the end.
+  virtual void seekForWrite(int64_t /*offset*/, int32_t /*origin*/) {}
+  virtual void seekForRead(int64_t /*offset*/, int32_t /*origin*/) {}
+  // Moves to the end and answers the position there.
+  virtual int64_t length() { return 0; }
+  virtual int64_t currentLength() { return length(); }
+  virtual void setObjectName(const nobject* /*object*/) {}
+  virtual void afterWrite(bool /*flag*/) {}
+  virtual const vstring& pathString() const { return path_; }
+  virtual const vstring& displayString() const { return path_; }
+  virtual bool isDatabase() const { return false; }
+  virtual void setName(const vstring& /*text*/) {}
+  // A copy of the specification (not of an open file); null for kinds that
+  // cannot be copied.
+  virtual std::unique_ptr<IOSpecification> clone() const { return nullptr; }
+  virtual uint16_t mapRecordType(uint16_t type) const { return type; }
+
+ protected:
+  vstring path_;
+  vstring name_;
+};
+
+// A disk file through the C library's buffered streams. Reading takes a
+// shared lock and writing in place an exclusive one, so that the program's
+// writers and readers of one file keep out of each other's way. Writing from
+// scratch goes to a new file beside the target that replaces it only when
+// it is closed without an error, so a failed write never costs the old file.
+class FileSpecification : public IOSpecification {
+ public:
+  enum OpenMode : int32_t { kReadText = 0, kReadBinary = 1 };
+
+  FileSpecification() = default;
+  // Closes the file first; an unfinished new file is dropped.
+  ~FileSpecification() override;
+
+  int32_t close() override;
+  [[nodiscard]] bool openForRead(bool binary) override;
+  [[nodiscard]] bool openForWrite(bool truncate, bool binary, bool overwriteAllowed) override;
+  void writeBytes(const void* data, int32_t n) override;
+  int32_t readBytes(void* buffer, int32_t n) override;
+  void seekForWrite(int64_t offset, int32_t origin) override;
+  void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t length() override;
+  // The path without enclosing quotes; the name follows it.
+  void setName(const vstring& text) override;
+  std::unique_ptr<IOSpecification> clone() const override;
+
+  // Sets the path and opens the file by the mode.
+  [[nodiscard]] bool openNamed(const vstring& path, int32_t mode);
+  // Checks the stream for an error of an operation (0 open, 1 read, 2
+  // write): error 46, 47 or 48, the file closed; true when there was none.
+  [[nodiscard]] bool checkError(int32_t operation);
+  // At the end of the file (or without one), or past the byte 255 that
+  // ends text input.
+  bool atEnd();
+  bool isOpen() const { return file_ != nullptr; }
+
+  // One byte of the file; -1 at its end or on a read error. The byte 255
+  // ends the input of the line reader, which remembers it here.
+  int readByte();
+  void markInputEnded() { inputEnded_ = true; }
+  bool inputEnded() const { return inputEnded_; }
+
+ private:
+  // Closes the stream; a new file written beside the path replaces it when
+  // asked to keep it and all of it was written. Answers 0 or EOF.
+  int32_t closeStreamResult(bool keepWrittenFile);
+  [[nodiscard]] bool seek(int64_t offset, int32_t origin, int32_t operation);
+
+  vstring third_;
+  std::FILE* file_ = nullptr;
+  // Set while a new file is being written beside the path.
+  std::string replacementPath_;
+  bool writing_ = false;
+  bool inputEnded_ = false;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,308 @@
+// Word lists: counting and picking words, set operations, sorting,
+// interleaving and crossing two lists.
+
+#include "runtime/text/word_list.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/wildcard_pattern.h"
+#include "platform/text/code_page.h"
+#include "runtime/text/command.h"
+#include "runtime/text/hash_table.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_edit.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/word_reader.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+
+using namespace textchars;
+using wordlist::Word;
+using wordlist::WordReader;
+using wordlist::WordWriter;
+
+namespace {
+
+// The hash table size the set operations ask for, by the length of their own text.
+int32_t hashSizeFor(int32_t length) {
+  if (length < 68) return 16;
+  if (length >= 8192) return 2048;
+  return length / 4;
+}
+
+std::vector<Word> readWords(const vstring& text, bool stripQuotes) {
+  std::vector<Word> words;
+  WordReader reader(text, stripQuotes);
+  Word word;
+  while (reader.next(word)) words.push_back(word);
+  return words;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// Words of a text picked by their 1-based numbers first .. first + n - 1.
+vstring& pickWords(const vstring& text, int32_t first, int32_t n) {
+  WordWriter out;
+  WordReader reader(text, false);
+  Word word;
+  const int64_t last = static_cast<int64_t>(first) + n - 1;
+  for (int64_t number = 1; number <= last && reader.next(word); ++number) {
+    if (number >= first) out.add(word.text);
+  }
+  return out.result();
+}
+
+bool matchesAnyOf(std::string_view word, const std::vector<Word>& patterns) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [word](const Word& p) { return wildcardMatch(word, p.text, false); });
+}
+
+vstring& keepWordsMatching(const vstring& text, const vstring& patterns, bool keepMatches) {
+  const std::vector<Word> patternWords = readWords(patterns, true);
+  WordWriter out;
+  WordReader reader(text, true);
+  Word word;
+  while (reader.next(word)) {
+    if (matchesAnyOf(word.text, patternWords) == keepMatches) out.addRead(word);
+  }
+  return out.result();
+}
+
+// The command tokens of a text with their quotes undone; an empty quoted
+// phrase is an empty word.
+std::vector<std::string> readUnquotedTokens(const vstring& text) {
+  std::vector<std::string> tokens;
+  command line(text);
+  for (;;) {
+    vstring token(line.nextToken());
+    if (token.isEmpty()) break;
+    token.unquoteDoubled();
+    tokens.emplace_back(token.view());
+  }
+  return tokens;
+}
+
+}  // namespace
+
+vstring& nthWordOf(const vstring& text, int32_t i) {
+  const std::string_view v = text.view();
+  size_t p = 0;
+  for (int32_t number = 0;; ++number) {
+    while (p < v.size() && isBlank(v[p])) ++p;
+    if (p >= v.size()) return nextTempString().clear();
+    const size_t start = p;
+    while (p < v.size() && !isBlank(v[p])) ++p;
+    if (number == i) return nextTempString().assignView(v.substr(start, p - start));
+  }
+}
+
+// Counting and picking.
+
+int32_t vstring::countWords() const {
+  WordReader reader(*this, false);
+  Word word;
+  int32_t count = 0;
+  while (reader.next(word)) ++count;
+  return count;
+}
+
+int32_t vstring::findWord(const vstring& word, bool ignoreCase) const {
+  WordReader reader(*this, false);
+  Word candidate;
+  for (int32_t number = 1; reader.next(candidate); ++number) {
+    if (candidate.text == word.view() || (ignoreCase && equalIgnoringCase(candidate.text, word.view()))) {
+      return number;
+    }
+  }
+  return 0;
+}
+
+vstring& vstring::firstWords(int32_t n) const {
+  if (n <= 0) return nextTempString().clear();
+  return pickWords(*this, 1, n);
+}
+
+vstring& vstring::words(int32_t first, int32_t n) const {
+  if (first <= 0 || n <= 0) return nextTempString().clear();
+  return pickWords(*this, first, n);
+}
+
+vstring& vstring::lastWords(int32_t n) const {
+  if (threadErrorPending() || n <= 0) return nextTempString().clear();
+  const int32_t count = countWords();
+  if (count == 0) return nextTempString().clear();
+  if (n >= count) return nextTempString().assign(*this);
+  return pickWords(*this, count - n + 1, n);
+}
+
+// Sets.
+
+vstring& vstring::uniqueWords() const {
+  HashTable seen;
+  seen.init(hashSizeFor(length()));
+  WordWriter out;
+  WordReader reader(*this, false);
+  Word word;
+  while (reader.next(word)) {
+    int32_t inserted = 0;
+    if (seen.insert(inserted, word.text) == nullptr) break;
+    if (inserted != 0) out.add(word.text);
+  }
+  seen.destroy();
+  return out.result();
+}
+
+vstring& vstring::unionWords(const vstring& other) const {
+  HashTable seen;
+  seen.init(hashSizeFor(length()));
+  WordWriter out;
+  for (const vstring* list : {this, &other}) {
+    WordReader reader(*list, false);
+    Word word;
+    while (reader.next(word)) {
+      int32_t inserted = 0;
+      if (seen.insert(inserted, word.text) == nullptr) break;
+      if (inserted != 0) out.add(word.text);
+    }
+  }
+  seen.destroy();
+  return out.result();
+}
+
+vstring& vstring::intersectWords(const vstring& other) const {
+  const bool otherLonger = other.length() > length();
+  const vstring& ordering = otherLonger ? other : *this;
+  const vstring& lookup = otherLonger ? *this : other;
+  HashTable present;
+  present.init(hashSizeFor(length()));
+  WordReader lookupReader(lookup, false);
+  Word word;
+  while (lookupReader.next(word)) {
+    int32_t inserted = 0;
+    HashEntry* entry = present.insert(inserted, word.text);
+    if (entry == nullptr) break;
+    entry->value = 0;
+  }
+  WordWriter out;
+  WordReader reader(ordering, false);
+  while (reader.next(word)) {
+    HashEntry* entry = present.find(word.text);
+    if (entry == nullptr || entry->value != 0) continue;
+    entry->value = 1;  // each once
+    out.add(word.text);
+  }
+  present.destroy();
+  return out.result();
+}
+
+vstring& vstring::uniqueWordsNotIn(const vstring& other) const {
+  HashTable seen;
+  seen.init(hashSizeFor(length()));
+  Word word;
+  WordReader excluded(other, false);
+  while (excluded.next(word)) {
+    int32_t inserted = 0;
+    if (seen.insert(inserted, word.text) == nullptr) break;
+  }
+  WordWriter out;
+  WordReader reader(*this, false);
+  while (reader.next(word)) {
+    int32_t inserted = 0;
+    if (seen.insert(inserted, word.text) == nullptr) break;
+    if (inserted != 0) out.add(word.text);
+  }
+  seen.destroy();
+  return out.result();
+}
+
+vstring& vstring::wordsAlsoIn(const vstring& patterns) const { return keepWordsMatching(*this, patterns, true); }
+
+vstring& vstring::wordsNotIn(const vstring& patterns) const { return keepWordsMatching(*this, patterns, false); }
+
+// Rearranging.
+
+vstring& vstring::sortWords(const vstring& order) const {
+  std::vector<Word> words = readWords(*this, true);
+  // Empty words (a quoted empty phrase) go to the end, out of the sort.
+  const auto firstEmpty =
+      std::stable_partition(words.begin(), words.end(), [](const Word& w) { return !w.text.empty(); });
+  std::stable_sort(words.begin(), firstEmpty, [](const Word& a, const Word& b) {
+    return platform::compareUserText(a.text, b.text) < 0;
+  });
+  if (!order.isEmpty() && asciiUpper(order[0]) == 'D') std::reverse(words.begin(), firstEmpty);
+  WordWriter out;
+  for (const Word& word : words) out.addRead(word);
+  return out.result();
+}
+
+vstring& vstring::interleaveWords(const vstring& other, int32_t n1, int32_t n2) const {
+  if (n1 <= 0 || n2 <= 0) {
+    threadErrorSet(110);
+    return nextTempString().clear();
+  }
+  const std::vector<Word> mine = readWords(*this, false);
+  const std::vector<Word> theirs = readWords(other, false);
+  WordWriter out;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < mine.size() || j < theirs.size()) {
+    for (int32_t k = 0; k < n1; ++k, ++i) {
+      if (out.overflowed()) return nextTempString().clear();
+      out.add(i < mine.size() ? mine[i].text : "\"\"");
+    }
+    for (int32_t k = 0; k < n2; ++k, ++j) {
+      if (out.overflowed()) return nextTempString().clear();
+      out.add(j < theirs.size() ? theirs[j].text : "\"\"");
+    }
+  }
+  return out.result();
+}
+
+vstring& vstring::crossWords(const vstring& other, const vstring& pattern) const {
+  const vstring trimmedPattern(trimmedCopy(pattern));
+  const std::string_view core = trimmedPattern.view();
+  std::string_view prefix, middle, suffix;
+  if (!core.empty()) {
+    const size_t q1 = core.find('?');
+    const size_t q2 = q1 == std::string_view::npos ? q1 : core.find('?', q1 + 1);
+    if (q2 == std::string_view::npos || core.find('?', q2 + 1) != std::string_view::npos) {
+      threadErrorSet(2115);
+      return nextTempString().clear();
+    }
+    prefix = core.substr(0, q1);
+    middle = core.substr(q1 + 1, q2 - q1 - 1);
+    suffix = core.substr(q2 + 1);
+  }
+  const std::vector<std::string> left = readUnquotedTokens(*this);
+  const std::vector<std::string> right = readUnquotedTokens(other);
+  WordWriter out;
+  for (const std::string& a : left) {
+    for (const std::string& b : right) {
+      if (out.overflowed()) return nextTempString().clear();
+      std::string item;
+      item.reserve(prefix.size() + a.size() + middle.size() + b.size() + suffix.size());
+      item.append(prefix).append(a).append(middle).append(b).append(suffix);
+      if (item.find(' ') == std::string::npos) {
+        out.add(item);
+        continue;
+      }
+      vstring quoted;
+      quoted.assignView(item);
+      out.add(quoted.quoteDoubled().view());
+    }
+  }
+  return out.result();
+}
+
+}  // namespace tamrix
