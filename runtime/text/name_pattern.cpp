@@ -170,7 +170,7 @@ vstring& vstring::listFiles() const {
     folder = globalSettings().defaultDataFolder;
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   }
-  if (pattern.empty()) pattern = "*";
+  if (pattern.empty()) pattern.assign(1, '*');
 
   std::vector<platform::DirectoryEntry> entries;
   if (!platform::listDirectory(systemSeparators(folder), entries)) {
