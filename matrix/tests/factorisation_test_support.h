@@ -26,7 +26,9 @@ struct Dense {
       : data(static_cast<size_t>((r + extraRows) * c), 0.0), rows(r), cols(c), ld(r + extraRows) {}
   double& at(int32_t i, int32_t j) { return data[static_cast<size_t>(i + j * ld)]; }
   double at(int32_t i, int32_t j) const { return data[static_cast<size_t>(i + j * ld)]; }
-  DblMatrix view() { return DblMatrix::overData(data.data(), rows, cols, ld); }
+  DblMatrix view() const {
+    return DblMatrix::overData(const_cast<double*>(data.data()), rows, cols, ld);
+  }
 };
 
 // Lower packed storage of a symmetric matrix of order n.
@@ -39,8 +41,11 @@ struct Packed {
     if (i < j) std::swap(i, j);
     return data[static_cast<size_t>(j * order + i - j * (j + 1) / 2)];
   }
-  SymmMatrix view() { return SymmMatrix::overData(data.data(), order); }
-  Dense full() {
+  double at(int32_t i, int32_t j) const { return const_cast<Packed*>(this)->at(i, j); }
+  // Views write through to the test's storage even from a const object: the
+  // engine's views carry no const.
+  SymmMatrix view() const { return SymmMatrix::overData(const_cast<double*>(data.data()), order); }
+  Dense full() const {
     Dense d(order, order);
     for (int32_t j = 0; j < order; ++j) {
       for (int32_t i = 0; i < order; ++i) d.at(i, j) = at(i, j);
