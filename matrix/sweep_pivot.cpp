@@ -10,6 +10,7 @@
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
 #include "matrix/int_vector.h"
+#include "matrix/kernel_checks.h"
 #include "matrix/symm_matrix.h"
 
 namespace tamrix {
@@ -29,6 +30,8 @@ void undoInterchanges(SymmMatrix& s, const IntVector& p) {
 }  // namespace
 
 bool DblMatrix::pivot(int32_t r, int32_t c, bool reverse, DblVector* u, DblVector* v) {
+  TAMRIX_KERNEL_CHECK((u == nullptr || u->stride == 1) && (v == nullptr || v->stride == 1),
+                      "border vectors are contiguous");
   const double e = at(r, c);
   if (e == 0.0) return false;
   const double g = reverse ? -1.0 : 1.0;
@@ -72,6 +75,7 @@ bool DblMatrix::pivot(int32_t r, int32_t c, bool reverse, DblVector* u, DblVecto
 }
 
 bool SymmMatrix::sweep(int32_t k, DblVector& work, bool reverse, DblVector* y, double* scalar) {
+  TAMRIX_KERNEL_CHECK(work.stride == 1 && work.length >= order, "the work vector holds a row");
   const double c = reverse ? -1.0 : 1.0;
   double* w = work.data;
   for (int32_t j = 0; j < order; ++j) {

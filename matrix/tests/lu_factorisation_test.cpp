@@ -10,7 +10,9 @@
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
 #include "matrix/int_vector.h"
+#include "matrix/qr_factorisation.h"
 #include "matrix/symm_matrix.h"
+#include "matrix/temp_stack_allocator.h"
 #include "matrix/tests/factorisation_test_support.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -245,6 +247,38 @@ TEST(LuFactorisation, HilbertInversesLoseAccuracyAsTheConditionEstimateWarns) {
       EXPECT_GT(error, 1e-4);
     }
   }
+  threadErrorClear();
+}
+
+// Every workspace is taken from the thread's stack allocator and given back
+// before the routine returns, whether it succeeds or refuses.
+TEST(FactorisationScratch, AllWorkspaceGoesBackToTheThreadStack) {
+  auto* stack = dynamic_cast<TempStackAllocator*>(&threadStackAllocator());
+  ASSERT_NE(stack, nullptr) << "the test main installs one";
+  const int32_t top = stack->topUnits();
+  threadErrorClear();
+  for (int32_t n : {5, 120}) {
+    const Dense a = testing::wellConditioned(n, 99u);
+    Lu lu(a);
+    DblMatrix fv = lu.factors.view();
+    DblMatrix::inverseFromLU(fv, lu.pivots);
+    Dense q = testing::randomDense(n, 3, 98u);
+    DblVector tau;
+    tau.allocate(3);
+    double rcond = 0.0;
+    DblMatrix qv = q.view();
+    factorQrInPlace(qv, tau, &rcond);
+    formQFromQr(qv, tau);
+    testing::Packed s = testing::randomSpd(n, 97u);
+    (void)s.view().inverseChecked(1e-10);
+    EXPECT_EQ(s.view().schurComplement(n / 2, true), 0);
+    EXPECT_EQ(stack->topUnits(), top);
+  }
+  Dense singular(3, 3);
+  Lu refused(singular);
+  DblMatrix rv = refused.factors.view();
+  DblMatrix::inverseFromLU(rv, refused.pivots);
+  EXPECT_EQ(stack->topUnits(), top);
   threadErrorClear();
 }
 
