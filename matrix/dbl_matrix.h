@@ -116,6 +116,32 @@ class DblMatrix : public VecView {
   static void solveLowerPacked(DblMatrix& b, const SymmMatrix& l);
   static void solveLowerPackedTransposed(DblMatrix& b, const SymmMatrix& l);
 
+  // Solves, inverse and condition estimates from LU factors (factorLuInPlace
+  // in lu_factorisation.h makes them). Pivots are 0-based and contiguous; they
+  // are 1-based only while the library reads them, and hold their values again
+  // on return. A singular or non-square factor, or a call the library refuses,
+  // reports the singular-matrix error and leaves NA in the output instead of a
+  // result.
+  static void solveLUVector(DblVector& b, const DblMatrix& lu, IntVector& pivots);
+  // Solves every column of b (rows = the order, any leading dimension).
+  static void solveLUMatrix(DblMatrix& b, const DblMatrix& lu, IntVector& pivots);
+  // a (holding LU factors) becomes the inverse of the factored matrix.
+  static void inverseFromLU(DblMatrix& a, IntVector& pivots);
+  // The reciprocal condition estimate of the factored matrix from its norm
+  // before factoring, in the norm of the type code (normTypeLetter); 0 with
+  // the singular-matrix error when the estimate cannot be made.
+  [[nodiscard]] static double luReciprocalCondition(const DblMatrix& lu, double anorm,
+                                                    int32_t normType);
+  // The same for the leading square upper triangle of a (an R factor).
+  [[nodiscard]] static double upperTriangleReciprocalCondition(const DblMatrix& a,
+                                                               int32_t normType);
+
+  // One Gauss-Jordan pivot on element (r, c), with optional border vectors:
+  // u one value per column (a cost row), v one per row (a right-hand side),
+  // both contiguous. The reverse flag pivots back out. False, with nothing
+  // changed, when the pivot element is 0.
+  [[nodiscard]] bool pivot(int32_t r, int32_t c, bool reverse, DblVector* u, DblVector* v);
+
   // Writes the matrix as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
 

@@ -23,4 +23,72 @@ namespace tamrix::lapack {
 // k[j]. k is changed while the routine runs and restored on return.
 void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t* k);
 
+// Factorisations, solves, inverses and condition estimates. Each answers
+// LAPACK's info: 0 success, k > 0 the routine's own failure (a zero pivot, a
+// minor that is not positive), k < 0 an argument refused. Pivot arrays are
+// 1-based, as the library keeps them. Every caller checks the answer. The
+// condition estimates give NaN for a NaN matrix norm and 0 for an infinite
+// one without calling the library, whose versions differ there.
+
+// LU with partial pivoting of the m x n block A; ipiv receives min(m, n) entries.
+[[nodiscard]] int32_t dgetrf(int32_t m, int32_t n, double* a, int32_t lda, int32_t* ipiv);
+// Solves op(A)*X = B with the LU factors of the n x n A.
+[[nodiscard]] int32_t dgetrs(char trans, int32_t n, int32_t nrhs, const double* a, int32_t lda,
+                             const int32_t* ipiv, double* b, int32_t ldb);
+// The inverse from the LU factors; lwork >= max(1, n).
+[[nodiscard]] int32_t dgetri(int32_t n, double* a, int32_t lda, const int32_t* ipiv, double* work,
+                             int32_t lwork);
+// Reciprocal condition estimate of A from its LU factors in the norm '1' or
+// 'I', given that norm of A; work 4n doubles, iwork n.
+[[nodiscard]] int32_t dgecon(char norm, int32_t n, const double* a, int32_t lda, double anorm,
+                             double& rcond, double* work, int32_t* iwork);
+// Reciprocal condition estimate of the n x n triangle of A; work 3n, iwork n.
+[[nodiscard]] int32_t dtrcon(char norm, char uplo, char diag, int32_t n, const double* a,
+                             int32_t lda, double& rcond, double* work, int32_t* iwork);
+
+// The norm of the packed symmetric matrix (norm as in dlange; work n doubles
+// for '1', 'O' and 'I').
+[[nodiscard]] double dlansp(char norm, char uplo, int32_t n, const double* ap, double* work);
+// The norm of the symmetric band matrix with k sub-diagonals held in ab
+// (leading dimension ldab >= k + 1); work as in dlansp.
+[[nodiscard]] double dlansb(char norm, char uplo, int32_t n, int32_t k, const double* ab,
+                            int32_t ldab, double* work);
+
+// Householder QR of the m x n block A; tau receives min(m, n) scalars;
+// lwork >= max(1, n).
+[[nodiscard]] int32_t dgeqrf(int32_t m, int32_t n, double* a, int32_t lda, double* tau,
+                             double* work, int32_t lwork);
+// The first n columns of Q from k reflectors (m >= n >= k); lwork >= max(1, n).
+[[nodiscard]] int32_t dorgqr(int32_t m, int32_t n, int32_t k, double* a, int32_t lda,
+                             const double* tau, double* work, int32_t lwork);
+// C = op(Q)*C (side 'L') or C*op(Q) for the m x n block C and k reflectors;
+// lwork >= max(1, n) for side 'L', max(1, m) otherwise.
+[[nodiscard]] int32_t dormqr(char side, char trans, int32_t m, int32_t n, int32_t k,
+                             const double* a, int32_t lda, const double* tau, double* c,
+                             int32_t ldc, double* work, int32_t lwork);
+
+// Packed Cholesky: factor, inverse from the factor, solve, condition estimate
+// (work 3n doubles, iwork n).
+[[nodiscard]] int32_t dpptrf(char uplo, int32_t n, double* ap);
+[[nodiscard]] int32_t dpptri(char uplo, int32_t n, double* ap);
+[[nodiscard]] int32_t dpptrs(char uplo, int32_t n, int32_t nrhs, const double* ap, double* b,
+                             int32_t ldb);
+[[nodiscard]] int32_t dppcon(char uplo, int32_t n, const double* ap, double anorm, double& rcond,
+                             double* work, int32_t* iwork);
+
+// Packed symmetric indefinite (Bunch-Kaufman): factor, inverse (work n
+// doubles), solve, condition estimate (work 2n doubles, iwork n).
+[[nodiscard]] int32_t dsptrf(char uplo, int32_t n, double* ap, int32_t* ipiv);
+[[nodiscard]] int32_t dsptri(char uplo, int32_t n, double* ap, const int32_t* ipiv, double* work);
+[[nodiscard]] int32_t dsptrs(char uplo, int32_t n, int32_t nrhs, const double* ap,
+                             const int32_t* ipiv, double* b, int32_t ldb);
+[[nodiscard]] int32_t dspcon(char uplo, int32_t n, const double* ap, const int32_t* ipiv,
+                             double anorm, double& rcond, double* work, int32_t* iwork);
+
+// Band Cholesky with kd sub-diagonals (ldab >= kd + 1) and its condition
+// estimate (work 3n doubles, iwork n).
+[[nodiscard]] int32_t dpbtrf(char uplo, int32_t n, int32_t kd, double* ab, int32_t ldab);
+[[nodiscard]] int32_t dpbcon(char uplo, int32_t n, int32_t kd, const double* ab, int32_t ldab,
+                             double anorm, double& rcond, double* work, int32_t* iwork);
+
 }  // namespace tamrix::lapack

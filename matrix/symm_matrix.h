@@ -98,6 +98,107 @@ class SymmMatrix : public VecView {
   // Rows a..n-1 of columns 0..a-1 set to value.
   void fillOffDiagonalBlock(int32_t a, double value);
 
+  // Sweeps and diagonal preparation for stepwise and factor-analytic work.
+  // Sweeps pivot k in (reverse flag clear) or out (set); work is contiguous
+  // with one element per row and receives row k, which is cleared in S. With
+  // y the right-hand side follows, and the scalar (a residual sum) with it.
+  // False, with row k left cleared, when the pivot is 0.
+  [[nodiscard]] bool sweep(int32_t k, DblVector& work, bool reverse, DblVector* y, double* scalar);
+  // What sweeping a would leave on the diagonal (d) and in column 0 (t),
+  // without changing s. False, writing nothing, when s(a, a) is 0.
+  [[nodiscard]] static bool trialSweep(DblVector& d, DblVector& t, const SymmMatrix& s, int32_t a);
+  // out = the indices with an exactly zero diagonal, then the others, each in
+  // ascending order; answers the number of the former.
+  int32_t orderZeroDiagonalFirst(IntVector& out) const;
+  // s[i] = 1/sqrt|S(i, i)| for i below s's length (1 where that is 0,
+  // infinite or NA), with the smallest and largest |S(i, i)| met (NA skipped).
+  void diagonalScaling(double& min, double& max, DblVector& s) const;
+  // This holds a packed Cholesky factor whose leading k columns are kept: they
+  // become the inverse of the leading block, everything else 0.
+  void invertLeadingFromCholesky(int32_t k);
+  // The same for a factor with the interchange list p of a pivoted
+  // factorisation, undone afterwards so the inverse lands where the
+  // variables stood before.
+  void invertLeadingFromPivotedCholesky(const IntVector& p, int32_t k);
+
+  // Factorisations, determinants and checked inverses. A Cholesky factor L
+  // (A = L*L') sits in the same packed storage; a Bunch-Kaufman factor is the
+  // library's packed lower form with its 1-based pivots (a negative pair marks
+  // a 2 x 2 block). A determinant is mantissa * 2^exponent: from a Cholesky
+  // factor |mantissa| lies in [1, 2], from a Bunch-Kaufman factor in [0.5, 1);
+  // the empty matrix gives 1.
+
+  // The one-norm (equal to the infinity norm).
+  [[nodiscard]] double oneNorm() const;
+  // The engine's own Cholesky in place. A pivot is accepted when the updated
+  // diagonal is above 0 and above tolerance times the initial diagonal. The
+  // last `trailing` columns are only updated, leaving the Schur complement of
+  // the leading block there. Answers 0; with tolerateDeficiency clear the
+  // 1-based number of the first failing column (the matrix then partly
+  // updated); with it set the number of columns zeroed instead.
+  [[nodiscard]] int32_t choleskyFactor(int32_t trailing, bool tolerateDeficiency, double tolerance);
+  // The same on [[s, b'], [b, c]] held as three blocks (s of order k, b n x k,
+  // c of order n); column numbers count over the whole matrix.
+  [[nodiscard]] static int32_t choleskyFactorBordered(SymmMatrix& s, DblMatrix& b, SymmMatrix& c,
+                                                      int32_t trailing, bool tolerateDeficiency,
+                                                      double tolerance);
+  // The determinant of the leading k x k block (k = -1: all) of L*L' for this
+  // factor L, and its logarithm.
+  void choleskyDeterminant(double& mantissa, int32_t& exponent, int32_t k = -1) const;
+  [[nodiscard]] double logDeterminantFromCholesky(int32_t k = -1) const;
+  // This factor becomes the inverse of L*L'.
+  void invertFromCholesky();
+  // b = (L*L')^-1 b, b contiguous; b = (L*L')^-1 B for every column.
+  static void solveCholeskyVector(DblVector& b, const SymmMatrix& l);
+  static void solveCholeskyMatrix(DblMatrix& b, const SymmMatrix& l);
+  // b = A^-1 b from a Bunch-Kaufman factor; b contiguous.
+  static void solveIndefiniteVector(DblVector& b, const SymmMatrix& factor, const IntVector& pivots);
+  // The library's packed Cholesky in place; answers its info. rcond, when
+  // given, receives the reciprocal condition estimate, 0 after a failure.
+  [[nodiscard]] int32_t choleskyLapack(double* rcond = nullptr);
+  // Bunch-Kaufman in place; pivots (n, contiguous) receive the library's
+  // 1-based pivots. Answers its info; rcond as above.
+  [[nodiscard]] int32_t factorIndefinite(IntVector& pivots, double* rcond = nullptr);
+  // Reciprocal condition estimates from a factor and the one-norm of A; 0
+  // with the singular-matrix error when the estimate cannot be made.
+  [[nodiscard]] double choleskyConditionEstimate(double anorm) const;
+  [[nodiscard]] double indefiniteConditionEstimate(const IntVector& pivots, double anorm) const;
+  // This Bunch-Kaufman factor becomes A^-1.
+  void invertFromIndefinite(const IntVector& pivots);
+  // The determinant of this matrix, left unchanged: Cholesky when it is
+  // positive definite, else Bunch-Kaufman; (0, 0) when exactly singular.
+  void determinant(double& mantissa, int32_t& exponent) const;
+  // The determinant from this Bunch-Kaufman factor.
+  void indefiniteDeterminant(double& mantissa, int32_t& exponent, const IntVector& pivots) const;
+  // A new matrix holding A^-1 (Cholesky, else Bunch-Kaufman), or all NA with
+  // the near-singular error when the reciprocal condition is below minRcond.
+  [[nodiscard]] SymmMatrix inverseChecked(double minRcond) const;
+  // A new matrix holding the library's Cholesky factor, or all NA with the
+  // Cholesky error when the factorisation fails or is below minRcond.
+  [[nodiscard]] SymmMatrix choleskyFactorChecked(double minRcond) const;
+  // b = A^-1 b and a = A^-1, after scaling A to a unit diagonal when a scaling
+  // vector is given (filled here). False, with b all NA and a holding
+  // intermediate values, when A is not finite, not positive definite or below
+  // minRcond; no error is set.
+  [[nodiscard]] static bool solveAndInvertScaled(DblVector& b, SymmMatrix& a, DblVector* scaling,
+                                                 double minRcond);
+  // x'A^-1 x, or NA with the near-singular error.
+  [[nodiscard]] double inverseQuadraticForm(const DblVector& x, double minRcond) const;
+  // On the blocks A11 (order a), B ((n-a) x a) and T (order n-a) of a
+  // partitioned matrix: T is Cholesky-factored (tolerance 1e-12), A11 becomes
+  // A11 - B'T^-1 B, B becomes T^-1 B, and T its inverse with invertTrailing,
+  // else its factor. Answers 0 or the failing column of T, nothing else changed.
+  [[nodiscard]] static int32_t choleskySolveBlock(SymmMatrix& a11, DblMatrix& b, SymmMatrix& t,
+                                                  bool invertTrailing);
+  // choleskySolveBlock on this matrix split after its first a variables; -1,
+  // with nothing changed, when the scratch of the layout change cannot be had.
+  [[nodiscard]] int32_t schurComplement(int32_t a, bool invertTrailing);
+  // This (order n) = the sum of v_i*v_i'/lambda_i over the eigenvalues with
+  // |lambda_i| >= n*lambda_1*tolerance and lambda_i != 0 (values descending,
+  // vectors n x m); answers the number of terms, the numerical rank.
+  int32_t setPseudoInverseFromEigen(const DblVector& values, const DblMatrix& vectors,
+                                    double tolerance);
+
   // Writes the matrix as a matrix data record (the packed lower triangle).
   void writeRecord(workIOFile& file, ObjRef& ref) const;
 
