@@ -8,7 +8,8 @@
 #include <cassert>
 
 #if defined(NDEBUG) || defined(TAMRIX_TRUST_KERNEL_CALLERS)
-#define TAMRIX_KERNEL_CHECK(condition, message) ((void)0)
+// The condition stays an unevaluated operand, so what it names counts as used.
+#define TAMRIX_KERNEL_CHECK(condition, message) ((void)sizeof((condition) && message))
 #else
 #define TAMRIX_KERNEL_CHECK(condition, message) assert((condition) && message)
 #endif
