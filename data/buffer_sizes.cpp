@@ -1,16 +1,10 @@
 #include "data/buffer_sizes.h"
 
-#include "matrix/engine_error.h"
+#include "matrix/storage_sizes.h"
 
 namespace tamrix {
 
-int32_t computeIntBufferBytes(int32_t n) {
-  const uint32_t count = static_cast<uint32_t>(n);
-  if (count > 0x1FFFFFFFu) {
-    matrixEngineError(kEngineSizeTooLarge);
-    return 0;
-  }
-  return static_cast<int32_t>(count * 4);
-}
+// A buffer of n integers is checked as an n x 1 integer matrix.
+int32_t computeIntBufferBytes(int32_t n) { return intMatrixByteSize(n, 1); }
 
 }  // namespace tamrix

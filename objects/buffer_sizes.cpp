@@ -1,16 +1,10 @@
 #include "objects/buffer_sizes.h"
 
-#include "matrix/engine_error.h"
+#include "matrix/storage_sizes.h"
 
 namespace tamrix {
 
-int32_t doubleBufferBytes(int32_t n) {
-  const uint32_t count = static_cast<uint32_t>(n);
-  if (count > 0xFFFFFFFu) {
-    matrixEngineError(kEngineSizeTooLarge);
-    return 0;
-  }
-  return static_cast<int32_t>(count * 8);
-}
+// A buffer of n doubles is checked as an n x 1 matrix.
+int32_t doubleBufferBytes(int32_t n) { return matrixByteSize(n, 1); }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -28,10 +29,7 @@ uint16_t bitsOf(int16_t word) { return static_cast<uint16_t>(word); }
 int16_t wordOf(uint32_t bits) { return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFF)); }
 int32_t nibble(int32_t n) { return std::min(n < 0 ? -n : n, 15); }
 
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
+using textchars::isBlank;
 
 char* numberText() { return threadBlock().numberText; }
 

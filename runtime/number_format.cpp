@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/missing_value.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
@@ -70,7 +71,7 @@ void decompose(double a, int& exponent, double& mantissa) {
   mantissa = m;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using textchars::asciiLower;
 
 void fillChars(char* buffer, int32_t n, char c) {
   if (n > 0) std::memset(buffer, c, static_cast<size_t>(n));
@@ -78,6 +79,15 @@ void fillChars(char* buffer, int32_t n, char c) {
 
 void terminateAt(char* buffer, int32_t capacity, int32_t length) {
   if (length < capacity) buffer[length] = '\0';
+}
+
+// The sign a number is written with: '-' when it is negative, else '+' or a
+// blank as the flags ask, else none (0).
+char signFor(bool negative, int32_t flags) {
+  if (negative) return '-';
+  if (flags & numflag::kPlusSign) return '+';
+  if (flags & numflag::kBlankSign) return ' ';
+  return 0;
 }
 
 constexpr char kDigitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -396,7 +406,7 @@ int32_t DecimalFormatter::layout(char* out) const {
 
 Conversion conversionOf(char letter) {
   Conversion c;
-  c.letter = lowerAscii(letter);
+  c.letter = asciiLower(letter);
   switch (c.letter) {
     case 'f':
     case 'e':
@@ -657,14 +667,7 @@ int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t b
 int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base,
                      int32_t minDigits, int32_t flags) {
   capacity = std::max(capacity, 0);
-  char sign = 0;
-  if (value < 0) {
-    sign = '-';
-  } else if (flags & numflag::kPlusSign) {
-    sign = '+';
-  } else if (flags & numflag::kBlankSign) {
-    sign = ' ';
-  }
+  const char sign = signFor(value < 0, flags);
   const uint32_t magnitude =
       value < 0 ? static_cast<uint32_t>(-(static_cast<int64_t>(value))) : static_cast<uint32_t>(value);
   if (sign == 0) return formatUnsigned(buffer, capacity, magnitude, base, minDigits, flags);
@@ -693,14 +696,7 @@ int32_t formatWholeNumber(char* buffer, int32_t capacity, double value, int32_t 
   capacity = std::max(capacity, 0);
   if (base < 2 || base > 36) base = 10;
   if (!std::isfinite(value)) return 0;
-  char sign = 0;
-  if (value < 0) {
-    sign = '-';
-  } else if (flags & numflag::kPlusSign) {
-    sign = '+';
-  } else if (flags & numflag::kBlankSign) {
-    sign = ' ';
-  }
+  const char sign = signFor(value < 0, flags);
   char digits[1100];
   const int32_t n = wholeDigits(std::fabs(value), base, digits, static_cast<int32_t>(sizeof digits));
   const int32_t signLength = sign != 0 ? 1 : 0;
@@ -745,7 +741,7 @@ int32_t toRoman(char* buffer, int32_t capacity, int32_t value, bool lowerCase) {
   }
   const int32_t length = static_cast<int32_t>(total);
   if (lowerCase) {
-    for (int32_t i = 0; i < length; ++i) buffer[i] = lowerAscii(buffer[i]);
+    for (int32_t i = 0; i < length; ++i) buffer[i] = asciiLower(buffer[i]);
   }
   terminateAt(buffer, capacity, length);
   return length;

@@ -8,19 +8,17 @@
 #include <limits>
 
 #include "runtime/missing_value.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_cursor.h"
 
 namespace tamrix {
 
 namespace {
 
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using textchars::asciiLower;
+using textchars::isAsciiDigit;
+using textcursor::Cursor;
+using textcursor::cursorOver;
 
 // Value of a digit character in `base`, or -1.
 int32_t digitValue(char c, int32_t base) {
@@ -33,30 +31,6 @@ int32_t digitValue(char c, int32_t base) {
     v = c - 'a' + 10;
   }
   return (v >= 0 && v < base) ? v : -1;
-}
-
-// Text with a known end; reads past the end give NUL.
-struct Cursor {
-  const char* text;
-  int32_t length;
-  int32_t pos = 0;
-
-  char at(int32_t k) const { return (k >= 0 && k < length) ? text[k] : '\0'; }
-  char peek() const { return at(pos); }
-  void skipBlanks() {
-    while (pos < length && isBlank(text[pos])) ++pos;
-  }
-  bool onlyBlanksLeft() const {
-    for (int32_t k = pos; k < length; ++k) {
-      if (!isBlank(text[k])) return false;
-    }
-    return true;
-  }
-};
-
-int32_t textLength(const char* text, int32_t length) {
-  if (text == nullptr) return 0;
-  return length < 0 ? static_cast<int32_t>(std::strlen(text)) : length;
 }
 
 // The significant digits and decimal exponent of a decimal number as it is read.
@@ -105,8 +79,8 @@ struct DecimalDigits {
 // A run of digits after a group separator: true when exactly three digits
 // follow and no further digit.
 bool isThreeDigitGroup(const Cursor& c, int32_t from) {
-  return isDigit(c.at(from)) && isDigit(c.at(from + 1)) && isDigit(c.at(from + 2)) &&
-         !isDigit(c.at(from + 3));
+  return isAsciiDigit(c.at(from)) && isAsciiDigit(c.at(from + 1)) && isAsciiDigit(c.at(from + 2)) &&
+         !isAsciiDigit(c.at(from + 3));
 }
 
 // Reads the digits of a decimal number (steps 3 and 4). Returns false when
@@ -128,12 +102,12 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
     if (!blankIsZero || !sawDigit) return false;
     int32_t k = c.pos;
     while (c.at(k) == ' ') ++k;
-    return isDigit(c.at(k)) || c.at(k) == point;
+    return isAsciiDigit(c.at(k)) || c.at(k) == point;
   };
   for (;;) {
     const char ch = c.peek();
-    if (isDigit(ch) || (ch == ' ' && blankCountsAsZero())) {
-      const int32_t d = isDigit(ch) ? ch - '0' : 0;
+    if (isAsciiDigit(ch) || (ch == ' ' && blankCountsAsZero())) {
+      const int32_t d = isAsciiDigit(ch) ? ch - '0' : 0;
       if (inWhole) {
         number.addWholeDigit(d);
         ++groupDigits;
@@ -148,7 +122,7 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
       inWhole = false;
       ++c.pos;
     } else if (grouping && inWhole && ch == group && sawDigit) {
-      if (!isDigit(c.at(c.pos + 1))) break;  // a separator after the number
+      if (!isAsciiDigit(c.at(c.pos + 1))) break;  // a separator after the number
       if (sawGroup ? groupDigits != 3 : groupDigits > 3) return false;
       if (!isThreeDigitGroup(c, c.pos + 1)) return false;
       sawGroup = true;
@@ -161,15 +135,15 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
   if (!sawDigit) return false;
   if (grouping && !sawGroup && wholeDigits > 3) status = std::max(status, kScanNotAllowed);
   sawExponent = false;
-  const char e = lowerAscii(c.peek());
+  const char e = asciiLower(c.peek());
   if (allowExponent && (e == 'e' || e == 'd')) {
     int32_t k = c.pos + 1;
     bool negativeExponent = false;
     if (c.at(k) == '+' || c.at(k) == '-') negativeExponent = c.at(k++) == '-';
-    if (isDigit(c.at(k))) {
+    if (isAsciiDigit(c.at(k))) {
       int64_t value = 0;
       int32_t digits = 0;
-      while (isDigit(c.at(k))) {
+      while (isAsciiDigit(c.at(k))) {
         if (digits < 4) value = value * 10 + (c.at(k) - '0');
         ++digits;
         ++k;
@@ -187,9 +161,9 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
 
 int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t length, int32_t* used,
                          double* value, int32_t* error) {
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   const int32_t flags = spec.flags & 0xFFFF;
-  const char conv = lowerAscii(spec.conversion);
+  const char conv = asciiLower(spec.conversion);
   double result = NA;
   int32_t status = kScanNumber;
   auto finish = [&](int32_t s) {
@@ -292,7 +266,7 @@ int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t lengt
 
 int32_t scanUnsigned(uint32_t& value, const char* text, int32_t length, int32_t base, int32_t flags) {
   value = 0;
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   if (base < 2 || base > 36) return 0;
   c.skipBlanks();
   if ((flags & numflag::kDollar) && c.peek() == '$') ++c.pos;
@@ -331,7 +305,7 @@ int32_t scanUnsigned(uint32_t& value, const char* text, int32_t length, int32_t 
 
 int32_t scanInteger(int32_t& value, const char* text, int32_t length, int32_t base, int32_t flags) {
   value = 0;
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   if (base < 2 || base > 36) return 0;
   c.skipBlanks();
   bool negative = false;
@@ -365,16 +339,16 @@ int32_t scanInteger(int32_t& value, const char* text, int32_t length, int32_t ba
 }
 
 double scanFraction(const char* text, int32_t length, int32_t* used) {
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   auto fail = [&]() {
     if (used != nullptr) *used = 0;
     return NA;
   };
   // A run of decimal digits as a double; false when there is none.
   auto readWhole = [&](double& v) {
-    if (!isDigit(c.peek())) return false;
+    if (!isAsciiDigit(c.peek())) return false;
     v = 0;
-    while (isDigit(c.peek())) v = v * 10 + (c.text[c.pos++] - '0');
+    while (isAsciiDigit(c.peek())) v = v * 10 + (c.text[c.pos++] - '0');
     return true;
   };
   c.skipBlanks();

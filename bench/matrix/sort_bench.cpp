@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <random>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "matrix/byte_vector.h"
 #include "matrix/dbl_vector.h"
 #include "matrix/int_vector.h"
@@ -46,22 +46,7 @@ std::vector<int32_t> freshIndices() {
 
 template <typename Ours, typename Baseline>
 void compare(benchmark::State& state, Ours ours, Baseline baseline) {
-  using Clock = std::chrono::steady_clock;
-  double oursSeconds = 0;
-  double baselineSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    oursSeconds += o;
-    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
-  }
-  state.counters["vs_std"] = oursSeconds / baselineSeconds;
-  state.SetItemsProcessed(state.iterations() * kCount);
+  bench::timeAgainstBaseline(state, "vs_std", kCount, ours, baseline);
 }
 
 // The standard library's form: NA to the back, the rest by std::sort.

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "stats/kernels/dense_matrix_kernels.h"
 #include "stats/kernels/indexed_kernels.h"
 #include "stats/kernels/reduction_kernels.h"
@@ -36,26 +36,9 @@ std::vector<double> positiveData(int32_t n, uint64_t seed) {
   return v;
 }
 
-// Times kernel() and baseline() alternately, reports the kernel's time and
-// the ratio of the two.
 template <typename Kernel, typename Baseline>
 void compare(benchmark::State& state, Kernel kernel, Baseline baseline) {
-  using Clock = std::chrono::steady_clock;
-  double kernelSeconds = 0;
-  double baselineSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    kernel();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    const double k = std::chrono::duration<double>(t1 - t0).count();
-    kernelSeconds += k;
-    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(k);
-  }
-  state.counters["vs_library"] = kernelSeconds / baselineSeconds;
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::timeAgainstBaseline(state, "vs_library", state.range(0), kernel, baseline);
 }
 
 void sumStrided(benchmark::State& state) {

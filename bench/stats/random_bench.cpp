@@ -17,30 +17,28 @@ const char* kindName(int32_t kind) {
   return names[kind];
 }
 
-void uniformDraws(benchmark::State& state) {
+// kDraws draws of the kind state.range(0) names, summed so that none is
+// optimised away.
+template <typename Draw>
+void drawFromKind(benchmark::State& state, Draw draw) {
   const auto kind = static_cast<int32_t>(state.range(0));
   std::unique_ptr<tamrix::RndGen> g = tamrix::createRndGen(kind);
   g->seed(12345);
   state.SetLabel(kindName(kind));
   for (auto _ : state) {
     double sum = 0.0;
-    for (int64_t i = 0; i < kDraws; ++i) sum += g->nextUniform();
+    for (int64_t i = 0; i < kDraws; ++i) sum += draw(*g);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
 
+void uniformDraws(benchmark::State& state) {
+  drawFromKind(state, [](tamrix::RndGen& g) { return g.nextUniform(); });
+}
+
 void normalDraws(benchmark::State& state) {
-  const auto kind = static_cast<int32_t>(state.range(0));
-  std::unique_ptr<tamrix::RndGen> g = tamrix::createRndGen(kind);
-  g->seed(12345);
-  state.SetLabel(kindName(kind));
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (int64_t i = 0; i < kDraws; ++i) sum += g->nextNormal();
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kDraws);
+  drawFromKind(state, [](tamrix::RndGen& g) { return g.nextNormal(); });
 }
 
 BENCHMARK(uniformDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,14 @@ class ScopedTimeZone {
   std::string previous_;
 };
 
+// A fixture whose tests start and end with an empty thread error record, for
+// functions that report through it.
+class ThreadErrorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { threadErrorClear(); }
+  void TearDown() override { threadErrorClear(); }
+};
+
 }  // namespace tamrix::testing
 
 // Matches when the calling thread's error record holds `code`.

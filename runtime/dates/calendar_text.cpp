@@ -13,38 +13,16 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_cursor.h"
 
 namespace tamrix {
 
 namespace {
 
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-struct Cursor {
-  const char* text;
-  int32_t length;
-  int32_t pos = 0;
-  char peek() const { return pos < length ? text[pos] : '\0'; }
-  void skipBlanks() {
-    while (pos < length && isBlank(text[pos])) ++pos;
-  }
-  bool onlyBlanksLeft() const {
-    for (int32_t k = pos; k < length; ++k) {
-      if (!isBlank(text[k])) return false;
-    }
-    return true;
-  }
-};
-
-int32_t textLength(const char* text, int32_t length) {
-  if (text == nullptr) return 0;
-  return length < 0 ? static_cast<int32_t>(std::strlen(text)) : length;
-}
+using textchars::isAsciiAlnum;
+using textcursor::Cursor;
+using textcursor::cursorOver;
 
 // A weekday as a name (three letters at least) or a number; -1 when none.
 bool readWeekday(Cursor& c, int32_t& weekday) {
@@ -133,7 +111,7 @@ bool WeekdayTimeWindow::setFromTexts(int32_t first, int32_t last, const char* st
 
 bool WeekdayTimeWindow::parse(const char* text, int32_t length, int32_t* consumed) {
   if (consumed != nullptr) *consumed = 0;
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   c.skipBlanks();
   int32_t first = 0, last = 0, start = 0, end = kMsPerDay - 1;
   if (!readWeekday(c, first)) return false;
@@ -247,14 +225,14 @@ bool FrequencyCalendar::frequencyText(char* buffer, int32_t capacity, int32_t* w
 bool FrequencyCalendar::parseFrequencyText(const char* text, int32_t length, int32_t* consumed,
                                            const char* baseDateText, int32_t startCode, bool normalize) {
   if (consumed != nullptr) *consumed = 0;
-  Cursor c{text == nullptr ? "" : text, textLength(text, length)};
+  Cursor c = cursorOver(text, length);
   c.skipBlanks();
   int32_t count = 1;
   int32_t number = 0;
   const int32_t numberDigits = readUnsignedDigits(number, c.text + c.pos, c.length - c.pos);
   c.pos += numberDigits;
   const int32_t wordStart = c.pos;
-  while (c.pos < c.length && (isLetter(c.text[c.pos]) || isDigit(c.text[c.pos]) || c.text[c.pos] == '-')) {
+  while (c.pos < c.length && (isAsciiAlnum(c.text[c.pos]) || c.text[c.pos] == '-')) {
     ++c.pos;
   }
   int32_t unit = 0;

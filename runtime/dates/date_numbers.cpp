@@ -49,6 +49,14 @@ bool fromYearMonthDay(int32_t& day, int32_t& ms, int32_t year, int32_t month, in
   return setDay(day, ms, d);
 }
 
+// The day of a year's half or quarter: period 1 to 12/monthsPerPeriod, and
+// the day in the period's first month.
+bool fromYearPeriodDay(int32_t& day, int32_t& ms, int32_t year, int32_t monthsPerPeriod,
+                       int32_t period, int32_t dayOfMonth) {
+  if (period < 1 || period > 12 / monthsPerPeriod) return failDate(day, ms);
+  return fromYearMonthDay(day, ms, year, monthsPerPeriod * (period - 1) + 1, dayOfMonth);
+}
+
 bool fromYearDayOfYear(int32_t& day, int32_t& ms, int32_t year, int32_t dayOfYear) {
   int32_t d = 0;
   if (!dayFromYearAndDayOfYear(year, dayOfYear, d)) return failDate(day, ms);
@@ -66,6 +74,14 @@ int64_t secondsOfYearStart(int32_t year) {
   int32_t d = 0;
   if (!dayFromYearAndDayOfYear(year, 1, d)) return -1;
   return static_cast<int64_t>(d) * 86400;
+}
+
+bool fromCTime(int32_t& day, int32_t& ms, int64_t seconds) {
+  DatePair date;
+  if (!dateFromCTime(seconds, date)) return failDate(day, ms);
+  day = date.day;
+  ms = date.ms;
+  return true;
 }
 
 }  // namespace
@@ -151,68 +167,42 @@ bool dateFromNumericCode(int32_t& day, int32_t& ms, int32_t code, int32_t a, int
     }
     case kYearWeekWeekday:
     case kPackedYearWeekWeekday:
-    case kPackedYearWeekDigitWeekday: {
-      int32_t year = a, week = b, weekday = c;
-      if (code == kPackedYearWeekWeekday) {
-        year = a / 100;
-        week = a % 100;
-        weekday = b;
-      } else if (code == kPackedYearWeekDigitWeekday) {
-        year = a / 1000;
-        week = (a / 10) % 100;
-        weekday = a % 10;
-      }
-      int32_t d = 0;
-      if (!dayFromYearWeekAndWeekday(yearOf(year, expand), week, weekday, d)) return failDate(day, ms);
-      return setDay(day, ms, d);
-    }
+    case kPackedYearWeekDigitWeekday:
     case kIsoYearWeekWeekday:
     case kPackedIsoYearWeekWeekday:
     case kPackedIsoYearWeekDigitWeekday: {
+      const bool iso = code == kIsoYearWeekWeekday || code == kPackedIsoYearWeekWeekday ||
+                       code == kPackedIsoYearWeekDigitWeekday;
       int32_t year = a, week = b, weekday = c;
-      if (code == kPackedIsoYearWeekWeekday) {
+      if (code == kPackedYearWeekWeekday || code == kPackedIsoYearWeekWeekday) {
         year = a / 100;
         week = a % 100;
         weekday = b;
-      } else if (code == kPackedIsoYearWeekDigitWeekday) {
+      } else if (code == kPackedYearWeekDigitWeekday || code == kPackedIsoYearWeekDigitWeekday) {
         year = a / 1000;
         week = (a / 10) % 100;
         weekday = a % 10;
       }
+      year = yearOf(year, expand);
       int32_t d = 0;
-      if (!dayFromIsoWeekAndWeekday(yearOf(year, expand), week, weekday, d)) return failDate(day, ms);
+      const bool valid = iso ? dayFromIsoWeekAndWeekday(year, week, weekday, d)
+                             : dayFromYearWeekAndWeekday(year, week, weekday, d);
+      if (!valid) return failDate(day, ms);
       return setDay(day, ms, d);
     }
-    case kYearSemesterDay:
-      if (b < 1 || b > 2) return failDate(day, ms);
-      return fromYearMonthDay(day, ms, yearOf(a, expand), 6 * b - 5, c);
+    case kYearSemesterDay: return fromYearPeriodDay(day, ms, yearOf(a, expand), 6, b, c);
+    case kYearQuarterDay: return fromYearPeriodDay(day, ms, yearOf(a, expand), 3, b, c);
     case kPackedYearSemester:
-    case kRealYearSemester: {
-      const int32_t year = code == kPackedYearSemester ? a / 10 : a;
-      const int32_t semester = code == kPackedYearSemester ? a % 10 : b;
-      if (semester < 1 || semester > 2) return failDate(day, ms);
-      return fromYearMonthDay(day, ms, yearOf(year, expand), 6 * semester - 5, 1);
-    }
-    case kYearQuarterDay:
-      if (b < 1 || b > 4) return failDate(day, ms);
-      return fromYearMonthDay(day, ms, yearOf(a, expand), 3 * b - 2, c);
     case kPackedYearQuarter:
-    case kRealYearQuarter: {
-      const int32_t year = code == kPackedYearQuarter ? a / 10 : a;
-      const int32_t quarter = code == kPackedYearQuarter ? a % 10 : b;
-      if (quarter < 1 || quarter > 4) return failDate(day, ms);
-      return fromYearMonthDay(day, ms, yearOf(year, expand), 3 * quarter - 2, 1);
-    }
+      return fromYearPeriodDay(day, ms, yearOf(a / 10, expand), code == kPackedYearSemester ? 6 : 3,
+                               a % 10, 1);
+    case kRealYearSemester:
+    case kRealYearQuarter:
+      return fromYearPeriodDay(day, ms, yearOf(a, expand), code == kRealYearSemester ? 6 : 3, b, 1);
     case kSecondsSinceDay0: return fromSecondsSinceDay0(day, ms, a);
     case kSecondsSince1960: return fromSecondsSinceDay0(day, ms, static_cast<double>(a + kSeconds1960));
     case kSecondsSince1970: return fromSecondsSinceDay0(day, ms, static_cast<double>(a + kSeconds1970));
-    case kCTime: {
-      DatePair date;
-      if (!dateFromCTime(static_cast<int64_t>(static_cast<uint32_t>(a)), date)) return failDate(day, ms);
-      day = date.day;
-      ms = date.ms;
-      return true;
-    }
+    case kCTime: return fromCTime(day, ms, static_cast<int64_t>(static_cast<uint32_t>(a)));
     case kSecondsAfterYearStart: {
       const int64_t start = secondsOfYearStart(b);
       if (start < 0) return failDate(day, ms);
@@ -375,13 +365,7 @@ bool dateFromComponents(int32_t& day, int32_t& ms, int32_t code, double x1, doub
     }
     case kCTime:
       if (!std::isfinite(x1) || x1 < 0 || x1 > 4294967295.0) return failDate(day, ms);
-      {
-        DatePair date;
-        if (!dateFromCTime(static_cast<int64_t>(std::floor(x1)), date)) return failDate(day, ms);
-        day = date.day;
-        ms = date.ms;
-        return true;
-      }
+      return fromCTime(day, ms, static_cast<int64_t>(std::floor(x1)));
     default: {
       const double inputs[3] = {x1, x2, x3};
       int32_t values[3] = {0, 0, 0};

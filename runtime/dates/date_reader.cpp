@@ -1,53 +1,43 @@
 #include "runtime/dates/date_reader.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_cursor.h"
 
 namespace tamrix {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using textchars::asciiLower;
+using textchars::isAsciiAlnum;
+using textchars::isAsciiAlpha;
+using textchars::isAsciiDigit;
+using textcursor::Cursor;
+using textcursor::cursorOver;
 
-struct Cursor {
-  const char* text;
-  int32_t length;
-  int32_t pos = 0;
-  char at(int32_t k) const { return (k >= 0 && k < length) ? text[k] : '\0'; }
-  char peek() const { return at(pos); }
-  void skipBlanks() {
-    while (pos < length && isBlank(text[pos])) ++pos;
-  }
-  // A run of digits: value (saturating) and count.
-  int32_t readNumber(int32_t& value) {
-    const int32_t n = readUnsignedDigits(value, text + pos, length - pos);
-    pos += n;
-    return n;
-  }
-};
+// A run of digits: value (saturating) and count.
+int32_t readNumber(Cursor& c, int32_t& value) {
+  const int32_t n = readUnsignedDigits(value, c.text + c.pos, c.length - c.pos);
+  c.pos += n;
+  return n;
+}
 
 // "am" or "pm" written in lower case, upper case or capitalised, not followed
 // by a letter: 1 am, 2 pm, 0 none; `end` receives the position after it.
 int32_t markerAt(const Cursor& c, int32_t k, int32_t& end) {
   const char a = c.at(k);
   const char m = c.at(k + 1);
-  if (isLetter(c.at(k + 2))) return 0;
+  if (isAsciiAlpha(c.at(k + 2))) return 0;
   const bool upper = (a == 'A' || a == 'P') && (m == 'M' || m == 'm');
   const bool lower = (a == 'a' || a == 'p') && m == 'm';
   if (!upper && !lower) return 0;
   end = k + 2;
-  return lowerAscii(a) == 'a' ? 1 : 2;
+  return asciiLower(a) == 'a' ? 1 : 2;
 }
 
 int32_t hourWithMarker(int32_t hour, int32_t marker) {
@@ -60,7 +50,7 @@ int32_t hourWithMarker(int32_t hour, int32_t marker) {
 bool readSeparator(const Cursor& c, int32_t k, char& separator, int32_t& unit) {
   const char ch = c.at(k);
   unit = 0;
-  if (isDigit(ch) || (isLetter(ch) && isLetter(c.at(k + 1)))) {
+  if (isAsciiDigit(ch) || (isAsciiAlpha(ch) && isAsciiAlpha(c.at(k + 1)))) {
     separator = 0;
     return true;
   }
@@ -68,7 +58,7 @@ bool readSeparator(const Cursor& c, int32_t k, char& separator, int32_t& unit) {
     separator = ch;
     return true;
   }
-  if (isLetter(ch) && isDigit(c.at(k + 1))) {
+  if (isAsciiAlpha(ch) && isAsciiDigit(c.at(k + 1))) {
     const int32_t u = frequencyUnitCode(&ch, 1);
     if (u != 0) {
       separator = static_cast<char>(ch >= 'a' ? ch - 32 : ch);
@@ -92,12 +82,12 @@ void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
   int32_t n = 0;
   while (n < 3) {
     if (n > 0) {
-      if (t.peek() != ':' || !isDigit(t.at(t.pos + 1))) break;
+      if (t.peek() != ':' || !isAsciiDigit(t.at(t.pos + 1))) break;
       ++t.pos;
     }
     const int32_t start = t.pos;
     int32_t v = 0;
-    const int32_t digits = t.readNumber(v);
+    const int32_t digits = readNumber(t, v);
     if (digits == 0 || digits > 2) {
       t.pos = start - (n > 0 ? 1 : 0);
       break;
@@ -107,10 +97,10 @@ void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
   if (n == 0) return;
   int32_t fraction = 0;
   bool hasFraction = false;
-  if (n == 3 && t.peek() == '.' && isDigit(t.at(t.pos + 1))) {
+  if (n == 3 && t.peek() == '.' && isAsciiDigit(t.at(t.pos + 1))) {
     ++t.pos;
     int32_t digits = 0;
-    while (isDigit(t.peek())) {
+    while (isAsciiDigit(t.peek())) {
       if (digits < 3) fraction = fraction * 10 + (t.peek() - '0');
       ++digits;
       ++t.pos;
@@ -137,7 +127,7 @@ void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
 
 DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSeparators) {
   DateFields r;
-  Cursor c{text == nullptr ? "" : text, text == nullptr ? 0 : (length < 0 ? static_cast<int32_t>(std::strlen(text)) : length)};
+  Cursor c = cursorOver(text, length);
   int32_t n = 0;
   bool styleSet = false;
   char style = 0;
@@ -146,19 +136,19 @@ DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSepar
   for (;;) {
     const int32_t fieldStart = c.pos;
     const char ch = c.peek();
-    if (isDigit(ch)) {
+    if (isAsciiDigit(ch)) {
       int32_t value = 0;
-      const int32_t digits = c.readNumber(value);
+      const int32_t digits = readNumber(c, value);
       if (digits <= 2) {
         const char* suffix = dayOrdinalSuffix(value);
-        if (lowerAscii(c.peek()) == suffix[0] && lowerAscii(c.at(c.pos + 1)) == suffix[1] &&
-            !isLetter(c.at(c.pos + 2))) {
+        if (asciiLower(c.peek()) == suffix[0] && asciiLower(c.at(c.pos + 1)) == suffix[1] &&
+            !isAsciiAlpha(c.at(c.pos + 2))) {
           c.pos += 2;
         }
       }
       r.field[n] = value;
       r.digits[n] = digits;
-    } else if (isLetter(ch)) {
+    } else if (isAsciiAlpha(ch)) {
       int32_t consumed = 0;
       const int32_t month = monthFromName(c.text + c.pos, c.length - c.pos, consumed);
       if (month < 0) {
@@ -209,8 +199,8 @@ DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSepar
     if (separator != 0) ++s.pos;
     if (unit != 0) letterSeparator = true;
     // The separator counts only when a field follows it.
-    if (!isDigit(s.peek()) && !isLetter(s.peek())) break;
-    if (isLetter(s.peek())) {
+    if (!isAsciiDigit(s.peek()) && !isAsciiAlpha(s.peek())) break;
+    if (isAsciiAlpha(s.peek())) {
       int32_t consumed = 0;
       if (monthFromName(s.text + s.pos, s.length - s.pos, consumed) < 0) break;
       if (letterSeparator) return DateFields{};
@@ -417,8 +407,8 @@ bool readThreeFields(const DateFields& f, int32_t hints, ReadResult& out) {
 
 bool startsWithNow(const char* p, int32_t n) {
   if (n < 4 || p[0] != '@') return false;
-  return lowerAscii(p[1]) == 'n' && lowerAscii(p[2]) == 'o' && lowerAscii(p[3]) == 'w' &&
-         (n == 4 || (!isLetter(p[4]) && !isDigit(p[4])));
+  return asciiLower(p[1]) == 'n' && asciiLower(p[2]) == 'o' && asciiLower(p[3]) == 'w' &&
+         (n == 4 || !isAsciiAlnum(p[4]));
 }
 
 }  // namespace
@@ -432,7 +422,7 @@ bool parseDateTextCore(int32_t& day, int32_t& ms, const char* text, int32_t leng
   count = 1;
   if (consumed != nullptr) *consumed = 0;
   if (text == nullptr) return false;
-  Cursor c{text, length < 0 ? static_cast<int32_t>(std::strlen(text)) : length};
+  Cursor c = cursorOver(text, length);
   auto fail = [&]() {
     day = -1;
     ms = -1;

@@ -10,6 +10,7 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
 
@@ -17,14 +18,12 @@ namespace tamrix {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
-char lowerAscii(char c) { return isUpper(c) ? static_cast<char>(c + 32) : c; }
+using textchars::asciiLower;
+using textchars::asciiUpper;
+using textchars::isAsciiAlnum;
+using textchars::isAsciiAlpha;
+using textchars::isAsciiUpper;
+using textchars::isBlank;
 
 // Everything a picture can print about one date.
 struct DateParts {
@@ -45,7 +44,7 @@ struct DateParts {
 int32_t nameCaseOf(const char* token, int32_t n) {
   bool allUpper = true, allLower = true;
   for (int32_t i = 0; i < n; ++i) {
-    if (isUpper(token[i])) {
+    if (isAsciiUpper(token[i])) {
       allLower = false;
     } else {
       allUpper = false;
@@ -144,15 +143,15 @@ bool formatDateByPicture(DatePair date, const char* picture, char* buffer, int32
       p = close + 1;
       continue;
     }
-    if (!isLetter(c)) {
+    if (!isAsciiAlpha(c)) {
       if (!out.putChar(c)) return cut();
       ++p;
       continue;
     }
-    const bool upper = isUpper(c);
+    const bool upper = isAsciiUpper(c);
     bool ok = true;
     int32_t used = 0;
-    switch (lowerAscii(c)) {
+    switch (asciiLower(c)) {
       case 'y':
         if (startsWith(p, "YYYY") || startsWith(p, "YEAR")) {
           ok = out.putNumber(d.year, 4), used = 4;
@@ -244,7 +243,7 @@ bool formatDateByPicture(DatePair date, const char* picture, char* buffer, int32
         const bool pm = d.hour >= 12;
         char text[2] = {pm ? 'P' : 'A', 'M'};
         if (!upper) {
-          text[0] = lowerAscii(text[0]);
+          text[0] = asciiLower(text[0]);
           text[1] = 'm';
         }
         const bool two = p[1] == 'M' || p[1] == 'm';
@@ -263,7 +262,7 @@ bool formatDateByPicture(DatePair date, const char* picture, char* buffer, int32
         char letter = ':';
         if (calendar != nullptr && useFrequencyLetter) {
           letter = unitLetter(calendar->baseUnit());
-          if (!upper) letter = lowerAscii(letter);
+          if (!upper) letter = asciiLower(letter);
         }
         ok = out.putChar(letter), used = 1;
         break;
@@ -435,7 +434,7 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
       continue;
     }
     if (c == '*') {
-      while (!in.atEnd() && !isLetter(in.peek()) && !isDigit(in.peek())) in.advance(1);
+      while (!in.atEnd() && !isAsciiAlnum(in.peek())) in.advance(1);
       ++p;
       continue;
     }
@@ -444,7 +443,7 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
       ++p;
       continue;
     }
-    if (!isLetter(c)) {
+    if (!isAsciiAlpha(c)) {
       if (c != ' ') {
         in.skipBlanks();
         if (in.atEnd()) break;
@@ -455,7 +454,7 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
       continue;
     }
 
-    const bool upper = isUpper(c);
+    const bool upper = isAsciiUpper(c);
     // Tokens in lower case, the name tokens, "day" and BBB skip blanks first.
     auto skipIf = [&](bool skip) {
       if (skip) in.skipBlanks();
@@ -464,7 +463,7 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
     int32_t used = 0;
     bool ok = true;
     bool stop = false;
-    switch (lowerAscii(c)) {
+    switch (asciiLower(c)) {
       case 'y': {
         int32_t maxDigits = 0;
         if (startsWith(p, "YYYY") || startsWith(p, "YEAR") || startsWith(p, "yyyy") || startsWith(p, "year")) {
@@ -538,7 +537,7 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
           ok = in.readDigits(2, f.dayOfMonth);
           if (ok) {
             const char* suffix = dayOrdinalSuffix(f.dayOfMonth);
-            for (int i = 0; i < 2 && lowerAscii(in.peek()) == suffix[i]; ++i) in.advance(1);
+            for (int i = 0; i < 2 && asciiLower(in.peek()) == suffix[i]; ++i) in.advance(1);
           }
         }
         break;
@@ -617,12 +616,12 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
           stop = true;
           break;
         }
-        const char first = lowerAscii(in.peek());
+        const char first = asciiLower(in.peek());
         ok = first == 'a' || first == 'p';
         if (ok) {
           in.advance(1);
           if (two) {
-            ok = lowerAscii(in.peek()) == 'm';
+            ok = asciiLower(in.peek()) == 'm';
             in.advance(1);
           }
           f.marker = first == 'a' ? 1 : 2;
@@ -683,10 +682,10 @@ int32_t dateComponentByCode(DatePair date, const char* code, const FrequencyCale
   std::string_view text(code == nullptr ? "" : code);
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   size_t n = 0;
-  while (n < text.size() && isLetter(text[n])) ++n;
+  while (n < text.size() && isAsciiAlpha(text[n])) ++n;
   char word[8] = {};
   const bool tooLong = n >= sizeof word;
-  for (size_t i = 0; i < n && !tooLong; ++i) word[i] = isUpper(text[i]) ? text[i] : static_cast<char>(text[i] - 32);
+  for (size_t i = 0; i < n && !tooLong; ++i) word[i] = asciiUpper(text[i]);
   std::string_view rest = text.substr(n);
   while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
   std::string_view quoted = text;

@@ -6,6 +6,7 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
@@ -16,11 +17,7 @@ double dateNumber(int32_t y, int32_t m, int32_t d, int32_t hour = 0) {
   return day + hour / 24.0;
 }
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d) {
-  int32_t day = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  return {day, 0};
-}
+using testing::dateOf;
 
 struct Detection {
   FrequencyCalendar calendar;

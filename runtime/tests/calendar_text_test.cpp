@@ -7,15 +7,12 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d) {
-  int32_t day = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  return {day, 0};
-}
+using testing::dateOf;
 
 std::string windowText(const WeekdayTimeWindow& window, bool names) {
   char buffer[64];

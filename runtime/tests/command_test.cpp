@@ -270,6 +270,21 @@ struct NumbersCase {
   int32_t error;
 };
 
+// Reads the case's text into a buffer of its count and checks every value
+// and the error it leaves.
+void expectNumbersRead(const NumbersCase& c) {
+  SCOPED_TRACE(c.text);
+  threadErrorClear();
+  std::vector<double> target(c.count, -1.0);
+  command line(c.text);
+  line.readNumbers(target, c.allRequired);
+  EXPECT_EQ(currentThreadErrorCode(), c.error);
+  for (size_t i = 0; i < c.count; ++i) {
+    if (isNA(c.values[i])) EXPECT_TRUE(isNA(target[i])) << i;
+    else EXPECT_EQ(target[i], c.values[i]) << i;
+  }
+}
+
 TEST(CommandNumbers, ReadIntoABuffer) {
   const NumbersCase cases[] = {
       {"1 2", 3, false, {NA, NA, NA}, 215},
@@ -282,18 +297,7 @@ TEST(CommandNumbers, ReadIntoABuffer) {
       {"1 na 3", 3, true, {1, NA, 3}, 704},
       {"1 x 3", 3, true, {NA, NA, NA}, 227},
   };
-  for (const NumbersCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    threadErrorClear();
-    std::vector<double> target(c.count, -1.0);
-    command line(c.text);
-    line.readNumbers(target, c.allRequired);
-    EXPECT_EQ(currentThreadErrorCode(), c.error);
-    for (size_t i = 0; i < c.count; ++i) {
-      if (isNA(c.values[i])) EXPECT_TRUE(isNA(target[i])) << i;
-      else EXPECT_EQ(target[i], c.values[i]) << i;
-    }
-  }
+  for (const NumbersCase& c : cases) expectNumbersRead(c);
 }
 
 TEST(CommandNumbers, ReadFromAnObjectOfThePage) {
@@ -310,18 +314,7 @@ TEST(CommandNumbers, ReadFromAnObjectOfThePage) {
       {"Q", 2, false, {NA, NA}, 6},
       {"S V", 2, false, {NA, NA}, 55},
   };
-  for (const NumbersCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    threadErrorClear();
-    std::vector<double> target(c.count, -1.0);
-    command line(c.text);
-    line.readNumbers(target, c.allRequired);
-    EXPECT_EQ(currentThreadErrorCode(), c.error);
-    for (size_t i = 0; i < c.count; ++i) {
-      if (isNA(c.values[i])) EXPECT_TRUE(isNA(target[i])) << i;
-      else EXPECT_EQ(target[i], c.values[i]) << i;
-    }
-  }
+  for (const NumbersCase& c : cases) expectNumbersRead(c);
 }
 
 TEST(CommandNumbers, NoPageMeansTheNameIsNotDefined) {

@@ -7,17 +7,14 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kHour = 3600000;
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0) {
-  int32_t day = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  return {day, hour * kHour};
-}
+using testing::dateOf;
 
 FrequencyCalendar calendarAt(int32_t unit, DatePair base, int32_t startCode = 2) {
   FrequencyCalendar c;

@@ -7,19 +7,14 @@
 
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
 
 namespace chr = std::chrono;
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0, int32_t second = 0,
-                int32_t milli = 0) {
-  int32_t day = 0, ms = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  EXPECT_TRUE(timeToMillis(hour, minute, second, milli, ms));
-  return {day, ms};
-}
+using testing::dateOf;
 
 struct AddCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 namespace chr = std::chrono;
 using namespace datecode;
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0, int32_t second = 0) {
-  int32_t day = 0, ms = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  EXPECT_TRUE(timeToMillis(hour, minute, second, 0, ms));
-  return {day, ms};
-}
+using testing::dateOf;
 
 DatePair fromCode(int32_t code, int32_t a, int32_t b = 0, int32_t c = 0, bool expand = true) {
   int32_t day = -1, ms = -1;

@@ -13,18 +13,13 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/message_table.h"
+#include "runtime/tests/date_test_support.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
 namespace {
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0, int32_t second = 0,
-                int32_t milli = 0) {
-  int32_t day = 0, ms = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  EXPECT_TRUE(timeToMillis(hour, minute, second, milli, ms));
-  return {day, ms};
-}
+using testing::dateOf;
 
 std::string printed(DatePair date, const char* picture, const FrequencyCalendar* calendar = nullptr,
                     bool letters = false, int32_t capacity = 63, bool* ok = nullptr) {

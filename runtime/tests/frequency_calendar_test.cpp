@@ -8,16 +8,12 @@
 #include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/tests/date_test_support.h"
 
 namespace tamrix {
 namespace {
 
-DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0) {
-  int32_t day = 0, ms = 0;
-  EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
-  EXPECT_TRUE(timeToMillis(hour, minute, 0, 0, ms));
-  return {day, ms};
-}
+using testing::dateOf;
 
 DatePair endOf(DatePair start, int32_t unit, int32_t n) {
   EXPECT_TRUE(addUnitsToDate(start, unit, n));

@@ -47,6 +47,61 @@ int32_t skipBlanks(const char* t, int32_t p) {
   return p;
 }
 
+// Where a token that starts at `start` ends, and what was wrong with it.
+struct TokenScan {
+  int32_t end = 0;
+  int32_t depth = 0;
+  bool quoted = false;
+  bool strayClose = false;
+  bool tooLong = false;
+};
+
+// Reads a token up to `delimiter` (any blank for a blank delimiter), a lone @
+// or a stray ")" outside quotes and parentheses. A raw token gives quotes and
+// parentheses no meaning; with a blank delimiter a closing parenthesis ends
+// the token unless an operator follows it.
+TokenScan scanToken(const char* t, int32_t start, char delimiter, bool raw) {
+  const bool blankDelimiter = isBlank(delimiter);
+  TokenScan scan;
+  int32_t p = start;
+  while (t[p] != '\0') {
+    const char c = t[p];
+    if (!scan.quoted && scan.depth == 0) {
+      if (c == delimiter || (blankDelimiter && isBlank(c))) break;
+      if (!raw && isLoneAt(t + p)) break;
+      if (!raw && c == ')') {
+        scan.strayClose = true;
+        break;
+      }
+    }
+    // Past the limit the token is still read to its end, so that its tail
+    // cannot pass for a token of its own.
+    if (p - start == kMaxTokenLength) scan.tooLong = true;
+    ++p;
+    if (raw) continue;
+    if (c == '"') {
+      scan.quoted = !scan.quoted;
+    } else if (!scan.quoted && c == '(') {
+      ++scan.depth;
+    } else if (!scan.quoted && c == ')' && --scan.depth == 0 && blankDelimiter &&
+               !continuesToken(t[p], false)) {
+      break;
+    }
+  }
+  scan.end = p;
+  return scan;
+}
+
+// The token t[start, end) as a temporary, after setting the errors its scan
+// found; a token over the length limit comes back empty.
+vstring& scannedToken(const char* t, int32_t start, int32_t end, const TokenScan& scan) {
+  if (scan.tooLong) threadErrorSet(kTokenTooLongError);
+  if (scan.strayClose || scan.depth > 0) threadErrorSet(23);
+  if (scan.quoted) threadErrorSet(102);
+  if (scan.tooLong) return nextTempString().clear();
+  return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
+}
+
 bool startsWithNoCase(const char* text, std::string_view word) {
   for (size_t i = 0; i < word.size(); ++i) {
     if (text[i] == '\0' || asciiUpper(text[i]) != word[i]) return false;
@@ -94,84 +149,24 @@ command& command::setText(const vstring& text) {
 
 vstring& command::nextToken() {
   const char* t = text();
-  int32_t p = skipBlanks(t, std::clamp(readPosition_, 0, length()));
-  const int32_t start = p;
-  int32_t depth = 0;
-  bool quoted = false;
-  bool strayClose = false;
-  bool tooLong = false;
-  while (t[p] != '\0') {
-    const char c = t[p];
-    if (!quoted && depth == 0) {
-      if (isBlank(c) || isLoneAt(t + p)) break;
-      if (c == ')') {
-        strayClose = true;
-        break;
-      }
-    }
-    // Past the limit the token is still read to its end, so that its tail
-    // cannot pass for a token of its own.
-    if (p - start == kMaxTokenLength) tooLong = true;
-    ++p;
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted && c == '(') {
-      ++depth;
-    } else if (!quoted && c == ')' && --depth == 0 && !continuesToken(t[p], false)) {
-      break;
-    }
-  }
-  const int32_t end = p;
+  const int32_t start = skipBlanks(t, std::clamp(readPosition_, 0, length()));
+  const TokenScan scan = scanToken(t, start, ' ', false);
   previousPosition_ = readPosition_;
-  readPosition_ = skipBlanks(t, p);
-  if (tooLong) threadErrorSet(kTokenTooLongError);
-  if (strayClose || depth > 0) threadErrorSet(23);
-  if (quoted) threadErrorSet(102);
-  if (tooLong) return nextTempString().clear();
-  return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
+  readPosition_ = skipBlanks(t, scan.end);
+  return scannedToken(t, start, scan.end, scan);
 }
 
 vstring& command::nextTokenUntil(char delimiter, bool raw) {
   const char* t = text();
-  int32_t p = skipBlanks(t, std::clamp(readPosition_, 0, length()));
-  const int32_t start = p;
-  const bool blankDelimiter = isBlank(delimiter);
-  int32_t depth = 0;
-  bool quoted = false;
-  bool strayClose = false;
-  bool tooLong = false;
-  while (t[p] != '\0') {
-    const char c = t[p];
-    if (!quoted && depth == 0) {
-      if (c == delimiter || (blankDelimiter && isBlank(c))) break;
-      if (!raw && isLoneAt(t + p)) break;
-      if (!raw && c == ')') {
-        strayClose = true;
-        break;
-      }
-    }
-    if (p - start == kMaxTokenLength) tooLong = true;
-    ++p;
-    if (raw) continue;
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted && c == '(') {
-      ++depth;
-    } else if (!quoted && c == ')' && --depth == 0 && blankDelimiter && !continuesToken(t[p], false)) {
-      break;
-    }
-  }
-  int32_t end = p;
+  const int32_t start = skipBlanks(t, std::clamp(readPosition_, 0, length()));
+  const TokenScan scan = scanToken(t, start, delimiter, raw);
+  int32_t end = scan.end;
   while (end > start && isBlank(t[end - 1])) --end;
-  p = skipBlanks(t, p);
+  int32_t p = skipBlanks(t, scan.end);
   if (delimiter != '\0' && t[p] == delimiter) ++p;
   previousPosition_ = readPosition_;
   readPosition_ = p;
-  if (tooLong) threadErrorSet(kTokenTooLongError);
-  if (strayClose || depth > 0) threadErrorSet(23);
-  if (quoted) threadErrorSet(102);
-  if (tooLong) return nextTempString().clear();
-  return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
+  return scannedToken(t, start, end, scan);
 }
 
 vstring& command::readParenthesizedGroup() {

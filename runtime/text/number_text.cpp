@@ -16,6 +16,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -24,12 +25,9 @@ namespace tamrix {
 
 namespace {
 
-bool isBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+using textchars::asciiUpper;
+using textchars::isAsciiDigit;
+using textchars::isBlank;
 
 // The longest decimal number at the start of the text, as the C runtime's
 // atof reads it in the "C" locale (the text starts with a digit or a point).
@@ -89,10 +87,10 @@ bool isSingleFloatFormat(const char* format) {
     ++p;
     if (*p == '%') continue;
     while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-    while (isDigit(*p)) ++p;
+    while (isAsciiDigit(*p)) ++p;
     if (*p == '.') {
       ++p;
-      while (isDigit(*p)) ++p;
+      while (isAsciiDigit(*p)) ++p;
     }
     if (*p == 'l') ++p;
     if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) return false;
@@ -130,7 +128,7 @@ double vstring::parseNumberLenient() const {
     afterPoint = true;
     ++i;
   }
-  if (i >= text.size() || !isDigit(text[i])) return NA;
+  if (i >= text.size() || !isAsciiDigit(text[i])) return NA;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ',') {
@@ -148,7 +146,7 @@ bool isNumericText(const char* text) {
   if (text == nullptr) return false;
   const char* p = text;
   while (isBlank(*p)) ++p;
-  if (upperAscii(p[0]) == 'N' && upperAscii(p[1]) == 'A') {
+  if (asciiUpper(p[0]) == 'N' && asciiUpper(p[1]) == 'A') {
     for (p += 2; *p != '\0'; ++p) {
       if (!isBlank(*p)) return false;
     }
@@ -171,7 +169,7 @@ bool vstring::isDigitString() const {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   if (i >= text.size()) return false;
   for (; i < text.size(); ++i) {
-    if (!isDigit(text[i])) return false;
+    if (!isAsciiDigit(text[i])) return false;
   }
   return true;
 }
@@ -179,9 +177,9 @@ bool vstring::isDigitString() const {
 double takeLeadingNumber(vstring& text) {
   const std::string_view view = text.view();
   size_t start = 0;
-  while (start < view.size() && !isDigit(view[start])) ++start;
+  while (start < view.size() && !isAsciiDigit(view[start])) ++start;
   size_t end = start;
-  while (end < view.size() && isDigit(view[end]) && end - start < 79) ++end;
+  while (end < view.size() && isAsciiDigit(view[end]) && end - start < 79) ++end;
   const double value = end > start ? leadingDecimal(view.substr(start, end - start)) : 0.0;
   const std::string rest(view.substr(end));
   text.assignView(rest);

@@ -1,5 +1,5 @@
 #pragma once
-// Character classes shared by the text operations of this folder. A blank is
+// Character classes shared by the text operations of the runtime. A blank is
 // any byte from 1 to 32; bytes from 128 up are text characters. The case and
 // class tests of the C library in its "C" locale touch only ASCII.
 

@@ -35,6 +35,18 @@ int32_t hashSizeFor(int32_t length) {
   return length / 4;
 }
 
+// Records each word of a list in `seen` and, when `out` is given, writes the
+// words that were not there yet; a failed insertion ends the list.
+void addNewWords(HashTable& seen, const vstring& list, WordWriter* out) {
+  WordReader reader(list, false);
+  Word word;
+  while (reader.next(word)) {
+    int32_t inserted = 0;
+    if (seen.insert(inserted, word.text) == nullptr) break;
+    if (out != nullptr && inserted != 0) out->add(word.text);
+  }
+}
+
 std::vector<Word> readWords(const vstring& text, bool stripQuotes) {
   std::vector<Word> words;
   WordReader reader(text, stripQuotes);
@@ -152,13 +164,7 @@ vstring& vstring::uniqueWords() const {
   HashTable seen;
   seen.init(hashSizeFor(length()));
   WordWriter out;
-  WordReader reader(*this, false);
-  Word word;
-  while (reader.next(word)) {
-    int32_t inserted = 0;
-    if (seen.insert(inserted, word.text) == nullptr) break;
-    if (inserted != 0) out.add(word.text);
-  }
+  addNewWords(seen, *this, &out);
   seen.destroy();
   return out.result();
 }
@@ -167,15 +173,7 @@ vstring& vstring::unionWords(const vstring& other) const {
   HashTable seen;
   seen.init(hashSizeFor(length()));
   WordWriter out;
-  for (const vstring* list : {this, &other}) {
-    WordReader reader(*list, false);
-    Word word;
-    while (reader.next(word)) {
-      int32_t inserted = 0;
-      if (seen.insert(inserted, word.text) == nullptr) break;
-      if (inserted != 0) out.add(word.text);
-    }
-  }
+  for (const vstring* list : {this, &other}) addNewWords(seen, *list, &out);
   seen.destroy();
   return out.result();
 }
@@ -209,19 +207,9 @@ vstring& vstring::intersectWords(const vstring& other) const {
 vstring& vstring::uniqueWordsNotIn(const vstring& other) const {
   HashTable seen;
   seen.init(hashSizeFor(length()));
-  Word word;
-  WordReader excluded(other, false);
-  while (excluded.next(word)) {
-    int32_t inserted = 0;
-    if (seen.insert(inserted, word.text) == nullptr) break;
-  }
+  addNewWords(seen, other, nullptr);
   WordWriter out;
-  WordReader reader(*this, false);
-  while (reader.next(word)) {
-    int32_t inserted = 0;
-    if (seen.insert(inserted, word.text) == nullptr) break;
-    if (inserted != 0) out.add(word.text);
-  }
+  addNewWords(seen, *this, &out);
   seen.destroy();
   return out.result();
 }

@@ -10,6 +10,7 @@
 #include "matrix/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/bessel_one_based.h"
 #include "stats/distributions/gamma_family.h"
 
 namespace tamrix {
@@ -36,15 +37,7 @@ int32_t refuse(DblVector& v) {
   return (n < 0 ? n : 0) - 1;
 }
 
-// Elements 1 ... nb of the output as Cody numbers them.
-class OneBased {
- public:
-  explicit OneBased(DblVector& v) : v_(v) {}
-  double& operator()(int32_t k) { return v_[k - 1]; }
-
- private:
-  DblVector& v_;
-};
+using bessel::OneBased;
 
 int32_t smallArgumentSeries(double x, double alpha, bool scaled, int32_t nb, OneBased& b) {
   int32_t ncalc = nb;
@@ -98,6 +91,13 @@ int32_t besselISequence(double alpha, double x, int32_t scaled, DblVector& v) {
   double plast = 1.0;
   double p = en / x;
   double pold = 0.0;
+  // One order up the P-sequence.
+  auto stepUp = [&]() {
+    en += 2.0;
+    pold = plast;
+    plast = p;
+    p = en * plast / x + pold;
+  };
   double test = kTenToDigits + kTenToDigits;
   if (2 * magx > 5 * kSignificantDigits) {
     test = std::sqrt(test * p);
@@ -111,10 +111,7 @@ int32_t besselISequence(double alpha, double x, int32_t scaled, DblVector& v) {
     int32_t nend = nb - 1;
     for (int32_t k = nstart; k <= nend; ++k) {
       n = k;
-      en += 2.0;
-      pold = plast;
-      plast = p;
-      p = en * plast / x + pold;
+      stepUp();
       if (p > tover) {
         // Scale the sequence down to keep it finite and find the highest
         // order at which the backward test still passes.
@@ -126,10 +123,7 @@ int32_t besselISequence(double alpha, double x, int32_t scaled, DblVector& v) {
         nstart = n + 1;
         do {
           ++n;
-          en += 2.0;
-          pold = plast;
-          plast = p;
-          p = en * plast / x + pold;
+          stepUp();
         } while (p <= 1.0);
         const double tempb = en / x;
         test = pold * plast / kTenToDigits;
@@ -165,10 +159,7 @@ int32_t besselISequence(double alpha, double x, int32_t scaled, DblVector& v) {
   if (!backwardTestDone) {
     do {
       ++n;
-      en += 2.0;
-      pold = plast;
-      plast = p;
-      p = en * plast / x + pold;
+      stepUp();
     } while (p < test);
   }
 

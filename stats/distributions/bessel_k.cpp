@@ -12,6 +12,7 @@
 #include "matrix/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/bessel_one_based.h"
 #include "stats/distributions/normal.h"
 
 namespace tamrix {
@@ -48,14 +49,7 @@ constexpr std::array<double, 6> T = {0.16125990452916363814e-9, 0.25051878502858
 constexpr std::array<double, 6> ESTM = {5.20583e1, 5.7607e0, 2.7782e0, 1.44303e1, 1.853004e2, 9.3715e0};
 constexpr std::array<double, 7> ESTF = {4.18341e1, 7.1075e0, 6.4306e0, 4.25110e1, 1.35633e0, 8.45096e1, 2.0e1};
 
-class OneBased {
- public:
-  explicit OneBased(DblVector& v) : v_(v) {}
-  double& operator()(int32_t k) { return v_[k - 1]; }
-
- private:
-  DblVector& v_;
-};
+using bessel::OneBased;
 
 // From element ncalc + 1 on, the elements hold ratios K(k) / K(k - 1);
 // multiplies them out while the products stay finite.

@@ -80,6 +80,54 @@ void scaleRows(int32_t m, int32_t n, double* a, int32_t lda, int32_t directLengt
   }
 }
 
+// Rows of an m x n block scaled by weightOf(i)^p. The weights themselves
+// (p = 1) loop directly over rows up to directLength; powers always go
+// through the BLAS.
+template <typename WeightOf>
+void scaleRowsByPower(int32_t m, int32_t n, double* a, int32_t lda, double p, int32_t directLength,
+                      WeightOf weightOf) {
+  if (m <= 0 || n <= 0) return;
+  checkBlock(m, lda);
+  if (p == 1.0) {
+    scaleRows(m, n, a, lda, directLength, weightOf);
+    return;
+  }
+  scaleRows(m, n, a, lda, 0,
+            [&weightOf, p](ptrdiff_t i) { return kernel_loops::powerOf(weightOf(i), p); });
+}
+
+// An m x n block worked through run(count, start): once over the whole block
+// when it is one contiguous run, else column by column.
+template <typename Run>
+void forEachRun(int32_t rows, int32_t cols, double* a, int32_t ld, Run run) {
+  checkBlock(rows, ld);
+  if (isContiguous(rows, ld)) {
+    run(static_cast<ptrdiff_t>(rows) * cols, a);
+    return;
+  }
+  for (ptrdiff_t j = 0; j < cols; ++j) run(rows, a + j * ld);
+}
+
+// An m x n block B written from op(A) through run(count, x, incx, y): once
+// over the whole of both when oneRun allows it and they are contiguous and
+// untransposed, else column by column.
+template <typename Run>
+void forEachOpColumn(const char* trans, int32_t rows, int32_t cols, const double* a, int32_t la,
+                     double* b, int32_t lb, bool oneRun, Run run) {
+  if (rows <= 0 || cols <= 0) return;
+  const bool transposed = isTransposeFlag(*trans);
+  checkBlock(rows, lb);
+  checkOperand(transposed, rows, cols, la);
+  if (oneRun && !transposed && isContiguous(rows, la) && isContiguous(rows, lb)) {
+    run(static_cast<ptrdiff_t>(rows) * cols, a, 1, b);
+    return;
+  }
+  for (ptrdiff_t j = 0; j < cols; ++j) {
+    const OpColumn col = opColumn(transposed, a, la, j);
+    run(rows, col.start, col.stride, b + j * lb);
+  }
+}
+
 template <typename Combine>
 void combineMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
                      const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
@@ -118,14 +166,10 @@ void fillDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, d
   const int32_t rows = *m;
   const int32_t cols = *n;
   const double value = *alpha;
-  const int32_t ld = *lda;
   if (rows <= 0 || cols <= 0) return;
-  checkBlock(rows, ld);
-  if (isContiguous(rows, ld)) {
-    kernel_loops::fillDoubles(static_cast<ptrdiff_t>(rows) * cols, value, a, 1);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) kernel_loops::fillDoubles(rows, value, a + j * ld, 1);
+  forEachRun(rows, cols, a, *lda, [value](ptrdiff_t count, double* x) {
+    kernel_loops::fillDoubles(count, value, x, 1);
+  });
 }
 
 void scaleDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a,
@@ -139,12 +183,8 @@ void scaleDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, 
     fillDoubleMatrix(&rows, &cols, &factor, a, &ld);
     return;
   }
-  checkBlock(rows, ld);
-  if (isContiguous(rows, ld)) {
-    kernel_loops::scaleRun(static_cast<ptrdiff_t>(rows) * cols, factor, a);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) blas::dscal(rows, factor, a + j * ld, 1);
+  forEachRun(rows, cols, a, ld,
+             [factor](ptrdiff_t count, double* x) { kernel_loops::scaleRun(count, factor, x); });
 }
 
 void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a,
@@ -152,14 +192,10 @@ void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alp
   const int32_t rows = *m;
   const int32_t cols = *n;
   const double add = *alpha;
-  const int32_t ld = *lda;
   if (rows <= 0 || cols <= 0 || add == 0.0) return;
-  checkBlock(rows, ld);
-  if (isContiguous(rows, ld)) {
-    kernel_loops::addScalarDoubles(static_cast<ptrdiff_t>(rows) * cols, add, a, 1);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) kernel_loops::addScalarDoubles(rows, add, a + j * ld, 1);
+  forEachRun(rows, cols, a, *lda, [add](ptrdiff_t count, double* x) {
+    kernel_loops::addScalarDoubles(count, add, x, 1);
+  });
 }
 
 void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha,
@@ -179,42 +215,21 @@ void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* 
 void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const double* p,
                                    const double* x, const int32_t* incx, double* a,
                                    const int32_t* lda) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
-  const double power = *p;
   const int32_t inc = *incx;
-  const int32_t ld = *lda;
-  if (rows <= 0 || cols <= 0) return;
-  checkBlock(rows, ld);
-  if (power == 1.0) {
-    scaleRows(rows, cols, a, ld, kDirectRowLength, [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
-    return;
-  }
-  scaleRows(rows, cols, a, ld, 0,
-            [x, inc, power](ptrdiff_t i) { return kernel_loops::powerOf(x[at(i, inc)], power); });
+  scaleRowsByPower(*m, *n, a, *lda, *p, kDirectRowLength,
+                   [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
 }
 
 void scaleMatrixRowsByVectorPower(const int32_t* m, const int32_t* n, const double* p,
                                   const double* x, const int32_t* idx, double* a,
                                   const int32_t* lda) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
-  const double power = *p;
-  const int32_t ld = *lda;
-  if (rows <= 0 || cols <= 0) return;
-  checkBlock(rows, ld);
   auto weight = [x, idx](ptrdiff_t i) {
     if (idx == nullptr) return x[i];
     TAMRIX_KERNEL_CHECK(idx[i] >= 0, "negative position in an index list");
     return x[idx[i]];
   };
-  if (power == 1.0) {
-    scaleRows(rows, cols, a, ld, idx != nullptr ? kDirectListedRowLength : kDirectRowLength,
-              weight);
-    return;
-  }
-  scaleRows(rows, cols, a, ld, 0,
-            [&weight, power](ptrdiff_t i) { return kernel_loops::powerOf(weight(i), power); });
+  scaleRowsByPower(*m, *n, a, *lda, *p, idx != nullptr ? kDirectListedRowLength : kDirectRowLength,
+                   weight);
 }
 
 void scaleColumnsByPower(const int32_t* m, const int32_t* n, const double* p, const double* d,
@@ -234,84 +249,38 @@ void scaleColumnsByPower(const int32_t* m, const int32_t* n, const double* p, co
 
 void multiplyMatrixByPower(const char* trans, const int32_t* m, const int32_t* n, const double* p,
                            const double* a, const int32_t* lda, double* b, const int32_t* ldb) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
   const double power = *p;
-  const int32_t la = *lda;
-  const int32_t lb = *ldb;
-  if (rows <= 0 || cols <= 0) return;
-  const bool transposed = isTransposeFlag(*trans);
-  checkBlock(rows, lb);
-  checkOperand(transposed, rows, cols, la);
-  if (!transposed && isContiguous(rows, la) && isContiguous(rows, lb)) {
-    kernel_loops::multiplyByPower(static_cast<ptrdiff_t>(rows) * cols, power, a, 1, b, 1);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) {
-    const OpColumn col = opColumn(transposed, a, la, j);
-    kernel_loops::multiplyByPower(rows, power, col.start, col.stride, b + j * lb, 1);
-  }
+  forEachOpColumn(trans, *m, *n, a, *lda, b, *ldb, true,
+                  [power](ptrdiff_t count, const double* x, int32_t incx, double* y) {
+                    kernel_loops::multiplyByPower(count, power, x, incx, y, 1);
+                  });
 }
 
 void axpyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, const double* alpha,
                       const double* a, const int32_t* lda, double* b, const int32_t* ldb) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
   const double factor = *alpha;
-  const int32_t la = *lda;
-  const int32_t lb = *ldb;
-  if (rows <= 0 || cols <= 0) return;
-  const bool transposed = isTransposeFlag(*trans);
-  checkBlock(rows, lb);
-  checkOperand(transposed, rows, cols, la);
-  if (!transposed && isContiguous(rows, la) && isContiguous(rows, lb) &&
-      fitsOneBlasCall(rows, cols)) {
-    blas::daxpy(rows * cols, factor, a, 1, b, 1);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) {
-    const OpColumn col = opColumn(transposed, a, la, j);
-    blas::daxpy(rows, factor, col.start, col.stride, b + j * lb, 1);
-  }
+  forEachOpColumn(trans, *m, *n, a, *lda, b, *ldb, fitsOneBlasCall(*m, *n),
+                  [factor](ptrdiff_t count, const double* x, int32_t incx, double* y) {
+                    blas::daxpy(static_cast<int32_t>(count), factor, x, incx, y, 1);
+                  });
 }
 
 void copyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, const double* a,
                       const int32_t* lda, double* b, const int32_t* ldb) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
-  const int32_t la = *lda;
-  const int32_t lb = *ldb;
-  if (rows <= 0 || cols <= 0) return;
-  const bool transposed = isTransposeFlag(*trans);
-  checkBlock(rows, lb);
-  checkOperand(transposed, rows, cols, la);
-  if (!transposed && isContiguous(rows, la) && isContiguous(rows, lb) &&
-      fitsOneBlasCall(rows, cols)) {
-    blas::dcopy(rows * cols, a, 1, b, 1);
-    return;
-  }
-  for (ptrdiff_t j = 0; j < cols; ++j) {
-    const OpColumn col = opColumn(transposed, a, la, j);
-    blas::dcopy(rows, col.start, col.stride, b + j * lb, 1);
-  }
+  forEachOpColumn(trans, *m, *n, a, *lda, b, *ldb, fitsOneBlasCall(*m, *n),
+                  [](ptrdiff_t count, const double* x, int32_t incx, double* y) {
+                    blas::dcopy(static_cast<int32_t>(count), x, incx, y, 1);
+                  });
 }
 
 void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n,
                            const double* alpha, const double* a, const int32_t* lda, double* b,
                            const int32_t* ldb) {
-  const int32_t rows = *m;
-  const int32_t cols = *n;
   const double factor = *alpha;
-  const int32_t la = *lda;
-  const int32_t lb = *ldb;
-  if (rows <= 0 || cols <= 0) return;
-  const bool transposed = isTransposeFlag(*trans);
-  checkBlock(rows, lb);
-  checkOperand(transposed, rows, cols, la);
-  for (ptrdiff_t j = 0; j < cols; ++j) {
-    const OpColumn col = opColumn(transposed, a, la, j);
-    kernel_loops::scaleCopyDoubles(rows, factor, col.start, col.stride, b + j * lb, 1);
-  }
+  forEachOpColumn(trans, *m, *n, a, *lda, b, *ldb, false,
+                  [factor](ptrdiff_t count, const double* x, int32_t incx, double* y) {
+                    kernel_loops::scaleCopyDoubles(count, factor, x, incx, y, 1);
+                  });
 }
 
 void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,

@@ -35,6 +35,17 @@ int32_t indexOfExtreme(int32_t n, const int32_t* x, int32_t incx, Better better)
   return pos + 1;
 }
 
+// y = x over n elements, with one move when both are contiguous.
+template <typename T>
+void copyStrided(int32_t n, const T* x, int32_t incx, T* y, int32_t incy) {
+  if (n <= 0) return;
+  if (incx == 1 && incy == 1) {
+    std::memmove(y, x, static_cast<size_t>(n) * sizeof(T));
+    return;
+  }
+  for (ptrdiff_t k = 0; k < n; ++k) y[at(k, incy)] = x[at(k, incx)];
+}
+
 bool isBitSet(const uint32_t* words, uint32_t e) { return (words[e / 32] >> (e % 32)) & 1u; }
 
 }  // namespace
@@ -64,15 +75,7 @@ void scaleStridedInts(const int32_t* n, const int32_t* a, int32_t* x, const int3
 
 void copyStridedInts(const int32_t* n, const int32_t* x, const int32_t* incx, int32_t* y,
                      const int32_t* incy) {
-  const int32_t count = *n;
-  const int32_t ix = *incx;
-  const int32_t iy = *incy;
-  if (count <= 0) return;
-  if (ix == 1 && iy == 1) {
-    std::memmove(y, x, static_cast<size_t>(count) * sizeof(int32_t));
-    return;
-  }
-  for (ptrdiff_t k = 0; k < count; ++k) y[at(k, iy)] = x[at(k, ix)];
+  copyStrided(*n, x, *incx, y, *incy);
 }
 
 void addStridedIntsTo(const int32_t* n, const int32_t* x, const int32_t* incx, int32_t* y,
@@ -112,15 +115,7 @@ void fillStridedBytes(const int32_t* n, const uint8_t* value, uint8_t* x, const 
 
 void copyStridedBytes(const int32_t* n, const uint8_t* x, const int32_t* incx, uint8_t* y,
                       const int32_t* incy) {
-  const int32_t count = *n;
-  const int32_t ix = *incx;
-  const int32_t iy = *incy;
-  if (count <= 0) return;
-  if (ix == 1 && iy == 1) {
-    std::memmove(y, x, static_cast<size_t>(count));
-    return;
-  }
-  for (ptrdiff_t k = 0; k < count; ++k) y[at(k, iy)] = x[at(k, ix)];
+  copyStrided(*n, x, *incx, y, *incy);
 }
 
 void setBitsStrided(int32_t n, uint8_t value, uint32_t* words, uint32_t start, int32_t stride) {

@@ -18,6 +18,30 @@ inline double modSum(double x, double y) {
   return s - static_cast<int32_t>(s);
 }
 
+// The squaring buffer of both seedings.
+using SeedBuffer = std::array<double, KK + KK - 1>;
+
+// Spreads the 30 bits of the seed over u[0 .. KK-1]: (seed + 2) ulps doubled
+// from value to value, shifted cyclically within 51 bits; u[1], and only
+// u[1], is odd. Returns the masked seed whose bits drive the squarings.
+uint32_t spreadSeed(SeedBuffer& u, int32_t seed) {
+  const uint32_t masked = static_cast<uint32_t>(seed) & 0x3FFFFFFFu;
+  double ss = 2.0 * kUlp * (masked + 2.0);
+  for (int32_t j = 0; j < KK; ++j) {
+    u[j] = ss;
+    ss += ss;
+    if (ss >= 1.0) ss -= 1.0 - 2.0 * kUlp;  // a cyclic shift of 51 bits
+  }
+  u[1] += kUlp;
+  return masked;
+}
+
+// The state from the squared buffer: its first LL values go last.
+void storeSeeded(const SeedBuffer& u, std::array<double, KK>& ranU) {
+  for (int32_t j = 0; j < LL; ++j) ranU[j + KK - LL] = u[j];
+  for (int32_t j = LL; j < KK; ++j) ranU[j - LL] = u[j];
+}
+
 }  // namespace
 
 void KnuthLaggedFibonacci::fillArray(double* aa, int32_t n) {
@@ -30,16 +54,8 @@ void KnuthLaggedFibonacci::fillArray(double* aa, int32_t n) {
 }
 
 void KnuthLaggedFibonacci::start2002(int32_t seed) {
-  std::array<double, KK + KK - 1> u{};
-  const uint32_t masked = static_cast<uint32_t>(seed) & 0x3FFFFFFFu;
-  double ss = 2.0 * kUlp * (masked + 2.0);
-  for (int32_t j = 0; j < KK; ++j) {
-    u[j] = ss;
-    ss += ss;
-    if (ss >= 1.0) ss -= 1.0 - 2.0 * kUlp;  // a cyclic shift of 51 bits
-  }
-  u[1] += kUlp;  // u[1], and only u[1], is odd
-  uint32_t s = masked;
+  SeedBuffer u{};
+  uint32_t s = spreadSeed(u, seed);
   for (int32_t t = TT - 1; t != 0;) {
     for (int32_t j = KK - 1; j > 0; --j) {  // square
       u[2 * j] = u[j];
@@ -57,25 +73,16 @@ void KnuthLaggedFibonacci::start2002(int32_t seed) {
     if (s != 0) s >>= 1;
     else --t;
   }
-  for (int32_t j = 0; j < LL; ++j) ranU[j + KK - LL] = u[j];
-  for (int32_t j = LL; j < KK; ++j) ranU[j - LL] = u[j];
+  storeSeeded(u, ranU);
   for (int32_t j = 0; j < 10; ++j) fillArray(u.data(), KK + KK - 1);  // warm up
 }
 
 void KnuthLaggedFibonacci::startOriginal(int32_t seed) {
-  std::array<double, KK + KK - 1> u{};
+  SeedBuffer u{};
+  uint32_t s = spreadSeed(u, seed);
   // ul[j] is the low-order bit that u[j] carries (0 or 2^-52).
-  std::array<double, KK + KK - 1> ul{};
-  const uint32_t masked = static_cast<uint32_t>(seed) & 0x3FFFFFFFu;
-  double ss = 2.0 * kUlp * (masked + 2.0);
-  for (int32_t j = 0; j < KK; ++j) {
-    u[j] = ss;
-    ss += ss;
-    if (ss >= 1.0) ss -= 1.0 - 2.0 * kUlp;
-  }
-  u[1] += kUlp;
+  SeedBuffer ul{};
   ul[1] = kUlp;
-  uint32_t s = masked;
   for (int32_t t = TT - 1; t != 0;) {
     for (int32_t j = KK - 1; j > 0; --j) {  // square
       ul[2 * j] = ul[j];
@@ -107,8 +114,7 @@ void KnuthLaggedFibonacci::startOriginal(int32_t seed) {
     if (s != 0) s >>= 1;
     else --t;
   }
-  for (int32_t j = 0; j < LL; ++j) ranU[j + KK - LL] = u[j];
-  for (int32_t j = LL; j < KK; ++j) ranU[j - LL] = u[j];
+  storeSeeded(u, ranU);
 }
 
 void RndGenKnuthForm::seed(int32_t seed) {

@@ -23,6 +23,16 @@ inline double reduce(double p, double m) {
   return p < 0.0 ? p + m : p;
 }
 
+// A component's last five values move on by one: the oldest drops out and
+// the newest, p, comes in.
+inline void shiftIn(double* s, double p) {
+  s[0] = s[1];
+  s[1] = s[2];
+  s[2] = s[3];
+  s[3] = s[4];
+  s[4] = p;
+}
+
 }  // namespace
 
 RndGenLecuyer::RndGenLecuyer() { seed(static_cast<int32_t>(kDefaultSeed)); }
@@ -47,20 +57,12 @@ double RndGenLecuyer::nextUniform() {
   double p1 = a12 * s1[3] - a15n * s1[0];
   if (p1 > 0.0) p1 -= a14 * m1;
   p1 = reduce(p1 + a14 * s1[1], m1);
-  s1[0] = s1[1];
-  s1[1] = s1[2];
-  s1[2] = s1[3];
-  s1[3] = s1[4];
-  s1[4] = p1;
+  shiftIn(s1, p1);
 
   double p2 = a21 * s2[4] - a25n * s2[0];
   if (p2 > 0.0) p2 -= a23 * m2;
   p2 = reduce(p2 + a23 * s2[2], m2);
-  s2[0] = s2[1];
-  s2[1] = s2[2];
-  s2[2] = s2[3];
-  s2[3] = s2[4];
-  s2[4] = p2;
+  shiftIn(s2, p2);
 
   return (p1 <= p2 ? p1 - p2 + m1 : p1 - p2) * kNorm;
 }

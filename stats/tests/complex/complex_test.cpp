@@ -12,11 +12,7 @@
 namespace tamrix {
 namespace {
 
-class ComplexArithmetic : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class ComplexArithmetic : public testing::ThreadErrorFixture {};
 
 void expectComplex(Complex got, double re, double im, double tolerance = 0.0) {
   EXPECT_NEAR(got.re, re, tolerance);

@@ -13,11 +13,7 @@
 namespace tamrix {
 namespace {
 
-class PolynomialRoots : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class PolynomialRoots : public testing::ThreadErrorFixture {};
 
 // The coefficients a[0 .. m] of the product of (x - r) over the roots.
 std::vector<Complex> fromRoots(const std::vector<Complex>& roots) {

@@ -14,11 +14,7 @@
 namespace tamrix {
 namespace {
 
-class BesselFunctions : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class BesselFunctions : public testing::ThreadErrorFixture {};
 
 DblVector sized(int32_t n) {
   DblVector v;

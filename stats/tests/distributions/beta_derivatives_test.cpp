@@ -13,11 +13,7 @@
 namespace tamrix {
 namespace {
 
-class BetaDerivatives : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class BetaDerivatives : public testing::ThreadErrorFixture {};
 
 TEST_F(BetaDerivatives, ClosedFormsAndSymmetry) {
   EXPECT_NEAR(betaFunctionDerivative(1, 1, 1), -1.0, 1e-15);

@@ -13,11 +13,7 @@
 namespace tamrix {
 namespace {
 
-class ClosedFormDistributions : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class ClosedFormDistributions : public testing::ThreadErrorFixture {};
 
 struct Exact {
   const char* what;

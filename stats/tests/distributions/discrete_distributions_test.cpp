@@ -13,11 +13,7 @@
 namespace tamrix {
 namespace {
 
-class DiscreteDistributions : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class DiscreteDistributions : public testing::ThreadErrorFixture {};
 
 TEST_F(DiscreteDistributions, KnownValues) {
   EXPECT_DOUBLE_EQ(binomialCdf(2, 5, 0.5), 0.5);

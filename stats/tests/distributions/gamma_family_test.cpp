@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 constexpr double kEulerGamma = 0.57721566490153286061;
 
-class GammaFamily : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class GammaFamily : public testing::ThreadErrorFixture {};
 
 TEST_F(GammaFamily, LogGammaExactPointsAndLimits) {
   EXPECT_EQ(logGamma(1), 0.0);

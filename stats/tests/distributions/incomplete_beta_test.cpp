@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -11,11 +12,7 @@
 namespace tamrix {
 namespace {
 
-class IncompleteBeta : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class IncompleteBeta : public testing::ThreadErrorFixture {};
 
 TEST_F(IncompleteBeta, BoundaryAndSymmetricValues) {
   EXPECT_NEAR(incompleteBetaRatio(0.5, 2, 2, 0), 0.5, 1e-15);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -12,11 +13,7 @@
 namespace tamrix {
 namespace {
 
-class IncompleteGamma : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class IncompleteGamma : public testing::ThreadErrorFixture {};
 
 TEST_F(IncompleteGamma, ExponentialCaseInBothTails) {
   for (double x : {1e-10, 0.3, 1.0, 2.0, 30.0, 700.0}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/incomplete_gamma.h"
@@ -13,11 +14,7 @@
 namespace tamrix {
 namespace {
 
-class SamplingDistributions : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class SamplingDistributions : public testing::ThreadErrorFixture {};
 
 // Student's t has closed forms for one and two degrees of freedom.
 TEST_F(SamplingDistributions, StudentTClosedForms) {

@@ -12,11 +12,7 @@
 namespace tamrix {
 namespace {
 
-class StudentizedRange : public ::testing::Test {
- protected:
-  void SetUp() override { threadErrorClear(); }
-  void TearDown() override { threadErrorClear(); }
-};
+class StudentizedRange : public testing::ThreadErrorFixture {};
 
 TEST_F(StudentizedRange, EndsAndInvalidParameters) {
   EXPECT_EQ(studentizedRangeCdf(0, 1, 3, 10, 0), 0.0);

@@ -17,6 +17,7 @@ namespace tamrix {
 namespace {
 
 using kernel_testing::Block;
+using kernel_testing::multipliedByPower;
 using kernel_testing::kNaPlacements;
 using kernel_testing::kStrides;
 using kernel_testing::NaPlacement;
@@ -97,17 +98,6 @@ double powerOf(double x, double p) {
   if (p == -2.0) return 1.0 / (x * x);
   if (p == -0.5) return 1.0 / std::sqrt(x);
   return std::pow(x, p);
-}
-
-std::optional<double> multipliedByPower(double y, double x, double p) {
-  if (p == 0.0) return std::nullopt;
-  if (p == 1.0) return x * y;
-  if (p == -1.0) return y / x;
-  if (p == 0.5) return std::sqrt(x) * y;
-  if (p == -0.5) return y / std::sqrt(x);
-  if (p == 2.0) return (x * x) * y;
-  if (p == -2.0) return y / (x * x);
-  return std::pow(x, p) * y;
 }
 
 struct DenseCase {

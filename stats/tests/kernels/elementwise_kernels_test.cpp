@@ -17,6 +17,7 @@ namespace {
 
 using kernel_testing::forEachGridPoint;
 using kernel_testing::GridPoint;
+using kernel_testing::multipliedByPower;
 using kernel_testing::NaPlacement;
 using kernel_testing::randomPositions;
 using kernel_testing::sameDoubles;
@@ -35,18 +36,6 @@ std::optional<double> raised(double x, double p) {
   if (p == 2.0) return x * x;
   if (p == -2.0) return 1.0 / (x * x);
   return std::pow(x, p);
-}
-
-// y*x^p by the table of direct formulas; nullopt where nothing is written.
-std::optional<double> multipliedByPower(double y, double x, double p) {
-  if (p == 0.0) return std::nullopt;
-  if (p == 1.0) return x * y;
-  if (p == -1.0) return y / x;
-  if (p == 0.5) return std::sqrt(x) * y;
-  if (p == -0.5) return y / std::sqrt(x);
-  if (p == 2.0) return (x * x) * y;
-  if (p == -2.0) return y / (x * x);
-  return std::pow(x, p) * y;
 }
 
 using StridedMap = void (*)(const int32_t*, const double*, const int32_t*, double*, const int32_t*);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,19 @@ class Block {
 
 inline ::testing::AssertionResult sameDoubles(const Block& actual, const Block& expected) {
   return sameDoubles(actual.storage(), expected.storage());
+}
+
+// y*x^p by the table of direct formulas of the power kernels; nullopt where
+// nothing is written.
+inline std::optional<double> multipliedByPower(double y, double x, double p) {
+  if (p == 0.0) return std::nullopt;
+  if (p == 1.0) return x * y;
+  if (p == -1.0) return y / x;
+  if (p == 0.5) return std::sqrt(x) * y;
+  if (p == -0.5) return y / std::sqrt(x);
+  if (p == 2.0) return (x * x) * y;
+  if (p == -2.0) return y / (x * x);
+  return std::pow(x, p) * y;
 }
 
 // Within `tolerance` of each other (both NaN, or equal infinities, also pass).
