@@ -47,7 +47,9 @@ int32_t singularValues(DblMatrix& a, DblVector& s) {
   double unused = 0.0;
   const int32_t info = lapack::dgesdd('N', m, n, a.data, a.ld, s.data, &unused, 1, &unused, 1,
                                       work.data, lwork, iwork.data);
-  if (info > 0) s.fill(NA);
+  // The library also refuses a matrix holding NaN (info -4), leaving s
+  // untouched: no output of a failed call may pass for singular values.
+  if (info != 0) s.fill(NA);
   return info;
 }
 
@@ -66,7 +68,7 @@ int32_t singularValueDecompose(DblMatrix& a, DblVector& s, DblMatrix& vt) {
     info = lapack::dgesvd('O', 'S', m, n, a.data, a.ld, s.data, &unused, 1, vt.data, vt.ld,
                           work.data, lwork);
   }
-  if (info > 0 || info == lapack::kNoWorkspaceInfo) {
+  if (info != 0) {
     s.fill(NA);
     a.fill(NA);
     vt.fill(NA);
@@ -76,7 +78,8 @@ int32_t singularValueDecompose(DblMatrix& a, DblVector& s, DblMatrix& vt) {
 
 double conditionNumberSvd(const DblMatrix& a) {
   const int32_t k = std::min(a.rows, a.cols);
-  if (k <= 0) return NA;
+  // Missing values give a missing condition number, not a failed iteration.
+  if (k <= 0 || a.containsNA()) return NA;
   DblMatrix copy = a.clone();
   DblVector s;
   s.allocate(k);

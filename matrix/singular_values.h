@@ -18,20 +18,21 @@ class DblVector;
 [[nodiscard]] int32_t singularValueIntWorkspaceLength(int32_t m, int32_t n);
 [[nodiscard]] int32_t svdWorkspaceLength(int32_t m, int32_t n);
 
-// s = the singular values of a, which is destroyed. Answers LAPACK's info:
-// after a failure to converge (> 0) s is all NA; a refused argument (< 0)
-// comes back as it is; kNoWorkspaceInfo (lapack.h) with s all NA when the
-// workspace cannot be had.
+// s = the singular values of a, which is destroyed. Answers LAPACK's info
+// (> 0 no convergence, < 0 a refused argument or a matrix holding NaN), or
+// kNoWorkspaceInfo (lapack.h) when the workspace cannot be had; s is then
+// all NA.
 [[nodiscard]] int32_t singularValues(DblMatrix& a, DblVector& s);
 
 // a = U diag(s) V': U (m x k) replaces the first k columns of a and the first
 // k rows of V' go to vt (leading dimension at least k). Answers LAPACK's info;
-// after a failure to converge, or without workspace, s, a and vt are all NA.
+// after any failure s, a and vt are all NA.
 [[nodiscard]] int32_t singularValueDecompose(DblMatrix& a, DblVector& s, DblMatrix& vt);
 
 // The largest over the smallest singular value of a, which is unchanged.
 // Infinite (NA) for a singular matrix; NA with error 6 when the values do not
-// converge, and NA for a matrix without rows or columns.
+// converge; NA without an error for a matrix holding NA or without rows or
+// columns.
 [[nodiscard]] double conditionNumberSvd(const DblMatrix& a);
 
 }  // namespace tamrix

@@ -115,6 +115,22 @@ TEST(ConditionNumberSvd, SingularAndEmptyMatricesGiveNA) {
   EXPECT_THAT(0, HasPendingError(0));
 }
 
+TEST(SingularValues, MatrixHoldingNAGivesNAValues) {
+  threadErrorClear();
+  for (const double missing : {NA, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(missing);
+    Dense a = testing::randomDense(3, 3, 85);
+    a.at(1, 1) = missing;
+    EXPECT_TRUE(isNA(conditionNumberSvd(a.view())));
+    EXPECT_THAT(0, HasPendingError(0));
+    DblMatrix view = a.view();
+    DblVector s;
+    s.allocate(3);
+    (void)singularValues(view, s);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(isNA(s[i])) << i;
+  }
+}
+
 TEST(ConditionNumberSvd, MatchesTheRatioOfAKnownSpectrum) {
   const Dense u0 = testing::randomOrthonormal(6, 6, 91);
   const Dense v0 = testing::randomOrthonormal(6, 6, 92);
