@@ -216,7 +216,10 @@ class DblMatrix : public VecView {
   // singular matrix, NA mantissa when no copy can be made.
   void determinantLU(double& mantissa, int32_t& exponent) const;
   // This square matrix becomes its inverse. Answers the LU code: non-zero
-  // when the matrix is singular, this then holding its LU factors.
+  // when the matrix is singular, this then holding its LU factors; -1, with
+  // this all NA, when regular factors give no inverse (values that are not
+  // finite, or no workspace), and kNoWorkspaceInfo (lapack.h) when the
+  // pivots cannot be had.
   [[nodiscard]] int32_t invertLU();
   // r = (x*C + c*I)'^-1 * (the block-lagged product of b and C with x and
   // c, accumulateBlockLaggedProducts), with w (square, the order of C's
