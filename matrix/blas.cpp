@@ -248,4 +248,18 @@ void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy) {
   cblas_dswap(n, lowestAddress(x, n, incx), incx, lowestAddress(y, n, incy), incy);
 }
 
+void drotg(double a, double b, double& r, double& c, double& s) {
+  cblas_drotg(&a, &b, &c, &s);
+  r = a;
+}
+
+void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx) {
+  if (n <= 0) return;
+  TAMRIX_KERNEL_CHECK(incx != 0, "a triangular product needs a nonzero stride");
+  cblas_dtpmv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
+              isTransposed(trans) ? CblasTrans : CblasNoTrans,
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx),
+              incx);
+}
+
 }  // namespace tamrix::blas

@@ -77,4 +77,13 @@ void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y
 // Interchanges x and y element by element.
 void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy);
 
+// Rotations and packed triangular products of the decompositions and
+// factor updates.
+
+// The plane rotation that zeroes b against a: c*a + s*b = r and
+// -s*a + c*b = 0 (r carries the library's sign convention).
+void drotg(double a, double b, double& r, double& c, double& s);
+// x = op(T)*x for the packed triangle T (uplo, trans and diag as in dtpsv).
+void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx);
+
 }  // namespace tamrix::blas

@@ -197,6 +197,41 @@ class DblMatrix : public VecView {
   // the diagonal) the upper triangle of the block gets the same values.
   void setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, double x);
   void addSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, double x);
+
+  // Products with a square or symmetric matrix in place (the square b of the
+  // order that the product needs): A = alpha*B*A, alpha*B'*A, alpha*A*B,
+  // alpha*A*B', alpha*S*A (s of order rows) and alpha*A*S (s of order cols).
+  void premultiplyByMatrix(const DblMatrix& b, double alpha);
+  void premultiplyByTransposed(const DblMatrix& b, double alpha);
+  void postmultiplyByMatrix(const DblMatrix& b, double alpha);
+  void postmultiplyByTransposed(const DblMatrix& b, double alpha);
+  void leftMultiplyBySymmetric(const SymmMatrix& s, double alpha);
+  void premultiplyBySymm(const SymmMatrix& s, double alpha);
+  // This n x n = alpha*S*B + beta*this for the symmetric s and b of order n.
+  void setSymmetricProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha, double beta);
+
+  // Drivers over the LU and QR factorisations.
+  // The determinant of this square matrix, unchanged, as mantissa*2^exponent
+  // from the LU factors of a copy; (0, 0) when the factorisation meets a
+  // singular matrix, NA mantissa when no copy can be made.
+  void determinantLU(double& mantissa, int32_t& exponent) const;
+  // This square matrix becomes its inverse. Answers the LU code: non-zero
+  // when the matrix is singular, this then holding its LU factors; -1, with
+  // this all NA, when regular factors give no inverse (values that are not
+  // finite, or no workspace), and kNoWorkspaceInfo (lapack.h) when the
+  // pivots cannot be had.
+  [[nodiscard]] int32_t invertLU();
+  // r = (x*C + c*I)'^-1 * (the block-lagged product of b and C with x and
+  // c, accumulateBlockLaggedProducts), with w (square, the order of C's
+  // columns) as work: C is read as square blocks whose sum enters x*C. C is
+  // reordered during the call and restored. False, with r all +infinity and
+  // error 15, when x*C + c*I is singular.
+  [[nodiscard]] static bool regularisedInverseProduct(DblMatrix& r, DblMatrix& w, const DblMatrix& b,
+                                                      DblMatrix& cMatrix, double x, double c);
+  // This (rows >= cols) becomes a random matrix with orthonormal columns,
+  // uniformly distributed: the orthogonal factor of a matrix of standard
+  // normal draws of g, each column turned so that R's diagonal is positive.
+  void setRandomOrthogonal(RndGen& g);
 };
 
 // a kron b in new storage from the default allocator; empty, with error 1

@@ -91,4 +91,53 @@ void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t*
 [[nodiscard]] int32_t dpbcon(char uplo, int32_t n, int32_t kd, const double* ab, int32_t ldab,
                              double anorm, double& rcond, double* work, int32_t* iwork);
 
+// Singular value and eigen decompositions. Each answers LAPACK's info as
+// above: k > 0 means the iteration did not converge. Workspaces are the
+// caller's, of the fixed sizes given; the engine's routines take them from
+// the thread's stack allocator and never ask the library for a size.
+
+// What the engine's decomposition routines answer in place of LAPACK's info
+// when their workspace could not be had (error 2 is already set); the
+// library never answers it.
+inline constexpr int32_t kNoWorkspaceInfo = -1000;
+
+// Singular values (jobz 'N') of the m x n block A, destroyed; s receives
+// min(m, n) values, descending. lwork >= 3k + max(max(m, n), 7k) with
+// k = min(m, n) (at least 1), iwork 8k.
+[[nodiscard]] int32_t dgesdd(char jobz, int32_t m, int32_t n, double* a, int32_t lda, double* s,
+                             double* u, int32_t ldu, double* vt, int32_t ldvt, double* work,
+                             int32_t lwork, int32_t* iwork);
+// The singular value decomposition by QR iteration; jobu 'O' puts the first
+// k columns of U into A, jobvt 'S' the first k rows of V' into vt.
+// lwork >= max(3k + max(m, n), 5k, 1).
+[[nodiscard]] int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t lda,
+                             double* s, double* u, int32_t ldu, double* vt, int32_t ldvt,
+                             double* work, int32_t lwork);
+// Eigenvalues (ascending) and, with jobz 'V', eigenvectors (columns of z) of
+// the packed symmetric matrix ap, destroyed. Divide and conquer: lwork >=
+// 1 + 6n + n^2 and liwork >= 3 + 5n for vectors, 2n and 1 for values alone
+// (1 and 1 for n <= 1). QR iteration: work 3n.
+[[nodiscard]] int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z,
+                             int32_t ldz, double* work, int32_t lwork, int32_t* iwork,
+                             int32_t liwork);
+[[nodiscard]] int32_t dspev(char jobz, char uplo, int32_t n, double* ap, double* w, double* z,
+                            int32_t ldz, double* work);
+// Hessenberg reduction of the n x n A (rows and columns ilo..ihi, 1-based),
+// the orthogonal factor formed from its reflectors, and the Schur form of
+// the Hessenberg matrix (job 'S'; compz 'V' multiplies z by the Schur
+// vectors). lwork >= max(1, n) for each.
+[[nodiscard]] int32_t dgehrd(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda,
+                             double* tau, double* work, int32_t lwork);
+[[nodiscard]] int32_t dorghr(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda,
+                             const double* tau, double* work, int32_t lwork);
+[[nodiscard]] int32_t dhseqr(char job, char compz, int32_t n, int32_t ilo, int32_t ihi, double* h,
+                             int32_t ldh, double* wr, double* wi, double* z, int32_t ldz,
+                             double* work, int32_t lwork);
+// Eigenvalues (real and imaginary parts; a complex pair is adjacent, the
+// positive imaginary part first) and optional eigenvectors of the general
+// n x n A, destroyed. lwork >= max(1, 3n) without vectors, 4n with them.
+[[nodiscard]] int32_t dgeev(char jobvl, char jobvr, int32_t n, double* a, int32_t lda, double* wr,
+                            double* wi, double* vl, int32_t ldvl, double* vr, int32_t ldvr,
+                            double* work, int32_t lwork);
+
 }  // namespace tamrix::lapack

@@ -314,6 +314,103 @@ class SymmMatrix : public VecView {
   // New storage for order n, contents not kept, when the order differs.
   // Order 0 on the shared empty block after error 1 or 2.
   void setOrder(int32_t n, IAllocator& allocator = defaultAllocator());
+
+  // Eigen decompositions and spectral functions (eigen_decompositions.h has
+  // the general-matrix forms). Values come descending in a contiguous vector
+  // of n, vectors as the columns of an n x n matrix in the same order.
+
+  // Values and vectors of s, which is destroyed, by divide and conquer or,
+  // with the flag clear, by QR iteration. Answers LAPACK's info: after a
+  // failure to converge (> 0) values and vectors are all NA;
+  // kNoWorkspaceInfo (lapack.h), likewise NA, when the workspace cannot be had.
+  [[nodiscard]] static int32_t eigenDecompose(DblVector& values, DblMatrix& vectors, SymmMatrix& s,
+                                              bool divideAndConquer);
+  // The values alone, by divide and conquer; s is destroyed.
+  [[nodiscard]] static int32_t eigenvalues(DblVector& values, SymmMatrix& s);
+  // This (order n) = the pseudo-inverse of s, which is unchanged: the terms
+  // z z'/lambda over the eigenvalues with |lambda| >= n*lambda_1*tol and
+  // lambda != 0. z is n x n scratch. All NA with error 5 when the
+  // decomposition fails.
+  void setPseudoInverse(const SymmMatrix& s, DblMatrix& z, double tol);
+  // Makes this the pseudo-inverse of s in storage from the calling thread's
+  // stack allocator: release it before any storage taken from that
+  // allocator earlier.
+  void initPseudoInverse(const SymmMatrix& s, double tol);
+  // This becomes f(S), rebuilt from the eigen decomposition with z (n x n)
+  // and values (n) as scratch. Answers 0; -1 when the decomposition failed;
+  // i + 1 when f gave NA at the i-th eigenvalue (descending), the matrix then
+  // only partly rebuilt.
+  [[nodiscard]] int32_t applyEigenFunction(DblMatrix& z, DblVector& values, double (*f)(double));
+  // This = f(s) in new storage; all NA with error 5 when the decomposition
+  // fails, with error 4 when f gives NA.
+  void initEigenFunction(const SymmMatrix& s, double (*f)(double));
+  // The same with f(lambda) = lambda^x (a negative eigenvalue with a
+  // fractional x gives NA).
+  [[nodiscard]] int32_t applyEigenPower(DblMatrix& z, DblVector& values, double x);
+  void initEigenPower(const SymmMatrix& s, double x);
+
+  // Congruence transforms and related symmetric products. This is the
+  // result C of order n; products accumulate as C = alpha*product + beta*C,
+  // beta = 0 never reading C. Only the lower triangle is formed.
+
+  // C = alpha*B'SB + beta*C: s of order m, b m x n.
+  void setCongruence(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
+  // C = alpha*BSB' + beta*C: s of order k, b n x k.
+  void setCongruenceTransposed(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
+  // C = alpha*BSB + beta*C for the symmetric s and b of order n.
+  void setSymmetricTripleProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha,
+                                 double beta);
+  // C = alpha*X diag(w) X' + beta*C: x n x p, w p weights.
+  void setWeightedOuterProducts(const DblMatrix& x, const DblVector& w, double alpha, double beta);
+  // C = alpha*S diag(w) S + beta*C.
+  void setWeightedSquare(const SymmMatrix& s, const DblVector& w, double alpha, double beta);
+  // C = alpha*B'S^-1 B + beta*C from the packed Cholesky factor l of S (order
+  // m) and b m x n. A zero on l's diagonal gives C all NA with error 15.
+  void setInverseCongruence(const SymmMatrix& l, const DblMatrix& b, double alpha, double beta);
+  // C = alpha*B'(Sb kron Sa)B + beta*C: sb of order q, sa of order p, b pq x n.
+  void setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& sa, const DblMatrix& b,
+                              double alpha, double beta);
+  // C = beta*C + alpha*(BS + SB') with b's first n columns.
+  void addSymmetrizedProduct(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
+
+  // Transforms with a packed lower Cholesky factor l of Sigma = l*l' (same
+  // order), sweeps over ranges of pivots, and the pivoted Cholesky.
+
+  // This (a change dSigma) becomes the first-order change dL of the factor:
+  // L*Phi(L^-1 dSigma L^-T), Phi taking the lower triangle with the diagonal
+  // halved. Held as a lower triangle.
+  void setCholeskyDerivative(const SymmMatrix& l);
+  // S = L^-1 S L^-T, S = L^-T S L^-1 and S = Sigma^-1 S Sigma^-1.
+  void lowerInverseCongruence(const SymmMatrix& l);
+  void upperInverseCongruence(const SymmMatrix& l);
+  void inverseSandwich(const SymmMatrix& l);
+  // With the trailing k pivots swept and the middle columns a..n-k-1 already
+  // swept on them, completes that sweep for the leading a columns.
+  void sweepLeadingColumnsOnTrailing(int32_t a, int32_t k);
+  // Sweeps the pivots first, first + step, ... <= last (sweep's flags, y and
+  // scalar). Answers 0 when all were swept (also for an empty range or a
+  // step below 1), else 1 + the first pivot found zero; kNoWorkspaceInfo
+  // (lapack.h) when the scratch cannot be had, here and below.
+  [[nodiscard]] int32_t sweepRange(const IndexRange& range, bool reverse, DblVector* y,
+                                   double* scalar);
+  // Sweeps each pivot p of the range whose current |S(p, p)| is above tol
+  // times its value before any sweep. At the first other pivot: with
+  // allowSkip clear, answers p + 1 at once; with it set, row and column p
+  // become 0 and the pivot is counted. Answers 0 or that count.
+  [[nodiscard]] int32_t sweepRangeWithTolerance(const IndexRange& range, bool allowSkip, double tol);
+  // Cholesky with complete diagonal pivoting: this becomes the factor of
+  // P S P', pivots the interchanges (at step l, l and pivots[l] >= l). Answers
+  // 0, or l + 1 when the largest remaining diagonal at step l is not
+  // positive (the pivots from l on then name themselves). rcond, when given,
+  // receives the reciprocal condition estimate, 0 after a failure.
+  [[nodiscard]] int32_t choleskyPivoted(IntVector& pivots, double* rcond);
+
+  // Drivers. The discrete Lyapunov (Stein) equation Y = A Y A' + Q: this
+  // holds Q on entry, Y on return; a is unchanged; z (n x n) receives the
+  // Schur vectors, wr and wi (contiguous, n) the eigenvalues of a. False,
+  // with this all NA, when an eigenvalue's modulus is above 1 (exactly 1
+  // passes), and with error 5 when the Schur form cannot be computed.
+  [[nodiscard]] bool solveStein(const DblMatrix& a, DblMatrix& z, DblVector& wr, DblVector& wi);
 };
 
 // Adds a to T(idx[k], idx[j]) for all k >= j of the packed symmetric matrix of

@@ -1,0 +1,192 @@
+// Givens and hyperbolic row updates of a triangular factor, and the rank-one
+// update of a QR factorisation.
+
+#include "matrix/rotation_updates.h"
+
+#include <cmath>
+
+#include "matrix/blas.h"
+#include "matrix/factorisation_support.h"
+#include "matrix/kernel_checks.h"
+#include "matrix/lapack.h"
+#include "matrix/numeric_helpers.h"
+
+namespace tamrix {
+namespace {
+
+using factorisation::hasRoom;
+using factorisation::scratchDoubles;
+
+// R(i, j), j >= i, of a factor held row by row.
+double& factorElement(const SymmMatrix& r, int32_t i, int32_t j) { return *r.elementAddress(j, i); }
+
+struct Rotation {
+  double r;
+  double c;
+  double s;
+};
+
+// The rotation with c*a + s*b = r and -s*a + c*b = 0, turned so that r is
+// not negative.
+Rotation rotationFor(double a, double b) {
+  Rotation g{};
+  blas::drotg(a, b, g.r, g.c, g.s);
+  if (g.r < 0.0) {
+    g.r = -g.r;
+    g.c = -g.c;
+    g.s = -g.s;
+  }
+  return g;
+}
+
+void checkOperands(const SymmMatrix& r, const DblVector& x, const DblVector* z) {
+  TAMRIX_KERNEL_CHECK(x.length >= r.order && (z == nullptr || z->length >= r.order),
+                      "one value per row of the factor");
+  (void)r;
+  (void)x;
+  (void)z;
+}
+
+// t = w*x in new scratch; rho = w*rho.
+DblVector scaledRow(const DblVector& x, int32_t n, double w, double* rho) {
+  DblVector t = scratchDoubles(n);
+  if (!hasRoom(t, n)) return t;
+  for (int32_t j = 0; j < n; ++j) t[j] = w * x[j];
+  if (rho != nullptr) *rho *= w;
+  return t;
+}
+
+}  // namespace
+
+void givensAddRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z, double* rho) {
+  const int32_t n = r.order;
+  checkOperands(r, x, z);
+  DblVector t = scaledRow(x, n, w, rho);
+  if (!hasRoom(t, n)) return;
+  for (int32_t i = 0; i < n; ++i) {
+    if (t[i] == 0.0) continue;
+    const Rotation g = rotationFor(factorElement(r, i, i), t[i]);
+    factorElement(r, i, i) = g.r;
+    double* row = &factorElement(r, i, i);
+    for (int32_t j = i + 1; j < n; ++j) {
+      const double rij = row[j - i];
+      row[j - i] = g.c * rij + g.s * t[j];
+      t[j] = g.c * t[j] - g.s * rij;
+    }
+    if (z != nullptr && rho != nullptr) {
+      const double zi = (*z)[i];
+      (*z)[i] = g.c * zi + g.s * *rho;
+      *rho = g.c * *rho - g.s * zi;
+    }
+  }
+}
+
+int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z,
+                            double* rho) {
+  const int32_t n = r.order;
+  checkOperands(r, x, z);
+  const double rhoIn = rho != nullptr ? *rho : 0.0;
+  DblVector t = scaledRow(x, n, w, rho);
+  if (!hasRoom(t, n)) {
+    if (rho != nullptr) *rho = rhoIn;
+    return lapack::kNoWorkspaceInfo;
+  }
+  int32_t i = 0;
+  // The strict test stops at |R(i, i)| = |t(i)|, where no hyperbolic
+  // rotation exists, and at NaN.
+  for (; i < n && std::fabs(factorElement(r, i, i)) > std::fabs(t[i]); ++i) {
+    double ch = 1.0;
+    double sh = 0.0;
+    hyperbolicRotation(ch, sh, factorElement(r, i, i), t[i]);
+    double* row = &factorElement(r, i, i);
+    for (int32_t j = i; j < n; ++j) {
+      const double rij = row[j - i];
+      row[j - i] = ch * rij - sh * t[j];
+      t[j] = ch * t[j] - sh * rij;
+    }
+    if (z != nullptr && rho != nullptr) {
+      const double zi = (*z)[i];
+      (*z)[i] = ch * zi - sh * *rho;
+      *rho = ch * *rho - sh * zi;
+    }
+  }
+  if (i == n) return 0;
+  r.trailingSubmatrix(i).fill(0.0);
+  if (z != nullptr && rho != nullptr) {
+    for (int32_t j = i; j < n; ++j) (*z)[j] = 0.0;
+    *rho = 0.0;
+  }
+  return i + 1;
+}
+
+void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblVector* z,
+                     DblMatrix* q) {
+  const int32_t n = r.order;
+  if (n <= 0) return;
+  TAMRIX_KERNEL_CHECK(u.length >= n && v.length >= n && (z == nullptr || z->length >= n) &&
+                          (q == nullptr || q->cols >= n),
+                      "one value per row of the factor");
+  DblVector g = scratchDoubles(n);
+  if (!hasRoom(g, n)) return;
+  const int32_t last = n - 1;
+  // Q's columns i and n-1 (both when given) rotated together.
+  const auto rotateQ = [q, last](int32_t i, double c, double s) {
+    if (q == nullptr) return;
+    for (int32_t k = 0; k < q->rows; ++k) {
+      const double qi = q->at(k, i);
+      const double ql = q->at(k, last);
+      q->at(k, i) = c * qi + s * ql;
+      q->at(k, last) = c * ql - s * qi;
+    }
+  };
+  const auto rotateZ = [z, last](int32_t i, double c, double s) {
+    if (z == nullptr) return;
+    const double zi = (*z)[i];
+    const double zl = (*z)[last];
+    (*z)[i] = c * zi + s * zl;
+    (*z)[last] = c * zl - s * zi;
+  };
+
+  // u is rotated into a*e(n-1) from the bottom up; each rotation mixes row i
+  // of R into the last row, which becomes the full spike row g.
+  g.fill(0.0);
+  g[last] = factorElement(r, last, last);
+  double a = u[last];
+  for (int32_t i = last - 1; i >= 0; --i) {
+    if (u[i] == 0.0) continue;
+    const Rotation rot = rotationFor(a, u[i]);
+    a = rot.r;
+    double* row = &factorElement(r, i, i);
+    for (int32_t j = i; j < n; ++j) {
+      const double rij = row[j - i];
+      row[j - i] = rot.c * rij - rot.s * g[j];
+      g[j] = rot.c * g[j] + rot.s * rij;
+    }
+    rotateQ(i, rot.c, -rot.s);
+    rotateZ(i, rot.c, -rot.s);
+  }
+  blas::daxpy(n, a, v.data, v.stride, g.data, 1);
+
+  // The spike row is rotated back into the rows above, left to right.
+  for (int32_t j = 0; j < last; ++j) {
+    if (g[j] == 0.0) continue;
+    const Rotation rot = rotationFor(factorElement(r, j, j), g[j]);
+    factorElement(r, j, j) = rot.r;
+    double* row = &factorElement(r, j, j);
+    for (int32_t k = j + 1; k < n; ++k) {
+      const double rjk = row[k - j];
+      row[k - j] = rot.c * rjk + rot.s * g[k];
+      g[k] = rot.c * g[k] - rot.s * rjk;
+    }
+    rotateQ(j, rot.c, rot.s);
+    rotateZ(j, rot.c, rot.s);
+  }
+  factorElement(r, last, last) = g[last];
+  if (g[last] < 0.0) {
+    factorElement(r, last, last) = -g[last];
+    if (z != nullptr) (*z)[last] = -(*z)[last];
+    if (q != nullptr) blas::dscal(q->rows, -1.0, &q->at(0, last), 1);
+  }
+}
+
+}  // namespace tamrix
