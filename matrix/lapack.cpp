@@ -45,4 +45,22 @@ void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t*
   LAPACK_dlapmt(&direction, &mm, &nn, x, &ldxx, reinterpret_cast<lapack_int*>(k));
 }
 
+int32_t dgeev(char jobvl, char jobvr, int32_t n, double* a, int32_t lda, double* wr, double* wi,
+              double* vl, int32_t ldvl, double* vr, int32_t ldvr, double* work, int32_t lwork) {
+  if (n <= 0) return 0;
+  const bool vectors = jobvl == 'V' || jobvl == 'v' || jobvr == 'V' || jobvr == 'v';
+  TAMRIX_KERNEL_CHECK(lda >= n && lwork >= (vectors ? 4 : 3) * n, "dgeev shape");
+  const char l[2] = {jobvl, '\0'};
+  const char r[2] = {jobvr, '\0'};
+  const lapack_int nn = n;
+  const lapack_int ldaa = lda;
+  // The library wants real leading dimensions even for vectors it does not form.
+  const lapack_int ldl = std::max(ldvl, 1);
+  const lapack_int ldr = std::max(ldvr, 1);
+  const lapack_int lw = lwork;
+  lapack_int info = 0;
+  LAPACK_dgeev(l, r, &nn, a, &ldaa, wr, wi, vl, &ldl, vr, &ldr, work, &lw, &info);
+  return static_cast<int32_t>(info);
+}
+
 }  // namespace tamrix::lapack

@@ -91,4 +91,15 @@ void dlapmt(bool forward, int32_t m, int32_t n, double* x, int32_t ldx, int32_t*
 [[nodiscard]] int32_t dpbcon(char uplo, int32_t n, int32_t kd, const double* ab, int32_t ldab,
                              double anorm, double& rcond, double* work, int32_t* iwork);
 
+// Eigenvalues of a general matrix, for the stability test of a VAR's
+// companion matrix: the n x n block A is destroyed; wr and wi receive the
+// real and imaginary parts (n each, a conjugate pair together, positive
+// imaginary part first). jobvl and jobvr 'V' also form the left and right
+// eigenvectors in vl and vr (ld >= n), 'N' leaves them alone (they may then
+// be null). lwork >= max(1, 3n) without vectors, 4n with. Answers info; k > 0
+// when the QR iteration did not converge (wr, wi from k on are then valid).
+[[nodiscard]] int32_t dgeev(char jobvl, char jobvr, int32_t n, double* a, int32_t lda, double* wr,
+                            double* wi, double* vl, int32_t ldvl, double* vr, int32_t ldvr,
+                            double* work, int32_t lwork);
+
 }  // namespace tamrix::lapack
