@@ -9,13 +9,15 @@
 // Threaded_inner adds its parts under the pool's lock in the order they
 // finish, so its result may differ in the last bits from run to run; the
 // other three keep each part's result apart and add them on the starting
-// thread in part order. A task built while another pool task runs has one
-// part and runs on the calling thread. Errors of the parts (a user break
-// first) reach the caller's error record through the pool.
+// thread in part order. A task holds views of its operands, which share
+// their storage. A task built while another pool task runs has one part and
+// runs on the calling thread. Errors of the parts (a user break first) reach
+// the caller's error record through the pool.
 
 #include <array>
 #include <cstdint>
 
+#include "matrix/column_list.h"
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
 #include "matrix/symm_matrix.h"
@@ -23,7 +25,6 @@
 
 namespace tamrix {
 
-class ColumnList;
 class IntVector;
 
 // The product rows [start, end) of one part; step is 1.
@@ -50,8 +51,8 @@ class Threaded_inner final : public ThreadedTask {
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
-  SymmMatrix& s;
-  const ColumnList& x;
+  SymmMatrix s;
+  ColumnList x;
   const IntVector* idx;
   const DblVector* w;
   const IntVector* idxW;
@@ -78,11 +79,11 @@ class Threaded_inner_with_shift final : public ThreadedTask {
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
-  SymmMatrix& s;
-  const ColumnList& x;
+  SymmMatrix s;
+  ColumnList x;
   const IntVector* idx;
   const DblVector* w;
-  const DblVector& shift;
+  DblVector shift;
   const IntVector* idxW;
   double p;
   double alpha;
@@ -110,10 +111,10 @@ class Threaded_inner_xb final : public ThreadedTask {
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
-  SymmMatrix& s;
-  const ColumnList& x;
+  SymmMatrix s;
+  ColumnList x;
   const IntVector* idxX;
-  const DblMatrix& b;
+  DblMatrix b;
   const ColumnList* y;
   const IntVector* idxY;
   const DblVector* w;
@@ -143,10 +144,10 @@ class Threaded_mult final : public ThreadedTask {
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
-  DblMatrix& c;
-  const ColumnList& x;
+  DblMatrix c;
+  ColumnList x;
   const IntVector* idxX;
-  const ColumnList& y;
+  ColumnList y;
   const IntVector* idxY;
   const DblVector* w;
   const IntVector* idxW;
