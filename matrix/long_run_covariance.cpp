@@ -282,7 +282,8 @@ void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector*
   if (sum.cols != kk) return;
   sum.fill(0.0);
   const bool whitened = prewhitening != nullptr && prewhitening->rows > 0;
-  const int32_t* trendPositions = positions != nullptr ? positions->data : nullptr;
+  const int32_t* trendPositions =
+      positions != nullptr && positions->length > 0 ? listData(positions) : nullptr;
   prewhitening::Filter filter;
   if (whitened) filter = prewhitening::makeFilter(*prewhitening, flags, trendPositions);
   const Sink sink{SinkKind::kColumn, nullptr, &sum, 1.0};

@@ -110,6 +110,8 @@ bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coe
                         int32_t flags, double b, double c, DblVector* eigRe, DblVector* eigIm) {
   const int32_t d = coefficients.rows;
   const int32_t k = s.order;
+  TAMRIX_KERNEL_CHECK(q.order == d && (d == 0 || coefficients.cols == k),
+                      "the state covariance has order p*k");
   DblMatrix f = scratchMatrix(d, d);
   DblMatrix full = scratchMatrix(d, d);
   DblVector re;
