@@ -37,6 +37,33 @@ RowRange callRows(const RowRange* range, int32_t rows) {
   return range != nullptr ? *range : RowRange{0, rows};
 }
 
+// The library takes a lock shared by all threads to find scratch for a
+// matrix-vector product whose operands pass about 256 doubles, so pool parts
+// that make many such calls wait on each other. The block products go in
+// slices of rows that keep each call below it; blocks of many columns, whose
+// calls carry more work, go whole.
+constexpr int32_t kUnlockedGemvDoubles = 240;
+constexpr int32_t kSlicedColumns = 176;
+
+int32_t gemvSliceRows(int32_t columns, int32_t rows) {
+  return columns <= kSlicedColumns ? std::min(rows, kUnlockedGemvDoubles - columns) : rows;
+}
+
+// The lower triangle of S(0..k-1) += the product of n rows of the block
+// (packedCrossProductBlock), slice by slice; beta applies to the first slice.
+void packedCrossProductRows(int32_t k, int32_t n, double alpha, const double* xb, int32_t ld,
+                            double beta, SymmMatrix& s, int32_t skip, const double* w,
+                            double* scratch) {
+  const int32_t slice = gemvSliceRows(k, n);
+  double factor = beta;
+  for (int32_t at = 0; at < n; at += slice) {
+    const int32_t m = std::min(slice, n - at);
+    packedCrossProductBlock(k, m, alpha, xb + at, ld, factor, s.data, s.order, skip,
+                            w != nullptr ? w + at : nullptr, scratch);
+    factor = 1.0;
+  }
+}
+
 // Multiplies rows 0..n-1 of the m columns at `block` by the weights.
 void weightRows(int32_t n, int32_t m, const double* weights, double* block, int32_t ld) {
   const int32_t one = 1;
@@ -186,8 +213,8 @@ void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector
     const int32_t n = std::min(blockRows, r.end - at);
     gatherRows(xb, blockRows, x, k, ix, at, n);
     if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
-    packedCrossProductBlock(k, n, alpha, xb, blockRows, factor, s.data, s.order, skip,
-                            weighted ? wb : nullptr, scratch);
+    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
+                           scratch);
     factor = 1.0;
     at += n;
   }
@@ -240,8 +267,8 @@ void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector
                                       : sumStridedDoubles(&n, column, &one);
       }
     }
-    packedCrossProductBlock(k, n, alpha, xb, blockRows, factor, s.data, s.order, 0,
-                            weighted ? wb : nullptr, scratch);
+    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, 0, weighted ? wb : nullptr,
+                           scratch);
     factor = 1.0;
     at += n;
   }
@@ -296,20 +323,27 @@ void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* i
     blas::dgemm('N', 'N', n, ky, kx, 1.0, xb, blockRows, b.data, b.ld, y != nullptr ? -1.0 : 0.0,
                 ub, blockRows);
     if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
-    for (int32_t i = 0; i < ky; ++i) {
-      const double* u = ub + static_cast<ptrdiff_t>(blockRows) * i;
-      const double* v = u;
-      if (weighted) {
-        kernel_loops::multiplyDoubles(n, wb, 1, u, 1, scratch, 1);
-        v = scratch;
-        if (g != nullptr) blas::dgemv('T', n, kx, 1.0, xb, blockRows, v, 1, gFactor, &g->at(0, i), 1);
-      }
-      blas::dgemv('T', n, ky - i, alpha, u, blockRows, v, 1, factor, s.elementAddress(i, i), 1);
-    }
     if (g != nullptr && !weighted) {
       blas::dgemm('T', 'N', kx, ky, n, 1.0, xb, blockRows, ub, blockRows, gFactor, g->data, g->ld);
     }
-    factor = 1.0;
+    const int32_t slice = gemvSliceRows(std::max(kx, ky), n);
+    for (int32_t first = 0; first < n; first += slice) {
+      const int32_t m = std::min(slice, n - first);
+      for (int32_t i = 0; i < ky; ++i) {
+        const double* u = ub + static_cast<ptrdiff_t>(blockRows) * i + first;
+        const double* v = u;
+        if (weighted) {
+          kernel_loops::multiplyDoubles(m, wb + first, 1, u, 1, scratch, 1);
+          v = scratch;
+          if (g != nullptr) {
+            blas::dgemv('T', m, kx, 1.0, xb + first, blockRows, v, 1, gFactor, &g->at(0, i), 1);
+          }
+        }
+        blas::dgemv('T', m, ky - i, alpha, u, blockRows, v, 1, factor, s.elementAddress(i, i), 1);
+      }
+      factor = 1.0;
+      if (weighted) gFactor = 1.0;
+    }
     gFactor = 1.0;
     at += n;
   }

@@ -34,8 +34,9 @@ inline constexpr int32_t kPrewhitenFromLagZero = 2;
 inline constexpr int32_t kPrewhitenDiagonal = 4;
 // A linear trend: the observation's position, or its row number without positions.
 inline constexpr int32_t kPrewhitenTrend = 8;
-// Row index lists give the first row of a contiguous run: observation t is
-// row list[0] + t, for t below the list's length.
+// The prewhitening regression's row index lists give the first row of a
+// contiguous run: observation t is row list[0] + t, for t below the list's
+// length.
 inline constexpr int32_t kPrewhitenRunStart = 0x20000;
 
 // S (order k) = alpha*Omega + beta*S, Omega = K[0]*Gamma_0 + sum over j >= 1

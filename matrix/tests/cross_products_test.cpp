@@ -220,9 +220,9 @@ TEST(CrossProducts, ShiftedProductAndShiftedSums) {
 
 // U = X*B - Y (or X*B): S = alpha*U'WU + beta*S and G = X'WU.
 TEST(CrossProducts, ResidualProductAndGradientWithAndWithoutWeights) {
-  ColumnData x(150, 3, 41);
-  ColumnData y(150, 2, 42);
-  WeightData w(testing::randomWeights(150, 43));
+  ColumnData x(600, 3, 41);
+  ColumnData y(600, 2, 42);
+  WeightData w(testing::randomWeights(600, 43));
   Dense b(3, 2);
   b.at(0, 0) = 0.5;
   b.at(1, 0) = -1.0;
@@ -233,8 +233,8 @@ TEST(CrossProducts, ResidualProductAndGradientWithAndWithoutWeights) {
   for (const bool weighted : {false, true}) {
     for (const bool withY : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "weighted " << weighted << ", with Y " << withY);
-      Dense u(150, 2);
-      for (int32_t r = 0; r < 150; ++r) {
+      Dense u(600, 2);
+      for (int32_t r = 0; r < 600; ++r) {
         for (int32_t j = 0; j < 2; ++j) {
           double v = withY ? -y.get(r, j) : 0.0;
           for (int32_t i = 0; i < 3; ++i) v += x.get(r, i) * b.at(i, j);
@@ -243,7 +243,7 @@ TEST(CrossProducts, ResidualProductAndGradientWithAndWithoutWeights) {
       }
       Dense uu(2, 2);
       Dense xu(3, 2);
-      for (int32_t r = 0; r < 150; ++r) {
+      for (int32_t r = 0; r < 600; ++r) {
         const double wr = weighted ? w.values[static_cast<size_t>(r)] : 1.0;
         for (int32_t j = 0; j < 2; ++j) {
           for (int32_t i = 0; i < 2; ++i) uu.at(i, j) += wr * u.at(r, i) * u.at(r, j);

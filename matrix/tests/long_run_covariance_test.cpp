@@ -450,6 +450,50 @@ TEST(Prewhitening, MatrixFormSumsTheResiduals) {
   }
 }
 
+TEST(Prewhitening, RunStartListsAndLagsFromZero) {
+  const int32_t rows = 80;
+  VarData data(rows);
+  // A list read as a run from its first entry gives the fit of the listed run.
+  std::vector<int32_t> run(60, -1);
+  run[0] = 12;
+  std::vector<int32_t> listed(60);
+  for (int32_t t = 0; t < 60; ++t) listed[static_cast<size_t>(t)] = 12 + t;
+  IndexData runList(run);
+  IndexData fullList(listed);
+  Dense byRun(3, 2);
+  Dense byList(3, 2);
+  DblMatrix runView = byRun.view();
+  DblMatrix listView = byList.view();
+  ColumnData e(rows, 2, 1);
+  ColumnData f(rows, 2, 1);
+  ASSERT_EQ(prewhiteningRegression(runView, nullptr, nullptr, e.list, &runList.view, data.u.list,
+                                   &runList.view, kPrewhitenConstant | kPrewhitenRunStart, nullptr,
+                                   nullptr, nullptr, 0.0),
+            0);
+  ASSERT_EQ(prewhiteningRegression(listView, nullptr, nullptr, f.list, &fullList.view, data.u.list,
+                                   &fullList.view, kPrewhitenConstant, nullptr, nullptr, nullptr,
+                                   0.0),
+            0);
+  EXPECT_EQ(byRun.data, byList.data);
+  EXPECT_EQ(e.values, f.values);
+
+  // A lag block at lag 0 of 0.5 I leaves half of every value.
+  Dense a(2, 2);
+  a.at(0, 0) = 0.5;
+  a.at(1, 1) = 0.5;
+  DblMatrix av = a.view();
+  WeightData k({1.0, 0.5});
+  Dense whitened(2, 2);
+  Dense plain(2, 2);
+  DblMatrix wv = whitened.view();
+  DblMatrix pv = plain.view();
+  longRunCovarianceMatrix(wv, data.u.list, nullptr, k.view, 3, &av, kPrewhitenFromLagZero, nullptr,
+                          nullptr, nullptr, 1.0, 0.0);
+  longRunCovarianceMatrix(pv, data.u.list, nullptr, k.view, 3, nullptr, 0, nullptr, nullptr, nullptr,
+                          0.25, 0.0);
+  expectDenseNear(whitened, plain, 1e-14);
+}
+
 TEST(Recolor, UndoesTheFilterOfTheLagBlocks) {
   Packed omega(2);
   omega.at(0, 0) = 2.0;
