@@ -2,6 +2,7 @@
 
 #include <cblas.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "matrix/kernel_checks.h"
@@ -251,6 +252,48 @@ void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy) {
 void drotg(double a, double b, double& r, double& c, double& s) {
   cblas_drotg(&a, &b, &c, &s);
   r = a;
+}
+
+double dnrm2(int32_t n, const double* x, int32_t incx) {
+  if (n <= 0) return 0.0;
+  if (incx == 0) return std::sqrt(static_cast<double>(n)) * std::fabs(x[0]);
+  // The norm does not depend on the direction of the walk.
+  return cblas_dnrm2(n, lowestAddress(x, n, incx), incx < 0 ? -incx : incx);
+}
+
+void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y,
+          int32_t incy, double* a, int32_t lda) {
+  if (m <= 0 || n <= 0 || alpha == 0.0) return;
+  TAMRIX_KERNEL_CHECK(lda >= m, "leading dimension below the row count");
+  if (incx == 0 || incy == 0) {
+    for (ptrdiff_t j = 0; j < n; ++j) {
+      const double t = alpha * y[at(j, incy)];
+      double* column = a + j * lda;
+      for (ptrdiff_t i = 0; i < m; ++i) column[i] += t * x[at(i, incx)];
+    }
+    return;
+  }
+  cblas_dger(CblasColMajor, m, n, alpha, lowestAddress(x, m, incx), incx,
+             lowestAddress(y, n, incy), incy, a, lda);
+}
+
+void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
+           double* ap) {
+  if (n <= 0 || alpha == 0.0) return;
+  if (incx == 0 || incy == 0) {
+    ptrdiff_t diagonal = 0;
+    for (ptrdiff_t j = 0; j < n; ++j) {
+      const double xj = alpha * x[at(j, incx)];
+      const double yj = alpha * y[at(j, incy)];
+      for (ptrdiff_t i = j; i < n; ++i) {
+        ap[diagonal + (i - j)] += x[at(i, incx)] * yj + y[at(i, incy)] * xj;
+      }
+      diagonal += n - j;
+    }
+    return;
+  }
+  cblas_dspr2(CblasColMajor, CblasLower, n, alpha, lowestAddress(x, n, incx), incx,
+              lowestAddress(y, n, incy), incy, ap);
 }
 
 void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx) {

@@ -83,6 +83,19 @@ void dswap(int32_t n, double* x, int32_t incx, double* y, int32_t incy);
 // The plane rotation that zeroes b against a: c*a + s*b = r and
 // -s*a + c*b = 0 (r carries the library's sign convention).
 void drotg(double a, double b, double& r, double& c, double& s);
+
+// The Euclidean norm, rank-one and rank-two updates and the packed
+// triangular product of the cross products, the long-run covariances and the
+// trust-region step.
+
+// The Euclidean norm of x, without overflow or underflow in the squares.
+[[nodiscard]] double dnrm2(int32_t n, const double* x, int32_t incx);
+// A = alpha*x*y' + A for the column-major m x n block A (lda >= m).
+void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y,
+          int32_t incy, double* a, int32_t lda);
+// S = alpha*(x*y' + y*x') + S for the symmetric S held as its lower packed triangle.
+void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
+           double* ap);
 // x = op(T)*x for the packed triangle T (uplo, trans and diag as in dtpsv).
 void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx);
 

@@ -37,6 +37,9 @@ class ColumnList : public VecView {
   // the array is shared with another list, or when the list has columns but
   // only the shared empty block; otherwise nothing.
   void ownColumnPointers();
+  // A new pointer array (default allocator) with a's columns followed by
+  // b's and a's row field; the columns themselves are shared, not copied.
+  void initConcat(const ColumnList& a, const ColumnList& b);
 
   // Sets the rows idx[k] of every column to value; without idx rows 0 up to the row field.
   void fillRows(double value, const IntVector* idx);

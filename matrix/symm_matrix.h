@@ -15,6 +15,7 @@ struct IndexRange;
 class DblVector;
 class DblMatrix;
 class IntVector;
+class ColumnList;
 class workIOFile;
 struct ObjRef;
 
@@ -43,6 +44,10 @@ class SymmMatrix : public VecView {
   void initOverStorage(const DblMatrix& view, int32_t m);
   // The same data read as order m.
   [[nodiscard]] SymmMatrix withOrder(int32_t m) const;
+  // New storage (default allocator) of order = the columns of x, holding the
+  // lower triangle of X'WX (cross_products.h) over its leading columns.
+  void initCrossProduct(const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                        const IntVector* idxW, double p, int32_t skip);
   // A copy of the packed elements in new storage from the default allocator.
   [[nodiscard]] SymmMatrix clone() const;
   // Keeps the leading principal submatrix of order min(old, new) in new

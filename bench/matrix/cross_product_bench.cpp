@@ -1,0 +1,91 @@
+// X'X for a million rows and 20 columns, the cross product under every
+// least-squares estimate: the engine on the thread pool, the engine on one
+// thread (a row range keeps a call on its thread), and a bare dsyrk of the
+// library on the same data. Each iteration times all three and reports the
+// pool's time; the counters to keep are speed_up (one thread over the pool)
+// and vs_dsyrk (pool over the library call, which runs on one thread).
+
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "app/shell/processor_count.h"
+#include "matrix/column_list.h"
+#include "matrix/cross_products.h"
+#include "matrix/symm_matrix.h"
+#include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kRows = 1'000'000;
+constexpr int32_t kColumns = 20;
+
+// The columns one after the other: a column list over them and the
+// library's column-major matrix see the same data.
+const std::vector<double>& data() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> v(static_cast<size_t>(kRows) * kColumns);
+    for (double& x : v) x = value(rng);
+    return v;
+  }();
+  return values;
+}
+
+void startPoolOnce() {
+  static const bool started = [] {
+    initThreadState(true, 0);
+    startThreadPool(configuredPoolSize());
+    return true;
+  }();
+  (void)started;
+}
+
+void BM_CrossProductXtX(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  startPoolOnce();
+  const std::vector<double>& x = data();
+  ColumnList list(kRows, kColumns);
+  for (int32_t j = 0; j < kColumns; ++j) {
+    list.columns[j] = const_cast<double*>(x.data()) + static_cast<size_t>(j) * kRows;
+  }
+  SymmMatrix s;
+  s.allocate(kColumns);
+  std::vector<double> c(static_cast<size_t>(kColumns) * kColumns);
+  const RowRange all{0, kRows};
+  double poolSeconds = 0.0;
+  double oneThreadSeconds = 0.0;
+  double librarySeconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    crossProductSymmColumns(s, list, nullptr, nullptr, nullptr, 1.0, 0, 1.0, 0.0, nullptr);
+    const auto t1 = Clock::now();
+    crossProductSymmColumns(s, list, nullptr, nullptr, nullptr, 1.0, 0, 1.0, 0.0, nullptr, &all);
+    const auto t2 = Clock::now();
+    cblas_dsyrk(CblasColMajor, CblasLower, CblasTrans, kColumns, kRows, 1.0, x.data(), kRows, 0.0,
+                c.data(), kColumns);
+    const auto t3 = Clock::now();
+    benchmark::DoNotOptimize(s.data);
+    benchmark::DoNotOptimize(c.data());
+    const double pool = std::chrono::duration<double>(t1 - t0).count();
+    poolSeconds += pool;
+    oneThreadSeconds += std::chrono::duration<double>(t2 - t1).count();
+    librarySeconds += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(pool);
+  }
+  state.counters["threads"] = threadPool()->threadCount();
+  state.counters["speed_up"] = oneThreadSeconds / poolSeconds;
+  state.counters["vs_dsyrk"] = poolSeconds / librarySeconds;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_CrossProductXtX)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+}  // namespace tamrix
