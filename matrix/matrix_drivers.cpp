@@ -86,7 +86,8 @@ bool DblMatrix::regularisedInverseProduct(DblMatrix& r, DblMatrix& w, const DblM
   // W = (x*(C_1 + ... + C_m) + c*I)'.
   w.foldAddColumns(cMatrix, x, 0.0);
   for (int32_t i = 0; i < k; ++i) w.at(i, i) += c;
-  w.transposeInPlace();
+  // W is one square block: this transpose takes any leading dimension.
+  w.transposeSquareBlocks();
   if (w.invertLU() != 0) {
     matrixEngineError(kEngineSingular);
     r.fill(std::numeric_limits<double>::infinity());
