@@ -13,6 +13,7 @@
 #include "matrix/symm_matrix.h"
 #include "matrix/tests/decomposition_test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/pool_test_support.h"
 
 namespace tamrix {
 namespace {
@@ -293,6 +294,40 @@ TEST(PartialledSweepMoments, WeightedListedRowsPartialledAndSwept) {
                                       : t22inv.at(i - a, j - a);
       EXPECT_NEAR(s.at(b + i, b + j), expected, 1e-10) << "(" << i << ", " << j << ")";
     }
+  }
+}
+
+// Many rows put the weighted product on the pool; the partialled and swept
+// result equals the one-thread result to rounding.
+TEST(PartialledSweepMoments, PoolResultEqualsOneThread) {
+  constexpr int32_t rows = 12000;
+  constexpr int32_t n = 5;
+  const Dense x = testing::randomDense(rows, n, 530);
+  std::vector<std::vector<double>> data(n, std::vector<double>(rows));
+  ColumnList list(rows, n);
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = 0; i < rows; ++i) data[j][i] = x.at(i, j);
+    list.columns[j] = data[j].data();
+  }
+  std::vector<int32_t> listed;
+  for (int32_t i = 0; i < rows; i += 2) listed.push_back(i);
+  std::vector<double> w(listed.size());
+  for (size_t r = 0; r < w.size(); ++r) w[r] = 0.5 + 1e-4 * static_cast<double>(r);
+  const auto count = static_cast<int32_t>(listed.size());
+  const IntVector rowList = IntVector::overData(listed.data(), count);
+  const DblVector weights = DblVector::overData(w.data(), count);
+
+  Packed single(n);
+  SymmMatrix singleView = single.view();
+  ASSERT_EQ(partialledSweepMoments(singleView, list, &rowList, &weights, nullptr, 1, 2), 0);
+  Packed pooled(n);
+  {
+    testing::ScopedPool pool(4);
+    SymmMatrix pooledView = pooled.view();
+    ASSERT_EQ(partialledSweepMoments(pooledView, list, &rowList, &weights, nullptr, 1, 2), 0);
+  }
+  for (size_t e = 0; e < single.data.size(); ++e) {
+    EXPECT_NEAR(pooled.data[e], single.data[e], 1e-11 * (1.0 + std::fabs(single.data[e]))) << e;
   }
 }
 
