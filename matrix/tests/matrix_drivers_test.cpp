@@ -83,17 +83,6 @@ TEST(InvertLU, InverseOrTheCodeWithTheFactors) {
   EXPECT_EQ(singular.at(1, 1), 2.0);  // the factors, not NA
 }
 
-// X = A X A' + Q checked by substitution.
-double steinResidual(const Packed& x, const Dense& a, const Packed& q) {
-  const Dense xf = x.full();
-  const Dense axa = product(product(a, xf), transposeOf(a));
-  double worst = 0.0;
-  for (int32_t j = 0; j < x.order; ++j) {
-    for (int32_t i = 0; i < x.order; ++i) worst = std::max(worst, std::fabs(xf.at(i, j) - axa.at(i, j) - q.at(i, j)));
-  }
-  return worst;
-}
-
 struct SteinRun {
   Packed y;
   bool ok;
