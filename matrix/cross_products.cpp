@@ -64,6 +64,56 @@ void packedCrossProductRows(int32_t k, int32_t n, double alpha, const double* xb
   }
 }
 
+// The lower triangle of S(0..k-1) over the leading k - skip columns =
+// alpha*(X - 1m')'W(X - 1m') + beta*S over the rows of r, block by block;
+// without a shift m = 0. shiftedSums (with a shift) gains the weighted
+// column sums of X - 1m'. A work block that cannot be had leaves the result
+// and the total weight unfinished.
+void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
+                            const DblVector* shift, const DblVector* w, const IntVector* idxW,
+                            double p, int32_t skip, double alpha, double beta,
+                            double* totalWeight, DblVector* shiftedSums, RowRange r) {
+  const int32_t k = x.count;
+  const bool weighted = w != nullptr;
+  double total = weighted ? 0.0 : std::max(r.end - r.start, 0);
+  if (r.end <= r.start) {
+    scaleSegments(s, k, skip, beta);
+    if (totalWeight != nullptr) *totalWeight = total;
+    return;
+  }
+  const int32_t width = k + (weighted ? 2 : 0);
+  const int32_t blockRows = blockRowsFor(r.end - r.start, width);
+  DblMatrix block = workBlock(blockRows, width);
+  if (block.cols != width) return;
+  double* xb = block.data;
+  double* scratch = xb + static_cast<ptrdiff_t>(blockRows) * k;
+  double* wb = scratch + blockRows;
+  const int32_t* ix = listData(idxX);
+  const int32_t* iw = listData(idxW);
+  const int32_t one = 1;
+  double factor = beta;
+  for (int32_t at = r.start; at < r.end;) {
+    const int32_t n = std::min(blockRows, r.end - at);
+    gatherRows(xb, blockRows, x, k, ix, at, n);
+    if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
+    if (shift != nullptr) {
+      for (int32_t i = 0; i < k; ++i) {
+        double* column = xb + static_cast<ptrdiff_t>(blockRows) * i;
+        kernel_loops::addScalarDoubles(n, -(*shift)[i], column, 1);
+        if (shiftedSums != nullptr) {
+          (*shiftedSums)[i] += weighted ? blas::ddot(n, wb, 1, column, 1)
+                                        : sumStridedDoubles(&n, column, &one);
+        }
+      }
+    }
+    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
+                           scratch);
+    factor = 1.0;
+    at += n;
+  }
+  if (totalWeight != nullptr) *totalWeight = total;
+}
+
 // Multiplies rows 0..n-1 of the m columns at `block` by the weights.
 void weightRows(int32_t n, int32_t m, const double* weights, double* block, int32_t ld) {
   const int32_t one = 1;
@@ -191,34 +241,8 @@ void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector
     task.run();
     return;
   }
-  const RowRange r = callRows(range, rows);
-  const bool weighted = w != nullptr;
-  double total = weighted ? 0.0 : std::max(r.end - r.start, 0);
-  if (r.end <= r.start) {
-    scaleSegments(s, k, skip, beta);
-    if (totalWeight != nullptr) *totalWeight = total;
-    return;
-  }
-  const int32_t width = k + (weighted ? 2 : 0);
-  const int32_t blockRows = blockRowsFor(r.end - r.start, width);
-  DblMatrix block = workBlock(blockRows, width);
-  if (block.cols != width) return;
-  double* xb = block.data;
-  double* scratch = xb + static_cast<ptrdiff_t>(blockRows) * k;
-  double* wb = scratch + blockRows;
-  const int32_t* ix = listData(idxX);
-  const int32_t* iw = listData(idxW);
-  double factor = beta;
-  for (int32_t at = r.start; at < r.end;) {
-    const int32_t n = std::min(blockRows, r.end - at);
-    gatherRows(xb, blockRows, x, k, ix, at, n);
-    if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
-    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
-                           scratch);
-    factor = 1.0;
-    at += n;
-  }
-  if (totalWeight != nullptr) *totalWeight = total;
+  symmetricBlockProducts(s, x, idxX, nullptr, w, idxW, p, skip, alpha, beta, totalWeight, nullptr,
+                         callRows(range, rows));
 }
 
 void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
@@ -235,44 +259,9 @@ void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector
     task.run();
     return;
   }
-  const RowRange r = callRows(range, rows);
-  const bool weighted = w != nullptr;
-  double total = weighted ? 0.0 : std::max(r.end - r.start, 0);
   if (shiftedSums != nullptr) shiftedSums->fill(0.0);
-  if (r.end <= r.start) {
-    scaleSegments(s, k, 0, beta);
-    if (totalWeight != nullptr) *totalWeight = total;
-    return;
-  }
-  const int32_t width = k + (weighted ? 2 : 0);
-  const int32_t blockRows = blockRowsFor(r.end - r.start, width);
-  DblMatrix block = workBlock(blockRows, width);
-  if (block.cols != width) return;
-  double* xb = block.data;
-  double* scratch = xb + static_cast<ptrdiff_t>(blockRows) * k;
-  double* wb = scratch + blockRows;
-  const int32_t* ix = listData(idxX);
-  const int32_t* iw = listData(idxW);
-  const int32_t one = 1;
-  double factor = beta;
-  for (int32_t at = r.start; at < r.end;) {
-    const int32_t n = std::min(blockRows, r.end - at);
-    gatherRows(xb, blockRows, x, k, ix, at, n);
-    if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
-    for (int32_t i = 0; i < k; ++i) {
-      double* column = xb + static_cast<ptrdiff_t>(blockRows) * i;
-      kernel_loops::addScalarDoubles(n, -shift[i], column, 1);
-      if (shiftedSums != nullptr) {
-        (*shiftedSums)[i] += weighted ? blas::ddot(n, wb, 1, column, 1)
-                                      : sumStridedDoubles(&n, column, &one);
-      }
-    }
-    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, 0, weighted ? wb : nullptr,
-                           scratch);
-    factor = 1.0;
-    at += n;
-  }
-  if (totalWeight != nullptr) *totalWeight = total;
+  symmetricBlockProducts(s, x, idxX, &shift, w, idxW, p, 0, alpha, beta, totalWeight, shiftedSums,
+                         callRows(range, rows));
 }
 
 void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,

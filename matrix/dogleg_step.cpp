@@ -103,15 +103,21 @@ bool DoglegStep::step(DblVector& p, double& length, double& slope, double& predi
     if (residual != nullptr) writeResidual(*residual, 0.0, 0.0, 1.0);
     return true;
   }
+  // The fraction f of the step `whole` that reaches the radius. The model is
+  // quadratic along the step, so its slope and predicted reduction there
+  // follow from f and the whole step's predicted reduction `full`.
+  const auto cutStep = [&](const DblVector& whole, double f, double full) {
+    p.assign(whole);
+    p.scale(f);
+    length = delta;
+    slope = -2.0 * f * full;
+    predicted = f * (2.0 - f) * full;
+  };
   ensureGradient();
   if (gamma_ == 0.0) {
     // No descent direction: the Gauss-Newton step cut to the radius.
     const double a = delta / nu_;
-    p.assign(gaussNewton_);
-    p.scale(a);
-    length = delta;
-    slope = -2.0 * a * rho2;
-    predicted = a * (2.0 - a) * rho2;
+    cutStep(gaussNewton_, a, rho2);
     if (residual != nullptr) writeResidual(*residual, 1.0 - a, 0.0, a);
     return false;
   }
@@ -119,11 +125,7 @@ bool DoglegStep::step(DblVector& p, double& length, double& slope, double& predi
   const double cauchyReduction = kappa_ * gamma_;
   if (delta <= kappa_) {
     const double f = delta / kappa_;
-    p.assign(cauchy_);
-    p.scale(f);
-    length = delta;
-    slope = -2.0 * f * cauchyReduction;
-    predicted = f * (2.0 - f) * cauchyReduction;
+    cutStep(cauchy_, f, cauchyReduction);
     if (residual != nullptr) writeResidual(*residual, 1.0, f, 0.0);
     return false;
   }

@@ -9,19 +9,15 @@
 
 #include "matrix/kernel_checks.h"
 #include "matrix/lapack.h"
+#include "matrix/lapack_arguments.h"
 
 namespace tamrix::lapack {
 namespace {
 
-struct Letter {
-  char text[2];
-  explicit Letter(char c) : text{c, '\0'} {}
-  const char* operator()() const { return text; }
-};
+using arguments::atLeastOne;
+using arguments::isValidUplo;
+using arguments::Letter;
 
-lapack_int atLeastOne(int32_t ld) { return std::max(ld, 1); }
-
-bool isValidUplo(char uplo) { return uplo == 'U' || uplo == 'u' || uplo == 'L' || uplo == 'l'; }
 bool wantsVectors(char job) { return job == 'V' || job == 'v'; }
 
 }  // namespace

@@ -11,21 +11,16 @@
 
 #include "matrix/kernel_checks.h"
 #include "matrix/lapack.h"
+#include "matrix/lapack_arguments.h"
 
 namespace tamrix::lapack {
 namespace {
 
 static_assert(std::is_same_v<lapack_int, int32_t>, "pivot arrays are handed over as they are");
 
-struct Letter {
-  char text[2];
-  explicit Letter(char c) : text{c, '\0'} {}
-  const char* operator()() const { return text; }
-};
-
-lapack_int atLeastOne(int32_t ld) { return std::max(ld, 1); }
-
-bool isValidUplo(char uplo) { return uplo == 'U' || uplo == 'u' || uplo == 'L' || uplo == 'l'; }
+using arguments::atLeastOne;
+using arguments::isValidUplo;
+using arguments::Letter;
 
 // The condition estimators' handling of the matrix norm differs between
 // library versions; this settles it before the call. A NaN norm (a matrix

@@ -292,9 +292,7 @@ void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector*
   if (type == 0) {
     sum.symmetrize(1.0);
   } else if (type == 1 || type == 2) {
-    for (int32_t j = 0; j < kk; ++j) {
-      for (int32_t i = j + 1; i < kk; ++i) std::swap(sum.at(i, j), sum.at(j, i));
-    }
+    sum.transposeSquareBlocks();
   }
   m.addScaled(sum, alpha);
 }

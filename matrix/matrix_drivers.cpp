@@ -86,7 +86,8 @@ bool DblMatrix::regularisedInverseProduct(DblMatrix& r, DblMatrix& w, const DblM
   // W = (x*(C_1 + ... + C_m) + c*I)'.
   w.foldAddColumns(cMatrix, x, 0.0);
   for (int32_t i = 0; i < k; ++i) w.at(i, i) += c;
-  w.transposeInPlace();
+  // W is one square block: this transpose takes any leading dimension.
+  w.transposeSquareBlocks();
   if (w.invertLU() != 0) {
     matrixEngineError(kEngineSingular);
     r.fill(std::numeric_limits<double>::infinity());
@@ -131,9 +132,19 @@ bool SymmMatrix::solveStein(const DblMatrix& a, DblMatrix& z, DblVector& wr, Dbl
     if (info != lapack::kNoWorkspaceInfo) matrixEngineError(kEngineEigenNoConvergence);
     return fail();
   }
-  // A unit root passes; an eigenvalue that is not finite does not.
+  // An explosive root is refused as such. A root on the unit circle, or one
+  // that is not a number, leaves the equation without a finite solution.
+  bool explosive = false;
+  bool unsolvable = false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!(safeHypot(wr[i], wi[i]) <= 1.0)) return fail();
+    const double modulus = safeHypot(wr[i], wi[i]);
+    explosive = explosive || modulus > 1.0;
+    unsolvable = unsolvable || !(modulus < 1.0);
+  }
+  if (explosive) return fail();
+  if (unsolvable) {
+    matrixEngineError(kEngineSingular);
+    return fail();
   }
   SymmMatrix s;
   s.allocate(n, threadStackAllocator());

@@ -8,10 +8,12 @@
 
 #include "matrix/blas.h"
 #include "matrix/column_list.h"
+#include "matrix/cross_products.h"
 #include "matrix/factorisation_support.h"
 #include "matrix/index_range.h"
 #include "matrix/kernel_checks.h"
 #include "matrix/lapack.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -23,30 +25,6 @@ using factorisation::scratchDoubles;
 
 // The relative pivot tolerance of the partialling steps.
 constexpr double kPartialTolerance = 1e-12;
-
-// The leading `columns` columns of s (rows to k - 1, k = x's columns) become
-// those of X'WX over the listed rows: row r of the product is the list's
-// row rows[r] (or r) weighted by w[weightRows[r]] (or w[r]). Data are taken
-// as they are: callers leave missing values out through the row list.
-void weightedCrossProductColumns(SymmMatrix& s, const ColumnList& x, const IntVector* rows,
-                                 const DblVector* w, const IntVector* weightRows,
-                                 int32_t columns, DblVector& row) {
-  const int32_t k = x.count;
-  for (int32_t j = 0; j < columns; ++j) {
-    double* column = s.elementAddress(j, j);
-    for (int32_t i = j; i < k; ++i) column[i - j] = 0.0;
-  }
-  const int32_t count = rows != nullptr ? rows->length : x.row;
-  for (int32_t r = 0; r < count; ++r) {
-    const int32_t source = rows != nullptr ? (*rows)[r] : r;
-    for (int32_t c = 0; c < k; ++c) row[c] = x.columns[c][source];
-    double weight = 1.0;
-    if (w != nullptr) weight = weightRows != nullptr ? (*w)[(*weightRows)[r]] : (*w)[r];
-    for (int32_t j = 0; j < columns; ++j) {
-      blas::daxpy(k - j, weight * row[j], &row[j], 1, s.elementAddress(j, j), 1);
-    }
-  }
-}
 
 // s = [first a; middle; last q]: the block after a becomes the Schur
 // complement on the first a, p a copy of its last q x q block, and that last
@@ -72,12 +50,14 @@ int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x, const IntVect
   const int32_t n = s.order;
   TAMRIX_KERNEL_CHECK(x.count == n && a >= 0 && b >= 0 && b <= n,
                       "one data column per variable, blocks inside the matrix");
-  DblVector row = scratchDoubles(n);
-  if (!hasRoom(row, n)) {
+  // Only the columns of X1 are formed when there is an X1; the trailing
+  // block is the partialling's to set.
+  crossProductSymmColumns(s, x, rows, w, weightRows, 1.0, b >= 1 ? n - b : 0, 1.0, 0.0, nullptr);
+  if (threadErrorPending()) {
+    // No work block, or a break in a pool part: the product is unfinished.
     s.fill(NA);
     return lapack::kNoWorkspaceInfo;
   }
-  weightedCrossProductColumns(s, x, rows, w, weightRows, b >= 1 ? b : n, row);
   if (b > 0) {
     // Factoring X1 leaves -X2'X1(X1'X1)^-1 X1'X2 on a zero trailing block.
     SymmMatrix trailing = s.trailingSubmatrix(b);

@@ -20,8 +20,10 @@ class SymmMatrix;
 // b > 0 its first b columns are then Cholesky-factored (deficient columns
 // zeroed), leaving X2'P1X2 (P1 the projection on X1) in the trailing block
 // from b. That block is swept over its pivots a.. and its block from a
-// multiplied by -1. Answers 0, or 1 + the pivot (counted over s) at which
-// the sweep met a zero.
+// multiplied by -1. The product is crossProductSymmColumns (on the thread
+// pool when the rows are many). Answers 0, or 1 + the pivot (counted over
+// s) at which the sweep met a zero, or kNoWorkspaceInfo (lapack.h) with s
+// all NA when an error is pending after the product (no work block, a break).
 [[nodiscard]] int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x,
                                              const IntVector* rows, const DblVector* w,
                                              const IntVector* weightRows, int32_t a, int32_t b);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "matrix/blas.h"
 #include "matrix/column_list.h"
 #include "matrix/cross_product_blocks.h"
 #include "matrix/dbl_matrix.h"
@@ -14,7 +13,6 @@
 #include "matrix/int_vector.h"
 #include "matrix/kernel_checks.h"
 #include "matrix/long_run_covariance.h"
-#include "matrix/lu_factorisation.h"
 #include "matrix/prewhitening_filter.h"
 #include "matrix/symm_matrix.h"
 #include "runtime/break_check.h"
@@ -220,10 +218,10 @@ int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const D
   const int32_t k = a.cols;
   const Filter filter = prewhitening::makeFilter(a, flags, nullptr);
   DblMatrix m = workBlock(k, k);
-  DblMatrix t = workBlock(k, k);
-  IntVector pivots;
-  pivots.allocate(std::max(k, 1), threadStackAllocator());
-  if (m.cols != k || t.cols != k || pivots.length < k) {
+  // The congruence reads Omega through a copy, so that S may be Omega itself.
+  SymmMatrix held;
+  held.allocate(k, threadStackAllocator());
+  if (m.cols != k || held.order != k) {
     s.fill(NA);
     return -1;
   }
@@ -236,25 +234,14 @@ int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const D
                                       filter.deterministic + (j + 1) * k - 1)),
                 -1.0);
   }
-  const int32_t before = currentThreadErrorCode();
-  const int32_t info = factorLuInPlace(m, pivots, nullptr);
-  if (info > 0) matrixEngineError(kEngineSingular);
-  if (info == 0) DblMatrix::inverseFromLU(m, pivots);
-  if (info != 0 || currentThreadErrorCode() != before) {
+  const int32_t info = m.invertLU();
+  if (info != 0) {
+    if (info > 0) matrixEngineError(kEngineSingular);
     s.fill(NA);
-    return info != 0 ? info : -1;
+    return info > 0 ? info : -1;
   }
-  t.setFromSymm(omega);
-  DblMatrix product = workBlock(k, k);
-  if (product.cols != k) {
-    s.fill(NA);
-    return -1;
-  }
-  blas::dgemm('N', 'N', k, k, k, 1.0, t.data, t.ld, m.data, m.ld, 0.0, product.data, product.ld);
-  const double one = 1.0;
-  const double zero = 0.0;
-  symmetricRankKUpdatePacked("T", "N", &k, &k, &one, m.data, &m.ld, product.data, &product.ld,
-                             &zero, s.data);
+  held.assign(omega);
+  s.setCongruence(held, m, 1.0, 0.0);
   return 0;
 }
 

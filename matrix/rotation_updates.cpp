@@ -39,6 +39,24 @@ Rotation rotationFor(double a, double b) {
   return g;
 }
 
+// (x, y) := (c*x + s*y, c*y - s*x).
+void rotatePair(double& x, double& y, double c, double s) {
+  const double xIn = x;
+  x = c * xIn + s * y;
+  y = c * y - s * xIn;
+}
+
+// Rotates row i of R (columns i..n-1) with t so that t(i) is annihilated
+// against R(i, i), which becomes the rotation's non-negative r; t(i) itself
+// is not written. Answers the rotation.
+Rotation rotateIntoFactorRow(const SymmMatrix& r, int32_t i, DblVector& t) {
+  const Rotation g = rotationFor(factorElement(r, i, i), t[i]);
+  factorElement(r, i, i) = g.r;
+  double* row = &factorElement(r, i, i);
+  for (int32_t j = i + 1; j < r.order; ++j) rotatePair(row[j - i], t[j], g.c, g.s);
+  return g;
+}
+
 void checkOperands(const SymmMatrix& r, const DblVector& x, const DblVector* z) {
   TAMRIX_KERNEL_CHECK(x.length >= r.order && (z == nullptr || z->length >= r.order),
                       "one value per row of the factor");
@@ -65,19 +83,8 @@ void givensAddRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z, dou
   if (!hasRoom(t, n)) return;
   for (int32_t i = 0; i < n; ++i) {
     if (t[i] == 0.0) continue;
-    const Rotation g = rotationFor(factorElement(r, i, i), t[i]);
-    factorElement(r, i, i) = g.r;
-    double* row = &factorElement(r, i, i);
-    for (int32_t j = i + 1; j < n; ++j) {
-      const double rij = row[j - i];
-      row[j - i] = g.c * rij + g.s * t[j];
-      t[j] = g.c * t[j] - g.s * rij;
-    }
-    if (z != nullptr && rho != nullptr) {
-      const double zi = (*z)[i];
-      (*z)[i] = g.c * zi + g.s * *rho;
-      *rho = g.c * *rho - g.s * zi;
-    }
+    const Rotation g = rotateIntoFactorRow(r, i, t);
+    if (z != nullptr && rho != nullptr) rotatePair((*z)[i], *rho, g.c, g.s);
   }
 }
 
@@ -132,19 +139,10 @@ void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblV
   // Q's columns i and n-1 (both when given) rotated together.
   const auto rotateQ = [q, last](int32_t i, double c, double s) {
     if (q == nullptr) return;
-    for (int32_t k = 0; k < q->rows; ++k) {
-      const double qi = q->at(k, i);
-      const double ql = q->at(k, last);
-      q->at(k, i) = c * qi + s * ql;
-      q->at(k, last) = c * ql - s * qi;
-    }
+    for (int32_t k = 0; k < q->rows; ++k) rotatePair(q->at(k, i), q->at(k, last), c, s);
   };
   const auto rotateZ = [z, last](int32_t i, double c, double s) {
-    if (z == nullptr) return;
-    const double zi = (*z)[i];
-    const double zl = (*z)[last];
-    (*z)[i] = c * zi + s * zl;
-    (*z)[last] = c * zl - s * zi;
+    if (z != nullptr) rotatePair((*z)[i], (*z)[last], c, s);
   };
 
   // u is rotated into a*e(n-1) from the bottom up; each rotation mixes row i
@@ -157,11 +155,7 @@ void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblV
     const Rotation rot = rotationFor(a, u[i]);
     a = rot.r;
     double* row = &factorElement(r, i, i);
-    for (int32_t j = i; j < n; ++j) {
-      const double rij = row[j - i];
-      row[j - i] = rot.c * rij - rot.s * g[j];
-      g[j] = rot.c * g[j] + rot.s * rij;
-    }
+    for (int32_t j = i; j < n; ++j) rotatePair(row[j - i], g[j], rot.c, -rot.s);
     rotateQ(i, rot.c, -rot.s);
     rotateZ(i, rot.c, -rot.s);
   }
@@ -170,14 +164,7 @@ void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblV
   // The spike row is rotated back into the rows above, left to right.
   for (int32_t j = 0; j < last; ++j) {
     if (g[j] == 0.0) continue;
-    const Rotation rot = rotationFor(factorElement(r, j, j), g[j]);
-    factorElement(r, j, j) = rot.r;
-    double* row = &factorElement(r, j, j);
-    for (int32_t k = j + 1; k < n; ++k) {
-      const double rjk = row[k - j];
-      row[k - j] = rot.c * rjk + rot.s * g[k];
-      g[k] = rot.c * g[k] - rot.s * rjk;
-    }
+    const Rotation rot = rotateIntoFactorRow(r, j, g);
     rotateQ(j, rot.c, rot.s);
     rotateZ(j, rot.c, rot.s);
   }

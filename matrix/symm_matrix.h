@@ -413,8 +413,9 @@ class SymmMatrix : public VecView {
   // Drivers. The discrete Lyapunov (Stein) equation Y = A Y A' + Q: this
   // holds Q on entry, Y on return; a is unchanged; z (n x n) receives the
   // Schur vectors, wr and wi (contiguous, n) the eigenvalues of a. False,
-  // with this all NA, when an eigenvalue's modulus is above 1 (exactly 1
-  // passes), and with error 5 when the Schur form cannot be computed.
+  // with this all NA, when an eigenvalue's modulus is above 1; also when one
+  // is exactly 1 or not a number (the equation has no finite solution), with
+  // error 15, and with error 122 when the Schur form cannot be computed.
   [[nodiscard]] bool solveStein(const DblMatrix& a, DblMatrix& z, DblVector& wr, DblVector& wi);
 };
 

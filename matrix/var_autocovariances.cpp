@@ -1,95 +1,26 @@
 #include "matrix/var_autocovariances.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <limits>
-#include <utility>
 
 #include "matrix/blas.h"
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
-#include "matrix/engine_error.h"
 #include "matrix/index_range.h"
-#include "matrix/int_vector.h"
 #include "matrix/kernel_checks.h"
-#include "matrix/lapack.h"
-#include "matrix/lu_factorisation.h"
 #include "matrix/symm_matrix.h"
 #include "matrix/temp_stack_allocator.h"
-#include "matrix/triangular_solves.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_error.h"
-#include "stats/kernels/packed_matrix_kernels.h"
 
 namespace tamrix {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Doublings of the state-covariance sum: 2^64 terms. A stable VAR converges
-// long before; a root on the unit circle never does.
-constexpr int32_t kMaxDoublings = 64;
 
 DblMatrix scratchMatrix(int32_t rows, int32_t cols) {
   DblMatrix m;
   m.allocate(rows, cols, threadStackAllocator());
   return m;
-}
-
-double largestMagnitude(const DblMatrix& m) {
-  double largest = 0.0;
-  for (int32_t j = 0; j < m.cols; ++j) {
-    for (int32_t i = 0; i < m.rows; ++i) largest = std::max(largest, std::fabs(m.at(i, j)));
-  }
-  return largest;
-}
-
-void transposeSquare(DblMatrix& m) {
-  for (int32_t j = 0; j < m.cols; ++j) {
-    for (int32_t i = j + 1; i < m.rows; ++i) std::swap(m.at(i, j), m.at(j, i));
-  }
-}
-
-// The eigenvalues of f (d x d) into re and im; false with error 122 when
-// the library's iteration fails.
-bool eigenvaluesOf(const DblMatrix& f, DblVector& re, DblVector& im) {
-  const int32_t d = f.rows;
-  DblMatrix a = scratchMatrix(d, d);
-  DblVector work;
-  work.allocate(std::max(3 * d, 1), threadStackAllocator());
-  if (a.cols != d || work.length < 3 * d) return false;
-  a.assign(f);
-  const int32_t info = lapack::dgeev('N', 'N', d, a.data, a.ld, re.data, im.data, nullptr, 1,
-                                     nullptr, 1, work.data, work.length);
-  if (info != 0) {
-    matrixEngineError(kEngineEigenNoConvergence);
-    return false;
-  }
-  return true;
-}
-
-// Q = sum over j >= 0 of F^j Q0 F'^j by doubling: Q += A Q A', A = A^2,
-// until the added term no longer changes Q. q holds Q0 on entry (full,
-// d x d). False when the sum does not settle: F has a root on the unit circle.
-bool sumByDoubling(DblMatrix& q, const DblMatrix& f) {
-  const int32_t d = f.rows;
-  DblMatrix a = scratchMatrix(d, d);
-  DblMatrix t = scratchMatrix(d, d);
-  DblMatrix u = scratchMatrix(d, d);
-  if (a.cols != d || t.cols != d || u.cols != d) return false;
-  a.assign(f);
-  for (int32_t step = 0; step < kMaxDoublings; ++step) {
-    blas::dgemm('N', 'N', d, d, d, 1.0, a.data, a.ld, q.data, q.ld, 0.0, t.data, t.ld);
-    blas::dgemm('N', 'T', d, d, d, 1.0, t.data, t.ld, a.data, a.ld, 0.0, u.data, u.ld);
-    q.add(u);
-    const double added = largestMagnitude(u);
-    const double total = largestMagnitude(q);
-    if (!std::isfinite(total)) return false;
-    if (added <= DBL_EPSILON * total) return true;
-    blas::dgemm('N', 'N', d, d, d, 1.0, a.data, a.ld, a.data, a.ld, 0.0, t.data, t.ld);
-    a.assign(t);
-  }
-  return false;
 }
 
 }  // namespace
@@ -113,7 +44,7 @@ bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coe
   TAMRIX_KERNEL_CHECK(q.order == d && (d == 0 || coefficients.cols == k),
                       "the state covariance has order p*k");
   DblMatrix f = scratchMatrix(d, d);
-  DblMatrix full = scratchMatrix(d, d);
+  DblMatrix z = scratchMatrix(d, d);
   DblVector re;
   DblVector im;
   if (eigRe != nullptr) {
@@ -126,33 +57,15 @@ bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coe
   } else {
     im.allocate(d, threadStackAllocator());
   }
-  if (f.cols != d || full.cols != d || re.length < d || im.length < d) {
+  if (f.cols != d || z.cols != d || re.length < d || im.length < d) {
     q.fill(NA);
     return false;
   }
   TAMRIX_KERNEL_CHECK(re.stride == 1 && im.stride == 1, "eigenvalue outputs are contiguous");
   varCompanionMatrix(f, coefficients, flags, b, c);
-  if (!eigenvaluesOf(f, re, im)) {
-    q.fill(NA);
-    return false;
-  }
-  for (int32_t i = 0; i < d; ++i) {
-    if (std::hypot(re[i], im[i]) > 1.0) {
-      q.fill(NA);
-      return false;
-    }
-  }
-  full.fill(0.0);
-  full.submatrix(IndexRange(0, k - 1), IndexRange(0, k - 1)).setFromSymm(s);
-  if (!sumByDoubling(full, f)) {
-    if (!threadErrorPending()) matrixEngineError(kEngineSingular);
-    q.fill(NA);
-    return false;
-  }
-  // The sum is symmetric up to rounding; its two triangles are averaged.
-  const double half = 0.5;
-  packSymmetrizedSum(d, q.data, full.data, full.ld, half, 0.0);
-  return true;
+  q.fill(0.0);
+  q.setSymmetricBlock(0, 0, s, 1.0);
+  return q.solveStein(f, z, re, im);
 }
 
 bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coefficients,
@@ -197,49 +110,20 @@ bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coeffi
 bool varLongRunSum(DblMatrix& d, DblMatrix& e, const DblMatrix& gamma, const SymmMatrix& s,
                    DblMatrix& coefficients, double b, double c, int32_t kind) {
   const int32_t k = s.order;
-  const int32_t lags = k > 0 ? coefficients.rows / k : 0;
-  // E = (c*I + b*sum of A_j)^-1: the blocks hold A_j', so their sum is
-  // transposed after the diagonal is added.
-  e.fill(0.0);
-  for (int32_t j = 0; j < lags; ++j) e.addScaled(coefficients.rowBlock(j), b);
-  for (int32_t i = 0; i < k; ++i) e.at(i, i) += c;
-  transposeSquare(e);
-  IntVector pivots;
-  pivots.allocate(std::max(k, 1), threadStackAllocator());
-  if (pivots.length < k) {
-    d.fill(kInfinity);
-    return false;
-  }
-  const int32_t before = currentThreadErrorCode();
-  const int32_t info = factorLuInPlace(e, pivots, nullptr);
-  if (info > 0) matrixEngineError(kEngineSingular);
-  if (info == 0) DblMatrix::inverseFromLU(e, pivots);
-  if (info != 0 || currentThreadErrorCode() != before) {
-    d.fill(kInfinity);
-    return false;
-  }
-
-  // D = E * (Gamma(0) + the lagged products that the VAR recursion leaves
-  // out for the first p blocks): the one-sided sum of all autocovariances.
+  // E = (c*I + b*sum of A_j)^-1 and D = E times the lagged sums: the
+  // one-sided sum of all autocovariances.
+  if (!DblMatrix::regularisedInverseProduct(d, e, gamma, coefficients, b, c)) return false;
   const bool hasGamma = gamma.rows > 0;
   DblMatrix first = scratchMatrix(k, k);
-  DblMatrix sum = scratchMatrix(k, k);
-  if (first.cols != k || sum.cols != k) {
+  if (first.cols != k) {
     d.fill(kInfinity);
     return false;
   }
   if (hasGamma) {
-    if (lags > 0) {
-      accumulateBlockLaggedProducts(sum, gamma, coefficients, b, c);
-    } else {
-      sum.foldAddColumns(gamma, c, 0.0);
-    }
     first.assign(gamma.rowBlock(0));
   } else {
-    sum.fill(0.0);
     first.setFromSymm(s);
   }
-  blas::dgemm('N', 'N', k, k, k, 1.0, e.data, e.ld, sum.data, sum.ld, 0.0, d.data, d.ld);
 
   // Without autocovariances the one-sided sum of white noise is S.
   if (!hasGamma && kind != 2 && kind != 4) d.add(first);
@@ -252,11 +136,11 @@ bool varLongRunSum(DblMatrix& d, DblMatrix& e, const DblMatrix& gamma, const Sym
       if (hasGamma) d.subtract(first);
       break;
     case 3:
-      transposeSquare(d);
+      d.transposeSquareBlocks();
       break;
     case 4:
       if (hasGamma) d.subtract(first);
-      transposeSquare(d);
+      d.transposeSquareBlocks();
       break;
     default:
       break;

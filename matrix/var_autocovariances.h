@@ -25,11 +25,12 @@ void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t fla
                         double c);
 
 // Q (order d) = the covariance of (y_t', ..., y_{t-p+1}')', the solution of
-// Q = F*Q*F' + Q0 with Q0 holding S in its leading block. eigRe and eigIm
-// (d entries each, optional) receive F's eigenvalues. False with Q all NA
-// when an eigenvalue has modulus above 1, and also, with the singular-matrix
-// error, when the equation has no solution (a root on the unit circle) or
-// the eigenvalues cannot be found (error 122).
+// Q = F*Q*F' + Q0 with Q0 holding S in its leading block, by
+// SymmMatrix::solveStein. eigRe and eigIm (d entries each, contiguous,
+// optional) receive F's eigenvalues. False with Q all NA when an eigenvalue
+// has modulus above 1; also when the equation has no finite solution (a root
+// on the unit circle), with the singular-matrix error, and when the
+// eigenvalues cannot be found, with error 122.
 [[nodiscard]] bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s,
                                       const DblMatrix& coefficients, int32_t flags, double b,
                                       double c, DblVector* eigRe, DblVector* eigIm);

@@ -38,22 +38,6 @@ Factored factored(int32_t n, uint32_t seed) {
   return f;
 }
 
-// The factor's lower triangle as a dense matrix.
-Dense lowerOf(const Packed& l) {
-  Dense d(l.order, l.order);
-  for (int32_t j = 0; j < l.order; ++j) {
-    for (int32_t i = j; i < l.order; ++i) d.at(i, j) = l.at(i, j);
-  }
-  return d;
-}
-
-Dense inverseOf(const Dense& a) {
-  Dense inv = a;
-  DblMatrix view = inv.view();
-  EXPECT_EQ(view.invertLU(), 0);
-  return inv;
-}
-
 void expectPackedNear(const Packed& got, const Dense& expected, double tol) {
   for (int32_t j = 0; j < got.order; ++j) {
     for (int32_t i = j; i < got.order; ++i) {

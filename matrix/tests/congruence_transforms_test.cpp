@@ -19,16 +19,8 @@ namespace {
 using testing::Dense;
 using testing::Packed;
 using testing::product;
+using testing::randomSymmetric;
 using testing::transposeOf;
-
-Packed randomSymmetric(int32_t n, uint32_t seed) {
-  const Dense d = testing::randomDense(n, n, seed);
-  Packed p(n);
-  for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = j; i < n; ++i) p.at(i, j) = d.at(i, j);
-  }
-  return p;
-}
 
 // Runs `apply` on C holding NA (beta = 0 must not read it) and on C holding
 // c0 with beta = -0.5, and compares the lower triangle with

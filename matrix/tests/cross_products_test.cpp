@@ -269,29 +269,6 @@ TEST(CrossProducts, ResidualProductAndGradientWithAndWithoutWeights) {
   }
 }
 
-// Solves the small dense system a*x = b by Gauss-Jordan with partial pivoting.
-Dense solveDense(Dense a, Dense b) {
-  const int32_t n = a.rows;
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t pivot = k;
-    for (int32_t i = k + 1; i < n; ++i) {
-      if (std::fabs(a.at(i, k)) > std::fabs(a.at(pivot, k))) pivot = i;
-    }
-    for (int32_t j = 0; j < n; ++j) std::swap(a.at(k, j), a.at(pivot, j));
-    for (int32_t j = 0; j < b.cols; ++j) std::swap(b.at(k, j), b.at(pivot, j));
-    for (int32_t i = 0; i < n; ++i) {
-      if (i == k) continue;
-      const double f = a.at(i, k) / a.at(k, k);
-      for (int32_t j = 0; j < n; ++j) a.at(i, j) -= f * a.at(k, j);
-      for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) -= f * b.at(k, j);
-    }
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) /= a.at(i, i);
-  }
-  return b;
-}
-
 TEST(CrossProducts, PartialledProductIsTheResidualMakersProduct) {
   ColumnData x(120, 2, 51);
   ColumnData z(120, 3, 52);

@@ -1,12 +1,14 @@
 #pragma once
 // Helpers of the decomposition and transform tests: random orthogonal
-// matrices, matrices with a chosen spectrum, transposes, differences and the
-// sign normalisation of singular and eigen vectors.
+// matrices, matrices with a chosen spectrum, differences, inverses, Stein
+// residuals and the sign normalisation of singular and eigen vectors.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
@@ -15,18 +17,32 @@
 
 namespace tamrix::testing {
 
-inline Dense transposeOf(const Dense& a) {
-  Dense t(a.cols, a.rows);
-  for (int32_t j = 0; j < a.cols; ++j) {
-    for (int32_t i = 0; i < a.rows; ++i) t.at(j, i) = a.at(i, j);
-  }
-  return t;
-}
-
 inline double maxAbsDifference(const Dense& a, const Dense& b) {
   double worst = 0.0;
   for (int32_t j = 0; j < a.cols; ++j) {
     for (int32_t i = 0; i < a.rows; ++i) worst = std::max(worst, std::fabs(a.at(i, j) - b.at(i, j)));
+  }
+  return worst;
+}
+
+// A^-1 by the engine's LU inverse, which must succeed.
+inline Dense inverseOf(const Dense& a) {
+  Dense inv = a;
+  DblMatrix view = inv.view();
+  EXPECT_EQ(view.invertLU(), 0);
+  return inv;
+}
+
+// The largest |Y - A Y A' - Q| element: how far Y is from solving the Stein
+// equation.
+inline double steinResidual(const Packed& y, const Dense& a, const Packed& q) {
+  const Dense yf = y.full();
+  const Dense aya = product(product(a, yf), transposeOf(a));
+  double worst = 0.0;
+  for (int32_t j = 0; j < y.order; ++j) {
+    for (int32_t i = 0; i < y.order; ++i) {
+      worst = std::max(worst, std::fabs(yf.at(i, j) - aya.at(i, j) - q.at(i, j)));
+    }
   }
   return worst;
 }

@@ -26,14 +26,6 @@ using testing::Packed;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-Packed packedOf(const Dense& d) {
-  Packed p(d.rows);
-  for (int32_t j = 0; j < d.rows; ++j) {
-    for (int32_t i = j; i < d.rows; ++i) p.at(i, j) = d.at(i, j);
-  }
-  return p;
-}
-
 Packed diagonalPacked(const std::vector<double>& d) {
   Packed p(static_cast<int32_t>(d.size()));
   for (size_t i = 0; i < d.size(); ++i) p.at(static_cast<int32_t>(i), static_cast<int32_t>(i)) = d[i];

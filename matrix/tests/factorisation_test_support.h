@@ -94,6 +94,59 @@ inline Dense product(const Dense& a, const Dense& b) {
   return c;
 }
 
+inline Dense transposeOf(const Dense& a) {
+  Dense t(a.cols, a.rows);
+  for (int32_t j = 0; j < a.cols; ++j) {
+    for (int32_t i = 0; i < a.rows; ++i) t.at(j, i) = a.at(i, j);
+  }
+  return t;
+}
+
+// The lower triangle of a square matrix, packed.
+inline Packed packedOf(const Dense& d) {
+  Packed p(d.rows);
+  for (int32_t j = 0; j < d.rows; ++j) {
+    for (int32_t i = j; i < d.rows; ++i) p.at(i, j) = d.at(i, j);
+  }
+  return p;
+}
+
+// A random symmetric matrix with entries in [-1, 1]: indefinite.
+inline Packed randomSymmetric(int32_t n, uint32_t seed) { return packedOf(randomDense(n, n, seed)); }
+
+// A packed factor's lower triangle as a dense matrix.
+inline Dense lowerOf(const Packed& l) {
+  Dense d(l.order, l.order);
+  for (int32_t j = 0; j < l.order; ++j) {
+    for (int32_t i = j; i < l.order; ++i) d.at(i, j) = l.at(i, j);
+  }
+  return d;
+}
+
+// Solves the small dense system a*x = b by Gauss-Jordan with partial
+// pivoting: a reference apart from the engine's LU.
+inline Dense solveDense(Dense a, Dense b) {
+  const int32_t n = a.rows;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t pivot = k;
+    for (int32_t i = k + 1; i < n; ++i) {
+      if (std::fabs(a.at(i, k)) > std::fabs(a.at(pivot, k))) pivot = i;
+    }
+    for (int32_t j = 0; j < n; ++j) std::swap(a.at(k, j), a.at(pivot, j));
+    for (int32_t j = 0; j < b.cols; ++j) std::swap(b.at(k, j), b.at(pivot, j));
+    for (int32_t i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const double f = a.at(i, k) / a.at(k, k);
+      for (int32_t j = 0; j < n; ++j) a.at(i, j) -= f * a.at(k, j);
+      for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) -= f * b.at(k, j);
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) /= a.at(i, i);
+  }
+  return b;
+}
+
 inline double infinityNorm(const Dense& a) {
   double norm = 0.0;
   for (int32_t i = 0; i < a.rows; ++i) {

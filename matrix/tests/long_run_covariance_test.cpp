@@ -63,14 +63,6 @@ Dense leadSum(const ColumnData& x, const ColumnData& y, int32_t rows, const Samp
   return out;
 }
 
-Dense transposed(const Dense& a) {
-  Dense t(a.cols, a.rows);
-  for (int32_t j = 0; j < a.cols; ++j) {
-    for (int32_t i = 0; i < a.rows; ++i) t.at(j, i) = a.at(i, j);
-  }
-  return t;
-}
-
 Dense sum(const Dense& a, const Dense& b) {
   Dense c = a;
   for (size_t e = 0; e < c.data.size(); ++e) c.data[e] += b.data[e];
@@ -138,7 +130,7 @@ TEST(LongRunCovariance, SymmetricFormMatchesDirectSumForEachKernel) {
     sample.positions = kc.gaps ? &positions.values : nullptr;
     sample.w = kc.weighted ? &w.values : nullptr;
     const Dense lead = leadSum(u, u, kc.rows, sample, kc.kernel, 0.5);
-    const Dense expected = sum(lead, transposed(lead));
+    const Dense expected = sum(lead, transposeOf(lead));
     Packed s(kc.k);
     for (double& e : s.data) e = 1.0;
     SymmMatrix sv = s.view();
@@ -196,9 +188,9 @@ TEST(LongRunCovariance, MatrixTypesAndCrossForms) {
     int32_t type;
     Dense expected;
   };
-  const TypeCase types[] = {{0, sum(halfLeads, transposed(halfLeads))},
-                            {1, transposed(leads)},
-                            {2, transposed(strictLeads)},
+  const TypeCase types[] = {{0, sum(halfLeads, transposeOf(halfLeads))},
+                            {1, transposeOf(leads)},
+                            {2, transposeOf(strictLeads)},
                             {3, leads},
                             {4, strictLeads},
                             {7, leads}};
@@ -225,9 +217,9 @@ TEST(LongRunCovariance, MatrixTypesAndCrossForms) {
   const Dense xyHalf = leadSum(u, y, rows, sample, kernel, 0.5);
   const Dense yxHalf = leadSum(y, u, rows, sample, kernel, 0.5);
   const Dense yxStrict = leadSum(y, u, rows, sample, kernel, 0.0);
-  const TypeCase crossTypes[] = {{0, sum(xyHalf, transposed(yxHalf))},
-                                 {1, transposed(yxLeads)},
-                                 {2, transposed(yxStrict)},
+  const TypeCase crossTypes[] = {{0, sum(xyHalf, transposeOf(yxHalf))},
+                                 {1, transposeOf(yxLeads)},
+                                 {2, transposeOf(yxStrict)},
                                  {3, xyLeads}};
   for (const TypeCase& tc : crossTypes) {
     SCOPED_TRACE(::testing::Message() << "cross type " << tc.type);
@@ -526,7 +518,7 @@ TEST(Recolor, UndoesTheFilterOfTheLagBlocks) {
   m.at(1, 0) = -n10 / det;
   m.at(1, 1) = n00 / det;
   const Dense full = omega.full();
-  const Dense expected = testing::product(transposed(m), testing::product(full, m));
+  const Dense expected = testing::product(transposeOf(m), testing::product(full, m));
   // In place: the result replaces Omega.
   Packed inPlace = omega;
   SymmMatrix iv = inPlace.view();

@@ -83,17 +83,6 @@ TEST(InvertLU, InverseOrTheCodeWithTheFactors) {
   EXPECT_EQ(singular.at(1, 1), 2.0);  // the factors, not NA
 }
 
-// X = A X A' + Q checked by substitution.
-double steinResidual(const Packed& x, const Dense& a, const Packed& q) {
-  const Dense xf = x.full();
-  const Dense axa = product(product(a, xf), transposeOf(a));
-  double worst = 0.0;
-  for (int32_t j = 0; j < x.order; ++j) {
-    for (int32_t i = 0; i < x.order; ++i) worst = std::max(worst, std::fabs(xf.at(i, j) - axa.at(i, j) - q.at(i, j)));
-  }
-  return worst;
-}
-
 struct SteinRun {
   Packed y;
   bool ok;
@@ -127,6 +116,47 @@ TEST(SolveStein, ScaledIdentityClosedFormAndExplosiveRefusal) {
   const SteinRun explosive = solveStein(q, twice);
   EXPECT_FALSE(explosive.ok);
   for (double v : explosive.y.data) EXPECT_TRUE(isNA(v));
+}
+
+// A root on the unit circle makes I - A kron A singular, and a root that is
+// not a number leaves nothing to solve: both are failures with error 15. An
+// explosive root is refused without an error of its own.
+TEST(SolveStein, RootsOnOrOutsideTheUnitCircleAreRefused) {
+  struct RootCase {
+    const char* name;
+    std::vector<double> a;  // 2 x 2, by columns
+    int32_t error;
+  };
+  const RootCase cases[] = {
+      {"unit root at 1", {1.0, 0.0, 0.0, 0.5}, 15},
+      {"unit root at -1", {-1.0, 0.0, 0.0, 0.3}, 15},
+      {"complex pair on the circle", {0.0, 1.0, -1.0, 0.0}, 15},
+      {"root that is not a number", {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.5}, 15},
+      {"explosive root", {0.5, 0.0, 0.2, 1.5}, 0},
+      {"just inside the circle", {0.999, 0.0, 0.0, 0.5}, -1},
+  };
+  Packed q(2);
+  q.at(0, 0) = 1.0;
+  q.at(1, 0) = 0.2;
+  q.at(1, 1) = 1.0;
+  for (const RootCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    threadErrorClear();
+    Dense a(2, 2);
+    a.data = rc.a;
+    const SteinRun run = solveStein(q, a);
+    if (rc.error < 0) {
+      ASSERT_TRUE(run.ok);
+      EXPECT_LT(steinResidual(run.y, a, q), 1e-9);
+      EXPECT_NEAR(run.y.at(0, 0), 1.0 / (1.0 - 0.999 * 0.999), 1e-9);
+      EXPECT_THAT(0, HasPendingError(0));
+      continue;
+    }
+    EXPECT_FALSE(run.ok);
+    for (double v : run.y.data) EXPECT_TRUE(isNA(v));
+    EXPECT_THAT(0, HasPendingError(rc.error));
+  }
+  threadErrorClear();
 }
 
 TEST(SolveStein, GeneralStableMatrixSatisfiesTheEquation) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "matrix/column_list.h"
@@ -11,8 +12,10 @@
 #include "matrix/dbl_vector.h"
 #include "matrix/int_vector.h"
 #include "matrix/symm_matrix.h"
+#include "matrix/tests/column_data_fixture.h"
 #include "matrix/tests/decomposition_test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/tests/pool_test_support.h"
 
 namespace tamrix {
 namespace {
@@ -21,13 +24,6 @@ using testing::Dense;
 using testing::Packed;
 using testing::product;
 using testing::transposeOf;
-
-Dense inverseOf(const Dense& a) {
-  Dense inv = a;
-  DblMatrix view = inv.view();
-  EXPECT_EQ(view.invertLU(), 0);
-  return inv;
-}
 
 Dense columns(const Dense& a, int32_t first, int32_t count) {
   Dense c(a.rows, count);
@@ -59,6 +55,17 @@ Packed momentsOf(const Dense& x) {
   }
   return p;
 }
+
+// The columns of a dense matrix seen by the engine as a column list.
+struct DenseColumns {
+  Dense x;
+  ColumnList list;
+  explicit DenseColumns(Dense d) : x(std::move(d)), list(x.rows, x.cols) {
+    for (int32_t j = 0; j < x.cols; ++j) list.columns[j] = &x.at(0, j);
+  }
+  DenseColumns(const DenseColumns&) = delete;
+  DenseColumns& operator=(const DenseColumns&) = delete;
+};
 
 // A'B minus its part explained by Z: A'M_Z B.
 Dense partialled(const Dense& a, const Dense& b, const Dense& z) {
@@ -230,13 +237,9 @@ TEST(PartialledSweepMoments, WeightedListedRowsPartialledAndSwept) {
   constexpr int32_t n = 5;
   constexpr int32_t b = 2;
   constexpr int32_t a = 1;
-  const Dense x = testing::randomDense(rows, n, 520);
-  std::vector<std::vector<double>> data(n, std::vector<double>(rows));
-  ColumnList list(rows, n);
-  for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = 0; i < rows; ++i) data[j][i] = x.at(i, j);
-    list.columns[j] = data[j].data();
-  }
+  const DenseColumns data(testing::randomDense(rows, n, 520));
+  const Dense& x = data.x;
+  const ColumnList& list = data.list;
   // Every other row, weighted through its own list.
   std::vector<int32_t> listed;
   std::vector<int32_t> weightAt;
@@ -293,6 +296,31 @@ TEST(PartialledSweepMoments, WeightedListedRowsPartialledAndSwept) {
                                       : t22inv.at(i - a, j - a);
       EXPECT_NEAR(s.at(b + i, b + j), expected, 1e-10) << "(" << i << ", " << j << ")";
     }
+  }
+}
+
+// Many rows put the weighted product on the pool; the partialled and swept
+// result equals the one-thread result to rounding.
+TEST(PartialledSweepMoments, PoolResultEqualsOneThread) {
+  constexpr int32_t n = 5;
+  const DenseColumns x(testing::randomDense(12000, n, 530));
+  testing::IndexData rowList(testing::scatteredRows(x.x.rows));
+  testing::WeightData weights(
+      testing::randomWeights(static_cast<int32_t>(rowList.values.size()), 531));
+
+  Packed single(n);
+  SymmMatrix singleView = single.view();
+  ASSERT_EQ(partialledSweepMoments(singleView, x.list, &rowList.view, &weights.view, nullptr, 1, 2),
+            0);
+  Packed pooled(n);
+  {
+    testing::ScopedPool pool(4);
+    SymmMatrix pooledView = pooled.view();
+    ASSERT_EQ(
+        partialledSweepMoments(pooledView, x.list, &rowList.view, &weights.view, nullptr, 1, 2), 0);
+  }
+  for (size_t e = 0; e < single.data.size(); ++e) {
+    EXPECT_NEAR(pooled.data[e], single.data[e], 1e-11 * (1.0 + std::fabs(single.data[e]))) << e;
   }
 }
 

@@ -15,28 +15,7 @@ namespace {
 
 using testing::Dense;
 using testing::Packed;
-
-// The largest |Y - T Y T' - S| element, Y given packed.
-double steinResidual(const Packed& y, const Dense& t, const Packed& s) {
-  const Dense yf = y.full();
-  const Dense tyt = testing::product(testing::product(t, yf), testing::transposeOf(t));
-  double worst = 0.0;
-  for (int32_t j = 0; j < y.order; ++j) {
-    for (int32_t i = 0; i < y.order; ++i) {
-      worst = std::max(worst, std::fabs(yf.at(i, j) - tyt.at(i, j) - s.at(i, j)));
-    }
-  }
-  return worst;
-}
-
-Packed randomSymmetric(int32_t n, uint32_t seed) {
-  const Dense d = testing::randomDense(n, n, seed);
-  Packed p(n);
-  for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = j; i < n; ++i) p.at(i, j) = d.at(i, j);
-  }
-  return p;
-}
+using testing::randomSymmetric;
 
 void solve(Packed& y, const Dense& t) {
   SymmMatrix view = y.view();

@@ -21,21 +21,9 @@ namespace {
 
 using testing::Dense;
 using testing::Packed;
+using testing::randomSymmetric;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-
-Packed packedOf(const Dense& d) {
-  Packed p(d.rows);
-  for (int32_t j = 0; j < d.rows; ++j) {
-    for (int32_t i = j; i < d.rows; ++i) p.at(i, j) = d.at(i, j);
-  }
-  return p;
-}
-
-// A random symmetric matrix with entries in [-1, 1]: indefinite.
-Packed randomSymmetric(int32_t n, uint32_t seed) {
-  return packedOf(testing::randomDense(n, n, seed));
-}
 
 // The determinant as a plain double from LU: U's diagonal, negated once per
 // row interchange.

@@ -26,23 +26,6 @@ Packed randomFactor(int32_t n, uint32_t seed) {
   return l;
 }
 
-// The factor as a dense lower triangle.
-Dense lowerOf(const Packed& l) {
-  Dense d(l.order, l.order);
-  for (int32_t j = 0; j < l.order; ++j) {
-    for (int32_t i = j; i < l.order; ++i) d.at(i, j) = l.at(i, j);
-  }
-  return d;
-}
-
-Dense transposeOf(const Dense& a) {
-  Dense t(a.cols, a.rows);
-  for (int32_t j = 0; j < a.cols; ++j) {
-    for (int32_t i = 0; i < a.rows; ++i) t.at(j, i) = a.at(i, j);
-  }
-  return t;
-}
-
 void expectPackedEquals(const Packed& actual, const Dense& expected, double tolerance) {
   for (int32_t j = 0; j < actual.order; ++j) {
     for (int32_t i = j; i < actual.order; ++i) {

@@ -20,37 +20,6 @@ namespace {
 using testing::Dense;
 using testing::Packed;
 
-// Solves a*x = b by Gauss-Jordan with partial pivoting.
-Dense solve(Dense a, Dense b) {
-  const int32_t n = a.rows;
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t pivot = k;
-    for (int32_t i = k + 1; i < n; ++i) {
-      if (std::fabs(a.at(i, k)) > std::fabs(a.at(pivot, k))) pivot = i;
-    }
-    for (int32_t j = 0; j < n; ++j) std::swap(a.at(k, j), a.at(pivot, j));
-    for (int32_t j = 0; j < b.cols; ++j) std::swap(b.at(k, j), b.at(pivot, j));
-    for (int32_t i = 0; i < n; ++i) {
-      if (i == k) continue;
-      const double f = a.at(i, k) / a.at(k, k);
-      for (int32_t j = 0; j < n; ++j) a.at(i, j) -= f * a.at(k, j);
-      for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) -= f * b.at(k, j);
-    }
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 0; j < b.cols; ++j) b.at(i, j) /= a.at(i, i);
-  }
-  return b;
-}
-
-Dense transposed(const Dense& a) {
-  Dense t(a.cols, a.rows);
-  for (int32_t j = 0; j < a.cols; ++j) {
-    for (int32_t i = 0; i < a.rows; ++i) t.at(j, i) = a.at(i, j);
-  }
-  return t;
-}
-
 Dense plus(const Dense& a, const Dense& b, double f = 1.0) {
   Dense c = a;
   for (size_t e = 0; e < c.data.size(); ++e) c.data[e] += f * b.data[e];
@@ -148,7 +117,7 @@ TEST(VarAutocovariances, Var1MatchesTheClosedFormOfItsStationaryCovariance) {
       }
     }
   }
-  const Dense vecQ = solve(system, rhs);
+  const Dense vecQ = solveDense(system, rhs);
   Dense q(2, 2);
   for (int32_t j = 0; j < 2; ++j) {
     for (int32_t i = 0; i < 2; ++i) q.at(i, j) = vecQ.at(i + 2 * j, 0);
@@ -171,18 +140,18 @@ TEST(VarAutocovariances, Var1MatchesTheClosedFormOfItsStationaryCovariance) {
   for (int32_t j = 0; j < 2; ++j) {
     for (int32_t i = 0; i < 2; ++i) identityLessA.at(i, j) = (i == j ? 1.0 : 0.0) - a.at(i, j);
   }
-  const Dense lambda = solve(identityLessA, q);
+  const Dense lambda = solveDense(identityLessA, q);
   Dense d(2, 2);
   Dense e(2, 2);
   DblMatrix dv = d.view();
   DblMatrix ev = e.view();
   ASSERT_TRUE(varLongRunSum(dv, ev, gv, s.view(), cv, -1.0, 1.0, 1));
   expectNear(d, lambda, 1e-13);
-  expectNear(testing::product(e, identityLessA), solve(identityLessA, identityLessA), 1e-14);
+  expectNear(testing::product(e, identityLessA), solveDense(identityLessA, identityLessA), 1e-14);
   ASSERT_TRUE(varLongRunSum(dv, ev, gv, s.view(), cv, -1.0, 1.0, 0));
-  expectNear(d, plus(plus(lambda, transposed(lambda)), q, -1.0), 1e-13);
+  expectNear(d, plus(plus(lambda, transposeOf(lambda)), q, -1.0), 1e-13);
   ASSERT_TRUE(varLongRunSum(dv, ev, gv, s.view(), cv, -1.0, 1.0, 4));
-  expectNear(d, transposed(plus(lambda, q, -1.0)), 1e-13);
+  expectNear(d, transposeOf(plus(lambda, q, -1.0)), 1e-13);
 }
 
 // A VAR(2): the autocovariances satisfy the Yule-Walker equations and their
@@ -211,11 +180,11 @@ TEST(VarAutocovariances, Var2SatisfiesYuleWalkerAndSumsToTheLongRunSum) {
   // Gamma(0) = A1 Gamma(1)' + A2 Gamma(2)' + S.
   const Dense g2 = block(gamma, 2, 2);
   expectNear(g0,
-             plus(plus(testing::product(a1, transposed(g1)), testing::product(a2, transposed(g2))),
+             plus(plus(testing::product(a1, transposeOf(g1)), testing::product(a2, transposeOf(g2))),
                   s.full()),
              1e-13);
   // Gamma(1) = A1 Gamma(0) + A2 Gamma(1)'.
-  expectNear(g1, plus(testing::product(a1, g0), testing::product(a2, transposed(g1))), 1e-13);
+  expectNear(g1, plus(testing::product(a1, g0), testing::product(a2, transposeOf(g1))), 1e-13);
   for (int32_t j = 2; j < 4; ++j) {
     SCOPED_TRACE(::testing::Message() << "Gamma(" << j << ")");
     expectNear(block(gamma, j, 2),
