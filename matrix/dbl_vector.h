@@ -34,6 +34,9 @@ class DblVector : public VecView {
   // A view of `length` doubles at `data` that the engine does not own (a
   // series, a matrix object's data); releasing it frees nothing.
   static DblVector overData(double* data, int32_t length, int32_t stride = 1);
+  // A sub-view of `length` doubles at `data` inside `owner`'s storage (a
+  // matrix's column, row or diagonal), holding a reference to its block.
+  static DblVector within(const VecView& owner, double* data, int32_t stride, int32_t length);
 
   double& operator[](int32_t i) const { return data[static_cast<ptrdiff_t>(i) * stride]; }
 

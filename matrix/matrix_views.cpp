@@ -23,16 +23,6 @@ bool isRefusedSize(int32_t bytes, int32_t rows, int32_t cols) {
 
 ptrdiff_t offsetOf(int32_t i, int32_t j, int32_t ld) { return i + static_cast<ptrdiff_t>(j) * ld; }
 
-// A sub-view's vector over the same block as `owner`.
-DblVector vectorOf(const DblMatrix& owner, double* data, int32_t stride, int32_t length) {
-  DblVector v;
-  static_cast<VecView&>(v) = owner;
-  v.data = data;
-  v.stride = stride;
-  v.length = length;
-  return v;
-}
-
 DblMatrix matrixOf(const DblMatrix& owner, double* data, int32_t rows, int32_t ld, int32_t cols) {
   DblMatrix m(owner);
   m.data = data;
@@ -123,14 +113,14 @@ void DblMatrix::resize(int32_t newRows, int32_t newCols, IAllocator& allocator) 
 }
 
 DblVector DblMatrix::column(int32_t j) const {
-  return vectorOf(*this, data + offsetOf(0, j, ld), 1, rows);
+  return DblVector::within(*this, data + offsetOf(0, j, ld), 1, rows);
 }
 
-DblVector DblMatrix::row(int32_t i) const { return vectorOf(*this, data + i, ld, cols); }
+DblVector DblMatrix::row(int32_t i) const { return DblVector::within(*this, data + i, ld, cols); }
 
 DblVector DblMatrix::diagonal(int32_t k) const {
-  if (k < 0) return vectorOf(*this, data - k, ld + 1, std::min(cols, rows + k));
-  return vectorOf(*this, data + offsetOf(0, k, ld), ld + 1, std::min(rows, cols - k));
+  if (k < 0) return DblVector::within(*this, data - k, ld + 1, std::min(cols, rows + k));
+  return DblVector::within(*this, data + offsetOf(0, k, ld), ld + 1, std::min(rows, cols - k));
 }
 
 DblMatrix DblMatrix::rowRange(const IndexRange& range) const {
@@ -138,11 +128,11 @@ DblMatrix DblMatrix::rowRange(const IndexRange& range) const {
 }
 
 DblVector DblMatrix::columnSegment(const IndexRange& range, int32_t j) const {
-  return vectorOf(*this, data + offsetOf(range.first, j, ld), range.step, range.count());
+  return DblVector::within(*this, data + offsetOf(range.first, j, ld), range.step, range.count());
 }
 
 DblVector DblMatrix::rowView(int32_t i, const IndexRange& range) const {
-  return vectorOf(*this, data + offsetOf(i, range.first, ld), ld * range.step, range.count());
+  return DblVector::within(*this, data + offsetOf(i, range.first, ld), ld * range.step, range.count());
 }
 
 DblMatrix DblMatrix::submatrix(const IndexRange& rowRange, const IndexRange& columnRange) const {

@@ -21,15 +21,6 @@ ptrdiff_t columnStart(int32_t j, int32_t n) {
 
 ptrdiff_t triangleSize(int32_t n) { return static_cast<ptrdiff_t>(n) * (n + 1) / 2; }
 
-DblVector vectorOf(const SymmMatrix& owner, double* data, int32_t stride, int32_t length) {
-  DblVector v;
-  static_cast<VecView&>(v) = owner;
-  v.data = data;
-  v.stride = stride;
-  v.length = length;
-  return v;
-}
-
 }  // namespace
 
 SymmMatrix SymmMatrix::overData(double* data, int32_t order) {
@@ -97,15 +88,15 @@ void SymmMatrix::resize(int32_t newOrder, IAllocator& allocator) {
 }
 
 DblVector SymmMatrix::asVector() const {
-  return vectorOf(*this, data, 1, static_cast<int32_t>(elementCount()));
+  return DblVector::within(*this, data, 1, static_cast<int32_t>(elementCount()));
 }
 
 DblVector SymmMatrix::columnFromDiagonal(int32_t j) const {
-  return vectorOf(*this, data + columnStart(j, order), 1, order - j);
+  return DblVector::within(*this, data + columnStart(j, order), 1, order - j);
 }
 
 DblVector SymmMatrix::columnRange(const IndexRange& range, int32_t j) const {
-  return vectorOf(*this, data + (columnStart(j, order) + range.first - j), range.step, range.count());
+  return DblVector::within(*this, data + (columnStart(j, order) + range.first - j), range.step, range.count());
 }
 
 SymmMatrix SymmMatrix::trailingSubmatrix(int32_t a) const {

@@ -1,6 +1,7 @@
 // Making, sharing and cloning the vector views and bit sets.
 
 #include <cstring>
+#include <type_traits>
 
 #include "data/buffer_sizes.h"
 #include "matrix/bit_vector.h"
@@ -24,6 +25,32 @@ int32_t checkedByteCount(int32_t n) {
   return 0;
 }
 
+// A view of `length` elements at `data` over storage the engine does not own.
+template <class View>
+View viewOver(decltype(View::data) data, int32_t length, int32_t stride) {
+  View v;
+  v.data = data;
+  v.length = length;
+  v.stride = stride;
+  return v;
+}
+
+// Gives the view `bytes` of fresh storage holding n elements, stride 1; when
+// the size check or the allocation failed it stays empty.
+template <class View>
+void takeFreshStorage(View& v, int32_t n, int32_t bytes, IAllocator& allocator) {
+  using Element = std::remove_pointer_t<decltype(View::data)>;
+  const bool ok = StorageBlock::allocate(v, bytes, allocator);
+  v.stride = 1;
+  if (!ok || (bytes == 0 && n != 0)) {
+    v.data = nullptr;
+    v.length = 0;
+    return;
+  }
+  v.data = reinterpret_cast<Element*>(v.storageBlock()->data());
+  v.length = n;
+}
+
 }  // namespace
 
 // A view takes fresh storage when the block is a new one, or the shared empty
@@ -31,10 +58,12 @@ int32_t checkedByteCount(int32_t n) {
 // failed, and the view stays empty so that nothing can write through it.
 
 DblVector DblVector::overData(double* data, int32_t length, int32_t stride) {
-  DblVector v;
-  v.data = data;
-  v.length = length;
-  v.stride = stride;
+  return viewOver<DblVector>(data, length, stride);
+}
+
+DblVector DblVector::within(const VecView& owner, double* data, int32_t stride, int32_t length) {
+  DblVector v = viewOver<DblVector>(data, length, stride);
+  static_cast<VecView&>(v) = owner;
   return v;
 }
 
@@ -46,16 +75,7 @@ void DblVector::initEmpty() {
 }
 
 void DblVector::allocate(int32_t n, IAllocator& allocator) {
-  const int32_t bytes = doubleBufferBytes(n);
-  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
-  stride = 1;
-  if (!ok || (bytes == 0 && n != 0)) {
-    data = nullptr;
-    length = 0;
-    return;
-  }
-  data = reinterpret_cast<double*>(blockData());
-  length = n;
+  takeFreshStorage(*this, n, doubleBufferBytes(n), allocator);
 }
 
 void DblVector::setLength(int32_t n, IAllocator& allocator) {
@@ -83,11 +103,7 @@ DblVector makeSqrtVector(const DblVector& v) {
 }
 
 IntVector IntVector::overData(int32_t* data, int32_t length, int32_t stride) {
-  IntVector v;
-  v.data = data;
-  v.length = length;
-  v.stride = stride;
-  return v;
+  return viewOver<IntVector>(data, length, stride);
 }
 
 void IntVector::initEmpty() {
@@ -98,16 +114,7 @@ void IntVector::initEmpty() {
 }
 
 void IntVector::allocate(int32_t n, IAllocator& allocator) {
-  const int32_t bytes = computeIntBufferBytes(n);
-  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
-  stride = 1;
-  if (!ok || (bytes == 0 && n != 0)) {
-    data = nullptr;
-    length = 0;
-    return;
-  }
-  data = reinterpret_cast<int32_t*>(blockData());
-  length = n;
+  takeFreshStorage(*this, n, computeIntBufferBytes(n), allocator);
 }
 
 void IntVector::setLength(int32_t n, IAllocator& allocator) {
@@ -121,24 +128,11 @@ void IntVector::initFromRange(const IndexRange& range, IAllocator& allocator) {
 }
 
 ByteVector ByteVector::overData(uint8_t* data, int32_t length, int32_t stride) {
-  ByteVector v;
-  v.data = data;
-  v.length = length;
-  v.stride = stride;
-  return v;
+  return viewOver<ByteVector>(data, length, stride);
 }
 
 void ByteVector::allocate(int32_t n, IAllocator& allocator) {
-  const int32_t bytes = checkedByteCount(n);
-  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
-  stride = 1;
-  if (!ok || (bytes == 0 && n != 0)) {
-    data = nullptr;
-    length = 0;
-    return;
-  }
-  data = reinterpret_cast<uint8_t*>(blockData());
-  length = n;
+  takeFreshStorage(*this, n, checkedByteCount(n), allocator);
 }
 
 void BitVector::allocate(int32_t n, IAllocator& allocator) {

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "app/shell/processor_count.h"
+#include "bench/pool_start.h"
 #include "matrix/column_list.h"
 #include "matrix/cross_products.h"
 #include "matrix/symm_matrix.h"
@@ -39,18 +39,9 @@ const std::vector<double>& data() {
   return values;
 }
 
-void startPoolOnce() {
-  static const bool started = [] {
-    initThreadState(true, 0);
-    startThreadPool(configuredPoolSize());
-    return true;
-  }();
-  (void)started;
-}
-
 void BM_CrossProductXtX(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  startPoolOnce();
+  bench::startPoolOnce();
   const std::vector<double>& x = data();
   ColumnList list(kRows, kColumns);
   for (int32_t j = 0; j < kColumns; ++j) {

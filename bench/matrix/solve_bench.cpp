@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <lapack.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
 #include "matrix/int_vector.h"
@@ -41,23 +41,10 @@ std::vector<double> rightHandSides(int32_t n, int32_t count) {
   return b;
 }
 
+// One decomposition or solve per iteration.
 template <typename Engine, typename Baseline>
 void compare(benchmark::State& state, Engine engine, Baseline baseline) {
-  using Clock = std::chrono::steady_clock;
-  double engineSeconds = 0;
-  double baselineSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    engine();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    const double e = std::chrono::duration<double>(t1 - t0).count();
-    engineSeconds += e;
-    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(e);
-  }
-  state.counters["vs_library"] = engineSeconds / baselineSeconds;
+  bench::timeAgainstBaseline(state, "vs_library", 1, engine, baseline);
 }
 
 // Factor and solve with `count` right-hand sides; both sides copy the

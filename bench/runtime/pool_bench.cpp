@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/shell/processor_count.h"
+#include "bench/pool_start.h"
 #include "objects/samples/sample_observations.h"
 #include "runtime/break_check.h"
 #include "runtime/thread_pool.h"
@@ -55,17 +55,8 @@ class SumTask final : public SampleDivideThreadedTask {
   }
 };
 
-void startPoolOnce() {
-  static const bool started = [] {
-    initThreadState(true, 0);
-    startThreadPool(configuredPoolSize());
-    return true;
-  }();
-  (void)started;
-}
-
 void BM_SumOneThread(benchmark::State& state) {
-  startPoolOnce();
+  bench::startPoolOnce();
   const std::vector<double>& v = values();
   for (auto _ : state) benchmark::DoNotOptimize(sumRange(v, 0, kObservations));
   state.SetItemsProcessed(state.iterations() * kObservations);
@@ -73,7 +64,7 @@ void BM_SumOneThread(benchmark::State& state) {
 BENCHMARK(BM_SumOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SumOverPool(benchmark::State& state) {
-  startPoolOnce();
+  bench::startPoolOnce();
   (void)values();
   WholeRange sample;
   for (auto _ : state) {

@@ -3,6 +3,8 @@
 // engine's views and as plain column-major arrays that the tests compute on
 // with ordinary loops.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -70,6 +72,29 @@ struct PackedFixture {
     return f;
   }
 };
+
+// A matrix whose elements name their variables: S(i, j) = 100*max + min + 1,
+// so that any reordering can be read back.
+inline PackedFixture labelled(int32_t n) {
+  PackedFixture s(n);
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = j; i < n; ++i) s.at(i, j) = 100.0 * i + j + 1.0;
+  }
+  return s;
+}
+
+// Whether s holds the labelled matrix with its variables in the given order:
+// position i holds variable order[i].
+inline void expectOrder(const PackedFixture& s, const std::vector<int32_t>& order) {
+  const PackedFixture reference = labelled(s.n);
+  for (int32_t i = 0; i < s.n; ++i) {
+    for (int32_t j = 0; j <= i; ++j) {
+      EXPECT_EQ(s.get(i, j),
+                reference.get(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]))
+          << i << "," << j;
+    }
+  }
+}
 
 // The orders and sizes the kernels are run on: empty, single, small and odd.
 inline const std::vector<int32_t>& smallSizes() {

@@ -8,38 +8,14 @@
 #include "matrix/dbl_vector.h"
 #include "matrix/int_matrix.h"
 #include "matrix/symm_matrix.h"
+#include "matrix/tests/kernel_test_support.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
 
 // A rows x cols matrix with leading dimension ld > rows inside guarded storage.
-struct Dense {
-  static constexpr double kGuard = -777.0;
-  std::vector<double> storage;
-  int32_t rows;
-  int32_t cols;
-  int32_t ld;
-
-  Dense(int32_t rows, int32_t cols, std::mt19937& rng, int32_t extraRows = 2)
-      : storage(static_cast<size_t>((rows + extraRows) * cols), kGuard), rows(rows), cols(cols), ld(rows + extraRows) {
-    std::uniform_real_distribution<double> value(-2.0, 2.0);
-    for (int32_t j = 0; j < cols; ++j) {
-      for (int32_t i = 0; i < rows; ++i) at(i, j) = value(rng);
-    }
-  }
-  double& at(int32_t i, int32_t j) { return storage[static_cast<size_t>(i + j * ld)]; }
-  double get(int32_t i, int32_t j) const { return storage[static_cast<size_t>(i + j * ld)]; }
-  DblMatrix view() { return DblMatrix::overData(storage.data(), rows, cols, ld); }
-  bool guardsIntact() const {
-    for (int32_t j = 0; j < cols; ++j) {
-      for (int32_t i = rows; i < ld; ++i) {
-        if (storage[static_cast<size_t>(i + j * ld)] != kGuard) return false;
-      }
-    }
-    return true;
-  }
-};
+using Dense = testing::DenseFixture;
 
 // Packed lower storage of a random symmetric matrix and its full form.
 struct Packed {

@@ -17,29 +17,10 @@
 namespace tamrix {
 namespace {
 
+using testing::expectOrder;
+using testing::labelled;
 using testing::PackedFixture;
 using testing::smallSizes;
-
-// S(i, j) names its two variables, so any reordering can be read back.
-PackedFixture labelled(int32_t n) {
-  PackedFixture s(n);
-  for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = j; i < n; ++i) s.at(i, j) = 100.0 * i + j + 1.0;
-  }
-  return s;
-}
-
-// Position i holds variable order[i].
-void expectOrder(const PackedFixture& s, const std::vector<int32_t>& order) {
-  const PackedFixture reference = labelled(s.n);
-  for (int32_t i = 0; i < s.n; ++i) {
-    for (int32_t j = 0; j <= i; ++j) {
-      EXPECT_EQ(s.get(i, j),
-                reference.get(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]))
-          << i << "," << j;
-    }
-  }
-}
 
 // The order after moving variable `from` to `to`, from its definition.
 std::vector<int32_t> movedOrder(int32_t n, int32_t from, int32_t to) {

@@ -17,6 +17,8 @@ namespace tamrix {
 namespace {
 
 using testing::DenseFixture;
+using testing::expectOrder;
+using testing::labelled;
 using testing::PackedFixture;
 using testing::smallSizes;
 
@@ -179,28 +181,6 @@ TEST(SymmReductions, TraceOfProductNAAndSmallestDiagonal) {
   EXPECT_EQ(d.view().argMinDiagonalFrom(0), 2);
   EXPECT_EQ(d.view().argMinDiagonalFrom(3), 4);
   EXPECT_EQ(d.view().argMinDiagonalFrom(4), 4);
-}
-
-// A matrix whose elements name their variables: S(i, j) = 100*max + min + 1.
-PackedFixture labelled(int32_t n) {
-  PackedFixture s(n);
-  for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = j; i < n; ++i) s.at(i, j) = 100.0 * i + j + 1.0;
-  }
-  return s;
-}
-
-// Whether s holds the labelled matrix with its variables in the given order:
-// position i holds variable order[i].
-void expectOrder(const PackedFixture& s, const std::vector<int32_t>& order) {
-  const PackedFixture reference = labelled(s.n);
-  for (int32_t i = 0; i < s.n; ++i) {
-    for (int32_t j = 0; j <= i; ++j) {
-      EXPECT_EQ(s.get(i, j),
-                reference.get(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]))
-          << i << "," << j;
-    }
-  }
 }
 
 TEST(SymmReordering, ReversesRangesAndUndoesInterchanges) {

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "stats/kernels/double_loops.h"
 #include "stats/tests/kernels/kernel_test_support.h"
 
 namespace tamrix {
 namespace {
 
+using kernel_loops::powerOf;
 using kernel_testing::Block;
 using kernel_testing::multipliedByPower;
 using kernel_testing::kNaPlacements;
@@ -89,15 +91,6 @@ Block operandFor(const MatrixPoint& p, bool transposed, std::mt19937_64& rng, Na
 
 double opAt(const Block& a, bool transposed, ptrdiff_t i, ptrdiff_t j) {
   return transposed ? a.at(j, i) : a.at(i, j);
-}
-
-double powerOf(double x, double p) {
-  if (p == 2.0) return x * x;
-  if (p == -1.0) return 1.0 / x;
-  if (p == 0.5) return std::sqrt(x);
-  if (p == -2.0) return 1.0 / (x * x);
-  if (p == -0.5) return 1.0 / std::sqrt(x);
-  return std::pow(x, p);
 }
 
 struct DenseCase {
@@ -335,6 +328,19 @@ TEST(DenseMatrixKernels, MatchNaiveLoopsOverShapesStridesAndNAs) {
     SCOPED_TRACE(c.name);
     forEachMatrixPoint(c.hasVector, c.transposable, [&](const MatrixPoint& p) { c.check(p, rng); });
   }
+}
+
+// The references above raise with the kernels' own powerOf, whose direct
+// formulas must agree with pow to within rounding.
+TEST(DenseMatrixKernels, PowerShortcutsAgreeWithPow) {
+  for (double x : {0.25, 1.0, 2.0, 3.7}) {
+    for (double power : kPowers) {
+      const double exact = std::pow(x, power);
+      EXPECT_NEAR(powerOf(x, power), exact, 4e-16 * exact) << x << "^" << power;
+    }
+  }
+  EXPECT_TRUE(std::isinf(powerOf(0.0, -1.0)));
+  EXPECT_EQ(powerOf(4.0, -0.5), 0.5);
 }
 
 TEST(DenseMatrixKernels, CopyTransposesAKnownBlock) {
