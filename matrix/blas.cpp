@@ -32,11 +32,10 @@ bool isTransposed(char trans) { return trans == 'T' || trans == 't'; }
 bool isUpper(char uplo) { return uplo == 'U' || uplo == 'u'; }
 bool isUnitDiagonal(char diag) { return diag == 'U' || diag == 'u'; }
 
-// The standard matrix-vector product written out, for zero strides.
-void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
-                 const double* x, int32_t incx, double beta, double* y, int32_t incy) {
-  const int32_t lenY = transposed ? n : m;
-  for (ptrdiff_t k = 0; k < lenY; ++k) {
+// y = beta*y as the products begin it: beta 0 clears y (NA included) and
+// beta 1 leaves it untouched.
+void scaleByBeta(int32_t n, double beta, double* y, int32_t incy) {
+  for (ptrdiff_t k = 0; k < n; ++k) {
     double& yk = y[at(k, incy)];
     if (beta == 0.0) {
       yk = 0.0;
@@ -44,6 +43,12 @@ void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const doub
       yk = beta * yk;
     }
   }
+}
+
+// The standard matrix-vector product written out, for zero strides.
+void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
+                 const double* x, int32_t incx, double beta, double* y, int32_t incy) {
+  scaleByBeta(transposed ? n : m, beta, y, incy);
   if (alpha == 0.0) return;
   for (ptrdiff_t j = 0; j < n; ++j) {
     const double* column = a + j * lda;
@@ -61,14 +66,7 @@ void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const doub
 // The standard packed symmetric product written out, for zero strides.
 void spmvByLoops(int32_t n, double alpha, const double* ap, const double* x, int32_t incx,
                  double beta, double* y, int32_t incy) {
-  for (ptrdiff_t k = 0; k < n; ++k) {
-    double& yk = y[at(k, incy)];
-    if (beta == 0.0) {
-      yk = 0.0;
-    } else if (beta != 1.0) {
-      yk = beta * yk;
-    }
-  }
+  scaleByBeta(n, beta, y, incy);
   if (alpha == 0.0) return;
   ptrdiff_t diagonal = 0;
   for (ptrdiff_t j = 0; j < n; ++j) {
