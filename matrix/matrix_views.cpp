@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "matrix/dbl_matrix.h"
 #include "matrix/dbl_vector.h"
@@ -23,6 +24,34 @@ bool isRefusedSize(int32_t bytes, int32_t rows, int32_t cols) {
 
 ptrdiff_t offsetOf(int32_t i, int32_t j, int32_t ld) { return i + static_cast<ptrdiff_t>(j) * ld; }
 
+// A matrix over storage the engine does not own.
+template <class Matrix>
+Matrix matrixOver(decltype(Matrix::data) data, int32_t rows, int32_t cols, int32_t ld) {
+  Matrix m;
+  m.data = data;
+  m.rows = rows;
+  m.ld = ld;
+  m.cols = cols;
+  return m;
+}
+
+// Gives the matrix fresh storage of `bytes` for rows x cols, leading
+// dimension rows; when the size check or the allocation failed it stays
+// empty.
+template <class Matrix>
+void takeFreshStorage(Matrix& m, int32_t rows, int32_t cols, int32_t bytes, IAllocator& allocator) {
+  using Element = std::remove_pointer_t<decltype(Matrix::data)>;
+  const bool ok = StorageBlock::allocate(m, bytes, allocator);
+  if (!ok || isRefusedSize(bytes, rows, cols)) {
+    m.data = nullptr;
+    m.rows = m.ld = m.cols = 0;
+    return;
+  }
+  m.data = reinterpret_cast<Element*>(m.storageBlock()->data());
+  m.rows = m.ld = rows;
+  m.cols = cols;
+}
+
 DblMatrix matrixOf(const DblMatrix& owner, double* data, int32_t rows, int32_t ld, int32_t cols) {
   DblMatrix m(owner);
   m.data = data;
@@ -35,25 +64,11 @@ DblMatrix matrixOf(const DblMatrix& owner, double* data, int32_t rows, int32_t l
 }  // namespace
 
 DblMatrix DblMatrix::overData(double* data, int32_t rows, int32_t cols, int32_t ld) {
-  DblMatrix m;
-  m.data = data;
-  m.rows = rows;
-  m.ld = ld;
-  m.cols = cols;
-  return m;
+  return matrixOver<DblMatrix>(data, rows, cols, ld);
 }
 
 void DblMatrix::allocate(int32_t newRows, int32_t newCols, IAllocator& allocator) {
-  const int32_t bytes = matrixByteSize(newRows, newCols);
-  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
-  if (!ok || isRefusedSize(bytes, newRows, newCols)) {
-    data = nullptr;
-    rows = ld = cols = 0;
-    return;
-  }
-  data = reinterpret_cast<double*>(blockData());
-  rows = ld = newRows;
-  cols = newCols;
+  takeFreshStorage(*this, newRows, newCols, matrixByteSize(newRows, newCols), allocator);
 }
 
 void DblMatrix::setSize(int32_t newRows, int32_t newCols, IAllocator& allocator) {
@@ -154,25 +169,11 @@ DblMatrix DblMatrix::rowBlocks(const IndexRange& range) const {
 }
 
 IntMatrix IntMatrix::overData(int32_t* data, int32_t rows, int32_t cols, int32_t ld) {
-  IntMatrix m;
-  m.data = data;
-  m.rows = rows;
-  m.ld = ld;
-  m.cols = cols;
-  return m;
+  return matrixOver<IntMatrix>(data, rows, cols, ld);
 }
 
 void IntMatrix::allocate(int32_t newRows, int32_t newCols, IAllocator& allocator) {
-  const int32_t bytes = intMatrixByteSize(newRows, newCols);
-  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
-  if (!ok || isRefusedSize(bytes, newRows, newCols)) {
-    data = nullptr;
-    rows = ld = cols = 0;
-    return;
-  }
-  data = reinterpret_cast<int32_t*>(blockData());
-  rows = ld = newRows;
-  cols = newCols;
+  takeFreshStorage(*this, newRows, newCols, intMatrixByteSize(newRows, newCols), allocator);
 }
 
 void IntMatrix::resize(int32_t newRows, int32_t newCols, IAllocator& allocator) {
