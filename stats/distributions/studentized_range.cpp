@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "estimation/systems/log_gamma_rational.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -85,7 +86,7 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
   // 2u from 0 until an interval adds nothing.
   const double f2 = df / 2.0;
   const double unit = df <= 100.0 ? 1.0 : df <= 800.0 ? 0.5 : df <= 5000.0 ? 0.25 : 0.125;
-  const double c = f2 * std::log(df) - df * kLog2 - logGamma(f2) + std::log(unit);
+  const double c = f2 * std::log(df) - df * kLog2 - logGammaRational(f2) + std::log(unit);
   double total = 0.0;
   bool settled = false;
   for (int32_t interval = 1; interval <= 50; ++interval) {

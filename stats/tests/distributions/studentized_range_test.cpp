@@ -49,7 +49,9 @@ TEST_F(StudentizedRange, QuantilesMatchTablesAndInvertTheCdf) {
     SCOPED_TRACE(p);
     const double q = studentizedRangeQuantile(p, 1, 4, 12, 0);
     EXPECT_NEAR(studentizedRangeCdf(q, 1, 4, 12, 0), p, 1e-5);
-    EXPECT_EQ(studentizedRangeQuantile(1 - p, 1, 4, 12, 1), q) << "the upper flag reads p as an upper tail";
+    // 1 - (1 - p) differs from p in the last bit, so the search may end a
+    // rounding apart.
+    EXPECT_NEAR(studentizedRangeQuantile(1 - p, 1, 4, 12, 1), q, 1e-9) << "the upper flag reads p as an upper tail";
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
