@@ -64,6 +64,17 @@ bool factorCopyForFit(const DblMatrix& x, double tol, DblMatrix& qr, DblVector& 
   return false;
 }
 
+// out = y transformed by `apply` with the QR factors of a copy of x; NA when
+// x cannot be factored.
+template <class View, class Apply>
+void fitThroughQr(View& out, const View& y, const DblMatrix& x, double tol, Apply apply) {
+  out = y.clone();
+  DblMatrix qr;
+  DblVector tau;
+  if (factorCopyForFit(x, tol, qr, tau)) apply(out, qr, tau, x.cols);
+  else out.fill(NA);
+}
+
 }  // namespace
 
 int32_t qrWorkspaceBlocks(int32_t rows, int32_t cols) {
@@ -138,27 +149,15 @@ void residualMatrixFromQr(DblMatrix& c, const DblMatrix& qr, const DblVector& ta
 }
 
 void fittedValuesVector(DblVector& out, const DblVector& y, const DblMatrix& x, double tol) {
-  out = y.clone();
-  DblMatrix qr;
-  DblVector tau;
-  if (factorCopyForFit(x, tol, qr, tau)) projectVectorOnQr(out, qr, tau, x.cols);
-  else out.fill(NA);
+  fitThroughQr(out, y, x, tol, projectVectorOnQr);
 }
 
 void fittedValuesMatrix(DblMatrix& out, const DblMatrix& y, const DblMatrix& x, double tol) {
-  out = y.clone();
-  DblMatrix qr;
-  DblVector tau;
-  if (factorCopyForFit(x, tol, qr, tau)) projectMatrixOnQr(out, qr, tau, x.cols);
-  else out.fill(NA);
+  fitThroughQr(out, y, x, tol, projectMatrixOnQr);
 }
 
 void residualsMatrix(DblMatrix& out, const DblMatrix& y, const DblMatrix& x, double tol) {
-  out = y.clone();
-  DblMatrix qr;
-  DblVector tau;
-  if (factorCopyForFit(x, tol, qr, tau)) residualMatrixFromQr(out, qr, tau, x.cols);
-  else out.fill(NA);
+  fitThroughQr(out, y, x, tol, residualMatrixFromQr);
 }
 
 }  // namespace tamrix

@@ -22,13 +22,6 @@ int64_t symmPartRows(int32_t k) { return 60000 / (int64_t{k} * (k + 5)); }
 
 RowRange rangeOf(const ProductPart& part) { return RowRange{part.start, part.end}; }
 
-// Posts every part and waits for all of them.
-void runAllParts(ThreadedTask& task, int32_t partCount) {
-  task.beginParts();
-  for (int32_t i = 0; i < partCount; ++i) task.postPart(i, 0);
-  (void)task.waitParts(kWaitForever);
-}
-
 }  // namespace
 
 int32_t divideProductRows(ProductPartTable& parts, int32_t rows, int64_t minPartRows) {
@@ -51,10 +44,22 @@ int32_t divideProductRows(ProductPartTable& parts, int32_t rows, int64_t minPart
   return count;
 }
 
+ThreadedProductTask::ThreadedProductTask(int32_t rows, int64_t minPartRows)
+    : ThreadedTask(threadPool()), rows_(rows) {
+  partCount = divideProductRows(parts, rows, minPartRows);
+}
+
+void ThreadedProductTask::runAllParts() {
+  partDone_.fill(false);
+  beginParts();
+  for (int32_t i = 0; i < partCount; ++i) postPart(i, 0);
+  (void)waitParts(kWaitForever);
+}
+
 Threaded_inner::Threaded_inner(SymmMatrix& s, const ColumnList& x, const IntVector* idx,
                                const DblVector* w, const IntVector* idxW, double p, int32_t skip,
                                double alpha, double beta, double* totalWeight)
-    : ThreadedTask(threadPool()),
+    : ThreadedProductTask(productRows(x, idx), symmPartRows(x.count)),
       s(s),
       x(x),
       idx(idx),
@@ -64,10 +69,7 @@ Threaded_inner::Threaded_inner(SymmMatrix& s, const ColumnList& x, const IntVect
       skip(skip),
       alpha(alpha),
       beta(beta),
-      totalWeight(totalWeight),
-      rows_(productRows(x, idx)) {
-  partCount = divideProductRows(parts, rows_, symmPartRows(x.count));
-}
+      totalWeight(totalWeight) {}
 
 void Threaded_inner::run() {
   if (threadErrorPending()) return;
@@ -80,7 +82,7 @@ void Threaded_inner::run() {
   // larger S outside the product keep their values, as on one thread.
   scaleSegments(s, x.count, skip, beta);
   total_ = 0.0;
-  runAllParts(*this, partCount);
+  runAllParts();
   if (totalWeight != nullptr) *totalWeight = total_;
 }
 
@@ -104,7 +106,7 @@ Threaded_inner_with_shift::Threaded_inner_with_shift(SymmMatrix& s, const Column
                                                      const IntVector* idxW, double p,
                                                      double alpha, double beta,
                                                      double* totalWeight, DblVector* shiftedSums)
-    : ThreadedTask(threadPool()),
+    : ThreadedProductTask(productRows(x, idx), symmPartRows(x.count)),
       s(s),
       x(x),
       idx(idx),
@@ -115,10 +117,7 @@ Threaded_inner_with_shift::Threaded_inner_with_shift(SymmMatrix& s, const Column
       alpha(alpha),
       beta(beta),
       totalWeight(totalWeight),
-      shiftedSums(shiftedSums),
-      rows_(productRows(x, idx)) {
-  partCount = divideProductRows(parts, rows_, symmPartRows(x.count));
-}
+      shiftedSums(shiftedSums) {}
 
 void Threaded_inner_with_shift::run() {
   if (threadErrorPending()) return;
@@ -142,12 +141,11 @@ void Threaded_inner_with_shift::run() {
       if (sums.length != k) return;
     }
   }
-  partDone_.fill(false);
-  runAllParts(*this, partCount);
+  runAllParts();
   double total = partWeights[0];
   for (int32_t i = 1; i < partCount; ++i) {
     const auto slot = static_cast<size_t>(i);
-    if (partDone_[slot]) {
+    if (partDone(i)) {
       addSegments(s, partResults[slot], k, 0);
       if (shiftedSums != nullptr) shiftedSums->add(partSums[slot]);
       total += partWeights[slot];
@@ -169,7 +167,7 @@ bool Threaded_inner_with_shift::runPart(int32_t part, uintptr_t) {
                             &partWeights[slot], shiftedSums != nullptr ? &partSums[slot] : nullptr,
                             &range);
   }
-  partDone_[slot] = true;
+  markPartDone(part);
   return true;
 }
 
@@ -178,7 +176,7 @@ Threaded_inner_xb::Threaded_inner_xb(SymmMatrix& s, const ColumnList& x, const I
                                      const IntVector* idxY, const DblVector* w,
                                      const IntVector* idxW, double p, double alpha, double beta,
                                      double* totalWeight, DblMatrix* g)
-    : ThreadedTask(threadPool()),
+    : ThreadedProductTask(productRows(x, idxX), 60000 / ((int64_t{s.order} + 5) * (s.order + 1))),
       s(s),
       x(x),
       idxX(idxX),
@@ -191,11 +189,7 @@ Threaded_inner_xb::Threaded_inner_xb(SymmMatrix& s, const ColumnList& x, const I
       alpha(alpha),
       beta(beta),
       totalWeight(totalWeight),
-      g(g),
-      rows_(productRows(x, idxX)) {
-  const int64_t n = s.order;
-  partCount = divideProductRows(parts, rows_, 60000 / ((n + 5) * (n + 1)));
-}
+      g(g) {}
 
 void Threaded_inner_xb::run() {
   if (threadErrorPending()) return;
@@ -215,12 +209,11 @@ void Threaded_inner_xb::run() {
       if (partG[slot].cols != g->cols) return;
     }
   }
-  partDone_.fill(false);
-  runAllParts(*this, partCount);
+  runAllParts();
   double total = partWeights[0];
   for (int32_t i = 1; i < partCount; ++i) {
     const auto slot = static_cast<size_t>(i);
-    if (partDone_[slot]) {
+    if (partDone(i)) {
       s.add(partResults[slot]);
       if (g != nullptr) {
         const double one = 1.0;
@@ -245,14 +238,14 @@ bool Threaded_inner_xb::runPart(int32_t part, uintptr_t) {
     residualCrossProduct(partResults[slot], x, idxX, b, y, idxY, w, idxW, p, alpha, 0.0,
                          &partWeights[slot], g != nullptr ? &partG[slot] : nullptr, &range);
   }
-  partDone_[slot] = true;
+  markPartDone(part);
   return true;
 }
 
 Threaded_mult::Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
                              const ColumnList& y, const IntVector* idxY, const DblVector* w,
                              const IntVector* idxW, double p, double alpha, double beta)
-    : ThreadedTask(threadPool()),
+    : ThreadedProductTask(productRows(x, idxX), 20000 / (int64_t{x.count} * y.count + 10)),
       c(c),
       x(x),
       idxX(idxX),
@@ -262,10 +255,7 @@ Threaded_mult::Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector*
       idxW(idxW),
       p(p),
       alpha(alpha),
-      beta(beta),
-      rows_(productRows(x, idxX)) {
-  partCount = divideProductRows(parts, rows_, 20000 / (int64_t{x.count} * y.count + 10));
-}
+      beta(beta) {}
 
 void Threaded_mult::run() {
   if (threadErrorPending()) return;
@@ -279,13 +269,12 @@ void Threaded_mult::run() {
     partResults[slot].allocate(c.rows, c.cols);
     if (partResults[slot].cols != c.cols) return;
   }
-  partDone_.fill(false);
-  runAllParts(*this, partCount);
+  runAllParts();
   c.scale(beta);
   const double one = 1.0;
   for (int32_t i = 0; i < partCount; ++i) {
     const auto slot = static_cast<size_t>(i);
-    if (partDone_[slot]) {
+    if (partDone(i)) {
       axpyDoubleMatrix("N", &c.rows, &c.cols, &one, partResults[slot].data, &partResults[slot].ld,
                        c.data, &c.ld);
     }
@@ -297,7 +286,7 @@ bool Threaded_mult::runPart(int32_t part, uintptr_t) {
   const auto slot = static_cast<size_t>(part);
   const RowRange range = rangeOf(parts[slot]);
   crossProductColumns(partResults[slot], x, idxX, y, idxY, w, idxW, p, alpha, 0.0, &range);
-  partDone_[slot] = true;
+  markPartDone(part);
   return true;
 }
 

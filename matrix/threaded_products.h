@@ -41,8 +41,29 @@ using ProductPartTable = std::array<ProductPart, kMaxPoolThreads>;
 // part count, at least 1.
 int32_t divideProductRows(ProductPartTable& parts, int32_t rows, int64_t minPartRows);
 
+// What the four product tasks share: the row parts and which of them ran to
+// their end (a part skipped after a break adds nothing to the result).
+class ThreadedProductTask : public ThreadedTask {
+ public:
+  ProductPartTable parts;
+  int32_t partCount = 1;
+
+ protected:
+  // Divides `rows` product rows into parts of at least minPartRows rows.
+  ThreadedProductTask(int32_t rows, int64_t minPartRows);
+  // Posts every part and waits for all of them.
+  void runAllParts();
+  void markPartDone(int32_t part) { partDone_[static_cast<size_t>(part)] = true; }
+  bool partDone(int32_t part) const { return partDone_[static_cast<size_t>(part)]; }
+
+  int32_t rows_ = 0;
+
+ private:
+  std::array<bool, kMaxPoolThreads> partDone_{};
+};
+
 // S = alpha*X'WX + beta*S over the leading k - skip columns.
-class Threaded_inner final : public ThreadedTask {
+class Threaded_inner final : public ThreadedProductTask {
  public:
   Threaded_inner(SymmMatrix& s, const ColumnList& x, const IntVector* idx, const DblVector* w,
                  const IntVector* idxW, double p, int32_t skip, double alpha, double beta,
@@ -61,16 +82,13 @@ class Threaded_inner final : public ThreadedTask {
   double alpha;
   double beta;
   double* totalWeight;
-  ProductPartTable parts;
-  int32_t partCount = 1;
 
  private:
-  int32_t rows_ = 0;
   double total_ = 0.0;  // added to under the pool's lock
 };
 
 // S = alpha*(X - 1m')'W(X - 1m') + beta*S with the shifted column sums.
-class Threaded_inner_with_shift final : public ThreadedTask {
+class Threaded_inner_with_shift final : public ThreadedProductTask {
  public:
   Threaded_inner_with_shift(SymmMatrix& s, const ColumnList& x, const IntVector* idx,
                             const DblVector* w, const DblVector& shift, const IntVector* idxW,
@@ -90,19 +108,13 @@ class Threaded_inner_with_shift final : public ThreadedTask {
   double beta;
   double* totalWeight;
   DblVector* shiftedSums;
-  ProductPartTable parts;
   std::array<SymmMatrix, kMaxPoolThreads> partResults;
   std::array<DblVector, kMaxPoolThreads> partSums;
   std::array<double, kMaxPoolThreads> partWeights{};
-  int32_t partCount = 1;
-
- private:
-  int32_t rows_ = 0;
-  std::array<bool, kMaxPoolThreads> partDone_{};
 };
 
 // S = alpha*U'WU + beta*S and G = X'WU with U = X*B - Y.
-class Threaded_inner_xb final : public ThreadedTask {
+class Threaded_inner_xb final : public ThreadedProductTask {
  public:
   Threaded_inner_xb(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblMatrix& b,
                     const ColumnList* y, const IntVector* idxY, const DblVector* w,
@@ -124,19 +136,13 @@ class Threaded_inner_xb final : public ThreadedTask {
   double beta;
   double* totalWeight;
   DblMatrix* g;
-  ProductPartTable parts;
   std::array<SymmMatrix, kMaxPoolThreads> partResults;
   std::array<DblMatrix, kMaxPoolThreads> partG;
   std::array<double, kMaxPoolThreads> partWeights{};
-  int32_t partCount = 1;
-
- private:
-  int32_t rows_ = 0;
-  std::array<bool, kMaxPoolThreads> partDone_{};
 };
 
 // C = alpha*X'WY + beta*C.
-class Threaded_mult final : public ThreadedTask {
+class Threaded_mult final : public ThreadedProductTask {
  public:
   Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
                 const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p,
@@ -154,13 +160,7 @@ class Threaded_mult final : public ThreadedTask {
   double p;
   double alpha;
   double beta;
-  ProductPartTable parts;
   std::array<DblMatrix, kMaxPoolThreads> partResults;
-  int32_t partCount = 1;
-
- private:
-  int32_t rows_ = 0;
-  std::array<bool, kMaxPoolThreads> partDone_{};
 };
 
 }  // namespace tamrix
