@@ -4,20 +4,20 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "data/valmap/value_map.h"
-#include "output/tables/date_picture_word.h"
+#include "runtime/date_picture_word.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/number_scan.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "runtime/value_label_lookup.h"
 
 namespace tamrix {
 

@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "output/text_sink.h"
 #include "platform/sys/virtual_memory.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/heap_lock.h"
+#include "runtime/text/text_sink.h"
 
 namespace tamrix {
 namespace {

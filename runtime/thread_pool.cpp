@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <system_error>
 
-#include "objects/samples/sample_observations.h"
 #include "platform/sys/completion_queue.h"
 #include "runtime/break_check.h"
+#include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/thread_generators.h"

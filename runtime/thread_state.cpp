@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "matrix/temp_stack_allocator.h"
+#include "matrix/storage/temp_stack_allocator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/processor_count.h"
 
-#include "app/settings/settings.h"
 #include "platform/sys/processor_topology.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_pool.h"
 
 namespace tamrix {

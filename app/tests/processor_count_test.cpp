@@ -1,5 +1,5 @@
 #include "app/shell/processor_count.h"
-#include "app/settings/settings.h"
+#include "runtime/settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench/pool_start.h"
-#include "matrix/column_list.h"
-#include "matrix/cross_products.h"
-#include "matrix/symm_matrix.h"
+#include "matrix/products/cross_products.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/symm_matrix.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/baseline_timing.h"
-#include "matrix/dbl_matrix.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/singular_values.h"
-#include "matrix/symm_matrix.h"
-#include "matrix/temp_stack_allocator.h"
+#include "matrix/decompositions/singular_values.h"
+#include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
 
 namespace tamrix {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/baseline_timing.h"
-#include "matrix/dbl_matrix.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/int_vector.h"
-#include "matrix/lu_factorisation.h"
-#include "matrix/temp_stack_allocator.h"
+#include "matrix/factorisations/lu_factorisation.h"
+#include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
 
 namespace tamrix {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/baseline_timing.h"
-#include "matrix/byte_vector.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/int_vector.h"
-#include "matrix/object_views.h"
-#include "matrix/ranking.h"
+#include "matrix/ordering/ranking.h"
+#include "matrix/views/byte_vector.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/object_views.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {

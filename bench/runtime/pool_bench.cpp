@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/pool_start.h"
-#include "objects/samples/sample_observations.h"
 #include "runtime/break_check.h"
+#include "runtime/sample_observations.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "matrix/column_list.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/int_vector.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
 
 namespace tamrix::testing {
 

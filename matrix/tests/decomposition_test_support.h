@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "matrix/dbl_matrix.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/qr_factorisation.h"
+#include "matrix/factorisations/qr_factorisation.h"
 #include "matrix/tests/factorisation_test_support.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
 
 namespace tamrix::testing {
 

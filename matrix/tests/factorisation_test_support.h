@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "matrix/dbl_matrix.h"
-#include "matrix/dbl_vector.h"
-#include "matrix/symm_matrix.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
 
 namespace tamrix::testing {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "matrix/dbl_matrix.h"
-#include "matrix/symm_matrix.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
 
 namespace tamrix::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "matrix/storage_block.h"
+#include "matrix/storage/storage_block.h"
 
 namespace tamrix::testing {
 

@@ -6,13 +6,13 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_cursor.h"
 

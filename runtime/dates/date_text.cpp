@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
+#include "runtime/settings/settings.h"
 
 namespace tamrix {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/settings/settings.h"
 #include "runtime/tests/date_test_support.h"
 
 namespace tamrix {

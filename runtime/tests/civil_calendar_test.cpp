@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 
 namespace tamrix {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

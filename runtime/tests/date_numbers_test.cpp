@@ -6,10 +6,10 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/settings/settings.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/tests/date_test_support.h"
 
 namespace tamrix {

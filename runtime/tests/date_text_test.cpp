@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -13,6 +12,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/message_table.h"
+#include "runtime/settings/settings.h"
 #include "runtime/tests/date_test_support.h"
 #include "runtime/text/vstring.h"
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "data/valmap/value_map.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -16,7 +14,9 @@
 #include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
+#include "runtime/value_label_lookup.h"
 
 namespace tamrix {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/settings/settings.h"
 #include "runtime/tests/date_test_support.h"
 
 namespace tamrix {

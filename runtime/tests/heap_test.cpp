@@ -9,12 +9,12 @@
 
 #include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
-#include "output/text_sink.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
 #include "runtime/heap_lock.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
+#include "runtime/text/text_sink.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"

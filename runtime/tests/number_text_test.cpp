@@ -7,10 +7,10 @@
 #include <ctime>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/testing/test_support.h"
 #include "runtime/message_table.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {

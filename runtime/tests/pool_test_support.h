@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "objects/samples/sample_observations.h"
+#include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "stats/random/thread_generators.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "lang/specification_compiler.h"
 #include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/command.h"
+#include "runtime/text/specification_compiler.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"

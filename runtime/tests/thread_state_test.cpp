@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "matrix/temp_stack_allocator.h"
+#include "matrix/storage/temp_stack_allocator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_support.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"

@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "database/wildcard_pattern.h"
 #include "platform/sys/file_access.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "runtime/text/wildcard_rename.h"
 #include "runtime/text/word_reader.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "workfile/active_page.h"
-#include "workfile/wildcard_rename.h"
 
 namespace tamrix {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "objects/buffer_object.h"
+#include "runtime/buffer_object.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lang/specification_compiler.h"
-#include "objects/object_names.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/reserved_names.h"
+#include "runtime/text/specification_compiler.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"

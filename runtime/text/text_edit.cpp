@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_chars.h"

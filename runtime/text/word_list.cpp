@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "database/wildcard_pattern.h"
 #include "platform/text/code_page.h"
 #include "runtime/text/command.h"
 #include "runtime/text/hash_table.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
 #include "runtime/text/word_reader.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"

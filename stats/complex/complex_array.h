@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/dbl_array.h"
+#include "runtime/dbl_array.h"
 #include "stats/complex/complex.h"
 
 namespace tamrix {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "matrix/dbl_vector.h"
+#include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/bessel_one_based.h"

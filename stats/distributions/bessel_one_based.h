@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "matrix/dbl_vector.h"
+#include "matrix/views/dbl_vector.h"
 
 namespace tamrix::bessel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "matrix/dbl_vector.h"
+#include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"

@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "estimation/systems/log_gamma_rational.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
+#include "stats/distributions/log_gamma_rational.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
 

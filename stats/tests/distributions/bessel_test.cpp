@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "matrix/dbl_vector.h"
+#include "matrix/views/dbl_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -1,0 +1,148 @@
+#include "kernels/lag_kernels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "kernels/kernel_checks.h"
+
+namespace tamrix {
+namespace {
+
+// Outputs updated per coefficient pass of the lag polynomial, so that the
+// block of y stays in cache across the passes.
+constexpr int32_t kLagOutputBlock = 400;
+
+[[maybe_unused]] bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
+  for (int32_t i = 1; i < count; ++i) {
+    if (idx[i] <= idx[i - 1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x, const int32_t* idx,
+                           const double* coef, double* y) {
+  const int32_t count = *n;
+  const int32_t terms = *m;
+  for (int32_t first = 0; first < count; first += kLagOutputBlock) {
+    const int32_t last = std::min(count, first + kLagOutputBlock);
+    const double lead = terms > 0 ? coef[0] : 0.0;
+    for (int32_t j = first; j < last; ++j) y[j] = lead == 0.0 ? 0.0 : lead * x[idx[j]];
+    for (int32_t i = 1; i < terms; ++i) {
+      const double c = coef[i];
+      if (c == 0.0) continue;
+      for (int32_t j = first; j < last; ++j) y[j] += c * x[static_cast<ptrdiff_t>(idx[j]) - i];
+    }
+  }
+}
+
+void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x, int32_t n,
+                          const double* gamma, double scale, const int32_t* idx, bool symmetric) {
+  if (count <= 0) return;
+  if (n <= 0) {
+    std::fill(y, y + count, 0.0);
+    return;
+  }
+  const double diagonal = scale * gamma[0];
+  if (n == 1) {
+    for (ptrdiff_t i = 0; i < count; ++i) y[i] = diagonal * x[i];
+    return;
+  }
+  TAMRIX_KERNEL_CHECK(idx == nullptr || hasIncreasingObservations(count, idx),
+                      "observation numbers do not increase");
+  for (int32_t i = 0; i < count; ++i) {
+    double sum = diagonal * x[i];
+    const int32_t forwardEnd = i + std::min(n, len - i);
+    const int32_t backwardTerms = std::min(n, i + 1) - 1;
+    if (idx == nullptr) {
+      for (int32_t j = i + 1; j < forwardEnd; ++j) sum += gamma[j - i] * x[j];
+      if (symmetric) {
+        for (int32_t d = 1; d <= backwardTerms; ++d) sum += gamma[d] * x[i - d];
+      }
+    } else {
+      for (int32_t j = i + 1; j < forwardEnd; ++j) {
+        const int32_t distance = idx[j] - idx[i];
+        if (distance >= n) break;
+        sum += gamma[distance] * x[j];
+      }
+      if (symmetric) {
+        for (int32_t d = 1; d <= backwardTerms; ++d) {
+          const int32_t distance = idx[i] - idx[i - d];
+          if (distance >= n) break;
+          sum += gamma[distance] * x[i - d];
+        }
+      }
+    }
+    y[i] = sum;
+  }
+}
+
+void laggedLinearFilter(int32_t rows, int32_t cols, int32_t n, double* y, int32_t ldy,
+                        const double* x, int32_t ldx, const double* coef, int32_t ldcoef,
+                        int32_t flags, const int32_t* obs, int32_t obsStep, double* work,
+                        double fill, double alpha, double beta) {
+  if (rows <= 0 || cols <= 0) return;
+  TAMRIX_KERNEL_CHECK(ldx >= rows && ldy >= rows, "leading dimension below the row count");
+  const bool hasConstant = (flags & kFilterConstant) != 0;
+  const bool current = (flags & kFilterCurrentValue) != 0;
+  const bool subtract = (flags & kFilterSubtract) != 0;
+  const bool hasTrend = (flags & kFilterTrend) != 0;
+  auto output = [y, ldy](ptrdiff_t i, ptrdiff_t c) -> double& { return y[i + c * ldy]; };
+  auto input = [x, ldx](ptrdiff_t i, ptrdiff_t c) { return x[i + c * ldx]; };
+
+  if (n <= 0 && !hasTrend) {
+    const double sign = subtract ? -1.0 : 1.0;
+    for (ptrdiff_t c = 0; c < cols; ++c) {
+      const double constant = hasConstant ? coef[c * ldcoef] : 0.0;
+      for (ptrdiff_t i = 0; i < rows; ++i) {
+        double v = 0.0;
+        if (current) {
+          v = hasConstant ? alpha * (input(i, c) + sign * constant) : alpha * input(i, c);
+        } else if (hasConstant) {
+          v = alpha * sign * constant;
+        }
+        output(i, c) = beta != 0.0 ? v + beta * output(i, c) : v;
+      }
+    }
+    return;
+  }
+
+  // Lags run from `shift` to shift + n - 1; the gap test spans `window`
+  // observations back. Without lags there is no window to test.
+  const int32_t shift = current ? 1 : 0;
+  const int32_t window = current ? n : n - 1;
+  const bool testGaps = obs != nullptr && window > 0;
+  const int32_t lagStart = (hasConstant ? 1 : 0) + (hasTrend ? 1 : 0);
+  // From the last row up, so that in place the lags are read before they
+  // are overwritten.
+  for (ptrdiff_t i = rows - 1; i >= 0; --i) {
+    if (testGaps && obs[i * obsStep] - obs[(i - window) * obsStep] != window) {
+      for (ptrdiff_t c = 0; c < cols; ++c) {
+        output(i, c) = beta != 0.0 ? fill + beta * output(i, c) : fill;
+      }
+      continue;
+    }
+    for (ptrdiff_t c = 0; c < cols; ++c) {
+      const double* column = coef + c * ldcoef;
+      const double v = current ? input(i, c) : 0.0;
+      double s = 0.0;
+      if (hasConstant) s = column[0];
+      if (hasTrend) {
+        const double t = obs != nullptr ? obs[i * obsStep] : static_cast<double>(obsStep) + i;
+        s += t * column[hasConstant ? 1 : 0];
+      }
+      const double* lagCoef = column + lagStart;
+      for (ptrdiff_t k = 0; k < n; ++k) {
+        const ptrdiff_t row = i - k - shift;
+        for (ptrdiff_t l = 0; l < cols; ++l) s += lagCoef[k * cols + l] * input(row, l);
+      }
+      work[c] = subtract ? v - s : v + s;
+    }
+    for (ptrdiff_t c = 0; c < cols; ++c) {
+      output(i, c) = beta != 0.0 ? alpha * work[c] + beta * output(i, c) : alpha * work[c];
+    }
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,123 @@
+// Writing views as matrix data records.
+
+#include <bit>
+
+#include "kernels/blas/blas.h"
+#include "kernels/dense_matrix_kernels.h"
+#include "kernels/int_kernels.h"
+#include "matrix/storage/buffer_sizes.h"
+#include "matrix/storage/int_buffer_sizes.h"
+#include "matrix/storage/matrix_record.h"
+#include "matrix/storage/storage_sizes.h"
+#include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// The elements travel as they lie in memory; the record format is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+MatrixRecordHeader headerOf(uint8_t rank, uint8_t packed, int16_t kind, int16_t bits) {
+  MatrixRecordHeader header;
+  header.rank = rank;
+  header.packedSymmetric = packed;
+  header.elementKind = kind;
+  header.elementBits = bits;
+  return header;
+}
+
+// Writes the header, the dimensions and the contiguous payload as one record.
+void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& header,
+                       const int32_t* dimensions, const void* payload, int32_t payloadBytes) {
+  diskBuffer buffer(file, kMatrixRecordType, header.recordSize());
+  header.write(buffer);
+  for (int32_t d = 0; d < header.rank; ++d) buffer.writeInt32(dimensions[d]);
+  buffer.finish(ref, payload, payloadBytes);
+}
+
+}  // namespace
+
+MatrixRecordHeader MatrixRecordHeader::forIntVector() { return headerOf(1, 0, kElementKindInt32, 32); }
+MatrixRecordHeader MatrixRecordHeader::forDblVector() { return headerOf(1, 0, kElementKindDouble, 64); }
+MatrixRecordHeader MatrixRecordHeader::forDblMatrix() { return headerOf(2, 0, kElementKindDouble, 64); }
+MatrixRecordHeader MatrixRecordHeader::forSymmMatrix() { return headerOf(2, 1, kElementKindDouble, 64); }
+
+void MatrixRecordHeader::write(diskBuffer& buffer) const {
+  buffer.writeByte(rank);
+  buffer.writeByte(packedSymmetric);
+  buffer.writeInt16(elementKind);
+  buffer.writeInt16(elementBits);
+  buffer.writeInt16(reserved16);
+  buffer.writeInt32(reserved32a);
+  buffer.writeInt32(reserved32b);
+}
+
+void MatrixRecordHeader::read(diskBuffer& buffer) {
+  rank = buffer.readByte();
+  packedSymmetric = buffer.readByte();
+  elementKind = buffer.readInt16();
+  elementBits = buffer.readInt16();
+  reserved16 = buffer.readInt16();
+  reserved32a = buffer.readInt32();
+  reserved32b = buffer.readInt32();
+}
+
+// A strided view is first copied into contiguous scratch storage, so that the
+// record holds the view's elements whatever their layout.
+
+void IntVector::writeRecord(workIOFile& file, ObjRef& ref) const {
+  if (threadErrorPending()) return;
+  const int32_t bytes = computeIntBufferBytes(length);
+  if (threadErrorPending()) return;
+  IntVector contiguous(*this);
+  if (stride != 1 && length > 0) {
+    contiguous.allocate(length, threadStackAllocator());
+    if (threadErrorPending()) return;
+    const int32_t one = 1;
+    copyStridedInts(&length, data, &stride, contiguous.data, &one);
+  }
+  writeMatrixRecord(file, ref, MatrixRecordHeader::forIntVector(), &length, contiguous.data, bytes);
+}
+
+void DblVector::writeRecord(workIOFile& file, ObjRef& ref) const {
+  if (threadErrorPending()) return;
+  const int32_t bytes = doubleBufferBytes(length);
+  if (threadErrorPending()) return;
+  DblVector contiguous(*this);
+  if (stride != 1 && length > 0) {
+    contiguous.allocate(length, threadStackAllocator());
+    if (threadErrorPending()) return;
+    contiguous.assign(*this);
+  }
+  writeMatrixRecord(file, ref, MatrixRecordHeader::forDblVector(), &length, contiguous.data, bytes);
+}
+
+void DblMatrix::writeRecord(workIOFile& file, ObjRef& ref) const {
+  if (threadErrorPending()) return;
+  const int32_t bytes = matrixByteSize(rows, cols);
+  if (threadErrorPending()) return;
+  DblMatrix contiguous(*this);
+  if (ld != rows && bytes > 0) {
+    contiguous.allocate(rows, cols, threadStackAllocator());
+    if (threadErrorPending()) return;
+    contiguous.assign(*this);
+  }
+  const int32_t dimensions[2] = {rows, cols};
+  writeMatrixRecord(file, ref, MatrixRecordHeader::forDblMatrix(), dimensions, contiguous.data, bytes);
+}
+
+void SymmMatrix::writeRecord(workIOFile& file, ObjRef& ref) const {
+  if (threadErrorPending()) return;
+  const int32_t bytes = symmMatrixByteSize(order);
+  if (threadErrorPending()) return;
+  const int32_t dimensions[2] = {order, order};
+  writeMatrixRecord(file, ref, MatrixRecordHeader::forSymmMatrix(), dimensions, data, bytes);
+}
+
+}  // namespace tamrix

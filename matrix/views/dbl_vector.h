@@ -1,0 +1,144 @@
+#pragma once
+// Strided vectors of doubles: a storage block (counted reference), the address
+// of element 0 and a stride in elements; element i is data[i*stride]. A view is
+// a small value: copies share the storage, sub-views cost no copy.
+//
+// Operations run over this vector's length; sources are read with their own
+// stride and must be at least as long. No operation checks lengths or shapes,
+// and none of the element operations allocates or reports an error. NA is any
+// value whose exponent bits are all set, so every NaN and infinity counts.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "matrix/storage/storage_block.h"
+
+namespace tamrix {
+
+struct IndexRange;
+class IntVector;
+class SymmMatrix;
+class ColumnList;
+class RndGen;
+class workIOFile;
+struct ObjRef;
+
+class DblVector : public VecView {
+ public:
+  double* data = nullptr;
+  int32_t stride = 1;
+  int32_t length = 0;
+
+  // The empty vector: the shared empty block, no data, stride 1, length 0.
+  DblVector() = default;
+  // A view of `length` doubles at `data` that the engine does not own (a
+  // series, a matrix object's data); releasing it frees nothing.
+  static DblVector overData(double* data, int32_t length, int32_t stride = 1);
+  // A sub-view of `length` doubles at `data` inside `owner`'s storage (a
+  // matrix's column, row or diagonal), holding a reference to its block.
+  static DblVector within(const VecView& owner, double* data, int32_t stride, int32_t length);
+
+  double& operator[](int32_t i) const { return data[static_cast<ptrdiff_t>(i) * stride]; }
+
+  // Making and sharing. A failed size check (error 1) or allocation (error 2)
+  // leaves the empty vector.
+  void initEmpty();
+  // n doubles of new storage, stride 1.
+  void allocate(int32_t n, IAllocator& allocator = defaultAllocator());
+  // New storage (contents lost) only when n differs from the length.
+  void setLength(int32_t n, IAllocator& allocator = defaultAllocator());
+  void initShared(const DblVector& source);
+  // The same view, one more reference.
+  void copyViewTo(DblVector& out) const;
+  // A contiguous copy in new storage from the default allocator.
+  [[nodiscard]] DblVector clone() const;
+  // Elements first, first + step, ... of the range: stride*step, count by the range's rule.
+  [[nodiscard]] DblVector subrange(const IndexRange& range) const;
+
+  // Fills, copies and scaling.
+  void fill(double value);
+  void assign(const DblVector& x);
+  // 0 stores zeros (NA included), 1 writes nothing, any other factor scales.
+  void scale(double x);
+  // Scales by 1/x with the same two shortcuts on 1/x.
+  void divideByScalar(double x);
+
+  // Arithmetic.
+  void add(const DblVector& x);
+  void subtract(const DblVector& x);
+  void addScaled(const DblVector& x, double a);
+  // this[i] *= x[i]^p.
+  void multiplyByPowerOf(const DblVector& x, double p);
+  void multiplyElementwise(const DblVector& x);
+  void divideElementwise(const DblVector& x);
+  // this[iy[k]] *= x[ix[k]]^p; an absent list means position k. The count is
+  // the length of ix, else of x, when iy is given; otherwise this length.
+  void multiplyByPowerWithIndexLists(const IntVector* iy, const DblVector& x, const IntVector* ix,
+                                     double p);
+  void setSqrtOf(const DblVector& x);
+  void subtractScalar(double c);
+  void setSum(const DblVector& a, const DblVector& b);
+  void setDifference(const DblVector& a, const DblVector& b);
+
+  // Reductions.
+  [[nodiscard]] double sum() const;
+  [[nodiscard]] double dot(const DblVector& x) const;
+  [[nodiscard]] double sumOfSquares() const;
+  // 0-based position of the first largest element.
+  [[nodiscard]] int32_t indexOfMax() const;
+  // The first largest element; NA for an empty vector.
+  [[nodiscard]] double maxValue() const;
+  // Euclidean norm of this[i]*d[i]^p against a running scale, so that it
+  // neither overflows nor underflows.
+  [[nodiscard]] double scaledNorm(const DblVector& d, double p) const;
+  // x'Sx.
+  [[nodiscard]] double quadraticForm(const SymmMatrix& s) const;
+
+  // Index-list copies.
+  // this[iy[k]] = x[ix[k]]; an absent list means position k. The count is the
+  // length of ix, else of x.
+  void copyWithIndexLists(const IntVector* iy, const DblVector& x, const IntVector* ix);
+  void fillAtIndices(double value, const IntVector& idx);
+  // this[j] = column j of the list at the list's row.
+  void copyRowOf(const ColumnList& list);
+
+  // In-place permutations by cycles over p, a permutation of 0..n-1 with n at
+  // most this length. Entries of p are complemented while their cycle is
+  // walked and restored, so p is unchanged afterwards.
+  // Element i becomes the old element p[i].
+  void gatherPermutation(IntVector& p);
+  // Element i moves to position p[i].
+  void applyPermutation(IntVector& p);
+
+  // Missing-value tests.
+  [[nodiscard]] bool containsNA() const;
+  // Only NaN counts here, not infinity.
+  [[nodiscard]] bool containsNaN() const;
+  // True for an empty vector.
+  [[nodiscard]] bool allNA() const;
+  [[nodiscard]] bool containsNAAtIndices(const IntVector& idx) const;
+  // Whether every element (this[idx[k]], or this[k] without a list) is a whole
+  // number of magnitude at most 2^53. With skipFlag (cleared first) NaN
+  // elements are passed over; without it an NA element fails.
+  [[nodiscard]] bool allWholeNumbers(const IntVector* idx, uint8_t* skipFlag) const;
+
+  // Writes the vector as a matrix data record.
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Conversions and random fills.
+  // this[i] = v[i] for i below v's length.
+  void setFromInts(const IntVector& v);
+  // this[i] /= c[i] for i below c's length.
+  void divideByInts(const IntVector& c);
+  // Successive uniform draws of g, element 0 first.
+  void fillFromGenerator(RndGen& g);
+  // Successive standard normal draws of g.
+  void fillNormal(RndGen& g);
+  // Sorts the contiguous index list by data[index] (flags bit 0: descending).
+  void sortIndices(IntVector& idx, int32_t flags) const;
+};
+
+// A contiguous vector of the square roots of v's elements.
+[[nodiscard]] DblVector makeSqrtVector(const DblVector& v);
+
+}  // namespace tamrix

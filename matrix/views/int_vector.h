@@ -1,0 +1,60 @@
+#pragma once
+// Strided vectors of 32-bit integers, mostly 0-based observation index lists,
+// in which the most negative integer stands for an observation left out. The
+// sharing rules of dbl_vector.h hold.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "matrix/storage/storage_block.h"
+
+namespace tamrix {
+
+struct IndexRange;
+class BitVector;
+class workIOFile;
+struct ObjRef;
+
+// The NA index of an observation index list.
+inline constexpr int32_t kNAIndex = INT32_MIN;
+
+class IntVector : public VecView {
+ public:
+  int32_t* data = nullptr;
+  int32_t stride = 1;
+  int32_t length = 0;
+
+  IntVector() = default;
+  // A view of integers the engine does not own.
+  static IntVector overData(int32_t* data, int32_t length, int32_t stride = 1);
+
+  int32_t& operator[](int32_t i) const { return data[static_cast<ptrdiff_t>(i) * stride]; }
+
+  void initEmpty();
+  // n integers of new storage, stride 1; the empty vector after error 1 or 2.
+  void allocate(int32_t n, IAllocator& allocator = defaultAllocator());
+  // New storage (contents lost) only when n differs from the length.
+  void setLength(int32_t n, IAllocator& allocator = defaultAllocator());
+  // A contiguous vector holding first, first + step, ... (the range's count).
+  void initFromRange(const IndexRange& range, IAllocator& allocator = defaultAllocator());
+  [[nodiscard]] IntVector subrange(const IndexRange& range) const;
+
+  void fill(int32_t value);
+  // Element i = first + i*step.
+  void fillSequence(const IndexRange& range);
+  // this[idx[i]] = first + i*step for i below idx's length.
+  void scatterSequence(const IntVector& idx, const IndexRange& range);
+  // Nothing when c is 0.
+  void addScalar(int32_t c);
+  // Whether every element minus the first equals its position.
+  [[nodiscard]] bool isConsecutive() const;
+
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+
+  // Moves the entries whose bit is clear to the front and those whose bit
+  // is set to the back (order within each part not kept); with flags bit 0
+  // the whole list is reversed afterwards.
+  void partitionByBits(const BitVector& bits, int32_t flags);
+};
+
+}  // namespace tamrix

@@ -1,0 +1,158 @@
+// Making, sharing and cloning the vector views and bit sets.
+
+#include <cstring>
+#include <type_traits>
+
+#include "kernels/blas/blas.h"
+#include "kernels/elementwise_kernels.h"
+#include "matrix/ordering/bit_vector.h"
+#include "matrix/storage/buffer_sizes.h"
+#include "matrix/storage/engine_error.h"
+#include "matrix/storage/int_buffer_sizes.h"
+#include "matrix/storage/storage_sizes.h"
+#include "matrix/views/byte_vector.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/index_range.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/strn_vector.h"
+
+namespace tamrix {
+namespace {
+
+int32_t checkedByteCount(int32_t n) {
+  if (n >= 0) return n;
+  matrixEngineError(kEngineSizeTooLarge);
+  return 0;
+}
+
+// A view of `length` elements at `data` over storage the engine does not own.
+template <class View>
+View viewOver(decltype(View::data) data, int32_t length, int32_t stride) {
+  View v;
+  v.data = data;
+  v.length = length;
+  v.stride = stride;
+  return v;
+}
+
+// Gives the view `bytes` of fresh storage holding n elements, stride 1; when
+// the size check or the allocation failed it stays empty.
+template <class View>
+void takeFreshStorage(View& v, int32_t n, int32_t bytes, IAllocator& allocator) {
+  using Element = std::remove_pointer_t<decltype(View::data)>;
+  const bool ok = StorageBlock::allocate(v, bytes, allocator);
+  v.stride = 1;
+  if (!ok || (bytes == 0 && n != 0)) {
+    v.data = nullptr;
+    v.length = 0;
+    return;
+  }
+  v.data = reinterpret_cast<Element*>(v.storageBlock()->data());
+  v.length = n;
+}
+
+}  // namespace
+
+// A view takes fresh storage when the block is a new one, or the shared empty
+// block for a request of no elements. Otherwise a size check or the allocation
+// failed, and the view stays empty so that nothing can write through it.
+
+DblVector DblVector::overData(double* data, int32_t length, int32_t stride) {
+  return viewOver<DblVector>(data, length, stride);
+}
+
+DblVector DblVector::within(const VecView& owner, double* data, int32_t stride, int32_t length) {
+  DblVector v = viewOver<DblVector>(data, length, stride);
+  static_cast<VecView&>(v) = owner;
+  return v;
+}
+
+void DblVector::initEmpty() {
+  releaseBlock();
+  data = nullptr;
+  stride = 1;
+  length = 0;
+}
+
+void DblVector::allocate(int32_t n, IAllocator& allocator) {
+  takeFreshStorage(*this, n, doubleBufferBytes(n), allocator);
+}
+
+void DblVector::setLength(int32_t n, IAllocator& allocator) {
+  if (n != length) allocate(n, allocator);
+}
+
+void DblVector::initShared(const DblVector& source) { *this = source; }
+
+void DblVector::copyViewTo(DblVector& out) const { out = *this; }
+
+DblVector DblVector::clone() const {
+  DblVector copy;
+  copy.allocate(length);
+  if (!copy.holdsSharedEmptyBlock()) blas::dcopy(length, data, stride, copy.data, 1);
+  return copy;
+}
+
+DblVector makeSqrtVector(const DblVector& v) {
+  DblVector roots;
+  roots.allocate(v.length);
+  if (roots.holdsSharedEmptyBlock()) return roots;
+  const int32_t one = 1;
+  sqrtStridedDoubles(&v.length, v.data, &v.stride, roots.data, &one);
+  return roots;
+}
+
+IntVector IntVector::overData(int32_t* data, int32_t length, int32_t stride) {
+  return viewOver<IntVector>(data, length, stride);
+}
+
+void IntVector::initEmpty() {
+  releaseBlock();
+  data = nullptr;
+  stride = 1;
+  length = 0;
+}
+
+void IntVector::allocate(int32_t n, IAllocator& allocator) {
+  takeFreshStorage(*this, n, computeIntBufferBytes(n), allocator);
+}
+
+void IntVector::setLength(int32_t n, IAllocator& allocator) {
+  if (n != length) allocate(n, allocator);
+}
+
+void IntVector::initFromRange(const IndexRange& range, IAllocator& allocator) {
+  const int32_t n = range.count();
+  allocate(n > 0 ? n : 0, allocator);
+  if (!holdsSharedEmptyBlock()) fillSequence(range);
+}
+
+ByteVector ByteVector::overData(uint8_t* data, int32_t length, int32_t stride) {
+  return viewOver<ByteVector>(data, length, stride);
+}
+
+void ByteVector::allocate(int32_t n, IAllocator& allocator) {
+  takeFreshStorage(*this, n, checkedByteCount(n), allocator);
+}
+
+void BitVector::allocate(int32_t n, IAllocator& allocator) {
+  const int32_t bytes = n >= 0 ? computeIntBufferBytes(bitWordCount(n)) : checkedByteCount(n);
+  const bool ok = StorageBlock::allocate(*this, bytes, allocator);
+  if (!ok || (bytes == 0 && n != 0)) {
+    words = nullptr;
+    bitCount = 0;
+    return;
+  }
+  words = reinterpret_cast<uint32_t*>(blockData());
+  bitCount = n;
+}
+
+StrnVector StrnVector::overData(char* data, int32_t width, int32_t count) {
+  StrnVector v;
+  v.data = data;
+  v.width = width;
+  v.count = count;
+  return v;
+}
+
+}  // namespace tamrix

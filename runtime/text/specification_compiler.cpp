@@ -1,0 +1,27 @@
+#include "runtime/text/specification_compiler.h"
+
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+SpecificationCompiler installedCompiler = nullptr;
+
+}  // namespace
+
+SpecificationCompiler installSpecificationCompiler(SpecificationCompiler compiler) {
+  const SpecificationCompiler previous = installedCompiler;
+  installedCompiler = compiler;
+  return previous;
+}
+
+bool compileSpecificationTerms(const vstring& text, SpecificationTerms& terms) {
+  terms = SpecificationTerms{};
+  if (installedCompiler == nullptr) {
+    threadErrorSet(500);
+    return false;
+  }
+  return installedCompiler(text, terms);
+}
+
+}  // namespace tamrix
