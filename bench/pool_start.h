@@ -4,13 +4,11 @@
 
 #include "app/shell/processor_count.h"
 #include "runtime/thread_pool.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix::bench {
 
 inline void startPoolOnce() {
   static const bool started = [] {
-    initThreadState(true, 0);
     startThreadPool(configuredPoolSize());
     return true;
   }();

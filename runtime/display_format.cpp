@@ -486,7 +486,7 @@ double textToValue(const char* text, int16_t word) {
   return (status == kScanNumber || status == kScanNotAllowed) ? value : NA;
 }
 
-double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValMap* valueMap) {
+double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValueLabelLookup* valueMap) {
   const std::string copy(text == nullptr ? "" : text,
                          text == nullptr ? 0 : (length < 0 ? std::strlen(text) : static_cast<size_t>(length)));
   if (valueMap != nullptr) {
@@ -496,7 +496,7 @@ double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, 
   return textToValue(copy.c_str(), word);
 }
 
-vstring& valueText(double value, int16_t word, bool fullPrecision, const ValMap* valueMap,
+vstring& valueText(double value, int16_t word, bool fullPrecision, const ValueLabelLookup* valueMap,
                    const FrequencyCalendar* calendar) {
   if (valueMap != nullptr) {
     const int32_t index = valueMap->labelIndexOf(value);

@@ -16,7 +16,7 @@ namespace tamrix {
 
 struct NumberSpec;
 class FrequencyCalendar;
-class ValMap;
+class ValueLabelLookup;
 class vstring;
 
 namespace formatkind {
@@ -93,9 +93,9 @@ int32_t scanFlagsForWord(int16_t word);
 // (NA when it is no date), a number otherwise.
 double textToValue(const char* text, int16_t word);
 // As textToValue, through the labels of a value map when one is given.
-double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValMap* valueMap);
+double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValueLabelLookup* valueMap);
 // The label of the value in a value map, or the value shown by the word; a temporary.
-vstring& valueText(double value, int16_t word, bool fullPrecision, const ValMap* valueMap,
+vstring& valueText(double value, int16_t word, bool fullPrecision, const ValueLabelLookup* valueMap,
                    const FrequencyCalendar* calendar = nullptr);
 
 }  // namespace tamrix

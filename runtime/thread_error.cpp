@@ -9,11 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/automation/application.h"
-#include "lang/program_run_context.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/message_table.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_state.h"
 
@@ -235,7 +234,7 @@ vstring& formatThreadErrorMessage(bool escapeAmpersands) {
   vstring& statement = errorStatementText();
   if (!statement.isEmpty()) {
     dropFinalPeriod(message);
-    const ProgramRunContext* run = activeProgramRun();
+    const ProgramRun* run = activeProgramRun();
     if (run == nullptr || run->showProgramLines()) {
       trimInPlace(statement);
       message += " in \"" + escapedCopy(statement.view(), escapeAmpersands) + "\"";
@@ -261,7 +260,7 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
   ProgramErrorCounter& counter = programErrorCounter();
 
   if (code != 999) {
-    const ProgramRunContext* run = activeProgramRun();
+    const ProgramRun* run = activeProgramRun();
     if (commandProcessorState().programRunning && run != nullptr && errorStatementText().isEmpty()) {
       errorStatementText().assign(run->currentLineText());
     }
@@ -278,9 +277,9 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
     counter.record(plain, false, code);
 
     if (counter.shouldShow(code)) {
-      Application* application = automationApplication();
-      if ((automationCallCount.load() > 0 || !ui::mainFrameVisible()) && application != nullptr) {
-        application->queueErrorMessage(plain.view());
+      AutomationErrorQueue* queue = automationErrorQueue();
+      if ((automationCallCount.load() > 0 || !ui::mainFrameVisible()) && queue != nullptr) {
+        queue->queueErrorMessage(plain.view());
       } else {
         ui::beep();
         const char* style = display.length() > kBigMessageLength ? "MSG_ERROR_BIG" : "MSG_ERROR";
@@ -321,7 +320,7 @@ bool ProgramErrorCounter::shouldShow(int32_t code) const {
 
 void ProgramErrorCounter::record(const vstring& text, bool uncounted, int32_t code) {
   if (!uncounted) ++errorCount;
-  ProgramRunContext* run = activeProgramRun();
+  ProgramRun* run = activeProgramRun();
   if (commandProcessorState().programRunning && run != nullptr && (run->hasMessageLog() || maxErrors > 1)) {
     run->logMessageAtLevel(text, 3);
   }

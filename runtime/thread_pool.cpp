@@ -8,10 +8,10 @@
 
 #include "platform/sys/completion_queue.h"
 #include "runtime/break_check.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <new>
 
-#include "matrix/storage/temp_stack_allocator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -17,6 +16,7 @@ std::atomic<int32_t> workerStateCount{0};
 namespace {
 
 thread_local ThreadLocalBlock block;
+std::atomic<ScratchStackMaker> scratchStackMaker{nullptr};
 
 struct SharedTextBuffer {
   std::mutex lock;
@@ -69,12 +69,13 @@ void initThreadState(bool withScratchStack, int32_t scratchLead) {
   if (b.tempRing == nullptr) b.tempRing = new vstring[kTempRingSize];
   delete b.errorRecord;
   b.errorRecord = new ThreadErrorRecord;
-  if (withScratchStack) {
-    installThreadStackAllocator(scratchLead);
-  } else {
-    removeThreadStackAllocator();
-  }
+  delete b.scratchStack;
+  b.scratchStack = nullptr;
+  const ScratchStackMaker maker = scratchStackMaker.load();
+  if (withScratchStack && maker != nullptr) b.scratchStack = maker(scratchLead);
 }
+
+ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker) { return scratchStackMaker.exchange(maker); }
 
 void initWorkerThreadState() {
   initThreadState(true, workerStateCount.load() * kWorkerScratchLeadStep);
@@ -94,7 +95,8 @@ void freeThreadState() {
   b.evaluatorBuffer = nullptr;
   delete b.errorRecord;
   b.errorRecord = nullptr;
-  removeThreadStackAllocator();
+  delete b.scratchStack;
+  b.scratchStack = nullptr;
 }
 
 vstring& nextTempString() {

@@ -12,7 +12,6 @@ namespace tamrix {
 class vstring;
 class RndGen;
 class Graph;
-class TempStackAllocator;
 struct ThreadErrorRecord;
 
 inline constexpr int32_t kTempRingSize = 96;
@@ -24,6 +23,21 @@ inline constexpr int32_t kInitialSharedTextCapacity = 24576;
 inline constexpr int32_t kScratchStackBytes = 0x40000;
 inline constexpr int32_t kWorkerScratchLeadStep = 512;
 
+// Something a thread owns for its life that a higher floor makes: the matrix
+// engine's stack allocator of temporaries. The thread block deletes it.
+class ThreadOwned {
+ public:
+  virtual ~ThreadOwned() = default;
+};
+
+// Makes the calling thread's scratch stack above a lead of bytes. The matrix
+// engine installs its maker at start-up; without one, threads have no scratch
+// stack and the engine takes its temporaries from the heap.
+using ScratchStackMaker = ThreadOwned* (*)(int32_t leadBytes);
+
+// Installs the maker and returns the one it replaces.
+ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker);
+
 // One per thread; every field starts zero except the scratch text capacity.
 // The block owns what its pointers reach; freeThreadState releases it.
 struct ThreadLocalBlock {
@@ -34,7 +48,7 @@ struct ThreadLocalBlock {
 
   int32_t tempRingIndex = 0;
   vstring* tempRing = nullptr;  // kTempRingSize strings
-  TempStackAllocator* scratchStack = nullptr;
+  ThreadOwned* scratchStack = nullptr;  // made through the installed scratch stack maker
   int32_t randomReplayCursor = 0;
   vstring* stringStack = nullptr;  // kStringStackSize strings, made on first push
   int32_t stringStackTop = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // What the display code needs of a value map (the object that gives numbers
 // labels): the number a label stands for and the label of a number. The
-// value-map object implements it.
+// value-map object implements it; the display code sits below it.
 
 #include <cstdint>
 #include <string_view>
@@ -10,9 +10,9 @@ namespace tamrix {
 
 class vstring;
 
-class ValMap {
+class ValueLabelLookup {
  public:
-  virtual ~ValMap() = default;
+  virtual ~ValueLabelLookup() = default;
 
   // The number a label stands for; false when no label matches the text.
   virtual bool numberForLabel(std::string_view text, double& value) const = 0;

@@ -1,21 +1,9 @@
 #include "workfile/active_page.h"
 
-#include <atomic>
-#include <string>
-
-#include "runtime/text/number_text.h"
-#include "runtime/text/vstring.h"
-#include "runtime/thread_error.h"
-#include "runtime/thread_state.h"
-
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMaxNameLength = 24;
-
 ActivePage* installedPage = nullptr;
-// Read by pool workers while the GUI thread may switch pages between tasks.
-std::atomic<const ILagContext*> activeLagContext{nullptr};
 
 }  // namespace
 
@@ -24,45 +12,8 @@ ActivePage* activePage() { return installedPage; }
 ActivePage* setActivePage(ActivePage* page) {
   ActivePage* previous = installedPage;
   installedPage = page;
+  setActivePageLookup(page);
   return previous;
 }
-
-int32_t checkActivePage(bool needObjects, bool report) {
-  if (installedPage == nullptr) {
-    if (report) threadErrorSet(20);
-    return 1;
-  }
-  if (needObjects && !installedPage->hasObjects()) {
-    if (report) threadErrorSet(868);
-    return 1;
-  }
-  return 0;
-}
-
-int32_t findObjectType(const vstring& name, int32_t wantedType, bool report) {
-  const int32_t type = installedPage == nullptr || name.isEmpty() ? 0 : installedPage->objectTypeCode(name);
-  if (type != 0 && (wantedType == 0 || type == wantedType)) return type;
-  if (report) threadErrorSetWithTexts(6, name, vstring());
-  return 0;
-}
-
-vstring& uniqueObjectName(const vstring& base) {
-  vstring stem(base.isEmpty() ? vstring("VAR") : base);
-  stem.upperCaseAll();
-  for (int32_t counter = 1;; ++counter) {
-    vstring digits(formatDigits(counter, 2));
-    const int32_t room = kMaxNameLength - digits.length();
-    vstring candidate;
-    candidate.assignView(stem.view().substr(0, static_cast<size_t>(room)));
-    candidate.append(digits);
-    if (installedPage == nullptr || installedPage->objectTypeCode(candidate) == 0) {
-      return nextTempString().assign(candidate);
-    }
-  }
-}
-
-const ILagContext* activePageLagContext() { return activeLagContext.load(); }
-
-void setActivePageLagContext(const ILagContext* context) { activeLagContext.store(context); }
 
 }  // namespace tamrix

@@ -7,10 +7,11 @@ Application* theApplication = nullptr;
 
 }  // namespace
 
-std::atomic<int32_t> automationCallCount{0};
-
 Application* automationApplication() { return theApplication; }
 
-void setAutomationApplication(Application* application) { theApplication = application; }
+void setAutomationApplication(Application* application) {
+  theApplication = application;
+  setAutomationErrorQueue(application);
+}
 
 }  // namespace tamrix

@@ -3,18 +3,18 @@
 // reporting needs it: errors raised during a client's call are queued for the
 // client instead of being shown.
 
-#include <atomic>
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "runtime/program_state.h"
+
 namespace tamrix {
 
-class Application {
+class Application final : public AutomationErrorQueue {
  public:
   // Adds an error message at the head of the list the client reads.
-  void queueErrorMessage(std::string_view text) { messages_.emplace_front(text); }
+  void queueErrorMessage(std::string_view text) override { messages_.emplace_front(text); }
   const std::deque<std::string>& errorMessages() const { return messages_; }
   void clearErrorMessages() { messages_.clear(); }
 
@@ -22,11 +22,9 @@ class Application {
   std::deque<std::string> messages_;
 };
 
-// The automation object; null when none exists.
+// The automation object; null when none exists. Setting it also makes it the
+// queue that error reporting writes to.
 Application* automationApplication();
 void setAutomationApplication(Application* application);
-
-// Above 0 while an automation client's call runs.
-extern std::atomic<int32_t> automationCallCount;
 
 }  // namespace tamrix

@@ -19,7 +19,7 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
-#include "stats/random/rnd_gen.h"
+#include "runtime/random/random_generator.h"
 
 namespace tamrix {
 namespace {

@@ -16,7 +16,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "platform/text/code_page.h"
-#include "stats/random/rnd_gen.h"
+#include "runtime/random/random_generator.h"
 
 namespace tamrix {
 namespace {

@@ -11,7 +11,6 @@
 #include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

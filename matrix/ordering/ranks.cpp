@@ -1,34 +1,14 @@
 // Ranks of sorted indices with a tie rule, plain or weighted.
 
-#include <memory>
-
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_state.h"
-#include "stats/random/knuth_generator.h"
-#include "stats/random/thread_generators.h"
+#include "runtime/random/thread_generators.h"
 
 namespace tamrix {
-namespace {
-
-// The calling thread's generator; a thread without one (outside the pool and
-// before start-up has made the table) gets its own, seeded from the clock.
-RndGen& callingThreadGenerator() {
-  RndGen* own = threadBlock().randomGenerator;
-  if (own != nullptr) return *own;
-  thread_local std::unique_ptr<RndGen> fallback;
-  if (!fallback) {
-    fallback = std::make_unique<RndGenKnuth02>();
-    fallback->seed(static_cast<int32_t>(timeBasedSeed()));
-  }
-  return *fallback;
-}
-
-}  // namespace
 
 void assignRanks(DblVector& out, const IntVector* map, IntVector& sorted, const ByteVector& bounds,
                  int32_t tieRule, const DblVector* weights, const IntVector* weightMap) {
@@ -47,7 +27,7 @@ void assignRanks(DblVector& out, const IntVector* map, IntVector& sorted, const 
     const int32_t count = last - first + 1;
     if (tieRule == kTieRandom || tieRule == kTieIgnore) {
       if (tieRule == kTieRandom && count > 1) {
-        shuffleStridedInts(count, &sorted[first], sorted.stride, callingThreadGenerator());
+        shuffleStridedInts(count, &sorted[first], sorted.stride, currentRandomGenerator());
       }
       for (int32_t p = first; p <= last; ++p) {
         const int32_t u = sorted[p];

@@ -1,7 +1,7 @@
 #include "matrix/storage/engine_error.h"
 
-#include "lang/program_run_context.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -40,7 +40,7 @@ void matrixEngineError(int32_t code) {
 
 void reportEngineProgress(const vstring& text) {
   if (ui::mainFrameVisible() && displayUpdatesWanted()) ui::setStatusText(text.view());
-  ProgramRunContext* run = activeProgramRun();
+  ProgramRun* run = activeProgramRun();
   if (commandProcessorState().programRunning && run != nullptr) run->logMessage(text);
 }
 

@@ -85,10 +85,14 @@ void TempStackAllocator::popReleasedBlocks() {
   }
 }
 
+ThreadOwned* makeThreadStackAllocator(int32_t leadBytes) {
+  return new TempStackAllocator(kThreadStackArenaBytes, leadBytes);
+}
+
 void installThreadStackAllocator(int32_t leadBytes) {
   ThreadLocalBlock& block = threadBlock();
   delete block.scratchStack;
-  block.scratchStack = new TempStackAllocator(kThreadStackArenaBytes, leadBytes);
+  block.scratchStack = makeThreadStackAllocator(leadBytes);
 }
 
 void removeThreadStackAllocator() {
@@ -98,8 +102,9 @@ void removeThreadStackAllocator() {
 }
 
 IAllocator& threadStackAllocator() {
-  TempStackAllocator* stack = threadBlock().scratchStack;
-  if (stack != nullptr) return *stack;
+  // Only the engine's maker fills the slot, so what it holds is one of ours.
+  ThreadOwned* stack = threadBlock().scratchStack;
+  if (stack != nullptr) return *static_cast<TempStackAllocator*>(stack);
   return defaultAllocator();
 }
 

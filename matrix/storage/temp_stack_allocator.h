@@ -23,12 +23,13 @@
 #include <thread>
 
 #include "matrix/storage/storage_block.h"
+#include "runtime/thread_state.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kThreadStackArenaBytes = 0x40000;
 
-class TempStackAllocator final : public IAllocator {
+class TempStackAllocator final : public IAllocator, public ThreadOwned {
  public:
   // An arena of arenaBytes (rounded up to units) above a lead of leadBytes
   // kept free at its front, so that the stacks of the pool's workers do not
@@ -60,6 +61,9 @@ class TempStackAllocator final : public IAllocator {
   std::thread::id ownerThread_;
 };
 
+// The maker that start-up installs for the thread state: a new allocator of
+// kThreadStackArenaBytes above leadBytes.
+ThreadOwned* makeThreadStackAllocator(int32_t leadBytes);
 // Replaces the calling thread's stack allocator with a new one of
 // kThreadStackArenaBytes above leadBytes.
 void installThreadStackAllocator(int32_t leadBytes);

@@ -1,6 +1,6 @@
-// The main of every test binary: a fresh settings and temporary directory per
-// run, the main thread's state block set up, and a clean error record before
-// each test.
+// The main of every test binary: the engine's services installed as start-up
+// installs them, a fresh settings and temporary directory per run, the main
+// thread's state block set up, and a clean error record before each test.
 
 #include <gmock/gmock.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/startup/engine_services.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (runDirectory / "config").c_str(), 1);
   setenv("TMPDIR", (runDirectory / "tmp").c_str(), 1);
 
+  tamrix::installEngineServices();
   tamrix::initThreadState(true, 0);
   ::testing::UnitTest::GetInstance()->listeners().Append(new tamrix::testing::ResetBetweenTests);
 

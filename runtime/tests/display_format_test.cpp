@@ -33,7 +33,7 @@ double dateNumber(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t min
 }
 
 // A value map of fixed labels, standing in for the value-map object.
-class LabelMap : public ValMap {
+class LabelMap : public ValueLabelLookup {
  public:
   explicit LabelMap(std::map<double, std::string> labels) : labels_(std::move(labels)) {
     for (const auto& [value, label] : labels_) texts_.emplace_back(label.c_str());

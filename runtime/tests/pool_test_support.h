@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/random/thread_generators.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix::testing {
 

@@ -9,12 +9,12 @@
 
 #include "platform/testing/test_support.h"
 #include "runtime/break_check.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/knuth_generator.h"
 #include "stats/random/rnd_gen.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {

@@ -131,7 +131,7 @@ TEST(ThreadState, WorkerScratchStacksStep512BytesApart) {
     std::thread worker([&] {
       initWorkerThreadState();
       ASSERT_NE(threadBlock().scratchStack, nullptr);
-      const TempStackAllocator& stack = *threadBlock().scratchStack;
+      const auto& stack = *static_cast<const TempStackAllocator*>(threadBlock().scratchStack);
       EXPECT_EQ(stack.topUnits() * 16, (base + k) * 512);
       EXPECT_EQ((stack.capacityUnits() - stack.leadUnits()) * 16, 0x40000);
       freeThreadState();

@@ -9,10 +9,11 @@
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -398,7 +399,7 @@ void command::readNumbersFromObject(std::span<double> target, bool allRequired) 
   name.upperCaseAll();
   const int32_t type = findObjectType(name, 0, true);
   if (type == 0) return;
-  ActivePage* page = activePage();
+  PageLookup* page = activePageLookup();
   switch (type) {
     case typecode::kScalar: {
       if (allRequired) {

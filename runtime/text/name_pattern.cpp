@@ -10,6 +10,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -17,7 +18,7 @@
 #include "runtime/text/word_reader.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -142,7 +143,7 @@ vstring& vstring::expandGroupNames() const {
     if (word.text.find('?') == std::string_view::npos) {
       name.upperCaseAll();
       if (findObjectType(name, typecode::kGroup, false) != 0) {
-        out.appendString(activePage()->groupMemberText(name));
+        out.appendString(activePageLookup()->groupMemberText(name));
         out.appendChar(' ');
         continue;
       }

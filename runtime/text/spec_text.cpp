@@ -11,13 +11,14 @@
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/reserved_names.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -211,7 +212,7 @@ void applyParamStatement(command& statement) {
   const vstring first(statement.nextToken());
   if (!first.equalsChars("PARAM") && !first.equalsChars("@PARAM")) statement.unread();
 
-  ActivePage* page = activePage();
+  PageLookup* page = activePageLookup();
   while (!threadErrorPending()) {
     vstring target(statement.nextToken());
     if (target.isEmpty()) break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/missing_value.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/incomplete_beta.h"
@@ -12,7 +13,6 @@
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
 #include "stats/random/rnd_gen.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {

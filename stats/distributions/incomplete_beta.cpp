@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "runtime/missing_value.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
-#include "stats/random/rnd_gen.h"
-#include "stats/random/thread_generators.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
+#include "stats/random/rnd_gen.h"
 
 namespace tamrix {
 namespace {

@@ -1,6 +1,5 @@
 #include "stats/random/rnd_gen.h"
 
-#include <cmath>
 #include <new>
 
 #include "stats/random/knuth_generator.h"
@@ -20,28 +19,6 @@ std::unique_ptr<RndGen> make() {
 }
 
 }  // namespace
-
-double RndGen::nextNormal() {
-  if (!noCachedNormal_) {
-    noCachedNormal_ = true;
-    return cachedNormal_;
-  }
-  double x = 0.0;
-  double y = 0.0;
-  double s = 0.0;
-  do {
-    const double u = nextUniform();
-    const double w = nextUniform();
-    x = 2.0 * u - 1.0;
-    y = 2.0 * w - 1.0;
-    s = x * x + y * y;
-    // s = 0 (both uniforms exactly 1/2) would divide 0 by 0.
-  } while (s >= 1.0 || s == 0.0);
-  const double f = std::sqrt(-2.0 * std::log(s) / s);
-  cachedNormal_ = y * f;
-  noCachedNormal_ = false;
-  return x * f;
-}
 
 std::unique_ptr<RndGen> createRndGen(int32_t kind) {
   switch (kind) {

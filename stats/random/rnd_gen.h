@@ -1,46 +1,14 @@
 #pragma once
-// The uniform random generators behind every random draw of the system, one
-// abstract class over the published algorithms, each chosen by a kind code.
-// A generator is used by one thread at a time and never sets an error.
+// The published generator algorithms behind the abstract RndGen: making one by
+// its kind code, and reading a kind name as users type it.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "runtime/random/random_generator.h"
+
 namespace tamrix {
-
-class RndGen {
- public:
-  // A generator of the same class with an exact copy of the whole state, the
-  // cached normal deviate included; null when memory runs out.
-  [[nodiscard]] virtual std::unique_ptr<RndGen> clone() const = 0;
-  virtual ~RndGen() = default;
-  // 0 to 4.
-  virtual int32_t kind() const = 0;
-  // Seeds the state and empties the normal cache.
-  virtual void seed(int32_t seed) = 0;
-  // The next value of [0, 1) (the open interval for some kinds).
-  virtual double nextUniform() = 0;
-
-  // A standard normal deviate by the polar method: two uniforms per pair of
-  // deviates, the second kept for the next call.
-  double nextNormal();
-
- protected:
-  RndGen() = default;
-  RndGen(const RndGen&) = default;
-  RndGen& operator=(const RndGen&) = default;
-  void emptyNormalCache() { noCachedNormal_ = true; }
-
- private:
-  bool noCachedNormal_ = true;
-  double cachedNormal_ = 0.0;
-};
-
-// The kind codes: Knuth's lagged-Fibonacci generator with his first seeding
-// (0) and with his 2002 seeding (3), the Mersenne Twister with the seeding of
-// its 1998 code (1) and of its 2002 code (4), L'Ecuyer's MRG32k5a (2).
-inline constexpr int32_t kRndGenKinds = 5;
 
 // A generator of the kind in its default state: drawn from before any
 // seeding it follows its kind's default seed. Null for a kind outside 0 to 4

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_state.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {

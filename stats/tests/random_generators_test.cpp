@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {

@@ -14,6 +14,7 @@
 
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/distributions/closed_form_distributions.h"
@@ -22,7 +23,6 @@
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/random/rnd_gen.h"
-#include "stats/random/thread_generators.h"
 
 namespace tamrix {
 namespace {

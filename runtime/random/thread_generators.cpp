@@ -1,13 +1,14 @@
-#include "stats/random/thread_generators.h"
+#include "runtime/random/thread_generators.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <atomic>
 #include <ctime>
 #include <memory>
 
+#include "runtime/random/random_generator.h"
 #include "runtime/thread_state.h"
-#include "stats/random/knuth_generator.h"
 
 namespace tamrix {
 namespace {
@@ -42,7 +43,7 @@ void createThreadGenerators(int32_t count) {
   destroyThreadGenerators();
   GeneratorTable& t = table();
   const int32_t n = std::clamp(count, 1, kMaxThreadGenerators);
-  for (int32_t i = 0; i < n; ++i) t.entries[static_cast<size_t>(i)] = createRndGen(3);
+  for (int32_t i = 0; i < n; ++i) t.entries[static_cast<size_t>(i)] = makeRndGen(3);
   t.count.store(n);
   seedThreadGenerators(static_cast<int32_t>(timeBasedSeed()));
   threadBlock().randomGenerator = t.entries[0].get();
@@ -75,7 +76,7 @@ void setThreadGeneratorKind(int32_t kind) {
   for (int32_t i = 0; i < n; ++i) {
     auto& entry = t.entries[static_cast<size_t>(i)];
     if (own == entry.get()) own = nullptr;
-    entry = createRndGen(kind);
+    entry = makeRndGen(kind);
   }
   if (n > 0) own = t.entries[0].get();
 }
@@ -84,7 +85,8 @@ RndGen& currentRandomGenerator() {
   if (RndGen* g = threadBlock().randomGenerator) return *g;
   thread_local std::unique_ptr<RndGen> own;
   if (own == nullptr) {
-    own = std::make_unique<RndGenKnuth02>();
+    own = makeRndGen(3);
+    assert(own != nullptr && "start-up installs the generator factory");
     own->seed(static_cast<int32_t>(timeBasedSeed()));
   }
   return *own;

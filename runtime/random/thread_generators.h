@@ -2,7 +2,8 @@
 // The thread generator table: one generator per thread of the thread pool.
 // Entry 0 serves the GUI thread, entry i the i-th worker; the pool lends
 // entries to task parts so that a part's draws do not depend on the worker
-// that runs it. The table is made and reseeded while no task runs.
+// that runs it. The table is made and reseeded while no task runs; its
+// generators come from the factory that start-up installs (random_generator.h).
 
 #include <cstdint>
 

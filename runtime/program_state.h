@@ -1,0 +1,69 @@
+#pragma once
+// What the runtime and the matrix engine read of the command processor and of
+// the program that runs: whether a program runs, its option to show program
+// lines in messages, its message log and the text of its current line; and
+// where error messages go while an automation client drives the program.
+// The command language and the automation server implement the interfaces
+// and install them; with none installed no program runs and no client waits.
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace tamrix {
+
+class vstring;
+
+// State of the global command processor read outside the command language.
+struct CommandProcessorState {
+  bool programRunning = false;     // a program, not a single typed command, runs
+  bool automationControl = false;  // an automation client drives the program
+  bool noPrompt = false;           // questions are not asked
+  bool quiet = false;              // screen and status updates are off
+  bool verboseProgram = false;     // the running program asked for screen updates
+};
+
+CommandProcessorState& commandProcessorState();
+
+// One program run as error reporting and progress lines see it.
+class ProgramRun {
+ public:
+  virtual ~ProgramRun() = default;
+
+  // Whether messages show the program line they come from.
+  virtual bool showProgramLines() const = 0;
+  // The text of the program line being executed.
+  virtual const vstring& currentLineText() const = 0;
+  // Whether the run has written to its message log.
+  virtual bool hasMessageLog() const = 0;
+  // Writes a line to the run's log when its verbosity admits the level.
+  virtual void logMessageAtLevel(const vstring& text, int32_t level) = 0;
+  // Writes a line to the run's log when the run keeps one.
+  virtual void logMessage(const vstring& text) = 0;
+};
+
+// The active program run; null when none.
+ProgramRun* activeProgramRun();
+void setActiveProgramRun(ProgramRun* run);
+
+// Whether screen and status updates are wanted: never while quiet; always
+// outside programs and in verbose programs; otherwise only while an error is
+// pending, so that the user sees where a program stopped.
+bool displayUpdatesWanted();
+
+// Where errors raised during an automation client's call go instead of a
+// message box: the automation object queues them for the client.
+class AutomationErrorQueue {
+ public:
+  virtual ~AutomationErrorQueue() = default;
+  virtual void queueErrorMessage(std::string_view text) = 0;
+};
+
+// The queue of the automation object; null when none exists.
+AutomationErrorQueue* automationErrorQueue();
+void setAutomationErrorQueue(AutomationErrorQueue* queue);
+
+// Above 0 while an automation client's call runs.
+extern std::atomic<int32_t> automationCallCount;
+
+}  // namespace tamrix

@@ -1,0 +1,55 @@
+#pragma once
+// What the runtime's text helpers ask of the active workfile page: object
+// types by name, the numbers of scalars and matrices, the elements of
+// coefficient vectors and the member text of groups. The workfile's active
+// page implements it and is installed here when it becomes active; with none
+// installed no workfile is open.
+
+#include <cstdint>
+#include <span>
+
+namespace tamrix {
+
+class vstring;
+
+// Names are upper-cased by the caller; an alias stands for its target.
+class PageLookup {
+ public:
+  virtual ~PageLookup() = default;
+
+  virtual bool hasObjects() const = 0;
+  // The type code of the object of that name; 0 when the page has none.
+  virtual int32_t objectTypeCode(const vstring& name) const = 0;
+  // The value of a scalar.
+  virtual double scalarValue(const vstring& name) const = 0;
+  // The values of a matrix or vector with one row or one column: a 1x1
+  // matrix fills every element unless all are required (error 704 for NA);
+  // otherwise the lengths must agree (error 16) and the values are copied.
+  virtual void copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const = 0;
+  // The element count of a coefficient vector.
+  virtual int32_t vectorLength(const vstring& name) const = 0;
+  // Sets element `index` (1-based) of a coefficient vector and marks the
+  // vector changed.
+  virtual void setVectorElement(const vstring& name, int32_t index, double value) = 0;
+  // The member list of a group as text.
+  virtual vstring& groupMemberText(const vstring& name) const = 0;
+};
+
+// The active page's lookup; null when no workfile is open.
+PageLookup* activePageLookup();
+// Installs the lookup of the page that becomes active and returns the one it replaces.
+PageLookup* setActivePageLookup(PageLookup* page);
+
+// 0 when a page is active (and holds objects, when they are needed);
+// otherwise 1, with error 20 (no page) or 868 (no objects) when asked to report.
+int32_t checkActivePage(bool needObjects, bool report);
+// The type code of the named object of the active page, 0 when there is
+// none or it is not of the wanted type (0: any type). With report, a missing
+// object is error 6 with the name.
+int32_t findObjectType(const vstring& name, int32_t wantedType, bool report);
+// A name no object of the active page uses: the base upper-cased ("VAR" when
+// empty) followed by a counter of at least two digits from 01, the base cut
+// where a name would pass 24 characters. A temporary.
+vstring& uniqueObjectName(const vstring& base);
+
+}  // namespace tamrix
