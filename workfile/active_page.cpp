@@ -234,7 +234,9 @@ bool ActivePage::isNameTaken(const vstring& name) const {
 
 namespace {
 
+// The values of a found object; a missing one has its error 6 pending already.
 PageValueObject* valuesOf(nobject* o) {
+  if (o == nullptr) return nullptr;
   auto* values = dynamic_cast<PageValueObject*>(o);
   if (values == nullptr) threadErrorSet(kTypeMismatch);
   return values;

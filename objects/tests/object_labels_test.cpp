@@ -5,7 +5,7 @@
 
 #include "objects/label_record.h"
 #include "objects/nobject.h"
-#include "objects/tests/test_objects.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 

@@ -9,7 +9,7 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/object_alias.h"
 #include "objects/object_list.h"
-#include "objects/tests/test_objects.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"

@@ -8,7 +8,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
-#include "objects/tests/test_objects.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/headless_backend.h"
 #include "runtime/program_state.h"

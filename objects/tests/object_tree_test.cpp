@@ -10,7 +10,7 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
-#include "objects/tests/test_objects.h"
+#include "platform/testing/test_objects.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/work_io_file.h"
