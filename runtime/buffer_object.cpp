@@ -1,6 +1,7 @@
 #include "runtime/buffer_object.h"
 
 #include <cstring>
+#include <utility>
 
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
@@ -16,6 +17,31 @@ void* dataBehindHeader(char* block, int32_t headerBytes) {
 
 bufferObject::~bufferObject() { releaseBlock(); }
 
+int32_t bufferObject::hold() {
+  ++holdCount_;
+  refreshFromDependency();
+  return holdCount_;
+}
+
+bool bufferObject::release() {
+  if (dropHolder() > 0 || !isOwnedByHolders()) return false;
+  flags_ = 0;
+  delete this;
+  return true;
+}
+
+int32_t bufferObject::doubleCount() const {
+  if (block_ == nullptr) return 0;
+  const int32_t bytes = payloadSize() - headerBytes();
+  return bytes > 0 ? bytes / static_cast<int32_t>(sizeof(double)) : 0;
+}
+
+void bufferObject::fillDoubles(double value) {
+  auto* values = reinterpret_cast<double*>(block_ + headerBytes());
+  const int32_t n = doubleCount();
+  for (int32_t i = 0; i < n; ++i) values[i] = value;
+}
+
 int32_t bufferObject::payloadSize() const {
   return block_ == nullptr ? 0 : TamrixObjectAllocator::blockLength(block_);
 }
@@ -24,6 +50,11 @@ void bufferObject::releaseBlock() {
   objectAllocator().release(block_);
   block_ = nullptr;
   data_ = nullptr;
+}
+
+void bufferObject::swapBlocks(bufferObject& other) {
+  std::swap(block_, other.block_);
+  std::swap(data_, other.data_);
 }
 
 void* bufferObject::allocateZeroed(int64_t bytes) {

@@ -1,22 +1,35 @@
 #pragma once
 // The storage part of a buffer object: a block of the object allocator that
 // the object owns, with a data pointer that points behind the header the
-// object keeps at the block's start (none for plain buffers). The object's
-// other operations (names, holds, records) build on this.
+// object keeps at the block's start (none for plain buffers), and the count
+// of holders that keep the object in use. Named objects (objects/) put their
+// header at the block's start; the runtime's containers use the block whole.
 
 #include <cstdint>
+
+#include "runtime/object.h"
 
 namespace tamrix {
 
 class TamrixObjectAllocator;
 
-class bufferObject {
+// Owned flag of the flags word: the object belongs to its holders, and the
+// last release deletes it.
+inline constexpr uint16_t kOwnedFlag = 1;
+
+class bufferObject : public object {
  public:
   bufferObject() = default;
   // Returns the block to the object allocator.
-  virtual ~bufferObject();
-  bufferObject(const bufferObject&) = delete;
-  bufferObject& operator=(const bufferObject&) = delete;
+  ~bufferObject() override;
+
+  bool isBufferObject() const override { return true; }
+  // Adds a holder, brings the object up to date from what it depends on and
+  // returns the new count.
+  int32_t hold() override;
+  // Drops a holder (the count never goes below 0). An owned object left
+  // without holders is deleted (true); any other object stays.
+  bool release() override;
 
   // Brings the object up to date from what it depends on; nonzero when it changed.
   virtual int32_t refreshFromDependency() { return 0; }
@@ -39,10 +52,29 @@ class bufferObject {
   int32_t* allocateIntsZeroed(int32_t n);
   [[nodiscard]] bool resizeIntsZeroFill(int32_t n);
   void releaseBlock();
+  // Exchanges the blocks and data words of two buffers.
+  void swapBlocks(bufferObject& other);
+
+  // The doubles between the data pointer and the block's end (the whole
+  // block for plain buffers); 0 without a block.
+  int32_t doubleCount() const;
+  // Sets every one of them; nothing without a block.
+  void fillDoubles(double value);
 
   uint16_t flags() const { return flags_; }
   void setFlags(uint16_t value) { flags_ = value; }
+  // Makes the object its holders' (the owned flag).
+  void setKeepFlag() {
+    if ((flags_ & kOwnedFlag) == 0) flags_ = kOwnedFlag;
+  }
+  bool isOwnedByHolders() const { return (flags_ & kOwnedFlag) != 0; }
   int16_t holdCount() const { return holdCount_; }
+  // The count without the refresh of hold, and its decrease that never deletes.
+  int16_t addHolder() { return ++holdCount_; }
+  int16_t dropHolder() {
+    if (holdCount_ > 0) --holdCount_;
+    return holdCount_;
+  }
 
  private:
   friend void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);

@@ -40,6 +40,7 @@ class FakeActivePage final : public ActivePage {
     const auto it = objects_.find(std::string(name.view()));
     return it == objects_.end() ? 0 : it->second.type;
   }
+  bool isNameTaken(const vstring& name) const override { return objectTypeCode(name) != 0; }
   double scalarValue(const vstring& name) const override { return find(name).values.at(0); }
   void copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const override {
     const std::vector<double>& values = find(name).values;

@@ -33,6 +33,8 @@ struct Settings {
   // The folder (Windows-1252) that file names without a folder refer to;
   // empty means the current directory.
   std::string defaultDataFolder;
+  // Non-zero: commands that change an object add a line to its history label.
+  int32_t recordObjectHistory = 1;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/testing/fake_active_page.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/command.h"
 #include "runtime/text/specification_compiler.h"
@@ -159,7 +160,7 @@ TEST(SpecText, ParamStatementNeedsAPageWithObjects) {
   applyParamStatement(line);
   EXPECT_THAT(0, HasPendingError(20));
   threadErrorClear();
-  testing::FakeActivePage empty;
+  testing::TestPage empty;
   applyParamStatement(line);
   EXPECT_THAT(0, HasPendingError(868));
 }
@@ -191,11 +192,8 @@ TEST(SpecText, MakesValidNames) {
       {"abcdefghijklmnopqrstuvwx", false, true, "ABCDEFGHIJKLMNOPQRSTUV01", true},
       {"y", false, true, "Y02", true},
   };
-  testing::FakeActivePage page;
-  page.add("X", typecode::kScalar, {1});
-  page.add("ABCDEFGHIJKLMNOPQRSTUVWX", typecode::kScalar, {1});
-  page.add("Y", typecode::kScalar, {1});
-  page.add("Y01", typecode::kScalar, {1});
+  testing::TestPage page;
+  for (const char* name : {"X", "ABCDEFGHIJKLMNOPQRSTUVWX", "Y", "Y01"}) page.add(name, typecode::kScalar);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     vstring s(c.text);

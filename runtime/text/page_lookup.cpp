@@ -43,19 +43,27 @@ int32_t findObjectType(const vstring& name, int32_t wantedType, bool report) {
   return 0;
 }
 
-vstring& uniqueObjectName(const vstring& base) {
+vstring& nextFreeNumberedName(const vstring& base, int32_t* counter,
+                              const std::function<bool(const vstring&)>& isTaken) {
   vstring stem(base.isEmpty() ? vstring("VAR") : base);
   stem.upperCaseAll();
-  for (int32_t counter = 1;; ++counter) {
-    vstring digits(formatDigits(counter, 2));
+  for (int32_t number = counter == nullptr ? 1 : *counter;; ++number) {
+    vstring digits(formatDigits(number, 2));
     const int32_t room = kMaxNameLength - digits.length();
     vstring candidate;
     candidate.assignView(stem.view().substr(0, static_cast<size_t>(room)));
     candidate.append(digits);
-    if (installedPage == nullptr || installedPage->objectTypeCode(candidate) == 0) {
+    if (!isTaken(candidate)) {
+      if (counter != nullptr) *counter = number;
       return nextTempString().assign(candidate);
     }
   }
+}
+
+vstring& uniqueObjectName(const vstring& base) {
+  return nextFreeNumberedName(base, nullptr, [](const vstring& name) {
+    return installedPage != nullptr && installedPage->isNameTaken(name);
+  });
 }
 
 }  // namespace tamrix

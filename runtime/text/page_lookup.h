@@ -6,6 +6,7 @@
 // installed no workfile is open.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace tamrix {
@@ -33,6 +34,9 @@ class PageLookup {
   virtual void setVectorElement(const vstring& name, int32_t index, double value) = 0;
   // The member list of a group as text.
   virtual vstring& groupMemberText(const vstring& name) const = 0;
+  // Whether anything of the page (an alias too, even one whose target is
+  // gone) holds the name, so that no new object may take it.
+  virtual bool isNameTaken(const vstring& name) const { return objectTypeCode(name) != 0; }
 };
 
 // The active page's lookup; null when no workfile is open.
@@ -47,9 +51,13 @@ int32_t checkActivePage(bool needObjects, bool report);
 // none or it is not of the wanted type (0: any type). With report, a missing
 // object is error 6 with the name.
 int32_t findObjectType(const vstring& name, int32_t wantedType, bool report);
-// A name no object of the active page uses: the base upper-cased ("VAR" when
-// empty) followed by a counter of at least two digits from 01, the base cut
-// where a name would pass 24 characters. A temporary.
+// The free-name rule of the program: the base upper-cased ("VAR" when empty)
+// followed by a number of at least two digits, counting from *counter (1 when
+// null) to the first name that isTaken refuses; the base is cut where a name
+// would pass 24 characters. The number used is written back; a temporary.
+vstring& nextFreeNumberedName(const vstring& base, int32_t* counter,
+                              const std::function<bool(const vstring&)>& isTaken);
+// A name no object of the active page uses, by the free-name rule from 01.
 vstring& uniqueObjectName(const vstring& base);
 
 }  // namespace tamrix

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "platform/testing/fake_active_page.h"
+#include "objects/object_alias.h"
+#include "objects/page_values.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::str;
+using testing::TestObject;
+using testing::TestPage;
 
 TEST(ActivePage, CheckReportsAMissingPageOrObjects) {
   EXPECT_EQ(checkActivePage(false, false), 1);
@@ -21,19 +27,20 @@ TEST(ActivePage, CheckReportsAMissingPageOrObjects) {
   EXPECT_EQ(checkActivePage(false, true), 1);
   EXPECT_THAT(0, HasPendingError(20));
   threadErrorClear();
-  testing::FakeActivePage page;
+  TestPage page;
   EXPECT_EQ(checkActivePage(false, true), 0);
   EXPECT_EQ(checkActivePage(true, true), 1);
   EXPECT_THAT(0, HasPendingError(868));
   threadErrorClear();
-  page.add("X", typecode::kScalar, {1});
+  page.add("X", typecode::kScalar);
   EXPECT_EQ(checkActivePage(true, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST(ActivePage, FindsObjectsByNameAndType) {
-  testing::FakeActivePage page;
-  page.add("V", typecode::kVector, {1, 2});
+  TestPage page;
+  TestObject* v = page.add("V", typecode::kVector);
+  page.add("S", typecode::kSeries);
   EXPECT_EQ(findObjectType(vstring("V"), 0, true), typecode::kVector);
   EXPECT_EQ(findObjectType(vstring("V"), typecode::kVector, true), typecode::kVector);
   EXPECT_EQ(findObjectType(vstring("V"), typecode::kScalar, false), 0);
@@ -41,22 +48,94 @@ TEST(ActivePage, FindsObjectsByNameAndType) {
   EXPECT_EQ(findObjectType(vstring("W"), 0, true), 0);
   EXPECT_THAT(0, HasPendingError(6));
   EXPECT_EQ(str(threadErrorRecord().subject), "W");
+  threadErrorClear();
+
+  EXPECT_EQ(page->findObject(vstring("V"), typecode::kMatrixFamily, false), v) << "the plain related-type rule";
+  EXPECT_EQ(page->findObject(vstring("S"), typecode::kMatrixFamily, false), nullptr);
+  page->findObject(vstring("Q"), 0, true);
+  EXPECT_THAT(0, HasPendingError(6));
+}
+
+TEST(ActivePage, AliasesResolveToTheirTargets) {
+  TestPage page;
+  TestObject* target = page.add("TARGET", typecode::kSeries);
+  auto* alias = new objectAlias(target);
+  vstring name("ARG");
+  (void)alias->setName(name, false);
+  ASSERT_TRUE(page->aliases().insert(alias));
+  EXPECT_EQ(page->findObject(vstring("ARG"), 0, false), target);
+  EXPECT_EQ(page->objectTypeCode(vstring("ARG")), typecode::kSeries);
+  alias->setTarget(nullptr);
+  EXPECT_EQ(page->findObject(vstring("ARG"), 0, false), nullptr);
+  EXPECT_TRUE(page->isNameTaken(vstring("ARG"))) << "the alias still holds its name";
+  EXPECT_EQ(str(uniqueObjectName(vstring("arg"))), "ARG01");
 }
 
 TEST(ActivePage, FreeNamesFromABaseAndACounter) {
   EXPECT_EQ(str(uniqueObjectName(vstring("graph"))), "GRAPH01") << "no page: every name is free";
-  testing::FakeActivePage page;
-  page.add("GRAPH01", typecode::kScalar, {1});
-  page.add("GRAPH02", typecode::kScalar, {1});
-  page.add("VAR01", typecode::kScalar, {1});
+  TestPage page;
+  for (const char* name : {"GRAPH01", "GRAPH02", "VAR01"}) page.add(name);
   EXPECT_EQ(str(uniqueObjectName(vstring("graph"))), "GRAPH03");
   EXPECT_EQ(str(uniqueObjectName(vstring(""))), "VAR02");
   EXPECT_EQ(str(uniqueObjectName(vstring("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))), "ABCDEFGHIJKLMNOPQRSTUV01")
       << "names stay within 24 characters";
-  for (int i = 1; i < 100; ++i) {
-    page.add("Z" + std::string(i < 10 ? "0" : "") + std::to_string(i), typecode::kScalar, {1});
-  }
+  for (int i = 1; i < 100; ++i) page.add("Z" + std::string(i < 10 ? "0" : "") + std::to_string(i));
   EXPECT_EQ(str(uniqueObjectName(vstring("z"))), "Z100");
+}
+
+// A vector that answers the page's value lookups.
+class TestVector final : public TestObject, public PageValueObject {
+ public:
+  TestVector() : TestObject(typecode::kCoefficientVector) {}
+  int32_t elementCount() const override { return static_cast<int32_t>(values.size()); }
+  void setElement(int32_t index, double value) override {
+    values.at(static_cast<size_t>(index - 1)) = value;
+    touch();
+  }
+  std::vector<double> values = {0, 0, 0};
+};
+
+TEST(ActivePage, ValuesComeFromTheObjectsThatHoldThem) {
+  TestPage page;
+  auto* c = new TestVector();
+  ASSERT_TRUE(c->assignName(vstring("C"), true, true));
+  page.add("S", typecode::kScalar);
+  EXPECT_EQ(page->vectorLength(vstring("C")), 3);
+  page->setVectorElement(vstring("C"), 2, 1.5);
+  EXPECT_EQ(c->values[1], 1.5);
+  EXPECT_EQ(page->stamp(), c->stamp()) << "the change reaches the page";
+  EXPECT_TRUE(isNA(page->scalarValue(vstring("C"))));
+  EXPECT_THAT(0, HasPendingError(227)) << "a vector has no scalar value";
+  threadErrorClear();
+  EXPECT_TRUE(isNA(page->scalarValue(vstring("S"))));
+  EXPECT_THAT(0, HasPendingError(227)) << "an object that holds no values";
+  threadErrorClear();
+  EXPECT_EQ(page->vectorLength(vstring("NONE")), 0);
+  EXPECT_THAT(0, HasPendingError(6));
+}
+
+TEST(ActivePage, ClosingThePageDeletesItsObjects) {
+  int32_t alive = 0;
+  class Counted final : public TestObject {
+   public:
+    explicit Counted(int32_t* alive) : alive_(alive) { ++*alive_; }
+    ~Counted() override { --*alive_; }
+
+   private:
+    int32_t* alive_;
+  };
+  {
+    TestPage page;
+    for (const char* name : {"A", "B", "C"}) {
+      auto* o = new Counted(&alive);
+      ASSERT_TRUE(o->assignName(vstring(name), true, true));
+    }
+    auto* alias = new objectAlias(nullptr);
+    page->aliases().insert(alias);
+    EXPECT_EQ(alive, 3);
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(activePage(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+#include "objects/nobject.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "objects/dependency_hooks.h"
+#include "objects/dependency_spec.h"
+#include "objects/graph_attributes.h"
+#include "objects/interpreter_hooks.h"
+#include "objects/label_record.h"
+#include "objects/object_window.h"
+#include "objects/status_message.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kProtectedBuiltInFlags = 135;
+constexpr int32_t kFixedBuiltInFlags = 131;
+
+const ChangeStamp kNoStamp{};
+
+}  // namespace
+
+nobject::nobject(int32_t payloadBytes) {
+  allocateBuffer(payloadBytes);
+  if (header() != nullptr) header()->creationTime = static_cast<int32_t>(currentUnixSeconds());
+}
+
+nobject::~nobject() {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  deleteHeaderRecords();
+  if (hasName()) removeFromActivePage();
+  for (ActivePage* page : openPages()) page->forgetObject(this);
+  interpreterHooks().forgetObject(*this);
+}
+
+void nobject::deleteHeaderRecords() {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  // The dependency specification goes first: deleting it detaches the object
+  // from its sources and dependants while its name and labels still stand.
+  delete std::exchange(h->dependencies, nullptr);
+  delete std::exchange(h->labels, nullptr);
+  delete std::exchange(h->graphAttributes, nullptr);
+  delete std::exchange(h->specificationText, nullptr);
+}
+
+void* nobject::allocateBuffer(int32_t payloadBytes) {
+  deleteHeaderRecords();
+  if (allocateZeroed(static_cast<int64_t>(kObjectHeaderBytes) + payloadBytes) == nullptr) return nullptr;
+  header()->listed = 1;
+  touch();
+  return data();
+}
+
+bool nobject::resizeBuffer(int32_t payloadBytes) {
+  return resizeZeroFill(static_cast<int64_t>(kObjectHeaderBytes) + payloadBytes);
+}
+
+void nobject::swapStorage(nobject& other) { swapBlocks(other); }
+
+void nobject::swapHeader(nobject& other) {
+  ObjectHeader* a = header();
+  ObjectHeader* b = other.header();
+  if (a == nullptr || b == nullptr) return;
+  ObjectHeader kept;
+  std::memcpy(&kept, a, sizeof(ObjectHeader));
+  std::memcpy(a, b, sizeof(ObjectHeader));
+  std::memcpy(b, &kept, sizeof(ObjectHeader));
+}
+
+const char* nobject::name() const { return header() == nullptr ? "" : header()->name; }
+
+vstring& nobject::nameTempString() const { return nextTempString().assignChars(name()); }
+
+bool nobject::isListed() const { return header() != nullptr && header()->listed != 0; }
+
+int32_t nobject::refreshFromDependency() {
+  dependencySpec* spec = dependencySpecification();
+  return spec == nullptr ? 0 : spec->refresh(*this);
+}
+
+ObjectWindow* nobject::window() const { return header() == nullptr ? nullptr : header()->window; }
+
+bool nobject::closeWindow() {
+  ObjectWindow* w = window();
+  if (w == nullptr) return false;
+  w->closeWindow();
+  header()->window = nullptr;
+  return true;
+}
+
+void nobject::setWindow(ObjectWindow* window) {
+  if (header() != nullptr) header()->window = window;
+}
+
+int32_t nobject::lastViewCode() const { return header() == nullptr ? 0 : header()->lastViewCode; }
+
+const ChangeStamp& nobject::stamp() const { return header() == nullptr ? kNoStamp : header()->stamp; }
+
+int32_t nobject::creationTime() const { return header() == nullptr ? 0 : header()->creationTime; }
+
+void nobject::touch() {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  // Objects whose values come from a database link keep their source's stamp.
+  if (!isDatabaseLinked() && !hasLinkSpecification()) h->stamp.stampNow();
+  passStampToPage();
+}
+
+void nobject::setChangeTime(int64_t seconds) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  if (seconds == 0 || seconds > currentUnixSeconds()) {
+    touch();
+    return;
+  }
+  h->stamp = ChangeStamp{static_cast<int32_t>(seconds), 0};
+  passStampToPage();
+}
+
+void nobject::passStampToPage() {
+  ActivePage* page = activePage();
+  if (page == nullptr) return;
+  if (page->currentSample() == this) {
+    page->takeStamp(stamp());
+    page->setModified(true);
+  } else if (hasName()) {
+    page->takeStamp(stamp());
+  }
+}
+
+int32_t nobject::stateFlags() const {
+  if (const ActivePage* page = activePage()) {
+    if (page->isProtectedBuiltIn(this)) return kProtectedBuiltInFlags;
+    if (page->isFixedBuiltIn(this)) return kFixedBuiltInFlags;
+  }
+  return header() == nullptr ? 0 : header()->state;
+}
+
+void nobject::setStateByte(uint8_t state) {
+  if (header() != nullptr) header()->state = state;
+}
+
+uint8_t nobject::displayCodeAt(int32_t i) const {
+  if (header() == nullptr || i < 0 || i > 3) return 0;
+  return header()->displayCodes[i];
+}
+
+void nobject::setDisplayCode(int32_t i, uint8_t value) {
+  if (header() == nullptr || i < 0 || i > 3 || header()->displayCodes[i] == value) return;
+  header()->displayCodes[i] = value;
+  if (ActivePage* page = activePage()) page->setListWindowRefresh(true);
+}
+
+vstring& nobject::headerSpecText() const {
+  const vstring* text = header() == nullptr ? nullptr : header()->specificationText;
+  return text == nullptr ? nextTempString().clear() : nextTempString().assign(*text);
+}
+
+void nobject::setHeaderSpecText(const vstring& text) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  if (text.isEmpty()) {
+    delete std::exchange(h->specificationText, nullptr);
+    return;
+  }
+  if (h->specificationText == nullptr) h->specificationText = new vstring();
+  h->specificationText->assign(text);
+}
+
+GrAttributes* nobject::graphAttributes() const { return header() == nullptr ? nullptr : header()->graphAttributes; }
+
+void nobject::setGraphAttributes(GrAttributes* attributes) {
+  ObjectHeader* h = header();
+  if (h == nullptr) {
+    delete attributes;
+    return;
+  }
+  if (h->graphAttributes != attributes) delete h->graphAttributes;
+  h->graphAttributes = attributes;
+}
+
+dependencySpec* nobject::dependencySpecification() const {
+  return header() == nullptr ? nullptr : header()->dependencies;
+}
+
+void nobject::setDependencySpecification(dependencySpec* spec) {
+  ObjectHeader* h = header();
+  if (h == nullptr) {
+    delete spec;
+    return;
+  }
+  if (h->dependencies != spec) delete h->dependencies;
+  h->dependencies = spec;
+}
+
+bool nobject::releaseOrDelete() {
+  if (isOwnedByHolders() && dropHolder() > 0) return false;
+  delete this;
+  return true;
+}
+
+bool nobject::isWorkfileOwnObject() const {
+  for (const ActivePage* page : openPages()) {
+    if (page->isFixedBuiltIn(this)) return true;
+  }
+  return false;
+}
+
+nobject* nobject::copy(const vstring& /*name*/) const {
+  showStatusMessage(vstring("This object can not be copied"));
+  return nullptr;
+}
+
+int32_t nobject::conformToPageSize(int32_t /*oldSize*/, int32_t /*newSize*/) { return 1; }
+
+double nobject::estimationValue() const { return NA; }
+
+int32_t nobject::runView(int32_t /*code*/, int32_t /*flags*/) { return 0; }
+
+vstring& nobject::mapStoreName(const vstring& name) const { return nextTempString().assign(name); }
+
+void nobject::dropDependents() { dependencyHooks().dropDependents(*this); }
+
+void nobject::copyLabelsIf(const nobject& source, bool flag) {
+  if (flag) copyLabelsFrom(source.labelRecord());
+}
+
+nobject* nobject::estimationResultObject() const {
+  threadErrorSet(500);
+  return nullptr;
+}
+
+void nobject::describeEstimationResults() const { threadErrorSet(500); }
+
+int32_t nobject::estimationResultCode() const {
+  threadErrorSet(500);
+  return 0;
+}
+
+void nobject::countEstimationResults() const { threadErrorSet(500); }
+
+double nobject::estimationObsCount() const {
+  threadErrorSet(500);
+  return 0.0;
+}
+
+double nobject::estimationCoefCount() const {
+  threadErrorSet(500);
+  return 0.0;
+}
+
+int32_t nobject::estimationResultFlag() const {
+  threadErrorSet(500);
+  return 1;
+}
+
+double nobject::estimationDegreesOfFreedom() const { return estimationObsCount() - estimationCoefCount(); }
+
+void nobject::finishEstimationResults() const { threadErrorSet(500); }
+
+void nobject::copyNameIntoHeader(const char* text) {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  touch();
+  // Callers check names before; the copy still never passes the field.
+  std::strncpy(h->name, text, kMaxNameLength);
+  h->name[kMaxNameLength] = '\0';
+}
+
+void nobject::clearName() {
+  if (header() != nullptr) header()->name[0] = '\0';
+}
+
+bool nobject::removeFromActivePage() {
+  ActivePage* page = activePage();
+  if (page == nullptr || !hasName()) return false;
+  interpreterHooks().forgetObject(*this);
+  bool found = page->objects().remove(this, false);
+  if (!found && page->localObjects() != nullptr) found = page->localObjects()->remove(this, false);
+  clearName();
+  return found;
+}
+
+}  // namespace tamrix

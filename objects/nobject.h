@@ -1,0 +1,203 @@
+#pragma once
+// A named workfile object: a buffer object whose storage block starts with
+// the ObjectHeader (object_header.h). The header carries the name, the change
+// stamp, the labels and the dependency links; the class's payload follows it.
+// Objects are created, named, changed and deleted on the GUI thread only.
+
+#include <cstdint>
+
+#include "objects/object_header.h"
+#include "runtime/buffer_object.h"
+
+namespace tamrix {
+
+class vstring;
+class ActivePage;
+
+class nobject : public bufferObject {
+ public:
+  // Takes a block for the header and `payloadBytes` behind it; the creation
+  // time is set when the block could be had.
+  explicit nobject(int32_t payloadBytes = 0);
+  // Drops the dependency links, labels, graph attributes and specification
+  // text, leaves the active page, lets the interpreter forget the object and
+  // frees the block.
+  ~nobject() override;
+
+  int32_t headerBytes() const override { return kObjectHeaderBytes; }
+  // Null when the block could not be had.
+  ObjectHeader* header() const { return reinterpret_cast<ObjectHeader*>(block()); }
+
+  // Storage.
+  // Frees the block, takes one for the header and the payload, zeroes the
+  // header, marks the object listed and touches it. Null when none could be had.
+  void* allocateBuffer(int32_t payloadBytes);
+  // Resizes the block keeping its contents; false (error 4) when it cannot.
+  [[nodiscard]] bool resizeBuffer(int32_t payloadBytes);
+  // Exchanges the blocks (header and payload) and data words of two objects.
+  void swapStorage(nobject& other);
+  // Exchanges only the headers of the two blocks.
+  void swapHeader(nobject& other);
+
+  // Queries of object.
+  int32_t typeCode() const override { return 0; }
+  const char* name() const override;
+  vstring& nameTempString() const override;
+  bool isListed() const override;
+  bool isNamedObject() const override { return true; }
+  bool isChangeable() const override { return (stateFlags() & kStateUnchangeable) == 0; }
+  void describeForList(ObjectListLine& line) const override;
+  int32_t refreshFromDependency() override;
+
+  bool hasName() const { return header() != nullptr && header()->name[0] != 0; }
+
+  // Names (object_names.cpp).
+  // Checks the dependants, then names the object in the active page (assignName).
+  virtual bool rename(const vstring& name, bool validate, bool listed);
+  virtual vstring& contextName(const vstring& context) const;
+  // With validate, cuts the name in place to 24 characters and answers the
+  // nonzero result of isValidObjectName (reported) when it is illegal.
+  // Otherwise copies the name into the header and touches the object.
+  virtual int32_t setName(vstring& name, bool validate);
+  // Names or renames the object in the active page; true on success. A
+  // failed rename restores the old name and list place and keeps the error.
+  bool assignName(const vstring& name, bool validate, bool listed);
+  // Gives an object a command produced the name, replacing an object of that
+  // name after asking; returns this object.
+  nobject* replaceOrName(const vstring& name, bool askFlag, bool interactive, const nobject* source);
+  nobject* placeResultObject(const vstring& name, bool showError, bool discardUnnamed, const vstring& remark,
+                             bool show);
+  vstring& typeName() const;
+  vstring& memberTypeName() const;
+  vstring& valueKindName(bool withLink) const;
+  // The text of one column of the object list (0 to 11).
+  vstring& columnText(int32_t column) const;
+  void copyNameIntoHeader(const char* text);
+  void clearName();
+  // Takes the object out of the active page and clears its name; true when
+  // the page held it.
+  bool removeFromActivePage();
+
+  // Header.
+  virtual ObjectWindow* window() const;
+  bool closeWindow();
+  void setWindow(ObjectWindow* window);
+  virtual int32_t barItem() const { return 0; }
+  virtual int32_t iconCode() const { return 26; }
+  virtual int32_t viewClassCode() const { return 0; }
+  virtual int32_t lastViewCode() const;
+  const ChangeStamp& stamp() const;
+  int32_t creationTime() const;
+  // Stamps the object now (unless its values come from a database link) and
+  // makes the active page as new as it.
+  virtual void touch();
+  // Sets the change time from outside (a stamp with sequence 0); 0 or a time
+  // in the future is a touch.
+  virtual void setChangeTime(int64_t seconds);
+  // 135 for the page's protected built-in object, 131 for its two fixed
+  // built-in objects, otherwise the header's state byte.
+  virtual int32_t stateFlags() const;
+  void setStateByte(uint8_t state);
+  uint8_t displayCodeAt(int32_t i) const;
+  void setDisplayCode(int32_t i, uint8_t value);
+  vstring& headerSpecText() const;
+  void setHeaderSpecText(const vstring& text);
+  GrAttributes* graphAttributes() const;
+  void setGraphAttributes(GrAttributes* attributes);
+  dependencySpec* dependencySpecification() const;
+  void setDependencySpecification(dependencySpec* spec);
+
+  // Holding. An unnamed object that belongs to its holders loses a holder and
+  // stays while others hold it; any other unnamed object is deleted at once
+  // (true). A named object is only released.
+  bool releaseOrDelete();
+  void clearKeepFlag() { setFlags(0); }
+
+  // Class properties and hooks with their defaults.
+  virtual void recordFormulaHistory() {}
+  virtual bool isDatabaseLinked() const { return false; }
+  virtual bool isFormulaBased() const { return false; }
+  virtual bool isUnnamedDerived() const { return false; }
+  virtual bool hasLinkSpecification() const { return false; }
+  // One of the two fixed built-in objects of an open page.
+  virtual bool isWorkfileOwnObject() const;
+  virtual bool hasViews() const { return false; }
+  virtual bool isTextObject() const { return false; }
+  virtual bool isRegularObject() const { return true; }
+  // A copy under a new name; classes that cannot be copied say so in the
+  // status line and answer null.
+  virtual nobject* copy(const vstring& name) const;
+  virtual void recordDefinitionHistory() {}
+  virtual int32_t conformToPageSize(int32_t oldSize, int32_t newSize);
+  virtual double estimationValue() const;
+  virtual nobject* specificationTextObject() const { return nullptr; }
+  virtual int32_t runView(int32_t code, int32_t flags);
+  virtual bool isSampleBased() const { return false; }
+  virtual vstring& mapStoreName(const vstring& name) const;
+  virtual nobject* self() { return this; }
+  virtual int32_t createWindow() { return 0; }
+  // Lets go of the objects that depend on this one by name (dependency hooks).
+  virtual void dropDependents();
+  virtual void refresh(bool /*force*/) {}
+  virtual void copyLabelsIf(const nobject& source, bool flag);
+  virtual bool canMakeModel() const { return false; }
+
+  // Estimation results. Objects without estimation results report error 500
+  // and answer empty or zero.
+  virtual nobject* estimationResultObject() const;
+  virtual void describeEstimationResults() const;
+  virtual int32_t estimationResultCode() const;
+  virtual void countEstimationResults() const;
+  virtual double estimationObsCount() const;
+  virtual double estimationCoefCount() const;
+  virtual int32_t estimationResultFlag() const;
+  virtual double estimationDegreesOfFreedom() const;
+  virtual void finishEstimationResults() const;
+
+  // Labels (object_labels.cpp).
+  LabelRecord* labelRecord(bool create);
+  const LabelRecord* labelRecord() const;
+  // Replaces the labels by a copy of `record` (null: no labels).
+  void copyLabelsFrom(const LabelRecord* record);
+  void setLabelsFromAttributeText(const vstring& text);
+  void setLabelsFromAttributeTextAndTouch(const vstring& text);
+  vstring& labelFieldByKeyword(const vstring& keyword) const;
+  int32_t setLabelField(int32_t position, const vstring& keyword, const vstring& value, bool removeEmpty);
+  void setDisplayName(const vstring& value);
+  void setDescriptionLabel(const vstring& value);
+  void setSourceLabel(const vstring& value);
+  void setUnitsLabel(const vstring& value);
+  vstring& sourceLabel() const;
+  vstring& unitsLabel() const;
+  vstring& displayNameOrName() const;
+  void addLabelText(const vstring& text);
+  void appendRemark(const vstring& text);
+  void appendHistoryText(const vstring& text, bool touchObject);
+  // Adds the history line of a command run over a sample (the active page's
+  // current sample when `sampleText` is null) when history recording is on.
+  void recordHistory(const vstring& commandText, const vstring* sampleText);
+  void clearHistory();
+  void clearRemarks();
+  vstring& lastHistoryLine() const;
+  vstring& labelText(int32_t index) const;
+  vstring& lastUpdatedText() const;
+  vstring& labelLine(int32_t index) const;
+  void setLabelLine(int32_t index, const vstring& text);
+  vstring& labelListEntry(int32_t index) const;
+  void setLabelListEntry(int32_t index, const vstring& text);
+  void labelFieldEntry(int32_t index, vstring& name, vstring& value) const;
+  // The LABEL command: returns true when the caller is to show the label view
+  // (no option and no text).
+  bool labelProc(const vstring& arguments, const vstring* options, int32_t optionCount);
+
+ protected:
+  // The real type of an object stored as type 53.
+  virtual int32_t subtypeCode() const { return 0; }
+
+ private:
+  // Makes the active page follow the object's new stamp.
+  void passStampToPage();
+  void deleteHeaderRecords();
+};
+
+}  // namespace tamrix

@@ -1,0 +1,51 @@
+#include "objects/dependency_hooks.h"
+#include "objects/interpreter_hooks.h"
+
+#include "objects/dependency_spec.h"
+#include "objects/nobject.h"
+
+namespace tamrix {
+namespace {
+
+DependencyHooks defaultDependencies;
+DependencyHooks* installedDependencies = &defaultDependencies;
+
+InterpreterHooks defaultInterpreter;
+InterpreterHooks* installedInterpreter = &defaultInterpreter;
+
+}  // namespace
+
+bool DependencyHooks::mayTakeName(const nobject& /*object*/, const vstring& /*name*/) { return true; }
+
+bool DependencyHooks::hasSources(const nobject& object) const {
+  const dependencySpec* spec = object.dependencySpecification();
+  return spec != nullptr && spec->hasSources();
+}
+
+void DependencyHooks::dropDependents(nobject& /*object*/) {}
+
+void DependencyHooks::nameTaken(nobject& /*object*/) {}
+
+DependencyHooks& dependencyHooks() { return *installedDependencies; }
+
+DependencyHooks* installDependencyHooks(DependencyHooks* hooks) {
+  DependencyHooks* previous = installedDependencies;
+  installedDependencies = hooks == nullptr ? &defaultDependencies : hooks;
+  return previous == &defaultDependencies ? nullptr : previous;
+}
+
+void InterpreterHooks::forgetObject(const object& /*gone*/) {}
+
+void InterpreterHooks::deleteProgramObject(object* doomed) { delete doomed; }
+
+bool InterpreterHooks::storeThroughAlias(nobject& /*alias*/, nobject& /*stored*/) { return false; }
+
+InterpreterHooks& interpreterHooks() { return *installedInterpreter; }
+
+InterpreterHooks* installInterpreterHooks(InterpreterHooks* hooks) {
+  InterpreterHooks* previous = installedInterpreter;
+  installedInterpreter = hooks == nullptr ? &defaultInterpreter : hooks;
+  return previous == &defaultInterpreter ? nullptr : previous;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,495 @@
+#include "objects/object_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "objects/interpreter_hooks.h"
+#include "objects/nobject.h"
+#include "objects/object_alias.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/text/command.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/page_lookup.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kTextRoom = 128;      // kept free behind each name of a names text
+constexpr int32_t kListingRoom = 416;   // kept free behind each line of the listing
+constexpr int32_t kTextGrowth = 65536;
+constexpr int32_t kDescriptionCapacity = 300;
+
+char lowerOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isReservedListName(const char* name) {
+  return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, "RESID") == 0;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (lowerOf(text[i]) != lowerOf(prefix[i])) return false;
+  }
+  return true;
+}
+
+// A text built in the thread's scratch buffer. When the buffer cannot hold
+// what comes next the text fails with error 2121, so that a cut list never
+// passes as a whole one.
+class ScratchText {
+ public:
+  // Room for `n` characters and `reserve` more behind them.
+  bool makeRoom(int32_t n, int32_t reserve) {
+    if (failed_) return false;
+    if (!ensureThreadTextBuffer(length_ + n + reserve, kTextGrowth)) {
+      threadErrorSet(2121);
+      failed_ = true;
+    }
+    return !failed_;
+  }
+  void append(std::string_view text) {
+    std::memcpy(threadScratchText() + length_, text.data(), text.size());
+    length_ += static_cast<int32_t>(text.size());
+  }
+  vstring& result() const {
+    if (failed_) return nextTempString().clear();
+    return nextTempString().assignView(std::string_view(threadScratchText(), static_cast<size_t>(length_)));
+  }
+
+ private:
+  int32_t length_ = 0;
+  bool failed_ = false;
+};
+
+const objectAlias* asAlias(const object* o) {
+  return o != nullptr && o->typeCode() == typecode::kAlias ? dynamic_cast<const objectAlias*>(o) : nullptr;
+}
+
+}  // namespace
+
+int32_t compareNamesForSort(const char* a, const char* b) {
+  int32_t i = 0;
+  while (a[i] == b[i]) {
+    if (a[i] == '\0') return 0;
+    ++i;
+  }
+  const auto x = static_cast<signed char>(a[i]);
+  const auto y = static_cast<signed char>(b[i]);
+  if (x > 'Z' && x < 'a') return x - static_cast<signed char>(lowerOf(y));
+  if (y > 'Z' && y < 'a') return static_cast<signed char>(lowerOf(x)) - y;
+  return x - y;
+}
+
+objectList::objectList(int32_t capacity, bool sortedByName)
+    : PtrList<object>(capacity > 0 ? capacity : 0), sorted_(sortedByName ? 1 : 0) {}
+
+int32_t objectList::searchSorted(const char* name) const {
+  int32_t low = 0;
+  int32_t high = count_ - 1;
+  while (low <= high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t order = compareNamesForSort(slots()[middle]->name(), name);
+    if (order == 0) return middle;
+    if (order < 0) low = middle + 1;
+    else high = middle - 1;
+  }
+  return -1 - low;
+}
+
+int32_t objectList::indexOf(const object* o, bool report) const {
+  for (int32_t i = 0; i < count_; ++i) {
+    if (slots()[i] == o) return i;
+  }
+  if (report && !threadErrorPending()) threadErrorSetWithTexts(6, vstring("Object"), vstring());
+  return -1;
+}
+
+object* objectList::findByName(const char* name, int32_t wantedType, bool report) const {
+  if (threadErrorPending()) return nullptr;
+  object* found = nullptr;
+  if (isSorted()) {
+    const int32_t at = searchSorted(name);
+    if (at >= 0) found = slots()[at];
+  } else {
+    for (int32_t i = 0; i < count_ && found == nullptr; ++i) {
+      object* o = slots()[i];
+      if (o != nullptr && compareNamesForSort(o->name(), name) == 0) found = o;
+    }
+  }
+  if (found != nullptr && wantedType != 0) {
+    int32_t type = found->typeCode();
+    if (const objectAlias* alias = asAlias(found)) {
+      const object* target = alias->target();
+      type = target != nullptr && target->isNamedObject() ? target->typeCode() : -1;
+    }
+    if (!typecode::listTypeCodeMatches(wantedType, type)) found = nullptr;
+  }
+  if (found == nullptr && report) threadErrorSetWithTexts(6, vstring(name), vstring());
+  return found;
+}
+
+object* objectList::findResolvingAlias(const char* name, int32_t wantedType, bool report) const {
+  object* found = findByName(name, wantedType, report);
+  if (threadErrorPending() || found == nullptr) return nullptr;
+  if (const objectAlias* alias = asAlias(found)) {
+    object* target = alias->target();
+    return target != nullptr && target->isNamedObject() ? target : nullptr;
+  }
+  return found;
+}
+
+object* objectList::nthObject(int32_t n, bool listedOnly, bool report) const {
+  if (threadErrorPending()) return nullptr;
+  int32_t seen = 0;
+  for (int32_t i = 0; i < count_ && n >= 0; ++i) {
+    object* o = slots()[i];
+    if (o == nullptr || (listedOnly && !o->isListed())) continue;
+    if (seen++ == n) return o;
+  }
+  if (report) threadErrorSetWithTexts(6, vstring("Object"), vstring());
+  return nullptr;
+}
+
+int32_t objectList::listedIndexOf(const object* o) const {
+  int32_t listed = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* e = slots()[i];
+    if (e == nullptr || !e->isListed()) continue;
+    if (e == o) return listed;
+    ++listed;
+  }
+  return -1;
+}
+
+int32_t objectList::countOfType(int32_t type, bool listedOnly) const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr || (listedOnly && !o->isListed())) continue;
+    if (type == 0 || o->typeCode() == type) ++n;
+  }
+  return n;
+}
+
+bool objectList::isActivePageList() const {
+  const ActivePage* page = activePage();
+  return page != nullptr && &page->objects() == this;
+}
+
+void objectList::touchActivePage() const { activePage()->touch(); }
+
+bool objectList::insert(object* o, bool skipCheck) {
+  if (threadErrorPending() || o == nullptr) return false;
+  if (!skipCheck && contains(o)) return true;
+  int32_t position = count_;
+  if (isSorted()) {
+    const int32_t at = searchSorted(o->name());
+    if (at >= 0) {
+      threadErrorSetWithTexts(8, vstring(o->name()), vstring());
+      return false;
+    }
+    position = -1 - at;
+  }
+  if (!growByOne()) return false;
+  object** s = slots();
+  std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
+  s[position] = o;
+  if (o->isListed() && isActivePageList()) touchActivePage();
+  return true;
+}
+
+bool objectList::insertAt(object* o, int32_t position, bool skipCheck) {
+  if (threadErrorPending() || o == nullptr) return false;
+  if (!skipCheck && contains(o)) return true;
+  if (isSorted() || position < -1 || position > count_ + 1) return false;
+  if (position == -1 || position >= count_) return insert(o, true);
+  if (!growByOne()) return false;
+  object** s = slots();
+  std::memmove(s + position + 1, s + position, static_cast<size_t>(count_ - 1 - position) * sizeof(object*));
+  s[position] = o;
+  if (o->isListed() && isActivePageList()) touchActivePage();
+  return true;
+}
+
+void objectList::insertAll(const objectList& other) {
+  for (int32_t i = 0; i < other.count(); ++i) insert(other.at(i));
+}
+
+void objectList::addMatchingObjects(const vstring& text, int32_t wantedType, bool skipCheck, bool report) {
+  command tokens(text);
+  while (!threadErrorPending()) {
+    vstring token(tokens.nextToken());
+    if (token.isEmpty()) break;
+    token.upperCaseAll();
+    objectList collected;
+    if (const ActivePage* page = activePage()) page->collectMatchingObjects(collected, token, false, false);
+    if (currentThreadErrorCode() == 6 && !report) threadErrorClear();
+    int32_t added = 0;
+    for (int32_t i = 0; i < collected.count() && !threadErrorPending(); ++i) {
+      object* o = collected.at(i);
+      if (wantedType != 0 && o->typeCode() != wantedType) continue;
+      if (insert(o, skipCheck)) ++added;
+    }
+    if (added == 0 && report && !threadErrorPending()) threadErrorSetWithTexts(6, token, vstring());
+  }
+}
+
+void objectList::addByPattern(const objectList& source, const vstring& pattern) {
+  if (!pattern.hasWildcards()) {
+    if (object* o = source.findResolvingAlias(pattern.text(), 0, false)) insert(o);
+    return;
+  }
+  for (int32_t i = 0; i < source.count() && !threadErrorPending(); ++i) {
+    object* o = source.at(i);
+    if (o != nullptr && compareFirstWords(o->name(), pattern.view(), true)) insert(o);
+  }
+}
+
+bool objectList::remove(const object* o, bool report) {
+  // Removal also runs while an error is pending: objects that go away must
+  // never stay behind in a list.
+  const int32_t at = indexOf(o, report);
+  if (at < 0) return false;
+  const bool listed = o->isListed();
+  removeAt(at);
+  if (listed && isActivePageList()) touchActivePage();
+  return true;
+}
+
+bool objectList::removeByName(const char* name, int32_t wantedType, bool report) {
+  const object* o = findByName(name, wantedType, report);
+  return o != nullptr && remove(o, report);
+}
+
+bool objectList::deleteByName(const char* name, int32_t wantedType, bool report) {
+  object* o = findByName(name, wantedType, report);
+  if (o == nullptr) return false;
+  auto* named = o->isNamedObject() ? static_cast<nobject*>(o) : nullptr;
+  if (named != nullptr && named->isWorkfileOwnObject()) {
+    threadErrorSetWithTexts(11, vstring(name), vstring());
+    return false;
+  }
+  ActivePage* page = activePage();
+  if (named != nullptr && page != nullptr && page->listHolding(named) == this) {
+    return page->changeObjectName(*named, nullptr, true, nullptr);
+  }
+  const bool listed = o->isListed();
+  List<object*>::removeAt(indexOf(o, false));  // taken out without being freed
+  slots()[count_] = nullptr;
+  if (listed && isActivePageList()) touchActivePage();
+  if (named != nullptr) interpreterHooks().deleteProgramObject(named);
+  else delete o;
+  return true;
+}
+
+void objectList::destroyAllClosingWindows() {
+  std::vector<object*> doomed(slots(), slots() + count_);
+  clearSlots();
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    object* o = *it;
+    if (o == nullptr) continue;
+    if (o->isNamedObject()) {
+      auto* named = static_cast<nobject*>(o);
+      interpreterHooks().forgetObject(*named);
+      named->closeWindow();
+      if (asAlias(o) != nullptr) named->clearName();
+    }
+    delete o;
+  }
+}
+
+void objectList::compact() {
+  object** s = slots();
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    if (s[i] != nullptr) s[kept++] = s[i];
+  }
+  for (int32_t i = kept; i < count_; ++i) s[i] = nullptr;
+  count_ = kept;
+}
+
+void objectList::retainCommon(const objectList& other) {
+  object** s = slots();
+  for (int32_t i = 0; i < count_; ++i) {
+    if (!other.contains(s[i])) s[i] = nullptr;
+  }
+  compact();
+}
+
+vstring& objectList::nextFreeName(const vstring& base, int32_t* counter) const {
+  // Any element of the name holds it, an alias whose target is gone too:
+  // handing out such a name would only end in "already exists".
+  return nextFreeNumberedName(base, counter, [this](const vstring& name) {
+    for (int32_t i = 0; i < count_; ++i) {
+      if (slots()[i] != nullptr && compareNamesForSort(slots()[i]->name(), name.text()) == 0) return true;
+    }
+    return false;
+  });
+}
+
+vstring& objectList::highestNumberedName(const vstring& base, int32_t* counter, bool keepCase) const {
+  vstring stem(base);
+  if (!keepCase) stem.upperCaseAll();
+  if (stem.isEmpty()) stem = "VAR";
+  int32_t highest = counter == nullptr ? 1 : *counter;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr) continue;
+    const std::string_view name = o->name();
+    if (!startsWithNoCase(name, stem.view())) continue;
+    vstring rest;
+    rest.assignView(name.substr(static_cast<size_t>(stem.length())));
+    highest = std::max(highest, rest.toInt());
+  }
+  if (counter != nullptr) *counter = highest;
+  return stem.concat(formatDigits(highest, 2));
+}
+
+vstring& objectList::namesText(bool seriesOnly, bool keepReserved) const {
+  ScratchText text;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr || (seriesOnly && o->typeCode() != typecode::kSeries)) continue;
+    const char* name = o->name();
+    if (!keepReserved && isReservedListName(name)) continue;
+    const std::string_view n = name;
+    if (!text.makeRoom(static_cast<int32_t>(n.size()) + 1, kTextRoom)) break;
+    text.append(n);
+    text.append(" ");
+  }
+  return text.result();
+}
+
+vstring& objectList::seriesNamesText(int32_t maximum, bool keepReserved, bool alphaFlag) const {
+  ScratchText text;
+  const int32_t kind = alphaFlag ? typecode::kAlpha : typecode::kSeries;
+  int32_t written = 0;
+  for (int32_t i = 0; i < count_ && written < maximum; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr || (o->typeCode() != typecode::kGroup && o->valueKind() != kind)) continue;
+    const char* name = o->name();
+    if (!keepReserved && isReservedListName(name)) continue;
+    const std::string_view n = name;
+    if (!text.makeRoom(static_cast<int32_t>(n.size()) + 1, kTextRoom)) break;
+    text.append(n);
+    text.append(" ");
+    ++written;
+  }
+  return text.result();
+}
+
+vstring& objectList::namesTextOfType(int32_t type, int32_t maximum, bool keepReserved) const {
+  ScratchText text;
+  int32_t written = 0;
+  for (int32_t i = 0; i < count_ && written < maximum; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr || o->typeCode() != type) continue;
+    const char* name = o->name();
+    if (!keepReserved && isReservedListName(name)) continue;
+    const std::string_view n = name;
+    if (!text.makeRoom(static_cast<int32_t>(n.size()) + 1, kTextRoom)) break;
+    text.append(n);
+    text.append(" ");
+    ++written;
+  }
+  return text.result();
+}
+
+vstring& objectList::listingText() const {
+  ScratchText text;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr) continue;
+    std::array<char, kDescriptionCapacity> description{};
+    ObjectListLine line{o->name(), o->typeCode(), description.data(), kDescriptionCapacity};
+    o->describeForList(line);
+    int32_t type = line.typeCode;
+    if (type == typecode::kModelLink || type == typecode::kModelLinkAlternate) type = typecode::kLink;
+    if (type == typecode::kModelFormula) type = typecode::kSeries;
+    std::string entry(line.name == nullptr ? "" : line.name);
+    entry.push_back('\t');
+    for (const char c : typecode::typeNameOf(type, false)) entry.push_back(lowerOf(c));
+    entry.push_back('\t');
+    for (const char* d = description.data(); *d != '\0'; ++d) {
+      if (*d == '\x01' && d[1] != '\0') {
+        entry.push_back('\t');
+        ++d;  // the column byte behind the separator
+      } else {
+        entry.push_back(*d);
+      }
+    }
+    entry.append("\r\n");
+    if (!text.makeRoom(static_cast<int32_t>(entry.size()), kListingRoom)) break;
+    text.append(entry);
+  }
+  return text.result();
+}
+
+void objectList::selectByPattern(uint8_t* flags, const vstring& include, const vstring& exclude,
+                                 const std::function<bool(const object&)>& filter, int32_t mode) const {
+  int32_t listed = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o == nullptr || !o->isListed()) continue;
+    const int32_t row = listed++;
+    if (filter && !filter(*o)) continue;
+    const vstring name(o->name());
+    flags[row] = name.applyNameFilter(flags[row] != 0, include, exclude, mode) ? 1 : 0;
+  }
+  ui::clearStatusText();
+}
+
+namespace {
+
+constexpr std::array<const char*, 40> kFrequencyShortNames = {
+    "20Y", "10Y", "9Y",  "8Y",  "7Y",  "6Y",    "5Y",    "4Y",    "3Y",    "2Y",    "A",    "S",    "Q",   "M",
+    "BM",  "F",   "T",   "W",   "D5",  "D7",    "12H",   "8H",    "6H",    "4H",    "3H",   "2H",   "H",   "30MIN",
+    "20MIN", "15MIN", "10MIN", "5MIN", "2MIN", "MIN", "30SEC", "15SEC", "5SEC", "10SEC", "SEC", "U"};
+
+}  // namespace
+
+vstring& frequencyShortName(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(kFrequencyShortNames.size())) {
+    threadErrorSet(500);
+    return nextTempString().clear();
+  }
+  return nextTempString().assignChars(kFrequencyShortNames[static_cast<size_t>(index)]);
+}
+
+int32_t legacyFrequencyCode(int32_t code) {
+  switch (code) {
+    case 10: return 0;
+    case 11: return 7;
+    case 12: return 1;
+    case 13: return 2;
+    case 17: return 3;
+    case 18: return 4;
+    case 19: return 5;
+    default: return 6;
+  }
+}
+
+int32_t frequencyCodeFromLegacy(int32_t code) {
+  switch (code) {
+    case 0: return 10;
+    case 1: return 12;
+    case 2: return 13;
+    case 3: return 17;
+    case 4: return 18;
+    case 5: return 19;
+    case 7: return 11;
+    default: return 39;
+  }
+}
+
+}  // namespace tamrix

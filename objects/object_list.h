@@ -1,0 +1,124 @@
+#pragma once
+// Lists of objects: the objects of a page or a database window, a selection
+// in a list pane, the members a command names by patterns, the objects of a
+// model or a spool. A list made sorted keeps its elements in ascending name
+// order (compareNamesForSort) with no two of one name, and finds names by
+// binary search; an unsorted list keeps the order of insertion.
+//
+// Every operation that can report returns early (null, 0 or -1) while the
+// thread has an error pending. Errors: 6 "is not defined" with the name or
+// "Object", 8 "already exists" with the name, 11 "cannot be renamed or
+// deleted", 500 for a position outside the list.
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/object.h"
+#include "runtime/text/ptr_list.h"
+
+namespace tamrix {
+
+class vstring;
+
+// The order of object names: byte by byte as signed characters, except that a
+// character between 'Z' and 'a' ("[" to the backquote) is compared with the
+// lower case of the other, so that "_" sorts after the digits and before the
+// letters. Negative, zero (equal texts only) or positive.
+int32_t compareNamesForSort(const char* a, const char* b);
+
+class objectList : public PtrList<object> {
+ public:
+  explicit objectList(int32_t capacity = 0, bool sortedByName = false);
+
+  bool isSorted() const { return sorted_ != 0; }
+
+  // Searches.
+  // The position of the object (by pointer); -1 when absent, error 6 with
+  // "Object" when asked to report.
+  int32_t indexOf(const object* o, bool report) const;
+  bool contains(const object* o) const { return indexOf(o, false) >= 0; }
+  // The object of that name (of the wanted type, 0 for any; an alias counts
+  // as its target's type). Null when none, error 6 with the name when asked.
+  object* findByName(const char* name, int32_t wantedType, bool report) const;
+  // findByName, an alias replaced by its target; null when the target is no
+  // named object or an error is pending.
+  object* findResolvingAlias(const char* name, int32_t wantedType, bool report) const;
+  // The n-th element, counting only listed ones when asked.
+  object* nthObject(int32_t n, bool listedOnly, bool report) const;
+  int32_t listedIndexOf(const object* o) const;
+  int32_t countOfType(int32_t type, bool listedOnly) const;
+
+  // Insertion. Each touches the active page when this is its object list and
+  // the object is listed.
+  // True when the object is in the list afterwards; a sorted list refuses a
+  // second object of a name (error 8). Unless skipCheck, an object already
+  // in the list succeeds at once.
+  bool insert(object* o, bool skipCheck = false);
+  // At a position of an unsorted list (-1 or the count: as insert; above the
+  // count: appended); a sorted list and positions below -1 or above count + 1 refuse.
+  bool insertAt(object* o, int32_t position, bool skipCheck = false);
+  void insertAll(const objectList& other);
+  // The objects of the active page that the tokens of the text name (names
+  // or wildcard patterns) of the wanted type; a token that adds nothing is
+  // error 6 when asked to report.
+  void addMatchingObjects(const vstring& text, int32_t wantedType, bool skipCheck, bool report);
+  // The elements of `source` the pattern names.
+  void addByPattern(const objectList& source, const vstring& pattern);
+
+  // Removal. The active page is touched as for an insertion.
+  bool remove(const object* o, bool report);
+  bool removeByName(const char* name, int32_t wantedType, bool report);
+  // Takes the object out and deletes it (a named object through the
+  // interpreter); the fixed built-in objects of an open page refuse (error 11).
+  bool deleteByName(const char* name, int32_t wantedType, bool report);
+  // Deletes every element from the last to the first, closing their windows;
+  // the interpreter forgets each named one first. The list is emptied.
+  void destroyAllClosingWindows();
+  // Removes null slots, keeping the order.
+  void compact();
+  // Keeps only the elements that `other` holds too, in their order.
+  void retainCommon(const objectList& other);
+
+  // Free names.
+  // base (upper-cased, "VAR" when empty) and a number of at least two digits
+  // from the counter (1 when none) on, the first that no element has; the
+  // number is written back. A temporary.
+  vstring& nextFreeName(const vstring& base, int32_t* counter) const;
+  // base and the largest number that follows it in an element's name (or the
+  // counter's start), written back; a temporary.
+  vstring& highestNumberedName(const vstring& base, int32_t* counter, bool keepCase) const;
+
+  // Texts, as temporaries. A text that would pass the scratch buffer's limit
+  // is error 2121 and comes back empty.
+  // The names, each followed by one blank; "C" and "RESID" left out unless kept.
+  vstring& namesText(bool seriesOnly, bool keepReserved) const;
+  // At most `maximum` names of groups and of elements whose value kind is
+  // numeric (or text, with alphaFlag).
+  vstring& seriesNamesText(int32_t maximum, bool keepReserved, bool alphaFlag) const;
+  vstring& namesTextOfType(int32_t type, int32_t maximum, bool keepReserved) const;
+  // One line per element: name, tab, lower-case type name, tab, the
+  // description fields separated by tabs; each line ends in CR LF.
+  vstring& listingText() const;
+
+  // For each listed element that the filter passes (every one when the
+  // filter is empty), its flag byte (one per element) becomes the word-list
+  // filter's decision on its name (vstring::applyNameFilter).
+  void selectByPattern(uint8_t* flags, const vstring& include, const vstring& exclude,
+                       const std::function<bool(const object&)>& filter, int32_t mode) const;
+
+ private:
+  // The position of the name, or where it would go (as -1 - position).
+  int32_t searchSorted(const char* name) const;
+  bool isActivePageList() const;
+  void touchActivePage() const;
+  int32_t sorted_;
+};
+
+// Frequency codes as the list texts and older files name them.
+// The short name of one of the 40 frequencies by position ("20Y" ... "U");
+// other positions are error 500 and give "".
+vstring& frequencyShortName(int32_t index);
+int32_t legacyFrequencyCode(int32_t code);
+int32_t frequencyCodeFromLegacy(int32_t code);
+
+}  // namespace tamrix

@@ -1,0 +1,33 @@
+#pragma once
+// What a legal object name is, and the naming of objects that commands
+// produce. A name is upper case, 1 to 24 characters: a letter or "_", then
+// letters, digits, "_" or "$", and no reserved word.
+
+#include <cstdint>
+
+namespace tamrix {
+
+class nobject;
+class vstring;
+
+// 0 when the name is legal, nonzero when not. With report, an illegal name
+// is error 17 with the name, or with "An empty string" when it holds nothing
+// but blanks and control characters.
+int32_t isValidObjectName(const vstring& name, bool report);
+
+// True when the object-name part of a fetch is illegal or names one of the
+// page's built-in series ("C", "RESID").
+bool isUnusableFetchName(const vstring& name);
+
+// Finishes an object a command produced: adds the remark, names it (asking
+// before it replaces another object), deletes it when an error is pending
+// (null then), and under automation control deletes it unnamed when asked.
+nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bool discardUnnamed,
+                        const vstring& remark, const nobject* source, bool show);
+
+// Names an object, and when the name is illegal tries it once more with "X"
+// appended, saying so in the status line. Returns the name the object took
+// (a temporary); error 17 with the first name when neither is legal.
+vstring& nameWithFallback(nobject& object, const vstring& name);
+
+}  // namespace tamrix
