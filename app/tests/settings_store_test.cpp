@@ -21,7 +21,6 @@ namespace {
 
 using namespace settingskey;
 constexpr int32_t kOptions = settingssection::kOptions;
-constexpr int32_t kHistory = settingssection::kHistory;
 
 std::filesystem::path freshFolder(const std::string& name) {
   const std::filesystem::path folder = testing::testRunDirectory() / name;
@@ -286,6 +285,20 @@ TEST_F(SettingsFileTest, WindowFlagsRoundTripButTheWorkfileWarningStaysOn) {
   EXPECT_EQ(read.untitledWindows[3].oneUntitled, 1);
   EXPECT_EQ(read.commandFocus, 0);
   EXPECT_EQ(read.editFocus, 1);
+}
+
+TEST_F(SettingsFileTest, MessageFontFromItsKeysOrTheEditorDefaults) {
+  store.readMessageFont();
+  EXPECT_EQ(record.messageBoxFont.face, "Arial");
+  EXPECT_EQ(record.messageBoxFont.heightPoints, 9);
+  ASSERT_TRUE(store.writeInt(kOptions, kMessageFontHeight, 14));
+  ASSERT_TRUE(store.writeInt(kOptions, kMessageFontHeight + 1, 700));
+  ASSERT_TRUE(store.writeText(kOptions, kMessageFontHeight + 3, "Tahoma"));
+  store.readMessageFont();
+  EXPECT_EQ(record.messageBoxFont.heightPoints, 14);
+  EXPECT_EQ(record.messageBoxFont.weight, 700);
+  EXPECT_EQ(record.messageBoxFont.italic, 0);
+  EXPECT_EQ(record.messageBoxFont.face, "Tahoma");
 }
 
 // The legacy values were made with Python: for each character,
