@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
 #include "platform/sys/virtual_memory.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
@@ -59,9 +59,13 @@ int32_t reserveMemSetting() {
   // Settings are read with standard strings only: the heap may not exist yet.
   const auto text = platform::readRegistryValue(kProductKey, kReserveMemName);
   if (!text || text->empty()) return kDefaultReserveMem;
+  // The registry keeps a value's blanks; a number typed with blanks around it still counts.
+  const size_t firstDigit = text->find_first_not_of(" \t");
+  const size_t lastDigit = text->find_last_not_of(" \t");
+  if (firstDigit == std::string::npos) return kDefaultReserveMem;
   int32_t value = 0;
-  const char* first = text->data();
-  const char* last = first + text->size();
+  const char* first = text->data() + firstDigit;
+  const char* last = text->data() + lastDigit + 1;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last || value < 0 || value > kMaxReserveMem) return kDefaultReserveMem;
   return value;

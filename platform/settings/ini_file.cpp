@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <system_error>
 
 namespace tamrix::platform {
@@ -55,13 +54,6 @@ bool writeAll(int fd, const std::string& text) {
   }
   return true;
 }
-
-std::mutex& registryLock() {
-  static std::mutex* lock = new std::mutex;  // lives to process exit
-  return *lock;
-}
-
-std::filesystem::path registryPath() { return settingsFolder() / "registry.ini"; }
 
 }  // namespace
 
@@ -185,19 +177,21 @@ bool IniFile::removeValue(std::string_view section, std::string_view key) {
   return true;
 }
 
-std::optional<std::string> readRegistryValue(std::string_view keyPath, std::string_view name) {
-  std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return std::nullopt;
-  return file.value(keyPath, name);
+std::vector<std::string> IniFile::sectionNames() const {
+  std::vector<std::string> names;
+  for (const std::string& line : lines_) {
+    if (const auto name = sectionName(line)) names.emplace_back(*name);
+  }
+  return names;
 }
 
-bool writeRegistryValue(std::string_view keyPath, std::string_view name, std::string_view value) {
-  std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return false;  // never overwrite a file we could not read
-  if (!file.setValue(keyPath, name, value)) return false;
-  return file.save();
+bool IniFile::addSection(std::string_view section) {
+  section = trimmed(section);
+  if (section.empty() || hasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
+  if (findSection(section) >= 0) return true;
+  if (!lines_.empty() && !trimmed(lines_.back()).empty()) lines_.emplace_back();
+  lines_.push_back("[" + std::string(section) + "]");
+  return true;
 }
 
 }  // namespace tamrix::platform

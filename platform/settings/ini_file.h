@@ -34,6 +34,12 @@ class IniFile {
   // True when the key was there.
   bool removeValue(std::string_view section, std::string_view key);
 
+  // The names of the file's sections in file order.
+  std::vector<std::string> sectionNames() const;
+  // Adds an empty section unless one of that name is there; false for a name
+  // that the format cannot hold.
+  [[nodiscard]] bool addSection(std::string_view section);
+
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -45,11 +51,5 @@ class IniFile {
   std::filesystem::path path_;
   std::vector<std::string> lines_;
 };
-
-// The registry of the first platform, kept in registry.ini of the settings
-// folder: a key path is a section, a value name a key.
-std::optional<std::string> readRegistryValue(std::string_view keyPath, std::string_view name);
-[[nodiscard]] bool writeRegistryValue(std::string_view keyPath, std::string_view name,
-                                      std::string_view value);
 
 }  // namespace tamrix::platform

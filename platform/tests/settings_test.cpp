@@ -1,4 +1,5 @@
 #include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,69 @@ TEST(Registry, ValuesLiveInRegistryIni) {
   EXPECT_EQ(readRegistryValue("HKEY_CURRENT_USER\\Software\\Test", "other"), std::nullopt);
   EXPECT_NE(fileText(settingsFolder() / "registry.ini").find("[HKEY_CURRENT_USER\\Software\\Test]\nsize=12\n"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamrix::platform
+
+namespace tamrix::platform {
+namespace {
+
+TEST(IniFile, ListsAndAddsSections) {
+  IniFile file(freshFolder("ini-sections") / "d.ini");
+  ASSERT_TRUE(file.load());
+  ASSERT_TRUE(file.setValue("A", "k", "1"));
+  ASSERT_TRUE(file.addSection("B\\C"));
+  ASSERT_TRUE(file.addSection("a")) << "an existing section is kept";
+  EXPECT_FALSE(file.addSection("x]y"));
+  EXPECT_FALSE(file.addSection(" "));
+  EXPECT_EQ(file.sectionNames(), (std::vector<std::string>{"A", "B\\C"}));
+  ASSERT_TRUE(file.save());
+  EXPECT_EQ(fileText(file.path()), "[A]\nk=1\n\n[B\\C]\n");
+}
+
+TEST(Registry, ValuesKeepTheirType) {
+  const char* key = "HKEY_CURRENT_USER\\Software\\Typed";
+  struct Case {
+    const char* name;
+    RegistryValue value;
+  };
+  const Case cases[] = {
+      {"plain", RegistryValue::ofText("C:/data files")},
+      {"empty", RegistryValue::ofText("")},
+      {"blanks", RegistryValue::ofText("  padded  ")},
+      {"looksLikeNumber", RegistryValue::ofText("dword:0000000c")},
+      {"looksEncoded", RegistryValue::ofText("TEXT:41")},
+      {"twoLines", RegistryValue::ofText("one\r\ntwo")},
+      {"number", RegistryValue::ofDword(0xDEADBEEF)},
+      {"zero", RegistryValue::ofDword(0)},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(writeRegistryEntry(key, c.name, c.value)) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = readRegistryEntry(key, c.name);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->kind, c.value.kind);
+    EXPECT_EQ(read->text, c.value.text);
+    EXPECT_EQ(read->dword, c.value.dword);
+  }
+  EXPECT_EQ(readRegistryValue(key, "number"), std::nullopt) << "a number is not text";
+  EXPECT_EQ(readRegistryValue(key, "looksLikeNumber"), "dword:0000000c");
+  EXPECT_NE(fileText(settingsFolder() / "registry.ini").find("plain=C:/data files\n"), std::string::npos)
+      << "ordinary text is stored as it stands";
+}
+
+TEST(Registry, KeysExistThroughTheKeysBelowThem) {
+  ASSERT_TRUE(writeRegistryValue("HKEY_CURRENT_USER\\A\\B\\C", "v", "1"));
+  EXPECT_TRUE(registryKeyExists("HKEY_CURRENT_USER\\A"));
+  EXPECT_TRUE(registryKeyExists("hkey_current_user\\a\\b"));
+  EXPECT_TRUE(registryKeyExists("HKEY_CURRENT_USER\\A\\B\\C"));
+  EXPECT_FALSE(registryKeyExists("HKEY_CURRENT_USER\\A\\B\\C\\D"));
+  EXPECT_FALSE(registryKeyExists("HKEY_CURRENT_USER\\A\\B\\"));
+  EXPECT_FALSE(registryKeyExists("HKEY_CURRENT_USER\\AB")) << "a name that merely starts alike";
+  ASSERT_TRUE(createRegistryKey("HKEY_CURRENT_USER\\Empty\\Key"));
+  EXPECT_TRUE(registryKeyExists("HKEY_CURRENT_USER\\Empty"));
+  EXPECT_EQ(readRegistryEntry("HKEY_CURRENT_USER\\Empty\\Key", "v"), std::nullopt);
 }
 
 }  // namespace

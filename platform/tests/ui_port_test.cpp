@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_support.h"
+#include "platform/ui/folder_dialog.h"
 #include "platform/ui/headless_backend.h"
 
 namespace tamrix::ui {
@@ -54,6 +55,30 @@ TEST(UiPort, InProcessClipboardHoldsItemsByFormat) {
   refusing.setRefusing(true);
   EXPECT_FALSE(refusing.setContents(text));
   EXPECT_FALSE(refusing.data(kPlainTextFormat, held));
+}
+
+}  // namespace
+}  // namespace tamrix::ui
+
+namespace tamrix::ui {
+namespace {
+
+TEST(FolderDialog, HeadlessCancelsAndScriptedAnswers) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  EXPECT_EQ(chooseFolder({nullptr, "Pick a folder", "/tmp"}), std::nullopt);
+  auto scripted = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* backend = scripted.get();
+  (void)installUiBackend(std::move(scripted));
+  backend->expectFolder("/home/user/data");
+  backend->expectFolder(std::nullopt);
+  EXPECT_EQ(chooseFolder({nullptr, "Data folder", ""}), "/home/user/data");
+  EXPECT_EQ(chooseFolder({nullptr, "Again", ""}), std::nullopt);
+  EXPECT_TRUE(backend->unexpectedMessages().empty());
+  EXPECT_EQ(chooseFolder({nullptr, "Unscripted", ""}), std::nullopt);
+  ASSERT_EQ(backend->folderRequests().size(), 3u);
+  EXPECT_EQ(backend->folderRequests()[0].title, "Data folder");
+  EXPECT_EQ(backend->unexpectedMessages().size(), 1u);
+  installUiBackend(std::move(previous));
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view sty
   return defaultAnswer;
 }
 
+std::optional<std::string> ScriptedUiBackend::chooseFolder(const FolderRequest& request) {
+  folderRequests_.push_back(request);
+  if (folderAnswers_.empty()) {
+    unexpected_.push_back({"FOLDER", request.title});
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(folderAnswers_.front());
+  folderAnswers_.pop_front();
+  return answer;
+}
+
 void ScriptedUiBackend::postEvent(const UiEvent& event) {
   std::lock_guard guard(eventLock_);
   events_.push_back(event);

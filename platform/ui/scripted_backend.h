@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/folder_dialog.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::ui {
@@ -25,6 +26,9 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next message box of `style`.
   void expectMessage(std::string style, int32_t answer);
   void setMainFrameVisible(bool visible) { mainFrameVisible_ = visible; }
+  // Queues the answer to the next folder request: a folder, or nothing to cancel.
+  void expectFolder(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
+  const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
   // Queues an event for the next pump; safe from any thread.
   void postEvent(const UiEvent& event);
 
@@ -48,6 +52,8 @@ class ScriptedUiBackend final : public UiBackend {
   void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }
   InProcessClipboard& clipboard() override { return clipboard_; }
+  // A request nobody scripted cancels and is recorded as unexpected.
+  std::optional<std::string> chooseFolder(const FolderRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -64,6 +70,8 @@ class ScriptedUiBackend final : public UiBackend {
   std::vector<UiEvent> dropped_;
   std::vector<CursorShape> cursorShapes_;
   InProcessClipboard clipboard_;
+  std::deque<std::optional<std::string>> folderAnswers_;
+  std::vector<FolderRequest> folderRequests_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/clipboard.h"
@@ -15,6 +17,7 @@ namespace tamrix::ui {
 
 // An opaque window of the installed backend; null means the main frame.
 class NativeWindow;
+struct FolderRequest;
 
 // Buttons a message box answers with.
 inline constexpr int32_t kAnswerOk = 1;
@@ -40,6 +43,8 @@ class UiBackend {
   virtual void setCursorShape(CursorShape shape) = 0;
   virtual bool isMainFrameVisible() const = 0;
   virtual Clipboard& clipboard() = 0;
+  // Lets the user pick a folder (folder_dialog.h); the base cancels.
+  virtual std::optional<std::string> chooseFolder(const FolderRequest& request);
 };
 
 // Installs `backend` and returns the one it replaces; the calling thread

@@ -7,4 +7,15 @@ Settings& globalSettings() {
   return settings;
 }
 
+const std::string& Settings::firstRecentFile() {
+  recentFileCursor = 0;
+  return nextRecentFile();
+}
+
+const std::string& Settings::nextRecentFile() {
+  static const std::string kNone;
+  if (recentFileCursor < 0 || recentFileCursor >= kRecentFileSlots) return kNone;
+  return recentFiles[static_cast<size_t>(recentFileCursor++)];
+}
+
 }  // namespace tamrix

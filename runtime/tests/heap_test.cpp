@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
 #include "platform/testing/test_support.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"

@@ -1,0 +1,126 @@
+#include "platform/sys/system_paths.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::platform {
+namespace {
+
+std::string programText(const std::filesystem::path& path) { return utf8ToCp1252(path.string()); }
+
+std::filesystem::path systemPath(std::string_view path) { return std::filesystem::path(cp1252ToUtf8(path)); }
+
+bool isFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+std::filesystem::path absoluteEnvironmentPath(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value != '/') return {};
+  return value;
+}
+
+std::filesystem::path homePath() {
+  std::filesystem::path home = absoluteEnvironmentPath("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry = {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return "/";
+}
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text.remove_prefix(text.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string programFilePath() {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return programText(path);
+}
+
+std::string homeFolder() { return programText(homePath()); }
+
+std::string documentsFolder() {
+  const std::filesystem::path configured = absoluteEnvironmentPath("XDG_DOCUMENTS_DIR");
+  if (!configured.empty() && isFolder(configured)) return programText(configured);
+  const std::filesystem::path home = homePath();
+  if (isFolder(home / "Documents")) return programText(home / "Documents");
+  return programText(home);
+}
+
+std::string systemTempFolder() {
+  const std::filesystem::path configured = absoluteEnvironmentPath("TMPDIR");
+  return configured.empty() ? std::string("/tmp") : programText(configured);
+}
+
+std::string systemLibraryFolder() {
+  Dl_info info = {};
+  if (dladdr(reinterpret_cast<void*>(&::getpid), &info) == 0 || info.dli_fname == nullptr) return "/usr/lib";
+  std::error_code ec;
+  const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, ec);
+  if (ec) return "/usr/lib";
+  return programText(library.parent_path());
+}
+
+bool makeFolders(std::string_view path) {
+  if (path.empty()) return false;
+  const std::filesystem::path folder = systemPath(path);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return isFolder(folder);
+}
+
+std::string sharedLibraryFileName(std::string_view dllName) {
+  const size_t slash = dllName.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : dllName.substr(0, slash + 1);
+  std::string_view base = slash == std::string_view::npos ? dllName : dllName.substr(slash + 1);
+  if (endsWithIgnoringCase(base, ".dll")) base.remove_suffix(4);
+  std::string name(folder);
+  name += "lib";
+  name += base;
+  name += ".so";
+  return name;
+}
+
+std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
+  if (libraryFileName.empty()) return std::nullopt;
+  void* handle = dlopen(cp1252ToUtf8(libraryFileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (handle == nullptr) return std::nullopt;
+  std::optional<std::string> file;
+  struct link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+      map->l_name[0] != '\0') {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(map->l_name, ec);
+    if (!ec) file = programText(real);
+  }
+  dlclose(handle);
+  return file;
+}
+
+}  // namespace tamrix::platform

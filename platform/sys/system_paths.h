@@ -1,0 +1,40 @@
+#pragma once
+// Where the system keeps things for this process and its user: the program
+// file, the home, documents and temporary folders, the C library's folder,
+// and shared libraries found by the name the program knows them by. Paths
+// are the program's Windows-1252 text, converted from the file system's
+// UTF-8 here.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamrix::platform {
+
+// The running program's file, symbolic links resolved; empty when the
+// system does not say.
+std::string programFilePath();
+// $HOME when it is an absolute path, else the user's entry in the password
+// database, else "/".
+std::string homeFolder();
+// $XDG_DOCUMENTS_DIR when it names a folder, else ~/Documents when it
+// exists, else the home folder.
+std::string documentsFolder();
+// $TMPDIR when it is an absolute path, else "/tmp".
+std::string systemTempFolder();
+// The folder of the C library: where the system's shared libraries lie.
+std::string systemLibraryFolder();
+
+// Makes a folder and every missing folder above it; true when the folder
+// exists afterwards.
+[[nodiscard]] bool makeFolders(std::string_view path);
+
+// The file name that a library the program names "X.dll" has here:
+// "libX.so", in the same folder when a folder is given.
+std::string sharedLibraryFileName(std::string_view dllName);
+// The file that the dynamic loader loads for a library file name (searched
+// the loader's way unless a folder is given), symbolic links resolved.
+// The library is loaded and unloaded again; nothing when it cannot be loaded.
+std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName);
+
+}  // namespace tamrix::platform
