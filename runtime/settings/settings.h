@@ -33,6 +33,10 @@ struct Settings {
   // The folder (Windows-1252) that file names without a folder refer to;
   // empty means the current directory.
   std::string defaultDataFolder;
+  // The convergence tolerance and the iteration limit of iterative estimation
+  // where an estimation's own options set none.
+  double estimationConvergence = 0.0001;
+  int32_t estimationMaxIterations = 500;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }
