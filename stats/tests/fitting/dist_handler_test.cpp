@@ -23,7 +23,9 @@
 namespace tamrix {
 namespace {
 
+using testing::FixedCoefficients;
 using testing::Observations;
+using testing::ScopedCoefficientSource;
 
 class DistHandlerFits : public testing::ThreadErrorFixture {};
 
@@ -190,32 +192,6 @@ TEST_F(DistHandlerFits, IterationLimitEndsWithConvergenceNotAchieved) {
   EXPECT_GT(covarianceAt(d, 1, 1), 0.0);
 }
 
-// A coefficient vector stand-in: C(1), C(2), ... as given.
-class FixedCoefficients : public CoefficientSource {
- public:
-  explicit FixedCoefficients(std::vector<double> values) : values_(std::move(values)) {}
-  bool readLeadingCoefficients(std::span<double> out) override {
-    if (out.size() > values_.size()) return false;
-    for (size_t i = 0; i < out.size(); ++i) out[i] = values_[i];
-    return true;
-  }
-
- private:
-  std::vector<double> values_;
-};
-
-class ScopedCoefficientSource {
- public:
-  explicit ScopedCoefficientSource(CoefficientSource* source)
-      : previous_(installCoefficientSource(source)) {}
-  ~ScopedCoefficientSource() { installCoefficientSource(previous_); }
-  ScopedCoefficientSource(const ScopedCoefficientSource&) = delete;
-  ScopedCoefficientSource& operator=(const ScopedCoefficientSource&) = delete;
-
- private:
-  CoefficientSource* previous_;
-};
-
 TEST_F(DistHandlerFits, StartFromTheCoefficientVector) {
   Observations obs(kSkewed);
   logistic_dist fromMoments(NA, NA);
@@ -232,41 +208,6 @@ TEST_F(DistHandlerFits, StartFromTheCoefficientVector) {
   EXPECT_STREQ(fromC.outputLines[2].text(), "Initial Values: C(1)=1.00000, C(2)=2.00000");
   EXPECT_NEAR(fromC.location, fromMoments.location, 1e-6 * std::fabs(fromMoments.location));
   EXPECT_NEAR(fromC.scale, fromMoments.scale, 1e-6 * fromMoments.scale);
-
-  // C(1) = 1 as a scale of -5 is unusable at the start.
-  FixedCoefficients bad({-5.0});
-  ScopedCoefficientSource badStart(&bad);
-  logistic_dist scaleOnly(0.0, NA);
-  scaleOnly.options[0] = "S";
-  scaleOnly.fitData(obs.data, obs.index);
-  EXPECT_EQ(currentThreadErrorCode(), 188);
-  EXPECT_STREQ(threadErrorRecord().detail.text(),
-               "Logistic distribution. Unable to evaluate likelihood at starting values");
-}
-
-TEST_F(DistHandlerFits, StartFromCoefficientsWithoutACoefficientVectorIsAnInternalError) {
-  ScopedCoefficientSource none(nullptr);
-  Observations obs(kSkewed);
-  extreme_max_dist d(NA, NA);
-  d.options[3] = "s";
-  d.fitData(obs.data, obs.index);
-  EXPECT_EQ(currentThreadErrorCode(), 500);
-  EXPECT_EQ(d.fitted, 0);
-  EXPECT_EQ(d.fitDriver, nullptr);
-}
-
-TEST_F(DistHandlerFits, NonPositiveDensityAtTheStartNamesTheObservation) {
-  // From m = 0, s = 0.01 the third observation lies 500 scales out, where
-  // the density underflows to 0.
-  FixedCoefficients start({0.0, 0.01});
-  ScopedCoefficientSource installed(&start);
-  Observations obs({-0.01, 0.0, 5.0, 0.02});
-  extreme_min_dist d(NA, NA);
-  d.options[0] = "S";
-  d.fitData(obs.data, obs.index);
-  EXPECT_EQ(currentThreadErrorCode(), 612);
-  EXPECT_STREQ(threadErrorRecord().detail.text(),
-               "3: possible domain error for data or parameters from assumed distribution");
 }
 
 TEST_F(DistHandlerFits, DriverDoesNothingForGivenParametersOrAPendingError) {

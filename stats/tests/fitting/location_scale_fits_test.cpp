@@ -13,6 +13,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/fitting/edf_result.h"
 #include "stats/fitting/location_scale_families.h"
 #include "stats/fitting/uniform_dist.h"
 #include "runtime/thread_state.h"
@@ -31,8 +32,79 @@ double covarianceAt(const basic_dist& d, int32_t i, int32_t j) {
 
 constexpr double kEulerGamma = 0.57721566490153286;
 
-// The closed-form fits of the family's worked examples.
-TEST_F(LocationScaleFits, ExactFitsGiveTheWorkedExamples) {
+// A distribution fitted to the data: through fitData, or through fit itself
+// where fitData refuses as many estimated parameters as observations.
+template <class D>
+std::unique_ptr<D> fitted(double a, double b, std::vector<double> data) {
+  auto d = std::make_unique<D>(a, b);
+  Observations obs(std::move(data));
+  if (obs.index.length > d->estimatedCount()) {
+    d->fitData(obs.data, obs.index);
+  } else {
+    d->fit(obs.data, obs.index, 0);
+  }
+  return d;
+}
+
+// The fully specified EDF test of the uniform on [0, 1] at 0.25 and 0.75.
+double uniformEdfCell(int32_t row, int32_t column) {
+  uniform_dist u(0.0, 1.0);
+  Observations obs({0.25, 0.75});
+  EdfResult result;
+  u.runEdfTest(result, obs.data, obs.index);
+  return result.cell(row, column);
+}
+
+// The family's worked examples, each value against its closed form.
+TEST_F(LocationScaleFits, WorkedExamples) {
+  struct Example {
+    const char* what;
+    std::function<double()> got;
+    double expected;
+    double tolerance;
+  };
+  const auto normal123 = [] { return fitted<normal_dist>(NA, NA, {1, 2, 3}); };
+  const auto normalMu0 = [] { return fitted<normal_dist>(0.0, NA, {1, -1}); };
+  const auto exponential123 = [] { return fitted<exponential_dist>(NA, NA, {1, 2, 3}); };
+  const auto uniform01 = [] { return fitted<uniform_dist>(NA, NA, {0, 1}); };
+  const Example examples[] = {
+      {"normal on 1, 2, 3: mu", [&] { return normal123()->location; }, 2.0, 1e-15},
+      {"normal on 1, 2, 3: sigma", [&] { return normal123()->scale; }, 1.0, 1e-15},
+      {"normal on 1, 2, 3: var(mu)", [&] { return covarianceAt(*normal123(), 0, 0); }, 1.0 / 3.0, 1e-15},
+      {"normal on 1, 2, 3: var(sigma)", [&] { return covarianceAt(*normal123(), 1, 1); }, 0.25, 1e-15},
+      {"normal on 1, 2, 3: cov", [&] { return covarianceAt(*normal123(), 0, 1); }, 0.0, 0.0},
+      {"normal, mu = 0, on 1, -1: sigma", [&] { return normalMu0()->scale; }, 1.0, 1e-15},
+      {"normal, mu = 0, on 1, -1: var(sigma)", [&] { return covarianceAt(*normalMu0(), 1, 1); }, 0.25, 1e-15},
+      {"exponential on 1, 2, 3: a", [&] { return exponential123()->location; }, 1.0, 1e-15},
+      {"exponential on 1, 2, 3: mu", [&] { return exponential123()->scale; }, 1.0, 1e-15},
+      {"exponential on 1, 2, 3: var(a)", [&] { return covarianceAt(*exponential123(), 0, 0); }, 1.0 / 9.0,
+       1e-15},
+      {"exponential on 1, 2, 3: var(mu)", [&] { return covarianceAt(*exponential123(), 1, 1); },
+       1.0 / 3.0 + 1.0 / 9.0 + 1.0 / 27.0, 1e-15},
+      {"uniform on 0, 1: a", [&] { return uniform01()->lower; }, 0.0, 0.0},
+      {"uniform on 0, 1: b", [&] { return uniform01()->upper; }, 1.0, 0.0},
+      {"uniform on 0, 1: var(a)", [&] { return covarianceAt(*uniform01(), 0, 0); }, 1.0 / 18.0, 1e-15},
+      {"uniform on 0, 1: var(b)", [&] { return covarianceAt(*uniform01(), 1, 1); }, 1.0 / 18.0, 1e-15},
+      {"uniform on 0, 1: cov(a, b)", [&] { return covarianceAt(*uniform01(), 0, 1); }, 1.0 / 36.0, 1e-15},
+      {"uniform EDF, n = 2: A2", [] { return uniformEdfCell(edfrow::kAndersonDarling, edfcol::kStatistic); },
+       0.24934, 5e-6},
+      {"uniform EDF, n = 2: modified D", [] { return uniformEdfCell(edfrow::kKolmogorov, edfcol::kAdjusted); },
+       0.40300, 5e-6},
+      {"uniform EDF, n = 2: modified W2",
+       [] { return uniformEdfCell(edfrow::kCramerVonMises, edfcol::kAdjusted); }, -0.0125, 1e-15},
+      {"extreme value max (0, 1): median", [] { return extreme_max_dist(0.0, 1.0).median(); },
+       -std::log(std::log(2.0)), 1e-15},
+  };
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.what);
+    threadErrorClear();
+    EXPECT_NEAR(e.got(), e.expected, e.tolerance);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+}
+
+// The method lines and covariances of the exact fits, with given parameters.
+TEST_F(LocationScaleFits, ExactFitsWithGivenParameters) {
   struct Case {
     const char* what;
     std::function<std::unique_ptr<basic_dist>()> make;
@@ -45,18 +117,10 @@ TEST_F(LocationScaleFits, ExactFitsGiveTheWorkedExamples) {
   const Case cases[] = {
       {"normal, both estimated", [] { return std::make_unique<normal_dist>(NA, NA); }, {1, 2, 3},
        2, 1, 1.0 / 3.0, 0, 0.25, "Method: Maximum Likelihood - d.f. corrected (Exact Solution)"},
-      {"normal, mu fixed at 0", [] { return std::make_unique<normal_dist>(0.0, NA); }, {1, -1},
-       0, 1, 0, 0, 0.25, exact},
       {"normal, sigma fixed", [] { return std::make_unique<normal_dist>(NA, 2.0); }, {1, 2, 6},
        3, 2, 4.0 / 3.0, 0, 0, exact},
-      {"exponential, both estimated", [] { return std::make_unique<exponential_dist>(NA, NA); },
-       {1, 2, 3}, 1, 1, 1.0 / 9.0, 0, 1.0 / 3 + 1.0 / 9 + 1.0 / 27, exact},
       {"exponential, threshold fixed", [] { return std::make_unique<exponential_dist>(0.5, NA); },
        {1, 2, 3}, 0.5, 1.5, 0, 0, 2.25 / 3.0, exact},
-      // Two observations and two estimated parameters: fitData refuses them
-      // (error 29), the fit itself still applies.
-      {"uniform, both estimated", [] { return std::make_unique<uniform_dist>(NA, NA); }, {0, 1},
-       0, 1, 1.0 / 18.0, 1.0 / 36.0, 1.0 / 18.0, exact},
       // The range of the data sets the covariance also when one end is given.
       {"uniform, b fixed", [] { return std::make_unique<uniform_dist>(NA, 4.0); }, {1, 3, 2},
        1, 4, 3.0 * 4.0 / 80.0, 0, 0, exact},
@@ -66,15 +130,10 @@ TEST_F(LocationScaleFits, ExactFitsGiveTheWorkedExamples) {
     threadErrorClear();
     std::unique_ptr<basic_dist> d = c.make();
     Observations obs(c.data);
-    const bool direct = static_cast<int32_t>(c.data.size()) <= d->estimatedCount();
-    if (direct) {
-      d->fit(obs.data, obs.index, 0);
-    } else {
-      d->fitData(obs.data, obs.index);
-      EXPECT_EQ(d->fitted, 1);
-      EXPECT_EQ(d->parametersValidFlag, 1);
-      EXPECT_EQ(d->observationCount, static_cast<int32_t>(c.data.size()));
-    }
+    d->fitData(obs.data, obs.index);
+    EXPECT_EQ(d->fitted, 1);
+    EXPECT_EQ(d->parametersValidFlag, 1);
+    EXPECT_EQ(d->observationCount, static_cast<int32_t>(c.data.size()));
     ASSERT_EQ(currentThreadErrorCode(), 0);
     EXPECT_NEAR(d->parameterValue(0), c.first, 1e-15);
     EXPECT_NEAR(d->parameterValue(1), c.second, 1e-15);
@@ -104,7 +163,7 @@ TEST_F(LocationScaleFits, MomentsMediansAndQuantilesOfEachClass) {
       {"extreme min(1, 2)", [] { return std::make_unique<extreme_min_dist>(1.0, 2.0); },
        1 - 2 * kEulerGamma, 4 * pi2 / 6, 1 + 2 * lnLn2},
       {"extreme max(0, 1)", [] { return std::make_unique<extreme_max_dist>(0.0, 1.0); }, kEulerGamma,
-       pi2 / 6, 0.36651292058166435},
+       pi2 / 6, -std::log(std::log(2.0))},
       {"uniform(-1, 3)", [] { return std::make_unique<uniform_dist>(-1.0, 3.0); }, 1, 16.0 / 12, 1},
   };
   for (const Case& c : cases) {
@@ -333,43 +392,15 @@ TEST_F(LocationScaleFits, MomentEstimates) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
-TEST_F(LocationScaleFits, FailuresReportTheirErrors) {
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<basic_dist>()> make;
-    std::vector<double> data;
-    int32_t mode;
-    int32_t error;
-    const char* detail;
-  };
-  const Case cases[] = {
-      {"two estimated parameters on two observations", [] { return std::make_unique<normal_dist>(NA, NA); },
-       {1, 2}, 0, 29, ""},
-      {"an NA observation", [] { return std::make_unique<normal_dist>(0.0, NA); }, {1, NA, 2}, 0, 52, ""},
-      {"a given sigma of -2", [] { return std::make_unique<normal_dist>(NA, -2.0); }, {1, 2, 3}, 0, 188,
-       "Normal Distribution: (sigma = -2)"},
-      {"a given scale of -1", [] { return std::make_unique<exponential_dist>(NA, -1.0); }, {1, 2, 3}, 0,
-       188, "Exponential Distribution: (beta = -1)"},
-      {"exponential moments", [] { return std::make_unique<exponential_dist>(NA, NA); }, {1, 2, 3}, 1,
-       500, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    threadErrorClear();
-    std::unique_ptr<basic_dist> d = c.make();
-    Observations obs(c.data);
-    d->fitData(obs.data, obs.index, c.mode);
-    EXPECT_EQ(currentThreadErrorCode(), c.error);
-    EXPECT_STREQ(threadErrorRecord().detail.text(), c.detail);
-  }
+TEST_F(LocationScaleFits, AGivenInvalidParameterIsRefusedAfterTheFit) {
   // The exponential's threshold is fitted before its given scale is refused.
-  threadErrorClear();
   exponential_dist e(NA, -1.0);
   Observations obs({3, 1, 2});
   e.fitData(obs.data, obs.index);
+  EXPECT_EQ(currentThreadErrorCode(), 188);
   EXPECT_EQ(e.location, 1.0);
   EXPECT_EQ(e.fitted, 1);
-  EXPECT_EQ(e.checkParameters(), 0);
+  EXPECT_EQ(e.parametersValidFlag, 0);
 }
 
 TEST_F(LocationScaleFits, StandardErrors) {
