@@ -45,6 +45,9 @@ struct EdfResult {
   DblMatrix cells;
 
   EdfResult();
+  // A copy would share the cells; copyFrom copies them.
+  EdfResult(const EdfResult&) = delete;
+  EdfResult& operator=(const EdfResult&) = delete;
 
   // Count, flags and every cell of another record.
   void copyFrom(const EdfResult& other);
