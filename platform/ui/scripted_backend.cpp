@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_backend.h"
 
+#include <utility>
+
 namespace tamrix::ui {
 
 void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
@@ -23,6 +25,20 @@ int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view sty
     unexpected_.push_back(shown_.back());
   }
   return defaultAnswer;
+}
+
+void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+
+FileDialogAnswer ScriptedUiBackend::showFileDialog(const NativeWindow*, const FileDialogRequest& request) {
+  fileDialogs_.push_back(request);
+  if (fileAnswers_.empty()) {
+    // A dialog nobody scripted is a test fault; it answers as if cancelled.
+    unexpected_.push_back({"file dialog", request.initialName});
+    return {};
+  }
+  FileDialogAnswer answer = std::move(fileAnswers_.front());
+  fileAnswers_.pop_front();
+  return answer;
 }
 
 void ScriptedUiBackend::postEvent(const UiEvent& event) {

@@ -25,6 +25,9 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next message box of `style`.
   void expectMessage(std::string style, int32_t answer);
   void setMainFrameVisible(bool visible) { mainFrameVisible_ = visible; }
+  // Queues the answer to the next file dialog.
+  void expectFileDialog(FileDialogAnswer answer);
+  const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
   // Queues an event for the next pump; safe from any thread.
   void postEvent(const UiEvent& event);
 
@@ -38,7 +41,7 @@ class ScriptedUiBackend final : public UiBackend {
   // Questions that came without a scripted answer, or in another style than scripted.
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
   // Scripted answers no message box has taken.
-  size_t pendingAnswers() const { return script_.size(); }
+  size_t pendingAnswers() const { return script_.size() + fileAnswers_.size(); }
 
   int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer) override;
@@ -48,6 +51,7 @@ class ScriptedUiBackend final : public UiBackend {
   void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }
   InProcessClipboard& clipboard() override { return clipboard_; }
+  FileDialogAnswer showFileDialog(const NativeWindow* owner, const FileDialogRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -57,6 +61,8 @@ class ScriptedUiBackend final : public UiBackend {
   std::deque<ScriptedAnswer> script_;
   std::vector<ShownMessage> shown_;
   std::vector<ShownMessage> unexpected_;
+  std::deque<FileDialogAnswer> fileAnswers_;
+  std::vector<FileDialogRequest> fileDialogs_;
   std::vector<std::string> statusTexts_;
   std::mutex eventLock_;
   std::deque<UiEvent> events_;

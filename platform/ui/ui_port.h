@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/ui/clipboard.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_event.h"
 
 namespace tamrix::ui {
@@ -40,6 +41,10 @@ class UiBackend {
   virtual void setCursorShape(CursorShape shape) = 0;
   virtual bool isMainFrameVisible() const = 0;
   virtual Clipboard& clipboard() = 0;
+  // Runs the file dialog; a backend without windows answers as if cancelled.
+  virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/, const FileDialogRequest& /*request*/) {
+    return {};
+  }
 };
 
 // Installs `backend` and returns the one it replaces; the calling thread
