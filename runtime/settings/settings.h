@@ -33,6 +33,9 @@ struct Settings {
   // The folder (Windows-1252) that file names without a folder refer to;
   // empty means the current directory.
   std::string defaultDataFolder;
+  // The folder of add-in programs (Windows-1252) that "<ADDINS>" in a file
+  // name stands for; empty means "addins" in the settings folder.
+  std::string addInsFolder;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }
