@@ -15,7 +15,9 @@ namespace {
 
 std::vector<uint8_t> fromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
   return bytes;
 }
 
@@ -51,7 +53,9 @@ TEST(ByteSwap, RecordsOfABigEndianWorkfile) {
 // A target that keeps what is written to it.
 class RecordingTarget final : public IOSpecification {
  public:
-  void writeBytes(const void* data, int32_t n) override { bytes.append(static_cast<const char*>(data), static_cast<size_t>(n)); }
+  void writeBytes(const void* data, int32_t n) override {
+    bytes.append(static_cast<const char*>(data), static_cast<size_t>(n));
+  }
   std::string bytes;
 };
 
