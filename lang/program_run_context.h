@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/program_state.h"
@@ -37,6 +38,10 @@ class ProgramRunContext final : public ProgramRun {
   const vstring& currentLineText() const override { return currentLine_; }
   void setCurrentLineText(const vstring& text) { currentLine_ = text; }
 
+  // The folder of the program's file; set by whoever starts the run.
+  std::string_view programFolder() const override { return programFolder_.view(); }
+  void setProgramFolder(const vstring& folder) { programFolder_ = folder; }
+
  private:
   bool showProgramLines_ = true;
   int32_t logVerbosity_ = 3;
@@ -44,6 +49,7 @@ class ProgramRunContext final : public ProgramRun {
   bool keepsLog_ = false;
   std::vector<std::string> log_;
   vstring currentLine_;
+  vstring programFolder_;
 };
 
 }  // namespace tamrix

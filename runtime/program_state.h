@@ -40,6 +40,9 @@ class ProgramRun {
   virtual void logMessageAtLevel(const vstring& text, int32_t level) = 0;
   // Writes a line to the run's log when the run keeps one.
   virtual void logMessage(const vstring& text) = 0;
+  // The folder of the running program's file, against which names that
+  // start with "./" are taken; empty for a program that has no file.
+  virtual std::string_view programFolder() const { return {}; }
 };
 
 // The active program run; null when none.

@@ -1,6 +1,10 @@
 #include "app/startup/engine_services.h"
 
+#include "database/database_formats.h"
+#include "import/dataset_formats.h"
+#include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
@@ -10,6 +14,9 @@ namespace tamrix {
 void installEngineServices() {
   (void)installRndGenFactory(createRndGen);
   (void)installScratchStackMaker(makeThreadStackAllocator);
+  (void)installFileTypeKeywordTable(&importFileTypeKeywords());
+  (void)installDatasetFormatTable(&datasetLibraryFormats());
+  (void)installDatabaseFormatLookup(&registryDatabaseFormats());
 }
 
 }  // namespace tamrix

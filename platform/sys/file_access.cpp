@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/text/code_page.h"
 
@@ -117,5 +118,116 @@ bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries
   closedir(dir);
   return true;
 }
+
+bool isFile(std::string_view path) {
+  struct stat info {};
+  return stat(systemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool deleteFile(std::string_view path) { return unlink(systemPath(path).c_str()) == 0; }
+
+bool linkFile(std::string_view existing, std::string_view newName) {
+  return link(systemPath(existing).c_str(), systemPath(newName).c_str()) == 0;
+}
+
+bool copyFile(std::string_view from, std::string_view to) {
+  std::FILE* source = openFile(from, "rb");
+  if (source == nullptr) return false;
+  std::string copyPath;
+  std::FILE* copy = createFileBeside(to, copyPath);
+  bool ok = copy != nullptr;
+  if (ok) {
+    copyPermissions(copy, from);
+    char buffer[65536];
+    size_t n = 0;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, source)) > 0) {
+      ok = std::fwrite(buffer, 1, n, copy) == n;
+    }
+    ok = ok && std::ferror(source) == 0 && syncFile(copy);
+    ok = std::fclose(copy) == 0 && ok;
+    ok = ok && replaceFile(copyPath, to);
+    if (!ok) removeFile(copyPath);
+  }
+  std::fclose(source);
+  return ok;
+}
+
+std::string currentDirectory() {
+  std::string buffer(4096, '\0');
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return utf8ToCp1252(buffer);
+}
+
+int openDescriptorForRead(std::string_view path) {
+  return open(systemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int createDescriptorBeside(std::string_view path, std::string& createdPath) {
+  std::FILE* file = createFileBeside(path, createdPath);
+  if (file == nullptr) return -1;
+  const int descriptor = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+  const int saved = errno;
+  std::fclose(file);
+  if (descriptor < 0) {
+    removeFile(createdPath);
+    createdPath.clear();
+    errno = saved;
+  }
+  return descriptor;
+}
+
+void copyPermissions(int descriptor, std::string_view path) {
+  struct stat info {};
+  if (descriptor >= 0 && stat(systemPath(path).c_str(), &info) == 0) {
+    (void)fchmod(descriptor, info.st_mode & 07777);
+  }
+}
+
+bool lockDescriptorShared(int descriptor) {
+  while (flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+int64_t readAt(int descriptor, void* buffer, int64_t n, int64_t position) {
+  int64_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(descriptor, static_cast<char*>(buffer) + done, static_cast<size_t>(n - done),
+                              static_cast<off_t>(position + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+int64_t writeAt(int descriptor, const void* data, int64_t n, int64_t position) {
+  int64_t done = 0;
+  while (done < n) {
+    const ssize_t put = pwrite(descriptor, static_cast<const char*>(data) + done, static_cast<size_t>(n - done),
+                               static_cast<off_t>(position + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += put;
+  }
+  return done;
+}
+
+int64_t descriptorSize(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+bool syncDescriptor(int descriptor) { return fsync(descriptor) == 0; }
+
+bool closeDescriptor(int descriptor) { return close(descriptor) == 0; }
 
 }  // namespace tamrix::platform

@@ -3,6 +3,7 @@
 // are converted to the file system's UTF-8 here; names read from a folder
 // come back in Windows-1252 (characters the code page lacks become '?').
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,5 +44,35 @@ struct DirectoryEntry {
 // The entries of a folder, "." and ".." included, in no particular order;
 // false when the folder cannot be read.
 [[nodiscard]] bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries);
+
+// An existing path that is not a folder: a file, or a device or pipe that
+// can be opened like one.
+bool isFile(std::string_view path);
+// Deletes a file; false when it could not.
+[[nodiscard]] bool deleteFile(std::string_view path);
+// A second name for an existing file; false where the file system has no
+// such links or the name is taken.
+[[nodiscard]] bool linkFile(std::string_view existing, std::string_view newName);
+// Copies a file's bytes and permission bits: written beside `to`, synced and
+// moved over it, so `to` never names a half-written copy.
+[[nodiscard]] bool copyFile(std::string_view from, std::string_view to);
+// The process's working folder; empty when it cannot be told.
+std::string currentDirectory();
+
+// Files by descriptor, read and written at explicit 64-bit positions without
+// the C library's buffers. Failures return -1 (or false) with errno set.
+int openDescriptorForRead(std::string_view path);
+// A new file beside `path`, as createFileBeside makes it, opened for
+// reading and writing.
+int createDescriptorBeside(std::string_view path, std::string& createdPath);
+void copyPermissions(int descriptor, std::string_view path);
+[[nodiscard]] bool lockDescriptorShared(int descriptor);
+// The bytes read, fewer only at the end of the file.
+int64_t readAt(int descriptor, void* buffer, int64_t n, int64_t position);
+// All n bytes, or -1.
+int64_t writeAt(int descriptor, const void* data, int64_t n, int64_t position);
+int64_t descriptorSize(int descriptor);
+[[nodiscard]] bool syncDescriptor(int descriptor);
+[[nodiscard]] bool closeDescriptor(int descriptor);
 
 }  // namespace tamrix::platform

@@ -39,6 +39,24 @@ TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
   installUiBackend(std::move(previous));
 }
 
+TEST(UiPort, FileDialogsAreScriptedOrCancelledWithoutWindows) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  EXPECT_EQ(runFileDialog({801, 0, "gdp.wf1", ""}).path, "") << "headless runs cancel";
+  installUiBackend(std::move(previous));
+
+  auto backend = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* scripted = backend.get();
+  previous = installUiBackend(std::move(backend));
+  scripted->expectFileDialog({"/a/b.wf1", kFilterMacintoshWorkfile, -1});
+  const FileDialogAnswer answer = runFileDialog({801, 1, "start", "xls"});
+  EXPECT_EQ(answer.path, "/a/b.wf1");
+  EXPECT_EQ(answer.filterCode, kFilterMacintoshWorkfile);
+  EXPECT_EQ(scripted->fileDialogs().at(0).formatFilter, "xls");
+  EXPECT_EQ(runFileDialog({822, 0, "", ""}).path, "") << "an unscripted dialog is cancelled";
+  EXPECT_EQ(scripted->unexpectedMessages().size(), 1u);
+  installUiBackend(std::move(previous));
+}
+
 TEST(UiPort, InProcessClipboardHoldsItemsByFormat) {
   auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
   const ClipboardItem items[] = {{kPlainTextFormat, "a\tb"}, {kCsvFormat, "a,b"}};

@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_backend.h"
 
+#include <utility>
+
 namespace tamrix::ui {
 
 void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
@@ -33,6 +35,20 @@ std::optional<std::string> ScriptedUiBackend::chooseFolder(const FolderRequest& 
   }
   std::optional<std::string> answer = std::move(folderAnswers_.front());
   folderAnswers_.pop_front();
+  return answer;
+}
+
+void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+
+FileDialogAnswer ScriptedUiBackend::showFileDialog(const NativeWindow*, const FileDialogRequest& request) {
+  fileDialogs_.push_back(request);
+  if (fileAnswers_.empty()) {
+    // A dialog nobody scripted is a test fault; it answers as if cancelled.
+    unexpected_.push_back({"file dialog", request.initialName});
+    return {};
+  }
+  FileDialogAnswer answer = std::move(fileAnswers_.front());
+  fileAnswers_.pop_front();
   return answer;
 }
 

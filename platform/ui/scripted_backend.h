@@ -29,6 +29,9 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next folder request: a folder, or nothing to cancel.
   void expectFolder(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
   const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
+  // Queues the answer to the next file dialog.
+  void expectFileDialog(FileDialogAnswer answer);
+  const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
   // Queues an event for the next pump; safe from any thread.
   void postEvent(const UiEvent& event);
 
@@ -42,7 +45,7 @@ class ScriptedUiBackend final : public UiBackend {
   // Questions that came without a scripted answer, or in another style than scripted.
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
   // Scripted answers no message box has taken.
-  size_t pendingAnswers() const { return script_.size(); }
+  size_t pendingAnswers() const { return script_.size() + fileAnswers_.size() + folderAnswers_.size(); }
 
   int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer) override;
@@ -54,6 +57,7 @@ class ScriptedUiBackend final : public UiBackend {
   InProcessClipboard& clipboard() override { return clipboard_; }
   // A request nobody scripted cancels and is recorded as unexpected.
   std::optional<std::string> chooseFolder(const FolderRequest& request) override;
+  FileDialogAnswer showFileDialog(const NativeWindow* owner, const FileDialogRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -63,6 +67,8 @@ class ScriptedUiBackend final : public UiBackend {
   std::deque<ScriptedAnswer> script_;
   std::vector<ShownMessage> shown_;
   std::vector<ShownMessage> unexpected_;
+  std::deque<FileDialogAnswer> fileAnswers_;
+  std::vector<FileDialogRequest> fileDialogs_;
   std::vector<std::string> statusTexts_;
   std::mutex eventLock_;
   std::deque<UiEvent> events_;

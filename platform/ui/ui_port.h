@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ui/clipboard.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_event.h"
 
 namespace tamrix::ui {
@@ -45,6 +46,10 @@ class UiBackend {
   virtual Clipboard& clipboard() = 0;
   // Lets the user pick a folder (folder_dialog.h); the base cancels.
   virtual std::optional<std::string> chooseFolder(const FolderRequest& request);
+  // Runs the file dialog; a backend without windows answers as if cancelled.
+  virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/, const FileDialogRequest& /*request*/) {
+    return {};
+  }
 };
 
 // Installs `backend` and returns the one it replaces; the calling thread

@@ -184,6 +184,9 @@ struct Settings {
   int32_t lowerCaseNames = 0;
   // Non-zero: commands that change an object add a line to its history label.
   int32_t recordObjectHistory = 1;
+  // The folder of add-in programs (Windows-1252) that "<ADDINS>" in a file
+  // name stands for; empty means "addins" in the settings folder.
+  std::string addInsFolder;
 
   // The order hint that date readers take from the day-first setting.
   int32_t dateOrderHint() const { return dayFirstDates != 0 ? 0x24 : 0x12; }

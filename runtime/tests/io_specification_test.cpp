@@ -59,7 +59,7 @@ TEST_F(FileSpec, WritesReadsAndSeeks) {
   FileSpecification file;
   file.setName(vstring(("\"" + (folder_ / "data.bin").string() + "\"").c_str()));
   EXPECT_EQ(str(file.pathString()), (folder_ / "data.bin").string()) << "enclosing quotes are dropped";
-  EXPECT_EQ(str(file.displayString()), str(file.pathString()));
+  EXPECT_EQ(str(file.displayString()), "data") << "the display name is the bare file name";
   ASSERT_TRUE(file.openForWrite(true, true, false));
   file.writeBytes("hello world", 11);
   EXPECT_EQ(file.length(), 11);

@@ -65,5 +65,16 @@ TEST(WildcardPattern, RenamesThroughCorrespondingPatterns) {
   EXPECT_FALSE(applyWildcardPatterns(out, "x1", "x*", "z?", false));
 }
 
+TEST(WildcardPattern, StarsWithoutALiteralBetweenAreRefused) {
+  EXPECT_FALSE(wildcardPatternsCorrespond("**_us", "**_uk"));
+  EXPECT_FALSE(wildcardPatternsCorrespond("a*?*", "b*?*"));
+  EXPECT_TRUE(wildcardPatternsCorrespond("*_*", "*.*"));
+  std::string out;
+  EXPECT_FALSE(applyWildcardPatterns(out, "gdp_us", "**_us", "**_uk", false));
+  EXPECT_TRUE(applyWildcardPatterns(out, "gdp_us", "*_us", "*_uk", false));
+  EXPECT_EQ(out, "gdp_uk");
+  EXPECT_TRUE(firstWordMatchesNoCase("GDP_US rest", "g*"));
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -224,5 +224,56 @@ TEST_F(ListFiles, DefaultFolderAndMissingPaths) {
   EXPECT_THAT(0, HasPendingError(40));
 }
 
+TEST(DelimitedWords, SplitSortAndJoinByBytes) {
+  const std::string_view text = ",,b,A,\xE9,a,,b";
+  std::vector<std::string_view> words;
+  EXPECT_EQ(splitWords({}, text, ',', false), 5);
+  EXPECT_EQ(splitIntoArray(words, text, ','), 5);
+  sortWords(words);
+  EXPECT_EQ(words, (std::vector<std::string_view>{"A", "a", "b", "b", "\xE9"})) << "byte order, not collation";
+  EXPECT_EQ(compareWords("ab", "abc"), -1);
+  EXPECT_EQ(compareWords("b", "a"), 1);
+  EXPECT_EQ(compareWords("\xE9", "z"), 1) << "bytes compare unsigned";
+
+  char buffer[5];
+  EXPECT_EQ(joinWords({}, words, ';'), 9) << "an empty buffer measures";
+  EXPECT_EQ(joinWords(buffer, words, ';'), 9);
+  EXPECT_EQ(std::string(buffer, 5), "A;a;b");
+  std::string_view two[2];
+  EXPECT_EQ(splitWords(two, "x\ty\tz", '\t', true), 2) << "as many as there is room for";
+  EXPECT_EQ(two[1], "y");
+}
+
+TEST(DelimitedWords, UniqueKeepsFirstsOrRepeatedOnes) {
+  std::vector<std::string_view> words = {"a", "a", "b", "c", "c", "c"};
+  std::vector<std::string_view> repeated = words;
+  words.resize(static_cast<size_t>(uniqueWords(words, false)));
+  EXPECT_EQ(words, (std::vector<std::string_view>{"a", "b", "c"}));
+  repeated.resize(static_cast<size_t>(uniqueWords(repeated, true)));
+  EXPECT_EQ(repeated, (std::vector<std::string_view>{"a", "c"}));
+}
+
+TEST(DelimitedWords, UnionOfTwoLists) {
+  EXPECT_EQ(str(wordListUnion("gdp cons gdp inv", " inv m1  ", ' ')), "cons gdp inv m1");
+  EXPECT_EQ(str(wordListUnion("", "b,a", ',')), "a,b");
+  EXPECT_EQ(str(wordListUnion("", "", ' ')), "");
+}
+
+TEST(DelimitedWords, WordListAppliesItsFlagsInOrder) {
+  WordList list("  x b a b ", WordList::kSorted | WordList::kUnique | WordList::kJoined);
+  EXPECT_EQ(list.count(), 3);
+  EXPECT_EQ(list.text(), "a b x");
+  WordList plain("x b a b", 0);
+  EXPECT_EQ(plain.flags(), 0);
+  EXPECT_EQ(plain.text(), "x b a b") << "joined when asked";
+  plain.applyFlags(WordList::kSorted);
+  EXPECT_EQ(plain.text(), "a b b x") << "the joined text follows the words";
+  for (const char* text : {"", "   "}) {
+    WordList none(text, WordList::kJoined);
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_EQ(none.text(), "");
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sys/file_access.h"
+#include "runtime/files/path_rule.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -153,7 +154,9 @@ int64_t FileSpecification::length() {
 void FileSpecification::setName(const vstring& text) {
   path_.assign(text);
   path_.stripQuotes();
+  path_.assignView(writtenPath(path_.view()));
   name_.assign(path_);
+  name_.toBaseFileName();
 }
 
 std::unique_ptr<IOSpecification> FileSpecification::clone() const {
@@ -201,6 +204,8 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
     any = true;
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A line feed followed by a carriage return ends the line as one pair.
+      if (file.peekChar() == '\r') (void)file.readByte();
       assignView(line);
       return true;
     }
@@ -213,6 +218,55 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
   }
   assignView(line);
   return true;
+}
+
+uint32_t IOSpecification::size() {
+  const int64_t n = length();
+  if (n > static_cast<int64_t>(UINT32_MAX)) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(1790, vstring(), path_);
+    return 0;
+  }
+  return n < 0 ? 0 : static_cast<uint32_t>(n);
+}
+
+bool FileSpecification::openNamedForWrite(const vstring& path, bool binary, bool overwriteAllowed) {
+  if (threadErrorPending()) return false;
+  setName(path);
+  return openForWrite(true, binary, overwriteAllowed);
+}
+
+bool FileSpecification::openNamedForUpdate(const vstring& path, bool create, bool binary, bool overwriteAllowed) {
+  if (threadErrorPending()) return false;
+  setName(path);
+  return openForUpdate(create, binary, overwriteAllowed);
+}
+
+bool FileSpecification::openForUpdate(bool create, bool binary, bool overwriteAllowed) {
+  return openForWrite(create, binary, overwriteAllowed);
+}
+
+bool FileSpecification::removeFile() {
+  close();
+  return !threadErrorPending() && platform::deleteFile(path_.view());
+}
+
+int FileSpecification::peekChar() {
+  if (file_ == nullptr) return EOF;
+  const int c = std::getc(file_);
+  if (c != EOF) std::ungetc(c, file_);
+  return c;
+}
+
+int64_t FileSpecification::tell() {
+  if (threadErrorPending() || file_ == nullptr) return 0;
+  const off_t at = ftello(file_);
+  return at < 0 ? 0 : static_cast<int64_t>(at);
+}
+
+bool deleteFileNamed(const vstring& path) {
+  FileSpecification file;
+  file.setName(path);
+  return file.removeFile();
 }
 
 }  // namespace tamrix

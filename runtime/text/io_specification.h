@@ -8,7 +8,8 @@
 // Every file operation except close does nothing while the calling thread
 // has an error pending; failures are set on the thread's error record: 9
 // (not found on disk), 46 to 48 (cannot open, read or write), 802 (already
-// exists), with the path as their text.
+// exists), with the path as their text. Positions and sizes are 64-bit; the
+// 32-bit size() of older callers refuses larger files with error 1790.
 
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,11 @@ class IOSpecification {
   [[nodiscard]] virtual bool openForWrite(bool /*truncate*/, bool /*binary*/, bool /*overwriteAllowed*/) {
     return false;
   }
+  // Opens for reading and writing: a new file when create is set, else the
+  // existing one in place. Error 802 for an existing file without overwrite.
+  [[nodiscard]] virtual bool openForUpdate(bool /*create*/, bool /*binary*/, bool /*overwriteAllowed*/) {
+    return false;
+  }
   virtual void writeBytes(const void* /*data*/, int32_t /*n*/) {}
   // The number of bytes read.
   virtual int32_t readBytes(void* /*buffer*/, int32_t /*n*/) { return 0; }
@@ -47,10 +53,15 @@ class IOSpecification {
   // Moves to the end and answers the position there.
   virtual int64_t length() { return 0; }
   virtual int64_t currentLength() { return length(); }
+  // length() for callers that keep sizes in 32 bits: error 1790 and 0 for
+  // a target of 4 GiB or more.
+  uint32_t size();
+  int64_t size64() { return length(); }
   virtual void setObjectName(const nobject* /*object*/) {}
   virtual void afterWrite(bool /*flag*/) {}
   virtual const vstring& pathString() const { return path_; }
-  virtual const vstring& displayString() const { return path_; }
+  // The target's short name: for a file its bare name.
+  virtual const vstring& displayString() const { return name_; }
   virtual bool isDatabase() const { return false; }
   virtual void setName(const vstring& /*text*/) {}
   // A copy of the specification (not of an open file); null for kinds that
@@ -90,6 +101,39 @@ class FileSpecification : public IOSpecification {
 
   // Sets the path and opens the file by the mode.
   [[nodiscard]] bool openNamed(const vstring& path, int32_t mode);
+  // Set the path and open the file; nothing while an error is pending.
+  [[nodiscard]] bool openNamedForWrite(const vstring& path, bool binary, bool overwriteAllowed);
+  [[nodiscard]] bool openNamedForUpdate(const vstring& path, bool create, bool binary, bool overwriteAllowed);
+  // openForWrite; both open a new file when asked to create one.
+  [[nodiscard]] bool openForUpdate(bool create, bool binary, bool overwriteAllowed) override;
+  // Closes and deletes the file (not while an error is pending); true when
+  // it was deleted.
+  bool removeFile();
+  // The next byte without taking it; -1 at the end or without a file.
+  int peekChar();
+  // The position; 0 while an error is pending or without a file.
+  int64_t tell();
+
+  // Formatted text (file_formatted_io.cpp). Writers and readers return the
+  // file so that calls chain; without an open file they set error 46, a
+  // failed write sets 48 and a failed read 47.
+  FileSpecification& writeInt16(int16_t value);
+  FileSpecification& writeInt32(int32_t value);
+  FileSpecification& writeFloat(float value);
+  FileSpecification& writeDouble(double value);
+  // With 16 significant digits.
+  FileSpecification& writeDoubleFull(double value);
+  FileSpecification& writeChar(char value);
+  FileSpecification& writeString(const vstring& text);
+  FileSpecification& readInt16(int16_t& value);
+  FileSpecification& readInt32(int32_t& value);
+  FileSpecification& readUInt32(uint32_t& value);
+  FileSpecification& readFloat(float& value);
+  FileSpecification& readDouble(double& value);
+  FileSpecification& readChar(char& value);
+  // Reads up to and including the next comma; the last character read (the
+  // comma, or the one before a failure).
+  char skipPastComma();
   // Checks the stream for an error of an operation (0 open, 1 read, 2
   // write): error 46, 47 or 48, the file closed; true when there was none.
   [[nodiscard]] bool checkError(int32_t operation);
@@ -108,6 +152,10 @@ class FileSpecification : public IOSpecification {
   // Closes the stream; a new file written beside the path replaces it when
   // asked to keep it and all of it was written. Answers 0 or EOF.
   int32_t closeStreamResult(bool keepWrittenFile);
+  // An open stream for a formatted operation; error 46 without one.
+  [[nodiscard]] bool formattedReady();
+  // Error 47, the stream closed, when a formatted read took nothing.
+  void checkFormattedRead(int scanned);
   [[nodiscard]] bool seek(int64_t offset, int32_t origin, int32_t operation);
 
   vstring third_;
@@ -117,5 +165,35 @@ class FileSpecification : public IOSpecification {
   bool writing_ = false;
   bool inputEnded_ = false;
 };
+
+// A target that stores nothing and counts bytes, so that a writer can
+// measure what it would store. Writers pick it for the database text
+// kSizeCounterName. Seeks go to the offset whatever the origin; the size is
+// the furthest position reached, and asking for it moves there.
+class DummySpec : public IOSpecification {
+ public:
+  DummySpec();
+
+  void writeBytes(const void* data, int32_t n) override;
+  void seekForWrite(int64_t offset, int32_t origin) override;
+  void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t length() override;
+  uint64_t position() const { return position_; }
+
+ private:
+  void moveTo(uint64_t position);
+
+  uint64_t position_ = 0;
+  uint64_t highWater_ = 0;
+};
+
+inline constexpr const char* kSizeCounterName = "xxxx_Size_xxxx";
+
+// Closes and deletes the file of that name; true when it was deleted.
+bool deleteFileNamed(const vstring& path);
+
+// The number in a text (what sscanf reads as a double), else NA for a text
+// holding "NA" in any case; false for neither and while an error is pending.
+[[nodiscard]] bool parseNumberOrNA(const char* text, double* out);
 
 }  // namespace tamrix

@@ -281,9 +281,29 @@ class vstring {
   // become a new name not used in the page.
   bool makeValidName(bool keepExisting, bool allowExtraWords);
 
+  // File names (runtime/files/file_names.cpp): '/' and '\' both separate
+  // folders; a name's extension is as getFileExtension finds it.
+  // In place: the bare name, without quotes, folder and extension.
+  vstring& toBaseFileName();
+  // The last part of the name with its extension; quoted again when the
+  // name began with a double quote.
+  vstring& stripDirectory() const;
+  // The text before the first "::" goes to `before` and the text after it to
+  // `after`; without "::" all of it goes to `after` and `before` is emptied.
+  void splitAtDoubleColon(vstring& after, vstring& before) const;
+  // What follows the last separator goes to `name`, what precedes it to
+  // `directory`; without one the whole text goes to `name`.
+  void splitAtLastBackslash(vstring& name, vstring& directory) const;
+  // In place: each leading "../" climbs one folder up from the directory
+  // (empty: the default directory). Error 415, the name unchanged and false
+  // when the directory has too few levels.
+  bool resolveParentPrefixes(const vstring& directory);
+
   // Reads one line of an open file (LF or CR LF ends it; the byte 255 ends
   // the input). False at the end of the input with nothing read.
   bool readLine(FileSpecification& file, int32_t reportFlags);
+  // Writes the text and a line feed (file_formatted_io.cpp).
+  void writeLine(FileSpecification& file) const;
 
  private:
   void release();

@@ -65,9 +65,20 @@ bool compareFirstWords(std::string_view text, std::string_view pattern, bool ign
   return wildcardMatch(firstWord(text), firstWord(pattern), ignoreCase);
 }
 
+bool firstWordMatchesNoCase(std::string_view text, std::string_view pattern) {
+  return compareFirstWords(text, pattern, true);
+}
+
 bool wildcardPatternsCorrespond(std::string_view source, std::string_view destination) {
   std::string fromSource, fromDestination;
+  bool starSinceLiteral = false;
   for (const char c : source) {
+    if (c == '*') {
+      if (starSinceLiteral) return false;
+      starSinceLiteral = true;
+    } else if (c != '?') {
+      starSinceLiteral = false;
+    }
     if (isWildcard(c)) fromSource.push_back(c);
   }
   for (const char c : destination) {

@@ -16,8 +16,11 @@ bool wildcardMatch(std::string_view text, std::string_view pattern, bool ignoreC
 // The first words of the two texts (up to a blank or control character, at
 // most 128 characters) match, the first taken as text and the second as pattern.
 bool compareFirstWords(std::string_view text, std::string_view pattern, bool ignoreCase);
+bool firstWordMatchesNoCase(std::string_view text, std::string_view pattern);
 
-// The destination holds the source's wildcards in the same order.
+// The destination holds the source's wildcards in the same order, and no two
+// "*" of the source follow each other without a plain character between
+// them (which would leave the split of their text undecided).
 bool wildcardPatternsCorrespond(std::string_view source, std::string_view destination);
 
 // The new name of a name that matches the source pattern: the destination

@@ -293,4 +293,119 @@ vstring& vstring::crossWords(const vstring& other, const vstring& pattern) const
   return out.result();
 }
 
+// Delimited word lists.
+
+int32_t compareWords(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);  // char_traits<char> compares as unsigned char
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int32_t splitWords(std::span<std::string_view> words, std::string_view text, char delimiter, bool fill) {
+  int32_t found = 0;
+  size_t p = 0;
+  while (p < text.size()) {
+    while (p < text.size() && text[p] == delimiter) ++p;
+    if (p >= text.size()) break;
+    const size_t start = p;
+    while (p < text.size() && text[p] != delimiter) ++p;
+    if (fill) {
+      if (static_cast<size_t>(found) >= words.size()) break;
+      words[static_cast<size_t>(found)] = text.substr(start, p - start);
+    }
+    ++found;
+  }
+  return found;
+}
+
+void sortWords(std::span<std::string_view> words) {
+  std::sort(words.begin(), words.end(),
+            [](std::string_view a, std::string_view b) { return compareWords(a, b) < 0; });
+}
+
+int32_t uniqueWords(std::span<std::string_view> words, bool repeatedOnly) {
+  size_t kept = 0;
+  size_t i = 0;
+  while (i < words.size()) {
+    size_t runEnd = i + 1;
+    while (runEnd < words.size() && words[runEnd] == words[i]) ++runEnd;
+    if (!repeatedOnly || runEnd - i >= 2) words[kept++] = words[i];
+    i = runEnd;
+  }
+  return static_cast<int32_t>(kept);
+}
+
+int32_t joinWords(std::span<char> buffer, std::span<const std::string_view> words, char delimiter) {
+  size_t length = 0;
+  auto put = [&](char c) {
+    if (length < buffer.size()) buffer[length] = c;
+    ++length;
+  };
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) put(delimiter);
+    for (const char c : words[i]) put(c);
+  }
+  return static_cast<int32_t>(length);
+}
+
+void joinWordsToString(vstring& out, std::span<const std::string_view> words, char delimiter) {
+  std::string joined(static_cast<size_t>(joinWords({}, words, delimiter)), '\0');
+  (void)joinWords(joined, words, delimiter);
+  out.assignView(joined);
+}
+
+int32_t splitIntoArray(std::vector<std::string_view>& array, std::string_view text, char delimiter) {
+  array.assign(static_cast<size_t>(splitWords({}, text, delimiter, false)), std::string_view());
+  return splitWords(array, text, delimiter, true);
+}
+
+vstring& wordListUnion(std::string_view text1, std::string_view text2, char delimiter) {
+  std::vector<std::string_view> first, second;
+  splitIntoArray(first, text1, delimiter);
+  splitIntoArray(second, text2, delimiter);
+  sortWords(first);
+  sortWords(second);
+  first.resize(static_cast<size_t>(uniqueWords(first, false)));
+  second.resize(static_cast<size_t>(uniqueWords(second, false)));
+  std::vector<std::string_view> merged;
+  merged.reserve(first.size() + second.size());
+  size_t i = 0, j = 0;
+  while (i < first.size() || j < second.size()) {
+    const int32_t order = i >= first.size()    ? 1
+                          : j >= second.size() ? -1
+                                               : compareWords(first[i], second[j]);
+    if (order <= 0) merged.push_back(first[i++]);
+    else merged.push_back(second[j++]);
+    if (order == 0) ++j;
+  }
+  vstring& out = nextTempString();
+  joinWordsToString(out, merged, delimiter);
+  return out;
+}
+
+WordList::WordList(std::string_view text, int32_t flags) {
+  splitIntoArray(words_, text, ' ');
+  applyFlags(flags);
+}
+
+void WordList::applyFlags(int32_t flags) {
+  if ((flags & kSorted) != 0 && (flags_ & kSorted) == 0) {
+    sortWords(words_);
+    flags_ = (flags_ | kSorted) & ~kJoined;
+  }
+  if ((flags & kUnique) != 0 && (flags_ & kUnique) == 0) {
+    words_.resize(static_cast<size_t>(uniqueWords(words_, false)));
+    flags_ = (flags_ | kUnique) & ~kJoined;
+  }
+  if ((flags & kJoined) != 0 && (flags_ & kJoined) == 0) {
+    joined_.assign(static_cast<size_t>(joinWords({}, words_, ' ')), '\0');
+    (void)joinWords(joined_, words_, ' ');
+    flags_ |= kJoined;
+  }
+}
+
+std::string_view WordList::text() {
+  applyFlags(kJoined);
+  return joined_;
+}
+
 }  // namespace tamrix

@@ -1,0 +1,152 @@
+// Formatted text through a file specification: numbers, characters and
+// strings written and read with the C library's formats.
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/missing_value.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kReadOperation = 1;
+constexpr int32_t kWriteOperation = 2;
+
+bool holdsNA(const char* text) {
+  for (const char* p = text; p[0] != '\0' && p[1] != '\0'; ++p) {
+    if ((p[0] == 'N' || p[0] == 'n') && (p[1] == 'A' || p[1] == 'a')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FileSpecification::formattedReady() {
+  if (threadErrorPending()) return false;
+  if (file_ != nullptr) return true;
+  threadErrorSetWithTexts(46, vstring(), path_);
+  return false;
+}
+
+void FileSpecification::checkFormattedRead(int scanned) {
+  if (!checkError(kReadOperation) || scanned == 1) return;
+  threadErrorSetWithTexts(47, vstring(), path_);
+  closeStreamResult(false);
+}
+
+FileSpecification& FileSpecification::writeInt16(int16_t value) {
+  if (formattedReady()) {
+    std::fprintf(file_, "%hd", value);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeInt32(int32_t value) {
+  if (formattedReady()) {
+    std::fprintf(file_, "%" PRId32, value);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeFloat(float value) {
+  if (formattedReady()) {
+    std::fprintf(file_, "%f", static_cast<double>(value));
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeDouble(double value) {
+  if (formattedReady()) {
+    std::fprintf(file_, "%f", value);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeDoubleFull(double value) {
+  if (formattedReady()) {
+    std::fprintf(file_, "%.16g", value);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeChar(char value) {
+  if (formattedReady()) {
+    std::fputc(static_cast<unsigned char>(value), file_);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+FileSpecification& FileSpecification::writeString(const vstring& text) {
+  if (formattedReady()) {
+    std::fwrite(text.text(), 1, static_cast<size_t>(text.length()), file_);
+    (void)checkError(kWriteOperation);
+  }
+  return *this;
+}
+
+void vstring::writeLine(FileSpecification& file) const { file.writeString(*this).writeChar('\n'); }
+
+FileSpecification& FileSpecification::readInt16(int16_t& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%hd", &value));
+  return *this;
+}
+
+FileSpecification& FileSpecification::readInt32(int32_t& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%" SCNd32, &value));
+  return *this;
+}
+
+FileSpecification& FileSpecification::readUInt32(uint32_t& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%" SCNu32, &value));
+  return *this;
+}
+
+FileSpecification& FileSpecification::readFloat(float& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%f", &value));
+  return *this;
+}
+
+FileSpecification& FileSpecification::readDouble(double& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%lf", &value));
+  return *this;
+}
+
+FileSpecification& FileSpecification::readChar(char& value) {
+  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%c", &value));
+  return *this;
+}
+
+char FileSpecification::skipPastComma() {
+  char last = '\0';
+  while (formattedReady()) {
+    char c = '\0';
+    readChar(c);
+    if (threadErrorPending()) break;
+    last = c;
+    if (c == ',') break;
+  }
+  return last;
+}
+
+bool parseNumberOrNA(const char* text, double* out) {
+  if (threadErrorPending() || text == nullptr) return false;
+  double value = 0;
+  if (std::sscanf(text, "%lf", &value) == 1) {
+    *out = value;
+    return true;
+  }
+  if (!holdsNA(text)) return false;
+  *out = NA;
+  return true;
+}
+
+}  // namespace tamrix
