@@ -78,9 +78,6 @@ struct DisplayFormat {
 
 // The NumberSpec of a numeric word.
 void specFromWord(int16_t word, NumberSpec& spec);
-// Reads a number picture such as "f12.3", "T(.2)" or "c.7%"; the whole text
-// must be a picture.
-bool parseNumberPicture(const char* text, NumberSpec& spec);
 
 // The value shown by a word, in the thread's numberText. `calendar` is the
 // calendar of the page the value belongs to (period kinds).

@@ -8,13 +8,11 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNumberTextCapacity = 30;
 constexpr int32_t kMaxDigits = 17;
 // Enough for any fixed form: 309 whole digits with separators, or "0." with
 // 324 zeros and 17 digits.
@@ -436,26 +434,6 @@ int32_t integerBase(char c) {
   }
 }
 
-// Copies `text` into numberText.
-const char* intoNumberText(const char* text, int32_t n) {
-  char* out = threadBlock().numberText;
-  n = std::min(n, kNumberTextCapacity);
-  std::memcpy(out, text, static_cast<size_t>(n));
-  out[n] = '\0';
-  return out;
-}
-
-const char* formatIntoNumberText(double value, const NumberSpec& spec) {
-  char* out = threadBlock().numberText;
-  const int32_t status = formatNumberBySpec(value, spec, out, kNumberTextCapacity);
-  if (status != kFormatDone && status != kFormatFewerDigits) {
-    const int32_t n = std::clamp(spec.precision + 1, 0, kNumberTextCapacity);
-    fillChars(out, n, '#');
-    out[n] = '\0';
-  }
-  return out;
-}
-
 }  // namespace
 
 int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, int32_t capacity,
@@ -585,47 +563,6 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
   }
   written = static_cast<int32_t>(out - buffer);
   return finish(status);
-}
-
-const char* formatNumber(double value, float spec, int32_t flags) {
-  if (isNA(value)) return intoNumberText(kNAText, 3);
-  if (spec == 0.0f) {
-    char text[kNumberTextCapacity + 2];
-    const auto result =
-        std::to_chars(text, text + kNumberTextCapacity, value, std::chars_format::general, 12);
-    return intoNumberText(text, static_cast<int32_t>(result.ptr - text));
-  }
-  if (spec < 0.0f) return formatDecimals(value, static_cast<int32_t>(spec), 0);
-  NumberSpec numberSpec;
-  numberSpec.widthMode = 0;
-  numberSpec.flags = flags | numflag::kBlankSign;
-  if (spec > 1.0f) {
-    const double whole = std::floor(static_cast<double>(spec));
-    numberSpec.conversion = 'f';
-    numberSpec.width = static_cast<int32_t>(std::min(whole, 1e6));
-    numberSpec.precision = static_cast<int32_t>((static_cast<double>(spec) - whole) * 10 + 0.001);
-  } else {
-    numberSpec.conversion = 'E';
-    numberSpec.precision = static_cast<int32_t>(static_cast<double>(spec) * 100.001);
-  }
-  return formatIntoNumberText(value, numberSpec);
-}
-
-const char* formatDecimals(double value, int32_t decimals, int32_t flags) {
-  if (isNA(value)) return intoNumberText(kNAText, 3);
-  NumberSpec spec;
-  spec.flags = flags | numflag::kBlankSign;
-  if (decimals < -999) {
-    spec.conversion = 'e';
-    spec.precision = -decimals - 1000;
-  } else if (decimals < 0) {
-    spec.conversion = 'c';
-    spec.precision = -decimals;
-  } else {
-    spec.conversion = 'f';
-    spec.precision = decimals;
-  }
-  return formatIntoNumberText(value, spec);
 }
 
 const char* ordinalSuffix(uint32_t n) {

@@ -2,8 +2,8 @@
 // The one formatter through which every number the program shows becomes text:
 // a number specification (conversion letter, width mode, flags, width,
 // precision) drives it. Beside it sit the integer, Roman-numeral and fraction
-// writers it uses and the two wrappers that format into the thread's
-// numberText. Nothing here depends on the C library's locale.
+// writers it uses. Nothing here depends on the C library's locale, and nothing
+// here keeps state, so the side libraries carry the same formatter.
 
 #include <cstdint>
 
@@ -54,6 +54,10 @@ struct NumberSpec {
   void fromText(const char* text);
 };
 
+// Reads a number picture such as "f12.3", "T(.2)" or "c.7%"; the whole text
+// must be a picture.
+[[nodiscard]] bool parseNumberPicture(const char* text, NumberSpec& spec);
+
 // Writes `value` by `spec` into `buffer`: at most `capacity` characters and a
 // final NUL when there is room. Returns a status (kFormat...); `detail` gets
 // the detail code and `length` the characters written. A failed format leaves
@@ -61,16 +65,6 @@ struct NumberSpec {
 // (unknown conversion, status 3).
 int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, int32_t capacity,
                            int32_t* detail = nullptr, int32_t* length = nullptr);
-
-// The value by a single-precision format code into the thread's numberText: 0
-// is the shortest round form of 12 significant digits; a negative code is a
-// digits code (formatDecimals); w.d is width w with d decimals; a code in
-// (0, 1] is the exponent form with (code x 100) decimals. NA gives " NA".
-const char* formatNumber(double value, float spec, int32_t flags);
-// The value by a digits code into numberText: 0 and up fixed decimals, -1 to
-// -999 significant digits in that many characters, below -999 the exponent
-// form with (-code - 1000) decimals.
-const char* formatDecimals(double value, int32_t decimals, int32_t flags);
 
 // Digits of `value` in `base` (2 to 36), padded on the left to `minDigits`
 // (blanks, or zeros under kZeroPad), with the ordinal suffix under kOrdinal.

@@ -7,6 +7,7 @@
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "platform/text/code_page.h"
+#include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
@@ -79,12 +80,7 @@ bool StrnRef::isEmpty() const { return width <= 0 || text[0] == '\0'; }
 std::string_view StrnRef::view() const { return {text, textLength(text, width)}; }
 
 uint32_t StrnRef::hash(uint32_t seed) const {
-  uint32_t h = seed ^ 0xFE51983Bu;
-  for (int32_t i = 0; i < width && text[i] != '\0'; ++i) {
-    h = 33u * h + static_cast<unsigned char>(text[i]);
-  }
-  const uint32_t t = 4256657u * h;
-  return 8513314u * t - 51079501u * (t / 1021u);
+  return hashKey(text, static_cast<int32_t>(textLength(text, width)), seed);
 }
 
 bool ObjectStrnVector::isValidObservation(int32_t obs) const {

@@ -33,6 +33,13 @@ TEST(HashKey, MatchesIndependentlyComputedValues) {
   EXPECT_EQ(hashKey("abc", 3, 12345), 1508515321u);
 }
 
+TEST(HashKey, TheMixingStepAloneHashesIntegers) {
+  // Computed the same way as above.
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0u, 0u}, {1u, 3416480077u}, {0xFFFFFFFFu, 1338206175u}, {2147483647u, 3306909846u}, {0x80000000u, 2377343126u}};
+  for (const auto& [value, mixed] : cases) EXPECT_EQ(hashMix(value), mixed) << value;
+}
+
 TEST(HashTable, InitRoundsToAPowerOfTwoInRange) {
   const std::pair<int32_t, int32_t> cases[] = {{0, 8}, {5, 8}, {8, 8}, {9, 16}, {65536, 65536}, {70000, 65536}};
   for (const auto& [requested, buckets] : cases) {

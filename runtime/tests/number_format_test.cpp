@@ -11,6 +11,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/text_buffer.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 namespace {

@@ -23,13 +23,6 @@ bool countedBytesEqual(CountedBytes a, CountedBytes b) {
   return a.length == b.length && (a.length == 0 || std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0);
 }
 
-uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed) {
-  uint32_t h = seed ^ 0xFE51983Bu;
-  for (int32_t i = 0; i < length; ++i) h = h * 33u + static_cast<unsigned char>(bytes[i]);
-  const uint32_t c = h * 4256657u;
-  return c * 8513314u - (c / 1021u) * 51079501u;
-}
-
 void HashTable::init(int32_t requestedSize) {
   int32_t count = kMinBuckets;
   while (count < requestedSize && count < kMaxBuckets) count *= 2;

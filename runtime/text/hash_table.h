@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text/hash_key.h"
+
 namespace tamrix {
 
 // A counted byte string; a NUL byte is an ordinary byte.
@@ -21,9 +23,6 @@ struct CountedBytes {
 };
 
 bool countedBytesEqual(CountedBytes a, CountedBytes b);
-
-// The key hash: a multiplicative hash of the bytes from a seed, then mixed.
-uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed);
 
 struct HashEntry {
   HashEntry* next;

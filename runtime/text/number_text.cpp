@@ -19,6 +19,7 @@
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {

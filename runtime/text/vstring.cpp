@@ -13,6 +13,7 @@
 #include "runtime/text/string_pool.h"
 #include "runtime/text/text_buffer.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {

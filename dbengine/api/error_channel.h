@@ -1,0 +1,43 @@
+#pragma once
+// The error channel of tx_dbase: every export runs its work inside
+// run_export, which turns any failure into the library's last error and the
+// answer 1, so that nothing thrown ever reaches the caller. The last error
+// lives from load to unload (clean-up keeps it); a successful export leaves
+// it as it was.
+
+#include <cstdint>
+
+#include "runtime/common/db_exception.h"
+
+namespace tamrix {
+
+// The longest message kept; longer ones are cut.
+inline constexpr int32_t kLastErrorTextLimit = 255;
+
+int32_t last_error_code();
+// NUL-terminated, at most kLastErrorTextLimit characters.
+const char* last_error_text();
+// Code 0 and an empty text.
+void clear_last_error() noexcept;
+
+// Sets the code and the message composed from the error's template and
+// arguments. When the message cannot be composed (no memory), the bare
+// template is kept instead.
+void store_export_error(const db_exception& error) noexcept;
+// Stores the exception being handled: a db_exception as itself, an
+// allocation failure as 907, anything else as 908. Call it inside a handler.
+void store_current_exception() noexcept;
+
+// Runs an export's work: 0 when it returns, 1 with the error stored when it throws.
+template <class Work>
+int32_t run_export(Work&& work) noexcept {
+  try {
+    work();
+    return 0;
+  } catch (...) {
+    store_current_exception();
+    return 1;
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,63 @@
+// The exports every caller of tx_dbase uses: initialisation and clean-up, the
+// idle turn, the host's handlers, the error channel and the call trace.
+#include "dbengine/api/tx_dbase.h"
+
+#include "dbengine/api/error_channel.h"
+#include "dbengine/api/host_channel.h"
+#include "dbengine/api/library_state.h"
+#include "runtime/common/counted_string.h"
+
+extern "C" {
+
+int tx_dbase_initialise_ex2(void* host_window, void* /*reserved*/) {
+  if (tamrix::engine_library().initialised != 0) return 0;
+  tx_dbase_initialise_ex(host_window);
+  return 0;
+}
+
+void tx_dbase_initialise_ex(void* host_window) {
+  tamrix::engine_library().host_window = host_window;
+  tx_dbase_initialise();
+}
+
+void tx_dbase_initialise(void) { tamrix::engine_library().initialised = 1; }
+
+int tx_dbase_cleanup(void) {
+  return tamrix::run_export([] { tamrix::engine_library().initialised = 0; });
+}
+
+int tx_dbase_on_idle(int /*idle_argument*/) {
+  // Idle turns go to the servers of open databases, and no export opens one yet.
+  return 0;
+}
+
+tx_dbase_message_handler set_status_message_handler(tx_dbase_message_handler handler) {
+  return tamrix::set_status_handler(handler);
+}
+
+tx_dbase_message_handler set_warning_message_handler(tx_dbase_message_handler handler) {
+  return tamrix::set_warning_handler(handler);
+}
+
+tx_dbase_option_callback set_option_callback(tx_dbase_option_callback callback) {
+  return tamrix::set_option_handler(callback);
+}
+
+int get_errno(void) { return tamrix::last_error_code(); }
+
+const char* get_errmsg(void) { return tamrix::last_error_text(); }
+
+void get_errmsg_ex(char* buffer, int capacity, int* length) {
+  tamrix::copy_to_caller_buffer(tamrix::last_error_text(), buffer, capacity, length);
+}
+
+int clear_error(void) {
+  tamrix::clear_last_error();
+  return 0;
+}
+
+void db_call_trace_on(const char* /*format*/, ...) {}
+
+void db_call_trace_off(const char* /*format*/, ...) {}
+
+}  // extern "C"

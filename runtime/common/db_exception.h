@@ -1,0 +1,55 @@
+#pragma once
+// The one failure that travels inside the side libraries: an error code of
+// the engine's error table with the texts that fill its message, joined by
+// the separator. Each exported function catches it and turns it into the
+// library's last error; it never crosses an export.
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/common/counted_string.h"
+
+namespace tamrix {
+
+// Codes that the common module and the export frames raise themselves.
+inline constexpr int32_t kErrorFileIoFailed = 103;
+inline constexpr int32_t kErrorSeekFailed = 110;
+inline constexpr int32_t kErrorInvalidHandle = 701;
+inline constexpr int32_t kErrorNotInitialised = 702;
+inline constexpr int32_t kErrorUserAbort = 902;
+inline constexpr int32_t kErrorTextIncomplete = 904;
+// "out of memory (cannot allocate % bytes)": the tracked allocator's failure.
+inline constexpr int32_t kErrorOutOfMemory = 906;
+// "out of memory": the ordinary allocator's failure, whose size is unknown.
+inline constexpr int32_t kErrorOutOfMemoryUnsized = 907;
+// "internal error: %": any other failure an export caught.
+inline constexpr int32_t kErrorInternal = 908;
+
+inline constexpr char kErrorSeparator = ';';
+
+class db_exception {
+ public:
+  // A code whose message takes no argument. Making one cannot fail.
+  explicit db_exception(int32_t code) noexcept : code(code) {}
+  db_exception(int32_t code, const counted_string& arguments, char separator = kErrorSeparator) noexcept
+      : code(code), arguments(arguments), separator(separator) {}
+
+  static db_exception init_code_only(int32_t code) noexcept { return db_exception(code); }
+  static db_exception init_with_arguments(int32_t code, const counted_string& arguments,
+                                          char separator) noexcept {
+    return db_exception(code, arguments, separator);
+  }
+  // One argument.
+  static db_exception with_text(int32_t code, const counted_string& argument) noexcept {
+    return db_exception(code, argument);
+  }
+  static db_exception with_text(int32_t code, std::string_view argument);
+  // One argument written in decimal.
+  static db_exception with_number(int32_t code, int64_t value);
+
+  int32_t code;
+  counted_string arguments;
+  char separator = kErrorSeparator;
+};
+
+}  // namespace tamrix
