@@ -9,6 +9,7 @@
 #include "runtime/text/argument_list.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 #include "stats/distributions/normal.h"
 #include "stats/fitting/dist_handler.h"

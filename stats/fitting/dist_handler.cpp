@@ -11,6 +11,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 #include "stats/fitting/basic_dist.h"
 #include "stats/fitting/coefficient_source.h"
