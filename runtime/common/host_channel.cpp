@@ -1,4 +1,4 @@
-#include "dbengine/api/host_channel.h"
+#include "runtime/common/host_channel.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,26 +8,18 @@
 namespace tamrix {
 namespace {
 
-int printLine(const char* text) {
-  if (text != nullptr) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-  }
-  return 0;
-}
-
 int answerNothing(char*, int, const char*) { return 0; }
 
-message_handler statusHandler = printLine;
-message_handler warningHandler = printLine;
+message_handler statusHandler = print_line;
+message_handler warningHandler = print_line;
 option_handler optionHandler = answerNothing;
-bool reportsSuppressed = false;
-bool abortRequested = false;
+bool reportingOff = false;
+bool interruptSet = false;
 
 int32_t report(message_handler handler, const char* text) {
-  if (reportsSuppressed) return 0;
-  if (handler(text) != 0) abortRequested = true;
-  return abortRequested ? 1 : 0;
+  if (reportingOff) return 0;
+  if (handler(text) != 0) interruptSet = true;
+  return interruptSet ? 1 : 0;
 }
 
 // Asks the host with a buffer of `capacity` bytes that starts empty. The
@@ -41,13 +33,21 @@ counted_string askText(const char* request, int capacity, bool answeredWhenZero)
 
 }  // namespace
 
+int print_line(const char* text) {
+  if (text != nullptr) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+  }
+  return 0;
+}
+
 message_handler set_status_handler(message_handler handler) {
-  statusHandler = handler != nullptr ? handler : printLine;
+  statusHandler = handler != nullptr ? handler : print_line;
   return handler;
 }
 
 message_handler set_warning_handler(message_handler handler) {
-  warningHandler = handler != nullptr ? handler : printLine;
+  warningHandler = handler != nullptr ? handler : print_line;
   return handler;
 }
 
@@ -66,19 +66,19 @@ int32_t report_warning_string(const counted_string& text) { return report_warnin
 
 void raise_user_abort() {
   (void)report_status_text("Aborted by user");
-  abortRequested = false;
+  interruptSet = false;
   throw db_exception(kErrorUserAbort);
 }
 
-void clear_user_abort() { abortRequested = false; }
+void clear_interrupt() { interruptSet = false; }
 
-bool user_abort_requested() { return abortRequested; }
+bool user_abort_requested() { return interruptSet; }
 
-void suppress_status_reports() { reportsSuppressed = true; }
+void status_reporting_off() { reportingOff = true; }
 
-void resume_status_reports() { reportsSuppressed = false; }
+void status_reporting_on() { reportingOff = false; }
 
-int32_t read_date_style_option() {
+int32_t host_date_style() {
   char buffer[4] = {};
   (void)optionHandler(buffer, 4, "DATESTYLE");
   int32_t style = 0;
@@ -86,8 +86,8 @@ int32_t read_date_style_option() {
   return style;
 }
 
-counted_string ask_page_frequency() { return askText("PAGEFREQ", 120, true); }
+counted_string host_page_frequency() { return askText("PAGEFREQ", 120, true); }
 
-counted_string ask_application_info() { return askText("APPINFO", 80, false); }
+counted_string host_app_info() { return askText("APPINFO", 80, false); }
 
 }  // namespace tamrix

@@ -1,11 +1,10 @@
-#include "dbengine/api/host_channel.h"
+#include "runtime/common/host_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "dbengine/api/tx_dbase.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
@@ -17,8 +16,8 @@ class HostChannel : public ::testing::Test {
     (void)set_status_handler(nullptr);
     (void)set_warning_handler(nullptr);
     (void)set_option_handler(nullptr);
-    resume_status_reports();
-    clear_user_abort();
+    status_reporting_on();
+    clear_interrupt();
   }
 };
 
@@ -30,20 +29,23 @@ TEST_F(HostChannel, DefaultHandlersPrintLinesAndNeverStop) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Caching complete\ncheck the dates\n");
 }
 
-TEST_F(HostChannel, SettersAnswerTheHandlerAndNullRestoresTheDefault) {
+TEST_F(HostChannel, SettersAnswerTheHandlerAndNullRestoresPrintLine) {
   auto stop = [](const char*) { return 1; };
-  message_handler handler = stop;
-  EXPECT_EQ(set_status_message_handler(handler), handler);
-  EXPECT_EQ(set_warning_message_handler(handler), handler);
-  EXPECT_EQ(report_warning_text("w"), 1);
-  clear_user_abort();
-  EXPECT_EQ(set_status_message_handler(nullptr), nullptr);
+  const message_handler handler = stop;
+  EXPECT_EQ(set_status_handler(handler), handler);
+  EXPECT_EQ(set_warning_handler(handler), handler);
+  EXPECT_EQ(report_warning_text("w"), 1) << "a warning handler's stop sets the same flag";
+  EXPECT_TRUE(user_abort_requested());
+  clear_interrupt();
+  EXPECT_EQ(set_status_handler(nullptr), nullptr);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(report_status_text("back to the default"), 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "back to the default\n");
+  EXPECT_EQ(print_line(nullptr), 0);
+  EXPECT_EQ(print_line("direct"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "back to the default\ndirect\n");
 }
 
-TEST_F(HostChannel, AStopAnswerIsStickyAndSuppressedReportsAnswerZero) {
+TEST_F(HostChannel, AStopAnswerIsStickyAndReportingOffAnswersZero) {
   static int calls = 0;
   (void)set_status_handler([](const char*) {
     ++calls;
@@ -51,12 +53,15 @@ TEST_F(HostChannel, AStopAnswerIsStickyAndSuppressedReportsAnswerZero) {
   });
   EXPECT_EQ(report_status_text("first"), 1);
   EXPECT_EQ(report_status_text("second"), 1);  // the host answered 0, the flag stays
-  suppress_status_reports();
+  status_reporting_off();
   EXPECT_EQ(report_status_text("third"), 0);
+  EXPECT_EQ(report_warning_string(counted_string("fourth")), 0);
+  EXPECT_TRUE(user_abort_requested()) << "reporting off hides the flag, it does not clear it";
   EXPECT_EQ(calls, 2);
-  resume_status_reports();
-  clear_user_abort();
-  EXPECT_EQ(report_status_text("fourth"), 0);
+  status_reporting_on();
+  EXPECT_EQ(report_status_text(nullptr), 1);
+  clear_interrupt();
+  EXPECT_EQ(report_status_text("fifth"), 0);
 }
 
 TEST_F(HostChannel, RaiseUserAbortReportsClearsAndThrows) {
@@ -77,9 +82,9 @@ TEST_F(HostChannel, RaiseUserAbortReportsClearsAndThrows) {
 }
 
 TEST_F(HostChannel, OptionRequestsFollowEachRequestsAnswerConvention) {
-  EXPECT_EQ(read_date_style_option(), 0);  // the default callback answers nothing
-  EXPECT_FALSE(ask_page_frequency().is_set());
-  EXPECT_FALSE(ask_application_info().is_set());
+  EXPECT_EQ(host_date_style(), 0);  // the default callback answers nothing
+  EXPECT_FALSE(host_page_frequency().is_set());
+  EXPECT_FALSE(host_app_info().is_set());
 
   static int answer = 0;
   (void)set_option_handler([](char* buffer, int capacity, const char* request) {
@@ -98,13 +103,13 @@ TEST_F(HostChannel, OptionRequestsFollowEachRequestsAnswerConvention) {
     }
     return answer;
   });
-  EXPECT_EQ(read_date_style_option(), 1);
+  EXPECT_EQ(host_date_style(), 1);
   answer = 0;
-  EXPECT_EQ(ask_page_frequency().view(), "Q 1990Q1 2009Q4");
-  EXPECT_FALSE(ask_application_info().is_set());
+  EXPECT_EQ(host_page_frequency().view(), "Q 1990Q1 2009Q4");
+  EXPECT_FALSE(host_app_info().is_set());
   answer = 1;
-  EXPECT_FALSE(ask_page_frequency().is_set());
-  EXPECT_EQ(ask_application_info().view(), std::string(80, 'a'));
+  EXPECT_FALSE(host_page_frequency().is_set());
+  EXPECT_EQ(host_app_info().view(), std::string(80, 'a'));
 }
 
 }  // namespace
