@@ -51,7 +51,12 @@ int32_t TemplateRule::apply(RewriteContext& context) {
     return 0;
   }
   ExprNode* result = replaceByTemplate(context.node, replacement_);
+  // A replacement that is a bare placeholder put in place of a root is a
+  // root now that only its binding holds: a temporary hold keeps it alive
+  // while the bindings let go.
+  holdNode(result);
   clearBindings();
+  --result->refCount;
   context.node = result;
   return 1;
 }
