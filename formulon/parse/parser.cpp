@@ -320,7 +320,13 @@ Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
     }
     consume();
   }
-  if (orders >= 2 && orders != apply->childCount) fail("function derivatives and arguments do not match");
+  // An order given for an operand position that has no operand could not
+  // be printed, nor would it mean anything.
+  const bool orderBeyondOperands =
+      apply->childCount < kDerivPositions && (apply->derivOrders >> (4 * apply->childCount)) != 0;
+  if ((orders >= 2 && orders != apply->childCount) || orderBeyondOperands) {
+    fail("function derivatives and arguments do not match");
+  }
   return {std::move(application), height};
 }
 

@@ -87,6 +87,8 @@ TEST_F(ParserTest, TextsGiveTheirTreesOrTheParsersMessageWordForWord) {
       {"@plus(a, b, c)", "@plus(a,b,c)"},
       {"@mod[1,0](x)", "error: function derivatives and arguments do not match"},
       {"@mod[1,0]", "error: function derivatives and arguments do not match"},
+      {"@mod[1]", "error: function derivatives and arguments do not match"},
+      {"@mod[0]", "@mod()"},
       {"@mod[a](x)", "error: non-integer derivative"},
       {"@mod[1 2](x)", "error: ']' not found at end of derivative"},
       {"@mod[16](x)", "error: derivative order out of range"},

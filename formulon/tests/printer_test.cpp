@@ -200,7 +200,8 @@ class TreeGenerator {
           case 1:
             return new SymbolNode(symbols_->find("a"), static_cast<int32_t>(pick(5)), static_cast<int32_t>(pick(5)));
           case 2:
-            return new SymbolNode(symbols_->find("m"), 1 + static_cast<int32_t>(pick(9)), 1 + static_cast<int32_t>(pick(9)));
+            return new SymbolNode(symbols_->find("m"), 1 + static_cast<int32_t>(pick(9)),
+                                  1 + static_cast<int32_t>(pick(9)));
           case 3:
             return new SymbolNode(symbols_->find("vec"), 1 + static_cast<int32_t>(pick(9)), -1);
           default:

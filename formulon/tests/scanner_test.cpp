@@ -88,10 +88,12 @@ TEST(Scanner, ReadsEachKindOfToken) {
       {"\"a^\"b^tc\"", "str:a\"b\tc"},
       {"\"open", "str:open"},
       // Operators, longest first; "<" and ">" join "=" and ">" across blanks only.
-      {"+= -= *= /= := == != && || <> <= >=", "op:+= op:-= op:*= op:/= op::= op:== op:!= op:&& op:|| op:<> op:<= op:>="},
+      {"+= -= *= /= := == != && || <> <= >=",
+       "op:+= op:-= op:*= op:/= op::= op:== op:!= op:&& op:|| op:<> op:<= op:>="},
       {"<  = >  = <   >", "op:<= op:>= op:<>"},
       {"<\t=", "op:< op:="},
-      {"( ) { } [ ] ; , ? # ~ % ' ^ \\ & |", "op:( op:) op:{ op:} op:[ op:] op:; op:, op:? op:# op:~ op:% op:' op:^ op:\\ op:& op:|"},
+      {"( ) { } [ ] ; , ? # ~ % ' ^ \\ & |",
+       "op:( op:) op:{ op:} op:[ op:] op:; op:, op:? op:# op:~ op:% op:' op:^ op:\\ op:& op:|"},
       {"--a", "op:- op:- name:a"},
       // Comments.
       {"a /* note */ + b", "name:a op:+ name:b"},
