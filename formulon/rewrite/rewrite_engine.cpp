@@ -143,6 +143,7 @@ ExprNode* evaluateTree(ExprNode* root, uint32_t mode, int64_t budget) {
 }
 
 void evaluate(MathExpr& handle, uint32_t mode) {
+  if (handle.isNull()) return;
   ExprNode* root = handle.surrender();
   handle.attach(evaluateTree(root, mode));
 }

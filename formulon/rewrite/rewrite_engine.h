@@ -36,7 +36,8 @@ ExprNode* rewriteNode(RewriteContext& context);
 // allowed when this is the outermost evaluation.
 [[nodiscard]] ExprNode* evaluateTree(ExprNode* root, uint32_t mode, int64_t budget = kRewriteBudget);
 
-// evaluateTree over the handle's tree; the handle then holds the result.
+// evaluateTree over the handle's tree; the handle then holds the result. A
+// handle that holds nothing stays so.
 void evaluate(MathExpr& handle, uint32_t mode);
 
 }  // namespace tamrix::formulon
