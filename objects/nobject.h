@@ -163,11 +163,13 @@ class nobject : public bufferObject {
 
   // Commands, views, procedures and @-members (object_commands.cpp).
   // The class's @-member tables, searched in the order sub-objects, own
-  // members, then the second table; null when the class has none. Plain
-  // named objects have the members common to every object and an empty
-  // second table.
+  // members, the members that follow the own ones (the coefficient
+  // statistics of pools), then the second table; null when the class has
+  // none. Plain named objects have the members common to every object and an
+  // empty second table.
   virtual const KeywordRecord* subObjectTable() const { return nullptr; }
   virtual const KeywordRecord* memberTable() const;
+  virtual const KeywordRecord* membersAfterOwnTable() const { return nullptr; }
   virtual const KeywordRecord* procTable() const;
   // The bar binding of the class's windows, whose word table holds the
   // class's view and procedure words.

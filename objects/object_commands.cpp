@@ -125,8 +125,7 @@ int32_t nobject::commandCode(const vstring& word) {
 }
 
 int32_t nobject::lookupMember(const vstring& word, int32_t* id) const {
-  // The coefficient statistics of pools come as their sub-object table.
-  for (const KeywordRecord* table : {subObjectTable(), memberTable(), procTable()}) {
+  for (const KeywordRecord* table : {subObjectTable(), memberTable(), membersAfterOwnTable(), procTable()}) {
     if (table == nullptr) continue;
     int32_t found = 0;
     const int32_t token = lookupKeyword(table, word.view(), &found);
