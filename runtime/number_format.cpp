@@ -345,7 +345,7 @@ int32_t DecimalFormatter::run(double magnitude, char* out, int32_t& length) {
     int64_t exact17 = 0;
     for (const int32_t digit : value_.digits) exact17 = exact17 * 10 + digit;
     int64_t unit = 1;  // of the last digit cut, in units of the 17th
-    for (int32_t i = std::min(wanted_, kMaxDigits); i < kMaxDigits; ++i) unit *= 10;
+    for (int32_t i = std::clamp(wanted_, 0, kMaxDigits); i < kMaxDigits; ++i) unit *= 10;
     const int64_t error = rounded17_ > exact17 ? rounded17_ - exact17 : exact17 - rounded17_;
     if (error < unit) status = kFormatDone;
   }
