@@ -630,7 +630,7 @@ int32_t packTexts(const char* values, int32_t width, int32_t n, std::span<uint8_
 bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32_t n) {
   if (width <= 0 || n < 0) return damagedBlock();
   const size_t outBytes = static_cast<size_t>(width) * static_cast<size_t>(n);
-  std::memset(out, 0, outBytes);
+  if (outBytes > 0) std::memset(out, 0, outBytes);
   const auto length = static_cast<int64_t>(block.size());
   if (length < 8) return damagedBlock();
   const uint32_t header = readWord(block.data());
@@ -669,7 +669,7 @@ bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32
     ok = ok && tableUse.allUsed();
   }
   if (!ok) {
-    std::memset(out, 0, outBytes);
+    if (outBytes > 0) std::memset(out, 0, outBytes);
     return damagedBlock();
   }
   return true;
