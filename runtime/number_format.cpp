@@ -1,7 +1,6 @@
 #include "runtime/number_format.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,9 +20,31 @@ constexpr int32_t kMaxDigits = 17;
 // 324 zeros and 17 digits.
 constexpr int32_t kBodySize = 512;
 
-// The decimal expansion of a positive finite magnitude a = 0.d1d2... x 10^E:
-// its first 17 significant digits, correctly rounded. 17 digits name every
-// double, so text written from them reads back as the same double.
+// The significant digits of a positive finite magnitude written in the
+// scientific form (`precision` digits after the first, or the shortest text
+// that reads back when it is negative) and its exponent E in the
+// 0.d1d2... x 10^E form. Returns the number of digits.
+int32_t scientificDigits(double a, int32_t precision, int32_t (&digits)[kMaxDigits], int& exponent) {
+  char text[40];
+  const auto result = precision < 0
+                          ? std::to_chars(text, text + sizeof text, a, std::chars_format::scientific)
+                          : std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
+  const char* p = text;
+  int32_t n = 0;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p != '.' && n < kMaxDigits) digits[n++] = *p - '0';
+  }
+  if (p < result.ptr) ++p;  // the 'e'
+  if (p < result.ptr && *p == '+') ++p;
+  int e = 0;
+  std::from_chars(p, result.ptr, e);
+  exponent = e + 1;
+  return n;
+}
+
+// The decimal expansion of a positive finite magnitude: its first 17
+// significant digits, correctly rounded. 17 digits name every double, so
+// text written from them reads back as the same double.
 struct DecimalExpansion {
   double magnitude = 0;
   int32_t digits[kMaxDigits] = {};
@@ -33,24 +54,12 @@ struct DecimalExpansion {
 DecimalExpansion expandDecimal(double a) {
   DecimalExpansion x;
   x.magnitude = a;
-  if (!(a > 0) || !std::isfinite(a)) return x;
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, kMaxDigits - 1);
-  const char* p = text;
-  int32_t n = 0;
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (*p != '.' && n < kMaxDigits) x.digits[n++] = *p - '0';
-  }
-  if (p < result.ptr) ++p;  // the 'e'
-  if (p < result.ptr && *p == '+') ++p;
-  int exponent = 0;
-  std::from_chars(p, result.ptr, exponent);
-  x.exponent = exponent + 1;
+  if (a > 0 && std::isfinite(a)) (void)scientificDigits(a, kMaxDigits - 1, x.digits, x.exponent);
   return x;
 }
 
 // The digits of the shortest text that reads back as a positive finite
-// magnitude, and its exponent E in the 0.d1d2... x 10^E form.
+// magnitude, without trailing zeros.
 struct ShortestDigits {
   int32_t digits[kMaxDigits] = {};
   int32_t count = 0;
@@ -59,18 +68,8 @@ struct ShortestDigits {
 
 ShortestDigits shortestDigits(double a) {
   ShortestDigits s;
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific);
-  const char* p = text;
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (*p != '.' && s.count < kMaxDigits) s.digits[s.count++] = *p - '0';
-  }
+  s.count = scientificDigits(a, -1, s.digits, s.exponent);
   while (s.count > 1 && s.digits[s.count - 1] == 0) --s.count;
-  if (p < result.ptr) ++p;
-  if (p < result.ptr && *p == '+') ++p;
-  int exponent = 0;
-  std::from_chars(p, result.ptr, exponent);
-  s.exponent = exponent + 1;
   return s;
 }
 
