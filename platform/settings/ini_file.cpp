@@ -238,9 +238,11 @@ std::vector<std::string> IniFile::sectionNames() const {
 bool IniFile::addSection(std::string_view section) {
   section = trimmed(section);
   if (section.empty() || hasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
-  if (findSection(section) >= 0) return true;
+  if (findSection(section) != nullptr) return true;
   if (!lines_.empty() && !trimmed(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
+  Section& added = sections_[folded(section)];
+  added.header = added.last = std::prev(lines_.end());
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_number_text.h"
 
 namespace {
 
