@@ -502,17 +502,21 @@ bool CFdbDb::allocateData(uint32_t metaSize, uint32_t dataSize, NodeHeader& plac
   return true;
 }
 
+bool CFdbDb::isDataRange(uint32_t address, uint32_t length) const {
+  // Records lie past the header block and below the next free chunk.
+  const uint64_t end = static_cast<uint64_t>(address) * kDataUnit + length;
+  return address >= kBlockSize / kDataUnit && end <= blockPosition(headerWord(header::kNextFreeChunk));
+}
+
 bool CFdbDb::dataRead(uint32_t address, void* buffer, uint32_t length) {
   if (!canRead()) return false;
-  const uint64_t end = static_cast<uint64_t>(address) * kDataUnit + length;
-  if (end > blockPosition(headerWord(header::kNextFreeChunk))) return refuse(kResultBadFile);
+  if (!isDataRange(address, length)) return refuse(kResultBadFile);
   return settle(baseRead(address, kDataUnit, static_cast<uint8_t*>(buffer), length, false));
 }
 
 bool CFdbDb::dataWrite(uint32_t address, const void* data, uint32_t length) {
   if (!canChange()) return false;
-  const uint64_t end = static_cast<uint64_t>(address) * kDataUnit + length;
-  if (end > blockPosition(headerWord(header::kNextFreeChunk))) return refuse(kResultBadFile);
+  if (!isDataRange(address, length)) return refuse(kResultBadFile);
   if (!startShadowing()) return settle(false);
   return settle(baseWrite(address, kDataUnit, static_cast<const uint8_t*>(data), length, false, false));
 }

@@ -115,6 +115,9 @@ class CFdbDb {
   // rounded up to 16) + 32 bytes, from the current data chunk, which grows
   // by 16 blocks.
   [[nodiscard]] bool allocateData(uint32_t metaSize, uint32_t dataSize, NodeHeader& place);
+  // Records lie past the header block and below the next free chunk; reads
+  // and writes elsewhere are refused (-2).
+  bool isDataRange(uint32_t address, uint32_t length) const;
   [[nodiscard]] bool dataRead(uint32_t address, void* buffer, uint32_t length);
   [[nodiscard]] bool dataWrite(uint32_t address, const void* data, uint32_t length);
 

@@ -231,8 +231,12 @@ TEST(SerstoreDamagedFile, RecordsOutsideTheDataAreaAreNotRead) {
   std::string payload;
   EXPECT_FALSE(testing::get(*db, "NAME3", payload));
   EXPECT_EQ(db->lastFailure(), kResultBadFile);
+  ASSERT_EQ(db->objFind("NAME4"), CFdbDb::Lookup::Found);
+  ASSERT_TRUE(db->setCurrentLeafValue(NodeHeader{0, 64}));
+  EXPECT_FALSE(testing::get(*db, "NAME4", payload)) << "the header block holds no record";
   uint8_t byte = 0;
   EXPECT_FALSE(db->dataWrite(end, &byte, 1));
+  EXPECT_FALSE(db->dataWrite(31, &byte, 1));
   EXPECT_EQ(db->brokenBy(), 0) << "refused before anything changed";
   EXPECT_TRUE(testing::get(*db, "NAME5", payload));
 }
