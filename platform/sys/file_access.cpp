@@ -282,4 +282,27 @@ bool syncDescriptor(int descriptor) { return fsync(descriptor) == 0; }
 
 bool closeDescriptor(int descriptor) { return close(descriptor) == 0; }
 
+int openDescriptorForUpdate(std::string_view path) {
+  return open(systemPath(path).c_str(), O_RDWR | O_CLOEXEC);
+}
+
+int openOrCreateDescriptor(std::string_view path) {
+  // The system applies the user's file-creation mask to 0666, as for any new file.
+  return open(systemPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+bool lockDescriptorExclusive(int descriptor) {
+  while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool truncateDescriptor(int descriptor, int64_t size) {
+  while (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace tamrix::platform
