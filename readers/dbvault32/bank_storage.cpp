@@ -58,7 +58,7 @@ int32_t loadHeader(BankStorage& storage, int32_t slot) {
   // A first block whose first word is 0 is no chain at all.
   if (status == kStatusChainBroken) return kStatusNotABank;
   if (status != kStatusOk) return status;
-  if (reader.nextBlock() != 0 || reader.chainId() <= 0 || chainCounter < reader.chainId() || blockCount < 1 ||
+  if (reader.nextBlockWord() != 0 || reader.chainId() <= 0 || chainCounter < reader.chainId() || blockCount < 1 ||
       !isBlockOrNone(root, blockCount) || !isBlockOrNone(description, blockCount)) {
     return kStatusNotABank;
   }
@@ -94,6 +94,10 @@ int32_t initialiseBank(BankStorage& storage, int32_t slot) {
 }
 
 }  // namespace
+
+BankStorage::~BankStorage() {
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) (void)closeStorage(*this, slot);
+}
 
 int32_t openStorage(BankStorage& storage, int32_t slot, std::string_view path, StorageMode mode, bool shared,
                     bool& existed) {

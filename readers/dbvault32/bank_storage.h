@@ -37,6 +37,9 @@ struct BankStorage {
   BankStorage() { files.watch(&reader); }
   BankStorage(const BankStorage&) = delete;
   BankStorage& operator=(const BankStorage&) = delete;
+  // Banks still open are closed as closeStorage closes them, so that their
+  // header words reach the file.
+  ~BankStorage();
 
   BankFiles files;
   ChainReader reader{files};

@@ -56,6 +56,8 @@ class ChainReader {
   void skipString();
   // A 3-digit short number; digits beyond the third and a non-digit end it.
   int32_t readShortNumber();
+  // Moves to the start of the next block (15 pending at the chain's end).
+  bool moveToNextBlock() { return advance(); }
   // Reads on to the chain's end (its blocks freed when freeing as read);
   // 15 at the end is taken as success.
   [[nodiscard]] int32_t readToEnd();
@@ -69,7 +71,7 @@ class ChainReader {
   // Where the reader stands: the current block, its next-block word and the
   // position within its data (248 before the first block).
   int32_t currentBlock() const { return current_; }
-  int32_t nextBlock() const { return next_; }
+  int32_t nextBlockWord() const { return next_; }
   int32_t position() const { return position_; }
   int32_t chainId() const { return expectedId_; }
   const uint8_t* blockData() const { return buffer_.data() + 8; }

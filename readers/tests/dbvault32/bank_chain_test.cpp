@@ -222,6 +222,42 @@ TEST_F(BankChains, FreeingAsReadReturnsBlocksInReadingOrder) {
   EXPECT_EQ(storage_.files.allocateBlock(0), blocks.back());
 }
 
+// A copy takes a new header and then the source's blocks as they are, so
+// every item keeps its place.
+TEST_F(BankChains, ACopyKeepsTheLayoutOfTheBlocksItCopies) {
+  const int32_t source = startChain();
+  writeRecordHeader(storage_.writer, name15("FROM").data(), kKindSeries, "shared text", 100);
+  for (int32_t i = 0; i < 70; ++i) storage_.writer.writeDouble(i + 0.25);
+  storage_.writer.writeString(std::string(300, 's'));
+  endChain();
+  const size_t sourceBlocks = storage_.writer.blocks().size();
+
+  ChainReader& r = storage_.reader;
+  r.start(0, source, false);
+  uint8_t head[18];
+  r.readBytes(head, 18);
+  const int32_t copy = startChain();
+  storage_.writer.writeByte(3);
+  storage_.writer.writeByte(0xFF);
+  storage_.writer.writeBytes(name15("TO").data(), 15);
+  storage_.writer.writeByte(kKindMatrix);
+  storage_.writer.copyRestOfBlock(r);
+  while (r.moveToNextBlock()) storage_.writer.copyRestOfBlock(r);
+  EXPECT_EQ(r.takeError(), kStatusChainEnd);
+  endChain();
+  EXPECT_EQ(storage_.writer.blocks().size(), sourceBlocks);
+
+  r.start(0, copy, false);
+  RecordHeader header;
+  ASSERT_EQ(readRecordHeader(r, header), kStatusOk);
+  EXPECT_EQ(std::string(header.name.begin(), header.name.end()), "TO             ");
+  EXPECT_EQ(header.kind, kKindMatrix);
+  EXPECT_EQ(header.description, "shared text");
+  for (int32_t i = 0; i < 70; ++i) ASSERT_EQ(r.readDouble(), i + 0.25);
+  EXPECT_EQ(r.readStringValue(), std::string(300, 's'));
+  EXPECT_EQ(r.takeError(), kStatusOk);
+}
+
 TEST_F(BankChains, AFailedChainGivesItsBlocksBack) {
   ASSERT_EQ(closeStorage(storage_, 0), kStatusOk);
   bool existed = false;

@@ -227,6 +227,20 @@ TEST(BankStorage, ClosingRewritesTheHeaderKeepingWhatItDoesNotOwn) {
   EXPECT_EQ(after[8 + 47], 0xCD);
 }
 
+TEST(BankStorage, BanksLeftOpenAreClosedWithTheirStorage) {
+  const std::string path = testFile("left-open.bnk");
+  {
+    TestStorage storage;
+    bool existed = false;
+    ASSERT_EQ(openStorage(storage, 2, path, StorageMode::readWrite, false, existed), kStatusOk);
+    testing::storeSeries(storage, 2, "V", "X", 2, {1, 2});
+  }
+  TestStorage storage;
+  bool existed = false;
+  ASSERT_EQ(openStorage(storage, 0, path, StorageMode::readOnly, false, existed), kStatusOk);
+  EXPECT_EQ(testing::objectNames(storage, 0, "V"), std::vector<std::string>{"X/2"});
+}
+
 TEST(BankStorage, FreedBlocksAreReusedLastFirstUpToAHundred) {
   TestStorage storage;
   bool existed = false;
