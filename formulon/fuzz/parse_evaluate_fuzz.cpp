@@ -21,9 +21,8 @@
 #include "formulon/tree/node_classes.h"
 #include "formulon/tree/tree_queries.h"
 #include "formulon/tree/tree_walk.h"
+#include "platform/testing/fuzz_support.h"
 #include "runtime/common/tracked_alloc.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace tamrix::formulon {
 namespace {
