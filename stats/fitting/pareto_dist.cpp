@@ -140,8 +140,11 @@ void pareto_dist::fit(const DblVector& data, const IntVector& index, int32_t mod
     a = used / logSum;
   }
   // Exact variances: the smallest observation is Pareto with shape n a, so
-  // its mean is k n a/(n a - 1) and its second moment k^2 n a/(n a - 2);
-  // the variance of the shape estimate exists from four observations on.
+  // its mean is k n a/(n a - 1) and its second moment k^2 n a/(n a - 2).
+  // The sum of ln(x/k) is gamma distributed with n - 1 degrees of freedom
+  // when k is the smallest observation and with n when k is given, so the
+  // shape estimate n/sum has the variance below from four (three)
+  // observations on.
   const double dn = n;
   double varianceK = NA;
   if (kEstimated != 0 && !isNA(a) && dn * a > 2.0) {
@@ -152,7 +155,11 @@ void pareto_dist::fit(const DblVector& data, const IntVector& index, int32_t mod
                 m1 * m1;
   }
   double varianceA = NA;
-  if (aEstimated != 0 && n > 3) varianceA = dn * dn * a * a / ((dn - 2.0) * (dn - 2.0) * (dn - 3.0));
+  if (aEstimated != 0 && kEstimated != 0 && n > 3) {
+    varianceA = dn * dn * a * a / ((dn - 2.0) * (dn - 2.0) * (dn - 3.0));
+  } else if (aEstimated != 0 && kEstimated == 0 && n > 2) {
+    varianceA = dn * dn * a * a / ((dn - 1.0) * (dn - 1.0) * (dn - 2.0));
+  }
   *parameterCovariance.elementAddress(1, 0) = 0.0;
   *parameterCovariance.elementAddress(0, 0) = varianceK;
   *parameterCovariance.elementAddress(1, 1) = varianceA;
