@@ -36,7 +36,7 @@ def tight(func, x0, args=(), disp=0):
 
 def hessian_cov(nll, theta):
     k = len(theta)
-    h = [1e-4 * max(abs(v), 1.0) for v in theta]
+    h = [1e-4 * abs(v) if v != 0 else 1e-4 for v in theta]
     hess = np.zeros((k, k))
     f0 = nll(theta)
     for i in range(k):
@@ -106,6 +106,7 @@ cases = [
     scipy_case("gamma", stats.gamma, (0.0, None, 4.0), rng.gamma(4.0, 0.6, 90)),
     # Data in large units, where the shape start matters.
     scipy_case("gamma", stats.gamma, (0.0, None, None), rng.gamma(9.0, 120.0, 120)),
+    scipy_case("gamma", stats.gamma, (0.0, None, None), rng.gamma(30.0, 0.002, 80)),
     scipy_case("shiftedt", stats.t, (None, None, None), 1.0 + 2.0 * rng.standard_t(5.0, 300)),
     scipy_case("shiftedt", stats.t, (None, None, 6.0), -3.0 + 0.5 * rng.standard_t(6.0, 150)),
     scipy_case("shiftedt", stats.t, (0.0, None, None), 1.5 * rng.standard_t(3.5, 200)),

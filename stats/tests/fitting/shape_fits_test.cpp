@@ -71,7 +71,7 @@ std::vector<ShapeFitCase> readShapeFitCases() {
     for (size_t i = 0; i < n; ++i) c.data.push_back(std::stod(parts[14 + i]));
     cases.push_back(std::move(c));
   }
-  EXPECT_EQ(cases.size(), 13u);
+  EXPECT_EQ(cases.size(), 14u);
   return cases;
 }
 
