@@ -33,11 +33,12 @@ constexpr int32_t kQuadraticRowsFirstA2[3] = {edfrow::kAndersonDarling, edfrow::
 constexpr int32_t kQuadraticRows[3] = {edfrow::kCramerVonMises, edfrow::kWatson,
                                        edfrow::kAndersonDarling};
 
-// The logistic A2 with only the scale estimated grows by this share of 1/n:
-// the factor that brings the upper percentage points of the modified
-// statistic of samples of 10 to 100 nearest their asymptotic values (see
-// stats/tests/data/make_edf_table_reference.py).
-constexpr double kLogisticScaleA2Correction = 0.2;
+// The logistic A2 with only the scale estimated is modified as the other
+// rows, A2 (1 + c/n), growing with A2. c brings the upper points of samples
+// of 10 to 100 observations (levels 0.10 to 0.01) to the asymptotic points
+// of the case; simulation gives c from about 0 to 1.2 over those, 0.63 on
+// average (stats/tests/data/make_edf_table_reference.py).
+constexpr double kLogisticScaleA2Correction = 0.6;
 
 double statistic(const EdfResult& result, int32_t row) { return result.cell(row, edfcol::kStatistic); }
 
@@ -251,13 +252,28 @@ void exponential_dist::edfTest(EdfResult& result, const DblVector& data,
     basic_dist::edfTest(result, data, sortedIndex);
     return;
   }
-  // The excesses over the estimated threshold are exponential from 0.
-  const double threshold = location;
-  const DblVector shifted =
-      transformed(data, sortedIndex, [threshold](double x) { return x - threshold; });
-  exponential_dist excess(0.0, scale);
-  if (scaleEstimated != 0) excess.markScaleEstimated();
-  testInPlaceOf(excess, shifted, allPositions(shifted.length), result, parametersChecked);
+  // Above the estimated threshold, the smallest observation, the other
+  // observations' excesses are exponential from 0 with the same scale. The
+  // smallest itself (with its ties) has no excess: at F = 0 it would carry
+  // A2 to the floor of its logarithm, so it is left out as the uniform's
+  // estimated ends are.
+  std::vector<double> excess;
+  for (int32_t i = 0; i < sortedIndex.length; ++i) {
+    const double x = data[sortedIndex[i]] - location;
+    if (isNA(x) || x > 0.0) excess.push_back(x);
+  }
+  if (excess.empty()) {
+    threadErrorSetWithTexts(kErrorInsufficientObservations, vstring(),
+                            vstring("after adjusting endpoints for estimated parameters"));
+    return;
+  }
+  DblVector shifted;
+  shifted.allocate(static_cast<int32_t>(excess.size()));
+  if (threadErrorPending()) return;
+  for (size_t i = 0; i < excess.size(); ++i) shifted[static_cast<int32_t>(i)] = excess[i];
+  // An estimated scale is estimated again from the excesses alone.
+  exponential_dist excesses(0.0, scaleEstimated != 0 ? NA : scale);
+  testInPlaceOf(excesses, shifted, allPositions(shifted.length), result, parametersChecked);
 }
 
 // extreme_dist

@@ -101,9 +101,10 @@ class exponential_dist : public location_scale_dist {
   // The probability formulas when the scale is estimated.
   void edfProbabilities(EdfResult& result) override;
   const double* edfProbabilityTable(int32_t statistic) const override;
-  // With the threshold estimated, the observations less the threshold are
-  // tested against the exponential from 0 with the fitted scale (estimated
-  // when it was); otherwise the statistics of the fitted distribution.
+  // With the threshold estimated, the excesses of the observations above it
+  // are tested against the exponential from 0, with the scale estimated
+  // from them when it was estimated; otherwise the statistics of the fitted
+  // distribution.
   void edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) override;
 
   // The smaller of x and the threshold; the threshold for NA.
