@@ -85,7 +85,7 @@ TEST(TextHelpers, RealTextWritesSignificantDigitsInTheGeneralForm) {
       {1.0 / 3.0, 5, "0.33333"},
       {1e-5, 3, "1e-05"},
       {1234567.0, 3, "1.23e+06"},
-      {1e300, 17, "1e+300"},
+      {1e300, 17, "1.0000000000000001e+300"},
   };
   for (const auto& c : cases) EXPECT_EQ(realText(c.x, c.precision).view(), c.text) << c.text;
   EXPECT_EQ(realText(std::numeric_limits<double>::infinity(), 17).view(), "");

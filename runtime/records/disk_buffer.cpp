@@ -12,6 +12,7 @@
 namespace tamrix {
 namespace {
 
+constexpr int32_t kErrorReadingFile = 47;
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kWritePastRecord = 508;
 constexpr int32_t kBadRecordSize = 512;
@@ -50,6 +51,11 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
     return;
   }
   if (fixedSize == 0) return;
+  // A reference past the end of the file (a damaged one) costs no block.
+  if (!file_.holds(ref.position, fixedSize)) {
+    threadErrorSet(kErrorReadingFile);
+    return;
+  }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;
   if (!file_.readAt(ref.position, static_cast<int32_t>(fixedSize), data())) {
     releaseBlock();

@@ -79,4 +79,10 @@ bool workIOFile::readAt(int32_t position, int32_t n, void* destination) {
   return ok;
 }
 
+bool workIOFile::holds(int32_t position, int64_t n) {
+  if (stream_ == nullptr || position < 0 || n < 0 || fseeko(stream_, 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(stream_);
+  return end >= 0 && int64_t{position} + n <= static_cast<int64_t>(end);
+}
+
 }  // namespace tamrix

@@ -41,6 +41,8 @@ class workIOFile {
                       const void* trailing, int32_t trailingSize);
   // Reads n bytes at a position; error 47 when they cannot be read.
   [[nodiscard]] bool readAt(int32_t position, int32_t n, void* destination);
+  // The file holds n bytes at the position (nothing is read or reported).
+  bool holds(int32_t position, int64_t n);
 
  private:
   std::FILE* stream_ = nullptr;

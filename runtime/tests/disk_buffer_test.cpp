@@ -155,6 +155,14 @@ TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
   reader.openRecord(beyond);
   EXPECT_THAT(nullptr, HasPendingError(47)) << "the file ends before the record";
   threadErrorClear();
+  // A damaged reference to the largest record a file may hold is refused
+  // before a block is taken for it.
+  beyond.size = diskBuffer::kMaxRecordSize;
+  beyond.position = 0;
+  reader.openRecord(beyond);
+  EXPECT_THAT(nullptr, HasPendingError(47));
+  EXPECT_EQ(reader.declaredSize(), 0);
+  threadErrorClear();
 }
 
 TEST(WorkIOFile, OpeningAMissingFileFails) {
