@@ -1,6 +1,6 @@
 // The tables of the EDF tests with estimated parameters, each transcribed
-// once. Rows are checked against their asymptotic values in
-// stats/tests/fitting/edf_tables_test.cpp.
+// once. Every row is checked against the upper points of simulated
+// statistics in stats/tests/fitting/estimated_edf_test.cpp.
 
 #include "stats/fitting/edf_tables.h"
 

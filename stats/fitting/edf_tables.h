@@ -7,9 +7,9 @@
 // record: 5 W2, 6 U2, 7 A2. Masks are the classes' own estimated masks.
 //
 // The sources: Stephens (1974, 1976, 1977, 1979) and D'Agostino and
-// Stephens, "Goodness-of-Fit Techniques" (1986), chapter 4. Their
-// asymptotic points are recomputed independently by
-// stats/tests/data/make_edf_table_reference.py.
+// Stephens, "Goodness-of-Fit Techniques" (1986), chapter 4. The critical
+// values are checked against points simulated with maximum-likelihood
+// estimates by stats/tests/data/make_edf_critical_reference.py.
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,8 @@
 Run once with Debian's python3 (numpy, scipy):
     /usr/bin/python3 make_edf_table_reference.py
 
-Writes edf_table_reference.csv (function,a,b,c,expected,kind,tolerance):
+Writes edf_table_reference.csv (function,a,b,c,expected,kind,tolerance)
+and lilliefors_samples.csv (described at its end):
 
 lilliefors  a = D, b = n: P(D_n > D) for the Kolmogorov statistic of a
             normal sample standardised by its own mean and standard
@@ -74,3 +75,26 @@ print("mean c", np.mean(factors))
 with open("edf_table_reference.csv", "w") as out:
     out.write("function,a,b,c,expected,kind,tolerance\n")
     out.write("\n".join(rows) + "\n")
+
+# A few samples through the whole test: the Lilliefors D of each (the
+# Kolmogorov distance of the sample from the normal with its own mean and
+# standard deviation, divisor n - 1, by SciPy's kstest) and P(D_n > D) by
+# simulation. lilliefors_samples.csv: n, D, p, tolerance of p, observations.
+samples = [
+    rng.normal(10.0, 3.0, 16),              # normal: p above 0.1
+    rng.exponential(2.0, 30),               # skewed: p well below 0.1
+    rng.standard_t(3, 60),                  # heavy tails
+    np.exp(rng.normal(0.0, 0.3, 150)),      # above 100 observations
+]
+with open("lilliefors_samples.csv", "w") as out:
+    out.write("n,D,p,tolerance,observations...\n")
+    for x in samples:
+        n = len(x)
+        d = stats.kstest((x - x.mean()) / x.std(ddof=1), "norm").statistic
+        sim = rng.standard_normal((200000, n))
+        z = (sim - sim.mean(axis=1, keepdims=True)) / sim.std(axis=1, ddof=1, keepdims=True)
+        p = np.mean(kolmogorov(special.ndtr(z)) > d)
+        se = np.sqrt(p * (1 - p) / 200000)
+        out.write("%d,%.17g,%.17g,%.3g,%s\n" % (n, d, p, 0.05 * p + 3 * se,
+                                                 ",".join("%.17g" % v for v in x)))
+        print("sample n=%d D=%.5f p=%.5f" % (n, d, p))

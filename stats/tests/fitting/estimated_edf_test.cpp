@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/testing/test_support.h"
@@ -18,6 +22,7 @@
 #include "stats/fitting/chisq_dist.h"
 #include "stats/fitting/edf_distributions.h"
 #include "stats/fitting/edf_result.h"
+#include "stats/fitting/edf_tables.h"
 #include "stats/fitting/location_scale_families.h"
 #include "stats/fitting/pareto_dist.h"
 #include "stats/fitting/shape_families.h"
@@ -123,6 +128,113 @@ TEST_F(EstimatedEdf, LillieforsAgreesWithSimulatedTails) {
   for (const testing::ReferenceRow& row : testing::referenceRows("edf_table_reference.csv", "lilliefors")) {
     SCOPED_TRACE(row.line);
     EXPECT_NEAR(lillieforsProbability(row.a, static_cast<int32_t>(row.b)), row.expected, row.allowed());
+  }
+}
+
+// Whole normal tests with both parameters estimated on seeded samples
+// (stats/tests/data/make_edf_table_reference.py): D as SciPy's Kolmogorov
+// distance from the normal with the sample's mean and standard deviation,
+// and its probability against the simulated tail, or bounded above 0.1.
+TEST_F(EstimatedEdf, LillieforsOnSamples) {
+  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/lilliefors_samples.csv");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::getline(in, line);
+  int32_t samples = 0;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    SCOPED_TRACE(line.substr(0, 60));
+    std::stringstream fields(line);
+    std::string field;
+    std::vector<double> values;
+    while (std::getline(fields, field, ',')) values.push_back(std::stod(field));
+    ASSERT_GT(values.size(), 4u);
+    const double d = values[1];
+    const double p = values[2];
+    const double tolerance = values[3];
+    Observations obs(std::vector<double>(values.begin() + 4, values.end()));
+    ASSERT_EQ(static_cast<double>(obs.values.size()), values[0]);
+    normal_dist normal(NA, NA);
+    EdfResult result;
+    normal.runEdfTest(result, obs.data, obs.index);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_NEAR(result.cell(edfrow::kLilliefors, edfcol::kStatistic), d, 1e-12);
+    if (p > 0.1) {
+      EXPECT_EQ(boundsOf(result, edfrow::kLilliefors).lower, 0.1);
+      EXPECT_EQ(boundsOf(result, edfrow::kLilliefors).upper, 1.0);
+    } else {
+      EXPECT_EQ(result.boundedFlags[edfrow::kLilliefors], 0);
+      EXPECT_NEAR(result.cell(edfrow::kLilliefors, edfcol::kProbability), p, tolerance);
+    }
+    ++samples;
+  }
+  EXPECT_EQ(samples, 4);
+}
+
+// Every critical value of every table against the upper points of
+// simulated statistics with maximum-likelihood estimates
+// (stats/tests/data/make_edf_critical_reference.py), and the order along
+// each row: levels fall while the points rise.
+TEST_F(EstimatedEdf, CriticalValueTablesAgreeWithSimulation) {
+  const auto pointOf = [](const edftables::CriticalValues& table, double level) {
+    for (size_t i = 0; i < table.levels.size(); ++i) {
+      if (std::fabs(table.levels[i] - level) < 1e-12) return table.values[i];
+    }
+    ADD_FAILURE() << "no level " << level;
+    return NA;
+  };
+  const auto gammaTable = [](int32_t mask, int32_t statistic, double shape) {
+    const std::span<const double> breaks = edftables::gammaShapeBreaks();
+    int32_t row = edftables::kGammaShapeRows - 1;
+    for (size_t i = 0; i < breaks.size(); ++i) {
+      if (breaks[i] == shape) row = static_cast<int32_t>(i);
+    }
+    return edftables::CriticalValues{edftables::gammaLevels(mask),
+                                     edftables::gammaCriticalRow(mask, statistic, row)};
+  };
+  struct Source {
+    const char* function;
+    std::function<edftables::CriticalValues(int32_t statistic, double shape)> table;
+  };
+  const Source sources[] = {
+      {"normal_m1", [](int32_t s, double) { return edftables::normalCriticalValues(1, s); }},
+      {"normal_m2", [](int32_t s, double) { return edftables::normalCriticalValues(2, s); }},
+      {"logistic_m1", [](int32_t s, double) { return edftables::logisticCriticalValues(1, s); }},
+      {"logistic_m2", [](int32_t s, double) { return edftables::logisticCriticalValues(2, s); }},
+      {"logistic_m3", [](int32_t s, double) { return edftables::logisticCriticalValues(3, s); }},
+      {"extreme_m2", [](int32_t s, double) { return edftables::extremeCriticalValues(2, s); }},
+      {"extreme_m3", [](int32_t s, double) { return edftables::extremeCriticalValues(3, s); }},
+      {"gamma_m1", [&](int32_t s, double r) { return gammaTable(1, s, r); }},
+      {"gamma_m2", [&](int32_t s, double r) { return gammaTable(2, s, r); }},
+      {"gamma_m3", [&](int32_t s, double r) { return gammaTable(3, s, r); }},
+  };
+  for (const Source& source : sources) {
+    for (const testing::ReferenceRow& row :
+         testing::referenceRows("edf_critical_reference.csv", source.function)) {
+      SCOPED_TRACE(row.line);
+      const edftables::CriticalValues table = source.table(static_cast<int32_t>(row.a), row.c);
+      ASSERT_EQ(table.levels.size(), table.values.size());
+      ASSERT_FALSE(table.values.empty());
+      for (size_t i = 1; i < table.values.size(); ++i) {
+        EXPECT_LT(table.levels[i], table.levels[i - 1]);
+        EXPECT_GT(table.values[i], table.values[i - 1]);
+      }
+      EXPECT_NEAR(pointOf(table, row.b), row.expected, row.allowed());
+    }
+  }
+  // The gamma points fall towards those of the infinite shape as the shape
+  // grows; the published rounding lets a point rise by 0.001 at most.
+  for (const int32_t mask : {1, 2, 3}) {
+    for (const int32_t statistic : {5, 6, 7}) {
+      for (int32_t row = 1; row < edftables::kGammaShapeRows; ++row) {
+        const std::span<const double> before = edftables::gammaCriticalRow(mask, statistic, row - 1);
+        const std::span<const double> after = edftables::gammaCriticalRow(mask, statistic, row);
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+          EXPECT_LE(after[i], before[i] + 0.001 + 1e-12) << mask << " " << statistic << " " << row;
+        }
+      }
+    }
   }
 }
 
