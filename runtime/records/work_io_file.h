@@ -124,6 +124,10 @@ class workIOFile {
   void fillEntry(DirEntry& entry, object& o);
   void applyEntry(const DirEntry& entry, object& o);
   object* loadEntry(int32_t index);
+  // The entry of the current page section's page record (type 4), for the
+  // page reader: error 51 when the header names none or the entry holds
+  // another record, 412 for a page of more than 15,000,000 observations.
+  DirEntry pageRecordEntry();
   // The entry's flag 35 under the version rules of the file.
   uint8_t flag35Of(const DirEntry& entry) const;
   // Label texts: stored as a string record; in a workfile section through a

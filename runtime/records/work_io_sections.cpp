@@ -21,6 +21,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAWorkfile = 51;
+constexpr int32_t kPageTooLarge = 412;
+constexpr int32_t kMaxPageObservations = 15000000;
 constexpr int32_t kEntryIndexOutside = 504;
 constexpr int32_t kDirectoryFull = 509;
 constexpr int32_t kNewerFile = 1094;
@@ -275,6 +277,25 @@ int32_t workIOFile::addEntry(const DirEntry& entry) {
     return 0;
   }
   return directory_->add(entry);
+}
+
+DirEntry workIOFile::pageRecordEntry() {
+  if (threadErrorPending()) return DirEntry{};
+  const int32_t index = header_.pageRecordIndex();
+  if (index == 0) {
+    threadErrorSet(kNotAWorkfile);
+    return DirEntry{};
+  }
+  if (header_.observationCount() > kMaxPageObservations) {
+    threadErrorSet(kPageTooLarge);
+    return DirEntry{};
+  }
+  DirEntry entry = getEntry(index);
+  if (!threadErrorPending() && entry.ref.type != recordtype::kPageRecord) {
+    threadErrorSet(kNotAWorkfile);
+    return DirEntry{};
+  }
+  return entry;
 }
 
 uint8_t workIOFile::flag35Of(const DirEntry& entry) const {

@@ -203,6 +203,42 @@ TEST_F(WorkfileSections, SaveChoicesWithCompressionNameTheNewerMagic) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+TEST_F(WorkfileSections, ThePageRecordIsFoundThroughTheHeader) {
+  struct Case {
+    int32_t pageRecordIndex;
+    int32_t observations;
+    int16_t recordType;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {2, 15000000, 4, 0},
+      {0, 10, 4, 51},          // no page record
+      {2, 10, 32, 51},         // the entry holds another record
+      {2, 15000001, 4, 412},   // too many observations
+      {3, 10, 4, 504},         // outside the directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageRecordIndex);
+    {
+      workIOFile file(textPath("page.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
+      (void)file.addEntry(entryFor(file, "A", 1));
+      DirEntry page = entryFor(file, "", 0);
+      page.ref.type = c.recordType;
+      EXPECT_EQ(file.addEntry(page), 2);
+      file.header().setPageRecordIndex(c.pageRecordIndex);
+      file.header().setObservationCount(c.observations);
+      file.finishSection();
+    }
+    workIOFile file(textPath("page.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    const DirEntry entry = file.pageRecordEntry();
+    EXPECT_THAT(nullptr, HasPendingError(c.error));
+    if (c.error == 0) {
+      EXPECT_EQ(entry.ref.type, 4);
+    }
+    threadErrorClear();
+  }
+}
+
 class WorkfileSaving : public testing::ThreadErrorFixture {
  protected:
   void writeWorkfile(const std::string& name, int32_t value) {
