@@ -88,6 +88,46 @@ class ProbeObject : public nobject {
   int32_t variant = -1;
 };
 
+// A record read field by field as its own bytes say: each byte read picks
+// the next typed reader, until the fixed part is used up (registered under
+// type 33). It exercises every reader of the record buffer.
+class FieldProbe : public nobject {
+ public:
+  static constexpr int16_t kRecordType = 33;
+
+  static object* read(diskBuffer& buffer, int32_t /*variant*/) {
+    auto probe = std::make_unique<FieldProbe>();
+    while (!threadErrorPending() && buffer.position() < buffer.declaredSize()) {
+      switch (buffer.readByte() % 12) {
+        case 0: (void)buffer.readInt16(); break;
+        case 1: (void)buffer.readInt32(); break;
+        case 2: (void)buffer.readInt64(); break;
+        case 3: (void)buffer.readFloat(); break;
+        case 4: (void)buffer.readDouble(); break;
+        case 5: (void)buffer.readTime(); break;
+        case 6: (void)buffer.readObjectRef(); break;
+        case 7: (void)buffer.readRange(); break;
+        case 8: (void)buffer.readDateDescriptor(); break;
+        case 9: (void)buffer.readBlock16(); break;
+        case 10: (void)buffer.readString(); break;
+        default: {
+          // The head is read from the record's start; the reading goes on
+          // where it was.
+          const int32_t at = buffer.position();
+          (void)buffer.matrixDataSize();
+          uint8_t skipped[64];
+          while (!threadErrorPending() && buffer.position() < at) {
+            const int32_t n = at - buffer.position();
+            (void)buffer.readBytes(skipped, n < 64 ? n : 64);
+          }
+          break;
+        }
+      }
+    }
+    return probe.release();
+  }
+};
+
 // Registers the probes' reading constructors while it lives.
 class ScopedProbeReaders {
  public:
@@ -95,6 +135,8 @@ class ScopedProbeReaders {
     for (const int32_t code : {int32_t{ProbeObject::kRecordType}, int32_t{recordtype::kStateSpace}}) {
       previous_.emplace_back(code, recordtype::registerRecordReader(code, ProbeObject::read));
     }
+    previous_.emplace_back(FieldProbe::kRecordType,
+                           recordtype::registerRecordReader(FieldProbe::kRecordType, FieldProbe::read));
     for (const int32_t code : {recordtype::kGraphAttributesOlder, recordtype::kGraphAttributes}) {
       previous_.emplace_back(code, recordtype::registerRecordReader(code, ProbeAttributes::read));
     }

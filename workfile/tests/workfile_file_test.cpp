@@ -306,6 +306,46 @@ TEST_F(ObjectFactory, ObjectsWrittenWithAttributesReadThemBack) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// Loads every object of every section; the objects go to the active page.
+void loadEverything(workIOFile& file) {
+  for (int32_t sections = 0; !threadErrorPending() && sections < 8; ++sections) {
+    if (sections > 0) file.readNextHeader();
+    const NobTable* directory = file.directory();
+    const int32_t first = directory == nullptr ? 1 : directory->firstIndex();
+    const int32_t last = directory == nullptr ? 1 : directory->lastIndex();
+    for (int32_t k = first; k <= last && !threadErrorPending(); ++k) {
+      if (!file.isSingleObject() && file.getEntry(k).isFree()) continue;
+      (void)file.loadEntry(k);
+    }
+    if (file.isLastSection()) break;
+  }
+}
+
+// Files written by make_workfiles.py from the file format alone, as the
+// fuzz target's sound seeds, load whole.
+TEST(SoundWorkfiles, FilesWrittenFromTheFormatLoadWhole) {
+  testing::ScopedProbeReaders readers;
+  struct Case {
+    const char* file;
+    int32_t objects;
+  };
+  const Case cases[] = {
+      {"simple.wf1", 2},          {"big_endian.wf1", 2},     {"version_800461.wf1", 2},
+      {"version_800599.wf1", 1},  {"three_sections.wf1", 3}, {"single_object.wf1", 1},
+      {"attribute_chain.wf1", 1}, {"fields.wf1", 1},         {"fields_big_endian.wf1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TestPage page;
+    workIOFile file(dataPath(std::string("../../fuzz/corpus/workfile_file/seed-") + c.file), workIOFile::kRead, 0,
+                    nullptr, 0, nullptr, false);
+    loadEverything(file);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(page->objects().count(), c.objects);
+    threadErrorClear();
+  }
+}
+
 // Damaged files, each named after its fault (make_workfiles.py), fail with
 // their error when opened or when their object is loaded; none of them costs
 // more memory than the file holds.
@@ -336,18 +376,7 @@ TEST(DamagedWorkfiles, EachFailsWithItsError) {
     threadErrorClear();
     TestPage page;
     workIOFile file(dataPath(c.file), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
-    // Every section is read and every object of it loaded, as a load does.
-    for (int32_t sections = 0; !threadErrorPending() && sections < 8; ++sections) {
-      if (sections > 0) file.readNextHeader();
-      const NobTable* directory = file.directory();
-      const int32_t first = directory == nullptr ? 1 : directory->firstIndex();
-      const int32_t last = directory == nullptr ? 1 : directory->lastIndex();
-      for (int32_t k = first; k <= last && !threadErrorPending(); ++k) {
-        if (!file.isSingleObject() && file.getEntry(k).isFree()) continue;
-        (void)file.loadEntry(k);
-      }
-      if (file.isLastSection()) break;
-    }
+    loadEverything(file);
     EXPECT_THAT(nullptr, HasPendingError(c.error));
     EXPECT_EQ(page->objects().count(), c.objectsKept) << "an object that failed to load is not kept";
   }

@@ -200,13 +200,13 @@ def single_image(label=b"[Description] one object", label_length=None):
     return f
 
 
-def with_directory_entry(build_records, version=(8, 613)):
+def with_directory_entry(build_records, version=(8, 613), big=False):
     """A one-section workfile whose only entry names the record that
     build_records(f) writes, with the attribute record reference it gives."""
     def build(f):
         ref, attribute = build_records(f)
         return [entry_bytes(f, ref, b"X", attribute=attribute)]
-    f = File()
+    f = File(big)
     section(f, build, 1, version=version)
     return f
 
@@ -234,6 +234,43 @@ def nested_record_loop(f):
     start = f.pos()
     ref = probe_record(f, 1, child=(32, 40, 0, start, 0))
     return ref, 0
+
+
+def fields_record(f):
+    """A type-33 record whose bytes pick each typed reader in turn."""
+    text = string_record(f, b"a nested text")
+    start = f.pos()
+    f.data += bytes([0])
+    f.num("h", 258)
+    f.data += bytes([1])
+    f.num("i", 2)  # read again as the matrix head's column count by the last reader
+    f.data += bytes([2])
+    f.num("q", 1 << 40)
+    f.data += bytes([3])
+    f.num("f", 0.5)
+    f.data += bytes([4])
+    f.num("d", -2.0)
+    f.data += bytes([5])
+    f.num("i", 0)
+    f.data += bytes([6])
+    f.ref((3, 9, 0, 256, 0))
+    f.data += bytes([7])
+    for v in (1, 2, 3):
+        f.num("h", v)
+    for v in (4, 5, 6):
+        f.num("i", v)
+    f.data += bytes([8])
+    f.num("d", 1.5)
+    for v in (7, -8):
+        f.num("h", v)
+    for v in (9, 10, 11, 12, -13):
+        f.num("i", v)
+    f.data += bytes([9]) + bytes(range(16))
+    f.data += bytes([10])
+    f.ref(text)
+    f.data += bytes([11])
+    size = f.pos() - start
+    return (33, size, 0, start, 0), 0
 
 
 def write(folder, name, data):
@@ -286,6 +323,8 @@ def sound():
         "three_sections.wf1": three_sections().data,
         "single_object.wf1": single_image().data,
         "attribute_chain.wf1": with_directory_entry(attribute_chain).data,
+        "fields.wf1": with_directory_entry(fields_record).data,
+        "fields_big_endian.wf1": with_directory_entry(fields_record, big=True).data,
     }
 
 
