@@ -1,5 +1,6 @@
 #include "runtime/records/work_io_file.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -93,6 +94,7 @@ void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
   if (!counting && !target_->openForWrite(true, true, overwrite_)) return;
   open_ = true;
   writing_ = true;
+  writeEnd_ = 0;
   needsFinish_ = true;
   beginSection(lastIndex);
 }
@@ -109,6 +111,7 @@ bool workIOFile::create(const std::filesystem::path& path) {
   if (!target_->openForUpdate(true, true, true)) return false;
   open_ = true;
   writing_ = true;
+  writeEnd_ = 0;
   needsFinish_ = false;
   return true;
 }
@@ -139,20 +142,20 @@ void workIOFile::close() {
   target_->close();
 }
 
-int64_t workIOFile::fileSize() {
+int64_t workIOFile::fileSize() const {
   if (!open_ || target_ == nullptr) return 0;
-  if (!writing_) return readSize_;
-  // A question about the size reports nothing.
-  const ThreadErrorScope kept;
-  const int64_t size = target_->length();
-  const bool failed = threadErrorPending();
-  threadErrorClear();
-  return failed ? 0 : size;
+  return writing_ ? writeEnd_ : readSize_;
 }
 
-bool workIOFile::holds(int64_t position, int64_t n) {
+bool workIOFile::holds(int64_t position, int64_t n) const {
   if (position < 0 || n < 0) return false;
   return position + n <= fileSize();
+}
+
+void workIOFile::syncEndWithTarget() {
+  if (threadErrorPending() || !open_ || !writing_) return;
+  const int64_t end = target_->length();
+  if (!threadErrorPending()) writeEnd_ = end;
 }
 
 int32_t workIOFile::endPosition() {
@@ -161,14 +164,12 @@ int32_t workIOFile::endPosition() {
     threadErrorSet(kUnableToOpenFile);
     return 0;
   }
-  const int64_t end = target_->length();
-  if (threadErrorPending()) return 0;
   // Positions in the file are 32-bit.
-  if (end > INT32_MAX) {
+  if (writeEnd_ > INT32_MAX) {
     threadErrorSet(kFileTooLarge);
     return 0;
   }
-  return static_cast<int32_t>(end);
+  return static_cast<int32_t>(writeEnd_);
 }
 
 void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
@@ -179,6 +180,7 @@ void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
   }
   target_->seekForWrite(position, 0);
   target_->writeBytes(bytes, n);
+  if (!threadErrorPending()) writeEnd_ = std::max(writeEnd_, position + n);
 }
 
 int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize, const void* trailing,
@@ -201,7 +203,7 @@ int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, in
     return 0;
   }
   writeAt(end, fixed, fixedSize);
-  if (trailingSize > 0) target_->writeBytes(trailing, trailingSize);
+  if (trailingSize > 0) writeAt(int64_t{end} + fixedSize, trailing, trailingSize);
   if (threadErrorPending()) return 0;
   ref.position = end;
   return ref.size;

@@ -97,7 +97,7 @@ class workIOFile {
   // hold them (nothing is read then).
   [[nodiscard]] bool readAt(int32_t position, int32_t n, void* destination);
   // Whether the file holds n bytes at the position (nothing is reported).
-  bool holds(int64_t position, int64_t n);
+  bool holds(int64_t position, int64_t n) const;
   // The reference stored at a position, in the file's byte order.
   ObjRef readObjectRefAt(int32_t position);
   // The object factory (record_objects.h): the object the record holds, owned
@@ -150,12 +150,15 @@ class workIOFile {
 
  private:
   void start(int32_t openMode, int32_t lastIndex, bool counting);
-  // The file's size: fixed while reading, the target's end while writing.
-  int64_t fileSize();
+  // The file's size: fixed while reading, the end of what was written while
+  // writing (records are only appended, so no size query is needed).
+  int64_t fileSize() const;
   // Writes n bytes at a position of a file being written.
   void writeAt(int64_t position, const void* bytes, int32_t n);
   // The end of the file, as a record position (error 1790 past 2^31 - 1).
   int32_t endPosition();
+  // Takes the end of the file from the target.
+  void syncEndWithTarget();
 
   std::unique_ptr<IOSpecification> target_;
   vstring databaseName_;
@@ -164,6 +167,7 @@ class workIOFile {
   object* topObject_ = nullptr;
   int64_t sectionPosition_ = 0;
   int64_t readSize_ = 0;
+  int64_t writeEnd_ = 0;
   int32_t labelTextPosition_ = 0;
   int32_t labelTextLength_ = -1;
   int32_t nesting_ = 0;

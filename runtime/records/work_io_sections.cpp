@@ -92,6 +92,8 @@ void workIOFile::finishSection() {
     header_.setTopObjectTime(objects == nullptr ? 0 : objects->changeTime(*topObject_));
   }
   if (directory_ != nullptr) writeDirectory(header_.directoryRef().position, *directory_);
+  // The target says where the file ends; the next section begins there.
+  syncEndWithTarget();
   const int32_t end = endPosition();
   header_.setNextSection(lastSection_ ? 0 : end);
   writeHeader();

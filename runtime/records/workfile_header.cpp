@@ -1,6 +1,7 @@
 #include "runtime/records/workfile_header.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/records/record_bytes.h"
@@ -51,7 +52,12 @@ void WorkfileHeader::fromBigEndian() {
   for (const int32_t at : {160, 164, 168, 172, 176}) reverseAt(b, at, 4);
 }
 
-int32_t WorkfileHeader::version() const { return int32_t{i16(34)} * 100000 + i16(36); }
+int32_t WorkfileHeader::version() const {
+  // A major version past 21 leaves the 32-bit range; such a file is newer
+  // than any rule, and the comparisons only need the order kept.
+  const int64_t version = int64_t{i16(34)} * 100000 + i16(36);
+  return static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
+}
 
 void WorkfileHeader::setVersion(int16_t major, int16_t minor) {
   setI16(34, major);

@@ -54,7 +54,8 @@ class WorkfileHeader {
   void setByteOrder(uint8_t flag) { bytes_[32] = flag; }
   bool isSingleObject() const { return bytes_[33] != 0; }
   void setSingleObject(bool single) { bytes_[33] = single ? 1 : 0; }
-  // Major version x 100,000 + minor version, both signed 16-bit.
+  // Major version x 100,000 + minor version, both signed 16-bit; held to
+  // the 32-bit range.
   int32_t version() const;
   void setVersion(int16_t major, int16_t minor);
 

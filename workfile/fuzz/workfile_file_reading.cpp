@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "objects/nobject.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -58,10 +59,12 @@ void readEntry(workIOFile& file, int32_t index) {
   (void)file.readLabelText(entry, label);
   checkError();
   threadErrorClear();
-  // Named objects go to the page, which deletes them.
   object* loaded = file.loadEntry(index);
   checkError();
   check(loaded == nullptr || !threadErrorPending());
+  // Named objects went to the page, which deletes them; the caller owns the others.
+  const auto* named = dynamic_cast<const nobject*>(loaded);
+  if (named == nullptr || !named->hasName()) delete loaded;
   // A load goes on past an object it cannot read, as the page reader does.
   if (currentThreadErrorCode() == 456 || currentThreadErrorCode() == 8 || currentThreadErrorCode() == 17) {
     threadErrorClear();
