@@ -12,7 +12,10 @@ namespace {
 constexpr RecordKind O = RecordKind::kObject;
 constexpr int16_t kNo = kNoVariant;
 
-// Every code the system knows, in code order.
+// Every code the system knows, in code order. "Written now" marks the codes
+// the current writers produce; of a class read under several codes whose
+// current one is not known here (group_spec, Pool, Equation), none is
+// marked.
 constexpr RecordTypeInfo kRecordTypes[] = {
     {1, RecordKind::kRefused, "object directory", kNo, true},
     {3, RecordKind::kString, "vstring", kNo, true},
