@@ -5,11 +5,27 @@
 #include "runtime/thread_state.h"
 
 namespace tamrix {
+namespace {
+
+char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool startsWithLetter(const vstring& option, char letter) {
+  return !option.isEmpty() && upperOf(option[0]) == upperOf(letter);
+}
+
+// Whether the option is one the word names (see removeNamedOption).
+bool isNamedBy(const vstring& option, const vstring& word, bool byName) {
+  if (option.isEmpty()) return false;
+  if (!byName) return option.equalsIgnoreCase(word.text());
+  return option.findChar('=') != 0 && nameBeforeEquals(option).equalsIgnoreCase(nameBeforeEquals(word).text());
+}
+
+}  // namespace
 
 bool optionPresent(const char* word, const vstring* options, int32_t n) {
   if (options == nullptr || word == nullptr) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (options[i].equalsIgnoreCase(word)) return true;
+    if (!options[i].isEmpty() && options[i].equalsIgnoreCase(word)) return true;
   }
   return false;
 }
@@ -20,6 +36,41 @@ vstring& optionValue(const char* name, const vstring* options, int32_t n) {
       if (options[i].findChar('=') == 0) continue;
       if (!nameBeforeEquals(options[i]).equalsIgnoreCase(name)) continue;
       return valueAfterEquals(options[i]).unquoteDoubled();
+    }
+  }
+  return nextTempString().clear();
+}
+
+bool removeNamedOption(const char* word, vstring* options, int32_t n) {
+  if (options == nullptr || word == nullptr) return false;
+  const vstring named(word);
+  const bool byName = named.findChar('=') != 0 && !nameBeforeEquals(named).isEmpty();
+  int32_t kept = 0;
+  bool removed = false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (isNamedBy(options[i], named, byName)) {
+      removed = true;
+      continue;
+    }
+    if (kept != i) options[kept].swap(options[i]);
+    ++kept;
+  }
+  for (int32_t i = kept; i < n; ++i) options[i].clear();
+  return removed;
+}
+
+bool hasLetterOption(char letter, const vstring* options, int32_t n) {
+  if (options == nullptr) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (startsWithLetter(options[i], letter)) return true;
+  }
+  return false;
+}
+
+vstring& letterOptionValue(char letter, const vstring* options, int32_t n) {
+  if (options != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (startsWithLetter(options[i], letter) && options[i].findChar('=') != 0) return valueAfterEquals(options[i]);
     }
   }
   return nextTempString().clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The options of a command, as the strings its option list was split into
 // (for example by vstring::splitArguments): words such as "p" or "quiet",
-// and name=value settings such as "format=csv".
+// and name=value settings such as "format=csv". The command processor keeps
+// 20 of them for the line being run; every handler asks them through these.
 
 #include <cstdint>
 
@@ -9,12 +10,25 @@ namespace tamrix {
 
 class vstring;
 
-// One of the first n options equals the word, letters compared without case.
+// One of the first n options is non-empty and equals the word, letters
+// compared without case. False for a null array.
 bool optionPresent(const char* word, const vstring* options, int32_t n);
 
 // The value of the first of the first n options written as the name, "="
 // and a value (name compared without case): trimmed and unquoted, as a
 // temporary; empty when no option sets it.
 vstring& optionValue(const char* name, const vstring* options, int32_t n);
+
+// Removes from the first n options those named by the word: with a name
+// before "=" every option whose name before "=" equals it, otherwise every
+// option equal to the whole word, letters compared without case. The later
+// options move down to close the gaps. True when one was removed.
+bool removeNamedOption(const char* word, vstring* options, int32_t n);
+
+// Whether one of the first n options starts with the letter (either case).
+bool hasLetterOption(char letter, const vstring* options, int32_t n);
+// The trimmed text after "=" of the first of the first n options that starts
+// with the letter (either case) and holds "=", as a temporary; empty when none.
+vstring& letterOptionValue(char letter, const vstring* options, int32_t n);
 
 }  // namespace tamrix

@@ -224,8 +224,6 @@ int32_t nobject::conformToPageSize(int32_t /*oldSize*/, int32_t /*newSize*/) { r
 
 double nobject::estimationValue() const { return NA; }
 
-int32_t nobject::runView(int32_t /*code*/, int32_t /*flags*/) { return 0; }
-
 vstring& nobject::mapStoreName(const vstring& name) const { return nextTempString().assign(name); }
 
 void nobject::dropDependents() { dependencyHooks().dropDependents(*this); }

@@ -5,6 +5,7 @@
 // Objects are created, named, changed and deleted on the GUI thread only.
 
 #include <cstdint>
+#include <span>
 
 #include "objects/object_header.h"
 #include "runtime/buffer_object.h"
@@ -14,6 +15,25 @@ namespace tamrix {
 class vstring;
 class ActivePage;
 class workIOFile;
+class ButtonBarBinding;
+class viewObject;
+struct KeywordRecord;
+struct MemberValue;
+
+// Command numbers of the words every named object takes: below 200 views
+// (0 the default), from 200 procedures, and 99999 + i the object add-in i.
+inline constexpr int32_t kDefaultViewCode = 0;
+inline constexpr int32_t kDisplayCode = 198;
+inline constexpr int32_t kLabelViewCode = 199;
+inline constexpr int32_t kCopyCode = 281;
+inline constexpr int32_t kDisplayNameCode = 282;
+inline constexpr int32_t kLabelCode = 1000;
+inline constexpr int32_t kClearHistoryCode = 5200;
+inline constexpr int32_t kFirstAddinCode = 99999;
+
+// The procedures that every named object runs itself: COPY, DISPLAYNAME,
+// LABEL and CLEARHISTORY.
+bool isDefaultProcCode(int32_t code);
 
 class nobject : public bufferObject {
  public:
@@ -132,7 +152,6 @@ class nobject : public bufferObject {
   virtual int32_t conformToPageSize(int32_t oldSize, int32_t newSize);
   virtual double estimationValue() const;
   virtual nobject* specificationTextObject() const { return nullptr; }
-  virtual int32_t runView(int32_t code, int32_t flags);
   virtual bool isSampleBased() const { return false; }
   virtual vstring& mapStoreName(const vstring& name) const;
   virtual nobject* self() { return this; }
@@ -142,6 +161,49 @@ class nobject : public bufferObject {
   virtual void refresh(bool /*force*/) {}
   virtual void copyLabelsIf(const nobject& source, bool flag);
   virtual bool canMakeModel() const { return false; }
+
+  // Commands, views, procedures and @-members (object_commands.cpp).
+  // The class's @-member tables, searched in the order sub-objects, own
+  // members, the members that follow the own ones (the coefficient
+  // statistics of pools), then the second table; null when the class has
+  // none. Plain named objects have the members common to every object and an
+  // empty second table.
+  virtual const KeywordRecord* subObjectTable() const { return nullptr; }
+  virtual const KeywordRecord* memberTable() const;
+  virtual const KeywordRecord* membersAfterOwnTable() const { return nullptr; }
+  virtual const KeywordRecord* procTable() const;
+  // The bar binding of the class's windows, whose word table holds the
+  // class's view and procedure words.
+  virtual ButtonBarBinding* barDescriptor() const;
+  // The command number of a word (compared without case): the class's own
+  // words first, then the words of every object (not for samples), then the
+  // add-in commands for the object's type; -1 with error 187 otherwise.
+  int32_t commandCode(const vstring& word);
+  // The member token of an @-member word, its member number into `id`
+  // (-1 when none has it); 1401 when no table has the word.
+  int32_t lookupMember(const vstring& word, int32_t* id) const;
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+  // An @-member written as a word with its arguments ("@NAME", "@X(2)").
+  void evaluateMemberByWord(MemberValue& result, const vstring& word);
+  // Builds the view of the code, holding the object meanwhile.
+  viewObject* makeView(int32_t code, int32_t flags);
+  // Runs the procedure of the code, holding the object meanwhile; a view to
+  // show, or null.
+  viewObject* runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  // Finishes a view built for the object's window: it gets the bar (the
+  // class's when none is given) and the code. A failed view is deleted and
+  // the default view built instead (the pending error shown, or cleared); a
+  // missing view for code 199 is the label view.
+  viewObject* attachView(int32_t code, viewObject* view, ButtonBarBinding* bar, bool showErrors);
+  // The view of a code; null when the class has none.
+  virtual viewObject* runView(int32_t code, int32_t flags);
+  // The procedure of a code; the default runs the procedures of every object.
+  virtual viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  viewObject* runDefaultProc(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  // A model made from the object (a link line to a named object, otherwise
+  // its specification), placed under the name; null when none was made.
+  nobject* makeModel(const vstring& name, bool show);
 
   // Estimation results. Objects without estimation results report error 500
   // and answer empty or zero.

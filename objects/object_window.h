@@ -1,15 +1,27 @@
 #pragma once
 // The open window of an object as the object model sees it: something the
-// object can close. Window classes derive from it; without a window system
-// (headless runs) objects have none.
+// object can close, that knows the object it shows and the backend window
+// that owns its dialogs. Window classes derive from it; without a window
+// system (headless runs) objects have none.
 
 namespace tamrix {
+
+class nobject;
+
+namespace ui {
+class NativeWindow;
+}
 
 class ObjectWindow {
  public:
   virtual ~ObjectWindow() = default;
   // Closes the window; it no longer refers to its object afterwards.
   virtual void closeWindow() = 0;
+  // The object the window shows; null when none.
+  virtual nobject* shownObject() const { return nullptr; }
+  // The backend's window, which owns the dialogs opened for this one; null
+  // for the main frame.
+  virtual const ui::NativeWindow* nativeWindow() const { return nullptr; }
 };
 
 }  // namespace tamrix

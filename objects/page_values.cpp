@@ -33,4 +33,9 @@ vstring& PageValueObject::memberText() const {
   return nextTempString().clear();
 }
 
+vstring& PageValueObject::textValue() const {
+  threadErrorSet(kTypeMismatch);
+  return nextTempString().clear();
+}
+
 }  // namespace tamrix

@@ -1,8 +1,9 @@
 #pragma once
 // What the page's value lookups (PageLookup) ask of the objects that hold
 // values: a scalar its value, a matrix or vector its elements, a coefficient
-// vector its length and elements, a group its member text. Each data class
-// implements the part it holds; every other part is error 227 "Type mismatch".
+// vector its length and elements, a group its member text, a string object
+// its text. Each data class implements the part it holds; every other part is
+// error 227 "Type mismatch".
 
 #include <cstdint>
 #include <span>
@@ -24,6 +25,8 @@ class PageValueObject {
   virtual void setElement(int32_t index, double value);
   // The members as text, a temporary.
   virtual vstring& memberText() const;
+  // The text of a string object, a temporary.
+  virtual vstring& textValue() const;
 };
 
 }  // namespace tamrix

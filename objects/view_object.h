@@ -40,6 +40,7 @@ class viewObject : public nobject {
   virtual int32_t viewHeightProperty() const { return 300; }
 
   ButtonBarBinding* buttonBar() const { return buttonBar_; }
+  void setButtonBar(ButtonBarBinding* bar) { buttonBar_ = bar; }
   int32_t viewCode() const { return viewCode_; }
   void setViewCode(int32_t code) { viewCode_ = code < 0 ? 0 : code; }
   ObjectWindow* viewWindow() const { return viewWindow_; }

@@ -1,10 +1,10 @@
 #include "runtime/number_format.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
@@ -18,55 +18,80 @@ constexpr int32_t kMaxDigits = 17;
 // 324 zeros and 17 digits.
 constexpr int32_t kBodySize = 512;
 
-// Exact (correctly rounded) powers of ten 1e0 .. 1e308.
-const std::array<double, 309>& powersOfTen() {
-  static const std::array<double, 309> table = [] {
-    std::array<double, 309> t{};
-    char text[8];
-    for (int i = 0; i < 309; ++i) {
-      text[0] = '1';
-      text[1] = 'e';
-      const char* end = std::to_chars(text + 2, text + sizeof text, i).ptr;
-      std::from_chars(text, end, t[static_cast<size_t>(i)]);
-    }
-    return t;
-  }();
-  return table;
+// The significant digits of a positive finite magnitude written in the
+// scientific form (`precision` digits after the first, or the shortest text
+// that reads back when it is negative) and its exponent E in the
+// 0.d1d2... x 10^E form. Returns the number of digits.
+int32_t scientificDigits(double a, int32_t precision, int32_t (&digits)[kMaxDigits], int& exponent) {
+  char text[40];
+  const auto result = precision < 0
+                          ? std::to_chars(text, text + sizeof text, a, std::chars_format::scientific)
+                          : std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
+  const char* p = text;
+  int32_t n = 0;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p != '.' && n < kMaxDigits) digits[n++] = *p - '0';
+  }
+  if (p < result.ptr) ++p;  // the 'e'
+  if (p < result.ptr && *p == '+') ++p;
+  int e = 0;
+  std::from_chars(p, result.ptr, e);
+  exponent = e + 1;
+  return n;
 }
 
-// a * 10^k with as few roundings as the range allows.
-double scaleByPowerOfTen(double a, int k) {
-  const auto& p = powersOfTen();
-  if (k >= 0) {
-    if (k <= 308) return a * p[static_cast<size_t>(k)];
-    return a * p[308] * p[static_cast<size_t>(std::min(k - 308, 308))];
-  }
-  if (-k <= 308) return a / p[static_cast<size_t>(-k)];
-  return a / p[308] / p[static_cast<size_t>(std::min(-k - 308, 308))];
+// The decimal expansion of a positive finite magnitude: its first 17
+// significant digits, correctly rounded. 17 digits name every double, so
+// text written from them reads back as the same double.
+struct DecimalExpansion {
+  double magnitude = 0;
+  int32_t digits[kMaxDigits] = {};
+  int exponent = 1;  // E; zero has E = 1 and no digits
+};
+
+DecimalExpansion expandDecimal(double a) {
+  DecimalExpansion x;
+  x.magnitude = a;
+  if (a > 0 && std::isfinite(a)) (void)scientificDigits(a, kMaxDigits - 1, x.digits, x.exponent);
+  return x;
 }
 
-// E and M of a positive finite magnitude: a = 0.d1d2... x 10^E and
-// M = a x 10^(15 - E) in [1e14, 1e15).
-void decompose(double a, int& exponent, double& mantissa) {
-  int e = static_cast<int>(std::floor(std::log10(a))) + 1;
-  double m = scaleByPowerOfTen(a, 15 - e);
-  for (int tries = 0; tries < 3; ++tries) {
-    if (m >= 1e15) {
-      ++e;
-    } else if (m < 1e14) {
-      --e;
-    } else {
-      break;
+// The digits of the shortest text that reads back as a positive finite
+// magnitude, without trailing zeros.
+struct ShortestDigits {
+  int32_t digits[kMaxDigits] = {};
+  int32_t count = 0;
+  int exponent = 1;
+};
+
+ShortestDigits shortestDigits(double a) {
+  ShortestDigits s;
+  s.count = scientificDigits(a, -1, s.digits, s.exponent);
+  while (s.count > 1 && s.digits[s.count - 1] == 0) --s.count;
+  return s;
+}
+
+// Whether the magnitude rounds up when only its first `count` significant
+// digits are kept (0 <= count < 17): correctly rounded, exact halves up.
+bool roundsUp(const DecimalExpansion& x, int32_t count) {
+  if (count < 0 || count >= kMaxDigits) return false;
+  bool up = false;
+  const int32_t next = x.digits[count];
+  if (next != 5) {
+    up = next > 5;
+  } else {
+    for (int32_t i = count + 1; i < kMaxDigits && !up; ++i) up = x.digits[i] != 0;
+    if (!up) {
+      // A 5 followed by zeros may itself be rounded from just below the
+      // half: the exact expansion (at most 767 significant digits) decides.
+      char text[840];
+      const auto result =
+          std::to_chars(text, text + sizeof text, x.magnitude, std::chars_format::scientific, 800);
+      const char digit = count == 0 ? text[0] : text[count + 1];  // text[1] is the point
+      up = result.ec != std::errc() || digit >= '5';
     }
-    m = scaleByPowerOfTen(a, 15 - e);
   }
-  // A product that rounded onto 1e15 stands for 10^E exactly.
-  if (m >= 1e15) {
-    ++e;
-    m = 1e14;
-  }
-  exponent = e;
-  mantissa = m;
+  return up;
 }
 
 using textchars::asciiLower;
@@ -126,13 +151,9 @@ int32_t binaryExponentDigits(double a, int32_t bitsPerDigit) {
 // Number of digits of a whole magnitude in `base` as the formatter counts them.
 int32_t wholeDigitCount(double a, int32_t base) {
   switch (base) {
-    case 10: {
+    case 10:
       if (a < 1.0) return 1;
-      int e = 0;
-      double m = 0;
-      decompose(a, e, m);
-      return std::max(1, e);
-    }
+      return std::max(1, expandDecimal(a).exponent);
     case 2: return binaryExponentDigits(a, 1);
     case 8: return binaryExponentDigits(a, 3);
     case 16: return binaryExponentDigits(a, 4);
@@ -172,13 +193,13 @@ class DecimalFormatter {
   int32_t flags_;
   int32_t room_;  // R: room for the digits
 
-  double mantissa_ = 0;  // M
+  DecimalExpansion value_;
   int exponent_ = 1;     // E
   int32_t d_ = 0;        // D
   Form form_ = Form::kFixed;
   bool fewer_ = false;    // status 8 pending
   int32_t wanted_ = 0;    // D before fitting cut it
-  double roundedM_ = 0;   // the kept digits in units of M, after rounding
+  int64_t rounded17_ = 0; // the kept digits after rounding, in units of the 17th digit
   bool carried_ = false;
   int32_t digits_[kMaxDigits] = {};
 };
@@ -251,37 +272,34 @@ bool DecimalFormatter::fit() {
 }
 
 void DecimalFormatter::roundDigits() {
-  const double m = mantissa_;
-  const double whole = std::floor(m);
-  const double frac = m - whole;
-  // The 17 digits: 15 from M's whole part, two from what remains.
-  int64_t w = static_cast<int64_t>(whole);
-  for (int i = 14; i >= 0; --i) {
-    digits_[i] = static_cast<int32_t>(w % 10);
-    w /= 10;
-  }
-  const int32_t two = std::min(99, static_cast<int32_t>(std::floor(frac * 100)));
-  digits_[15] = two / 10;
-  digits_[16] = two % 10;
-
   const int32_t d = d_;
-  bool up = false;
-  if (d <= 0) {
-    up = (d == 0 && m >= 5e14);
-    roundedM_ = up ? 1e15 : 0.0;
-  } else if (d <= 15) {
-    const double p = powersOfTen()[static_cast<size_t>(15 - d)];
-    const double q = std::floor(m / p);
-    const double rest = m - q * p;
-    up = rest >= p / 2;
-    roundedM_ = (q + (up ? 1 : 0)) * p;
-  } else {
-    const double scale = d == 16 ? 10.0 : 100.0;
-    const double t = frac * scale;
-    up = t - std::floor(t) >= 0.5;
-    roundedM_ = whole + (std::floor(t) + (up ? 1 : 0)) / scale;
+  if (spec_.precision == kAnyPrecision && value_.magnitude > 0) {
+    // As many digits as needed: those of the shortest text that reads back,
+    // when they all fit.
+    const ShortestDigits shortest = shortestDigits(value_.magnitude);
+    if (d >= shortest.count) {
+      int64_t kept = 0;
+      for (int32_t i = 0; i < kMaxDigits; ++i) {
+        digits_[i] = i < shortest.count ? shortest.digits[i] : 0;
+        kept = kept * 10 + digits_[i];
+      }
+      rounded17_ = kept;
+      if (shortest.exponent > value_.exponent) {
+        // Rounded up to a power of ten (1e+23 for 9.99...e+22).
+        rounded17_ *= 10;
+        ++exponent_;
+        carried_ = true;
+      }
+      return;
+    }
   }
-  for (int i = std::max(d, 0); i < kMaxDigits; ++i) digits_[i] = 0;
+  for (int32_t i = 0; i < kMaxDigits; ++i) digits_[i] = i < d ? value_.digits[i] : 0;
+  const bool up = d >= 0 && roundsUp(value_, d);
+  int64_t kept = 0;
+  for (int32_t i = 0; i < std::min(d, kMaxDigits); ++i) kept = kept * 10 + digits_[i];
+  if (up) ++kept;
+  for (int32_t i = std::max(d, 0); i < kMaxDigits; ++i) kept *= 10;
+  rounded17_ = d < 0 ? 0 : kept;
   if (!up) return;
   int i = d - 1;
   while (i >= 0) {
@@ -297,13 +315,12 @@ void DecimalFormatter::roundDigits() {
 }
 
 int32_t DecimalFormatter::run(double magnitude, char* out, int32_t& length) {
-  if (magnitude == 0.0) {
-    exponent_ = 1;
-    mantissa_ = 0.0;
-  } else {
-    decompose(magnitude, exponent_, mantissa_);
+  value_ = expandDecimal(magnitude);
+  exponent_ = value_.exponent;
+  if (magnitude != 0.0) {
     if (conv_.letter == 'p') exponent_ += 2;
-    if (conv_.letter == 's') exponent_ += spec_.precision;
+    // Beyond a thousand places nothing of a double is left to show.
+    if (conv_.letter == 's') exponent_ += std::clamp(spec_.precision, -1000, 1000);
   }
   d_ = digitsWanted(exponent_);
   form_ = chooseExponentForm(exponent_, d_) ? Form::kExponent : Form::kFixed;
@@ -322,9 +339,12 @@ int32_t DecimalFormatter::run(double magnitude, char* out, int32_t& length) {
   int32_t status = fewer_ ? kFormatFewerDigits : kFormatDone;
   if (status == kFormatFewerDigits && !(flags_ & numflag::kKeepDecimals) && wanted_ > d_) {
     // Only zeros were cut: the text says what was asked for.
-    const int32_t unitPlace = std::min(wanted_, kMaxDigits);
-    const double error = std::fabs(roundedM_ - mantissa_) * std::pow(10.0, unitPlace - 15);
-    if (error < 1.0) status = kFormatDone;
+    int64_t exact17 = 0;
+    for (const int32_t digit : value_.digits) exact17 = exact17 * 10 + digit;
+    int64_t unit = 1;  // of the last digit cut, in units of the 17th
+    for (int32_t i = std::clamp(wanted_, 0, kMaxDigits); i < kMaxDigits; ++i) unit *= 10;
+    const int64_t error = rounded17_ > exact17 ? rounded17_ - exact17 : exact17 - rounded17_;
+    if (error < unit) status = kFormatDone;
   }
   if (status == kFormatFewerDigits && spec_.precision == kAnyPrecision) status = kFormatDone;
   length = layout(out);
@@ -533,7 +553,9 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
       if (status != kFormatDone && status != kFormatFewerDigits) return noFit();
     }
   } else {
-    DecimalFormatter formatter(conv, spec, flags, digitRoom);
+    // The body holds every form, but only as many characters as it has,
+    // whatever room the caller offers.
+    DecimalFormatter formatter(conv, spec, flags, std::min(digitRoom, kBodySize - 1));
     status = formatter.run(magnitude, body, bodyLength);
     if (status == kFormatNoFit) return noFit();
   }

@@ -33,17 +33,23 @@ int32_t digitValue(char c, int32_t base) {
   return (v >= 0 && v < base) ? v : -1;
 }
 
-// The significant digits and decimal exponent of a decimal number as it is read.
+// The significant digits and decimal exponent of a decimal number as it is
+// read: value = digits x 10^exponent. A double halfway between two others
+// has at most 767 significant digits, so keeping 800 and marking any nonzero
+// digit beyond them rounds every text correctly.
 struct DecimalDigits {
-  char digits[18] = {};
+  static constexpr int32_t kKept = 800;
+  char digits[kKept + 1] = {};
   int32_t count = 0;
-  int64_t exponent = 0;  // value = 0.digits... is not used: value = digits x 10^exponent
+  bool droppedNonZero = false;
+  int64_t exponent = 0;
 
   void addWholeDigit(int32_t d) {
     if (count == 0 && d == 0) return;
-    if (count < 17) {
+    if (count < kKept) {
       digits[count++] = static_cast<char>('0' + d);
     } else {
+      droppedNonZero = droppedNonZero || d != 0;
       ++exponent;
     }
   }
@@ -52,25 +58,33 @@ struct DecimalDigits {
       --exponent;
       return;
     }
-    if (count < 17) {
+    if (count < kKept) {
       digits[count++] = static_cast<char>('0' + d);
       --exponent;
+    } else {
+      droppedNonZero = droppedNonZero || d != 0;
     }
   }
   // Correctly rounded; beyond the double range an infinity with ERANGE set.
   double value() const {
     if (count == 0) return 0.0;
-    char text[48];
+    char text[kKept + 32];
     std::memcpy(text, digits, static_cast<size_t>(count));
     char* p = text + count;
+    int64_t e = exponent;
+    if (droppedNonZero) {
+      *p++ = '1';
+      --e;
+    }
     *p++ = 'e';
-    const int64_t e = std::clamp<int64_t>(exponent, -100000, 100000);
+    e = std::clamp<int64_t>(e, -100000, 100000);
     p = std::to_chars(p, text + sizeof text, e).ptr;
     double v = 0;
     const auto result = std::from_chars(text, p, v);
     if (result.ec == std::errc::result_out_of_range) {
       errno = ERANGE;
-      v = e > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+      // Out of range above or below, by where the leading digit stands.
+      v = count + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return v;
   }
@@ -141,14 +155,13 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
     bool negativeExponent = false;
     if (c.at(k) == '+' || c.at(k) == '-') negativeExponent = c.at(k++) == '-';
     if (isAsciiDigit(c.at(k))) {
+      // By value: leading zeros count for nothing, and any exponent beyond
+      // the double range stays beyond it.
       int64_t value = 0;
-      int32_t digits = 0;
       while (isAsciiDigit(c.at(k))) {
-        if (digits < 4) value = value * 10 + (c.at(k) - '0');
-        ++digits;
+        value = std::min<int64_t>(value * 10 + (c.at(k) - '0'), 1000000);
         ++k;
       }
-      if (digits > 3) value = 1000;
       number.exponent += negativeExponent ? -value : value;
       c.pos = k;
       sawExponent = true;

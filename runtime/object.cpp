@@ -1,5 +1,6 @@
 #include "runtime/object.h"
 
+#include "runtime/member_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -23,9 +24,9 @@ vstring& object::nameTempString() const { return nextTempString().clear(); }
 
 void object::describeForList(ObjectListLine& /*line*/) const {}
 
-void object::evaluateDataMember(vstring& result, const vstring& /*word*/, const vstring& /*arguments*/,
+void object::evaluateDataMember(MemberValue& result, const vstring& /*word*/, const vstring& /*arguments*/,
                                 int32_t /*code*/) {
-  result.clear();
+  result.reset();
   threadErrorSet(104);
 }
 

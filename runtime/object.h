@@ -13,6 +13,7 @@ namespace tamrix {
 
 class vstring;
 class workIOFile;
+struct MemberValue;
 
 // One line of an object list as the list pane and the listing text show it:
 // the name, the type code and, when a buffer is given, a description of at
@@ -62,9 +63,11 @@ class object : public writeObject {
   virtual bool isListed() const { return true; }
   virtual bool isNamedObject() const { return false; }
   virtual bool isBufferObject() const { return false; }
-  // The value of an @-member into `result`; a class without members leaves
-  // it empty and sets error 104.
-  virtual void evaluateDataMember(vstring& result, const vstring& word, const vstring& arguments, int32_t code);
+  // The value of the @-member `word` with member number `code` (and the text
+  // of its parenthesised arguments) into `result`. A class without members
+  // leaves it empty and sets error 104.
+  virtual void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                  int32_t code);
   // Adds a holder and returns the count; plain objects are not counted.
   virtual int32_t hold() { return 1; }
   // Drops a holder; true when that deleted the object.

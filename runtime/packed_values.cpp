@@ -104,6 +104,17 @@ class BitReader {
     position_ += width;
     return true;
   }
+  // The fields read end in the last whole word of the bytes, and the bits
+  // behind them are zero: nothing is left that could be a further value.
+  bool endsExactly() {
+    if (totalBits_ % 32 != 0 || (position_ + 31) / 32 * 32 != totalBits_) return false;
+    while (position_ < totalBits_) {
+      uint64_t rest = 0;
+      const auto width = static_cast<int32_t>(std::min<int64_t>(totalBits_ - position_, 32));
+      if (!get(width, rest) || rest != 0) return false;
+    }
+    return true;
+  }
 
  private:
   const uint8_t* bytes_;
@@ -119,7 +130,8 @@ struct FieldLayout {
 
 // Decodes n elements: `emit(code)` stores the next element from a value code
 // (false when the code is not valid), `emitNA()` stores NA, `repeat()` copies
-// the element before. False when the fields reach outside the bytes or beyond n.
+// the element before. False when the fields reach outside the bytes or beyond
+// n, or when more than padding follows the n-th value.
 template <class Emit, class EmitNA, class Repeat>
 bool decodeFields(const uint8_t* fields, int64_t fieldBytes, const FieldLayout& layout, int32_t n, Emit emit,
                   EmitNA emitNA, Repeat repeat) {
@@ -151,8 +163,28 @@ bool decodeFields(const uint8_t* fields, int64_t fieldBytes, const FieldLayout& 
     }
     if (!emit(produced++, x)) return false;
   }
-  return true;
+  return reader.endsExactly();
 }
+
+// Marks the table entries that codes use; a table must hold only entries
+// that some value uses, as the packers write it.
+class TableUse {
+ public:
+  explicit TableUse(int64_t count) : used_(static_cast<size_t>(std::max<int64_t>(count, 0)), false) {}
+  bool use(uint64_t code) {
+    if (code >= used_.size()) return false;
+    if (!used_[static_cast<size_t>(code)]) {
+      used_[static_cast<size_t>(code)] = true;
+      ++distinct_;
+    }
+    return true;
+  }
+  bool allUsed() const { return distinct_ == used_.size(); }
+
+ private:
+  std::vector<bool> used_;
+  size_t distinct_ = 0;
+};
 
 bool damagedBlock() {
   threadErrorSet(47);
@@ -505,7 +537,7 @@ bool unpackNumbers(std::span<const uint8_t> block, std::span<double> out) {
   int64_t tableCount = 0;
   if (dictionary) {
     fieldBytes = 4 * static_cast<int64_t>(second);
-    if (8 + fieldBytes > length) return damagedBlock();
+    if (8 + fieldBytes > length || (length - 8 - fieldBytes) % 8 != 0) return damagedBlock();
     table = fields + fieldBytes;
     tableCount = (length - 8 - fieldBytes) / 8;
   }
@@ -513,20 +545,23 @@ bool unpackNumbers(std::span<const uint8_t> block, std::span<double> out) {
 
   bool ok = true;
   if (layout.fieldWidth == 0) {
+    // A constant vector has no fields; a table holds its one value.
     double constant = NA;
     if (dictionary) {
-      if (n > 0 && tableCount < 1) return damagedBlock();
+      if (fieldBytes != 0 || tableCount != (n > 0 ? 1 : 0)) return damagedBlock();
       if (tableCount > 0) constant = readDouble(table);
-    } else if (!layout.hasNA) {
-      constant = scaleByPowerOfTen(offset, exponent);
+    } else {
+      if (fieldBytes != 0) return damagedBlock();
+      if (!layout.hasNA) constant = scaleByPowerOfTen(offset, exponent);
     }
     std::fill(out.begin(), out.end(), constant);
   } else {
+    TableUse tableUse(tableCount);
     ok = decodeFields(
         fields, fieldBytes, layout, n,
         [&](int32_t i, uint64_t code) {
           if (dictionary) {
-            if (code >= static_cast<uint64_t>(tableCount)) return false;
+            if (!tableUse.use(code)) return false;
             out[static_cast<size_t>(i)] = readDouble(table + 8 * code);
           } else {
             out[static_cast<size_t>(i)] = scaleByPowerOfTen(offset + static_cast<double>(code), exponent);
@@ -535,6 +570,7 @@ bool unpackNumbers(std::span<const uint8_t> block, std::span<double> out) {
         },
         [&](int32_t i) { out[static_cast<size_t>(i)] = NA; },
         [&](int32_t i) { out[static_cast<size_t>(i)] = out[static_cast<size_t>(i - 1)]; });
+    ok = ok && (!dictionary || tableUse.allUsed());
   }
   if (!ok) {
     std::fill(out.begin(), out.end(), NA);
@@ -594,7 +630,7 @@ int32_t packTexts(const char* values, int32_t width, int32_t n, std::span<uint8_
 bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32_t n) {
   if (width <= 0 || n < 0) return damagedBlock();
   const size_t outBytes = static_cast<size_t>(width) * static_cast<size_t>(n);
-  std::memset(out, 0, outBytes);
+  if (outBytes > 0) std::memset(out, 0, outBytes);
   const auto length = static_cast<int64_t>(block.size());
   if (length < 8) return damagedBlock();
   const uint32_t header = readWord(block.data());
@@ -603,7 +639,7 @@ bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32
   layout.fieldWidth = static_cast<int32_t>((header >> 16) & 63);
   if (layout.fieldWidth > 32 || (layout.runWidth > 0 && layout.fieldWidth < 2)) return damagedBlock();
   const int64_t fieldBytes = 4 * static_cast<int64_t>(readWord(block.data() + 4));
-  if (8 + fieldBytes > length) return damagedBlock();
+  if (8 + fieldBytes > length || (length - 8 - fieldBytes) % width != 0) return damagedBlock();
   const uint8_t* fields = block.data() + 8;
   const uint8_t* table = fields + fieldBytes;
   const int64_t tableCount = (length - 8 - fieldBytes) / width;
@@ -614,13 +650,14 @@ bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32
   };
   bool ok = true;
   if (layout.fieldWidth == 0) {
-    if (n > 0 && tableCount < 1) return damagedBlock();
+    if (fieldBytes != 0 || tableCount != (n > 0 ? 1 : 0)) return damagedBlock();
     for (int32_t i = 0; i < n; ++i) copyEntry(i, 0);
   } else {
+    TableUse tableUse(tableCount);
     ok = decodeFields(
         fields, fieldBytes, layout, n,
         [&](int32_t i, uint64_t code) {
-          if (code >= static_cast<uint64_t>(tableCount)) return false;
+          if (!tableUse.use(code)) return false;
           copyEntry(i, code);
           return true;
         },
@@ -629,9 +666,10 @@ bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32
           std::memcpy(out + static_cast<int64_t>(i) * width, out + static_cast<int64_t>(i - 1) * width,
                       static_cast<size_t>(width));
         });
+    ok = ok && tableUse.allUsed();
   }
   if (!ok) {
-    std::memset(out, 0, outBytes);
+    if (outBytes > 0) std::memset(out, 0, outBytes);
     return damagedBlock();
   }
   return true;

@@ -15,6 +15,8 @@ namespace tamrix {
 class vstring;
 
 // State of the global command processor read outside the command language.
+// The processor (lang/command) keeps no copy: its program flag is this
+// record's programRunning.
 struct CommandProcessorState {
   bool programRunning = false;     // a program, not a single typed command, runs
   bool automationControl = false;  // an automation client drives the program

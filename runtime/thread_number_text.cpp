@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -23,13 +25,20 @@ const char* intoNumberText(const char* text, int32_t n) {
   return out;
 }
 
+// The text of a value that could not be formatted: "#" repeated n times.
+const char* failedNumberText(int32_t n) {
+  char* out = threadBlock().numberText;
+  n = std::clamp(n, 0, kNumberTextCapacity);
+  std::memset(out, '#', static_cast<size_t>(n));
+  out[n] = '\0';
+  return out;
+}
+
 const char* formatIntoNumberText(double value, const NumberSpec& spec) {
   char* out = threadBlock().numberText;
   const int32_t status = formatNumberBySpec(value, spec, out, kNumberTextCapacity);
   if (status != kFormatDone && status != kFormatFewerDigits) {
-    const int32_t n = std::clamp(spec.precision + 1, 0, kNumberTextCapacity);
-    std::memset(out, '#', static_cast<size_t>(n));
-    out[n] = '\0';
+    return failedNumberText(static_cast<int32_t>(std::min<int64_t>(int64_t{spec.precision} + 1, INT32_MAX)));
   }
   return out;
 }
@@ -44,6 +53,8 @@ const char* formatNumber(double value, float spec, int32_t flags) {
         std::to_chars(text, text + kNumberTextCapacity, value, std::chars_format::general, 12);
     return intoNumberText(text, static_cast<int32_t>(result.ptr - text));
   }
+  // A code that is no number, or a digits code beyond any count, names no form.
+  if (!std::isfinite(spec) || spec <= -2147483648.0f) return failedNumberText(kNumberTextCapacity);
   if (spec < 0.0f) return formatDecimals(value, static_cast<int32_t>(spec), 0);
   NumberSpec numberSpec;
   numberSpec.widthMode = 0;
@@ -62,6 +73,8 @@ const char* formatNumber(double value, float spec, int32_t flags) {
 
 const char* formatDecimals(double value, int32_t decimals, int32_t flags) {
   if (isNA(value)) return intoNumberText(kNAText, 3);
+  // The lowest code has no count of the same size to stand for.
+  if (decimals == std::numeric_limits<int32_t>::min()) return failedNumberText(kNumberTextCapacity);
   NumberSpec spec;
   spec.flags = flags | numflag::kBlankSign;
   if (decimals < -999) {

@@ -45,7 +45,7 @@ void clear_last_error() noexcept {
 void store_export_error(const db_exception& error) noexcept {
   lastCode = error.code;
   try {
-    const counted_string message = format_error_message(error);
+    const counted_string message = db_exception_message(error);
     keepText(message.text(), static_cast<size_t>(message.length()));
   } catch (...) {
     const char* bare = error_template(error.code);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "dbengine/api/handle_table.h"
-#include "dbengine/api/host_channel.h"
 #include "dbengine/api/library_state.h"
 #include "dbengine/api/tx_dbase.h"
+#include "runtime/common/host_channel.h"
 
 namespace tamrix {
 namespace {
@@ -31,6 +31,12 @@ TEST_F(ErrorChannel, StoresTheCodeAndTheComposedMessage) {
   EXPECT_EQ(failWith(db_exception::with_text(1506, "write;TSP")), 1);
   EXPECT_EQ(get_errno(), 1506);
   EXPECT_STREQ(get_errmsg(), "cannot write TSP format databases");
+}
+
+TEST_F(ErrorChannel, ACodeOutsideTheTableStillShows) {
+  EXPECT_EQ(failWith(db_exception(4711)), 1);
+  EXPECT_EQ(get_errno(), 4711);
+  EXPECT_STREQ(get_errmsg(), "error 4711");
 }
 
 TEST_F(ErrorChannel, SuccessLeavesTheLastErrorAndClearErrorForgetsIt) {
@@ -144,6 +150,29 @@ TEST_F(ErrorChannel, AnAbortAnsweredInOneCallNeverStopsTheNext) {
   EXPECT_EQ(run_export(longOperation), 0);
   EXPECT_EQ(get_errno(), 0);
   (void)set_status_handler(nullptr);
+}
+
+TEST_F(ErrorChannel, HandlerExportsAnswerTheHandlerAndNullRestoresTheDefault) {
+  auto stop = [](const char*) { return 1; };
+  const tx_dbase_message_handler handler = stop;
+  EXPECT_EQ(set_status_message_handler(handler), handler);
+  EXPECT_EQ(set_warning_message_handler(handler), handler);
+  EXPECT_EQ(report_warning_text("w"), 1);
+  clear_interrupt();
+  EXPECT_EQ(set_status_message_handler(nullptr), nullptr);
+  EXPECT_EQ(set_warning_message_handler(nullptr), nullptr);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(report_status_text("back to the default"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "back to the default\n");
+  auto answer = [](char* buffer, int, const char*) {
+    buffer[0] = 'Q';
+    return 0;
+  };
+  const tx_dbase_option_callback callback = answer;
+  EXPECT_EQ(set_option_callback(callback), callback);
+  EXPECT_EQ(host_page_frequency().view(), "Q");
+  EXPECT_EQ(set_option_callback(nullptr), nullptr);
+  EXPECT_FALSE(host_page_frequency().is_set());
 }
 
 TEST_F(ErrorChannel, InitialisingTwiceKeepsTheFirstHostWindow) {

@@ -13,6 +13,7 @@
 #include "platform/testing/test_objects.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_support.h"
+#include "runtime/member_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/type_codes.h"
 
@@ -308,10 +309,12 @@ TEST(Defaults, OperationsWithoutAnImplementationReport) {
   x.write(file, entry);
   EXPECT_THAT(0, HasPendingError(590));
   threadErrorClear();
-  vstring result("old");
-  x.evaluateDataMember(result, vstring("@OBS"), vstring(), 0);
-  EXPECT_THAT(0, HasPendingError(104));
-  EXPECT_TRUE(result.isEmpty());
+  MemberValue result;
+  result.setText(vstring("old"));
+  x.object::evaluateDataMember(result, vstring("@OBS"), vstring(), 0);
+  EXPECT_THAT(0, HasPendingError(104)) << "a plain object has no members";
+  EXPECT_FALSE(result.valid);
+  EXPECT_EQ(result.text, nullptr);
   threadErrorClear();
   EXPECT_EQ(x.estimationObsCount(), 0.0);
   EXPECT_THAT(0, HasPendingError(500));

@@ -22,15 +22,23 @@ std::string_view trimmed(std::string_view s) {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool namesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
+bool isComment(std::string_view line) { return !line.empty() && (line[0] == ';' || line[0] == '#'); }
+
+// A name as the index keeps it: without regard to ASCII case.
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = asciiLower(c);
+  return out;
 }
 
-bool isComment(std::string_view line) { return !line.empty() && (line[0] == ';' || line[0] == '#'); }
+// The key of an entry line "key = value" (already trimmed); none for a
+// comment or a line without "=".
+std::optional<std::string_view> entryKey(std::string_view line) {
+  if (isComment(line)) return std::nullopt;
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return trimmed(line.substr(0, eq));
+}
 
 // The section name of a "[name]" line.
 std::optional<std::string_view> sectionName(std::string_view line) {
@@ -65,8 +73,20 @@ std::filesystem::path settingsFolder() {
   return base / ".config" / "tamrix";
 }
 
+IniFile::IniFile(const IniFile& other) : path_(other.path_), lines_(other.lines_) { buildIndex(); }
+
+IniFile& IniFile::operator=(const IniFile& other) {
+  if (this != &other) {
+    path_ = other.path_;
+    lines_ = other.lines_;
+    buildIndex();
+  }
+  return *this;
+}
+
 bool IniFile::load() {
   lines_.clear();
+  sections_.clear();
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return !ec;
   std::ifstream in(path_, std::ios::binary);
@@ -80,7 +100,29 @@ bool IniFile::load() {
     lines_.clear();
     return false;
   }
+  buildIndex();
   return true;
+}
+
+void IniFile::buildIndex() {
+  sections_.clear();
+  Section* current = nullptr;
+  for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+    if (const auto name = sectionName(*it)) {
+      const auto [entry, added] = sections_.try_emplace(folded(*name));
+      current = added ? &entry->second : nullptr;
+      if (current != nullptr) current->header = current->last = it;
+      continue;
+    }
+    if (current == nullptr) continue;
+    const std::string_view line = trimmed(*it);
+    if (line.empty()) continue;
+    current->last = it;
+    if (const auto key = entryKey(line)) {
+      std::string name = folded(*key);
+      if (!current->keys.try_emplace(name, it).second) ++current->repeats[std::move(name)];
+    }
+  }
 }
 
 bool IniFile::save() const {
@@ -104,38 +146,22 @@ bool IniFile::save() const {
   return true;
 }
 
-int32_t IniFile::findSection(std::string_view section) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = sectionName(lines_[i]);
-    if (name && namesEqual(*name, section)) return static_cast<int32_t>(i);
-  }
-  return -1;
+const IniFile::Section* IniFile::findSection(std::string_view section) const {
+  const auto it = sections_.find(folded(trimmed(section)));
+  return it == sections_.end() ? nullptr : &it->second;
 }
 
-int32_t IniFile::sectionEnd(int32_t sectionLine) const {
-  size_t i = static_cast<size_t>(sectionLine) + 1;
-  while (i < lines_.size() && !sectionName(lines_[i])) ++i;
-  return static_cast<int32_t>(i);
-}
-
-int32_t IniFile::findKey(int32_t sectionLine, std::string_view key) const {
-  const int32_t end = sectionEnd(sectionLine);
-  for (int32_t i = sectionLine + 1; i < end; ++i) {
-    const std::string_view line = trimmed(lines_[static_cast<size_t>(i)]);
-    if (isComment(line)) continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (namesEqual(trimmed(line.substr(0, eq)), key)) return i;
-  }
-  return -1;
+IniFile::Section* IniFile::findSection(std::string_view section) {
+  const auto it = sections_.find(folded(trimmed(section)));
+  return it == sections_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
-  const int32_t s = findSection(section);
-  if (s < 0) return std::nullopt;
-  const int32_t k = findKey(s, key);
-  if (k < 0) return std::nullopt;
-  const std::string_view line = lines_[static_cast<size_t>(k)];
+  const Section* s = findSection(section);
+  if (s == nullptr) return std::nullopt;
+  const auto k = s->keys.find(folded(trimmed(key)));
+  if (k == s->keys.end()) return std::nullopt;
+  const std::string_view line = *k->second;
   return std::string(trimmed(line.substr(line.find('=') + 1)));
 }
 
@@ -148,32 +174,56 @@ bool IniFile::setValue(std::string_view section, std::string_view key, std::stri
     return false;
   }
   std::string line = std::string(key) + "=" + std::string(trimmed(value));
-  int32_t s = findSection(section);
-  if (s < 0) {
+  Section* s = findSection(section);
+  if (s == nullptr) {
     if (!lines_.empty() && !trimmed(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::move(line));
+    const Line header = lines_.insert(lines_.end(), "[" + std::string(section) + "]");
+    const Line entry = lines_.insert(lines_.end(), std::move(line));
+    Section& added = sections_[folded(section)];
+    added.header = header;
+    added.last = entry;
+    added.keys.emplace(folded(key), entry);
     return true;
   }
-  const int32_t k = findKey(s, key);
-  if (k >= 0) {
-    lines_[static_cast<size_t>(k)] = std::move(line);
+  std::string name = folded(key);
+  if (const auto k = s->keys.find(name); k != s->keys.end()) {
+    *k->second = std::move(line);
     return true;
   }
   // After the section's last entry, before any blank lines that separate it
   // from the next section.
-  int32_t at = sectionEnd(s);
-  while (at > s + 1 && trimmed(lines_[static_cast<size_t>(at - 1)]).empty()) --at;
-  lines_.insert(lines_.begin() + at, std::move(line));
+  const Line entry = lines_.insert(std::next(s->last), std::move(line));
+  s->last = entry;
+  s->keys.emplace(std::move(name), entry);
   return true;
 }
 
 bool IniFile::removeValue(std::string_view section, std::string_view key) {
-  const int32_t s = findSection(section);
-  if (s < 0) return false;
-  const int32_t k = findKey(s, key);
-  if (k < 0) return false;
-  lines_.erase(lines_.begin() + k);
+  Section* s = findSection(section);
+  if (s == nullptr) return false;
+  const std::string name = folded(trimmed(key));
+  const auto k = s->keys.find(name);
+  if (k == s->keys.end()) return false;
+  const Line line = k->second;
+  s->keys.erase(k);
+  if (line == s->last) {
+    // The last line that is not blank before it becomes the place for new entries.
+    Line before = std::prev(line);
+    while (before != s->header && trimmed(*before).empty()) --before;
+    s->last = before;
+  }
+  const Line after = lines_.erase(line);
+  if (const auto r = s->repeats.find(name); r != s->repeats.end()) {
+    // The next line of the same key in the section takes its place.
+    for (Line it = after; it != lines_.end() && !sectionName(*it); ++it) {
+      const auto other = entryKey(trimmed(*it));
+      if (other && folded(*other) == name) {
+        s->keys.emplace(name, it);
+        break;
+      }
+    }
+    if (--r->second == 0) s->repeats.erase(r);
+  }
   return true;
 }
 
@@ -188,9 +238,11 @@ std::vector<std::string> IniFile::sectionNames() const {
 bool IniFile::addSection(std::string_view section) {
   section = trimmed(section);
   if (section.empty() || hasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
-  if (findSection(section) >= 0) return true;
+  if (findSection(section) != nullptr) return true;
   if (!lines_.empty() && !trimmed(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
+  Section& added = sections_[folded(section)];
+  added.header = added.last = std::prev(lines_.end());
   return true;
 }
 

@@ -6,9 +6,11 @@
 // save never leaves a half-written file.
 
 #include <filesystem>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tamrix::platform {
@@ -19,6 +21,11 @@ std::filesystem::path settingsFolder();
 class IniFile {
  public:
   explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+  IniFile(const IniFile& other);
+  IniFile& operator=(const IniFile& other);
+  IniFile(IniFile&&) noexcept = default;
+  IniFile& operator=(IniFile&&) noexcept = default;
+  ~IniFile() = default;
 
   // Reads the file; a file that does not exist reads as empty. False when it
   // exists but cannot be read (the contents are then empty).
@@ -27,6 +34,8 @@ class IniFile {
   // file on disk is then unchanged.
   [[nodiscard]] bool save() const;
 
+  // Section and key names are taken without the blanks around them, by every
+  // operation alike.
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
   // False, and nothing changed, for names or values that the format cannot
   // hold (line breaks, '=' in a key, ']' in a section name, empty names).
@@ -43,13 +52,26 @@ class IniFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  // Lines are kept as read so that comments and unknown entries survive a save.
-  int32_t findSection(std::string_view section) const;
-  int32_t findKey(int32_t sectionLine, std::string_view key) const;
-  int32_t sectionEnd(int32_t sectionLine) const;
+  // Lines are kept as read so that comments and unknown entries survive a
+  // save; the index finds a section's entries without reading the lines.
+  using Line = std::list<std::string>::iterator;
+  struct Section {
+    Line header;
+    Line last;  // its last line that is not blank: new entries go behind it
+    // The first entry line of each folded key name.
+    std::unordered_map<std::string, Line> keys;
+    // Keys the file repeats in the section: removing the first finds the next.
+    std::unordered_map<std::string, int32_t> repeats;
+  };
+
+  void buildIndex();
+  const Section* findSection(std::string_view section) const;
+  Section* findSection(std::string_view section);
 
   std::filesystem::path path_;
-  std::vector<std::string> lines_;
+  std::list<std::string> lines_;
+  // By folded name; a section named twice is found at its first header only.
+  std::unordered_map<std::string, Section> sections_;
 };
 
 }  // namespace tamrix::platform

@@ -2,15 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/text/code_page.h"
@@ -28,17 +30,64 @@ bool lockFile(std::FILE* file, int operation) {
   return true;
 }
 
+// Files being written beside a target are named "<target>.~partial.<pid>.<n>",
+// so that one left by a writer that died can be known and removed.
+constexpr std::string_view kPartialMark = ".~partial.";
+
 // A name for a file beside the target that no other writer picks.
 std::string candidateName(std::string_view path, uint64_t attempt) {
   static std::atomic<uint64_t> counter{0};
-  const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".~%x%llx%llx", static_cast<unsigned>(getpid()),
-                static_cast<unsigned long long>(counter.fetch_add(1) + attempt),
-                static_cast<unsigned long long>(stamp & 0xFFFFFF));
+  std::snprintf(suffix, sizeof suffix, "%.*s%ld.%llx", static_cast<int>(kPartialMark.size()), kPartialMark.data(),
+                static_cast<long>(getpid()), static_cast<unsigned long long>(counter.fetch_add(1) + attempt));
   std::string name(path);
   name += suffix;
   return name;
+}
+
+// The process id of a partial file's name that belongs to `target`, or -1.
+long partialFileOwner(std::string_view name, std::string_view target) {
+  if (name.size() <= target.size() + kPartialMark.size() || name.substr(0, target.size()) != target ||
+      name.substr(target.size(), kPartialMark.size()) != kPartialMark) {
+    return -1;
+  }
+  std::string_view rest = name.substr(target.size() + kPartialMark.size());
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return -1;
+  long pid = 0;
+  for (const char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9' || pid > 100000000) return -1;
+    pid = pid * 10 + (c - '0');
+  }
+  for (const char c : rest.substr(dot + 1)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return -1;
+  }
+  return pid;
+}
+
+// Removes the partial files of the target whose writers are gone: their
+// process no longer runs and nobody holds their lock.
+void removeStalePartialFiles(const std::string& systemTarget) {
+  const std::filesystem::path target(systemTarget);
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  const std::string name = target.filename().string();
+  if (name.empty()) return;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const long pid = partialFileOwner(entry->d_name, name);
+    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(folder + "/" + entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& path : stale) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    close(fd);
+  }
 }
 
 }  // namespace
@@ -58,6 +107,7 @@ std::FILE* openFile(std::string_view path, const char* mode) {
 }
 
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {
+  removeStalePartialFiles(systemPath(path));
   for (uint64_t attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = candidateName(path, attempt);
     // The system applies the user's file-creation mask to 0666, as for any new file.
@@ -66,6 +116,8 @@ std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {
       if (errno == EEXIST || errno == EINTR) continue;
       return nullptr;
     }
+    // Held while the file is written: a later writer of the target leaves it alone.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     std::FILE* file = fdopen(fd, "w+b");
     if (file == nullptr) {
       close(fd);
@@ -229,5 +281,28 @@ int64_t descriptorSize(int descriptor) {
 bool syncDescriptor(int descriptor) { return fsync(descriptor) == 0; }
 
 bool closeDescriptor(int descriptor) { return close(descriptor) == 0; }
+
+int openDescriptorForUpdate(std::string_view path) {
+  return open(systemPath(path).c_str(), O_RDWR | O_CLOEXEC);
+}
+
+int openOrCreateDescriptor(std::string_view path) {
+  // The system applies the user's file-creation mask to 0666, as for any new file.
+  return open(systemPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+bool lockDescriptorExclusive(int descriptor) {
+  while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool truncateDescriptor(int descriptor, int64_t size) {
+  while (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
 
 }  // namespace tamrix::platform

@@ -19,7 +19,10 @@ std::FILE* openFile(std::string_view path, const char* mode);
 
 // A new empty file in the folder of `path`, opened for reading and writing
 // in binary mode, with the permissions a new file gets; its path goes to
-// `createdPath`. Null when none could be made.
+// `createdPath`. Null when none could be made. The file is named after the
+// target ("<path>.~partial.<process>.<n>") and locked while it is open;
+// such files of the same target left by writers that are gone are removed
+// first.
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
 // Gives the open file the permission bits of the file at `path`, when there is one.
 void copyPermissions(std::FILE* file, std::string_view path);
@@ -74,5 +77,15 @@ int64_t writeAt(int descriptor, const void* data, int64_t n, int64_t position);
 int64_t descriptorSize(int descriptor);
 [[nodiscard]] bool syncDescriptor(int descriptor);
 [[nodiscard]] bool closeDescriptor(int descriptor);
+// An existing file opened for reading and writing; -1 when there is none or
+// it cannot be opened so.
+int openDescriptorForUpdate(std::string_view path);
+// A file opened for reading and writing, made empty with the permissions a
+// new file gets when there is none; an existing file keeps its bytes.
+int openOrCreateDescriptor(std::string_view path);
+// An advisory lock that excludes every other exclusive or shared lock; false,
+// without waiting, when another open file holds one.
+[[nodiscard]] bool lockDescriptorExclusive(int descriptor);
+[[nodiscard]] bool truncateDescriptor(int descriptor, int64_t size);
 
 }  // namespace tamrix::platform

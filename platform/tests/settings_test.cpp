@@ -50,6 +50,79 @@ TEST(IniFile, KeepsCommentsAndUnknownEntriesAcrossASave) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(IniFile, EveryOperationTrimsNamesAlike) {
+  IniFile file(freshFolder("ini-trim") / "t.ini");
+  ASSERT_TRUE(file.load());
+  ASSERT_TRUE(file.setValue(" Section ", "\tKey ", " value "));
+  EXPECT_EQ(file.value(" Section ", "\tKey "), "value") << "a value just stored is found by the same names";
+  EXPECT_EQ(file.value("section", "KEY"), "value");
+  EXPECT_TRUE(file.removeValue("  SECTION", "key\r"));
+  EXPECT_EQ(file.value("Section", "Key"), std::nullopt);
+  EXPECT_FALSE(file.removeValue(" Section ", " Key "));
+}
+
+TEST(IniFile, IndexFollowsEditsOfALargeFile) {
+  const std::filesystem::path path = freshFolder("ini-large") / "large.ini";
+  {
+    std::ofstream out(path);
+    out << "[First]\nshared=1\n\n";
+    for (int s = 0; s < 30; ++s) {
+      out << "[S" << s << "]\n";
+      for (int k = 0; k < 1000; ++k) out << "k" << k << " = " << s * 1000 + k << "\n";
+      out << "; end of S" << s << "\n\n";
+    }
+    out << "[First]\nshared=2\nlater=3\n";  // a section named again is not read
+  }
+  IniFile file(path);
+  ASSERT_TRUE(file.load());
+  for (int s = 0; s < 30; s += 7) {
+    for (int k = 0; k < 1000; k += 13) {
+      ASSERT_EQ(file.value("s" + std::to_string(s), "K" + std::to_string(k)), std::to_string(s * 1000 + k));
+    }
+  }
+  EXPECT_EQ(file.value("First", "shared"), "1");
+  EXPECT_EQ(file.value("First", "later"), std::nullopt);
+
+  // Edits keep the index: a new key goes behind the section's last line.
+  ASSERT_TRUE(file.setValue("S5", "new", "x"));
+  ASSERT_TRUE(file.setValue("S5", "k3", "changed"));
+  EXPECT_TRUE(file.removeValue("S6", "k999"));
+  ASSERT_TRUE(file.setValue("S6", "added", "y"));
+  ASSERT_TRUE(file.setValue("Fresh", "z", "1"));
+  EXPECT_EQ(file.value("S5", "new"), "x");
+  EXPECT_EQ(file.value("S5", "k3"), "changed");
+  EXPECT_EQ(file.value("S6", "k999"), std::nullopt);
+  ASSERT_TRUE(file.save());
+  const std::string text = fileText(path);
+  EXPECT_NE(text.find("k999 = 5999\n; end of S5\nnew=x\n\n[S6]\n"), std::string::npos);
+  EXPECT_NE(text.find("k998 = 6998\n; end of S6\nadded=y\n\n[S7]\n"), std::string::npos);
+  EXPECT_NE(text.find("later=3\n\n[Fresh]\nz=1\n"), std::string::npos);
+
+  // A copy has an index of its own.
+  IniFile copy = file;
+  ASSERT_TRUE(copy.setValue("S5", "copy", "only"));
+  EXPECT_EQ(copy.value("S5", "copy"), "only");
+  EXPECT_EQ(file.value("S5", "copy"), std::nullopt);
+  IniFile reread(path);
+  ASSERT_TRUE(reread.load());
+  EXPECT_EQ(reread.value("S6", "added"), "y");
+}
+
+TEST(IniFile, RepeatedKeysAndRemovingTheLastEntry) {
+  const std::filesystem::path path = freshFolder("ini-repeat") / "r.ini";
+  std::ofstream(path) << "[A]\nx=1\nx=2\n\n\n[B]\ny=1\n";
+  IniFile file(path);
+  ASSERT_TRUE(file.load());
+  EXPECT_EQ(file.value("A", "x"), "1") << "the first of a repeated key";
+  EXPECT_TRUE(file.removeValue("A", "x"));
+  EXPECT_EQ(file.value("A", "x"), "2") << "then the next";
+  EXPECT_TRUE(file.removeValue("A", "x"));
+  EXPECT_FALSE(file.removeValue("A", "x"));
+  ASSERT_TRUE(file.setValue("A", "z", "3"));
+  ASSERT_TRUE(file.save());
+  EXPECT_EQ(fileText(path), "[A]\nz=3\n\n\n[B]\ny=1\n");
+}
+
 TEST(IniFile, RefusesWhatTheFormatCannotHold) {
   IniFile file(freshFolder("ini-refuse") / "b.ini");
   ASSERT_TRUE(file.load()) << "a missing file reads as empty";

@@ -5,6 +5,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/headless_backend.h"
+#include "platform/ui/text_prompt.h"
 
 namespace tamrix::ui {
 namespace {
@@ -97,6 +98,40 @@ TEST(FolderDialog, HeadlessCancelsAndScriptedAnswers) {
   EXPECT_EQ(backend->folderRequests()[0].title, "Data folder");
   EXPECT_EQ(backend->unexpectedMessages().size(), 1u);
   installUiBackend(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tamrix::ui
+
+namespace tamrix::ui {
+namespace {
+
+TEST(TextPrompt, HeadlessCancelsAndScriptedAnswers) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  EXPECT_EQ(promptForText({nullptr, "Series", 1, "x"}), std::nullopt) << "nobody can answer";
+  auto scripted = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* backend = scripted.get();
+  (void)installUiBackend(std::move(scripted));
+  backend->expectTextPrompt("gdp cons");
+  EXPECT_EQ(promptForText({nullptr, "SeriesList", 2, ""}), "gdp cons");
+  EXPECT_EQ(promptForText({nullptr, "Series", 1, ""}), std::nullopt) << "an unscripted prompt cancels";
+  ASSERT_EQ(backend->textPrompts().size(), 2u);
+  EXPECT_EQ(backend->textPrompts()[0].templateName, "SeriesList");
+  EXPECT_EQ(backend->textPrompts()[0].number, 2);
+  EXPECT_EQ(backend->unexpectedMessages().size(), 1u);
+  installUiBackend(std::move(previous));
+}
+
+TEST(BusyCursor, WaitShapeFromTheFirstLevelToTheLast) {
+  testing::ScopedScriptedUi ui;
+  pushBusyCursor();
+  pushBusyCursor();
+  popBusyCursor();
+  EXPECT_EQ(busyCursorDepth(), 1);
+  popBusyCursor();
+  popBusyCursor();
+  EXPECT_EQ(busyCursorDepth(), 0) << "an extra pop leaves the depth at 0";
+  EXPECT_EQ(ui->cursorShapes(), (std::vector<CursorShape>{CursorShape::Wait, CursorShape::Normal}));
 }
 
 }  // namespace

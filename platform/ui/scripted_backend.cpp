@@ -38,6 +38,17 @@ std::optional<std::string> ScriptedUiBackend::chooseFolder(const FolderRequest& 
   return answer;
 }
 
+std::optional<std::string> ScriptedUiBackend::promptForText(const TextPromptRequest& request) {
+  textPrompts_.push_back(request);
+  if (promptAnswers_.empty()) {
+    unexpected_.push_back({"PROMPT", request.templateName});
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(promptAnswers_.front());
+  promptAnswers_.pop_front();
+  return answer;
+}
+
 void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
 
 FileDialogAnswer ScriptedUiBackend::showFileDialog(const NativeWindow*, const FileDialogRequest& request) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/folder_dialog.h"
+#include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix::ui {
@@ -29,6 +30,9 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next folder request: a folder, or nothing to cancel.
   void expectFolder(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
   const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
+  // Queues the answer to the next text prompt: a text, or nothing to cancel.
+  void expectTextPrompt(std::optional<std::string> answer) { promptAnswers_.push_back(std::move(answer)); }
+  const std::vector<TextPromptRequest>& textPrompts() const { return textPrompts_; }
   // Queues the answer to the next file dialog.
   void expectFileDialog(FileDialogAnswer answer);
   const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
@@ -45,7 +49,9 @@ class ScriptedUiBackend final : public UiBackend {
   // Questions that came without a scripted answer, or in another style than scripted.
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
   // Scripted answers no message box has taken.
-  size_t pendingAnswers() const { return script_.size() + fileAnswers_.size() + folderAnswers_.size(); }
+  size_t pendingAnswers() const {
+    return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size();
+  }
 
   int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer) override;
@@ -58,6 +64,8 @@ class ScriptedUiBackend final : public UiBackend {
   // A request nobody scripted cancels and is recorded as unexpected.
   std::optional<std::string> chooseFolder(const FolderRequest& request) override;
   FileDialogAnswer showFileDialog(const NativeWindow* owner, const FileDialogRequest& request) override;
+  // A prompt nobody scripted cancels and is recorded as unexpected.
+  std::optional<std::string> promptForText(const TextPromptRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -78,6 +86,8 @@ class ScriptedUiBackend final : public UiBackend {
   InProcessClipboard clipboard_;
   std::deque<std::optional<std::string>> folderAnswers_;
   std::vector<FolderRequest> folderRequests_;
+  std::deque<std::optional<std::string>> promptAnswers_;
+  std::vector<TextPromptRequest> textPrompts_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<std::thread::id> uiThread;
 std::atomic<int32_t> busyDepth{0};
+std::atomic<int32_t> refreshDepth{0};
 
 std::unique_ptr<UiBackend>& installedBackend() {
   static std::unique_ptr<UiBackend> backend = std::make_unique<HeadlessUiBackend>();
@@ -57,5 +58,19 @@ Clipboard& clipboard() { return uiBackend().clipboard(); }
 
 int32_t busyCursorDepth() { return busyDepth.load(); }
 void setBusyCursorDepth(int32_t depth) { busyDepth.store(depth); }
+
+void pushBusyCursor() {
+  if (busyDepth.fetch_add(1) == 0) setCursorShape(CursorShape::Wait);
+}
+
+void popBusyCursor() {
+  int32_t depth = busyDepth.load();
+  while (depth > 0 && !busyDepth.compare_exchange_weak(depth, depth - 1)) {
+  }
+  if (depth == 1) setCursorShape(CursorShape::Normal);
+}
+
+int32_t windowRefreshDepth() { return refreshDepth.load(); }
+void setWindowRefreshDepth(int32_t depth) { refreshDepth.store(depth); }
 
 }  // namespace tamrix::ui

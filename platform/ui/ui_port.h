@@ -19,6 +19,7 @@ namespace tamrix::ui {
 // An opaque window of the installed backend; null means the main frame.
 class NativeWindow;
 struct FolderRequest;
+struct TextPromptRequest;
 
 // Buttons a message box answers with.
 inline constexpr int32_t kAnswerOk = 1;
@@ -46,6 +47,8 @@ class UiBackend {
   virtual Clipboard& clipboard() = 0;
   // Lets the user pick a folder (folder_dialog.h); the base cancels.
   virtual std::optional<std::string> chooseFolder(const FolderRequest& request);
+  // Asks for one line of text (text_prompt.h); the base cancels.
+  virtual std::optional<std::string> promptForText(const TextPromptRequest& request);
   // Runs the file dialog; a backend without windows answers as if cancelled.
   virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/, const FileDialogRequest& /*request*/) {
     return {};
@@ -79,5 +82,14 @@ Clipboard& clipboard();
 // Nesting depth of the busy (wait) cursor; above 0 while the program works.
 int32_t busyCursorDepth();
 void setBusyCursorDepth(int32_t depth);
+// One level more or less of the busy cursor; the cursor turns to the wait
+// shape at the first level and back to normal when the last one goes.
+void pushBusyCursor();
+void popBusyCursor();
+
+// Nesting depth of window repaints in progress; no prompt may open while it
+// is above 0, because a prompt would let the repaint run again inside itself.
+int32_t windowRefreshDepth();
+void setWindowRefreshDepth(int32_t depth);
 
 }  // namespace tamrix::ui

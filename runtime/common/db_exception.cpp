@@ -14,4 +14,10 @@ db_exception db_exception::with_number(int32_t code, int64_t value) {
   return with_text(code, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
+void db_exception_clear(db_exception& error) noexcept {
+  error.code = 0;
+  error.arguments = counted_string();
+  error.separator = kErrorSeparator;
+}
+
 }  // namespace tamrix

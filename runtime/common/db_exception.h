@@ -52,4 +52,8 @@ class db_exception {
   char separator = kErrorSeparator;
 };
 
+// Code 0, no arguments, separator ";": an error record kept for later that
+// holds no error. Cannot fail.
+void db_exception_clear(db_exception& error) noexcept;
+
 }  // namespace tamrix

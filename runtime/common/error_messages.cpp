@@ -1,6 +1,7 @@
 #include "runtime/common/error_messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 #include "runtime/common/counted_string_text.h"
@@ -230,9 +231,13 @@ const char* error_template(int32_t code) {
   return found == std::end(kErrorTable) ? nullptr : found->text;
 }
 
-counted_string format_error_message(const db_exception& error) {
+counted_string db_exception_message(const db_exception& error) {
   const char* pattern = error_template(error.code);
-  if (pattern == nullptr) return counted_string();
+  if (pattern == nullptr) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, error.code).ptr;
+    return text_concat_counted_string("error ", counted_string(digits, static_cast<int32_t>(end - digits)));
+  }
   string_tokenizer arguments;
   string_tokenizer_init(arguments, error.arguments, counted_string(&error.separator, 1), 0);
   counted_string message;

@@ -15,7 +15,8 @@ const char* error_template(int32_t code);
 // The template of the error's code with each "%" replaced by the next of its
 // arguments (split at its separator, outside double quotes); a "%" left
 // without an argument is dropped and arguments beyond the places are
-// ignored. A code that the table lacks gives an empty message.
-counted_string format_error_message(const db_exception& error);
+// ignored. A code that the table lacks composes "error N", so that the
+// failure still shows.
+counted_string db_exception_message(const db_exception& error);
 
 }  // namespace tamrix

@@ -141,12 +141,13 @@ bool WeekdayTimeWindow::parse(const char* text, int32_t length, int32_t* consume
     }
     c = t;
   }
-  if (consumed != nullptr) {
-    *consumed = c.pos;
-  } else if (!c.onlyBlanksLeft()) {
-    return false;
-  }
-  return set(first, last, start, end);
+  if (consumed == nullptr && !c.onlyBlanksLeft()) return false;
+  // A window that is no window leaves the one held as it was.
+  WeekdayTimeWindow read;
+  if (!read.set(first, last, start, end)) return false;
+  *this = read;
+  if (consumed != nullptr) *consumed = c.pos;
+  return true;
 }
 
 bool WeekdayTimeWindow::format(char* buffer, int32_t capacity, int32_t* written, bool useNames) const {
@@ -154,8 +155,9 @@ bool WeekdayTimeWindow::format(char* buffer, int32_t capacity, int32_t* written,
   if (!isNarrow()) return out.finish(written, true);
   auto putWeekday = [&](int32_t weekday) {
     if (useNames) {
-      if (out.capacity - out.length < 3) return false;
-      return out.put(weekdayName(weekday), 3);
+      if (weekday < 1 || weekday > 7) return false;
+      const char* name = weekdayName(weekday);
+      return out.put(name, std::min(3, static_cast<int32_t>(std::strlen(name))));
     }
     return out.putNumber(weekday);
   };

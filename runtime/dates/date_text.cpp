@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
@@ -309,13 +310,15 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
 vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalendar* calendar,
                         bool useFrequencyLetter) {
   if (picture == nullptr) {
+    // Years always in four digits: a shorter year would read back as one of
+    // the two-digit window (1/1/1 as 2001).
     const bool dayFirst = globalSettings().dayFirstDates != 0;
     if (date.ms <= 0) {
-      picture = dayFirst ? "dd/mm/yyyy" : "mm/dd/yyyy";
+      picture = dayFirst ? "dd/mm/YYYY" : "mm/dd/YYYY";
     } else if (date.ms % 60000 != 0) {
-      picture = dayFirst ? "dd/mm/yyyy hh:MI:SS" : "mm/dd/yyyy hh:MI:SS";
+      picture = dayFirst ? "dd/mm/YYYY hh:MI:SS" : "mm/dd/YYYY hh:MI:SS";
     } else {
-      picture = dayFirst ? "dd/mm/yyyy hh:MI" : "mm/dd/yyyy hh:MI";
+      picture = dayFirst ? "dd/mm/YYYY hh:MI" : "mm/dd/YYYY hh:MI";
     }
   }
   char* scratch = threadScratchText();
@@ -649,7 +652,9 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
           stop = true;
           break;
         }
-        ok = in.readDigits(used, f.period);
+        // An undated calendar writes the observation number whole.
+        const bool undated = calendar->baseUnit() == dateunit::kUndated;
+        ok = in.readDigits(undated ? 9 : used, f.period);
         f.hasPeriod = true;
         break;
       }

@@ -83,6 +83,24 @@ TEST(WeekdayTimeWindow, ReadAndWrite) {
   EXPECT_FALSE(window.set(1, 5, 0, 86400000));
 }
 
+TEST(WeekdayTimeWindow, FailedReadLeavesTheWindow) {
+  WeekdayTimeWindow window;
+  ASSERT_TRUE(window.parse("Tue-Thu", -1));
+  int32_t consumed = -1;
+  for (const char* text : {"0", "8-9", "Mon-Fri,25:00-26:00"}) {
+    EXPECT_FALSE(window.parse(text, -1)) << text;
+    EXPECT_FALSE(window.parse(text, -1, &consumed)) << text;
+    EXPECT_EQ(consumed, 0);
+    EXPECT_TRUE(window.isValid());
+    EXPECT_EQ(windowText(window, true), "Tue-Thu") << text;
+  }
+  // A window set out of range is not written with names it does not have.
+  WeekdayTimeWindow invalid;
+  EXPECT_FALSE(invalid.set(0, 9, 0, 100));
+  char buffer[32];
+  EXPECT_FALSE(invalid.format(buffer, sizeof buffer, nullptr, true));
+}
+
 TEST(FrequencyText, ReadsAndWritesBack) {
   SettingsScope settings;
   globalSettings().dayFirstDates = 0;

@@ -128,6 +128,72 @@ TEST_F(DateTextTest, DefaultTexts) {
   threadErrorClear();
 }
 
+TEST_F(DateTextTest, DefaultTextReadsBack) {
+  // Years below 1000 in four digits: an unpadded year reads as one of the
+  // two-digit window.
+  EXPECT_STREQ(formatDateTime(dateOf(1, 1, 1)).text(), "1/1/0001");
+  EXPECT_STREQ(formatDateTime(dateOf(999, 12, 31, 10, 30)).text(), "12/31/0999 10:30");
+  for (const int32_t dayFirst : {0, 1}) {
+    globalSettings().dayFirstDates = dayFirst;
+    const int32_t hint = dayFirst != 0 ? datehint::kDayFirst : datehint::kMonthFirst;
+    for (const DatePair date : {dateOf(1, 1, 1), dateOf(5, 2, 3, 4, 5, 6), dateOf(45, 7, 8), dateOf(99, 12, 31, 23, 59),
+                                dateOf(100, 1, 2), dateOf(999, 3, 4), dateOf(2024, 2, 29, 12, 0, 1)}) {
+      const std::string text = formatDateTime(date).text();
+      int32_t day = -1, ms = -1;
+      ASSERT_TRUE(parseDateText(day, ms, text.c_str(), -1, nullptr, true, false, nullptr, hint)) << text;
+      EXPECT_EQ((DatePair{day, ms}), date) << text;
+    }
+  }
+}
+
+// Every frequency's dates through its display text and back, by the
+// picture reader and by the free-form reader, over the years 1 to 9999.
+TEST_F(DateTextTest, EveryFrequencysDatesReadBack) {
+  int32_t firstDay = 0, lastDay = 0;
+  ASSERT_TRUE(dayFromYearMonthDay(1, 1, 1, false, firstDay));
+  ASSERT_TRUE(dayFromYearMonthDay(9999, 12, 1, false, lastDay));
+  uint64_t state = 2463534242ull;
+  auto next = [&]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int32_t checked = 0;
+  for (int32_t code = 0; code <= 39; ++code) {
+    int32_t count = 1;
+    const int32_t unit = splitFrequencyCode(code, count);
+    const FrequencyCalendar calendar(unit, count, 0);
+    const char* picture = calendar.displayPicture(0, 0, false);
+    if (*picture == '\0') continue;
+    SCOPED_TRACE(std::string("frequency ") + std::to_string(code) + " picture " + picture);
+    for (int i = 0; i < 500; ++i) {
+      DatePair date{};
+      if (unit == dateunit::kUndated) {
+        date = calendar.indexToDate(static_cast<int32_t>(next() % 100000), false);
+      } else {
+        const int32_t day = firstDay + static_cast<int32_t>(next() % static_cast<uint64_t>(lastDay - firstDay));
+        const int32_t ms = static_cast<int32_t>(next() % kMsPerDay);
+        date = calendar.indexToDate(calendar.dateToIndex(DatePair{day, ms}, false), false);
+        if (!date.hasDay()) continue;  // a period that starts before year 1
+      }
+      const int32_t position = calendar.dateToIndex(date, false);
+      char text[64];
+      int32_t length = 0;
+      ASSERT_TRUE(formatDateByPicture(date, picture, text, 63, &length, &calendar, true));
+      const std::string written(text, static_cast<size_t>(length));
+      int32_t day = -1, ms = -1;
+      ASSERT_TRUE(parseDateByPicture(day, ms, picture, text, length, nullptr, &calendar)) << written;
+      ASSERT_EQ(calendar.dateToIndex(DatePair{day, ms}, false), position) << written;
+      ASSERT_TRUE(parseDateText(day, ms, text, length, nullptr, true, false, &calendar, datehint::kMonthFirst))
+          << written;
+      ASSERT_EQ(calendar.dateToIndex(DatePair{day, ms}, false), position) << written;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 15000);
+}
+
 struct PictureRead {
   const char* picture;
   const char* text;

@@ -160,6 +160,14 @@ TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
   EXPECT_THAT(nullptr, HasPendingError(2101)) << "the file ends before the record";
   EXPECT_EQ(reader.block(), nullptr) << "no block is taken for a record the file does not hold";
   threadErrorClear();
+  // A damaged reference to the largest record a file may hold is refused
+  // before a block is taken for it.
+  beyond.size = diskBuffer::kMaxRecordSize;
+  beyond.position = 0;
+  reader.openRecord(beyond);
+  EXPECT_THAT(nullptr, HasPendingError(2101));
+  EXPECT_EQ(reader.block(), nullptr);
+  threadErrorClear();
 }
 
 TEST(WorkIOFile, OpeningAMissingFileFails) {

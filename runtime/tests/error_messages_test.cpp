@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "runtime/common/string_tokenizer.h"
 
 namespace tamrix {
 namespace {
 
 std::string composed(int32_t code, const std::string& arguments) {
-  return std::string(format_error_message(db_exception(code, counted_string(arguments))).view());
+  return std::string(db_exception_message(db_exception(code, counted_string(arguments))).view());
 }
 
 TEST(ErrorMessages, TemplatesFillPlacesInOrder) {
@@ -26,60 +26,55 @@ TEST(ErrorMessages, TemplatesFillPlacesInOrder) {
       {905, "a*", "pattern 'a*' and pattern '' are incompatible"},  // the second place is dropped
       {902, "ignored;too", "operation aborted by user"},
       {104, "\"c:;data\";extra", "file '\"c:;data\"' does not exist"},  // quotes keep a separator
+      {104, "c:\\data\\x.tdb", "file 'c:\\data\\x.tdb' does not exist"},
+      {1918, "EOF;;3", "found 'EOF' when looking for '' (line 3, col )"},
       {1800, "S1000;", "ODBC Error S1000: "},
       {701, "", "invalid database handle"},
       {906, "209715200", "out of memory (cannot allocate 209715200 bytes)"},
       {0, "", "no outstanding errors"},
-      {12345, "x", ""},  // a code the table lacks
+      {12345, "x", "error 12345"},  // a code the table lacks still shows
+      {-7, "", "error -7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(composed(c.code, c.arguments), c.message);
   }
-  EXPECT_STREQ(error_template(1609),
-               "database format not found: database extension may be missing, broken or not supported by "
-               "this version of Tamrix");
   EXPECT_EQ(error_template(3), nullptr);
 }
 
-std::vector<std::string> tokens(const std::string& text, const std::string& delimiter) {
-  string_tokenizer tokenizer;
-  string_tokenizer_init(tokenizer, counted_string(text), counted_string(delimiter), 0);
-  std::vector<std::string> out;
-  while (string_tokenizer_has_more(tokenizer)) out.emplace_back(string_tokenizer_next(tokenizer).view());
-  return out;
-}
-
-TEST(StringTokenizer, SplitsOutsideQuotes) {
-  using List = std::vector<std::string>;
-  EXPECT_EQ(tokens("a;b;c", ";"), (List{"a", "b", "c"}));
-  EXPECT_EQ(tokens("a;", ";"), (List{"a", ""}));
-  EXPECT_EQ(tokens(";", ";"), (List{"", ""}));
-  EXPECT_EQ(tokens("", ";"), List{});
-  EXPECT_EQ(tokens("x\"1;2\";y", ";"), (List{"x\"1;2\"", "y"}));
-  EXPECT_EQ(tokens("one, two, three", ", "), (List{"one", "two", "three"}));
-  EXPECT_EQ(tokens("no delimiter", ""), (List{"no delimiter"}));
-}
-
-TEST(StringTokenizer, ADoneTokenizerRaises904AndRewindStartsAgain) {
-  string_tokenizer tokenizer;
-  string_tokenizer_init(tokenizer, counted_string("a=1,b"), counted_string(","), 0);
-  EXPECT_EQ(string_tokenizer_next_by(tokenizer, counted_string("=")).view(), "a");
-  EXPECT_EQ(string_tokenizer_next(tokenizer).view(), "1");
-  EXPECT_EQ(string_tokenizer_next(tokenizer).view(), "b");
-  EXPECT_FALSE(string_tokenizer_has_more(tokenizer));
-  try {
-    (void)string_tokenizer_next(tokenizer);
-    FAIL() << "no failure";
-  } catch (const db_exception& error) {
-    EXPECT_EQ(error.code, kErrorTextIncomplete);
-    EXPECT_EQ(std::string(format_error_message(error).view()), "text string incomplete");
+// The table against the published list of codes and templates, and nothing
+// beyond it but the libraries' own failures (906 to 908).
+TEST(ErrorMessages, TheTableHoldsThePublishedTemplates) {
+  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/engine_error_templates.tsv");
+  ASSERT_TRUE(in.good());
+  std::set<int32_t> published;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const int32_t code = std::stoi(line.substr(0, tab));
+    const std::string text = line.substr(tab + 1);
+    SCOPED_TRACE(code);
+    published.insert(code);
+    const char* found = error_template(code);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::string(found), text);
   }
-  string_tokenizer_rewind(tokenizer);
-  EXPECT_EQ(string_tokenizer_next(tokenizer).view(), "a=1");
-  string_tokenizer_destroy(tokenizer);
-  EXPECT_FALSE(string_tokenizer_has_more(tokenizer));
-  EXPECT_FALSE(tokenizer.text.is_set());
+  EXPECT_EQ(published.size(), 200U);
+  for (int32_t code = -1; code <= 2300; ++code) {
+    if (published.count(code) != 0 || code == 906 || code == 907 || code == 908) continue;
+    EXPECT_EQ(error_template(code), nullptr) << code;
+  }
+}
+
+TEST(ErrorMessages, AClearedRecordHoldsNoError) {
+  db_exception error(1506, counted_string("write;TSP"), ',');
+  db_exception_clear(error);
+  EXPECT_EQ(error.code, 0);
+  EXPECT_FALSE(error.arguments.is_set());
+  EXPECT_EQ(error.separator, ';');
+  EXPECT_EQ(std::string(db_exception_message(error).view()), "no outstanding errors");
 }
 
 }  // namespace

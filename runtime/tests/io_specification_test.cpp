@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
@@ -135,7 +140,67 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
     file.writeBytes("new", 3);
     EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "replaced only when closed";
   }
+  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "a writer dropped unfinished changes nothing";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
+      << "and leaves nothing beside it";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  FileSpecification file;
+  file.setName(pathOf("kept.wf"));
+  ASSERT_TRUE(file.openForWrite(true, true, true));
+  file.writeBytes("new", 3);
+  EXPECT_EQ(file.close(), 0);
   EXPECT_EQ(contents(folder_ / "kept.wf"), "new");
+}
+
+TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
+  std::ofstream(folder_ / "target.wf") << "the user's file";
+  std::ofstream(folder_ / "target.wf.~partial.notes") << "not one of ours";
+  std::ofstream(folder_ / "other.wf.~partial.1.0") << "another target's";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A writer killed half-way: its new file stays beside the target.
+    FileSpecification file;
+    file.setName(pathOf("target.wf"));
+    if (file.openForWrite(true, true, true)) file.writeBytes("half of it", 10);
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto partials = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("target.wf.~partial.", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = partials();
+  ASSERT_EQ(before.size(), 2u) << "the killed writer's file and a name that only looks like one";
+  const std::string stale = before.front() == "target.wf.~partial.notes" ? before.back() : before.front();
+  EXPECT_EQ(contents(folder_ / "target.wf"), "the user's file");
+
+  FileSpecification busy;
+  busy.setName(pathOf("target.wf"));
+  ASSERT_TRUE(busy.openForWrite(true, true, true));
+  const std::vector<std::string> during = partials();
+  EXPECT_EQ(during.size(), 2u) << "the stale file went, the new writer's came";
+  EXPECT_EQ(std::count(during.begin(), during.end(), stale), 0);
+  EXPECT_EQ(std::count(during.begin(), during.end(), "target.wf.~partial.notes"), 1);
+  // A second writer of the target leaves the first one's file alone.
+  FileSpecification second;
+  second.setName(pathOf("target.wf"));
+  ASSERT_TRUE(second.openForWrite(true, true, true));
+  EXPECT_EQ(partials().size(), 3u);
+  EXPECT_EQ(second.close(), 0);
+  busy.writeBytes("new", 3);
+  EXPECT_EQ(busy.close(), 0);
+  EXPECT_EQ(contents(folder_ / "target.wf"), "new");
+  EXPECT_EQ(partials(), std::vector<std::string>{"target.wf.~partial.notes"});
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "other.wf.~partial.1.0")) << "other targets' files stay";
 }
 
 TEST_F(FileSpec, ReplacementKeepsThePermissions) {
@@ -168,6 +233,28 @@ TEST_F(FileSpec, WriterKeepsOthersOut) {
   FileSpecification second;
   second.setName(pathOf("shared.txt"));
   EXPECT_TRUE(second.openForRead(false)) << "readers share";
+}
+
+TEST_F(FileSpec, OverlongLineIsAnError) {
+  std::ofstream(folder_ / "long.txt", std::ios::binary)
+      << "short\n" << std::string(kStringTooLarge, 'x') << "\nlast\n";
+  FileSpecification file;
+  ASSERT_TRUE(file.openNamed(pathOf("long.txt"), FileSpecification::kReadText));
+  vstring line;
+  ASSERT_TRUE(line.readLine(file, kReportReadError));
+  EXPECT_EQ(str(line), "short");
+  EXPECT_FALSE(line.readLine(file, kReportReadError));
+  EXPECT_THAT(0, HasPendingError(2121));
+  EXPECT_TRUE(line.isEmpty()) << "no part of the line";
+  threadErrorClear();
+
+  // The longest line a string holds, with its CR LF, still reads.
+  FileSpecification longest;
+  std::ofstream(folder_ / "longest.txt", std::ios::binary) << std::string(kStringTooLarge - 1, 'y') << "\r\n";
+  ASSERT_TRUE(longest.openNamed(pathOf("longest.txt"), FileSpecification::kReadText));
+  ASSERT_TRUE(line.readLine(longest, kReportReadError));
+  EXPECT_EQ(line.length(), kStringTooLarge - 1);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST_F(FileSpec, ReadsLines) {

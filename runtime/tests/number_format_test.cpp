@@ -4,9 +4,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/missing_value.h"
 #include "runtime/text/text_buffer.h"
@@ -131,9 +133,8 @@ TEST(NumberFormat, IntegerAndFractionConversions) {
   checkCases(cases, std::size(cases));
 }
 
-// Against the standard library's %g, %e and %f: the texts agree except
-// where the value lies within rounding noise of a decimal tie, which the
-// formatter rounds up from its 15-digit scaled mantissa.
+// Against the standard library's %g, %e and %f: both round the exact binary
+// value, so the texts agree but at exact ties, which the formatter rounds up.
 TEST(NumberFormat, FormsAgreeWithStandardConversion) {
   uint64_t state = 12345;
   auto next = [&]() {
@@ -158,14 +159,77 @@ TEST(NumberFormat, FormsAgreeWithStandardConversion) {
     ASSERT_EQ(status, kFormatDone);
     const std::string theirs(expected, r.ptr);
     if (ours == theirs) continue;
-    double a = 0, b = 0;
-    std::from_chars(ours.data(), ours.data() + ours.size(), a);
-    std::from_chars(theirs.data(), theirs.data() + theirs.size(), b);
-    const double midpoint = (a + b) / 2;
-    ASSERT_LE(std::fabs(x - midpoint), std::fabs(x) * 1e-13) << x << " " << ours << " " << theirs;
+    // Read in extended precision: the two texts are one unit apart and x lies
+    // exactly between them.
+    const long double a = std::strtold(ours.c_str(), nullptr);
+    const long double b = std::strtold(theirs.c_str(), nullptr);
+    ASSERT_EQ(static_cast<long double>(x), (a + b) / 2) << x << " " << ours << " " << theirs;
+    ASSERT_GT(std::fabs(a), std::fabs(b)) << "an exact tie rounds up: " << ours << " " << theirs;
     ++ties;
   }
-  EXPECT_LT(ties, 200);
+  EXPECT_LT(ties, 20);
+}
+
+// Seventeen digits name every double: the exact digits read back as the
+// same value, for random bit patterns of every magnitude.
+TEST(NumberFormat, SeventeenDigitsReadBackExactly) {
+  const FormatCase cases[] = {
+      {"largest double", std::numeric_limits<double>::max(), makeSpec('g', 17), "1.7976931348623157e+308", 0},
+      {"digits 16 and 17", 0.1, makeSpec('e', 16), "1.0000000000000001e-01", 0},
+      {"smallest normal", std::numeric_limits<double>::min(), makeSpec('g', 17), "2.2250738585072014e-308", 0},
+      {"an exact tie rounds up", 1234567890123455.0, makeSpec('g', 15), "1.23456789012346e+15", 0},
+      {"just below a half", 0.15, makeSpec('f', 1), "0.1", 0},  // 0.1499999999999999944...
+      {"just above a half", 0.45, makeSpec('f', 1), "0.5", 0},  // 0.4500000000000000111...
+      // Seventeen digits end in "50" but the value lies below or above the half.
+      {"below the half behind 17 digits", 2.496042905581415e+23, makeSpec('g', 15), "2.49604290558141e+23", 0},
+      {"above the half behind 17 digits", 876448.6698521825, makeSpec('g', 15), "876448.669852183", 0},
+  };
+  checkCases(cases, std::size(cases));
+
+  uint64_t state = 88172645463325252ull;
+  char text[64];
+  for (int i = 0; i < 100000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double x = 0;
+    std::memcpy(&x, &state, sizeof x);
+    if (!std::isfinite(x)) continue;
+    int32_t length = 0;
+    ASSERT_EQ(formatNumberBySpec(x, makeSpec('g', 17), text, 40, nullptr, &length), kFormatDone);
+    double back = 0;
+    const auto result = std::from_chars(text, text + length, back);
+    ASSERT_TRUE(result.ec == std::errc() && result.ptr == text + length) << std::string(text, length);
+    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << std::string(text, length);
+  }
+}
+
+TEST(NumberFormat, DigitCountsStayWithinTheBody) {
+  // An "s" picture without a precision scales by the any-precision 999: the
+  // 1000 whole digits cannot be written, however much room the caller has.
+  NumberSpec scaled;
+  scaled.fromText("S");
+  ASSERT_EQ(scaled.conversion, 'S');
+  ASSERT_EQ(scaled.precision, kAnyPrecision);
+  std::vector<char> buffer(4000, 'x');
+  int32_t length = 0;
+  EXPECT_EQ(formatNumberBySpec(1.0, scaled, buffer.data(), 3000, nullptr, &length), kFormatNoFit);
+  EXPECT_EQ(length, 3000);
+  EXPECT_EQ(std::string(buffer.data(), 3), "###");
+  EXPECT_EQ(buffer[3001], 'x');
+  // A fixed form as long as the body holds still fits in a wide buffer.
+  EXPECT_EQ(formatNumberBySpec(1e300, makeSpec('f', 0), buffer.data(), 3000, nullptr, &length), kFormatDone);
+  EXPECT_EQ(length, 301);
+}
+
+TEST(NumberFormat, CodesThatNameNoFormAreRefused) {
+  const std::string hashes(30, '#');
+  EXPECT_EQ(formatNumber(1.5, std::numeric_limits<float>::quiet_NaN(), 0), hashes);
+  EXPECT_EQ(formatNumber(1.5, std::numeric_limits<float>::infinity(), 0), hashes);
+  EXPECT_EQ(formatNumber(1.5, -std::numeric_limits<float>::infinity(), 0), hashes);
+  EXPECT_EQ(formatNumber(1.5, -1e30f, 0), hashes);
+  EXPECT_EQ(formatDecimals(1.5, std::numeric_limits<int32_t>::min(), 0), hashes);
+  EXPECT_STREQ(formatDecimals(1.5, std::numeric_limits<int32_t>::min() + 1, 0), " 1.5000000000000000e+00");
 }
 
 TEST(NumberFormat, FailuresFillTheRoomAndSetDetail) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -107,6 +108,45 @@ TEST(NumberScan, UnknownConversionAndRangeErrors) {
   EXPECT_EQ(value, 12);
 }
 
+TEST(NumberScan, ExponentsByValueAndAllDigitsRounded) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1e0005", 1e5},
+      {"2.5E-0003", 2.5e-3},
+      {"1e-00000000000000000000000000001", 0.1},
+      {"1e+0000000000000000000000000000000000308", 1e308},
+      // The 18th digit rounds: halfway between 1 and the next double, and just above it.
+      {"1.00000000000000011102230246251565404236316680908203125", 1.0},
+      {"1.000000000000000111022302462515654042363166809082031250000000001", 1.0000000000000002},
+      {"9007199254740993", 9007199254740992.0},
+      {"9007199254740993.0000000000000000000000001", 9007199254740994.0},
+      // The tie between the largest subnormal and the smallest normal.
+      {"2.2250738585072011360574097967091319759348195463516456480234261098884e-308",
+       2.2250738585072013831e-308},
+      {"0.000000000000000000000000000000000000000000000000000000000000000000001e69", 1.0},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    EXPECT_EQ(scanNumberBySpec(makeSpec('g'), c.text, -1, nullptr, &value, nullptr), kScanNumber) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  // Eight hundred digits and more: the digits dropped still round.
+  std::string many = "1." + std::string(900, '0') + "1e0";
+  double value = 0;
+  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  EXPECT_EQ(value, 1.0);
+  many = "4.9406564584124654e-324";
+  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  EXPECT_EQ(value, std::numeric_limits<double>::denorm_min());
+  errno = 0;
+  const std::string huge = std::string(400, '9') + ".5";  // many digits, no exponent
+  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), huge.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  EXPECT_EQ(value, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(errno, ERANGE);
+}
+
 TEST(NumberScan, FormattedNumbersReadBackExactly) {
   // Decimals of up to 15 significant digits survive formatting and reading.
   char buffer[64];
@@ -128,6 +168,22 @@ TEST(NumberScan, FormattedNumbersReadBackExactly) {
           << std::string(buffer, length);
       ASSERT_EQ(back, x) << std::string(buffer, length);
     }
+  }
+  // Any double through 17 digits and back.
+  write.precision = 17;
+  write.flags = 0;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    double x = 0;
+    const uint64_t bits = state ^ (state >> 29);
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    int32_t length = 0;
+    ASSERT_EQ(formatNumberBySpec(x, write, buffer, 40, nullptr, &length), kFormatDone);
+    double back = 0;
+    ASSERT_EQ(scanNumberBySpec(makeSpec('g'), buffer, length, nullptr, &back, nullptr), kScanNumber);
+    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << std::string(buffer, length);
   }
 }
 

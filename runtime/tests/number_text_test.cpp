@@ -81,6 +81,18 @@ TEST(NumberText, FormattingNumbers) {
   for (const char* unsafe : {"%s", "%d", "%n", "%.2f %.2f", "%*f", "%Lf", "plain", "%"}) {
     EXPECT_STREQ(formatWithPrintf(1.5, unsafe).text(), "") << unsafe;
   }
+  EXPECT_THAT(nullptr, HasPendingError(0));
+  // A width or precision no string can hold is refused before any text is made.
+  for (const char* huge : {"%999999999f", "%.999999999f", "%1500000e", "x%.99999999999999999999g"}) {
+    EXPECT_STREQ(formatWithPrintf(1.5, huge).text(), "") << huge;
+    EXPECT_THAT(nullptr, HasPendingError(2121)) << huge;
+    threadErrorClear();
+  }
+  EXPECT_EQ(formatWithPrintf(1.5, "%1499990f").length(), 1499990) << "the longest width a string holds";
+  EXPECT_THAT(nullptr, HasPendingError(0));
+  EXPECT_STREQ(formatWithPrintf(1.5, "%1499990f...........").text(), "") << "a text too long with its literals";
+  EXPECT_THAT(nullptr, HasPendingError(2121));
+  threadErrorClear();
 
   EXPECT_STREQ(formatWithDisplayFormat(3.14159, "f8.2").text(), "    3.14");
   EXPECT_STREQ(formatWithDisplayFormat(3.14159, nullptr).text(), "3.14159");

@@ -230,6 +230,55 @@ TEST(UnpackNumbers, DamagedBlocksFailCleanly) {
   expectDamaged(withWord(withWord(withWord(scaled, 0, (1u << 22) | (2u << 16)), 1, 0), 2, 0xFFu), 3);
 }
 
+// A block holds exactly the values asked for and ends where its length
+// says: fields left over, padding bits that are not zero, table entries no
+// value uses and bytes behind the table all mark a damaged block or a
+// count that does not match.
+TEST(UnpackNumbers, BlockDescribesExactlyTheValuesAsked) {
+  std::vector<double> alternating;
+  for (int i = 0; i < 10; ++i) alternating.push_back(i % 2 == 0 ? M_PI : M_E);
+  const std::vector<uint8_t> dictionary = pack(alternating);  // 1-bit fields in one word
+  ASSERT_TRUE(isDictionary(dictionary));
+  ASSERT_EQ(fieldWidthOf(dictionary), 1);
+  ASSERT_EQ(dictionary.size(), 8u + 4 + 16);
+  const std::vector<uint8_t> scaled = pack({1.5, 1.5, 2.25});
+  std::vector<double> twenty;
+  for (int i = 0; i < 20; ++i) twenty.push_back(i < 10 ? 1.0 + i : 1.0);
+  const std::vector<uint8_t> scaledTwenty = pack(twenty);
+  ASSERT_FALSE(isDictionary(scaledTwenty));
+
+  SCOPED_TRACE("padding bits that would decode as further values");
+  std::vector<uint8_t> padded = withWord(dictionary, 2, word(dictionary, 2) | (1u << 25));
+  expectDamaged(padded, 10);
+  expectDamaged(padded, 20);
+  SCOPED_TRACE("a block of twenty values read as ten");
+  expectDamaged(scaledTwenty, 10);
+  SCOPED_TRACE("junk bytes behind a dictionary table, eight of them a table entry no value uses");
+  for (const size_t junk : {1u, 3u, 8u}) {
+    std::vector<uint8_t> longer = dictionary;
+    longer.insert(longer.end(), junk, 0xA5);
+    expectDamaged(longer, 10);
+  }
+  SCOPED_TRACE("junk bytes behind the fields of the scaled form");
+  for (const size_t junk : {2u, 4u}) {
+    std::vector<uint8_t> longer = scaled;
+    longer.insert(longer.end(), junk, 0);
+    expectDamaged(longer, 3);
+  }
+  SCOPED_TRACE("a constant block with fields or a second table entry");
+  std::vector<uint8_t> constant = pack({5, 5, 5});
+  constant.insert(constant.end(), 4, 0);
+  expectDamaged(constant, 3);
+
+  // The blocks as written still read back whole.
+  std::vector<double> back(10);
+  EXPECT_TRUE(unpackNumbers(dictionary, back));
+  EXPECT_EQ(back[9], M_E);
+  std::vector<double> backTwenty(20);
+  EXPECT_TRUE(unpackNumbers(scaledTwenty, backTwenty));
+  EXPECT_EQ(backTwenty, twenty);
+}
+
 TEST(PackTexts, RoundTripsFixedWidthTexts) {
   constexpr int32_t kWidth = 6;
   const char* samples[] = {"NORTH", "SOUTH", "", "EASTER", "W"};
@@ -266,6 +315,15 @@ TEST(PackTexts, RoundTripsFixedWidthTexts) {
   EXPECT_EQ(guard.back(), 'g');
   threadErrorClear();
   EXPECT_FALSE(unpackTexts(withWord(out, 1, 0x7FFFFFFFu), back.data(), kWidth, 400));
+  threadErrorClear();
+  // A block that holds more than the texts asked for, or bytes behind its table.
+  EXPECT_FALSE(unpackTexts(out, back.data(), kWidth, 399));
+  EXPECT_THAT(0, HasPendingError(47));
+  threadErrorClear();
+  std::vector<uint8_t> longer = out;
+  longer.insert(longer.end(), 2, 0);
+  EXPECT_FALSE(unpackTexts(longer, back.data(), kWidth, 400));
+  EXPECT_THAT(0, HasPendingError(47));
   threadErrorClear();
 }
 

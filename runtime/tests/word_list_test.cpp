@@ -85,6 +85,29 @@ TEST(WordList, SetOperationsOverLongLists) {
   EXPECT_EQ(str(vstring(words.c_str()).uniqueWords()), expected);
 }
 
+TEST(WordList, PlainPatternsAreLookedUpWildcardsMatched) {
+  // 20,000 words against 10,000 plain patterns and two wildcard patterns:
+  // the plain ones are found by lookup, not tried one by one.
+  std::string words;
+  std::string patterns;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string w = "w" + std::to_string(i);
+    words += w + " ";
+    if (i % 2 == 0) patterns += w + " ";
+    if (i % 2 == 0 || (w.size() == 6 && w.rfind("w1999", 0) == 0) || w == "w7") expected += (expected.empty() ? "" : " ") + w;
+  }
+  patterns += "w1999? w7";
+  EXPECT_EQ(str(vstring(words.c_str()).wordsAlsoIn(patterns.c_str())), expected);
+  const std::string both = str(vstring(words.c_str()).wordsNotIn(patterns.c_str()));
+  EXPECT_EQ(vstring(both.c_str()).countWords(), 20000 - vstring(expected.c_str()).countWords());
+  runCases({
+      {"plain patterns keep case", [] { return str(vstring("Ab ab AB").wordsAlsoIn("ab")); }, "ab"},
+      {"a quoted plain pattern", [] { return str(vstring("\"a b\" a b").wordsAlsoIn("\"a b\"")); }, "\"a b\""},
+      {"plain and wildcard together", [] { return str(vstring("x1 y2 z3").wordsNotIn("y2 z?")); }, "x1"},
+  });
+}
+
 TEST(WordList, SortsByTheUserCollation) {
   runCases({
       {"ascending", [] { return str(vstring("b a c").sortWords("a")); }, "a b c"},

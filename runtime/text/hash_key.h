@@ -15,4 +15,9 @@ uint32_t hashMix(uint32_t value);
 // then hashMix.
 uint32_t hashKey(const char* bytes, int32_t length, uint32_t seed);
 
+// hashKey with the ASCII letters taken in lower case, so that names that
+// differ only in case hash alike. The folding is the C locale's, whatever
+// locale the process runs in: bytes above 127 are taken as they are.
+uint32_t hashKeyNoCase(const char* bytes, int32_t length, uint32_t seed);
+
 }  // namespace tamrix

@@ -27,7 +27,11 @@ int whence(int32_t origin) {
 
 }  // namespace
 
-FileSpecification::~FileSpecification() { close(); }
+FileSpecification::~FileSpecification() {
+  // Only an explicit close without an error replaces the target: a new file
+  // dropped unfinished is discarded and the user's file stays as it was.
+  if (file_ != nullptr) closeStreamResult(replacementPath_.empty() && !threadErrorPending());
+}
 
 int32_t FileSpecification::close() {
   ThreadErrorRecord& record = threadErrorRecord();
@@ -193,6 +197,13 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
   clear();
   if (threadErrorPending() || !file.isOpen()) return false;
   std::string line;
+  // A line no string can hold is an error, never a partial line; reading
+  // stops at the limit instead of holding the whole line first.
+  auto tooLong = [&line]() {
+    if (static_cast<int64_t>(line.size()) < int64_t{kStringTooLarge}) return false;
+    threadErrorSet(2121);
+    return true;
+  };
   bool any = false;
   while (!file.inputEnded()) {
     const int c = file.readByte();
@@ -204,10 +215,16 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
     any = true;
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (tooLong()) return false;
       // A line feed followed by a carriage return ends the line as one pair.
       if (file.peekChar() == '\r') (void)file.readByte();
       assignView(line);
       return true;
+    }
+    // One byte over the limit, so that a CR before the line feed still fits.
+    if (static_cast<int64_t>(line.size()) > int64_t{kStringTooLarge}) {
+      threadErrorSet(2121);
+      return false;
     }
     line.push_back(static_cast<char>(c));
   }
@@ -216,6 +233,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
     if ((reportFlags & kReportEndOfFile) != 0 && !threadErrorPending()) setFileError(49, file.pathString());
     return false;
   }
+  if (tooLong()) return false;
   assignView(line);
   return true;
 }

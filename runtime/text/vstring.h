@@ -300,7 +300,8 @@ class vstring {
   bool resolveParentPrefixes(const vstring& directory);
 
   // Reads one line of an open file (LF or CR LF ends it; the byte 255 ends
-  // the input). False at the end of the input with nothing read.
+  // the input). False at the end of the input with nothing read, and for a
+  // line too long for a string (error 2121; the string is left empty).
   bool readLine(FileSpecification& file, int32_t reportFlags);
   // Writes the text and a line feed (file_formatted_io.cpp).
   void writeLine(FileSpecification& file) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/text/code_page.h"
@@ -75,18 +76,38 @@ vstring& pickWords(const vstring& text, int32_t first, int32_t n) {
   return out.result();
 }
 
-bool matchesAnyOf(std::string_view word, const std::vector<Word>& patterns) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [word](const Word& p) { return wildcardMatch(word, p.text, false); });
-}
+// Patterns of a word list: plain words are looked up in a set, and only
+// the patterns with wildcards are matched one by one.
+class PatternSet {
+ public:
+  explicit PatternSet(const std::vector<Word>& patterns) {
+    for (const Word& p : patterns) {
+      if (p.text.find_first_of("*?") == std::string_view::npos) {
+        plain_.insert(p.text);
+      } else {
+        wildcards_.push_back(p.text);
+      }
+    }
+  }
+  bool matches(std::string_view word) const {
+    if (plain_.count(word) != 0) return true;
+    return std::any_of(wildcards_.begin(), wildcards_.end(),
+                       [word](std::string_view p) { return wildcardMatch(word, p, false); });
+  }
+
+ private:
+  std::unordered_set<std::string_view> plain_;
+  std::vector<std::string_view> wildcards_;
+};
 
 vstring& keepWordsMatching(const vstring& text, const vstring& patterns, bool keepMatches) {
   const std::vector<Word> patternWords = readWords(patterns, true);
+  const PatternSet set(patternWords);
   WordWriter out;
   WordReader reader(text, true);
   Word word;
   while (reader.next(word)) {
-    if (matchesAnyOf(word.text, patternWords) == keepMatches) out.addRead(word);
+    if (set.matches(word.text) == keepMatches) out.addRead(word);
   }
   return out.result();
 }

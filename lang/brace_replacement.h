@@ -1,0 +1,27 @@
+#pragma once
+// The replacement of names written in braces in a command line: {name}
+// stands for the text of a string object or the value of a scalar object of
+// the active page. The command processor calls it for lines typed outside
+// programs; inside programs the interpreter replaces braces, program
+// variables ({%s}, {!n}) included, in its own lines.
+
+#include <cstdint>
+
+namespace tamrix {
+
+class vstring;
+
+// Replaces every brace name of the text in place; depth counts nested
+// replacement (callers pass 0). Double quotes protect what they enclose. A
+// name built from a replacement ({a{b}} with B holding x is {ax}) is
+// replaced when the result is scanned again. A number is written with the
+// display format g.15, NA as "NA".
+//
+// Errors: 2119 with the whole text in double quotes for a "}" that closes
+// no "{" or a "{" that the text never closes; 166 naming the name for a name
+// that is no string or scalar object of the active page; 2120 with the text
+// in double quotes when a fourth rescan would be needed. The text is left as
+// it was on error. Nothing happens while an error is pending or without a "{".
+void replaceBraces(vstring& text, int32_t depth);
+
+}  // namespace tamrix

@@ -1,0 +1,332 @@
+#include "lang/command/command_processor.h"
+
+#include <cassert>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/addins/prog_registry.h"
+#include "lang/brace_replacement.h"
+#include "lang/command_options.h"
+#include "lang/keywords/command_words.h"
+#include "objects/nobject.h"
+#include "objects/object_window.h"
+#include "platform/ui/text_prompt.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kIllegalCommand = 2;
+constexpr int32_t kTooManyArguments = 216;
+constexpr int32_t kSilentStop = 999;
+// The add-in fallback passes on the first ten options.
+constexpr int32_t kAddinOptionSlots = 10;
+
+CommandHandler handlerSlots[kCommandWordCount] = {};
+
+bool isBlankOrControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 1 && b <= 32;
+}
+
+// Whether the option group that the token's first "(" opens closes at the
+// token's last character, with its quotes balanced.
+bool optionGroupClosesAtEnd(std::string_view token) {
+  const size_t open = token.find('(');
+  if (open == std::string_view::npos) return false;
+  int32_t depth = 1;
+  bool quoted = false;
+  for (size_t i = open + 1; i < token.size(); ++i) {
+    const char c = token[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '(') {
+      ++depth;
+    } else if (!quoted && c == ')' && --depth == 0) {
+      return i == token.size() - 1;
+    }
+  }
+  return false;
+}
+
+// The option list of a word token into the slots: pieces between commas
+// outside quotes and nested parentheses, trimmed of blanks and control
+// characters, each in the slot of its position; the word keeps the text
+// before "(". A token whose group does not close at its end stays whole.
+void splitOptionList(vstring& token, vstring* slots, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) slots[i].clear();
+  if (!optionGroupClosesAtEnd(token.view())) return;
+  const std::string whole(token.view());
+  const size_t open = whole.find('(');
+  const size_t close = whole.size() - 1;
+  int32_t slot = 0;
+  int32_t depth = 0;
+  bool quoted = false;
+  size_t start = open + 1;
+  for (size_t i = open + 1; i <= close; ++i) {
+    const char c = whole[i];
+    if (i < close && !(c == ',' && depth == 0 && !quoted)) {
+      if (c == '"') quoted = !quoted;
+      else if (!quoted && c == '(') ++depth;
+      else if (!quoted && c == ')') --depth;
+      continue;
+    }
+    if (slot == count) {
+      threadErrorSetWithTexts(kTooManyArguments, vstring(), concatCharsWithString("in ", token));
+      return;
+    }
+    std::string_view piece = std::string_view(whole).substr(start, i - start);
+    while (!piece.empty() && isBlankOrControl(piece.front())) piece.remove_prefix(1);
+    while (!piece.empty() && isBlankOrControl(piece.back())) piece.remove_suffix(1);
+    slots[slot++].assignView(piece);
+    start = i + 1;
+  }
+  token.assignView(std::string_view(whole).substr(0, open));
+}
+
+}  // namespace
+
+int32_t commandActive = 0;
+
+CommandHandler registerCommandHandler(std::string_view word, CommandHandler handler) {
+  const int32_t index = commandWordIndex(word);
+  assert(index >= 0 && "a handler for a word the command-word table does not have");
+  if (index < 0) return nullptr;
+  const CommandHandler previous = handlerSlots[index];
+  handlerSlots[index] = handler;
+  return previous;
+}
+
+CommandHandler commandHandlerOf(std::string_view word) {
+  const int32_t index = commandWordIndex(word);
+  // The table's order makes distinct words compare unequal, but a handler
+  // runs only for its own word.
+  if (index < 0 || word != commandWordTable()[index].text) return nullptr;
+  return handlerSlots[index];
+}
+
+bool CommandProcessor::inProgram() const { return commandProcessorState().programRunning; }
+
+void CommandProcessor::setInProgram(bool running) { commandProcessorState().programRunning = running; }
+
+void CommandProcessor::dispatch(vstring& text, nobject* context, bool showErrors) {
+  if (threadErrorPending() || text.isEmpty()) {
+    if (showErrors) showThreadError();
+    text.clear();
+    contextWindow = nullptr;
+    return;
+  }
+  commandActive = 1;
+  line.setText(text);
+  text.clear();
+  if (!inProgram()) replaceBraces(line, 0);
+  ProgramErrorCounter& errors = programErrorCounter();
+  if (errors.lastCode != 0) errors.forgetLast();
+  line.rewind();
+  contextObject = context != nullptr && context->typeCode() == typecode::kWorkfile ? nullptr : context;
+
+  splitLine();
+  if (displayUpdatesWanted() && !inProgram()) ui::clearStatusText();
+  if (arguments.length() > 0 && arguments[arguments.length() - 1] == '\n') {
+    arguments.truncateAt(arguments.length() - 1);
+  }
+  // The typed form goes into display names and labels: no line feed there either.
+  if (rawArguments.length() > 0 && rawArguments[rawArguments.length() - 1] == '\n') {
+    rawArguments.truncateAt(rawArguments.length() - 1);
+  }
+
+  ui::pushBusyCursor();
+  if (!threadErrorPending()) runWord();
+  ui::popBusyCursor();
+
+  if (showErrors && pumpMessagesAndCheckBreak() != 0) {
+    if (inProgram() && errorStatementText().isEmpty()) {
+      vstring upper(line);
+      errorStatementText().assign(upper.upperCaseAll());
+    }
+    showThreadError();
+  }
+  endLine();
+}
+
+void CommandProcessor::splitLine() {
+  word.clear();
+  arguments.clear();
+  rawArguments.clear();
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i) {
+    options[i].clear();
+    rawOptions[i].clear();
+  }
+  // A text that failed its brace replacement is not taken apart: its first
+  // error is the one to show.
+  if (threadErrorPending()) return;
+  word.assign(line.nextToken());
+  if (threadErrorPending()) return;
+  rawArguments.setText(line.remainder());
+  arguments.setText(rawArguments);
+  arguments.upperCaseOutsideQuotes();
+  rawArguments.rewind();
+  arguments.rewind();
+  splitOptionList(word, rawOptions.data(), kCommandOptionSlots);
+  word.upperCaseAll();
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i) {
+    options[i].assign(rawOptions[i]);
+    options[i].upperCaseAll();
+  }
+}
+
+void CommandProcessor::runWord() {
+  if (const CommandHandler handler = commandHandlerOf(word.view())) {
+    handler(*this);
+    return;
+  }
+  runAddinCommand();
+}
+
+void CommandProcessor::runAddinCommand() {
+  const AddinEntry* entry = progRegistry().findGlobalCommand(word.view());
+  const CommandHandler exec = commandHandlerOf("EXEC");
+  if (entry == nullptr || exec == nullptr) {
+    threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+    return;
+  }
+  vstring reference;
+  reference.assignView(entry->programPath);
+  reference.appendArgumentList(rawOptions.data(), kAddinOptionSlots);
+  reference.quoteDoubled();
+  for (int32_t i = 0; i < kAddinOptionSlots; ++i) {
+    options[i].clear();
+    rawOptions[i].clear();
+  }
+  word.assignChars("EXEC");
+  vstring execArguments(reference);
+  execArguments.appendChar(' ').append(arguments);
+  arguments.setText(execArguments);
+  rawArguments.setText(execArguments);
+  exec(*this);
+}
+
+void CommandProcessor::endLine() {
+  contextWindow = nullptr;
+  contextObject = nullptr;
+  objectName.clear();
+  objectQualifier.clear();
+  objectIsDatabase = 0;
+  word.clear();
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i) {
+    options[i].clear();
+    rawOptions[i].clear();
+  }
+  arguments.setText(vstring());
+  rawArguments.setText(vstring());
+  line.setText(vstring());
+  commandActive = 0;
+}
+
+void CommandProcessor::executeForWindow(vstring& text, ObjectWindow* window, bool showErrors) {
+  contextWindow = window;
+  dispatch(text, window == nullptr ? nullptr : window->shownObject(), showErrors);
+}
+
+void CommandProcessor::executeTextForWindow(const char* text, ObjectWindow* window, bool showErrors) {
+  vstring copy(text);
+  executeForWindow(copy, window, showErrors);
+}
+
+bool CommandProcessor::hasOption(const char* option) const {
+  return optionPresent(option, options.data(), kCommandOptionSlots);
+}
+
+vstring& CommandProcessor::optionValue(const char* name) const {
+  return tamrix::optionValue(name, options.data(), kCommandOptionSlots);
+}
+
+vstring& CommandProcessor::letterOptionValue(char letter) const {
+  return tamrix::letterOptionValue(letter, options.data(), kCommandOptionSlots);
+}
+
+bool CommandProcessor::removeOption(const char* option) {
+  for (vstring& o : options) {
+    if (!o.isEmpty() && o.equalsChars(option)) {
+      o.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+vstring* CommandProcessor::parseOptionList() {
+  thread_local vstring table[kCommandOptionSlots];
+  line.rewind();
+  vstring token(line.nextToken());
+  splitOptionList(token, table, kCommandOptionSlots);
+  return table;
+}
+
+int32_t CommandProcessor::promptForArgument(const char* templateName, int32_t number, const vstring& initialText,
+                                            const ObjectWindow* owner) {
+  if (threadErrorPending()) return ui::kAnswerCancel;
+  ui::TextPromptRequest request;
+  request.owner = owner == nullptr ? nullptr : owner->nativeWindow();
+  request.templateName = templateName;
+  request.number = number;
+  request.initialText = initialText.view();
+  const std::optional<std::string> answer = ui::promptForText(request);
+  if (!answer || answer->empty()) {
+    threadErrorSet(kSilentStop);
+    return ui::kAnswerCancel;
+  }
+  arguments.setText(vstring(answer->c_str()));
+  arguments.upperCaseAll();
+  arguments.rewind();
+  return 1;
+}
+
+vstring& CommandProcessor::typedFormOf(const vstring& upperText) const {
+  const int32_t n = upperText.length();
+  if (n > 0 && n <= line.length()) {
+    vstring& typed = line.right(n);
+    if (typed.equalsIgnoreCase(upperText.text())) return typed;
+  }
+  return nextTempString().assign(upperText);
+}
+
+CommandProcessor& theCommandProcessor() {
+  static CommandProcessor processor;
+  return processor;
+}
+
+void executeCommand(vstring& text, bool showErrors) { theCommandProcessor().dispatch(text, nullptr, showErrors); }
+
+void executeCommandWithSample(vstring& text, nobject* sample, bool showErrors) {
+  theCommandProcessor().dispatch(text, sample, showErrors);
+}
+
+void executeCommandForWindow(vstring& text, ObjectWindow* window, bool showErrors) {
+  theCommandProcessor().executeForWindow(text, window, showErrors);
+}
+
+void executeCommandText(const char* text, bool showErrors) {
+  vstring copy(text);
+  executeCommand(copy, showErrors);
+}
+
+void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool showErrors) {
+  theCommandProcessor().executeTextForWindow(text, window, showErrors);
+}
+
+bool promptAllowed(const vstring* options) {
+  return !theCommandProcessor().inProgram() || optionPresent("PROMPT", options, kCommandOptionSlots);
+}
+
+bool interactivePromptAllowed(const vstring* options) {
+  return commandActive == 1 && ui::windowRefreshDepth() == 0 && promptAllowed(options);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,133 @@
+#pragma once
+// The command processor: every command line of the program passes through
+// the one processor, whether typed, run from a program, issued by a menu, a
+// dialog or an object window, or sent by an automation client. It splits the
+// line into the command word, up to 20 options and the argument text, runs
+// the handler that the command-word table carries for the word (or the
+// global add-in command of that name), shows a pending error once at the end
+// of the line and clears its per-line state.
+//
+// Handlers read the per-line fields and report failure in the thread's error
+// record. A handler may run further lines through the processor (menus,
+// dialogs, RUN, EXEC, add-in commands); such a nested line overwrites every
+// per-line field and clears them at its end, so a handler takes what it needs
+// from the fields before it runs one.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "runtime/text/command.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class nobject;
+class ObjectWindow;
+class CommandProcessor;
+
+inline constexpr int32_t kCommandOptionSlots = 20;
+
+// The handler of a command word: reads the processor's per-line fields.
+using CommandHandler = void (*)(CommandProcessor& processor);
+
+// Puts the handler beside the word's entry of the command-word table and
+// returns the handler it replaces (null when none). The words are the
+// table's; each subsystem registers the handlers it builds at start-up, before
+// the first command runs. A word without a handler fails as an unknown word.
+CommandHandler registerCommandHandler(std::string_view word, CommandHandler handler);
+// The handler registered for the upper-case word; null when none.
+CommandHandler commandHandlerOf(std::string_view word);
+
+class CommandProcessor {
+ public:
+  CommandProcessor() = default;
+  CommandProcessor(const CommandProcessor&) = delete;
+  CommandProcessor& operator=(const CommandProcessor&) = delete;
+
+  // The per-line fields, valid while a handler runs.
+  vstring word;                                        // upper case, without its option list
+  std::array<vstring, kCommandOptionSlots> options;    // upper case in full; unused slots empty
+  std::array<vstring, kCommandOptionSlots> rawOptions; // as typed
+  command arguments;     // the rest of the line, upper case outside double quotes
+  command rawArguments;  // the rest of the line as typed
+  command line;          // the whole line after brace replacement
+  vstring objectName;       // work string of the object and database routes
+  vstring objectQualifier;  // the database or command part that goes with objectName
+  int32_t objectIsDatabase = 0;  // the object name ended in "::" and named an open database
+  nobject* contextObject = nullptr;      // the object the line was issued for (never a workfile)
+  ObjectWindow* contextWindow = nullptr; // the object window the line came from
+
+  // Whether a program runs: the program runner sets it around a run. It is
+  // the runtime's program state (program_state.h), which the layers below
+  // the command language read.
+  bool inProgram() const;
+  void setInProgram(bool running);
+
+  // Runs one line: takes the text over (leaving it empty), with the object
+  // the line is for (may be null); with showErrors a pending error is shown
+  // at the end of the line. While an error is pending, or for an empty text,
+  // nothing runs (the pending error is shown when asked).
+  void dispatch(vstring& text, nobject* context, bool showErrors);
+  // dispatch for a line issued from an object window: the window and its object are the context.
+  void executeForWindow(vstring& text, ObjectWindow* window, bool showErrors);
+  void executeTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
+
+  // The option helpers over `options`.
+  bool hasOption(const char* option) const;
+  vstring& optionValue(const char* name) const;
+  // The text after "=" of the first option that starts with the letter and
+  // holds "="; empty when none.
+  vstring& letterOptionValue(char letter) const;
+  // Empties the first option equal to the word exactly (callers pass upper
+  // case); rawOptions stay and no gap closes. True when one was found.
+  bool removeOption(const char* option);
+  // Splits the option list of the line's first token again into a table of
+  // 20 strings of the thread's own, which it returns.
+  vstring* parseOptionList();
+
+  // Asks for the arguments through the one-field prompt with the template
+  // name, number and initial text, owned by the window (null: the main
+  // frame). A confirmed non-empty answer becomes `arguments` (upper case) and
+  // the result is 1; a cancelled or empty answer is the silent error 999 and
+  // answers 2. While an error is pending nothing is asked: 2.
+  int32_t promptForArgument(const char* templateName, int32_t number, const vstring& initialText,
+                            const ObjectWindow* owner);
+
+  // The arguments in the case in which they were typed: the last characters
+  // of `line`, as many as the text has, when they are that text but for case;
+  // otherwise the text itself.
+  vstring& typedFormOf(const vstring& upperText) const;
+
+ private:
+  // Steps of dispatch: split the line into word, options and arguments.
+  void splitLine();
+  void runWord();
+  // A word that no handler serves: the global add-in command of that name runs as EXEC.
+  void runAddinCommand();
+  void endLine();
+};
+
+// The one processor of the program.
+CommandProcessor& theCommandProcessor();
+
+// 1 from the start of a line's work to its end; the end of any line, nested
+// ones included, sets it to 0.
+extern int32_t commandActive;
+
+// The entry points on the one processor. Failures are in the thread's error record.
+void executeCommand(vstring& text, bool showErrors);
+void executeCommandWithSample(vstring& text, nobject* sample, bool showErrors);
+void executeCommandForWindow(vstring& text, ObjectWindow* window, bool showErrors);
+void executeCommandText(const char* text, bool showErrors);
+void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
+
+// True when no program runs, or when the options hold "PROMPT" (the first 20
+// of them; null: none).
+bool promptAllowed(const vstring* options);
+// True only while a command line is being worked on, no window repaint is in
+// progress and promptAllowed holds.
+bool interactivePromptAllowed(const vstring* options);
+
+}  // namespace tamrix

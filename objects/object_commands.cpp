@@ -1,0 +1,273 @@
+// The command words, views, procedures and @-members that every named
+// object has, and the steps that map a word to a command number, build a
+// view, run a procedure and evaluate a member.
+
+#include <memory>
+#include <string>
+
+#include "app/addins/prog_registry.h"
+#include "lang/command/command_processor.h"
+#include "lang/keywords/keyword_lookup.h"
+#include "objects/button_bar_binding.h"
+#include "objects/label_record.h"
+#include "objects/nobject.h"
+#include "objects/object_view_services.h"
+#include "objects/view_object.h"
+#include "runtime/member_value.h"
+#include "runtime/text/command.h"
+#include "runtime/text/page_lookup.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotAMember = 105;
+constexpr int32_t kNotAView = 187;
+constexpr int32_t kInvalidOption = 1401;
+constexpr int32_t kCannotDisplay = 2138;
+
+// Member numbers of the @-members of every named object.
+constexpr int32_t kNameMember = 1341;
+constexpr int32_t kDisplayNameMember = 1342;
+constexpr int32_t kTypeMember = 1344;
+constexpr int32_t kDetailedTypeMember = 1345;
+constexpr int32_t kUnitsMember = 1346;
+constexpr int32_t kSourceMember = 1347;
+constexpr int32_t kDescriptionMember = 1348;
+constexpr int32_t kRemarksMember = 1349;
+constexpr int32_t kUpdateTimeMember = 1350;
+
+using keyword_token::kMatrixMember;
+
+constexpr KeywordRecord kCommonMembers[] = {
+    {"@NAME", kMatrixMember, kNameMember},
+    {"@DISPLAYNAME", kMatrixMember, kDisplayNameMember}, {"@DISPNAME", kMatrixMember, kDisplayNameMember},
+    {"@TYPE", kMatrixMember, kTypeMember},
+    {"@DTYPE", kMatrixMember, kDetailedTypeMember}, {"@DETAILEDTYPE", kMatrixMember, kDetailedTypeMember},
+    {"@UNITS", kMatrixMember, kUnitsMember},
+    {"@SOURCE", kMatrixMember, kSourceMember},
+    {"@DESCRIP", kMatrixMember, kDescriptionMember}, {"@DESCRIPTION", kMatrixMember, kDescriptionMember},
+    {"@REMARKS", kMatrixMember, kRemarksMember},
+    {"@UPDATETIME", kMatrixMember, kUpdateTimeMember},
+    kKeywordTableEnd,
+};
+
+constexpr KeywordRecord kNoMembers[] = {kKeywordTableEnd};
+
+// The words of every named object but LAST, whose number is the object's.
+constexpr KeywordRecord kCommonWords[] = {
+    {"DISPLAYNAME", kDisplayNameCode}, {"DNAME", kDisplayNameCode}, {"COPY", kCopyCode},
+    {"DISPLAY", kDisplayCode}, {"CLEARHISTORY", kClearHistoryCode}, {"LABEL", kLabelCode},
+    {"DEFAULT", kDefaultViewCode},
+    kClassTableEnd,
+};
+
+vstring upperCopy(const vstring& text) {
+  vstring upper(text);
+  return upper.upperCaseAll();
+}
+
+vstring& firstWordOf(const vstring& text) {
+  command words(text);
+  return words.nextToken();
+}
+
+vstring& joinedRemarks(const LabelRecord* labels) {
+  std::string joined;
+  if (labels != nullptr) {
+    for (int32_t i = 0; i < labels->remarks.count(); ++i) {
+      if (i > 0) joined.push_back(' ');
+      joined.append(labels->remarks.at(i)->view());
+    }
+  }
+  return nextTempString().assignView(joined);
+}
+
+}  // namespace
+
+bool isDefaultProcCode(int32_t code) {
+  return code == kCopyCode || code == kDisplayNameCode || code == kLabelCode || code == kClearHistoryCode;
+}
+
+const KeywordRecord* nobject::memberTable() const { return kCommonMembers; }
+
+const KeywordRecord* nobject::procTable() const { return kNoMembers; }
+
+ButtonBarBinding* nobject::barDescriptor() const { return &plainObjectBinding(); }
+
+int32_t nobject::commandCode(const vstring& word) {
+  const vstring upper = word.isEmpty() ? vstring("DEFAULT") : upperCopy(word);
+  const std::string_view w = upper.view();
+  // A class table answers -1 for a word it lacks; a word too long for any
+  // keyword would answer 0, which is a view, so it is not looked up.
+  const ButtonBarBinding* binding = barDescriptor();
+  if (binding != nullptr && binding->viewWords() != nullptr && w.size() <= kLongestKeyword) {
+    const int32_t code = lookupKeyword(binding->viewWords(), w, nullptr);
+    if (code >= 0) return code;
+  }
+  if (typeCode() != typecode::kSample) {
+    if (w == "LAST") return lastViewCode();
+    if (w.size() <= kLongestKeyword) {
+      const int32_t code = lookupKeyword(kCommonWords, w, nullptr);
+      if (code >= 0) return code;
+    }
+  }
+  if (activePage() != nullptr) {
+    const int32_t index = progRegistry().findObjectCommand(w, typeCode());
+    if (index >= 0) return kFirstAddinCode + index;
+  }
+  threadErrorSetWithTexts(kNotAView, upper, nameTempString());
+  return -1;
+}
+
+int32_t nobject::lookupMember(const vstring& word, int32_t* id) const {
+  for (const KeywordRecord* table : {subObjectTable(), memberTable(), membersAfterOwnTable(), procTable()}) {
+    if (table == nullptr) continue;
+    int32_t found = 0;
+    const int32_t token = lookupKeyword(table, word.view(), &found);
+    if (token > 0) {
+      if (id != nullptr) *id = found;
+      return token;
+    }
+  }
+  if (id != nullptr) *id = -1;
+  return kInvalidOption;
+}
+
+void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& /*arguments*/,
+                                 int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  const LabelRecord* labels = labelRecord();
+  switch (code) {
+    case kNameMember: result.setText(nameTempString()); return;
+    case kDisplayNameMember: result.setText(displayNameOrName()); return;
+    case kTypeMember: result.setText(memberTypeName()); return;
+    case kDetailedTypeMember: result.setText(typeName()); return;
+    case kUnitsMember: result.setText(unitsLabel()); return;
+    case kSourceMember: result.setText(sourceLabel()); return;
+    case kDescriptionMember: result.setText(labels == nullptr ? vstring() : labels->description); return;
+    case kRemarksMember: result.setText(joinedRemarks(labels)); return;
+    case kUpdateTimeMember: result.setText(lastUpdatedText()); return;
+    default: break;
+  }
+  threadErrorSetWithTexts(kNotAMember, word, nameTempString());
+}
+
+void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
+  result.reset();
+  if (threadErrorPending()) return;
+  vstring member = upperCopy(word);
+  vstring arguments[2];
+  member.splitArguments(arguments, 2);
+  if (threadErrorPending()) return;
+  int32_t id = -1;
+  (void)lookupMember(member, &id);
+  evaluateDataMember(result, member, arguments[0], id);
+}
+
+viewObject* nobject::makeView(int32_t code, int32_t flags) {
+  hold();
+  viewObject* view = runView(code, flags);
+  dropHolder();
+  return view;
+}
+
+viewObject* nobject::runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  hold();
+  viewObject* view = runProc(code, options, arguments);
+  dropHolder();
+  return view;
+}
+
+viewObject* nobject::runView(int32_t /*code*/, int32_t /*flags*/) { return nullptr; }
+
+viewObject* nobject::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  return runDefaultProc(code, options, arguments);
+}
+
+viewObject* nobject::attachView(int32_t code, viewObject* view, ButtonBarBinding* bar, bool showErrors) {
+  if (!threadErrorPending()) {
+    if (view == nullptr) return code == kLabelViewCode ? objectViewServices().makeLabelView(*this) : nullptr;
+    view->setButtonBar(bar != nullptr ? bar : barDescriptor());
+    view->setViewCode(code < 1 ? 0 : code);
+    return view;
+  }
+  delete view;
+  if (showErrors) {
+    showThreadError();
+  } else {
+    threadErrorClear();
+  }
+  if (code != kDefaultViewCode) return runView(kDefaultViewCode, 1);
+  if (header() != nullptr) header()->lastViewCode = 0;
+  return nullptr;
+}
+
+viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  // Names and labels keep the letters as they were typed.
+  const vstring typed(theCommandProcessor().typedFormOf(arguments));
+  switch (code) {
+    case kDisplayCode: {
+      if (checkActivePage(false, true) != 0) return nullptr;
+      const vstring name(firstWordOf(typed));
+      nobject* shown = activePage()->findObject(upperCopy(name), 0, true);
+      if (shown == nullptr) return nullptr;
+      if (!shown->isGraph() && !shown->hasViews()) {
+        threadErrorSetWithTexts(kCannotDisplay, name, vstring());
+        return nullptr;
+      }
+      std::unique_ptr<nobject> copied(shown->copy(vstring()));
+      auto* view = dynamic_cast<viewObject*>(copied.get());
+      if (view == nullptr) return nullptr;
+      copied.release();
+      view->setViewEnabled(true);
+      view->setButtonBar(objectViewServices().displayedCopyBar());
+      return view;
+    }
+    case kCopyCode: {
+      nobject* copied = copy(firstWordOf(typed));
+      // A copy the command did not name belongs to nobody but a window.
+      if (copied != nullptr && !copied->hasName()) {
+        if (threadErrorPending() || !objectViewServices().showInNewWindow(*copied)) delete copied;
+      }
+      return nullptr;
+    }
+    case kDisplayNameCode:
+      setDisplayName(typed);
+      touch();
+      return nullptr;
+    case kLabelCode: {
+      const vstring text = arguments.isEmpty() ? vstring() : typed;
+      const bool showView = labelProc(text, options.data(), static_cast<int32_t>(options.size()));
+      if (!showView && !threadErrorPending()) return nullptr;
+      viewObject* view = attachView(kLabelViewCode, nullptr, objectViewServices().labelBar(), true);
+      return view;
+    }
+    case kClearHistoryCode:
+      clearHistory();
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+nobject* nobject::makeModel(const vstring& name, bool show) {
+  if (threadErrorPending() || !canMakeModel()) return nullptr;
+  nobject* model = nullptr;
+  if (hasName()) {
+    model = objectViewServices().makeModelFromText(concatCharsWithString(":", nameTempString()), nullptr);
+  } else {
+    const std::unique_ptr<nobject> text(specificationTextObject());
+    if (text != nullptr) model = objectViewServices().makeModelFromText(vstring(), text.get());
+  }
+  if (model == nullptr) return nullptr;
+  return model->placeResultObject(name, true, true, vstring(), show);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,56 @@
+#include "runtime/common/wildcards.h"
+
+#include <string>
+#include <string_view>
+
+#include "runtime/common/db_exception.h"
+#include "runtime/text/text_chars.h"
+#include "runtime/text/wildcard_core.h"
+
+namespace tamrix {
+namespace {
+
+// Error 905: "pattern '%' and pattern '%' are incompatible".
+constexpr int32_t kErrorPatternsIncompatible = 905;
+
+std::string_view viewOf(const char* text, int32_t length) {
+  if (text == nullptr || length <= 0) return {};
+  return {text, static_cast<size_t>(length)};
+}
+
+WildcardFold cFold(bool ignoreCase) { return ignoreCase ? textchars::asciiLower : nullptr; }
+
+}  // namespace
+
+bool wildcard_match(const char* text, int32_t text_length, const char* pattern, int32_t pattern_length,
+                    bool ignore_case) {
+  return wildcardMatchFolded(cutAtFirstBlank(viewOf(text, text_length)),
+                             cutAtFirstBlank(viewOf(pattern, pattern_length)), cFold(ignore_case));
+}
+
+bool counted_string_matches_pattern(const counted_string& s, const counted_string& pattern, bool ignore_case) {
+  return wildcard_match(s.text(), s.length(), pattern.text(), pattern.length(), ignore_case);
+}
+
+bool wildcard_patterns_compatible(const char* from, int32_t from_length, const char* to, int32_t to_length) {
+  return wildcardPatternsCorrespond(viewOf(from, from_length), viewOf(to, to_length));
+}
+
+counted_string wildcard_rename(const counted_string& name, const counted_string& from, const counted_string& to,
+                               bool ignore_case) {
+  std::string renamed;
+  if (!applyWildcardPatternsFolded(renamed, cutAtFirstBlank(name.view()), cutAtFirstBlank(from.view()),
+                                   cutAtFirstBlank(to.view()), cFold(ignore_case))) {
+    std::string arguments(from.view());
+    arguments += kErrorSeparator;
+    arguments += to.view();
+    throw db_exception::with_text(kErrorPatternsIncompatible, arguments);
+  }
+  return counted_string(renamed);
+}
+
+int32_t wildcard_prefix_compare(const counted_string& name, const counted_string& pattern) {
+  return wildcardPrefixCompare(name.view(), pattern.view());
+}
+
+}  // namespace tamrix
