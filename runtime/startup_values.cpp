@@ -32,6 +32,7 @@ void createStartupValues() {
   packSignedNibble(v.packedMinusNine, -9);
   v.formatOfKindMinusNine.init(-9);
   v.formatOfKindZero.init(0);
+  v.clearedDirEntry.clear();
   values() = v;
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
+#include "runtime/records/object_directory.h"
 
 namespace tamrix {
 
@@ -24,6 +25,8 @@ struct StartupValues {
   int16_t packedMinusNine = 0;
   DisplayFormat formatOfKindMinusNine;
   DisplayFormat formatOfKindZero;
+  // A cleared directory entry for the workfile reader and writer.
+  DirEntry clearedDirEntry;
 };
 
 // Computes the values; a second call while they exist does nothing.

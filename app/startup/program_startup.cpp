@@ -12,16 +12,16 @@
 // Still to join startProgram as their subsystems land, in this order: the
 // matrix engine's shared empty storage block; the three locks of the string
 // class and block heap, the graph classes and graph construction; the two
-// start times of the add-in manager and the estimation handler; a cleared
-// workfile directory entry; the default option records of graphs, statistical
-// graph layers, seasonal adjustment and the panel unit-root and cointegration
-// tests; the long-run-variance kernel table; the evaluator's pool of 28
-// scalars; the command processor's arrays of 10 and 8 texts and its object
-// list of capacity 20; the database code's lists and store record; the
-// window collection, its 30 window slots, the file dialogs' two buffers, the
-// white brush and the scroll-part size; the application object and the file
-// advisor; the three texts the application and command window set at run
-// time, and the second empty text of drag and drop and timers.
+// start times of the add-in manager and the estimation handler; the default
+// option records of graphs, statistical graph layers, seasonal adjustment and
+// the panel unit-root and cointegration tests; the long-run-variance kernel
+// table; the evaluator's pool of 28 scalars; the command processor's arrays of
+// 10 and 8 texts and its object list of capacity 20; the database code's lists
+// and store record; the window collection, its 30 window slots, the file
+// dialogs' two buffers, the white brush and the scroll-part size; the
+// application object and the file advisor; the three texts the application and
+// command window set at run time, and the second empty text of drag and drop
+// and timers.
 
 namespace tamrix {
 namespace {

@@ -34,6 +34,7 @@ TEST(ProgramStartup, MakesTheSharedObjects) {
   EXPECT_EQ(v.packedMinusNine, 0x19);
   EXPECT_EQ(v.formatOfKindMinusNine.numberWord, 0x19);
   EXPECT_EQ(v.formatOfKindZero.numberWord, 0x30);
+  EXPECT_TRUE(v.clearedDirEntry.isFree());
 
   ASSERT_NE(classBarBinding(typecode::kEquation), nullptr);
 }
