@@ -14,6 +14,7 @@ namespace tamrix {
 
 class vstring;
 class ActivePage;
+class workIOFile;
 class ButtonBarBinding;
 class viewObject;
 struct KeywordRecord;
@@ -215,6 +216,29 @@ class nobject : public bufferObject {
   virtual int32_t estimationResultFlag() const;
   virtual double estimationDegreesOfFreedom() const;
   virtual void finishEstimationResults() const;
+
+  // Workfile records (nobject_records.cpp).
+  // Writes the object's record, its attributes and its directory entry into
+  // the file's current section; the entry's index, 0 when nothing was
+  // written (an error pending, or a record of size 0).
+  int32_t writeToDirectory(workIOFile& file);
+  // Reads the attribute chain that starts at the position: graph attributes
+  // (types 47 and 78, from version 800600 on) are installed, a data record
+  // (type 55) goes to readDataRecord, other records are passed over. A
+  // reference met twice is error 51.
+  void readAttributeChain(workIOFile& file, int32_t position);
+  // The graph attributes as a type-78 record behind an attribute reference.
+  int32_t writeAttributeBlock(workIOFile& file) override;
+  // The data record (type 55) behind an attribute reference; 0 when the
+  // object wrote none.
+  int32_t writeAttributeRecord(workIOFile& file);
+  // The extra data some classes keep beside their record (matrices and
+  // series); the others write none and read nothing.
+  virtual void writeDataRecord(workIOFile& /*file*/, ObjRef& /*ref*/) {}
+  virtual void readDataRecord(workIOFile& /*file*/, const ObjRef& /*ref*/) {}
+  // The bytes the object takes as a single-object image (or, without
+  // singleObject, as a directory entry's records); 0 with an error pending.
+  int64_t storedSize(bool singleObject);
 
   // Labels (object_labels.cpp).
   LabelRecord* labelRecord(bool create);

@@ -7,8 +7,10 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
+#include "runtime/records/record_objects.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
+#include "workfile/directory_entries.h"
 
 namespace tamrix {
 
@@ -19,6 +21,7 @@ void installEngineServices() {
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installBadDateFormatReporter(reportBadDateFormat);
+  (void)installRecordObjects(&workfileRecordObjects());
 }
 
 }  // namespace tamrix
