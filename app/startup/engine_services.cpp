@@ -10,6 +10,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 
@@ -20,6 +21,7 @@ void installEngineServices() {
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installRecordObjects(&workfileRecordObjects());
+  registerPageStructureRecord();
 }
 
 }  // namespace tamrix
