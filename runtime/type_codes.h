@@ -112,8 +112,10 @@ inline constexpr int16_t kGraphAttributesOlder = 47;
 inline constexpr int16_t kStateSpace = 49;
 inline constexpr int16_t kDataAttributes = 55;
 inline constexpr int16_t kSeriesCompressed = 60;
+inline constexpr int16_t kPageStructure = 61;
 inline constexpr int16_t kEmbeddedArray = 63;
 inline constexpr int16_t kGraphAttributes = 78;
+inline constexpr int16_t kSampleRange = 85;
 
 enum class RecordKind : uint8_t {
   kObject,   // built by its class's reading constructor

@@ -11,6 +11,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 
@@ -22,6 +23,7 @@ void installEngineServices() {
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
+  registerPageStructureRecord();
 }
 
 }  // namespace tamrix
