@@ -4,6 +4,7 @@
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "output/table/dense_sheet.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
@@ -20,6 +21,7 @@ void installEngineServices() {
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installRecordObjects(&workfileRecordObjects());
+  registerTableRecordReaders();
 }
 
 }  // namespace tamrix
