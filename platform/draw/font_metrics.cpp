@@ -52,8 +52,23 @@ std::mutex& fontLock() {
   return lock;
 }
 
+// Fontconfig and Cairo keep their configuration and caches for the life of
+// the process; at exit, after our fonts are gone, both are told to let go of
+// them, so that nothing they hold outlives the program.
+struct FontLibraries {
+  FontLibraries() { FcInit(); }
+  ~FontLibraries() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+  FontLibraries(const FontLibraries&) = delete;
+  FontLibraries& operator=(const FontLibraries&) = delete;
+};
+
+void ensureFontLibraries() { static FontLibraries libraries; }
+
 PatternPtr matchedPattern(const FontSpec& font) {
-  if (FcInit() == FcFalse) return nullptr;
+  ensureFontLibraries();
   PatternPtr pattern(FcPatternCreate());
   const std::string family = standInFamily(font.face);
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -123,6 +138,8 @@ using FontKey = std::tuple<std::string, double, int32_t, bool>;
 FontKey keyOf(const FontSpec& font) { return {font.face, font.pixelHeight, font.weight, font.italic}; }
 
 ScaledFont& scaledFont(const FontSpec& font) {
+  // Constructed first, so torn down after the fonts below.
+  ensureFontLibraries();
   static std::map<FontKey, std::unique_ptr<ScaledFont>> fonts;
   auto& slot = fonts[keyOf(font)];
   if (slot == nullptr) slot = std::make_unique<ScaledFont>(font);
