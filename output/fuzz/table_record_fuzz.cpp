@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ bool isRecordError(int32_t code) {
     case 0:
     case 4:     // out of memory
     case 51:    // damaged
+    case 456:   // a nested reference to a record no reader takes
     case 502:   // a read past the record
     case 512:   // a record size out of range
     case 2101:  // a short read
@@ -64,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            static_cast<int32_t>(trailingSize));
     threadErrorClear();
     std::unique_ptr<object> built(buildRecordObject(file, ref, nullptr));
-    if (!isRecordError(currentThreadErrorCode())) std::abort();
+    if (!isRecordError(currentThreadErrorCode())) {
+      std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
+      std::abort();
+    }
   }
   threadErrorClear();
   return 0;
