@@ -114,6 +114,7 @@ void twoSum(double u, double v, double& s, double& e) {
 // exponent is too small to matter or where the pieces leave the doubles.
 double exponentCorrection(double a, double b, double y, double logX, double z) {
   constexpr double kSmallExponent = 30.0;
+  constexpr double kSmallPrefactor = 1e-12;
   if (z <= kSmallExponent) return 1.0;
   double bm1 = 0.0;
   double bm1Low = 0.0;
@@ -131,8 +132,10 @@ double exponentCorrection(double a, double b, double y, double logX, double z) {
   // same with e^-z exact; z^b / Gamma(b + 1) must keep its digits on its own.
   const double power = b * std::log(z) - logGammaRational(b + 1.0);
   if (std::fabs(power) > 100.0) return 1.0;
+  // Only a small prefactor carries the whole sum: near the mean the ratio
+  // Q(b, z) is of order 1 and owes nothing to e^-z.
   const double taken = special::gammaPrefactor(b, z);
-  if (!(taken > 1e-305)) return 1.0;
+  if (!(taken > 1e-305) || taken > kSmallPrefactor) return 1.0;
   return exact * std::exp(power) / taken;
 }
 
