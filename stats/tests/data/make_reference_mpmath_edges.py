@@ -100,6 +100,15 @@ def solve_decreasing(f, lo, hi):
     raise ValueError("no root")
 
 
+# The small lower tail with x at most 1/2, where the series carries e^-z
+# exactly: held to 1e-14 whatever its size.
+for a, b in ((1000, 0.001), (1000, 0.5), (1000, 10), (1500, 3.3), (3000, 14)):
+    for x in (0.5, 0.625, 0.75):
+        v = betainc(x, a, b, 0)
+        if v > 1e-307:
+            add("incompleteBetaRatio0", x, a, b, v, 1e-14)
+            add("incompleteBetaRatio1", 1 - x, b, a, v, 1e-14)
+
 # The quantile there: x solving I_x(a, b) = p.
 for a, b in ((1000, 0.001), (1000, 10), (3000, 14), (1e5, 3.5)):
     for p in (1e-100, 1e-10, 0.05, 0.5, 0.95):
