@@ -100,7 +100,7 @@ def solve_decreasing(f, lo, hi):
     raise ValueError("no root")
 
 
-# The small lower tail with x at most 1/2, where the series carries e^-z
+# The small lower tail with 1 - x at most 1/2, where the series carries e^-z
 # exactly: held to 1e-14 whatever its size.
 for a, b in ((1000, 0.001), (1000, 0.5), (1000, 10), (1500, 3.3), (3000, 14)):
     for x in (0.5, 0.625, 0.75):
