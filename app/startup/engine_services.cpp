@@ -4,6 +4,7 @@
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
@@ -19,6 +20,7 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
+  (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
 }
 
