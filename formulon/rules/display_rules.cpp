@@ -168,6 +168,11 @@ int64_t multinomialTermCount(int32_t n, int32_t k) {
   return count;
 }
 
+// The primitive pass sees sums as the parser built them, nested two terms
+// at a time: expanding there would expand every level of a long sum on its
+// own, so expansion waits for simplification to flatten them.
+bool flattened(const RewriteContext& context) { return (context.mode & ModePrimitive) == 0; }
+
 }  // namespace
 
 int32_t DifferenceFormRule::apply(RewriteContext& context) {
@@ -276,7 +281,7 @@ int32_t ReciprocalFormRule::apply(RewriteContext& context) {
 
 int32_t ProductOfSumsRule::apply(RewriteContext& context) {
   ExprNode* product = context.node;
-  if (!isPlain(product, entries_.times)) return 0;
+  if (!isPlain(product, entries_.times) || !flattened(context)) return 0;
   const auto isSum = [&](const ExprNode* f) { return isPlain(f, entries_.plus) && f->childCount > 0; };
   bool anySum = false;
   int64_t terms = 1;
@@ -312,7 +317,7 @@ int32_t ProductOfSumsRule::apply(RewriteContext& context) {
 
 int32_t PowerOfSumRule::apply(RewriteContext& context) {
   ExprNode* power = context.node;
-  if (!isPlain(power, entries_.pow) || power->childCount != 2) return 0;
+  if (!isPlain(power, entries_.pow) || power->childCount != 2 || !flattened(context)) return 0;
   const ExprNode* base = power->firstChild;
   const ExprNode* exponent = power->lastChild;
   if (!isPlain(base, entries_.plus) || base->childCount == 0 || !isIntegerNode(exponent)) return 0;

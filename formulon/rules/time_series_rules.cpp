@@ -60,6 +60,7 @@ int32_t DifferenceNormalFormRule::apply(RewriteContext& context) {
     appendChild(n, new IntegerNode(1));
     return 1;
   }
+  if (n->childCount < 2) return 0;
   ExprNode* x = n->firstChild;
   ExprNode* order = x->next;
   if (n->childCount == 2 && isIntegerValue(order, 0)) return promote(context, x);
