@@ -166,14 +166,17 @@ class nobject : public bufferObject {
   // The class's @-member tables, searched in the order sub-objects, own
   // members, the members that follow the own ones (the coefficient
   // statistics of pools), then the second table; null when the class has
-  // none. Plain named objects have the members common to every object and an
-  // empty second table.
-  virtual const KeywordRecord* subObjectTable() const { return nullptr; }
+  // none. By default they are the tables of the object's type code
+  // (objectWordTables): a class with members of its own has the members
+  // common to every object as its second table; one without has the common
+  // members as its own and an empty second table.
+  virtual const KeywordRecord* subObjectTable() const;
   virtual const KeywordRecord* memberTable() const;
-  virtual const KeywordRecord* membersAfterOwnTable() const { return nullptr; }
+  virtual const KeywordRecord* membersAfterOwnTable() const;
   virtual const KeywordRecord* procTable() const;
   // The bar binding of the class's windows, whose word table holds the
-  // class's view and procedure words.
+  // class's view and procedure words: by default the binding of the object's
+  // type code, or the plain binding for a type without words.
   virtual ButtonBarBinding* barDescriptor() const;
   // The command number of a word (compared without case): the class's own
   // words first, then the words of every object (not for samples), then the
