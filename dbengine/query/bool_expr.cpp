@@ -1,5 +1,6 @@
 #include "dbengine/query/bool_expr.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -79,67 +80,127 @@ bool bool_expr_parser::parse() {
   return true;
 }
 
+// The grammar's rules run on a stack of frames kept on the heap rather than
+// on the machine stack, so that nesting costs memory in proportion to the
+// text and never the program's stack. Each frame is one rule in progress;
+// its stage says where the rule resumes when the rule it started returns.
+// Operands and combinations are produced in the order of a recursive-descent
+// reading of the grammar.
 bool bool_expr_parser::parseExpression() {
-  if (!parseAndTerm()) return false;
-  while (tokenKind_ == boolexpr::kOr) {
-    next_token();
-    if (!parseAndTerm()) return false;
-    if (evaluating() && !combine_or()) return false;
-    --depth_;
-  }
-  return true;
-}
+  enum class Rule : uint8_t { kExpression, kAndTerm, kUnary, kPrimary };
+  struct Frame {
+    Rule rule;
+    int32_t stage;
+    int32_t nots;
+  };
+  std::vector<Frame> frames{{Rule::kExpression, 0, 0}};
+  const auto start = [&frames](Rule rule) { frames.push_back({rule, 0, 0}); };
+  const auto countNots = [this] {
+    int32_t nots = 0;
+    for (; tokenKind_ == boolexpr::kNot; next_token()) ++nots;
+    return nots;
+  };
 
-bool bool_expr_parser::parseAndTerm() {
-  if (!parseUnary()) return false;
-  while (tokenKind_ == boolexpr::kAnd) {
-    next_token();
-    if (uses_and_not()) {
-      int32_t nots = 0;
-      for (; tokenKind_ == boolexpr::kNot; next_token()) ++nots;
-      if (!parsePrimary()) return false;
-      if (evaluating() && !((nots % 2 != 0) ? combine_and_not() : combine_and())) return false;
-    } else {
-      if (!parseUnary()) return false;
-      if (evaluating() && !combine_and()) return false;
+  while (!frames.empty()) {
+    const size_t top = frames.size() - 1;
+    Frame& frame = frames[top];
+    switch (frame.rule) {
+      // expression := and-term { "or" and-term }
+      case Rule::kExpression:
+        if (frame.stage == 0) {
+          frame.stage = 1;
+          start(Rule::kAndTerm);
+          break;
+        }
+        if (frame.stage == 2) {
+          if (evaluating() && !combine_or()) return false;
+          --depth_;
+        }
+        if (tokenKind_ == boolexpr::kOr) {
+          next_token();
+          frame.stage = 2;
+          start(Rule::kAndTerm);
+          break;
+        }
+        frames.pop_back();
+        break;
+
+      // and-term := unary { "and" unary }; "and not" in one step when the
+      // subclass combines it so.
+      case Rule::kAndTerm:
+        if (frame.stage == 0) {
+          frame.stage = 1;
+          start(Rule::kUnary);
+          break;
+        }
+        if (frame.stage == 2) {
+          if (evaluating() && !((frame.nots % 2 != 0) ? combine_and_not() : combine_and())) return false;
+          --depth_;
+        } else if (frame.stage == 3) {
+          if (evaluating() && !combine_and()) return false;
+          --depth_;
+        }
+        if (tokenKind_ == boolexpr::kAnd) {
+          next_token();
+          if (uses_and_not()) {
+            frame.nots = countNots();
+            frame.stage = 2;
+            start(Rule::kPrimary);
+          } else {
+            frame.stage = 3;
+            start(Rule::kUnary);
+          }
+          break;
+        }
+        frames.pop_back();
+        break;
+
+      // unary := { "not" } primary
+      case Rule::kUnary:
+        if (frame.stage == 0) {
+          frame.nots = countNots();
+          frame.stage = 1;
+          start(Rule::kPrimary);
+          break;
+        }
+        if (frame.nots % 2 != 0 && evaluating() && !combine_not()) return false;
+        frames.pop_back();
+        break;
+
+      // primary := operand { operand } | "(" expression ")"
+      case Rule::kPrimary:
+        if (frame.stage == 1) {
+          --nesting_;
+          if (tokenKind_ != boolexpr::kClose) {
+            set_error_quoting("expected ')' before '", tokenText_);
+            return false;
+          }
+          next_token();
+          frames.pop_back();
+          break;
+        }
+        switch (tokenKind_) {
+          case boolexpr::kOperand:
+            if (!parseOperandRun()) return false;
+            frames.pop_back();
+            break;
+          case boolexpr::kOpen:
+            if (nesting_ >= kBoolExprMaxNesting) {
+              set_error(kTooComplex);
+              return false;
+            }
+            ++nesting_;
+            next_token();
+            frame.stage = 1;
+            start(Rule::kExpression);
+            break;
+          case boolexpr::kEnd: set_error("expression ends unexpectedly"); return false;
+          default: set_error_quoting("unexpected token '", tokenText_); return false;
+        }
+        break;
     }
-    --depth_;
   }
   return true;
-}
-
-bool bool_expr_parser::parseUnary() {
-  int32_t nots = 0;
-  for (; tokenKind_ == boolexpr::kNot; next_token()) ++nots;
-  if (!parsePrimary()) return false;
-  if (nots % 2 != 0 && evaluating() && !combine_not()) return false;
-  return true;
-}
-
-bool bool_expr_parser::parsePrimary() {
-  switch (tokenKind_) {
-    case boolexpr::kOperand: return parseOperandRun();
-    case boolexpr::kOpen: {
-      // Each open parenthesis costs machine stack; the limit keeps a long
-      // run of them from exhausting it.
-      if (nesting_ >= kBoolExprMaxNesting) {
-        set_error(kTooComplex);
-        return false;
-      }
-      ++nesting_;
-      next_token();
-      if (!parseExpression()) return false;
-      --nesting_;
-      if (tokenKind_ == boolexpr::kClose) {
-        next_token();
-        return true;
-      }
-      set_error_quoting("expected ')' before '", tokenText_);
-      return false;
-    }
-    case boolexpr::kEnd: set_error("expression ends unexpectedly"); return false;
-    default: set_error_quoting("unexpected token '", tokenText_); return false;
-  }
 }
 
 bool bool_expr_parser::parseOperandRun() {
@@ -185,6 +246,7 @@ bool bool_expr_compiler::parse_operand() {
 void bool_expr_compiler::set_operand(std::string_view text) {
   Entry& entry = stack_[depth()];
   entry.opens = 0;
+  entry.nesting = 0;
   entry.text.assign(text);
 }
 
@@ -194,9 +256,15 @@ std::string bool_expr_compiler::whole(const Entry& entry) {
   return text;
 }
 
-void bool_expr_compiler::combine(const char* word) {
+bool bool_expr_compiler::combine(const char* word) {
   Entry& left = stack_[depth() - 2];
   Entry& right = stack_[depth() - 1];
+  const int32_t nesting = std::max(left.nesting, right.nesting) + 1;
+  if (nesting > kBoolExprMaxNesting) {
+    set_error(kTooComplex);
+    return false;
+  }
+  left.nesting = nesting;
   ++left.opens;
   left.text += ' ';
   left.text += word;
@@ -205,25 +273,22 @@ void bool_expr_compiler::combine(const char* word) {
   left.text += right.text;
   left.text += ')';
   right = Entry{};
-}
-
-bool bool_expr_compiler::combine_or() {
-  combine("or");
   return true;
 }
 
-bool bool_expr_compiler::combine_and() {
-  combine("and");
-  return true;
-}
+bool bool_expr_compiler::combine_or() { return combine("or"); }
 
-bool bool_expr_compiler::combine_and_not() {
-  combine("and not");
-  return true;
-}
+bool bool_expr_compiler::combine_and() { return combine("and"); }
+
+bool bool_expr_compiler::combine_and_not() { return combine("and not"); }
 
 bool bool_expr_compiler::combine_not() {
   Entry& operand = stack_[depth() - 1];
+  if (operand.nesting >= kBoolExprMaxNesting) {
+    set_error(kTooComplex);
+    return false;
+  }
+  ++operand.nesting;
   std::string text = "(not ";
   text += whole(operand);
   text += ')';

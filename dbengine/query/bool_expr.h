@@ -20,8 +20,10 @@
 // A run of operands is one primary, so "not" applies to the whole run.
 //
 // Query texts are user input. A parse ends either in success or in one of
-// the parser's messages; parentheses nest at most kBoolExprMaxNesting deep,
-// so that no text can exhaust the machine stack.
+// the parser's messages. The parser keeps its rules in progress on the heap,
+// not the machine stack; parentheses nest at most kBoolExprMaxNesting deep,
+// and the compiler refuses a normal form that would nest deeper, so that
+// every compiled text reads back as itself.
 
 #include <cstdint>
 #include <string>
@@ -64,8 +66,8 @@ inline constexpr int32_t kMatches = 6;
 
 // Pending operands a parse may hold at once.
 inline constexpr int32_t kBoolExprMaxDepth = 6;
-// Parentheses a parse may have open at once.
-inline constexpr int32_t kBoolExprMaxNesting = 100;
+// Parentheses a query, or its compiled form, may have open at once.
+inline constexpr int32_t kBoolExprMaxNesting = 4096;
 
 // The kind of a token: the keywords "and", "or", "not" and "matches" in any
 // case and exact length, the symbols exactly, anything else an operand.
@@ -125,9 +127,6 @@ class bool_expr_parser {
 
  private:
   [[nodiscard]] bool parseExpression();
-  [[nodiscard]] bool parseAndTerm();
-  [[nodiscard]] bool parseUnary();
-  [[nodiscard]] bool parsePrimary();
   [[nodiscard]] bool parseOperandRun();
 
   int32_t depth_ = 0;
@@ -145,7 +144,9 @@ class bool_expr_parser {
 //
 // Combinations grow the left entry in place, with its opening parentheses
 // counted rather than written until the text is taken, so that a long run of
-// operands compiles in time proportional to its length.
+// operands compiles in time proportional to its length. A combination that
+// would nest the compiled text deeper than kBoolExprMaxNesting fails with
+// "expression too complex (stack depth exceeded)".
 class bool_expr_compiler : public bool_expr_parser {
  public:
   explicit bool_expr_compiler(const counted_string& query);
@@ -169,10 +170,11 @@ class bool_expr_compiler : public bool_expr_parser {
 
  private:
   struct Entry {
-    int32_t opens = 0;  // "(" owed in front of the text
+    int32_t opens = 0;    // "(" owed in front of the text
+    int32_t nesting = 0;  // parentheses open at the deepest point of the whole text
     std::string text;
   };
-  void combine(const char* word);
+  [[nodiscard]] bool combine(const char* word);
   [[nodiscard]] static std::string whole(const Entry& entry);
 
   Entry stack_[kBoolExprMaxDepth];

@@ -130,23 +130,34 @@ TEST(QueryCompiler, ParenthesesNestUpToTheLimit) {
   EXPECT_EQ(r.error, "expression too complex (stack depth exceeded)");
 }
 
-TEST(QueryCompiler, ALongRunOfOperandsCompilesAndEvaluates) {
-  constexpr int32_t kCount = 20000;
-  std::string query;
-  std::map<std::string, int32_t> values;
-  for (int32_t i = 0; i < kCount; ++i) query += "w ";
+TEST(QueryCompiler, ALongRunOfOperandsCompilesUpToTheNestingLimit) {
+  // n operands nest their normal form n - 1 deep.
+  const auto run = [](int32_t n) {
+    std::string query;
+    for (int32_t i = 0; i < n; ++i) query += "w ";
+    return query;
+  };
+  const int32_t count = kBoolExprMaxNesting + 1;
+  const std::string query = run(count);
   const Compiled r = compile(query);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.text.size(), query.size() - 1 + 6 * static_cast<size_t>(kCount - 1));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.text.size(), query.size() - 1 + 6 * static_cast<size_t>(count - 1));
+  EXPECT_EQ(compile(r.text).text, r.text);
 
   TableExecuter all(r.text, {{"w", 1}});
   EXPECT_EQ(all.run(), 1);
-  EXPECT_EQ(all.evaluated.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(all.evaluated.size(), static_cast<size_t>(count));
   EXPECT_TRUE(all.endedAtEnd);
   TableExecuter none(r.text, {});
   EXPECT_EQ(none.run(), 0);
   EXPECT_EQ(none.evaluated.size(), 1u);
   EXPECT_TRUE(none.endedAtEnd);
+
+  for (const std::string& deeper : {run(count + 1), "not (" + query + ")", "v or " + query}) {
+    const Compiled refused = compile(deeper);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "expression too complex (stack depth exceeded)");
+  }
 }
 
 TEST(QueryExecuter, AgreesWithTheQueryReadDirectlyForEveryAssignment) {
