@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[256];
   int32_t length = 0;
   try {
-    const bool overflow = format_field_list(view, text, counted_string(", "), 5, buffer, sizeof buffer, context, length);
+    const bool overflow =
+        format_field_list(view, text, counted_string(", "), 5, buffer, sizeof buffer, context, length);
     check(length >= 0 && length <= static_cast<int32_t>(sizeof buffer));
     check(overflow || length < static_cast<int32_t>(sizeof buffer));
   } catch (const db_exception& e) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kTooComplex = "expression too complex (stack depth exceeded)";
 
-bool isWord(const counted_string& token, const char* word) { return counted_string_equals_text_nocase(token, word); }
+bool isWord(const counted_string& token, const char* word) {
+  return counted_string_equals_text_nocase(token, word);
+}
 
 }  // namespace
 
@@ -299,7 +301,9 @@ bool bool_expr_compiler::combine_not() {
 
 // -------------------------------------------------------------- executer
 
-bool_expr_executer::bool_expr_executer(const counted_string& compiled) { token_scanner_init(scanner_, compiled); }
+bool_expr_executer::bool_expr_executer(const counted_string& compiled) {
+  token_scanner_init(scanner_, compiled);
+}
 
 void bool_expr_executer::next_token() {
   if (!token_scanner_has_more(scanner_)) {

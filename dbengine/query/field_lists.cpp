@@ -139,7 +139,8 @@ void check_field_list(const field_layout& layout, const counted_string& list, in
 }
 
 bool format_field_list(record_view& view, const counted_string& list, const counted_string& separator,
-                       int32_t flags, char* buffer, int32_t capacity, const field_context& context, int32_t& length) {
+                       int32_t flags, char* buffer, int32_t capacity, const field_context& context,
+                       int32_t& length) {
   Output out(buffer, capacity);
   const bool prefix = (flags & fieldlistflag::kPrefixNames) != 0;
   const bool skipEmpty = (flags & fieldlistflag::kSkipEmpty) != 0;

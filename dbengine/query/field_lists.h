@@ -36,9 +36,9 @@ void check_field_list(const field_layout& layout, const counted_string& list, in
 // doubled. Returns true on overflow: the text written so far stays in the
 // buffer and `length` counts it; otherwise a NUL follows the text (not
 // counted in `length`).
-[[nodiscard]] bool format_field_list(record_view& view, const counted_string& list, const counted_string& separator,
-                                     int32_t flags, char* buffer, int32_t capacity, const field_context& context,
-                                     int32_t& length);
+[[nodiscard]] bool format_field_list(record_view& view, const counted_string& list,
+                                     const counted_string& separator, int32_t flags, char* buffer,
+                                     int32_t capacity, const field_context& context, int32_t& length);
 
 // Applies "name = constant, ..." to a record at a write level (0 ordinary,
 // 1 security, 2 name; see record_view_set). Items are applied in order, so an

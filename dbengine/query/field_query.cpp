@@ -31,7 +31,8 @@ bool field_expr_compiler::parse_operand() {
   }
   const counted_string name = withoutBrackets(nameToken);
   if (query_.accept_any_name == 0 && !query_.layout->has(name)) {
-    set_error(counted_string_concat_text(text_concat_counted_string("'", name), "' is not a valid field name "));
+    set_error(
+        counted_string_concat_text(text_concat_counted_string("'", name), "' is not a valid field name "));
     return false;
   }
   next_token();
@@ -63,7 +64,8 @@ bool field_expr_compiler::parse_operand() {
   return true;
 }
 
-field_expr_executer::field_expr_executer(const field_query& query, record_view& view, const field_context& context)
+field_expr_executer::field_expr_executer(const field_query& query, record_view& view,
+                                         const field_context& context)
     : bool_expr_executer(query.compiled), view_(view), context_(context) {}
 
 int32_t field_expr_executer::evaluate_operand() {

@@ -30,7 +30,8 @@ void field_query_compile(field_query& query, const field_layout& layout, const c
 // True when the record satisfies the query; an empty query holds for every
 // record. Raises 900 with the message when the query failed to compile, and
 // the errors of record_view_compare.
-[[nodiscard]] bool field_query_evaluate(const field_query& query, record_view& view, const field_context& context);
+[[nodiscard]] bool field_query_evaluate(const field_query& query, record_view& view,
+                                        const field_context& context);
 
 // Compiles operands "name op constant": the name (in brackets or not) must be
 // a layout field unless any name is accepted; the constant is the one token

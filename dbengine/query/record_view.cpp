@@ -82,8 +82,8 @@ bool compareField(record_view& view, int32_t row, int32_t code, const counted_st
   return answer(field_value_compare(field, parsed.value), code);
 }
 
-bool compareAttribute(record_view& view, const counted_string& name, int32_t code, const counted_string& constant,
-                      const field_context& context) {
+bool compareAttribute(record_view& view, const counted_string& name, int32_t code,
+                      const counted_string& constant, const field_context& context) {
   const counted_string value = record_view_attribute(view, name, context);
   if (code == relcode::kMatches) return matchesPattern(constant, value, true);
   if (code < relcode::kLess || code > relcode::kNotEqual) return false;
@@ -102,7 +102,8 @@ bool compareAttribute(record_view& view, const counted_string& name, int32_t cod
 
 record_view::record_view(const field_layout& layout, int32_t byte_count)
     : layout(&layout), bytes(1, byte_count < 0 ? layout.record_width() : byte_count) {
-  if (bytes.count() > 0) std::memset(shared_buffer_element_at(bytes, 0), 0, static_cast<size_t>(bytes.count()));
+  if (bytes.count() > 0)
+    std::memset(shared_buffer_element_at(bytes, 0), 0, static_cast<size_t>(bytes.count()));
 }
 
 bool record_view_has_field(const record_view& view, int32_t row) {
@@ -192,25 +193,27 @@ std::vector<attribute_entry> attribute_text_entries(std::string_view text) {
 const counted_string& record_view_attribute_text(record_view& view, const field_context& context) {
   if (view.attribute_text_loaded == 0) {
     const int32_t row = view.layout->special_row(specialrow::kLabel);
-    view.attribute_text =
-        record_view_has_field(view, row) ? linkedText(record_view_field(view, row), context) : counted_string();
+    view.attribute_text = record_view_has_field(view, row) ? linkedText(record_view_field(view, row), context)
+                                                           : counted_string();
     view.attribute_text_loaded = 1;
   }
   return view.attribute_text;
 }
 
-counted_string record_view_attribute(record_view& view, const counted_string& name, const field_context& context) {
+counted_string record_view_attribute(record_view& view, const counted_string& name,
+                                     const field_context& context) {
   const counted_string& text = record_view_attribute_text(view, context);
   for (const attribute_entry& entry : attribute_text_entries(text.view())) {
-    if (counted_string_equals_chars_nocase(name, entry.name.data(), static_cast<int32_t>(entry.name.size()))) {
+    if (counted_string_equals_chars_nocase(name, entry.name.data(),
+                                           static_cast<int32_t>(entry.name.size()))) {
       return counted_string(entry.value);
     }
   }
   return counted_string();
 }
 
-bool record_view_compare(record_view& view, const counted_string& name, int32_t code, const counted_string& constant,
-                         const field_context& context) {
+bool record_view_compare(record_view& view, const counted_string& name, int32_t code,
+                         const counted_string& constant, const field_context& context) {
   if (view.layout->has(name)) return compareField(view, view.layout->find(name), code, constant, context);
   return compareAttribute(view, name, code, constant, context);
 }

@@ -73,7 +73,8 @@ struct attribute_entry {
 [[nodiscard]] std::vector<attribute_entry> attribute_text_entries(std::string_view text);
 // The attribute text, fetched through the context's record file once per
 // record read; empty when the record has no label text.
-[[nodiscard]] const counted_string& record_view_attribute_text(record_view& view, const field_context& context);
+[[nodiscard]] const counted_string& record_view_attribute_text(record_view& view,
+                                                               const field_context& context);
 // The value of the first entry whose name equals `name` without regard to
 // case; empty when there is none.
 [[nodiscard]] counted_string record_view_attribute(record_view& view, const counted_string& name,

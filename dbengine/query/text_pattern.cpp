@@ -7,10 +7,10 @@
 namespace tamrix {
 namespace {
 
-constexpr const char* kStopWords[] = {"a",    "an",      "and",  "any",   "are",  "as",   "be",    "between",
-                                      "by",   "for",     "from", "if",    "in",   "is",   "it",    "not",
-                                      "must", "of",      "on",   "or",    "should", "that", "the", "then",
-                                      "this", "to",      "with", "when",  "where", "while"};
+constexpr const char* kStopWords[] = {"a",    "an",  "and",  "any",  "are",    "as",   "be",  "between",
+                                      "by",   "for", "from", "if",   "in",     "is",   "it",  "not",
+                                      "must", "of",  "on",   "or",   "should", "that", "the", "then",
+                                      "this", "to",  "with", "when", "where",  "while"};
 
 // Filled once on first use and only read afterwards.
 const string_hash_table& stopWordTable() {
@@ -24,8 +24,8 @@ const string_hash_table& stopWordTable() {
 }
 
 bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '\'' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
+         c == '\'' || c == '_';
 }
 
 }  // namespace

@@ -168,14 +168,14 @@ TEST(QueryExecuter, AgreesWithTheQueryReadDirectlyForEveryAssignment) {
   } cases[] = {
       {"a b", [](bool a, bool b, bool, bool) { return a && b; }},
       {"a or b c", [](bool a, bool b, bool c, bool) { return a || (b && c); }},
-      {"x or not y z",
-       [](bool x, bool y, bool z, bool) { return x || !(y && z); }},
+      {"x or not y z", [](bool x, bool y, bool z, bool) { return x || !(y && z); }},
       {"a and not b or not c d", [](bool a, bool b, bool c, bool d) { return (a && !b) || !(c && d); }},
       {"not (a or b) and not (c and not d)",
        [](bool a, bool b, bool c, bool d) { return !(a || b) && !(c && !d); }},
       {"((a or b) and (c or d)) or not a",
        [](bool a, bool b, bool c, bool d) { return ((a || b) && (c || d)) || !a; }},
-      {"a and not not b or c and not d", [](bool a, bool b, bool c, bool d) { return (a && b) || (c && !d); }},
+      {"a and not not b or c and not d",
+       [](bool a, bool b, bool c, bool d) { return (a && b) || (c && !d); }},
   };
   const char* names[] = {"a", "b", "c", "d"};
   const char* aliases[] = {"x", "y", "z", "w"};
@@ -232,12 +232,12 @@ TEST(QueryTokens, KeywordsIgnoreCaseButNotLength) {
     const char* token;
     int32_t kind;
   } cases[] = {
-      {"AND", boolexpr::kAnd},     {"Or", boolexpr::kOr},          {"nOt", boolexpr::kNot},
+      {"AND", boolexpr::kAnd},         {"Or", boolexpr::kOr},        {"nOt", boolexpr::kNot},
       {"MATCHES", boolexpr::kMatches}, {"andx", boolexpr::kOperand}, {"an", boolexpr::kOperand},
-      {"(", boolexpr::kOpen},      {")", boolexpr::kClose},        {"<", boolexpr::kLess},
-      {"<=", boolexpr::kLessEqual}, {">", boolexpr::kGreater},     {">=", boolexpr::kGreaterEqual},
-      {"=", boolexpr::kEqual},     {"<>", boolexpr::kNotEqual},    {"==", boolexpr::kOperand},
-      {"=>", boolexpr::kOperand},  {"=<", boolexpr::kOperand},     {",", boolexpr::kOperand},
+      {"(", boolexpr::kOpen},          {")", boolexpr::kClose},      {"<", boolexpr::kLess},
+      {"<=", boolexpr::kLessEqual},    {">", boolexpr::kGreater},    {">=", boolexpr::kGreaterEqual},
+      {"=", boolexpr::kEqual},         {"<>", boolexpr::kNotEqual},  {"==", boolexpr::kOperand},
+      {"=>", boolexpr::kOperand},      {"=<", boolexpr::kOperand},   {",", boolexpr::kOperand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);

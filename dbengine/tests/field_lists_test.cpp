@@ -51,8 +51,8 @@ class FieldLists : public ::testing::Test {
     char buffer[256];
     std::memset(buffer, '#', sizeof buffer);
     int32_t length = -1;
-    const bool overflow = format_field_list(view_, counted_string(list), counted_string(separator), flags, buffer,
-                                            capacity, context_, length);
+    const bool overflow = format_field_list(view_, counted_string(list), counted_string(separator), flags,
+                                            buffer, capacity, context_, length);
     if (!overflow) {
       EXPECT_EQ(buffer[length], '\0');
     }
@@ -100,7 +100,8 @@ TEST_F(FieldLists, OutputStopsAtThePieceThatDoesNotFit) {
     int32_t capacity;
     bool overflow;
     const char* text;
-  } cases[] = {{7, false, "gdp, Q"}, {6, true, "gdp, Q"}, {5, true, "gdp, "}, {4, true, "gdp"}, {0, true, ""}};
+  } cases[] = {
+      {7, false, "gdp, Q"}, {6, true, "gdp, Q"}, {5, true, "gdp, "}, {4, true, "gdp"}, {0, true, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capacity);
     const Formatted f = format("name, freq", ", ", 0, c.capacity);
@@ -119,7 +120,8 @@ TEST_F(FieldLists, ListErrors) {
   int32_t length = 0;
   const auto formatOlder = [&](const char* list, int32_t flags) {
     return raised([&] {
-      (void)format_field_list(older, counted_string(list), counted_string(","), flags, buffer, 64, context_, length);
+      (void)format_field_list(older, counted_string(list), counted_string(","), flags, buffer, 64, context_,
+                              length);
     });
   };
   EXPECT_EQ(formatOlder("name, idspec", 0), "this database does not contain field 'idspec'");
@@ -143,8 +145,9 @@ TEST_F(FieldLists, ListErrors) {
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.list);
-    EXPECT_EQ(raised([&] { check_field_list(layout400(), counted_string(c.list), c.width, c.acceptUnknown); }),
-              c.message);
+    EXPECT_EQ(
+        raised([&] { check_field_list(layout400(), counted_string(c.list), c.width, c.acceptUnknown); }),
+        c.message);
   }
 }
 
@@ -166,7 +169,8 @@ TEST_F(FieldLists, AssignmentsRespectWriteClasses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.assignment) + " at " + std::to_string(c.level));
     record_view view(layout400());
-    EXPECT_EQ(raised([&] { assign_fields(view, counted_string(c.assignment), c.level, context_); }), c.message);
+    EXPECT_EQ(raised([&] { assign_fields(view, counted_string(c.assignment), c.level, context_); }),
+              c.message);
     EXPECT_EQ(view.modified, 1);
   }
   assign_fields(view_, counted_string("name = \"GDP two\", freq = a, obs = 7"), 0, context_);

@@ -54,7 +54,8 @@ struct Record {
 const Record kRecords[] = {
     {"gdp_us", "series", "q", "1990Q1", 44, "abc", "quarterly totals", "Inflation outlook", "the outlook",
      "[Region] Europe\t[Source Code] X1\t"},
-    {"us_gdp", "series", "a", "1985", 16, "xyz", "", "Inflation forecast for the US", "", "[Region] America\t"},
+    {"us_gdp", "series", "a", "1985", 16, "xyz", "", "Inflation forecast for the US", "",
+     "[Region] America\t"},
     {"cpi", "alpha", "m", "1995M1", 60, "abc", "the index", "", "then", ""},
     {"the", "matrix", ".", ".", 0, "", "", "", "", "[region] europe\t"},
 };
@@ -314,11 +315,12 @@ TEST(TextPatterns, WordsAreLowerCasedAndStopWordsPassedOver) {
     while (word_scanner_next(scanner, word)) out.emplace_back(word.view());
     return out;
   };
-  EXPECT_EQ(words(false), (std::vector<std::string>{"it's", "the", "gdp_us", "$rate", "of", "course", "and", "2nd"}));
+  EXPECT_EQ(words(false),
+            (std::vector<std::string>{"it's", "the", "gdp_us", "$rate", "of", "course", "and", "2nd"}));
   EXPECT_EQ(words(true), (std::vector<std::string>{"it's", "gdp_us", "$rate", "course", "2nd"}));
-  const char* stops[] = {"a", "an", "and", "any", "are", "as", "be", "between", "by", "for",
-                         "from", "if", "in", "is", "it", "not", "must", "of", "on", "or",
-                         "should", "that", "the", "then", "this", "to", "with", "when", "where", "while"};
+  const char* stops[] = {"a",      "an",   "and", "any",  "are",  "as",  "be",   "between", "by",    "for",
+                         "from",   "if",   "in",  "is",   "it",   "not", "must", "of",      "on",    "or",
+                         "should", "that", "the", "then", "this", "to",  "with", "when",    "where", "while"};
   for (const char* w : stops) EXPECT_TRUE(is_stop_word(w)) << w;
   for (const char* w : {"The", "thee", "", "whiles", "at"}) EXPECT_FALSE(is_stop_word(w)) << w;
 }
