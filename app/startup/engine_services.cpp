@@ -4,6 +4,7 @@
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "output/table/dense_sheet.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
@@ -24,6 +25,7 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
+  registerTableRecordReaders();
 }
 
 }  // namespace tamrix
