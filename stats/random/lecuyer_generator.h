@@ -25,9 +25,9 @@ class RndGenLecuyer final : public RndGen {
   double nextUniform() override;
 
  private:
-  // Whole numbers: component 1's last five values, oldest first, then
-  // component 2's.
-  std::array<double, 10> state_{};
+  // Component 1's last five values, oldest first, then component 2's; each
+  // below its modulus.
+  std::array<uint32_t, 10> state_{};
 };
 
 }  // namespace tamrix
