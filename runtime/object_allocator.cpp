@@ -14,11 +14,12 @@ void writeLength(void* p, int32_t len) { std::memcpy(static_cast<char*>(p) - 4, 
 
 }  // namespace
 
-TamrixObjectAllocator::TamrixObjectAllocator(AddressSpaceManager& manager)
+TamrixObjectAllocator::TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound)
     : manager_(manager),
       small_(manager, "Object Small (128-16)", 65536, 16, 4096, 64),
       medium_(manager, "Object Medium (4096-512)", 131072, 16, 6144, 128),
-      large_(manager, "Object Large (130040-16256)", 2097152, 16, 6144, 2048) {}
+      large_(manager, "Object Large (130040-16256)", 2097152, 16, 6144, 2048),
+      heldBytesBound_(std::max<int64_t>(heldBytesBound, 0)) {}
 
 TamrixObjectAllocator::~TamrixObjectAllocator() {
   HeapLockGuard guard;
@@ -39,10 +40,68 @@ MultiBlockListAllocator& TamrixObjectAllocator::classFor(int32_t len) {
   return large_;
 }
 
+MemBlock* TamrixObjectAllocator::takeHeldBlock(int64_t bytes) {
+  int32_t best = -1;
+  for (int32_t i = 0; i < heldCount_; ++i) {
+    const int64_t size = held_[i]->size;
+    // A block much larger than the request is left for a larger one.
+    if (size < bytes || size > 2 * bytes + 2 * kHeapPageSize) continue;
+    if (best < 0 || size < held_[best]->size) best = i;
+  }
+  if (best < 0) return nullptr;
+  MemBlock* block = held_[best];
+  held_[best] = held_[--heldCount_];
+  held_[heldCount_] = nullptr;
+  heldBytes_ -= block->size;
+  return block;
+}
+
+void TamrixObjectAllocator::holdOrRelease(MemBlock* block) {
+  if (block->size > heldBytesBound_) {
+    manager_.releaseBlock(block);
+    return;
+  }
+  // The oldest held blocks make room for the newest.
+  while (heldCount_ > 0 && (heldCount_ == kMaxHeldBlocks || heldBytes_ + block->size > heldBytesBound_)) {
+    MemBlock* oldest = held_[0];
+    std::copy(held_ + 1, held_ + heldCount_, held_);
+    held_[--heldCount_] = nullptr;
+    heldBytes_ -= oldest->size;
+    manager_.releaseBlock(oldest);
+  }
+  // A held block is marked unused, so that a second release of its data
+  // pointer finds nothing to give back.
+  block->used = 0;
+  block->chunkCount = 0;
+  held_[heldCount_++] = block;
+  heldBytes_ += block->size;
+}
+
+void TamrixObjectAllocator::releaseHeldBlocks() {
+  HeapLockGuard guard;
+  while (heldCount_ > 0) {
+    MemBlock* block = held_[--heldCount_];
+    held_[heldCount_] = nullptr;
+    heldBytes_ -= block->size;
+    manager_.releaseBlock(block);
+  }
+}
+
 void* TamrixObjectAllocator::allocateDedicated(int32_t len) {
+  const int64_t bytes = static_cast<int64_t>(len) + TamrixSingleObjectBlock::kHeaderBytes;
+  MemBlock* kept = takeHeldBlock(bytes);
+  // Idle-time trimming may have taken a held block's pages.
+  if (kept != nullptr && !kept->ensureCommitted(kept->size)) {
+    manager_.releaseBlock(kept);
+    kept = nullptr;
+  }
+  if (kept != nullptr) {
+    kept->used = static_cast<int32_t>(bytes);
+    kept->chunkCount = 1;
+    return kept->base + TamrixSingleObjectBlock::kHeaderBytes;
+  }
   auto* block = manager_.createDescriptor<TamrixSingleObjectBlock>();
   if (block == nullptr) return nullptr;
-  const int64_t bytes = static_cast<int64_t>(len) + TamrixSingleObjectBlock::kHeaderBytes;
   if (!manager_.acquireBlock(bytes, block)) {
     manager_.destroyDescriptor(block);
     return nullptr;
@@ -82,9 +141,10 @@ void TamrixObjectAllocator::release(void* p) {
   MemBlock* block = nullptr;
   char* start = static_cast<char*>(p) - TamrixSingleObjectBlock::kHeaderBytes;
   std::memcpy(&block, start, sizeof block);
-  // Only a dedicated block of this allocator is handed back.
-  if (block != nullptr && block == manager_.blockContaining(start) && block->base == start && block->owner == this) {
-    manager_.releaseBlock(block);
+  // Only a dedicated block of this allocator in use is handed back.
+  if (block != nullptr && block == manager_.blockContaining(start) && block->base == start &&
+      block->owner == this && block->chunkCount == 1) {
+    holdOrRelease(block);
   }
 }
 
