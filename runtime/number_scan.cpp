@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -36,18 +37,27 @@ int32_t digitValue(char c, int32_t base) {
 // The significant digits and decimal exponent of a decimal number as it is
 // read: value = digits x 10^exponent. A double halfway between two others
 // has at most 767 significant digits, so keeping 800 and marking any nonzero
-// digit beyond them rounds every text correctly.
+// digit beyond them rounds every text correctly. The first 19 digits are
+// also kept as an integer: a number of at most 2^53 with an exponent of at
+// most 22 either way is one exact integer times or over one exact power of
+// ten, whose single rounding is the correct one (Clinger's fast path).
 struct DecimalDigits {
   static constexpr int32_t kKept = 800;
-  char digits[kKept + 1] = {};
+  static constexpr int32_t kIntegerDigits = 19;
+  char digits[kKept + 1];  // the first `count` are set
   int32_t count = 0;
   bool droppedNonZero = false;
   int64_t exponent = 0;
+  uint64_t leading = 0;  // the first min(count, 19) digits
 
+  void keep(int32_t d) {
+    if (count < kIntegerDigits) leading = leading * 10 + static_cast<uint64_t>(d);
+    digits[count++] = static_cast<char>('0' + d);
+  }
   void addWholeDigit(int32_t d) {
     if (count == 0 && d == 0) return;
     if (count < kKept) {
-      digits[count++] = static_cast<char>('0' + d);
+      keep(d);
     } else {
       droppedNonZero = droppedNonZero || d != 0;
       ++exponent;
@@ -59,7 +69,7 @@ struct DecimalDigits {
       return;
     }
     if (count < kKept) {
-      digits[count++] = static_cast<char>('0' + d);
+      keep(d);
       --exponent;
     } else {
       droppedNonZero = droppedNonZero || d != 0;
@@ -68,6 +78,13 @@ struct DecimalDigits {
   // Correctly rounded; beyond the double range an infinity with ERANGE set.
   double value() const {
     if (count == 0) return 0.0;
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (count <= kIntegerDigits && leading <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+      const auto m = static_cast<double>(leading);
+      return exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+    }
     char text[kKept + 32];
     std::memcpy(text, digits, static_cast<size_t>(count));
     char* p = text + count;

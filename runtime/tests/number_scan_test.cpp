@@ -147,6 +147,31 @@ TEST(NumberScan, ExponentsByValueAndAllDigitsRounded) {
   EXPECT_EQ(errno, ERANGE);
 }
 
+// Short numbers are read without the general conversion when their digits
+// and exponent allow an exact one-step result; around each limit of that
+// path (2^53, 19 digits, exponents of 22 either way) every reading agrees
+// bit for bit with the standard library's correctly rounded one.
+TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
+  const char* const mantissas[] = {"9007199254740991", "9007199254740992", "9007199254740993",
+                                   "9007199254740995", "1234567890123456789", "12345678901234567891",
+                                   "9999999999999999999", "4.9", "0.000123", "17", "100000000000000000000",
+                                   "3.0000000000000004440892098500626"};
+  for (const char* m : mantissas) {
+    for (int exponent = -25; exponent <= 25; ++exponent) {
+      const std::string text = std::string(m) + "e" + std::to_string(exponent);
+      double expected = 0;
+      std::from_chars(text.data(), text.data() + text.size(), expected);
+      for (const std::string& form : {text, "-" + text}) {
+        double value = 0;
+        ASSERT_EQ(scanNumberBySpec(makeSpec('g'), form.c_str(), -1, nullptr, &value, nullptr), kScanNumber)
+            << form;
+        const double want = form[0] == '-' ? -expected : expected;
+        ASSERT_EQ(std::memcmp(&value, &want, sizeof value), 0) << form;
+      }
+    }
+  }
+}
+
 TEST(NumberScan, FormattedNumbersReadBackExactly) {
   // Decimals of up to 15 significant digits survive formatting and reading.
   char buffer[64];
