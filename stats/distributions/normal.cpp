@@ -27,12 +27,21 @@ double polynomial(const double* c, int n, double x) {
   return r;
 }
 
-// exp(-y*y) with y*y split so that its rounding does not reach the result.
+// exp(-y*y) without the rounding of y*y reaching the result: y*y is split
+// exactly into hi + lo (Dekker's product of the halves of y), and
+// exp(-hi - lo) = exp(-hi)*(1 - lo) to far below a rounding, since |lo| is
+// at most half an ulp of hi.
 double expMinusSquare(double y) {
-  const double head = std::floor(y * 16.0) / 16.0;
-  const double del = (y - head) * (y + head);
-  return std::exp(-head * head) * std::exp(-del);
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  const double t = kSplitter * y;
+  const double yHigh = t - (t - y);
+  const double yLow = y - yHigh;
+  const double hi = y * y;
+  const double lo = ((yHigh * yHigh - hi) + 2.0 * yHigh * yLow) + yLow * yLow;
+  return std::exp(-hi) * (1.0 - lo);
 }
+
+double erfcOfPresent(double x);
 
 }  // namespace
 
@@ -86,6 +95,14 @@ double log1p(double x) {
 
 double complementaryErrorFunction(double x) {
   if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  return erfcOfPresent(x);
+}
+
+namespace {
+
+// Cody's rational approximations of erfc on three ranges; x is not NA.
+double erfcOfPresent(double x) {
   static constexpr double a[5] = {3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
                                   3.20937758913846947e03, 1.85777706184603153e-1};
   static constexpr double b[4] = {2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
@@ -100,7 +117,6 @@ double complementaryErrorFunction(double x) {
                                   1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
   static constexpr double q[5] = {2.56852019228982242e00, 1.87295284992346725e00, 5.27905102951428412e-1,
                                   6.05183413124413191e-2, 2.33520497626869185e-3};
-  if (isNA(x)) return NA;
   const double y = std::fabs(x);
   if (y <= 0.46875) {
     const double ysq = y > 1.11e-16 ? y * y : 0.0;
@@ -135,6 +151,8 @@ double complementaryErrorFunction(double x) {
   return x < -0.46875 ? 2.0 - r : r;
 }
 
+}  // namespace
+
 double normalDensity(double x) {
   if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
@@ -157,7 +175,7 @@ double normalCdf(double x, int32_t upper) {
   if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   const double t = x * kInvSqrt2;
-  return upper != 0 ? 0.5 * complementaryErrorFunction(t) : 0.5 * complementaryErrorFunction(-t);
+  return 0.5 * erfcOfPresent(upper != 0 ? t : -t);
 }
 
 double normalUpperTail(double x) { return normalCdf(x, 1); }
