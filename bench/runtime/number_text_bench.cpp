@@ -104,6 +104,7 @@ BENCHMARK(BM_StdFromChars)->Unit(benchmark::kMillisecond);
 void BM_ScanAgainstFromChars(benchmark::State& state) {
   tamrix::NumberSpec spec;
   spec.conversion = 'g';
+  (void)sampleTexts();  // made before the clock starts
   tamrix::bench::timeAgainstBaseline(
       state, "vs_from_chars", kCount,
       [&] {

@@ -172,6 +172,28 @@ TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
   }
 }
 
+// Where a plain number ends, with the reader told to stop there: what
+// follows a number is left unread unless it continues the number.
+TEST(NumberScan, PlainNumbersEndWhereTheNumberEnds) {
+  const struct {
+    const char* text;
+    double value;
+    int32_t used;
+  } cases[] = {
+      {"  12.5e3xyz", 12500.0, 8}, {"1e", 1.0, 1},     {"1.5d2", 150.0, 5}, {"-0.", -0.0, 3},
+      {".25,7", 0.25, 3},          {"7 8", 7.0, 1},    {"3e+2)", 300.0, 4}, {"1.2.3", 1.2, 3},
+      {"0e99999", 0.0, 7},         {"+4E-1 ", 0.4, 5},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    int32_t used = -1;
+    EXPECT_EQ(scanNumberBySpec(makeSpec('g'), c.text, -1, &used, &value, nullptr), kScanNumber) << c.text;
+    EXPECT_EQ(used, c.used) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  }
+}
+
 TEST(NumberScan, FormattedNumbersReadBackExactly) {
   // Decimals of up to 15 significant digits survive formatting and reading.
   char buffer[64];
