@@ -31,16 +31,6 @@ inline uint64_t reduce(uint64_t x, uint64_t c) {
   return x >= m ? x - m : x;
 }
 
-// A component's last five values move on by one: the oldest drops out and
-// the newest, p, comes in.
-inline void shiftIn(uint32_t* s, uint64_t p) {
-  s[0] = s[1];
-  s[1] = s[2];
-  s[2] = s[3];
-  s[3] = s[4];
-  s[4] = static_cast<uint32_t>(p);
-}
-
 }  // namespace
 
 RndGenLecuyer::RndGenLecuyer() { seed(static_cast<int32_t>(kDefaultSeed)); }
@@ -55,20 +45,43 @@ void RndGenLecuyer::seed(int32_t seed) {
     x = 1664525u * x + 1013904223u;
     state_[i] = x % static_cast<uint32_t>(i < 5 ? m1 : m2);
   }
+  next_ = kBatch;
   emptyNormalCache();
 }
 
 double RndGenLecuyer::nextUniform() {
-  uint32_t* s1 = state_.data();
-  uint32_t* s2 = state_.data() + 5;
-  // The negative coefficient's term is written as a15n*(m1 - s) to keep every
-  // sum positive: the same residue, and below 2^55.
-  const uint64_t p1 = reduce(a12 * s1[3] + a14 * s1[1] + a15n * (m1 - s1[0]), c1);
-  const uint64_t p2 = reduce(a21 * s2[4] + a23 * s2[2] + a25n * (m2 - s2[0]), c2);
-  shiftIn(s1, p1);
-  shiftIn(s2, p2);
-  const uint64_t combined = p1 > p2 ? p1 - p2 : p1 + m1 - p2;
-  return static_cast<double>(combined) * kNorm;
+  if (next_ == kBatch) refill();
+  return batch_[next_++];
+}
+
+void RndGenLecuyer::refill() {
+  // The state in registers for the whole batch: no value goes through
+  // memory on its way from one draw to the next.
+  uint64_t a0 = state_[0], a1 = state_[1], a2 = state_[2], a3 = state_[3], a4 = state_[4];
+  uint64_t b0 = state_[5], b1 = state_[6], b2 = state_[7], b3 = state_[8], b4 = state_[9];
+  for (int32_t i = 0; i < kBatch; ++i) {
+    // The negative coefficient's term is written as a15n*(m1 - x) to keep
+    // every sum positive: the same residue, and below 2^55.
+    const uint64_t p1 = reduce(a12 * a3 + a14 * a1 + a15n * (m1 - a0), c1);
+    const uint64_t p2 = reduce(a21 * b4 + a23 * b2 + a25n * (m2 - b0), c2);
+    a0 = a1;
+    a1 = a2;
+    a2 = a3;
+    a3 = a4;
+    a4 = p1;
+    b0 = b1;
+    b1 = b2;
+    b2 = b3;
+    b3 = b4;
+    b4 = p2;
+    const uint64_t combined = p1 > p2 ? p1 - p2 : p1 + m1 - p2;
+    batch_[static_cast<size_t>(i)] = static_cast<double>(combined) * kNorm;
+  }
+  state_ = {static_cast<uint32_t>(a0), static_cast<uint32_t>(a1), static_cast<uint32_t>(a2),
+            static_cast<uint32_t>(a3), static_cast<uint32_t>(a4), static_cast<uint32_t>(b0),
+            static_cast<uint32_t>(b1), static_cast<uint32_t>(b2), static_cast<uint32_t>(b3),
+            static_cast<uint32_t>(b4)};
+  next_ = 0;
 }
 
 }  // namespace tamrix
