@@ -126,23 +126,24 @@ double erfcOfPresent(double x) {
   }
   double r;
   if (y <= 4.0) {
-    double num = c[8] * y;
-    double den = y;
-    for (int i = 0; i < 7; ++i) {
-      num = (num + c[i]) * y;
-      den = (den + d[i]) * y;
-    }
-    r = (num + c[7]) / (den + d[7]);
+    // The two polynomials of degree 8 by Estrin's scheme: pairs, then
+    // powers y^2, y^4 and y^8, a short dependency chain instead of Horner's
+    // nine steps; every term is positive, so no rounding grows.
+    const double y2 = y * y;
+    const double y4 = y2 * y2;
+    const double num = ((c[6] * y + c[7]) + y2 * (c[4] * y + c[5])) +
+                       y4 * ((c[2] * y + c[3]) + y2 * (c[0] * y + c[1])) + (y4 * y4) * c[8];
+    const double den = ((d[6] * y + d[7]) + y2 * (d[4] * y + d[5])) +
+                       y4 * ((d[2] * y + d[3]) + y2 * (d[0] * y + d[1])) + y4 * y4;
+    r = num / den;
     r *= expMinusSquare(y);
   } else if (y <= 30.0) {
     const double ysq = 1.0 / (y * y);
-    double num = p[5] * ysq;
-    double den = ysq;
-    for (int i = 0; i < 4; ++i) {
-      num = (num + p[i]) * ysq;
-      den = (den + q[i]) * ysq;
-    }
-    r = ysq * (num + p[4]) / (den + q[4]);
+    const double z2 = ysq * ysq;
+    const double z4 = z2 * z2;
+    const double num = ((p[3] * ysq + p[4]) + z2 * (p[1] * ysq + p[2])) + z4 * (p[5] * ysq + p[0]);
+    const double den = ((q[3] * ysq + q[4]) + z2 * (q[1] * ysq + q[2])) + z4 * (ysq + q[0]);
+    r = ysq * num / den;
     r = (1.0 / std::sqrt(M_PI) - r) / y;
     r *= expMinusSquare(y);
   } else {
