@@ -12,16 +12,60 @@ namespace {
 
 void writeLength(void* p, int32_t len) { std::memcpy(static_cast<char*>(p) - 4, &len, sizeof len); }
 
+// The length word of a block in a thread's cache: a second release of it
+// finds this and does nothing.
+constexpr int32_t kCachedMark = INT32_MIN;
+
+// Bins by chunk size, the small class's before the medium class's: requests
+// of one bin take chunks of one size from one class. A chunk is the request
+// and 20 bytes of overhead rounded up to 16 (chunkSizeFor of both classes).
+constexpr int32_t kSmallBins = (TamrixObjectAllocator::kSmallLimit + 35) / 16 + 1;
+constexpr int32_t kBins = kSmallBins + (TamrixObjectAllocator::kCachedLengthLimit + 35) / 16 + 1;
+constexpr int32_t kPerBin = 16;
+
+int32_t binOf(int32_t len) {
+  const int32_t bySize = (len + 35) >> 4;
+  return len <= TamrixObjectAllocator::kSmallLimit ? bySize : kSmallBins + bySize;
+}
+
+int32_t chunkBytesOfBin(int32_t bin) { return (bin < kSmallBins ? bin : bin - kSmallBins) * 16; }
+
+struct ThreadChunkCache {
+  TamrixObjectAllocator* owner = nullptr;
+  int32_t bytes = 0;
+  uint8_t counts[kBins] = {};
+  void* chunks[kBins][kPerBin];
+
+  ThreadChunkCache() = default;
+  ThreadChunkCache(const ThreadChunkCache&) = delete;
+  ThreadChunkCache& operator=(const ThreadChunkCache&) = delete;
+  ~ThreadChunkCache() {
+    if (owner != nullptr) owner->flushThreadCache();
+  }
+};
+
+thread_local ThreadChunkCache threadChunkCache;
+
 }  // namespace
 
-TamrixObjectAllocator::TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound)
+TamrixObjectAllocator::TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound,
+                                             bool threadCaches)
     : manager_(manager),
       small_(manager, "Object Small (128-16)", 65536, 16, 4096, 64),
       medium_(manager, "Object Medium (4096-512)", 131072, 16, 6144, 128),
       large_(manager, "Object Large (130040-16256)", 2097152, 16, 6144, 2048),
-      heldBytesBound_(std::max<int64_t>(heldBytesBound, 0)) {}
+      heldBytesBound_(std::max<int64_t>(heldBytesBound, 0)),
+      threadCaches_(threadCaches) {}
 
 TamrixObjectAllocator::~TamrixObjectAllocator() {
+  // The calling thread's cached chunks go with the blocks; its cache is free
+  // for another allocator.
+  ThreadChunkCache& cache = threadChunkCache;
+  if (cache.owner == this) {
+    cache.owner = nullptr;
+    cache.bytes = 0;
+    std::fill(std::begin(cache.counts), std::end(cache.counts), uint8_t{0});
+  }
   HeapLockGuard guard;
   for (int32_t i = manager_.blockCount() - 1; i >= 0; --i) {
     if (i < manager_.blockCount() && manager_.blockAt(i)->owner == this) manager_.releaseBlock(manager_.blockAt(i));
@@ -77,6 +121,21 @@ void TamrixObjectAllocator::holdOrRelease(MemBlock* block) {
   heldBytes_ += block->size;
 }
 
+void TamrixObjectAllocator::flushThreadCache() {
+  ThreadChunkCache& cache = threadChunkCache;
+  if (cache.owner != this) return;
+  for (int32_t bin = 0; bin < kBins; ++bin) {
+    MultiBlockListAllocator& owner = bin < kSmallBins ? small_ : medium_;
+    while (cache.counts[bin] > 0) owner.free(cache.chunks[bin][--cache.counts[bin]]);
+  }
+  cache.bytes = 0;
+}
+
+int32_t TamrixObjectAllocator::threadCacheBytes() const {
+  const ThreadChunkCache& cache = threadChunkCache;
+  return cache.owner == this ? cache.bytes : 0;
+}
+
 void TamrixObjectAllocator::releaseHeldBlocks() {
   HeapLockGuard guard;
   while (heldCount_ > 0) {
@@ -119,6 +178,16 @@ void* TamrixObjectAllocator::allocateDedicated(int32_t len) {
 }
 
 void* TamrixObjectAllocator::allocate(int64_t len) {
+  if (threadCaches_ && len >= 0 && len <= kCachedLengthLimit) {
+    ThreadChunkCache& cache = threadChunkCache;
+    const int32_t bin = binOf(static_cast<int32_t>(len));
+    if (cache.owner == this && cache.counts[bin] > 0) {
+      void* p = cache.chunks[bin][--cache.counts[bin]];
+      cache.bytes -= chunkBytesOfBin(bin);
+      writeLength(p, static_cast<int32_t>(len));
+      return p;
+    }
+  }
   void* p = nullptr;
   if (len >= 0 && len <= kMaxLength) {
     const auto n = static_cast<int32_t>(len);
@@ -133,6 +202,19 @@ void* TamrixObjectAllocator::allocate(int64_t len) {
 void TamrixObjectAllocator::release(void* p) {
   if (p == nullptr) return;
   const int32_t len = blockLength(p);
+  if (len == kCachedMark) return;
+  if (threadCaches_ && len <= kCachedLengthLimit) {
+    ThreadChunkCache& cache = threadChunkCache;
+    if (cache.owner == nullptr) cache.owner = this;
+    const int32_t bin = binOf(len);
+    const int32_t bytes = chunkBytesOfBin(bin);
+    if (cache.owner == this && cache.counts[bin] < kPerBin && cache.bytes + bytes <= kThreadCacheBytes) {
+      writeLength(p, kCachedMark);
+      cache.chunks[bin][cache.counts[bin]++] = p;
+      cache.bytes += bytes;
+      return;
+    }
+  }
   if (len <= kLargeLimit) {
     classFor(len).free(p);
     return;

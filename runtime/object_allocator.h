@@ -11,6 +11,15 @@
 // gives them all back to the address space manager (the program calls it
 // when it goes idle). Without a bound every dedicated block goes back at
 // once.
+//
+// An allocator made with per-thread caches (the process heap's, and only
+// one at a time) also keeps on each thread a few released blocks of up to
+// kCachedLengthLimit bytes, by chunk size, at most kThreadCacheBytes a
+// thread, and hands them out again on that thread without taking the heap
+// lock. They go back to their classes when the thread ends or when
+// flushThreadCache() runs on it. Such an allocator outlives every thread
+// that used it but the one that destroys it (the process heap's lives to
+// process exit).
 
 #include <cstdint>
 
@@ -37,8 +46,13 @@ class TamrixObjectAllocator final : public Allocator {
 
   // Held dedicated blocks at most.
   static constexpr int32_t kMaxHeldBlocks = 8;
+  // The longest request a thread's cache serves, and the bytes of chunks it
+  // keeps at most.
+  static constexpr int32_t kCachedLengthLimit = 1024;
+  static constexpr int32_t kThreadCacheBytes = 64 * 1024;
 
-  explicit TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound = 0);
+  explicit TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound = 0,
+                                 bool threadCaches = false);
   // Gives back the classes' blocks and every dedicated block still held.
   ~TamrixObjectAllocator() override;
 
@@ -52,6 +66,10 @@ class TamrixObjectAllocator final : public Allocator {
   void release(void* p);
   // Gives every held dedicated block back to the manager. Takes heapLock.
   void releaseHeldBlocks();
+  // Returns the calling thread's cached blocks to their classes.
+  void flushThreadCache();
+  // The bytes of chunks in the calling thread's cache.
+  int32_t threadCacheBytes() const;
   // The held dedicated blocks and their bytes of address space.
   int32_t heldBlockCount() const { return heldCount_; }
   int64_t heldBytes() const { return heldBytes_; }
@@ -82,6 +100,7 @@ class TamrixObjectAllocator final : public Allocator {
   MultiBlockListAllocator medium_;
   MultiBlockListAllocator large_;
   int64_t heldBytesBound_;
+  bool threadCaches_;
   MemBlock* held_[kMaxHeldBlocks] = {};
   int32_t heldCount_ = 0;
   int64_t heldBytes_ = 0;

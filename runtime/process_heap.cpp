@@ -35,7 +35,7 @@ struct ProcessHeap {
   explicit ProcessHeap(const Reservation& reservation = Reservation())
       : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target),
         strings(manager, "String", 65536, 4, 12288, 16),
-        objects(manager, kHeldObjectBytes) {}
+        objects(manager, kHeldObjectBytes, true) {}
 
   AddressSpaceManager manager;
   MultiBlockListAllocator strings;
@@ -56,6 +56,7 @@ MultiBlockListAllocator& stringPool() { return processHeap().strings; }
 TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
 
 void trimProcessHeapAtIdle() {
+  objectAllocator().flushThreadCache();
   objectAllocator().releaseHeldBlocks();
   addressSpaceManager().decommitFreePages();
 }
