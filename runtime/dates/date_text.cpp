@@ -12,8 +12,6 @@
 #include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
-#include "runtime/text/vstring.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix {
 
@@ -307,30 +305,6 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
   return finishText(buffer, capacity, length, written, true);
 }
 
-vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalendar* calendar,
-                        bool useFrequencyLetter) {
-  if (picture == nullptr) {
-    // Years always in four digits: a shorter year would read back as one of
-    // the two-digit window (1/1/1 as 2001).
-    const bool dayFirst = globalSettings().dayFirstDates != 0;
-    if (date.ms <= 0) {
-      picture = dayFirst ? "dd/mm/YYYY" : "mm/dd/YYYY";
-    } else if (date.ms % 60000 != 0) {
-      picture = dayFirst ? "dd/mm/YYYY hh:MI:SS" : "mm/dd/YYYY hh:MI:SS";
-    } else {
-      picture = dayFirst ? "dd/mm/YYYY hh:MI" : "mm/dd/YYYY hh:MI";
-    }
-  }
-  char* scratch = threadScratchText();
-  const int32_t capacity = threadBlock().scratchTextCapacity;
-  int32_t length = 0;
-  vstring& out = nextTempString();
-  if (scratch == nullptr ||
-      !formatDateByPicture(date, picture, scratch, capacity, &length, calendar, useFrequencyLetter)) {
-    return out.clear();
-  }
-  return out.assignBytes(scratch, length);
-}
 
 namespace {
 
@@ -758,6 +732,10 @@ int32_t dateComponentByCode(DatePair date, const char* code, const FrequencyCale
   }
   if (!known || !rest.empty()) raiseBadDateFormat(quoted);
   return value;
+}
+
+vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
+  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
 }
 
 }  // namespace tamrix
