@@ -10,7 +10,6 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
-#include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
 
 namespace tamrix {
@@ -732,10 +731,6 @@ int32_t dateComponentByCode(DatePair date, const char* code, const FrequencyCale
   }
   if (!known || !rest.empty()) raiseBadDateFormat(quoted);
   return value;
-}
-
-vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
-  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
 }
 
 }  // namespace tamrix

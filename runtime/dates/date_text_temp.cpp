@@ -1,11 +1,12 @@
 #include <cstdint>
 
 #include "runtime/dates/date_text.h"
+#include "runtime/dates/frequency_calendar.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
 
-// The date as a temporary text of the thread: the one date writer of
+// Dates as temporary texts of the thread, over the one date writer of
 // date_text.cpp, kept apart because the thread's scratch texts belong to the
 // program and not to the common module that the libraries link.
 
@@ -34,6 +35,10 @@ vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalen
     return out.clear();
   }
   return out.assignBytes(scratch, length);
+}
+
+vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
+  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
 }
 
 }  // namespace tamrix
