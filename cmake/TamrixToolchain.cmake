@@ -1,10 +1,44 @@
-# Compiler launcher, linker and warning/sanitizer flags shared by every target.
+# Compiler launcher, linker, debug paths and warning/sanitizer flags shared by
+# every target.
 
+# ccache, set up so that a clone in any folder reuses the compilations of
+# earlier builds of the same sources: paths under the source root are hashed
+# relative to it and the compile folder is left out of the hash. The cache
+# lives in the user's cache folder unless CCACHE_DIR names another.
 find_program(TAMRIX_CCACHE ccache)
 if(TAMRIX_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${TAMRIX_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${TAMRIX_CCACHE})
+  if(DEFINED ENV{CCACHE_DIR} AND NOT "$ENV{CCACHE_DIR}" STREQUAL "")
+    set(tamrix_ccache_default_dir "$ENV{CCACHE_DIR}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(tamrix_ccache_default_dir "$ENV{XDG_CACHE_HOME}/tamrix/ccache")
+  else()
+    set(tamrix_ccache_default_dir "$ENV{HOME}/.cache/tamrix/ccache")
+  endif()
+  set(TAMRIX_CCACHE_DIR "${tamrix_ccache_default_dir}" CACHE PATH
+      "Folder of the compiler cache")
+  set(TAMRIX_CCACHE_MAX_SIZE "8G" CACHE STRING
+      "Size limit written to a new compiler cache folder's ccache.conf")
+  # A new cache gets a limit of its own; an existing ccache.conf is the user's.
+  if(NOT EXISTS "${TAMRIX_CCACHE_DIR}/ccache.conf")
+    file(MAKE_DIRECTORY "${TAMRIX_CCACHE_DIR}")
+    file(WRITE "${TAMRIX_CCACHE_DIR}/ccache.conf"
+         "# Written by Tamrix's build; edit freely.\nmax_size = ${TAMRIX_CCACHE_MAX_SIZE}\n")
+  endif()
+  # pch_defines and time_macros let ccache cache compilations that use a
+  # precompiled header; a clone is built right after checkout, so headers as
+  # new as the compilation are expected.
+  set(tamrix_launcher
+      env "CCACHE_DIR=${TAMRIX_CCACHE_DIR}" "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+      CCACHE_NOHASHDIR=1
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${TAMRIX_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${tamrix_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${tamrix_launcher})
 endif()
+
+# Paths in debug information and __FILE__ are written relative to the source
+# root, so objects do not depend on the folder of the clone.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
 include(CheckLinkerFlag)
 foreach(linker mold lld)

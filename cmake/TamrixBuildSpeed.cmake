@@ -1,0 +1,159 @@
+# Unity builds and precompiled headers.
+#
+# A unity build compiles a target's sources in a few combined translation
+# units, so the headers they share are read and compiled once per group rather
+# than once per file. Files are put in groups by a hash of their file name, not by
+# their place in the source lists: adding a file changes one group only, and
+# a file moved to another subfolder keeps its group, so the compiler cache
+# still has the other groups from earlier builds.
+# A file that cannot share a translation unit with others (its file-local
+# names clash with another file's) is listed in TAMRIX_UNITY_SKIP below, by
+# its path from the source root; scripts/unity-clashes finds such files.
+# Files with compile definitions or options of their own stay out by
+# themselves.
+
+option(TAMRIX_UNITY_BUILD "Compile each target's sources in a few combined translation units" ON)
+option(TAMRIX_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers" ON)
+set(TAMRIX_UNITY_GROUP_SIZE 8 CACHE STRING
+    "Fewest files of a unity group on average; groups hold up to twice as many")
+
+set(TAMRIX_UNITY_SKIP
+  matrix/tests/blas_test.cpp
+  matrix/tests/index_lists_test.cpp
+  matrix/tests/index_sorts_test.cpp
+  matrix/tests/lag_window_test.cpp
+  matrix/tests/lu_factorisation_test.cpp
+  matrix/tests/matrix_operations_test.cpp
+  matrix/tests/permutations_test.cpp
+  matrix/tests/qr_factorisation_test.cpp
+  matrix/tests/ranking_test.cpp
+  matrix/tests/singular_values_test.cpp
+  matrix/tests/symm_factorisations_test.cpp
+  platform/tests/collation_test.cpp
+  runtime/tests/argument_list_test.cpp
+  runtime/tests/command_test.cpp
+  runtime/tests/common_calendar_test.cpp
+  runtime/tests/date_arithmetic_test.cpp
+  runtime/tests/date_numbers_test.cpp
+  runtime/tests/date_text_test.cpp
+  runtime/tests/display_format_test.cpp
+  runtime/tests/io_specification_test.cpp
+  runtime/tests/number_scan_test.cpp
+  runtime/tests/spec_text_test.cpp
+  runtime/tests/word_list_test.cpp
+  stats/tests/distributions/random_draws_test.cpp
+  stats/tests/kernels/elementwise_kernels_test.cpp
+  stats/tests/kernels/fill_search_kernels_test.cpp
+  stats/tests/kernels/reduction_kernels_test.cpp
+  stats/tests/random_generators_test.cpp
+)
+
+# The standard headers that most of the tree includes, and GoogleTest's.
+# System headers only: they name no path of the clone, so the precompiled
+# header and everything compiled with it stay in the compiler cache for any
+# clone.
+set(TAMRIX_PCH_STANDARD_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring>
+  <functional> <limits> <memory> <string> <string_view> <utility> <vector>)
+set(TAMRIX_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <random>)
+
+# tamrix_unity_build(<target> [BY_FOLDER])
+# Puts the target's C++ sources in unity groups. With BY_FOLDER each top-level
+# folder of the tree has groups of its own; otherwise the whole target is one
+# area. Call it once every source of the target is known.
+function(tamrix_unity_build target)
+  if(NOT TAMRIX_UNITY_BUILD)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "BY_FOLDER" "" "" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+
+  set(areas "")
+  set(listing "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE
+               OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_tree)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+    if(NOT in_tree OR generated)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+    if(relative IN_LIST TAMRIX_UNITY_SKIP)
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    # CMake keeps these out of unity groups by itself; they must not count.
+    set(alone FALSE)
+    foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                     COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(alone TRUE)
+      endif()
+    endforeach()
+    if(alone)
+      if(relative IN_LIST TAMRIX_UNITY_SKIP)
+        string(APPEND listing "skip ${path}\n")
+      endif()
+      continue()
+    endif()
+    string(APPEND listing "unity ${path}\n")
+    if(ARG_BY_FOLDER)
+      string(REGEX REPLACE "/.*" "" area "${relative}")
+    else()
+      set(area ${target})
+    endif()
+    string(MAKE_C_IDENTIFIER "${area}" area)
+    list(APPEND areas ${area})
+    list(APPEND area_${area} "${path}")
+  endforeach()
+  list(REMOVE_DUPLICATES areas)
+  # The sources in target order, for scripts/unity-clashes.
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/unity-sources/${target}.txt"
+       CONTENT "${listing}")
+
+  foreach(area IN LISTS areas)
+    list(LENGTH area_${area} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # A power of two of groups, so a folder's groups only split when the
+    # folder has doubled.
+    set(groups 1)
+    math(EXPR half "${count} / (2 * ${groups})")
+    while(half GREATER_EQUAL TAMRIX_UNITY_GROUP_SIZE)
+      math(EXPR groups "${groups} * 2")
+      math(EXPR half "${count} / (2 * ${groups})")
+    endwhile()
+    foreach(path IN LISTS area_${area})
+      cmake_path(GET path FILENAME name)
+      string(MD5 hash "${name}")
+      string(SUBSTRING "${hash}" 0 7 hash)
+      math(EXPR group "0x${hash} % ${groups}")
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+                                  PROPERTIES UNITY_GROUP "${area}_${group}")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# tamrix_precompile_headers(<target> <header>...)
+function(tamrix_precompile_headers target)
+  if(TAMRIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# tamrix_reuse_precompiled_headers(<target> <from target>)
+# Uses another target's precompiled header; both must compile with the same
+# flags and definitions.
+function(tamrix_reuse_precompiled_headers target from)
+  if(TAMRIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
