@@ -26,10 +26,11 @@ if(TAMRIX_CCACHE)
   endif()
   # pch_defines and time_macros let ccache cache compilations that use a
   # precompiled header; a clone is built right after checkout, so headers as
-  # new as the compilation are expected.
+  # new as the compilation are expected. The inode cache keeps ccache from
+  # hashing the large precompiled headers again for every file.
   set(tamrix_launcher
       env "CCACHE_DIR=${TAMRIX_CCACHE_DIR}" "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
-      CCACHE_NOHASHDIR=1
+      CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       ${TAMRIX_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${tamrix_launcher})
