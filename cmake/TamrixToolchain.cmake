@@ -44,6 +44,12 @@ if(TAMRIX_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tamrix_launcher})
 endif()
 
+# Clang stamps the time into a precompiled header, which would keep ccache
+# from reusing whatever is compiled with it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # Paths in debug information and __FILE__ are written relative to the source
 # root, so objects do not depend on the folder of the clone.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
