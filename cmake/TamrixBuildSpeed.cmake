@@ -2,51 +2,40 @@
 #
 # A unity build compiles a target's sources in a few combined translation
 # units, so the headers they share are read and compiled once per group rather
-# than once per file. Files are put in groups by a hash of their file name, not by
-# their place in the source lists: adding a file changes one group only, and
-# a file moved to another subfolder keeps its group, so the compiler cache
-# still has the other groups from earlier builds.
-# A file that cannot share a translation unit with others (its file-local
-# names clash with another file's) is listed in TAMRIX_UNITY_SKIP below, by
-# its path from the source root; scripts/unity-clashes finds such files.
-# Files with compile definitions or options of their own stay out by
-# themselves.
+# than once per file. Only the files named in cmake/unity-members.txt join
+# groups, by their path from the source root; every other file compiles by
+# itself. A new file therefore builds as it always did until it is added, and
+# the list only holds files that have been compiled together as one
+# translation unit: scripts/unity-clashes checks that and writes the list, and
+# keeps out a file whose file-local names clash with another file's.
+# Within a target, files are put in groups by a hash of their file name, not
+# by their place in the source lists: adding a member changes one group only,
+# and a file moved to another subfolder keeps its group, so the compiler cache
+# still has the other groups from earlier builds. Files with compile
+# definitions or options of their own stay out by themselves.
 
 option(TAMRIX_UNITY_BUILD "Compile each target's sources in a few combined translation units" ON)
 option(TAMRIX_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers" ON)
 set(TAMRIX_UNITY_GROUP_SIZE 4 CACHE STRING
     "Fewest files of a unity group on average; groups hold up to twice as many")
 
-set(TAMRIX_UNITY_SKIP
-  matrix/tests/blas_test.cpp
-  matrix/tests/index_lists_test.cpp
-  matrix/tests/index_sorts_test.cpp
-  matrix/tests/lag_window_test.cpp
-  matrix/tests/lu_factorisation_test.cpp
-  matrix/tests/matrix_operations_test.cpp
-  matrix/tests/permutations_test.cpp
-  matrix/tests/qr_factorisation_test.cpp
-  matrix/tests/ranking_test.cpp
-  matrix/tests/singular_values_test.cpp
-  matrix/tests/symm_factorisations_test.cpp
-  platform/tests/collation_test.cpp
-  runtime/tests/argument_list_test.cpp
-  runtime/tests/command_test.cpp
-  runtime/tests/common_calendar_test.cpp
-  runtime/tests/date_arithmetic_test.cpp
-  runtime/tests/date_numbers_test.cpp
-  runtime/tests/date_text_test.cpp
-  runtime/tests/display_format_test.cpp
-  runtime/tests/io_specification_test.cpp
-  runtime/tests/number_scan_test.cpp
-  runtime/tests/spec_text_test.cpp
-  runtime/tests/word_list_test.cpp
-  stats/tests/distributions/random_draws_test.cpp
-  stats/tests/kernels/elementwise_kernels_test.cpp
-  stats/tests/kernels/fill_search_kernels_test.cpp
-  stats/tests/kernels/reduction_kernels_test.cpp
-  stats/tests/random_generators_test.cpp
-)
+set(TAMRIX_UNITY_MEMBERS_FILE "${CMAKE_CURRENT_LIST_DIR}/unity-members.txt")
+set(TAMRIX_UNITY_MEMBERS "")
+if(EXISTS "${TAMRIX_UNITY_MEMBERS_FILE}")
+  file(STRINGS "${TAMRIX_UNITY_MEMBERS_FILE}" tamrix_unity_lines)
+  foreach(line IN LISTS tamrix_unity_lines)
+    string(STRIP "${line}" line)
+    if(NOT line STREQUAL "" AND NOT line MATCHES "^#")
+      list(APPEND TAMRIX_UNITY_MEMBERS "${line}")
+    endif()
+  endforeach()
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY
+               CMAKE_CONFIGURE_DEPENDS "${TAMRIX_UNITY_MEMBERS_FILE}")
+endif()
+
+# The source listings of scripts/unity-clashes, written anew by every
+# configuration so that targets no longer there leave none behind.
+file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/unity-sources")
 
 # The standard headers that most of the tree includes, and GoogleTest's.
 # System headers only: they name no path of the clone, so the precompiled
@@ -100,11 +89,11 @@ function(tamrix_unity_build target)
     if(alone)
       continue()
     endif()
-    if(relative IN_LIST TAMRIX_UNITY_SKIP)
-      string(APPEND listing "skip ${path}\n")
+    if(NOT relative IN_LIST TAMRIX_UNITY_MEMBERS)
+      string(APPEND listing "alone ${path}\n")
       continue()
     endif()
-    string(APPEND listing "unity ${path}\n")
+    string(APPEND listing "member ${path}\n")
     if(ARG_BY_FOLDER)
       string(REGEX REPLACE "/.*" "" area "${relative}")
     else()
@@ -115,7 +104,8 @@ function(tamrix_unity_build target)
     list(APPEND area_${area} "${path}")
   endforeach()
   list(REMOVE_DUPLICATES areas)
-  # The sources in target order, for scripts/unity-clashes.
+  # The sources in target order, for scripts/unity-clashes, which needs them
+  # even when no group is made.
   file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/unity-sources/${target}.txt"
        CONTENT "${listing}" @ONLY)
 
