@@ -23,6 +23,8 @@ function(tamrix_add_test_binary name)
 #include \"${TAMRIX_TEST_DATA_DIR_HEADER}\"
 
 const char* tamrixTestDataDirectory() { return \"${CMAKE_CURRENT_SOURCE_DIR}/data\"; }
+const char* tamrixTestSourceRoot() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
 ")
   target_sources(${name} PRIVATE "${data_dir_source}")
   set_source_files_properties("${data_dir_source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -39,4 +41,26 @@ const char* tamrixTestDataDirectory() { return \"${CMAKE_CURRENT_SOURCE_DIR}/dat
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tamrix_unity_build [[${name}]])")
+endfunction()
+
+# tamrix_test_folder(<test binary> <macro> <folder>)
+# Names a folder of the source or the build tree, such as a fuzz corpus or
+# where a library the tests load is built, in a test binary's files as <macro>
+# (a std::string), without writing the clone's path into their compile
+# commands.
+function(tamrix_test_folder target macro folder)
+  cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${folder}" NORMALIZE in_build)
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${folder}" NORMALIZE in_tree)
+  if(in_build)
+    set(root "::tamrixTestBuildRoot()")
+    file(RELATIVE_PATH relative "${PROJECT_BINARY_DIR}" "${folder}")
+  elseif(in_tree)
+    set(root "::tamrixTestSourceRoot()")
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${folder}")
+  else()
+    message(FATAL_ERROR "tamrix_test_folder: ${folder} is outside the source and build trees")
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    "${macro}=(std::string(${root}) + \"/${relative}\")")
 endfunction()

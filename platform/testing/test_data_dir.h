@@ -8,3 +8,8 @@
 // names like testing:: mean inside namespace tamrix.
 
 const char* tamrixTestDataDirectory();
+
+// The source root and the build folder the test binary was built from and
+// in, from which tamrix_test_folder names other folders the tests read.
+const char* tamrixTestSourceRoot();
+const char* tamrixTestBuildRoot();
