@@ -29,7 +29,7 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
   target_sources(${name} PRIVATE "${data_dir_source}")
   set_source_files_properties("${data_dir_source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_compile_definitions(${name} PRIVATE
-    "TAMRIX_TEST_DATA_DIR=::tamrixTestDataDirectory()")
+    "TAMRIX_TEST_DATA_DIR=std::string(::tamrixTestDataDirectory()) + \"\"")
   # Every test binary compiles with the flags of the test support library, so
   # they all share its precompiled GoogleTest and standard headers.
   if(TAMRIX_PRECOMPILED_HEADERS)
@@ -45,9 +45,10 @@ endfunction()
 
 # tamrix_test_folder(<test binary> <macro> <folder>)
 # Names a folder of the source or the build tree, such as a fuzz corpus or
-# where a library the tests load is built, in a test binary's files as <macro>
-# (a std::string), without writing the clone's path into their compile
-# commands.
+# where a library the tests load is built, in a test binary's files as <macro>,
+# without writing the clone's path into their compile commands. Like
+# TAMRIX_TEST_DATA_DIR, <macro> is a std::string that a string literal right
+# after it extends: MACRO "/file" names a file in the folder.
 function(tamrix_test_folder target macro folder)
   cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
   cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${folder}" NORMALIZE in_build)
@@ -62,5 +63,5 @@ function(tamrix_test_folder target macro folder)
     message(FATAL_ERROR "tamrix_test_folder: ${folder} is outside the source and build trees")
   endif()
   target_compile_definitions(${target} PRIVATE
-    "${macro}=(std::string(${root}) + \"/${relative}\")")
+    "${macro}=std::string(${root}) + \"/${relative}\"")
 endfunction()

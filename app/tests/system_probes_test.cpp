@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <tuple>
 
 #include "app/shell/file_version.h"
@@ -124,7 +123,7 @@ TEST(FileVersion, TakesTheFirstThreeNumbersAfterSo) {
 TEST(FileVersion, LibrariesAreFoundByTheirProgramName) {
   // A library the test build makes with version 7.0.1.
   uint32_t major = 0, minor = 0, build = 0;
-  ASSERT_TRUE(dllVersion(TAMRIX_VERSION_PROBE_DIR + "/tx_version_probe.dll", major, minor, build));
+  ASSERT_TRUE(dllVersion(TAMRIX_VERSION_PROBE_DIR "/tx_version_probe.dll", major, minor, build));
   EXPECT_EQ(std::tie(major, minor, build), std::make_tuple(7u, 0u, 1u));
   EXPECT_FALSE(dllVersion("no_such_library_anywhere.dll", major, minor, build));
 }
