@@ -1,18 +1,16 @@
-// The main of every benchmark binary: the engine's services installed and the
-// main thread's state set up as start-up does, then the benchmarks.
+// The main of every benchmark binary: the program's start-up routine (without
+// the worker pool), then the benchmarks.
 
 #include <benchmark/benchmark.h>
 
-#include "app/startup/engine_services.h"
-#include "runtime/thread_state.h"
+#include "app/startup/program_startup.h"
 
 int main(int argc, char** argv) {
-  tamrix::installEngineServices();
-  tamrix::initThreadState(true, 0);
+  tamrix::startProgram({.startThreadPool = false});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  tamrix::freeThreadState();
+  tamrix::endProgram();
   return 0;
 }

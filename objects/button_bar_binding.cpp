@@ -1,6 +1,10 @@
 #include "objects/button_bar_binding.h"
 
+#include <array>
 #include <utility>
+
+#include "lang/keywords/object_word_tables.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -28,6 +32,25 @@ ButtonBarBinding& plainObjectBinding() {
     return b;
   }();
   return *binding;
+}
+
+ButtonBarBinding* classBarBinding(int32_t typeCode) {
+  // Type codes of objects lie below kNoType; the model variable classes above
+  // it have no windows of their own.
+  using Bindings = std::array<ButtonBarBinding*, typecode::kNoType>;
+  static const Bindings* bindings = [] {
+    auto* made = new Bindings{};
+    for (int32_t code = 0; code < typecode::kNoType; ++code) {
+      const KeywordRecord* words = objectWordTables(code).commands;
+      if (words == nullptr) continue;
+      auto* b = new ButtonBarBinding;
+      b->init(words, nullptr, 0, std::string(), nullptr, nullptr, 0);
+      (*made)[static_cast<size_t>(code)] = b;
+    }
+    return made;
+  }();
+  if (typeCode < 0 || typeCode >= typecode::kNoType) return nullptr;
+  return (*bindings)[static_cast<size_t>(typeCode)];
 }
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@ namespace tamrix {
 
 class vstring;
 class ActivePage;
+class workIOFile;
 class ButtonBarBinding;
 class viewObject;
 struct KeywordRecord;
@@ -165,14 +166,17 @@ class nobject : public bufferObject {
   // The class's @-member tables, searched in the order sub-objects, own
   // members, the members that follow the own ones (the coefficient
   // statistics of pools), then the second table; null when the class has
-  // none. Plain named objects have the members common to every object and an
-  // empty second table.
-  virtual const KeywordRecord* subObjectTable() const { return nullptr; }
+  // none. By default they are the tables of the object's type code
+  // (objectWordTables): a class with members of its own has the members
+  // common to every object as its second table; one without has the common
+  // members as its own and an empty second table.
+  virtual const KeywordRecord* subObjectTable() const;
   virtual const KeywordRecord* memberTable() const;
-  virtual const KeywordRecord* membersAfterOwnTable() const { return nullptr; }
+  virtual const KeywordRecord* membersAfterOwnTable() const;
   virtual const KeywordRecord* procTable() const;
   // The bar binding of the class's windows, whose word table holds the
-  // class's view and procedure words.
+  // class's view and procedure words: by default the binding of the object's
+  // type code, or the plain binding for a type without words.
   virtual ButtonBarBinding* barDescriptor() const;
   // The command number of a word (compared without case): the class's own
   // words first, then the words of every object (not for samples), then the
@@ -215,6 +219,29 @@ class nobject : public bufferObject {
   virtual int32_t estimationResultFlag() const;
   virtual double estimationDegreesOfFreedom() const;
   virtual void finishEstimationResults() const;
+
+  // Workfile records (nobject_records.cpp).
+  // Writes the object's record, its attributes and its directory entry into
+  // the file's current section; the entry's index, 0 when nothing was
+  // written (an error pending, or a record of size 0).
+  int32_t writeToDirectory(workIOFile& file);
+  // Reads the attribute chain that starts at the position: graph attributes
+  // (types 47 and 78, from version 800600 on) are installed, a data record
+  // (type 55) goes to readDataRecord, other records are passed over. A
+  // reference met twice is error 51.
+  void readAttributeChain(workIOFile& file, int32_t position);
+  // The graph attributes as a type-78 record behind an attribute reference.
+  int32_t writeAttributeBlock(workIOFile& file) override;
+  // The data record (type 55) behind an attribute reference; 0 when the
+  // object wrote none.
+  int32_t writeAttributeRecord(workIOFile& file);
+  // The extra data some classes keep beside their record (matrices and
+  // series); the others write none and read nothing.
+  virtual void writeDataRecord(workIOFile& /*file*/, ObjRef& /*ref*/) {}
+  virtual void readDataRecord(workIOFile& /*file*/, const ObjRef& /*ref*/) {}
+  // The bytes the object takes as a single-object image (or, without
+  // singleObject, as a directory entry's records); 0 with an error pending.
+  int64_t storedSize(bool singleObject);
 
   // Labels (object_labels.cpp).
   LabelRecord* labelRecord(bool create);

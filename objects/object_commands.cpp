@@ -8,6 +8,7 @@
 #include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
 #include "lang/keywords/keyword_lookup.h"
+#include "lang/keywords/object_word_tables.h"
 #include "objects/button_bar_binding.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -40,23 +41,6 @@ constexpr int32_t kSourceMember = 1347;
 constexpr int32_t kDescriptionMember = 1348;
 constexpr int32_t kRemarksMember = 1349;
 constexpr int32_t kUpdateTimeMember = 1350;
-
-using keyword_token::kMatrixMember;
-
-constexpr KeywordRecord kCommonMembers[] = {
-    {"@NAME", kMatrixMember, kNameMember},
-    {"@DISPLAYNAME", kMatrixMember, kDisplayNameMember}, {"@DISPNAME", kMatrixMember, kDisplayNameMember},
-    {"@TYPE", kMatrixMember, kTypeMember},
-    {"@DTYPE", kMatrixMember, kDetailedTypeMember}, {"@DETAILEDTYPE", kMatrixMember, kDetailedTypeMember},
-    {"@UNITS", kMatrixMember, kUnitsMember},
-    {"@SOURCE", kMatrixMember, kSourceMember},
-    {"@DESCRIP", kMatrixMember, kDescriptionMember}, {"@DESCRIPTION", kMatrixMember, kDescriptionMember},
-    {"@REMARKS", kMatrixMember, kRemarksMember},
-    {"@UPDATETIME", kMatrixMember, kUpdateTimeMember},
-    kKeywordTableEnd,
-};
-
-constexpr KeywordRecord kNoMembers[] = {kKeywordTableEnd};
 
 // The words of every named object but LAST, whose number is the object's.
 constexpr KeywordRecord kCommonWords[] = {
@@ -93,11 +77,25 @@ bool isDefaultProcCode(int32_t code) {
   return code == kCopyCode || code == kDisplayNameCode || code == kLabelCode || code == kClearHistoryCode;
 }
 
-const KeywordRecord* nobject::memberTable() const { return kCommonMembers; }
+const KeywordRecord* nobject::subObjectTable() const { return objectWordTables(typeCode()).firstMembers; }
 
-const KeywordRecord* nobject::procTable() const { return kNoMembers; }
+const KeywordRecord* nobject::memberTable() const {
+  const KeywordRecord* own = objectWordTables(typeCode()).ownMembers;
+  return own != nullptr ? own : commonMemberTable();
+}
 
-ButtonBarBinding* nobject::barDescriptor() const { return &plainObjectBinding(); }
+const KeywordRecord* nobject::membersAfterOwnTable() const {
+  return objectWordTables(typeCode()).membersAfterOwn;
+}
+
+const KeywordRecord* nobject::procTable() const {
+  return objectWordTables(typeCode()).ownMembers != nullptr ? commonMemberTable() : emptyMemberTable();
+}
+
+ButtonBarBinding* nobject::barDescriptor() const {
+  ButtonBarBinding* binding = classBarBinding(typeCode());
+  return binding != nullptr ? binding : &plainObjectBinding();
+}
 
 int32_t nobject::commandCode(const vstring& word) {
   const vstring upper = word.isEmpty() ? vstring("DEFAULT") : upperCopy(word);

@@ -11,6 +11,7 @@
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/global_texts.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
@@ -32,7 +33,7 @@ constexpr int32_t kDescriptionCapacity = 300;
 char lowerOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isReservedListName(const char* name) {
-  return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, "RESID") == 0;
+  return compareNamesForSort(name, "C") == 0 || compareNamesForSort(name, kResidName) == 0;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -11,6 +11,7 @@
 #include "objects/object_alias.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/global_texts.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
@@ -34,7 +35,7 @@ bool holdsOnlyBlanks(const vstring& name) {
   return true;
 }
 
-bool isBuiltInName(const vstring& name) { return name.equalsChars("C") || name.equalsChars("RESID"); }
+bool isBuiltInName(const vstring& name) { return name.equalsChars("C") || name.equalsChars(kResidName); }
 
 bool underAutomation() { return commandProcessorState().automationControl; }
 

@@ -12,7 +12,7 @@ void writeObject::write(workIOFile& /*file*/, ObjRef& /*entry*/) { threadErrorSe
 
 void writeObject::writeWithOption(workIOFile& file, ObjRef& entry, int32_t /*option*/) { write(file, entry); }
 
-ObjRef writeObject::writeAttributeBlock(workIOFile& /*file*/) { return ObjRef{}; }
+int32_t writeObject::writeAttributeBlock(workIOFile& /*file*/) { return 0; }
 
 int32_t object::typeCode() const { return typecode::kNoType; }
 

@@ -39,9 +39,9 @@ class writeObject {
   // A class without a record writer sets error 590 (an internal error).
   virtual void write(workIOFile& file, ObjRef& entry);
   virtual void writeWithOption(workIOFile& file, ObjRef& entry, int32_t option);
-  // Writes an attribute record behind the main record and returns its
-  // reference; type 0 when the object has none.
-  virtual ObjRef writeAttributeBlock(workIOFile& file);
+  // Writes the object's graph attributes as an attribute reference behind
+  // its record and returns the reference's position; 0 when it has none.
+  virtual int32_t writeAttributeBlock(workIOFile& file);
   virtual ~writeObject() = default;
 };
 

@@ -8,12 +8,12 @@
 #include "platform/sys/virtual_memory.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/block_list_allocator.h"
+#include "runtime/global_texts.h"
 #include "runtime/object_allocator.h"
 
 namespace tamrix {
 namespace {
 
-constexpr const char* kProductKey = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
 constexpr const char* kReserveMemName = "reserve_mem";
 constexpr int32_t kDefaultReserveMem = 4;
 constexpr int32_t kMaxReserveMem = 20;
@@ -57,7 +57,7 @@ TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
 
 int32_t reserveMemSetting() {
   // Settings are read with standard strings only: the heap may not exist yet.
-  const auto text = platform::readRegistryValue(kProductKey, kReserveMemName);
+  const auto text = platform::readRegistryValue(kProductRegistryKey, kReserveMemName);
   if (!text || text->empty()) return kDefaultReserveMem;
   // The registry keeps a value's blanks; a number typed with blanks around it still counts.
   const size_t firstDigit = text->find_first_not_of(" \t");
@@ -73,7 +73,7 @@ int32_t reserveMemSetting() {
 
 bool setReserveMemSetting(int32_t n) {
   if (n < 0 || n > kMaxReserveMem) return false;
-  return platform::writeRegistryValue(kProductKey, kReserveMemName, std::to_string(n));
+  return platform::writeRegistryValue(kProductRegistryKey, kReserveMemName, std::to_string(n));
 }
 
 }  // namespace tamrix

@@ -11,6 +11,7 @@
 
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/global_texts.h"
 #include "runtime/message_table.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
@@ -265,7 +266,7 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
       errorStatementText().assign(run->currentLineText());
     }
     vstring plain;
-    if (errorStatementText().equalsChars("Encrypted program line")) {
+    if (errorStatementText().equalsChars(kEncryptedLineText)) {
       plain.assignView("Error " + decimal(code) + " in encrypted program");
     } else {
       plain.assign(formatThreadErrorMessage(false));

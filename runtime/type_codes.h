@@ -7,6 +7,8 @@
 #include <string_view>
 
 namespace tamrix {
+class diskBuffer;
+class object;
 class vstring;
 }
 
@@ -88,3 +90,57 @@ namespace tamrix {
 vstring& objectTypeName(int32_t code, bool shortForm);
 
 }  // namespace tamrix
+
+// The record type codes of workfile files: a numbering of stored layouts,
+// carried by every record reference. They are a code space of their own,
+// never interchangeable with the object type codes above. A class may be
+// read under several codes (older layouts keep theirs); the variant handed
+// to its reading constructor says which layout it reads.
+namespace tamrix::recordtype {
+
+inline constexpr int16_t kNone = 0;
+inline constexpr int16_t kDirectory = 1;
+inline constexpr int16_t kString = 3;
+inline constexpr int16_t kPageRecord = 4;
+inline constexpr int16_t kPageRange = 5;
+inline constexpr int16_t kCommand = 8;
+inline constexpr int16_t kSeriesSingle = 10;
+inline constexpr int16_t kSeriesDouble = 11;
+inline constexpr int16_t kSymmetricMatrix = 15;
+inline constexpr int16_t kStateSpaceOlder = 42;
+inline constexpr int16_t kGraphAttributesOlder = 47;
+inline constexpr int16_t kStateSpace = 49;
+inline constexpr int16_t kDataAttributes = 55;
+inline constexpr int16_t kSeriesCompressed = 60;
+inline constexpr int16_t kEmbeddedArray = 63;
+inline constexpr int16_t kGraphAttributes = 78;
+
+enum class RecordKind : uint8_t {
+  kObject,   // built by its class's reading constructor
+  kString,   // a string record, read by readStringRecord
+  kRefused,  // read by its owner directly, never by the factory
+};
+
+struct RecordTypeInfo {
+  int16_t code;
+  RecordKind kind;
+  std::string_view className;
+  int16_t variant;  // kNoVariant when the class reads one layout only
+  bool writtenNow;  // one of the codes the current writers produce
+};
+inline constexpr int16_t kNoVariant = -1;
+
+// The entry of a code; null for a code the system never used (unknown).
+const RecordTypeInfo* recordTypeInfo(int32_t code);
+
+// A reading constructor: the object built from the record in the buffer,
+// owned by the caller (null with an error pending when it cannot be).
+using RecordReader = object* (*)(diskBuffer& buffer, int32_t variant);
+
+// Each class registers its reading constructor under its codes at start-up;
+// a code whose class has not registered reads as unknown. Answers the reader
+// it replaces. Only codes of kind kObject take one.
+RecordReader registerRecordReader(int32_t code, RecordReader reader);
+RecordReader recordReader(int32_t code);
+
+}  // namespace tamrix::recordtype

@@ -300,30 +300,12 @@ void SettingsStore::readMessageFont() {
 }
 
 void SettingsStore::readProxySettings() {
-  using namespace settingskey;
-  Settings& s = record_;
-  s.proxyServer.clear();
-  s.proxyUser.clear();
-  s.proxyPassword.clear();
-  const std::string server = readText(settingssection::kOptions, kProxyServer);
-  if (isSet(server)) {
-    // The user's own settings replace the machine-wide ones as a whole.
-    s.proxyServer = server;
-    s.proxyUser = readText(settingssection::kOptions, kProxyUser);
-    if (isMissing(s.proxyUser)) s.proxyUser.clear();
-    s.proxyPassword = readScrambled(settingssection::kOptions, kProxyPassword);
-    if (isMissing(s.proxyPassword)) s.proxyPassword.clear();
-    return;
-  }
-  // The machine-wide file beside the program is only read.
-  platform::IniFile machine(systemPath(joinPath(s.programFolder, "internet.ini")));
-  if (s.programFolder.empty() || !machine.load()) return;
-  s.proxyServer = machine.value("Network", "Proxy Server").value_or(std::string());
-  if (s.proxyServer.empty()) return;
-  s.proxyUser = machine.value("Network", "Proxy User").value_or(std::string());
-  const std::string scrambled = machine.value("Network", "Proxy Pwd").value_or(std::string());
-  s.proxyPassword = !scrambled.empty() ? unscrambleText(scrambled)
-                                       : machine.value("Network", "Proxy Pwd Clear").value_or(std::string());
+  // One reading for the program and the libraries: the user's file in the
+  // ini folder, else the machine-wide file beside the program.
+  platform::ProxySettings proxy = platform::readProxySettings(record_.iniFolder, record_.programFolder);
+  record_.proxyServer = std::move(proxy.server);
+  record_.proxyUser = std::move(proxy.user);
+  record_.proxyPassword = std::move(proxy.password);
 }
 
 void SettingsStore::readWindowFlags() {

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/global_texts.h"
+
 namespace tamrix {
 
-// The per-user key of the product.
-inline constexpr std::string_view kProductRegistryKey = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
 // The capacity of regReadString, the terminating zero included.
 inline constexpr uint32_t kRegistryStringCapacity = 1024;
 

@@ -6,8 +6,10 @@
 #include "matrix/storage/temp_stack_allocator.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
+#include "runtime/records/record_objects.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
+#include "workfile/directory_entries.h"
 
 namespace tamrix {
 
@@ -17,6 +19,7 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
+  (void)installRecordObjects(&workfileRecordObjects());
 }
 
 }  // namespace tamrix

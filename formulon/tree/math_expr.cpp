@@ -46,6 +46,12 @@ void MathExpr::release() {
   if (ExprNode* old = std::exchange(node_, nullptr)) releaseNode(old);
 }
 
+ExprNode* MathExpr::surrender() {
+  ExprNode* node = std::exchange(node_, nullptr);
+  if (node != nullptr) --node->refCount;
+  return node;
+}
+
 MathExpr MathExpr::deepCopy() const { return MathExpr(formulon::deepCopy(node_, false)); }
 
 ExprNode* MathExpr::takeForAttach() const {

@@ -37,6 +37,11 @@ class MathExpr : public TrackedObject {
   void assign(const MathExpr& other) { attach(other.node_); }
   // Lets go of the node; the handle then holds nothing.
   void release();
+  // Lets go of the node without deleting it, even when nothing else holds
+  // it, and answers it: the caller then places or deletes it (the rewrite
+  // engine works on a tree that no handle holds, so that rules may replace
+  // its root).
+  [[nodiscard]] ExprNode* surrender();
   // A new handle on a deep copy of the node (no substitution).
   [[nodiscard]] MathExpr deepCopy() const;
   // The node to make an operand of a new application: the node itself when

@@ -215,6 +215,24 @@ void deleteTree(ExprNode* root) {
   }
 }
 
+void replaceNode(ExprNode* old, ExprNode* replacement) {
+  swapPlaces(replacement, old);
+  deleteTree(old);
+}
+
+void spliceOperands(ExprNode* n) {
+  assert(n->parent != nullptr && "splicing the operands of a root");
+  if (n->refCount == 0) {
+    dissolve(n);
+    return;
+  }
+  while (ExprNode* c = n->firstChild) {
+    detach(c);
+    insertBefore(n, c);
+  }
+  deleteTree(n);
+}
+
 void regroupChildren(ExprNode* n, int32_t k, bool keepSingles) {
   if (k <= 0 || k >= n->childCount) return;
   const int32_t rest = n->childCount - k;

@@ -36,6 +36,14 @@ void dissolve(ExprNode* n);
 // Frees the subtree at n, except that a held node is only detached and lives
 // on as a root (and keeps its own operands).
 void deleteTree(ExprNode* n);
+// Puts `replacement`, a detached node, in old's place and deletes old with
+// what is left of its subtree (deleteTree: a held old node is only detached).
+void replaceNode(ExprNode* old, ExprNode* replacement);
+// Replaces n, an operand, by its operands, in order, in n's place. Unlike
+// dissolve it also takes a node that something still holds (a handle on an
+// operand of a shared tree): that node is left behind detached, without
+// operands, instead of being destroyed.
+void spliceOperands(ExprNode* n);
 
 // With 0 < k < childCount: n(a1..an) becomes n(n'(a1..ak), n''(ak+1..an)),
 // n' and n'' shallow copies of n; with keepSingles a group of one operand is

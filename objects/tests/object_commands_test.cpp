@@ -18,6 +18,7 @@
 #include "runtime/member_value.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -72,7 +73,8 @@ class ObjectCommandsTest : public testing::ThreadErrorFixture {
 };
 
 TEST_F(ObjectCommandsTest, WordsOfEveryObject) {
-  TestObject* x = page_.add("X");
+  // A type without words of its own: only the words of every object apply.
+  TestObject* x = page_.add("X", typecode::kNoType);
   x->header()->lastViewCode = 7;
   struct Case {
     const char* word;

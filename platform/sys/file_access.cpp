@@ -305,4 +305,58 @@ bool truncateDescriptor(int descriptor, int64_t size) {
   return true;
 }
 
+std::FILE* openStreamFile(std::string_view path, bool writable, StreamFileCreation creation) {
+  int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (creation == StreamFileCreation::createNew) flags |= O_CREAT | O_EXCL;
+  if (creation == StreamFileCreation::openOrCreate) flags |= O_CREAT;
+  int fd = -1;
+  do {
+    // The system applies the user's file-creation mask to 0666, as for any new file.
+    fd = open(systemPath(path).c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, writable ? "r+b" : "rb");
+  if (file == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return file;
+}
+
+bool fileAccessPermitted(std::string_view path, bool write) {
+  return access(systemPath(path).c_str(), write ? (R_OK | W_OK) : R_OK) == 0;
+}
+
+bool renameFileNoReplace(std::string_view from, std::string_view to) {
+  const std::string source = systemPath(from);
+  const std::string target = systemPath(to);
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a second name, which
+  // cannot take an existing one, then the old name goes.
+  struct stat info {};
+  if (lstat(source.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (link(source.c_str(), target.c_str()) != 0) return false;
+  if (unlink(source.c_str()) != 0) {
+    const int saved = errno;
+    unlink(target.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+bool unlinkFile(std::string_view path) { return unlink(systemPath(path).c_str()) == 0; }
+
 }  // namespace tamrix::platform

@@ -88,4 +88,27 @@ int openOrCreateDescriptor(std::string_view path);
 [[nodiscard]] bool lockDescriptorExclusive(int descriptor);
 [[nodiscard]] bool truncateDescriptor(int descriptor, int64_t size);
 
+// How openStreamFile finds or makes the file.
+enum class StreamFileCreation {
+  openExisting,  // the file must exist
+  createNew,     // the file must not exist
+  openOrCreate,  // an existing file is opened as it is, else a new one is made
+};
+
+// A buffered binary stream of the file at `path`, for reading and writing
+// when `writable`, else for reading only; a new file gets read and write
+// permission as the user's file-creation mask allows. No lock is taken.
+// Null with errno set when it cannot be opened.
+std::FILE* openStreamFile(std::string_view path, bool writable, StreamFileCreation creation);
+// Whether the file at `path` permits reading, and writing too when `write`,
+// to this process.
+bool fileAccessPermitted(std::string_view path, bool write);
+
+// Renames or moves a file, never over an existing one: false with errno set
+// (EEXIST when the new name is taken) when it could not.
+[[nodiscard]] bool renameFileNoReplace(std::string_view from, std::string_view to);
+// Deletes a file; false with errno set when it could not (EISDIR or EPERM
+// for a folder).
+[[nodiscard]] bool unlinkFile(std::string_view path);
+
 }  // namespace tamrix::platform

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/startup/engine_services.h"
+#include "app/startup/program_startup.h"
 #include "runtime/thread_error.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix::fuzzing {
 namespace {
@@ -33,8 +32,7 @@ struct Process {
   Process() {
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-    installEngineServices();
-    initThreadState(true, 0);
+    startProgram({.startThreadPool = false});
   }
   ~Process() {
     std::error_code ignored;

@@ -1,5 +1,5 @@
-// The main of every test binary: the engine's services installed as start-up
-// installs them, a fresh settings and temporary directory per run, the main
+// The main of every test binary: the program's start-up routine (without the
+// worker pool), a fresh settings and temporary directory per run, the main
 // thread's state block set up, and a clean error record before each test.
 
 #include <gmock/gmock.h>
@@ -9,10 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "app/startup/engine_services.h"
+#include "app/startup/program_startup.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix::testing {
 namespace {
@@ -50,13 +49,12 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (runDirectory / "config").c_str(), 1);
   setenv("TMPDIR", (runDirectory / "tmp").c_str(), 1);
 
-  tamrix::installEngineServices();
-  tamrix::initThreadState(true, 0);
+  tamrix::startProgram({.startThreadPool = false});
   ::testing::UnitTest::GetInstance()->listeners().Append(new tamrix::testing::ResetBetweenTests);
 
   const int result = RUN_ALL_TESTS();
 
-  tamrix::freeThreadState();
+  tamrix::endProgram();
   std::error_code ignored;
   std::filesystem::remove_all(runDirectory, ignored);
   return result;

@@ -101,12 +101,8 @@ int32_t eraseObject(BankStorage& storage, DirectoryCursor& cursor) {
   int32_t first = 0;
   int32_t status = tree.currentValue(cursor.objectPath, first);
   if (status != kStatusOk) return status;
-  if (first != 0 && !storage.files.isProtected(cursor.slot, first)) {
-    // A damaged chain is freed only as far as it is sound; the entry goes
-    // in any case, so the object can always be erased.
-    storage.reader.start(cursor.slot, first, true);
-    (void)storage.reader.readToEnd();
-  }
+  // The entry goes first: a failure on the way leaves either the object as
+  // it was or no entry naming freed blocks.
   int32_t objectRoot = 0;
   status = tree.currentValue(cursor.versionPath, objectRoot);
   if (status != kStatusOk) return status;
@@ -114,12 +110,21 @@ int32_t eraseObject(BankStorage& storage, DirectoryCursor& cursor) {
   status = tree.remove(objectRoot, cursor.objectPath);
   if (status != kStatusOk) return status;
   cursor.entryIsNew = false;
-  if (objectRoot != 0) return objectRoot == oldObjectRoot ? kStatusOk : storeObjectRoot(storage, cursor, objectRoot);
-  int32_t versionRoot = s->root;
-  status = tree.remove(versionRoot, cursor.versionPath);
-  s->root = versionRoot;
-  cursor.versionExists = false;
-  return status;
+  if (objectRoot != 0) {
+    if (objectRoot != oldObjectRoot) status = storeObjectRoot(storage, cursor, objectRoot);
+  } else {
+    int32_t versionRoot = s->root;
+    status = tree.remove(versionRoot, cursor.versionPath);
+    s->root = versionRoot;
+    cursor.versionExists = false;
+  }
+  if (status != kStatusOk) return status;
+  if (first != 0 && !storage.files.isProtected(cursor.slot, first)) {
+    // A damaged chain is freed only as far as it is sound.
+    storage.reader.start(cursor.slot, first, true);
+    (void)storage.reader.readToEnd();
+  }
+  return kStatusOk;
 }
 
 }  // namespace tamrix::bank

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 namespace tamrix::serstore {
@@ -18,6 +19,23 @@ uint32_t roundUp16(uint64_t n) { return static_cast<uint32_t>((n + 15) / 16 * 16
 CFdbDb::CFdbDb() { resetPaths(); }
 
 CFdbDb::~CFdbDb() { (void)Close(); }
+
+IFdbDb* CFdbDb::createFdbDb() { return new (std::nothrow) CFdbDb(); }
+
+void CFdbDb::delFdbDb(IFdbDb*& db) {
+  if (db != nullptr) db->Destroy();
+  db = nullptr;
+}
+
+void CFdbDb::Destroy() { delete this; }
+
+int CFdbDb::Open(const char* path, int mode) {
+  if (path == nullptr) {
+    lastFailure_ = kResultNotOpen;
+    return kResultNotOpen;
+  }
+  return Open(std::string_view(path), mode);
+}
 
 // ---------------------------------------------------------------------------
 // Operation frame
@@ -185,6 +203,7 @@ int CFdbDb::load() {
   resetPaths();
   pending_ = 0;
   broken_ = 0;
+  changed_ = false;
   const int64_t bytes = file_->size();
   bool ok = bytes >= 0 || fail(kResultIoFailed);
   fileBlocks_ = bytes > 0 ? static_cast<uint64_t>(bytes) / kBlockSize : 0;
@@ -239,6 +258,8 @@ int CFdbDb::Save() {
   if (!canChange()) return lastFailure_;
   if (shadowBase_ == 0) return kResultOk;  // nothing changed since loading
 
+  // A commit of changes is the file's update time.
+  if (changed_) setHeaderWord(header::kUpdateDate, static_cast<uint32_t>(clock_ != nullptr ? clock_() : currentTime()));
   bool ok = true;
   for (int level = 0; ok && level <= depth_; ++level) {
     if (!nodeDirty_[level]) continue;
@@ -272,7 +293,9 @@ int CFdbDb::Save() {
       shadowBase_ = 0;
     }
   }
-  return settle(ok) ? kResultOk : lastFailure_;
+  if (!settle(ok)) return lastFailure_;
+  changed_ = false;
+  return kResultOk;
 }
 
 int CFdbDb::Restore() {
@@ -284,6 +307,7 @@ int CFdbDb::Restore() {
 }
 
 int CFdbDb::Close() {
+  endSearches();
   if (!isOpen()) return kResultNotOpen;
   const bool synced = mode_ == kModeRead || file_->sync();
   closeFile();
@@ -294,6 +318,15 @@ bool CFdbDb::raiseObjectCount() {
   if (!canChange()) return false;
   if (!startShadowing()) return settle(false);
   setHeaderWord(header::kObjectCount, headerWord(header::kObjectCount) + 1);
+  return true;
+}
+
+bool CFdbDb::lowerObjectCount() {
+  if (!canChange()) return false;
+  const uint32_t count = headerWord(header::kObjectCount);
+  if (count == 0) return true;
+  if (!startShadowing()) return settle(false);
+  setHeaderWord(header::kObjectCount, count - 1);
   return true;
 }
 

@@ -23,8 +23,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string_view>
 
+#include "readers/serstore/fdb_database.h"
 #include "readers/serstore/file_format.h"
 #include "readers/serstore/io_cache.h"
 #include "readers/serstore/name_node.h"
@@ -32,15 +34,38 @@
 
 namespace tamrix::serstore {
 
-class CFdbDb {
+class CFdbDb final : public IFdbDb {
  public:
-  // The seconds since 1970 that a new file records as its creation time.
+  // The seconds since 1970 that a new file records as its creation time,
+  // and a commit as its update time.
   using Clock = int32_t (*)();
 
   CFdbDb();
   virtual ~CFdbDb();
   CFdbDb(const CFdbDb&) = delete;
   CFdbDb& operator=(const CFdbDb&) = delete;
+
+  // A new, closed database; null when memory runs out.
+  static IFdbDb* createFdbDb();
+  // Destroys the database when there is one and clears the pointer.
+  static void delFdbDb(IFdbDb*& db);
+
+  // The database interface (fdb_database.h).
+  void Destroy() override;
+  int Open(const char* path, int mode) override;
+  int objSet(CFdbObject* obj) override;
+  CFdbObject* objGet(const char* name) override;
+  bool objRemove(const char* name) override;
+  bool objRename(const char* from, const char* to) override;
+  bool objCopy(const char* from, const char* to) override;
+  CFdbObject* objGetMeta(const char* name) override;
+  const char* objGetNextName(void* search) override;
+  CFdbObject* objGetNextMeta(void* search) override;
+  void* objSearchInit(const char* pattern) override;
+  void objSearchTerminate(void*& search) override;
+  bool objExists(const char* name) override;
+  long getCreateDate() override;
+  long getUpdateDate() override;
 
   // Opens the file at `path`: mode 0 an existing file for reading (others may
   // read and write it); mode 1 an existing file for reading and writing
@@ -55,12 +80,12 @@ class CFdbDb {
   [[nodiscard]] int openOn(std::unique_ptr<FdbPageFile> file, int mode, bool create);
   // Commits every change since loading; 0 also when there was none (nothing
   // is written then).
-  [[nodiscard]] int Save();
+  [[nodiscard]] int Save() override;
   // Drops every unsaved change and loads the committed state again; the
   // database is closed when that fails.
-  [[nodiscard]] int Restore();
-  // Syncs and closes the file without committing.
-  int Close();
+  [[nodiscard]] int Restore() override;
+  // Syncs and closes the file without committing; ends every search.
+  int Close() override;
 
   bool isOpen() const { return file_ != nullptr; }
   bool isWritable() const { return isOpen() && mode_ != kModeRead; }
@@ -76,6 +101,8 @@ class CFdbDb {
   uint32_t headerWord(uint32_t offset) const { return loadLe32(header_ + offset); }
   // Counts one more stored name in the header.
   [[nodiscard]] bool raiseObjectCount();
+  // Counts one stored name less.
+  [[nodiscard]] bool lowerObjectCount();
 
   // Starts shadowing before the first change after loading: the path to
   // logical block 0, its remap page and the header move to fresh blocks.
@@ -135,6 +162,14 @@ class CFdbDb {
   [[nodiscard]] bool readPhysicalBlock(uint32_t block, uint8_t* data);
 
  private:
+  // The object operations' steps.
+  enum class Read { Whole, HeaderAndMeta };
+  CFdbObject* readRecord(const std::string& key, const NodeHeader& place, Read what);
+  CFdbObject* getObject(const char* name, Read what);
+  CLoopState* searchOf(void* handle) const;
+  bool nextMatch(CLoopState& state);
+  void endSearches();
+
   // Operation frame: a writable database that failed part way stays failed.
   bool canRead();
   bool canChange();
@@ -250,6 +285,10 @@ class CFdbDb {
   int pending_ = 0;
   int lastFailure_ = 0;
   Clock clock_ = nullptr;
+  // Something changed since loading or the last commit.
+  bool changed_ = false;
+  // The searches begun and not yet ended.
+  std::set<CLoopState*> searches_;
 };
 
 }  // namespace tamrix::serstore

@@ -190,6 +190,7 @@ bool CFdbDb::assertRemap() {
 }
 
 bool CFdbDb::startShadowing() {
+  changed_ = true;
   if (shadowBase_ != 0) return true;
   const uint32_t first = nextFreePhysical();
   if (!hasRemapTree()) {

@@ -1,23 +1,29 @@
 #include "runtime/records/disk_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "runtime/object.h"
 #include "runtime/process_heap.h"
+#include "runtime/records/record_bytes.h"
+#include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorReadingFile = 47;
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kWritePastRecord = 508;
 constexpr int32_t kBadRecordSize = 512;
+constexpr int32_t kShortRead = 2101;
+constexpr int32_t kMatrixHeadBytes = 22;
 
-bool isValidRecordSize(int32_t size) { return size >= 0 && size <= diskBuffer::kMaxRecordSize; }
+bool isValidRecordSize(int64_t size) { return size >= 0 && size <= diskBuffer::kMaxRecordSize; }
 
 }  // namespace
 
@@ -44,16 +50,15 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   position_ = 0;
   declaredSize_ = 0;
   releaseBlock();
-  int64_t fixedSize = size;
-  if (size < 0) fixedSize = ref.type == 0 ? 0 : int64_t{ref.size} - ref.trailingSize;
-  if (fixedSize < 0 || fixedSize > kMaxRecordSize) {
+  const int64_t fixedSize = size >= 0 ? int64_t{size} : ref.fixedSize();
+  if (!isValidRecordSize(fixedSize)) {
     threadErrorSet(kBadRecordSize);
     return;
   }
   if (fixedSize == 0) return;
-  // A reference past the end of the file (a damaged one) costs no block.
+  // A damaged reference must cost no block: the bytes have to be in the file.
   if (!file_.holds(ref.position, fixedSize)) {
-    threadErrorSet(kErrorReadingFile);
+    threadErrorSet(kShortRead);
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;
@@ -81,16 +86,87 @@ void diskBuffer::writeBytes(const void* source, int32_t n) {
 void diskBuffer::writeByte(uint8_t value) { writeBytes(&value, 1); }
 
 void diskBuffer::writeInt16(int16_t value) {
-  const auto bits = static_cast<uint16_t>(value);
-  const uint8_t bytes[2] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)};
+  uint8_t bytes[2];
+  records::storeI16(bytes, value);
   writeBytes(bytes, 2);
 }
 
 void diskBuffer::writeInt32(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+  uint8_t bytes[4];
+  records::storeI32(bytes, value);
   writeBytes(bytes, 4);
+}
+
+void diskBuffer::writeInt64(int64_t value) {
+  uint8_t bytes[8];
+  records::storeU64(bytes, static_cast<uint64_t>(value));
+  writeBytes(bytes, 8);
+}
+
+void diskBuffer::writeFloat(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  uint8_t bytes[4];
+  records::storeU32(bytes, bits);
+  writeBytes(bytes, 4);
+}
+
+void diskBuffer::writeDouble(double value) {
+  uint8_t bytes[8];
+  records::storeDouble(bytes, value);
+  writeBytes(bytes, 8);
+}
+
+void diskBuffer::writeObjectRef(const ObjRef& ref) {
+  uint8_t bytes[ObjRef::kBytes];
+  ref.toBytes(bytes);
+  writeBytes(bytes, ObjRef::kBytes);
+}
+
+void diskBuffer::writeRange(const RangeRecord& range) {
+  uint8_t bytes[RangeRecord::kBytes];
+  for (size_t k = 0; k < 3; ++k) records::storeI16(bytes + 2 * k, range.words[k]);
+  for (size_t k = 0; k < 3; ++k) records::storeI32(bytes + 6 + 4 * k, range.longs[k]);
+  writeBytes(bytes, RangeRecord::kBytes);
+}
+
+void diskBuffer::writeDateDescriptor(const DateDescriptorRecord& descriptor) {
+  uint8_t bytes[DateDescriptorRecord::kBytes];
+  records::storeDouble(bytes, descriptor.value);
+  for (size_t k = 0; k < 2; ++k) records::storeI16(bytes + 8 + 2 * k, descriptor.words[k]);
+  for (size_t k = 0; k < 5; ++k) records::storeI32(bytes + 12 + 4 * k, descriptor.longs[k]);
+  writeBytes(bytes, DateDescriptorRecord::kBytes);
+}
+
+void diskBuffer::writeBlock16(int32_t w0, int32_t w1, int32_t w2, int32_t w3) {
+  uint8_t bytes[16];
+  const int32_t words[4] = {w0, w1, w2, w3};
+  for (size_t k = 0; k < 4; ++k) records::storeI32(bytes + 4 * k, words[k]);
+  writeBytes(bytes, 16);
+}
+
+void diskBuffer::writeNestedObject(ObjRef& ref, object* nested, bool withAttributes) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  if (nested != nullptr) {
+    nested->write(file_, ref);
+    if (withAttributes && !threadErrorPending()) ref.attributeLink = nested->writeAttributeBlock(file_);
+  }
+  writeObjectRef(ref);
+}
+
+void diskBuffer::writeNestedObjectWithOption(ObjRef& ref, object* nested, int32_t option) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  if (nested != nullptr) nested->writeWithOption(file_, ref, option);
+  writeObjectRef(ref);
+}
+
+void diskBuffer::writeNestedString(ObjRef& ref, const vstring& text, int16_t recordType) {
+  ref.clear();
+  if (threadErrorPending()) return;
+  writeStringRecord(file_, ref, text, recordType);
+  writeObjectRef(ref);
 }
 
 int32_t diskBuffer::finish(ObjRef& ref, const void* trailing, int32_t trailingSize) {
@@ -98,15 +174,35 @@ int32_t diskBuffer::finish(ObjRef& ref, const void* trailing, int32_t trailingSi
   return file_.writeRecord(ref, ref_.type, data(), declaredSize_, trailing, trailingSize);
 }
 
+const uint8_t* diskBuffer::take(int32_t n) {
+  if (threadErrorPending()) return nullptr;
+  if (n < 0 || int64_t{position_} + n > declaredSize_) {
+    threadErrorSet(kReadPastRecord);
+    return nullptr;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data()) + position_;
+  position_ += n;
+  return bytes;
+}
+
 bool diskBuffer::readBytes(void* destination, int32_t n) {
   if (threadErrorPending()) return false;
   if (n <= 0) return true;
-  if (int64_t{position_} + n > declaredSize_) {
+  const uint8_t* bytes = take(n);
+  if (bytes == nullptr) return false;
+  std::memcpy(destination, bytes, static_cast<size_t>(n));
+  return true;
+}
+
+bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
+  if (threadErrorPending()) return false;
+  if (n <= 0) return true;
+  const int64_t start = int64_t{position_} + offset;
+  if (start < 0 || start + n > declaredSize_) {
     threadErrorSet(kReadPastRecord);
     return false;
   }
-  std::memcpy(destination, static_cast<const char*>(data()) + position_, static_cast<size_t>(n));
-  position_ += n;
+  std::memcpy(destination, static_cast<const uint8_t*>(data()) + start, static_cast<size_t>(n));
   return true;
 }
 
@@ -123,15 +219,110 @@ uint8_t diskBuffer::readByte() {
 
 int16_t diskBuffer::readInt16() {
   uint8_t b[2] = {};
-  if (!readNumber(b, 2)) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  return readNumber(b, 2) ? records::loadI16(b) : int16_t{0};
 }
 
 int32_t diskBuffer::readInt32() {
   uint8_t b[4] = {};
+  return readNumber(b, 4) ? records::loadI32(b) : 0;
+}
+
+int64_t diskBuffer::readInt64() {
+  uint8_t b[8] = {};
+  return readNumber(b, 8) ? static_cast<int64_t>(records::loadU64(b)) : 0;
+}
+
+float diskBuffer::readFloat() {
+  uint8_t b[4] = {};
   if (!readNumber(b, 4)) return 0;
-  return static_cast<int32_t>(uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) |
-                              (uint32_t{b[3]} << 24));
+  const uint32_t bits = records::loadU32(b);
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double diskBuffer::readDouble() {
+  uint8_t b[8] = {};
+  return readNumber(b, 8) ? records::loadDouble(b) : 0.0;
+}
+
+int32_t diskBuffer::readTime() {
+  const uint8_t* b = take(4);
+  return b == nullptr ? 0 : records::loadTime(b, file_.isBigEndian());
+}
+
+ObjRef diskBuffer::readObjectRef() {
+  const uint8_t* b = take(ObjRef::kBytes);
+  return b == nullptr ? ObjRef{} : ObjRef::fromBytes(b, file_.isBigEndian());
+}
+
+RangeRecord diskBuffer::readRange() {
+  RangeRecord range;
+  const uint8_t* b = take(RangeRecord::kBytes);
+  if (b == nullptr) return range;
+  const bool big = file_.isBigEndian();
+  for (size_t k = 0; k < 3; ++k) range.words[k] = records::loadI16(b + 2 * k, big);
+  for (size_t k = 0; k < 3; ++k) range.longs[k] = records::loadI32(b + 6 + 4 * k, big);
+  return range;
+}
+
+DateDescriptorRecord diskBuffer::readDateDescriptor() {
+  DateDescriptorRecord descriptor;
+  const uint8_t* b = take(DateDescriptorRecord::kBytes);
+  if (b == nullptr) return descriptor;
+  const bool big = file_.isBigEndian();
+  descriptor.value = records::loadDouble(b, big);
+  for (size_t k = 0; k < 2; ++k) descriptor.words[k] = records::loadI16(b + 8 + 2 * k, big);
+  for (size_t k = 0; k < 5; ++k) descriptor.longs[k] = records::loadI32(b + 12 + 4 * k, big);
+  return descriptor;
+}
+
+Block16 diskBuffer::readBlock16() {
+  Block16 block{};
+  const uint8_t* b = take(16);
+  if (b == nullptr) return block;
+  for (size_t k = 0; k < 4; ++k) block[k] = records::loadI32(b + 4 * k);
+  return block;
+}
+
+vstring diskBuffer::readString() {
+  const ObjRef ref = readObjectRef();
+  if (threadErrorPending() || ref.size <= 0) return vstring();
+  return readStringRecord(file_, ref);
+}
+
+object* diskBuffer::readNestedObject() {
+  int32_t type = 0;
+  return readNestedObjectTyped(type);
+}
+
+object* diskBuffer::readNestedObjectTyped(int32_t& type) {
+  if (threadErrorPending()) {
+    type = kTypeWhileFailed;
+    return nullptr;
+  }
+  const ObjRef ref = readObjectRef();
+  type = ref.type;
+  if (threadErrorPending()) return nullptr;
+  return file_.buildObject(ref, nullptr);
+}
+
+int32_t diskBuffer::matrixDataSize() {
+  uint8_t head[kMatrixHeadBytes] = {};
+  if (!peekBytes(head, kMatrixHeadBytes, -position_)) return 0;
+  position_ = 0;
+  const bool big = file_.isBigEndian();
+  const int64_t elements = records::loadI32(head + 16, big);
+  const int64_t columns = records::loadI32(head + 4, big);
+  int64_t size = 8 * elements;
+  if (ref_.type != recordtype::kSymmetricMatrix) size += 4 * columns;
+  // The matrix reader checks the size against the record's trailing part;
+  // here a damaged head only must not wrap.
+  if (elements < 0 || columns < 0 || size > INT32_MAX) {
+    threadErrorSet(kBadRecordSize);
+    return 0;
+  }
+  return static_cast<int32_t>(size);
 }
 
 }  // namespace tamrix

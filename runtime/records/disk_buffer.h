@@ -2,15 +2,23 @@
 // The buffer of one record of a workfile file: it holds the record's fixed
 // part in a block of the object heap and offers typed writers and readers.
 // Numbers are written little-endian; reading a big-endian file reverses each
-// number, never single bytes or raw copies. A writer declares the exact size
-// of the fixed part, writes its fields in order and finishes the record with
-// its trailing data, handed over whole.
+// number (each 16-, 32- and 64-bit integer, float and double, the words of a
+// reference, range record and date descriptor), never bytes, raw copies or
+// the 16-byte block, and moves time stamps onto this system's clock.
+//
+// A writer declares the exact size of the fixed part, writes its fields in
+// order and finishes the record with its trailing data, handed over whole.
+// Nested records are appended to the file when their references are written,
+// so they lie before the record that refers to them.
 //
 // Every operation does nothing while the calling thread has an error pending
-// (readers then answer 0), and reports failure by setting it:
-// 508 writing past the declared size, 502 reading past it, 512 a record size
-// below 0 or above 200,000,000.
+// (readers then answer 0, an empty text, null or a cleared reference), and
+// reports failure by setting it: 508 writing past the declared size, 502
+// reading past it, 512 a record size below 0 or above 200,000,000; a fixed
+// part that lies beyond the end of the file is the file's short read 2101,
+// found before any block is taken for it.
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/buffer_object.h"
@@ -18,11 +26,37 @@
 
 namespace tamrix {
 
+class object;
+class vstring;
 class workIOFile;
+
+// The stored form of a sample range, 18 bytes: three 16-bit words, then
+// three 32-bit words. The sample classes convert it.
+struct RangeRecord {
+  static constexpr int32_t kBytes = 18;
+  std::array<int16_t, 3> words{};
+  std::array<int32_t, 3> longs{};
+  friend bool operator==(const RangeRecord&, const RangeRecord&) = default;
+};
+
+// The stored form of a date descriptor, 32 bytes: a double, two 16-bit
+// words, five 32-bit words. The calendar classes convert it.
+struct DateDescriptorRecord {
+  static constexpr int32_t kBytes = 32;
+  double value = 0;
+  std::array<int16_t, 2> words{};
+  std::array<int32_t, 5> longs{};
+  friend bool operator==(const DateDescriptorRecord&, const DateDescriptorRecord&) = default;
+};
+
+// Four 32-bit words that travel exactly as stored, in either byte order.
+using Block16 = std::array<int32_t, 4>;
 
 class diskBuffer : public bufferObject {
  public:
   static constexpr int32_t kMaxRecordSize = 200000000;
+  // The type handed back by readNestedObjectTyped while an error is pending.
+  static constexpr int32_t kTypeWhileFailed = 9999999;
 
   // A buffer for writing one record of `recordType` whose fixed part is
   // declaredSize bytes (zero until written).
@@ -35,20 +69,68 @@ class diskBuffer : public bufferObject {
   // Loads `size` bytes of the record (size < 0: its fixed part; nothing for type 0).
   void loadRecord(const ObjRef& ref, int32_t size);
 
+  // Writers: each appends at the position and advances it.
   void writeBytes(const void* source, int32_t n);
   void writeByte(uint8_t value);
   void writeInt16(int16_t value);
   void writeInt32(int32_t value);
+  void writeInt64(int64_t value);
+  void writeFloat(float value);
+  void writeDouble(double value);
+  void writeObjectRef(const ObjRef& ref);
+  void writeRange(const RangeRecord& range);
+  void writeDateDescriptor(const DateDescriptorRecord& descriptor);
+  void writeBlock16(int32_t w0, int32_t w1, int32_t w2, int32_t w3);
+
+  // Nested records. Each clears `ref`, lets the object (when present) write
+  // its own record, which fills the reference, and writes the reference into
+  // this buffer (empty for an absent object); the reference goes back to the
+  // caller as well. With attributes, the reference's attribute link takes
+  // the position of the object's attribute block.
+  void writeNestedObject(ObjRef& ref, object* nested, bool withAttributes);
+  void writeNestedObjectWithOption(ObjRef& ref, object* nested, int32_t option);
+  // A text as a string record (code 3, or 8 for a command); an empty text
+  // writes an empty reference and nothing else.
+  void writeNestedString(ObjRef& ref, const vstring& text, int16_t recordType);
+
   // Appends the record to the file: the whole declared fixed part, then the
   // trailing bytes. Fills `ref` and answers the record's total size.
   int32_t finish(ObjRef& ref, const void* trailing, int32_t trailingSize);
 
+  // Readers: each advances the position by the bytes it takes.
   // Copies n raw bytes; false (error 502) when the fixed part holds fewer.
   bool readBytes(void* destination, int32_t n);
+  // Copies n raw bytes from position + offset without moving.
+  bool peekBytes(void* destination, int32_t n, int32_t offset);
   uint8_t readByte();
   int16_t readInt16();
   int32_t readInt32();
+  int64_t readInt64();
+  float readFloat();
+  double readDouble();
+  // A time stamp in seconds; from a big-endian file reversed and moved by
+  // 2,082,826,800 seconds (modulo 2^32).
+  int32_t readTime();
+  ObjRef readObjectRef();
+  RangeRecord readRange();
+  DateDescriptorRecord readDateDescriptor();
+  Block16 readBlock16();
+  // Reads a reference and answers the text of the string record it names
+  // (empty for an empty reference, without touching the file).
+  vstring readString();
+  // Reads a reference and answers the object the factory builds from it
+  // (null for type 0); the caller owns it.
+  object* readNestedObject();
+  // The same, handing back the reference's type (kTypeWhileFailed when an
+  // error was already pending).
+  object* readNestedObjectTyped(int32_t& type);
+  // The size a matrix object of this record is made with, from the 22-byte
+  // head at the record's start: 8 x its fifth 32-bit word, plus 4 x its
+  // second except for type 15 (a symmetric matrix has no column table).
+  // The position goes back to 0.
+  int32_t matrixDataSize();
 
+  workIOFile& file() const { return file_; }
   // The record read, or the type being written.
   const ObjRef& reference() const { return ref_; }
   int32_t declaredSize() const { return declaredSize_; }
@@ -57,6 +139,9 @@ class diskBuffer : public bufferObject {
  private:
   // Copies n bytes of a number, reversed for a big-endian file.
   bool readNumber(uint8_t* bytes, int32_t n);
+  // The n bytes at the position (null with error 502 when they are not
+  // there); the position moves past them.
+  const uint8_t* take(int32_t n);
 
   workIOFile& file_;
   int32_t declaredSize_ = 0;

@@ -3,13 +3,16 @@
 // total and trailing byte counts and where it lies. The file holds the
 // record's fixed part followed by its trailing part, with no prefix: the type
 // and the lengths live only in the reference.
+//
+// Stored form, 18 bytes: int16 type, int32 size, int32 trailing size, int32
+// position, int32 attribute link; little-endian, or each number reversed in
+// a big-endian file.
 
 #include <cstdint>
 
 namespace tamrix {
 
 struct ObjRef {
-  // Its size when stored: int16 type, then four int32.
   static constexpr int32_t kBytes = 18;
 
   int16_t type = 0;           // 0: no record
@@ -21,6 +24,14 @@ struct ObjRef {
   void clear() { *this = ObjRef{}; }
   // Where the trailing part starts in the file.
   int32_t trailingPosition() const { return position + (size - trailingSize); }
+  // The byte count of the fixed part; 0 for type 0 (no record).
+  int64_t fixedSize() const { return type == 0 ? 0 : int64_t{size} - trailingSize; }
+
+  // The stored form, always little-endian.
+  void toBytes(uint8_t* out) const;
+  static ObjRef fromBytes(const uint8_t* bytes, bool bigEndian);
+
+  friend bool operator==(const ObjRef&, const ObjRef&) = default;
 };
 
 }  // namespace tamrix

@@ -1,52 +1,190 @@
 #include "runtime/records/work_io_file.h"
 
-#include <sys/types.h>
-
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
-#include "runtime/records/obj_ref.h"
+#include "platform/text/code_page.h"
+#include "runtime/object.h"
+#include "runtime/records/record_objects.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpenFile = 46;
-constexpr int32_t kErrorReadingFile = 47;
-constexpr int32_t kErrorWritingFile = 48;
+constexpr int32_t kNotAWorkfile = 51;
+constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadRecordSize = 512;
+constexpr int32_t kFileTooLarge = 1790;
+constexpr int32_t kShortRead = 2101;
+constexpr int32_t kCannotBeLoaded = 456;
 
-bool writeAll(std::FILE* stream, const void* bytes, int32_t n) {
-  if (n <= 0) return true;
-  return std::fwrite(bytes, 1, static_cast<size_t>(n), stream) == static_cast<size_t>(n);
+RecordObjects* installedRecordObjects = nullptr;
+
+vstring programPath(const std::filesystem::path& path) {
+  return vstring(platform::utf8ToCp1252(path.string()).c_str());
 }
 
 }  // namespace
 
-workIOFile::~workIOFile() { close(); }
+std::atomic<int32_t> workIOFile::liveCount_{0};
+
+RecordObjects* installRecordObjects(RecordObjects* objects) {
+  RecordObjects* previous = installedRecordObjects;
+  installedRecordObjects = objects;
+  return previous;
+}
+
+RecordObjects* recordObjects() { return installedRecordObjects; }
+
+workIOFile::workIOFile() {
+  ++liveCount_;
+  header_.setVersion(kMajorVersion, kMinorVersion);
+}
+
+workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex, const char* databaseName,
+                       uint8_t byteOrder, object* topObject, bool singleObjectRequest) {
+  ++liveCount_;
+  header_.setByteOrder(byteOrder);
+  topObject_ = topObject;
+  const bool counting = databaseName != nullptr && std::strcmp(databaseName, kSizeCounterName) == 0;
+  singleObject_ = singleObjectRequest && databaseName != nullptr;
+  header_.setSingleObject(singleObject_);
+  if (databaseName != nullptr) databaseName_.assignChars(databaseName);
+  if (counting) {
+    target_ = std::make_unique<DummySpec>();
+  } else if (databaseName != nullptr) {
+    // A database record target is made by the database layer, which hands
+    // it over through the other constructor.
+    if (!threadErrorPending()) threadErrorSetWithTexts(kUnableToOpenFile, vstring(), databaseName_);
+    return;
+  } else {
+    target_ = std::make_unique<WinFileSpecification>();
+  }
+  target_->setName(path);
+  start(openMode, lastIndex, counting);
+}
+
+workIOFile::workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode, int32_t lastIndex,
+                       object* topObject, bool singleObject)
+    : target_(std::move(target)), topObject_(topObject), singleObject_(singleObject) {
+  ++liveCount_;
+  header_.setSingleObject(singleObject_);
+  if (target_ != nullptr && target_->isDatabase()) databaseName_.assign(target_->displayString());
+  start(openMode, lastIndex, false);
+}
+
+void workIOFile::start(int32_t openMode, int32_t lastIndex, bool counting) {
+  sectionPosition_ = 0;
+  lastSection_ = true;
+  overwrite_ = openMode > kWriteNew;
+  if (threadErrorPending() || target_ == nullptr) return;
+  if (openMode == kRead) {
+    if (!target_->openForRead(true)) return;
+    open_ = true;
+    readSize_ = target_->length();
+    readNextHeader();
+    return;
+  }
+  // The counting target needs no opening: it stores nothing.
+  if (!counting && !target_->openForWrite(true, true, overwrite_)) return;
+  open_ = true;
+  writing_ = true;
+  writeEnd_ = 0;
+  needsFinish_ = true;
+  beginSection(lastIndex);
+}
+
+workIOFile::~workIOFile() {
+  close();
+  --liveCount_;
+}
 
 bool workIOFile::create(const std::filesystem::path& path) {
   if (threadErrorPending()) return false;
   close();
-  stream_ = std::fopen(path.c_str(), "w+b");
-  if (stream_ == nullptr) threadErrorSet(kUnableToOpenFile);
-  return stream_ != nullptr;
+  target_ = std::make_unique<WinFileSpecification>(programPath(path));
+  if (!target_->openForUpdate(true, true, true)) return false;
+  open_ = true;
+  writing_ = true;
+  writeEnd_ = 0;
+  needsFinish_ = false;
+  return true;
 }
 
 bool workIOFile::open(const std::filesystem::path& path) {
   if (threadErrorPending()) return false;
   close();
-  stream_ = std::fopen(path.c_str(), "rb");
-  if (stream_ == nullptr) threadErrorSet(kUnableToOpenFile);
-  return stream_ != nullptr;
+  target_ = std::make_unique<WinFileSpecification>(programPath(path));
+  if (!target_->openForRead(true)) return false;
+  open_ = true;
+  writing_ = false;
+  readSize_ = target_->length();
+  return !threadErrorPending();
 }
 
 void workIOFile::close() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
+  if (target_ == nullptr || !open_) return;
+  open_ = false;
+  if (writing_ && needsFinish_ && !finished_) {
+    // An unfinished file must never take the old one's place: the target
+    // drops what it wrote when it is closed under an error.
+    const ThreadErrorScope kept;
+    threadErrorSet(kInternalError);
+    target_->close();
+    threadErrorClear();
+    return;
+  }
+  target_->close();
 }
 
-int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
-                                const void* trailing, int32_t trailingSize) {
+int64_t workIOFile::fileSize() const {
+  if (!open_ || target_ == nullptr) return 0;
+  return writing_ ? writeEnd_ : readSize_;
+}
+
+bool workIOFile::holds(int64_t position, int64_t n) const {
+  if (position < 0 || n < 0) return false;
+  return position + n <= fileSize();
+}
+
+void workIOFile::syncEndWithTarget() {
+  if (threadErrorPending() || !open_ || !writing_) return;
+  const int64_t end = target_->length();
+  if (!threadErrorPending()) writeEnd_ = end;
+}
+
+int32_t workIOFile::endPosition() {
+  if (threadErrorPending()) return 0;
+  if (!open_ || target_ == nullptr) {
+    threadErrorSet(kUnableToOpenFile);
+    return 0;
+  }
+  // Positions in the file are 32-bit.
+  if (writeEnd_ > INT32_MAX) {
+    threadErrorSet(kFileTooLarge);
+    return 0;
+  }
+  return static_cast<int32_t>(writeEnd_);
+}
+
+void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
+  if (threadErrorPending()) return;
+  if (!open_ || !writing_) {
+    threadErrorSet(kUnableToOpenFile);
+    return;
+  }
+  target_->seekForWrite(position, 0);
+  target_->writeBytes(bytes, n);
+  if (!threadErrorPending()) writeEnd_ = std::max(writeEnd_, position + n);
+}
+
+int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize, const void* trailing,
+                                int32_t trailingSize) {
   if (threadErrorPending()) return 0;
   const int64_t size = int64_t{fixedSize} + trailingSize;
   if (fixedSize < 0 || trailingSize < 0 || size > INT32_MAX) {
@@ -58,31 +196,97 @@ int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, in
   ref.size = static_cast<int32_t>(size);
   ref.position = 0;
   if (size == 0) return 0;
-  // Positions in the file are 32-bit: a record must end below 2^31.
-  const off_t end = stream_ != nullptr && fseeko(stream_, 0, SEEK_END) == 0 ? ftello(stream_) : -1;
-  if (end < 0 || end > INT32_MAX - size || !writeAll(stream_, fixed, fixedSize) ||
-      !writeAll(stream_, trailing, trailingSize) || std::fflush(stream_) != 0) {
-    threadErrorSet(kErrorWritingFile);
+  const int32_t end = endPosition();
+  if (threadErrorPending()) return 0;
+  if (int64_t{end} + size > INT32_MAX) {
+    threadErrorSet(kFileTooLarge);
     return 0;
   }
-  ref.position = static_cast<int32_t>(end);
+  writeAt(end, fixed, fixedSize);
+  if (trailingSize > 0) writeAt(int64_t{end} + fixedSize, trailing, trailingSize);
+  if (threadErrorPending()) return 0;
+  ref.position = end;
   return ref.size;
+}
+
+int32_t workIOFile::appendObjectRef(const ObjRef& ref) {
+  uint8_t bytes[ObjRef::kBytes];
+  ref.toBytes(bytes);
+  const int32_t end = endPosition();
+  writeAt(end, bytes, ObjRef::kBytes);
+  return threadErrorPending() ? 0 : end;
 }
 
 bool workIOFile::readAt(int32_t position, int32_t n, void* destination) {
   if (threadErrorPending()) return false;
   if (n == 0) return true;
-  const bool ok = stream_ != nullptr && position >= 0 && n > 0 &&
-                  fseeko(stream_, position, SEEK_SET) == 0 &&
-                  std::fread(destination, 1, static_cast<size_t>(n), stream_) == static_cast<size_t>(n);
-  if (!ok) threadErrorSet(kErrorReadingFile);
-  return ok;
+  if (!holds(position, n)) {
+    threadErrorSet(kShortRead);
+    return false;
+  }
+  target_->seekForRead(position, 0);
+  const int32_t got = target_->readBytes(destination, n);
+  if (got != n && !threadErrorPending()) threadErrorSet(kShortRead);
+  return !threadErrorPending();
 }
 
-bool workIOFile::holds(int32_t position, int64_t n) {
-  if (stream_ == nullptr || position < 0 || n < 0 || fseeko(stream_, 0, SEEK_END) != 0) return false;
-  const off_t end = ftello(stream_);
-  return end >= 0 && int64_t{position} + n <= static_cast<int64_t>(end);
+ObjRef workIOFile::readObjectRefAt(int32_t position) {
+  uint8_t bytes[ObjRef::kBytes];
+  if (!readAt(position, ObjRef::kBytes, bytes)) return ObjRef{};
+  return ObjRef::fromBytes(bytes, isBigEndian());
+}
+
+bool workIOFile::enterNestedRecord() {
+  if (threadErrorPending()) return false;
+  if (nesting_ >= kMaxNesting) {
+    threadErrorSet(kNotAWorkfile);
+    return false;
+  }
+  ++nesting_;
+  return true;
+}
+
+object* workIOFile::buildObject(const ObjRef& ref, object* owner) {
+  if (threadErrorPending() || ref.type == 0) return nullptr;
+  RecordObjects* objects = recordObjects();
+  if (objects == nullptr) {
+    threadErrorSet(kCannotBeLoaded);
+    return nullptr;
+  }
+  return objects->buildObject(*this, ref, owner);
+}
+
+void workIOFile::fillEntry(DirEntry& entry, object& o) {
+  if (threadErrorPending()) return;
+  RecordObjects* objects = recordObjects();
+  assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
+  if (objects == nullptr) {
+    threadErrorSet(kInternalError);
+    return;
+  }
+  objects->fillEntry(*this, entry, o);
+}
+
+void workIOFile::applyEntry(const DirEntry& entry, object& o) {
+  if (threadErrorPending()) return;
+  RecordObjects* objects = recordObjects();
+  assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
+  if (objects == nullptr) {
+    threadErrorSet(kInternalError);
+    return;
+  }
+  objects->applyEntry(*this, entry, o);
+}
+
+object* workIOFile::loadEntry(int32_t index) {
+  if (threadErrorPending()) return nullptr;
+  RecordObjects* objects = recordObjects();
+  assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
+  if (objects == nullptr) {
+    threadErrorSet(kInternalError);
+    return nullptr;
+  }
+  return objects->loadEntry(*this, index);
 }
 
 }  // namespace tamrix

@@ -1,52 +1,202 @@
 #pragma once
-// A workfile file as the record buffer sees it: records are appended at its
-// end and read back from their positions. The file's sections, header and
-// object directory are built on top of this.
+// A workfile file: a chain of sections, each a 180-byte header, the object
+// directory and the records of the section's objects (record buffer:
+// disk_buffer.h). In a workfile every section is one page; a single-object
+// image (the stored form of one object in a database record, and the measure
+// of an object's stored size) has one section and keeps its only entry in
+// the header instead of a directory. The file is read and written through an
+// I/O target: a disk file, a counting target, or one the caller makes (a
+// database record).
+//
+// Writing keeps the old file: a disk file is written beside its path and
+// replaces it only when its last section was finished without an error, so a
+// save that fails midway leaves the old file as it was.
+//
+// Reading trusts nothing in the file: every position and length is checked
+// against the file's size before anything is allocated or read. A fixed part
+// or header past the end is the short read 2101; directory indexes, entry
+// sizes, label text lengths, next-section positions that do not move
+// forward, attribute chains that come back to a reference and nested records
+// deeper than kMaxNesting are error 51.
 //
 // Every operation does nothing while the calling thread has an error pending,
-// and reports failure by setting it.
+// and reports failure by setting it: 9 file not found, 802 file exists (open
+// mode 1), 1790 file too large, 2101 short read, 51 not a workfile (or
+// damaged), 1094 a newer file of the family, 503 name too long, 504 entry
+// index outside the directory, 509 directory full, 512 bad record size.
 
+#include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
+
+#include "runtime/records/object_directory.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/workfile_header.h"
+#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
-struct ObjRef;
+class IOSpecification;
+class object;
 
 class workIOFile {
  public:
-  workIOFile() = default;
-  ~workIOFile();
+  enum OpenMode : int32_t { kRead = 0, kWriteNew = 1, kWriteReplace = 2 };
+  static constexpr int16_t kMajorVersion = 8;
+  static constexpr int16_t kMinorVersion = 613;
+  static constexpr int32_t kCurrentVersion = 800613;
+  // Records nested in records (and attribute chains in them) deeper than
+  // this are taken for a damaged file.
+  static constexpr int32_t kMaxNesting = 64;
+
+  // A file of bare records, without sections: create or open gives it its file.
+  workIOFile();
+  // A workfile file at a path. Reading (open mode 0) reads the first
+  // section's header and directory. Writing (1 refuses an existing file, 2
+  // replaces it) begins the first section with a directory of the indexes 1
+  // to lastIndex. With a database name the target is the database record;
+  // the name kSizeCounterName gives a target that stores nothing and counts
+  // the bytes. A single object is asked for with a database name only.
+  workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex, const char* databaseName, uint8_t byteOrder,
+             object* topObject, bool singleObjectRequest);
+  // The same over a target the caller made and named.
+  workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode, int32_t lastIndex, object* topObject,
+             bool singleObject);
+  // Closes the target; a file being written is kept only when complete.
+  virtual ~workIOFile();
   workIOFile(const workIOFile&) = delete;
   workIOFile& operator=(const workIOFile&) = delete;
 
-  // Creates the file (replacing one of that name) for writing and reading;
-  // error 46 when it cannot be.
+  // The header's byte-order flag: set for a big-endian file, whose readers
+  // reverse each number. The system writes little-endian files.
+  virtual bool isBigEndian() const { return header_.isBigEndian(); }
+  // Major version x 100,000 + minor version of the current section; a file
+  // without sections counts as the current version.
+  virtual int32_t version() const { return header_.version(); }
+  // How many workIOFile objects exist.
+  static int32_t liveCount() { return liveCount_.load(); }
+
+  // Files of bare records. create makes a new file beside the path that
+  // replaces it when closed without an error; open reads an existing one
+  // (error 9 when there is none).
   [[nodiscard]] bool create(const std::filesystem::path& path);
-  // Opens an existing file for reading; error 46 when it cannot be.
   [[nodiscard]] bool open(const std::filesystem::path& path);
   void close();
+  void setBigEndian(bool bigEndian) { header_.setByteOrder(bigEndian ? 1 : 0); }
 
-  // The byte order of the file's numbers: set for a big-endian file, whose
-  // readers reverse each number. The system writes little-endian files.
-  bool isBigEndian() const { return bigEndian_; }
-  void setBigEndian(bool bigEndian) { bigEndian_ = bigEndian; }
-
+  // Records.
   // Appends a record at the end of the file: the fixed part, then the
   // trailing part. Fills `ref` (type, sizes, position) and answers the total
-  // size; a record of size 0 writes nothing and keeps position 0. Error 48
-  // when the file cannot take it.
-  int32_t writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
-                      const void* trailing, int32_t trailingSize);
-  // Reads n bytes at a position; error 47 when they cannot be read.
+  // size; a record of size 0 writes nothing and keeps position 0.
+  int32_t writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize, const void* trailing,
+                      int32_t trailingSize);
+  // Appends the 18-byte reference and answers where it starts.
+  int32_t appendObjectRef(const ObjRef& ref);
+  // Reads n bytes at a position; the short read 2101 when the file does not
+  // hold them (nothing is read then).
   [[nodiscard]] bool readAt(int32_t position, int32_t n, void* destination);
-  // The file holds n bytes at the position (nothing is read or reported).
-  bool holds(int32_t position, int64_t n);
+  // Whether the file holds n bytes at the position (nothing is reported).
+  bool holds(int64_t position, int64_t n) const;
+  // The reference stored at a position, in the file's byte order.
+  ObjRef readObjectRefAt(int32_t position);
+  // The object factory (record_objects.h): the object the record holds, owned
+  // by the caller; the owner, when given, takes the record's attribute chain.
+  object* buildObject(const ObjRef& ref, object* owner);
+  // Counts one level of records read inside records; false, with error 51,
+  // beyond kMaxNesting. Each successful enter is paired with a leave.
+  [[nodiscard]] bool enterNestedRecord();
+  void leaveNestedRecord() { --nesting_; }
+
+  // Sections.
+  void beginSection(int32_t lastIndex);
+  void finishSection();
+  void writeHeader();
+  void readHeader();
+  void readNextHeader();
+  void appendDirectory(const NobTable& directory, ObjRef& ref);
+  void writeDirectory(int32_t position, const NobTable& directory);
+  std::unique_ptr<NobTable> readDirectory(int32_t position);
+
+  // Entries.
+  DirEntry getEntry(int32_t index);
+  int32_t addEntry(const DirEntry& entry);
+  void fillEntry(DirEntry& entry, object& o);
+  void applyEntry(const DirEntry& entry, object& o);
+  object* loadEntry(int32_t index);
+  // The entry of the current page section's page record (type 4), for the
+  // page reader: error 51 when the header names none or the entry holds
+  // another record, 412 for a page of more than 15,000,000 observations.
+  DirEntry pageRecordEntry();
+  // The entry's flag 35 under the version rules of the file.
+  uint8_t flag35Of(const DirEntry& entry) const;
+  // Label texts: stored as a string record; in a workfile section through a
+  // code-3 record holding its reference, whose position is the result; in a
+  // single-object image directly, named by the header. 0 for an empty text.
+  int32_t writeLabelText(const vstring& text);
+  // The entry's label text into `text`; false when it has none.
+  bool readLabelText(const DirEntry& entry, vstring& text);
+
+  WorkfileHeader& header() { return header_; }
+  const WorkfileHeader& header() const { return header_; }
+  const NobTable* directory() const { return directory_.get(); }
+  void freeDirectory() { directory_.reset(); }
+  IOSpecification* target() const { return target_.get(); }
+  object* topObject() const { return topObject_; }
+  bool isSingleObject() const { return singleObject_; }
+  bool isLastSection() const { return lastSection_; }
+  void setLastSection(bool last) { lastSection_ = last; }
+  int64_t sectionPosition() const { return sectionPosition_; }
 
  private:
-  std::FILE* stream_ = nullptr;
-  bool bigEndian_ = false;
+  void start(int32_t openMode, int32_t lastIndex, bool counting);
+  // The file's size: fixed while reading, the end of what was written while
+  // writing (records are only appended, so no size query is needed).
+  int64_t fileSize() const;
+  // Writes n bytes at a position of a file being written.
+  void writeAt(int64_t position, const void* bytes, int32_t n);
+  // The end of the file, as a record position (error 1790 past 2^31 - 1).
+  int32_t endPosition();
+  // Takes the end of the file from the target.
+  void syncEndWithTarget();
+
+  std::unique_ptr<IOSpecification> target_;
+  vstring databaseName_;
+  WorkfileHeader header_;
+  std::unique_ptr<NobTable> directory_;
+  object* topObject_ = nullptr;
+  int64_t sectionPosition_ = 0;
+  int64_t readSize_ = 0;
+  int64_t writeEnd_ = 0;
+  int32_t labelTextPosition_ = 0;
+  int32_t labelTextLength_ = -1;
+  int32_t nesting_ = 0;
+  bool lastSection_ = true;
+  bool singleObject_ = false;
+  bool overwrite_ = false;
+  bool open_ = false;
+  bool writing_ = false;
+  // A sectioned file is kept only when its last section was finished.
+  bool needsFinish_ = false;
+  bool finished_ = false;
+
+  static std::atomic<int32_t> liveCount_;
+};
+
+// Counts a record read inside a record for one scope (workIOFile::enterNestedRecord).
+class NestedRecordScope {
+ public:
+  explicit NestedRecordScope(workIOFile& file) : file_(file), entered_(file.enterNestedRecord()) {}
+  ~NestedRecordScope() {
+    if (entered_) file_.leaveNestedRecord();
+  }
+  NestedRecordScope(const NestedRecordScope&) = delete;
+  NestedRecordScope& operator=(const NestedRecordScope&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  workIOFile& file_;
+  bool entered_;
 };
 
 }  // namespace tamrix

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/object.h"
 #include "runtime/records/obj_ref.h"
+#include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -153,22 +157,240 @@ TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
   beyond.size = 8;
   beyond.position = 100;
   reader.openRecord(beyond);
-  EXPECT_THAT(nullptr, HasPendingError(47)) << "the file ends before the record";
+  EXPECT_THAT(nullptr, HasPendingError(2101)) << "the file ends before the record";
+  EXPECT_EQ(reader.block(), nullptr) << "no block is taken for a record the file does not hold";
   threadErrorClear();
   // A damaged reference to the largest record a file may hold is refused
   // before a block is taken for it.
   beyond.size = diskBuffer::kMaxRecordSize;
   beyond.position = 0;
   reader.openRecord(beyond);
-  EXPECT_THAT(nullptr, HasPendingError(47));
-  EXPECT_EQ(reader.declaredSize(), 0);
+  EXPECT_THAT(nullptr, HasPendingError(2101));
+  EXPECT_EQ(reader.block(), nullptr);
   threadErrorClear();
 }
 
 TEST(WorkIOFile, OpeningAMissingFileFails) {
   workIOFile file;
   EXPECT_FALSE(file.open(pathOf("no-such-file.wf1")));
-  EXPECT_THAT(nullptr, HasPendingError(46));
+  EXPECT_THAT(nullptr, HasPendingError(9));
+  threadErrorClear();
+}
+
+
+// Bytes appended to a fresh file as one record of the type, for the readers.
+ObjRef recordOf(workIOFile& file, int16_t type, const std::vector<uint8_t>& fixed) {
+  ObjRef ref;
+  diskBuffer writer(file, type, static_cast<int32_t>(fixed.size()));
+  writer.writeBytes(fixed.data(), static_cast<int32_t>(fixed.size()));
+  writer.finish(ref, nullptr, 0);
+  return ref;
+}
+
+TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("typed.bin")));
+  ObjRef nested{3, 7, 7, 0x01020304, -1};
+  RangeRecord range{{1, -2, 3}, {4, -5, 0x7FFFFFFF}};
+  DateDescriptorRecord descriptor{1.5, {7, -8}, {9, 10, 11, 12, -13}};
+  ObjRef ref;
+  diskBuffer record(file, 63, 8 + 4 + 8 + 18 + 18 + 32 + 16);
+  record.writeInt64(-2);
+  record.writeFloat(0.5f);
+  record.writeDouble(-2.0);
+  record.writeObjectRef(nested);
+  record.writeRange(range);
+  record.writeDateDescriptor(descriptor);
+  record.writeBlock16(1, 2, 3, -1);
+  record.finish(ref, nullptr, 0);
+  file.close();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  // IEEE 754: 0.5f is 3F000000, -2.0 is C000000000000000, 1.5 is 3FF8000000000000.
+  const std::vector<uint8_t> expected = {
+      0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,                   // int64 -2
+      0x00, 0x00, 0x00, 0x3F,                                           // float 0.5
+      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                                     // double -2
+      3, 0, 7, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF,  // reference
+      1, 0, 0xFE, 0xFF, 3, 0, 4, 0, 0, 0, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,  // range
+      0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 7, 0, 0xF8, 0xFF, 9, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0,
+      12, 0, 0, 0, 0xF3, 0xFF, 0xFF, 0xFF,  // date descriptor
+      1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // 16-byte block
+  EXPECT_EQ(fileBytes("typed.bin"), expected);
+
+  workIOFile in;
+  ASSERT_TRUE(in.open(pathOf("typed.bin")));
+  diskBuffer reader(in);
+  reader.openRecord(ref);
+  EXPECT_EQ(reader.readInt64(), -2);
+  EXPECT_EQ(reader.readFloat(), 0.5f);
+  EXPECT_EQ(reader.readDouble(), -2.0);
+  EXPECT_EQ(reader.readObjectRef(), nested);
+  EXPECT_EQ(reader.readRange(), range);
+  EXPECT_EQ(reader.readDateDescriptor(), descriptor);
+  EXPECT_EQ(reader.readBlock16(), (Block16{1, 2, 3, -1}));
+  EXPECT_EQ(reader.position(), reader.declaredSize());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST(DiskBuffer, BigEndianFilesHaveEveryNumberReversed) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("big.bin")));
+  // The fields as a big-endian file holds them.
+  const std::vector<uint8_t> fixed = {
+      0x01, 0x02,                                      // int16 258
+      0xFF, 0xFF, 0xFF, 0xFE,                          // int32 -2
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,  // int64 2^32 + 2
+      0x3F, 0x00, 0x00, 0x00,                          // float 0.5
+      0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // double -2
+      0x00, 0x00, 0x00, 0x00,                          // time 0
+      0x00, 0x4E, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+      0x00, 0x00, 0x00, 0x00,                          // reference 78, 9, 0, 256, 0
+      0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05,
+      0x00, 0x00, 0x00, 0x06,                          // range
+      0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0x00, 0x07, 0xFF, 0xF8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11,
+      0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xF3,             // date descriptor
+      1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0,  // 16-byte block: as stored
+      0xAB};                                           // a byte
+  const ObjRef ref = recordOf(file, 63, fixed);
+  file.setBigEndian(true);
+  diskBuffer reader(file);
+  reader.openRecord(ref);
+  EXPECT_EQ(reader.readInt16(), 258);
+  EXPECT_EQ(reader.readInt32(), -2);
+  EXPECT_EQ(reader.readInt64(), (int64_t{1} << 32) + 2);
+  EXPECT_EQ(reader.readFloat(), 0.5f);
+  EXPECT_EQ(reader.readDouble(), -2.0);
+  EXPECT_EQ(reader.readTime(), 2082826800) << "time stamps move onto this system's clock";
+  EXPECT_EQ(reader.readObjectRef(), (ObjRef{78, 9, 0, 256, 0}));
+  EXPECT_EQ(reader.readRange(), (RangeRecord{{1, 2, 3}, {4, 5, 6}}));
+  EXPECT_EQ(reader.readDateDescriptor(), (DateDescriptorRecord{1.5, {7, -8}, {9, 10, 11, 12, -13}}));
+  EXPECT_EQ(reader.readBlock16(), (Block16{1, 2, 3, 4})) << "the block is never reversed";
+  EXPECT_EQ(reader.readByte(), 0xAB);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST(DiskBuffer, PeekingLeavesThePositionAndStaysInTheRecord) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("peek.bin")));
+  const ObjRef ref = recordOf(file, 63, {1, 2, 3, 4});
+  diskBuffer reader(file);
+  reader.openRecord(ref);
+  EXPECT_EQ(reader.readByte(), 1);
+  uint8_t two[2] = {};
+  ASSERT_TRUE(reader.peekBytes(two, 2, 1));
+  EXPECT_EQ(two[0], 3);
+  EXPECT_EQ(two[1], 4);
+  EXPECT_EQ(reader.position(), 1);
+  EXPECT_FALSE(reader.peekBytes(two, 2, 2));
+  EXPECT_THAT(nullptr, HasPendingError(502));
+  threadErrorClear();
+  EXPECT_FALSE(reader.peekBytes(two, 1, -2)) << "nothing before the record's start";
+  EXPECT_THAT(nullptr, HasPendingError(502));
+  threadErrorClear();
+}
+
+TEST(DiskBuffer, StringsAreStoredAsStringRecords) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("strings.bin")));
+  ObjRef text;
+  ObjRef line;
+  ObjRef empty;
+  ObjRef holder;
+  {
+    diskBuffer record(file, 63, 3 * ObjRef::kBytes);
+    record.writeNestedString(text, vstring("GDP growth"), recordtype::kString);
+    record.writeNestedString(line, vstring("ls y c"), recordtype::kCommand);
+    record.writeNestedString(empty, vstring(), recordtype::kString);
+    record.finish(holder, nullptr, 0);
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(text, (ObjRef{3, 11, 11, 0, 0})) << "no fixed part; the text and its NUL as trailing part";
+  EXPECT_EQ(line, (ObjRef{8, 7, 7, 11, 0}));
+  EXPECT_EQ(empty.size, 0) << "an empty text is an empty reference";
+  EXPECT_EQ(empty.position, 0);
+  EXPECT_EQ(holder.position, 18) << "nested records lie before the record that refers to them";
+
+  diskBuffer reader(file);
+  reader.openRecord(holder);
+  EXPECT_EQ(reader.readString().view(), "GDP growth");
+  EXPECT_EQ(reader.readString().view(), "ls y c");
+  EXPECT_TRUE(reader.readString().isEmpty());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  ObjRef notAString = text;
+  notAString.type = 13;
+  EXPECT_TRUE(readStringRecord(file, notAString).isEmpty());
+  EXPECT_THAT(nullptr, HasPendingError(456));
+  threadErrorClear();
+  ObjRef pastTheEnd = text;
+  pastTheEnd.position = 1000;
+  EXPECT_TRUE(readStringRecord(file, pastTheEnd).isEmpty());
+  EXPECT_THAT(nullptr, HasPendingError(2101));
+  threadErrorClear();
+}
+
+TEST(DiskBuffer, MatrixDataSizeComesFromTheHead) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("matrix.bin")));
+  // rows 3, columns 2, reserved, auxiliary word, 6 elements, flags.
+  const std::vector<uint8_t> head = {3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0};
+  for (const auto& [type, size] : {std::pair<int16_t, int32_t>{13, 8 * 6 + 4 * 2}, {15, 8 * 6}}) {
+    SCOPED_TRACE(type);
+    const ObjRef ref = recordOf(file, type, head);
+    diskBuffer reader(file);
+    reader.openRecord(ref);
+    (void)reader.readInt32();
+    EXPECT_EQ(reader.matrixDataSize(), size);
+    EXPECT_EQ(reader.position(), 0);
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// A named thing that writes one small record and an attribute block.
+class RecordingObject : public object {
+ public:
+  void write(workIOFile& file, ObjRef& ref) override {
+    diskBuffer record(file, 32, 4);
+    record.writeInt32(value);
+    record.finish(ref, nullptr, 0);
+  }
+  int32_t writeAttributeBlock(workIOFile& file) override {
+    ObjRef attributes{78, 0, 0, 0, 0};
+    return file.appendObjectRef(attributes);
+  }
+  int32_t value = 7;
+};
+
+TEST(DiskBuffer, NestedObjectsWriteTheirRecordsFirst) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("nested.bin")));
+  RecordingObject inner;
+  ObjRef first;
+  ObjRef second;
+  ObjRef absent;
+  ObjRef outer;
+  diskBuffer record(file, 63, 3 * ObjRef::kBytes);
+  record.writeNestedObject(first, &inner, false);
+  record.writeNestedObject(second, &inner, true);
+  record.writeNestedObject(absent, nullptr, true);
+  record.finish(outer, nullptr, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(first, (ObjRef{32, 4, 0, 0, 0}));
+  EXPECT_EQ(second, (ObjRef{32, 4, 0, 4, 8})) << "the attribute reference follows the record";
+  EXPECT_EQ(absent, ObjRef{});
+  EXPECT_EQ(outer.position, 4 + 4 + 18);
+
+  diskBuffer reader(file);
+  reader.openRecord(outer);
+  EXPECT_EQ(reader.readObjectRef(), first);
+  EXPECT_EQ(reader.readObjectRef(), second);
+  EXPECT_EQ(reader.readObjectRef(), ObjRef{});
+
+  threadErrorSet(15);
+  int32_t type = 0;
+  EXPECT_EQ(reader.readNestedObjectTyped(type), nullptr);
+  EXPECT_EQ(type, diskBuffer::kTypeWhileFailed);
   threadErrorClear();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "runtime/global_texts.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -20,7 +21,7 @@ bool isReservedName(const vstring& name, bool extended) {
   for (const std::string_view word : kReservedWords) {
     if (n == word) return true;
   }
-  return extended && (n == "C" || n == "RESID");
+  return extended && (n == "C" || n == kResidName);
 }
 
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "matrix/views/dbl_vector.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/bessel_one_based.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kSignificantDigits = 16;  // NSIG
 constexpr double kRecurrenceConstant = 1.585;
-constexpr double kLargestPowerOfTen = 1e308;  // ENTEN
 constexpr double kTenToDigits = 1e16;         // ENSIG
 constexpr double kSeriesLimit = 1e-4;         // RTNSIG
 constexpr double kSmallest = 8.9e-308;        // ENMTEN

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr double kEpsilon = kMachineEpsilon;
 constexpr double kBig = 2.5599833278516387e305;
 constexpr double kHalfLog2Pi = 0.9189385332046728;
 constexpr double kSwitchNearOne = 0.6796875;

@@ -258,4 +258,16 @@ double andersonDarlingCdf(double z) {
   return clampProbability(std::sqrt(2.0 / z) * sum);
 }
 
+double lillieforsProbability(double d, int32_t n) {
+  if (threadErrorPending() || isNA(d) || n < 1) return NA;
+  double dn = n;
+  if (n > 100) {
+    d *= std::pow(dn / 100.0, 0.49);
+    dn = 100.0;
+  }
+  const double m = dn + 2.78019;
+  return std::exp(-7.01256 * d * d * m + 2.99587 * d * std::sqrt(m) - 0.122119 +
+                  0.974598 / std::sqrt(dn) + 1.67997 / dn);
+}
+
 }  // namespace tamrix

@@ -51,4 +51,11 @@ double andersonDarlingInnerIntegral(double z, int32_t j);
 // Asymptotic P(A^2 <= z); 0 at 0, 1 above 8.
 double andersonDarlingCdf(double z);
 
+// The upper-tail probability of the Kolmogorov statistic D of n
+// observations from a normal distribution whose mean and variance were
+// estimated (the Lilliefors test), by Dallal and Wilkinson's approximation,
+// meant for probabilities up to 0.1. Above 100 observations D is scaled by
+// (n/100)^0.49 and n taken as 100.
+double lillieforsProbability(double d, int32_t n);
+
 }  // namespace tamrix

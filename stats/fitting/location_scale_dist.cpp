@@ -109,6 +109,18 @@ int32_t location_scale_base_dist::locationIndex() const { return estimatedPositi
 
 int32_t location_scale_base_dist::scaleIndex() const { return estimatedPosition(estimatedMask(), 1); }
 
+void location_scale_base_dist::markLocationEstimated() {
+  locationEstimated = 1;
+  fitted = 1;
+  refreshValidFlag();
+}
+
+void location_scale_base_dist::markScaleEstimated() {
+  scaleEstimated = 1;
+  fitted = 1;
+  refreshValidFlag();
+}
+
 double location_scale_base_dist::standardizedScaleDerivative(double x) const {
   if (threadErrorPending() || !hasUsableScale() || isNA(x)) return NA;
   return -(x - location) / (scale * scale);
@@ -237,45 +249,5 @@ void location_scale_dist::fitByLikelihood(const DblVector& data, const IntVector
     copyCovariance(covariance);
   }
 }
-
-// location_shape_base_dist
-
-location_shape_base_dist::location_shape_base_dist(double location, double scale, double shape)
-    : location_scale_base_dist(location, scale), shape(shape), shapeEstimated(isNA(shape) ? 1 : 0) {
-  initCovariance(3);
-  parametersValidFlag = 0;
-}
-
-double location_shape_base_dist::parameterValue(int32_t index) const {
-  if (threadErrorPending()) return NA;
-  if (index == 2) return shape;
-  return location_scale_base_dist::parameterValue(index);
-}
-
-int32_t location_shape_base_dist::estimatedMask() const {
-  return location_scale_base_dist::estimatedMask() | (shapeEstimated != 0 ? 4 : 0);
-}
-
-int32_t location_shape_base_dist::parameterCount() const { return 3; }
-
-int32_t location_shape_base_dist::estimatedCount() const {
-  return location_scale_base_dist::estimatedCount() + (shapeEstimated != 0 ? 1 : 0);
-}
-
-int32_t location_shape_base_dist::hasEstimatedParameters() const {
-  return estimatedMask() != 0 ? 1 : 0;
-}
-
-void location_shape_base_dist::setEstimates(std::span<const double> coefficients) {
-  location_scale_base_dist::setEstimates(coefficients);
-  const int32_t h = shapeIndex();
-  if (h >= 0 && h < static_cast<int32_t>(coefficients.size())) shape = coefficients[static_cast<size_t>(h)];
-}
-
-int32_t location_shape_base_dist::locationIndex() const { return estimatedPosition(estimatedMask(), 0); }
-
-int32_t location_shape_base_dist::scaleIndex() const { return estimatedPosition(estimatedMask(), 1); }
-
-int32_t location_shape_base_dist::shapeIndex() const { return estimatedPosition(estimatedMask(), 2); }
 
 }  // namespace tamrix

@@ -2,8 +2,8 @@
 // The bases of the distributions with a location and a scale: the two
 // parameters with their estimated flags and the estimated numbering over
 // them; the location-scale families built on a standard density f0, whose
-// gradients, information terms and iterative fit they share; and the base
-// of the families that add a shape parameter.
+// gradients, information terms and iterative fit they share. The families
+// that add a shape parameter are in shape_families.h.
 
 #include <cstdint>
 #include <span>
@@ -38,6 +38,13 @@ class location_scale_base_dist : public basic_dist {
   virtual int32_t locationIndex() const;
   virtual int32_t scaleIndex() const;
 
+  // Mark a given parameter as estimated after the fact, for a distribution
+  // built from another's fitted values and tested in its place: the flag is
+  // set, the object counts as fitted (a test run does not fit it again) and
+  // the validity flag is refreshed.
+  void markLocationEstimated();
+  void markScaleEstimated();
+
   // dz/dscale = -(x - location)/scale^2; NA for an NA or negative scale.
   [[nodiscard]] double standardizedScaleDerivative(double x) const;
 
@@ -69,6 +76,11 @@ class location_scale_dist : public location_scale_base_dist {
   // parameterCovariance from the covariance of the estimated parameters.
   void copyCovariance(const SymmMatrix& estimated);
 
+  // The upper-tail probability of modified statistic x (row 5 W2, 6 U2, 7
+  // A2) by the class's probability formula (edfProbabilityTable): 1 below
+  // 0.00001, 0 above 1 (W2, U2) or 10 (A2); NA without a table.
+  [[nodiscard]] double edfFormulaProbability(double x, int32_t statistic) const;
+
  protected:
   // The exact information terms of the location-scale form from g and g'
   // at z; NA for a pair outside the estimated parameters.
@@ -82,32 +94,6 @@ class location_scale_dist : public location_scale_base_dist {
   // fields: the start vector (500 for a mask outside 1 to 3), the fit
   // driver, fitStatus and the covariance.
   void fitByLikelihood(const DblVector& data, const IntVector& index);
-};
-
-// Families with a shape parameter besides location and scale (Weibull,
-// gamma, scaled-shifted t). Shape is estimated parameter 2 in the full
-// numbering and follows the estimated location and scale in the estimated
-// numbering.
-class location_shape_base_dist : public location_scale_base_dist {
- public:
-  double shape = 0.0;
-  int32_t shapeEstimated = 0;
-
-  // The covariance becomes 3 x 3 zeros; the concrete class refreshes the
-  // validity flag by its own rule.
-  location_shape_base_dist(double location, double scale, double shape);
-
-  double parameterValue(int32_t index) const override;
-  // Bit 2 marks the shape.
-  int32_t estimatedMask() const override;
-  int32_t parameterCount() const override;
-  int32_t estimatedCount() const override;
-  int32_t hasEstimatedParameters() const override;
-  void setEstimates(std::span<const double> coefficients) override;
-
-  int32_t locationIndex() const override;
-  int32_t scaleIndex() const override;
-  virtual int32_t shapeIndex() const;
 };
 
 // The estimated number of the parameter at `bit` of the mask (bits in full

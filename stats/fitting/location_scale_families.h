@@ -33,6 +33,20 @@ class normal_dist : public location_scale_dist {
   void fit(const DblVector& data, const IntVector& index, int32_t mode) override;
   // -z; the exact fit never asks for it.
   double logDensitySlope(double x) const override;
+  // With both parameters estimated: the modified D, V, W2, U2 and A2 and D
+  // as the Lilliefors statistic; nothing with one estimated.
+  void adjustEdfStatistics(EdfResult& result) override;
+  // Bounds from the critical values with one parameter estimated; the
+  // probability formulas and the Lilliefors probability with both.
+  void edfProbabilities(EdfResult& result) override;
+  const double* edfProbabilityTable(int32_t statistic) const override;
+
+  // The bounds of row `statistic` from the critical values of the case,
+  // for the statistic itself (column 0).
+  void edfTableBounds(int32_t statistic, EdfResult& result) const;
+  // Row 3: the Lilliefors probability of D, or the bounds 1 and 0.1 when it
+  // is above 0.1.
+  void lillieforsBounds(EdfResult& result) const;
 };
 
 class logistic_dist : public location_scale_dist {
@@ -54,6 +68,14 @@ class logistic_dist : public location_scale_dist {
   void fit(const DblVector& data, const IntVector& index, int32_t mode) override;
   double informationTerm(int32_t i, int32_t j, double x) const override;
   double logDensitySlope(double x) const override;
+  // The modified W2, U2 and A2 of each case.
+  void adjustEdfStatistics(EdfResult& result) override;
+  // Bounds from the critical values of the case.
+  void edfProbabilities(EdfResult& result) override;
+
+  // The bounds of row `statistic` from the critical values of the case, for
+  // the modified statistic (column 1).
+  void edfTableBounds(int32_t statistic, EdfResult& result) const;
 };
 
 class exponential_dist : public location_scale_dist {
@@ -74,6 +96,16 @@ class exponential_dist : public location_scale_dist {
   void fit(const DblVector& data, const IntVector& index, int32_t mode) override;
   // -1; the exact fit never asks for it.
   double logDensitySlope(double x) const override;
+  // The modified statistics, D as the Lilliefors statistic besides.
+  void adjustEdfStatistics(EdfResult& result) override;
+  // The probability formulas when the scale is estimated.
+  void edfProbabilities(EdfResult& result) override;
+  const double* edfProbabilityTable(int32_t statistic) const override;
+  // With the threshold estimated, the excesses of the observations above it
+  // are tested against the exponential from 0, with the scale estimated
+  // from them when it was estimated; otherwise the statistics of the fitted
+  // distribution.
+  void edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) override;
 
   // The smaller of x and the threshold; the threshold for NA.
   [[nodiscard]] double thresholdBelow(double x) const;
@@ -87,6 +119,18 @@ class extreme_dist : public location_scale_dist {
   double variance() const override;
   void fit(const DblVector& data, const IntVector& index, int32_t mode) override;
   double informationTerm(int32_t i, int32_t j, double x) const override;
+  // The modified W2, U2 and A2 of each case.
+  void adjustEdfStatistics(EdfResult& result) override;
+  // The exponential's probability formulas with the location estimated;
+  // bounds from the critical values otherwise.
+  void edfProbabilities(EdfResult& result) override;
+  // The exponential's formulas: with the scale given, exp(-+(x - m)/s) is
+  // exponential.
+  const double* edfProbabilityTable(int32_t statistic) const override;
+
+  // The bounds of row `statistic` from the critical values of the case, for
+  // the modified statistic (column 1).
+  void edfTableBounds(int32_t statistic, EdfResult& result) const;
 
   // The moment starts from the sample mean and standard deviation: the scale
   // sigma0 = sqrt(6) sd / pi when it is estimated, then the location from

@@ -43,6 +43,10 @@ class uniform_dist : public basic_dist {
   void setEstimates(std::span<const double> coefficients) override;
   // NA: the likelihood has no gradient in the endpoints.
   double logDensityGradient(int32_t i, double x) const override;
+  // An estimated end is the extreme observation: the observations equal to
+  // it are dropped and the rest, mapped onto [0, 1], are tested against the
+  // fully specified uniform there.
+  void edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) override;
 
   // Estimated positions of a and b, -1 for a given end.
   [[nodiscard]] int32_t locationIndex() const;

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sys/file_access.h"
 #include "readers/dbvault32/bank_directory.h"
 #include "readers/dbvault32/bank_status.h"
 #include "readers/dbvault32/bank_storage.h"
+#include "readers/dbvault32/dbvault32.h"
 #include "readers/dbvault32/object_record.h"
 
 namespace tamrix::bank {
@@ -25,6 +27,13 @@ std::array<uint8_t, kNameSize> paddedName(std::string_view text) {
   std::array<uint8_t, kNameSize> name;
   name.fill(' ');
   std::memcpy(name.data(), text.data(), std::min(text.size(), name.size()));
+  return name;
+}
+
+std::array<char, 16> paddedNameChars(std::string_view text) {
+  std::array<char, 16> name;
+  name.fill(' ');
+  std::memcpy(name.data(), text.data(), std::min<size_t>(text.size(), kNameSize));
   return name;
 }
 
@@ -169,6 +178,132 @@ void changeCopy(const std::string& path, const uint8_t* data, size_t size, bool 
   (void)closeStorage(storage, slot);
 }
 
+
+// Reads every object the search finds through the exports, as the database
+// driver does, with sizes taken from the file kept to small buffers.
+void readThroughExports(BankContext** context, const char* bank) {
+  const int anyKind = 30;
+  const int zero = 0;
+  const int one = 1;
+  std::array<char, 16> blank;
+  blank.fill(' ');
+  int status = 0;
+  startSearch(context, &anyKind, &zero, nullptr, nullptr, &status);
+  wantObjects(context, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  int count = 0;
+  countFound(context, &count, &status);
+  char foundBank[8];
+  char name[16];
+  char version[16];
+  int kind = 0;
+  for (int guard = 0; guard < 64; ++guard) {
+    foundObject(context, foundBank, name, version, &kind, &status);
+    if (status != 0) break;
+    char text[64];
+    int capacity = sizeof text;
+    int stamp = 0;
+    int found = kind;
+    int flags = 7;
+    readHeader(context, &one, bank, name, version, &found, &flags, &capacity, text, &stamp, &status);
+    std::vector<double> values(4096);
+    if (kind == kKindSeries) {
+      int frequency = 0;
+      int first = 0;
+      int last = 0;
+      flags = 0x20 | 8;
+      capacity = 0;
+      readSeries(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &capacity, nullptr,
+                 &frequency, &first, &last, nullptr, &status);
+      if (status != 0) continue;
+      last = static_cast<int>(std::min<int64_t>(last, int64_t{first} + 4095));
+      flags = 0x80;
+      readSeries(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, nullptr, nullptr, &frequency,
+                 &first, &last, values.data(), &status);
+    } else if (kind == kKindMatrix) {
+      int rows = 0;
+      int columns = 0;
+      flags = 8;
+      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows, &columns,
+                 nullptr, &status);
+      rows = std::min(rows, 1);
+      columns = std::min(columns, 4096);
+      flags = 0x20;
+      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows, &columns,
+                 values.data(), &status);
+    } else if (kind == kKindList) {
+      capacity = sizeof text;
+      flags = 8 | 0x10;
+      readList(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &capacity, text, &status);
+    } else if (kind == kKindStructure) {
+      int fields = 0;
+      flags = 8;
+      readStructure(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &fields, &status);
+      for (int i = 0; i < fields && i < 64 && status == 0; ++i) {
+        char fieldName[16];
+        int length = sizeof text;
+        int number = 0;
+        char flag = 0;
+        const int all = 0x3F;
+        readStructureField(context, &all, fieldName, &length, text, &number, &flag, &status);
+      }
+    } else {
+      int fields = 0;
+      flags = 8;
+      readDocument(context, &one, bank, name, version, &found, &flags, nullptr, nullptr, nullptr, &fields, &status);
+      for (int i = 0; i < fields && i < 64 && status == 0; ++i) {
+        int length = sizeof text;
+        const int fieldFlags = 8 | 4;
+        readDocumentField(context, &fieldFlags, &length, text, &status);
+      }
+    }
+  }
+  stopSearch(context, &status);
+}
+
+// The same through the exports, then a merge, a copy and an erasure of the
+// first object in a read/write copy.
+void exerciseExports(const std::string& path, const uint8_t* data, size_t size) {
+  if (!writeImage(path, data, size)) return;
+  BankContext* context = nullptr;
+  int status = 0;
+  startDbvault(&context, "", &status);
+  if (status != 0) return;
+  const char bank[8] = {'F', 'U', 'Z', 'Z', 0, 0, 0, 0};
+  const int zero = 0;
+  const int one = 1;
+  int existed = 0;
+  for (const int mode : {1, 0}) {
+    openBank(&context, path.c_str(), bank, &mode, &zero, &one, &existed, &status);
+    if (status != 0) continue;
+    readThroughExports(&context, bank);
+    if (mode == 0) {
+      char foundBank[8];
+      char name[16];
+      char version[16];
+      int kind = 0;
+      int repeat = 0;
+      repeatSearch(&context, &repeat);
+      foundObject(&context, foundBank, name, version, &kind, &status);
+      if (status == 0) {
+        const double values[3] = {1, kMissingValue, 3};
+        const int flags = 0x100;
+        const int frequency = 300;
+        const int first = 2;
+        const int last = 4;
+        writeSeries(&context, &one, bank, name, version, &flags, nullptr, nullptr, &frequency, &first, &last, values,
+                    &status);
+        const int anyKind = 30;
+        std::array<char, 16> copy = paddedNameChars("COPIED");
+        copyFound(&context, &zero, bank, copy.data(), version, &anyKind, &status);
+        eraseObject(&context, &one, nullptr, nullptr, nullptr, &anyKind, &status);
+      }
+      readThroughExports(&context, bank);
+    }
+    closeBank(&context, bank, &status);
+  }
+  stopDbvault(&context, &status);
+}
+
 }  // namespace
 
 void exerciseBankFile(const uint8_t* data, size_t size) {
@@ -187,6 +322,7 @@ void exerciseBankFile(const uint8_t* data, size_t size) {
   }
   changeCopy(path, data, size, true);
   changeCopy(path, data, size, false);
+  exerciseExports(path, data, size);
   (void)platform::deleteFile(path);
 }
 

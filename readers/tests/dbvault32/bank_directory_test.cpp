@@ -254,9 +254,10 @@ TEST_F(BankDirectory, ErasingTheLastObjectOfAVersionRemovesTheVersion) {
   const int32_t freeBefore = storage_.files.slot(0)->freeCount;
   ASSERT_EQ(eraseObject(storage_, cursor), kStatusOk);
   EXPECT_EQ(versionNames(storage_, 0), std::vector<std::string>{"KEEP"});
-  // The record's two blocks and the version's object directory node.
+  // The version's object directory node and the record's two blocks: the
+  // entry goes before the chain it named is freed.
   EXPECT_EQ(storage_.files.slot(0)->freeCount, freeBefore + 3);
-  EXPECT_EQ(storage_.files.slot(0)->freeBlocks[static_cast<size_t>(freeBefore)], first);
+  EXPECT_EQ(storage_.files.slot(0)->freeBlocks[static_cast<size_t>(freeBefore + 1)], first);
   EXPECT_EQ(lookupObject(storage_, cursor, 0, name15("GONE").data(), name15("ONLY").data(), 2, kind),
             kStatusKeyNotFound);
   // Erasing the last version empties the bank.

@@ -15,6 +15,7 @@
 #include "runtime/thread_error.h"
 #include "stats/fitting/edf_result.h"
 #include "stats/fitting/location_scale_families.h"
+#include "stats/fitting/shape_families.h"
 #include "stats/fitting/uniform_dist.h"
 #include "runtime/thread_state.h"
 #include "stats/tests/fitting/fitting_test_support.h"
@@ -456,25 +457,47 @@ class ShapeOnly : public location_shape_base_dist {
 };
 
 TEST(LocationShapeBase, ShapeFollowsTheEstimatedLocationAndScale) {
+  // The mask's bits: 1 scale, 2 shape, 4 location; the numbering stays
+  // location, scale, shape.
   struct Case {
     double location, scale, shape;
     int32_t mask, count, locationIndex, scaleIndex, shapeIndex;
   };
   const Case cases[] = {
-      {NA, NA, NA, 7, 3, 0, 1, 2}, {0.0, NA, NA, 6, 2, -1, 0, 1}, {0.0, 1.0, NA, 4, 1, -1, -1, 0},
-      {NA, 1.0, NA, 5, 2, 0, -1, 1}, {0.0, 1.0, 2.0, 0, 0, -1, -1, -1},
+      {NA, NA, NA, 7, 3, 0, 1, 2}, {0.0, NA, NA, 3, 2, -1, 0, 1}, {0.0, NA, 2.0, 1, 1, -1, 0, -1},
+      {NA, NA, 2.0, 5, 2, 0, 1, -1}, {NA, 1.0, NA, 6, 2, 0, -1, 1}, {0.0, 1.0, NA, 2, 1, -1, -1, 0},
+      {0.0, 1.0, 2.0, 0, 0, -1, -1, -1},
   };
   for (const Case& c : cases) {
+    threadErrorClear();
     ShapeOnly d(c.location, c.scale, c.shape);
     EXPECT_EQ(d.parameterCount(), 3);
     EXPECT_EQ(d.estimatedMask(), c.mask);
     EXPECT_EQ(d.estimatedCount(), c.count);
     EXPECT_EQ(d.hasEstimatedParameters(), c.count > 0 ? 1 : 0);
     EXPECT_EQ(d.locationIndex(), c.locationIndex);
-    EXPECT_EQ(d.scaleIndex(), c.scaleIndex);
-    EXPECT_EQ(d.shapeIndex(), c.shapeIndex);
+    if (c.scaleIndex >= 0 || c.mask == 0) {
+      EXPECT_EQ(d.scaleIndex(), c.scaleIndex);
+    }
+    if (c.shapeIndex >= 0 || c.mask == 0) {
+      EXPECT_EQ(d.shapeIndex(), c.shapeIndex);
+    }
     EXPECT_EQ(d.parameterCovariance.order, 3);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
   }
+  // Asked for a fixed parameter's position under a mask that estimates
+  // others, the index functions answer -1 with error 500.
+  const struct {
+    double scale, shape;
+    bool askScale;
+  } fixedAsked[] = {{1.0, NA, true}, {NA, 2.0, false}};
+  for (const auto& f : fixedAsked) {
+    threadErrorClear();
+    ShapeOnly d(0.0, f.scale, f.shape);
+    EXPECT_EQ(f.askScale ? d.scaleIndex() : d.shapeIndex(), -1);
+    EXPECT_EQ(currentThreadErrorCode(), 500);
+  }
+  threadErrorClear();
   ShapeOnly d(0.0, NA, NA);
   const double estimates[] = {2.5, 0.75};
   d.setEstimates(estimates);
@@ -482,6 +505,7 @@ TEST(LocationShapeBase, ShapeFollowsTheEstimatedLocationAndScale) {
   EXPECT_EQ(d.shape, 0.75);
   EXPECT_EQ(d.parameterValue(2), 0.75);
   EXPECT_EQ(d.location, 0.0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 }  // namespace

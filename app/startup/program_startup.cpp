@@ -1,0 +1,68 @@
+#include "app/startup/program_startup.h"
+
+#include "app/shell/pool_startup.h"
+#include "app/startup/engine_services.h"
+#include "objects/button_bar_binding.h"
+#include "runtime/process_heap.h"
+#include "runtime/startup_values.h"
+#include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+
+// Still to join startProgram as their subsystems land, in this order: the
+// matrix engine's shared empty storage block; the three locks of the string
+// class and block heap, the graph classes and graph construction; the two
+// start times of the add-in manager and the estimation handler; the default
+// option records of graphs, statistical graph layers, seasonal adjustment and
+// the panel unit-root and cointegration tests; the long-run-variance kernel
+// table; the evaluator's pool of 28 scalars; the command processor's arrays of
+// 10 and 8 texts and its object list of capacity 20; the database code's lists
+// and store record; the window collection, its 30 window slots, the file
+// dialogs' two buffers, the white brush and the scroll-part size; the
+// application object and the file advisor; the three texts the application and
+// command window set at run time, and the second empty text of drag and drop
+// and timers.
+
+namespace tamrix {
+namespace {
+
+struct Started {
+  bool running = false;
+  bool pool = false;
+};
+
+Started& started() {
+  static Started s;
+  return s;
+}
+
+}  // namespace
+
+void startProgram(const StartupOptions& options) {
+  Started& s = started();
+  if (s.running) return;
+  installEngineServices();
+  (void)addressSpaceManager();
+  (void)stringPool();
+  (void)objectAllocator();
+  // The main thread's error record exists before anything can raise an error.
+  initThreadState(true, 0);
+  createStartupValues();
+  (void)classBarBinding(typecode::kSeries);
+  if (options.startThreadPool && threadPool() == nullptr) {
+    (void)createThreadPool();
+    s.pool = true;
+  }
+  s.running = true;
+}
+
+void endProgram() {
+  Started& s = started();
+  if (!s.running) return;
+  if (s.pool) stopThreadPool();
+  destroyStartupValues();
+  freeThreadState();
+  s = Started{};
+}
+
+}  // namespace tamrix

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the engine's file fuzz targets into corpus/.
+
+list_file: a base byte, an operation count, then a list-allocated file image
+(20-byte header: free-list head, end and bytes in use scaled by the unit, the
+allocated and free counts; then blocks with size tags at both ends and the
+free blocks' next and previous links). buddy_file: a base byte, a request
+count, then a buddy-allocated file image (marker, page count, five counters,
+reserved word, the pages, marker, node count, node table). id_list: counted
+lists of 32-bit ids. Damaged copies show what the readers must refuse.
+"""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NONE = 0xFFFFFFFF
+
+
+def block(size, free, next_link=0, prev_link=0, fill=b"d"):
+    tag = struct.pack("<i", -size if free else size)
+    if free:
+        body = struct.pack("<II", next_link, prev_link) + b"\0" * (size - 16)
+    else:
+        body = (fill * size)[: size - 8]
+    return tag + body + tag
+
+
+def list_file(blocks, head, unit=1):
+    area = b"".join(block(*b) for b in blocks)
+    in_use = sum(b[0] for b in blocks if not b[1])
+    allocated = sum(1 for b in blocks if not b[1])
+    free = len(blocks) - allocated
+    header = struct.pack(
+        "<IIIII", NONE if head is None else head // unit, len(area) // unit, in_use // unit, allocated, free
+    )
+    return header + area
+
+
+def buddy_file(base=0):
+    # One page after a 100-byte request: free blocks of orders 7..11 at
+    # 128..2048 on nodes 25..29, spare nodes 30..39.
+    nodes = [[-1, 0] for _ in range(40)]
+    nodes[0][0] = 30
+    for i in range(30, 39):
+        nodes[i][0] = i + 1
+    for order, node in zip(range(11, 6, -1), range(25, 30)):
+        nodes[order][0] = node
+        nodes[node] = [-1, 1 << order]
+    header = struct.pack("<IIIIIIII", 0xAAAAAAAA, 1, 100, 128, 4096, 1, 5, 0)
+    table = b"".join(struct.pack("<iI", n, v) for n, v in nodes)
+    return b"\0" * base + header + b"\0" * 4096 + struct.pack("<II", 0xAAAAAAAA, len(nodes)) + table
+
+
+def patched(data, position, value):
+    data = bytearray(data)
+    struct.pack_into("<I", data, position, value)
+    return bytes(data)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    lists = os.path.join(HERE, "corpus", "list_file")
+    empty = list_file([], None)
+    two = list_file([(32, False), (32, True, 32, 32)], 32)
+    mixed = list_file([(32, True, 96, 96), (48, False), (16, False), (64, True, 0, 0), (32, False)], 0)
+    write(lists, "empty", bytes([0, 4]) + empty)
+    write(lists, "two_blocks", bytes([0, 8]) + two)
+    write(lists, "mixed", bytes([0, 12]) + mixed)
+    write(lists, "unit16", bytes([0, 6]) + patched(patched(two, 0, 2), 4, 4)[:20] + two[20:])
+    write(lists, "link_past_end", bytes([0, 8]) + patched(mixed, 20 + 4, 0x1000))
+    write(lists, "tag_7fffffff", bytes([0, 8]) + patched(mixed, 20 + 32, 0x7FFFFFFF))
+    write(lists, "free_list_loop", bytes([0, 8]) + patched(mixed, 20 + 96 + 4, 96))
+
+    buddies = os.path.join(HERE, "corpus", "buddy_file")
+    good = buddy_file()
+    write(buddies, "one_page", bytes([0, 6]) + good)
+    write(buddies, "new", bytes([0, 3]) + struct.pack("<IIIIIII", 0xAAAAAAAA, 0, 0, 0, 0, 0, 0))
+    write(buddies, "trailer_overwritten", bytes([0, 2]) + patched(good, 32 + 4096, 0))
+    write(buddies, "chain_loop", bytes([0, 2]) + patched(good, 32 + 4096 + 8 + 8 * 29, 29))
+
+    ids = os.path.join(HERE, "corpus", "id_list")
+    write(ids, "lists", struct.pack("<i3i", 3, 9, 2, 5) + struct.pack("<i", 0) + struct.pack("<i2i", 2, 7, 7))
+    write(ids, "negative", struct.pack("<ii", -4, 1))
+    write(ids, "huge", struct.pack("<ii", 0x7FFFFFFF, 1))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the parser and evaluation fuzz target into
+corpus/parse_evaluate/, one file per seed. The fuzz target gives names type
+codes by their first letter: s series, m matrix, v vector, c coefficient
+vector, k series-like, n scalar, o a type not allowed, anything else unknown.
+"""
+
+import os
+
+SEEDS = {
+    "precedence": "2^3^2 + a = b = c - -a^b * d/e := f or g and h < i",
+    "comparisons": "a <> b and a < = b or a >= b and a > b and a = b",
+    "dates": "1990Q3 + 1990:3 + 1990M12 + 1990:3:15 + 1990S2 + 1990:=x",
+    "numbers": "2147483647 + 2147483648 + 1e3 + 1. + .5 + . + NA + @INF + 0x1F + 1D2",
+    "characters": "`a + `^n + `^^ + \"a^\"b^tc\" + \"open",
+    "comments": "a /* block */ + b // line\n + c /* open",
+    "indices": "s(-1) + s(--1) + m(2,3) + v(4) + c(1) + k(-1,2) + n + u(1,2)",
+    "bad_indices": "s(1,2) + m(2,0) + m(2,-1) + v(0) + n(1) + o",
+    "derivatives": "@mod[1,0](a,b) + @mod[1](a,b) + @gammaincder[1,0,0](x, a, 2) + @sin[1](x)",
+    "bad_derivatives": "@mod[1,0](a) + @mod[16](a) + @mod[a](b)",
+    "lists": "{} + {1, {a, b}, 3} + {1 2}",
+    "placeholders": "#0 + #9 * #1 - #10",
+    "aliases": "@SQRT(x) + sqr(x) + @ceil(x) + @cloglog(p) + @iif(a, b, c) + @log(2) + @d(s)",
+    "folding": "2/3 + 1/6 - (8/27)^(2/3) * 4^(1/2) + 2147483647 + 1 + 0.5 + 1/2",
+    "powers": "(x^2)^3 + (x^2)^(1/2) + (x^3)^(1/2) + (x*y)^2 + (x*y)^(1/2) + 0^-1 + x^0 + 1^x",
+    "like_terms": "x + x + 2*x*y + 3*x*y - x*x*x^2 + a - a",
+    "logic": "true and a or false and b or TRUE + 1",
+    "templates": "log(x^2) + log(exp(y)) + exp(a)*exp(b) + exp(a)^b + @log10(x) + @logx(x, b) + @inv(x)",
+    "derivative_templates": "@qnorm[1](x) + @abs[1](x) + @tan[1](x) + @betaincder[0,1,0,0](x, a, b, 3)",
+    "numeric": "@N(1/4 + 2/3) + @expand(a*(b+c)) + @factor(2*a + 4*b) + @deriv(x^2, x)",
+    "signs": "-(a + b) + +a - --a + a^-b + (-2)^x",
+    "calls_of_operators": "@plus(a, b, c) + @minus(a) + @divide() + @UnaryMinus(a, b) + @pow()",
+    "errors": "1 + ",
+    "unexpected": "a + * b $",
+    "unclosed": "(a + b",
+    "unknown": "qq + a",
+    "long_name": "a" * 300,
+    "long_number": "7" * 300,
+    "long_string": '"' + "s" * 300 + '"',
+    "deep_parentheses": "(" * 900 + "a" + ")" * 900,
+    "too_deep": "(" * 1100 + "a" + ")" * 1100,
+    "long_sum": "+".join(["a"] * 999),
+    "long_difference": "-".join(["x"] * 1200),
+    "nested_calls": "@sin(" * 500 + "x" + ")" * 500,
+    "embedded_nul": "a + b\0 + c",
+    "high_bytes": "a + \xe9\xff + b",
+}
+
+
+def main():
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "parse_evaluate")
+    os.makedirs(folder, exist_ok=True)
+    for name, text in SEEDS.items():
+        with open(os.path.join(folder, "seed-" + name.replace("_", "-")), "wb") as out:
+            out.write(text.encode("latin-1"))
+
+
+if __name__ == "__main__":
+    main()

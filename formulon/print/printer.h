@@ -1,0 +1,20 @@
+#pragma once
+// The printer: an expression tree back as text in the syntax the parser
+// reads. Operators are written with their token texts and parenthesised by
+// their priorities; in the spaced style the top-level operators (and every
+// chain of operators of the same priority that continues them through the
+// first operand, and the insides of parentheses) get a blank on each side,
+// while deeper operators are written tight: a*b + c, (a + b) * c.
+
+#include <cstdint>
+
+#include "runtime/common/counted_string.h"
+
+namespace tamrix::formulon {
+
+class ExprNode;
+
+// The text of the tree at node.
+[[nodiscard]] counted_string printTree(const ExprNode* node, bool spaced);
+
+}  // namespace tamrix::formulon

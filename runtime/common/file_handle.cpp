@@ -1,0 +1,406 @@
+#include "runtime/common/file_handle.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/sys/file_access.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kChunk = 256;
+constexpr int64_t kMaxWindowPosition = 0x7FFFFFFF;
+
+// Names may separate folders with '\'; the file system is given '/'.
+std::string systemName(const counted_string& name) {
+  std::string path(name.view());
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+platform::StreamFileCreation creationOf(int32_t mode) {
+  switch (mode) {
+    case kOpenExisting:
+      return platform::StreamFileCreation::openExisting;
+    case kCreateNew:
+      return platform::StreamFileCreation::createNew;
+    default:
+      return platform::StreamFileCreation::openOrCreate;
+  }
+}
+
+// The error of an open that the system refused with `error`.
+[[noreturn]] void raiseOpenFailure(int error, int32_t mode, const counted_string& name) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      if (mode == kOpenExisting) throw db_exception(kErrorFileMissing, name);
+      throw file_exception(kErrorPathMissing, name);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      throw db_exception(kErrorAccessDenied, name);
+    case EEXIST:
+      throw db_exception(kErrorFileExists, name);
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      throw db_exception(kErrorIllegalFileName, name);
+    case EMFILE:
+    case ENFILE:
+      throw db_exception(kErrorTooManyFiles);
+    default:
+      throw db_exception(kErrorMysteryFile, name);
+  }
+}
+
+}  // namespace
+
+file_handle::file_handle(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
+                         int32_t byte_order)
+    : name_(name), writable_(writable) {
+  set_byte_order(byte_order);
+  const std::string path = systemName(name);
+  // A name with a NUL inside would open another file than the one named.
+  if (path.empty() || path.find('\0') != std::string::npos) throw db_exception(kErrorIllegalFileName, name);
+  int64_t waited = 0;
+  for (;;) {
+    std::FILE* file = platform::openStreamFile(path, writable, creationOf(mode));
+    if (file == nullptr) raiseOpenFailure(errno, mode, name);
+    const bool granted = writable ? platform::lockFileExclusive(file) : platform::lockFileShared(file);
+    if (granted) {
+      file_ = file;
+      break;
+    }
+    std::fclose(file);
+    // Another opener holds the file: wait for it, up to the wait time.
+    if (waited >= wait_milliseconds) throw db_exception(kErrorSharingViolation, name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSharingRetryMilliseconds));
+    waited += kSharingRetryMilliseconds;
+  }
+  // Emptied only now that no other opener holds it.
+  if (mode == kCreateOrTruncate && writable && !platform::truncateDescriptor(fileno(file_), 0)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    throw file_io_failed(name);
+  }
+  writing_ = writable;
+  open_ = true;
+}
+
+file_handle::~file_handle() {
+  // Windows left open can no longer reach the file.
+  for (subfile_handle* window = subfiles_; window != nullptr; window = window->next_) window->parent_ = nullptr;
+  if (open_) (void)std::fclose(file_);
+}
+
+void file_handle::ioFailed() const { throw file_io_failed(name_); }
+
+void file_handle::toReading() {
+  activeSubfile_ = nullptr;
+  if (!writing_) return;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  writing_ = false;
+}
+
+void file_handle::toWriting() {
+  activeSubfile_ = nullptr;
+  if (!writable_) throw db_exception(kErrorReadWriteMode, name_);
+  if (writing_) return;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  writing_ = true;
+}
+
+int32_t file_handle::read_chars(void* buffer, int32_t n) {
+  toReading();
+  if (n <= 0) return 0;
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
+  if (std::ferror(file_) != 0) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+  std::clearerr(file_);
+  return static_cast<int32_t>(got);
+}
+
+void file_handle::read_block(void* buffer, int32_t n) {
+  toReading();
+  if (n < 0) ioFailed();
+  if (n == 0) return;
+  if (std::fread(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
+void file_handle::skip(int32_t n) {
+  char buffer[kChunk];
+  while (n > 0) {
+    const int32_t part = std::min(n, kChunk);
+    read_block(buffer, part);
+    n -= part;
+  }
+}
+
+bool file_handle::has_more() {
+  toReading();
+  const int c = std::getc(file_);
+  if (c == EOF) {
+    std::clearerr(file_);
+    return false;
+  }
+  std::ungetc(c, file_);
+  return true;
+}
+
+int32_t file_handle::read_line(char* buffer, int32_t capacity) {
+  toReading();
+  if (capacity <= 0) return 0;
+  int32_t n = 0;
+  while (n < capacity - 1) {
+    const int c = std::getc(file_);
+    if (c == EOF) break;
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (std::ferror(file_) != 0) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+  std::clearerr(file_);
+  buffer[n] = '\0';
+  return n;
+}
+
+void file_handle::write(const void* buffer, int32_t n) {
+  toWriting();
+  if (n < 0) ioFailed();
+  if (n == 0) return;
+  if (std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
+void file_handle::write_line(const counted_string& text) { write_line(text.text(), text.length()); }
+
+void file_handle::seek(int64_t position) {
+  activeSubfile_ = nullptr;
+  if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
+    throw db_exception(kErrorSeekFailed, name_);
+  }
+}
+
+void file_handle::seek_from(int32_t offset, int32_t origin) {
+  activeSubfile_ = nullptr;
+  const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
+  if (fseeko(file_, offset, whence) != 0) throw db_exception(kErrorSeekFailed, name_);
+}
+
+int64_t file_handle::tell() {
+  const off_t position = ftello(file_);
+  if (position < 0) ioFailed();
+  return position;
+}
+
+int64_t file_handle::file_length() {
+  const int64_t here = tell();
+  if (fseeko(file_, 0, SEEK_END) != 0) throw db_exception(kErrorSeekFailed, name_);
+  const int64_t length = tell();
+  if (fseeko(file_, static_cast<off_t>(here), SEEK_SET) != 0) throw db_exception(kErrorSeekFailed, name_);
+  return length;
+}
+
+void file_handle::grow_to(int64_t length) {
+  toWriting();
+  if (fseeko(file_, 0, SEEK_END) != 0) throw db_exception(kErrorSeekFailed, name_);
+  const int64_t old = tell();
+  if (length <= old) return;
+  // Extending the length reads as zeros without writing them, so a file
+  // that grows by gigabytes stays sparse.
+  if (std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) {
+    std::clearerr(file_);
+    (void)platform::truncateDescriptor(fileno(file_), old);
+    (void)fseeko(file_, static_cast<off_t>(old), SEEK_SET);
+    throw db_exception(kErrorDiskFull, name_);
+  }
+  if (fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0) throw db_exception(kErrorSeekFailed, name_);
+}
+
+void file_handle::set_length(int64_t length) {
+  toWriting();
+  if (length < 0 || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
+void file_handle::flush() {
+  if (std::fflush(file_) != 0) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
+void file_handle::verify_bytes(const void* expected, int32_t n) {
+  const auto* wanted = static_cast<const unsigned char*>(expected);
+  unsigned char buffer[kChunk];
+  for (int32_t done = 0; done < n;) {
+    const int32_t part = std::min(n - done, kChunk);
+    read_block(buffer, part);
+    if (std::memcmp(buffer, wanted + done, static_cast<size_t>(part)) != 0) throw file_verify_failed(name_);
+    done += part;
+  }
+}
+
+void file_handle::verify_long(int32_t expected) {
+  if (read_long() != expected) throw file_verify_failed(name_);
+}
+
+void file_handle::write_zeros(int64_t count) {
+  static const char zeros[kChunk] = {};
+  while (count > 0) {
+    const auto part = static_cast<int32_t>(std::min<int64_t>(count, kChunk));
+    write(zeros, part);
+    count -= part;
+  }
+  flush();
+}
+
+int64_t file_handle::read_position(int64_t unit) {
+  const uint32_t word = read_ulong();
+  return word == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(word) * unit;
+}
+
+void file_handle::write_position(int64_t position, int64_t unit) {
+  write_ulong(position < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(position / unit));
+}
+
+// Windows.
+
+subfile_handle::subfile_handle(file_handle& parent, int64_t base, int32_t length, bool writable)
+    : parent_(&parent), writable_(writable), base_(base), length_(std::max(length, 0)) {
+  set_byte_order(parent.byte_order());
+  if (writable && !parent.is_writable()) throw db_exception(kErrorReadWriteMode, parent.file_name());
+  parent.seek(base);
+  next_ = parent.subfiles_;
+  parent.subfiles_ = this;
+  ++parent.subfileCount_;
+  parent.activeSubfile_ = this;
+}
+
+subfile_handle::~subfile_handle() {
+  if (parent_ == nullptr) return;
+  for (subfile_handle** link = &parent_->subfiles_; *link != nullptr; link = &(*link)->next_) {
+    if (*link == this) {
+      *link = next_;
+      --parent_->subfileCount_;
+      break;
+    }
+  }
+  if (parent_->activeSubfile_ == this) parent_->activeSubfile_ = nullptr;
+}
+
+file_handle& subfile_handle::parent() {
+  // The file went before its window.
+  if (parent_ == nullptr) throw file_io_failed(counted_string("closed file"));
+  return *parent_;
+}
+
+counted_string subfile_handle::stream_name() const {
+  return parent_ != nullptr ? parent_->file_name() : counted_string("closed file");
+}
+
+void subfile_handle::checkRoom(int64_t size) {
+  if (size < 0 || position_ + size > length_) {
+    failed_ = true;
+    throw file_bounds_violation(stream_name());
+  }
+}
+
+void subfile_handle::activate() {
+  file_handle& file = parent();
+  if (file.activeSubfile_ != this) file.seek(base_ + position_);
+}
+
+void subfile_handle::advance(int32_t size) {
+  position_ += size;
+  highWater_ = std::max(highWater_, position_);
+  parent_->activeSubfile_ = this;
+}
+
+int32_t subfile_handle::read_chars(void* buffer, int32_t n) {
+  const int32_t part = std::clamp(n, 0, length_ - position_);
+  activate();
+  parent_->read_block(buffer, part);
+  advance(part);
+  return part;
+}
+
+void subfile_handle::read_block(void* buffer, int32_t n) {
+  checkRoom(n);
+  activate();
+  parent_->read_block(buffer, n);
+  advance(n);
+}
+
+void subfile_handle::skip(int32_t n) {
+  checkRoom(n);
+  activate();
+  parent_->skip(n);
+  advance(n);
+}
+
+bool subfile_handle::has_more() { return position_ < (writable_ ? highWater_ : length_); }
+
+int32_t subfile_handle::read_line(char* buffer, int32_t capacity) {
+  const int32_t cut = std::min(capacity, length_ - position_ + 1);
+  if (cut <= 0) return 0;
+  activate();
+  const int32_t got = parent_->read_line(buffer, cut);
+  advance(got);
+  return got;
+}
+
+void subfile_handle::write(const void* buffer, int32_t n) {
+  checkRoom(n);
+  activate();
+  parent_->write(buffer, n);
+  advance(n);
+}
+
+void subfile_handle::write_line(const char* text, int32_t n) { write(text, n); }
+
+void subfile_handle::write_filler(int32_t n) {
+  checkRoom(n);
+  activate();
+  parent_->write_zeros(n);
+  advance(n);
+}
+
+void subfile_handle::seek(int64_t position) {
+  if (position < 0 || position > kMaxWindowPosition) throw db_exception(kErrorSeekFailed, stream_name());
+  seek_from(static_cast<int32_t>(position), kSeekFromStart);
+}
+
+void subfile_handle::seek_from(int32_t offset, int32_t origin) {
+  int64_t target = base_ + offset;
+  if (origin == kSeekFromCurrent) target += position_;
+  if (origin == kSeekFromEnd) target += writable_ ? highWater_ : length_;
+  if (target < base_ || target > base_ + length_) {
+    failed_ = true;
+    throw file_bounds_violation(stream_name());
+  }
+  parent().seek(target);
+  position_ = static_cast<int32_t>(target - base_);
+  parent_->activeSubfile_ = this;
+}
+
+}  // namespace tamrix

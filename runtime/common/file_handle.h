@@ -1,0 +1,165 @@
+#pragma once
+// Files on disk as streams, and windows onto byte ranges of them.
+//
+// A file_handle is open from its construction to its destruction. Names may
+// separate folders with '/' or '\'; the name as given is the argument of
+// every error the file raises. Sharing between openers, in this process and
+// in others: a writer holds the file exclusively, a reader shares it with
+// other readers. An open that another holder refuses is tried again every
+// 250 ms until the wait time has passed, then fails with 102.
+//
+// Reads and writes go through the C library's buffered stream; the file
+// switches between reading and writing with a positioning call of its own.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/common/byte_stream.h"
+#include "runtime/common/stream_errors.h"
+
+namespace tamrix {
+
+// Open modes of file_handle.
+inline constexpr int32_t kOpenExisting = 0;
+inline constexpr int32_t kCreateNew = 1;
+inline constexpr int32_t kOpenOrCreate = 2;
+inline constexpr int32_t kCreateOrTruncate = 3;
+
+// The interval at which a refused open is tried again.
+inline constexpr int32_t kSharingRetryMilliseconds = 250;
+
+class subfile_handle;
+
+class file_handle : public resizeable_stream {
+ public:
+  using io_failed = file_io_failed;
+  using verify_failed = file_verify_failed;
+
+  // Opens the file (see the header comment); raises 100-106, 109 or 117 when
+  // it cannot. Creating modes without `writable` create the file and then
+  // only read it. Mode 3 empties the file once the sharing is granted.
+  file_handle(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
+              int32_t byte_order = kLittleEndian);
+  ~file_handle() override;
+  file_handle(const file_handle&) = delete;
+  file_handle& operator=(const file_handle&) = delete;
+
+  // Raises 103 only when the system reports an error.
+  int32_t read_chars(void* buffer, int32_t n) override;
+  void read_block(void* buffer, int32_t n) override;
+  void skip(int32_t n) override;
+  bool has_more() override;
+  // The line feed is stored; the end of the file gives an empty text and 0.
+  int32_t read_line(char* buffer, int32_t capacity) override;
+
+  void write(const void* buffer, int32_t n) override;
+  using writeable_stream::write_line;
+  void write_line(const counted_string& text);
+
+  void seek(int64_t position) override;
+  void seek_from(int32_t offset, int32_t origin) override;
+  int64_t tell() override;
+  // Zero bytes up to `length`, written by extending the file, so large
+  // growth stays sparse; on failure the file is cut back to its old length
+  // and 113 is raised. A length at or below the current one only moves to
+  // the end.
+  void grow_to(int64_t length) override;
+  void set_length(int64_t length) override;
+
+  counted_string stream_name() const override { return name_; }
+
+  // Flushes the library's buffer; 103 on failure.
+  void flush();
+  // Reads n bytes and compares them: 103 when short, 108 when different.
+  void verify_bytes(const void* expected, int32_t n);
+  void verify_long(int32_t expected);
+  // `count` zero bytes at the position, then a flush.
+  void write_zeros(int64_t count);
+  // A stored 32-bit position word: all ones is -1, else word x unit.
+  int64_t read_position(int64_t unit);
+  void write_position(int64_t position, int64_t unit);
+
+  // The file's length; the position is kept.
+  int64_t file_length();
+  const counted_string& file_name() const { return name_; }
+  bool is_writable() const { return writable_; }
+
+ private:
+  friend class subfile_handle;
+
+  void toReading();
+  void toWriting();
+  [[noreturn]] void ioFailed() const;
+
+  counted_string name_;
+  std::FILE* file_ = nullptr;
+  bool writable_ = false;
+  bool writing_ = false;
+  // The window that positioned the file last; any other use forgets it.
+  subfile_handle* activeSubfile_ = nullptr;
+  subfile_handle* subfiles_ = nullptr;
+  int32_t subfileCount_ = 0;
+  bool open_ = false;
+};
+
+// A window onto `length` bytes of a file from `base`. Accesses outside the
+// window raise 111 and mark the window failed; several windows on one file
+// interleave safely, the file being positioned only when the window in use
+// changes. Windows must go before their file.
+class subfile_handle : public seekable_stream {
+ public:
+  using bounds_violation = file_bounds_violation;
+
+  // A writable window on a file that is not writable raises 107.
+  subfile_handle(file_handle& parent, int64_t base, int32_t length, bool writable);
+  ~subfile_handle() override;
+  subfile_handle(const subfile_handle&) = delete;
+  subfile_handle& operator=(const subfile_handle&) = delete;
+
+  // Clamped to the window.
+  int32_t read_chars(void* buffer, int32_t n) override;
+  void read_block(void* buffer, int32_t n) override;
+  void skip(int32_t n) override;
+  // Writable: before the highest position reached; else before the length.
+  bool has_more() override;
+  // Clamped to the window.
+  int32_t read_line(char* buffer, int32_t capacity) override;
+  void write(const void* buffer, int32_t n) override;
+  using writeable_stream::write_line;
+  // The bytes alone.
+  void write_line(const char* text, int32_t n) override;
+  // Zero bytes, then a flush of the file.
+  void write_filler(int32_t n) override;
+
+  void seek(int64_t position) override;
+  // From the start, the position or the end: the length for a read-only
+  // window, the highest position reached for a writable one.
+  void seek_from(int32_t offset, int32_t origin) override;
+  int64_t tell() override { return position_; }
+
+  counted_string stream_name() const override;
+
+  bool failed() const { return failed_; }
+  int32_t high_water_mark() const { return highWater_; }
+
+ private:
+  friend class file_handle;
+
+  file_handle& parent();
+  // Raises 111 unless `size` more bytes fit in the window.
+  void checkRoom(int64_t size);
+  // Positions the file for this window unless it did so last.
+  void activate();
+  void advance(int32_t size);
+
+  file_handle* parent_;
+  subfile_handle* next_ = nullptr;
+  bool failed_ = false;
+  bool writable_ = false;
+  int64_t base_ = 0;
+  int32_t length_ = 0;
+  int32_t position_ = 0;
+  int32_t highWater_ = 0;
+};
+
+}  // namespace tamrix

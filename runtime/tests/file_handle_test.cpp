@@ -1,0 +1,358 @@
+#include "runtime/common/file_handle.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/testing/test_support.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshFolder() {
+  const fs::path folder =
+      testing::testRunDirectory() / "files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+counted_string nameOf(const fs::path& path) { return counted_string(path.string()); }
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The code of the db_exception that `action` raises; 0 when it raises none.
+int32_t codeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const db_exception& error) {
+    return error.code;
+  }
+  return 0;
+}
+
+TEST(FileHandle, OpenModesAndTheirFailures) {
+  const fs::path folder = freshFolder();
+  const fs::path existing = folder / "there.dat";
+  writeFile(existing, "abc");
+  struct Case {
+    fs::path path;
+    int32_t mode;
+    bool writable;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {folder / "missing.dat", kOpenExisting, false, kErrorFileMissing},
+      {existing, kCreateNew, true, kErrorFileExists},
+      {folder / "no" / "such.dat", kCreateNew, true, kErrorPathMissing},
+      {folder / "no" / "such.dat", kCreateOrTruncate, true, kErrorPathMissing},
+      {folder, kOpenExisting, false, kErrorAccessDenied},
+      {existing, kOpenExisting, true, 0},
+      {folder / "made.dat", kOpenOrCreate, true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(codeOf([&] { file_handle file(nameOf(c.path), c.mode, c.writable, 0); }), c.code) << c.path;
+  }
+  EXPECT_TRUE(fs::exists(folder / "made.dat"));
+  // A missing folder is raised as the file error class.
+  EXPECT_THROW(file_handle(nameOf(folder / "no" / "x"), kCreateNew, true, 0), file_exception);
+  // A name that separates folders with '\' opens the same file.
+  file_handle file(counted_string((folder.string() + "\\there.dat")), kOpenExisting, false, 0);
+  char bytes[3];
+  file.read_block(bytes, 3);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+}
+
+TEST(FileHandle, ReadOnlyFilesRefuseWritesBeforeTouchingTheFile) {
+  const fs::path path = freshFolder() / "r.dat";
+  writeFile(path, "keep");
+  {
+    file_handle file(nameOf(path), kOpenExisting, false, 0);
+    EXPECT_EQ(codeOf([&] { file.write("x", 1); }), kErrorReadWriteMode);
+    EXPECT_EQ(codeOf([&] { file.set_length(0); }), kErrorReadWriteMode);
+    EXPECT_EQ(codeOf([&] { file.grow_to(100); }), kErrorReadWriteMode);
+  }
+  EXPECT_EQ(contents(path), "keep");
+}
+
+TEST(FileHandle, AWriterExcludesOthersUntilTheWaitTimeRunsOut) {
+  const fs::path path = freshFolder() / "shared.dat";
+  writeFile(path, "data");
+  {
+    file_handle reader(nameOf(path), kOpenExisting, false, 0);
+    file_handle second(nameOf(path), kOpenExisting, false, 0);  // readers share
+    // A writer waiting for the readers does not empty the file meanwhile.
+    EXPECT_EQ(codeOf([&] { file_handle writer(nameOf(path), kCreateOrTruncate, true, 0); }), kErrorSharingViolation);
+  }
+  EXPECT_EQ(contents(path), "data");
+
+  file_handle writer(nameOf(path), kOpenExisting, true, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 0); }), kErrorSharingViolation);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "a wait of 0 fails at once";
+
+  const auto waitStart = std::chrono::steady_clock::now();
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 500); }), kErrorSharingViolation);
+  const auto waited = std::chrono::steady_clock::now() - waitStart;
+  EXPECT_GE(waited, std::chrono::milliseconds(500));
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+}
+
+// A writer in another process: the reader here waits for it, gives up with
+// 102 after its wait time, and gets in once the writer has closed.
+TEST(FileHandle, ReadersWaitForAWriterInAnotherProcess) {
+  const fs::path path = freshFolder() / "two.dat";
+  writeFile(path, "x");
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char signal = 'R';
+    try {
+      file_handle writer(nameOf(path), kOpenExisting, true, 0);
+      (void)!::write(toParent[1], &signal, 1);
+      (void)!::read(toChild[0], &signal, 1);
+      usleep(300000);
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(::read(toParent[0], &signal, 1), 1);
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 250); }), kErrorSharingViolation);
+  (void)!::write(toChild[1], "G", 1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 5000); }), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "it had to wait";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST(FileHandle, ReadsAndWritesKeepTheirContracts) {
+  const fs::path path = freshFolder() / "rw.dat";
+  {
+    file_handle file(nameOf(path), kCreateNew, true, 0);
+    file.write_line("abc");
+    file.write_filler(3);
+    file.write_line(counted_string(std::string(1000, 'q')));
+    file.write_long(0x01020304);
+    file.seek(0);
+    char line[16];
+    EXPECT_EQ(file.read_line(line, sizeof line), 5);
+    EXPECT_STREQ(line, "abc\r\n") << "the line feed is kept";
+    file.seek(0);
+    EXPECT_EQ(file.read_line_text().view(), "abc");
+    EXPECT_EQ(file.read_line_text().length(), 1003) << "XXX and the long line";
+    EXPECT_EQ(file.read_long(), 0x01020304);
+    EXPECT_EQ(file.read_chars(line, 4), 0) << "the end is no error";
+    EXPECT_FALSE(file.has_more());
+    EXPECT_THROW(file.read_block(line, 1), file_handle::io_failed);
+    EXPECT_THROW(file.read_char(), file_handle::io_failed);
+    file.write("Z", 1);  // switching back to writing at the end
+  }
+  const std::string bytes = contents(path);
+  EXPECT_EQ(bytes.substr(0, 8), "abc\r\nXXX");
+  EXPECT_EQ(bytes.substr(1010, 5), "\x04\x03\x02\x01Z");
+}
+
+TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
+  const fs::path path = freshFolder() / "be.dat";
+  {
+    file_handle file(nameOf(path), kCreateNew, true, 0, kBigEndian);
+    file.write_short(0x0102);
+    const int32_t longs[2] = {0x01020304, -2};
+    file.write_longs(longs, 2);
+    file.write_double(1.0);
+    file.seek(0);
+    EXPECT_EQ(file.read_short(), 0x0102);
+    int32_t back[2];
+    file.read_longs(back, 2);
+    EXPECT_EQ(back[1], -2);
+    EXPECT_EQ(file.read_double(), 1.0);
+  }
+  EXPECT_EQ(contents(path), std::string("\x01\x02\x01\x02\x03\x04\xFF\xFF\xFF\xFE\x3F\xF0\0\0\0\0\0\0", 18));
+}
+
+TEST(FileHandle, VerifyingAndStoredPositions) {
+  const fs::path path = freshFolder() / "v.dat";
+  file_handle file(nameOf(path), kCreateNew, true, 0);
+  file.write_position(-1, 16);
+  file.write_position(int64_t{5} << 32, 16);
+  file.write("abc", 3);
+  file.seek(0);
+  EXPECT_EQ(file.read_position(16), -1);
+  EXPECT_EQ(file.read_position(16), int64_t{5} << 32) << "past 4 GiB through the unit";
+  file.seek(0);
+  file.verify_long(-1);
+  EXPECT_THROW(file.verify_long(7), file_handle::verify_failed);
+  file.seek(8);
+  file.verify_bytes("abc", 3);
+  file.seek(8);
+  EXPECT_THROW(file.verify_bytes("abd", 3), file_handle::verify_failed);
+  file.seek(8);
+  EXPECT_THROW(file.verify_bytes("abcd", 4), file_handle::io_failed) << "short";
+}
+
+// The process may write no file longer than `bytes` while this lives.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST(FileHandle, GrowingAndCutting) {
+  const fs::path path = freshFolder() / "g.dat";
+  file_handle file(nameOf(path), kCreateNew, true, 0);
+  file.write("abcdef", 6);
+  file.grow_to(6);
+  EXPECT_EQ(file.tell(), 6);
+  file.grow_to(20);
+  EXPECT_EQ(file.tell(), 20) << "standing at the new end";
+  EXPECT_EQ(file.file_length(), 20);
+  file.seek(6);
+  char zeros[14];
+  file.read_block(zeros, 14);
+  EXPECT_EQ(std::string(zeros, 14), std::string(14, '\0'));
+  {
+    ScopedFileSizeLimit limit(1000);
+    EXPECT_EQ(codeOf([&] { file.grow_to(5000); }), kErrorDiskFull);
+  }
+  EXPECT_EQ(file.file_length(), 20) << "a failed growth leaves the old length";
+  file.set_length(3);
+  EXPECT_EQ(file.file_length(), 3);
+  // Gigabytes of growth stay sparse.
+  file.grow_to(int64_t{5} << 30);
+  file.flush();
+  EXPECT_EQ(fs::file_size(path), uintmax_t{5} << 30);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_LT(info.st_blocks * 512, 1 << 20);
+}
+
+TEST(SubfileHandle, WindowsKeepToTheirBytes) {
+  const fs::path path = freshFolder() / "s.dat";
+  writeFile(path, "0123456789abcdefghijklmnopqrstuvwxyz");
+  file_handle file(nameOf(path), kOpenExisting, true, 0);
+  {
+    subfile_handle window(file, 5, 10, false);
+    window.seek(8);
+    char bytes[8] = {};
+    try {
+      window.read_block(bytes, 4);
+      FAIL() << "read past the window";
+    } catch (const subfile_handle::bounds_violation& error) {
+      EXPECT_EQ(error.code, kErrorBoundsViolation);
+      EXPECT_EQ(error.arguments.view(), path.string());
+    }
+    EXPECT_TRUE(window.failed());
+    EXPECT_EQ(window.read_chars(bytes, 4), 2);
+    EXPECT_EQ(std::string(bytes, 2), "de");
+    window.seek_from(0, kSeekFromEnd);
+    EXPECT_EQ(window.tell(), 10);
+    EXPECT_THROW(window.seek_from(1, kSeekFromCurrent), subfile_handle::bounds_violation);
+
+    // Two windows read alternately each see their own bytes.
+    subfile_handle other(file, 20, 10, false);
+    window.seek(0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(window.read_char(), "567"[i]);
+      EXPECT_EQ(other.read_char(), "klm"[i]);
+    }
+    char line[8];
+    EXPECT_EQ(other.read_line(line, sizeof line), 7) << "cut at the window's end";
+    EXPECT_STREQ(line, "nopqrst");
+  }
+  {
+    subfile_handle window(file, 30, 6, true);
+    window.write("ab", 2);
+    window.write_filler(2);
+    window.seek_from(0, kSeekFromEnd);
+    EXPECT_EQ(window.tell(), 4) << "a writable window ends at its highest position";
+    EXPECT_EQ(window.high_water_mark(), 4);
+  }
+  file.flush();
+  EXPECT_EQ(contents(path).substr(28), std::string("stab\0\0yz", 8)) << "window bytes, then zero filler";
+  const fs::path readOnly = path.parent_path() / "r.dat";
+  writeFile(readOnly, "abcd");
+  file_handle reader(nameOf(readOnly), kOpenExisting, false, 0);
+  EXPECT_EQ(codeOf([&] { subfile_handle window(reader, 0, 4, true); }), kErrorReadWriteMode);
+}
+
+TEST(RamFileStream, FixedFilesCannotGrow) {
+  ram_file fixed(counted_string("mem"), 16, false);
+  fixed.write(std::string(16, 'a').data(), 16);
+  try {
+    fixed.write("b", 1);
+    FAIL() << "a fixed file grew";
+  } catch (const db_exception& error) {
+    EXPECT_EQ(error.code, kErrorBoundsViolation);
+    EXPECT_EQ(error.arguments.view(), "internal RAM file");
+  }
+  EXPECT_EQ(codeOf([&] { fixed.set_length(4); }), kErrorFixedLength);
+  EXPECT_EQ(codeOf([&] { fixed.grow_to(20); }), kErrorFixedLength);
+  EXPECT_EQ(codeOf([&] { fixed.seek(17); }), kErrorSeekFailed);
+
+  ram_file growing(counted_string("mem"), 0);
+  EXPECT_EQ(codeOf([&] { growing.grow_to(int64_t{1} << 31); }), kErrorFileSizeLimit);
+  growing.write("abcdef", 6);
+  growing.set_length(2);
+  EXPECT_EQ(growing.tell(), 2) << "the position stays within the data";
+  growing.grow_to(5);
+  growing.seek(0);
+  char bytes[5];
+  growing.read_block(bytes, 5);
+  EXPECT_EQ(std::string(bytes, 5), std::string("ab\0\0\0", 5)) << "bytes taken in read as zero";
+  growing.write_filler(3);
+  EXPECT_EQ(growing.length(), 8);
+
+  const std::string line(259, 'z');
+  ram_file lines(counted_string("mem"), 0);
+  lines.write_line((line + "\nnext").c_str());
+  lines.seek(0);
+  EXPECT_EQ(lines.read_line_text().view(), line);
+  EXPECT_EQ(lines.read_line_text().view(), "next");
+  EXPECT_EQ(lines.skip_line(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix

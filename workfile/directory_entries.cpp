@@ -1,0 +1,137 @@
+#include "workfile/directory_entries.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "objects/label_record.h"
+#include "objects/nobject.h"
+#include "objects/object_header.h"
+#include "objects/status_message.h"
+#include "runtime/records/object_directory.h"
+#include "runtime/records/record_objects.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/object_factory.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kIllegalName = 17;
+
+// Tries the name; true when the object took it. A refusal for an illegal
+// or reserved name is cleared so that the next name can be tried.
+bool tryName(nobject& o, const vstring& name) {
+  if (o.rename(name, true, true)) return true;
+  if (currentThreadErrorCode() == kIllegalName) threadErrorClear();
+  return false;
+}
+
+void nameFromEntry(nobject& o, const vstring& name) {
+  if (tryName(o, name)) return;
+  if (threadErrorPending()) return;
+  vstring taken(name.concatChar('X'));
+  if (!tryName(o, taken)) {
+    if (threadErrorPending()) return;
+    const ActivePage* page = activePage();
+    int32_t counter = 1;
+    taken = page == nullptr ? vstring() : page->objects().nextFreeName(vstring(), &counter);
+    if (!tryName(o, taken)) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kIllegalName, name, vstring());
+      return;
+    }
+  }
+  showStatusMessage(name.concatChars(" is reserved - renamed to ").concat(taken));
+}
+
+class WorkfileRecordObjects final : public RecordObjects {
+ public:
+  object* buildObject(workIOFile& file, const ObjRef& ref, object* owner) override {
+    return buildRecordObject(file, ref, owner);
+  }
+  void fillEntry(workIOFile& file, DirEntry& entry, object& o) override { fillDirectoryEntry(file, entry, o); }
+  void applyEntry(workIOFile& file, const DirEntry& entry, object& o) override {
+    applyDirectoryEntry(file, entry, o);
+  }
+  object* loadEntry(workIOFile& file, int32_t index) override { return loadDirectoryEntry(file, index); }
+  int32_t changeTime(const object& o) const override {
+    const auto* named = dynamic_cast<const nobject*>(&o);
+    return named == nullptr ? 0 : named->stamp().seconds;
+  }
+};
+
+}  // namespace
+
+void fillDirectoryEntry(workIOFile& file, DirEntry& entry, object& o) {
+  if (threadErrorPending()) return;
+  if (!entry.setName(o.name())) return;
+  entry.objectType = static_cast<int16_t>(o.typeCode());
+  entry.entryConstant = DirEntry::kEntryConstant;
+  auto* named = dynamic_cast<nobject*>(&o);
+  const ObjectHeader* header = named == nullptr ? nullptr : named->header();
+  if (header == nullptr) return;
+  entry.codeWord = header->seriesSetting;
+  const LabelRecord* labels = named->labelRecord();
+  entry.labelRef = file.writeLabelText(labels == nullptr ? vstring() : labels->attributeText(true));
+  entry.changeTime = named->stamp().seconds;
+  entry.createdFlag = header->listed;
+  entry.oldFlag35Copy = header->lastViewCode <= 1 ? header->lastViewCode : 0;
+  std::copy_n(header->displayCodes, 4, entry.displayCodes.begin());
+  entry.displayCodes[4] = header->state;
+  entry.oldFlag35Place = 0;
+  entry.flag35 = header->lastViewCode;
+  entry.reserved.fill(0);
+}
+
+void applyDirectoryEntry(workIOFile& file, const DirEntry& entry, object& o) {
+  if (threadErrorPending()) return;
+  auto* named = dynamic_cast<nobject*>(&o);
+  if (named == nullptr) return;
+  const std::string_view name = entry.name();
+  if (!name.empty()) nameFromEntry(*named, vstring(std::string(name).c_str()));
+  if (threadErrorPending()) return;
+  if (ObjectHeader* header = named->header()) {
+    const IOSpecification* target = file.target();
+    const auto code = static_cast<uint16_t>(entry.codeWord);
+    header->seriesSetting = static_cast<int16_t>(target == nullptr ? code : target->mapRecordType(code));
+    header->listed = entry.createdFlag;
+    header->lastViewCode = file.flag35Of(entry);
+    std::copy_n(entry.displayCodes.begin(), 4, header->displayCodes);
+    header->state = entry.displayCodes[4];
+  }
+  vstring labels;
+  if (file.readLabelText(entry, labels)) named->setLabelsFromAttributeText(labels);
+  if (threadErrorPending()) return;
+  const int32_t current = named->header() == nullptr ? 0 : named->stamp().seconds;
+  named->setChangeTime(std::min(entry.changeTime, current));
+}
+
+object* loadDirectoryEntry(workIOFile& file, int32_t index) {
+  const DirEntry entry = file.getEntry(index);
+  if (threadErrorPending()) return nullptr;
+  object* built = file.buildObject(entry.ref, nullptr);
+  auto* named = dynamic_cast<nobject*>(built);
+  object* loaded = named == nullptr ? built : named->self();
+  if (threadErrorPending()) {
+    delete built;
+    return nullptr;
+  }
+  if (loaded == nullptr) return nullptr;
+  file.applyEntry(entry, *loaded);
+  if (auto* target = dynamic_cast<nobject*>(loaded)) target->readAttributeChain(file, entry.attributeRecordRef);
+  if (threadErrorPending()) {
+    delete loaded;
+    return nullptr;
+  }
+  return loaded;
+}
+
+RecordObjects& workfileRecordObjects() {
+  static WorkfileRecordObjects objects;
+  return objects;
+}
+
+}  // namespace tamrix

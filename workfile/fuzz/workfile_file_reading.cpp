@@ -1,0 +1,118 @@
+#include "workfile/fuzz/workfile_file_reading.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "objects/nobject.h"
+#include "runtime/records/object_directory.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/tests/probe_objects.h"
+
+namespace tamrix::fuzzing {
+namespace {
+
+// Sections and entries read per input: enough for every layout, few enough
+// to keep an input fast.
+constexpr int32_t kMaxSections = 32;
+constexpr int32_t kMaxEntries = 4096;
+
+// The errors a reader of damaged files may report.
+bool isFileError(int32_t code) {
+  switch (code) {
+    case 0:
+    case 4:     // out of memory
+    case 8:     // two objects of one name
+    case 17:    // a name no object may take
+    case 51:    // not a workfile, or damaged
+    case 412:   // too many observations
+    case 456:   // an object this version cannot load
+    case 502:   // a read past a record
+    case 504:   // an entry outside the directory
+    case 512:   // a record size out of range
+    case 1094:  // a newer file
+    case 1790:  // too large
+    case 2101:  // a short read
+    case 2121:  // a text too long
+      return true;
+    default:
+      return false;
+  }
+}
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void checkError() { check(isFileError(currentThreadErrorCode())); }
+
+void readEntry(workIOFile& file, int32_t index) {
+  const DirEntry entry = file.getEntry(index);
+  checkError();
+  if (threadErrorPending()) return;
+  if (!file.isSingleObject() && entry.isFree()) return;
+  vstring label;
+  (void)file.readLabelText(entry, label);
+  checkError();
+  threadErrorClear();
+  object* loaded = file.loadEntry(index);
+  checkError();
+  check(loaded == nullptr || !threadErrorPending());
+  // Named objects went to the page, which deletes them; the caller owns the others.
+  const auto* named = dynamic_cast<const nobject*>(loaded);
+  if (named == nullptr || !named->hasName()) delete loaded;
+  // A load goes on past an object it cannot read, as the page reader does.
+  if (currentThreadErrorCode() == 456 || currentThreadErrorCode() == 8 || currentThreadErrorCode() == 17) {
+    threadErrorClear();
+  }
+}
+
+void readSections(workIOFile& file) {
+  for (int32_t section = 0; section < kMaxSections && !threadErrorPending(); ++section) {
+    if (section > 0) file.readNextHeader();
+    checkError();
+    if (threadErrorPending()) return;
+    if (file.isSingleObject()) {
+      readEntry(file, 1);
+    } else {
+      const NobTable* directory = file.directory();
+      check(directory != nullptr);
+      const int64_t count = int64_t{directory->lastIndex()} - directory->firstIndex() + 1;
+      check(count > 0 && count * DirEntry::kBytes <= int64_t{INT32_MAX});
+      const int32_t last = directory->firstIndex() + static_cast<int32_t>(std::min<int64_t>(count, kMaxEntries)) - 1;
+      for (int32_t k = directory->firstIndex(); k <= last && !threadErrorPending(); ++k) readEntry(file, k);
+      if (!threadErrorPending()) {
+        (void)file.pageRecordEntry();
+        checkError();
+        threadErrorClear();
+      }
+    }
+    if (file.isLastSection()) return;
+  }
+}
+
+}  // namespace
+
+void readWorkfileBytes(const uint8_t* data, size_t size, const std::filesystem::path& scratchFile) {
+  {
+    std::ofstream out(scratchFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  threadErrorClear();
+  static testing::ScopedProbeReaders readers;
+  ActivePage page;
+  const ActivePageScope active(&page);
+  {
+    workIOFile file(vstring(scratchFile.c_str()), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    checkError();
+    readSections(file);
+    checkError();
+  }
+  threadErrorClear();
+}
+
+}  // namespace tamrix::fuzzing

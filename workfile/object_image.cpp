@@ -1,0 +1,36 @@
+#include "workfile/object_image.h"
+
+#include <utility>
+
+#include "objects/nobject.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotAnImage = 51;
+
+}  // namespace
+
+bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o) {
+  if (threadErrorPending()) return false;
+  workIOFile file(std::move(target), workIOFile::kWriteReplace, 1, &o, true);
+  (void)o.writeToDirectory(file);
+  file.finishSection();
+  file.close();
+  return !threadErrorPending();
+}
+
+object* loadObjectImage(workIOFile& file) {
+  if (threadErrorPending()) return nullptr;
+  if (!file.isSingleObject()) {
+    threadErrorSet(kNotAnImage);
+    return nullptr;
+  }
+  // An image has one entry, whatever index is asked for.
+  return file.loadEntry(1);
+}
+
+}  // namespace tamrix

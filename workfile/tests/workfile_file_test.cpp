@@ -1,0 +1,387 @@
+// Workfile files with their objects: directory entries written from and
+// given back to objects, single-object images, the object factory and
+// attribute chains, and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/label_record.h"
+#include "objects/nobject.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/object_directory.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/win_file_specification.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/object_factory.h"
+#include "workfile/object_image.h"
+#include "workfile/tests/probe_objects.h"
+
+namespace tamrix {
+namespace {
+
+using testing::ProbeAttributes;
+using testing::ProbeObject;
+using testing::TestPage;
+
+constexpr int32_t kLongAgo = 1000000000;
+
+std::filesystem::path pathOf(const std::string& name) { return testing::testRunDirectory() / name; }
+vstring textPath(const std::string& name) { return vstring(pathOf(name).c_str()); }
+vstring dataPath(const std::string& name) { return vstring((std::string(TAMRIX_TEST_DATA_DIR) + "/" + name).c_str()); }
+
+std::vector<uint8_t> fileBytes(const std::string& name) {
+  std::ifstream in(pathOf(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WorkfileObjects : public testing::ThreadErrorFixture {
+ protected:
+  // A probe named into the active page, with labels and header bytes.
+  static ProbeObject* addProbe(const char* name, int32_t value, int32_t seconds) {
+    auto* probe = new ProbeObject;
+    probe->value = value;
+    probe->text = vstring((std::string("text of ") + name).c_str());
+    EXPECT_TRUE(probe->assignName(vstring(name), true, true));
+    probe->labelRecord(true)->description = (std::string("about ") + name).c_str();
+    ObjectHeader& h = *probe->header();
+    h.seriesSetting = static_cast<int16_t>(0x0100 + value);
+    h.lastViewCode = 7;
+    h.displayCodes[0] = 1;
+    h.displayCodes[1] = 2;
+    h.displayCodes[2] = 3;
+    h.displayCodes[3] = 4;
+    h.state = 9;
+    probe->setChangeTime(seconds);
+    return probe;
+  }
+
+  testing::ScopedProbeReaders readers_;
+};
+
+TEST_F(WorkfileObjects, ObjectsOfThreeSectionsComeBackWithTheirEntries) {
+  {
+    TestPage source;
+    workIOFile file(textPath("objects.wf1"), workIOFile::kWriteReplace, 6, nullptr, 0, nullptr, false);
+    for (int32_t s = 0; s < 3; ++s) {
+      if (s > 0) file.beginSection(6);
+      file.setLastSection(s == 2);
+      ProbeObject* probe = addProbe(("P" + std::to_string(s)).c_str(), s, kLongAgo + s);
+      EXPECT_EQ(probe->writeToDirectory(file), 1);
+      const DirEntry entry = file.getEntry(1);
+      EXPECT_EQ(entry.codeWord, 0x0100 + s) << "the code word is the series setting";
+      EXPECT_EQ(entry.createdFlag, 1) << "byte 64 is the listed flag";
+      EXPECT_EQ(entry.flag35, 7) << "byte 72 is the last view code";
+      EXPECT_EQ(entry.oldFlag35Copy, 0) << "the old copy holds only 0 or 1";
+      EXPECT_EQ(entry.displayCodes, (std::array<uint8_t, 5>{1, 2, 3, 4, 9})) << "with the state byte";
+      EXPECT_EQ(entry.objectType, typecode::kScalar);
+      EXPECT_EQ(entry.changeTime, kLongAgo + s);
+      EXPECT_EQ(entry.entryConstant, DirEntry::kEntryConstant);
+      EXPECT_NE(entry.labelRef, 0);
+      file.finishSection();
+    }
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  TestPage target;
+  workIOFile file(textPath("objects.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  for (int32_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE(s);
+    if (s > 0) file.readNextHeader();
+    std::unique_ptr<object> loaded(file.loadEntry(1));
+    auto* probe = dynamic_cast<ProbeObject*>(loaded.get());
+    ASSERT_NE(probe, nullptr);
+    (void)loaded.release();  // the page owns named objects
+    const std::string name = "P" + std::to_string(s);
+    EXPECT_EQ(probe->name(), name);
+    EXPECT_EQ(target->findObject(vstring(name.c_str()), 0, false), probe);
+    EXPECT_EQ(probe->value, s);
+    EXPECT_EQ(probe->text.view(), "text of " + name);
+    ASSERT_NE(probe->labelRecord(), nullptr);
+    EXPECT_EQ(probe->labelRecord()->description.view(), "about " + name);
+    const ObjectHeader& h = *probe->header();
+    EXPECT_EQ(h.seriesSetting, 0x0100 + s);
+    EXPECT_EQ(h.listed, 1);
+    EXPECT_EQ(h.lastViewCode, 7);
+    EXPECT_EQ(h.displayCodes[3], 4);
+    EXPECT_EQ(h.state, 9);
+    EXPECT_EQ(probe->stamp().seconds, kLongAgo + s) << "the older of the two change times";
+    EXPECT_EQ(file.isLastSection(), s == 2);
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(WorkfileObjects, ReservedAndIllegalNamesAreRenamed) {
+  const char* names[] = {"LOG", "1ABC", "FINE"};
+  {
+    workIOFile file(textPath("names.wf1"), workIOFile::kWriteReplace, 3, nullptr, 0, nullptr, false);
+    for (const char* name : names) {
+      ProbeObject probe;
+      DirEntry entry;
+      probe.write(file, entry.ref);
+      ASSERT_TRUE(entry.setName(name));
+      (void)file.addEntry(entry);
+    }
+    file.finishSection();
+  }
+  testing::ScopedScriptedUi ui;
+  TestPage page;
+  workIOFile file(textPath("names.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  const char* expected[] = {"LOGX", "VAR01", "FINE"};
+  for (int32_t k = 0; k < 3; ++k) {
+    object* loaded = file.loadEntry(k + 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name(), expected[k]);
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_THAT(ui->statusTexts(), ::testing::ElementsAre("LOG is reserved - renamed to LOGX",
+                                                        "1ABC is reserved - renamed to VAR01"));
+}
+
+TEST_F(WorkfileObjects, ASingleObjectImageKeepsItsEntryInTheHeader) {
+  int64_t measured = 0;
+  {
+    TestPage page;
+    ProbeObject* probe = addProbe("IMAGED", 5, kLongAgo);
+    measured = probe->storedSize(true);
+    ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(textPath("image.wf1")), *probe));
+  }
+  const std::vector<uint8_t> b = fileBytes("image.wf1");
+  EXPECT_EQ(measured, static_cast<int64_t>(b.size())) << "the counting target measures the image";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "Tamrix File");
+  EXPECT_EQ(b[33], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + 66), "IMAGED");
+  EXPECT_EQ(b[96] | b[97] << 8, 0x0105) << "the code word";
+  EXPECT_EQ(b[103], 1);
+  EXPECT_EQ(b[107], 9) << "the state byte";
+  const int32_t labelPosition = b[38] | b[39] << 8 | b[40] << 16 | b[41] << 24;
+  const int32_t labelLength = b[42] | b[43] << 8 | b[44] << 16 | b[45] << 24;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + labelPosition, static_cast<size_t>(labelLength)),
+            "[Description] about IMAGED");
+
+  TestPage page;
+  workIOFile file(textPath("image.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  ASSERT_TRUE(file.isSingleObject());
+  EXPECT_EQ(file.directory(), nullptr) << "an image has no directory";
+  auto* probe = dynamic_cast<ProbeObject*>(loadObjectImage(file));
+  ASSERT_NE(probe, nullptr);
+  EXPECT_STREQ(probe->name(), "IMAGED");
+  EXPECT_EQ(probe->value, 5);
+  EXPECT_EQ(probe->labelRecord()->description.view(), "about IMAGED");
+  EXPECT_EQ(probe->header()->lastViewCode, 0) << "an image's flag 35 is not kept";
+  EXPECT_EQ(probe->header()->state, 9);
+  EXPECT_EQ(probe->stamp().seconds, kLongAgo);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// Records written by hand into a file of bare records, for the factory.
+class ObjectFactory : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    testing::ThreadErrorFixture::SetUp();
+    ASSERT_TRUE(file_.create(pathOf("factory.bin")));
+  }
+  ObjRef intRecord(int16_t type, int32_t value, int32_t link = 0) {
+    ObjRef ref;
+    diskBuffer record(file_, type, 4);
+    record.writeInt32(value);
+    record.finish(ref, nullptr, 0);
+    ref.attributeLink = link;
+    return ref;
+  }
+  ObjRef probeRecord(int16_t type, int32_t link) {
+    ProbeObject probe;
+    probe.recordType = type;
+    probe.value = 11;
+    ObjRef ref;
+    probe.write(file_, ref);
+    ref.attributeLink = link;
+    return ref;
+  }
+
+  testing::ScopedProbeReaders readers_;
+  workIOFile file_;
+};
+
+TEST_F(ObjectFactory, CodesNoRegisteredClassReadsCannotBeLoaded) {
+  EXPECT_EQ(buildRecordObject(file_, ObjRef{}, nullptr), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "type 0 is no object and no error";
+  // Unknown, refused, a string record and a class that is not built in.
+  for (const int16_t code : {117, 2, -5, 55, 1, 4, 63, 3, 13}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(buildRecordObject(file_, intRecord(code, 1), nullptr), nullptr);
+    EXPECT_THAT(nullptr, HasPendingError(456));
+    threadErrorClear();
+  }
+  std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, 0), nullptr));
+  ASSERT_NE(dynamic_cast<ProbeObject*>(built.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<ProbeObject*>(built.get())->value, 11);
+  std::unique_ptr<object> attributes(buildRecordObject(file_, intRecord(47, 3), nullptr));
+  ASSERT_NE(dynamic_cast<ProbeAttributes*>(attributes.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(attributes.get())->variant, 4) << "the variant of the older layout";
+}
+
+TEST_F(ObjectFactory, AChainOfGraphAttributesThenADataRecordAppliesBoth) {
+  const int32_t data = file_.appendObjectRef(intRecord(55, 99));
+  const int32_t graph = file_.appendObjectRef(intRecord(78, 3, data));
+  std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, graph), nullptr));
+  auto* probe = dynamic_cast<ProbeObject*>(built.get());
+  ASSERT_NE(probe, nullptr);
+  ASSERT_NE(dynamic_cast<ProbeAttributes*>(probe->graphAttributes()), nullptr);
+  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(probe->graphAttributes())->style, 3);
+  EXPECT_EQ(probe->dataValue, 99);
+  EXPECT_EQ(probe->dataReads, 1) << "each reference of the chain is applied once";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(ObjectFactory, ChainsFollowTheVersionAndSkipWhatTheyCannotRead) {
+  const int32_t data = file_.appendObjectRef(intRecord(55, 99));
+  const int32_t unknown = file_.appendObjectRef(intRecord(117, 0, data));
+  const int32_t graph = file_.appendObjectRef(intRecord(78, 3, unknown));
+  for (const auto& [minor, installed] : {std::pair<int16_t, bool>{599, false}, {600, true}}) {
+    SCOPED_TRACE(minor);
+    file_.header().setVersion(8, minor);
+    std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, graph), nullptr));
+    auto* probe = dynamic_cast<ProbeObject*>(built.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->graphAttributes() != nullptr, installed);
+    EXPECT_EQ(probe->dataValue, 99) << "an unknown record does not end the chain";
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+  file_.header().setVersion(8, 40);
+  std::unique_ptr<object> old(buildRecordObject(file_, probeRecord(32, graph), nullptr));
+  EXPECT_EQ(dynamic_cast<ProbeObject*>(old.get())->dataReads, 0) << "links of the oldest files mean nothing";
+}
+
+TEST_F(ObjectFactory, OwnersTakeTheChainAndStateSpaceRecordsHaveNone) {
+  const int32_t data = file_.appendObjectRef(intRecord(55, 42));
+  ProbeObject owner;
+  std::unique_ptr<object> built(buildRecordObject(file_, probeRecord(32, data), &owner));
+  EXPECT_EQ(owner.dataValue, 42);
+  EXPECT_EQ(dynamic_cast<ProbeObject*>(built.get())->dataReads, 0);
+  std::unique_ptr<object> stateSpace(buildRecordObject(file_, probeRecord(49, data), nullptr));
+  ASSERT_NE(stateSpace, nullptr);
+  EXPECT_EQ(dynamic_cast<ProbeObject*>(stateSpace.get())->dataReads, 0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(ObjectFactory, ObjectsWrittenWithAttributesReadThemBack) {
+  TestPage page;
+  auto* probe = new ProbeObject;
+  ASSERT_TRUE(probe->assignName(vstring("CARRIER"), true, true));
+  probe->dataValue = 17;
+  probe->setGraphAttributes(new ProbeAttributes(5));
+  auto child = std::make_unique<ProbeObject>();
+  child->value = 3;
+  child->setGraphAttributes(new ProbeAttributes(8));
+  probe->child = std::move(child);
+  {
+    workIOFile file(textPath("carrier.wf1"), workIOFile::kWriteReplace, 1, nullptr, 0, nullptr, false);
+    EXPECT_EQ(probe->writeToDirectory(file), 1);
+    file.finishSection();
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  TestPage target;
+  workIOFile file(textPath("carrier.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+  auto* loaded = dynamic_cast<ProbeObject*>(file.loadEntry(1));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->dataValue, 17);
+  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(loaded->graphAttributes())->style, 5);
+  auto* nested = dynamic_cast<ProbeObject*>(loaded->child.get());
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->value, 3);
+  ASSERT_NE(nested->graphAttributes(), nullptr) << "a nested object's attributes travel in its reference";
+  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(nested->graphAttributes())->style, 8);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// Loads every object of every section; the objects go to the active page.
+void loadEverything(workIOFile& file) {
+  for (int32_t sections = 0; !threadErrorPending() && sections < 8; ++sections) {
+    if (sections > 0) file.readNextHeader();
+    const NobTable* directory = file.directory();
+    const int32_t first = directory == nullptr ? 1 : directory->firstIndex();
+    const int32_t last = directory == nullptr ? 1 : directory->lastIndex();
+    for (int32_t k = first; k <= last && !threadErrorPending(); ++k) {
+      if (!file.isSingleObject() && file.getEntry(k).isFree()) continue;
+      (void)file.loadEntry(k);
+    }
+    if (file.isLastSection()) break;
+  }
+}
+
+// Files written by make_workfiles.py from the file format alone, as the
+// fuzz target's sound seeds, load whole.
+TEST(SoundWorkfiles, FilesWrittenFromTheFormatLoadWhole) {
+  testing::ScopedProbeReaders readers;
+  struct Case {
+    const char* file;
+    int32_t objects;
+  };
+  const Case cases[] = {
+      {"simple.wf1", 2},          {"big_endian.wf1", 2},     {"version_800461.wf1", 2},
+      {"version_800599.wf1", 1},  {"three_sections.wf1", 3}, {"single_object.wf1", 1},
+      {"attribute_chain.wf1", 1}, {"fields.wf1", 1},         {"fields_big_endian.wf1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TestPage page;
+    workIOFile file(dataPath(std::string("../../fuzz/corpus/workfile_file/seed-") + c.file), workIOFile::kRead, 0,
+                    nullptr, 0, nullptr, false);
+    loadEverything(file);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(page->objects().count(), c.objects);
+    threadErrorClear();
+  }
+}
+
+// Damaged files, each named after its fault (make_workfiles.py), fail with
+// their error when opened or when their object is loaded; none of them costs
+// more memory than the file holds.
+TEST(DamagedWorkfiles, EachFailsWithItsError) {
+  testing::ScopedProbeReaders readers;
+  struct Case {
+    const char* file;
+    int32_t error;
+    int32_t objectsKept = 0;
+  };
+  const Case cases[] = {
+      {"zero_header.wf1", 51},
+      {"newer_magic.wf1", 1094},
+      {"lower_case_prefix.wf1", 51},
+      {"header_cut_short.wf1", 2101},
+      {"truncated_record.wf1", 2101},
+      {"record_beyond_file.wf1", 2101},
+      {"record_size_beyond_limit.wf1", 512},
+      {"directory_count_beyond_file.wf1", 51},
+      {"entry_size_below_entry.wf1", 51},
+      {"section_loop.wf1", 51, 1},  // the section before the loop was read
+      {"attribute_chain_loop.wf1", 51},
+      {"nested_record_loop.wf1", 51},
+      {"label_length_beyond_file.wf1", 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    threadErrorClear();
+    TestPage page;
+    workIOFile file(dataPath(c.file), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
+    loadEverything(file);
+    EXPECT_THAT(nullptr, HasPendingError(c.error));
+    EXPECT_EQ(page->objects().count(), c.objectsKept) << "an object that failed to load is not kept";
+  }
+  threadErrorClear();
+}
+
+}  // namespace
+}  // namespace tamrix
