@@ -2,6 +2,10 @@
 // Texts that several subsystems share, defined once so that every user reads
 // the same words.
 
+#include <string_view>
+
+#include "platform/settings/registry.h"
+
 namespace tamrix {
 
 // The coefficient vector that every page owns and that specifications name
@@ -28,6 +32,6 @@ inline constexpr char kMaBackcastWarning[] =
 inline constexpr char kEncryptedLineText[] = "Encrypted program line";
 // The product's per-user key of the registry (kept in registry.ini of the
 // settings folder on this platform).
-inline constexpr char kProductRegistryKey[] = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
+inline constexpr std::string_view kProductRegistryKey = platform::kProductKeyPath;
 
 }  // namespace tamrix

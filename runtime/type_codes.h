@@ -107,13 +107,17 @@ inline constexpr int16_t kCommand = 8;
 inline constexpr int16_t kSeriesSingle = 10;
 inline constexpr int16_t kSeriesDouble = 11;
 inline constexpr int16_t kSymmetricMatrix = 15;
+inline constexpr int16_t kTableOlder = 29;
 inline constexpr int16_t kStateSpaceOlder = 42;
 inline constexpr int16_t kGraphAttributesOlder = 47;
 inline constexpr int16_t kStateSpace = 49;
 inline constexpr int16_t kDataAttributes = 55;
+inline constexpr int16_t kTable = 57;
 inline constexpr int16_t kSeriesCompressed = 60;
+inline constexpr int16_t kPageStructure = 61;
 inline constexpr int16_t kEmbeddedArray = 63;
 inline constexpr int16_t kGraphAttributes = 78;
+inline constexpr int16_t kSampleRange = 85;
 
 enum class RecordKind : uint8_t {
   kObject,   // built by its class's reading constructor

@@ -8,10 +8,12 @@
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/page_values.h"
+#include "matrix/ordering/lag_context.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -36,10 +38,28 @@ std::vector<object*> takeAll(objectList& list) {
 
 }  // namespace
 
-ActivePage::ActivePage() : objects_(0, true), aliases_(0, false) { pageRegistry().push_back(this); }
+ActivePage::ActivePage()
+    : structure_(std::make_unique<WFStructure>(this, range_, range_.obsCount())),
+      objects_(0, true),
+      aliases_(0, false) {
+  pageRegistry().push_back(this);
+}
+
+void ActivePage::setRange(const vsample& range) {
+  range_ = range;
+  structure_->refreshFromPage();
+}
+
+void ActivePage::setStructure(std::unique_ptr<WFStructure> structure) {
+  if (structure == nullptr) return;
+  structure_ = std::move(structure);
+  if (installedPage == this) setActivePageLagContext(structure_.get());
+}
 
 ActivePage::~ActivePage() {
   if (installedPage == this) setActivePage(nullptr);
+  // The structure lets go of its identifier series while they still exist.
+  structure_.reset();
   std::vector<ActivePage*>& pages = pageRegistry();
   pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
   constant_ = resid_ = protected_ = currentSample_ = nullptr;
@@ -273,6 +293,7 @@ ActivePage* setActivePage(ActivePage* page) {
   ActivePage* previous = installedPage;
   installedPage = page;
   setActivePageLookup(page);
+  setActivePageLagContext(page != nullptr ? &page->structure() : nullptr);
   return previous;
 }
 

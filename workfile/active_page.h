@@ -7,10 +7,12 @@
 // (page_lookup.h). With none active no workfile is open.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "objects/change_stamp.h"
 #include "objects/object_list.h"
+#include "objects/sample_range.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
@@ -18,6 +20,7 @@
 namespace tamrix {
 
 class nobject;
+class WFStructure;
 
 class ActivePage : public PageLookup {
  public:
@@ -47,6 +50,18 @@ class ActivePage : public PageLookup {
   void setBuiltInObjects(nobject* constant, nobject* resid, nobject* protectedObject);
   bool isFixedBuiltIn(const object* o) const;
   bool isProtectedBuiltIn(const object* o) const;
+
+  // The page's range: its date base and its observations.
+  virtual vsample& range() { return range_; }
+  virtual const vsample& range() const { return range_; }
+  // Gives the page a new range; its structure follows it.
+  void setRange(const vsample& range);
+  // The page's structure, made with the page; the page owns it and installs
+  // it as the lag rule while it is active.
+  WFStructure& structure() { return *structure_; }
+  const WFStructure& structure() const { return *structure_; }
+  // Replaces the structure (one read from a file, or restructured).
+  void setStructure(std::unique_ptr<WFStructure> structure);
 
   // The current sample object and its normalised text.
   nobject* currentSample() const { return currentSample_; }
@@ -110,6 +125,8 @@ class ActivePage : public PageLookup {
   [[nodiscard]] bool placeUnderName(nobject& object, const vstring& name, bool listed);
   [[nodiscard]] bool removeAndDelete(nobject& object);
 
+  vsample range_;
+  std::unique_ptr<WFStructure> structure_;
   objectList objects_;
   objectList* localObjects_ = nullptr;
   objectList aliases_;

@@ -4,12 +4,15 @@
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "output/table/dense_sheet.h"
+#include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 
@@ -19,7 +22,10 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
+  (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
+  registerPageStructureRecord();
+  registerTableRecordReaders();
 }
 
 }  // namespace tamrix

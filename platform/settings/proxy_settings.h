@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settings/registry.h"
+
 namespace tamrix::platform {
 
-// The per-user registry key of the product.
-inline constexpr std::string_view kProductKeyPath = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
 // The product setting that holds the legacy key.
 inline constexpr std::string_view kLegacyScrambleKeyName = "ProxyScrambleKey";
 // The user's settings file and the machine-wide proxy file.

@@ -15,6 +15,9 @@
 
 namespace tamrix::platform {
 
+// The per-user registry key of the product.
+inline constexpr std::string_view kProductKeyPath = "HKEY_CURRENT_USER\\Software\\Kelmora\\Tamrix";
+
 struct RegistryValue {
   enum class Kind { kText, kDword };
   Kind kind = Kind::kText;

@@ -1,7 +1,6 @@
 #include "platform/sys/system_paths.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -43,17 +42,6 @@ std::filesystem::path homePath() {
   return "/";
 }
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  text.remove_prefix(text.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string programFilePath() {
@@ -93,34 +81,6 @@ bool makeFolders(std::string_view path) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return isFolder(folder);
-}
-
-std::string sharedLibraryFileName(std::string_view dllName) {
-  const size_t slash = dllName.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : dllName.substr(0, slash + 1);
-  std::string_view base = slash == std::string_view::npos ? dllName : dllName.substr(slash + 1);
-  if (endsWithIgnoringCase(base, ".dll")) base.remove_suffix(4);
-  std::string name(folder);
-  name += "lib";
-  name += base;
-  name += ".so";
-  return name;
-}
-
-std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
-  if (libraryFileName.empty()) return std::nullopt;
-  void* handle = dlopen(cp1252ToUtf8(libraryFileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (handle == nullptr) return std::nullopt;
-  std::optional<std::string> file;
-  struct link_map* map = nullptr;
-  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
-      map->l_name[0] != '\0') {
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(map->l_name, ec);
-    if (!ec) file = programText(real);
-  }
-  dlclose(handle);
-  return file;
 }
 
 }  // namespace tamrix::platform

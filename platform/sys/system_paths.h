@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/shared_library.h"
+
 namespace tamrix::platform {
 
 // The running program's file, symbolic links resolved; empty when the
@@ -28,13 +30,5 @@ std::string systemLibraryFolder();
 // Makes a folder and every missing folder above it; true when the folder
 // exists afterwards.
 [[nodiscard]] bool makeFolders(std::string_view path);
-
-// The file name that a library the program names "X.dll" has here:
-// "libX.so", in the same folder when a folder is given.
-std::string sharedLibraryFileName(std::string_view dllName);
-// The file that the dynamic loader loads for a library file name (searched
-// the loader's way unless a folder is given), symbolic links resolved.
-// The library is loaded and unloaded again; nothing when it cannot be loaded.
-std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName);
 
 }  // namespace tamrix::platform

@@ -90,4 +90,8 @@ counted_string host_page_frequency() { return askText("PAGEFREQ", 120, true); }
 
 counted_string host_app_info() { return askText("APPINFO", 80, false); }
 
+bool host_default_display_format(void* record16) {
+  return optionHandler(static_cast<char*>(record16), 16, "GETDEFDISPLAYFORMAT") != 0;
+}
+
 }  // namespace tamrix

@@ -52,5 +52,8 @@ counted_string host_page_frequency();
 // "APPINFO": the host application's name from an 80-byte buffer; empty when
 // the host answers 0.
 counted_string host_app_info();
+// "GETDEFDISPLAYFORMAT": the host's default display format record written
+// into the 16 bytes given (capacity 16); false when the host answers 0.
+[[nodiscard]] bool host_default_display_format(void* record16);
 
 }  // namespace tamrix

@@ -7,7 +7,7 @@
 
 namespace tamrix {
 
-void raiseBadDateFormat(std::string_view text) {
+void reportBadDateFormat(std::string_view text) {
   if (threadErrorPending()) return;
   std::string quoted;
   quoted.reserve(text.size() + 2);

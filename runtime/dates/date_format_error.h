@@ -11,4 +11,13 @@ inline constexpr int32_t kBadDateFormatError = 1083;
 
 void raiseBadDateFormat(std::string_view text);
 
+// The date code reads dates in the side libraries too, which keep no
+// thread error record: raiseBadDateFormat reports through the reporter that
+// the program installs at start-up (reportBadDateFormat) and does nothing
+// where none is installed. Returns the reporter installed before.
+using BadDateFormatReporter = void (*)(std::string_view text);
+BadDateFormatReporter installBadDateFormatReporter(BadDateFormatReporter reporter);
+// The program's reporter: error 1083 in the thread's error record.
+void reportBadDateFormat(std::string_view text);
+
 }  // namespace tamrix

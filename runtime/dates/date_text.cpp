@@ -10,10 +10,7 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
-#include "runtime/settings/settings.h"
 #include "runtime/text/text_chars.h"
-#include "runtime/text/vstring.h"
-#include "runtime/thread_state.h"
 
 namespace tamrix {
 
@@ -307,30 +304,6 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
   return finishText(buffer, capacity, length, written, true);
 }
 
-vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalendar* calendar,
-                        bool useFrequencyLetter) {
-  if (picture == nullptr) {
-    // Years always in four digits: a shorter year would read back as one of
-    // the two-digit window (1/1/1 as 2001).
-    const bool dayFirst = globalSettings().dayFirstDates != 0;
-    if (date.ms <= 0) {
-      picture = dayFirst ? "dd/mm/YYYY" : "mm/dd/YYYY";
-    } else if (date.ms % 60000 != 0) {
-      picture = dayFirst ? "dd/mm/YYYY hh:MI:SS" : "mm/dd/YYYY hh:MI:SS";
-    } else {
-      picture = dayFirst ? "dd/mm/YYYY hh:MI" : "mm/dd/YYYY hh:MI";
-    }
-  }
-  char* scratch = threadScratchText();
-  const int32_t capacity = threadBlock().scratchTextCapacity;
-  int32_t length = 0;
-  vstring& out = nextTempString();
-  if (scratch == nullptr ||
-      !formatDateByPicture(date, picture, scratch, capacity, &length, calendar, useFrequencyLetter)) {
-    return out.clear();
-  }
-  return out.assignBytes(scratch, length);
-}
 
 namespace {
 

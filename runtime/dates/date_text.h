@@ -26,6 +26,10 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
 // setting, as a temporary of the thread; empty when printing fails.
 vstring& formatDateTime(DatePair date, const char* picture = nullptr,
                         const FrequencyCalendar* calendar = nullptr, bool useFrequencyLetter = false);
+// The date in the calendar's display picture, with the user's day-month
+// order and frequency-letter setting, as a temporary of the thread: the form
+// in which observation labels and page dates are shown.
+vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar);
 // Reads a date by a picture (`length` -1: up to the NUL). Without `consumed`
 // only blanks may follow the date.
 bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text,

@@ -6,6 +6,7 @@
 
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/settings/settings.h"
 
@@ -172,6 +173,58 @@ void FrequencyCalendar::setPlain(int32_t unit, int32_t unitsPerObservation, Date
   setDefaults(unit, unitsPerObservation);
   anchor_ = anchor;
   startOffset_ = startOffset;
+}
+
+DatePair dateOfCalendarParts(int32_t frequency, int32_t first, int32_t second, int32_t third) {
+  DatePair date = kNADate;
+  int32_t units = 1;
+  const int32_t unit = splitFrequencyCode(frequency, units);
+  bool dated = false;
+  switch (frequency) {
+    case 10: dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, 1, 1, false); break;
+    case 11:
+    case 12:
+    case 13: dated = dateFromYearAndPeriodOfUnit(date, unit, first, second); break;
+    case 17:
+    case 18:
+    case 19: dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, second, third, false); break;
+    case 39: dated = dateFromNumericCode(date.day, date.ms, datecode::kTimeWithoutDay, first, 0, 0, false); break;
+    default: break;
+  }
+  return dated ? date : kNADate;
+}
+
+bool FrequencyCalendar::assignFromRange(int32_t frequency, int32_t first, int32_t second, int32_t third) {
+  int32_t units = 1;
+  const int32_t unit = splitFrequencyCode(frequency, units);
+  const DatePair start = dateOfCalendarParts(frequency, first, second, third);
+  const bool dated = !start.isNA();
+  DatePair anchor = isUndatedUnit(unit) ? DatePair{-1, 0} : kDefaultAnchor;
+  // Weeks start on the weekday of the stored first day; undated ranges count
+  // from the stored number.
+  if (dated && (frequency == 17 || frequency == kUndatedCode)) anchor = start;
+  setPlain(unit, units, anchor, 0, false);
+  if (dated && unit != dateunit::kNone) startOffset_ = dateToIndex(start, false);
+  return dated;
+}
+
+bool FrequencyCalendar::setStoredFields(DatePair anchor, int32_t unit, int32_t unitsPerObservation,
+                                        int32_t startOffset, int32_t cycleKept, int32_t cycleLength,
+                                        int32_t outerKept, int32_t outerLength) {
+  clear();
+  const bool foldingFits = cycleLength == 0 ? (cycleKept == 0 && outerLength == 0 && outerKept == 0)
+                                            : (cycleKept > 0 && cycleKept <= cycleLength);
+  const bool outerFits = outerLength == 0 ? outerKept == 0 : (outerKept > 0 && outerKept <= outerLength);
+  if (unit < 0 || unit > dateunit::kUndated || unitsPerObservation < 1 || !foldingFits || !outerFits) return false;
+  setDefaults(unit, unitsPerObservation);
+  anchor_ = anchor;
+  startOffset_ = startOffset;
+  cycleKept_ = cycleKept;
+  cycleLength_ = cycleLength;
+  outerKept_ = outerKept;
+  outerLength_ = outerLength;
+  anchoredAtDate_ = 1;
+  return true;
 }
 
 bool FrequencyCalendar::configure(int32_t unit, int32_t unitsPerObservation,

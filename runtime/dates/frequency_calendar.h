@@ -14,6 +14,7 @@
 namespace tamrix {
 
 inline constexpr int32_t kNoFrequency = 150;
+inline constexpr int32_t kUndatedCode = 39;
 
 // The base unit named by a text (upper-cased, whole text), 0 when none matches.
 int32_t frequencyUnitCode(const char* text, int32_t length);
@@ -25,6 +26,11 @@ const char* unitShortName(int32_t unit, bool displayForm);
 int32_t splitFrequencyCode(int32_t code, int32_t& unitsPerObservation);
 // The code of a unit and count, kNoFrequency for any other combination.
 int32_t frequencyCodeFor(int32_t unit, int32_t unitsPerObservation);
+// The date that the calendar parts of a stored range name at a frequency:
+// 10 the year (1 January); 11-13 the year and the period of the year; 17-19
+// year, month and day; 39 the observation number. NA for other frequencies
+// and for parts that name no date.
+DatePair dateOfCalendarParts(int32_t frequency, int32_t first, int32_t second, int32_t third);
 // floor(a / b), or the ceiling when up.
 int64_t divideRounded(int64_t a, int64_t b, bool up);
 
@@ -48,6 +54,23 @@ class FrequencyCalendar {
                    DatePair baseDate, int32_t startCode, bool normalize);
   void setPlain(int32_t unit, int32_t unitsPerObservation, DatePair anchor, int32_t startOffset,
                 bool normalize);
+  // The calendar of a range given by its frequency code and the calendar
+  // parts of its first observation, as ranges are stored: undated, the
+  // observation number; annual, the year; half years, quarters and months,
+  // the year and the period of the year; weeks and days, year, month and day.
+  // Weekly calendars are anchored at that day, the others at the unit's
+  // default; no folding. False when the parts name no date (the anchor then
+  // stays the default and position 0 is the anchor's period).
+  bool assignFromRange(int32_t frequency, int32_t first, int32_t second, int32_t third);
+  // Renumbers the positions: position n becomes position 0.
+  void movePositions(int32_t n) { startOffset_ += n; }
+  // Every stored field of a calendar, as a date descriptor holds them; the
+  // start code becomes the default and the calendar counts as anchored at a
+  // date. False, leaving the calendar cleared, when the fields cannot be a
+  // calendar (a unit outside 0-17, no units per observation, folding cycles
+  // that keep nothing or more than they hold).
+  bool setStoredFields(DatePair anchor, int32_t unit, int32_t unitsPerObservation, int32_t startOffset,
+                       int32_t cycleKept, int32_t cycleLength, int32_t outerKept, int32_t outerLength);
   // Builds the folding cycles of a weekday range and time window; with
   // allowBusinessDays a Monday-Friday daily calendar becomes business days.
   bool applyWindow(int32_t first, int32_t last, int32_t startMs, int32_t endMs, bool allowBusinessDays);

@@ -1,0 +1,216 @@
+#include "output/table/dense_sheet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+using namespace cellformat;
+
+std::atomic<CellFormulaEvaluator> formulaEvaluator{nullptr};
+
+}  // namespace
+
+CellFormulaEvaluator installCellFormulaEvaluator(CellFormulaEvaluator evaluator) {
+  return formulaEvaluator.exchange(evaluator);
+}
+
+DenseSheet* Table::makeSheetCopy() { return DenseSheet::constructFromTable(*this); }
+
+DenseSheet::DenseSheet() = default;
+
+void DenseSheet::constructSized(int32_t columns, int32_t rows, int32_t width, bool editable) {
+  DenseTable::constructSized(columns, rows, width, editable);
+  selection_.fill(-1);
+  scroll_.fill(0);
+  sheetFlag_ = true;
+  editState_ = 1;
+  layoutKind_ = tablelayout::kSheet;
+  tableFont_ = settingsTableFont();
+  settings_.editMode = (globalSettings().denseTableOptions & 4) != 0 ? 1 : 0;
+}
+
+DenseSheet* DenseSheet::constructFromTable(Table& source) {
+  auto sheet = std::make_unique<DenseSheet>();
+  const int32_t columns = source.columns();
+  const int32_t rows = source.sheetRowCount();
+  sheet->constructSized(columns, rows, 100, false);
+  if (threadErrorPending()) return nullptr;
+  sheet->geometry_.displayedColumns = std::max(source.displayedColumns(), columns);
+  for (int32_t c = 0; c < columns; ++c) sheet->setColumnWidth(c, source.columnWidth(c));
+
+  const Settings& from = source.settings();
+  int32_t i = 0;
+  for (int32_t r = from.firstBodyRow; r < source.rows() && i < rows; ++r) {
+    const uint16_t flags = source.rowFlags(r);
+    if ((flags & (rowflag::kHidden | rowflag::kHiddenMode1)) != 0) continue;
+    for (int32_t k = 0; k < columns; ++k) {
+      const cell* from_ = source.cellAt(k, r);
+      CellSlot* target = sheet->slotAt(k, i);
+      if (from_ == nullptr || target == nullptr) continue;
+      sheet->stores_.releaseSlot(*target, true);
+      from_->copyToTable(*target, *sheet, source);
+      if ((flags & rowflag::kRule) != 0) target->format |= kDoubleRule;
+      if (k == columns - 1) continue;
+      // Borders pass to the neighbours; those copied later take their own.
+      const uint32_t word = target->format;
+      if ((word & kRightBorder) != 0) sheet->applyBorder(k + 1, i, kLeftBorder);
+      if ((word & kTopBorder) != 0) sheet->applyBorder(k, i - 1, kBottomBorder);
+      if ((word & kLeftBorder) != 0) sheet->applyBorder(k - 1, i, kRightBorder);
+      if ((word & kBottomBorder) != 0) sheet->applyBorder(k, i + 1, kTopBorder);
+    }
+    sheet->setRowFlags(i, static_cast<uint16_t>(flags & ~(1u | rowflag::kRule | rowflag::kHiddenMode0 |
+                                                           rowflag::kHiddenMode1)));
+    sheet->setRowHeight(i, source.rowHeight(r));
+    ++i;
+    if (r == from.headerRow) {
+      sheet->settings_.headerRow = static_cast<int16_t>(i - 1);
+      if (!source.sheetFlag() && i < rows) {
+        for (int32_t k = 0; k < columns; ++k) sheet->slotAt(k, i)->format |= kDoubleRule;
+        sheet->setRowHeight(i, 10);
+        ++i;
+      }
+    }
+  }
+  for (; i < rows; ++i) sheet->setRowHeight(i, 10);
+  sheet->setTitle(source.title());
+  if (source.tableFont().has_value()) sheet->tableFont_ = source.tableFont();
+  sheet->settings_.labelColumns = from.labelColumns;
+  sheet->settings_.windowValue1 = from.windowValue1;
+  sheet->settings_.windowValue2 = from.windowValue2;
+  sheet->settings_.rowLabelBar = 0;
+  sheet->settings_.columnLabelBar = 0;
+  sheet->settings_.gridLines = 0;
+  sheet->settings_.firstBodyRow = 0;
+  sheet->setTextColour(source.textColour());
+  sheet->setFillColour(source.fillColour());
+  return sheet.release();
+}
+
+void DenseSheet::enterText(int32_t c, int32_t r, const vstring& text) {
+  vstring typed(text);
+  vstring copy(text);
+  // Trimmed and upper-cased for recognising numbers and formulas; text is
+  // stored as typed.
+  std::string_view v = copy.view();
+  while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+  while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+  copy.assignView(v);
+  copy.upperCaseAll();
+  if (c >= usedColumns_ || r >= usedRows_) {
+    usedColumns_ = std::max(usedColumns_, c + 1);
+    usedRows_ = std::max(usedRows_, r + 1);
+    pendingUpdate_ = 1;
+  }
+  if (!isValidCell(c, r, false)) return;
+  bool number = false;
+  if (copy.length() > 1 && copy[0] == '=') {
+    const CellFormulaEvaluator evaluate = formulaEvaluator.load();
+    if (evaluate != nullptr) {
+      double value = 0;
+      if (!evaluate(copy.mid(2, copy.length()), value)) {
+        showThreadError();
+        return;
+      }
+      copy.assignNumberDigits(value, -12);
+      number = true;
+    }
+  } else {
+    number = copy.isNumericText();
+  }
+  if (number) {
+    cell* target = numberCellAt(c, r);
+    if (target == nullptr) return;
+    target->setNumberDigits(copy.parseNumberLenient(), -99);
+    storeCell(c, r, *target);
+    return;
+  }
+  cell* target = textCellAt(c, r, typed.length());
+  if (target == nullptr) return;
+  target->setFromText(typed);
+  storeCell(c, r, *target);
+}
+
+void DenseSheet::setRuleRow(int32_t r) {
+  if (!isValidCell(0, r, false)) return;
+  for (int32_t c = 0; c < geometry_.columns; ++c) slotAt(c, r)->format |= kDoubleRule;
+  touch();
+}
+
+void DenseSheet::usedExtent(int32_t& rows, int32_t& columns, int32_t mode) {
+  rows = 0;
+  columns = 0;
+  const auto hasContent = [&](int32_t c, int32_t r, uint32_t bits) {
+    return !cellIsEmpty(c, r, false) || (slotAt(c, r)->format & bits) != 0;
+  };
+  int32_t lastRow = -1;
+  int32_t firstQualifying = 0;
+  for (int32_t r = geometry_.rows - 1; r >= 0 && lastRow < 0; --r) {
+    const uint16_t flags = rowFlags(r);
+    if (!isRowVisible(flags, mode)) continue;
+    if ((flags & rowflag::kRule) != 0) {
+      lastRow = r;
+      break;
+    }
+    for (int32_t c = 0; c < geometry_.columns; ++c) {
+      if (hasContent(c, r, 0x4088)) {
+        lastRow = r;
+        firstQualifying = c;
+        break;
+      }
+    }
+  }
+  if (lastRow < 0) return;
+  int32_t lastColumn = firstQualifying;
+  for (int32_t r = 0; r <= lastRow; ++r) {
+    if (!isRowVisible(rowFlags(r), mode)) continue;
+    for (int32_t c = geometry_.columns - 1; c > lastColumn; --c) {
+      if (hasContent(c, r, 0x688)) {
+        lastColumn = c;
+        break;
+      }
+    }
+    ++rows;
+  }
+  columns = lastColumn + 1;
+}
+
+void DenseSheet::moveBlock(int32_t a, int32_t columns, int32_t b, int32_t c, int32_t rows, int32_t d) {
+  if (columns <= 0 || rows <= 0 || a < 0 || b < 0 || c < 0 || d < 0) return;
+  if (!isValidCell(std::max(a, b) + 1, d + rows, false)) return;
+  if (a == b && c == d) return;
+  const bool backwardsC = b > a;
+  const bool backwardsR = d > c;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t dr = backwardsR ? rows - 1 - i : i;
+    for (int32_t j = 0; j < columns; ++j) {
+      const int32_t dc = backwardsC ? columns - 1 - j : j;
+      moveCell(a + dc, c + dr, b + dc, d + dr);
+    }
+  }
+  // Vacated places keep no borders, and neither do the facing sides of
+  // their neighbours.
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < columns; ++j) {
+      const int32_t sc = a + j;
+      const int32_t sr = c + i;
+      const bool covered = sc >= b && sc < b + columns && sr >= d && sr < d + rows;
+      if (!covered) resetCellBorders(sc, sr, 0);
+    }
+  }
+  if (geometry_.rows == rows + 1) {
+    std::vector<int32_t> widths;
+    for (int32_t j = 0; j < columns; ++j) widths.push_back(columnWidth(a + j));
+    for (int32_t j = 0; j < columns; ++j) setColumnWidth(b + j, widths[static_cast<size_t>(j)]);
+  }
+  touch();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,70 @@
+#pragma once
+// The table that tables become when they are frozen, copied, loaded from a
+// workfile or edited as a spreadsheet: typed entry, rule rows, block moves
+// and a used extent. Every stored table is read back as a sheet.
+
+#include <cstdint>
+
+#include "output/table/dense_table.h"
+
+namespace tamrix {
+
+class diskBuffer;
+
+// Evaluates the expression of a formula entry (the text after "=") to a
+// number; false with the evaluator's error pending when it cannot. The
+// compiled-expression service installs it; without one, formula entries are
+// kept as the text typed.
+using CellFormulaEvaluator = bool (*)(const vstring& expression, double& value);
+CellFormulaEvaluator installCellFormulaEvaluator(CellFormulaEvaluator evaluator);
+
+class DenseSheet : public DenseTable {
+ public:
+  DenseSheet();
+
+  // A sheet by size: layout kind 12, sheet flag, its own copy of the
+  // system's table font.
+  void constructSized(int32_t columns, int32_t rows, int32_t width, bool editable);
+  // The freeze: the rows visible in view mode 1 from the first body row on,
+  // rule rows as double-rule cells, a double-rule row after the header row
+  // of a table that is not a sheet. The caller owns the sheet.
+  static DenseSheet* constructFromTable(Table& source);
+  // The reading constructors of the record type codes 57 (variant 0) and
+  // 29 (variant 1). A damaged record is the workfile format error 51.
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+
+  bool isSheet() const override { return true; }
+  bool hasCommentSupport() const override { return true; }
+  bool canMoveRanges() const override { return true; }
+  void setTextChars(int32_t c, int32_t r, const char* chars) override { enterText(c, r, vstring(chars)); }
+  void showRow(int32_t r) override { setRuleRow(r); }
+  void usedExtent(int32_t& rows, int32_t& columns, int32_t mode) override;
+
+  // Typed entry: a number, NA, a formula such as "=1+2", or text kept as typed.
+  void enterText(int32_t c, int32_t r, const vstring& text);
+  // Grows the sheet to include row r and gives every cell of it a double rule.
+  void setRuleRow(int32_t r);
+  bool updateUsedExtent() { return true; }
+  int32_t spareRows() const { return usedRows_ - geometry_.rows + 21; }
+  int32_t spareColumns() const { return usedColumns_ - geometry_.columns + 21; }
+  // Moves the block of `columns` x `rows` cells at (a, c) to (b, d).
+  void moveBlock(int32_t a, int32_t columns, int32_t b, int32_t c, int32_t rows, int32_t d);
+  int32_t editState() const { return editState_; }
+  void setEditState(int32_t state) { editState_ = state; }
+
+ private:
+  bool readRecord(diskBuffer& buffer);
+  bool readOldRecord(diskBuffer& buffer);
+  // Step common to both readers: selection, scroll, sheet flag, edit state
+  // and the default font.
+  void finishRead();
+
+  int32_t editState_ = 1;
+  int32_t usedRows_ = 0;
+  int32_t usedColumns_ = 0;
+};
+
+// Registers the readers of the table records with the record type table.
+void registerTableRecordReaders();
+
+}  // namespace tamrix

@@ -1,0 +1,260 @@
+// Dense tables and sheets: growth on write, structural changes with their
+// borders and row flags, range copies, freezing, typed entry, the used
+// extent, and the table's rows, columns and cell checks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "output/table/dense_sheet.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+using namespace cellformat;
+
+std::string textAt(Table& t, int32_t c, int32_t r) {
+  const vstring* text = t.textCellText(c, r, false);
+  return text == nullptr ? std::string() : std::string(text->view());
+}
+
+class DenseTables : public testing::ThreadErrorFixture {};
+
+TEST_F(DenseTables, WritingBeyondTheEndGrowsAndReadingDoesNot) {
+  DenseTable t;
+  t.constructSized(3, 3, 100, false);
+  EXPECT_EQ(t.cellAt(10, 10), nullptr);
+  EXPECT_EQ(t.columns(), 3);
+  t.putNumber(10, 10, 7.0);
+  EXPECT_EQ(t.columns(), 11);
+  EXPECT_EQ(t.rows(), 11);
+  EXPECT_EQ(textAt(t, 10, 10), "7.000000") << "the default display word: nine characters with the blank dropped";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(DenseTables, ResizeBelowOneIsRefusedAndKeepsTheTable) {
+  DenseTable t;
+  t.constructSized(2, 2, 100, false);
+  t.putText(1, 1, vstring("kept"));
+  EXPECT_FALSE(t.resize(2, 0));
+  EXPECT_THAT(nullptr, HasPendingError(136));
+  threadErrorClear();
+  EXPECT_EQ(t.rows(), 2);
+  EXPECT_EQ(textAt(t, 1, 1), "kept");
+  EXPECT_TRUE(t.resize(1, 5));
+  EXPECT_EQ(t.columns(), 1);
+  EXPECT_EQ(t.rows(), 5);
+  EXPECT_EQ(t.stores().textCount(), 0);
+}
+
+TEST_F(DenseTables, TheBaseTableHasNoCellsAndReportsIndexesWhenAsked) {
+  Table t;
+  t.constructSized(2, 2, 100, false);
+  EXPECT_EQ(t.cellAt(0, 0), nullptr);
+  EXPECT_THAT(nullptr, HasPendingError(200));
+  threadErrorClear();
+  EXPECT_FALSE(t.isValidCell(2, 0, false));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_FALSE(t.isValidCell(2, 0, true));
+  EXPECT_THAT(nullptr, HasPendingError(132));
+  EXPECT_EQ(threadErrorRecord().subject.view(), "(1,3)");
+}
+
+TEST_F(DenseTables, NewColumnsTakeTheLastWidth) {
+  Table t;
+  t.constructSized(2, 1, 100, false);
+  t.setColumnWidth(1, 150);
+  t.setSize(4, 1, 80, 10);
+  EXPECT_EQ(t.columnWidth(1), 150);
+  EXPECT_EQ(t.columnWidth(3), 150);
+  EXPECT_EQ(t.columnWidth(4), 0) << "outside the table";
+  EXPECT_EQ(t.columnsWidthSum(-1, false), 100 + 150 + 150 + 150);
+  EXPECT_EQ(t.columnsWidthSum(6, true), 100 + 150 * 3) << "beyond the displayed columns counts as all";
+}
+
+TEST_F(DenseTables, RowFlagsHideRowsByViewMode) {
+  Table t;
+  t.constructSized(1, 5, 100, false);
+  t.setRowFlags(1, rowflag::kHidden);
+  t.setRowFlags(2, rowflag::kHiddenMode0);
+  t.setRowFlags(3, rowflag::kHiddenMode1);
+  const struct {
+    int32_t mode;
+    int32_t count;
+    int32_t rows[4];
+  } cases[] = {{0, 3, {0, 3, 4, -1}}, {1, 3, {0, 2, 4, -1}}, {2, 4, {0, 2, 3, 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(t.visibleRowCount(c.mode), c.count);
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(t.rowOfVisibleIndex(i, c.mode), c.rows[i]);
+    // Backwards through the cache gives the same rows.
+    for (int32_t i = c.count - 1; i >= 0; --i) EXPECT_EQ(t.rowOfVisibleIndex(i, c.mode), c.rows[i]);
+    t.startRowIteration(0, c.mode);
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(t.nextVisibleRow(c.mode), c.rows[i]);
+    EXPECT_EQ(t.nextVisibleRow(c.mode), -1);
+  }
+}
+
+TEST_F(DenseTables, DeletingRowsWithABlockMovesOnlyTheBlockUp) {
+  DenseTable t;
+  t.constructSized(2, 3, 100, false);
+  for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t c = 0; c < 2; ++c) t.putText(c, r, vstring((std::string(1, char('A' + c)) + std::to_string(r)).c_str()));
+  }
+  t.deleteCells(0, 1, 0, 0, 0, 1);
+  EXPECT_EQ(t.rows(), 3);
+  EXPECT_EQ(t.columns(), 2);
+  EXPECT_EQ(textAt(t, 0, 0), "A1");
+  EXPECT_EQ(textAt(t, 0, 1), "A2");
+  EXPECT_EQ(textAt(t, 0, 2), "");
+  EXPECT_EQ(textAt(t, 1, 0), "B0") << "outside the block";
+}
+
+TEST_F(DenseTables, InsertingColumnsInARowBlockShiftsThoseRowsAndGrowsTheTable) {
+  DenseTable t;
+  t.constructSized(2, 3, 100, false);
+  for (int32_t r = 0; r < 3; ++r) t.putText(0, r, vstring(std::to_string(r).c_str()));
+  t.insertCells(2, 0, 0, 0, 1, 3);
+  EXPECT_EQ(t.columns(), 4);
+  EXPECT_EQ(textAt(t, 0, 0), "0");
+  EXPECT_EQ(textAt(t, 2, 1), "1");
+  EXPECT_EQ(textAt(t, 2, 2), "2");
+  EXPECT_EQ(textAt(t, 0, 1), "");
+}
+
+TEST_F(DenseTables, InsertedRowsKeepTheLineAboveThemAndRowFlagsMoveDown) {
+  DenseTable t;
+  t.constructSized(1, 2, 100, false);
+  t.putText(0, 1, vstring("x"));
+  t.resetCellBorders(0, 1, kTopBorder);
+  t.setRowFlags(1, rowflag::kLongText);
+  t.insertCells(0, 2, 0, 1, -1, -1);
+  EXPECT_EQ(t.rows(), 4);
+  EXPECT_EQ(textAt(t, 0, 3), "x");
+  EXPECT_NE(t.slotAt(0, 1)->format & kTopBorder, 0u) << "the line stays above the inserted rows";
+  EXPECT_EQ(t.slotAt(0, 3)->format & kTopBorder, 0u);
+  EXPECT_EQ(t.rowFlags(3), rowflag::kLongText);
+  EXPECT_EQ(t.rowFlags(1), 0);
+}
+
+TEST_F(DenseTables, MovingABoxedBlockKeepsItsBordersButTheSharedEdge) {
+  DenseSheet s;
+  s.constructSized(4, 2, 100, true);
+  for (int32_t r = 0; r < 2; ++r) {
+    s.enterText(0, r, vstring("v"));
+    s.resetCellBorders(0, r, kBorders);
+  }
+  s.moveBlock(0, 1, 1, 0, 2, 0);
+  for (int32_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(textAt(s, 1, r), "v");
+    const uint32_t moved = s.slotAt(1, r)->format;
+    EXPECT_NE(moved & kRightBorder, 0u);
+    EXPECT_NE(moved & kTopBorder, 0u);
+    EXPECT_NE(moved & kBottomBorder, 0u);
+    EXPECT_EQ(moved & kLeftBorder, 0u) << "the edge shared with the vacated column";
+    EXPECT_EQ(s.slotAt(0, r)->format & kBorders, 0u);
+    EXPECT_TRUE(s.cellIsEmpty(0, r, false));
+  }
+}
+
+TEST_F(DenseTables, RangeCopiesCheckTheirCornersAndCopyOverlappingRangesWhole) {
+  DenseTable t;
+  t.constructSized(1, 3, 100, false);
+  t.putText(0, 0, vstring("first long text"));
+  t.putText(0, 1, vstring("second"));
+  t.copyRange(&t, 1, 0, 0, 0, 1, 0);
+  EXPECT_EQ(textAt(t, 0, 1), "first long text");
+  EXPECT_EQ(textAt(t, 0, 2), "second");
+  EXPECT_EQ(t.stores().textCount(), 2);
+  t.copyRange(&t, -1, 0, 0, 0, 0, 0);
+  EXPECT_THAT(nullptr, HasPendingError(2007));
+  threadErrorClear();
+  t.copyRange(&t, 0, 0, 2, 0, 1, 0);
+  EXPECT_THAT(nullptr, HasPendingError(2008));
+  threadErrorClear();
+  t.copyRangeA1(&t, vstring("B1"), vstring("A1"), vstring("A3"));
+  EXPECT_EQ(t.columns(), 2);
+  EXPECT_EQ(textAt(t, 1, 2), "second");
+  t.copyRangeA1(&t, vstring("B0"), vstring("A1"), vstring("A3"));
+  EXPECT_THAT(nullptr, HasPendingError(1511));
+}
+
+TEST_F(DenseTables, FreezingTurnsRuleRowsIntoDoubleRulesAndAddsOneAfterTheHeader) {
+  DenseTable t;
+  t.constructSized(2, 4, 100, false);
+  t.putText(0, 0, vstring("Header"));
+  t.settings().headerRow = 0;
+  t.showRow(1);
+  t.putNumber(0, 2, 1.0);
+  t.setRowFlags(3, rowflag::kHiddenMode1);
+  std::unique_ptr<DenseSheet> sheet(t.makeSheetCopy());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->rows(), 4) << "three visible rows and the rule after the header";
+  EXPECT_EQ(textAt(*sheet, 0, 0), "Header");
+  EXPECT_NE(sheet->slotAt(0, 1)->format & kDoubleRule, 0u) << "the added rule row";
+  EXPECT_NE(sheet->slotAt(1, 2)->format & kDoubleRule, 0u) << "the rule row of the table";
+  EXPECT_EQ(sheet->rowFlags(2) & rowflag::kRule, 0);
+  EXPECT_EQ(textAt(*sheet, 0, 3), "1.000000");
+  EXPECT_TRUE(sheet->isSheet());
+  EXPECT_EQ(sheet->layoutKind(), tablelayout::kSheet);
+}
+
+double lastEvaluated = 0;
+bool sumOfTwo(const vstring& expression, double& value) {
+  // Just the sums of single digits this test types.
+  const std::string_view e = expression.view();
+  if (e.size() != 3 || e[1] != '+') return false;
+  value = (e[0] - '0') + (e[2] - '0');
+  lastEvaluated = value;
+  return true;
+}
+
+TEST_F(DenseTables, TypedEntriesBecomeNumbersFormulasOrTextAsTyped) {
+  DenseSheet s;
+  s.constructSized(2, 2, 100, true);
+  s.enterText(0, 0, vstring(" 12.5 "));
+  EXPECT_EQ(s.slotAt(0, 0)->kind, cellkind::kNumber);
+  EXPECT_DOUBLE_EQ(s.slotAt(0, 0)->number(), 12.5);
+  s.enterText(1, 0, vstring("na"));
+  EXPECT_TRUE(isNA(s.slotAt(1, 0)->number()));
+  s.enterText(0, 1, vstring("abcdefghi"));
+  EXPECT_EQ(s.slotAt(0, 1)->kind, cellkind::kShortText);
+  s.enterText(1, 1, vstring(" Mixed Case "));
+  EXPECT_EQ(textAt(s, 1, 1), " Mixed Case ");
+  const CellFormulaEvaluator previous = installCellFormulaEvaluator(sumOfTwo);
+  s.enterText(2, 2, vstring("=1+2"));
+  (void)installCellFormulaEvaluator(previous);
+  EXPECT_EQ(s.columns(), 3);
+  EXPECT_EQ(s.slotAt(2, 2)->kind, cellkind::kNumber);
+  EXPECT_DOUBLE_EQ(s.slotAt(2, 2)->number(), 3.0);
+}
+
+TEST_F(DenseTables, UsedExtentAndUsedSizeFindTheLastContent) {
+  DenseSheet s;
+  s.constructSized(6, 6, 100, true);
+  int32_t rows = -1;
+  int32_t columns = -1;
+  s.usedExtent(rows, columns, 0);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(columns, 0);
+  s.enterText(3, 2, vstring("x"));
+  s.usedExtent(rows, columns, 0);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 4);
+  s.setRowFlags(1, rowflag::kHiddenMode0);
+  s.usedExtent(rows, columns, 0);
+  EXPECT_EQ(rows, 2) << "hidden rows are not counted";
+  s.usedSize(rows, columns);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 4);
+  EXPECT_TRUE(s.trimToUsed());
+  EXPECT_EQ(s.rows(), 3);
+  EXPECT_EQ(s.columns(), 4);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,272 @@
+#include "platform/dde/dde_link.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::platform::dde {
+namespace {
+
+// Larger frames are refused: no peer of ours sends them, and a broken one
+// must not make us allocate without bound.
+constexpr uint32_t kMaxFrameBytes = 64u * 1024u * 1024u;
+constexpr uint32_t kTextFormat = 1;
+constexpr uint32_t kFirstRegisteredFormat = 0xC000;
+
+std::string asciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+struct FormatTable {
+  std::mutex mutex;
+  std::unordered_map<std::string, uint32_t> numbers;  // by upper-case name
+  std::vector<std::string> names;                     // by number - 0xC000
+};
+
+FormatTable& formats() {
+  static FormatTable table;
+  return table;
+}
+
+void putWord(std::string& out, uint32_t value) {
+  for (int32_t i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+uint32_t getWord(const char* bytes) {
+  uint32_t value = 0;
+  for (int32_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return value;
+}
+
+bool makePrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info = {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
+  if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+bool peerIsSameUser(int fd) {
+  struct ucred credentials = {};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  return credentials.uid == geteuid();
+}
+
+bool socketAddress(std::string_view service, sockaddr_un& address) {
+  const std::string path = cp1252ToUtf8(socketPath(service));
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+int connectedSocket(const sockaddr_un& address) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string socketFolder() {
+  std::string folder;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    folder = std::string(runtime) + "/tamrix-dde";
+  } else {
+    const char* temp = std::getenv("TMPDIR");
+    folder = (temp != nullptr && temp[0] == '/') ? temp : "/tmp";
+    folder += "/tamrix-dde-" + std::to_string(geteuid());
+  }
+  if (!makePrivateFolder(folder)) return {};
+  return utf8ToCp1252(folder);
+}
+
+std::string socketPath(std::string_view service) {
+  if (service.empty()) return {};
+  const std::string folder = socketFolder();
+  if (folder.empty()) return {};
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string path = folder + "/";
+  for (const char c : service) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        (c == '.' && path.back() != '/')) {
+      path += c;
+    } else {
+      path += '%';
+      path += kHex[byte >> 4];
+      path += kHex[byte & 0xF];
+    }
+  }
+  path += ".sock";
+  if (cp1252ToUtf8(path).size() >= sizeof(sockaddr_un{}.sun_path)) return {};
+  return path;
+}
+
+uint32_t formatNumber(std::string_view name) {
+  const std::string key = asciiUpper(name);
+  if (key == "TEXT") return kTextFormat;
+  FormatTable& table = formats();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  const auto found = table.numbers.find(key);
+  if (found != table.numbers.end()) return found->second;
+  const auto number = kFirstRegisteredFormat + static_cast<uint32_t>(table.names.size());
+  table.numbers.emplace(key, number);
+  table.names.emplace_back(name);
+  return number;
+}
+
+std::string formatName(uint32_t number) {
+  if (number == kTextFormat) return "TEXT";
+  FormatTable& table = formats();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (number >= kFirstRegisteredFormat && number - kFirstRegisteredFormat < table.names.size()) {
+    return table.names[number - kFirstRegisteredFormat];
+  }
+  return "#" + std::to_string(number);
+}
+
+std::unique_ptr<Channel> Channel::connect(std::string_view service) {
+  sockaddr_un address;
+  if (!socketAddress(service, address)) return nullptr;
+  const int fd = connectedSocket(address);
+  if (fd < 0) return nullptr;
+  if (!peerIsSameUser(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<Channel>(fd);
+}
+
+Channel::~Channel() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool Channel::send(const Message& message) {
+  std::string body;
+  body += static_cast<char>(message.type);
+  putWord(body, static_cast<uint32_t>(message.fields.size()));
+  for (const std::string& field : message.fields) {
+    putWord(body, static_cast<uint32_t>(field.size()));
+    body += field;
+  }
+  if (body.size() > kMaxFrameBytes) return false;
+  std::string frame;
+  putWord(frame, static_cast<uint32_t>(body.size()));
+  frame += body;
+  size_t sent = 0;
+  while (sent < frame.size()) {
+    const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+Receive Channel::receive(Message& message, int32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    if (pending_.size() >= 4) {
+      const uint32_t size = getWord(pending_.data());
+      if (size == 0 || size > kMaxFrameBytes) return Receive::kClosed;
+      if (pending_.size() >= 4 + static_cast<size_t>(size)) {
+        std::string_view body(pending_.data() + 4, size);
+        if (body.size() < 5) return Receive::kClosed;
+        message.type = static_cast<MessageType>(static_cast<unsigned char>(body[0]));
+        const uint32_t count = getWord(body.data() + 1);
+        body.remove_prefix(5);
+        message.fields.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+          if (body.size() < 4) return Receive::kClosed;
+          const uint32_t length = getWord(body.data());
+          body.remove_prefix(4);
+          if (length > body.size()) return Receive::kClosed;
+          message.fields.emplace_back(body.substr(0, length));
+          body.remove_prefix(length);
+        }
+        if (!body.empty()) return Receive::kClosed;
+        pending_.erase(0, 4 + static_cast<size_t>(size));
+        return Receive::kMessage;
+      }
+    }
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      waitMs = left.count() < 0 ? 0 : static_cast<int>(left.count());
+    }
+    pollfd entry{fd_, POLLIN, 0};
+    const int ready = poll(&entry, 1, waitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Receive::kClosed;
+    if (ready == 0) return Receive::kTimedOut;
+    char chunk[65536];
+    const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Receive::kClosed;
+    pending_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::unique_ptr<Listener> Listener::listen(std::string_view service) {
+  sockaddr_un address;
+  if (!socketAddress(service, address)) return nullptr;
+  const int existing = connectedSocket(address);
+  if (existing >= 0) {
+    close(existing);
+    return nullptr;  // offered already
+  }
+  unlink(address.sun_path);  // left by a server that is gone
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<Listener>(new Listener(fd, address.sun_path));
+}
+
+Listener::~Listener() {
+  close(fd_);
+  unlink(path_.c_str());
+}
+
+std::unique_ptr<Channel> Listener::accept(int32_t timeoutMs) {
+  pollfd entry{fd_, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&entry, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return nullptr;
+  const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (!peerIsSameUser(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<Channel>(fd);
+}
+
+}  // namespace tamrix::platform::dde

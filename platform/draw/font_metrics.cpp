@@ -1,0 +1,182 @@
+#include "platform/draw/font_metrics.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::draw {
+
+namespace {
+
+// Faces of the first platform's dialogs that free systems do not install,
+// and the family that stands in for each. The metric-compatible faces
+// ("Arial", "Courier New", "Times New Roman") are left to Fontconfig's own
+// aliases.
+constexpr std::pair<std::string_view, std::string_view> kStandIns[] = {
+    {"MS Shell Dlg", "DejaVu Sans"}, {"MS Shell Dlg 2", "DejaVu Sans"}, {"Segoe UI", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},       {"MS Sans Serif", "DejaVu Sans"},
+};
+
+std::string standInFamily(std::string_view face) {
+  for (const auto& [stored, family] : kStandIns) {
+    if (stored.size() != face.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < face.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(face[i])) == std::tolower(static_cast<unsigned char>(stored[i]));
+    }
+    if (same) return std::string(family);
+  }
+  return platform::cp1252ToUtf8(face);
+}
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// Fontconfig's configuration is process-wide; its calls and our caches are
+// serialised by one lock.
+std::mutex& fontLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Fontconfig and Cairo keep their configuration and caches for the life of
+// the process; at exit, after our fonts are gone, both are told to let go of
+// them, so that nothing they hold outlives the program.
+struct FontLibraries {
+  FontLibraries() { FcInit(); }
+  ~FontLibraries() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+  FontLibraries(const FontLibraries&) = delete;
+  FontLibraries& operator=(const FontLibraries&) = delete;
+};
+
+void ensureFontLibraries() { static FontLibraries libraries; }
+
+PatternPtr matchedPattern(const FontSpec& font) {
+  ensureFontLibraries();
+  PatternPtr pattern(FcPatternCreate());
+  const std::string family = standInFamily(font.face);
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, font.pixelHeight);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(font.weight));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr matched(FcFontMatch(nullptr, pattern.get(), &result));
+  return matched;
+}
+
+// A Cairo scaled font for the spec, with hinting off so that advances are
+// the font's own design widths scaled to the size.
+class ScaledFont {
+ public:
+  explicit ScaledFont(const FontSpec& font) {
+    PatternPtr matched = matchedPattern(font);
+    if (matched == nullptr) return;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(matched.get());
+    cairo_matrix_t scale;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&scale, font.pixelHeight, font.pixelHeight);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    font_ = cairo_scaled_font_create(face, &scale, &identity, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    if (cairo_scaled_font_status(font_) != CAIRO_STATUS_SUCCESS) {
+      cairo_scaled_font_destroy(font_);
+      font_ = nullptr;
+    }
+  }
+  ~ScaledFont() {
+    if (font_ != nullptr) cairo_scaled_font_destroy(font_);
+  }
+  ScaledFont(const ScaledFont&) = delete;
+  ScaledFont& operator=(const ScaledFont&) = delete;
+
+  double width(const std::string& utf8) const {
+    if (font_ == nullptr) return 0;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(font_, utf8.c_str(), &extents);
+    return extents.x_advance;
+  }
+  FontMetrics metrics() const {
+    FontMetrics m;
+    if (font_ == nullptr) return m;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font_, &extents);
+    m.ascent = extents.ascent;
+    m.descent = extents.descent;
+    m.height = extents.ascent + extents.descent;
+    m.averageCharWidth = width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+    return m;
+  }
+
+ private:
+  cairo_scaled_font_t* font_ = nullptr;
+};
+
+using FontKey = std::tuple<std::string, double, int32_t, bool>;
+
+FontKey keyOf(const FontSpec& font) { return {font.face, font.pixelHeight, font.weight, font.italic}; }
+
+ScaledFont& scaledFont(const FontSpec& font) {
+  // Constructed first, so torn down after the fonts below.
+  ensureFontLibraries();
+  static std::map<FontKey, std::unique_ptr<ScaledFont>> fonts;
+  auto& slot = fonts[keyOf(font)];
+  if (slot == nullptr) slot = std::make_unique<ScaledFont>(font);
+  return *slot;
+}
+
+}  // namespace
+
+int32_t pointsToPixels(int32_t points, int32_t pixelsPerInch) {
+  const int64_t product = int64_t{points} * pixelsPerInch;
+  const int64_t half = product >= 0 ? 36 : -36;
+  return static_cast<int32_t>((product + half) / 72);
+}
+
+std::string resolvedFamily(std::string_view face) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  FontSpec spec;
+  spec.face = std::string(face);
+  PatternPtr matched = matchedPattern(spec);
+  FcChar8* family = nullptr;
+  if (matched == nullptr || FcPatternGetString(matched.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  return reinterpret_cast<const char*>(family);
+}
+
+FontMetrics measureFontMetrics(const FontSpec& font) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  static std::map<FontKey, FontMetrics> measured;
+  const FontKey key = keyOf(font);
+  if (const auto found = measured.find(key); found != measured.end()) return found->second;
+  const FontMetrics m = scaledFont(font).metrics();
+  measured.emplace(key, m);
+  return m;
+}
+
+double measureTextWidth(const FontSpec& font, std::string_view text) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  return scaledFont(font).width(platform::cp1252ToUtf8(text));
+}
+
+}  // namespace tamrix::draw

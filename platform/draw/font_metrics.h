@@ -1,0 +1,49 @@
+#pragma once
+// Fonts as the drawing layer makes and measures them: a face name as the
+// program stores it (Windows-1252, possibly a face this system does not
+// install), resolved through Fontconfig's substitutes to an installed family,
+// and measured with Cairo over FreeType. Windows and tables measure text
+// through this one layer, so what a table lays out is what a pane draws.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tamrix::draw {
+
+// A font to draw with: the stored face name, its height in device pixels,
+// its weight (400 normal, 700 bold) and slant.
+struct FontSpec {
+  std::string face = "Arial";
+  double pixelHeight = 12;
+  int32_t weight = 400;
+  bool italic = false;
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// Measurements of a font in device pixels. height is ascent + descent, the
+// distance between the baselines of two lines set solid; averageCharWidth is
+// the mean advance of the 52 Latin letters.
+struct FontMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double height = 0;
+  double averageCharWidth = 0;
+};
+
+// Pixels of a height in points at a resolution in pixels per inch, rounded
+// half away from zero as the system's scaled integer product does.
+int32_t pointsToPixels(int32_t points, int32_t pixelsPerInch);
+
+// The installed family Fontconfig gives for a stored face name. Dialog faces
+// that no free system installs are first given the family that stands in for
+// them.
+std::string resolvedFamily(std::string_view face);
+
+// The metrics of a font, measured once per distinct font and kept.
+FontMetrics measureFontMetrics(const FontSpec& font);
+
+// The advance width in pixels of Windows-1252 text set in the font.
+double measureTextWidth(const FontSpec& font, std::string_view text);
+
+}  // namespace tamrix::draw

@@ -1,0 +1,133 @@
+#include "platform/sys/child_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/text/code_page.h"
+
+extern char** environ;
+
+namespace tamrix::platform {
+
+std::vector<std::string> splitCommandLine(std::string_view commandLine) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false;
+  bool quoted = false;
+  for (size_t i = 0; i < commandLine.size(); ++i) {
+    const char c = commandLine[i];
+    if (c == '\\' && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
+      current += '"';
+      inArgument = true;
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArgument) arguments.push_back(std::move(current));
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.push_back(std::move(current));
+  return arguments;
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& arguments,
+                                                  std::string_view folder) {
+  if (arguments.empty() || arguments[0].empty()) return nullptr;
+  std::vector<std::string> converted;
+  converted.reserve(arguments.size());
+  for (const std::string& argument : arguments) converted.push_back(cp1252ToUtf8(argument));
+  std::vector<char*> argv;
+  for (std::string& argument : converted) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return nullptr;
+  bool ready = true;
+  if (!folder.empty()) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
+    ready = posix_spawn_file_actions_addchdir_np(&actions, cp1252ToUtf8(folder).c_str()) == 0;
+#else
+    ready = false;
+#endif
+  }
+  pid_t pid = -1;
+  int result = -1;
+  if (ready) {
+    const bool search = converted[0].find('/') == std::string::npos;
+    result = search ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                    : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) return nullptr;
+  return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
+}
+
+ChildProcess::~ChildProcess() {
+  if (ended_ || reap(false)) return;
+  // Reaped by a thread of its own so that the child, when it ends, does not
+  // stay behind as a zombie.
+  std::thread([pid = pid_] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+bool ChildProcess::reap(bool block) {
+  if (ended_) return true;
+  int status = 0;
+  pid_t done = 0;
+  do {
+    done = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == 0) return false;
+  ended_ = true;
+  if (done < 0) {
+    status_ = 127;
+  } else if (WIFEXITED(status)) {
+    status_ = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    status_ = 128 + WTERMSIG(status);
+  } else {
+    status_ = 127;
+  }
+  return true;
+}
+
+bool ChildProcess::running() { return !reap(false); }
+
+ChildProcess::Wait ChildProcess::wait(int32_t timeoutMs) {
+  if (timeoutMs < 0) return reap(true) ? Wait::kExited : Wait::kFailed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (reap(false)) return Wait::kExited;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Wait::kTimedOut;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
+  }
+}
+
+void ChildProcess::kill(int32_t graceMs) {
+  if (ended_ || reap(false)) return;
+  ::kill(pid_, SIGTERM);
+  if (wait(graceMs) == Wait::kExited) return;
+  ::kill(pid_, SIGKILL);
+  reap(true);
+}
+
+}  // namespace tamrix::platform

@@ -1,0 +1,100 @@
+#include "platform/sys/shared_library.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::platform {
+namespace {
+
+thread_local std::string lastError;
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text.remove_prefix(text.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool isSharedObjectName(std::string_view name) {
+  return endsWithIgnoringCase(name, ".so") || name.find(".so.") != std::string_view::npos;
+}
+
+void* openLibrary(std::string_view fileName, int mode) {
+  if (fileName.empty()) {
+    lastError = "no library name";
+    return nullptr;
+  }
+  void* handle = dlopen(cp1252ToUtf8(fileName).c_str(), mode);
+  if (handle == nullptr) {
+    const char* text = dlerror();
+    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("cannot load library");
+  }
+  return handle;
+}
+
+}  // namespace
+
+std::string sharedLibraryFileName(std::string_view dllName) {
+  const size_t slash = dllName.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : dllName.substr(0, slash + 1);
+  std::string_view base = slash == std::string_view::npos ? dllName : dllName.substr(slash + 1);
+  if (endsWithIgnoringCase(base, ".dll")) base.remove_suffix(4);
+  std::string name(folder);
+  name += "lib";
+  name += base;
+  name += ".so";
+  return name;
+}
+
+void* loadSharedLibrary(std::string_view name) {
+  return openLibrary(isSharedObjectName(name) ? std::string(name) : sharedLibraryFileName(name), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* sharedLibrarySymbol(void* library, std::string_view symbol) {
+  if (library == nullptr || symbol.empty()) return nullptr;
+  dlerror();
+  void* address = dlsym(library, std::string(symbol).c_str());
+  if (address == nullptr) {
+    const char* text = dlerror();
+    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("no such symbol");
+  }
+  return address;
+}
+
+bool freeSharedLibrary(void* library) {
+  if (library == nullptr) return false;
+  if (dlclose(library) != 0) {
+    const char* text = dlerror();
+    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("cannot unload library");
+    return false;
+  }
+  return true;
+}
+
+std::string lastSharedLibraryError() { return lastError; }
+
+std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
+  void* handle = openLibrary(libraryFileName, RTLD_LAZY | RTLD_LOCAL);
+  if (handle == nullptr) return std::nullopt;
+  std::optional<std::string> file;
+  struct link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+      map->l_name[0] != '\0') {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(map->l_name, ec);
+    if (!ec) file = utf8ToCp1252(real.string());
+  }
+  dlclose(handle);
+  return file;
+}
+
+}  // namespace tamrix::platform

@@ -1,0 +1,34 @@
+#pragma once
+// The one loader of shared libraries. The program names libraries as it did
+// on its first platform ("X.dll"); such a name is looked up as "libX.so",
+// in the folder it names or, without a folder, along the dynamic loader's
+// search path. Paths are the program's Windows-1252 text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamrix::platform {
+
+// The file name that a library the program names "X.dll" has here:
+// "libX.so", in the same folder when a folder is given.
+std::string sharedLibraryFileName(std::string_view dllName);
+
+// Loads a library by the program's name for it: names ending in ".so" or
+// holding ".so." are taken as they stand, any other through
+// sharedLibraryFileName. Each successful load must be paired with a
+// freeSharedLibrary. Null when it cannot be loaded.
+void* loadSharedLibrary(std::string_view name);
+// The address of an exported symbol; null when there is none.
+void* sharedLibrarySymbol(void* library, std::string_view symbol);
+// Drops one load of the library; false for a null handle or a failure.
+bool freeSharedLibrary(void* library);
+// The loader's text for the last failure of this thread, empty when none.
+std::string lastSharedLibraryError();
+
+// The file that the dynamic loader loads for a library file name (searched
+// the loader's way unless a folder is given), symbolic links resolved.
+// The library is loaded and unloaded again; nothing when it cannot be loaded.
+std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName);
+
+}  // namespace tamrix::platform

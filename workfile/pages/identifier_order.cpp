@@ -1,0 +1,151 @@
+#include "workfile/pages/identifier_order.h"
+
+#include <cmath>
+
+#include "matrix/ordering/indexed_comparator.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFirstSupportedDay = 657071;  // 1800-01-01
+constexpr int32_t kLastSupportedDay = 766643;   // 2099-12-31
+
+// The check over any element kind: missing(k) and compare(k, k + 1) take
+// run places (0 .. n - 1 after s).
+template <typename Missing, typename Compare>
+int32_t checkOrder(int32_t n, int32_t* tieCount, int32_t* missingPlace, std::vector<int32_t>* runLengths,
+                   Missing missing, Compare compare) {
+  if (tieCount != nullptr) *tieCount = 0;
+  if (missingPlace != nullptr) *missingPlace = missingplace::kNone;
+  if (runLengths != nullptr) runLengths->clear();
+  if (n <= 0) return 0;
+  int32_t a = 0;
+  int32_t end = n;
+  int32_t trailing = 0;
+  if (missingPlace != nullptr) {
+    int32_t leading = 0;
+    while (leading < n && missing(leading)) ++leading;
+    if (leading == n) return 0;
+    if (leading > 0) {
+      *missingPlace = missingplace::kAtStart;
+      if (tieCount != nullptr) {
+        *tieCount += leading - 1;
+      } else if (leading > 1) {
+        return 0;
+      }
+      if (runLengths != nullptr) runLengths->push_back(leading);
+      a = leading;
+    } else {
+      while (trailing < n && missing(n - 1 - trailing)) ++trailing;
+      if (trailing > 0) {
+        *missingPlace = missingplace::kAtEnd;
+        end = n - trailing;
+        if (tieCount != nullptr) {
+          *tieCount += trailing - 1;
+        } else if (trailing > 1) {
+          if (runLengths != nullptr) runLengths->push_back(trailing);
+          return 0;
+        }
+      }
+    }
+  }
+  if (missing(a)) {
+    if (missingPlace != nullptr) *missingPlace = missingplace::kInside;
+    return 0;
+  }
+  int32_t flags = runorder::kAscending | runorder::kDescending;
+  int32_t run = 1;
+  for (int32_t k = a + 1; k < end; ++k) {
+    if (missing(k)) {
+      if (missingPlace != nullptr) *missingPlace = missingplace::kInside;
+      return 0;
+    }
+    const int32_t c = compare(k - 1, k);
+    if (c == 0) {
+      if (tieCount == nullptr) return 0;
+      ++*tieCount;
+      ++run;
+      continue;
+    }
+    flags &= c > 0 ? ~runorder::kAscending : ~runorder::kDescending;
+    if (runLengths != nullptr) runLengths->push_back(run);
+    run = 1;
+    if (flags == 0) return 0;
+  }
+  if (runLengths != nullptr) {
+    runLengths->push_back(run);
+    if (trailing > 0) runLengths->push_back(trailing);
+  }
+  return flags;
+}
+
+}  // namespace
+
+bool doublesMatch(double x, double y) {
+  const bool xNaN = std::isnan(x);
+  const bool yNaN = std::isnan(y);
+  if (xNaN || yNaN) return xNaN && yNaN;
+  return x == y;
+}
+
+bool isDateInSupportedRange(DatePair date) { return date.day >= kFirstSupportedDay && date.day <= kLastSupportedDay; }
+
+int32_t checkRunOrder(int32_t n, std::span<const double> values, std::span<const int32_t> index,
+                      int32_t* tieCount, int32_t* missingPlace, std::vector<int32_t>* runLengths, int32_t s) {
+  auto value = [&](int32_t k) {
+    const int32_t place = s + k;
+    return values[static_cast<size_t>(index.empty() ? place : index[static_cast<size_t>(place)])];
+  };
+  return checkOrder(
+      n, tieCount, missingPlace, runLengths, [&](int32_t k) { return isNA(value(k)); },
+      [&](int32_t i, int32_t j) {
+        const double a = value(i), b = value(j);
+        return a > b ? 1 : (a < b ? -1 : 0);
+      });
+}
+
+int32_t checkRunOrderWith(IIndexedComparator& comparator, const uint8_t* present, int32_t stride, int32_t n,
+                          std::span<const int32_t> index, int32_t* tieCount, int32_t* missingPlace,
+                          std::vector<int32_t>* runLengths, int32_t s) {
+  auto element = [&](int32_t k) {
+    const int32_t place = s + k;
+    return index.empty() ? place : index[static_cast<size_t>(place)];
+  };
+  return checkOrder(
+      n, tieCount, missingPlace, runLengths,
+      [&](int32_t k) { return present[static_cast<size_t>(element(k)) * static_cast<size_t>(stride)] == 0; },
+      [&](int32_t i, int32_t j) {
+        bool left = false, right = false;
+        return comparator.compare(element(i), element(j), 0, left, right);
+      });
+}
+
+int32_t checkSeriesOrder(std::span<const double> values, std::span<const int32_t> index, int32_t* tieCount,
+                         int32_t* missingPlace, std::vector<int32_t>* runLengths) {
+  const auto n = static_cast<int32_t>(index.empty() ? values.size() : index.size());
+  return checkRunOrder(n, values, index, tieCount, missingPlace, runLengths, 0);
+}
+
+int32_t boundPosition(std::span<const int32_t> order, std::span<const int32_t> positions, int32_t globalFirst,
+                      int32_t globalLast, int32_t first, int32_t last, int32_t kind, int32_t offset, bool between) {
+  auto pos = [&](int32_t place) {
+    const int32_t obs = order.empty() ? place : order[static_cast<size_t>(place)];
+    return positions[static_cast<size_t>(obs)];
+  };
+  switch (kind) {
+    case boundkind::kFirst:
+      if (offset <= 0 || between) return pos(first) + offset;
+      if (first + offset <= last) return pos(first + offset);
+      return pos(last) + offset - (last - first);
+    case boundkind::kLast:
+      if (offset >= 0 || between) return pos(last) + offset;
+      if (last + offset >= first) return pos(last + offset);
+      return pos(first) + offset + (last - first);
+    case boundkind::kFirstAll: return globalFirst + offset;
+    case boundkind::kLastAll: return globalLast + offset;
+    default: return offset;
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,130 @@
+#pragma once
+// How a page's observations are organised: regular dated (observation i is
+// the i-th period of the calendar), undated (numbered 1 .. n), or indexed by
+// identifier series (irregular dates, undated or dated panels; the
+// identifier part is page_identifiers.h). Every page owns one. It is the
+// page's lag rule too: a lag stays inside its cross-section.
+//
+// Stored as record 61. Its identifiers go into one of two blocks: a legacy
+// block older readers understand, used when the calendar is a legacy one and
+// the identifiers are in ascending order of the outermost one, and a second
+// block otherwise (the first and last dates then written as observation
+// numbers of an integer calendar for older readers).
+
+#include <cstdint>
+#include <memory>
+
+#include "matrix/ordering/lag_context.h"
+#include "objects/change_stamp.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/object.h"
+
+namespace tamrix {
+
+class ActivePage;
+class WFIrregular;
+class diskBuffer;
+class vsample;
+class vstring;
+
+class WFStructure : public object, public ILagContext {
+ public:
+  // The structure of the page's range; regular, no identifiers.
+  explicit WFStructure(ActivePage* page);
+  // The same from a given range and observation count.
+  WFStructure(ActivePage* page, const vsample& range, int32_t obsCount);
+  // Copies calendar, dates, count and the undated flag; no identifiers.
+  WFStructure(const WFStructure& other);
+  WFStructure& operator=(const WFStructure&) = delete;
+  // Reads record 61 of the page being loaded (the active page), whose range
+  // gives the calendar.
+  explicit WFStructure(diskBuffer& record);
+  ~WFStructure() override;
+
+  // Writes record 61.
+  void write(workIOFile& file, ObjRef& ref) override;
+
+  // Takes the page range's calendar and count again and recomputes the
+  // dates; identifiers stay.
+  void refreshFromPage();
+  // The two dates, then what indexes the page; a temporary.
+  vstring& description() const;
+
+  ActivePage* page() const { return page_; }
+  const FrequencyCalendar& calendar() const { return calendar_; }
+  DatePair firstDate() const { return firstDate_; }
+  DatePair latestStart() const { return latestStart_; }
+  DatePair earliestEnd() const { return earliestEnd_; }
+  DatePair lastDate() const { return lastDate_; }
+  int32_t obsCount() const { return obsCount_; }
+  bool isIndexed() const { return indexed_ != 0; }
+  bool isDatedById() const { return datedById_ != 0; }
+  bool isUndated() const { return undated_ != 0; }
+  void setUndated(bool undated);
+  WFIrregular* irregular() const { return irregular_.get(); }
+  // Creates the identifier part when there is none.
+  WFIrregular& ensureIrregular();
+  // Marks the page indexed (or not) by its identifier part.
+  void setIndexed(bool indexed);
+  const ChangeStamp& stamp() const { return stamp_; }
+
+  // Queries of samples, compiled expressions and panel code.
+  // The range of cross-section k into first and last: 1 for an existing
+  // cross-section or k = -1 (the whole page), else 0 with the whole page.
+  int32_t crossSectionRange(int32_t k, int32_t& first, int32_t& last) const;
+  // Whether obs + offset is an observation of obs's cross-section.
+  bool sameCrossSection(int32_t obs, int32_t offset) const;
+  int32_t crossSectionOf(int32_t obs) const;
+  // The number of cross-sections: 1 unless indexed.
+  int32_t crossSectionCount() const;
+  int32_t positionInSection(int32_t obs) const;
+  // The date of an observation: the start of its period, or its end.
+  DatePair obsDate(int32_t obs, bool endOfPeriod) const;
+  DatePair obsStartDate(int32_t obs) const { return obsDate(obs, false); }
+  // The date identifier's value at obs as a date; NA without one.
+  DatePair idDate(int32_t obs) const;
+  // Whether the page is undated, numbered from 1.
+  bool isNumberedUndated() const;
+  // Whether the page is indexed by one date identifier alone whose dates
+  // span exactly as many periods as there are observations.
+  bool isRegularDateSpan() const;
+  // Labels, each a temporary: of an observation (identifier values from
+  // the outermost in, without the innermost with skipInner), of the
+  // cross-section k, of identifier slot at an observation.
+  vstring& obsLabel(int32_t obs, bool skipInner) const;
+  vstring& crossSectionLabel(int32_t k) const;
+  vstring& idValueLabel(int32_t slot, int32_t obs) const;
+  // The longest of a set of labels, to size label columns.
+  void widestLabel(vstring& out) const;
+  // The identifier names of an indexed structure (empty otherwise).
+  void idSeriesNames(vstring& cross, vstring& date) const;
+  // The date of observation obs in the calendar's display form, a temporary.
+  vstring& obsDateText(int32_t obs) const;
+
+  // ILagContext.
+  int32_t isValidLag(int32_t obs, int32_t offset) const override { return sameCrossSection(obs, offset) ? 1 : 0; }
+
+ private:
+  void computeRegularDates();
+  // A date as the page's calendar shows it.
+  vstring& dateText(DatePair date) const;
+
+  ActivePage* page_ = nullptr;
+  FrequencyCalendar calendar_;
+  DatePair firstDate_;
+  DatePair latestStart_;
+  DatePair earliestEnd_;
+  DatePair lastDate_;
+  int32_t obsCount_ = 0;
+  int32_t indexed_ = 0;
+  int32_t datedById_ = 0;
+  int32_t undated_ = 0;
+  std::unique_ptr<WFIrregular> irregular_;
+  ChangeStamp stamp_;
+};
+
+// Registers the reading constructor of record 61 with the object factory.
+void registerPageStructureRecord();
+
+}  // namespace tamrix
