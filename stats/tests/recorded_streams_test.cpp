@@ -24,7 +24,7 @@
 namespace tamrix {
 namespace {
 
-const char* const kFile = TAMRIX_TEST_DATA_DIR "/recorded_generator_streams.csv";
+const std::string kFile = std::string(TAMRIX_TEST_DATA_DIR) + "/recorded_generator_streams.csv";
 constexpr int kPrefix = 40;
 constexpr int kUniforms = 300000;
 constexpr int kNormals = 30000;
@@ -36,8 +36,7 @@ std::map<std::string, std::string> currentStreams() {
   for (int32_t kind = 0; kind < 5; ++kind) {
     for (const std::optional<int32_t> seed :
          {std::optional<int32_t>{}, std::optional<int32_t>{0}, std::optional<int32_t>{1},
-          std::optional<int32_t>{12345}, std::optional<int32_t>{-7},
-          std::optional<int32_t>{2147483647}}) {
+          std::optional<int32_t>{12345}, std::optional<int32_t>{-7}, std::optional<int32_t>{2147483647}}) {
       std::unique_ptr<RndGen> g = createRndGen(kind);
       if (seed) g->seed(*seed);
       std::ostringstream key;

@@ -30,7 +30,7 @@
 namespace tamrix {
 namespace {
 
-const char* const kFile = TAMRIX_TEST_DATA_DIR "/recorded_index_sorts.csv";
+const std::string kFile = std::string(TAMRIX_TEST_DATA_DIR) + "/recorded_index_sorts.csv";
 
 uint64_t splitMix(uint64_t& s) {
   uint64_t z = (s += 0x9E3779B97F4A7C15ull);
@@ -91,8 +91,7 @@ std::map<std::string, std::string> currentDigests() {
   for (const char* kind : {"distinct", "ties", "ties_na", "few"}) {
     for (const int32_t n : {17, 200, 5000, 100000}) {
       const std::vector<double> v = input(kind, n, ++seed);
-      const auto put = [&](const char* op, int32_t flags, const std::vector<int32_t>& idx,
-                           int32_t extra) {
+      const auto put = [&](const char* op, int32_t flags, const std::vector<int32_t>& idx, int32_t extra) {
         std::ostringstream key;
         key << op << ' ' << kind << ' ' << n << ' ' << flags;
         std::ostringstream value;
