@@ -734,8 +734,4 @@ int32_t dateComponentByCode(DatePair date, const char* code, const FrequencyCale
   return value;
 }
 
-vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
-  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
-}
-
 }  // namespace tamrix

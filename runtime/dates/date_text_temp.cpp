@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "runtime/dates/date_text.h"
+#include "runtime/dates/frequency_calendar.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
@@ -34,6 +35,10 @@ vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalen
     return out.clear();
   }
   return out.assignBytes(scratch, length);
+}
+
+vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
+  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
 }
 
 }  // namespace tamrix
