@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "objects/print_destination.h"
+#include "objects/view_object.h"
+#include "output/spool/graph_picture.h"
 #include "output/spool/html_filter.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/rtf_filter.h"
@@ -352,6 +355,60 @@ TEST_F(OutputFilters, ExtendingAFileWithoutABraceKeepsWhatItHolds) {
   rtf.prepareToExtend(spool);
   spool.writeBuffer("|more");
   EXPECT_EQ(spool.content(), "no braces here|more");
+}
+
+// The graph layer as the RTF filter sees it: a size and a metafile of three bytes.
+class ThreeBytePictures final : public GraphPictureSource {
+ public:
+  bool sizeInInches(viewObject& /*graph*/, double& width, double& height) override {
+    width = 2.0;
+    height = 1.5;
+    return true;
+  }
+  bool exportEnhancedMetafile(viewObject& /*graph*/, const std::string& path) override {
+    paths.push_back(path);
+    writeFile(path, std::string("\x01\x00\xAB", 3));
+    return true;
+  }
+  std::vector<std::string> paths;
+};
+
+class AnyGraph final : public viewObject {
+ public:
+  int32_t typeCode() const override { return 4; }
+};
+
+TEST_F(OutputFilters, RtfEmbedsTheGraphLayersPictureFromAFileOfItsOwn) {
+  AnyGraph graph;
+  RTFFilter rtf;
+  RamSpool none(100);
+  EXPECT_EQ(rtf.writeGraph(none, graph, 1.0), 0) << "no picture before the graph layer installs its source";
+  EXPECT_EQ(none.length(), 0);
+
+  ThreeBytePictures pictures;
+  GraphPictureSource* previous = installGraphPictureSource(&pictures);
+  const PrintSettings saved = printSettings();
+  RamSpool spool(100);
+  EXPECT_EQ(rtf.writeGraph(spool, graph, 2.0), 1);
+  printSettings().graphPrintSize = 3;
+  RamSpool scaled(100);
+  EXPECT_EQ(rtf.writeGraph(scaled, graph, 2.0), 1);
+  printSettings() = saved;
+  (void)installGraphPictureSource(previous);
+
+  EXPECT_EQ(spool.content(),
+            "\\line{\\pict\\emfblip\\picw5080\\pich3810\\picwgoal2880\\pichgoal2160"
+            "\\picscalex100\\picscaley100\r\n0100AB}\r\n\\line\\line\r\n");
+  EXPECT_NE(scaled.content().find("\\picw10160\\pich7620\\picwgoal5760\\pichgoal4320"), std::string_view::npos)
+      << "a scaled print size scales the picture";
+  ASSERT_EQ(pictures.paths.size(), 2u);
+  EXPECT_NE(pictures.paths[0], pictures.paths[1]) << "each picture has a file of its own";
+  for (const std::string& path : pictures.paths) EXPECT_FALSE(fs::exists(path)) << "the picture file is removed";
+
+  for (const int32_t code : {1, 3, 4}) {
+    RamSpool other(100);
+    EXPECT_EQ(createOutputFilter(code)->writeGraph(other, graph, 1.0), 0);
+  }
 }
 
 // LibreOffice, where installed, reads the RTF as a word processor does.

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
+#include "output/text/memory_report.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
 #include "platform/testing/test_objects.h"
@@ -545,12 +548,31 @@ TEST_F(TextRecordTest, LengthsTheTrailingBlockDoesNotHoldAreRefused) {
   }
 }
 
-TEST_F(TextObjectTest, MemoryReportsFillATextObject) {
-  TextObject t;
-  TextSink& sink = t;
-  sink.appendLine("Total Address Space: \t1024k");
-  sink.appendLine("");
-  EXPECT_EQ(t.view(), "Total Address Space: \t1024k\r\n\r\n");
+// A window system that keeps what it is asked to show.
+class KeptWindows final : public ObjectViewServices {
+ public:
+  bool showInNewWindow(nobject& object) override {
+    shown.emplace_back(&object);
+    return true;
+  }
+  std::vector<std::unique_ptr<nobject>> shown;
+};
+
+TEST_F(TextObjectTest, TheMemoryReportShowsAsATextObject) {
+  std::unique_ptr<TextObject> report(memoryReportText(false));
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->view().rfind("Total Address Space: \t", 0), 0u) << report->view();
+  EXPECT_NE(report->view().find("\r\nBlock Allocation\r\n"), std::string_view::npos);
+
+  KeptWindows windows;
+  ObjectViewServices* previous = installObjectViewServices(&windows);
+  executeCommandText("FREMEM", false);
+  (void)installObjectViewServices(previous);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(windows.shown.size(), 1u);
+  auto* shown = dynamic_cast<TextObject*>(windows.shown.front().get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->view().rfind("Total Address Space: \t", 0), 0u);
 }
 
 }  // namespace
