@@ -23,8 +23,6 @@ namespace {
 
 constexpr int32_t kGraphOptionBit = 16;
 constexpr int32_t kMemorySpoolCapacity = 2000;
-constexpr int32_t kOutputClassType7 = 7;
-constexpr int32_t kOutputClassType9 = 9;
 
 SpoolObjectOutput*& spoolObjectOutput() {
   static SpoolObjectOutput* output = nullptr;
@@ -37,10 +35,10 @@ ViewPrinter*& viewPrinter() {
 }
 
 // Whether the view's class writes itself through the output filters: graphs,
-// tables, texts and spools.
+// tables, texts (with programs and systems) and spools.
 bool writesOutput(int32_t type) {
   return type == typecode::kGraph || type == typecode::kTable || type == typecode::kText ||
-         type == kOutputClassType7 || type == kOutputClassType9 || type == typecode::kSpool;
+         type == typecode::kProgram || type == typecode::kSystem || type == typecode::kSpool;
 }
 
 // The part of the view to write: a table's selected range when asked, else

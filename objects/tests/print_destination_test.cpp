@@ -241,8 +241,8 @@ TEST_F(PrintDestinationTest, TheSpoolDestinationChecksPageNameAndType) {
   EXPECT_EQ(currentThreadErrorCode(), 1544);
   threadErrorClear();
 
-  ASSERT_NE(page.add("SERIES1", 1), nullptr);
-  printSettings().spoolName = "series1";
+  ASSERT_NE(page.add("SMPL1", typecode::kSample), nullptr);
+  printSettings().spoolName = "smpl1";
   EXPECT_EQ(print(*text), 1);
   EXPECT_EQ(currentThreadErrorCode(), 1545);
   threadErrorClear();
