@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "runtime/text/command.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32; }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using textchars::isAsciiAlpha;
+using textchars::isAsciiDigit;
+using textchars::isBlank;
 
 bool isNameStart(char c) {
   return isAsciiAlpha(c) || c == '_' || c == '@' || c == '$' || c == '!' || static_cast<unsigned char>(c) >= 128;

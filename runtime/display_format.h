@@ -73,7 +73,7 @@ struct DisplayFormat {
   int16_t wordFor(int32_t valueKind) const;
   // Sets numberWord from a format text (F.3, G, FT(.2), or a date picture);
   // on an error (1520, 998, 1502) the word is kept.
-  bool parse(const char* text);
+  [[nodiscard]] bool parse(const char* text);
 };
 
 // The NumberSpec of a numeric word.

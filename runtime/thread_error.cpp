@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
@@ -55,19 +57,39 @@ void dropFinalPeriod(std::string& message) {
 ThreadErrorRecord& threadErrorRecord() {
   ThreadLocalBlock& block = threadBlock();
   // A thread that never set up its block still gets a record rather than a crash.
-  if (block.errorRecord == nullptr) block.errorRecord = new ThreadErrorRecord;
+  if (block.errorRecord == nullptr) block.errorRecord = std::make_unique<ThreadErrorRecord>();
   return *block.errorRecord;
 }
 
-vstring& errorStatementText() {
-  static vstring* text = new vstring;
-  return *text;
+namespace {
+
+// The statement context belongs to the thread that runs the command layer and
+// the interpreter: the one that started the process. Other threads (pool
+// workers, secondary threads) each get a context of their own, so clearing an
+// error on a worker never writes the text the main thread is composing.
+const std::thread::id statementOwner = std::this_thread::get_id();
+
+struct StatementContext {
+  vstring text;
+  vstring programName;
+};
+
+StatementContext& statementContext() {
+  if (std::this_thread::get_id() == statementOwner) {
+    static StatementContext* shared = new StatementContext;  // lives to process exit
+    return *shared;
+  }
+  thread_local StatementContext own;
+  return own;
 }
 
-vstring& errorProgramName() {
-  static vstring* name = new vstring;
-  return *name;
-}
+}  // namespace
+
+bool ownsErrorStatementText() { return std::this_thread::get_id() == statementOwner; }
+
+vstring& errorStatementText() { return statementContext().text; }
+
+vstring& errorProgramName() { return statementContext().programName; }
 
 void threadErrorSet(int32_t code) {
   ThreadErrorRecord& record = threadErrorRecord();

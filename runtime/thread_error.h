@@ -26,10 +26,14 @@ struct ThreadErrorRecord {
 // The calling thread's record.
 ThreadErrorRecord& threadErrorRecord();
 
-// Process-wide statement context of the pending error, set by the interpreter
-// and the command layer and emptied by threadErrorClear.
+// Statement context of the pending error, set by the interpreter and the
+// command layer and emptied by threadErrorClear. The process-wide context
+// belongs to the thread that started the process; every other thread reads
+// and writes a context of its own, which stays empty unless it sets one.
 vstring& errorStatementText();
 vstring& errorProgramName();
+// Whether the calling thread is the one that owns the process-wide context.
+bool ownsErrorStatementText();
 
 // Setting replaces any pending error, code and texts.
 void threadErrorSet(int32_t code);

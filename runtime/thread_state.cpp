@@ -6,6 +6,7 @@
 #include <new>
 
 #include "runtime/text/vstring.h"
+#include "runtime/thread_pool.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -20,7 +21,7 @@ std::atomic<ScratchStackMaker> scratchStackMaker{nullptr};
 
 struct SharedTextBuffer {
   std::mutex lock;
-  char* text = nullptr;
+  std::unique_ptr<char[]> text;
   int32_t capacity = kInitialSharedTextCapacity;
 };
 
@@ -31,19 +32,18 @@ SharedTextBuffer& sharedBuffer() {
 
 // The growth rule shared by the thread's scratch text and the shared buffer:
 // grow by the larger of growBy and a quarter of the capacity, up to 1,500,000.
-bool growTextBuffer(char*& text, int32_t& capacity, int32_t needed, int32_t growBy) {
+bool growTextBuffer(std::unique_ptr<char[]>& text, int32_t& capacity, int32_t needed, int32_t growBy) {
   if (needed < capacity) return true;
   const int32_t growth = std::max(growBy, capacity / 4);
   if (growth <= 0) return false;
   const int64_t wanted = std::min<int64_t>(static_cast<int64_t>(needed) + growth, kMaxTextBufferCapacity);
   if (wanted < needed) return false;
   const auto newCapacity = static_cast<int32_t>(wanted);
-  char* grown = new (std::nothrow) char[static_cast<size_t>(newCapacity) + 8];
+  std::unique_ptr<char[]> grown(new (std::nothrow) char[static_cast<size_t>(newCapacity) + 8]);
   if (grown == nullptr) return false;
-  if (text != nullptr) std::memcpy(grown, text, static_cast<size_t>(capacity));
-  else std::memset(grown, 0, static_cast<size_t>(capacity));
-  delete[] text;
-  text = grown;
+  if (text != nullptr) std::memcpy(grown.get(), text.get(), static_cast<size_t>(capacity));
+  else std::memset(grown.get(), 0, static_cast<size_t>(capacity));
+  text = std::move(grown);
   capacity = newCapacity;
   return needed < newCapacity;
 }
@@ -52,27 +52,24 @@ bool growTextBuffer(char*& text, int32_t& capacity, int32_t needed, int32_t grow
 
 ThreadLocalBlock::ThreadLocalBlock() = default;
 
-ThreadLocalBlock::~ThreadLocalBlock() {
-  delete[] tempRing;
-  delete[] scratchText;
-  delete[] stringStack;
-  delete[] evaluatorBuffer;
-  delete errorRecord;
-  delete scratchStack;
-}
+ThreadLocalBlock::~ThreadLocalBlock() = default;
 
 ThreadLocalBlock& threadBlock() { return block; }
 
 void initThreadState(bool withScratchStack, int32_t scratchLead) {
   ConcurrentWorkScope raised;
   ThreadLocalBlock& b = block;
-  if (b.tempRing == nullptr) b.tempRing = new vstring[kTempRingSize];
-  delete b.errorRecord;
-  b.errorRecord = new ThreadErrorRecord;
-  delete b.scratchStack;
-  b.scratchStack = nullptr;
+  if (b.tempRing == nullptr) b.tempRing = std::make_unique<vstring[]>(kTempRingSize);
+  if (b.errorRecord == nullptr) {
+    b.errorRecord = std::make_unique<ThreadErrorRecord>();
+  } else {
+    b.errorRecord->code = 0;
+    b.errorRecord->subject.clear();
+    b.errorRecord->detail.clear();
+  }
+  b.scratchStack.reset();
   const ScratchStackMaker maker = scratchStackMaker.load();
-  if (withScratchStack && maker != nullptr) b.scratchStack = maker(scratchLead);
+  if (withScratchStack && maker != nullptr) b.scratchStack.reset(maker(scratchLead));
 }
 
 ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker) { return scratchStackMaker.exchange(maker); }
@@ -85,23 +82,21 @@ void initWorkerThreadState() {
 void freeThreadState() {
   ConcurrentWorkScope raised;
   ThreadLocalBlock& b = block;
-  delete[] b.tempRing;
-  b.tempRing = nullptr;
-  delete[] b.scratchText;
-  b.scratchText = nullptr;
-  delete[] b.stringStack;
-  b.stringStack = nullptr;
-  delete[] b.evaluatorBuffer;
-  b.evaluatorBuffer = nullptr;
-  delete b.errorRecord;
-  b.errorRecord = nullptr;
-  delete b.scratchStack;
-  b.scratchStack = nullptr;
+  b.tempRing.reset();
+  b.scratchText.reset();
+  b.stringStack.reset();
+  b.evaluatorBuffer.reset();
+  // A pool that still names this record as its shared one must not keep a
+  // pointer to freed memory.
+  ThreadErrorRecord* own = b.errorRecord.get();
+  (void)sharedErrorRecord.compare_exchange_strong(own, nullptr);
+  b.errorRecord.reset();
+  b.scratchStack.reset();
 }
 
 vstring& nextTempString() {
   ThreadLocalBlock& b = block;
-  if (b.tempRing == nullptr) b.tempRing = new vstring[kTempRingSize];
+  if (b.tempRing == nullptr) b.tempRing = std::make_unique<vstring[]>(kTempRingSize);
   b.tempRingIndex = (b.tempRingIndex + 1) % kTempRingSize;
   return b.tempRing[b.tempRingIndex];
 }
@@ -109,24 +104,24 @@ vstring& nextTempString() {
 char* threadScratchText() {
   ThreadLocalBlock& b = block;
   if (b.scratchText == nullptr) {
-    b.scratchText = new char[static_cast<size_t>(b.scratchTextCapacity) + 8]();
+    b.scratchText = std::make_unique<char[]>(static_cast<size_t>(b.scratchTextCapacity) + 8);
   }
-  return b.scratchText;
+  return b.scratchText.get();
 }
 
 char* threadEvaluatorBuffer() {
   ThreadLocalBlock& b = block;
-  if (b.evaluatorBuffer == nullptr) b.evaluatorBuffer = new char[kEvaluatorBufferSize]();
-  return b.evaluatorBuffer;
+  if (b.evaluatorBuffer == nullptr) b.evaluatorBuffer = std::make_unique<char[]>(kEvaluatorBufferSize);
+  return b.evaluatorBuffer.get();
 }
 
 vstring* threadStringStack() {
   ThreadLocalBlock& b = block;
   if (b.stringStack == nullptr) {
-    b.stringStack = new vstring[kStringStackSize];
+    b.stringStack = std::make_unique<vstring[]>(kStringStackSize);
     b.stringStackTop = -1;
   }
-  return b.stringStack;
+  return b.stringStack.get();
 }
 
 bool ensureThreadTextBuffer(int32_t needed, int32_t growBy) {
@@ -134,20 +129,25 @@ bool ensureThreadTextBuffer(int32_t needed, int32_t growBy) {
   return growTextBuffer(b.scratchText, b.scratchTextCapacity, needed, growBy);
 }
 
-char* sharedTextBuffer() { return sharedBuffer().text; }
+SharedTextLease::SharedTextLease() { sharedBuffer().lock.lock(); }
 
-int32_t sharedTextCapacity() { return sharedBuffer().capacity; }
+SharedTextLease::~SharedTextLease() { sharedBuffer().lock.unlock(); }
 
-void initSharedTextBuffer() {
+char* SharedTextLease::text() const { return sharedBuffer().text.get(); }
+
+int32_t SharedTextLease::capacity() const { return sharedBuffer().capacity; }
+
+bool SharedTextLease::ensure(int32_t needed, int32_t growBy) {
   SharedTextBuffer& shared = sharedBuffer();
-  std::lock_guard guard(shared.lock);
-  if (shared.text == nullptr) shared.text = new char[static_cast<size_t>(shared.capacity) + 8]();
+  return growTextBuffer(shared.text, shared.capacity, needed, growBy);
 }
 
-bool ensureSharedTextBuffer(int32_t needed, int32_t growBy) {
+int32_t sharedTextCapacity() { return SharedTextLease().capacity(); }
+
+void initSharedTextBuffer() {
+  SharedTextLease lease;
   SharedTextBuffer& shared = sharedBuffer();
-  std::lock_guard guard(shared.lock);
-  return growTextBuffer(shared.text, shared.capacity, needed, growBy);
+  if (shared.text == nullptr) shared.text = std::make_unique<char[]>(static_cast<size_t>(shared.capacity) + 8);
 }
 
 }  // namespace tamrix

@@ -38,7 +38,7 @@ using ScratchStackMaker = ThreadOwned* (*)(int32_t leadBytes);
 // Installs the maker and returns the one it replaces.
 ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker);
 
-// One per thread; every field starts zero except the scratch text capacity.
+// One per thread; every field starts empty except the scratch text capacity.
 // The block owns what its pointers reach; freeThreadState releases it.
 struct ThreadLocalBlock {
   ThreadLocalBlock();
@@ -47,18 +47,20 @@ struct ThreadLocalBlock {
   ThreadLocalBlock& operator=(const ThreadLocalBlock&) = delete;
 
   int32_t tempRingIndex = 0;
-  vstring* tempRing = nullptr;  // kTempRingSize strings
-  ThreadOwned* scratchStack = nullptr;  // made through the installed scratch stack maker
+  std::unique_ptr<vstring[]> tempRing;  // kTempRingSize strings
+  std::unique_ptr<ThreadOwned> scratchStack;  // made through the installed scratch stack maker
   int32_t randomReplayCursor = 0;
-  vstring* stringStack = nullptr;  // kStringStackSize strings, made on first push
+  std::unique_ptr<vstring[]> stringStack;  // kStringStackSize strings, made on first push
   int32_t stringStackTop = 0;
-  char* evaluatorBuffer = nullptr;  // kEvaluatorBufferSize bytes, made on first use
+  std::unique_ptr<char[]> evaluatorBuffer;  // kEvaluatorBufferSize bytes, made on first use
   Graph* graphMemberCursor = nullptr;
   RndGen* randomGenerator = nullptr;  // not owned: start-up and the pool assign it
   char numberText[32] = {};
-  ThreadErrorRecord* errorRecord = nullptr;
+  // Made once and kept for the thread's life, so that a pointer to it (the
+  // pool's shared record) stays valid when the thread's state is set up again.
+  std::unique_ptr<ThreadErrorRecord> errorRecord;
   int32_t scratchTextCapacity = kInitialScratchTextCapacity;
-  char* scratchText = nullptr;  // scratchTextCapacity + 8 bytes, made on first use
+  std::unique_ptr<char[]> scratchText;  // scratchTextCapacity + 8 bytes, made on first use
 };
 
 // The calling thread's block.
@@ -96,11 +98,26 @@ vstring* threadStringStack();
 // Grows the scratch text buffer so that `needed` bytes fit below its capacity.
 [[nodiscard]] bool ensureThreadTextBuffer(int32_t needed, int32_t growBy);
 
-// The process-wide shared text buffer and its capacity.
-char* sharedTextBuffer();
+// The process-wide shared text buffer. A lease holds it for its life: the
+// pointer a lease gives stays valid, and no other thread reads, writes or
+// grows the buffer, until the lease ends.
+class SharedTextLease {
+ public:
+  SharedTextLease();
+  ~SharedTextLease();
+  SharedTextLease(const SharedTextLease&) = delete;
+  SharedTextLease& operator=(const SharedTextLease&) = delete;
+
+  // The buffer of capacity() + 8 bytes; null before it is first allocated.
+  [[nodiscard]] char* text() const;
+  [[nodiscard]] int32_t capacity() const;
+  // Grows the buffer so that `needed` bytes fit below its capacity; text()
+  // may change.
+  [[nodiscard]] bool ensure(int32_t needed, int32_t growBy);
+};
+
 int32_t sharedTextCapacity();
 // Allocates the shared text buffer at its start-up capacity when it has none.
 void initSharedTextBuffer();
-[[nodiscard]] bool ensureSharedTextBuffer(int32_t needed, int32_t growBy);
 
 }  // namespace tamrix

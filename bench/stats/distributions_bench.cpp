@@ -65,11 +65,13 @@ double runAll(const Call& call, const Arguments& a) {
   return sum;
 }
 
+#ifdef TAMRIX_HAVE_RMATH
 double secondsFor(const Call& call, const Arguments& a) {
   const auto start = std::chrono::steady_clock::now();
   benchmark::DoNotOptimize(runAll(call, a));
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+#endif
 
 void measure(benchmark::State& state, int kind, const Call& ours, [[maybe_unused]] const Call& reference) {
   const Arguments& a = arguments(kind);

@@ -9,6 +9,9 @@
 #include "formulon/parse/token.h"
 #include "formulon/rewrite/template_rule.h"
 #include "formulon/rules/arithmetic_rules.h"
+#include "formulon/rules/derivative_rules.h"
+#include "formulon/rules/display_rules.h"
+#include "formulon/rules/time_series_rules.h"
 
 namespace tamrix::formulon {
 namespace {
@@ -70,7 +73,11 @@ void addFunctions(FunctionTable& table, BuiltinEntries& e) {
   e.lag = addCall(table, "@lag", FnTimeSeries);
   e.d = addCall(table, "d", FnTimeSeries);
   e.dlog = addCall(table, "dlog", FnTimeSeries);
-  addCalls(table, {"@movav", "@movsum", "@pch", "@pcha", "@pchy"}, FnTimeSeries);
+  e.movav = addCall(table, "@movav", FnTimeSeries);
+  e.movsum = addCall(table, "@movsum", FnTimeSeries);
+  e.pch = addCall(table, "@pch", FnTimeSeries);
+  e.pcha = addCall(table, "@pcha", FnTimeSeries);
+  e.pchy = addCall(table, "@pchy", FnTimeSeries);
   addCalls(table, {"@trend", "@seas"}, FnTrendSeasonal);
   addCalls(table,
            {"@elem",     "@cor",       "@cov",      "@inner",      "@obs",       "@mean",
@@ -221,6 +228,66 @@ void attachArithmeticRules(const BuiltinEntries& e) {
   e.exp->addRule(new ExpOfConstantRule());
 }
 
+RuleEntries ruleEntries(const BuiltinEntries& e) {
+  RuleEntries r;
+  r.list = e.list;
+  r.plus = e.plus;
+  r.minus = e.minus;
+  r.times = e.times;
+  r.divide = e.divide;
+  r.unaryMinus = e.unaryMinus;
+  r.pow = e.pow;
+  r.log = e.log;
+  r.recode = e.recode;
+  r.lag = e.lag;
+  r.d = e.d;
+  r.dlog = e.dlog;
+  r.deriv = e.deriv;
+  return r;
+}
+
+// Display form, expansion and factoring: after the arithmetic rules of the
+// same entries, before their templates.
+void attachFormRules(const BuiltinEntries& e) {
+  const RuleEntries r = ruleEntries(e);
+  e.plus->addRule(new CommonNumericFactorRule(r));
+  e.plus->addRule(new DifferenceFormRule(r));
+  e.times->addRule(new ProductOfSumsRule(r));
+  e.times->addRule(new QuotientFormRule(r));
+  e.times->addRule(new LeadingMinusOneRule(r));
+  e.pow->addRule(new PowerOfSumRule(r));
+  e.pow->addRule(new ReciprocalFormRule(r));
+}
+
+void attachTimeSeriesRules(const BuiltinEntries& e) {
+  const RuleEntries r = ruleEntries(e);
+  e.lag->addRule(new LagRule(r));
+  e.lag->addRule(new LagByListRule(r));
+  e.d->addRule(new DifferenceNormalFormRule(r));
+  e.d->addRule(new NestedDifferencesRule(r));
+  e.d->addRule(new DifferenceSpansFormRule(r));
+  e.d->addRule(new DifferenceOrderOneFormRule(r));
+  e.d->addRule(new DifferenceOfLogFormRule(r));
+  e.d->addRule(new DifferenceWriteOutRule(r));
+  e.dlog->addRule(new LogDifferenceRule(r));
+  e.movav->addRule(new MovingSumWriteOutRule(r, true));
+  e.movsum->addRule(new MovingSumWriteOutRule(r, false));
+  e.pch->addRule(new PercentChangeWriteOutRule(r, PercentChange::OnePeriod));
+  e.pcha->addRule(new PercentChangeWriteOutRule(r, PercentChange::Annualised));
+  e.pchy->addRule(new PercentChangeWriteOutRule(r, PercentChange::OverPeriods));
+  e.expandTime->addRule(new ExpandTimeRule(r));
+}
+
+void attachDerivativeRules(const BuiltinEntries& e) {
+  const RuleEntries r = ruleEntries(e);
+  for (DerivativeLaw law : {DerivativeLaw::Lists, DerivativeLaw::Sums, DerivativeLaw::Products, DerivativeLaw::Powers,
+                            DerivativeLaw::Conditional, DerivativeLaw::ChainRule, DerivativeLaw::Trivial,
+                            DerivativeLaw::SeveralVariables}) {
+    e.deriv->addRule(new DerivativeRule(r, law));
+  }
+  e.hasUnknownDerivs->addRule(new HasUnknownDerivsRule());
+}
+
 void attachTemplateRules(Parser& parser) {
   const FunctionTable& table = parser.functions();
   for (const Template& t : kTemplates) {
@@ -242,6 +309,9 @@ BuiltinEntries addBuiltinEntries(FunctionTable& table) {
 
 void attachBuiltinRules(const BuiltinEntries& entries, Parser& parser) {
   attachArithmeticRules(entries);
+  attachFormRules(entries);
+  attachTimeSeriesRules(entries);
+  attachDerivativeRules(entries);
   attachTemplateRules(parser);
 }
 

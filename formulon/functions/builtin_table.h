@@ -52,6 +52,11 @@ struct BuiltinEntries {
   FunctionEntry* lag = nullptr;
   FunctionEntry* d = nullptr;
   FunctionEntry* dlog = nullptr;
+  FunctionEntry* movav = nullptr;
+  FunctionEntry* movsum = nullptr;
+  FunctionEntry* pch = nullptr;
+  FunctionEntry* pcha = nullptr;
+  FunctionEntry* pchy = nullptr;
   FunctionEntry* deriv = nullptr;
   FunctionEntry* hasUnknownDerivs = nullptr;
   FunctionEntry* isNumeric = nullptr;

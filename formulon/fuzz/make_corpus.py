@@ -28,6 +28,13 @@ SEEDS = {
     "templates": "log(x^2) + log(exp(y)) + exp(a)*exp(b) + exp(a)^b + @log10(x) + @logx(x, b) + @inv(x)",
     "derivative_templates": "@qnorm[1](x) + @abs[1](x) + @tan[1](x) + @betaincder[0,1,0,0](x, a, b, 3)",
     "numeric": "@N(1/4 + 2/3) + @expand(a*(b+c)) + @factor(2*a + 4*b) + @deriv(x^2, x)",
+    "time_series": "d(s) + d(s, 0, 4) + d(d(s), 2, 12) + dlog(s, 1, 4) + @lag(s, {1, 2}) + @lag(s, 1.5) + "
+    "@expandtime(@movsum(s, 3) + @pcha(s, 4) + @pchy(s, 4) + @movav(s, 2) + @pch(s), s) + "
+    "@expandtime(d(s, 40) + @movsum(s, 2147483647) + d(s, 1, -2147483648) + d(s, 33) + dlog())",
+    "expansion": "@expand((a+b+c)^12 + (a+b)*(c+f)*(g+h) + (a+b+c+f+g+h+i+j+l+p)^12) + "
+    "@factor(6*a + 9*b) + @factor(2/3*a + 4/9*b) + @factor(-2147483648*a + 2*b) + a - 2*b/c^-3",
+    "gradients": "@deriv(s^2 + a*s(-1), {s, s(-1), a, 3}) + @deriv(@mod(s, s), s, s) + @deriv(d(s), s(-1)) + "
+    "@HasUnknownDerivs(@deriv(@round(s), s)) + @deriv(#1, s) + @deriv({s^s, @recode(s > 0, s, -s)}, s)",
     "signs": "-(a + b) + +a - --a + a^-b + (-2)^x",
     "calls_of_operators": "@plus(a, b, c) + @minus(a) + @divide() + @UnaryMinus(a, b) + @pow()",
     "errors": "1 + ",

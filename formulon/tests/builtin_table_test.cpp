@@ -45,8 +45,9 @@ TEST_F(BuiltinTableTest, EveryEntryAndAliasIsEntered) {
   });
   EXPECT_EQ(entriesSeen, 229);
   EXPECT_EQ(aliases, 14);
-  // The arithmetic code rules and every template rule so far.
-  EXPECT_EQ(rules, 16 + 51);
+  // The code rules of arithmetic, display form, expansion and factoring,
+  // time series and derivatives, and every template rule.
+  EXPECT_EQ(rules, 16 + 7 + 15 + 9 + 51);
 }
 
 TEST_F(BuiltinTableTest, OperatorsHoldTheirSlotsFormsAndPriorities) {

@@ -44,8 +44,9 @@ void applyQr(char trans, int32_t m, int32_t n, double* c, int32_t ldc, const Dbl
                           std::max(lwork, 1));
     if (info == 0) return;
   }
-  // Scratch that could not be had has reported its own error already.
-  const int32_t code = info != 0 ? kEngineSingular : 0;
+  // Scratch that could not be had has reported its own error already; the
+  // library fails only on an argument it refuses.
+  const int32_t code = info != 0 ? kEngineLibraryArgument : 0;
   if (failedMatrix != nullptr) failWithNA(code, *failedMatrix);
   if (failedVector != nullptr) failWithNA(code, *failedVector);
 }
@@ -98,8 +99,9 @@ void factorQrInPlace(DblMatrix& a, DblVector& tau, double* rcond) {
   const int32_t lwork = blockedWorkspaceLength(a.rows, a.cols);
   DblVector work = scratchDoubles(lwork);
   if (!hasRoom(work, lwork)) return fail(0);
+  // The factorisation itself cannot fail; the library refuses only arguments.
   if (lapack::dgeqrf(a.rows, a.cols, a.data, a.ld, tau.data, work.data, lwork) != 0) {
-    return fail(kEngineSingular);
+    return fail(kEngineLibraryArgument);
   }
   if (rcond != nullptr) *rcond = DblMatrix::upperTriangleReciprocalCondition(a, 0);
 }
@@ -115,7 +117,7 @@ void formQFromQr(DblMatrix& a, const DblVector& tau) {
   }
   const int32_t info = lapack::dorgqr(a.rows, k, reflectorCount(a, tau), a.data, a.ld, tau.data,
                                       work.data, lwork);
-  if (info != 0) failWithNA(kEngineSingular, a);
+  if (info != 0) failWithNA(kEngineLibraryArgument, a);
 }
 
 void applyQrToVector(DblVector& c, const DblMatrix& qr, const DblVector& tau, char trans) {

@@ -21,6 +21,7 @@ ProgramError programErrorFor(int32_t engineCode) {
     case kEngineCholeskyFailed: return {15, nullptr};
     case kEngineEigenNoConvergence: return {122, " (Eigenvalue Decomposition)"};
     case kEngineSvdNoConvergence: return {122, " (Singular Value Decomposition)"};
+    case kEngineLibraryArgument: return {500, "LAPACK argument"};
     default: return {500, nullptr};
   }
 }

@@ -91,19 +91,17 @@ ThreadOwned* makeThreadStackAllocator(int32_t leadBytes) {
 
 void installThreadStackAllocator(int32_t leadBytes) {
   ThreadLocalBlock& block = threadBlock();
-  delete block.scratchStack;
-  block.scratchStack = makeThreadStackAllocator(leadBytes);
+  block.scratchStack.reset(makeThreadStackAllocator(leadBytes));
 }
 
 void removeThreadStackAllocator() {
   ThreadLocalBlock& block = threadBlock();
-  delete block.scratchStack;
-  block.scratchStack = nullptr;
+  block.scratchStack.reset();
 }
 
 IAllocator& threadStackAllocator() {
   // Only the engine's maker fills the slot, so what it holds is one of ours.
-  ThreadOwned* stack = threadBlock().scratchStack;
+  ThreadOwned* stack = threadBlock().scratchStack.get();
   if (stack != nullptr) return *static_cast<TempStackAllocator*>(stack);
   return defaultAllocator();
 }

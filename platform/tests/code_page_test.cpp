@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 namespace tamrix::platform {
 namespace {
@@ -48,6 +51,30 @@ TEST(Collation, FollowsTheChosenLocale) {
   setCollationLocale("sv_SE");
   EXPECT_GT(compareUserText("\xF6", "z"), 0);
   setCollationLocale("en_US");
+  EXPECT_LT(compareUserText("\xF6", "z"), 0);
+}
+
+// Threads compare while the locale changes under them: every answer is one
+// of the two locales' answers, and no thread ever uses a collator that the
+// change has closed (the sanitizer builds catch that).
+TEST(Collation, ComparisonsGoOnWhileTheLocaleChanges) {
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> bad{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&] {
+      while (!stop.load()) {
+        const int r = compareUserText("\xF6", "z");
+        if (r != -1 && r != 1) bad.fetch_add(1);
+        if (compareUserText("a", "B") >= 0) bad.fetch_add(1);
+      }
+    });
+  }
+  for (int round = 0; round < 40; ++round) setCollationLocale(round % 2 == 0 ? "sv_SE" : "en_US");
+  setCollationLocale("en_US");
+  stop.store(true);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(bad.load(), 0);
   EXPECT_LT(compareUserText("\xF6", "z"), 0);
 }
 

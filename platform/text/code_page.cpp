@@ -1,6 +1,7 @@
 #include "platform/text/code_page.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -62,10 +63,17 @@ struct CollatorCloser {
   void operator()(UCollator* c) const { ucol_close(c); }
 };
 
+using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
+
+// The chosen locale and its collator, from which every thread clones its own:
+// an ICU collator is cheap to clone and must not be shared between threads
+// that compare. A change of locale raises the generation, and each thread
+// clones again at its next comparison.
 struct Collation {
   std::mutex lock;
   std::string locale = "en_US";
-  std::unique_ptr<UCollator, CollatorCloser> collator;
+  CollatorHandle collator;
+  std::atomic<uint64_t> generation{1};
 };
 
 Collation& collation() {
@@ -73,11 +81,12 @@ Collation& collation() {
   return instance;
 }
 
-// The collator of the chosen locale, opened on first use. ICU's comparison
-// through a const collator is safe from several threads at once.
-const UCollator* userCollator() {
+// A clone of the chosen locale's collator, opened on first use; null when
+// ICU can open no collator at all.
+CollatorHandle cloneUserCollator(uint64_t& generation) {
   Collation& c = collation();
   std::lock_guard guard(c.lock);
+  generation = c.generation.load();
   if (!c.collator) {
     UErrorCode status = U_ZERO_ERROR;
     c.collator.reset(ucol_open(c.locale.c_str(), &status));
@@ -86,7 +95,24 @@ const UCollator* userCollator() {
       c.collator.reset(ucol_open("", &status));
     }
   }
-  return c.collator.get();
+  if (!c.collator) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorHandle clone(ucol_clone(c.collator.get(), &status));
+  if (U_FAILURE(status)) return nullptr;
+  return clone;
+}
+
+// The calling thread's collator of the chosen locale.
+const UCollator* userCollator() {
+  struct ThreadCollator {
+    uint64_t generation = 0;
+    CollatorHandle collator;
+  };
+  thread_local ThreadCollator own;
+  if (own.generation != collation().generation.load() || !own.collator) {
+    own.collator = cloneUserCollator(own.generation);
+  }
+  return own.collator.get();
 }
 
 // UTF-16 of Windows-1252 text; every byte of the code page is one unit.
@@ -161,6 +187,7 @@ void setCollationLocale(std::string_view locale) {
   std::lock_guard guard(c.lock);
   c.locale.assign(locale);
   c.collator.reset();
+  c.generation.fetch_add(1);
 }
 
 std::string collationLocale() {

@@ -32,8 +32,8 @@ unsigned char lowerCase1252(unsigned char c);
 int compareUserText(std::string_view a, std::string_view b);
 
 // The locale whose collation compareUserText follows: "en_US" until set.
-// An unknown name falls back to the root collation. Set it only while no
-// other thread compares.
+// An unknown name falls back to the root collation. Threads that compare
+// while it changes finish their comparison with the locale they began with.
 void setCollationLocale(std::string_view locale);
 std::string collationLocale();
 

@@ -83,6 +83,18 @@ void abandonWrite(BankState& state, Write& write) {
   if (write.isNew) (void)eraseObject(state.storage, *write.cursor);
 }
 
+// Makes the entry of an object that does not exist yet and starts its new
+// chain; a chain that cannot start gives the write up.
+int32_t beginWrite(BankState& state, Write& write) {
+  if (!write.found) {
+    const int32_t status = createObject(state, write);
+    if (status != kStatusOk) return status;
+  }
+  const int32_t status = startChain(state, write);
+  if (status != kStatusOk) abandonWrite(state, write);
+  return status;
+}
+
 // Ends the new chain and points the entry at it; the old chain is freed
 // once nothing names it.
 int32_t finishWrite(BankState& state, Write& write, int32_t status) {
@@ -290,15 +302,8 @@ int32_t startFields(BankContext& context, const WriteTarget& target, int32_t kin
   if (counted && (fieldCount < 0 || fieldCount > (structure ? kMaxStructureFields : kMaxDocumentFields))) {
     return kStatusRecordWithoutFieldCount;
   }
-  if (!write.found) {
-    status = createObject(state, write);
-    if (status != kStatusOk) return status;
-  }
-  status = startChain(state, write);
-  if (status != kStatusOk) {
-    abandonWrite(state, write);
-    return status;
-  }
+  status = beginWrite(state, write);
+  if (status != kStatusOk) return status;
   ChainWriter& writer = state.storage.writer;
   ChainReader& reader = state.storage.reader;
   std::vector<std::string> items;
@@ -369,16 +374,9 @@ int32_t writeSeries(BankContext& context, const WriteTarget& target, const Serie
   if (observations && (count < 0 || (count > 0 && series.values == nullptr))) {
     return kStatusSeriesWithoutObservations;
   }
-  if (!write.found) {
-    if ((flags & (kWriteSeriesAll | kWriteSeriesOverwrite)) == 0) return kStatusSeriesWithoutObservations;
-    status = createObject(state, write);
-    if (status != kStatusOk) return status;
-  }
-  status = startChain(state, write);
-  if (status != kStatusOk) {
-    abandonWrite(state, write);
-    return status;
-  }
+  if (!write.found && (flags & (kWriteSeriesAll | kWriteSeriesOverwrite)) == 0) return kStatusSeriesWithoutObservations;
+  status = beginWrite(state, write);
+  if (status != kStatusOk) return status;
   ChainWriter& writer = state.storage.writer;
   const std::string_view remark = (flags & kWriteRemark) != 0 ? textOf(series.remark) : std::string_view();
   if (!write.found || flags == kWriteSeriesFresh) {
@@ -423,15 +421,8 @@ int32_t writeMatrix(BankContext& context, const WriteTarget& target, const Matri
   if (values && int64_t{matrix.rows} * matrix.columns > 0 && matrix.values == nullptr) {
     return kStatusMatrixWithoutValues;
   }
-  if (!write.found) {
-    status = createObject(state, write);
-    if (status != kStatusOk) return status;
-  }
-  status = startChain(state, write);
-  if (status != kStatusOk) {
-    abandonWrite(state, write);
-    return status;
-  }
+  status = beginWrite(state, write);
+  if (status != kStatusOk) return status;
   ChainWriter& writer = state.storage.writer;
   if (!write.found || flags == kWriteMatrixOrListFresh) {
     writeFreshHeader(state, write, target);
@@ -451,16 +442,9 @@ int32_t writeList(BankContext& context, const WriteTarget& target, const char* t
   Write write;
   int32_t status = selectForWrite(context, target, kKindList, write);
   if (status != kStatusOk) return status;
-  if (!write.found) {
-    if ((flags & kWriteText) == 0) return kStatusListWithoutText;
-    status = createObject(state, write);
-    if (status != kStatusOk) return status;
-  }
-  status = startChain(state, write);
-  if (status != kStatusOk) {
-    abandonWrite(state, write);
-    return status;
-  }
+  if (!write.found && (flags & kWriteText) == 0) return kStatusListWithoutText;
+  status = beginWrite(state, write);
+  if (status != kStatusOk) return status;
   ChainWriter& writer = state.storage.writer;
   const std::string_view newText = (flags & kWriteText) != 0 ? textOf(text) : std::string_view();
   if (!write.found || flags == kWriteMatrixOrListFresh) {
@@ -552,14 +536,9 @@ int32_t copyFound(BankContext& context, const WriteTarget& target, int32_t kind)
   if (status != kStatusOk) return status;
   if (!write.found) {
     if (write.kind == kAnyKind) write.kind = kind != kAnyKind ? kind : sourceKind;
-    status = createObject(state, write);
-    if (status != kStatusOk) return status;
   }
-  status = startChain(state, write);
-  if (status != kStatusOk) {
-    abandonWrite(state, write);
-    return status;
-  }
+  status = beginWrite(state, write);
+  if (status != kStatusOk) return status;
 
   // The copy keeps the source's layout: its format bytes when it has them,
   // then the target's name and kind, then the rest of the source chain

@@ -6,7 +6,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
 
-// The date as a temporary text of the thread: the one date writer of
+// Dates as temporary texts of the thread, over the one date writer of
 // date_text.cpp, kept apart because the thread's scratch texts belong to the
 // program and not to the common module that the libraries link.
 

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/automation/application.h"
 #include "lang/program_run_context.h"
@@ -59,6 +62,40 @@ TEST(ThreadError, ClearEmptiesStatementContext) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_TRUE(errorStatementText().isEmpty());
   EXPECT_TRUE(errorProgramName().isEmpty());
+}
+
+// Workers set, clear and set aside their own errors while the main thread
+// holds the statement of its pending error: the main thread's statement and
+// program name stay as they were, and each worker's context is its own.
+TEST(ThreadError, WorkersNeverWriteTheMainThreadsStatement) {
+  ASSERT_TRUE(ownsErrorStatementText());
+  errorStatementText() = "x = log(y)";
+  errorProgramName() = "PROG";
+  std::atomic<int32_t> sawMainStatement{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&sawMainStatement] {
+      EXPECT_FALSE(ownsErrorStatementText());
+      for (int round = 0; round < 200; ++round) {
+        threadErrorSetWithTexts(2, "A", "B");
+        if (!errorStatementText().isEmpty()) sawMainStatement.fetch_add(1);
+        {
+          ThreadErrorScope aside;
+          threadErrorSet(3);
+        }
+        SavedError saved;
+        saved.takeFromThread();
+        saved.restore();
+        threadErrorClear();
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(sawMainStatement.load(), 0);
+  EXPECT_STREQ(errorStatementText().text(), "x = log(y)");
+  EXPECT_STREQ(errorProgramName().text(), "PROG");
+  threadErrorClear();
+  EXPECT_TRUE(errorStatementText().isEmpty());
 }
 
 TEST(ThreadError, ClearUnlessBreakKeepsUserBreak) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "matrix/storage/temp_stack_allocator.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 
 namespace tamrix {
 namespace {
@@ -24,7 +28,7 @@ void onFreshThread(Body body) {
 
 TEST(TemporaryRing, FirstSlotIsOneAndSlotZeroFollows95) {
   onFreshThread([] {
-    vstring* ring = threadBlock().tempRing;
+    vstring* ring = threadBlock().tempRing.get();
     EXPECT_EQ(&nextTempString(), &ring[1]);
     for (int i = 2; i <= 95; ++i) (void)nextTempString();
     EXPECT_EQ(threadBlock().tempRingIndex, 95);
@@ -55,10 +59,10 @@ TEST(ScratchText, GrowthRuleAndCap) {
     EXPECT_EQ(b.scratchTextCapacity, 131040 + 32760) << "grows by a quarter";
 
     const int32_t before = b.scratchTextCapacity;
-    char* const text = b.scratchText;
+    char* const text = b.scratchText.get();
     EXPECT_FALSE(ensureThreadTextBuffer(1500001, 0));
     EXPECT_EQ(b.scratchTextCapacity, before) << "a request above the cap changes nothing";
-    EXPECT_EQ(b.scratchText, text);
+    EXPECT_EQ(b.scratchText.get(), text);
 
     EXPECT_FALSE(ensureThreadTextBuffer(1500000, 0)) << "at the cap the buffer grows yet cannot hold it";
     EXPECT_EQ(b.scratchTextCapacity, 1500000);
@@ -88,20 +92,53 @@ TEST(ScratchText, ZeroGrowthOnEmptyCapacityFails) {
 TEST(SharedText, SameRuleAsTheThreadBuffer) {
   initSharedTextBuffer();
   EXPECT_EQ(sharedTextCapacity(), 24576);
-  EXPECT_TRUE(ensureSharedTextBuffer(24576, 0));
+  {
+    SharedTextLease lease;
+    EXPECT_TRUE(lease.ensure(24576, 0));
+    EXPECT_EQ(lease.capacity(), 24576 + 6144);
+  }
   EXPECT_EQ(sharedTextCapacity(), 24576 + 6144);
+}
+
+// Threads that write the whole buffer while others grow it: each lease sees
+// its own text intact from start to end, and no write lands in a buffer that
+// a growth has freed (the sanitizer builds catch that).
+TEST(SharedText, LeasesKeepTheBufferWhileTheyHoldIt) {
+  initSharedTextBuffer();
+  std::atomic<int32_t> torn{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &torn] {
+      for (int round = 0; round < 50; ++round) {
+        SharedTextLease lease;
+        if (round % 10 == t) (void)lease.ensure(lease.capacity(), 64);
+        char* text = lease.text();
+        const auto mark = static_cast<char>('a' + t);
+        std::memset(text, mark, 256);
+        std::this_thread::yield();
+        for (int i = 0; i < 256; ++i) {
+          if (text[i] != mark) {
+            torn.fetch_add(1);
+            break;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 TEST(ThreadState, FreeReleasesOnlyWhatExists) {
   onFreshThread([] {
     ThreadLocalBlock& b = threadBlock();
-    EXPECT_EQ(b.scratchText, nullptr);
-    EXPECT_EQ(b.stringStack, nullptr);
-    EXPECT_EQ(b.evaluatorBuffer, nullptr);
-    EXPECT_NE(b.errorRecord, nullptr);
+    EXPECT_EQ(b.scratchText.get(), nullptr);
+    EXPECT_EQ(b.stringStack.get(), nullptr);
+    EXPECT_EQ(b.evaluatorBuffer.get(), nullptr);
+    EXPECT_NE(b.errorRecord.get(), nullptr);
     freeThreadState();
-    EXPECT_EQ(b.tempRing, nullptr);
-    EXPECT_EQ(b.errorRecord, nullptr);
+    EXPECT_EQ(b.tempRing.get(), nullptr);
+    EXPECT_EQ(b.errorRecord.get(), nullptr);
     initThreadState(false, 0);  // the helper frees again at the end
   });
 }
@@ -109,19 +146,31 @@ TEST(ThreadState, FreeReleasesOnlyWhatExists) {
 TEST(ThreadState, LazyBuffersAppearOnFirstUse) {
   onFreshThread([] {
     EXPECT_NE(threadEvaluatorBuffer(), nullptr);
-    EXPECT_EQ(threadEvaluatorBuffer(), threadBlock().evaluatorBuffer);
+    EXPECT_EQ(threadEvaluatorBuffer(), threadBlock().evaluatorBuffer.get());
     EXPECT_NE(threadStringStack(), nullptr);
     EXPECT_EQ(threadBlock().stringStackTop, -1);
   });
 }
 
-TEST(ThreadState, ReinitKeepsRingButInstallsFreshErrorRecord) {
+// Setting a thread up again clears its error but keeps the record itself, so
+// a pool that names it as the shared record never reaches freed memory; when
+// the thread's state is freed, the pool stops naming it.
+TEST(ThreadState, ReinitKeepsRingAndErrorRecordAndClearsTheError) {
   onFreshThread([] {
-    vstring* ring = threadBlock().tempRing;
-    threadErrorSet(5);
+    vstring* ring = threadBlock().tempRing.get();
+    ThreadErrorRecord* record = &threadErrorRecord();
+    ThreadErrorRecord* const before = sharedErrorRecord.exchange(record);
+    threadErrorSetWithTexts(5, vstring("subject"), vstring("detail"));
     initThreadState(false, 0);
-    EXPECT_EQ(threadBlock().tempRing, ring);
+    EXPECT_EQ(threadBlock().tempRing.get(), ring);
+    EXPECT_EQ(&threadErrorRecord(), record);
+    EXPECT_EQ(sharedErrorRecord.load(), record);
     EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_TRUE(record->subject.isEmpty());
+    freeThreadState();
+    EXPECT_EQ(sharedErrorRecord.load(), nullptr);
+    sharedErrorRecord.store(before);
+    initThreadState(false, 0);  // the helper frees again at the end
   });
 }
 
@@ -130,8 +179,8 @@ TEST(ThreadState, WorkerScratchStacksStep512BytesApart) {
   for (int k = 0; k < 3; ++k) {
     std::thread worker([&] {
       initWorkerThreadState();
-      ASSERT_NE(threadBlock().scratchStack, nullptr);
-      const auto& stack = *static_cast<const TempStackAllocator*>(threadBlock().scratchStack);
+      ASSERT_NE(threadBlock().scratchStack.get(), nullptr);
+      const auto& stack = *static_cast<const TempStackAllocator*>(threadBlock().scratchStack.get());
       EXPECT_EQ(stack.topUnits() * 16, (base + k) * 512);
       EXPECT_EQ((stack.capacityUnits() - stack.leadUnits()) * 16, 0x40000);
       freeThreadState();

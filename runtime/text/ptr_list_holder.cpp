@@ -1,5 +1,7 @@
 #include "runtime/text/ptr_list_holder.h"
 
+#include <memory>
+
 #include "runtime/text/io_specification.h"
 #include "runtime/text/ptr_list.h"
 #include "runtime/text/text_edit.h"
@@ -11,30 +13,36 @@ namespace {
 
 constexpr int32_t kDefaultCapacity = 10;
 
+// Appends a string to the list, which takes it over; false when the list
+// could not grow (the string is then destroyed).
+bool appendOwned(ptrArray& list, std::unique_ptr<vstring> s) {
+  const int32_t before = list.count();
+  if (list.append(s.get()) == before) return false;
+  (void)s.release();
+  return true;
+}
+
 }  // namespace
 
+void PtrListHolder::ListDeleter::operator()(ptrArray* list) const {
+  list->destroyAllObjects<vstring>();
+  delete list;
+}
+
 PtrListHolder::PtrListHolder() {
-  if (!threadErrorPending()) list_ = new ptrArray(kDefaultCapacity);
+  if (!threadErrorPending()) list_.reset(new ptrArray(kDefaultCapacity));
 }
 
 PtrListHolder PtrListHolder::withEmptyStrings(int32_t n) {
   if (threadErrorPending()) return PtrListHolder(nullptr);
-  PtrListHolder holder(new ptrArray(n));
+  PtrListHolder holder(OwnedList(new ptrArray(n)));
   for (int32_t i = 0; i < n; ++i) {
-    auto* s = new vstring;
-    if (holder.list_->append(s) != i + 1) {
-      delete s;
-      break;
-    }
+    if (!appendOwned(*holder.list_, std::make_unique<vstring>())) break;
   }
   return holder;
 }
 
-PtrListHolder::~PtrListHolder() {
-  if (list_ == nullptr) return;
-  list_->destroyAllObjects<vstring>();
-  delete list_;
-}
+PtrListHolder::~PtrListHolder() = default;
 
 void PtrListHolder::deleteElements() {
   if (list_ != nullptr) list_->destroyAllObjects<vstring>();
@@ -62,29 +70,19 @@ void PtrListHolder::truncate(int32_t n) {
     return;
   }
   while (list_->count() < n) {
-    auto* s = new vstring;
-    const int32_t before = list_->count();
-    if (list_->append(s) == before) {
-      delete s;
-      return;
-    }
+    if (!appendOwned(*list_, std::make_unique<vstring>())) return;
   }
 }
 
 int32_t PtrListHolder::adoptString(const vstring& s) {
   if (threadErrorPending() || list_ == nullptr) return -1;
-  auto* copy = new vstring(s);
   const int32_t before = list_->count();
-  if (list_->append(copy) == before) {
-    delete copy;
-    return -1;
-  }
-  return before;
+  return appendOwned(*list_, std::make_unique<vstring>(s)) ? before : -1;
 }
 
 int32_t PtrListHolder::readLinesFromFile(const vstring& path, bool reportOpenError) {
   if (threadErrorPending()) return currentThreadErrorCode();
-  if (list_ == nullptr) list_ = new ptrArray(kDefaultCapacity);
+  if (list_ == nullptr) list_.reset(new ptrArray(kDefaultCapacity));
 
   FileSpecification file;
   if (!file.openNamed(path, FileSpecification::kReadText)) {

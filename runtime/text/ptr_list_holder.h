@@ -4,6 +4,8 @@
 // thread has an error pending.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace tamrix {
 
@@ -18,7 +20,7 @@ class PtrListHolder {
   static PtrListHolder withEmptyStrings(int32_t n);
   // Destroys the strings and the list.
   ~PtrListHolder();
-  PtrListHolder(PtrListHolder&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
+  PtrListHolder(PtrListHolder&& other) noexcept = default;
   PtrListHolder& operator=(PtrListHolder&&) = delete;
   PtrListHolder(const PtrListHolder&) = delete;
   PtrListHolder& operator=(const PtrListHolder&) = delete;
@@ -42,12 +44,18 @@ class PtrListHolder {
   // code (0 when the lines were read).
   int32_t readLinesFromFile(const vstring& path, bool reportOpenError);
 
-  ptrArray* list() const { return list_; }
+  ptrArray* list() const { return list_.get(); }
 
  private:
-  explicit PtrListHolder(ptrArray* list) : list_(list) {}
+  // Destroys the strings a list holds, then the list.
+  struct ListDeleter {
+    void operator()(ptrArray* list) const;
+  };
+  using OwnedList = std::unique_ptr<ptrArray, ListDeleter>;
 
-  ptrArray* list_ = nullptr;
+  explicit PtrListHolder(OwnedList list) : list_(std::move(list)) {}
+
+  OwnedList list_;
 };
 
 }  // namespace tamrix

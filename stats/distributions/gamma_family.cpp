@@ -4,6 +4,7 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/log_gamma_rational.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
 
@@ -22,6 +23,9 @@ constexpr double kEulerGamma = 0.57721566490153286061;
 // have shifted the argument; their first omitted terms are below 1e-16.
 constexpr double kAsymptoticStart = 10.0;
 
+// Up to here log Gamma is taken from the rational approximations.
+constexpr double kRationalTo = 3.0;
+
 }  // namespace
 
 double logGamma(double x) {
@@ -34,6 +38,10 @@ double logGamma(double x) {
   if (x < kSmallestNormal) return -std::log(x);
   if (x >= kLogGammaOverflow) return NA;
   if (x == 1.0 || x == 2.0) return 0.0;
+  // Next to the roots at 1 and 2 the Lanczos sum keeps its absolute error but
+  // not its relative one; the rational forms below 3 are written as (x - 1)
+  // or (x - 2) times a factor and keep every digit.
+  if (x <= kRationalTo) return logGammaRational(x);
   double sum = 0.0;
   for (int i = 8; i >= 1; --i) sum += c[i] / (x + (i - 1));
   sum += c[0];

@@ -5,8 +5,11 @@
 
 namespace tamrix {
 
-// log Gamma(x) by the Lanczos approximation (g = 7, nine terms); NA without an
-// error from 2.5599833278516387e305 on, where the result would overflow.
+// log Gamma(x) by the Lanczos approximation (g = 7, nine terms) from 3 up, and
+// below 3 by Cody's rational forms, which keep full relative accuracy next to
+// the roots at 1 and 2 where the Lanczos sum keeps only its absolute accuracy;
+// NA without an error from 2.5599833278516387e305 on, where the result would
+// overflow.
 double logGamma(double x);
 // Gamma(x); overflows to infinity (NA) without an error above about 171.6.
 double gammaFunction(double x);

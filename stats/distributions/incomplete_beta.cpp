@@ -6,6 +6,7 @@
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
+#include "stats/distributions/log_gamma_rational.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
 #include "stats/random/rnd_gen.h"
@@ -98,64 +99,132 @@ double zetaEven(int k) {
   return 1.0 + std::pow(2.0, -2.0 * k);
 }
 
+// s + e = u + v exactly.
+void twoSum(double u, double v, double& s, double& e) {
+  s = u + v;
+  const double vv = s - u;
+  e = (u - (s - vv)) + (v - vv);
+}
+
+// The small tail of the large-shape expansion is carried by e^-z with
+// z = T t some hundreds, and the rounding of T, t and z alone moves it by
+// 1e-13. The ratios are all computed at the rounded z; this factor carries
+// them to the exact one, e^-z being taken as x^T by pow (rounded once) on
+// x = 1 - y and T, each split into a double and its rest. It is 1 where the
+// exponent is too small to matter or where the pieces leave the doubles.
+double exponentCorrection(double a, double b, double y, double logX, double z) {
+  constexpr double kSmallExponent = 30.0;
+  constexpr double kSmallPrefactor = 1e-12;
+  if (z <= kSmallExponent) return 1.0;
+  double bm1 = 0.0;
+  double bm1Low = 0.0;
+  twoSum(b, -1.0, bm1, bm1Low);
+  double tHigh = 0.0;
+  double tLow = 0.0;
+  twoSum(a, 0.5 * bm1, tHigh, tLow);
+  tLow += 0.5 * bm1Low;
+  // 1 - xHigh is exact for xHigh >= 1/2, and so is its difference from y.
+  const double xHigh = 1.0 - y;
+  const double xLow = (1.0 - xHigh) - y;
+  const double exact = std::pow(xHigh, tHigh) * std::exp(tHigh * std::log1p(xLow / xHigh) + tLow * logX);
+  if (!(exact > 1e-305)) return 1.0;
+  // The prefactor z^b e^-z / Gamma(b + 1) as the ratios took it, against the
+  // same with e^-z exact; z^b / Gamma(b + 1) must keep its digits on its own.
+  const double power = b * std::log(z) - logGammaRational(b + 1.0);
+  if (std::fabs(power) > 100.0) return 1.0;
+  // Only a small prefactor carries the whole sum: near the mean the ratio
+  // Q(b, z) is of order 1 and owes nothing to e^-z.
+  const double taken = special::gammaPrefactor(b, z);
+  if (!(taken > 1e-305) || taken > kSmallPrefactor) return 1.0;
+  return exact * std::exp(power) / taken;
+}
+
 // I_x(a, b) for a much larger than b and x near 1. With t = -log x,
 // (1 - e^-t)^(b-1) = e^(-(b-1)t/2) t^(b-1) (sinh(t/2)/(t/2))^(b-1), and the
 // last factor's power series sum c_n t^2n turns the integral into
 // I = Gamma(a+b)/(Gamma(a) T^b) sum c_n (b)_2n Q(b + 2n, T t) / T^2n with
 // T = a + (b-1)/2, an asymptotic series in 1/T (the expansion behind
-// DiDonato and Morris's BGRAT).
+// DiDonato and Morris's BGRAT). The series is summed until its terms, the
+// coefficients times the incomplete gamma ratios, fall below the rounding
+// of the sum: the ratios Q(b + 2n, T t) grow with n by far more than the
+// coefficients fall when I is small, so the coefficients alone do not say
+// when to stop. This keeps I to some 1e-14 relative where the coefficients
+// alone left 5 to 8 digits.
 special::PairStatus largeShapeExpansion(double a, double b, double y, double& w, double& w1) {
-  constexpr int kMaxN = 60;
+  constexpr int kMaxN = 120;
+  constexpr double kNegligible = 1e-17;
   const double t = a + 0.5 * (b - 1.0);
-  const double z = -t * std::log1p(-y);
+  const double logX = std::log1p(-y);
+  const double z = -t * logX;
   const double logFactor = (a - 0.5) * std::log1p(b / a) - b + b * std::log1p(0.5 * (b + 1.0) / t) +
                            special::stirlingError(a + b) - special::stirlingError(a);
   const double factor = std::exp(logFactor);
 
-  // h[n] = c_n (b)_2n / T^2n, the coefficients of the incomplete gamma ratios.
+  // h[n] = c_n (b)_2n / T^2n, the coefficients of the incomplete gamma
+  // ratios, made one at a time; g[n] are the coefficients of the log of the
+  // sinh factor.
   double g[kMaxN + 1];
   double c[kMaxN + 1];
-  double h[kMaxN + 1];
   c[0] = 1.0;
-  h[0] = 1.0;
   double pochhammer = 1.0;
   const double twoPiSquared = 4.0 * M_PI * M_PI;
   double power = 1.0;
-  int count = 1;
-  for (int n = 1; n <= kMaxN; ++n) {
+  const auto coefficient = [&](int n) {
     power /= twoPiSquared;
     g[n] = (n % 2 == 1 ? 1.0 : -1.0) * zetaEven(n) * power / n;
     double sum = 0.0;
     for (int k = 1; k <= n; ++k) sum += k * g[k] * c[n - k];
     c[n] = (b - 1.0) * sum / n;
     pochhammer *= (b + 2.0 * n - 2.0) * (b + 2.0 * n - 1.0) / (t * t);
-    h[n] = c[n] * pochhammer;
-    count = n + 1;
-    if (std::fabs(h[n]) <= 1e-17) break;
-  }
-  if (std::fabs(h[count - 1]) > 1e-17) return special::PairStatus::NotConverged;
-
-  // D_k = z^(b+k) e^-z / Gamma(b + k + 1), the steps between neighbouring ratios.
-  double d[2 * kMaxN + 2];
-  d[0] = special::gammaPrefactor(b, z);
-  for (int k = 1; k < 2 * count; ++k) d[k] = d[k - 1] * z / (b + k);
+    return c[n] * pochhammer;
+  };
 
   double p0 = 0.0;
   double q0 = 1.0;
   if (special::incompleteGammaPair(b, z, p0, q0) != special::PairStatus::Ok) return special::PairStatus::NotConverged;
+  // D_k = z^(b+k) e^-z / Gamma(b + k + 1), the steps between neighbouring
+  // ratios: Q(b + k + 1, z) = Q(b + k, z) + D_k.
+  double dk = special::gammaPrefactor(b, z);
+  int k = 0;
+  const auto nextStep = [&]() {
+    const double step = dk;
+    ++k;
+    dk *= z / (b + k);
+    return step;
+  };
+
   if (q0 <= p0) {
     // Q(b + 2n, z) grows with n: summed upwards.
     double q = q0;
-    double sum = 0.0;
-    for (int n = 0; n < count; ++n) {
-      if (n > 0) q += d[2 * n - 2] + d[2 * n - 1];
-      sum += h[n] * q;
+    double sum = q0;
+    for (int n = 1; n <= kMaxN; ++n) {
+      const double h = coefficient(n);
+      q += nextStep();
+      q += nextStep();
+      const double term = h * q;
+      sum += term;
+      if (std::fabs(term) <= kNegligible * std::fabs(sum)) {
+        w = factor * sum * exponentCorrection(a, b, y, logX, z);
+        w1 = 1.0 - w;
+        return special::PairStatus::Ok;
+      }
     }
-    w = factor * sum;
-    w1 = 1.0 - w;
-    return special::PairStatus::Ok;
+    return special::PairStatus::NotConverged;
   }
-  // P(b + 2n, z) falls with n: taken directly at the top and summed downwards.
+
+  // P(b + 2n, z) falls with n, and so do the coefficients: they are taken
+  // until they no longer matter, P is taken directly at the top and the
+  // series summed downwards.
+  double h[kMaxN + 1];
+  h[0] = 1.0;
+  int count = 0;
+  for (int n = 1; n <= kMaxN && count == 0; ++n) {
+    h[n] = coefficient(n);
+    if (std::fabs(h[n]) <= kNegligible) count = n + 1;
+  }
+  if (count == 0) return special::PairStatus::NotConverged;
+  double d[2 * kMaxN + 2];
+  for (int j = 0; j < 2 * count; ++j) d[j] = nextStep();
   double p = 0.0;
   double unused = 0.0;
   if (special::incompleteGammaPair(b + 2.0 * (count - 1), z, p, unused) != special::PairStatus::Ok) {
@@ -298,7 +367,12 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
   }
   if (isNA(u)) {
     if (beyond >= 0) return NA;
-    return swap && mirrored == nullptr ? 1.0 : 0.0;
+    // The solution of the solved problem lies below the doubles: x = 0, or
+    // x = 1 when mirrored, whose mirrored form is 0.
+    if (!swap) return 0.0;
+    if (mirrored == nullptr) return 1.0;
+    *mirrored = 1;
+    return 0.0;
   }
   const double solution = 1.0 / (1.0 + std::exp(-u));
   if (!swap) return solution;

@@ -33,6 +33,123 @@ double weight(int32_t i) { return kWeights[static_cast<size_t>(i < 8 ? i : 15 - 
 
 bool anyNA(double a, double b, double c) { return isNA(a) || isNA(b) || isNA(c); }
 
+// The upper normal tail, with its relative accuracy far out.
+double upperNormal(double x) { return 0.5 * std::erfc(x / kSqrt2); }
+
+// 16-point Gauss-Legendre sum of f over [lo, hi].
+template <typename F>
+double panel(const F& f, double lo, double hi) {
+  const double mid = 0.5 * (lo + hi);
+  const double half = 0.5 * (hi - lo);
+  double sum = 0.0;
+  for (int32_t i = 0; i < 16; ++i) sum += weight(i) * f(mid + half * node(i));
+  return sum * half;
+}
+
+// P(range of cc standard normals >= w), integrated as it stands rather than
+// as 1 minus the probability below: with the smallest mean at x and
+// Q the upper normal tail, cc phi(x) [Q(x)^(cc-1) - (Q(x) - Q(x+w))^(cc-1)].
+// For large w the integrand is a bell of width 1/sqrt(2) about -w/2, and
+// beyond 8.5 of it the rest is below e^-72 of its top.
+double rangeAbove(double w, double cc) {
+  const double n = cc - 1.0;
+  const auto integrand = [&](double x) {
+    const double qx = upperNormal(x);
+    if (qx <= 0.0) return 0.0;
+    const double ratio = upperNormal(x + w) / qx;
+    return std::exp(-0.5 * x * x) * std::pow(qx, n) * -std::expm1(n * std::log1p(-ratio));
+  };
+  const double lo = -0.5 * w - 8.5;
+  const double hi = 8.5;
+  const auto pieces = static_cast<int32_t>(std::ceil(hi - lo));
+  const double width = (hi - lo) / pieces;
+  double sum = 0.0;
+  for (int32_t k = 0; k < pieces; ++k) sum += panel(integrand, lo + k * width, lo + (k + 1) * width);
+  return std::fmin(1.0, cc * kInvSqrt2Pi * sum);
+}
+
+// P(largest of rr ranges >= w) = 1 - (1 - rangeAbove)^rr.
+double largestRangeAbove(double w, double rr, double cc) {
+  const double u = rangeAbove(w, cc);
+  return rr == 1.0 ? u : -std::expm1(rr * std::log1p(-u));
+}
+
+// P(Q > q) as the integral over v, the standard error in units of sigma
+// (v^2 df chi-square on df), of its density times largestRangeAbove(q v):
+// no difference from 1 is taken, so far tails keep their digits. The
+// integrand is a single hump; its top and width are found first and panels
+// of that width laid out from the top until they add nothing. Returns NA
+// when the panels do not settle.
+double upperTail(double q, double rr, double cc, double df) {
+  const double f2 = df / 2.0;
+  const double logNorm = kLog2 + f2 * std::log(f2) - logGammaRational(f2);
+  const auto logIntegrand = [&](double v) {
+    const double tail = largestRangeAbove(q * v, rr, cc);
+    return (df - 1.0) * std::log(v) - f2 * v * v + std::log(tail);
+  };
+  const auto integrand = [&](double v) { return v > 0.0 ? std::exp(logNorm + logIntegrand(v)) : 0.0; };
+
+  // The top by golden-section search: the density of v peaks below 1 and the
+  // tail only moves the hump down.
+  constexpr double kGolden = 0.6180339887498949;
+  double a = 0.0;
+  double b = 1.5;
+  double c = b - kGolden * (b - a);
+  double d = a + kGolden * (b - a);
+  double fc = logIntegrand(c);
+  double fd = logIntegrand(d);
+  for (int32_t i = 0; i < 80 && b - a > 1e-7; ++i) {
+    if (fc >= fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = logIntegrand(c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = logIntegrand(d);
+    }
+  }
+  const double top = 0.5 * (a + b);
+  // The width from the curvature of the log at the top.
+  const double h = 1e-3 * std::fmax(top, 1e-3);
+  double width = NA;
+  if (top > h) {
+    const double curvature = (logIntegrand(top + h) - 2.0 * logIntegrand(top) + logIntegrand(top - h)) / (h * h);
+    if (curvature < 0.0 && std::isfinite(curvature)) width = 1.0 / std::sqrt(-curvature);
+  }
+  if (isNA(width) || !(width > 0.0)) width = std::fmax(top, 0.05);
+  width = std::fmin(width, 0.25);
+
+  constexpr int32_t kMaxPanels = 400;
+  double total = 0.0;
+  double right = top;
+  int32_t used = 0;
+  bool settledRight = false;
+  for (int32_t k = 0; k < kMaxPanels; ++k, ++used) {
+    const double part = panel(integrand, right, right + width);
+    right += width;
+    total += part;
+    if (k >= 3 && part <= 1e-17 * total) {
+      settledRight = true;
+      break;
+    }
+  }
+  double left = top;
+  for (int32_t k = 0; left > 0.0 && used < 2 * kMaxPanels; ++k, ++used) {
+    const double next = std::fmax(0.0, left - width);
+    const double part = panel(integrand, next, left);
+    left = next;
+    total += part;
+    if (k >= 3 && part <= 1e-17 * total) break;
+  }
+  if (!settledRight || used >= 2 * kMaxPanels) return NA;
+  return std::fmin(1.0, total);
+}
+
 }  // namespace
 
 double studentizedRangeInner(double w, double rr, double cc) {
@@ -76,11 +193,16 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
     if (isNA(t)) return NA;
     return upper != 0 ? t : 1.0 - t;
   }
-  if (df > 25000.0) {
-    const double v = studentizedRangeInner(q, rr, cc);
-    if (isNA(v)) return NA;
-    return upper != 0 ? 1.0 - v : v;
+  if (upper != 0) {
+    // The upper tail directly, never as 1 minus the lower one.
+    const double tail = df > 25000.0 ? largestRangeAbove(q, rr, cc) : upperTail(q, rr, cc, df);
+    if (isNA(tail)) {
+      threadErrorSet(kErrorLossOfPrecision);
+      return NA;
+    }
+    return tail;
   }
+  if (df > 25000.0) return studentizedRangeInner(q, rr, cc);
 
   // The outer integral over the distribution of s, on intervals of length
   // 2u from 0 until an interval adds nothing.
@@ -106,7 +228,7 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
   if (isNA(total)) return NA;
   if (!settled) threadErrorSet(kErrorLossOfPrecision);
   if (total > 1.0) total = 1.0;
-  return upper != 0 ? 1.0 - total : total;
+  return total;
 }
 
 double studentizedRangeStart(double p, double cc, double df) {

@@ -13,8 +13,11 @@ namespace tamrix {
 // P(range of cc standard normals < w) to the power rr: the distribution with
 // the variance known.
 double studentizedRangeInner(double w, double rr, double cc);
-// P(Q <= q), or P(Q > q) when `upper` is non-zero. Error 63 when the outer
-// integral does not settle within 50 intervals; the value is still returned.
+// P(Q <= q), or P(Q > q) when `upper` is non-zero. The upper tail is not
+// 1 - P(Q <= q) but its own double integral (the range's tail inside, panels
+// laid about the integrand's top outside), good to some 1e-13 relative far
+// into the tail. Error 63 when the outer integral does not settle (lower
+// tail: within 50 intervals, the value still returned; upper tail: NA).
 double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t upper);
 // AS 190's starting value for the quantile.
 double studentizedRangeStart(double p, double cc, double df);

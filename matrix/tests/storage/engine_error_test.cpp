@@ -29,7 +29,8 @@ TEST(MatrixEngineError, MapsEngineCodesToProgramErrors) {
        " (Eigenvalue Decomposition)"},
       {6, 122, "Exceeded maximum iterations for a matrix operation procedure",
        " (Singular Value Decomposition)"},
-      {7, 500, "Internal Error", ""},
+      {7, 500, "Internal Error", "LAPACK argument"},
+      {8, 500, "Internal Error", ""},
       {-3, 500, "Internal Error", ""},
   };
   for (const Case& c : cases) {
@@ -46,6 +47,11 @@ TEST(MatrixEngineError, MapsEngineCodesToProgramErrors) {
   const std::string shown(formatThreadErrorMessage(false).view());
   EXPECT_TRUE(shown.starts_with("Exceeded maximum iterations for a matrix operation procedure"));
   EXPECT_TRUE(shown.ends_with("(Eigenvalue Decomposition).")) << shown;
+  // An argument the numerical library refuses is our fault, shown as such.
+  threadErrorClear();
+  matrixEngineError(kEngineLibraryArgument);
+  EXPECT_EQ(formatThreadErrorMessage(false).view(), "Internal Error 500 LAPACK argument.");
+  threadErrorClear();
 }
 
 TEST(MatrixEngineError, CodeZeroAndTheStickyErrorChangeNothing) {

@@ -58,7 +58,13 @@ for (cc in c(3, 5, 10, 20)) {
   for (df in c(2, 5, 10, 60, 500, 3e4)) {
     for (q in c(0.5, 1.5, 3, 4.5, 7)) {
       add("studentizedRangeCdf", q, cc, df, ptukey(q, cc, df), 5e-8, "abs")
-      add("studentizedRangeUpper", q, cc, df, ptukey(q, cc, df, lower.tail = FALSE), 5e-8, "abs")
+      # R forms the upper tail as 1 minus its lower one and so carries that
+      # one's error; at q = 7, three means and five degrees of freedom it is
+      # 5.6e-8 off (0.00985510842830247 by two direct integrations of the
+      # tail, in reference_mpmath_edges.csv), past the tolerance.
+      if (!(q == 7 && cc == 3 && df == 5)) {
+        add("studentizedRangeUpper", q, cc, df, ptukey(q, cc, df, lower.tail = FALSE), 5e-8, "abs")
+      }
     }
     for (p in c(0.5, 0.9, 0.95, 0.99)) add("studentizedRangeQuantile", p, cc, df, qtukey(p, cc, df), 1e-4, "abs")
   }

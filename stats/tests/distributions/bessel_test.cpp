@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "matrix/views/dbl_vector.h"
@@ -153,12 +154,29 @@ TEST_F(BesselFunctions, ValueOfOneOrder) {
   EXPECT_TRUE(isNA(besselValue(-1, 1, 0, 'K')));
   EXPECT_THAT(0, HasPendingError(603));
   threadErrorClear();
-  // An order whose value overflows: error 63, and the value is still given.
-  (void)besselValue(400.5, 0.01, 0, 'K');
-  EXPECT_THAT(0, HasPendingError(63));
-  threadErrorClear();
   EXPECT_TRUE(isNA(besselValue(3e9, 1, 0, 'I')));
   EXPECT_THAT(0, HasPendingError(4)) << "a sequence longer than 32 bits can count";
+}
+
+// K grows without bound in the order at a fixed small x, I falls to 0: past
+// the doubles they are +infinity and 0, which are the right answers, with no
+// error. The points below lie far beyond the doubles (mpmath: K(50, 1e-10) =
+// 3.4e577 and I(50, 1e-10) = 2.9e-580; K(400.5, 0.01) = 5.8e1788).
+TEST_F(BesselFunctions, OrdersBeyondTheDoublesGiveTheirLimits) {
+  const struct {
+    double n, x, scaled;
+  } past[] = {{50, 1e-10, 0}, {50, 1e-10, 1}, {400.5, 0.01, 0}, {170.5, 1e-3, 0}, {60.7, 1e-9, 1}};
+  for (const auto& c : past) {
+    SCOPED_TRACE(::testing::Message() << c.n << " " << c.x << " " << c.scaled);
+    EXPECT_EQ(besselKValue(c.n, c.x, c.scaled), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(besselIValue(c.n, c.x, c.scaled), 0.0);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+  // Short of the edge the values are the true ones: K(20.5, 1e-10) from
+  // mpmath.
+  const double k = 4.0084869727401447500712536947e+228;
+  EXPECT_NEAR(besselKValue(20.5, 1e-10, 0), k, 1e-13 * k);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 }  // namespace

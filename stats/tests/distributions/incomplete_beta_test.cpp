@@ -83,6 +83,28 @@ TEST_F(IncompleteBeta, InverseAndItsMirroredForm) {
   EXPECT_EQ(mirrored, 0);
 }
 
+// With a = b = 0.001, I_x is near x^0.001 / 2 for small x, so the solution's
+// distance from its end, about (2 p')^1000 with p' the smaller tail, lies
+// below the doubles for p' = 0.01 or 0.1: x is 0 or 1 as a double. The
+// mirrored form must still say which end: 1 - x = 0 with the flag set.
+TEST_F(IncompleteBeta, SolutionsBeyondTheDoublesKeepTheirEnd) {
+  const struct {
+    double p;
+    double x;             // the plain solution
+    int32_t mirrored;     // the flag of the mirrored form
+    double mirroredValue; // and its value
+  } cases[] = {{0.99, 1.0, 1, 0.0}, {0.9, 1.0, 1, 0.0}, {0.01, 0.0, 0, 0.0}, {0.1, 0.0, 0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.p);
+    EXPECT_EQ(inverseIncompleteBeta(c.p, 0.001, 0.001), c.x);
+    int32_t mirrored = -1;
+    EXPECT_EQ(inverseIncompleteBeta(c.p, 0.001, 0.001, &mirrored), c.mirroredValue);
+    EXPECT_EQ(mirrored, c.mirrored);
+    EXPECT_EQ(betaQuantile(c.p, 0.001, 0.001), c.x);
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST_F(IncompleteBeta, InverseRecoversXAcrossShapesAndTails) {
   const double shapes[][2] = {{0.5, 0.5}, {0.02, 3}, {3, 0.02}, {2, 3}, {40, 60}, {1e4, 2.5}, {1e5, 1e5}};
   for (const auto& ab : shapes) {

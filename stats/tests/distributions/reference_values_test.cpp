@@ -76,6 +76,10 @@ const std::map<std::string, Function>& functions() {
       {"studentizedRangeUpper", [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 1); }},
       {"studentizedRangeCdfTwoRanges",
        [](double q, double cc, double df) { return studentizedRangeCdf(q, 2, cc, df, 0); }},
+      {"studentizedRangeUpperTwoRanges",
+       [](double q, double cc, double df) { return studentizedRangeCdf(q, 2, cc, df, 1); }},
+      {"studentizedRangeUpperThreeRanges",
+       [](double q, double cc, double df) { return studentizedRangeCdf(q, 3, cc, df, 1); }},
       {"studentizedRangeQuantile",
        [](double p, double cc, double df) { return studentizedRangeQuantile(p, 1, cc, df, 0); }},
       // Closed-form continuous distributions.
@@ -168,10 +172,15 @@ TEST(ReferenceValues, DiscreteStudentizedRangeAndClosedFormsAgreeWithR) { checkT
 
 TEST(ReferenceValues, BesselGedAndBetaDerivativesAgreeWithMpmath) { checkTable("reference_mpmath_more.csv"); }
 
+// log Gamma beside its roots, the incomplete beta ratio and its inverse with
+// one shape of 1000 and more, and far tails of the studentized range.
+TEST(ReferenceValues, HardestPlacesAgreeWithMpmathAndQuadrature) { checkTable("reference_mpmath_edges.csv"); }
+
 // A pending error makes every function return NA at once and keeps the error.
 TEST(ReferenceValues, EveryFunctionGivesNAWhileAnErrorIsPending) {
   std::vector<Row> rows;
-  for (const char* name : {"reference_r.csv", "reference_mpmath.csv", "reference_r_more.csv", "reference_mpmath_more.csv"}) {
+  for (const char* name : {"reference_r.csv", "reference_mpmath.csv", "reference_r_more.csv", "reference_mpmath_more.csv",
+                           "reference_mpmath_edges.csv"}) {
     const std::vector<Row> more = readTable(name);
     rows.insert(rows.end(), more.begin(), more.end());
   }

@@ -56,6 +56,33 @@ TEST_F(StudentizedRange, QuantilesMatchTablesAndInvertTheCdf) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// The upper tail is integrated as it stands, so far out it keeps its digits
+// where 1 - lower would leave rounding noise. The range of cc means exceeds
+// q only if some pair differs by more than q, and does whenever one given
+// pair does: p2 <= P(Q > q) <= C(cc, 2) p2 with p2 the two-sided t tail at
+// q / sqrt(2); with rr ranges the upper bound grows rr-fold.
+TEST_F(StudentizedRange, FarUpperTailsLieBetweenTheirPairBounds) {
+  const struct {
+    double q, rr, cc, df;
+  } cases[] = {{30, 1, 3, 100}, {30, 3, 3, 100}, {30, 3, 2, 100}, {25, 1, 6, 40}, {60, 2, 4, 1000}, {14, 1, 3, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "q " << c.q << " rr " << c.rr << " cc " << c.cc << " df " << c.df);
+    const double pair = studentTTwoSidedProb(c.q / std::sqrt(2.0), c.df);
+    const double upper = studentizedRangeCdf(c.q, c.rr, c.cc, c.df, 1);
+    EXPECT_GE(upper, pair);
+    // Far out the pairs' events barely overlap and the bound is met to
+    // rounding.
+    EXPECT_LE(upper, c.rr * c.cc * (c.cc - 1) / 2 * pair * (1 + 1e-12));
+  }
+  // In the bulk the two tails still make 1.
+  for (double q : {0.8, 3.0, 6.5}) {
+    SCOPED_TRACE(q);
+    EXPECT_NEAR(studentizedRangeCdf(q, 1, 4, 12, 0) + studentizedRangeCdf(q, 1, 4, 12, 1), 1.0, 1e-9);
+    EXPECT_NEAR(studentizedRangeCdf(q, 2, 5, 30000, 0) + studentizedRangeCdf(q, 2, 5, 30000, 1), 1.0, 1e-13);
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST_F(StudentizedRange, KnownVarianceIsTheLimitOfManyDegreesOfFreedom) {
   for (double q : {1.0, 3.3, 5.0}) {
     SCOPED_TRACE(q);
