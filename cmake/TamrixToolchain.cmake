@@ -1,10 +1,58 @@
-# Compiler launcher, linker and warning/sanitizer flags shared by every target.
+# Compiler launcher, linker, debug paths and warning/sanitizer flags shared by
+# every target.
 
+# ccache, set up so that a clone in any folder reuses the compilations of
+# earlier builds of the same sources: paths under the source root are hashed
+# relative to it and the compile folder is left out of the hash. The cache
+# lives in the user's cache folder unless CCACHE_DIR names another.
 find_program(TAMRIX_CCACHE ccache)
 if(TAMRIX_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${TAMRIX_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${TAMRIX_CCACHE})
+  if(DEFINED ENV{CCACHE_DIR} AND NOT "$ENV{CCACHE_DIR}" STREQUAL "")
+    set(tamrix_ccache_default_dir "$ENV{CCACHE_DIR}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(tamrix_ccache_default_dir "$ENV{XDG_CACHE_HOME}/tamrix/ccache")
+  elseif(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
+    set(tamrix_ccache_default_dir "$ENV{HOME}/.cache/tamrix/ccache")
+  else()
+    set(tamrix_ccache_default_dir "")
+  endif()
+  set(TAMRIX_CCACHE_DIR "${tamrix_ccache_default_dir}" CACHE PATH
+      "Folder of the compiler cache (empty: ccache's own choice)")
+  set(TAMRIX_CCACHE_MAX_SIZE "8G" CACHE STRING
+      "Size limit written to a new compiler cache folder's ccache.conf")
+  set(tamrix_ccache_dir_setting "")
+  if(NOT TAMRIX_CCACHE_DIR STREQUAL "")
+    set(tamrix_ccache_dir_setting "CCACHE_DIR=${TAMRIX_CCACHE_DIR}")
+    # A new cache gets a limit of its own; an existing ccache.conf is the user's.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory "${TAMRIX_CCACHE_DIR}"
+                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    if(NOT failed AND NOT EXISTS "${TAMRIX_CCACHE_DIR}/ccache.conf")
+      file(WRITE "${TAMRIX_CCACHE_DIR}/ccache.conf"
+           "# Written by Tamrix's build; edit freely.\nmax_size = ${TAMRIX_CCACHE_MAX_SIZE}\n")
+    endif()
+  endif()
+  # pch_defines and time_macros let ccache cache compilations that use a
+  # precompiled header; a clone is built right after checkout, so headers as
+  # new as the compilation are expected. The inode cache keeps ccache from
+  # hashing the large precompiled headers again for every file.
+  set(tamrix_launcher
+      env ${tamrix_ccache_dir_setting} "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+      CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${TAMRIX_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${tamrix_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${tamrix_launcher})
 endif()
+
+# Clang stamps the time into a precompiled header, which would keep ccache
+# from reusing whatever is compiled with it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# Paths in debug information and __FILE__ are written relative to the source
+# root, so objects do not depend on the folder of the clone.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
 include(CheckLinkerFlag)
 foreach(linker mold lld)

@@ -2,9 +2,8 @@
 // What naming, replacing and deleting objects in a page ask of the objects'
 // dependencies: whether a name may be taken (a placeholder of another type
 // may hold it), whether an object is computed from others, and the notices
-// that let dependants follow a name that goes or comes. The dependency
-// subsystem installs its rules here; the default is a page whose objects have
-// no dependants and no placeholders.
+// that let dependants follow a name that goes or comes. The default hooks
+// apply the dependency rules below; a test may install others.
 
 #include <cstdint>
 
@@ -32,5 +31,18 @@ class DependencyHooks {
 DependencyHooks& dependencyHooks();
 // Installs `hooks` (null: the default) and returns the ones it replaces.
 DependencyHooks* installDependencyHooks(DependencyHooks* hooks);
+
+// The dependency rules.
+// False, with error 1787 or 998 pending, when a placeholder of the name in
+// the active page refuses the object: the object depends on it, or is not of
+// its wanted type. A placeholder of a group member takes the type of a
+// series-like object; while a file is read any object sets the type.
+bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name);
+// Tells every dependant, last to first, that the object goes away.
+void dropDependentsOf(nobject& going);
+// After a series-like object, sample, value map or group took a name: it
+// stops belonging to its holders, and the dependants waiting in the
+// placeholder of that name bind to it; the placeholder is deleted.
+void bindWaitingDependants(nobject& named);
 
 }  // namespace tamrix

@@ -84,7 +84,7 @@ bool nobject::isListed() const { return header() != nullptr && header()->listed 
 
 int32_t nobject::refreshFromDependency() {
   dependencySpec* spec = dependencySpecification();
-  return spec == nullptr ? 0 : spec->refresh(*this);
+  return spec == nullptr ? 0 : spec->refreshSources();
 }
 
 ObjectWindow* nobject::window() const { return header() == nullptr ? nullptr : header()->window; }

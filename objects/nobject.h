@@ -14,6 +14,7 @@ namespace tamrix {
 
 class vstring;
 class ActivePage;
+class objectList;
 class workIOFile;
 class ButtonBarBinding;
 class viewObject;
@@ -161,6 +162,37 @@ class nobject : public bufferObject {
   virtual void refresh(bool /*force*/) {}
   virtual void copyLabelsIf(const nobject& source, bool flag);
   virtual bool canMakeModel() const { return false; }
+
+  // Dependencies (object_dependencies.cpp; the record is dependency_spec.h).
+  // A new plain record (owner this, the text, the page) installed in the
+  // header; classes with formulas, conditions or members make their own.
+  virtual dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag);
+  // Deletes the header's record and clears the field.
+  void deleteDependencySpec();
+  // Rebuilds the sources of an existing record, or makes a plain one.
+  void ensureDependencySpec();
+  // Forgets the definition: the record's reset.
+  void dropDefinition();
+  // True when the object is this one or when a source of this object
+  // depends on it; with null, whether a source depends on this object.
+  virtual bool dependsOn(const nobject* other) const;
+  // Adds to the list the objects this one stands for; the plain object adds
+  // itself unless excluded. 1 when anything was added.
+  virtual int32_t addToList(objectList& list, bool exclude, bool withPlaceholders);
+  int32_t sourceCount() const;
+  int32_t dependantCount() const;
+  bool hasSources() const { return sourceCount() > 0; }
+  // The object changed: each dependant updates, in the page of the record,
+  // with the error pending before kept aside. The first error of each
+  // dependant that fails is shown once at the end, naming it.
+  void notifyDependents(int32_t reason, bool touchFirst);
+  // One observation changed: as above through updateObservation; then the
+  // object's window repaints at once.
+  void notifyDependentsOfObservation(int32_t observation, int32_t reason);
+  // The object leaves the page: it lets go of its sources, leaves the
+  // page's list, its dependants are told and its name is cleared. Nothing
+  // without an active page or without a record.
+  void detachAndUnlist();
 
   // Commands, views, procedures and @-members (object_commands.cpp).
   // The class's @-member tables, searched in the order sub-objects, own

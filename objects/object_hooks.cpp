@@ -1,7 +1,6 @@
 #include "objects/dependency_hooks.h"
 #include "objects/interpreter_hooks.h"
 
-#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 
 namespace tamrix {
@@ -15,16 +14,15 @@ InterpreterHooks* installedInterpreter = &defaultInterpreter;
 
 }  // namespace
 
-bool DependencyHooks::mayTakeName(const nobject& /*object*/, const vstring& /*name*/) { return true; }
-
-bool DependencyHooks::hasSources(const nobject& object) const {
-  const dependencySpec* spec = object.dependencySpecification();
-  return spec != nullptr && spec->hasSources();
+bool DependencyHooks::mayTakeName(const nobject& object, const vstring& name) {
+  return mayTakeNameOverPlaceholder(object, name);
 }
 
-void DependencyHooks::dropDependents(nobject& /*object*/) {}
+bool DependencyHooks::hasSources(const nobject& object) const { return object.hasSources(); }
 
-void DependencyHooks::nameTaken(nobject& /*object*/) {}
+void DependencyHooks::dropDependents(nobject& object) { dropDependentsOf(object); }
+
+void DependencyHooks::nameTaken(nobject& object) { bindWaitingDependants(object); }
 
 DependencyHooks& dependencyHooks() { return *installedDependencies; }
 

@@ -22,6 +22,10 @@ class ObjectWindow {
   // The backend's window, which owns the dialogs opened for this one; null
   // for the main frame.
   virtual const ui::NativeWindow* nativeWindow() const { return nullptr; }
+  // Repaints the window's contents at once, or (not now) marks them to be
+  // repainted when the window next draws. Windows without drawable contents
+  // have nothing to do.
+  virtual void repaint(bool /*now*/) {}
 };
 
 }  // namespace tamrix

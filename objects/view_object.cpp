@@ -1,5 +1,8 @@
 #include "objects/view_object.h"
 
+#include <utility>
+
+#include "objects/dependency_spec.h"
 #include "objects/status_message.h"
 #include "runtime/text/vstring.h"
 
@@ -16,6 +19,17 @@ void viewObject::print() { showStatusMessage(vstring("This object does not print
 bool viewObject::detachView() {
   builtFrom_ = nullptr;
   return true;
+}
+
+void viewObject::detachFromGroup() {
+  nobject* group = std::exchange(builtFrom_, nullptr);
+  dependencySpec* spec = group == nullptr ? nullptr : group->dependencySpecification();
+  if (spec != nullptr && spec->view() == this) spec->setView(nullptr);
+}
+
+void viewObject::clearGroupViewIfOther() {
+  dependencySpec* spec = builtFrom_ == nullptr ? nullptr : builtFrom_->dependencySpecification();
+  if (spec != nullptr && spec->view() != nullptr && spec->view() != this) spec->setView(nullptr);
 }
 
 }  // namespace tamrix

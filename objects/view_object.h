@@ -45,6 +45,11 @@ class viewObject : public nobject {
   virtual nobject* sourceObject() const { return nullptr; }
   // Forgets the group the view was built from.
   virtual bool detachView();
+  // Forgets the group and, when the group's dependency record holds this
+  // view, that record forgets it too.
+  void detachFromGroup();
+  // When the group's record holds another view, it forgets that one.
+  void clearGroupViewIfOther();
   virtual int32_t viewProperty() const { return 8; }
   virtual double viewScale() const { return 1.0; }
   virtual int32_t viewWidthProperty() const { return 300; }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -36,18 +37,27 @@ int32_t digitValue(char c, int32_t base) {
 // The significant digits and decimal exponent of a decimal number as it is
 // read: value = digits x 10^exponent. A double halfway between two others
 // has at most 767 significant digits, so keeping 800 and marking any nonzero
-// digit beyond them rounds every text correctly.
+// digit beyond them rounds every text correctly. The first 19 digits are
+// also kept as an integer: a number of at most 2^53 with an exponent of at
+// most 22 either way is one exact integer times or over one exact power of
+// ten, whose single rounding is the correct one (Clinger's fast path).
 struct DecimalDigits {
   static constexpr int32_t kKept = 800;
-  char digits[kKept + 1] = {};
+  static constexpr int32_t kIntegerDigits = 19;
+  char digits[kKept + 1];  // the first `count` are set
   int32_t count = 0;
   bool droppedNonZero = false;
   int64_t exponent = 0;
+  uint64_t leading = 0;  // the first min(count, 19) digits
 
+  void keep(int32_t d) {
+    if (count < kIntegerDigits) leading = leading * 10 + static_cast<uint64_t>(d);
+    digits[count++] = static_cast<char>('0' + d);
+  }
   void addWholeDigit(int32_t d) {
     if (count == 0 && d == 0) return;
     if (count < kKept) {
-      digits[count++] = static_cast<char>('0' + d);
+      keep(d);
     } else {
       droppedNonZero = droppedNonZero || d != 0;
       ++exponent;
@@ -59,7 +69,7 @@ struct DecimalDigits {
       return;
     }
     if (count < kKept) {
-      digits[count++] = static_cast<char>('0' + d);
+      keep(d);
       --exponent;
     } else {
       droppedNonZero = droppedNonZero || d != 0;
@@ -68,6 +78,13 @@ struct DecimalDigits {
   // Correctly rounded; beyond the double range an infinity with ERANGE set.
   double value() const {
     if (count == 0) return 0.0;
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (count <= kIntegerDigits && leading <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+      const auto m = static_cast<double>(leading);
+      return exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+    }
     char text[kKept + 32];
     std::memcpy(text, digits, static_cast<size_t>(count));
     char* p = text + count;
@@ -170,6 +187,75 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
   return true;
 }
 
+// The common case of a plain decimal read without options: blanks, a sign,
+// digits with one point, an exponent "e" with digits, then the end or
+// blanks. With at most 19 significant digits whose integer is at most 2^53
+// and a decimal exponent of at most 22 either way, `value` and the end of
+// the number are what the general reading gives; anything else (a group,
+// "$", a parenthesis, a "d" exponent, more digits) answers false for the
+// general reading to take over.
+bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end) {
+  int32_t pos = 0;
+  while (pos < length && textchars::isBlank(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < length && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+  uint64_t leading = 0;
+  int32_t count = 0;
+  int32_t exponent = 0;
+  bool sawDigit = false;
+  bool inWhole = true;
+  for (; pos < length; ++pos) {
+    const char ch = text[pos];
+    if (ch >= '0' && ch <= '9') {
+      sawDigit = true;
+      if (!inWhole) --exponent;
+      if (count == 0 && ch == '0') continue;
+      if (++count > 19) return false;
+      leading = leading * 10 + static_cast<uint64_t>(ch - '0');
+    } else if (ch == '.' && inWhole) {
+      inWhole = false;
+    } else {
+      break;
+    }
+  }
+  if (!sawDigit) return false;
+  if (pos < length && (text[pos] == 'e' || text[pos] == 'E')) {
+    int32_t k = pos + 1;
+    bool negativeExponent = false;
+    if (k < length && (text[k] == '+' || text[k] == '-')) negativeExponent = text[k++] == '-';
+    int32_t digits = 0;
+    int32_t e = 0;
+    while (k < length && text[k] >= '0' && text[k] <= '9') {
+      if (++digits > 4) return false;
+      e = e * 10 + (text[k++] - '0');
+    }
+    if (digits == 0) return false;
+    exponent += negativeExponent ? -e : e;
+    pos = k;
+  }
+  if (toEnd) {
+    for (int32_t k = pos; k < length; ++k) {
+      if (!textchars::isBlank(text[k])) return false;
+    }
+  } else if (pos < length) {
+    // What follows must not be what the general reading would take on.
+    const char next = text[pos];
+    if (next == ')' || next == '%' || next == ',' || next == 'd' || next == 'D' || next == ' ') return false;
+  }
+  if (count > 0 && (leading > (uint64_t{1} << 53) || exponent < -22 || exponent > 22)) return false;
+  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double v = 0.0;
+  if (count > 0) {
+    const auto m = static_cast<double>(leading);
+    v = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+  }
+  value = negative ? -v : v;
+  end = pos;
+  return true;
+}
+
 }  // namespace
 
 int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t length, int32_t* used,
@@ -177,6 +263,16 @@ int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t lengt
   Cursor c = cursorOver(text, length);
   const int32_t flags = spec.flags & 0xFFFF;
   const char conv = asciiLower(spec.conversion);
+  if (flags == 0 && (conv == 'g' || conv == 'f' || conv == 'z')) {
+    double plain = 0;
+    int32_t end = 0;
+    if (scanPlainDecimal(c.text, c.length, used == nullptr, plain, end)) {
+      if (used != nullptr) *used = end;
+      if (value != nullptr) *value = plain;
+      if (error != nullptr) *error = 0;
+      return kScanNumber;
+    }
+  }
   double result = NA;
   int32_t status = kScanNumber;
   auto finish = [&](int32_t s) {

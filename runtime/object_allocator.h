@@ -3,6 +3,23 @@
 // and, for the largest requests, a dedicated block per object. Every block it
 // hands out is preceded by a 32-bit word holding the requested length, which
 // the release uses to find where the block came from.
+//
+// An allocator made with a held-bytes bound keeps released dedicated blocks,
+// still committed, for the next large request they fit, up to that many bytes
+// and kMaxHeldBlocks blocks; a cycle of allocating and releasing a large
+// block then costs no system call and no page fault. releaseHeldBlocks()
+// gives them all back to the address space manager (the program calls it
+// when it goes idle). Without a bound every dedicated block goes back at
+// once.
+//
+// An allocator made with per-thread caches (the process heap's, and only
+// one at a time) also keeps on each thread a few released blocks of up to
+// kCachedLengthLimit bytes, by chunk size, at most kThreadCacheBytes a
+// thread, and hands them out again on that thread without taking the heap
+// lock. They go back to their classes when the thread ends or when
+// flushThreadCache() runs on it. Such an allocator outlives every thread
+// that used it but the one that destroys it (the process heap's lives to
+// process exit).
 
 #include <cstdint>
 
@@ -27,7 +44,15 @@ class TamrixObjectAllocator final : public Allocator {
   // Longest request: the length word is 32-bit, and so is a block's `used`.
   static constexpr int64_t kMaxLength = INT32_MAX - 2 * kHeapPageSize;
 
-  explicit TamrixObjectAllocator(AddressSpaceManager& manager);
+  // Held dedicated blocks at most.
+  static constexpr int32_t kMaxHeldBlocks = 8;
+  // The longest request a thread's cache serves, and the bytes of chunks it
+  // keeps at most.
+  static constexpr int32_t kCachedLengthLimit = 1024;
+  static constexpr int32_t kThreadCacheBytes = 64 * 1024;
+
+  explicit TamrixObjectAllocator(AddressSpaceManager& manager, int64_t heldBytesBound = 0,
+                                 bool threadCaches = false);
   // Gives back the classes' blocks and every dedicated block still held.
   ~TamrixObjectAllocator() override;
 
@@ -36,9 +61,18 @@ class TamrixObjectAllocator final : public Allocator {
   // A block of `len` bytes, 16-byte aligned; null with error 4 "Out of memory"
   // raised when none can be had.
   [[nodiscard]] void* allocate(int64_t len);
-  // Returns a block to its class or, for a dedicated block, to the manager.
-  // Null is ignored.
+  // Returns a block to its class or, for a dedicated block, to the held
+  // blocks or the manager. Null is ignored.
   void release(void* p);
+  // Gives every held dedicated block back to the manager. Takes heapLock.
+  void releaseHeldBlocks();
+  // Returns the calling thread's cached blocks to their classes.
+  void flushThreadCache();
+  // The bytes of chunks in the calling thread's cache.
+  int32_t threadCacheBytes() const;
+  // The held dedicated blocks and their bytes of address space.
+  int32_t heldBlockCount() const { return heldCount_; }
+  int64_t heldBytes() const { return heldBytes_; }
   // A block of `len` bytes holding the first min(old length, len) bytes of the
   // old one, which is released. Null when the allocation fails; the old block
   // then stays allocated. A null `p` just allocates.
@@ -54,11 +88,22 @@ class TamrixObjectAllocator final : public Allocator {
  private:
   MultiBlockListAllocator& classFor(int32_t len);
   void* allocateDedicated(int32_t len);
+  // A held block of at least `bytes` and at most about twice that, taken
+  // out of the held list; null when none fits. The caller holds heapLock.
+  MemBlock* takeHeldBlock(int64_t bytes);
+  // Keeps the released dedicated block when the bound allows, else gives it
+  // to the manager. The caller holds heapLock.
+  void holdOrRelease(MemBlock* block);
 
   AddressSpaceManager& manager_;
   MultiBlockListAllocator small_;
   MultiBlockListAllocator medium_;
   MultiBlockListAllocator large_;
+  int64_t heldBytesBound_;
+  bool threadCaches_;
+  MemBlock* held_[kMaxHeldBlocks] = {};
+  int32_t heldCount_ = 0;
+  int64_t heldBytes_ = 0;
 };
 
 }  // namespace tamrix

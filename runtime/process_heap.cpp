@@ -35,7 +35,7 @@ struct ProcessHeap {
   explicit ProcessHeap(const Reservation& reservation = Reservation())
       : manager(reservation.wanted, AddressSpaceManager::kDefaultCapacity, reservation.target),
         strings(manager, "String", 65536, 4, 12288, 16),
-        objects(manager) {}
+        objects(manager, kHeldObjectBytes, true) {}
 
   AddressSpaceManager manager;
   MultiBlockListAllocator strings;
@@ -54,6 +54,12 @@ AddressSpaceManager& addressSpaceManager() { return processHeap().manager; }
 MultiBlockListAllocator& stringPool() { return processHeap().strings; }
 
 TamrixObjectAllocator& objectAllocator() { return processHeap().objects; }
+
+void trimProcessHeapAtIdle() {
+  objectAllocator().flushThreadCache();
+  objectAllocator().releaseHeldBlocks();
+  addressSpaceManager().decommitFreePages();
+}
 
 int32_t reserveMemSetting() {
   // Settings are read with standard strings only: the heap may not exist yet.

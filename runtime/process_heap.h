@@ -16,6 +16,14 @@ AddressSpaceManager& addressSpaceManager();
 MultiBlockListAllocator& stringPool();
 TamrixObjectAllocator& objectAllocator();
 
+// Bytes of released large object blocks the process heap keeps for reuse.
+inline constexpr int64_t kHeldObjectBytes = 64LL << 20;
+// What the program does when it goes idle: the calling thread's cached
+// small object blocks go back to their classes, the held large object
+// blocks back to the address space, and free blocks give their pages back
+// to the system.
+void trimProcessHeapAtIdle();
+
 // The "reserve_mem" setting that sizes the reservation at the next start:
 // 0 to 20, and 4 when absent, out of range or not a number.
 int32_t reserveMemSetting();

@@ -52,6 +52,7 @@ inline constexpr int32_t kFormula = 49;
 inline constexpr int32_t kDatabase = 50;
 inline constexpr int32_t kWorkfile = 51;
 inline constexpr int32_t kSubtyped = 53;  // the object keeps its real type in its data word
+inline constexpr int32_t kPlaceholder = 54;  // a missing object that others depend on, never listed
 inline constexpr int32_t kAlias = 55;
 inline constexpr int32_t kNoType = 199;   // plain objects and the default value kind
 // The variable classes of models.

@@ -8,6 +8,7 @@
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/page_values.h"
+#include "objects/placeholder.h"
 #include "matrix/ordering/lag_context.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -57,11 +58,10 @@ void ActivePage::setStructure(std::unique_ptr<WFStructure> structure) {
 }
 
 ActivePage::~ActivePage() {
+  closing_ = true;
   if (installedPage == this) setActivePage(nullptr);
   // The structure lets go of its identifier series while they still exist.
   structure_.reset();
-  std::vector<ActivePage*>& pages = pageRegistry();
-  pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
   constant_ = resid_ = protected_ = currentSample_ = nullptr;
   std::vector<object*> doomed = takeAll(aliases_);
   const std::vector<object*> named = takeAll(objects_);
@@ -70,12 +70,89 @@ ActivePage::~ActivePage() {
     interpreterHooks().forgetObject(*o);
     delete o;
   }
-  delete placeholders_;
+  if (placeholders_ != nullptr) {
+    // Their dependants are gone already.
+    for (object* o : takeAll(*placeholders_)) {
+      static_cast<phantomDep*>(o)->dependants().clearSlots();
+      delete o;
+    }
+    delete placeholders_;
+  }
+  delete scratchSeries_;
+  delete scratchGroup_;
+  // Listed until its objects are gone, so that their records see it closing.
+  std::vector<ActivePage*>& pages = pageRegistry();
+  pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
 }
 
 objectList* ActivePage::placeholders(bool create) {
   if (placeholders_ == nullptr && create) placeholders_ = new objectList(0, true);
   return placeholders_;
+}
+
+phantomDep* ActivePage::findPlaceholder(const vstring& name) const {
+  if (placeholders_ == nullptr || name.isEmpty()) return nullptr;
+  // A plain search: it also serves while an error is pending.
+  for (int32_t i = 0; i < placeholders_->count(); ++i) {
+    object* o = placeholders_->at(i);
+    if (o != nullptr && compareNamesForSort(o->name(), name.text()) == 0) return static_cast<phantomDep*>(o);
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Inserts a new placeholder into the sorted list; null when it cannot be.
+phantomDep* makePlaceholder(objectList& list, const vstring& name, int32_t wantedType) {
+  auto* placeholder = new phantomDep(name, wantedType);
+  if (list.insert(placeholder)) return placeholder;
+  delete placeholder;
+  return nullptr;
+}
+
+int32_t kindOrType(const nobject& object) {
+  return object.isSeriesLike() ? object.valueKind() : object.typeCode();
+}
+
+}  // namespace
+
+phantomDep* ActivePage::placeholderFor(const nobject& object, nobject* dependant) {
+  const vstring name(object.name());
+  const bool forGroup = dependant != nullptr && dependant->typeCode() == typecode::kGroup;
+  const int32_t wanted = forGroup ? kWantedGroupMember : typecode::kNoType;
+  phantomDep* placeholder = findPlaceholder(name);
+  if (placeholder != nullptr) {
+    if (placeholder->wantedType() == kWantedGroupMember && wanted != kWantedGroupMember) {
+      placeholder->setWantedType(kindOrType(object));
+    }
+  } else {
+    placeholder = makePlaceholder(*placeholders(true), name, wanted == typecode::kNoType ? kindOrType(object) : wanted);
+  }
+  if (placeholder != nullptr && dependant != nullptr) placeholder->dependants().insert(dependant);
+  return placeholder;
+}
+
+phantomDep* ActivePage::placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) {
+  phantomDep* placeholder = findPlaceholder(name);
+  if (placeholder == nullptr) {
+    placeholder = makePlaceholder(*placeholders(true), name,
+                                  wantedType == typecode::kNoType ? typecode::kSeries : wantedType);
+  }
+  if (placeholder != nullptr && dependant != nullptr) placeholder->dependants().insert(dependant);
+  return placeholder;
+}
+
+void ActivePage::deletePlaceholder(phantomDep* placeholder) {
+  if (placeholder == nullptr) return;
+  if (placeholders_ != nullptr) placeholders_->remove(placeholder, false);
+  delete placeholder;
+}
+
+void ActivePage::setScratchObjects(nobject* series, nobject* group) {
+  if (scratchSeries_ != series) delete scratchSeries_;
+  if (scratchGroup_ != group) delete scratchGroup_;
+  scratchSeries_ = series;
+  scratchGroup_ = group;
 }
 
 void ActivePage::setBuiltInObjects(nobject* constant, nobject* resid, nobject* protectedObject) {

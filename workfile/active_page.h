@@ -20,6 +20,7 @@
 namespace tamrix {
 
 class nobject;
+class phantomDep;
 class WFStructure;
 
 class ActivePage : public PageLookup {
@@ -43,6 +44,33 @@ class ActivePage : public PageLookup {
   // Placeholders of objects that others refer to before they exist, sorted by
   // name and made on first request.
   objectList* placeholders(bool create);
+  // The placeholder of that name; null when none or when the page has no
+  // placeholder list.
+  phantomDep* findPlaceholder(const vstring& name) const;
+  // Finds or makes the placeholder of the object's name and adds the
+  // dependant to it. It wants 207 (any series-like object) for a group
+  // dependant; otherwise the object's value kind for series-like objects,
+  // else its type code.
+  phantomDep* placeholderFor(const nobject& object, nobject* dependant);
+  // Finds or makes the placeholder of the name (a wanted 199 becomes a
+  // series, 44) and adds the dependant to it.
+  phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType);
+  // Takes the placeholder out of the list and deletes it.
+  void deletePlaceholder(phantomDep* placeholder);
+
+  // The shared scratch series, which stands in a list for a member that does
+  // not exist, and the scratch object that stands for a missing group. The
+  // page owns both; null until they are made.
+  nobject* scratchSeries() const { return scratchSeries_; }
+  nobject* scratchGroup() const { return scratchGroup_; }
+  void setScratchObjects(nobject* series, nobject* group);
+
+  // True while the page deletes its objects: their dependency records then
+  // leave the other objects alone, which go too.
+  bool isClosing() const { return closing_; }
+  // True while a workfile file is read into the page.
+  bool isBeingRead() const { return beingRead_; }
+  void setBeingRead(bool reading) { beingRead_ = reading; }
 
   // The constant series "C" and the RESID series, which can be neither
   // renamed nor deleted, and the protected built-in object, which cannot be
@@ -136,6 +164,10 @@ class ActivePage : public PageLookup {
   nobject* protected_ = nullptr;
   nobject* currentSample_ = nullptr;
   vstring currentSampleText_;
+  nobject* scratchSeries_ = nullptr;
+  nobject* scratchGroup_ = nullptr;
+  bool closing_ = false;
+  bool beingRead_ = false;
   ChangeStamp stamp_;
   bool modified_ = false;
   bool listWindowRefresh_ = false;

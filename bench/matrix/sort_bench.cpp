@@ -1,13 +1,24 @@
 // Sorting and ranking ten million doubles through index arrays, against the
 // standard library doing the same work. Each benchmark times ours and the
 // baseline alternately on fresh copies of the same data and reports our
-// time; the counter vs_std is our time over the baseline's.
+// time; the counter vs_std is our time over the baseline's. The index sort
+// is also timed against std::sort of (key, index) pairs (vs_pairs) and,
+// when Python with numpy is installed, against numpy's argsort of the same
+// values (vs_numpy; numpy reports its own sort time, so its start-up and
+// reading the values count for nothing).
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -38,6 +49,18 @@ const std::vector<double>& benchValues() {
   return values;
 }
 
+// Distinct values, uniform on (0, 1).
+const std::vector<double>& distinctValues() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 rng(85);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> v(static_cast<size_t>(kCount));
+    for (double& x : v) x = u(rng);
+    return v;
+  }();
+  return values;
+}
+
 std::vector<int32_t> freshIndices() {
   std::vector<int32_t> idx(static_cast<size_t>(kCount));
   std::iota(idx.begin(), idx.end(), 0);
@@ -55,6 +78,88 @@ int32_t stdSortSkippingNA(std::vector<int32_t>& idx, const std::vector<double>& 
   std::sort(idx.begin(), present, [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
   return static_cast<int32_t>(idx.end() - present);
 }
+
+// A Python able to import numpy; empty when there is none.
+const std::string& numpyPython() {
+  static const std::string python = [] {
+    for (const char* candidate : {"/usr/bin/python3", "python3"}) {
+      const std::string command = std::string(candidate) + " -c 'import numpy' >/dev/null 2>&1";
+      if (std::system(command.c_str()) == 0) return std::string(candidate);
+    }
+    return std::string();
+  }();
+  return python;
+}
+
+// numpy's argsort of the values in `file` timed by Python itself, in
+// seconds; negative when it could not run.
+double numpyArgsortSeconds(const std::string& python, const std::string& file) {
+  const std::string command = python +
+                              " -c 'import sys, time, numpy as np\n"
+                              "x = np.fromfile(sys.argv[1], dtype=np.float64)\n"
+                              "t = time.perf_counter(); np.argsort(x); print(time.perf_counter() - t)' " +
+                              file;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1.0;
+  double seconds = -1.0;
+  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1.0;
+  pclose(pipe);
+  return seconds;
+}
+
+// NA to the back, then std::sort of (key, index) pairs of the rest.
+void stdSortPairs(std::vector<std::pair<double, int32_t>>& pairs, const std::vector<double>& v) {
+  pairs.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) pairs[i] = {v[i], static_cast<int32_t>(i)};
+  const auto present = std::partition(pairs.begin(), pairs.end(), [](const auto& p) { return !std::isnan(p.first); });
+  std::sort(pairs.begin(), present, [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// Index sort of the ten million values (argument 0: distinct; 1: with ties
+// and 1% NA) against the pairs and numpy.
+void BM_IndexSortAgainstPeers(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<double>& v = state.range(0) == 0 ? distinctValues() : benchValues();
+  const std::string& python = numpyPython();
+  std::string file;
+  if (!python.empty()) {
+    char name[] = "/tmp/sort_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      const auto bytes = static_cast<ssize_t>(v.size() * sizeof(double));
+      if (write(fd, v.data(), static_cast<size_t>(bytes)) == bytes) file = name;
+      close(fd);
+    }
+  }
+  std::vector<int32_t> idx;
+  std::vector<std::pair<double, int32_t>> pairs;
+  double ours = 0.0, pairSeconds = 0.0, numpySeconds = 0.0;
+  bool numpyRan = !file.empty();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    idx = freshIndices();
+    benchmark::DoNotOptimize(sortIndicesSkippingNA(kCount, idx.data(), v.data(), 0));
+    const auto t1 = Clock::now();
+    stdSortPairs(pairs, v);
+    benchmark::DoNotOptimize(pairs.data());
+    const auto t2 = Clock::now();
+    const double o = std::chrono::duration<double>(t1 - t0).count();
+    ours += o;
+    pairSeconds += std::chrono::duration<double>(t2 - t1).count();
+    if (numpyRan) {
+      const double n = numpyArgsortSeconds(python, file);
+      numpyRan = n > 0.0;
+      numpySeconds += n;
+    }
+    state.SetIterationTime(o);
+  }
+  if (!file.empty()) std::remove(file.c_str());
+  state.SetLabel(state.range(0) == 0 ? "distinct" : "ties and 1% NA");
+  state.counters["vs_pairs"] = ours / pairSeconds;
+  if (numpyRan) state.counters["vs_numpy"] = ours / numpySeconds;
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_IndexSortAgainstPeers)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SortIndicesSkippingNA(benchmark::State& state) {
   const std::vector<double>& v = benchValues();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
 
@@ -56,6 +57,25 @@ void mixedWorkload(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 
+// The same cycle through both, alternately in every iteration: the counter
+// vs_malloc is our time over malloc's.
+void cycleAgainstMalloc(benchmark::State& state) {
+  const auto size = static_cast<size_t>(state.range(0));
+  constexpr int kCycles = 20000;
+  const auto cycles = [size]<class A>(A) {
+    for (int i = 0; i < kCycles; ++i) {
+      void* p = A::allocate(size);
+      benchmark::DoNotOptimize(p);
+      static_cast<char*>(p)[0] = 1;
+      A::release(p);
+    }
+  };
+  tamrix::bench::timeAgainstBaseline(state, "vs_malloc", kCycles, [&] { cycles(HeapAllocator{}); },
+                                     [&] { cycles(MallocAllocator{}); });
+}
+
+BENCHMARK(cycleAgainstMalloc)->Arg(64)->Arg(1024)->Arg(200000)->UseManualTime()->Repetitions(3)
+    ->ReportAggregatesOnly(false);
 BENCHMARK_TEMPLATE(allocateAndRelease, HeapAllocator)->Arg(64)->Arg(1024)->Arg(16384)->Arg(200000);
 BENCHMARK_TEMPLATE(allocateAndRelease, MallocAllocator)->Arg(64)->Arg(1024)->Arg(16384)->Arg(200000);
 BENCHMARK_TEMPLATE(mixedWorkload, HeapAllocator)->Arg(1000)->Arg(20000);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 
@@ -97,5 +98,31 @@ void BM_StdFromChars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_StdFromChars)->Unit(benchmark::kMillisecond);
+
+// Both readers over the same texts alternately; vs_from_chars is our time
+// over the standard library's.
+void BM_ScanAgainstFromChars(benchmark::State& state) {
+  tamrix::NumberSpec spec;
+  spec.conversion = 'g';
+  (void)sampleTexts();  // made before the clock starts
+  tamrix::bench::timeAgainstBaseline(
+      state, "vs_from_chars", kCount,
+      [&] {
+        for (const std::string& text : sampleTexts()) {
+          double value = 0;
+          tamrix::scanNumberBySpec(spec, text.data(), static_cast<int32_t>(text.size()), nullptr,
+                                   &value, nullptr);
+          benchmark::DoNotOptimize(value);
+        }
+      },
+      [&] {
+        for (const std::string& text : sampleTexts()) {
+          double value = 0;
+          std::from_chars(text.data(), text.data() + text.size(), value);
+          benchmark::DoNotOptimize(value);
+        }
+      });
+}
+BENCHMARK(BM_ScanAgainstFromChars)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -105,6 +106,25 @@ void chiSquareUpperTail(benchmark::State& state) {
 }
 
 BENCHMARK(normalDistributionFunction)->Unit(benchmark::kMillisecond);
+
+// The normal distribution function against a plain loop over the C
+// library's erfc on the same arguments, alternately; vs_erfc is our time
+// over the loop's.
+void normalCdfAgainstErfc(benchmark::State& state) {
+  const std::vector<double>& x = arguments(0).first;
+  std::vector<double> out(x.size());
+  tamrix::bench::timeAgainstBaseline(
+      state, "vs_erfc", static_cast<int64_t>(x.size()),
+      [&] {
+        for (std::size_t i = 0; i < x.size(); ++i) out[i] = tamrix::normalCdf(x[i], 0);
+        benchmark::DoNotOptimize(out.data());
+      },
+      [&] {
+        for (std::size_t i = 0; i < x.size(); ++i) out[i] = 0.5 * std::erfc(-x[i] * M_SQRT1_2);
+        benchmark::DoNotOptimize(out.data());
+      });
+}
+BENCHMARK(normalCdfAgainstErfc)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(tDistributionFunction)->Unit(benchmark::kMillisecond);
 BENCHMARK(tQuantile)->Unit(benchmark::kMillisecond);
 BENCHMARK(chiSquareUpperTail)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/baseline_timing.h"
 #include "stats/random/rnd_gen.h"
 
 namespace {
@@ -40,6 +41,22 @@ void uniformDraws(benchmark::State& state) {
 void normalDraws(benchmark::State& state) {
   drawFromKind(state, [](tamrix::RndGen& g) { return g.nextNormal(); });
 }
+
+// L'Ecuyer's uniforms against the Mersenne Twister's, alternately in every
+// iteration; vs_mt is our L'Ecuyer time over the Twister's.
+void lecuyerAgainstTwister(benchmark::State& state) {
+  std::unique_ptr<tamrix::RndGen> le = tamrix::createRndGen(2);
+  std::unique_ptr<tamrix::RndGen> mt = tamrix::createRndGen(4);
+  le->seed(12345);
+  mt->seed(12345);
+  const auto run = [](tamrix::RndGen& g) {
+    double sum = 0.0;
+    for (int64_t i = 0; i < kDraws; ++i) sum += g.nextUniform();
+    benchmark::DoNotOptimize(sum);
+  };
+  tamrix::bench::timeAgainstBaseline(state, "vs_mt", kDraws, [&] { run(*le); }, [&] { run(*mt); });
+}
+BENCHMARK(lecuyerAgainstTwister)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 
 BENCHMARK(uniformDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(normalDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

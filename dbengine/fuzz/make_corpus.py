@@ -8,6 +8,9 @@ free blocks' next and previous links). buddy_file: a base byte, a request
 count, then a buddy-allocated file image (marker, page count, five counters,
 reserved word, the pages, marker, node count, node table). id_list: counted
 lists of 32-bit ids. Damaged copies show what the readers must refuse.
+query: query texts as users type them, each seed one text: field queries,
+word patterns, field and assignment lists, and the texts the language must
+refuse (unclosed quotes, deep parentheses, too many pending operands).
 """
 
 import os
@@ -88,6 +91,27 @@ def main():
     write(ids, "lists", struct.pack("<i3i", 3, 9, 2, 5) + struct.pack("<i", 0) + struct.pack("<i2i", 2, 7, 7))
     write(ids, "negative", struct.pack("<ii", -4, 1))
     write(ids, "huge", struct.pack("<ii", 0x7FFFFFFF, 1))
+
+    queries = os.path.join(HERE, "corpus", "query")
+    seeds = {
+        "field_query": b"name matches gdp* and freq = q",
+        "mixed": b"type = series and not (start < 1990Q1 or [units] matches \"dollar* or euro\") obs >= 12",
+        "custom_attribute": b"Region = \"Europe\" or region <> europe",
+        "run_and_not": b"x or not y z and not not w",
+        "six_pending": b"a and (b and (c and (d and (e and f))))",
+        "seven_pending": b"a and (b and (c and (d and (e and (f and g)))))",
+        "deep_parentheses": b"(" * 10000 + b"a",
+        "unclosed_quote": b"name = \"gdp and freq = q",
+        "unclosed_bracket": b"[name = x",
+        "long_word": b"name matches " + b"g" * 5000,
+        "operand_run": b"w " * 2000,
+        "paren_constant": b"(obs = 1 and (name = ) or obs = 2)) or obs = 5",
+        "field_list": b"name, [freq],, description, region",
+        "assignments": b"format = abc, obs = 12, name = \"gross domestic\"",
+        "symbols": b"a == b => c =< d <> e , \x01 \xff",
+    }
+    for name, data in seeds.items():
+        write(queries, name, data)
 
 
 if __name__ == "__main__":

@@ -169,6 +169,21 @@ void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alp
               beta, c, ldc);
 }
 
+void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta,
+                     double* c, int32_t ldc) {
+  if (n <= 0) return;
+  TAMRIX_KERNEL_CHECK(ldc >= n, "leading dimension below the order");
+  if (k <= 0 || alpha == 0.0) {
+    for (ptrdiff_t j = 0; j < n; ++j) {
+      double* column = c + j * ldc;
+      for (ptrdiff_t i = j; i < n; ++i) column[i] = beta == 0.0 ? 0.0 : beta * column[i];
+    }
+    return;
+  }
+  TAMRIX_KERNEL_CHECK(lda >= k, "leading dimension below the row count");
+  cblas_dsyrk(CblasColMajor, CblasLower, CblasTrans, n, k, alpha, a, lda, beta, c, ldc);
+}
+
 void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t lda, double* x,
            int32_t incx) {
   if (n <= 0) return;

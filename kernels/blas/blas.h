@@ -42,6 +42,12 @@ void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t i
 // transpose. k <= 0 or alpha = 0 only scales C; beta = 0 does not read C.
 void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alpha, const double* a,
            int32_t lda, const double* b, int32_t ldb, double beta, double* c, int32_t ldc);
+// The lower triangle of C = alpha*A'A + beta*C for the column-major k x n
+// block A (lda >= k) and the n x n block C (ldc >= n); the strict upper
+// triangle is not touched. k <= 0 or alpha = 0 only scales the triangle;
+// beta = 0 does not read C.
+void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta,
+                     double* c, int32_t ldc);
 // x = op(T)*x for the n x n triangle T of A: uplo 'U' or 'u' the upper one,
 // else the lower; diag 'U' or 'u' takes its diagonal as ones. incx is nonzero.
 void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t lda, double* x,

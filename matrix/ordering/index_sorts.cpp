@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "matrix/ordering/index_sorts.h"
@@ -63,6 +65,32 @@ int32_t refineByteGroups(int32_t n, int32_t* idx, uint8_t* flags, int32_t option
   return groups;
 }
 
+// An index with its key beside it. The quicksort over these pairs compares
+// the keys the index sort would compare and moves the pairs as it would
+// move the indexes, so it ends in the same permutation, ties and NaN
+// included; but each comparison reads its key from the entry itself rather
+// than through the index, which for a long array is a cache miss on nearly
+// every comparison.
+struct KeyedIndex {
+  double key;
+  int32_t index;
+};
+
+// Below this many entries the keys stay in cache and the pairs gain nothing.
+constexpr int32_t kKeyedSortMinimum = 256;
+
+// Sorts idx by values[idx*stride] through pairs; false (idx untouched) when
+// the pairs cannot be had.
+bool sortThroughKeyedPairs(int32_t n, int32_t* idx, const double* values, ptrdiff_t stride) {
+  std::unique_ptr<KeyedIndex[]> pairs(new (std::nothrow) KeyedIndex[static_cast<size_t>(n)]);
+  if (!pairs) return false;
+  for (int32_t p = 0; p < n; ++p) pairs[p] = KeyedIndex{values[idx[p] * stride], idx[p]};
+  sortkernels::quicksort(pairs.get(), n,
+                         [](const KeyedIndex& a, const KeyedIndex& b) { return a.key < b.key; });
+  for (int32_t p = 0; p < n; ++p) idx[p] = pairs[p].index;
+  return true;
+}
+
 void shuffleRange(int32_t* a, int32_t n, ptrdiff_t stride, RndGen& generator) {
   for (int32_t i = 0; i < n; ++i) {
     auto j = i + static_cast<int32_t>(std::floor(generator.nextUniform() * (n - i)));
@@ -80,6 +108,10 @@ void sortInts(int32_t n, int32_t* a, int32_t flags) {
 
 void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride,
                           int32_t flags) {
+  if (n >= kKeyedSortMinimum && sortThroughKeyedPairs(n, idx, values, stride)) {
+    finishOrder(n, idx, flags);
+    return;
+  }
   if (stride == 1) {
     sortkernels::quicksort(idx, n, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
   } else {

@@ -7,8 +7,10 @@
 // sort makes by sorting ascending and reversing the whole array. Equal keys
 // end in no guaranteed order. NaN values give no fixed order either: callers
 // move them out first (index_lists.h). Group boundaries are byte flags or
-// bits that mark the last position of each group. No operation allocates or
-// reports an error.
+// bits that mark the last position of each group. No operation reports an
+// error; long sorts by doubles take a temporary array of keys beside their
+// indexes from the C++ heap and sort in place when it cannot be had, with
+// the same result.
 
 #include <cstdint>
 

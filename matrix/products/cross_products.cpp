@@ -64,11 +64,44 @@ void packedCrossProductRows(int32_t k, int32_t n, double alpha, const double* xb
   }
 }
 
+// Columns up to this many take the unweighted product as one level-3 call
+// per block of rows (or one for the whole range) into a square scratch.
+constexpr int32_t kLevel3Columns = kSlicedColumns;
+
+// The spacing of the columns when each starts the same number of doubles
+// after the one before it (columns of one matrix), at least `rows`; else 0.
+int64_t evenColumnSpacing(const ColumnList& x, int32_t rows) {
+  if (x.count == 1) return std::max(rows, 1);
+  const ptrdiff_t spacing = x.columns[1] - x.columns[0];
+  if (spacing < rows) return 0;
+  for (int32_t j = 2; j < x.count; ++j) {
+    if (x.columns[j] - x.columns[j - 1] != spacing) return 0;
+  }
+  return spacing <= INT32_MAX ? spacing : 0;
+}
+
+// The segments S(j..k-1, j), j < k - skip, = alpha*C + beta*S (beta 0 does
+// not read S) from the lower triangle of the k x k block C.
+void addScaledLowerTriangle(SymmMatrix& s, int32_t k, int32_t skip, double alpha, const double* c,
+                            double beta) {
+  for (int32_t j = 0; j < k - skip; ++j) {
+    double* segment = s.elementAddress(j, j);
+    const double* column = c + static_cast<ptrdiff_t>(k) * j + j;
+    for (int32_t i = 0; i < k - j; ++i) {
+      segment[i] = beta == 0.0 ? alpha * column[i] : alpha * column[i] + beta * segment[i];
+    }
+  }
+}
+
 // The lower triangle of S(0..k-1) over the leading k - skip columns =
 // alpha*(X - 1m')'W(X - 1m') + beta*S over the rows of r, block by block;
 // without a shift m = 0. shiftedSums (with a shift) gains the weighted
 // column sums of X - 1m'. A work block that cannot be had leaves the result
 // and the total weight unfinished.
+//
+// Unweighted products of up to kLevel3Columns columns go through dsyrk:
+// straight from the data when the columns lie evenly spaced without a row
+// list or shift, else one call per gathered block of rows.
 void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
                             const DblVector* shift, const DblVector* w, const IntVector* idxW,
                             double p, int32_t skip, double alpha, double beta,
@@ -81,10 +114,28 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
     if (totalWeight != nullptr) *totalWeight = total;
     return;
   }
+  const bool level3 = !weighted && k <= kLevel3Columns;
+  if (level3 && idxX == nullptr && shift == nullptr) {
+    const int64_t spacing = evenColumnSpacing(x, r.end);
+    if (spacing > 0) {
+      DblMatrix product = workBlock(k, k);
+      if (product.cols != k) return;
+      blas::dsyrkLowerTrans(k, r.end - r.start, 1.0, x.columns[0] + r.start,
+                            static_cast<int32_t>(spacing), 0.0, product.data, k);
+      addScaledLowerTriangle(s, k, skip, alpha, product.data, beta);
+      if (totalWeight != nullptr) *totalWeight = total;
+      return;
+    }
+  }
   const int32_t width = k + (weighted ? 2 : 0);
   const int32_t blockRows = blockRowsFor(r.end - r.start, width);
   DblMatrix block = workBlock(blockRows, width);
   if (block.cols != width) return;
+  DblMatrix product;
+  if (level3) {
+    product.allocate(k, k, threadStackAllocator());
+    if (product.cols != k) return;
+  }
   double* xb = block.data;
   double* scratch = xb + static_cast<ptrdiff_t>(blockRows) * k;
   double* wb = scratch + blockRows;
@@ -92,6 +143,7 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
   const int32_t* iw = listData(idxW);
   const int32_t one = 1;
   double factor = beta;
+  double productFactor = 0.0;
   for (int32_t at = r.start; at < r.end;) {
     const int32_t n = std::min(blockRows, r.end - at);
     gatherRows(xb, blockRows, x, k, ix, at, n);
@@ -106,11 +158,17 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
         }
       }
     }
-    packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
-                           scratch);
-    factor = 1.0;
+    if (level3) {
+      blas::dsyrkLowerTrans(k, n, 1.0, xb, blockRows, productFactor, product.data, k);
+      productFactor = 1.0;
+    } else {
+      packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
+                             scratch);
+      factor = 1.0;
+    }
     at += n;
   }
+  if (level3) addScaledLowerTriangle(s, k, skip, alpha, product.data, beta);
   if (totalWeight != nullptr) *totalWeight = total;
 }
 

@@ -112,6 +112,125 @@ TEST(ObjectAllocator, DedicatedBlocksComeAndGo) {
   EXPECT_EQ(manager.growthRemaining(), growthBefore);
 }
 
+// With a held-bytes bound, released dedicated blocks wait for the next large
+// request that fits them, and go back to the manager at idle.
+TEST(ObjectAllocator, HeldDedicatedBlocksAreReusedWithinTheirBound) {
+  AddressSpaceManager manager(64 * kMiB, 256);
+  TamrixObjectAllocator objects(manager, 2 * kMiB);
+  const int32_t blocksBefore = manager.blockCount();
+  const int64_t growthBefore = manager.growthRemaining();
+
+  void* p = objects.allocate(200000);
+  ASSERT_NE(p, nullptr);
+  objects.release(p);
+  EXPECT_EQ(objects.heldBlockCount(), 1);
+  EXPECT_EQ(objects.heldBytes(), 200704);  // 200,016 bytes in pages
+  objects.release(p);                      // a second release finds nothing to keep
+  EXPECT_EQ(objects.heldBlockCount(), 1);
+
+  // The same block serves a request it fits, and is whole and committed.
+  void* again = objects.allocate(199000);
+  EXPECT_EQ(again, p);
+  EXPECT_EQ(TamrixObjectAllocator::blockLength(again), 199000);
+  EXPECT_EQ(objects.heldBlockCount(), 0);
+  std::memset(again, 0x5A, 199000);
+  objects.release(again);
+
+  // The smallest held block that fits is taken; one over about twice the
+  // request stays held, and one above the bound is never held.
+  void* big = objects.allocate(1000000);
+  objects.release(big);
+  EXPECT_EQ(objects.heldBlockCount(), 2);
+  void* fits = objects.allocate(140000);
+  EXPECT_EQ(fits, p);
+  void* other = objects.allocate(140000);
+  EXPECT_NE(other, big);
+  EXPECT_EQ(objects.heldBlockCount(), 1);
+  void* huge = objects.allocate(3 * kMiB);
+  objects.release(huge);
+  EXPECT_EQ(objects.heldBlockCount(), 1);
+  objects.release(fits);
+  objects.release(other);
+
+  // At most kMaxHeldBlocks blocks and the bound's bytes: the oldest go first.
+  std::vector<void*> many;
+  for (int i = 0; i < 12; ++i) many.push_back(objects.allocate(150000));
+  for (void* q : many) objects.release(q);
+  EXPECT_LE(objects.heldBlockCount(), TamrixObjectAllocator::kMaxHeldBlocks);
+  EXPECT_LE(objects.heldBytes(), 2 * kMiB);
+  EXPECT_EQ(manager.blockContaining(many.back())->owner, &objects) << "the newest is kept";
+
+  // Trimmed pages of a held block come back before it is handed out.
+  manager.decommitFreePages();
+  void* trimmed = objects.allocate(150000);
+  ASSERT_NE(trimmed, nullptr);
+  std::memset(trimmed, 0x11, 150000);
+  objects.release(trimmed);
+
+  objects.releaseHeldBlocks();
+  EXPECT_EQ(objects.heldBlockCount(), 0);
+  EXPECT_EQ(objects.heldBytes(), 0);
+  EXPECT_EQ(manager.blockCount(), blocksBefore);
+  EXPECT_EQ(manager.growthRemaining(), growthBefore);
+}
+
+int32_t chunksInUse(MultiBlockListAllocator& c) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < c.blockCount(); ++i) n += c.blockAt(i)->chunkCount - c.blockAt(i)->freeChunkCount;
+  return n;
+}
+
+// With per-thread caches, released small blocks come back to the same
+// thread by chunk size without the classes seeing them, within the cache's
+// bound; a flush or the thread's end returns them to their own classes.
+TEST(ObjectAllocator, ThreadCachesReuseSmallBlocksAndReturnThemToTheirClasses) {
+  AddressSpaceManager manager(64 * kMiB, 256);
+  TamrixObjectAllocator objects(manager, 0, true);
+  const int32_t smallBefore = chunksInUse(objects.smallClass());
+  const int32_t mediumBefore = chunksInUse(objects.mediumClass());
+
+  void* p = objects.allocate(100);
+  objects.release(p);
+  EXPECT_EQ(objects.threadCacheBytes(), 128);  // 100 + 20 rounded up to 16
+  objects.release(p);                          // a second release finds it cached
+  EXPECT_EQ(objects.threadCacheBytes(), 128);
+  // The chunk serves any length of its size and class; 129 bytes is the
+  // medium class's, though its chunk would be as large as a small one's.
+  void* q = objects.allocate(105);
+  EXPECT_EQ(q, p);
+  EXPECT_EQ(TamrixObjectAllocator::blockLength(q), 105);
+  objects.release(q);
+  void* medium = objects.allocate(129);
+  EXPECT_NE(medium, p);
+  EXPECT_STREQ(ownerNameOf(manager, medium), "Object Medium (4096-512)");
+  objects.release(medium);
+
+  // The bound holds whatever is released; the rest goes to the classes.
+  std::vector<void*> many;
+  for (int i = 0; i < 200; ++i) many.push_back(objects.allocate(1000 - i));
+  for (void* m : many) objects.release(m);
+  EXPECT_LE(objects.threadCacheBytes(), TamrixObjectAllocator::kThreadCacheBytes);
+  objects.flushThreadCache();
+  EXPECT_EQ(objects.threadCacheBytes(), 0);
+  EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
+  EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
+
+  // Another thread's cache empties when it ends; blocks it released that this
+  // thread made went to its cache, not this one's.
+  std::vector<void*> made;
+  for (int i = 0; i < 20; ++i) made.push_back(objects.allocate(16 * i));
+  std::thread worker([&] {
+    for (void* m : made) objects.release(m);
+    void* own = objects.allocate(48);
+    std::memset(own, 1, 48);
+    objects.release(own);
+  });
+  worker.join();
+  EXPECT_EQ(objects.threadCacheBytes(), 0);
+  EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
+  EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
+}
+
 TEST(ObjectAllocator, SmallReservationRunsOutOfMemoryAndRecovers) {
   AddressSpaceManager manager(4 * kMiB, 256);
   TamrixObjectAllocator objects(manager);

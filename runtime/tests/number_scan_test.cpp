@@ -147,6 +147,53 @@ TEST(NumberScan, ExponentsByValueAndAllDigitsRounded) {
   EXPECT_EQ(errno, ERANGE);
 }
 
+// Short numbers are read without the general conversion when their digits
+// and exponent allow an exact one-step result; around each limit of that
+// path (2^53, 19 digits, exponents of 22 either way) every reading agrees
+// bit for bit with the standard library's correctly rounded one.
+TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
+  const char* const mantissas[] = {"9007199254740991", "9007199254740992", "9007199254740993",
+                                   "9007199254740995", "1234567890123456789", "12345678901234567891",
+                                   "9999999999999999999", "4.9", "0.000123", "17", "100000000000000000000",
+                                   "3.0000000000000004440892098500626"};
+  for (const char* m : mantissas) {
+    for (int exponent = -25; exponent <= 25; ++exponent) {
+      const std::string text = std::string(m) + "e" + std::to_string(exponent);
+      double expected = 0;
+      std::from_chars(text.data(), text.data() + text.size(), expected);
+      for (const std::string& form : {text, "-" + text}) {
+        double value = 0;
+        ASSERT_EQ(scanNumberBySpec(makeSpec('g'), form.c_str(), -1, nullptr, &value, nullptr), kScanNumber)
+            << form;
+        const double want = form[0] == '-' ? -expected : expected;
+        ASSERT_EQ(std::memcmp(&value, &want, sizeof value), 0) << form;
+      }
+    }
+  }
+}
+
+// Where a plain number ends, with the reader told to stop there: what
+// follows a number is left unread unless it continues the number.
+TEST(NumberScan, PlainNumbersEndWhereTheNumberEnds) {
+  const struct {
+    const char* text;
+    double value;
+    int32_t used;
+  } cases[] = {
+      {"  12.5e3xyz", 12500.0, 8}, {"1e", 1.0, 1},     {"1.5d2", 150.0, 5}, {"-0.", -0.0, 3},
+      {".25,7", 0.25, 3},          {"7 8", 7.0, 1},    {"3e+2)", 300.0, 4}, {"1.2.3", 1.2, 3},
+      {"0e99999", 0.0, 7},         {"+4E-1 ", 0.4, 5},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    int32_t used = -1;
+    EXPECT_EQ(scanNumberBySpec(makeSpec('g'), c.text, -1, &used, &value, nullptr), kScanNumber) << c.text;
+    EXPECT_EQ(used, c.used) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  }
+}
+
 TEST(NumberScan, FormattedNumbersReadBackExactly) {
   // Decimals of up to 15 significant digits survive formatting and reading.
   char buffer[64];

@@ -27,12 +27,21 @@ double polynomial(const double* c, int n, double x) {
   return r;
 }
 
-// exp(-y*y) with y*y split so that its rounding does not reach the result.
+// exp(-y*y) without the rounding of y*y reaching the result: y*y is split
+// exactly into hi + lo (Dekker's product of the halves of y), and
+// exp(-hi - lo) = exp(-hi)*(1 - lo) to far below a rounding, since |lo| is
+// at most half an ulp of hi.
 double expMinusSquare(double y) {
-  const double head = std::floor(y * 16.0) / 16.0;
-  const double del = (y - head) * (y + head);
-  return std::exp(-head * head) * std::exp(-del);
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  const double t = kSplitter * y;
+  const double yHigh = t - (t - y);
+  const double yLow = y - yHigh;
+  const double hi = y * y;
+  const double lo = ((yHigh * yHigh - hi) + 2.0 * yHigh * yLow) + yLow * yLow;
+  return std::exp(-hi) * (1.0 - lo);
 }
+
+double erfcOfPresent(double x);
 
 }  // namespace
 
@@ -86,6 +95,14 @@ double log1p(double x) {
 
 double complementaryErrorFunction(double x) {
   if (threadErrorPending()) return NA;
+  if (isNA(x)) return NA;
+  return erfcOfPresent(x);
+}
+
+namespace {
+
+// Cody's rational approximations of erfc on three ranges; x is not NA.
+double erfcOfPresent(double x) {
   static constexpr double a[5] = {3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
                                   3.20937758913846947e03, 1.85777706184603153e-1};
   static constexpr double b[4] = {2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
@@ -100,7 +117,6 @@ double complementaryErrorFunction(double x) {
                                   1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
   static constexpr double q[5] = {2.56852019228982242e00, 1.87295284992346725e00, 5.27905102951428412e-1,
                                   6.05183413124413191e-2, 2.33520497626869185e-3};
-  if (isNA(x)) return NA;
   const double y = std::fabs(x);
   if (y <= 0.46875) {
     const double ysq = y > 1.11e-16 ? y * y : 0.0;
@@ -110,23 +126,24 @@ double complementaryErrorFunction(double x) {
   }
   double r;
   if (y <= 4.0) {
-    double num = c[8] * y;
-    double den = y;
-    for (int i = 0; i < 7; ++i) {
-      num = (num + c[i]) * y;
-      den = (den + d[i]) * y;
-    }
-    r = (num + c[7]) / (den + d[7]);
+    // The two polynomials of degree 8 by Estrin's scheme: pairs, then
+    // powers y^2, y^4 and y^8, a short dependency chain instead of Horner's
+    // nine steps; every term is positive, so no rounding grows.
+    const double y2 = y * y;
+    const double y4 = y2 * y2;
+    const double num = ((c[6] * y + c[7]) + y2 * (c[4] * y + c[5])) +
+                       y4 * ((c[2] * y + c[3]) + y2 * (c[0] * y + c[1])) + (y4 * y4) * c[8];
+    const double den = ((d[6] * y + d[7]) + y2 * (d[4] * y + d[5])) +
+                       y4 * ((d[2] * y + d[3]) + y2 * (d[0] * y + d[1])) + y4 * y4;
+    r = num / den;
     r *= expMinusSquare(y);
   } else if (y <= 30.0) {
     const double ysq = 1.0 / (y * y);
-    double num = p[5] * ysq;
-    double den = ysq;
-    for (int i = 0; i < 4; ++i) {
-      num = (num + p[i]) * ysq;
-      den = (den + q[i]) * ysq;
-    }
-    r = ysq * (num + p[4]) / (den + q[4]);
+    const double z2 = ysq * ysq;
+    const double z4 = z2 * z2;
+    const double num = ((p[3] * ysq + p[4]) + z2 * (p[1] * ysq + p[2])) + z4 * (p[5] * ysq + p[0]);
+    const double den = ((q[3] * ysq + q[4]) + z2 * (q[1] * ysq + q[2])) + z4 * (ysq + q[0]);
+    r = ysq * num / den;
     r = (1.0 / std::sqrt(M_PI) - r) / y;
     r *= expMinusSquare(y);
   } else {
@@ -134,6 +151,8 @@ double complementaryErrorFunction(double x) {
   }
   return x < -0.46875 ? 2.0 - r : r;
 }
+
+}  // namespace
 
 double normalDensity(double x) {
   if (threadErrorPending()) return NA;
@@ -157,7 +176,7 @@ double normalCdf(double x, int32_t upper) {
   if (threadErrorPending()) return NA;
   if (isNA(x)) return NA;
   const double t = x * kInvSqrt2;
-  return upper != 0 ? 0.5 * complementaryErrorFunction(t) : 0.5 * complementaryErrorFunction(-t);
+  return 0.5 * erfcOfPresent(upper != 0 ? t : -t);
 }
 
 double normalUpperTail(double x) { return normalCdf(x, 1); }

@@ -25,9 +25,16 @@ class RndGenLecuyer final : public RndGen {
   double nextUniform() override;
 
  private:
-  // Whole numbers: component 1's last five values, oldest first, then
-  // component 2's.
-  std::array<double, 10> state_{};
+  // Draws made ahead at a time; the stream is the same, drawn in batches.
+  static constexpr int32_t kBatch = 32;
+  // Makes the next kBatch draws.
+  void refill();
+
+  // Component 1's last five values, oldest first, then component 2's; each
+  // below its modulus. They are the state after the last draw of the batch.
+  std::array<uint32_t, 10> state_{};
+  std::array<double, kBatch> batch_{};
+  int32_t next_ = kBatch;  // the next draw handed out; kBatch when none is left
 };
 
 }  // namespace tamrix

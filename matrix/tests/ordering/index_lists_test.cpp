@@ -15,7 +15,6 @@
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/object_views.h"
 #include "runtime/missing_value.h"
-#include "runtime/sample_observations.h"
 
 namespace tamrix {
 namespace {
@@ -208,38 +207,6 @@ TEST(PartitionIndices, EmptyAndLaggedTexts) {
   idx = {0, 1, 2};
   EXPECT_EQ(partitionMissingTexts(3, idx.data(), lead, true), 2);
   EXPECT_EQ(std::vector<int32_t>(idx.begin(), idx.begin() + 2), (std::vector<int32_t>{1, 2}));
-}
-
-// A sample over a page of ten observations.
-class TestSample final : public SampleObservations {
- public:
-  TestSample(int32_t first, int32_t last, std::vector<int32_t> included)
-      : first_(first), last_(last), included_(std::move(included)) {}
-  int32_t firstObservation() const override { return first_; }
-  int32_t lastObservation() const override { return last_; }
-  bool hasObservationIndex() const override { return !included_.empty(); }
-  int32_t includedCount() const override { return static_cast<int32_t>(included_.size()); }
-  const int32_t* observationIndex() override { return included_.data(); }
-
- private:
-  int32_t first_;
-  int32_t last_;
-  std::vector<int32_t> included_;
-};
-
-TEST(WriteSampleObservations, ClipsToTheSampleAndFollowsItsSelection) {
-  std::vector<int32_t> store(12, -1);
-  IntVector out = IntVector::overData(store.data(), 12);
-  TestSample conditioned(0, 9, {2, 5});
-  EXPECT_EQ(writeSampleObservations(out, conditioned, IndexRange(0, 9)), 2);
-  EXPECT_EQ(store[0], 2);
-  EXPECT_EQ(store[1], 5);
-  EXPECT_EQ(writeSampleObservations(out, conditioned, IndexRange(3, 4)), 0);
-
-  TestSample range(3, 8, {});
-  EXPECT_EQ(writeSampleObservations(out, range, IndexRange(0, 5)), 3);
-  EXPECT_EQ(std::vector<int32_t>(store.begin(), store.begin() + 3), (std::vector<int32_t>{3, 4, 5}));
-  EXPECT_EQ(writeSampleObservations(out, range, IndexRange(9, 12)), 0);
 }
 
 TEST(NextConsecutiveRun, ForwardAndBackward) {

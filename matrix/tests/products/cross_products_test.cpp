@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -171,6 +172,66 @@ TEST(CrossProducts, SkippedAndOuterElementsOfALargerResultStayUntouched) {
     for (int32_t i = j; i < 5; ++i) {
       const bool computed = j < 2 && i < 3;
       EXPECT_NEAR(s.at(i, j), computed ? xx.at(i, j) : -9.0, 1e-10) << i << "," << j;
+    }
+  }
+}
+
+// X'X of columns laid out every way a column list can hold them, against a
+// plain triple loop: one matrix (the columns evenly spaced), the same
+// columns in reverse order, columns spaced unevenly, and one column; on the
+// calling thread (a row range) and as the entry point splits it; with alpha,
+// beta and skipped columns.
+TEST(CrossProducts, SymmetricProductMatchesATripleLoopOnEveryColumnLayout) {
+  constexpr int32_t kRows = 1500;
+  for (const int32_t k : {1, 7, 40}) {
+    ColumnData x(kRows, k, 85 + static_cast<uint32_t>(k));
+    // The same values with a gap after every column but the last.
+    std::vector<double> gapped;
+    ColumnList uneven(kRows, k);
+    std::vector<size_t> starts;
+    for (int32_t j = 0; j < k; ++j) {
+      starts.push_back(gapped.size());
+      for (int32_t i = 0; i < kRows; ++i) gapped.push_back(x.get(i, j));
+      gapped.resize(gapped.size() + static_cast<size_t>(3 * j + 1), NA);
+    }
+    for (int32_t j = 0; j < k; ++j) uneven.columns[j] = gapped.data() + starts[static_cast<size_t>(j)];
+    ColumnList reversed(kRows, k);
+    for (int32_t j = 0; j < k; ++j) reversed.columns[j] = x.list.columns[k - 1 - j];
+
+    struct Layout {
+      const char* name;
+      const ColumnList* list;
+      bool reverse;
+    };
+    for (const Layout& layout : {Layout{"matrix", &x.list, false}, Layout{"uneven", &uneven, false},
+                                 Layout{"reversed", &reversed, true}}) {
+      for (const bool oneThread : {true, false}) {
+        for (const int32_t skip : {0, k / 3}) {
+          SCOPED_TRACE(::testing::Message() << layout.name << " k " << k << " one thread " << oneThread
+                                          << " skip " << skip);
+          const RowRange part{100, kRows - 7};
+          const RowRange rows = oneThread ? part : RowRange{0, kRows};
+          Packed s(k + 1);
+          for (double& e : s.data) e = 0.25;
+          SymmMatrix sv = s.view();
+          crossProductSymmColumns(sv, *layout.list, nullptr, nullptr, nullptr, 1.0, skip, 2.0, 0.5,
+                                  nullptr, oneThread ? &part : nullptr);
+          for (int32_t j = 0; j <= k; ++j) {
+            for (int32_t i = j; i <= k; ++i) {
+              double expected = 0.25;
+              if (j < k - skip && i < k) {
+                double sum = 0.0;
+                const int32_t ci = layout.reverse ? k - 1 - i : i;
+                const int32_t cj = layout.reverse ? k - 1 - j : j;
+                for (int32_t r = rows.start; r < rows.end; ++r) sum += x.get(r, ci) * x.get(r, cj);
+                expected = 2.0 * sum + 0.5 * 0.25;
+              }
+              ASSERT_NEAR(s.at(i, j), expected, 1e-11 * std::max(1.0, std::fabs(expected)))
+                  << "(" << i << ", " << j << ")";
+            }
+          }
+        }
+      }
     }
   }
 }

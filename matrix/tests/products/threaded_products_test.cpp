@@ -156,11 +156,16 @@ TEST(ThreadedProducts, PoolResultsEqualOneThread) {
 }
 
 // A part of a running pool task that asks for a product gets it on its own thread.
-class ProductInsidePart final : public SampleDivideThreadedTask {
+class ProductInsidePart final : public ThreadedTask {
  public:
-  ProductInsidePart(SampleObservations* sample, const ColumnData& data)
-      : SampleDivideThreadedTask(sample, 10, 0), data_(data) {
+  explicit ProductInsidePart(const ColumnData& data) : ThreadedTask(threadPool()), data_(data) {
     for (auto& r : results) r.assign(3, 0.0);
+  }
+  // Posts every part and waits for them.
+  [[nodiscard]] bool runParts() {
+    beginParts();
+    for (int32_t part = 0; part < partCount; ++part) postPart(part, 0);
+    return waitParts(kWaitForever);
   }
   bool runPart(int32_t part, uintptr_t) override {
     const auto slot = static_cast<size_t>(part);
@@ -172,6 +177,7 @@ class ProductInsidePart final : public SampleDivideThreadedTask {
   }
   std::array<std::vector<double>, kMaxPoolThreads> results;
   std::array<int32_t, kMaxPoolThreads> innerParts{};
+  const int32_t partCount = 4;
 
  private:
   const ColumnData& data_;
@@ -184,8 +190,7 @@ TEST(ThreadedProducts, ProductInsideARunningTaskRunsAsOnePart) {
   SymmMatrix ev = expected.view();
   const RowRange all{0, 20000};
   crossProductSymmColumns(ev, x.list, nullptr, nullptr, nullptr, 1.0, 0, 1.0, 0.0, nullptr, &all);
-  testing::TestSample sample(0, 39);
-  ProductInsidePart outer(&sample, x);
+  ProductInsidePart outer(x);
   ASSERT_GT(outer.partCount, 1);
   ASSERT_TRUE(outer.runParts());
   for (int32_t i = 0; i < outer.partCount; ++i) {

@@ -122,6 +122,19 @@ TEST(NormalDistribution, ErrorFunctionComplementsAcrossZero) {
   EXPECT_EQ(complementaryErrorFunction(-31.0), 2.0);
 }
 
+// The C library's erfc is a second, independent method: on a fine grid
+// across all three of the approximation's ranges, out to the last normal
+// doubles of the tail, ours agrees with it to a few roundings relative (x^2
+// of them in the tail, where one rounding of the argument moves the result
+// that much).
+TEST(NormalDistribution, ErrorFunctionAgreesWithTheCLibraryToRounding) {
+  for (double x = -26.5; x <= 26.5; x += 0.0137) {
+    const double ours = complementaryErrorFunction(x);
+    const double reference = std::erfc(x);
+    ASSERT_NEAR(ours, reference, 6e-16 * reference * std::fmax(1.0, 2 * x * x)) << x;
+  }
+}
+
 TEST(BivariateNormal, DensityAndItsLimits) {
   EXPECT_TRUE(isNA(bivariateNormalDensity(0, 0, 1)));
   EXPECT_TRUE(isNA(bivariateNormalDensity(0, 0, -1)));

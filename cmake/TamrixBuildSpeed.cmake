@@ -1,0 +1,181 @@
+# Unity builds and precompiled headers.
+#
+# A unity build compiles a target's sources in a few combined translation
+# units, so the headers they share are read and compiled once per group rather
+# than once per file. Only the files named in cmake/unity-members.txt join
+# groups, by their path from the source root; every other file compiles by
+# itself. A new file therefore builds as it always did until it is added, and
+# the list only holds files that have been compiled together as one
+# translation unit: scripts/unity-clashes checks that and writes the list, and
+# keeps out a file whose file-local names clash with another file's.
+# Within a target, files are put in groups by a hash of their file name, not
+# by their place in the source lists: adding a member changes one group only,
+# and a file moved to another subfolder keeps its group, so the compiler cache
+# still has the other groups from earlier builds. Files with compile
+# definitions or options of their own stay out by themselves.
+
+option(TAMRIX_UNITY_BUILD "Compile each target's sources in a few combined translation units" ON)
+option(TAMRIX_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers" ON)
+set(TAMRIX_UNITY_GROUP_SIZE 4 CACHE STRING
+    "Fewest files of a unity group on average; groups hold up to twice as many")
+
+set(TAMRIX_UNITY_MEMBERS_FILE "${CMAKE_CURRENT_LIST_DIR}/unity-members.txt")
+set(TAMRIX_UNITY_MEMBERS "")
+if(EXISTS "${TAMRIX_UNITY_MEMBERS_FILE}")
+  file(STRINGS "${TAMRIX_UNITY_MEMBERS_FILE}" tamrix_unity_lines)
+  foreach(line IN LISTS tamrix_unity_lines)
+    string(STRIP "${line}" line)
+    if(NOT line STREQUAL "" AND NOT line MATCHES "^#")
+      list(APPEND TAMRIX_UNITY_MEMBERS "${line}")
+    endif()
+  endforeach()
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY
+               CMAKE_CONFIGURE_DEPENDS "${TAMRIX_UNITY_MEMBERS_FILE}")
+endif()
+
+# The source listings of scripts/unity-clashes, written anew by every
+# configuration so that targets no longer there leave none behind.
+file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/unity-sources")
+
+# The standard headers that most of the tree includes, and GoogleTest's.
+# System headers only: they name no path of the clone, so the precompiled
+# header and everything compiled with it stay in the compiler cache for any
+# clone.
+set(TAMRIX_PCH_STANDARD_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring>
+  <functional> <limits> <memory> <string> <string_view> <utility> <vector>)
+set(TAMRIX_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <random>)
+
+# tamrix_unity_build(<target> [BY_FOLDER])
+# Puts the target's C++ sources in unity groups. With BY_FOLDER each top-level
+# folder of the tree has groups of its own; otherwise the whole target is one
+# area. Call it once every source of the target is known.
+#
+# Each group is a generated file that includes its members by their path from
+# the source root (found through the target's include path), so the file reads
+# the same in every clone and the compiler cache finds it directly. Members
+# stay in the target as headers: an edit to one recompiles its group.
+function(tamrix_unity_build target)
+  if(NOT TAMRIX_UNITY_BUILD)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "BY_FOLDER" "" "" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+
+  set(areas "")
+  set(listing "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE
+               OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_tree)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+    if(NOT in_tree OR generated)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+    # Files with flags of their own compile alone.
+    set(alone FALSE)
+    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(alone TRUE)
+      endif()
+    endforeach()
+    if(alone)
+      continue()
+    endif()
+    if(NOT relative IN_LIST TAMRIX_UNITY_MEMBERS)
+      string(APPEND listing "alone ${path}\n")
+      continue()
+    endif()
+    string(APPEND listing "member ${path}\n")
+    if(ARG_BY_FOLDER)
+      string(REGEX REPLACE "/.*" "" area "${relative}")
+    else()
+      set(area ${target})
+    endif()
+    string(MAKE_C_IDENTIFIER "${area}" area)
+    list(APPEND areas ${area})
+    list(APPEND area_${area} "${path}")
+  endforeach()
+  list(REMOVE_DUPLICATES areas)
+  # The sources in target order, for scripts/unity-clashes, which needs them
+  # even when no group is made.
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/unity-sources/${target}.txt"
+       CONTENT "${listing}" @ONLY)
+
+  set(unity_files "")
+  foreach(area IN LISTS areas)
+    list(LENGTH area_${area} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # A power of two of groups, so a folder's groups only split when the
+    # folder has doubled.
+    set(groups 1)
+    math(EXPR half "${count} / (2 * ${groups})")
+    while(half GREATER_EQUAL TAMRIX_UNITY_GROUP_SIZE)
+      math(EXPR groups "${groups} * 2")
+      math(EXPR half "${count} / (2 * ${groups})")
+    endwhile()
+    foreach(group RANGE 1 ${groups})
+      set(members_${group} "")
+    endforeach()
+    foreach(path IN LISTS area_${area})
+      cmake_path(GET path FILENAME name)
+      string(MD5 hash "${name}")
+      string(SUBSTRING "${hash}" 0 7 hash)
+      math(EXPR group "0x${hash} % ${groups} + 1")
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+      string(APPEND members_${group} "#include \"${relative}\"\n")
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+                                  PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    foreach(group RANGE 1 ${groups})
+      if(members_${group} STREQUAL "")
+        continue()
+      endif()
+      if(area STREQUAL target)
+        set(unity_file "${binary_dir}/unity/${target}_${group}.cxx")
+      else()
+        set(unity_file "${binary_dir}/unity/${target}_${area}_${group}.cxx")
+      endif()
+      # Written only when the members change, so nothing recompiles otherwise.
+      file(CONFIGURE OUTPUT "${unity_file}" @ONLY CONTENT
+           "// Generated by the build: one translation unit of ${target}'s sources.\n${members_${group}}")
+      list(APPEND unity_files "${unity_file}")
+    endforeach()
+  endforeach()
+  # Groups of an earlier configuration that are gone.
+  file(GLOB old_files "${binary_dir}/unity/${target}_*.cxx")
+  foreach(old IN LISTS old_files)
+    if(NOT old IN_LIST unity_files)
+      file(REMOVE "${old}")
+    endif()
+  endforeach()
+  if(unity_files)
+    target_sources(${target} PRIVATE ${unity_files})
+    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+  endif()
+endfunction()
+
+# tamrix_precompile_headers(<target> <header>...)
+function(tamrix_precompile_headers target)
+  if(TAMRIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# tamrix_reuse_precompiled_headers(<target> <from target>)
+# Uses another target's precompiled header; both must compile with the same
+# flags and definitions.
+function(tamrix_reuse_precompiled_headers target from)
+  if(TAMRIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()

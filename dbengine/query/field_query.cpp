@@ -1,0 +1,110 @@
+#include "dbengine/query/field_query.h"
+
+#include <string>
+
+#include "dbengine/query/query_errors.h"
+#include "runtime/common/counted_string_text.h"
+
+namespace tamrix {
+namespace {
+
+counted_string withoutBrackets(const counted_string& token) {
+  counted_string name = token;
+  (void)counted_string_strip_enclosing_pair(name, '[', ']');
+  return name;
+}
+
+}  // namespace
+
+field_expr_compiler::field_expr_compiler(const field_query& query, const counted_string& text)
+    : bool_expr_compiler(text), query_(query) {}
+
+bool field_expr_compiler::parse_operand() {
+  if (token_kind() != boolexpr::kOperand) {
+    set_error("expecting field name");
+    return false;
+  }
+  const counted_string nameToken = token_text();
+  if (bool_expr_token_is_unclosed(nameToken)) {
+    set_error_quoting("unexpected token '", nameToken);
+    return false;
+  }
+  const counted_string name = withoutBrackets(nameToken);
+  if (query_.accept_any_name == 0 && !query_.layout->has(name)) {
+    set_error(
+        counted_string_concat_text(text_concat_counted_string("'", name), "' is not a valid field name "));
+    return false;
+  }
+  next_token();
+  if (!bool_expr_is_relational(token_kind())) {
+    set_error("expecting relational operator");
+    return false;
+  }
+  const counted_string op = token_text();
+  next_token();
+  // A query that stops after its operator has no constant to compare with.
+  if (token_kind() == boolexpr::kEnd) {
+    set_error("expression ends unexpectedly");
+    return false;
+  }
+  const counted_string constant = token_text();
+  if (bool_expr_token_is_unclosed(constant)) {
+    set_error_quoting("unexpected token '", constant);
+    return false;
+  }
+  next_token();
+  if (evaluating()) {
+    std::string operand(nameToken.view());
+    operand += ' ';
+    operand += op.view();
+    operand += ' ';
+    operand += constant.view();
+    set_operand(operand);
+  }
+  return true;
+}
+
+field_expr_executer::field_expr_executer(const field_query& query, record_view& view,
+                                         const field_context& context)
+    : bool_expr_executer(query.compiled), view_(view), context_(context) {}
+
+int32_t field_expr_executer::evaluate_operand() {
+  const counted_string name = withoutBrackets(token_text());
+  next_token();
+  const int32_t code = token_kind() - boolexpr::kLess;
+  next_token();
+  const counted_string constant = token_text();
+  next_token();
+  return record_view_compare(view_, name, code, constant, context_) ? 1 : 0;
+}
+
+void field_expr_executer::skip_operand() {
+  next_token();
+  next_token();
+  next_token();
+}
+
+void field_query_compile(field_query& query, const field_layout& layout, const counted_string& text,
+                         bool accept_any_name) {
+  query.layout = &layout;
+  query.accept_any_name = accept_any_name ? 1 : 0;
+  field_expr_compiler compiler(query, text);
+  if (compiler.compile()) {
+    query.compiled = compiler.result();
+    query.error = counted_string();
+    query.failed = 0;
+  } else {
+    query.compiled = counted_string();
+    query.error = compiler.error_text();
+    query.failed = 1;
+  }
+}
+
+bool field_query_evaluate(const field_query& query, record_view& view, const field_context& context) {
+  if (query.failed != 0) throw db_exception::with_text(queryerror::kSyntax, query.error);
+  if (!query.compiled.is_set()) return true;
+  field_expr_executer executer(query, view, context);
+  return executer.execute() != 0;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,206 @@
+#include "objects/dependency_spec.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "objects/change_stamp.h"
+#include "objects/nobject.h"
+#include "objects/object_window.h"
+#include "objects/placeholder.h"
+#include "objects/view_object.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+bool viewRegistration = true;
+
+phantomDep* asPlaceholder(object* o) {
+  return o != nullptr && o->typeCode() == typecode::kPlaceholder ? static_cast<phantomDep*>(o) : nullptr;
+}
+
+bool pageIsOpen(const ActivePage* page) {
+  for (const ActivePage* open : openPages()) {
+    if (open == page) return true;
+  }
+  return false;
+}
+
+// Records of a closing page leave the other objects alone: they go too.
+bool linksMayBeCut(const ActivePage* page) { return page == nullptr || !pageIsOpen(page) || !page->isClosing(); }
+
+// The owner leaves a placeholder's dependants; the placeholder goes with its
+// last dependant.
+void leavePlaceholder(phantomDep& placeholder, nobject* owner) {
+  placeholder.dependants().remove(owner, false);
+  // A held placeholder is being resolved; its resolver deletes it.
+  if (placeholder.dependants().count() > 0 || placeholder.holdCount() > 0) return;
+  for (ActivePage* page : openPages()) {
+    objectList* list = page->placeholders(false);
+    if (list != nullptr && list->contains(&placeholder)) {
+      page->deletePlaceholder(&placeholder);
+      return;
+    }
+  }
+  delete &placeholder;
+}
+
+bool reaches(const dependencySpec& spec, const nobject* target, std::unordered_set<const dependencySpec*>& seen) {
+  if (!seen.insert(&spec).second) return false;
+  const objectList& sources = spec.sources();
+  for (int32_t i = 0; i < sources.count(); ++i) {
+    const object* source = sources.at(i);
+    if (source == target) return true;
+    if (source == nullptr || !source->isNamedObject()) continue;
+    const dependencySpec* next = static_cast<const nobject*>(source)->dependencySpecification();
+    if (next != nullptr && reaches(*next, target, seen)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+dependencySpec::dependencySpec(nobject* owner, const vstring& text, ActivePage* page)
+    : owner_(owner), page_(page), sources_(1, false), dependants_(2, false) {
+  if (owner_ != nullptr && !text.isEmpty()) owner_->setHeaderSpecText(text);
+}
+
+dependencySpec::~dependencySpec() {
+  if (!linksMayBeCut(page_)) return;
+  active_ = 1;
+  detachFromSources(true);
+  // Dependants keep no pointer to an owner that is gone.
+  for (int32_t i = dependants_.count() - 1; i >= 0; --i) {
+    object* d = dependants_.at(i);
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
+      spec->sources_.remove(owner_, false);
+    }
+  }
+  dependants_.clearSlots();
+}
+
+int32_t dependencySpec::rebuildSources() {
+  detachFromSources(true);
+  return 1;
+}
+
+void dependencySpec::update(int32_t /*stampSeconds*/, uint32_t /*stampSequence*/, int32_t /*reason*/) {}
+
+int32_t dependencySpec::updateObservation(nobject* /*source*/, int32_t /*observation*/, int32_t /*reason*/) {
+  return 0;
+}
+
+int32_t dependencySpec::sourceDeleted(nobject* /*source*/) { return 0; }
+
+int32_t dependencySpec::resolvePlaceholder(phantomDep* /*placeholder*/, nobject* /*object*/) { return 0; }
+
+void dependencySpec::detachFromSources(bool dropIdle) {
+  if (!linksMayBeCut(page_)) return;
+  for (int32_t i = sources_.count() - 1; i >= 0; --i) {
+    object* source = sources_.at(i);
+    if (source == nullptr || !source->isNamedObject()) continue;
+    if (phantomDep* placeholder = asPlaceholder(source)) {
+      leavePlaceholder(*placeholder, owner_);
+      continue;
+    }
+    auto* named = static_cast<nobject*>(source);
+    dependencySpec* spec = named->dependencySpecification();
+    if (spec == nullptr) continue;
+    spec->dependants_.remove(owner_, false);
+    if (dropIdle && spec->isIdle()) named->deleteDependencySpec();
+  }
+  sources_.clearSlots();
+}
+
+void dependencySpec::reset() {
+  view_ = nullptr;
+  detachFromSources(true);
+  specificationSet_ = 0;
+  lastUpdateError_ = 0;
+  lastCompileError_ = 0;
+  if (dependants_.count() == 0 && owner_ != nullptr) owner_->deleteDependencySpec();  // deletes this
+}
+
+bool dependencySpec::isIdle() const { return sources_.count() == 0 && dependants_.count() == 0 && active_ != 0; }
+
+int32_t dependencySpec::refreshSources() { return 0; }
+
+int32_t dependencySpec::setSpecification(const vstring& /*text*/, int32_t /*kind*/, bool /*recompile*/) { return 0; }
+
+void dependencySpec::attachToSource(nobject* source) {
+  if (source == nullptr || threadErrorPending()) return;
+  if (source == owner_) {
+    // Refused before the source is added, so that no record lists itself.
+    threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner_->name()));
+    return;
+  }
+  if (phantomDep* placeholder = asPlaceholder(source)) {
+    if (sources_.insert(source)) placeholder->dependants().insert(owner_);
+    return;
+  }
+  if (!sources_.insert(source)) return;
+  if (source->dependencySpecification() == nullptr) {
+    (void)source->makeDependencySpec(vstring(), 0, activePage(), false);
+  }
+  if (dependencySpec* spec = source->dependencySpecification()) spec->dependants_.insert(owner_);
+}
+
+void dependencySpec::detachSource(nobject* source) {
+  if (source == nullptr) return;
+  sources_.remove(source, false);
+  if (phantomDep* placeholder = asPlaceholder(source)) {
+    leavePlaceholder(*placeholder, owner_);
+    return;
+  }
+  dependencySpec* spec = source->dependencySpecification();
+  if (spec == nullptr) return;
+  spec->dependants_.remove(owner_, false);
+  if (spec->isIdle()) source->deleteDependencySpec();
+}
+
+void dependencySpec::sourceGone(nobject* source) {
+  if (source == nullptr || source == owner_) return;
+  detachSource(source);
+  ActivePage* page = page_ != nullptr && pageIsOpen(page_) ? page_ : activePage();
+  if (page != nullptr) {
+    // The placeholder must be made even while an error is pending, or the
+    // owner would lose track of the missing name.
+    ThreadErrorScope keepError;
+    if (phantomDep* placeholder = page->placeholderFor(*source, owner_)) sources_.insert(placeholder);
+  }
+  ChangeStamp now;
+  now.stampNow();
+  update(now.seconds, now.sequence, kUpdateValuesChanged);
+}
+
+bool dependencySpec::dependsOnRecursively(const nobject* object) const {
+  if (object == nullptr) return false;
+  std::unordered_set<const dependencySpec*> seen;
+  return reaches(*this, object, seen);
+}
+
+ObjectWindow* dependencySpec::ownerWindow() const {
+  if (owner_ != nullptr && owner_->window() != nullptr) return owner_->window();
+  return view_ != nullptr ? view_->viewWindow() : nullptr;
+}
+
+void dependencySpec::refreshView(bool now) const {
+  if (ObjectWindow* window = ownerWindow()) window->repaint(now);
+}
+
+bool viewRegistrationEnabled() { return viewRegistration; }
+
+void setViewRegistrationEnabled(bool enabled) { viewRegistration = enabled; }
+
+void registerViewWithGroup(viewObject* view, nobject* group) {
+  if (!viewRegistration || view == nullptr || group == nullptr) return;
+  group->ensureDependencySpec();
+  if (dependencySpec* spec = group->dependencySpecification()) spec->setView(view);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,195 @@
+#pragma once
+// The sample object: a sample range (sample_range.h) whose inclusion is held
+// per observation, one flag byte each (1 included, 0 excluded), so that it
+// can hold gaps, IF-selected observations and per-cross-section ranges of
+// panel pages. It is the named object behind SMPL and the page's current
+// sample; estimators make temporary ones.
+//
+// Besides the flags (the object's payload, one spare byte behind them) it
+// keeps the page structure through which dates, cross-sections and lags are
+// resolved (the page's, or its own when it has no page), its page, a cached
+// index of the included observations, its text and a cached display text.
+//
+// Invariants, kept by recompute, which every change of flags or range
+// calls: with anything included, first and last are the first and the last
+// included observation, includedCount the number of set flags between them
+// and gapCount the number of runs less one. Both caches are dropped whenever
+// flags or range change.
+
+#include <cstdint>
+#include <memory>
+
+#include "matrix/views/int_vector.h"
+#include "objects/nobject.h"
+#include "objects/sample_range.h"
+#include "runtime/sample_observations.h"
+#include "runtime/text/command.h"
+
+namespace tamrix {
+
+class ActivePage;
+class WFStructure;
+class objectList;
+struct WeekdayTimeWindow;
+
+// Errors of sample operations.
+inline constexpr int32_t kRangeError = 7;
+inline constexpr int32_t kRandomSubsampleError = 1096;
+// Member number of "@OBS", the number of included observations.
+inline constexpr int32_t kObsMember = 1572;
+// The count that asks the counted constructor for the page's frame without
+// filling it.
+inline constexpr int32_t kUnfilledPageCount = -9;
+
+class sample : public nobject, public vsample, public SampleObservations {
+ public:
+  // A frame of `count` observations (below 0: the current page's count; -9:
+  // that count, the flags left clear and the range empty) under a date base
+  // (none: the current page's, and the current page when `page` is null).
+  // The structure is the page's, or an own one without a page. All included.
+  sample(ActivePage* page, int32_t count, const basedate* dateBase);
+  // A frame at a frequency anchored at a date text read in the user's
+  // day-month order; structure as above. All included.
+  sample(ActivePage* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
+         int32_t count);
+  // The same anchored at a date.
+  sample(ActivePage* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window, int32_t count);
+  // A frame of the current page's count in a calendar anchored at the date of
+  // the calendar's observation 0; no page, an own structure. All included.
+  sample(ActivePage* page, const FrequencyCalendar& calendar);
+  // From the range part of a sample object: its page, structure and
+  // selection. From a plain range: its calendar, frame and range, over the
+  // current page's structure when the frames agree (else an own one).
+  explicit sample(const vsample& range);
+  sample(const sample& other);
+  // The observations a view of positions names, over the page's structure
+  // and the frame and date base of its current sample; error 7 as in
+  // setFromIndexVector.
+  sample(ActivePage* page, const IntVector& positions);
+  ~sample() override;
+  sample& operator=(const sample&) = delete;
+
+  // Flags and range.
+  // Takes over the frame, date base, page, structure, range, flags and text
+  // of the source; both caches are dropped.
+  void assign(const sample& source);
+  void setAll(bool included);
+  // Everything, with the text "@ALL".
+  void setAllText();
+  // Nothing: first = n when n > 1, else 1, last = first - 1; the text is the
+  // page's first date twice.
+  void setEmpty(int32_t n);
+  // a to b (clamped to the frame); empty when b < a.
+  void setRange(int32_t a, int32_t b);
+  // Re-establishes the invariants; without trim the caller guarantees that
+  // every flag from first to last is set.
+  void recompute(bool trim);
+  // Moves first down to a and last up to b (within the frame), counting a
+  // gap each; the flags stay.
+  void extendRange(int32_t a, int32_t b);
+  // Fills the inner gaps: within each cross-section of a panel, everything
+  // from its first to its last included observation; otherwise everything
+  // from first to last.
+  void rebuildFlagsFromRange();
+  // Exactly the positions of the view (its stride honoured); the text stays.
+  // A position outside the frame is error 7 and leaves the sample as it was.
+  void setFromIndexVector(const IntVector& positions);
+  // The same; the text becomes the page's first and last dates.
+  void setFromIndexVectorWithPageText(const IntVector& positions);
+  // Every observation that a sample object of the list includes (null and
+  // other entries skipped), or that all of them include.
+  void unionOf(const objectList& samples);
+  void intersectionOf(const objectList& samples);
+  // Keeps only the last run (of each cross-section on panels), telling the
+  // status line when asked; false when there were no gaps.
+  bool makeContinuous(bool report);
+  // Keeps a random share (fraction mode, 0 < x < 1) or a random x of the
+  // included observations (count mode, exactly x when whole). x not above 0
+  // or NA is error 1096 and empties the sample.
+  void randomSubsample(bool countMode, double x);
+  // Takes over the current page's frame size.
+  bool refreshToPage();
+
+  // Queries.
+  bool sameSelection(const sample& other) const;
+  bool firstLast(int32_t crossSection, int32_t& first, int32_t& last) const override;
+  bool crossSectionRange(int32_t crossSection, int32_t& first, int32_t& last) const;
+  int32_t crossSectionCount() const;
+  bool obsInRange(int32_t obs, int32_t offset) const override;
+  int32_t longestRun() const;
+  int32_t maxIncludedPerCrossSection() const;
+  // The positions of the included observations in ascending order, built
+  // on first request; null when it cannot be built.
+  const IntVector* obsIndexView();
+  vsample* sampleAt(int32_t crossSection) const override;
+  vsample* sampleFrom(int32_t crossSection, bool allCrossSections) const override;
+
+  // Range operations.
+  DatePair obsToDateWithOption(int32_t obs, bool endOfPeriod) const override;
+  DatePair obsToDate(int32_t obs) const override;
+  bool isIncluded(int32_t obs) const override;
+  const uint8_t* includedFlagPointer(int32_t obs) const override;
+  bool isSampleObject() const override { return true; }
+  int32_t setCount(int32_t n) override;
+
+  // Named-object operations.
+  // Without gaps the plain range record; the sample record of a sample with
+  // gaps is the workfile format's.
+  void write(workIOFile& file, ObjRef& ref) override;
+  int32_t typeCode() const override { return 1; }
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+  void dropCachedState() override;
+  vstring& contextName(const vstring& context) const override;
+  bool isRegularObject() const override { return false; }
+  nobject* copy(const vstring& name) const override;
+  int32_t conformToPageSize(int32_t oldSize, int32_t newSize) override;
+  bool isSampleBased() const override { return true; }
+  int32_t addToList(objectList& list, bool exclude, bool withPlaceholders) override;
+  void refresh(bool force) override;
+
+  // SampleObservations.
+  int32_t firstObservation() const override { return first_; }
+  int32_t lastObservation() const override { return last_; }
+  bool hasObservationIndex() const override { return gapCount_ != 0; }
+  int32_t includedCount() const override { return includedCount_; }
+  const int32_t* observationIndex() override;
+
+  // Fields.
+  const uint8_t* flagBytes() const { return static_cast<const uint8_t*>(data()); }
+  uint8_t* flagBytes() { return static_cast<uint8_t*>(data()); }
+  WFStructure* structure() const { return structure_; }
+  ActivePage* page() const { return page_; }
+  const command& text() const { return text_; }
+  void setText(const vstring& text);
+  bool hasLiveCondition() const { return liveCondition_ != 0; }
+  // The cached display text; null until one is made.
+  const vstring* displayText() const { return displayText_.get(); }
+  void setDisplayText(const vstring& text);
+
+ protected:
+  bool hasStructuredFrame() const override;
+  vsample* cloneSampleObject() const override { return new sample(*this); }
+
+ private:
+  // The range part of the base constructor done, the frame sized, the structure chosen.
+  void initFrame(ActivePage* page, int32_t count);
+  void chooseStructure(ActivePage* page);
+  void dropStructure();
+  void dropCaches();
+  [[nodiscard]] bool resizeFrame(int32_t count);
+  // The page structure's first date (and, with `toLast`, its last date) as text.
+  vstring pageDatesText(bool toLast) const;
+  bool structureHasCrossSections() const;
+
+  WFStructure* structure_ = nullptr;
+  bool ownsStructure_ = false;
+  ActivePage* page_ = nullptr;
+  std::unique_ptr<IntVector> indexCache_;
+  command text_;
+  int32_t liveCondition_ = 0;
+  int32_t nesting_ = 0;
+  std::unique_ptr<vstring> displayText_;
+};
+
+}  // namespace tamrix
