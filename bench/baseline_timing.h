@@ -14,8 +14,8 @@ namespace tamrix::bench {
 // iteration time (the benchmark uses manual time); the counter ratioName is
 // our total time over the baseline's, the number to keep near 1 or below.
 template <typename Ours, typename Baseline>
-void timeAgainstBaseline(benchmark::State& state, const char* ratioName, int64_t itemsPerIteration,
-                         Ours ours, Baseline baseline) {
+void timeAgainstBaseline(benchmark::State& state, const char* ratioName, int64_t itemsPerIteration, Ours ours,
+                         Baseline baseline) {
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0;
   double baselineSeconds = 0;

@@ -15,8 +15,7 @@ void scaleRun(ptrdiff_t n, double alpha, double* x) {
   constexpr ptrdiff_t kMaxBlasCount = std::numeric_limits<int32_t>::max();
   for (ptrdiff_t done = 0; done < n; done += kMaxBlasCount) {
     const ptrdiff_t left = n - done;
-    blas::dscal(static_cast<int32_t>(left < kMaxBlasCount ? left : kMaxBlasCount), alpha, x + done,
-                1);
+    blas::dscal(static_cast<int32_t>(left < kMaxBlasCount ? left : kMaxBlasCount), alpha, x + done, 1);
   }
 }
 
@@ -60,15 +59,12 @@ void checkBlock(int32_t m, int32_t ld) {
 }
 
 // An operand read as op(A) for an m x n result is stored n x m when transposed.
-void checkOperand(bool transposed, int32_t m, int32_t n, int32_t ld) {
-  checkBlock(transposed ? n : m, ld);
-}
+void checkOperand(bool transposed, int32_t m, int32_t n, int32_t ld) { checkBlock(transposed ? n : m, ld); }
 
 // Rows of A scaled by factors: a direct loop for short rows, the BLAS for
 // long ones, with the same products.
 template <typename FactorOf>
-void scaleRows(int32_t m, int32_t n, double* a, int32_t lda, int32_t directLength,
-               FactorOf factorOf) {
+void scaleRows(int32_t m, int32_t n, double* a, int32_t lda, int32_t directLength, FactorOf factorOf) {
   for (ptrdiff_t i = 0; i < m; ++i) {
     const double v = factorOf(i);
     double* row = a + i;
@@ -92,8 +88,7 @@ void scaleRowsByPower(int32_t m, int32_t n, double* a, int32_t lda, double p, in
     scaleRows(m, n, a, lda, directLength, weightOf);
     return;
   }
-  scaleRows(m, n, a, lda, 0,
-            [&weightOf, p](ptrdiff_t i) { return kernel_loops::powerOf(weightOf(i), p); });
+  scaleRows(m, n, a, lda, 0, [&weightOf, p](ptrdiff_t i) { return kernel_loops::powerOf(weightOf(i), p); });
 }
 
 // An m x n block worked through run(count, start): once over the whole block
@@ -112,8 +107,8 @@ void forEachRun(int32_t rows, int32_t cols, double* a, int32_t ld, Run run) {
 // over the whole of both when oneRun allows it and they are contiguous and
 // untransposed, else column by column.
 template <typename Run>
-void forEachOpColumn(const char* trans, int32_t rows, int32_t cols, const double* a, int32_t la,
-                     double* b, int32_t lb, bool oneRun, Run run) {
+void forEachOpColumn(const char* trans, int32_t rows, int32_t cols, const double* a, int32_t la, double* b,
+                     int32_t lb, bool oneRun, Run run) {
   if (rows <= 0 || cols <= 0) return;
   const bool transposed = isTransposeFlag(*trans);
   checkBlock(rows, lb);
@@ -130,8 +125,8 @@ void forEachOpColumn(const char* trans, int32_t rows, int32_t cols, const double
 
 template <typename Combine>
 void combineMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
-                     const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
-                     double* c, const int32_t* ldc, Combine combine) {
+                     const double* a, const int32_t* lda, const double* b, const int32_t* ldb, double* c,
+                     const int32_t* ldc, Combine combine) {
   const int32_t rows = *m;
   const int32_t cols = *n;
   const int32_t la = *lda;
@@ -167,9 +162,8 @@ void fillDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, d
   const int32_t cols = *n;
   const double value = *alpha;
   if (rows <= 0 || cols <= 0) return;
-  forEachRun(rows, cols, a, *lda, [value](ptrdiff_t count, double* x) {
-    kernel_loops::fillDoubles(count, value, x, 1);
-  });
+  forEachRun(rows, cols, a, *lda,
+             [value](ptrdiff_t count, double* x) { kernel_loops::fillDoubles(count, value, x, 1); });
 }
 
 void scaleDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a,
@@ -193,13 +187,12 @@ void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alp
   const int32_t cols = *n;
   const double add = *alpha;
   if (rows <= 0 || cols <= 0 || add == 0.0) return;
-  forEachRun(rows, cols, a, *lda, [add](ptrdiff_t count, double* x) {
-    kernel_loops::addScalarDoubles(count, add, x, 1);
-  });
+  forEachRun(rows, cols, a, *lda,
+             [add](ptrdiff_t count, double* x) { kernel_loops::addScalarDoubles(count, add, x, 1); });
 }
 
-void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha,
-                              const double* x, const int32_t* incx, double* a, const int32_t* lda) {
+void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha, const double* x,
+                              const int32_t* incx, double* a, const int32_t* lda) {
   const int32_t rows = *m;
   const int32_t cols = *n;
   const double factor = *alpha;
@@ -212,24 +205,20 @@ void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* 
   }
 }
 
-void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const double* p,
-                                   const double* x, const int32_t* incx, double* a,
-                                   const int32_t* lda) {
+void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const double* p, const double* x,
+                                   const int32_t* incx, double* a, const int32_t* lda) {
   const int32_t inc = *incx;
-  scaleRowsByPower(*m, *n, a, *lda, *p, kDirectRowLength,
-                   [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
+  scaleRowsByPower(*m, *n, a, *lda, *p, kDirectRowLength, [x, inc](ptrdiff_t i) { return x[at(i, inc)]; });
 }
 
-void scaleMatrixRowsByVectorPower(const int32_t* m, const int32_t* n, const double* p,
-                                  const double* x, const int32_t* idx, double* a,
-                                  const int32_t* lda) {
+void scaleMatrixRowsByVectorPower(const int32_t* m, const int32_t* n, const double* p, const double* x,
+                                  const int32_t* idx, double* a, const int32_t* lda) {
   auto weight = [x, idx](ptrdiff_t i) {
     if (idx == nullptr) return x[i];
     TAMRIX_KERNEL_CHECK(idx[i] >= 0, "negative position in an index list");
     return x[idx[i]];
   };
-  scaleRowsByPower(*m, *n, a, *lda, *p, idx != nullptr ? kDirectListedRowLength : kDirectRowLength,
-                   weight);
+  scaleRowsByPower(*m, *n, a, *lda, *p, idx != nullptr ? kDirectListedRowLength : kDirectRowLength, weight);
 }
 
 void scaleColumnsByPower(const int32_t* m, const int32_t* n, const double* p, const double* d,
@@ -273,9 +262,8 @@ void copyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, con
                   });
 }
 
-void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n,
-                           const double* alpha, const double* a, const int32_t* lda, double* b,
-                           const int32_t* ldb) {
+void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, const double* alpha,
+                           const double* a, const int32_t* lda, double* b, const int32_t* ldb) {
   const double factor = *alpha;
   forEachOpColumn(trans, *m, *n, a, *lda, b, *ldb, false,
                   [factor](ptrdiff_t count, const double* x, int32_t incx, double* y) {
@@ -284,14 +272,14 @@ void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n
 }
 
 void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
-                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
-                       double* c, const int32_t* ldc) {
+                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb, double* c,
+                       const int32_t* ldc) {
   combineMatrices(transA, transB, m, n, a, lda, b, ldb, c, ldc, kernel_loops::addDoubles);
 }
 
-void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                            const int32_t* n, const double* a, const int32_t* lda, const double* b,
-                            const int32_t* ldb, double* c, const int32_t* ldc) {
+void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
+                            const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
+                            double* c, const int32_t* ldc) {
   combineMatrices(transA, transB, m, n, a, lda, b, ldb, c, ldc, kernel_loops::subtractDoubles);
 }
 
@@ -309,8 +297,7 @@ void symmetrizeSum(int32_t n, double alpha, double* a, int32_t lda) {
 }
 
 double bilinearFormColumns(const int32_t* n, const int32_t* m, const double* x, const int32_t* ldx,
-                           const double* a, const int32_t* inca, const double* w,
-                           const int32_t* incw) {
+                           const double* a, const int32_t* inca, const double* w, const int32_t* incw) {
   const int32_t rows = *n;
   const int32_t cols = *m;
   const int32_t ld = *ldx;

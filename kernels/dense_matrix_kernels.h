@@ -15,8 +15,7 @@
 namespace tamrix {
 
 // A[i, j] = alpha.
-void fillDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a,
-                      const int32_t* lda);
+void fillDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a, const int32_t* lda);
 // A = alpha*A; alpha = 1 writes nothing, alpha = 0 stores zeros.
 void scaleDoubleMatrix(const int32_t* m, const int32_t* n, const double* alpha, double* a,
                        const int32_t* lda);
@@ -25,17 +24,15 @@ void addScalarDoubleMatrix(const int32_t* m, const int32_t* n, const double* alp
                            const int32_t* lda);
 // A[i, j] += alpha*x[i*incx] for every column j; a row whose addend is 0 is
 // not written.
-void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha,
-                              const double* x, const int32_t* incx, double* a, const int32_t* lda);
+void addScaledVectorToColumns(const int32_t* m, const int32_t* n, const double* alpha, const double* x,
+                              const int32_t* incx, double* a, const int32_t* lda);
 
 // Row and column scaling by powers: A[i, j] *= x[i*incx]^p, w_i^p with
 // w_i = x[idx[i]] (idx given) or x[i], and d[j*incd]^p.
-void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const double* p,
-                                   const double* x, const int32_t* incx, double* a,
-                                   const int32_t* lda);
-void scaleMatrixRowsByVectorPower(const int32_t* m, const int32_t* n, const double* p,
-                                  const double* x, const int32_t* idx, double* a,
-                                  const int32_t* lda);
+void scaleMatrixRowsByStridedPower(const int32_t* m, const int32_t* n, const double* p, const double* x,
+                                   const int32_t* incx, double* a, const int32_t* lda);
+void scaleMatrixRowsByVectorPower(const int32_t* m, const int32_t* n, const double* p, const double* x,
+                                  const int32_t* idx, double* a, const int32_t* lda);
 void scaleColumnsByPower(const int32_t* m, const int32_t* n, const double* p, const double* d,
                          const int32_t* incd, double* a, const int32_t* lda);
 // B[i, j] = B[i, j]*op(A)[i, j]^p, with the direct exponents of the
@@ -50,17 +47,16 @@ void axpyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, con
 void copyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, const double* a,
                       const int32_t* lda, double* b, const int32_t* ldb);
 // B = alpha*op(A), column by column.
-void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n,
-                           const double* alpha, const double* a, const int32_t* lda, double* b,
-                           const int32_t* ldb);
+void scaleCopyDoubleMatrix(const char* trans, const int32_t* m, const int32_t* n, const double* alpha,
+                           const double* a, const int32_t* lda, double* b, const int32_t* ldb);
 // C = op(A) + op(B) and C = op(A) - op(B); with both transposed C is built
 // row by row.
 void addDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
-                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
-                       double* c, const int32_t* ldc);
-void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m,
-                            const int32_t* n, const double* a, const int32_t* lda, const double* b,
-                            const int32_t* ldb, double* c, const int32_t* ldc);
+                       const double* a, const int32_t* lda, const double* b, const int32_t* ldb, double* c,
+                       const int32_t* ldc);
+void subtractDoubleMatrices(const char* transA, const char* transB, const int32_t* m, const int32_t* n,
+                            const double* a, const int32_t* lda, const double* b, const int32_t* ldb,
+                            double* c, const int32_t* ldc);
 
 // By value: A = alpha*(A + A') for an n x n block (the diagonal doubles).
 void symmetrizeSum(int32_t n, double alpha, double* a, int32_t lda);

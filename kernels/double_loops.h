@@ -17,15 +17,14 @@ void fillDoubles(ptrdiff_t n, double value, double* x, int32_t incx);
 // x_k = a + x_k; nothing at all when a = 0.
 void addScalarDoubles(ptrdiff_t n, double a, double* x, int32_t incx);
 // y_k = a*x_k.
-void scaleCopyDoubles(ptrdiff_t n, double a, const double* x, int32_t incx, double* y,
-                      int32_t incy);
+void scaleCopyDoubles(ptrdiff_t n, double a, const double* x, int32_t incx, double* y, int32_t incy);
 // z_k = x_k + y_k, x_k - y_k, x_k*y_k.
-void addDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                double* z, int32_t incz);
-void subtractDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                     double* z, int32_t incz);
-void multiplyDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                     double* z, int32_t incz);
+void addDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                int32_t incz);
+void subtractDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                     int32_t incz);
+void multiplyDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                     int32_t incz);
 
 // x_k = x_k^p in place, with the direct formulas for the special exponents.
 template <typename XRef>

@@ -11,23 +11,22 @@ namespace tamrix {
 
 namespace kernel_loops {
 
-void scaleCopyDoubles(ptrdiff_t n, double a, const double* x, int32_t incx, double* y,
-                      int32_t incy) {
+void scaleCopyDoubles(ptrdiff_t n, double a, const double* x, int32_t incx, double* y, int32_t incy) {
   for (ptrdiff_t k = 0; k < n; ++k) y[at(k, incy)] = a * x[at(k, incx)];
 }
 
-void addDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                double* z, int32_t incz) {
+void addDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                int32_t incz) {
   for (ptrdiff_t k = 0; k < n; ++k) z[at(k, incz)] = x[at(k, incx)] + y[at(k, incy)];
 }
 
-void subtractDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                     double* z, int32_t incz) {
+void subtractDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                     int32_t incz) {
   for (ptrdiff_t k = 0; k < n; ++k) z[at(k, incz)] = x[at(k, incx)] - y[at(k, incy)];
 }
 
-void multiplyDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy,
-                     double* z, int32_t incz) {
+void multiplyDoubles(ptrdiff_t n, const double* x, int32_t incx, const double* y, int32_t incy, double* z,
+                     int32_t incz) {
   for (ptrdiff_t k = 0; k < n; ++k) z[at(k, incz)] = x[at(k, incx)] * y[at(k, incy)];
 }
 
@@ -35,8 +34,7 @@ void raiseToPower(ptrdiff_t n, double p, double* x, int32_t incx) {
   raiseToPowerAt(n, p, [x, incx](ptrdiff_t k) -> double& { return x[at(k, incx)]; });
 }
 
-void multiplyByPower(ptrdiff_t n, double p, const double* x, int32_t incx, double* y,
-                     int32_t incy) {
+void multiplyByPower(ptrdiff_t n, double p, const double* x, int32_t incx, double* y, int32_t incy) {
   multiplyByPowerAt(
       n, p, [x, incx](ptrdiff_t k) { return x[at(k, incx)]; },
       [y, incy](ptrdiff_t k) -> double& { return y[at(k, incy)]; });
@@ -65,8 +63,8 @@ ptrdiff_t listedPosition(const int32_t* list, ptrdiff_t k) {
 }
 
 template <typename Function>
-void mapStrided(const int32_t* n, const double* x, const int32_t* incx, double* y,
-                const int32_t* incy, Function f) {
+void mapStrided(const int32_t* n, const double* x, const int32_t* incx, double* y, const int32_t* incy,
+                Function f) {
   const int32_t count = *n;
   const int32_t ix = *incx;
   const int32_t iy = *incy;
@@ -84,8 +82,8 @@ void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x, 
   kernel_loops::multiplyByPower(*n, *p, x, *incx, y, *incy);
 }
 
-void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx,
-                            double* y, const int32_t* incy, int32_t base) {
+void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx, double* y,
+                            const int32_t* incy, int32_t base) {
   const int32_t count = *n;
   const double power = *p;
   const int32_t iy = *incy;
@@ -99,9 +97,9 @@ void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, 
       [y, iy](ptrdiff_t k) -> double& { return y[at(k, iy)]; });
 }
 
-void multiplyByPowerGatherScatter(int32_t n, double p, const double* x, int32_t incx,
-                                  const int32_t* ix, int32_t incix, double* y, int32_t incy,
-                                  const int32_t* iy, int32_t inciy, int32_t base) {
+void multiplyByPowerGatherScatter(int32_t n, double p, const double* x, int32_t incx, const int32_t* ix,
+                                  int32_t incix, double* y, int32_t incy, const int32_t* iy, int32_t inciy,
+                                  int32_t base) {
   const int32_t* xList = ix != nullptr ? ix + at(base, incix) : nullptr;
   const int32_t* yList = iy != nullptr ? iy + at(base, inciy) : nullptr;
   // One list for both vectors is read once per step, with the x list's stride.
@@ -124,8 +122,8 @@ void multiplyByPowerGatherScatter(int32_t n, double p, const double* x, int32_t 
       [y, yPosition](ptrdiff_t k) -> double& { return y[yPosition(k)]; });
 }
 
-void gatherPowerStrided(int32_t n, double p, const double* x, const int32_t* idx, double* y,
-                        int32_t incy, int32_t base) {
+void gatherPowerStrided(int32_t n, double p, const double* x, const int32_t* idx, double* y, int32_t incy,
+                        int32_t base) {
   if (n <= 0) return;
   if (idx != nullptr) {
     TAMRIX_KERNEL_CHECK(incy == 1, "a gathered vector is written at stride 1");
@@ -136,20 +134,20 @@ void gatherPowerStrided(int32_t n, double p, const double* x, const int32_t* idx
   kernel_loops::raiseToPower(n, p, y, incy);
 }
 
-void addScalarCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                                 const int32_t* incx, double* y, const int32_t* incy) {
+void addScalarCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                                 double* y, const int32_t* incy) {
   const double s = *a;
   mapStrided(n, x, incx, y, incy, [s](double v) { return s + v; });
 }
 
-void scalarMinusCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                                   const int32_t* incx, double* y, const int32_t* incy) {
+void scalarMinusCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                                   double* y, const int32_t* incy) {
   const double s = *a;
   mapStrided(n, x, incx, y, incy, [s](double v) { return s - v; });
 }
 
-void scaleCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                             const int32_t* incx, double* y, const int32_t* incy) {
+void scaleCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                             double* y, const int32_t* incy) {
   kernel_loops::scaleCopyDoubles(*n, *a, x, *incx, y, *incy);
 }
 
@@ -183,8 +181,8 @@ void expStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, d
   mapStrided(n, x, incx, y, incy, [](double v) { return std::exp(v); });
 }
 
-void powStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* p,
-                       double* y, const int32_t* incy) {
+void powStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* p, double* y,
+                       const int32_t* incy) {
   const double power = *p;
   mapStrided(n, x, incx, y, incy, [power](double v) { return std::pow(v, power); });
 }

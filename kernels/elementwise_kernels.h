@@ -23,27 +23,27 @@ void multiplyByPowerStrided(const int32_t* n, const double* p, const double* x, 
                             double* y, const int32_t* incy);
 // n, p and incy by address, base by value: y[k*incy] *= x_k^p with
 // x_k = x[idx[base + k]] (list read contiguously), or x[base + k] when idx is null.
-void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx,
-                            double* y, const int32_t* incy, int32_t base);
+void multiplyByPowerIndexed(const int32_t* n, const double* p, const double* x, const int32_t* idx, double* y,
+                            const int32_t* incy, int32_t base);
 // y_k *= x_k^p with x_k = x[ix[(base + k)*incix]*incx] or x[(base + k)*incx],
 // and y_k = y[iy[(base + k)*inciy]*incy] or y[(base + k)*incy]. Two lists
 // that start at the same address after the base offset are one list, read
 // with incix for both vectors.
-void multiplyByPowerGatherScatter(int32_t n, double p, const double* x, int32_t incx,
-                                  const int32_t* ix, int32_t incix, double* y, int32_t incy,
-                                  const int32_t* iy, int32_t inciy, int32_t base);
+void multiplyByPowerGatherScatter(int32_t n, double p, const double* x, int32_t incx, const int32_t* ix,
+                                  int32_t incix, double* y, int32_t incy, const int32_t* iy, int32_t inciy,
+                                  int32_t base);
 // y_k = x_k^p with x_k = x[idx[base + k]], or x[base + k] when idx is null.
 // Through a list y is written at stride 1, so incy must be 1.
-void gatherPowerStrided(int32_t n, double p, const double* x, const int32_t* idx, double* y,
-                        int32_t incy, int32_t base);
+void gatherPowerStrided(int32_t n, double p, const double* x, const int32_t* idx, double* y, int32_t incy,
+                        int32_t base);
 
 // By address: y_k = a + x_k, a - x_k, a*x_k.
-void addScalarCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                                 const int32_t* incx, double* y, const int32_t* incy);
-void scalarMinusCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                                   const int32_t* incx, double* y, const int32_t* incy);
-void scaleCopyStridedDoubles(const int32_t* n, const double* a, const double* x,
-                             const int32_t* incx, double* y, const int32_t* incy);
+void addScalarCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                                 double* y, const int32_t* incy);
+void scalarMinusCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                                   double* y, const int32_t* incy);
+void scaleCopyStridedDoubles(const int32_t* n, const double* a, const double* x, const int32_t* incx,
+                             double* y, const int32_t* incy);
 // By address: y_k = -x_k, |x_k|, 1/x_k, sqrt(x_k), ln(x_k), e^x_k.
 void negateCopyStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, double* y,
                               const int32_t* incy);
@@ -58,8 +58,8 @@ void logStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, d
 void expStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, double* y,
                        const int32_t* incy);
 // By address: y_k = pow(x_k, p) for every p, special ones included.
-void powStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* p,
-                       double* y, const int32_t* incy);
+void powStridedDoubles(const int32_t* n, const double* x, const int32_t* incx, const double* p, double* y,
+                       const int32_t* incy);
 
 // By address: z_k = x_k + y_k, x_k - y_k, x_k*y_k, x_k/y_k.
 void addStridedDoublesTo(const int32_t* n, const double* x, const int32_t* incx, const double* y,

@@ -33,16 +33,14 @@ void addScalarStridedDoubles(const int32_t* n, const double* a, double* x, const
 void reverseStridedDoubles(int32_t n, double* x, int32_t incx, int32_t blockSize);
 
 // By address: 1-based position of the first largest (smallest) element.
-[[nodiscard]] int32_t indexOfMaxStridedDoubles(const int32_t* n, const double* x,
-                                               const int32_t* incx);
-[[nodiscard]] int32_t indexOfMinStridedDoubles(const int32_t* n, const double* x,
-                                               const int32_t* incx);
+[[nodiscard]] int32_t indexOfMaxStridedDoubles(const int32_t* n, const double* x, const int32_t* incx);
+[[nodiscard]] int32_t indexOfMinStridedDoubles(const int32_t* n, const double* x, const int32_t* incx);
 // 0-based step of the first largest, smallest, largest absolute element,
 // through the list when idx is given; 0 when n <= 1.
-[[nodiscard]] int32_t indexOfMaxDoublesIndexed(int32_t n, const double* x, int32_t incx,
-                                               const int32_t* idx, int32_t incidx);
-[[nodiscard]] int32_t indexOfMinDoublesIndexed(int32_t n, const double* x, int32_t incx,
-                                               const int32_t* idx, int32_t incidx);
+[[nodiscard]] int32_t indexOfMaxDoublesIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                               int32_t incidx);
+[[nodiscard]] int32_t indexOfMinDoublesIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                               int32_t incidx);
 [[nodiscard]] int32_t indexOfMaxAbsDoublesIndexed(int32_t n, const double* x, int32_t incx,
                                                   const int32_t* idx, int32_t incidx);
 

@@ -83,16 +83,15 @@ void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx, 
   for (ptrdiff_t k = 0; k < n; ++k) y[pair.yAt(k)] += alpha * x[pair.xAt(k)];
 }
 
-void axpyGathered(const int32_t* n, const double* alpha, const double* x, const int32_t* idx,
-                  double* y) {
+void axpyGathered(const int32_t* n, const double* alpha, const double* x, const int32_t* idx, double* y) {
   const int32_t count = *n;
   const double factor = *alpha;
   if (factor == 0.0) return;
   for (ptrdiff_t k = 0; k < count; ++k) y[k] += factor * x[listed(idx, k)];
 }
 
-void fillColumnRows(const int32_t* m, const int32_t* ncols, const double* alpha,
-                    double* const* cols, const int32_t* idx, int32_t base) {
+void fillColumnRows(const int32_t* m, const int32_t* ncols, const double* alpha, double* const* cols,
+                    const int32_t* idx, int32_t base) {
   const int32_t rows = *m;
   const int32_t columns = *ncols;
   const double value = *alpha;
@@ -170,9 +169,9 @@ void gatherColumnListRows(const int32_t* m, const int32_t* ncols, const double* 
   }
 }
 
-void scatterBlockToColumnList(const int32_t* m, const int32_t* ncols, const double* b,
-                              const int32_t* ldb, const double* beta, double* const* cols,
-                              const int32_t* idx, const int32_t* base) {
+void scatterBlockToColumnList(const int32_t* m, const int32_t* ncols, const double* b, const int32_t* ldb,
+                              const double* beta, double* const* cols, const int32_t* idx,
+                              const int32_t* base) {
   const int32_t rows = *m;
   const int32_t columns = *ncols;
   const int32_t ld = *ldb;

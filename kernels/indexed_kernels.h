@@ -22,13 +22,12 @@ void axpyIndexedDoubles(int32_t n, double alpha, const double* x, int32_t incx, 
                         int32_t ixStep, double* y, int32_t incy, const int32_t* iy, int32_t iyStep,
                         int32_t base);
 // y[k] += alpha*x[idx[k]]; alpha = 0 does nothing.
-void axpyGathered(const int32_t* n, const double* alpha, const double* x, const int32_t* idx,
-                  double* y);
+void axpyGathered(const int32_t* n, const double* alpha, const double* x, const int32_t* idx, double* y);
 
 // cols[c][P(k)] = alpha for every column c < ncols and row k < m, with
 // P(k) = idx[base + k] when idx is given, else base + k; base by value.
-void fillColumnRows(const int32_t* m, const int32_t* ncols, const double* alpha,
-                    double* const* cols, const int32_t* idx, int32_t base);
+void fillColumnRows(const int32_t* m, const int32_t* ncols, const double* alpha, double* const* cols,
+                    const int32_t* idx, int32_t base);
 // dst[c][Q(k)] = src[c][R(k)] with R(k) = ix[k] or k and Q(k) = iy[k] or k.
 void copyColumnListIndexed(const int32_t* m, const int32_t* ncols, const double* const* src,
                            const int32_t* ix, double* const* dst, const int32_t* iy);
@@ -44,8 +43,8 @@ void gatherColumnListRows(const int32_t* m, const int32_t* ncols, const double* 
 // With P(k) as in fillColumnRows: beta = 0 stores cols[c][P(k)] = B[k, c]
 // (NA in the destination is overwritten); otherwise
 // cols[c][P(k)] = beta*cols[c][P(k)] + B[k, c].
-void scatterBlockToColumnList(const int32_t* m, const int32_t* ncols, const double* b,
-                              const int32_t* ldb, const double* beta, double* const* cols,
-                              const int32_t* idx, const int32_t* base);
+void scatterBlockToColumnList(const int32_t* m, const int32_t* ncols, const double* b, const int32_t* ldb,
+                              const double* beta, double* const* cols, const int32_t* idx,
+                              const int32_t* base);
 
 }  // namespace tamrix

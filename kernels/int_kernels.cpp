@@ -122,8 +122,7 @@ void setBitsStrided(int32_t n, uint8_t value, uint32_t* words, uint32_t start, i
   if (n <= 0) return;
   [[maybe_unused]] const int64_t lastPosition =
       static_cast<int64_t>(start) + static_cast<int64_t>(n - 1) * stride;
-  TAMRIX_KERNEL_CHECK(lastPosition >= 0 && lastPosition <= UINT32_MAX,
-                      "bit positions outside the bit array");
+  TAMRIX_KERNEL_CHECK(lastPosition >= 0 && lastPosition <= UINT32_MAX, "bit positions outside the bit array");
   if (stride != 1) {
     for (int32_t k = 0; k < n; ++k) {
       const uint32_t e = start + static_cast<uint32_t>(k) * static_cast<uint32_t>(stride);

@@ -36,10 +36,8 @@ void addStridedIntsTo(const int32_t* n, const int32_t* x, const int32_t* incx, i
 void reverseStridedInts(const int32_t* n, int32_t* x, const int32_t* incx);
 // By address: 1-based position of the first largest (smallest) element; 1
 // when n <= 1.
-[[nodiscard]] int32_t indexOfMaxStridedInts(const int32_t* n, const int32_t* x,
-                                            const int32_t* incx);
-[[nodiscard]] int32_t indexOfMinStridedInts(const int32_t* n, const int32_t* x,
-                                            const int32_t* incx);
+[[nodiscard]] int32_t indexOfMaxStridedInts(const int32_t* n, const int32_t* x, const int32_t* incx);
+[[nodiscard]] int32_t indexOfMinStridedInts(const int32_t* n, const int32_t* x, const int32_t* incx);
 
 // By address: x[k*incx] = value.
 void fillStridedBytes(const int32_t* n, const uint8_t* value, uint8_t* x, const int32_t* incx);

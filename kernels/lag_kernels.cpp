@@ -78,10 +78,9 @@ void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x
   }
 }
 
-void laggedLinearFilter(int32_t rows, int32_t cols, int32_t n, double* y, int32_t ldy,
-                        const double* x, int32_t ldx, const double* coef, int32_t ldcoef,
-                        int32_t flags, const int32_t* obs, int32_t obsStep, double* work,
-                        double fill, double alpha, double beta) {
+void laggedLinearFilter(int32_t rows, int32_t cols, int32_t n, double* y, int32_t ldy, const double* x,
+                        int32_t ldx, const double* coef, int32_t ldcoef, int32_t flags, const int32_t* obs,
+                        int32_t obsStep, double* work, double fill, double alpha, double beta) {
   if (rows <= 0 || cols <= 0) return;
   TAMRIX_KERNEL_CHECK(ldx >= rows && ldy >= rows, "leading dimension below the row count");
   const bool hasConstant = (flags & kFilterConstant) != 0;

@@ -34,9 +34,8 @@ inline constexpr int32_t kFilterTrend = 8;         // a trend coefficient follow
 // input columns. The trend is obs[i*obsStep] with an observation list, else
 // obsStep + i. A row whose lag window has a gap in obs becomes fill (plus
 // beta*Y). work holds cols doubles.
-void laggedLinearFilter(int32_t rows, int32_t cols, int32_t n, double* y, int32_t ldy,
-                        const double* x, int32_t ldx, const double* coef, int32_t ldcoef,
-                        int32_t flags, const int32_t* obs, int32_t obsStep, double* work,
-                        double fill, double alpha, double beta);
+void laggedLinearFilter(int32_t rows, int32_t cols, int32_t n, double* y, int32_t ldy, const double* x,
+                        int32_t ldx, const double* coef, int32_t ldcoef, int32_t flags, const int32_t* obs,
+                        int32_t obsStep, double* work, double fill, double alpha, double beta);
 
 }  // namespace tamrix

@@ -29,8 +29,8 @@ ptrdiff_t packedSize(ptrdiff_t n) { return n * (n + 1) / 2; }
 
 }  // namespace
 
-void packTriangle(const char* uplo, const char* diag, const int32_t* n, const double* a,
-                  const int32_t* lda, double* ap) {
+void packTriangle(const char* uplo, const char* diag, const int32_t* n, const double* a, const int32_t* lda,
+                  double* ap) {
   const bool upper = isUpperFlag(*uplo);
   const bool unitDiagonal = isUpperFlag(*diag);
   const int32_t order = *n;
@@ -53,8 +53,7 @@ void packTriangle(const char* uplo, const char* diag, const int32_t* n, const do
   }
 }
 
-void unpackTriangle(const int32_t* n, const double* ap, const char* uplo, double* a,
-                    const int32_t* lda) {
+void unpackTriangle(const int32_t* n, const double* ap, const char* uplo, double* a, const int32_t* lda) {
   const int32_t order = *n;
   const bool lower = isLowerFlag(*uplo);
   const int32_t ld = *lda;
@@ -62,8 +61,7 @@ void unpackTriangle(const int32_t* n, const double* ap, const char* uplo, double
   TAMRIX_KERNEL_CHECK(ld >= order, "leading dimension below the order");
   const int32_t along = lower ? 1 : ld;
   for (ptrdiff_t j = 0; j < order; ++j) {
-    blas::dcopy(order - static_cast<int32_t>(j), ap + packedDiagonal(j, order), 1, a + j + j * ld,
-                along);
+    blas::dcopy(order - static_cast<int32_t>(j), ap + packedDiagonal(j, order), 1, a + j + j * ld, along);
   }
 }
 
@@ -81,8 +79,7 @@ void unpackSymmetric(const int32_t* n, const double* ap, double* a, const int32_
   }
 }
 
-void packSymmetrizedSum(int32_t n, double* cp, const double* a, int32_t lda, double alpha,
-                        double beta) {
+void packSymmetrizedSum(int32_t n, double* cp, const double* a, int32_t lda, double alpha, double beta) {
   if (n <= 0) return;
   TAMRIX_KERNEL_CHECK(lda >= n, "leading dimension below the order");
   ptrdiff_t position = 0;
@@ -94,10 +91,9 @@ void packSymmetrizedSum(int32_t n, double* cp, const double* a, int32_t lda, dou
   }
 }
 
-void symmetricRankKUpdatePacked(const char* transA, const char* transB, const int32_t* n,
-                                const int32_t* k, const double* alpha, const double* a,
-                                const int32_t* lda, const double* b, const int32_t* ldb,
-                                const double* beta, double* cp) {
+void symmetricRankKUpdatePacked(const char* transA, const char* transB, const int32_t* n, const int32_t* k,
+                                const double* alpha, const double* a, const int32_t* lda, const double* b,
+                                const int32_t* ldb, const double* beta, double* cp) {
   const bool ta = isTransposeFlag(*transA);
   const bool tb = isTransposeFlag(*transB);
   const int32_t order = *n;
@@ -131,19 +127,18 @@ void symmetricRankKUpdatePacked(const char* transA, const char* transB, const in
       double* target = cp + packedDiagonal(i, order);
       if (ta) {
         // P(i.., chunk) is the transpose of A(chunk, i..).
-        blas::dgemv('T', length, rows, scale, a + first + i * la, la, v, incv, columnBeta, target,
-                    1);
+        blas::dgemv('T', length, rows, scale, a + first + i * la, la, v, incv, columnBeta, target, 1);
       } else {
-        blas::dgemv('N', rows, length, scale, a + i + static_cast<ptrdiff_t>(first) * la, la, v,
-                    incv, columnBeta, target, 1);
+        blas::dgemv('N', rows, length, scale, a + i + static_cast<ptrdiff_t>(first) * la, la, v, incv,
+                    columnBeta, target, 1);
       }
     }
   }
 }
 
 void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* n, const int32_t* m,
-                            const double* alpha, const double* sp, const double* x,
-                            const int32_t* ldx, const double* beta, double* y, const int32_t* ldy) {
+                            const double* alpha, const double* sp, const double* x, const int32_t* ldx,
+                            const double* beta, double* y, const int32_t* ldy) {
   const bool left = isLeftSide(*side);
   const bool transposed = isTransposeFlag(*trans);
   const int32_t rows = *n;
@@ -169,8 +164,7 @@ void symmPackedTimesColumns(const char* side, const char* trans, const int32_t* 
   }
 }
 
-double quadraticFormPacked(const int32_t* n, const double* sp, const double* x,
-                           const int32_t* incx) {
+double quadraticFormPacked(const int32_t* n, const double* sp, const double* x, const int32_t* incx) {
   const int32_t order = *n;
   const int32_t inc = *incx;
   double result = 0.0;
@@ -194,9 +188,8 @@ double quadraticFormPacked(const int32_t* n, const double* sp, const double* x,
   return result;
 }
 
-void packedCrossProductBlock(int32_t k, int32_t r, double alpha, const double* x, int32_t ldx,
-                             double beta, double* sp, int32_t order, int32_t skip, const double* w,
-                             double* work) {
+void packedCrossProductBlock(int32_t k, int32_t r, double alpha, const double* x, int32_t ldx, double beta,
+                             double* sp, int32_t order, int32_t skip, const double* w, double* work) {
   if (k <= 0 || r <= 0) return;
   TAMRIX_KERNEL_CHECK(order >= k, "packed order below the column count");
   TAMRIX_KERNEL_CHECK(skip >= 0 && skip <= k, "skipped columns outside the block");

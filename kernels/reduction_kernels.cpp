@@ -93,9 +93,7 @@ double sumIndexed(int32_t n, const double* x, int32_t incx, const int32_t* idx, 
 }
 
 // The double's biased exponent field.
-int32_t exponentField(double v) {
-  return static_cast<int32_t>((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF);
-}
+int32_t exponentField(double v) { return static_cast<int32_t>((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF); }
 
 // v with its exponent field replaced by the bias: sign and fraction kept,
 // so 1 <= |result| < 2.
@@ -123,8 +121,8 @@ double sumStridedDoubles(const int32_t* n, const double* x, const int32_t* incx)
   return pairwiseSum(count, [x, inc](ptrdiff_t k) { return x[at(k, inc)]; });
 }
 
-double sumDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx, const int32_t* idx,
-                               int32_t incidx, uint8_t skipNA, int32_t* usedCount) {
+double sumDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx, const int32_t* idx, int32_t incidx,
+                               uint8_t skipNA, int32_t* usedCount) {
   return sumIndexed(n, x, incx, idx, incidx, skipNA, usedCount, [](double v) { return v; });
 }
 
@@ -210,13 +208,12 @@ void productWithExponentStrided(const int32_t* n, const double* x, const int32_t
     step = s;
   }
   *mantissa = m;
-  *exponent = static_cast<int32_t>(std::clamp<int64_t>(e, std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max()));
+  *exponent = static_cast<int32_t>(
+      std::clamp<int64_t>(e, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-double varianceStridedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* idx,
-                              int32_t incidx, uint8_t skipNA, int32_t* usedCount, double* countOut,
-                              double* mean) {
+double varianceStridedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* idx, int32_t incidx,
+                              uint8_t skipNA, int32_t* usedCount, double* countOut, double* mean) {
   const bool skipping = skipNA != 0;
   int32_t skipped = 0;
   double d1 = 0.0;
@@ -256,10 +253,9 @@ double varianceStridedDoubles(int32_t n, const double* x, int32_t incx, const in
   return squares / (m - 1.0);
 }
 
-double covarianceDoublesIndexed(const int32_t* n, const double* x, const int32_t* incx,
-                                const double* y, const int32_t* incy, const int32_t* idx,
-                                const int32_t* incidx, double* countOut, double* meanX,
-                                double* meanY) {
+double covarianceDoublesIndexed(const int32_t* n, const double* x, const int32_t* incx, const double* y,
+                                const int32_t* incy, const int32_t* idx, const int32_t* incidx,
+                                double* countOut, double* meanX, double* meanY) {
   const int32_t count = *n;
   const int32_t ix = *incx;
   const int32_t iy = *incy;
@@ -292,8 +288,8 @@ double covarianceDoublesIndexed(const int32_t* n, const double* x, const int32_t
   return c / (m - 1.0);
 }
 
-void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const double* x,
-                    int32_t incx, double alpha, double beta) {
+void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const double* x, int32_t incx,
+                    double alpha, double beta) {
   if (beta == 0.0) {
     kernel_loops::fillDoubles(n, 0.0, y, incy);
   } else if (beta != 1.0) {
@@ -308,8 +304,7 @@ void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const dou
     } else if (alpha == -1.0) {
       for (ptrdiff_t v = 0; v < n; ++v) y[at(v, incy)] -= piece[at(v, incx)];
     } else {
-      for (ptrdiff_t v = 0; v < n; ++v)
-        y[at(v, incy)] = alpha * piece[at(v, incx)] + y[at(v, incy)];
+      for (ptrdiff_t v = 0; v < n; ++v) y[at(v, incy)] = alpha * piece[at(v, incx)] + y[at(v, incy)];
     }
   }
 }

@@ -22,13 +22,12 @@ namespace tamrix {
 // be null) receives n less the skipped values. With skipping, one running sum
 // in order; without, the two partial sums, except through a list with
 // incx != 1, which sums in order.
-[[nodiscard]] double sumDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx,
-                                             const int32_t* idx, int32_t incidx, uint8_t skipNA,
-                                             int32_t* usedCount);
+[[nodiscard]] double sumDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                             int32_t incidx, uint8_t skipNA, int32_t* usedCount);
 // The same for the sum of squares.
 [[nodiscard]] double sumSquaresDoublesIndexedSkipNA(int32_t n, const double* x, int32_t incx,
-                                                    const int32_t* idx, int32_t incidx,
-                                                    uint8_t skipNA, int32_t* usedCount);
+                                                    const int32_t* idx, int32_t incidx, uint8_t skipNA,
+                                                    int32_t* usedCount);
 
 // By address: the Euclidean norm of t_k = x_k*y_k^p by the scaled sum of
 // squares, without overflow. A NaN or infinite term ends the scan with NaN
@@ -48,24 +47,23 @@ void productWithExponentStrided(const int32_t* n, const double* x, const int32_t
 // Sample variance (divisor m - 1) of the m usable elements by the corrected
 // two-pass method; with countOut given, countOut = m and the result is the
 // sum of squared deviations instead. usedCount, countOut and mean may be null.
-[[nodiscard]] double varianceStridedDoubles(int32_t n, const double* x, int32_t incx,
-                                            const int32_t* idx, int32_t incidx, uint8_t skipNA,
-                                            int32_t* usedCount, double* countOut, double* mean);
+[[nodiscard]] double varianceStridedDoubles(int32_t n, const double* x, int32_t incx, const int32_t* idx,
+                                            int32_t incidx, uint8_t skipNA, int32_t* usedCount,
+                                            double* countOut, double* mean);
 
 // By address, through the required index list: the sample covariance of x
 // and y over the listed elements, or with countOut given (countOut = n) the
 // sum of cross-products of deviations. Nothing is skipped: NA gives NaN.
 // countOut, meanX and meanY may be null.
-[[nodiscard]] double covarianceDoublesIndexed(const int32_t* n, const double* x,
-                                              const int32_t* incx, const double* y,
-                                              const int32_t* incy, const int32_t* idx,
-                                              const int32_t* incidx, double* countOut,
-                                              double* meanX, double* meanY);
+[[nodiscard]] double covarianceDoublesIndexed(const int32_t* n, const double* x, const int32_t* incx,
+                                              const double* y, const int32_t* incy, const int32_t* idx,
+                                              const int32_t* incidx, double* countOut, double* meanX,
+                                              double* meanY);
 
 // y = beta*y + alpha*(sum of the consecutive length-n pieces of the first
 // `total` elements of x); total is a whole multiple of n. beta = 0 stores
 // zeros, beta = 1 leaves y; alpha = 1 and -1 add and subtract exactly.
-void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const double* x,
-                    int32_t incx, double alpha, double beta);
+void foldAddStrided(int32_t total, int32_t n, double* y, int32_t incy, const double* x, int32_t incx,
+                    double alpha, double beta);
 
 }  // namespace tamrix

@@ -17,7 +17,8 @@ bool startsWithLetter(const vstring& option, char letter) {
 bool isNamedBy(const vstring& option, const vstring& word, bool byName) {
   if (option.isEmpty()) return false;
   if (!byName) return option.equalsIgnoreCase(word.text());
-  return option.findChar('=') != 0 && nameBeforeEquals(option).equalsIgnoreCase(nameBeforeEquals(word).text());
+  return option.findChar('=') != 0 &&
+         nameBeforeEquals(option).equalsIgnoreCase(nameBeforeEquals(word).text());
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ bool hasLetterOption(char letter, const vstring* options, int32_t n) {
 vstring& letterOptionValue(char letter, const vstring* options, int32_t n) {
   if (options != nullptr) {
     for (int32_t i = 0; i < n; ++i) {
-      if (startsWithLetter(options[i], letter) && options[i].findChar('=') != 0) return valueAfterEquals(options[i]);
+      if (startsWithLetter(options[i], letter) && options[i].findChar('=') != 0)
+        return valueAfterEquals(options[i]);
     }
   }
   return nextTempString().clear();

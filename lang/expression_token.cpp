@@ -15,13 +15,15 @@ using textchars::isAsciiDigit;
 using textchars::isBlank;
 
 bool isNameStart(char c) {
-  return isAsciiAlpha(c) || c == '_' || c == '@' || c == '$' || c == '!' || static_cast<unsigned char>(c) >= 128;
+  return isAsciiAlpha(c) || c == '_' || c == '@' || c == '$' || c == '!' ||
+         static_cast<unsigned char>(c) >= 128;
 }
 
 bool isNameChar(char c) { return isNameStart(c) || isAsciiDigit(c) || c == '.' || c == '\\'; }
 
 bool isTwoCharOperator(char a, char b) {
-  return (a == '<' && (b == '=' || b == '>')) || (a == '>' && b == '=') || (a == '=' && (b == '<' || b == '>' || b == '='));
+  return (a == '<' && (b == '=' || b == '>')) || (a == '>' && b == '=') ||
+         (a == '=' && (b == '<' || b == '>' || b == '='));
 }
 
 // The end of a number from `p`: digits with an optional fraction and exponent.

@@ -14,8 +14,9 @@ constexpr int32_t kPlainSecondNumber = 106;
 
 }  // namespace
 
-void ButtonBarBinding::init(const KeywordRecord* viewWords, std::unique_ptr<ButtonBar> bar, int32_t resourceNumber,
-                            const std::string& name, const void* data1, const void* data2, int32_t secondNumber) {
+void ButtonBarBinding::init(const KeywordRecord* viewWords, std::unique_ptr<ButtonBar> bar,
+                            int32_t resourceNumber, const std::string& name, const void* data1,
+                            const void* data2, int32_t secondNumber) {
   viewWords_ = viewWords;
   bar_ = std::move(bar);
   resourceNumber_ = resourceNumber;

@@ -31,7 +31,9 @@ bool pageIsOpen(const ActivePage* page) {
 }
 
 // Records of a closing page leave the other objects alone: they go too.
-bool linksMayBeCut(const ActivePage* page) { return page == nullptr || !pageIsOpen(page) || !page->isClosing(); }
+bool linksMayBeCut(const ActivePage* page) {
+  return page == nullptr || !pageIsOpen(page) || !page->isClosing();
+}
 
 // The owner leaves a placeholder's dependants; the placeholder goes with its
 // last dependant.
@@ -49,7 +51,8 @@ void leavePlaceholder(phantomDep& placeholder, nobject* owner) {
   delete &placeholder;
 }
 
-bool reaches(const dependencySpec& spec, const nobject* target, std::unordered_set<const dependencySpec*>& seen) {
+bool reaches(const dependencySpec& spec, const nobject* target,
+             std::unordered_set<const dependencySpec*>& seen) {
   if (!seen.insert(&spec).second) return false;
   const objectList& sources = spec.sources();
   for (int32_t i = 0; i < sources.count(); ++i) {
@@ -126,11 +129,15 @@ void dependencySpec::reset() {
   if (dependants_.count() == 0 && owner_ != nullptr) owner_->deleteDependencySpec();  // deletes this
 }
 
-bool dependencySpec::isIdle() const { return sources_.count() == 0 && dependants_.count() == 0 && active_ != 0; }
+bool dependencySpec::isIdle() const {
+  return sources_.count() == 0 && dependants_.count() == 0 && active_ != 0;
+}
 
 int32_t dependencySpec::refreshSources() { return 0; }
 
-int32_t dependencySpec::setSpecification(const vstring& /*text*/, int32_t /*kind*/, bool /*recompile*/) { return 0; }
+int32_t dependencySpec::setSpecification(const vstring& /*text*/, int32_t /*kind*/, bool /*recompile*/) {
+  return 0;
+}
 
 void dependencySpec::attachToSource(nobject* source) {
   if (source == nullptr || threadErrorPending()) return;

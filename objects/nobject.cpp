@@ -176,7 +176,9 @@ void nobject::setHeaderSpecText(const vstring& text) {
   h->specificationText->assign(text);
 }
 
-GrAttributes* nobject::graphAttributes() const { return header() == nullptr ? nullptr : header()->graphAttributes; }
+GrAttributes* nobject::graphAttributes() const {
+  return header() == nullptr ? nullptr : header()->graphAttributes;
+}
 
 void nobject::setGraphAttributes(GrAttributes* attributes) {
   ObjectHeader* h = header();

@@ -44,8 +44,12 @@ constexpr int32_t kUpdateTimeMember = 1350;
 
 // The words of every named object but LAST, whose number is the object's.
 constexpr KeywordRecord kCommonWords[] = {
-    {"DISPLAYNAME", kDisplayNameCode}, {"DNAME", kDisplayNameCode}, {"COPY", kCopyCode},
-    {"DISPLAY", kDisplayCode}, {"CLEARHISTORY", kClearHistoryCode}, {"LABEL", kLabelCode},
+    {"DISPLAYNAME", kDisplayNameCode},
+    {"DNAME", kDisplayNameCode},
+    {"COPY", kCopyCode},
+    {"DISPLAY", kDisplayCode},
+    {"CLEARHISTORY", kClearHistoryCode},
+    {"LABEL", kLabelCode},
     {"DEFAULT", kDefaultViewCode},
     kClassTableEnd,
 };
@@ -206,7 +210,8 @@ viewObject* nobject::attachView(int32_t code, viewObject* view, ButtonBarBinding
   return nullptr;
 }
 
-viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> options,
+                                    const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   // Names and labels keep the letters as they were typed.
   const vstring typed(theCommandProcessor().typedFormOf(arguments));
@@ -247,11 +252,8 @@ viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> optio
       viewObject* view = attachView(kLabelViewCode, nullptr, objectViewServices().labelBar(), true);
       return view;
     }
-    case kClearHistoryCode:
-      clearHistory();
-      return nullptr;
-    default:
-      return nullptr;
+    case kClearHistoryCode: clearHistory(); return nullptr;
+    default: return nullptr;
   }
 }
 

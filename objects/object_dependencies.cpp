@@ -108,7 +108,8 @@ void visitDependantsFromLast(nobject& owner, Visit visit) {
 
 }  // namespace
 
-dependencySpec* nobject::makeDependencySpec(const vstring& text, int32_t /*kind*/, ActivePage* page, bool /*flag*/) {
+dependencySpec* nobject::makeDependencySpec(const vstring& text, int32_t /*kind*/, ActivePage* page,
+                                            bool /*flag*/) {
   if (header() == nullptr) return nullptr;
   auto* spec = new dependencySpec(this, text, page);
   setDependencySpecification(spec);
@@ -259,7 +260,8 @@ void bindWaitingDependants(nobject& named) {
   // placeholder while its last dependants leave it.
   placeholder->addHolder();
   std::vector<object*> waiting;
-  for (int32_t i = 0; i < placeholder->dependants().count(); ++i) waiting.push_back(placeholder->dependants().at(i));
+  for (int32_t i = 0; i < placeholder->dependants().count(); ++i)
+    waiting.push_back(placeholder->dependants().at(i));
   for (object* d : waiting) {
     if (d == nullptr || !d->isNamedObject()) continue;
     if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {

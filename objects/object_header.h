@@ -22,18 +22,18 @@ inline constexpr uint8_t kStateUnchangeable = 4;
 
 struct ObjectHeader {
   ChangeStamp stamp;
-  int32_t creationTime;                 // seconds since 1970 when the object was made
-  ObjectWindow* window;                 // the object's open window; null when none
-  LabelRecord* labels;                  // made on first use
+  int32_t creationTime;  // seconds since 1970 when the object was made
+  ObjectWindow* window;  // the object's open window; null when none
+  LabelRecord* labels;   // made on first use
   dependencySpec* dependencies;
-  vstring* specificationText;           // the defining text (formula, link); absent when empty
+  vstring* specificationText;  // the defining text (formula, link); absent when empty
   GrAttributes* graphAttributes;
-  int16_t seriesSetting;                // passed to every database fetch of a series
-  uint8_t listed;                       // shown in object lists and written with the workfile
+  int16_t seriesSetting;  // passed to every database fetch of a series
+  uint8_t listed;         // shown in object lists and written with the workfile
   uint8_t lastViewCode;
   uint8_t displayCodes[4];
   uint8_t state;
-  char name[kMaxNameLength + 1];        // NUL-terminated; first byte 0 when unnamed
+  char name[kMaxNameLength + 1];  // NUL-terminated; first byte 0 when unnamed
 };
 
 // The header's share of the block, rounded so that the payload behind it

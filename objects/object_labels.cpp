@@ -109,8 +109,10 @@ vstring joinRemarks(const PtrList<vstring>& remarks) {
 
 // Writes into line i of a list: a text replaces it, an empty text deletes it.
 void writeListLine(PtrList<vstring>& list, int32_t i, const vstring& text) {
-  if (text.isEmpty()) list.removeAt(i);
-  else list.at(i)->assign(text);
+  if (text.isEmpty())
+    list.removeAt(i);
+  else
+    list.at(i)->assign(text);
 }
 
 }  // namespace
@@ -212,7 +214,8 @@ vstring& nobject::labelFieldByKeyword(const vstring& keyword) const {
   return nextTempString().clear();
 }
 
-int32_t nobject::setLabelField(int32_t position, const vstring& keyword, const vstring& value, bool removeEmpty) {
+int32_t nobject::setLabelField(int32_t position, const vstring& keyword, const vstring& value,
+                               bool removeEmpty) {
   if (threadErrorPending() || position < 0) return -1;
   LabelRecord* r = labelRecord(!keyword.isEmpty());
   if (r == nullptr) return -1;
@@ -227,8 +230,10 @@ int32_t nobject::setLabelField(int32_t position, const vstring& keyword, const v
       return -1;
     }
     if (key.equalsChars("REMARKS")) {
-      if (value.isEmpty()) r->remarks.deleteAll();
-      else LabelRecord::appendLine(r->remarks, value);
+      if (value.isEmpty())
+        r->remarks.deleteAll();
+      else
+        LabelRecord::appendLine(r->remarks, value);
       return -1;
     }
     for (int32_t i = 0; i < r->fields.count(); ++i) {
@@ -251,20 +256,28 @@ int32_t nobject::setLabelField(int32_t position, const vstring& keyword, const v
     entry.assignSubstring(old, 0, old.findChar(']'));
     entry.append(value);
   }
-  if (position < n) r->fields.at(position)->assign(entry);
-  else if (!key.isEmpty()) LabelRecord::appendLine(r->fields, entry);
+  if (position < n)
+    r->fields.at(position)->assign(entry);
+  else if (!key.isEmpty())
+    LabelRecord::appendLine(r->fields, entry);
   return -1;
 }
 
-void nobject::setDisplayName(const vstring& value) { setLabelField(kFieldByKeyword, vstring("Display"), value, true); }
+void nobject::setDisplayName(const vstring& value) {
+  setLabelField(kFieldByKeyword, vstring("Display"), value, true);
+}
 
 void nobject::setDescriptionLabel(const vstring& value) {
   setLabelField(kFieldByKeyword, vstring("Description"), value, true);
 }
 
-void nobject::setSourceLabel(const vstring& value) { setLabelField(kFieldByKeyword, vstring("Source"), value, true); }
+void nobject::setSourceLabel(const vstring& value) {
+  setLabelField(kFieldByKeyword, vstring("Source"), value, true);
+}
 
-void nobject::setUnitsLabel(const vstring& value) { setLabelField(kFieldByKeyword, vstring("Units"), value, true); }
+void nobject::setUnitsLabel(const vstring& value) {
+  setLabelField(kFieldByKeyword, vstring("Units"), value, true);
+}
 
 vstring& nobject::sourceLabel() const { return labelFieldByKeyword(vstring("Source")); }
 
@@ -286,8 +299,10 @@ void nobject::addLabelText(const vstring& text) {
     value.assignView(text.view().substr(static_cast<size_t>(close)));
     setLabelField(kFieldByKeyword, trimmedCopy(fieldName), trimmedCopy(value), true);
   } else if (LabelRecord* r = labelRecord(true)) {
-    if (r->description.isEmpty()) r->description = text;
-    else LabelRecord::appendLine(r->remarks, text);
+    if (r->description.isEmpty())
+      r->description = text;
+    else
+      LabelRecord::appendLine(r->remarks, text);
   }
   touch();
 }
@@ -307,8 +322,10 @@ void nobject::appendHistoryText(const vstring& text, bool touchObject) {
 void nobject::recordHistory(const vstring& commandText, const vstring* sampleText) {
   if (globalSettings().recordObjectHistory == 0 || threadErrorPending()) return;
   vstring sample;
-  if (sampleText != nullptr) sample = *sampleText;
-  else if (const ActivePage* page = activePage()) sample = page->currentSampleText();
+  if (sampleText != nullptr)
+    sample = *sampleText;
+  else if (const ActivePage* page = activePage())
+    sample = page->currentSampleText();
   vstring first;
   vstring continuation;
   buildHistoryLines(sample, commandText, first, continuation);
@@ -377,8 +394,10 @@ void nobject::setLabelLine(int32_t index, const vstring& text) {
     } else if (i - r->remarks.count() < r->history.count()) {
       writeListLine(r->history, i - r->remarks.count(), text);
     } else if (!text.isEmpty()) {
-      if (r->description.isEmpty()) r->description = text;
-      else LabelRecord::appendLine(r->remarks, text);
+      if (r->description.isEmpty())
+        r->description = text;
+      else
+        LabelRecord::appendLine(r->remarks, text);
     }
   }
   touch();
@@ -398,9 +417,12 @@ void nobject::setLabelListEntry(int32_t index, const vstring& text) {
   LabelRecord* r = labelRecord(!text.isEmpty());
   if (r == nullptr) return;
   const int32_t h = index - r->remarks.count() - 1;
-  if (index < r->remarks.count()) writeListLine(r->remarks, index, text);
-  else if (h >= 0 && h < r->history.count()) writeListLine(r->history, h, text);
-  else if (!text.isEmpty()) LabelRecord::appendLine(r->remarks, text);
+  if (index < r->remarks.count())
+    writeListLine(r->remarks, index, text);
+  else if (h >= 0 && h < r->history.count())
+    writeListLine(r->history, h, text);
+  else if (!text.isEmpty())
+    LabelRecord::appendLine(r->remarks, text);
 }
 
 void nobject::labelFieldEntry(int32_t index, vstring& name, vstring& value) const {

@@ -25,8 +25,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTextRoom = 128;      // kept free behind each name of a names text
-constexpr int32_t kListingRoom = 416;   // kept free behind each line of the listing
+constexpr int32_t kTextRoom = 128;     // kept free behind each name of a names text
+constexpr int32_t kListingRoom = 416;  // kept free behind each line of the listing
 constexpr int32_t kTextGrowth = 65536;
 constexpr int32_t kDescriptionCapacity = 300;
 
@@ -101,8 +101,10 @@ int32_t objectList::searchSorted(const char* name) const {
     const int32_t middle = low + (high - low) / 2;
     const int32_t order = compareNamesForSort(slots()[middle]->name(), name);
     if (order == 0) return middle;
-    if (order < 0) low = middle + 1;
-    else high = middle - 1;
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
   }
   return -1 - low;
 }
@@ -288,8 +290,10 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
   List<object*>::removeAt(indexOf(o, false));  // taken out without being freed
   slots()[count_] = nullptr;
   if (listed && isActivePageList()) touchActivePage();
-  if (named != nullptr) interpreterHooks().deleteProgramObject(named);
-  else delete o;
+  if (named != nullptr)
+    interpreterHooks().deleteProgramObject(named);
+  else
+    delete o;
   return true;
 }
 
@@ -453,9 +457,10 @@ void objectList::selectByPattern(uint8_t* flags, const vstring& include, const v
 namespace {
 
 constexpr std::array<const char*, 40> kFrequencyShortNames = {
-    "20Y", "10Y", "9Y",  "8Y",  "7Y",  "6Y",    "5Y",    "4Y",    "3Y",    "2Y",    "A",    "S",    "Q",   "M",
-    "BM",  "F",   "T",   "W",   "D5",  "D7",    "12H",   "8H",    "6H",    "4H",    "3H",   "2H",   "H",   "30MIN",
-    "20MIN", "15MIN", "10MIN", "5MIN", "2MIN", "MIN", "30SEC", "15SEC", "5SEC", "10SEC", "SEC", "U"};
+    "20Y",   "10Y",  "9Y",   "8Y",  "7Y",    "6Y",    "5Y",   "4Y",    "3Y",    "2Y",
+    "A",     "S",    "Q",    "M",   "BM",    "F",     "T",    "W",     "D5",    "D7",
+    "12H",   "8H",   "6H",   "4H",  "3H",    "2H",    "H",    "30MIN", "20MIN", "15MIN",
+    "10MIN", "5MIN", "2MIN", "MIN", "30SEC", "15SEC", "5SEC", "10SEC", "SEC",   "U"};
 
 }  // namespace
 

@@ -70,11 +70,14 @@ int32_t isValidObjectName(const vstring& name, bool report) {
     legal = isUpperLetter(c) || isDigit(c) || c == '_' || c == '$';
   }
   if (legal) return 0;
-  if (report) threadErrorSetWithTexts(17, holdsOnlyBlanks(name) ? vstring("An empty string") : name, vstring());
+  if (report)
+    threadErrorSetWithTexts(17, holdsOnlyBlanks(name) ? vstring("An empty string") : name, vstring());
   return 1;
 }
 
-bool isUnusableFetchName(const vstring& name) { return isValidObjectName(name, false) != 0 || isBuiltInName(name); }
+bool isUnusableFetchName(const vstring& name) {
+  return isValidObjectName(name, false) != 0 || isBuiltInName(name);
+}
 
 int32_t nobject::setName(vstring& name, bool validate) {
   if (validate) {
@@ -89,7 +92,9 @@ int32_t nobject::setName(vstring& name, bool validate) {
   return 0;
 }
 
-bool nobject::rename(const vstring& name, bool validate, bool listed) { return assignName(name, validate, listed); }
+bool nobject::rename(const vstring& name, bool validate, bool listed) {
+  return assignName(name, validate, listed);
+}
 
 vstring& nobject::contextName(const vstring& /*context*/) const { return nameTempString(); }
 
@@ -187,8 +192,8 @@ nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bo
   return object;
 }
 
-nobject* nobject::placeResultObject(const vstring& name, bool showError, bool discardUnnamed, const vstring& remark,
-                                    bool show) {
+nobject* nobject::placeResultObject(const vstring& name, bool showError, bool discardUnnamed,
+                                    const vstring& remark, bool show) {
   return placeNewObject(this, name, showError, discardUnnamed, remark, this, show);
 }
 

@@ -10,7 +10,8 @@ ObjectViewServices* installed = nullptr;
 viewObject* ObjectViewServices::makeLabelView(nobject& /*owner*/) { return nullptr; }
 ButtonBarBinding* ObjectViewServices::labelBar() { return nullptr; }
 ButtonBarBinding* ObjectViewServices::displayedCopyBar() { return nullptr; }
-nobject* ObjectViewServices::makeModelFromText(const vstring& /*linkLine*/, const nobject* /*specificationText*/) {
+nobject* ObjectViewServices::makeModelFromText(const vstring& /*linkLine*/,
+                                               const nobject* /*specificationText*/) {
   return nullptr;
 }
 bool ObjectViewServices::showInNewWindow(nobject& /*object*/) { return false; }

@@ -6,7 +6,8 @@
 
 namespace tamrix {
 
-phantomDep::phantomDep(const vstring& name, int32_t wantedType) : wantedType_(wantedType), dependants_(20, false) {
+phantomDep::phantomDep(const vstring& name, int32_t wantedType)
+    : wantedType_(wantedType), dependants_(20, false) {
   if (ObjectHeader* h = header()) h->listed = 0;
   copyNameIntoHeader(name.text());
 }

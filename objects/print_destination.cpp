@@ -63,8 +63,8 @@ OutputRange rangeFor(const viewObject& view, int32_t firstColumn, int32_t lastCo
 // Writes the view to an RTF, text or CSV file: an existing file is extended
 // (an RTF document continues), a new one is started. A file that cannot be
 // written is handed to a word processor that holds it open.
-int32_t printToFile(viewObject& view, int32_t format, const std::string& fileName, const char* missingNameText,
-                    const OutputRange& range) {
+int32_t printToFile(viewObject& view, int32_t format, const std::string& fileName,
+                    const char* missingNameText, const OutputRange& range) {
   if (threadErrorPending()) return 1;
   if (fileName.empty()) {
     threadErrorSetWithTexts(printerror::kNoFileName, vstring(missingNameText), vstring());
@@ -142,7 +142,8 @@ int32_t freezeCopy(viewObject& view) {
 double spoolScaleFor(const viewObject& view) {
   const PrintSettings& settings = printSettings();
   const int32_t type = view.typeCode();
-  if (type == typecode::kTable || type == typecode::kText) return settings.typedScale > 0 ? settings.typedScale : 1.0;
+  if (type == typecode::kTable || type == typecode::kText)
+    return settings.typedScale > 0 ? settings.typedScale : 1.0;
   if (type != typecode::kGraph) return 1.0;
   switch (settings.graphScaleMode) {
     case 0: return 0.75;

@@ -28,7 +28,9 @@ constexpr int32_t kDamagedFile = 51;
 // Stored ranges whose calendar older readers cannot follow carry these parts.
 constexpr int16_t kOtherCalendarCycle = 1;
 
-void setUndated(FrequencyCalendar& calendar) { calendar.setPlain(dateunit::kUndated, 1, DatePair{-1, 1}, 0, false); }
+void setUndated(FrequencyCalendar& calendar) {
+  calendar.setPlain(dateunit::kUndated, 1, DatePair{-1, 1}, 0, false);
+}
 
 // The signed decimal offset after a bound keyword; blanks around it are
 // allowed, nothing else.
@@ -174,7 +176,8 @@ int32_t vsample::setCount(int32_t n) {
 int32_t vsample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
   if (threadErrorPending()) return 0;
   std::string upper(text.view());
-  if (upper.size() >= 2 && upper.front() == '"' && upper.back() == '"') upper = upper.substr(1, upper.size() - 2);
+  if (upper.size() >= 2 && upper.front() == '"' && upper.back() == '"')
+    upper = upper.substr(1, upper.size() - 2);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -316,22 +319,25 @@ RangeRecord vsample::rangeRecord() const {
 DateDescriptorRecord vsample::descriptorRecord() const {
   DateDescriptorRecord record;
   const DatePair anchor = calendar_.anchor();
-  record.value = anchor.day < 0 && anchor.ms == -1 ? NA : anchor.day + static_cast<double>(anchor.ms) / kMsPerDay;
-  record.words = {static_cast<int16_t>(calendar_.baseUnit()), static_cast<int16_t>(calendar_.unitsPerObservation())};
-  record.longs = {calendar_.startOffset(), calendar_.cycleKept(), calendar_.cycleLength(), calendar_.outerKept(),
-                  calendar_.outerLength()};
+  record.value =
+      anchor.day < 0 && anchor.ms == -1 ? NA : anchor.day + static_cast<double>(anchor.ms) / kMsPerDay;
+  record.words = {static_cast<int16_t>(calendar_.baseUnit()),
+                  static_cast<int16_t>(calendar_.unitsPerObservation())};
+  record.longs = {calendar_.startOffset(), calendar_.cycleKept(), calendar_.cycleLength(),
+                  calendar_.outerKept(), calendar_.outerLength()};
   return record;
 }
 
 void vsample::setFromRangeRecord(const RangeRecord& record) {
   frequency_ = frequencyCodeFromLegacy(record.words[0]);
-  if (frequency_ != kNoFrequency) (void)setBaseFromNumericDate(record.longs[0], record.longs[1], record.longs[2]);
+  if (frequency_ != kNoFrequency)
+    (void)setBaseFromNumericDate(record.longs[0], record.longs[1], record.longs[2]);
 }
 
 bool vsample::setFromDescriptorRecord(const DateDescriptorRecord& record) {
-  const bool ok = calendar_.setStoredFields(dateToDayAndMillis(record.value), record.words[0], record.words[1],
-                                            record.longs[0], record.longs[1], record.longs[2], record.longs[3],
-                                            record.longs[4]);
+  const bool ok = calendar_.setStoredFields(dateToDayAndMillis(record.value), record.words[0],
+                                            record.words[1], record.longs[0], record.longs[1],
+                                            record.longs[2], record.longs[3], record.longs[4]);
   frequency_ = ok ? frequencyCodeFor(calendar_.baseUnit(), calendar_.unitsPerObservation()) : kNoFrequency;
   return ok;
 }

@@ -129,9 +129,12 @@ int32_t AddressSpaceManager::indexOf(const MemBlock* block) const {
   int32_t hi = blockCount_ - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (blocks_[mid]->base < block->base) lo = mid + 1;
-    else if (blocks_[mid]->base > block->base) hi = mid - 1;
-    else return blocks_[mid] == block ? mid : -1;
+    if (blocks_[mid]->base < block->base)
+      lo = mid + 1;
+    else if (blocks_[mid]->base > block->base)
+      hi = mid - 1;
+    else
+      return blocks_[mid] == block ? mid : -1;
   }
   return -1;
 }
@@ -143,9 +146,12 @@ MemBlock* AddressSpaceManager::blockContaining(const void* p) const {
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     MemBlock* b = blocks_[mid];
-    if (c < b->base) hi = mid - 1;
-    else if (c >= b->end()) lo = mid + 1;
-    else return b;
+    if (c < b->base)
+      hi = mid - 1;
+    else if (c >= b->end())
+      lo = mid + 1;
+    else
+      return b;
   }
   return nullptr;
 }
@@ -194,7 +200,8 @@ void AddressSpaceManager::commitFirstPages(MemBlock* block) {
   const int64_t want = std::min(block->size, roundDownPage(block->size / 8 + 8192));
   // A refusal here is not fatal: the owner commits what it needs and gives
   // the block back when that fails.
-  if (want > block->committed && platform::commitMemory(block->base + block->committed, want - block->committed)) {
+  if (want > block->committed &&
+      platform::commitMemory(block->base + block->committed, want - block->committed)) {
     block->committed = want;
   }
 }

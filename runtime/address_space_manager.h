@@ -60,11 +60,11 @@ class MemBlock {
   }
 
   char* base = nullptr;
-  int64_t size = 0;          // bytes of address space
-  int64_t committed = 0;     // bytes committed from base upwards
-  int32_t used = 0;          // bytes in use from base (top of a chunk allocator); -1 for a block array
-  int32_t freeBytes = 0;     // bytes in free chunks
-  int32_t chunkCount = 0;    // chunks between the start and `used`
+  int64_t size = 0;        // bytes of address space
+  int64_t committed = 0;   // bytes committed from base upwards
+  int32_t used = 0;        // bytes in use from base (top of a chunk allocator); -1 for a block array
+  int32_t freeBytes = 0;   // bytes in free chunks
+  int32_t chunkCount = 0;  // chunks between the start and `used`
   int32_t freeChunkCount = 0;
   Allocator* owner = nullptr;  // null while the block is free
   MemBlock* prevFree = nullptr;

@@ -297,9 +297,12 @@ int32_t MultiBlockListAllocator::indexOfBlockHolding(const void* p) const {
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const SingleBlockListAllocator* b = blocks_[mid];
-    if (c < b->base) hi = mid - 1;
-    else if (c >= b->end()) lo = mid + 1;
-    else return b->holdsData(p) ? mid : -1;
+    if (c < b->base)
+      hi = mid - 1;
+    else if (c >= b->end())
+      lo = mid + 1;
+    else
+      return b->holdsData(p) ? mid : -1;
   }
   return -1;
 }

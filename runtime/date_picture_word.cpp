@@ -20,7 +20,7 @@ constexpr std::string_view kHourWords[] = {"HH", "hh", "hm"};
 constexpr std::string_view kMinuteWords[] = {"MI", "mi"};
 constexpr std::string_view kSecondWords[] = {"SS", "ss"};
 constexpr std::string_view kFractionWords[] = {"SSS", "sss"};
-constexpr std::string_view kPeriodWords[] = {"[S]S", "S",     "[Q]Q", "[q]Q", "[q]q", "Q",  "q",
+constexpr std::string_view kPeriodWords[] = {"[S]S",  "S",     "[Q]Q", "[q]Q", "[q]q", "Q", "q",
                                              "[M]MM", "[m]MM", "MM",   "Mon",  "WF",   "wf"};
 constexpr std::string_view kMarkerWords[] = {"am"};
 
@@ -117,9 +117,11 @@ int32_t dateTimeSubCode(const Tokens& t, const std::string& picture) {
   const bool fraction = t[kFraction].found();
   if (!seconds && !fraction && isLast(t[kMinute], picture)) {
     time = 0;
-  } else if (seconds && !fraction && t[kSecond].position > t[kMinute].position && isLast(t[kSecond], picture)) {
+  } else if (seconds && !fraction && t[kSecond].position > t[kMinute].position &&
+             isLast(t[kSecond], picture)) {
     time = 1;
-  } else if (seconds && fraction && t[kFraction].position > t[kSecond].position && isLast(t[kFraction], picture)) {
+  } else if (seconds && fraction && t[kFraction].position > t[kSecond].position &&
+             isLast(t[kFraction], picture)) {
     time = 2;
   }
   if (time < 0) return -1;
@@ -234,7 +236,8 @@ bool parseDatePicture(const char* text, int16_t& word) {
   }
   if (sub < 0) return fail(text);
   if (family != 0xA0 && twoDigitYear(tokens)) result |= 0x100;
-  result = static_cast<uint16_t>((result & ~0xFFu) | static_cast<uint16_t>(family) | static_cast<uint16_t>(sub));
+  result =
+      static_cast<uint16_t>((result & ~0xFFu) | static_cast<uint16_t>(family) | static_cast<uint16_t>(sub));
   word = static_cast<int16_t>(result);
   return true;
 }

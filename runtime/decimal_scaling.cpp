@@ -44,8 +44,10 @@ int32_t decimalExponent(double x) {
   e = std::clamp(e, -308, 308);
   // log10 may land one off next to a power of ten.
   const double lead = scaleByPowerOfTen(a, -e);
-  if (lead < 1.0) --e;
-  else if (lead >= 10.0 && e < 308) ++e;
+  if (lead < 1.0)
+    --e;
+  else if (lead >= 10.0 && e < 308)
+    ++e;
   return e;
 }
 

@@ -146,12 +146,14 @@ std::string dateTimePicture(int32_t d, const std::string& y) {
 }
 
 const char* timePicture(int32_t count) {
-  static constexpr const char* kPictures[] = {"hh:MI", "hh:MI:SS", "hh:MI:SS.SSS", "HH:MI", "HH:MI:SS",
-                                              "HH:MI:SS.SSS", "hm:MI am", "hm:MI:SS am", "hm:MI:SS.SSS am"};
+  static constexpr const char* kPictures[] = {"hh:MI",    "hh:MI:SS",    "hh:MI:SS.SSS",
+                                              "HH:MI",    "HH:MI:SS",    "HH:MI:SS.SSS",
+                                              "hm:MI am", "hm:MI:SS am", "hm:MI:SS.SSS am"};
   return (count >= 0 && count < 9) ? kPictures[count] : nullptr;
 }
 
-const char* formatDateValue(double value, int16_t word, bool fullPrecision, const FrequencyCalendar* calendar) {
+const char* formatDateValue(double value, int16_t word, bool fullPrecision,
+                            const FrequencyCalendar* calendar) {
   const int32_t kind = formatKindBits(word);
   const DatePair date = dateToDayAndMillis(value);
   if (date.isNA()) return intoNumberText(kind == formatkind::kPeriod ? "######" : "########");
@@ -210,9 +212,7 @@ const char* formatDateValue(double value, int16_t word, bool fullPrecision, cons
 
 }  // namespace
 
-void initDateFormatWord(int16_t& word) {
-  word = wordOf(globalSettings().dayFirstDates != 0 ? 0x2080 : 0x80);
-}
+void initDateFormatWord(int16_t& word) { word = wordOf(globalSettings().dayFirstDates != 0 ? 0x2080 : 0x80); }
 
 void packSignedNibble(int16_t& word, int32_t n) {
   word = wordOf(static_cast<uint32_t>((n < 0 ? 0x10 : 0x30) | nibble(n)));
@@ -402,9 +402,11 @@ double textToValue(const char* text, int16_t word) {
   return (status == kScanNumber || status == kScanNotAllowed) ? value : NA;
 }
 
-double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValueLabelLookup* valueMap) {
-  const std::string copy(text == nullptr ? "" : text,
-                         text == nullptr ? 0 : (length < 0 ? std::strlen(text) : static_cast<size_t>(length)));
+double textToNumberWithValueMap(const char* text, int32_t length, int16_t word,
+                                const ValueLabelLookup* valueMap) {
+  const std::string copy(
+      text == nullptr ? "" : text,
+      text == nullptr ? 0 : (length < 0 ? std::strlen(text) : static_cast<size_t>(length)));
   if (valueMap != nullptr) {
     double value = NA;
     if (valueMap->numberForLabel(copy, value)) return value;

@@ -90,7 +90,8 @@ int32_t scanFlagsForWord(int16_t word);
 // (NA when it is no date), a number otherwise.
 double textToValue(const char* text, int16_t word);
 // As textToValue, through the labels of a value map when one is given.
-double textToNumberWithValueMap(const char* text, int32_t length, int16_t word, const ValueLabelLookup* valueMap);
+double textToNumberWithValueMap(const char* text, int32_t length, int16_t word,
+                                const ValueLabelLookup* valueMap);
 // The label of the value in a value map, or the value shown by the word; a temporary.
 vstring& valueText(double value, int16_t word, bool fullPrecision, const ValueLabelLookup* valueMap,
                    const FrequencyCalendar* calendar = nullptr);

@@ -86,9 +86,10 @@ std::string hex8(const void* p) {
 
 void writeGroup(TextSink& out, const std::string& heading, const GroupTotals& g) {
   out.appendLine(heading);
-  out.appendLine("        Address Space: " + kilobytes(g.addressSpace) + ",  Committed: " + kilobytes(g.committed));
-  out.appendLine("        Memory  -  Allocated : " + kilobytes(g.memoryAllocated) +
-                 ",  Used: " + kilobytes(g.memoryAllocated - g.memoryFree) + ",  Free: " + kilobytes(g.memoryFree));
+  out.appendLine("        Address Space: " + kilobytes(g.addressSpace) +
+                 ",  Committed: " + kilobytes(g.committed));
+  out.appendLine("        Memory  -  Allocated : " + kilobytes(g.memoryAllocated) + ",  Used: " +
+                 kilobytes(g.memoryAllocated - g.memoryFree) + ",  Free: " + kilobytes(g.memoryFree));
   out.appendLine("        Objects  -  Allocated: " + std::to_string(g.objectsAllocated) +
                  ",  Used: " + std::to_string(g.objectsAllocated - g.objectsFree) +
                  ",  Free: " + std::to_string(g.objectsFree));
@@ -135,13 +136,15 @@ void AddressSpaceManager::report(bool detailed, TextSink& out) const {
     }
     // The list of blocks is copied so that no line is written under the lock;
     // without room for the copy the report goes without it.
-    if (detailed && blockCount_ > 0) snapshot.reset(new (std::nothrow) BlockSnapshot[static_cast<size_t>(blockCount_)]);
+    if (detailed && blockCount_ > 0)
+      snapshot.reset(new (std::nothrow) BlockSnapshot[static_cast<size_t>(blockCount_)]);
     if (snapshot) {
       snapshotCount = blockCount_;
       for (int32_t i = 0; i < blockCount_; ++i) {
         const MemBlock& b = *blocks_[i];
-        snapshot[i] = {b.base, b.size, b.committed, b.used, b.freeBytes, b.chunkCount, b.freeChunkCount,
-                       b.owner != nullptr ? b.owner->name() : nullptr};
+        snapshot[i] = {
+            b.base,      b.size,       b.committed,      b.used,
+            b.freeBytes, b.chunkCount, b.freeChunkCount, b.owner != nullptr ? b.owner->name() : nullptr};
       }
     }
   }
@@ -166,7 +169,8 @@ void AddressSpaceManager::report(bool detailed, TextSink& out) const {
   writeGroup(out, "Allocation within " + std::to_string(s.all.blocks) + " Blocks", s.all);
   writeGroup(out, "   String Allocation within " + std::to_string(s.strings.blocks) + " Blocks", s.strings);
   writeGroup(out, "   Object Allocation within " + std::to_string(s.objects.blocks) + " Blocks", s.objects);
-  writeGroup(out, "   Windows OS Allocation within " + std::to_string(s.outside.blocks) + " Blocks", s.outside);
+  writeGroup(out, "   Windows OS Allocation within " + std::to_string(s.outside.blocks) + " Blocks",
+             s.outside);
   out.appendLine("        Allocated outside of Blocks: " + kilobytes(platform::runtimeHeapBytesInUse()));
   out.appendLine("   Allocator Overhead within " + std::to_string(s.arrays.blocks) + " Blocks");
   out.appendLine("        Address Space: " + kilobytes(s.management + s.arrays.addressSpace));
@@ -179,8 +183,8 @@ void AddressSpaceManager::report(bool detailed, TextSink& out) const {
     out.appendLine("        Location: " + hex8(b.base) + " - " + hex8(b.base + b.size - 1));
     out.appendLine("        Address Space: " + kilobytes(b.size) + ", Committed " + kilobytes(b.committed));
     if (b.used == -1 && b.ownerName != nullptr) continue;
-    out.appendLine("        Memory - Allocated: " + kilobytes(b.ownerName ? b.used : 0) +
-                   ",  Free " + kilobytes(b.ownerName ? b.freeBytes : 0));
+    out.appendLine("        Memory - Allocated: " + kilobytes(b.ownerName ? b.used : 0) + ",  Free " +
+                   kilobytes(b.ownerName ? b.freeBytes : 0));
     out.appendLine("        Objects - Allocated: " + std::to_string(b.ownerName ? b.chunkCount : 0) +
                    ",  Free: " + std::to_string(b.ownerName ? b.freeChunkCount : 0));
   }

@@ -57,9 +57,7 @@ int mathErrorHook(MathException& e) {
   ThreadErrorRecord& record = threadErrorRecord();
   if (record.code != 0) return 1;
   switch (e.type) {
-    case MathErrorType::Overflow:
-      record.code = 60;
-      break;
+    case MathErrorType::Overflow: record.code = 60; break;
     case MathErrorType::Domain:
     case MathErrorType::Singularity: {
       record.code = refinedDomainCode(e);
@@ -74,9 +72,7 @@ int mathErrorHook(MathException& e) {
       record.code = 68;
       break;
     }
-    default:
-      record.code = 63;
-      break;
+    default: record.code = 63; break;
   }
   return 1;
 }

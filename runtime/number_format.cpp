@@ -24,9 +24,9 @@ constexpr int32_t kBodySize = 512;
 // 0.d1d2... x 10^E form. Returns the number of digits.
 int32_t scientificDigits(double a, int32_t precision, int32_t (&digits)[kMaxDigits], int& exponent) {
   char text[40];
-  const auto result = precision < 0
-                          ? std::to_chars(text, text + sizeof text, a, std::chars_format::scientific)
-                          : std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
+  const auto result =
+      precision < 0 ? std::to_chars(text, text + sizeof text, a, std::chars_format::scientific)
+                    : std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, precision);
   const char* p = text;
   int32_t n = 0;
   for (; p < result.ptr && *p != 'e'; ++p) {
@@ -194,12 +194,12 @@ class DecimalFormatter {
   int32_t room_;  // R: room for the digits
 
   DecimalExpansion value_;
-  int exponent_ = 1;     // E
-  int32_t d_ = 0;        // D
+  int exponent_ = 1;  // E
+  int32_t d_ = 0;     // D
   Form form_ = Form::kFixed;
-  bool fewer_ = false;    // status 8 pending
-  int32_t wanted_ = 0;    // D before fitting cut it
-  int64_t rounded17_ = 0; // the kept digits after rounding, in units of the 17th digit
+  bool fewer_ = false;     // status 8 pending
+  int32_t wanted_ = 0;     // D before fitting cut it
+  int64_t rounded17_ = 0;  // the kept digits after rounding, in units of the 17th digit
   bool carried_ = false;
   int32_t digits_[kMaxDigits] = {};
 };
@@ -361,9 +361,7 @@ int32_t DecimalFormatter::layout(char* out) const {
   while (nd > 0 && digits_[nd - 1] == 0) --nd;  // trailing zeros dropped
   int32_t n = 0;
   auto put = [&](char c) { out[n++] = c; };
-  auto digitAt = [&](int32_t i) -> char {
-    return (i < nd) ? static_cast<char>('0' + digits_[i]) : '0';
-  };
+  auto digitAt = [&](int32_t i) -> char { return (i < nd) ? static_cast<char>('0' + digits_[i]) : '0'; };
 
   if (form_ == Form::kExponent) {
     put(digitAt(0));
@@ -480,8 +478,8 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
   }
 
   Conversion conv = conversionOf(spec.conversion);
-  conv.keepDecimals = (conv.keepDecimals || (spec.flags & numflag::kKeepDecimals)) &&
-                      spec.precision != kAnyPrecision;
+  conv.keepDecimals =
+      (conv.keepDecimals || (spec.flags & numflag::kKeepDecimals)) && spec.precision != kAnyPrecision;
   const int32_t base = integerBase(conv.letter);
   if (!isDecimalConversion(conv.letter) && base == 0 && conv.letter != 'r') {
     detailCode = 1;
@@ -533,23 +531,22 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
     // Step 4: integer conversions.
     if (wholeDigitCount(magnitude, base) > digitRoom) return noFit();
     const int32_t minLength = spec.precision == kAnyPrecision ? 0 : spec.precision;
-    bodyLength = formatWholeNumber(body, std::min(digitRoom, kBodySize), std::floor(magnitude + 0.5),
-                                   base, minLength, numflag::kZeroPad);
+    bodyLength = formatWholeNumber(body, std::min(digitRoom, kBodySize), std::floor(magnitude + 0.5), base,
+                                   minLength, numflag::kZeroPad);
     if (bodyLength == 0) return noFit();
   } else if (conv.letter == 'r') {
     if (wholeDigitCount(magnitude, 10) > digitRoom) return noFit();
     double maxDenominator = 1;
     if (spec.precision >= 0) {
-      maxDenominator = spec.precision >= 16 ? 9007199254740992.0
-                                            : std::pow(10.0, spec.precision) - 1;
+      maxDenominator = spec.precision >= 16 ? 9007199254740992.0 : std::pow(10.0, spec.precision) - 1;
     }
-    if (writeFraction(body, std::min(digitRoom, kBodySize), bodyLength, magnitude, maxDenominator,
-                      flags) != kFormatDone) {
+    if (writeFraction(body, std::min(digitRoom, kBodySize), bodyLength, magnitude, maxDenominator, flags) !=
+        kFormatDone) {
       NumberSpec general;
       general.conversion = 'g';
       general.precision = 16;
-      status = formatNumberBySpec(magnitude, general, body, std::min(digitRoom, kBodySize - 1),
-                                  nullptr, &bodyLength);
+      status = formatNumberBySpec(magnitude, general, body, std::min(digitRoom, kBodySize - 1), nullptr,
+                                  &bodyLength);
       if (status != kFormatDone && status != kFormatFewerDigits) return noFit();
     }
   } else {
@@ -597,8 +594,8 @@ const char* ordinalSuffix(uint32_t n) {
   }
 }
 
-int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t base,
-                       int32_t minDigits, int32_t flags) {
+int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t base, int32_t minDigits,
+                       int32_t flags) {
   capacity = std::max(capacity, 0);
   if (base < 2 || base > 36) base = 10;
   char digits[33];
@@ -623,8 +620,8 @@ int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t b
   return total;
 }
 
-int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base,
-                     int32_t minDigits, int32_t flags) {
+int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base, int32_t minDigits,
+                     int32_t flags) {
   capacity = std::max(capacity, 0);
   const char sign = signFor(value < 0, flags);
   const uint32_t magnitude =
@@ -650,8 +647,8 @@ int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base
   return n + 1;
 }
 
-int32_t formatWholeNumber(char* buffer, int32_t capacity, double value, int32_t base,
-                          int32_t minLength, int32_t flags) {
+int32_t formatWholeNumber(char* buffer, int32_t capacity, double value, int32_t base, int32_t minLength,
+                          int32_t flags) {
   capacity = std::max(capacity, 0);
   if (base < 2 || base > 36) base = 10;
   if (!std::isfinite(value)) return 0;

@@ -69,16 +69,16 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
 // Digits of `value` in `base` (2 to 36), padded on the left to `minDigits`
 // (blanks, or zeros under kZeroPad), with the ordinal suffix under kOrdinal.
 // Returns the length; on overflow the buffer is filled with "#" and 0 returned.
-int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t base,
-                       int32_t minDigits, int32_t flags);
+int32_t formatUnsigned(char* buffer, int32_t capacity, uint32_t value, int32_t base, int32_t minDigits,
+                       int32_t flags);
 // As formatUnsigned with "-" (or "+" under kPlusSign, a blank under
 // kBlankSign) in front; with blank padding the sign sits next to the digits.
-int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base,
-                     int32_t minDigits, int32_t flags);
+int32_t formatSigned(char* buffer, int32_t capacity, int32_t value, int32_t base, int32_t minDigits,
+                     int32_t flags);
 // The whole-number form of a double of any size in `base`, padded to
 // `minLength` characters; 0 when sign and digits do not fit.
-int32_t formatWholeNumber(char* buffer, int32_t capacity, double value, int32_t base,
-                          int32_t minLength, int32_t flags);
+int32_t formatWholeNumber(char* buffer, int32_t capacity, double value, int32_t base, int32_t minLength,
+                          int32_t flags);
 
 // Roman numerals: thousands as repeated M. toRoman returns 0 when the numeral
 // does not fit or the value is below 1.
@@ -90,8 +90,8 @@ int32_t fromRoman(const char* text, int32_t length, int32_t& value);
 // The closest fraction to `value` with a denominator up to `maxDenominator`
 // (at most 2^53): value = whole + numerator / denominator. False when no
 // fraction exists within the double range.
-[[nodiscard]] bool approximateFraction(double value, double maxDenominator, double& whole,
-                                       double& numerator, double& denominator);
+[[nodiscard]] bool approximateFraction(double value, double maxDenominator, double& whole, double& numerator,
+                                       double& denominator);
 // The fraction form "w n/d" of a non-negative magnitude; returns a status
 // (0, or 5 when it cannot be written).
 int32_t writeFraction(char* buffer, int32_t capacity, int32_t& length, double magnitude,

@@ -116,8 +116,8 @@ bool isThreeDigitGroup(const Cursor& c, int32_t from) {
 
 // Reads the digits of a decimal number (steps 3 and 4). Returns false when
 // the text holds no number or a wrong group.
-bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent,
-                 DecimalDigits& number, int32_t& status, bool& sawExponent) {
+bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent, DecimalDigits& number,
+                 int32_t& status, bool& sawExponent) {
   const bool comma = (flags & numflag::kDecimalComma) != 0;
   const char point = comma ? ',' : '.';
   const char group = comma ? '.' : ',';
@@ -442,8 +442,8 @@ int32_t scanInteger(int32_t& value, const char* text, int32_t length, int32_t ba
     ++c.pos;
   }
   if (negative) v = -v;
-  value = static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+  value = static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   return c.pos;
 }
 

@@ -68,7 +68,8 @@ TamrixObjectAllocator::~TamrixObjectAllocator() {
   }
   HeapLockGuard guard;
   for (int32_t i = manager_.blockCount() - 1; i >= 0; --i) {
-    if (i < manager_.blockCount() && manager_.blockAt(i)->owner == this) manager_.releaseBlock(manager_.blockAt(i));
+    if (i < manager_.blockCount() && manager_.blockAt(i)->owner == this)
+      manager_.releaseBlock(manager_.blockAt(i));
   }
 }
 

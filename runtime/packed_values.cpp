@@ -249,7 +249,8 @@ int64_t packedNumbersCapacity(int32_t n) { return 16 + 8 * static_cast<int64_t>(
 
 int64_t packedTextsCapacity(int32_t width, int32_t n) {
   const int64_t count = std::max(n, 0);
-  return 16 + 8 * count + static_cast<int64_t>(std::max(width, 0)) * std::min<int64_t>(count / 2, kMaxDictionary);
+  return 16 + 8 * count +
+         static_cast<int64_t>(std::max(width, 0)) * std::min<int64_t>(count / 2, kMaxDictionary);
 }
 
 int32_t packCodes(std::span<const int64_t> codes, int32_t& runWidth, int32_t& fieldWidth, int64_t& offset,
@@ -349,7 +350,8 @@ int32_t packNumbers(std::span<const double> values, std::span<uint8_t> out) {
     const double v = values[static_cast<size_t>(i)];
     if (dictionaryHolds) {
       int32_t inserted = 0;
-      int32_t* index = distinct.insertValue(inserted, {reinterpret_cast<const char*>(&values[static_cast<size_t>(i)]), 8});
+      int32_t* index =
+          distinct.insertValue(inserted, {reinterpret_cast<const char*>(&values[static_cast<size_t>(i)]), 8});
       if (index == nullptr) {
         dictionaryHolds = false;
       } else if (inserted != 0) {
@@ -396,8 +398,10 @@ int32_t packNumbers(std::span<const double> values, std::span<uint8_t> out) {
         scaledCodes[static_cast<size_t>(i)] = -1;
         continue;
       }
-      const int64_t code = static_cast<int64_t>(std::floor(scaleByPowerOfTen(v, -range.exponent) + 0.5)) - range.low;
-      const double back = scaleByPowerOfTen(static_cast<double>(range.low) + static_cast<double>(code), range.exponent);
+      const int64_t code =
+          static_cast<int64_t>(std::floor(scaleByPowerOfTen(v, -range.exponent) + 0.5)) - range.low;
+      const double back =
+          scaleByPowerOfTen(static_cast<double>(range.low) + static_cast<double>(code), range.exponent);
       if (code < 0 || back != v) range.ok = false;
       scaledCodes[static_cast<size_t>(i)] = code;
     }
@@ -514,7 +518,8 @@ int32_t packTexts(const char* values, int32_t width, int32_t n, std::span<uint8_
     const auto length = static_cast<int32_t>(strnlen(text, static_cast<size_t>(width)));
     int32_t inserted = 0;
     int32_t* index = distinct.insertValue(inserted, {text, length});
-    if (index == nullptr || (inserted != 0 && static_cast<int32_t>(firstPosition.size()) >= dictionaryLimit)) {
+    if (index == nullptr ||
+        (inserted != 0 && static_cast<int32_t>(firstPosition.size()) >= dictionaryLimit)) {
       distinct.destroy();
       return -1;
     }

@@ -19,8 +19,8 @@ struct ThreadErrorRecord {
   // 0 none, 1 user break, else selects a message. Atomic because the break
   // check of the GUI thread marks a pool worker's code with a user break.
   std::atomic<int32_t> code{0};
-  vstring subject;   // placed in front of the message: what failed
-  vstring detail;    // placed behind the message
+  vstring subject;  // placed in front of the message: what failed
+  vstring detail;   // placed behind the message
 };
 
 // The calling thread's record.

@@ -160,9 +160,7 @@ ThreadPool::~ThreadPool() {
   for (int32_t i = 0; i < startedCount_; ++i) threads_[static_cast<size_t>(i)].join();
 }
 
-void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) {
-  port_->post({task, part, key});
-}
+void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) { port_->post({task, part, key}); }
 
 void ThreadPool::workerMain(ThreadPool* pool) {
   const int32_t k = workerCounter.fetch_add(1) + 1;
@@ -240,13 +238,15 @@ bool ThreadedTask::waitParts(int32_t timeoutMs) {
   for (;;) {
     std::chrono::milliseconds slice = kBreakCheckInterval;
     if (timeoutMs != kWaitForever) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       slice = std::clamp(std::chrono::milliseconds(timeoutMs) - spent, std::chrono::milliseconds(0), slice);
     }
     if (completionEvent_->waitFor(slice)) break;
     // Lets windows repaint and lets Esc reach the running parts.
     (void)pumpMessagesAndCheckBreak();
-    if (timeoutMs != kWaitForever && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs)) {
+    if (timeoutMs != kWaitForever &&
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs)) {
       if (completionEvent_->waitFor(std::chrono::milliseconds(0))) break;
       return false;
     }
@@ -286,12 +286,14 @@ void ThreadedTask::runPartOnCaller(int32_t part, uintptr_t key) {
   own.detail.swap(earlierDetail);
 }
 
-SampleDivideThreadedTask::SampleDivideThreadedTask(SampleObservations* sample, int32_t grain, int32_t maxParts)
+SampleDivideThreadedTask::SampleDivideThreadedTask(SampleObservations* sample, int32_t grain,
+                                                   int32_t maxParts)
     : ThreadedTask(threadPool()) {
   if (sample != nullptr) divideSample(sample, grain, maxParts);
 }
 
-void SampleDivideThreadedTask::divideSample(SampleObservations* sampleToSplit, int32_t grain, int32_t maxParts) {
+void SampleDivideThreadedTask::divideSample(SampleObservations* sampleToSplit, int32_t grain,
+                                            int32_t maxParts) {
   sample = sampleToSplit;
   const ThreadPool* pool = threadPool();
   partCount = pool != nullptr ? pool->threadCount() : 1;
@@ -347,8 +349,9 @@ double SampleDivideThreadedTask::runPartsAndSum() {
   return sum;
 }
 
-SampleDivideRPNThreadedTask::SampleDivideRPNThreadedTask(SampleObservations* sample, RPNequation* expressionToRun,
-                                                         int32_t grain, int32_t maxParts)
+SampleDivideRPNThreadedTask::SampleDivideRPNThreadedTask(SampleObservations* sample,
+                                                         RPNequation* expressionToRun, int32_t grain,
+                                                         int32_t maxParts)
     : SampleDivideThreadedTask(sample, grain, maxParts), expression(expressionToRun) {}
 
 void SampleDivideRPNThreadedTask::beforePart(int32_t part, uintptr_t) {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "runtime/text/vstring.h"
-#include "runtime/thread_pool.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 
 namespace tamrix {
 
@@ -41,8 +41,10 @@ bool growTextBuffer(std::unique_ptr<char[]>& text, int32_t& capacity, int32_t ne
   const auto newCapacity = static_cast<int32_t>(wanted);
   std::unique_ptr<char[]> grown(new (std::nothrow) char[static_cast<size_t>(newCapacity) + 8]);
   if (grown == nullptr) return false;
-  if (text != nullptr) std::memcpy(grown.get(), text.get(), static_cast<size_t>(capacity));
-  else std::memset(grown.get(), 0, static_cast<size_t>(capacity));
+  if (text != nullptr)
+    std::memcpy(grown.get(), text.get(), static_cast<size_t>(capacity));
+  else
+    std::memset(grown.get(), 0, static_cast<size_t>(capacity));
   text = std::move(grown);
   capacity = newCapacity;
   return needed < newCapacity;
@@ -72,7 +74,9 @@ void initThreadState(bool withScratchStack, int32_t scratchLead) {
   if (withScratchStack && maker != nullptr) b.scratchStack.reset(maker(scratchLead));
 }
 
-ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker) { return scratchStackMaker.exchange(maker); }
+ScratchStackMaker installScratchStackMaker(ScratchStackMaker maker) {
+  return scratchStackMaker.exchange(maker);
+}
 
 void initWorkerThreadState() {
   initThreadState(true, workerStateCount.load() * kWorkerScratchLeadStep);
@@ -147,7 +151,8 @@ int32_t sharedTextCapacity() { return SharedTextLease().capacity(); }
 void initSharedTextBuffer() {
   SharedTextLease lease;
   SharedTextBuffer& shared = sharedBuffer();
-  if (shared.text == nullptr) shared.text = std::make_unique<char[]>(static_cast<size_t>(shared.capacity) + 8);
+  if (shared.text == nullptr)
+    shared.text = std::make_unique<char[]>(static_cast<size_t>(shared.capacity) + 8);
 }
 
 }  // namespace tamrix

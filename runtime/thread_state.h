@@ -47,7 +47,7 @@ struct ThreadLocalBlock {
   ThreadLocalBlock& operator=(const ThreadLocalBlock&) = delete;
 
   int32_t tempRingIndex = 0;
-  std::unique_ptr<vstring[]> tempRing;  // kTempRingSize strings
+  std::unique_ptr<vstring[]> tempRing;        // kTempRingSize strings
   std::unique_ptr<ThreadOwned> scratchStack;  // made through the installed scratch stack maker
   int32_t randomReplayCursor = 0;
   std::unique_ptr<vstring[]> stringStack;  // kStringStackSize strings, made on first push

@@ -10,7 +10,7 @@ namespace tamrix {
 class diskBuffer;
 class object;
 class vstring;
-}
+}  // namespace tamrix
 
 namespace tamrix::typecode {
 
@@ -51,10 +51,10 @@ inline constexpr int32_t kStringValue = 48;
 inline constexpr int32_t kFormula = 49;
 inline constexpr int32_t kDatabase = 50;
 inline constexpr int32_t kWorkfile = 51;
-inline constexpr int32_t kSubtyped = 53;  // the object keeps its real type in its data word
+inline constexpr int32_t kSubtyped = 53;     // the object keeps its real type in its data word
 inline constexpr int32_t kPlaceholder = 54;  // a missing object that others depend on, never listed
 inline constexpr int32_t kAlias = 55;
-inline constexpr int32_t kNoType = 199;   // plain objects and the default value kind
+inline constexpr int32_t kNoType = 199;  // plain objects and the default value kind
 // The variable classes of models.
 inline constexpr int32_t kModelEndogenous = 200;
 inline constexpr int32_t kModelExogenous = 201;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "matrix/ordering/lag_context.h"
 #include "objects/dependency_hooks.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/page_values.h"
 #include "objects/placeholder.h"
-#include "matrix/ordering/lag_context.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -126,7 +126,8 @@ phantomDep* ActivePage::placeholderFor(const nobject& object, nobject* dependant
       placeholder->setWantedType(kindOrType(object));
     }
   } else {
-    placeholder = makePlaceholder(*placeholders(true), name, wanted == typecode::kNoType ? kindOrType(object) : wanted);
+    placeholder =
+        makePlaceholder(*placeholders(true), name, wanted == typecode::kNoType ? kindOrType(object) : wanted);
   }
   if (placeholder != nullptr && dependant != nullptr) placeholder->dependants().insert(dependant);
   return placeholder;
@@ -162,7 +163,8 @@ void ActivePage::setBuiltInObjects(nobject* constant, nobject* resid, nobject* p
 }
 
 bool ActivePage::isFixedBuiltIn(const object* o) const {
-  return o != nullptr && (o == static_cast<const object*>(constant_) || o == static_cast<const object*>(resid_));
+  return o != nullptr &&
+         (o == static_cast<const object*>(constant_) || o == static_cast<const object*>(resid_));
 }
 
 bool ActivePage::isProtectedBuiltIn(const object* o) const {
@@ -347,7 +349,8 @@ double ActivePage::scalarValue(const vstring& name) const {
 }
 
 void ActivePage::copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const {
-  if (const PageValueObject* values = valuesOf(findObject(name, 0, true))) values->copyToDoubles(target, allRequired);
+  if (const PageValueObject* values = valuesOf(findObject(name, 0, true)))
+    values->copyToDoubles(target, allRequired);
 }
 
 int32_t ActivePage::vectorLength(const vstring& name) const {

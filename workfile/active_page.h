@@ -121,7 +121,8 @@ class ActivePage : public PageLookup {
   // wildcard pattern matches every listed object (series, alpha series and
   // links only with seriesOnly; the fixed built-in objects only with
   // includeOwn), any other text is one name (error 6 when the page has none).
-  void collectMatchingObjects(objectList& target, const vstring& text, bool seriesOnly, bool includeOwn) const;
+  void collectMatchingObjects(objectList& target, const vstring& text, bool seriesOnly,
+                              bool includeOwn) const;
   // The list that holds the object: the local objects or the page's own;
   // null when neither does.
   objectList* listHolding(const object* o);

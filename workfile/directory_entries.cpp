@@ -52,7 +52,9 @@ class WorkfileRecordObjects final : public RecordObjects {
   object* buildObject(workIOFile& file, const ObjRef& ref, object* owner) override {
     return buildRecordObject(file, ref, owner);
   }
-  void fillEntry(workIOFile& file, DirEntry& entry, object& o) override { fillDirectoryEntry(file, entry, o); }
+  void fillEntry(workIOFile& file, DirEntry& entry, object& o) override {
+    fillDirectoryEntry(file, entry, o);
+  }
   void applyEntry(workIOFile& file, const DirEntry& entry, object& o) override {
     applyDirectoryEntry(file, entry, o);
   }
@@ -121,7 +123,8 @@ object* loadDirectoryEntry(workIOFile& file, int32_t index) {
   }
   if (loaded == nullptr) return nullptr;
   file.applyEntry(entry, *loaded);
-  if (auto* target = dynamic_cast<nobject*>(loaded)) target->readAttributeChain(file, entry.attributeRecordRef);
+  if (auto* target = dynamic_cast<nobject*>(loaded))
+    target->readAttributeChain(file, entry.attributeRecordRef);
   if (threadErrorPending()) {
     delete loaded;
     return nullptr;

@@ -16,7 +16,9 @@ namespace tamrix {
 inline constexpr std::string_view kLegacyScrambleKeyName = platform::kLegacyScrambleKeyName;
 
 // The written form of `text`; nothing when no sealing key can be had.
-inline std::optional<std::string> scrambleText(std::string_view text) { return platform::sealProxyPassword(text); }
+inline std::optional<std::string> scrambleText(std::string_view text) {
+  return platform::sealProxyPassword(text);
+}
 // The password of a stored value in either form; empty when it opens in
 // neither.
 inline std::string unscrambleText(std::string_view stored) { return platform::openProxyPassword(stored); }

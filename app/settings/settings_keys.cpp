@@ -21,8 +21,8 @@ constexpr std::array<std::string_view, settingskey::kCount> kKeyNames = {
     // 30
     "W_6", "H_6", "Max", "EdVirt", "Path", "WF LowerCase", "Verbose Programs", "MBH", "MBW", "MBI",
     // 40
-    "MBHFont", "PFH", "PFW", "PFI", "Printer Font", "Backup WF", "Backup DB", "Command Focus6", "Series Table",
-    "Group Table",
+    "MBHFont", "PFH", "PFW", "PFI", "Printer Font", "Backup WF", "Backup DB", "Command Focus6",
+    "Series Table", "Group Table",
     // 50
     "Dense Table", "Color Graph", "Auto Label", "Version", "PrinterResolution", "HPrinterRes", "VPrinterRes",
     "Backup PRG", "F0", "F1",

@@ -26,7 +26,7 @@ inline constexpr int32_t kCount = 7;
 // here are read and written by the parts that own them (print setup, the
 // command window, the window colours, the database extensions) by index.
 namespace settingskey {
-inline constexpr int32_t kWarnWorkFile = 10;       // 10-15: warn before closing an untitled window
+inline constexpr int32_t kWarnWorkFile = 10;         // 10-15: warn before closing an untitled window
 inline constexpr int32_t kOneUntitledWorkfile = 16;  // 16-21: one untitled window of a kind
 inline constexpr int32_t kDateFormat = 22;
 inline constexpr int32_t kFrequencyConversion = 23;
@@ -50,7 +50,7 @@ inline constexpr int32_t kGroupTable = 49;
 inline constexpr int32_t kDenseTable = 50;
 inline constexpr int32_t kAutoLabel = 52;
 inline constexpr int32_t kBackupProgram = 57;
-inline constexpr int32_t kRecentFile0 = 58;  // 58-67: "F0" to "F9"
+inline constexpr int32_t kRecentFile0 = 58;         // 58-67: "F0" to "F9"
 inline constexpr int32_t kEditorFontHeight = 68;    // 68-71
 inline constexpr int32_t kWorkfileFontHeight = 72;  // 72-75
 inline constexpr int32_t kTableFontHeight = 76;     // 76-79

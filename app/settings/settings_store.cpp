@@ -162,7 +162,8 @@ std::string SettingsStore::readText(int32_t section, int32_t key, int32_t buffer
   return readValue(section, settingsKeyName(key), bufferSize);
 }
 
-std::string SettingsStore::readTextNamed(int32_t section, std::string_view keyName, int32_t bufferSize) const {
+std::string SettingsStore::readTextNamed(int32_t section, std::string_view keyName,
+                                         int32_t bufferSize) const {
   return readValue(section, keyName, bufferSize);
 }
 
@@ -194,7 +195,8 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
       }
     }
   }
-  if (!stored) threadErrorSetWithTexts(kWriteError, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
+  if (!stored)
+    threadErrorSetWithTexts(kWriteError, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
   return stored;
 }
 
@@ -217,7 +219,8 @@ bool SettingsStore::writeInt(int32_t section, int32_t key, int32_t value) {
 bool SettingsStore::writeScrambled(int32_t section, int32_t key, std::string_view text) {
   const std::optional<std::string> sealed = scrambleText(text);
   if (!sealed) {
-    threadErrorSetWithTexts(kWriteError, vstring(), vstring(platform::utf8ToCp1252(filePath().string()).c_str()));
+    threadErrorSetWithTexts(kWriteError, vstring(),
+                            vstring(platform::utf8ToCp1252(filePath().string()).c_str()));
     return false;
   }
   return writeText(section, key, sealed->c_str());
@@ -330,10 +333,12 @@ bool SettingsStore::writeWindowFlags() {
   const Settings& s = record_;
   bool written = true;
   for (int32_t kind = 0; kind < kUntitledWindowKinds && written; ++kind) {
-    written = writeInt(options, kWarnWorkFile + kind, s.untitledWindows[static_cast<size_t>(kind)].warnOnClose);
+    written =
+        writeInt(options, kWarnWorkFile + kind, s.untitledWindows[static_cast<size_t>(kind)].warnOnClose);
   }
   for (int32_t kind = 0; kind < kUntitledWindowKinds && written; ++kind) {
-    written = writeInt(options, kOneUntitledWorkfile + kind, s.untitledWindows[static_cast<size_t>(kind)].oneUntitled);
+    written = writeInt(options, kOneUntitledWorkfile + kind,
+                       s.untitledWindows[static_cast<size_t>(kind)].oneUntitled);
   }
   return written && writeInt(options, kWorkfileLowerCase, s.workfileLowerCase) &&
          writeInt(options, kCommandFocus, s.commandFocus);
@@ -367,7 +372,8 @@ void SettingsStore::addRecentFile(std::string_view path, bool checkType) {
     slots.back() = setAside == slots[0] ? std::string() : setAside;
   }
   for (int32_t i = 0; i < kRecentFileSlots; ++i) {
-    if (!writeString(settingssection::kHistory, settingskey::kRecentFile0 + i, slots[static_cast<size_t>(i)])) return;
+    if (!writeString(settingssection::kHistory, settingskey::kRecentFile0 + i, slots[static_cast<size_t>(i)]))
+      return;
   }
 }
 
@@ -391,7 +397,8 @@ void SettingsStore::loadAtStart() {
   s.frequencyConversion = readInt(options, kFrequencyConversion, 257);
   if ((s.frequencyConversion & 0xF00) == 0) s.frequencyConversion |= 0x100;
 
-  s.maxObservations = std::clamp(readInt(options, kMaxObservations, 4000000), kLeastObservationLimit, kGreatestObservationLimit);
+  s.maxObservations = std::clamp(readInt(options, kMaxObservations, 4000000), kLeastObservationLimit,
+                                 kGreatestObservationLimit);
 
   s.nativeCodeExpressions = readInt(options, kNativeCode, 1);
   s.threadCountSetting = readInt(options, kPoolThreads, 0);
@@ -400,7 +407,8 @@ void SettingsStore::loadAtStart() {
   s.autoSeriesReportErrors = readInt(options, kAutoSeriesReportErrors, 1);
   s.externalInterfaceCase = readInt(options, kExternalInterfaceCase, 0);
 
-  for (const auto& [key, field] : {std::pair{kMatlabProgId, &s.matlabProgId}, std::pair{kRProgId, &s.rProgId}}) {
+  for (const auto& [key, field] :
+       {std::pair{kMatlabProgId, &s.matlabProgId}, std::pair{kRProgId, &s.rProgId}}) {
     const std::string progId = readText(options, key, kProgIdBufferSize);
     if (isMissing(progId)) continue;
     if (std::string cut = cutBlanksAndControls(progId); !cut.empty()) *field = std::move(cut);
@@ -430,7 +438,8 @@ void SettingsStore::loadAtStart() {
 
   s.maxIterations = readInt(options, kMaxIterations, 500);
   const std::optional<double> convergence = numberOf(readText(options, kConvergence));
-  s.convergence = convergence ? std::clamp(*convergence, kMinConvergence, kMaxConvergence) : kDefaultConvergence;
+  s.convergence =
+      convergence ? std::clamp(*convergence, kMinConvergence, kMaxConvergence) : kDefaultConvergence;
   s.estimationOptions = readInt(options, kEstimationOptions, 0);
   s.alphaTruncation = readInt(options, kAlphaTruncate, 80);
 

@@ -83,8 +83,8 @@ bool dllVersion(std::string_view dllName, uint32_t& major, uint32_t& minor, uint
     if (takeVersion(*loaded, major, minor, build)) return true;
   }
   const size_t slash = library.rfind('/');
-  const std::string_view base = slash == std::string::npos ? std::string_view(library)
-                                                           : std::string_view(library).substr(slash + 1);
+  const std::string_view base =
+      slash == std::string::npos ? std::string_view(library) : std::string_view(library).substr(slash + 1);
   return fileVersion(base, VersionFolder::kSystem, major, minor, build);
 }
 

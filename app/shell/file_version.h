@@ -14,8 +14,8 @@ enum class VersionFolder : int32_t { kSystemRoot = 0, kSystem = 1, kCurrent = 2,
 
 // False when the file is missing or its name carries fewer than three
 // version numbers.
-[[nodiscard]] bool fileVersion(std::string_view fileName, VersionFolder folderKind, uint32_t& major, uint32_t& minor,
-                               uint32_t& build);
+[[nodiscard]] bool fileVersion(std::string_view fileName, VersionFolder folderKind, uint32_t& major,
+                               uint32_t& minor, uint32_t& build);
 // The version of a library the program names "X.dll": "libX.so" as the
 // dynamic loader finds it, else the same name in the system folder.
 [[nodiscard]] bool dllVersion(std::string_view dllName, uint32_t& major, uint32_t& minor, uint32_t& build);

@@ -17,10 +17,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-void readFeature(std::string_view featureName, std::string_view messageName, bool& disabled, std::string& message) {
+void readFeature(std::string_view featureName, std::string_view messageName, bool& disabled,
+                 std::string& message) {
   std::string value;
   if (!regReadString(kProductPolicyKey, featureName, value)) return;
-  disabled = equalsIgnoringCase(value, "1") || equalsIgnoringCase(value, "yes") || equalsIgnoringCase(value, "y");
+  disabled =
+      equalsIgnoringCase(value, "1") || equalsIgnoringCase(value, "yes") || equalsIgnoringCase(value, "y");
   if (disabled && !regReadString(kProductPolicyKey, messageName, message)) message.clear();
 }
 

@@ -18,8 +18,9 @@ TEST(RegistryPaths, RootNamesAreExactAndMissingKeysAreMade) {
   EXPECT_TRUE(regReadString("HKEY_CURRENT_USER\\Software\\One\\Two\\Three", "name", text));
   EXPECT_EQ(text, "value") << "text ends at its first zero byte";
 
-  for (const char* badRoot : {"hkcu\\Software\\One\\Two\\Three", "HKEY_current_user\\Software\\One\\Two\\Three",
-                              "HKCC\\Software\\One\\Two\\Three", "Software\\One\\Two\\Three"}) {
+  for (const char* badRoot :
+       {"hkcu\\Software\\One\\Two\\Three", "HKEY_current_user\\Software\\One\\Two\\Three",
+        "HKCC\\Software\\One\\Two\\Three", "Software\\One\\Two\\Three"}) {
     SCOPED_TRACE(badRoot);
     EXPECT_FALSE(regReadString(badRoot, "name", text));
     EXPECT_TRUE(text.empty());
@@ -75,7 +76,8 @@ TEST(ProductPolicy, FeaturesAreOffOnlyByYesWords) {
     const char* value;
     bool disabled;
   };
-  const Case cases[] = {{"Yes", true}, {"Y", true}, {"1", true}, {"0", false}, {"no", false}, {"yess", false}};
+  const Case cases[] = {{"Yes", true}, {"Y", true},   {"1", true},
+                        {"0", false},  {"no", false}, {"yess", false}};
   ASSERT_TRUE(regWriteString(kProductPolicyKey, "DisableUpdateMsg", "Ask IT."));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

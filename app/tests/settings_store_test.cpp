@@ -43,9 +43,7 @@ class SettingsFileTest : public ::testing::Test {
     folder = freshFolder(name);
     record.iniFolder = folder.string();
   }
-  void SetUp() override {
-    useFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
+  void SetUp() override { useFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
   void TearDown() override { threadErrorClear(); }
 
   std::filesystem::path folder;
@@ -57,10 +55,18 @@ TEST(SettingsKeys, TablesHoldEveryName) {
   EXPECT_EQ(settingsSectionName(settingssection::kDatabasePreferences), "Database Preferences");
   EXPECT_EQ(settingsSectionName(7), "");
   const std::pair<int32_t, const char*> keys[] = {
-      {0, "Printer"},        {kWarnWorkFile, "WarnWorkFile"}, {kPath, "Path"},
-      {kRecentFile0 + 9, "F9"}, {kConvergence, "Convergence"},  {98, ""},
-      {kMaxObservations, "MAT Max Obs"}, {kPoolThreads, "Pool Threads"}, {kProxyPassword, "Proxy Pwd"},
-      {kDatabaseExtension0 + 9, "COM9"}, {157, ""},             {kBatchWrites, "DbBatchWritesEnabled"},
+      {0, "Printer"},
+      {kWarnWorkFile, "WarnWorkFile"},
+      {kPath, "Path"},
+      {kRecentFile0 + 9, "F9"},
+      {kConvergence, "Convergence"},
+      {98, ""},
+      {kMaxObservations, "MAT Max Obs"},
+      {kPoolThreads, "Pool Threads"},
+      {kProxyPassword, "Proxy Pwd"},
+      {kDatabaseExtension0 + 9, "COM9"},
+      {157, ""},
+      {kBatchWrites, "DbBatchWritesEnabled"},
       {161, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
@@ -88,8 +94,8 @@ TEST_F(SettingsFileTest, TextsIntegersAndRemoval) {
     const char* stored;
     int32_t expected;
   };
-  const IntCase ints[] = {{"12abc", 12}, {"abc", 0}, {"", 500}, {"+7", 7},
-                          {"none", 0},   {"99999999999", INT32_MAX}, {" 3 ", 3}};
+  const IntCase ints[] = {
+      {"12abc", 12}, {"abc", 0}, {"", 500}, {"+7", 7}, {"none", 0}, {"99999999999", INT32_MAX}, {" 3 ", 3}};
   for (const IntCase& c : ints) {
     SCOPED_TRACE(c.stored);
     ASSERT_TRUE(store.writeText(kOptions, kMaxIterations, c.stored));
@@ -141,15 +147,17 @@ std::map<std::string, std::string> fieldsOf(const Settings& s) {
   put("oneUntitledMatrix", s.untitledWindows[1].oneUntitled);
   put("commandFocus", s.commandFocus);
   put("editFocus", s.editFocus);
-  for (const auto& [name, font] : {std::pair{"editorFont", &s.editorFont}, std::pair{"tableFont", &s.tableFont},
-                                   std::pair{"printerFont", &s.printerFont}}) {
+  for (const auto& [name, font] :
+       {std::pair{"editorFont", &s.editorFont}, std::pair{"tableFont", &s.tableFont},
+        std::pair{"printerFont", &s.printerFont}}) {
     put(std::string(name) + ".height", font->heightPoints);
     put(std::string(name) + ".weight", font->weight);
     put(std::string(name) + ".face", font->face);
   }
   put("defaultDataFolder", s.defaultDataFolder);
   put("mainWindowMaximised", s.mainWindowMaximised);
-  for (int i = 0; i < 3; ++i) put("recentFiles[" + std::to_string(i) + "]", s.recentFiles[static_cast<size_t>(i)]);
+  for (int i = 0; i < 3; ++i)
+    put("recentFiles[" + std::to_string(i) + "]", s.recentFiles[static_cast<size_t>(i)]);
   put("tableNumberFormat", s.defaultDisplayFormat.numberWord);
   put("tableJustification", static_cast<int>(s.defaultDisplayFormat.settings[1]));
   put("tableIndent", static_cast<int>(s.defaultDisplayFormat.settings[0]));
@@ -200,9 +208,9 @@ TEST_F(SettingsFileTest, RecentFilesRotateAndKeepTheirCase) {
   EXPECT_EQ(record.recentFiles[9], "/d/file9.wf1");
 
   store.addRecentFile("/d/file4.wf1", false);
-  const std::array<std::string, 10> afterSlot4 = {"/d/file4.wf1", "/d/file0.wf1", "/d/file1.wf1", "/d/file2.wf1",
-                                                  "/d/file3.wf1", "/d/file5.wf1", "/d/file6.wf1", "/d/file7.wf1",
-                                                  "/d/file8.wf1", "/d/file9.wf1"};
+  const std::array<std::string, 10> afterSlot4 = {
+      "/d/file4.wf1", "/d/file0.wf1", "/d/file1.wf1", "/d/file2.wf1", "/d/file3.wf1",
+      "/d/file5.wf1", "/d/file6.wf1", "/d/file7.wf1", "/d/file8.wf1", "/d/file9.wf1"};
   EXPECT_EQ(record.recentFiles, afterSlot4) << "the others keep their order";
 
   store.addRecentFile("\"/d/New.wf1\"", false);
@@ -228,8 +236,9 @@ TEST_F(SettingsFileTest, RecentFilesTakeOnlyKnownTypesWhenAsked) {
     const char* path;
     bool taken;
   };
-  const Case cases[] = {{"/d/a.WF1", true}, {"/d/b.prg", true}, {"/d/c.txt", true}, {"/d/d.wf", true},
-                        {"/d/e.xls", false}, {"/d/noextension", false}, {"/d.dir/name", false}};
+  const Case cases[] = {{"/d/a.WF1", true},    {"/d/b.prg", true},  {"/d/c.txt", true},
+                        {"/d/d.wf", true},     {"/d/e.xls", false}, {"/d/noextension", false},
+                        {"/d.dir/name", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     store.addRecentFile(c.path, true);
@@ -247,7 +256,8 @@ TEST_F(SettingsFileTest, RecentFilesTakeOnlyKnownTypesWhenAsked) {
   threadErrorSet(14);
   store.addRecentFile("/d/after-error.prg", false);
   threadErrorClear();
-  EXPECT_EQ(record.recentFiles[0], "/d/e.xls") << "nothing is added while a program runs or an error is pending";
+  EXPECT_EQ(record.recentFiles[0], "/d/e.xls")
+      << "nothing is added while a program runs or an error is pending";
 }
 
 TEST_F(SettingsFileTest, DefaultPathKeepsCaseAndNeedsAnAbsolutePath) {
@@ -255,8 +265,11 @@ TEST_F(SettingsFileTest, DefaultPathKeepsCaseAndNeedsAnAbsolutePath) {
     const char* path;
     std::string expected;
   };
-  const Case cases[] = {{"/Data/Series/ \t", "/Data/Series"}, {"/", "/"},       {"//srv//", "//srv"},
-                        {"relative/dir", platform::homeFolder()}, {"7up", platform::homeFolder()},
+  const Case cases[] = {{"/Data/Series/ \t", "/Data/Series"},
+                        {"/", "/"},
+                        {"//srv//", "//srv"},
+                        {"relative/dir", platform::homeFolder()},
+                        {"7up", platform::homeFolder()},
                         {"", platform::homeFolder()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -368,7 +381,8 @@ TEST_F(ProxySettingsTest, MachineSettingsServeWhenTheUserNamesNoServer) {
   store.readProxySettings();
   EXPECT_EQ(record.proxyServer, "");
   EXPECT_EQ(record.proxyUser, "") << "no server, no proxy";
-  EXPECT_EQ(fileText(std::filesystem::path(record.programFolder) / "internet.ini"), "[Network]\nProxy User=m\n")
+  EXPECT_EQ(fileText(std::filesystem::path(record.programFolder) / "internet.ini"),
+            "[Network]\nProxy User=m\n")
       << "the machine file is only read";
 }
 

@@ -98,9 +98,9 @@ TEST(FileVersion, TakesTheFirstThreeNumbersAfterSo) {
     uint32_t major, minor, build;
   };
   const Case cases[] = {
-      {"libdemo.so.7.0.1", true, 7, 0, 1},   {"libfour.so.7.0.0.1", true, 7, 0, 0},
-      {"libtwo.so.7.0", false, 0, 0, 0},     {"libplain.so", false, 0, 0, 0},
-      {"libword.so.7.x.1", false, 0, 0, 0},  {"missing.so.1.2.3", false, 0, 0, 0},
+      {"libdemo.so.7.0.1", true, 7, 0, 1},  {"libfour.so.7.0.0.1", true, 7, 0, 0},
+      {"libtwo.so.7.0", false, 0, 0, 0},    {"libplain.so", false, 0, 0, 0},
+      {"libword.so.7.x.1", false, 0, 0, 0}, {"missing.so.1.2.3", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     if (std::string(c.name) != "missing.so.1.2.3") std::ofstream(folder / c.name) << "x";

@@ -20,8 +20,7 @@ extern "C" {
 double dasum_(const int* n, const double* x, const int* incx);
 double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
 double dnrm2_(const int* n, const double* x, const int* incx);
-void daxpy_(const int* n, const double* alpha, const double* x, const int* incx, double* y,
-            const int* incy);
+void daxpy_(const int* n, const double* alpha, const double* x, const int* incx, double* y, const int* incy);
 }
 
 namespace tamrix {
@@ -56,10 +55,7 @@ void sumSkippingNA(benchmark::State& state) {
   const int32_t one = 1;
   int32_t used = 0;
   compare(
-      state,
-      [&] {
-        benchmark::DoNotOptimize(sumDoublesIndexedSkipNA(n, x.data(), 1, nullptr, 1, 1, &used));
-      },
+      state, [&] { benchmark::DoNotOptimize(sumDoublesIndexedSkipNA(n, x.data(), 1, nullptr, 1, 1, &used)); },
       [&] { benchmark::DoNotOptimize(dasum_(&n, x.data(), &one)); });
 }
 
@@ -70,8 +66,7 @@ void sumOfSquares(benchmark::State& state) {
   compare(
       state,
       [&] {
-        benchmark::DoNotOptimize(
-            sumSquaresDoublesIndexedSkipNA(n, x.data(), 1, nullptr, 1, 0, nullptr));
+        benchmark::DoNotOptimize(sumSquaresDoublesIndexedSkipNA(n, x.data(), 1, nullptr, 1, 0, nullptr));
       },
       [&] { benchmark::DoNotOptimize(ddot_(&n, x.data(), &one, x.data(), &one)); });
 }
@@ -102,8 +97,7 @@ void normOfProduct(benchmark::State& state) {
   const int32_t zero = 0;
   const double p = 1.0;
   compare(
-      state,
-      [&] { benchmark::DoNotOptimize(normOfProductStrided(&n, x.data(), &one, &unit, &zero, &p)); },
+      state, [&] { benchmark::DoNotOptimize(normOfProductStrided(&n, x.data(), &one, &unit, &zero, &p)); },
       [&] { benchmark::DoNotOptimize(dnrm2_(&n, x.data(), &one)); });
 }
 
@@ -142,15 +136,12 @@ void axpyIndexedWithoutLists(benchmark::State& state) {
   const int32_t one = 1;
   const double alpha = 1e-9;
   compare(
-      state,
-      [&] { axpyIndexedDoubles(n, alpha, x.data(), 1, nullptr, 1, y.data(), 1, nullptr, 1, 0); },
+      state, [&] { axpyIndexedDoubles(n, alpha, x.data(), 1, nullptr, 1, y.data(), 1, nullptr, 1, 0); },
       [&] { daxpy_(&n, &alpha, x.data(), &one, y.data(), &one); });
   benchmark::DoNotOptimize(y.data());
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(100000)->Arg(10000000)->UseManualTime();
-}
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(100000)->Arg(10000000)->UseManualTime(); }
 
 BENCHMARK(sumStrided)->Apply(sizes);
 BENCHMARK(sumSkippingNA)->Apply(sizes);

@@ -98,8 +98,8 @@ void BM_CrossProductXtX(benchmark::State& state) {
     const auto t1 = Clock::now();
     crossProductSymmColumns(s, list, nullptr, nullptr, nullptr, 1.0, 0, 1.0, 0.0, nullptr, &all);
     const auto t2 = Clock::now();
-    cblas_dsyrk(CblasColMajor, CblasLower, CblasTrans, kColumns, kRows, 1.0, x.data(), kRows, 0.0,
-                c.data(), kColumns);
+    cblas_dsyrk(CblasColMajor, CblasLower, CblasTrans, kColumns, kRows, 1.0, x.data(), kRows, 0.0, c.data(),
+                kColumns);
     const auto t3 = Clock::now();
     splitTask.run();
     const auto t4 = Clock::now();

@@ -71,11 +71,10 @@ void symmetricEigen(benchmark::State& state) {
         std::memcpy(bareS.data(), packed.data(), bytes);
         lapack_int info = 0;
         if (divideAndConquer) {
-          LAPACK_dspevd("V", "L", &n, bareS.data(), bareW.data(), bareZ.data(), &n, work.data(),
-                        &lwork, iwork.data(), &liwork, &info);
+          LAPACK_dspevd("V", "L", &n, bareS.data(), bareW.data(), bareZ.data(), &n, work.data(), &lwork,
+                        iwork.data(), &liwork, &info);
         } else {
-          LAPACK_dspev("V", "L", &n, bareS.data(), bareW.data(), bareZ.data(), &n, work.data(),
-                       &info);
+          LAPACK_dspev("V", "L", &n, bareS.data(), bareW.data(), bareZ.data(), &n, work.data(), &info);
         }
         benchmark::DoNotOptimize(info);
         benchmark::ClobberMemory();
@@ -110,8 +109,7 @@ void singularValueDecomposition(benchmark::State& state) {
       state,
       [&] {
         std::memcpy(work.data, a.data(), bytes);
-        benchmark::DoNotOptimize(vectors ? singularValueDecompose(work, s, vt)
-                                         : singularValues(work, s));
+        benchmark::DoNotOptimize(vectors ? singularValueDecompose(work, s, vt) : singularValues(work, s));
         benchmark::ClobberMemory();
       },
       [&] {
@@ -120,8 +118,8 @@ void singularValueDecomposition(benchmark::State& state) {
         lapack_int one = 1;
         double unused = 0.0;
         if (vectors) {
-          LAPACK_dgesvd("O", "S", &n, &n, bareA.data(), &n, bareS.data(), &unused, &one,
-                        bareVt.data(), &n, bareWork.data(), &lwork, &info);
+          LAPACK_dgesvd("O", "S", &n, &n, bareA.data(), &n, bareS.data(), &unused, &one, bareVt.data(), &n,
+                        bareWork.data(), &lwork, &info);
         } else {
           LAPACK_dgesdd("N", &n, &n, bareA.data(), &n, bareS.data(), &unused, &one, &unused, &one,
                         bareWork.data(), &lwork, bareIwork.data(), &info);

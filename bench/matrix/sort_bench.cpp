@@ -11,16 +11,16 @@
 
 #include <chrono>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
-#include <utility>
 #include <numeric>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/baseline_timing.h"
@@ -74,8 +74,10 @@ void compare(benchmark::State& state, Ours ours, Baseline baseline) {
 
 // The standard library's form: NA to the back, the rest by std::sort.
 int32_t stdSortSkippingNA(std::vector<int32_t>& idx, const std::vector<double>& v) {
-  const auto present = std::partition(idx.begin(), idx.end(), [&](int32_t i) { return !std::isnan(v[static_cast<size_t>(i)]); });
-  std::sort(idx.begin(), present, [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
+  const auto present = std::partition(idx.begin(), idx.end(),
+                                      [&](int32_t i) { return !std::isnan(v[static_cast<size_t>(i)]); });
+  std::sort(idx.begin(), present,
+            [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
   return static_cast<int32_t>(idx.end() - present);
 }
 
@@ -111,7 +113,8 @@ double numpyArgsortSeconds(const std::string& python, const std::string& file) {
 void stdSortPairs(std::vector<std::pair<double, int32_t>>& pairs, const std::vector<double>& v) {
   pairs.resize(v.size());
   for (size_t i = 0; i < v.size(); ++i) pairs[i] = {v[i], static_cast<int32_t>(i)};
-  const auto present = std::partition(pairs.begin(), pairs.end(), [](const auto& p) { return !std::isnan(p.first); });
+  const auto present =
+      std::partition(pairs.begin(), pairs.end(), [](const auto& p) { return !std::isnan(p.first); });
   std::sort(pairs.begin(), present, [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -159,7 +162,12 @@ void BM_IndexSortAgainstPeers(benchmark::State& state) {
   if (numpyRan) state.counters["vs_numpy"] = ours / numpySeconds;
   state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_IndexSortAgainstPeers)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndexSortAgainstPeers)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_SortIndicesSkippingNA(benchmark::State& state) {
   const std::vector<double>& v = benchValues();
@@ -210,7 +218,8 @@ void BM_AverageRanks(benchmark::State& state) {
           const double x = v[static_cast<size_t>(idx[static_cast<size_t>(first)])];
           while (last + 1 < n && v[static_cast<size_t>(idx[static_cast<size_t>(last + 1)])] == x) ++last;
           const double rank = 0.5 * (first + last) + 1.0;
-          for (int32_t p = first; p <= last; ++p) ranks[static_cast<size_t>(idx[static_cast<size_t>(p)])] = rank;
+          for (int32_t p = first; p <= last; ++p)
+            ranks[static_cast<size_t>(idx[static_cast<size_t>(p)])] = rank;
           first = last + 1;
         }
         benchmark::DoNotOptimize(ranks.data());
@@ -223,7 +232,8 @@ void BM_SelectKthSmallest(benchmark::State& state) {
   std::vector<double> values;
   const std::vector<double>& source = benchValues();
   std::vector<double> present;
-  std::copy_if(source.begin(), source.end(), std::back_inserter(present), [](double x) { return !std::isnan(x); });
+  std::copy_if(source.begin(), source.end(), std::back_inserter(present),
+               [](double x) { return !std::isnan(x); });
   const auto n = static_cast<int32_t>(present.size());
   compare(
       state,

@@ -70,11 +70,16 @@ void cycleAgainstMalloc(benchmark::State& state) {
       A::release(p);
     }
   };
-  tamrix::bench::timeAgainstBaseline(state, "vs_malloc", kCycles, [&] { cycles(HeapAllocator{}); },
-                                     [&] { cycles(MallocAllocator{}); });
+  tamrix::bench::timeAgainstBaseline(
+      state, "vs_malloc", kCycles, [&] { cycles(HeapAllocator{}); }, [&] { cycles(MallocAllocator{}); });
 }
 
-BENCHMARK(cycleAgainstMalloc)->Arg(64)->Arg(1024)->Arg(200000)->UseManualTime()->Repetitions(3)
+BENCHMARK(cycleAgainstMalloc)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Repetitions(3)
     ->ReportAggregatesOnly(false);
 BENCHMARK_TEMPLATE(allocateAndRelease, HeapAllocator)->Arg(64)->Arg(1024)->Arg(16384)->Arg(200000);
 BENCHMARK_TEMPLATE(allocateAndRelease, MallocAllocator)->Arg(64)->Arg(1024)->Arg(16384)->Arg(200000);

@@ -110,8 +110,8 @@ void BM_ScanAgainstFromChars(benchmark::State& state) {
       [&] {
         for (const std::string& text : sampleTexts()) {
           double value = 0;
-          tamrix::scanNumberBySpec(spec, text.data(), static_cast<int32_t>(text.size()), nullptr,
-                                   &value, nullptr);
+          tamrix::scanNumberBySpec(spec, text.data(), static_cast<int32_t>(text.size()), nullptr, &value,
+                                   nullptr);
           benchmark::DoNotOptimize(value);
         }
       },

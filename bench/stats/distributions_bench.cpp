@@ -93,16 +93,20 @@ const Call rNorm, rT, rQt, rChi;
 #endif
 
 void normalDistributionFunction(benchmark::State& state) {
-  measure(state, 0, [](double x, double) { return tamrix::normalCdf(x, 0); }, rNorm);
+  measure(
+      state, 0, [](double x, double) { return tamrix::normalCdf(x, 0); }, rNorm);
 }
 void tDistributionFunction(benchmark::State& state) {
-  measure(state, 1, [](double t, double df) { return tamrix::tCdf(t, df, 0); }, rT);
+  measure(
+      state, 1, [](double t, double df) { return tamrix::tCdf(t, df, 0); }, rT);
 }
 void tQuantile(benchmark::State& state) {
-  measure(state, 2, [](double p, double df) { return tamrix::studentTQuantile(p, df); }, rQt);
+  measure(
+      state, 2, [](double p, double df) { return tamrix::studentTQuantile(p, df); }, rQt);
 }
 void chiSquareUpperTail(benchmark::State& state) {
-  measure(state, 3, [](double x, double df) { return tamrix::chiSquareUpperTail(x, df); }, rChi);
+  measure(
+      state, 3, [](double x, double df) { return tamrix::chiSquareUpperTail(x, df); }, rChi);
 }
 
 BENCHMARK(normalDistributionFunction)->Unit(benchmark::kMillisecond);

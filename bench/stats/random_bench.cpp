@@ -54,7 +54,8 @@ void lecuyerAgainstTwister(benchmark::State& state) {
     for (int64_t i = 0; i < kDraws; ++i) sum += g.nextUniform();
     benchmark::DoNotOptimize(sum);
   };
-  tamrix::bench::timeAgainstBaseline(state, "vs_mt", kDraws, [&] { run(*le); }, [&] { run(*mt); });
+  tamrix::bench::timeAgainstBaseline(
+      state, "vs_mt", kDraws, [&] { run(*le); }, [&] { run(*mt); });
 }
 BENCHMARK(lecuyerAgainstTwister)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 

@@ -31,7 +31,8 @@ std::filesystem::path scratchPath(const char* name) {
   return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp") / name;
 }
 
-void recordsThroughTheWorkfileFile(int32_t records, const std::vector<char>& trailing, std::vector<ObjRef>& refs) {
+void recordsThroughTheWorkfileFile(int32_t records, const std::vector<char>& trailing,
+                                   std::vector<ObjRef>& refs) {
   workIOFile file;
   if (!file.create(scratchPath("tamrix-bench-records.wf1"))) std::abort();
   refs.resize(static_cast<size_t>(records));
@@ -87,6 +88,10 @@ void ManyRecordsWrittenAndRead(benchmark::State& state) {
       [&] { recordsThroughStreams(records, trailing, positions); });
 }
 
-BENCHMARK(ManyRecordsWrittenAndRead)->Args({10000, 0})->Args({10000, 800})->Args({200, 80000})->UseManualTime();
+BENCHMARK(ManyRecordsWrittenAndRead)
+    ->Args({10000, 0})
+    ->Args({10000, 800})
+    ->Args({200, 80000})
+    ->UseManualTime();
 
 }  // namespace

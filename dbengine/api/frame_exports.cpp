@@ -3,9 +3,9 @@
 #include "dbengine/api/tx_dbase.h"
 
 #include "dbengine/api/error_channel.h"
-#include "runtime/common/host_channel.h"
 #include "dbengine/api/library_state.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/host_channel.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 #include "dbengine/api/handle_table.h"
 
-#include "runtime/common/host_channel.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
 
 namespace tamrix {
 

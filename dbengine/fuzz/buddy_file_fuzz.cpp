@@ -20,7 +20,8 @@ using namespace tamrix;
 
 class FuzzBuddyFile : public buddy_allocated_file {
  public:
-  FuzzBuddyFile(int64_t base, const counted_string& name) : buddy_allocated_file(base, name, kOpenExisting, true, 0) {}
+  FuzzBuddyFile(int64_t base, const counted_string& name)
+      : buddy_allocated_file(base, name, kOpenExisting, true, 0) {}
   // Blocks this process did not hand out are taken as the smallest size, so
   // a walk over an old file still ends.
   int64_t allocated_block_size(int64_t position) override {

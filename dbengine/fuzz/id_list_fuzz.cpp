@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "dbengine/native/record_id_list.h"
-#include "runtime/common/db_exception.h"
 #include "platform/testing/fuzz_support.h"
+#include "runtime/common/db_exception.h"
 
 namespace {
 

@@ -21,7 +21,8 @@ using namespace tamrix;
 
 class FuzzFile : public list_allocated_file {
  public:
-  FuzzFile(int64_t base, const counted_string& name) : list_allocated_file(base, name, kOpenExisting, true, 0) {}
+  FuzzFile(int64_t base, const counted_string& name)
+      : list_allocated_file(base, name, kOpenExisting, true, 0) {}
   void block_moved(int64_t, int64_t) override {}
 };
 
@@ -49,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try {
         switch (i % 4) {
           case 0:
-          case 1:
-            (void)file.allocate_block(1 + (i * 37) % 300);
-            break;
+          case 1: (void)file.allocate_block(1 + (i * 37) % 300); break;
           case 2:
             if (const int64_t first = file.first_block_position(); first >= 0) {
               if (static_cast<int32_t>(file.read_word(first - file.file_position(0) - 4)) > 0) {
@@ -59,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               }
             }
             break;
-          default:
-            file.pack_file();
+          default: file.pack_file();
         }
       } catch (const db_exception&) {
         failed = true;

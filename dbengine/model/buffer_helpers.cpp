@@ -112,7 +112,8 @@ shared_buffer subtract_positions(const shared_buffer& a, const shared_buffer& b)
 }
 
 void string_tokenizer_skip(string_tokenizer& tokenizer, int32_t n) {
-  for (int32_t i = 0; i < n && string_tokenizer_has_more(tokenizer); ++i) (void)string_tokenizer_next(tokenizer);
+  for (int32_t i = 0; i < n && string_tokenizer_has_more(tokenizer); ++i)
+    (void)string_tokenizer_next(tokenizer);
 }
 
 counted_string counted_string_head(const counted_string& text, int32_t n) {

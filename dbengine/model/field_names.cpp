@@ -12,9 +12,9 @@ namespace tamrix {
 namespace {
 
 constexpr const char* kBuiltinNames[headerfield::kFirstCustom] = {
-    "name",    "type",    "last_update", "freq",  "start",  "end",    "obs",     "convert_lohi",
-    "convert_hilo", "display_name", "description", "source", "units", "remarks", "history", "label",
-    "idspec",  "page",    "freqex",      "deptype", "depspec", "linkid"};
+    "name",         "type",         "last_update", "freq",    "start",   "end",     "obs",     "convert_lohi",
+    "convert_hilo", "display_name", "description", "source",  "units",   "remarks", "history", "label",
+    "idspec",       "page",         "freqex",      "deptype", "depspec", "linkid"};
 
 struct Registry {
   string_hash_table numbers;

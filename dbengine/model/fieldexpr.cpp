@@ -16,16 +16,21 @@ bool contains(const counted_string& s, const counted_string& part) {
   return part.is_set() && counted_string_find(s, part.text(), part.length(), 0) < s.length();
 }
 
-bool containsChar(const counted_string& s, char ch) { return counted_string_find_char(s, ch, 0) < s.length(); }
+bool containsChar(const counted_string& s, char ch) {
+  return counted_string_find_char(s, ch, 0) < s.length();
+}
 
 // The first "=" that no square bracket encloses, or -1.
 int32_t findEqualsOutsideBrackets(const counted_string& field) {
   int32_t depth = 0;
   for (int32_t p = 0; p < field.length(); ++p) {
     const char c = field.text()[p];
-    if (c == '[') ++depth;
-    else if (c == ']' && depth > 0) --depth;
-    else if (c == '=' && depth == 0) return p;
+    if (c == '[')
+      ++depth;
+    else if (c == ']' && depth > 0)
+      --depth;
+    else if (c == '=' && depth == 0)
+      return p;
   }
   return -1;
 }
@@ -43,8 +48,8 @@ bool valueNeedsQuotes(const counted_string& value, const counted_string& separat
 
 }  // namespace
 
-string_fieldexpr_splitter::string_fieldexpr_splitter(const counted_string& text, const counted_string& separator,
-                                                     int32_t start)
+string_fieldexpr_splitter::string_fieldexpr_splitter(const counted_string& text,
+                                                     const counted_string& separator, int32_t start)
     : text(text), separator(separator), position(std::max(start, 0)) {
   (void)next_value_column();
 }
@@ -93,8 +98,8 @@ bool string_fieldexpr_splitter::next_value_column() {
   return true;
 }
 
-string_fieldexpr_joiner::string_fieldexpr_joiner(const counted_string& separator, const counted_string& equals,
-                                                 int32_t with_names)
+string_fieldexpr_joiner::string_fieldexpr_joiner(const counted_string& separator,
+                                                 const counted_string& equals, int32_t with_names)
     : with_names(with_names), equals(equals), separator(separator) {
   text_writer_init(writer, kWriterCapacity);
 }
@@ -117,13 +122,16 @@ void string_fieldexpr_joiner::add_pair(const counted_string& name, const counted
     text_writer_append_string(writer, equals);
   }
   if (valueNeedsQuotes(value, separator)) {
-    text_writer_append_string(writer, counted_string_enclose_char(counted_string_replace_all(value, "\"", "\"\""), '"'));
+    text_writer_append_string(
+        writer, counted_string_enclose_char(counted_string_replace_all(value, "\"", "\"\""), '"'));
   } else {
     text_writer_append_string(writer, value);
   }
   ++count;
 }
 
-counted_string string_fieldexpr_joiner_text(string_fieldexpr_joiner& joiner) { return text_writer_take(joiner.writer); }
+counted_string string_fieldexpr_joiner_text(string_fieldexpr_joiner& joiner) {
+  return text_writer_take(joiner.writer);
+}
 
 }  // namespace tamrix

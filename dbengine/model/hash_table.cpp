@@ -200,12 +200,15 @@ int_hash_entry* int_hash_table_insert(int_hash_table& table, int32_t key, uint32
   if (hash == 0) hash = int_key_hash(key);
   inserted = false;
   if (int_hash_entry* found = findEntry(table, key, hash)) return found;
-  int_hash_entry* e = addEntry(table, hash, [&] { return new int_hash_entry{nullptr, hash, key, counted_string()}; });
+  int_hash_entry* e = addEntry(table, hash, [&] {
+    return new int_hash_entry{nullptr, hash, key, counted_string()};
+  });
   inserted = true;
   return e;
 }
 
-int32_t* string_hash_table_value_slot(const string_hash_table& table, const counted_string& key, uint32_t hash) {
+int32_t* string_hash_table_value_slot(const string_hash_table& table, const counted_string& key,
+                                      uint32_t hash) {
   string_hash_entry* e = findEntry(table, key, hash == 0 ? string_key_hash(key) : hash);
   return e == nullptr ? nullptr : &e->value;
 }
@@ -215,7 +218,8 @@ counted_string* int_hash_table_value_slot(const int_hash_table& table, int32_t k
   return e == nullptr ? nullptr : &e->value;
 }
 
-int32_t* string_hash_table_value_slot_insert(string_hash_table& table, const counted_string& key, uint32_t hash) {
+int32_t* string_hash_table_value_slot_insert(string_hash_table& table, const counted_string& key,
+                                             uint32_t hash) {
   bool inserted = false;
   return &string_hash_table_insert(table, key, hash, inserted)->value;
 }

@@ -10,12 +10,12 @@ namespace {
 // Written words of type codes 0 to 46; null where the code is written
 // "type" and its number.
 constexpr const char* kTypeWords[47] = {
-    "xobject", "sample",    "svector",  "equation",    "graph",  "table",       "text",   "program",
-    "model",   "system",    "var",      "string",      "pool",   "sspace",      "logl",   "alpha",
-    "valmap",  "factor",    "spool",    nullptr,       nullptr,  nullptr,       nullptr,  nullptr,
-    nullptr,   nullptr,     nullptr,    nullptr,       nullptr,  nullptr,       nullptr,  nullptr,
-    "xdatabase", "workfile", "group",   "scalar",      nullptr,  "xcoefflist",  "group",  "xmatveclist",
-    "sym",     "matrix",    "vector",   "coef",        "series", "link",        "."};
+    "xobject",   "sample",   "svector", "equation", "graph",  "table",      "text",  "program",
+    "model",     "system",   "var",     "string",   "pool",   "sspace",     "logl",  "alpha",
+    "valmap",    "factor",   "spool",   nullptr,    nullptr,  nullptr,      nullptr, nullptr,
+    nullptr,     nullptr,    nullptr,   nullptr,    nullptr,  nullptr,      nullptr, nullptr,
+    "xdatabase", "workfile", "group",   "scalar",   nullptr,  "xcoefflist", "group", "xmatveclist",
+    "sym",       "matrix",   "vector",  "coef",     "series", "link",       "."};
 
 struct WordCode {
   const char* word;
@@ -26,12 +26,11 @@ struct WordCode {
 // begins with wins, so a longer word that shares a start with a shorter one
 // comes first where it must ("logl" also reads "loglike").
 constexpr WordCode kTypeReadOrder[] = {
-    {"?", 199},       {"alpha", 15},   {"coef", 43},    {"equation", 3}, {"factor", 17},
-    {"graph", 4},     {"group", 38},   {"logl", 14},    {"link", 45},    {"model", 8},
-    {"matrix", 41},   {"pool", 12},    {"series", 44},  {"system", 9},   {"sym", 40},
-    {"scalar", 35},   {"sample", 1},   {"statespace", 13}, {"sspace", 13}, {"spool", 18},
-    {"string", 11},   {"svector", 2},  {"table", 5},    {"text", 6},     {"type", -1},
-    {"vector", 42},   {"var", 10},     {"valmap", 16}};
+    {"?", 199},     {"alpha", 15},  {"coef", 43},   {"equation", 3}, {"factor", 17}, {"graph", 4},
+    {"group", 38},  {"logl", 14},   {"link", 45},   {"model", 8},    {"matrix", 41}, {"pool", 12},
+    {"series", 44}, {"system", 9},  {"sym", 40},    {"scalar", 35},  {"sample", 1},  {"statespace", 13},
+    {"sspace", 13}, {"spool", 18},  {"string", 11}, {"svector", 2},  {"table", 5},   {"text", 6},
+    {"type", -1},   {"vector", 42}, {"var", 10},    {"valmap", 16}};
 
 constexpr const char* kConversionWords[8] = {"default", "average", "sum", "first",
                                              "last",    "max",     "min", "none"};
@@ -40,9 +39,8 @@ constexpr WordCode kConversionReadOrder[] = {{"average", 1}, {"default", 0}, {"f
 
 constexpr const char* kInterpolationWords[8] = {"default", "const_a", "const_s", "quad_a",
                                                 "quad_s",  "linear",  "cubic",   "none"};
-constexpr WordCode kInterpolationReadOrder[] = {{"const_a", 1}, {"const_s", 2}, {"cubic", 6},
-                                                {"default", 0}, {"linear", 5},  {"none", 7},
-                                                {"quad_a", 3},  {"quad_s", 4}};
+constexpr WordCode kInterpolationReadOrder[] = {{"const_a", 1}, {"const_s", 2}, {"cubic", 6},  {"default", 0},
+                                                {"linear", 5},  {"none", 7},    {"quad_a", 3}, {"quad_s", 4}};
 
 bool startsWith(std::string_view text, const char* word) {
   const size_t n = std::strlen(word);

@@ -45,7 +45,8 @@ void appendIfSet(std::string& text, std::string_view label, const attribute_valu
 
 void copyCustomAttributes(int_hash_table& to, const int_hash_table& from) {
   int_hash_table_clear(to);
-  for (const int_hash_entry* e = hash_table_first_entry(from); e != nullptr; e = hash_table_cursor_entry(from, e)) {
+  for (const int_hash_entry* e = hash_table_first_entry(from); e != nullptr;
+       e = hash_table_cursor_entry(from, e)) {
     *int_hash_table_value_slot_insert(to, e->key) = e->value;
   }
 }
@@ -56,7 +57,8 @@ void visitCustomInOrder(record_header& header, Visit visit) {
   int_hash_table& table = header.custom_attributes;
   if (table.entry_count == 0) return;
   int_hash_table_collapse_sorted(table);
-  for (const int_hash_entry* e = hash_table_first_entry(table); e != nullptr; e = hash_table_cursor_entry(table, e)) {
+  for (const int_hash_entry* e = hash_table_first_entry(table); e != nullptr;
+       e = hash_table_cursor_entry(table, e)) {
     visit(*e);
   }
   int_hash_table_expand(table);
@@ -65,13 +67,16 @@ void visitCustomInOrder(record_header& header, Visit visit) {
 }  // namespace
 
 bool intraday_window::is_valid() const {
-  return first_weekday >= 1 && first_weekday <= 7 && last_weekday >= 1 && last_weekday <= 7 && day_start_ms >= 0 &&
-         day_start_ms <= kLastMillisecondOfDay && day_end_ms >= 0 && day_end_ms <= kLastMillisecondOfDay;
+  return first_weekday >= 1 && first_weekday <= 7 && last_weekday >= 1 && last_weekday <= 7 &&
+         day_start_ms >= 0 && day_start_ms <= kLastMillisecondOfDay && day_end_ms >= 0 &&
+         day_end_ms <= kLastMillisecondOfDay;
 }
 
 bool intraday_window::is_intraday() const { return day_start_ms > 0 || day_end_ms < kLastMillisecondOfDay; }
 
-bool intraday_window::is_non_default() const { return is_intraday() || first_weekday > 1 || last_weekday < 7; }
+bool intraday_window::is_non_default() const {
+  return is_intraday() || first_weekday > 1 || last_weekday < 7;
+}
 
 record_header::record_header() {
   hash_table_init(custom_attributes, kCustomAttributeBuckets);
@@ -184,8 +189,9 @@ void record_header_destroy(record_header& header) {
   counted_string_release(header.name);
   counted_string_release(header.page);
   counted_string_release(header.dependency_spec);
-  for (attribute_value* value : {&header.attribute_text, &header.display_name, &header.description, &header.source,
-                                 &header.units, &header.remarks, &header.history, &header.link_id}) {
+  for (attribute_value* value :
+       {&header.attribute_text, &header.display_name, &header.description, &header.source, &header.units,
+        &header.remarks, &header.history, &header.link_id}) {
     resetAttribute(*value);
   }
 }
@@ -240,7 +246,8 @@ void record_header_parse_attribute_text(record_header& header) {
     const std::string_view value = text.substr(valueStart, valueEnd - valueStart);
     if (attribute_value* field = attributeOfLabel(header, label)) {
       field->text = counted_string(value);
-      field->position = text_position{base + static_cast<int32_t>(valueStart), static_cast<int32_t>(value.size())};
+      field->position =
+          text_position{base + static_cast<int32_t>(valueStart), static_cast<int32_t>(value.size())};
     } else {
       const int32_t number = field_number_from_name(counted_string(label), true);
       record_header_set_field(header, number, counted_string(value));

@@ -106,9 +106,11 @@ void record_header_build_attribute_text(record_header& header, bool include_link
 void record_header_parse_attribute_text(record_header& header);
 
 // The header's custom attribute of a field number, or null.
-[[nodiscard]] const counted_string* record_header_custom_attribute(const record_header& header, int32_t number);
+[[nodiscard]] const counted_string* record_header_custom_attribute(const record_header& header,
+                                                                   int32_t number);
 void record_header_set_custom_attribute(record_header& header, int32_t number, const counted_string& value);
 // The names of the header's custom attributes in field-number order.
-[[nodiscard]] counted_string record_header_custom_names(record_header& header, const counted_string& separator);
+[[nodiscard]] counted_string record_header_custom_names(record_header& header,
+                                                        const counted_string& separator);
 
 }  // namespace tamrix

@@ -20,13 +20,12 @@ bool dayFirstOrder = false;
 
 // Database codes of the program's frequency codes 1 to 39 (index = program
 // code); 0 where a program code has no database code.
-constexpr int32_t kDbCodeOfProgramCode[40] = {
-    0,  11, 12, 13, 14, 15, 16, 17, 18, 19,  // 1-9 multi-year
-    20, 30, 40, 50, 53, 55, 57, 60, 70, 80,  // annual .. daily
-    81, 82, 83, 84, 85, 86, 87,              // hours
-    88, 89, 90, 91, 92, 93, 94,              // minutes
-    95, 96, 97, 98, 99,                      // seconds
-    10};                                     // observation-numbered
+constexpr int32_t kDbCodeOfProgramCode[40] = {0,  11, 12, 13, 14, 15, 16, 17, 18, 19,  // 1-9 multi-year
+                                              20, 30, 40, 50, 53, 55, 57, 60, 70, 80,  // annual .. daily
+                                              81, 82, 83, 84, 85, 86, 87,              // hours
+                                              88, 89, 90, 91, 92, 93, 94,              // minutes
+                                              95, 96, 97, 98, 99,                      // seconds
+                                              10};                                     // observation-numbered
 
 int32_t yearOfCode(int32_t code) { return code / 1000; }
 int32_t dayOfYearOfCode(int32_t code) { return code % 1000; }
@@ -224,9 +223,18 @@ db_date db_date_period_start(int32_t frequency, int32_t year, int32_t month, int
   month = std::clamp(month, 1, 12);
   switch (dbClass) {
     case dbfreq::kNumbered:
-    case dbfreq::kAnnual: month = 1; day = 1; break;
-    case dbfreq::kSemiAnnual: month = (month - 1) / 6 * 6 + 1; day = 1; break;
-    case dbfreq::kQuarterly: month = (month - 1) / 3 * 3 + 1; day = 1; break;
+    case dbfreq::kAnnual:
+      month = 1;
+      day = 1;
+      break;
+    case dbfreq::kSemiAnnual:
+      month = (month - 1) / 6 * 6 + 1;
+      day = 1;
+      break;
+    case dbfreq::kQuarterly:
+      month = (month - 1) / 3 * 3 + 1;
+      day = 1;
+      break;
     case dbfreq::kMonthly: day = 1; break;
     default: break;
   }
@@ -448,9 +456,21 @@ int32_t db_date_parse(db_date& date, const char* text, int32_t length, int32_t& 
   if (next == 'A') return annual(static_cast<int32_t>(pos) + 1);
   int32_t dbClass = 0, periods = 0;
   switch (next) {
-    case 'M': case 'm': dbClass = dbfreq::kMonthly; periods = 12; break;
-    case 'Q': case 'q': dbClass = dbfreq::kQuarterly; periods = 4; break;
-    case 'S': case 's': dbClass = dbfreq::kSemiAnnual; periods = 2; break;
+    case 'M':
+    case 'm':
+      dbClass = dbfreq::kMonthly;
+      periods = 12;
+      break;
+    case 'Q':
+    case 'q':
+      dbClass = dbfreq::kQuarterly;
+      periods = 4;
+      break;
+    case 'S':
+    case 's':
+      dbClass = dbfreq::kSemiAnnual;
+      periods = 2;
+      break;
     default: return annual(static_cast<int32_t>(pos));
   }
   ++pos;
@@ -480,7 +500,8 @@ int32_t db_date_format(const db_date& date, char* buffer, int32_t capacity, bool
   if (dbClass == dbfreq::kNumbered) {
     text[0] = 'U';
     const int32_t n = 1 + appendNumber(text + 1, date.code);
-    return putText(std::string_view(text, static_cast<size_t>(n)), buffer, capacity, standard ? n : 11, failed);
+    return putText(std::string_view(text, static_cast<size_t>(n)), buffer, capacity, standard ? n : 11,
+                   failed);
   }
   if (standard) return putPicture(pairOf(date), "YYYY-MM-DD[T]HH:MI:SS", nullptr, buffer, capacity, failed);
 
@@ -530,7 +551,8 @@ DatePair date_pair_from_numeric(int32_t kind, double x1, double x2, double x3) {
   return pair;
 }
 
-int32_t format_date_pair_by_calendar(DatePair pair, int32_t program_frequency, char* buffer, int32_t capacity) {
+int32_t format_date_pair_by_calendar(DatePair pair, int32_t program_frequency, char* buffer,
+                                     int32_t capacity) {
   int32_t count = 1;
   const int32_t unit = splitFrequencyCode(program_frequency, count);
   const FrequencyCalendar calendar(unit, count, 0);

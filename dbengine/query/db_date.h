@@ -66,7 +66,8 @@ void word_pair_clear(db_date& date);
 // weekly values) of a year. A year below 100 gets 1900 added.
 [[nodiscard]] db_date db_date_from_year_period(int32_t frequency, int32_t year, int32_t period,
                                                int32_t sub_period);
-[[nodiscard]] inline db_date db_date_make(int32_t frequency, int32_t year, int32_t period, int32_t sub_period) {
+[[nodiscard]] inline db_date db_date_make(int32_t frequency, int32_t year, int32_t period,
+                                          int32_t sub_period) {
   return db_date_from_year_period(frequency, year, period, sub_period);
 }
 // The year, period and sub-period of a date (the inverse of the above).

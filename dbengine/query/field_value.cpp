@@ -20,7 +20,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWidths[fieldtype::kCount] = {4, 4, 8, 4, 8, 16, 32, 4, 4, 8, 4, 8, 16, 4, 4, 4, 4, 4, 24, 64};
+constexpr int32_t kWidths[fieldtype::kCount] = {4, 4, 8,  4, 8, 16, 32, 4, 4,  8,
+                                                4, 8, 16, 4, 4, 4,  4,  4, 24, 64};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -198,7 +199,7 @@ std::string_view textOf(const field_value& v) {
 int32_t formatStamp(int32_t seconds, char* buffer, int32_t capacity, bool standard, int32_t& failed) {
   DatePair date;
   if (seconds <= 0 || !dateFromCTime(seconds, date)) return fail(buffer, capacity, failed);
-  const char* picture = standard            ? "YYYY-MM-DD[T]HH:MI:SS"
+  const char* picture = standard              ? "YYYY-MM-DD[T]HH:MI:SS"
                         : db_date_day_first() ? "dd/mm/yyyy hh:MI"
                                               : "mm/dd/yyyy hh:MI";
   char text[64];
@@ -234,9 +235,7 @@ int32_t compareInts(int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 }  // namespace
 
-int32_t field_type_width(int32_t type) {
-  return (type >= 0 && type < fieldtype::kCount) ? kWidths[type] : 0;
-}
+int32_t field_type_width(int32_t type) { return (type >= 0 && type < fieldtype::kCount) ? kWidths[type] : 0; }
 
 bool field_type_is_text(int32_t type) {
   return (type >= fieldtype::kText4 && type <= fieldtype::kText32) || field_type_is_key(type);
@@ -289,8 +288,8 @@ int32_t field_value_parse(field_value& value, const char* text, int32_t length, 
   }
 }
 
-int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity, const field_context& context,
-                           int32_t& failed) {
+int32_t field_value_format(const field_value& value, char* buffer, int32_t capacity,
+                           const field_context& context, int32_t& failed) {
   if (field_value_width(value) == 0) return fail(buffer, capacity, failed);
   if (field_type_is_text(value.type)) return put(textOf(value), buffer, capacity, failed);
   int32_t writerFailed = 0;
@@ -303,7 +302,8 @@ int32_t field_value_format(const field_value& value, char* buffer, int32_t capac
       if (n <= 0) return fail(buffer, capacity, failed);
       return put(std::string_view(text, static_cast<size_t>(n)), buffer, capacity, failed);
     }
-    case fieldtype::kStamp: return formatStamp(loadInt(value), buffer, capacity, context.standard_dates, failed);
+    case fieldtype::kStamp:
+      return formatStamp(loadInt(value), buffer, capacity, context.standard_dates, failed);
     case fieldtype::kDbFrequency: return formatFrequency(loadInt(value), buffer, capacity, failed);
     case fieldtype::kDbDate:
       return db_date_format(loadDate(value), buffer, capacity, context.standard_dates, failed);

@@ -80,7 +80,9 @@ struct field_value {
   uint8_t* data = nullptr;
 };
 
-[[nodiscard]] inline int32_t field_value_width(const field_value& value) { return field_type_width(value.type); }
+[[nodiscard]] inline int32_t field_value_width(const field_value& value) {
+  return field_type_width(value.type);
+}
 // Copies the width of bytes from another value of the same type.
 void field_value_copy(field_value& value, const field_value& other);
 

@@ -19,8 +19,8 @@ int32_t buddy_allocated_file::order_of(int64_t n) {
   return std::bit_width(static_cast<uint64_t>(n - 1));
 }
 
-buddy_allocated_file::buddy_allocated_file(int64_t base, const counted_string& name, int32_t mode, bool writable,
-                                           int32_t wait_milliseconds)
+buddy_allocated_file::buddy_allocated_file(int64_t base, const counted_string& name, int32_t mode,
+                                           bool writable, int32_t wait_milliseconds)
     : file_handle(name, mode, writable, wait_milliseconds, kLittleEndian), base_(base) {
   bool create = mode == kCreateNew || mode == kCreateOrTruncate;
   if (mode == kOpenOrCreate) create = file_length() == 0;
@@ -84,7 +84,8 @@ void buddy_allocated_file::readLists() {
   for (int32_t head = 0; head < kHeads; ++head) {
     for (int32_t i = lists_.nodes[static_cast<size_t>(head)].next; i != kEndOfChain;
          i = lists_.nodes[static_cast<size_t>(i)].next) {
-      if (i < kHeads || i >= entries || seen[static_cast<size_t>(i)]) throw db_exception(kErrorVerifyFailed, name);
+      if (i < kHeads || i >= entries || seen[static_cast<size_t>(i)])
+        throw db_exception(kErrorVerifyFailed, name);
       seen[static_cast<size_t>(i)] = true;
       if (head == 0) continue;
       const int64_t size = int64_t{1} << head;

@@ -36,15 +36,12 @@ void rename_file(const counted_string& old_name, const counted_string& new_name)
     case ENOENT:
       if (!platform::pathExists(systemName(old_name.view()))) throw db_exception(kErrorFileMissing, old_name);
       throw file_exception(kErrorPathMissing, new_name);
-    case ENOTDIR:
-      throw file_exception(kErrorPathMissing, new_name);
+    case ENOTDIR: throw file_exception(kErrorPathMissing, new_name);
     case EEXIST:
-    case ENOTEMPTY:
-      throw db_exception(kErrorFileExists, new_name);
+    case ENOTEMPTY: throw db_exception(kErrorFileExists, new_name);
     case EACCES:
     case EPERM:
-    case EROFS:
-      throw db_exception(kErrorAccessDenied, old_name);
+    case EROFS: throw db_exception(kErrorAccessDenied, old_name);
     default:
       // The file kept its name: never report it as renamed.
       throw db_exception(kErrorMysteryFile, old_name);
@@ -83,7 +80,8 @@ void copy_file(const counted_string& source, const counted_string& target, bool 
   to.flush();
 }
 
-counted_string list_matching_files(const counted_string& directory, const counted_string& pattern, char separator) {
+counted_string list_matching_files(const counted_string& directory, const counted_string& pattern,
+                                   char separator) {
   if (!pattern.is_set()) return counted_string();
   std::string folder = systemName(directory.view());
   if (folder.empty()) folder = "/";

@@ -33,7 +33,8 @@ void copy_file(const counted_string& source, const counted_string& target, bool 
 // case and both texts cut at their first blank, in the system's order,
 // joined by `separator`. An empty pattern gives an empty text; an empty
 // directory names the root folder.
-counted_string list_matching_files(const counted_string& directory, const counted_string& pattern, char separator);
+counted_string list_matching_files(const counted_string& directory, const counted_string& pattern,
+                                   char separator);
 // Copies until the source runs dry, `chunk` bytes at a time, reporting the
 // bytes copied as status text every 250 ms; a host that asks to stop
 // raises 902.

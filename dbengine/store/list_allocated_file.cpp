@@ -309,8 +309,8 @@ void list_allocator_64::pack() {
 
 // The file.
 
-list_allocated_file::list_allocated_file(int64_t base, const counted_string& name, int32_t mode, bool writable,
-                                         int32_t wait_milliseconds)
+list_allocated_file::list_allocated_file(int64_t base, const counted_string& name, int32_t mode,
+                                         bool writable, int32_t wait_milliseconds)
     : file_handle(name, mode, writable, wait_milliseconds, kLittleEndian), base_(base) {
   bool create = mode == kCreateNew || mode == kCreateOrTruncate;
   if (mode == kOpenOrCreate) create = file_length() == 0;
@@ -355,13 +355,14 @@ void list_allocated_file::readHeader() {
   // up to 2 GiB, 16 for larger ones.
   int64_t unit = 1;
   while (unit * end < area && unit < 16) unit *= 2;
-  if (unit * end != area || (unit != 1 && unit != 16)) throw db_exception(kErrorLengthInconsistent, file_name());
+  if (unit * end != area || (unit != 1 && unit != 16))
+    throw db_exception(kErrorLengthInconsistent, file_name());
   unit_ = unit;
   end_ = end * unit;
   inUse_ = inUse * unit;
   head_ = head == kNoPosition ? -1 : int64_t{head} * unit;
-  if (end_ % 16 != 0 || inUse_ > end_ || inUse_ % 16 != 0 || head_ >= end_ || (head_ >= 0 && head_ % 16 != 0) ||
-      allocatedCount_ < 0 || freeCount_ < 0) {
+  if (end_ % 16 != 0 || inUse_ > end_ || inUse_ % 16 != 0 || head_ >= end_ ||
+      (head_ >= 0 && head_ % 16 != 0) || allocatedCount_ < 0 || freeCount_ < 0) {
     throw db_exception(kErrorLengthInconsistent, file_name());
   }
   dirty_ = false;

@@ -26,7 +26,8 @@ std::string contents(const fs::path& path) {
 
 uint32_t wordAt(const std::string& bytes, size_t offset) {
   uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    word = word << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
   return word;
 }
 
@@ -80,8 +81,8 @@ class TestBuddyFile : public buddy_allocated_file {
 class BuddyAllocatedFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path folder =
-        testing::testRunDirectory() / "buddy" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path folder = testing::testRunDirectory() / "buddy" /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder);
     fs::create_directories(folder);
     path = folder / "index.dat";
@@ -139,7 +140,8 @@ TEST_F(BuddyAllocatedFile, SplittingAndMergingBackWhole) {
   EXPECT_TRUE(file.buddy_free_block_size(tiny + 2, size));
   EXPECT_EQ(size, 2) << "a 1-byte request takes 2 bytes; its buddy is free";
   EXPECT_EQ(codeOf([&] { file.buddy_free(tiny + 2, 1); }), kErrorBoundsViolation) << "freeing a free block";
-  EXPECT_EQ(codeOf([&] { file.buddy_allocate(buddy_allocated_file::kLargestRequest + 1); }), kErrorFileSizeLimit);
+  EXPECT_EQ(codeOf([&] { file.buddy_allocate(buddy_allocated_file::kLargestRequest + 1); }),
+            kErrorFileSizeLimit);
 }
 
 TEST_F(BuddyAllocatedFile, RandomWorkTilesTheAreaAndSurvivesReopening) {
@@ -209,7 +211,8 @@ TEST_F(BuddyAllocatedFile, DamagedTrailersGive108) {
   }
   make();
   fs::resize_file(path, fs::file_size(path) + 8);
-  EXPECT_EQ(codeOf([&] { TestBuddyFile file(path, kOpenExisting); }), kErrorVerifyFailed) << "bytes behind the table";
+  EXPECT_EQ(codeOf([&] { TestBuddyFile file(path, kOpenExisting); }), kErrorVerifyFailed)
+      << "bytes behind the table";
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ shared_buffer bufferOf(const std::vector<T>& values) {
 template <class T>
 std::vector<T> valuesOf(const shared_buffer& buffer) {
   std::vector<T> values(static_cast<size_t>(buffer.count()));
-  for (int32_t i = 0; i < buffer.count(); ++i) std::memcpy(&values[static_cast<size_t>(i)], shared_buffer_element(buffer, i), sizeof(T));
+  for (int32_t i = 0; i < buffer.count(); ++i)
+    std::memcpy(&values[static_cast<size_t>(i)], shared_buffer_element(buffer, i), sizeof(T));
   return values;
 }
 
@@ -58,7 +59,8 @@ TEST(PositionLists, SubtractAndSort) {
 TEST(FloatBuffers, WideningKeepsTheShortDecimal) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float infinity = std::numeric_limits<float>::infinity();
-  const shared_buffer doubles = floats_to_doubles(bufferOf(std::vector<float>{0.1f, 0.3f, 16777215.0f, -2.5e-7f, infinity, nan, 0.0f}));
+  const shared_buffer doubles =
+      floats_to_doubles(bufferOf(std::vector<float>{0.1f, 0.3f, 16777215.0f, -2.5e-7f, infinity, nan, 0.0f}));
   const std::vector<double> widened = valuesOf<double>(doubles);
   EXPECT_EQ(widened[0], 0.1);
   EXPECT_EQ(widened[1], 0.3);
@@ -71,7 +73,8 @@ TEST(FloatBuffers, WideningKeepsTheShortDecimal) {
   EXPECT_EQ(widened[4], std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::isnan(widened[5]));
   EXPECT_EQ(widened[6], 0.0);
-  const std::vector<float> back = valuesOf<float>(doubles_to_floats(bufferOf(std::vector<double>{0.1, 1e300, 16777217.0})));
+  const std::vector<float> back =
+      valuesOf<float>(doubles_to_floats(bufferOf(std::vector<double>{0.1, 1e300, 16777217.0})));
   EXPECT_EQ(back[0], 0.1f);
   EXPECT_EQ(back[1], std::numeric_limits<float>::infinity());
   EXPECT_EQ(back[2], 16777216.0f) << "ties go to even";

@@ -36,10 +36,9 @@ std::string formatted(const db_date& date, int32_t capacity = 64, bool standard 
 }
 
 TEST(EngineDates, FrequencyCodesMapBothWays) {
-  const std::pair<int32_t, int32_t> pairs[] = {{10, 39}, {11, 1}, {19, 9},  {20, 10}, {30, 11}, {40, 12},
-                                               {50, 13}, {53, 14}, {55, 15}, {57, 16}, {60, 17}, {70, 18},
-                                               {80, 19}, {81, 20}, {87, 26}, {88, 27}, {94, 33}, {95, 34},
-                                               {99, 38}};
+  const std::pair<int32_t, int32_t> pairs[] = {
+      {10, 39}, {11, 1},  {19, 9},  {20, 10}, {30, 11}, {40, 12}, {50, 13}, {53, 14}, {55, 15}, {57, 16},
+      {60, 17}, {70, 18}, {80, 19}, {81, 20}, {87, 26}, {88, 27}, {94, 33}, {95, 34}, {99, 38}};
   for (const auto& [db, program] : pairs) {
     EXPECT_EQ(frequency_from_db_code(db), program) << db;
     EXPECT_EQ(db_code_from_frequency(program), db) << program;
@@ -139,7 +138,7 @@ TEST(EngineDates, FormatsRespectTheirCapacities) {
     db_date date;
     int32_t enough;
   };
-  const Case cases[] = {{{1990001, 20}, 4}, {{1990182, 40}, 6}, {{1990182, 30}, 6},
+  const Case cases[] = {{{1990001, 20}, 4}, {{1990182, 40}, 6},  {{1990182, 30}, 6},
                         {{1990032, 50}, 7}, {{1990032, 80}, 10}, {{12, 10}, 11}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date.code);
@@ -159,12 +158,12 @@ TEST(EngineDates, PeriodsAddAcrossYearEnds) {
     db_date expected;
   };
   const Case cases[] = {
-      {{1990335, 50}, 1, {1991001, 50}},   {{1990001, 40}, -1, {1989274, 40}},
-      {{1990182, 30}, 1, {1991001, 30}},   {{1990001, 30}, -3, {1988183, 30}},
-      {{1990001, 20}, 11, {2001001, 20}},  {{12, 10}, -5, {7, 10}},
-      {{2003365, 80}, 1, {2004001, 80}},   {{2004365, 80}, 1, {2004366, 80}},
-      {{2004366, 80}, 1, {2005001, 80}},   {{2005001, 80}, -1, {2004366, 80}},
-      {{2000365, 60}, 1, {2001006, 60}},   {{2004001, 50}, 25, {2006032, 50}},
+      {{1990335, 50}, 1, {1991001, 50}},  {{1990001, 40}, -1, {1989274, 40}},
+      {{1990182, 30}, 1, {1991001, 30}},  {{1990001, 30}, -3, {1988183, 30}},
+      {{1990001, 20}, 11, {2001001, 20}}, {{12, 10}, -5, {7, 10}},
+      {{2003365, 80}, 1, {2004001, 80}},  {{2004365, 80}, 1, {2004366, 80}},
+      {{2004366, 80}, 1, {2005001, 80}},  {{2005001, 80}, -1, {2004366, 80}},
+      {{2000365, 60}, 1, {2001006, 60}},  {{2004001, 50}, 25, {2006032, 50}},
       {{1990001, 0}, 3, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -195,8 +194,8 @@ TEST(EngineDates, YearsAndPeriodsRoundTripForEveryCountedFrequency) {
     int32_t frequency;
     int32_t periods;
   };
-  for (const Case c : {Case{20, 1}, Case{30, 2}, Case{40, 4}, Case{50, 12}, Case{80, 365}, Case{60, 52},
-                       Case{70, 260}}) {
+  for (const Case c :
+       {Case{20, 1}, Case{30, 2}, Case{40, 4}, Case{50, 12}, Case{80, 365}, Case{60, 52}, Case{70, 260}}) {
     for (int32_t year : {1901, 1999, 2000, 2001, 2002, 2005, 2006, 2099}) {
       for (int32_t period = 1; period <= c.periods; ++period) {
         const int32_t sub = c.frequency == 60 ? 3 : 0;  // Wednesdays

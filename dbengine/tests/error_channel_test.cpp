@@ -66,8 +66,10 @@ TEST_F(ErrorChannel, ErrmsgExFollowsTheCallerBufferConvention) {
     std::string arrives;
     bool terminated;
   };
-  const Case cases[] = {{10, "file 'data", false}, {30, "file 'data.tdb' does not exist", false},
-                        {31, "file 'data.tdb' does not exist", true}, {0, "", false}};
+  const Case cases[] = {{10, "file 'data", false},
+                        {30, "file 'data.tdb' does not exist", false},
+                        {31, "file 'data.tdb' does not exist", true},
+                        {0, "", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capacity);
     char buffer[40];
@@ -111,7 +113,7 @@ TEST_F(ErrorChannel, CheckHandleAcceptsOnlyOpenEntries) {
   database_handles()[0] = {server, 0};
   database_handles()[3] = {server, kHandlePinned};
   database_handles()[5] = {server, kHandlePinned | kHandleDormant};
-  const std::pair<int32_t, bool> cases[] = {{0, true}, {3, true}, {5, false}, {1, false},
+  const std::pair<int32_t, bool> cases[] = {{0, true},   {3, true},   {5, false}, {1, false},
                                             {-1, false}, {12, false}, {11, false}};
   for (const auto& [handle, valid] : cases) {
     SCOPED_TRACE(handle);

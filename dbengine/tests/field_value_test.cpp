@@ -30,7 +30,8 @@ struct Parsed {
 
 Parsed parse(Field& field, const std::string& text, const field_context& context = {}) {
   Parsed p{};
-  p.consumed = field_value_parse(field.value, text.data(), static_cast<int32_t>(text.size()), context, p.error);
+  p.consumed =
+      field_value_parse(field.value, text.data(), static_cast<int32_t>(text.size()), context, p.error);
   return p;
 }
 
@@ -197,9 +198,9 @@ TEST(RecordFieldValues, PrefixComparisonBoundsAWildcardScan) {
     const char* pattern;
     int32_t expected;
   };
-  const Case cases[] = {{"gdp", "gd*", 0},     {"gdp", "g?p", 0},   {"gdp", "gdp", 0},   {"gdpq", "gdp", 1},
-                        {"abc", "gd*", -1},    {"x", "gd*", 1},     {"gd", "gdp*", -1},  {"gdp", "", 1},
-                        {"", "", 0}};
+  const Case cases[] = {{"gdp", "gd*", 0},  {"gdp", "g?p", 0},  {"gdp", "gdp", 0},
+                        {"gdpq", "gdp", 1}, {"abc", "gd*", -1}, {"x", "gd*", 1},
+                        {"gd", "gdp*", -1}, {"gdp", "", 1},     {"", "", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " " + c.pattern);
     Field value(fieldtype::kKey16);
@@ -219,7 +220,9 @@ class Links : public linked_text_source {
 
 class Names : public security_names {
  public:
-  counted_string user_name(int32_t user) const override { return counted_string(user == 0 ? "admin" : "NONE"); }
+  counted_string user_name(int32_t user) const override {
+    return counted_string(user == 0 ? "admin" : "NONE");
+  }
   counted_string group_name(int32_t) const override { return counted_string("staff"); }
 };
 

@@ -39,7 +39,8 @@ std::string join(const Group& pairs, const std::string& separator = ",") {
 }
 
 TEST(FieldExpressions, TheJoinerWritesBracketsAndQuotesWhereNeeded) {
-  EXPECT_EQ(join({{"Display Name", "GDP, total"}, {"units", "bn"}}), "[Display Name]=\"GDP, total\", units=bn");
+  EXPECT_EQ(join({{"Display Name", "GDP, total"}, {"units", "bn"}}),
+            "[Display Name]=\"GDP, total\", units=bn");
   EXPECT_EQ(join({{"a=b", "1"}, {"say", "\"hi\", she said"}}), "[a=b]=1, say=\"\"\"hi\"\", she said\"");
   EXPECT_EQ(join({}), "");
 }

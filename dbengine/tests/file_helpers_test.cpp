@@ -30,7 +30,9 @@ std::string contents(const fs::path& path) {
   return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 int32_t codeOf(const std::function<void()>& action) {
   try {
@@ -46,7 +48,8 @@ counted_string nameOf(const fs::path& path) { return counted_string(path.string(
 class FileHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::testRunDirectory() / "helpers" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = testing::testRunDirectory() / "helpers" /
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
@@ -62,16 +65,16 @@ TEST_F(FileHelpers, TargetsAndFileNamesFollowThePathRule) {
     std::string expected;
   };
   const Case cases[] = {
-      {base + "/backup/", base + "/backup/a.tdb"},
-      {base + "\\backup\\", base + "\\backup\\a.tdb"},
-      {base + "/backup", base + "/backup/a.tdb"},  // an existing folder
-      {base + "/b.tdb", base + "/b.tdb"},
-      {"D:", "D:"},  // no drives: an ordinary name
+      {base + "/backup/", base + "/backup/a.tdb"}, {base + "\\backup\\", base + "\\backup\\a.tdb"},
+      {base + "/backup", base + "/backup/a.tdb"},                 // an existing folder
+      {base + "/b.tdb", base + "/b.tdb"},          {"D:", "D:"},  // no drives: an ordinary name
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(resolve_target_path(counted_string(source), counted_string(c.target)).view(), c.expected) << c.target;
+    EXPECT_EQ(resolve_target_path(counted_string(source), counted_string(c.target)).view(), c.expected)
+        << c.target;
   }
-  EXPECT_EQ(codeOf([&] { resolve_target_path(counted_string(source), counted_string(source)); }), kErrorSameFile);
+  EXPECT_EQ(codeOf([&] { resolve_target_path(counted_string(source), counted_string(source)); }),
+            kErrorSameFile);
   EXPECT_EQ(codeOf([&] { resolve_target_path(counted_string(source), counted_string()); }), kErrorSameFile);
 
   for (const auto& [path, name] : std::vector<std::pair<const char*, const char*>>{
@@ -141,7 +144,8 @@ TEST_F(FileHelpers, CopyingFiles) {
   fs::create_directories(folder / "into");
   copy_file(nameOf(source), nameOf(folder / "into"), false);
   EXPECT_EQ(contents(folder / "into" / "s.dat"), bytes);
-  EXPECT_EQ(codeOf([&] { copy_file(nameOf(folder / "none"), nameOf(folder / "x"), false); }), kErrorFileMissing);
+  EXPECT_EQ(codeOf([&] { copy_file(nameOf(folder / "none"), nameOf(folder / "x"), false); }),
+            kErrorFileMissing);
   writeFile(folder / "empty", "");
   copy_file(nameOf(folder / "empty"), nameOf(folder / "empty2"), false);
   EXPECT_EQ(contents(folder / "empty2"), "");

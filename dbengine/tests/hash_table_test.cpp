@@ -124,7 +124,8 @@ TEST(EngineHashTable, CollapseWalksInKeyOrderAndExpandRestoresLookups) {
   // 20 keys in scrambled order, negative ones among them.
   std::vector<int32_t> keys;
   for (int32_t i = 0; i < 20; ++i) keys.push_back((i * 7919) % 41 - 20);
-  for (int32_t key : keys) *int_hash_table_value_slot_insert(table, key) = counted_string(std::to_string(key));
+  for (int32_t key : keys)
+    *int_hash_table_value_slot_insert(table, key) = counted_string(std::to_string(key));
   ASSERT_EQ(table.entry_count, 20);
   ASSERT_EQ(table.bucket_count, 32);
 

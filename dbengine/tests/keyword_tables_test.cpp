@@ -32,10 +32,10 @@ TEST(RecordKeywordTables, TypeWordsWriteAndReadAsTheTableSays) {
     int32_t readBack;  // -1: the word does not read back
   };
   const Case cases[] = {
-      {0, "xobject", -1},   {1, "sample", 1},       {3, "equation", 3}, {7, "program", -1},
-      {13, "sspace", 13},   {14, "logl", 14},       {19, "type19", 19}, {31, "type31", 31},
-      {34, "group", 38},    {36, "type36", 36},     {38, "group", 38},  {40, "sym", 40},
-      {44, "series", 44},   {45, "link", 45},       {46, ".", -1},      {199, "type199", 199},
+      {0, "xobject", -1},       {1, "sample", 1},   {3, "equation", 3}, {7, "program", -1},
+      {13, "sspace", 13},       {14, "logl", 14},   {19, "type19", 19}, {31, "type31", 31},
+      {34, "group", 38},        {36, "type36", 36}, {38, "group", 38},  {40, "sym", 40},
+      {44, "series", 44},       {45, "link", 45},   {46, ".", -1},      {199, "type199", 199},
       {1234, "type1234", 1234}, {-3, "type-3", -1},
   };
   for (const Case& c : cases) {
@@ -47,10 +47,9 @@ TEST(RecordKeywordTables, TypeWordsWriteAndReadAsTheTableSays) {
 
 TEST(RecordKeywordTables, TypeReadingTakesTheFirstWordThatStartsTheText) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"statespace", 13}, {"sspace", 13}, {"loglike", 14}, {"seriesx", 44}, {"Series", -1},
-      {"?", 199},         {"valmap", 16}, {"var", 10},     {"vector", 42},  {"text", 6},
-      {"string", 11},     {"svector", 2}, {"spool", 18},   {"scalar", 35},  {"type", -1},
-      {"typex", -1},      {"", -1},       {"serie", -1}};
+      {"statespace", 13}, {"sspace", 13}, {"loglike", 14}, {"seriesx", 44}, {"Series", -1}, {"?", 199},
+      {"valmap", 16},     {"var", 10},    {"vector", 42},  {"text", 6},     {"string", 11}, {"svector", 2},
+      {"spool", 18},      {"scalar", 35}, {"type", -1},    {"typex", -1},   {"", -1},       {"serie", -1}};
   for (const auto& [text, code] : cases) EXPECT_EQ(read(type_word_to_code, text), code) << text;
 }
 
@@ -78,9 +77,9 @@ TEST(RecordKeywordTables, ConversionWordsCarryTheNaVariant) {
 }
 
 TEST(RecordKeywordTables, InterpolationWordsLiveInBitsEightToEleven) {
-  const std::pair<int32_t, const char*> words[] = {{0, "default"},   {256, "const_a"}, {512, "const_s"},
-                                                   {768, "quad_a"},  {1024, "quad_s"}, {1280, "linear"},
-                                                   {1536, "cubic"},  {1792, "none"}};
+  const std::pair<int32_t, const char*> words[] = {{0, "default"},  {256, "const_a"}, {512, "const_s"},
+                                                   {768, "quad_a"}, {1024, "quad_s"}, {1280, "linear"},
+                                                   {1536, "cubic"}, {1792, "none"}};
   for (const auto& [value, word] : words) {
     EXPECT_EQ(written(interpolation_code_to_word, value), word);
     EXPECT_EQ(read(interpolation_word_to_code, word), value);

@@ -118,7 +118,9 @@ class TestFile : public list_allocated_file {
   }
 };
 
-int32_t tagAt(TestFile& file, int64_t area_position) { return static_cast<int32_t>(file.read_word(area_position)); }
+int32_t tagAt(TestFile& file, int64_t area_position) {
+  return static_cast<int32_t>(file.read_word(area_position));
+}
 
 class ListAllocatedFile : public ::testing::Test {
  protected:

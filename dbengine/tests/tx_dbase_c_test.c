@@ -17,12 +17,12 @@ int tx_dbase_probe_fail(int code, const char* argument);
 
 static int failures = 0;
 
-#define CHECK(condition)                                              \
-  do {                                                                \
-    if (!(condition)) {                                               \
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
       fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                     \
-    }                                                                 \
+      ++failures;                                                             \
+    }                                                                         \
   } while (0)
 
 static int quietHandler(const char* text) {

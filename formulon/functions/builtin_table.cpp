@@ -20,7 +20,8 @@ constexpr uint32_t kLogicalFlags = FnAssociative | FnUnwrapSingle;
 constexpr uint32_t kArithmeticFlags =
     FnCommutative | FnAssociative | FnUnwrapSingle | FnCompareFromLast | FnOrderTransparent;
 
-FunctionEntry* addCall(FunctionTable& table, std::string_view name, uint32_t flags = 0, uint32_t childMode = 0) {
+FunctionEntry* addCall(FunctionTable& table, std::string_view name, uint32_t flags = 0,
+                       uint32_t childMode = 0) {
   return table.add(name, flags, childMode, FormCall, 0, 0, kCallPriority, 0);
 }
 
@@ -50,7 +51,8 @@ void addOperators(FunctionTable& table, BuiltinEntries& e) {
   e.times = addInfix(table, "@times", kArithmeticFlags, tok::Star, kProductPriority);
   e.divide = addInfix(table, "@divide", 0, tok::Slash, kProductPriority);
   e.unaryPlus = table.add("@UnaryPlus", 0, 0, FormPrefix, tok::Plus, 0, kUnarySignPriority, 1);
-  e.unaryMinus = table.add("@UnaryMinus", FnOrderTransparent, 0, FormPrefix, tok::Minus, 0, kUnarySignPriority, 1);
+  e.unaryMinus =
+      table.add("@UnaryMinus", FnOrderTransparent, 0, FormPrefix, tok::Minus, 0, kUnarySignPriority, 1);
   e.pow = addInfix(table, "@pow", FnUnwrapSingle | FnOrderTransparent, tok::Caret, kPowerPriority);
 }
 
@@ -61,11 +63,13 @@ void addFunctions(FunctionTable& table, BuiltinEntries& e) {
   e.exp = addCall(table, "exp");
   addCalls(table, {"@log10", "@logx", "@sin", "@cos", "@tan", "@asin", "@acos", "@atan", "@abs", "@ceiling"});
   e.recode = addCall(table, "@recode");
-  addCalls(table, {"@gamma", "@gammalog", "@digamma", "@gammainc", "@gammaincder", "@betainc", "@betaincder"});
+  addCalls(table,
+           {"@gamma", "@gammalog", "@digamma", "@gammainc", "@gammaincder", "@betainc", "@betaincder"});
   addCalls(table, {"rnd", "nrnd"}, FnRandom);
   addCalls(table,
            {"@rbeta", "@rbinom", "@rchisq", "@rexp", "@rextreme", "@rfdist", "@rgamma", "@rged", "@rlaplace",
-            "@rlogisitc", "@rlognorm", "@rnegbin", "@rnorm", "@rpareto", "@rpoisson", "@rtdist", "@runif", "@rweib"},
+            "@rlogisitc", "@rlognorm", "@rnegbin", "@rnorm", "@rpareto", "@rpoisson", "@rtdist", "@runif",
+            "@rweib"},
            FnRandom);
   addCalls(table, {"@cbeta", "@cchisq", "@cexp", "@cextreme", "@cfdist", "@cgamma", "@cged", "@clogistic",
                    "@clognorm", "@cnorm", "@qnorm", "@ctdist"});
@@ -79,12 +83,11 @@ void addFunctions(FunctionTable& table, BuiltinEntries& e) {
   e.pcha = addCall(table, "@pcha", FnTimeSeries);
   e.pchy = addCall(table, "@pchy", FnTimeSeries);
   addCalls(table, {"@trend", "@seas"}, FnTrendSeasonal);
-  addCalls(table,
-           {"@elem",     "@cor",       "@cov",      "@inner",      "@obs",       "@mean",
-            "@median",   "@min",       "@max",      "@quantile",   "@stdev",     "@sum",
-            "@sumsq",    "@var",       "@skew",     "@kurt",       "@nas",       "@obsby",
-            "@meansby",  "@mediansby", "@minsby",   "@maxsby",     "@quantilesby", "@stdevsby",
-            "@sumsby",   "@sumsqby",   "@varsby",   "@skewsby",    "@kurtsby",   "@nasby"},
+  addCalls(table, {"@elem",    "@cor",       "@cov",    "@inner",    "@obs",         "@mean",
+                   "@median",  "@min",       "@max",    "@quantile", "@stdev",       "@sum",
+                   "@sumsq",   "@var",       "@skew",   "@kurt",     "@nas",         "@obsby",
+                   "@meansby", "@mediansby", "@minsby", "@maxsby",   "@quantilesby", "@stdevsby",
+                   "@sumsby",  "@sumsqby",   "@varsby", "@skewsby",  "@kurtsby",     "@nasby"},
            FnSampleStatistic);
   e.deriv = addCall(table, "@deriv", FnUnwrapSingle, ModeTimeExpand);
   e.hasUnknownDerivs = addCall(table, "@HasUnknownDerivs");
@@ -117,27 +120,28 @@ void addFunctions(FunctionTable& table, BuiltinEntries& e) {
   // Functions no rule acts on: they parse, print, sort and take the chain
   // rule like any other.
   addCalls(table, {"@floor", "@round", "@mod", "@nan", "@isna"});
-  addCalls(table, {"@fact", "@factlog", "@gammader", "@trigamma", "@gammaincinv", "@beta", "@betalog", "@betainv",
-                   "@binom", "@binomlog", "@erf", "@erfc", "@logit"});
-  addCalls(table, {"@dbeta",   "@qbeta",    "@cbinom",   "@dbinom",   "@qbinom",   "@dchisq",   "@qchisq",
-                   "@dexp",    "@qexp",     "@dextreme", "@dfdist",   "@qfdist",   "@dgamma",   "@qgamma",
-                   "@dged",    "@qged",     "@claplace", "@dlaplace", "@qlaplace", "@dlogistic", "@qlogistic",
-                   "@dlognorm", "@qlognorm", "@cnegbin", "@dnegbin",  "@qnegbin",  "@dnorm",    "@cpareto",
-                   "@dpareto", "@qpareto",  "@cpoisson", "@dpoisson", "@qpoisson", "@dtdist",   "@qtdist",
-                   "@cunif",   "@dunif",    "@qunif",    "@cweib",    "@dweib",    "@qweib",    "@chisq",
-                   "@fdist",   "@tdist",    "@cbvnorm",  "@dbvnorm"});
+  addCalls(table, {"@fact", "@factlog", "@gammader", "@trigamma", "@gammaincinv", "@beta", "@betalog",
+                   "@betainv", "@binom", "@binomlog", "@erf", "@erfc", "@logit"});
+  addCalls(table,
+           {"@dbeta",    "@qbeta",    "@cbinom",   "@dbinom",   "@qbinom",   "@dchisq",    "@qchisq",
+            "@dexp",     "@qexp",     "@dextreme", "@dfdist",   "@qfdist",   "@dgamma",    "@qgamma",
+            "@dged",     "@qged",     "@claplace", "@dlaplace", "@qlaplace", "@dlogistic", "@qlogistic",
+            "@dlognorm", "@qlognorm", "@cnegbin",  "@dnegbin",  "@qnegbin",  "@dnorm",     "@cpareto",
+            "@dpareto",  "@qpareto",  "@cpoisson", "@dpoisson", "@qpoisson", "@dtdist",    "@qtdist",
+            "@cunif",    "@dunif",    "@qunif",    "@cweib",    "@dweib",    "@qweib",     "@chisq",
+            "@fdist",    "@tdist",    "@cbvnorm",  "@dbvnorm"});
   addCalls(table, {"@len", "@val", "@str", "@ltrim", "@rtrim", "@trim", "@upper", "@lower", "@left", "@right",
                    "@mid", "@replace", "@instr", "@insert"});
-  addCalls(table, {"@dateadd", "@datediff", "@datefloor", "@datepart", "@dateval", "@datestr", "@strnow", "@map",
-                   "@unmap", "@unmaptxt", "@isperiod"});
+  addCalls(table, {"@dateadd", "@datediff", "@datefloor", "@datepart", "@dateval", "@datestr", "@strnow",
+                   "@map", "@unmap", "@unmaptxt", "@isperiod"});
 }
 
 void addAliases(FunctionTable& table) {
   static constexpr std::string_view kAliases[][2] = {
-      {"@not", "not"},     {"@sqr", "@sqrt"},      {"sqr", "@sqrt"},   {"@log", "log"},
-      {"@exp", "exp"},     {"sin", "@sin"},        {"cos", "@cos"},    {"abs", "@abs"},
-      {"@ceil", "@ceiling"}, {"@iif", "@recode"},  {"@psi", "@digamma"}, {"@cloglog", "@qextreme"},
-      {"@d", "d"},         {"@dlog", "dlog"}};
+      {"@not", "not"},       {"@sqr", "@sqrt"},   {"sqr", "@sqrt"},     {"@log", "log"},
+      {"@exp", "exp"},       {"sin", "@sin"},     {"cos", "@cos"},      {"abs", "@abs"},
+      {"@ceil", "@ceiling"}, {"@iif", "@recode"}, {"@psi", "@digamma"}, {"@cloglog", "@qextreme"},
+      {"@d", "d"},           {"@dlog", "dlog"}};
   for (const auto& [alias, target] : kAliases) {
     FunctionEntry* entry = table.find(target);
     assert(entry != nullptr && "an alias of an unknown entry");
@@ -280,9 +284,9 @@ void attachTimeSeriesRules(const BuiltinEntries& e) {
 
 void attachDerivativeRules(const BuiltinEntries& e) {
   const RuleEntries r = ruleEntries(e);
-  for (DerivativeLaw law : {DerivativeLaw::Lists, DerivativeLaw::Sums, DerivativeLaw::Products, DerivativeLaw::Powers,
-                            DerivativeLaw::Conditional, DerivativeLaw::ChainRule, DerivativeLaw::Trivial,
-                            DerivativeLaw::SeveralVariables}) {
+  for (DerivativeLaw law : {DerivativeLaw::Lists, DerivativeLaw::Sums, DerivativeLaw::Products,
+                            DerivativeLaw::Powers, DerivativeLaw::Conditional, DerivativeLaw::ChainRule,
+                            DerivativeLaw::Trivial, DerivativeLaw::SeveralVariables}) {
     e.deriv->addRule(new DerivativeRule(r, law));
   }
   e.hasUnknownDerivs->addRule(new HasUnknownDerivsRule());

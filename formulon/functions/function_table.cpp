@@ -68,7 +68,8 @@ FunctionEntry* FunctionTable::add(std::string_view name, uint32_t flags, uint32_
   const auto [entry, isNew] = names_.insert(std::move(fresh), nameKeyHash(name));
   if (isNew && isOperatorForm(form)) {
     assert(token >= 0 && token < kTokenCount && "operator token outside the slots");
-    if (token >= 0 && token < kTokenCount && slots_[form - 1][token] == nullptr) slots_[form - 1][token] = entry;
+    if (token >= 0 && token < kTokenCount && slots_[form - 1][token] == nullptr)
+      slots_[form - 1][token] = entry;
   }
   return entry;
 }

@@ -28,11 +28,11 @@ inline constexpr uint32_t FnTimeSeries = 0x100;       // lag and difference oper
 inline constexpr uint32_t FnSampleStatistic = 0x200;  // statistics over the sample: never time-shifted
 
 // Forms of an entry.
-inline constexpr int32_t FormCall = 0;     // a name and an argument list
+inline constexpr int32_t FormCall = 0;  // a name and an argument list
 inline constexpr int32_t FormInfix = 1;
 inline constexpr int32_t FormPrefix = 2;
 inline constexpr int32_t FormPostfix = 3;
-inline constexpr int32_t FormOutfix = 4;   // opening token, items separated by ",", closing token
+inline constexpr int32_t FormOutfix = 4;  // opening token, items separated by ",", closing token
 
 // Token codes of the operator slots run from 0 to 43.
 inline constexpr int32_t kTokenCount = 44;

@@ -53,12 +53,9 @@ bool printsBackExactly(const ExprNode* root) {
   return walkSubtree(root, [](const ExprNode* n) {
     switch (n->kind()) {
       case KindString:
-      case KindReal:
-        return false;
-      case KindInteger:
-        return static_cast<const IntegerNode*>(n)->value >= 0;
-      default:
-        return true;
+      case KindReal: return false;
+      case KindInteger: return static_cast<const IntegerNode*>(n)->value >= 0;
+      default: return true;
     }
   });
 }

@@ -98,7 +98,9 @@ class NameTable {
     Entry entry;
   };
 
-  static int64_t bucketBytes(int32_t n) { return static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(Chain*)); }
+  static int64_t bucketBytes(int32_t n) {
+    return static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(Chain*));
+  }
 
   void allocateBuckets(int32_t n) {
     buckets_ = static_cast<Chain**>(tracked_alloc(bucketBytes(n)));

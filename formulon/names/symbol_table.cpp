@@ -6,23 +6,17 @@ namespace tamrix::formulon {
 
 uint32_t symbolClassOf(int32_t typeCode) {
   switch (typeCode) {
-    case kUnknownTypeCode:
-      return SymUnknown;
-    case 43:
-      return SymCoefficient;
+    case kUnknownTypeCode: return SymUnknown;
+    case 43: return SymCoefficient;
     case 15:
     case 44:
-    case 45:
-      return SymSeries;
+    case 45: return SymSeries;
     case 35:
     case 40:
     case 41:
-    case 42:
-      return SymArray;
-    case 1:
-      return SymSeriesLike;
-    default:
-      return SymOther;
+    case 42: return SymArray;
+    case 1: return SymSeriesLike;
+    default: return SymOther;
   }
 }
 

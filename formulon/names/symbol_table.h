@@ -72,7 +72,8 @@ class SymbolTable : public TrackedObject {
   [[nodiscard]] int32_t autoDeclare() const { return autoDeclare_; }
 
  private:
-  SymbolTable(SymbolResolver resolver, int32_t autoDeclare) : resolver_(resolver), autoDeclare_(autoDeclare) {}
+  SymbolTable(SymbolResolver resolver, int32_t autoDeclare)
+      : resolver_(resolver), autoDeclare_(autoDeclare) {}
 
   // The entry of the name, new ones with type code 199 and class SymUnknown.
   NameTable<SymbolEntry>::Insertion enter(std::string_view name, uint32_t hash);

@@ -42,18 +42,12 @@ uint32_t magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : s
 // a^n when it is known to fit: direct products for small n, else squaring.
 uint32_t powWithin(uint32_t a, uint32_t n) {
   switch (n) {
-    case 0:
-      return 1;
-    case 1:
-      return a;
-    case 2:
-      return a * a;
-    case 3:
-      return a * a * a;
-    case 4:
-      return a * a * a * a;
-    default:
-      break;
+    case 0: return 1;
+    case 1: return a;
+    case 2: return a * a;
+    case 3: return a * a * a;
+    case 4: return a * a * a * a;
+    default: break;
   }
   uint32_t result = 1;
   uint32_t base = a;

@@ -46,28 +46,21 @@ bool isAllowedTypeCode(int32_t code) {
     case 42:
     case 43:
     case 44:
-    case kUnknownTypeCode:
-      return true;
-    default:
-      return false;
+    case kUnknownTypeCode: return true;
+    default: return false;
   }
 }
 
 // Whether `count` indices (0 to 2) with these values suit the type code.
 bool indicesSuit(int32_t code, int32_t count, int32_t first, int32_t second) {
   switch (code) {
-    case 35:
-      return count == 0;
-    case 44:
-      return count <= 1;
+    case 35: return count == 0;
+    case 44: return count <= 1;
     case 42:
-    case 43:
-      return count == 1 && first >= 1;
+    case 43: return count == 1 && first >= 1;
     case 40:
-    case 41:
-      return count == 2 && first >= 1 && second >= 1;
-    default:
-      return true;
+    case 41: return count == 2 && first >= 1 && second >= 1;
+    default: return true;
   }
 }
 
@@ -101,7 +94,8 @@ template <class... Operands>
 Parser::Parsed applyTo(FunctionEntry* entry, Operands&&... operands) {
   OwnedNode application(new ApplyNode(entry));
   int32_t height = 0;
-  ((height = std::max(height, operands.height), appendChild(application.get(), operands.node.release())), ...);
+  ((height = std::max(height, operands.height), appendChild(application.get(), operands.node.release())),
+   ...);
   if (height + 1 > kMaxParseDepth) fail("expression is nested too deeply");
   return {std::move(application), height + 1};
 }
@@ -165,23 +159,14 @@ Parser::Parsed Parser::parseExpression(int32_t context, int32_t minPriority) {
 Parser::Parsed Parser::parsePrimary() {
   Parsed result;
   switch (token_.type) {
-    case TokenType::TokLogical:
-      result.node.reset(new LogicalNode(token_.integer));
-      break;
-    case TokenType::TokInteger:
-      result.node.reset(new IntegerNode(token_.integer));
-      break;
-    case TokenType::TokReal:
-      result.node.reset(new RealNode(token_.real));
-      break;
-    case TokenType::TokString:
-      result.node.reset(new StringNode(token_.text));
-      break;
+    case TokenType::TokLogical: result.node.reset(new LogicalNode(token_.integer)); break;
+    case TokenType::TokInteger: result.node.reset(new IntegerNode(token_.integer)); break;
+    case TokenType::TokReal: result.node.reset(new RealNode(token_.real)); break;
+    case TokenType::TokString: result.node.reset(new StringNode(token_.text)); break;
     case TokenType::TokDate:
       result.node.reset(new DateNode(token_.year, token_.period, token_.sub, token_.separator));
       break;
-    case TokenType::TokName:
-      return parseName();
+    case TokenType::TokName: return parseName();
     case TokenType::TokOperator: {
       if (token_.integer == tok::OpenParen) {
         consume();
@@ -193,10 +178,8 @@ Parser::Parsed Parser::parsePrimary() {
       if (FunctionEntry* bracket = operatorEntry(FormOutfix)) return parseList(bracket);
       fail("unexpected character");
     }
-    case TokenType::TokInvalid:
-      fail("unexpected character");
-    case TokenType::TokEnd:
-      fail("expression ends unexpectedly");
+    case TokenType::TokInvalid: fail("unexpected character");
+    case TokenType::TokEnd: fail("expression ends unexpectedly");
   }
   consume();
   return result;
@@ -271,11 +254,12 @@ int32_t Parser::parseIndex(std::string_view name) {
     if (token_.integer == tok::Minus) sign = -sign;
     consume();
   }
-  if (token_.type != TokenType::TokInteger) failWithName("unrecognized function '", name, "' or non-integer index");
+  if (token_.type != TokenType::TokInteger)
+    failWithName("unrecognized function '", name, "' or non-integer index");
   const int64_t value = sign * token_.integer;
   consume();
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {

@@ -49,7 +49,6 @@ class Parser : public TrackedObject {
   struct Parsed;
 
  private:
-
   // context: 0 at the top and inside brackets, 1 for the right operand of an
   // infix operator, 2 for the operand of a prefix operator.
   Parsed parseExpression(int32_t context, int32_t minPriority);

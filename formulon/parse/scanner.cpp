@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "formulon/parse/parse_exception.h"
+#include "runtime/common/engine_number_text.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
-#include "runtime/common/engine_number_text.h"
 
 namespace tamrix::formulon {
 namespace {
@@ -55,9 +55,9 @@ Token integerToken(int32_t value) {
 
 std::string_view tokenText(int32_t code) {
   static constexpr std::string_view kTexts[] = {
-      "",  "(",  ")",  "{",  "}",  "[",  "]",  ";",  ",",  "?",  "@",  "#",  "+",  "-",  "*",
-      "/", "\\", "%",  "'",  "!",  "^",  ":",  "~",  "=",  "+=", "-=", "*=", "/=", "++", "--",
-      "==", "!=", "<", "<=", ">",  ">=", "<>", ":=", "&",  "&&", "|",  "||", "and", "or"};
+      "",   "(",  ")", "{",  "}", "[",  "]",  ";",  ",", "?",  "@",  "#",  "+",   "-",  "*",
+      "/",  "\\", "%", "'",  "!", "^",  ":",  "~",  "=", "+=", "-=", "*=", "/=",  "++", "--",
+      "==", "!=", "<", "<=", ">", ">=", "<>", ":=", "&", "&&", "|",  "||", "and", "or"};
   if (code < 0 || code >= static_cast<int32_t>(std::size(kTexts))) return {};
   return kTexts[code];
 }
@@ -88,14 +88,10 @@ char Scanner::takeEscaped() {
   const char c = c0_;
   advance();
   switch (c) {
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    default:
-      return c;
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return c;
   }
 }
 

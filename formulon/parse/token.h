@@ -89,7 +89,9 @@ struct Token {
   // TokName: the first 24 characters, zero-filled when shorter.
   char name[kNameLength] = {};
 
-  [[nodiscard]] bool isOperator(int32_t code) const { return type == TokenType::TokOperator && integer == code; }
+  [[nodiscard]] bool isOperator(int32_t code) const {
+    return type == TokenType::TokOperator && integer == code;
+  }
 };
 
 }  // namespace tamrix::formulon

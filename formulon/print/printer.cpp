@@ -45,7 +45,9 @@ class Printer {
   }
 
  private:
-  void add(std::string_view text) { appendChars(out_, length_, text.data(), static_cast<int32_t>(text.size())); }
+  void add(std::string_view text) {
+    appendChars(out_, length_, text.data(), static_cast<int32_t>(text.size()));
+  }
   void add(char c) { appendChar(out_, length_, c); }
   void printLeaf(const ExprNode* n, int32_t outer);
   void printCall(const ApplyNode* a);
@@ -67,21 +69,11 @@ void Printer::printNode(const ExprNode* n, int32_t outer, int32_t chain) {
     return;
   }
   switch (printedForm(a)) {
-    case FormInfix:
-      printInfix(a, outer, chain);
-      return;
-    case FormPrefix:
-      printSign(a, outer, chain, true);
-      return;
-    case FormPostfix:
-      printSign(a, outer, chain, false);
-      return;
-    case FormOutfix:
-      printOutfix(a);
-      return;
-    default:
-      printCall(a);
-      return;
+    case FormInfix: printInfix(a, outer, chain); return;
+    case FormPrefix: printSign(a, outer, chain, true); return;
+    case FormPostfix: printSign(a, outer, chain, false); return;
+    case FormOutfix: printOutfix(a); return;
+    default: printCall(a); return;
   }
 }
 
@@ -125,7 +117,8 @@ void Printer::printInfix(const ApplyNode* a, int32_t outer, int32_t chain) {
     // node's own left-associative chain: those are the ones to bracket.
     const FunctionEntry* parent = applyEntry(a->parent);
     const bool parentBindsRight = parent != nullptr && parent->rightAssoc == 1;
-    if ((a->prev == nullptr && parentBindsRight) || (a->next == nullptr && e->rightAssoc == 0)) bracketed = true;
+    if ((a->prev == nullptr && parentBindsRight) || (a->next == nullptr && e->rightAssoc == 0))
+      bracketed = true;
   }
   if (bracketed) {
     chain = 0;

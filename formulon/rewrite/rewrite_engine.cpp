@@ -102,9 +102,7 @@ ExprNode* rewriteNode(RewriteContext& context) {
           node->flags |= NodeDone;
         }
         break;
-      default:
-        node->flags |= NodeDone;
-        break;
+      default: node->flags |= NodeDone; break;
     }
   }
 }

@@ -31,16 +31,13 @@ bool isIntegerValue(const ExprNode* n, int32_t value) {
 // A numeric constant read as a fraction: a logical or integer v as v/1.
 Rational exactValue(const ExprNode* n) {
   switch (n->kind()) {
-    case KindLogical:
-      return Rational(static_cast<const LogicalNode*>(n)->value);
-    case KindInteger:
-      return Rational(static_cast<const IntegerNode*>(n)->value);
+    case KindLogical: return Rational(static_cast<const LogicalNode*>(n)->value);
+    case KindInteger: return Rational(static_cast<const IntegerNode*>(n)->value);
     case KindRational: {
       const auto* r = static_cast<const RationalNode*>(n);
       return Rational::fromParts(r->num, r->den);
     }
-    default:
-      return Rational::undefined();
+    default: return Rational::undefined();
   }
 }
 

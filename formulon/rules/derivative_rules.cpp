@@ -27,20 +27,13 @@ int32_t DerivativeRule::apply(RewriteContext& context) {
   if (law_ == DerivativeLaw::SeveralVariables) return severalVariables(context);
   if (context.node->childCount != 2) return 0;
   switch (law_) {
-    case DerivativeLaw::Sums:
-      return sums(context);
-    case DerivativeLaw::Products:
-      return products(context);
-    case DerivativeLaw::Powers:
-      return powers(context);
-    case DerivativeLaw::Conditional:
-      return conditional(context);
-    case DerivativeLaw::ChainRule:
-      return chainRule(context);
-    case DerivativeLaw::Trivial:
-      return trivial(context);
-    default:
-      return 0;
+    case DerivativeLaw::Sums: return sums(context);
+    case DerivativeLaw::Products: return products(context);
+    case DerivativeLaw::Powers: return powers(context);
+    case DerivativeLaw::Conditional: return conditional(context);
+    case DerivativeLaw::ChainRule: return chainRule(context);
+    case DerivativeLaw::Trivial: return trivial(context);
+    default: return 0;
   }
 }
 
@@ -153,7 +146,9 @@ int32_t DerivativeRule::products(RewriteContext& context) {
   ExprNode* sum = new ApplyNode(entries_.plus);
   for (int32_t i = 0; i < e->childCount - 1; ++i) {
     ExprNode* copy = freshCopy(e);
-    rewrap(operandAt(copy, i), [&](ExprNode* f) { return applicationOf(entries_.deriv, {f, deepCopy(v, false)}); });
+    rewrap(operandAt(copy, i), [&](ExprNode* f) {
+      return applicationOf(entries_.deriv, {f, deepCopy(v, false)});
+    });
     appendChild(sum, copy);
   }
   swapPlaces(sum, n);
@@ -245,8 +240,10 @@ int32_t DerivativeRule::chainRule(RewriteContext& context) {
     auto* raised = static_cast<ApplyNode*>(freshCopy(f));
     (void)raised->setDerivOrder(position, raised->derivOrder(position) + 1);
     if (further == nullptr) further = new ApplyNode(entries_.plus);
-    appendChild(further, applicationOf(entries_.times, {raised, applicationOf(entries_.deriv, {deepCopy(a, false),
-                                                                                               deepCopy(v, false)})}));
+    appendChild(
+        further,
+        applicationOf(entries_.times,
+                      {raised, applicationOf(entries_.deriv, {deepCopy(a, false), deepCopy(v, false)})}));
   }
 
   swapPlaces(deepCopy(operandAt(f, first), false), f);

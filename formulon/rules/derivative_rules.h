@@ -34,7 +34,8 @@ enum class DerivativeLaw {
 
 class DerivativeRule final : public EntryRule {
  public:
-  DerivativeRule(const RuleEntries& entries, DerivativeLaw law) : EntryRule(ModeSimplify, entries), law_(law) {}
+  DerivativeRule(const RuleEntries& entries, DerivativeLaw law)
+      : EntryRule(ModeSimplify, entries), law_(law) {}
   int32_t apply(RewriteContext& context) override;
 
  private:

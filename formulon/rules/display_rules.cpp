@@ -23,7 +23,8 @@ using rules::replaceInContext;
 constexpr int64_t kMaxExpansionTerms = 10000;
 
 // The factorials 1! to 12!, the exponents the power expansion allows.
-constexpr int32_t kFactorials[13] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880, 3628800, 39916800, 479001600};
+constexpr int32_t kFactorials[13] = {1,    1,     2,      6,       24,       120,      720,
+                                     5040, 40320, 362880, 3628800, 39916800, 479001600};
 constexpr int32_t kMaxExpandedPower = 12;
 
 // A numeric constant whose sign can be turned in place: the smallest 32-bit
@@ -31,7 +32,8 @@ constexpr int32_t kMaxExpandedPower = 12;
 bool isNegatable(const ExprNode* n) {
   if (!isNumber(n) || n->isNegative() == 0) return false;
   if (n->kind() == KindInteger) return rules::integerValue(n) != std::numeric_limits<int32_t>::min();
-  if (n->kind() == KindRational) return static_cast<const RationalNode*>(n)->num != std::numeric_limits<int32_t>::min();
+  if (n->kind() == KindRational)
+    return static_cast<const RationalNode*>(n)->num != std::numeric_limits<int32_t>::min();
   return true;
 }
 
@@ -273,7 +275,8 @@ int32_t LeadingMinusOneRule::apply(RewriteContext& context) {
 
 int32_t ReciprocalFormRule::apply(RewriteContext& context) {
   ExprNode* power = context.node;
-  if (!isPlain(power, entries_.pow) || power->childCount != 2 || !isIntegerValue(power->lastChild, -1)) return 0;
+  if (!isPlain(power, entries_.pow) || power->childCount != 2 || !isIntegerValue(power->lastChild, -1))
+    return 0;
   ExprNode* base = power->firstChild;
   detach(base);
   return replaceInContext(context, applicationOf(entries_.divide, {new IntegerNode(1), base}));
@@ -302,7 +305,8 @@ int32_t ProductOfSumsRule::apply(RewriteContext& context) {
     while (ExprNode* partial = result->firstChild) {
       detach(partial);
       const ExprNode* firstChoice = isSum(f) ? f->firstChild : f;
-      for (const ExprNode* choice = firstChoice; choice != nullptr; choice = isSum(f) ? choice->next : nullptr) {
+      for (const ExprNode* choice = firstChoice; choice != nullptr;
+           choice = isSum(f) ? choice->next : nullptr) {
         ExprNode* extended = deepCopy(partial, false);
         appendChild(extended, deepCopy(choice, false));
         appendChild(next, extended);

@@ -94,8 +94,9 @@ int32_t DifferenceSpansFormRule::apply(RewriteContext& context) {
   while (n->childCount > 3) {
     ExprNode* span = n->lastChild;
     detach(span);
-    rewrap(n->firstChild,
-           [&](ExprNode* x) { return applicationOf(entries_.d, {x, new IntegerNode(0), span}); });
+    rewrap(n->firstChild, [&](ExprNode* x) {
+      return applicationOf(entries_.d, {x, new IntegerNode(0), span});
+    });
   }
   return 1;
 }
@@ -151,7 +152,8 @@ int32_t DifferenceWriteOutRule::apply(RewriteContext& context) {
   int64_t c = 1;
   for (int32_t i = 1; i <= order; ++i) {
     c = -(c * (order - i + 1) / i);
-    appendChild(sum, applicationOf(entries_.times, {new IntegerNode(static_cast<int32_t>(c)), copyShifted(x, -i)}));
+    appendChild(
+        sum, applicationOf(entries_.times, {new IntegerNode(static_cast<int32_t>(c)), copyShifted(x, -i)}));
   }
   prependChild(sum, x);
   return replaceInContext(context, sum);
@@ -204,8 +206,8 @@ int32_t PercentChangeWriteOutRule::apply(RewriteContext& context) {
     return replaceInContext(context, applicationOf(entries_.plus, {compounded, new IntegerNode(-1)}));
   }
   ExprNode* reciprocal = reciprocalOfLagged();
-  ExprNode* change =
-      applicationOf(entries_.plus, {x, applicationOf(entries_.times, {new IntegerNode(-1), copyShifted(x, -shift)})});
+  ExprNode* change = applicationOf(
+      entries_.plus, {x, applicationOf(entries_.times, {new IntegerNode(-1), copyShifted(x, -shift)})});
   return replaceInContext(context, applicationOf(entries_.times, {change, reciprocal}));
 }
 

@@ -104,7 +104,10 @@ const std::map<std::string, Operation>& operations() {
       {"intPow", integerOperation(intPow)},
       {"uintRoot", integerOperation(uintRoot)},
       {"intRoot", integerOperation(intRoot)},
-      {"gcd", [](const int64_t* in) { return Answer{gcd(i32(in[0]), i32(in[1])), 0, 0}; }},
+      {"gcd",
+       [](const int64_t* in) {
+         return Answer{gcd(i32(in[0]), i32(in[1])), 0, 0};
+       }},
       {"make", [](const int64_t* in) { return of(Rational(i32(in[0]), i32(in[1])), 0); }},
       {"add", rationalOperation(Rational::add)},
       {"mul", rationalOperation(Rational::mul)},
@@ -138,10 +141,9 @@ TEST(ExactArithmetic, EveryCaseMatchesTheIndependentReference) {
 
 TEST(ExactArithmetic, PowerLimitsAreTheLargestBasesBelowTwoToThe32) {
   // Computed with Python integers: max a with a**n < 2**32.
-  const std::pair<uint32_t, uint32_t> cases[] = {{0, 4294967295u}, {1, 4294967295u}, {2, 65535}, {3, 1625},
-                                                  {4, 255},        {5, 84},           {10, 9},   {16, 3},
-                                                  {20, 3},         {21, 2},           {31, 2},   {32, 1},
-                                                  {1000, 1}};
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0, 4294967295u}, {1, 4294967295u}, {2, 65535}, {3, 1625}, {4, 255}, {5, 84},  {10, 9},
+      {16, 3},          {20, 3},          {21, 2},    {31, 2},   {32, 1},  {1000, 1}};
   for (const auto& [n, limit] : cases) EXPECT_EQ(uintPowLimit(n), limit) << n;
 }
 

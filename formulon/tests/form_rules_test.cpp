@@ -35,7 +35,8 @@ class FormRulesTest : public testing::FormulonWorld {
   // random point.
   static void expectSameValue(std::string_view text, std::mt19937& rng) {
     std::uniform_real_distribution<double> uniform(0.5, 2.0);
-    const double values[] = {uniform(rng), uniform(rng), uniform(rng), uniform(rng), uniform(rng), uniform(rng)};
+    const double values[] = {uniform(rng), uniform(rng), uniform(rng),
+                             uniform(rng), uniform(rng), uniform(rng)};
     const testing::SymbolValues at = [&](std::string_view name, int32_t) {
       const std::string_view names = "abcuvw";
       return values[names.find(name[0])];
@@ -100,8 +101,9 @@ TEST_F(FormRulesTest, TheDisplayFormOfUnusualProductsKeepsTheirValue) {
   EXPECT_EQ(evaluated("@times(1/x, 1/y)", ModeDisplay), "1/(x*y)");
 
   std::mt19937 rng(20240611);
-  for (const char* text : {"a - 2*b + c/u - v^-3*w", "(a - b)/(c - u)^2", "-(a*b)/c + v^(-1/2)", "a*b^-1*c^-1*(-3)",
-                           "(a + b)^-1 - (c - u)^-2", "1/(1/a - b)", "-a^-1", "a - b - c + u - v"}) {
+  for (const char* text :
+       {"a - 2*b + c/u - v^-3*w", "(a - b)/(c - u)^2", "-(a*b)/c + v^(-1/2)", "a*b^-1*c^-1*(-3)",
+        "(a + b)^-1 - (c - u)^-2", "1/(1/a - b)", "-a^-1", "a - b - c + u - v"}) {
     expectSameValue(text, rng);
   }
 }
@@ -111,7 +113,8 @@ TEST_F(FormRulesTest, ExpansionMultipliesOutInItsOrder) {
   EXPECT_EQ(inPrefix("@plus(a, b)*@plus(c, u)", ModeExpand),
             "@plus(@times(a,c),@times(a,u),@times(b,c),@times(b,u))");
   EXPECT_EQ(inPrefix("@plus(a, b, c)^2", ModeExpand),
-            "@plus(@times(@pow(a,2)),@times(2,a,b),@times(@pow(b,2)),@times(2,a,c),@times(2,b,c),@times(@pow(c,2)))");
+            "@plus(@times(@pow(a,2)),@times(2,a,b),@times(@pow(b,2)),@times(2,a,c),@times(2,b,c),@times(@pow("
+            "c,2)))");
 
   const Case cases[] = {
       {"@expand((a + b)^2)", "a^2+2*a*b+b^2"},
@@ -137,14 +140,15 @@ TEST_F(FormRulesTest, ExpandedPowersAndProductsKeepTheirValue) {
   // The multinomial coefficients of the largest power and of many terms.
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> uniform(-1.5, 1.5);
-  for (const char* text : {"(a + b + c)^5", "(a - 2*b)^12", "(a + b + c + u + v)^4", "(a + b)*(c - u)*(v + w + 2)",
-                           "(a + b)^2*(c + u)^3"}) {
+  for (const char* text : {"(a + b + c)^5", "(a - 2*b)^12", "(a + b + c + u + v)^4",
+                           "(a + b)*(c - u)*(v + w + 2)", "(a + b)^2*(c + u)^3"}) {
     SCOPED_TRACE(text);
     MathExpr expanded = parse("@expand(" + std::string(text) + ")");
     evaluate(expanded, kEvaluateMode);
     EXPECT_EQ(printed(expanded).find('('), std::string::npos) << printed(expanded);
     for (int trial = 0; trial < 3; ++trial) {
-      const double values[] = {uniform(rng), uniform(rng), uniform(rng), uniform(rng), uniform(rng), uniform(rng)};
+      const double values[] = {uniform(rng), uniform(rng), uniform(rng),
+                               uniform(rng), uniform(rng), uniform(rng)};
       const testing::SymbolValues at = [&](std::string_view name, int32_t) {
         const std::string_view names = "abcuvw";
         return values[names.find(name[0])];

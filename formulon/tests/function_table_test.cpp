@@ -86,7 +86,8 @@ TEST(FunctionTable, RulesRunInOrderOfAttachmentAndAreFreedWithTheTable) {
     for (RewriteRule* r = sum->rules; r != nullptr; r = r->next) masks.push_back(r->mask);
     EXPECT_EQ(masks, (std::vector<uint32_t>{ModeSimplify, ModeDisplay, ModeExpand}));
     // Entries keep their place while the table grows past its first buckets.
-    for (int32_t i = 0; i < 20; ++i) table.add("f" + std::to_string(i), 0, 0, FormCall, 0, 0, kCallPriority, 0);
+    for (int32_t i = 0; i < 20; ++i)
+      table.add("f" + std::to_string(i), 0, 0, FormCall, 0, 0, kCallPriority, 0);
     EXPECT_EQ(table.find("@plus"), sum);
     EXPECT_EQ(sum->rules, first);
     table.clear();

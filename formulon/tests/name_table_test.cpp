@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,15 @@ TEST(NameHashes, FollowTheirDefinitions) {
     const char* text;
     uint32_t seed;
     uint32_t hash;
-  } names[] = {{"gdp", 0, 3246095582u}, {"GDP", 0, 3246095582u}, {"x", 0, 3072288181u}, {"", 0, 2255423537u},
-               {"@plus", 0, 3456653007u}, {"Abc", 12345, 1508515321u},
+  } names[] = {{"gdp", 0, 3246095582u},
+               {"GDP", 0, 3246095582u},
+               {"x", 0, 3072288181u},
+               {"", 0, 2255423537u},
+               {"@plus", 0, 3456653007u},
+               {"Abc", 12345, 1508515321u},
                // Letters above 127 are not folded: A and a with diaeresis differ.
-               {"\xC4", 0, 323132969u}, {"\xE4", 0, 2123074530u}};
+               {"\xC4", 0, 323132969u},
+               {"\xE4", 0, 2123074530u}};
   for (const auto& n : names) {
     EXPECT_EQ(nameHash(n.text, static_cast<int32_t>(std::strlen(n.text)), n.seed), n.hash) << n.text;
   }
@@ -115,10 +120,10 @@ TEST(NameTable, GrowsAtTheNinthNameAndLeavesEarlierEntriesInPlace) {
 }
 
 TEST(SymbolTable, ClassesOfTypeCodes) {
-  const std::pair<int32_t, uint32_t> cases[] = {{199, SymUnknown}, {43, SymCoefficient}, {15, SymSeries},
-                                                {44, SymSeries},   {45, SymSeries},      {35, SymArray},
-                                                {40, SymArray},    {41, SymArray},       {42, SymArray},
-                                                {1, SymSeriesLike}, {2, SymOther},       {0, SymOther}};
+  const std::pair<int32_t, uint32_t> cases[] = {{199, SymUnknown},  {43, SymCoefficient}, {15, SymSeries},
+                                                {44, SymSeries},    {45, SymSeries},      {35, SymArray},
+                                                {40, SymArray},     {41, SymArray},       {42, SymArray},
+                                                {1, SymSeriesLike}, {2, SymOther},        {0, SymOther}};
   for (const auto& [code, bits] : cases) EXPECT_EQ(symbolClassOf(code), bits) << code;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "formulon/functions/function_table.h"
-#include "formulon/tree/node_classes.h"
 #include "formulon/names/name_hash.h"
 #include "formulon/names/symbol_table.h"
+#include "formulon/tree/node_classes.h"
 
 namespace tamrix::formulon::testing {
 namespace {
@@ -67,17 +67,14 @@ class Evaluator {
       case KindLogical:
       case KindInteger:
       case KindRational:
-      case KindReal:
-        return n->asReal();
+      case KindReal: return n->asReal();
       case KindSymbol: {
         const auto* s = static_cast<const SymbolNode*>(n);
         const std::string_view name = storedName(s->entry->name);
         return values_(name, s->hasLag() ? s->index1() + offset : s->index1());
       }
-      case KindApply:
-        return apply(static_cast<const ApplyNode*>(n), offset);
-      default:
-        return kNaN;
+      case KindApply: return apply(static_cast<const ApplyNode*>(n), offset);
+      default: return kNaN;
     }
   }
 
@@ -105,7 +102,8 @@ class Evaluator {
     const ExprNode* order = a->firstChild->next;
     const int32_t n = order == nullptr ? 1 : static_cast<int32_t>(order->asReal());
     for (int32_t i = 0; i < n && count < 64; ++i) shifts[count++] = 1;
-    for (const ExprNode* s = order == nullptr ? nullptr : order->next; s != nullptr && count < 64; s = s->next) {
+    for (const ExprNode* s = order == nullptr ? nullptr : order->next; s != nullptr && count < 64;
+         s = s->next) {
       shifts[count++] = static_cast<int32_t>(s->asReal());
     }
     return differenced(a->firstChild, shifts, count, offset, logOf);
@@ -211,8 +209,8 @@ class Evaluator {
       const double u = x(0);
       const double v1 = x(1);
       const double v2 = x(2);
-      return std::exp(0.5 * v1 * std::log(v1 * u) + 0.5 * v2 * std::log(v2) - 0.5 * (v1 + v2) * std::log(v1 * u + v2) -
-                      logBeta(v1 / 2, v2 / 2)) /
+      return std::exp(0.5 * v1 * std::log(v1 * u) + 0.5 * v2 * std::log(v2) -
+                      0.5 * (v1 + v2) * std::log(v1 * u + v2) - logBeta(v1 / 2, v2 / 2)) /
              u;
     }
 
@@ -305,7 +303,8 @@ double digammaValue(double x) {
     x += 1.0;
   }
   const double r = 1.0 / (x * x);
-  return shift + std::log(x) - 0.5 / x - r * (1.0 / 12 - r * (1.0 / 120 - r * (1.0 / 252 - r * (1.0 / 240 - r / 132))));
+  return shift + std::log(x) - 0.5 / x -
+         r * (1.0 / 12 - r * (1.0 / 120 - r * (1.0 / 252 - r * (1.0 / 240 - r / 132))));
 }
 
 double evaluateNumeric(const ExprNode* n, const SymbolValues& values) { return Evaluator(values).at(n, 0); }

@@ -139,14 +139,12 @@ class TreeGenerator {
     switch (pick(5)) {
       case 0:
       case 1: {
-        FunctionEntry* const infix[] = {e_.assign, e_.orOp, e_.andOp, e_.lt,    e_.le,    e_.gt,   e_.ge,
+        FunctionEntry* const infix[] = {e_.assign, e_.orOp, e_.andOp, e_.lt,    e_.le,    e_.gt,     e_.ge,
                                         e_.eq,     e_.neq,  e_.plus,  e_.minus, e_.times, e_.divide, e_.pow};
         return apply(infix[pick(std::size(infix))], 2, depth);
       }
-      case 2:
-        return apply(pick(2) == 0 ? e_.unaryMinus : e_.unaryPlus, 1, depth);
-      case 3:
-        return apply(e_.list, static_cast<int32_t>(pick(4)), depth);
+      case 2: return apply(pick(2) == 0 ? e_.unaryMinus : e_.unaryPlus, 1, depth);
+      case 3: return apply(e_.list, static_cast<int32_t>(pick(4)), depth);
       default: {
         const char* const names[] = {"@sin", "@mod", "@recode", "@trend", "@betaincder"};
         const int32_t counts[] = {1, 2, 3, 0, 4};
@@ -170,13 +168,11 @@ class TreeGenerator {
   }
 
   ExprNode* leaf() {
-    const double reals[] = {0.5, 0.25, 3.75, 123.456, 1.5e-07, 1e+20, 6.02e+23, 2147483648.0,
-                            NA,  std::numeric_limits<double>::infinity()};
+    const double reals[] = {0.5,   0.25,     3.75,         123.456, 1.5e-07,
+                            1e+20, 6.02e+23, 2147483648.0, NA,      std::numeric_limits<double>::infinity()};
     switch (pick(8)) {
-      case 0:
-        return new IntegerNode(pick(2) == 0 ? static_cast<int32_t>(pick(1000)) : 2147483647);
-      case 1:
-        return new RealNode(reals[pick(std::size(reals))]);
+      case 0: return new IntegerNode(pick(2) == 0 ? static_cast<int32_t>(pick(1000)) : 2147483647);
+      case 1: return new RealNode(reals[pick(std::size(reals))]);
       case 2: {
         const char* const texts[] = {"", "a b", "x+y", "@sum(z)"};
         return new StringNode(counted_string(texts[pick(std::size(texts))]));
@@ -188,24 +184,22 @@ class TreeGenerator {
         return new DateNode(1950 + static_cast<int32_t>(pick(80)), 1 + static_cast<int32_t>(pick(12)), sub,
                             separator);
       }
-      case 4:
-        return new LogicalNode(static_cast<int32_t>(pick(2)));
-      case 5:
-        return new PlaceholderNode(static_cast<int32_t>(pick(10)));
+      case 4: return new LogicalNode(static_cast<int32_t>(pick(2)));
+      case 5: return new PlaceholderNode(static_cast<int32_t>(pick(10)));
       default: {
         const int32_t lag = -static_cast<int32_t>(pick(4));
         switch (pick(5)) {
-          case 0:
-            return new SymbolNode(symbols_->find("x"), lag, -1);
+          case 0: return new SymbolNode(symbols_->find("x"), lag, -1);
           case 1:
-            return new SymbolNode(symbols_->find("a"), static_cast<int32_t>(pick(5)), static_cast<int32_t>(pick(5)));
+            return new SymbolNode(symbols_->find("a"), static_cast<int32_t>(pick(5)),
+                                  static_cast<int32_t>(pick(5)));
           case 2:
             return new SymbolNode(symbols_->find("m"), 1 + static_cast<int32_t>(pick(9)),
                                   1 + static_cast<int32_t>(pick(9)));
-          case 3:
-            return new SymbolNode(symbols_->find("vec"), 1 + static_cast<int32_t>(pick(9)), -1);
+          case 3: return new SymbolNode(symbols_->find("vec"), 1 + static_cast<int32_t>(pick(9)), -1);
           default:
-            return new SymbolNode(symbols_->find("k"), lag, pick(2) == 0 ? -1 : static_cast<int32_t>(pick(4)));
+            return new SymbolNode(symbols_->find("k"), lag,
+                                  pick(2) == 0 ? -1 : static_cast<int32_t>(pick(4)));
         }
       }
     }

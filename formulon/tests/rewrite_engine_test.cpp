@@ -88,7 +88,9 @@ class RewriteEngineTest : public testing::FormulonWorld {
 
   FunctionEntry* entry(const char* name) { return local_->functions.find(name); }
   Parser& parserHere() { return local_->parser; }
-  MathExpr parseHere(std::string_view text) { return MathExpr(local_->parser.parseText(text, local_->symbols)); }
+  MathExpr parseHere(std::string_view text) {
+    return MathExpr(local_->parser.parseText(text, local_->symbols));
+  }
   std::string evaluatedHere(std::string_view text, uint32_t mode) {
     MathExpr e = parseHere(text);
     evaluate(e, mode);

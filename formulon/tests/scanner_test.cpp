@@ -23,12 +23,8 @@ std::string tokensOf(std::string_view text) {
     if (t.type == TokenType::TokEnd) return out;
     if (!out.empty()) out += ' ';
     switch (t.type) {
-      case TokenType::TokLogical:
-        out += "bool:" + std::to_string(t.integer);
-        break;
-      case TokenType::TokInteger:
-        out += "int:" + std::to_string(t.integer);
-        break;
+      case TokenType::TokLogical: out += "bool:" + std::to_string(t.integer); break;
+      case TokenType::TokInteger: out += "int:" + std::to_string(t.integer); break;
       case TokenType::TokReal: {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", t.real);
@@ -36,22 +32,14 @@ std::string tokensOf(std::string_view text) {
         out += std::isnan(t.real) ? (isNA(t.real) && std::signbit(t.real) ? "NA" : "nan") : text;
         break;
       }
-      case TokenType::TokString:
-        out += "str:" + std::string(t.text.view());
-        break;
+      case TokenType::TokString: out += "str:" + std::string(t.text.view()); break;
       case TokenType::TokDate:
         out += "date:" + std::to_string(t.year) + t.separator + std::to_string(t.period);
         if (t.sub != -1) out += t.separator + std::to_string(t.sub);
         break;
-      case TokenType::TokName:
-        out += "name:" + std::string(storedName(t.name));
-        break;
-      case TokenType::TokOperator:
-        out += "op:" + std::string(tokenText(t.integer));
-        break;
-      default:
-        out += "invalid";
-        break;
+      case TokenType::TokName: out += "name:" + std::string(storedName(t.name)); break;
+      case TokenType::TokOperator: out += "op:" + std::string(tokenText(t.integer)); break;
+      default: out += "invalid"; break;
     }
   }
 }

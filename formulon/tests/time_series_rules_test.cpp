@@ -117,10 +117,26 @@ TEST_F(TimeSeriesRulesTest, WrittenOutOperatorsHaveTheValuesOfTheirDefinitions) 
     const auto found = series.find({std::string(name), lag});
     return found == series.end() ? std::nan("") : found->second;
   };
-  for (const char* text :
-       {"d(y)", "d(y, 2)", "d(y, 3, 4)", "d(y, 1, 4, 12)", "d(y, 0, 4)", "d(y, 2, 1, 1)", "dlog(y, 1, 4)", "dlog(y*z)",
-        "@movsum(y, 4)", "@movav(y, 3)", "@pch(y)", "@pchy(y, 4)", "@pcha(y, 4)", "@pcha(y, 12)", "@lag(y + z, 2)",
-        "d(@movav(y, 2)*z, 1)", "@pch(@movsum(y, 3))", "d(d(y, 1, 4), 2, 12)", "d(y, 12)", "d(y, 16)"}) {
+  for (const char* text : {"d(y)",
+                           "d(y, 2)",
+                           "d(y, 3, 4)",
+                           "d(y, 1, 4, 12)",
+                           "d(y, 0, 4)",
+                           "d(y, 2, 1, 1)",
+                           "dlog(y, 1, 4)",
+                           "dlog(y*z)",
+                           "@movsum(y, 4)",
+                           "@movav(y, 3)",
+                           "@pch(y)",
+                           "@pchy(y, 4)",
+                           "@pcha(y, 4)",
+                           "@pcha(y, 12)",
+                           "@lag(y + z, 2)",
+                           "d(@movav(y, 2)*z, 1)",
+                           "@pch(@movsum(y, 3))",
+                           "d(d(y, 1, 4), 2, 12)",
+                           "d(y, 12)",
+                           "d(y, 16)"}) {
     SCOPED_TRACE(text);
     MathExpr written = parse("@expandtime(" + std::string(text) + ")");
     evaluate(written, kEvaluateMode);
@@ -130,7 +146,8 @@ TEST_F(TimeSeriesRulesTest, WrittenOutOperatorsHaveTheValuesOfTheirDefinitions) 
     EXPECT_EQ(shown.find("@p"), std::string::npos) << shown;
     const double direct = testing::evaluateNumeric(parse(text).node(), at);
     ASSERT_FALSE(std::isnan(direct));
-    EXPECT_NEAR(testing::evaluateNumeric(written.node(), at), direct, 1e-9 * (1 + std::fabs(direct))) << shown;
+    EXPECT_NEAR(testing::evaluateNumeric(written.node(), at), direct, 1e-9 * (1 + std::fabs(direct)))
+        << shown;
   }
 }
 

@@ -52,9 +52,9 @@ TEST_F(TreeCompare, SeriesSortTheCurrentValueFirstAndOtherSymbolsByIndices) {
   } cases[] = {
       {"x", 0, -1, "x", -1, -1, -1},  // a series: index1 descending
       {"x", -1, 5, "x", -1, 2, 0},    // ... and index2 ignored
-      {"a", 1, 2, "a", 1, 3, -1},     {"a", 1, -1, "a", 2, -1, -1},
-      {"k", 2, -1, "k", 1, -1, 1},    // series-like objects sort like any other
-      {"A", 0, -1, "b", 0, -1, -1},   // names without case
+      {"a", 1, 2, "a", 1, 3, -1},    {"a", 1, -1, "a", 2, -1, -1},
+      {"k", 2, -1, "k", 1, -1, 1},   // series-like objects sort like any other
+      {"A", 0, -1, "b", 0, -1, -1},  // names without case
       {"gdp", 0, -1, "c", 5, -1, 1},
   };
   for (const auto& c : cases) {
@@ -73,8 +73,10 @@ TEST_F(TreeCompare, TransparentApplicationsCompareThroughTheirRepresentative) {
   EXPECT_EQ(canonical(app(power, {sym("b"), num(2)}), sym("b")), 1);
   // A product inside a sum: the sum (lower priority) looks through first, to
   // 2*b, which precedes 3*b by its coefficient.
-  EXPECT_EQ(canonical(app(plus, {sym("a"), app(times, {num(2), sym("b")})}), app(times, {num(3), sym("b")})), -1);
-  EXPECT_EQ(canonical(app(times, {num(3), sym("b")}), app(plus, {sym("a"), app(times, {num(3), sym("b")})})), -1);
+  EXPECT_EQ(canonical(app(plus, {sym("a"), app(times, {num(2), sym("b")})}), app(times, {num(3), sym("b")})),
+            -1);
+  EXPECT_EQ(canonical(app(times, {num(3), sym("b")}), app(plus, {sym("a"), app(times, {num(3), sym("b")})})),
+            -1);
   // Two sums compare their operands from the last backwards, the shorter first.
   EXPECT_EQ(canonical(app(plus, {sym("a"), sym("z")}), app(plus, {sym("b"), sym("z")})), -1);
   EXPECT_EQ(canonical(app(plus, {sym("z")}), app(plus, {sym("a"), sym("z")})), -1);
@@ -99,8 +101,12 @@ TEST_F(TreeCompare, RealValuesOfNumbersAndOfEverythingElse) {
     ExprNode* node;
     double value;
   } cases[] = {
-      {new RationalNode(3, 0), kInf}, {new RationalNode(-3, 0), -kInf}, {new RationalNode(-3, 4), -0.75},
-      {new LogicalNode(1), 1.0},      {num(-7), -7.0},                  {real(2.5), 2.5},
+      {new RationalNode(3, 0), kInf},
+      {new RationalNode(-3, 0), -kInf},
+      {new RationalNode(-3, 4), -0.75},
+      {new LogicalNode(1), 1.0},
+      {num(-7), -7.0},
+      {real(2.5), 2.5},
   };
   for (const auto& c : cases) {
     MathExpr hold(c.node);

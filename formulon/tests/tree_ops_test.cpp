@@ -81,10 +81,10 @@ TEST_F(TreeOps, DeepCopiesAreEqualIndependentAndKeepTheFlagsTheirKindsCopy) {
   expectWellFormed(copy.node());
   const ExprNode* copiedInner = copy.node()->firstChild;
   EXPECT_NE(copiedInner, inner);
-  EXPECT_EQ(copiedInner->flags, NodeDone | 0x20000u);       // an application keeps its flags
+  EXPECT_EQ(copiedInner->flags, NodeDone | 0x20000u);             // an application keeps its flags
   EXPECT_EQ(copiedInner->lastChild->flags & NodeDone, NodeDone);  // a copied rational is done
-  EXPECT_EQ(half->flags & NodeDone, 0u);                      // the one built is not
-  EXPECT_EQ(copy.node()->lastChild->flags & NodeDone, 0u);    // symbols start not done
+  EXPECT_EQ(half->flags & NodeDone, 0u);                          // the one built is not
+  EXPECT_EQ(copy.node()->lastChild->flags & NodeDone, 0u);        // symbols start not done
   asSymbol(copiedInner->firstChild)->setIndex1(-5);
   EXPECT_FALSE(equals(copy.node(), tree.node()));
 }
@@ -124,8 +124,8 @@ TEST_F(TreeOps, RegroupWrapsBothGroupsOrKeepsSingleOperands) {
     bool keepSingles;
     const char* text;
   } cases[] = {
-      {1, true, "f(a,f(b,d))"},  {1, false, "f(f(a),f(b,d))"}, {2, true, "f(f(a,b),d)"},
-      {0, true, "f(a,b,d)"},     {3, true, "f(a,b,d)"},
+      {1, true, "f(a,f(b,d))"}, {1, false, "f(f(a),f(b,d))"}, {2, true, "f(f(a,b),d)"},
+      {0, true, "f(a,b,d)"},    {3, true, "f(a,b,d)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

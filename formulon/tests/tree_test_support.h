@@ -35,14 +35,14 @@ class TreeTest : public ::testing::Test {
 
   FunctionTable functions;
   SymbolTable* symbols = nullptr;
-  FunctionEntry* plus = nullptr;    // commutative, compared from the last, transparent
-  FunctionEntry* times = nullptr;   // the same, binding tighter
-  FunctionEntry* power = nullptr;   // transparent, compared from the first
-  FunctionEntry* list = nullptr;    // the outfix list
-  FunctionEntry* f = nullptr;       // plain calls
+  FunctionEntry* plus = nullptr;   // commutative, compared from the last, transparent
+  FunctionEntry* times = nullptr;  // the same, binding tighter
+  FunctionEntry* power = nullptr;  // transparent, compared from the first
+  FunctionEntry* list = nullptr;   // the outfix list
+  FunctionEntry* f = nullptr;      // plain calls
   FunctionEntry* g = nullptr;
-  FunctionEntry* mean = nullptr;    // a sample statistic
-  FunctionEntry* rnd = nullptr;     // random draws
+  FunctionEntry* mean = nullptr;  // a sample statistic
+  FunctionEntry* rnd = nullptr;   // random draws
 
  private:
   int64_t blocksBefore_ = 0;

@@ -16,9 +16,11 @@ namespace tamrix::formulon {
 
 // The prefix, the text, then the prefix's characters in reverse order
 // ("abc" with the prefix " gives "abc" in double quotes).
-[[nodiscard]] counted_string surroundMirrored(const counted_string& text, const char* prefix, int32_t prefixLength);
+[[nodiscard]] counted_string surroundMirrored(const counted_string& text, const char* prefix,
+                                              int32_t prefixLength);
 // The prefix, the text, the suffix.
-[[nodiscard]] counted_string surround(const counted_string& text, std::string_view prefix, std::string_view suffix);
+[[nodiscard]] counted_string surround(const counted_string& text, std::string_view prefix,
+                                      std::string_view suffix);
 
 // The buffer's capacity: the characters it holds room for.
 [[nodiscard]] int32_t bufferCapacity(const counted_string& buffer);

@@ -99,10 +99,8 @@ int32_t containsSymbol(const ExprNode* e, const ExprNode* v) {
         if (equals(c, e)) return 1;
       }
       return 0;
-    case KindPlaceholder:
-      return 1;
-    default:
-      return 0;
+    case KindPlaceholder: return 1;
+    default: return 0;
   }
 }
 
@@ -117,23 +115,25 @@ const SymbolNode* findSymbolOfClass(const ExprNode* n, uint32_t mask) {
 }
 
 int32_t hasDerivOrders(const ExprNode* n) {
-  return walkSubtree(n, [](const ExprNode* m) {
-           const ApplyNode* a = asApply(m);
-           return a == nullptr || a->derivOrders == 0;
-         })
+  return walkSubtree(n,
+                     [](const ExprNode* m) {
+                       const ApplyNode* a = asApply(m);
+                       return a == nullptr || a->derivOrders == 0;
+                     })
              ? 0
              : 1;
 }
 
 int32_t kindFilter(const ExprNode* n, int32_t kinds, int32_t within, uint32_t fnFlags, int32_t fnSubset) {
-  return walkSubtree(n, [&](const ExprNode* m) {
-           const bool inKinds = (m->kind() & kinds) != 0;
-           if (inKinds != (within != 0)) return false;
-           const ApplyNode* a = asApply(m);
-           if (a == nullptr) return true;
-           const uint32_t fn = a->entry->flags;
-           return fnSubset != 0 ? (fn & ~fnFlags) == 0 : (fn & fnFlags) == 0;
-         })
+  return walkSubtree(n,
+                     [&](const ExprNode* m) {
+                       const bool inKinds = (m->kind() & kinds) != 0;
+                       if (inKinds != (within != 0)) return false;
+                       const ApplyNode* a = asApply(m);
+                       if (a == nullptr) return true;
+                       const uint32_t fn = a->entry->flags;
+                       return fnSubset != 0 ? (fn & ~fnFlags) == 0 : (fn & fnFlags) == 0;
+                     })
              ? 1
              : 0;
 }

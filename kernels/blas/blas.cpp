@@ -64,8 +64,8 @@ void gemvByLoops(bool transposed, int32_t m, int32_t n, double alpha, const doub
 }
 
 // The standard packed symmetric product written out, for zero strides.
-void spmvByLoops(int32_t n, double alpha, const double* ap, const double* x, int32_t incx,
-                 double beta, double* y, int32_t incy) {
+void spmvByLoops(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
+                 double* y, int32_t incy) {
   scaleByBeta(n, beta, y, incy);
   if (alpha == 0.0) return;
   ptrdiff_t diagonal = 0;
@@ -124,8 +124,8 @@ double ddot(int32_t n, const double* x, int32_t incx, const double* y, int32_t i
   return cblas_ddot(n, lowestAddress(x, n, incx), incx, lowestAddress(y, n, incy), incy);
 }
 
-void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
-           const double* x, int32_t incx, double beta, double* y, int32_t incy) {
+void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int32_t lda, const double* x,
+           int32_t incx, double beta, double* y, int32_t incy) {
   if (m <= 0 || n <= 0 || (alpha == 0.0 && beta == 1.0)) return;
   TAMRIX_KERNEL_CHECK(lda >= m, "leading dimension below the row count");
   TAMRIX_KERNEL_CHECK(incy != 0, "a product vector needs a nonzero stride");
@@ -140,8 +140,8 @@ void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int3
               lowestAddress(x, lenX, incx), incx, beta, lowestAddress(y, lenY, incy), incy);
 }
 
-void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
-           double* y, int32_t incy) {
+void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta, double* y,
+           int32_t incy) {
   if (n <= 0 || (alpha == 0.0 && beta == 1.0)) return;
   TAMRIX_KERNEL_CHECK(incy != 0, "a product vector needs a nonzero stride");
   if (incx == 0 || incy == 0) {
@@ -165,12 +165,11 @@ void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alp
     return;
   }
   cblas_dgemm(CblasColMajor, isTransposed(transA) ? CblasTrans : CblasNoTrans,
-              isTransposed(transB) ? CblasTrans : CblasNoTrans, m, n, k, alpha, a, lda, b, ldb,
-              beta, c, ldc);
+              isTransposed(transB) ? CblasTrans : CblasNoTrans, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
 }
 
-void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta,
-                     double* c, int32_t ldc) {
+void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta, double* c,
+                     int32_t ldc) {
   if (n <= 0) return;
   TAMRIX_KERNEL_CHECK(ldc >= n, "leading dimension below the order");
   if (k <= 0 || alpha == 0.0) {
@@ -191,8 +190,7 @@ void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t
   TAMRIX_KERNEL_CHECK(lda >= n, "leading dimension below the order");
   cblas_dtrmv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
               isTransposed(trans) ? CblasTrans : CblasNoTrans,
-              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, a, lda, lowestAddress(x, n, incx),
-              incx);
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, a, lda, lowestAddress(x, n, incx), incx);
 }
 
 void dtpsv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx) {
@@ -200,8 +198,7 @@ void dtpsv(char uplo, char trans, char diag, int32_t n, const double* ap, double
   TAMRIX_KERNEL_CHECK(incx != 0, "a triangular solve needs a nonzero stride");
   cblas_dtpsv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
               isTransposed(trans) ? CblasTrans : CblasNoTrans,
-              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx),
-              incx);
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx), incx);
 }
 
 void dspr(int32_t n, double alpha, const double* x, int32_t incx, double* ap) {
@@ -230,8 +227,7 @@ void dsctr(int32_t n, const double* x, const int32_t* indx, double* y, int32_t i
   }
 }
 
-void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y,
-            int32_t indexBase) {
+void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y, int32_t indexBase) {
   for (ptrdiff_t i = 0; i < n; ++i) {
     TAMRIX_KERNEL_CHECK(indx[i] >= indexBase, "index list entry before the array's start");
     y[static_cast<ptrdiff_t>(indx[i]) - indexBase] += a * x[i];
@@ -274,8 +270,8 @@ double dnrm2(int32_t n, const double* x, int32_t incx) {
   return cblas_dnrm2(n, lowestAddress(x, n, incx), incx < 0 ? -incx : incx);
 }
 
-void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y,
-          int32_t incy, double* a, int32_t lda) {
+void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
+          double* a, int32_t lda) {
   if (m <= 0 || n <= 0 || alpha == 0.0) return;
   TAMRIX_KERNEL_CHECK(lda >= m, "leading dimension below the row count");
   if (incx == 0 || incy == 0) {
@@ -286,8 +282,8 @@ void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, con
     }
     return;
   }
-  cblas_dger(CblasColMajor, m, n, alpha, lowestAddress(x, m, incx), incx,
-             lowestAddress(y, n, incy), incy, a, lda);
+  cblas_dger(CblasColMajor, m, n, alpha, lowestAddress(x, m, incx), incx, lowestAddress(y, n, incy), incy, a,
+             lda);
 }
 
 void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
@@ -305,8 +301,8 @@ void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double*
     }
     return;
   }
-  cblas_dspr2(CblasColMajor, CblasLower, n, alpha, lowestAddress(x, n, incx), incx,
-              lowestAddress(y, n, incy), incy, ap);
+  cblas_dspr2(CblasColMajor, CblasLower, n, alpha, lowestAddress(x, n, incx), incx, lowestAddress(y, n, incy),
+              incy, ap);
 }
 
 void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx) {
@@ -314,8 +310,7 @@ void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double
   TAMRIX_KERNEL_CHECK(incx != 0, "a triangular product needs a nonzero stride");
   cblas_dtpmv(CblasColMajor, isUpper(uplo) ? CblasUpper : CblasLower,
               isTransposed(trans) ? CblasTrans : CblasNoTrans,
-              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx),
-              incx);
+              isUnitDiagonal(diag) ? CblasUnit : CblasNonUnit, n, ap, lowestAddress(x, n, incx), incx);
 }
 
 }  // namespace tamrix::blas

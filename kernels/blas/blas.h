@@ -30,12 +30,12 @@ void daxpy(int32_t n, double alpha, const double* x, int32_t incx, double* y, in
 // trans 'T' or 't' selects A', anything else A. beta = 0 does not read y.
 // Here and in dspmv, x may have a zero stride (every element the same) but y
 // may not.
-void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int32_t lda,
-           const double* x, int32_t incx, double beta, double* y, int32_t incy);
+void dgemv(char trans, int32_t m, int32_t n, double alpha, const double* a, int32_t lda, const double* x,
+           int32_t incx, double beta, double* y, int32_t incy);
 // y = alpha*S*x + beta*y for the symmetric n x n matrix S held as its lower
 // packed triangle (column by column, rows j..n-1 of column j).
-void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta,
-           double* y, int32_t incy);
+void dspmv(int32_t n, double alpha, const double* ap, const double* x, int32_t incx, double beta, double* y,
+           int32_t incy);
 
 // C = alpha*op(A)*op(B) + beta*C for the column-major m x n block C, with
 // op(A) m x k and op(B) k x n; transA and transB 'T' or 't' select the
@@ -46,8 +46,8 @@ void dgemm(char transA, char transB, int32_t m, int32_t n, int32_t k, double alp
 // block A (lda >= k) and the n x n block C (ldc >= n); the strict upper
 // triangle is not touched. k <= 0 or alpha = 0 only scales the triangle;
 // beta = 0 does not read C.
-void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta,
-                     double* c, int32_t ldc);
+void dsyrkLowerTrans(int32_t n, int32_t k, double alpha, const double* a, int32_t lda, double beta, double* c,
+                     int32_t ldc);
 // x = op(T)*x for the n x n triangle T of A: uplo 'U' or 'u' the upper one,
 // else the lower; diag 'U' or 'u' takes its diagonal as ones. incx is nonzero.
 void dtrmv(char uplo, char trans, char diag, int32_t n, const double* a, int32_t lda, double* x,
@@ -69,8 +69,7 @@ void dgthr(int32_t n, const double* y, double* x, const int32_t* indx, int32_t i
 // y[indx[i]] = x[i] (scatter).
 void dsctr(int32_t n, const double* x, const int32_t* indx, double* y, int32_t indexBase = 1);
 // y[indx[i]] += a*x[i]; every listed element is visited, also for a = 0.
-void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y,
-            int32_t indexBase = 1);
+void daxpyi(int32_t n, double a, const double* x, const int32_t* indx, double* y, int32_t indexBase = 1);
 // Sum of x[i]*y[indx[i]] in order.
 [[nodiscard]] double ddoti(int32_t n, const double* x, const int32_t* indx, const double* y,
                            int32_t indexBase = 1);
@@ -97,11 +96,10 @@ void drotg(double a, double b, double& r, double& c, double& s);
 // The Euclidean norm of x, without overflow or underflow in the squares.
 [[nodiscard]] double dnrm2(int32_t n, const double* x, int32_t incx);
 // A = alpha*x*y' + A for the column-major m x n block A (lda >= m).
-void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y,
-          int32_t incy, double* a, int32_t lda);
+void dger(int32_t m, int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
+          double* a, int32_t lda);
 // S = alpha*(x*y' + y*x') + S for the symmetric S held as its lower packed triangle.
-void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy,
-           double* ap);
+void dspr2(int32_t n, double alpha, const double* x, int32_t incx, const double* y, int32_t incy, double* ap);
 // x = op(T)*x for the packed triangle T (uplo, trans and diag as in dtpsv).
 void dtpmv(char uplo, char trans, char diag, int32_t n, const double* ap, double* x, int32_t incx);
 

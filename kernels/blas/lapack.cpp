@@ -19,8 +19,8 @@ double dlange(char norm, int32_t m, int32_t n, const double* a, int32_t lda, dou
   return LAPACK_dlange(options, &mm, &nn, a, &ldaa, work);
 }
 
-int32_t dtptrs(char uplo, char trans, char diag, int32_t n, int32_t nrhs, const double* ap,
-               double* b, int32_t ldb) {
+int32_t dtptrs(char uplo, char trans, char diag, int32_t n, int32_t nrhs, const double* ap, double* b,
+               int32_t ldb) {
   if (n <= 0 || nrhs <= 0) return 0;
   TAMRIX_KERNEL_CHECK(ldb >= n, "leading dimension below the order");
   const char u[2] = {uplo, '\0'};

@@ -19,8 +19,6 @@ struct Letter {
 
 inline lapack_int atLeastOne(int32_t ld) { return std::max(ld, 1); }
 
-inline bool isValidUplo(char uplo) {
-  return uplo == 'U' || uplo == 'u' || uplo == 'L' || uplo == 'l';
-}
+inline bool isValidUplo(char uplo) { return uplo == 'U' || uplo == 'u' || uplo == 'L' || uplo == 'l'; }
 
 }  // namespace tamrix::lapack::arguments

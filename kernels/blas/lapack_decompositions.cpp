@@ -22,12 +22,12 @@ bool wantsVectors(char job) { return job == 'V' || job == 'v'; }
 
 }  // namespace
 
-int32_t dgesdd(char jobz, int32_t m, int32_t n, double* a, int32_t lda, double* s, double* u,
-               int32_t ldu, double* vt, int32_t ldvt, double* work, int32_t lwork, int32_t* iwork) {
+int32_t dgesdd(char jobz, int32_t m, int32_t n, double* a, int32_t lda, double* s, double* u, int32_t ldu,
+               double* vt, int32_t ldvt, double* work, int32_t lwork, int32_t* iwork) {
   TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && lda >= std::max(m, 1), "dgesdd shape");
-  TAMRIX_KERNEL_CHECK(jobz != 'N' || lwork >= std::max(1, 3 * std::min(m, n) +
-                                                               std::max({m, n, 7 * std::min(m, n)})),
-                      "dgesdd workspace");
+  TAMRIX_KERNEL_CHECK(
+      jobz != 'N' || lwork >= std::max(1, 3 * std::min(m, n) + std::max({m, n, 7 * std::min(m, n)})),
+      "dgesdd workspace");
   const Letter jz(jobz);
   const lapack_int lda1 = atLeastOne(lda);
   const lapack_int ldu1 = atLeastOne(ldu);
@@ -37,8 +37,8 @@ int32_t dgesdd(char jobz, int32_t m, int32_t n, double* a, int32_t lda, double* 
   return info;
 }
 
-int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t lda, double* s,
-               double* u, int32_t ldu, double* vt, int32_t ldvt, double* work, int32_t lwork) {
+int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t lda, double* s, double* u,
+               int32_t ldu, double* vt, int32_t ldvt, double* work, int32_t lwork) {
   const int32_t k = std::min(m, n);
   TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && lda >= std::max(m, 1), "dgesvd shape");
   TAMRIX_KERNEL_CHECK(lwork >= std::max({3 * k + std::max(m, n), 5 * k, 1}), "dgesvd workspace");
@@ -54,12 +54,11 @@ int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t l
   return info;
 }
 
-int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz,
-               double* work, int32_t lwork, int32_t* iwork, int32_t liwork) {
+int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz, double* work,
+               int32_t lwork, int32_t* iwork, int32_t liwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && isValidUplo(uplo), "dspevd shape");
   TAMRIX_KERNEL_CHECK(!wantsVectors(jobz) || ldz >= std::max(n, 1), "dspevd vectors");
-  TAMRIX_KERNEL_CHECK(n <= 1 || (wantsVectors(jobz) ? lwork >= 1 + 6 * n + n * n &&
-                                                          liwork >= 3 + 5 * n
+  TAMRIX_KERNEL_CHECK(n <= 1 || (wantsVectors(jobz) ? lwork >= 1 + 6 * n + n * n && liwork >= 3 + 5 * n
                                                     : lwork >= 2 * n && liwork >= 1),
                       "dspevd workspace");
   const Letter jz(jobz);
@@ -70,8 +69,7 @@ int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z
   return info;
 }
 
-int32_t dspev(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz,
-              double* work) {
+int32_t dspev(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz, double* work) {
   TAMRIX_KERNEL_CHECK(n >= 0 && isValidUplo(uplo), "dspev shape");
   TAMRIX_KERNEL_CHECK(!wantsVectors(jobz) || ldz >= std::max(n, 1), "dspev vectors");
   const Letter jz(jobz);
@@ -82,30 +80,27 @@ int32_t dspev(char jobz, char uplo, int32_t n, double* ap, double* w, double* z,
   return info;
 }
 
-int32_t dgehrd(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda, double* tau,
-               double* work, int32_t lwork) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && lwork >= std::max(n, 1),
-                      "dgehrd shape");
+int32_t dgehrd(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda, double* tau, double* work,
+               int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && lwork >= std::max(n, 1), "dgehrd shape");
   const lapack_int lda1 = atLeastOne(lda);
   lapack_int info = 0;
   LAPACK_dgehrd(&n, &ilo, &ihi, a, &lda1, tau, work, &lwork, &info);
   return info;
 }
 
-int32_t dorghr(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda, const double* tau,
-               double* work, int32_t lwork) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && lwork >= std::max(ihi - ilo, 1),
-                      "dorghr shape");
+int32_t dorghr(int32_t n, int32_t ilo, int32_t ihi, double* a, int32_t lda, const double* tau, double* work,
+               int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && lwork >= std::max(ihi - ilo, 1), "dorghr shape");
   const lapack_int lda1 = atLeastOne(lda);
   lapack_int info = 0;
   LAPACK_dorghr(&n, &ilo, &ihi, a, &lda1, tau, work, &lwork, &info);
   return info;
 }
 
-int32_t dhseqr(char job, char compz, int32_t n, int32_t ilo, int32_t ihi, double* h, int32_t ldh,
-               double* wr, double* wi, double* z, int32_t ldz, double* work, int32_t lwork) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && ldh >= std::max(n, 1) && lwork >= std::max(n, 1),
-                      "dhseqr shape");
+int32_t dhseqr(char job, char compz, int32_t n, int32_t ilo, int32_t ihi, double* h, int32_t ldh, double* wr,
+               double* wi, double* z, int32_t ldz, double* work, int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(n >= 0 && ldh >= std::max(n, 1) && lwork >= std::max(n, 1), "dhseqr shape");
   TAMRIX_KERNEL_CHECK(compz == 'N' || compz == 'n' || ldz >= std::max(n, 1), "dhseqr vectors");
   const Letter jb(job);
   const Letter cz(compz);
@@ -116,8 +111,8 @@ int32_t dhseqr(char job, char compz, int32_t n, int32_t ilo, int32_t ihi, double
   return info;
 }
 
-int32_t dgeev(char jobvl, char jobvr, int32_t n, double* a, int32_t lda, double* wr, double* wi,
-              double* vl, int32_t ldvl, double* vr, int32_t ldvr, double* work, int32_t lwork) {
+int32_t dgeev(char jobvl, char jobvr, int32_t n, double* a, int32_t lda, double* wr, double* wi, double* vl,
+              int32_t ldvl, double* vr, int32_t ldvr, double* work, int32_t lwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1), "dgeev shape");
   TAMRIX_KERNEL_CHECK(lwork >= std::max(1, (wantsVectors(jobvl) || wantsVectors(jobvr) ? 4 : 3) * n),
                       "dgeev workspace");

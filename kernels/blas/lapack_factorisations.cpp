@@ -54,10 +54,9 @@ int32_t dgetrf(int32_t m, int32_t n, double* a, int32_t lda, int32_t* ipiv) {
   return info;
 }
 
-int32_t dgetrs(char trans, int32_t n, int32_t nrhs, const double* a, int32_t lda,
-               const int32_t* ipiv, double* b, int32_t ldb) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && lda >= std::max(n, 1) && ldb >= std::max(n, 1),
-                      "dgetrs shape");
+int32_t dgetrs(char trans, int32_t n, int32_t nrhs, const double* a, int32_t lda, const int32_t* ipiv,
+               double* b, int32_t ldb) {
+  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && lda >= std::max(n, 1) && ldb >= std::max(n, 1), "dgetrs shape");
   const Letter t(trans);
   const lapack_int lda1 = atLeastOne(lda);
   const lapack_int ldb1 = atLeastOne(ldb);
@@ -66,8 +65,7 @@ int32_t dgetrs(char trans, int32_t n, int32_t nrhs, const double* a, int32_t lda
   return info;
 }
 
-int32_t dgetri(int32_t n, double* a, int32_t lda, const int32_t* ipiv, double* work,
-               int32_t lwork) {
+int32_t dgetri(int32_t n, double* a, int32_t lda, const int32_t* ipiv, double* work, int32_t lwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && lwork >= std::max(n, 1), "dgetri shape");
   const lapack_int lda1 = atLeastOne(lda);
   lapack_int info = 0;
@@ -75,8 +73,8 @@ int32_t dgetri(int32_t n, double* a, int32_t lda, const int32_t* ipiv, double* w
   return info;
 }
 
-int32_t dgecon(char norm, int32_t n, const double* a, int32_t lda, double anorm, double& rcond,
-               double* work, int32_t* iwork) {
+int32_t dgecon(char norm, int32_t n, const double* a, int32_t lda, double anorm, double& rcond, double* work,
+               int32_t* iwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1), "dgecon shape");
   // The estimate exists in the one and infinity norms only; any other letter
   // is refused here as the library would refuse it.
@@ -90,8 +88,8 @@ int32_t dgecon(char norm, int32_t n, const double* a, int32_t lda, double anorm,
   return info;
 }
 
-int32_t dtrcon(char norm, char uplo, char diag, int32_t n, const double* a, int32_t lda,
-               double& rcond, double* work, int32_t* iwork) {
+int32_t dtrcon(char norm, char uplo, char diag, int32_t n, const double* a, int32_t lda, double& rcond,
+               double* work, int32_t* iwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && lda >= std::max(n, 1) && isValidUplo(uplo), "dtrcon shape");
   if (norm != '1' && norm != 'O' && norm != 'o' && norm != 'I' && norm != 'i') return -1;
   const Letter nm(norm);
@@ -111,8 +109,7 @@ double dlansp(char norm, char uplo, int32_t n, const double* ap, double* work) {
   return LAPACK_dlansp(nm(), ul(), &n, ap, work);
 }
 
-double dlansb(char norm, char uplo, int32_t n, int32_t k, const double* ab, int32_t ldab,
-              double* work) {
+double dlansb(char norm, char uplo, int32_t n, int32_t k, const double* ab, int32_t ldab, double* work) {
   if (n <= 0) return 0.0;
   TAMRIX_KERNEL_CHECK(k >= 0 && ldab >= k + 1 && isValidUplo(uplo), "dlansb shape");
   const Letter nm(norm);
@@ -120,20 +117,17 @@ double dlansb(char norm, char uplo, int32_t n, int32_t k, const double* ab, int3
   return LAPACK_dlansb(nm(), ul(), &n, &k, ab, &ldab, work);
 }
 
-int32_t dgeqrf(int32_t m, int32_t n, double* a, int32_t lda, double* tau, double* work,
-               int32_t lwork) {
-  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && lda >= std::max(m, 1) && lwork >= std::max(n, 1),
-                      "dgeqrf shape");
+int32_t dgeqrf(int32_t m, int32_t n, double* a, int32_t lda, double* tau, double* work, int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && lda >= std::max(m, 1) && lwork >= std::max(n, 1), "dgeqrf shape");
   const lapack_int lda1 = atLeastOne(lda);
   lapack_int info = 0;
   LAPACK_dgeqrf(&m, &n, a, &lda1, tau, work, &lwork, &info);
   return info;
 }
 
-int32_t dorgqr(int32_t m, int32_t n, int32_t k, double* a, int32_t lda, const double* tau,
-               double* work, int32_t lwork) {
-  TAMRIX_KERNEL_CHECK(m >= n && n >= k && k >= 0 && lda >= std::max(m, 1) &&
-                          lwork >= std::max(n, 1),
+int32_t dorgqr(int32_t m, int32_t n, int32_t k, double* a, int32_t lda, const double* tau, double* work,
+               int32_t lwork) {
+  TAMRIX_KERNEL_CHECK(m >= n && n >= k && k >= 0 && lda >= std::max(m, 1) && lwork >= std::max(n, 1),
                       "dorgqr shape");
   const lapack_int lda1 = atLeastOne(lda);
   lapack_int info = 0;
@@ -141,13 +135,11 @@ int32_t dorgqr(int32_t m, int32_t n, int32_t k, double* a, int32_t lda, const do
   return info;
 }
 
-int32_t dormqr(char side, char trans, int32_t m, int32_t n, int32_t k, const double* a,
-               int32_t lda, const double* tau, double* c, int32_t ldc, double* work,
-               int32_t lwork) {
+int32_t dormqr(char side, char trans, int32_t m, int32_t n, int32_t k, const double* a, int32_t lda,
+               const double* tau, double* c, int32_t ldc, double* work, int32_t lwork) {
   const bool left = side == 'L' || side == 'l';
-  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && k >= 0 && k <= (left ? m : n) &&
-                          lda >= std::max(left ? m : n, 1) && ldc >= std::max(m, 1) &&
-                          lwork >= std::max(left ? n : m, 1),
+  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && k >= 0 && k <= (left ? m : n) && lda >= std::max(left ? m : n, 1) &&
+                          ldc >= std::max(m, 1) && lwork >= std::max(left ? n : m, 1),
                       "dormqr shape");
   const Letter sd(side);
   const Letter tr(trans);
@@ -175,8 +167,7 @@ int32_t dpptri(char uplo, int32_t n, double* ap) {
 }
 
 int32_t dpptrs(char uplo, int32_t n, int32_t nrhs, const double* ap, double* b, int32_t ldb) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && ldb >= std::max(n, 1) && isValidUplo(uplo),
-                      "dpptrs shape");
+  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && ldb >= std::max(n, 1) && isValidUplo(uplo), "dpptrs shape");
   const Letter ul(uplo);
   const lapack_int ldb1 = atLeastOne(ldb);
   lapack_int info = 0;
@@ -211,10 +202,9 @@ int32_t dsptri(char uplo, int32_t n, double* ap, const int32_t* ipiv, double* wo
   return info;
 }
 
-int32_t dsptrs(char uplo, int32_t n, int32_t nrhs, const double* ap, const int32_t* ipiv,
-               double* b, int32_t ldb) {
-  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && ldb >= std::max(n, 1) && isValidUplo(uplo),
-                      "dsptrs shape");
+int32_t dsptrs(char uplo, int32_t n, int32_t nrhs, const double* ap, const int32_t* ipiv, double* b,
+               int32_t ldb) {
+  TAMRIX_KERNEL_CHECK(n >= 0 && nrhs >= 0 && ldb >= std::max(n, 1) && isValidUplo(uplo), "dsptrs shape");
   const Letter ul(uplo);
   const lapack_int ldb1 = atLeastOne(ldb);
   lapack_int info = 0;
@@ -222,8 +212,8 @@ int32_t dsptrs(char uplo, int32_t n, int32_t nrhs, const double* ap, const int32
   return info;
 }
 
-int32_t dspcon(char uplo, int32_t n, const double* ap, const int32_t* ipiv, double anorm,
-               double& rcond, double* work, int32_t* iwork) {
+int32_t dspcon(char uplo, int32_t n, const double* ap, const int32_t* ipiv, double anorm, double& rcond,
+               double* work, int32_t* iwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && isValidUplo(uplo), "dspcon shape");
   int32_t refused = 0;
   if (!settleNorm(anorm, rcond, 5, refused)) return refused;
@@ -241,8 +231,8 @@ int32_t dpbtrf(char uplo, int32_t n, int32_t kd, double* ab, int32_t ldab) {
   return info;
 }
 
-int32_t dpbcon(char uplo, int32_t n, int32_t kd, const double* ab, int32_t ldab, double anorm,
-               double& rcond, double* work, int32_t* iwork) {
+int32_t dpbcon(char uplo, int32_t n, int32_t kd, const double* ab, int32_t ldab, double anorm, double& rcond,
+               double* work, int32_t* iwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && kd >= 0 && ldab >= kd + 1 && isValidUplo(uplo), "dpbcon shape");
   int32_t refused = 0;
   if (!settleNorm(anorm, rcond, 6, refused)) return refused;

@@ -19,9 +19,9 @@ namespace {
 
 using kernel_loops::powerOf;
 using kernel_testing::Block;
-using kernel_testing::multipliedByPower;
 using kernel_testing::kNaPlacements;
 using kernel_testing::kStrides;
+using kernel_testing::multipliedByPower;
 using kernel_testing::NaPlacement;
 using kernel_testing::naPlacementName;
 using kernel_testing::nearDoubles;
@@ -45,9 +45,8 @@ struct MatrixPoint {
   NaPlacement na;
 
   std::string describe() const {
-    return std::to_string(m) + "x" + std::to_string(n) + " spare " + std::to_string(spare) +
-           " inc " + std::to_string(inc) + (transA ? " A'" : "") + (transB ? " B'" : "") + " " +
-           naPlacementName(na);
+    return std::to_string(m) + "x" + std::to_string(n) + " spare " + std::to_string(spare) + " inc " +
+           std::to_string(inc) + (transA ? " A'" : "") + (transB ? " B'" : "") + " " + naPlacementName(na);
   }
   const char* transAFlag() const { return transA ? "T" : "N"; }
   const char* transBFlag() const { return transB ? "t" : "n"; }
@@ -64,8 +63,7 @@ template <typename Body>
 void forEachMatrixPoint(bool hasVector, int transposable, Body body) {
   const int failuresBefore = kernel_testing::failuresSoFar();
   const std::vector<int32_t> strides =
-      hasVector ? std::vector<int32_t>(std::begin(kStrides), std::end(kStrides))
-                : std::vector<int32_t>{1};
+      hasVector ? std::vector<int32_t>(std::begin(kStrides), std::end(kStrides)) : std::vector<int32_t>{1};
   for (auto [m, n] : kShapes) {
     for (int32_t spare : {0, 2}) {
       for (int32_t inc : strides) {
@@ -181,8 +179,8 @@ const DenseCase kDenseCases[] = {
              const double v = power == 1.0 ? w : powerOf(w, power);
              for (int32_t j = 0; j < p.n; ++j) expected.at(i, j) *= v;
            }
-           scaleMatrixRowsByVectorPower(&p.m, &p.n, &power, x.base(),
-                                        withList ? idx.data() : nullptr, a.data(), a.ld());
+           scaleMatrixRowsByVectorPower(&p.m, &p.n, &power, x.base(), withList ? idx.data() : nullptr,
+                                        a.data(), a.ld());
            EXPECT_TRUE(sameDoubles(a, expected)) << "p=" << power << (withList ? " list" : "");
          }
        }
@@ -211,8 +209,7 @@ const DenseCase kDenseCases[] = {
            for (int32_t i = 0; i < p.m; ++i)
              if (auto v = multipliedByPower(expected.at(i, j), opAt(a, p.transA, i, j), power))
                expected.at(i, j) = *v;
-         multiplyMatrixByPower(p.transAFlag(), &p.m, &p.n, &power, a.data(), a.ld(), b.data(),
-                               b.ld());
+         multiplyMatrixByPower(p.transAFlag(), &p.m, &p.n, &power, a.data(), a.ld(), b.data(), b.ld());
          EXPECT_TRUE(sameDoubles(b, expected)) << "p=" << power;
        }
      }},
@@ -254,8 +251,7 @@ const DenseCase kDenseCases[] = {
        const double alpha = 0.0;  // multiplies: NA stays NA
        for (int32_t j = 0; j < p.n; ++j)
          for (int32_t i = 0; i < p.m; ++i) expected.at(i, j) = alpha * opAt(a, p.transA, i, j);
-       scaleCopyDoubleMatrix(p.transAFlag(), &p.m, &p.n, &alpha, a.data(), a.ld(), b.data(),
-                             b.ld());
+       scaleCopyDoubleMatrix(p.transAFlag(), &p.m, &p.n, &alpha, a.data(), a.ld(), b.data(), b.ld());
        EXPECT_TRUE(sameDoubles(b, expected));
      }},
     {"addDoubleMatrices and subtractDoubleMatrices", false, 2,
@@ -272,9 +268,9 @@ const DenseCase kDenseCases[] = {
              expected.at(i, j) = subtract ? u - v : u + v;
            }
          }
-         (subtract ? subtractDoubleMatrices : addDoubleMatrices)(
-             p.transAFlag(), p.transBFlag(), &p.m, &p.n, a.data(), a.ld(), b.data(), b.ld(),
-             c.data(), c.ld());
+         (subtract ? subtractDoubleMatrices : addDoubleMatrices)(p.transAFlag(), p.transBFlag(), &p.m, &p.n,
+                                                                 a.data(), a.ld(), b.data(), b.ld(), c.data(),
+                                                                 c.ld());
          EXPECT_TRUE(sameDoubles(c, expected)) << (subtract ? "subtract" : "add");
        }
      }},
@@ -316,8 +312,7 @@ const DenseCase kDenseCases[] = {
        const int32_t incw = -p.inc;
        const double actual =
            bilinearFormColumns(&p.m, &p.n, x.data(), x.ld(), a.base(), &p.inc, w.base(), &incw);
-       const std::vector<double> tolerance = {
-           sumTolerance(p.m + p.n, static_cast<double>(magnitude))};
+       const std::vector<double> tolerance = {sumTolerance(p.m + p.n, static_cast<double>(magnitude))};
        EXPECT_TRUE(nearDoubles({actual}, {static_cast<double>(expected)}, tolerance));
      }},
 };

@@ -39,10 +39,10 @@ std::optional<double> raised(double x, double p) {
 }
 
 using StridedMap = void (*)(const int32_t*, const double*, const int32_t*, double*, const int32_t*);
-using StridedScalarMap = void (*)(const int32_t*, const double*, const double*, const int32_t*,
-                                  double*, const int32_t*);
-using StridedCombine = void (*)(const int32_t*, const double*, const int32_t*, const double*,
-                                const int32_t*, double*, const int32_t*);
+using StridedScalarMap = void (*)(const int32_t*, const double*, const double*, const int32_t*, double*,
+                                  const int32_t*);
+using StridedCombine = void (*)(const int32_t*, const double*, const int32_t*, const double*, const int32_t*,
+                                double*, const int32_t*);
 
 struct MapCase {
   const char* name;
@@ -66,8 +66,7 @@ struct ScalarMapCase {
 };
 
 const ScalarMapCase kScalarMaps[] = {
-    {"addScalarCopyStridedDoubles", addScalarCopyStridedDoubles,
-     [](double a, double v) { return a + v; }},
+    {"addScalarCopyStridedDoubles", addScalarCopyStridedDoubles, [](double a, double v) { return a + v; }},
     {"scalarMinusCopyStridedDoubles", scalarMinusCopyStridedDoubles,
      [](double a, double v) { return a - v; }},
     {"scaleCopyStridedDoubles", scaleCopyStridedDoubles, [](double a, double v) { return a * v; }},
@@ -206,8 +205,8 @@ TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
               const double xk = withList ? x[list[base + k]] : x[base + k];
               if (auto v = multipliedByPower(expected[k], xk, p)) expected[k] = *v;
             }
-            multiplyByPowerIndexed(&g.n, &p, x.base(), withList ? list.data() : nullptr, y.base(),
-                                   &g.inc[0], base);
+            multiplyByPowerIndexed(&g.n, &p, x.base(), withList ? list.data() : nullptr, y.base(), &g.inc[0],
+                                   base);
             EXPECT_TRUE(sameDoubles(y, expected));
           }
         }
@@ -221,8 +220,7 @@ TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
     forEachGridPoint(2, true, [&](const GridPoint& g) {
       for (Lists lists : {Lists::None, Lists::ForX, Lists::ForY, Lists::Both, Lists::Shared}) {
         for (double p : {1.0, -0.5, 1.7}) {
-          SCOPED_TRACE("lists " + std::to_string(static_cast<int>(lists)) +
-                       " p=" + std::to_string(p));
+          SCOPED_TRACE("lists " + std::to_string(static_cast<int>(lists)) + " p=" + std::to_string(p));
           // A shared list starts at one address after the base offset only
           // when both lists are offset alike; base 0 makes sure of it.
           const int32_t base = lists == Lists::Shared ? 0 : 1;
@@ -244,9 +242,8 @@ TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
             if (auto v = multipliedByPower(yk, xk, p)) yk = *v;
           }
           // A shared list is passed with two different steps: the x list's one wins.
-          multiplyByPowerGatherScatter(g.n, p, x.base(), g.inc[0], listX ? ix.data() : nullptr,
-                                       incix, y.base(), g.inc[1], listY ? yList.data() : nullptr,
-                                       inciy, base);
+          multiplyByPowerGatherScatter(g.n, p, x.base(), g.inc[0], listX ? ix.data() : nullptr, incix,
+                                       y.base(), g.inc[1], listY ? yList.data() : nullptr, inciy, base);
           EXPECT_TRUE(sameDoubles(y, expected));
         }
       }
@@ -272,8 +269,7 @@ TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
           for (ptrdiff_t k = 0; k < g.n; ++k) {
             if (auto v = raised(expected[k], p)) expected[k] = *v;
           }
-          gatherPowerStrided(g.n, p, x.base(), withList ? list.data() : nullptr, y.base(), g.inc[0],
-                             base);
+          gatherPowerStrided(g.n, p, x.base(), withList ? list.data() : nullptr, y.base(), g.inc[0], base);
           EXPECT_TRUE(sameDoubles(y, expected)) << "p=" << p << (withList ? " list" : "");
         }
       }
@@ -300,9 +296,8 @@ TEST(ElementwiseKernels, GatheringPowerKernelsMatchNaiveLoops) {
             const double yk = listY ? y[iy[base + k]] : y[base + k];
             expected[k] = withY ? xk * yk : xk;
           }
-          multiplyGatheredDoubles(g.n, x.base(), listX ? ix.data() : nullptr,
-                                  withY ? y.base() : nullptr, listY ? iy.data() : nullptr, z.base(),
-                                  g.inc[0], base);
+          multiplyGatheredDoubles(g.n, x.base(), listX ? ix.data() : nullptr, withY ? y.base() : nullptr,
+                                  listY ? iy.data() : nullptr, z.base(), g.inc[0], base);
           EXPECT_TRUE(sameDoubles(z, expected)) << "lists " << lists << (withY ? "" : " no y");
         }
       }

@@ -37,8 +37,7 @@ template <typename Body>
 void forListAndDirect(const GridPoint& g, std::mt19937_64& rng, Body body) {
   for (bool withList : {false, true}) {
     for (int32_t base : {0, 1}) {
-      SCOPED_TRACE(std::string(withList ? "through a list" : "direct") + ", base " +
-                   std::to_string(base));
+      SCOPED_TRACE(std::string(withList ? "through a list" : "direct") + ", base " + std::to_string(base));
       StridedDoubles x(withList ? kListedLength : g.n + base, g.inc[0], rng, g.na);
       StridedDoubles expected = x;
       std::optional<StridedList> list;
@@ -73,13 +72,13 @@ const FillSearchCase kFillSearchCases[] = {
      }},
     {"fillStridedDoublesIndexed", 2,
      [](const GridPoint& g, std::mt19937_64& rng) {
-       forListAndDirect(g, rng,
-                        [&](StridedDoubles& x, StridedDoubles& expected, const StridedList* list,
-                            int32_t base, auto at) {
-                          for (ptrdiff_t k = 0; k < g.n; ++k) expected[at(k)] = 4.25;
-                          fillStridedDoublesIndexed(g.n, 4.25, x.base(), g.inc[0],
-                                                    list ? list->base() : nullptr, g.inc[1], base);
-                        });
+       forListAndDirect(
+           g, rng,
+           [&](StridedDoubles& x, StridedDoubles& expected, const StridedList* list, int32_t base, auto at) {
+             for (ptrdiff_t k = 0; k < g.n; ++k) expected[at(k)] = 4.25;
+             fillStridedDoublesIndexed(g.n, 4.25, x.base(), g.inc[0], list ? list->base() : nullptr, g.inc[1],
+                                       base);
+           });
      }},
     {"scaleStridedDoublesIndexed", 2,
      [](const GridPoint& g, std::mt19937_64& rng) {
@@ -96,8 +95,7 @@ const FillSearchCase kFillSearchCases[] = {
                               }
                             }
                             scaleStridedDoublesIndexed(g.n, a, x.base(), g.inc[0],
-                                                       list ? list->base() : nullptr, g.inc[1],
-                                                       base);
+                                                       list ? list->base() : nullptr, g.inc[1], base);
                           });
        }
      }},
@@ -128,8 +126,7 @@ const FillSearchCase kFillSearchCases[] = {
          } else if (b > 1) {
            const ptrdiff_t blocks = g.n / b;
            for (ptrdiff_t p = 0; p < blocks; ++p) {
-             for (ptrdiff_t e = 0; e < b; ++e)
-               expected[p * b + e] = before[(blocks - 1 - p) * b + e];
+             for (ptrdiff_t e = 0; e < b; ++e) expected[p * b + e] = before[(blocks - 1 - p) * b + e];
            }
          } else if (b < -1) {
            const ptrdiff_t c = -b;

@@ -29,21 +29,15 @@ constexpr int32_t kListedLength = 50;
 
 // Which vectors of an index kernel go through a list.
 enum class Lists { None, ForX, ForY, Both, Shared };
-constexpr Lists kListChoices[] = {Lists::None, Lists::ForX, Lists::ForY, Lists::Both,
-                                  Lists::Shared};
+constexpr Lists kListChoices[] = {Lists::None, Lists::ForX, Lists::ForY, Lists::Both, Lists::Shared};
 
 const char* listName(Lists lists) {
   switch (lists) {
-    case Lists::None:
-      return "no list";
-    case Lists::ForX:
-      return "x list";
-    case Lists::ForY:
-      return "y list";
-    case Lists::Both:
-      return "two lists";
-    case Lists::Shared:
-      return "one list for both";
+    case Lists::None: return "no list";
+    case Lists::ForX: return "x list";
+    case Lists::ForY: return "y list";
+    case Lists::Both: return "two lists";
+    case Lists::Shared: return "one list for both";
   }
   return "";
 }
@@ -123,12 +117,12 @@ TEST(IndexedKernels, MatchNaiveLoopsOverLengthsStridesListsAndNAs) {
               }
             }
             if (axpy) {
-              axpyIndexedDoubles(g.n, alpha, x.base(), incx, c.ixArg(), c.ixStep, y.base(), incy,
-                                 c.iyArg(), c.iyStepArg(), c.base);
+              axpyIndexedDoubles(g.n, alpha, x.base(), incx, c.ixArg(), c.ixStep, y.base(), incy, c.iyArg(),
+                                 c.iyStepArg(), c.base);
               EXPECT_TRUE(nearDoubles(y.storage(), expected.storage(), tolerance));
             } else {
-              copyIndexedDoubles(g.n, x.base(), incx, c.ixArg(), c.ixStep, y.base(), incy,
-                                 c.iyArg(), c.iyStepArg(), c.base);
+              copyIndexedDoubles(g.n, x.base(), incx, c.ixArg(), c.ixStep, y.base(), incy, c.iyArg(),
+                                 c.iyStepArg(), c.base);
               EXPECT_TRUE(sameDoubles(y, expected));
             }
           }
@@ -189,8 +183,8 @@ TEST(ColumnListKernels, MatchNaiveLoopsOverLengthsListsAndNAs) {
             for (int32_t c = 0; c < ncols; ++c)
               for (ptrdiff_t k = 0; k < m; ++k) expected.at(out(k), c) = src.at(in(k), c);
             std::vector<double*> dstCols = columnsOf(dst);
-            copyColumnListIndexed(&m, &ncols, srcRead.data(), listIn ? ix.data() : nullptr,
-                                  dstCols.data(), listOut ? iy.data() : nullptr);
+            copyColumnListIndexed(&m, &ncols, srcRead.data(), listIn ? ix.data() : nullptr, dstCols.data(),
+                                  listOut ? iy.data() : nullptr);
             EXPECT_TRUE(sameDoubles(dst, expected)) << "copyColumnListIndexed";
           }
           for (double alpha : {0.0, 2.0}) {
@@ -224,8 +218,8 @@ TEST(ColumnListKernels, MatchNaiveLoopsOverLengthsListsAndNAs) {
             for (int32_t c = 0; c < ncols; ++c)
               for (ptrdiff_t k = 0; k < m; ++k)
                 expected.at(k, c) = listOut ? src.at(iy[base + k], c) : src.at(first + k * inc, c);
-            gatherColumnListRows(&m, &ncols, srcRead.data(), listOut ? iy.data() : nullptr,
-                                 b.data(), &ldb, &first, inc);
+            gatherColumnListRows(&m, &ncols, srcRead.data(), listOut ? iy.data() : nullptr, b.data(), &ldb,
+                                 &first, inc);
             EXPECT_TRUE(sameDoubles(b, expected)) << "gatherColumnListRows inc " << inc;
           }
           for (double beta : {0.0, 1.0, -0.5}) {

@@ -30,12 +30,9 @@ inline constexpr NaPlacement kNaPlacements[] = {NaPlacement::None, NaPlacement::
 
 inline const char* naPlacementName(NaPlacement na) {
   switch (na) {
-    case NaPlacement::None:
-      return "no NA";
-    case NaPlacement::First:
-      return "NA first";
-    case NaPlacement::Scattered:
-      return "NA scattered";
+    case NaPlacement::None: return "no NA";
+    case NaPlacement::First: return "NA first";
+    case NaPlacement::Scattered: return "NA scattered";
   }
   return "";
 }
@@ -43,8 +40,7 @@ inline const char* naPlacementName(NaPlacement na) {
 // The values that count as NA: the NA pattern, another NaN and both infinities.
 inline double someNA(std::mt19937_64& rng) {
   const double kinds[] = {NA, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity()};
+                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
   return kinds[rng() % 4];
 }
 
@@ -107,8 +103,7 @@ inline ::testing::AssertionResult sameDoubles(const std::vector<double>& actual,
   return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult sameDoubles(const StridedDoubles& actual,
-                                              const StridedDoubles& expected) {
+inline ::testing::AssertionResult sameDoubles(const StridedDoubles& actual, const StridedDoubles& expected) {
   return sameDoubles(actual.storage(), expected.storage());
 }
 
@@ -117,8 +112,7 @@ inline ::testing::AssertionResult sameDoubles(const StridedDoubles& actual,
 // block hold random values too.
 class Block {
  public:
-  Block(int32_t rows, int32_t cols, int32_t ld, std::mt19937_64& rng,
-        NaPlacement na = NaPlacement::None)
+  Block(int32_t rows, int32_t cols, int32_t ld, std::mt19937_64& rng, NaPlacement na = NaPlacement::None)
       : rows_(rows), cols_(cols), ld_(ld) {
     const ptrdiff_t used = cols > 0 ? static_cast<ptrdiff_t>(ld) * cols : 0;
     storage_.resize(static_cast<size_t>(used + 3));
@@ -228,8 +222,8 @@ struct GridPoint {
   NaPlacement na;
 
   std::string describe() const {
-    return "n=" + std::to_string(n) + " strides " + std::to_string(inc[0]) + "," +
-           std::to_string(inc[1]) + "," + std::to_string(inc[2]) + " " + naPlacementName(na);
+    return "n=" + std::to_string(n) + " strides " + std::to_string(inc[0]) + "," + std::to_string(inc[1]) +
+           "," + std::to_string(inc[2]) + " " + naPlacementName(na);
   }
 };
 

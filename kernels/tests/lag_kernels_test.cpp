@@ -124,8 +124,7 @@ TEST(LagKernels, LagPolynomialKnownValues) {
   const double ones[] = {1, 1, 1};
   double y[3];
   lagPolynomialGathered(&three, &three, x.data(), idx, ones, y);
-  EXPECT_EQ(std::vector<double>(y, y + 3),
-            (std::vector<double>{25 + 16 + 9, 36 + 25 + 16, 81 + 64 + 49}));
+  EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{25 + 16 + 9, 36 + 25 + 16, 81 + 64 + 49}));
   const double secondOnly[] = {0, 2};
   const int32_t two = 2;
   lagPolynomialGathered(&three, &two, x.data(), idx, secondOnly, y);
@@ -138,8 +137,7 @@ struct LaggedBlock {
   int32_t ld;
   std::vector<double> storage;
 
-  LaggedBlock(int32_t rows, int32_t cols, int32_t presampleRows, std::mt19937_64& rng,
-              NaPlacement na)
+  LaggedBlock(int32_t rows, int32_t cols, int32_t presampleRows, std::mt19937_64& rng, NaPlacement na)
       : presample(presampleRows), ld(presampleRows + rows + 1) {
     storage.resize(static_cast<size_t>(ld) * std::max(cols, 1) + 2);
     for (double& v : storage) v = randomValue(rng);
@@ -164,9 +162,8 @@ TEST(LagKernels, LaggedFilterMatchesNaiveRowsInPlaceAndApart) {
             for (bool inPlace : {false, true}) {
               for (double beta : {0.0, 0.5}) {
                 SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols) + " lags " +
-                             std::to_string(n) + " flags " + std::to_string(flags) +
-                             (withObs ? " obs" : "") + (inPlace ? " in place" : "") + " beta " +
-                             std::to_string(beta));
+                             std::to_string(n) + " flags " + std::to_string(flags) + (withObs ? " obs" : "") +
+                             (inPlace ? " in place" : "") + " beta " + std::to_string(beta));
                 const double alpha = -2.0;
                 const double fill = -99.0;
                 const int32_t obsStep = withObs ? 2 : 7;
@@ -213,8 +210,7 @@ TEST(LagKernels, LaggedFilterMatchesNaiveRowsInPlaceAndApart) {
                     continue;
                   }
                   const int32_t window = current ? n : n - 1;
-                  if (withObs && window > 0 &&
-                      obsAt[i * obsStep] - obsAt[(i - window) * obsStep] != window) {
+                  if (withObs && window > 0 && obsAt[i * obsStep] - obsAt[(i - window) * obsStep] != window) {
                     for (ptrdiff_t c = 0; c < cols; ++c) {
                       const size_t pos = static_cast<size_t>(presample + i + c * x.ld);
                       expected[pos] = beta != 0.0 ? fill + beta * yBefore.at(i, c) : fill;
@@ -236,8 +232,8 @@ TEST(LagKernels, LaggedFilterMatchesNaiveRowsInPlaceAndApart) {
                     put(i, c, alpha * (subtract ? v - s : v + s));
                   }
                 }
-                laggedLinearFilter(rows, cols, n, y.origin(), y.ld, x.origin(), x.ld, coef.data(),
-                                   ldcoef, flags, obsAt, obsStep, work.data(), fill, alpha, beta);
+                laggedLinearFilter(rows, cols, n, y.origin(), y.ld, x.origin(), x.ld, coef.data(), ldcoef,
+                                   flags, obsAt, obsStep, work.data(), fill, alpha, beta);
                 EXPECT_TRUE(sameDoubles(y.storage, expected));
                 if (::testing::Test::HasFailure()) return;
               }
@@ -256,14 +252,14 @@ TEST(LagKernels, LaggedFilterDifferencesAndFillsGaps) {
   const double phi[] = {0.5};
   double work[1];
   const int32_t flags = kFilterCurrentValue | kFilterSubtract;
-  laggedLinearFilter(3, 1, 1, x.data() + 1, 4, x.data() + 1, 4, phi, 1, flags, nullptr, 0, work,
-                     -1.0, 1.0, 0.0);
+  laggedLinearFilter(3, 1, 1, x.data() + 1, 4, x.data() + 1, 4, phi, 1, flags, nullptr, 0, work, -1.0, 1.0,
+                     0.0);
   EXPECT_EQ(x, (std::vector<double>{1, 1.5, 3, 6}));
 
   std::vector<double> again = {1, 2, 4, 8};
   const int32_t obs[] = {0, 1, 2, 4};
-  laggedLinearFilter(3, 1, 1, again.data() + 1, 4, again.data() + 1, 4, phi, 1, flags, obs + 1, 1,
-                     work, -1.0, 1.0, 0.0);
+  laggedLinearFilter(3, 1, 1, again.data() + 1, 4, again.data() + 1, 4, phi, 1, flags, obs + 1, 1, work, -1.0,
+                     1.0, 0.0);
   EXPECT_EQ(again, (std::vector<double>{1, 1.5, 3, -1}));
 }
 

@@ -27,9 +27,7 @@ using kernel_testing::sumTolerance;
 // Orders on both sides of the quadratic form's threshold of 100.
 constexpr int32_t kOrders[] = {0, 1, 7, 40, 101};
 
-ptrdiff_t packedAt(ptrdiff_t i, ptrdiff_t j, ptrdiff_t n) {
-  return j * n - j * (j - 1) / 2 + (i - j);
-}
+ptrdiff_t packedAt(ptrdiff_t i, ptrdiff_t j, ptrdiff_t n) { return j * n - j * (j - 1) / 2 + (i - j); }
 size_t packedSize(int32_t n) { return static_cast<size_t>(n) * (n + 1) / 2; }
 
 std::vector<double> randomPacked(int32_t n, std::mt19937_64& rng) {
@@ -136,8 +134,7 @@ const PackedCase kPackedCases[] = {
          int32_t k;
        };
        // 2000 takes the smallest chunk (4 rows), 100 chunks of 81 over 200.
-       for (Shape s :
-            {Shape{0, 3}, Shape{1, 1}, Shape{7, 5}, Shape{100, 200}, Shape{2000, 9}, Shape{5, 0}}) {
+       for (Shape s : {Shape{0, 3}, Shape{1, 1}, Shape{7, 5}, Shape{100, 200}, Shape{2000, 9}, Shape{5, 0}}) {
          for (int t = 0; t < 4; ++t) {
            for (double beta : {0.0, 1.0, 0.5}) {
              if (s.n == 2000 && (t != 3 || beta != 0.5)) continue;
@@ -146,10 +143,10 @@ const PackedCase kPackedCases[] = {
              SCOPED_TRACE(std::to_string(s.n) + "x" + std::to_string(s.k) + (ta ? " A'" : "") +
                           (tb ? " B'" : "") + " beta " + std::to_string(beta));
              // P = op(A) is n x k, Q = op(B) is k x n.
-             const Block a = ta ? Block(s.k, s.n, std::max(s.k, 1) + 1, rng)
-                                : Block(s.n, s.k, std::max(s.n, 1) + 1, rng);
-             const Block b = tb ? Block(s.n, s.k, std::max(s.n, 1), rng)
-                                : Block(s.k, s.n, std::max(s.k, 1) + 2, rng);
+             const Block a =
+                 ta ? Block(s.k, s.n, std::max(s.k, 1) + 1, rng) : Block(s.n, s.k, std::max(s.n, 1) + 1, rng);
+             const Block b =
+                 tb ? Block(s.n, s.k, std::max(s.n, 1), rng) : Block(s.k, s.n, std::max(s.k, 1) + 2, rng);
              std::vector<double> cp = randomPacked(s.n, rng);
              if (beta == 0.0 && s.n > 0) cp[0] = NA;  // not read
              Expected e{cp, std::vector<double>(cp.size(), 0.0)};
@@ -159,21 +156,19 @@ const PackedCase kPackedCases[] = {
                  long double sum = 0;
                  long double magnitude = 0;
                  for (int32_t l = 0; l < s.k; ++l) {
-                   const double term =
-                       (ta ? a.at(l, i) : a.at(i, l)) * (tb ? b.at(j, l) : b.at(l, j));
+                   const double term = (ta ? a.at(l, i) : a.at(i, l)) * (tb ? b.at(j, l) : b.at(l, j));
                    sum += term;
                    magnitude += std::fabs(term);
                  }
                  const size_t pos = static_cast<size_t>(packedAt(i, j, s.n));
                  const double old = cp[pos];
                  e.value[pos] = static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
-                 e.tolerance[pos] =
-                     sumTolerance(s.k + 2, static_cast<double>(std::fabs(alpha) * magnitude) +
-                                               (beta == 0.0 ? 0.0 : std::fabs(beta * old)));
+                 e.tolerance[pos] = sumTolerance(s.k + 2, static_cast<double>(std::fabs(alpha) * magnitude) +
+                                                              (beta == 0.0 ? 0.0 : std::fabs(beta * old)));
                }
              }
-             symmetricRankKUpdatePacked(ta ? "T" : "N", tb ? "t" : "n", &s.n, &s.k, &alpha,
-                                        a.data(), a.ld(), b.data(), b.ld(), &beta, cp.data());
+             symmetricRankKUpdatePacked(ta ? "T" : "N", tb ? "t" : "n", &s.n, &s.k, &alpha, a.data(), a.ld(),
+                                        b.data(), b.ld(), &beta, cp.data());
              EXPECT_TRUE(nearDoubles(cp, e.value, e.tolerance));
            }
          }
@@ -186,41 +181,38 @@ const PackedCase kPackedCases[] = {
          for (const char* side : {"L", "l", "R"}) {
            for (const char* trans : {"N", "T"}) {
              for (double beta : {0.0, 1.0, 0.5}) {
-               SCOPED_TRACE(std::to_string(n) + "x" + std::to_string(m) + " side " + side +
-                            " trans " + trans + " beta " + std::to_string(beta));
+               SCOPED_TRACE(std::to_string(n) + "x" + std::to_string(m) + " side " + side + " trans " +
+                            trans + " beta " + std::to_string(beta));
                const bool left = *side == 'L' || *side == 'l';
                const bool transposed = *trans == 'T';
                const int32_t order = left ? n : m;
                const std::vector<double> sp = randomPacked(order, rng);
                // Y is n x m; X is op(X) of that shape.
-               const Block x = transposed ? Block(m, n, std::max(m, 1) + 1, rng)
-                                          : Block(n, m, std::max(n, 1) + 1, rng);
+               const Block x =
+                   transposed ? Block(m, n, std::max(m, 1) + 1, rng) : Block(n, m, std::max(n, 1) + 1, rng);
                Block y(n, m, std::max(n, 1) + 2, rng);
                Expected e{y.storage(), std::vector<double>(y.storage().size(), 0.0)};
-               auto opX = [&](int32_t i, int32_t j) {
-                 return transposed ? x.at(j, i) : x.at(i, j);
-               };
+               auto opX = [&](int32_t i, int32_t j) { return transposed ? x.at(j, i) : x.at(i, j); };
                const double alpha = 0.75;
                for (int32_t j = 0; j < m; ++j) {
                  for (int32_t i = 0; i < n; ++i) {
                    long double sum = 0;
                    long double magnitude = 0;
                    for (int32_t l = 0; l < order; ++l) {
-                     const double term = left ? symmetricAt(sp, i, l, n) * opX(l, j)
-                                              : opX(i, l) * symmetricAt(sp, l, j, m);
+                     const double term =
+                         left ? symmetricAt(sp, i, l, n) * opX(l, j) : opX(i, l) * symmetricAt(sp, l, j, m);
                      sum += term;
                      magnitude += std::fabs(term);
                    }
                    const size_t pos = static_cast<size_t>(&y.at(i, j) - y.data());
                    const double old = y.at(i, j);
-                   e.value[pos] =
-                       static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
+                   e.value[pos] = static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
                    e.tolerance[pos] = sumTolerance(
                        order + 2, static_cast<double>(alpha * magnitude) + std::fabs(beta * old));
                  }
                }
-               symmPackedTimesColumns(side, trans, &n, &m, &alpha, sp.data(), x.data(), x.ld(),
-                                      &beta, y.data(), y.ld());
+               symmPackedTimesColumns(side, trans, &n, &m, &alpha, sp.data(), x.data(), x.ld(), &beta,
+                                      y.data(), y.ld());
                EXPECT_TRUE(nearDoubles(y.storage(), e.value, e.tolerance));
              }
            }
@@ -252,8 +244,7 @@ const PackedCase kPackedCases[] = {
                EXPECT_TRUE(isNA(actual)) << actual;
                continue;
              }
-             const std::vector<double> tolerance = {
-                 sumTolerance(2 * n + 2, static_cast<double>(magnitude))};
+             const std::vector<double> tolerance = {sumTolerance(2 * n + 2, static_cast<double>(magnitude))};
              EXPECT_TRUE(nearDoubles({actual}, {static_cast<double>(sum)}, tolerance));
            }
          }
@@ -286,22 +277,20 @@ const PackedCase kPackedCases[] = {
                    long double sum = 0;
                    long double magnitude = 0;
                    for (int32_t row = 0; row < s.r; ++row) {
-                     const double term =
-                         x.at(row, j) * (weighted ? w[row] * x.at(row, i) : x.at(row, i));
+                     const double term = x.at(row, j) * (weighted ? w[row] * x.at(row, i) : x.at(row, i));
                      sum += term;
                      magnitude += std::fabs(term);
                    }
                    const size_t pos = static_cast<size_t>(packedAt(j, i, s.order));
                    const double old = sp[pos];
-                   e.value[pos] =
-                       static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
-                   e.tolerance[pos] = sumTolerance(
-                       s.r + 2, static_cast<double>(alpha * magnitude) + std::fabs(beta * old));
+                   e.value[pos] = static_cast<double>(alpha * sum + (beta == 0.0 ? 0.0 : beta * old));
+                   e.tolerance[pos] =
+                       sumTolerance(s.r + 2, static_cast<double>(alpha * magnitude) + std::fabs(beta * old));
                  }
                }
              }
-             packedCrossProductBlock(s.k, s.r, alpha, x.data(), *x.ld(), beta, sp.data(), s.order,
-                                     s.skip, weighted ? w.base() : nullptr, work.data());
+             packedCrossProductBlock(s.k, s.r, alpha, x.data(), *x.ld(), beta, sp.data(), s.order, s.skip,
+                                     weighted ? w.base() : nullptr, work.data());
              EXPECT_TRUE(nearDoubles(sp, e.value, e.tolerance));
            }
          }
@@ -339,8 +328,7 @@ TEST(PackedMatrixKernels, KnownValues) {
   packTriangle("L", "N", &three, symmetric, &three, ap);
   double restored[9];
   unpackSymmetric(&three, ap, restored, &three);
-  EXPECT_EQ(std::vector<double>(restored, restored + 9),
-            std::vector<double>(symmetric, symmetric + 9));
+  EXPECT_EQ(std::vector<double>(restored, restored + 9), std::vector<double>(symmetric, symmetric + 9));
 }
 
 TEST(PackedMatrixKernels, RankUpdateWithoutTermsScalesByBeta) {
@@ -350,13 +338,11 @@ TEST(PackedMatrixKernels, RankUpdateWithoutTermsScalesByBeta) {
   const double alpha = 1;
   const double a[] = {0};
   const double beta = 0;
-  symmetricRankKUpdatePacked("N", "N", &three, &zero, &alpha, a, &three, a, &three, &beta,
-                             cp.data());
+  symmetricRankKUpdatePacked("N", "N", &three, &zero, &alpha, a, &three, a, &three, &beta, cp.data());
   EXPECT_EQ(cp, std::vector<double>(6, 0.0));
   const int32_t none = 0;
   std::vector<double> untouched = {7};
-  symmetricRankKUpdatePacked("N", "N", &none, &three, &alpha, a, &three, a, &three, &beta,
-                             untouched.data());
+  symmetricRankKUpdatePacked("N", "N", &none, &three, &alpha, a, &three, a, &three, &beta, untouched.data());
   EXPECT_EQ(untouched[0], 7.0);
 }
 

@@ -54,8 +54,7 @@ bool near(double actual, double expected, double relative) {
 void checkIndexedSums(const GridPoint& g, std::mt19937_64& rng, bool squares) {
   for (bool withList : {false, true}) {
     for (uint8_t skip : {uint8_t{0}, uint8_t{1}}) {
-      SCOPED_TRACE(std::string(withList ? "through a list" : "direct") +
-                   (skip ? ", skipping NA" : ""));
+      SCOPED_TRACE(std::string(withList ? "through a list" : "direct") + (skip ? ", skipping NA" : ""));
       const int32_t length = withList ? kListedLength : g.n;
       const StridedDoubles x(length, g.inc[0], rng, g.na);
       std::optional<StridedList> list;
@@ -76,9 +75,8 @@ void checkIndexedSums(const GridPoint& g, std::mt19937_64& rng, bool squares) {
       int32_t used = -1;
       const int32_t* idx = l != nullptr ? l->base() : nullptr;
       const double actual =
-          squares
-              ? sumSquaresDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used)
-              : sumDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used);
+          squares ? sumSquaresDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used)
+                  : sumDoublesIndexedSkipNA(g.n, x.base(), g.inc[0], idx, g.inc[1], skip, &used);
       EXPECT_TRUE(sameDouble(actual, expected)) << actual << " expected " << expected;
       EXPECT_EQ(used, g.n - skipped);
     }
@@ -140,8 +138,7 @@ const ReductionCase kReductionCases[] = {
            sum += static_cast<long double>(t) * t;
          }
          if (!stopped) expected = static_cast<double>(std::sqrt(sum));
-         const double actual =
-             normOfProductStrided(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1], &p);
+         const double actual = normOfProductStrided(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1], &p);
          EXPECT_TRUE(near(actual, expected, 1e-14)) << actual << " expected " << expected;
        }
      }},
@@ -166,9 +163,9 @@ const ReductionCase kReductionCases[] = {
        } else {
          EXPECT_GE(std::fabs(mantissa), 1.0);
          EXPECT_LE(std::fabs(mantissa), 2.0);
-         EXPECT_TRUE(near(static_cast<double>(
-                              std::ldexp(static_cast<long double>(mantissa), exponent) / product),
-                          1.0, 1e-12));
+         EXPECT_TRUE(
+             near(static_cast<double>(std::ldexp(static_cast<long double>(mantissa), exponent) / product),
+                  1.0, 1e-12));
        }
      }},
     {"varianceStridedDoubles", 2,
@@ -179,8 +176,7 @@ const ReductionCase kReductionCases[] = {
              SCOPED_TRACE(std::string(withList ? "through a list" : "direct") +
                           (skip ? ", skipping NA" : "") + (sumOfSquares ? ", count out" : ""));
              // An offset far from zero shows a one-pass formula's cancellation.
-             const StridedDoubles x(withList ? kListedLength : g.n, g.inc[0], rng, g.na, 1e6,
-                                    1e6 + 4);
+             const StridedDoubles x(withList ? kListedLength : g.n, g.inc[0], rng, g.na, 1e6, 1e6 + 4);
              std::optional<StridedList> list;
              if (withList) list.emplace(g.n, g.inc[1], kListedLength, rng);
              const StridedList* l = list ? &*list : nullptr;
@@ -198,9 +194,9 @@ const ReductionCase kReductionCases[] = {
              int32_t usedCount = -1;
              double count = -1;
              double mean = 0;
-             const double actual = varianceStridedDoubles(
-                 g.n, x.base(), g.inc[0], l != nullptr ? l->base() : nullptr, g.inc[1], skip,
-                 &usedCount, sumOfSquares ? &count : nullptr, &mean);
+             const double actual =
+                 varianceStridedDoubles(g.n, x.base(), g.inc[0], l != nullptr ? l->base() : nullptr, g.inc[1],
+                                        skip, &usedCount, sumOfSquares ? &count : nullptr, &mean);
              EXPECT_EQ(usedCount, m.count);
              if (sumOfSquares) {
                EXPECT_EQ(count, m.count);
@@ -241,9 +237,8 @@ const ReductionCase kReductionCases[] = {
        for (ptrdiff_t k = 0; k < g.n; ++k) cross += (x[list[k]] - mx) * (y[list[k]] - my);
        double meanX = 0;
        double meanY = 0;
-       const double actual =
-           covarianceDoublesIndexed(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1], list.base(),
-                                    &g.inc[2], nullptr, &meanX, &meanY);
+       const double actual = covarianceDoublesIndexed(&g.n, x.base(), &g.inc[0], y.base(), &g.inc[1],
+                                                      list.base(), &g.inc[2], nullptr, &meanX, &meanY);
        if (g.n <= 1 || sawNA) {
          EXPECT_TRUE(std::isnan(actual)) << actual;
          return;
@@ -298,8 +293,7 @@ TEST(ReductionKernels, SumsOnKnownValues) {
   const double cancelling[] = {1e16, 1.0, -1e16, 1.0};
   const int32_t four = 4;
   const int32_t one = 1;
-  EXPECT_EQ(sumStridedDoubles(&four, cancelling, &one), 2.0)
-      << "two partial sums keep both small terms";
+  EXPECT_EQ(sumStridedDoubles(&four, cancelling, &one), 2.0) << "two partial sums keep both small terms";
 
   const double withNA[] = {1.0, std::nan(""), 2.0, std::numeric_limits<double>::infinity()};
   int32_t used = 0;
@@ -329,8 +323,7 @@ TEST(ReductionKernels, NormOnKnownValues) {
   EXPECT_EQ(normOfProductStrided(&one, two, &one, four, &one, &pHalf), 1.0);
   const double huge[] = {1e300, 1e300, 1e300};
   const double ones[] = {1, 1, 1};
-  EXPECT_DOUBLE_EQ(normOfProductStrided(&three, huge, &one, ones, &one, &p1),
-                   std::sqrt(3.0) * 1e300)
+  EXPECT_DOUBLE_EQ(normOfProductStrided(&three, huge, &one, ones, &one, &p1), std::sqrt(3.0) * 1e300)
       << "no overflow in the squares";
   const double withInf[] = {1, std::numeric_limits<double>::infinity(), std::nan("")};
   EXPECT_EQ(normOfProductStrided(&three, withInf, &one, ones, &one, &p1),
@@ -393,8 +386,7 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   const double x[] = {1, 2, 3, 4};
   int32_t used = 0;
   double mean = 0;
-  EXPECT_DOUBLE_EQ(varianceStridedDoubles(4, x, 1, nullptr, 1, 0, &used, nullptr, &mean),
-                   5.0 / 3.0);
+  EXPECT_DOUBLE_EQ(varianceStridedDoubles(4, x, 1, nullptr, 1, 0, &used, nullptr, &mean), 5.0 / 3.0);
   EXPECT_EQ(mean, 2.5);
   EXPECT_EQ(used, 4);
   double count = 0;
@@ -403,8 +395,7 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   const double gappy[] = {1, std::nan(""), 3};
   EXPECT_EQ(varianceStridedDoubles(3, gappy, 1, nullptr, 1, 1, &used, nullptr, nullptr), 2.0);
   EXPECT_EQ(used, 2);
-  EXPECT_TRUE(
-      std::isnan(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, nullptr, nullptr)));
+  EXPECT_TRUE(std::isnan(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, nullptr, nullptr)));
   EXPECT_EQ(varianceStridedDoubles(1, x, 1, nullptr, 1, 0, nullptr, &count, nullptr), 0.0);
 
   const double cx[] = {1, 2, 3};
@@ -414,9 +405,7 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   const int32_t one = 1;
   double meanX = 0;
   double meanY = 0;
-  EXPECT_EQ(
-      covarianceDoublesIndexed(&three, cx, &one, cy, &one, list, &one, nullptr, &meanX, &meanY),
-      2.0);
+  EXPECT_EQ(covarianceDoublesIndexed(&three, cx, &one, cy, &one, list, &one, nullptr, &meanX, &meanY), 2.0);
   EXPECT_EQ(meanX, 2.0);
   EXPECT_EQ(meanY, 4.0);
 
@@ -424,9 +413,7 @@ TEST(ReductionKernels, VarianceAndCovarianceOnKnownValues) {
   // (1, 2, 3) and (2, 4, 6) does not move with an offset of 1e9.
   const double ox[] = {1e9 + 1, 1e9 + 2, 1e9 + 3};
   const double oy[] = {1e9 + 2, 1e9 + 4, 1e9 + 6};
-  EXPECT_EQ(
-      covarianceDoublesIndexed(&three, ox, &one, oy, &one, list, &one, nullptr, nullptr, nullptr),
-      2.0);
+  EXPECT_EQ(covarianceDoublesIndexed(&three, ox, &one, oy, &one, list, &one, nullptr, nullptr, nullptr), 2.0);
 }
 
 TEST(ReductionKernels, FoldAddsPieces) {

@@ -72,9 +72,12 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
   for (size_t i = open + 1; i <= close; ++i) {
     const char c = whole[i];
     if (i < close && !(c == ',' && depth == 0 && !quoted)) {
-      if (c == '"') quoted = !quoted;
-      else if (!quoted && c == '(') ++depth;
-      else if (!quoted && c == ')') --depth;
+      if (c == '"')
+        quoted = !quoted;
+      else if (!quoted && c == '(')
+        ++depth;
+      else if (!quoted && c == ')')
+        --depth;
       continue;
     }
     if (slot == count) {
@@ -269,8 +272,8 @@ vstring* CommandProcessor::parseOptionList() {
   return table;
 }
 
-int32_t CommandProcessor::promptForArgument(const char* templateName, int32_t number, const vstring& initialText,
-                                            const ObjectWindow* owner) {
+int32_t CommandProcessor::promptForArgument(const char* templateName, int32_t number,
+                                            const vstring& initialText, const ObjectWindow* owner) {
   if (threadErrorPending()) return ui::kAnswerCancel;
   ui::TextPromptRequest request;
   request.owner = owner == nullptr ? nullptr : owner->nativeWindow();
@@ -302,7 +305,9 @@ CommandProcessor& theCommandProcessor() {
   return processor;
 }
 
-void executeCommand(vstring& text, bool showErrors) { theCommandProcessor().dispatch(text, nullptr, showErrors); }
+void executeCommand(vstring& text, bool showErrors) {
+  theCommandProcessor().dispatch(text, nullptr, showErrors);
+}
 
 void executeCommandWithSample(vstring& text, nobject* sample, bool showErrors) {
   theCommandProcessor().dispatch(text, sample, showErrors);

@@ -47,17 +47,17 @@ class CommandProcessor {
   CommandProcessor& operator=(const CommandProcessor&) = delete;
 
   // The per-line fields, valid while a handler runs.
-  vstring word;                                        // upper case, without its option list
-  std::array<vstring, kCommandOptionSlots> options;    // upper case in full; unused slots empty
-  std::array<vstring, kCommandOptionSlots> rawOptions; // as typed
-  command arguments;     // the rest of the line, upper case outside double quotes
-  command rawArguments;  // the rest of the line as typed
-  command line;          // the whole line after brace replacement
-  vstring objectName;       // work string of the object and database routes
-  vstring objectQualifier;  // the database or command part that goes with objectName
-  int32_t objectIsDatabase = 0;  // the object name ended in "::" and named an open database
-  nobject* contextObject = nullptr;      // the object the line was issued for (never a workfile)
-  ObjectWindow* contextWindow = nullptr; // the object window the line came from
+  vstring word;                                         // upper case, without its option list
+  std::array<vstring, kCommandOptionSlots> options;     // upper case in full; unused slots empty
+  std::array<vstring, kCommandOptionSlots> rawOptions;  // as typed
+  command arguments;                      // the rest of the line, upper case outside double quotes
+  command rawArguments;                   // the rest of the line as typed
+  command line;                           // the whole line after brace replacement
+  vstring objectName;                     // work string of the object and database routes
+  vstring objectQualifier;                // the database or command part that goes with objectName
+  int32_t objectIsDatabase = 0;           // the object name ended in "::" and named an open database
+  nobject* contextObject = nullptr;       // the object the line was issued for (never a workfile)
+  ObjectWindow* contextWindow = nullptr;  // the object window the line came from
 
   // Whether a program runs: the program runner sets it around a run. It is
   // the runtime's program state (program_state.h), which the layers below

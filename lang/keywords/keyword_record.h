@@ -39,25 +39,25 @@ inline constexpr KeywordRecord kClassTableEnd{nullptr, -1, -1};
 
 // Tokens of the parser and answers of the lookups that the tables carry.
 namespace keyword_token {
-inline constexpr int32_t kDeclaration = 258;     // declaration word; id an object-type id 1401-1429
-inline constexpr int32_t kScalarMember = 263;    // member that may take an argument list
-inline constexpr int32_t kMatrixMember = 264;    // member without an argument list
+inline constexpr int32_t kDeclaration = 258;          // declaration word; id an object-type id 1401-1429
+inline constexpr int32_t kScalarMember = 263;         // member that may take an argument list
+inline constexpr int32_t kMatrixMember = 264;         // member without an argument list
 inline constexpr int32_t kMemberWithArguments = 265;  // member that requires an argument list
 inline constexpr int32_t kOr = 275;
 inline constexpr int32_t kAnd = 276;
 inline constexpr int32_t kNot = 277;
-inline constexpr int32_t kProcedure = 278;       // statement procedure; id 600-630
+inline constexpr int32_t kProcedure = 278;  // statement procedure; id 600-630
 inline constexpr int32_t kCall = 281;
 inline constexpr int32_t kFor = 282;
 inline constexpr int32_t kIf = 283;
 inline constexpr int32_t kStep = 284;
-inline constexpr int32_t kFlowWord = 285;        // ELSE, ENDIF, NEXT told apart by the id
+inline constexpr int32_t kFlowWord = 285;  // ELSE, ENDIF, NEXT told apart by the id
 inline constexpr int32_t kThen = 286;
 inline constexpr int32_t kTo = 287;
 inline constexpr int32_t kWhile = 289;
-inline constexpr int32_t kFunction = 293;        // @-function followed by an argument list
-inline constexpr int32_t kOperandFunction = 294; // @-function that is an operand by itself
-inline constexpr int32_t kCommandWord = 2000;    // a word of the command-word table
+inline constexpr int32_t kFunction = 293;         // @-function followed by an argument list
+inline constexpr int32_t kOperandFunction = 294;  // @-function that is an operand by itself
+inline constexpr int32_t kCommandWord = 2000;     // a word of the command-word table
 }  // namespace keyword_token
 
 }  // namespace tamrix

@@ -19,7 +19,8 @@ using testing::str;
 // A string (type 11) or scalar (type 35) object of the page with its value.
 class ValueObject final : public testing::TestObject, public PageValueObject {
  public:
-  ValueObject(int32_t type, std::string text, double number) : TestObject(type), text_(std::move(text)), number_(number) {}
+  ValueObject(int32_t type, std::string text, double number)
+      : TestObject(type), text_(std::move(text)), number_(number) {}
   double scalarValue() const override { return number_; }
   vstring& textValue() const override { return nextTempString().assignView(text_); }
 
@@ -82,8 +83,8 @@ TEST_F(BraceReplacementTest, FailuresNameTheTextOrTheName) {
       {"ls {x", 2119, "", "\"ls {x\""},
       {"ls {a{s} y", 2119, "", "\"ls {a{s} y\""},
       {"ls {nosuch}", 166, "NOSUCH", ""},
-      {"ls {g}", 166, "G", ""},           // a series is neither text nor value
-      {"ls {%s} {!i}", 166, "%S", ""},    // program variables only while a program runs
+      {"ls {g}", 166, "G", ""},                  // a series is neither text nor value
+      {"ls {%s} {!i}", 166, "%S", ""},           // program variables only while a program runs
       {"ls {a{r}}", 2120, "", "\"ls {a{r}}\""},  // a replacement that rebuilds its own nesting
   };
   for (const Case& c : cases) {

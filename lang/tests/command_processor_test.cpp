@@ -51,7 +51,8 @@ void recordLine(CommandProcessor& p) {
 // A handler for one word of the table while the test runs.
 class ScopedHandler {
  public:
-  ScopedHandler(const char* word, CommandHandler handler) : word_(word), previous_(registerCommandHandler(word, handler)) {}
+  ScopedHandler(const char* word, CommandHandler handler)
+      : word_(word), previous_(registerCommandHandler(word, handler)) {}
   ~ScopedHandler() { registerCommandHandler(word_, previous_); }
 
  private:
@@ -104,7 +105,10 @@ TEST_F(CommandProcessorTest, LinesSplitIntoWordOptionsAndArguments) {
       {"ls(h)y c", {"H"}, {"h"}, "Y C", "y c"},
       {"ls(,h)", {"", "H"}, {"", "h"}, "", ""},
       {"LS   y   c", {}, {}, "Y   C", "y   c"},
-      {"ls(f=\"My File\") y \"Keep Case\" z", {"F=\"MY FILE\""}, {"f=\"My File\""}, "Y \"Keep Case\" Z",
+      {"ls(f=\"My File\") y \"Keep Case\" z",
+       {"F=\"MY FILE\""},
+       {"f=\"My File\""},
+       "Y \"Keep Case\" Z",
        "y \"Keep Case\" z"},
       {"ls( a (1, 2) ,\tb ) y", {"A (1, 2)", "B"}, {"a (1, 2)", "b"}, "Y", "y"},
       {"ls y c\n", {}, {}, "Y C", "y c"},
@@ -341,7 +345,8 @@ TEST(CommandOptions, RemovingNamedOptionsClosesTheirGaps) {
   EXPECT_TRUE(removeNamedOption("format=x", options, 6));
   EXPECT_THAT(std::vector<std::string>(
                   {str(options[0]), str(options[1]), str(options[2]), str(options[3]), str(options[4])}),
-              ElementsAre("p", "", "P", "q", "")) << "an empty option keeps its place";
+              ElementsAre("p", "", "P", "q", ""))
+      << "an empty option keeps its place";
   EXPECT_TRUE(removeNamedOption("P", options, 6));
   EXPECT_EQ(str(options[0]), "");
   EXPECT_EQ(str(options[1]), "q");
@@ -372,14 +377,16 @@ TEST(Prompts, PromptForArgumentTakesAConfirmedAnswer) {
   ASSERT_EQ(ui->textPrompts().size(), 1u);
   EXPECT_EQ(ui->textPrompts()[0].initialText, "x");
 
-  for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     ui->expectTextPrompt(answer);
     EXPECT_EQ(p.promptForArgument("Series", 1, vstring(), nullptr), 2);
     EXPECT_THAT(0, HasPendingError(999)) << "cancel and an empty answer stop silently";
     threadErrorClear();
   }
   threadErrorSet(6);
-  EXPECT_EQ(p.promptForArgument("Series", 1, vstring(), nullptr), 2) << "nothing is asked while an error is pending";
+  EXPECT_EQ(p.promptForArgument("Series", 1, vstring(), nullptr), 2)
+      << "nothing is asked while an error is pending";
   EXPECT_EQ(ui->textPrompts().size(), 3u);
   threadErrorClear();
   p.arguments.setText(vstring());

@@ -78,7 +78,8 @@ TEST(KeywordTables, CountsEndsAndWordsHold) {
 TEST(KeywordTables, CommandWordsStandInNameOrder) {
   const KeywordRecord* words = commandWordTable();
   for (int32_t i = 0; i + 1 < kCommandWordCount; ++i) {
-    EXPECT_LT(compareNamesForSort(words[i].text, words[i + 1].text), 0) << words[i].text << " / " << words[i + 1].text;
+    EXPECT_LT(compareNamesForSort(words[i].text, words[i + 1].text), 0)
+        << words[i].text << " / " << words[i + 1].text;
   }
   for (int32_t i = 0; i < kCommandWordCount; ++i) {
     EXPECT_EQ(words[i].token, kCommandWord);
@@ -109,7 +110,7 @@ TEST(KeywordLookup, LookupCommandWord) {
       {"lsx y", 0},
       {"", 0},
       {"globaltool a b", kCommandWord},
-      {"seriestool a", 0},  // an add-in of series objects is no global command
+      {"seriestool a", 0},               // an add-in of series objects is no global command
       {"ABCDEFGHIJKLMN", kCommandWord},  // one beyond the longest command word, ending the text
       {"ABCDEFGHIJKLMN x", 0},           // ... and followed by text: no command, add-ins not asked
       {"ABCDEFGHIJKLMNO", 0},
@@ -163,10 +164,10 @@ TEST(KeywordLookup, IsAssignmentText) {
     bool assigns;
   };
   const Case cases[] = {
-      {"x = 5", true},   {"x(3) = 5", true},   {"x (3) = 5", true}, {"a.b = 1", true},
-      {"x==1", true},    {"x=1", true},        {"x(a=1) = 2", true}, {"x ( 1 , 2 ) = 3", true},
-      {"ls y c x", false}, {"a@b = 1", false}, {"@f = 1", false},   {"x", false},
-      {"x (3) y = 5", false}, {"x\t= 5", false}, {"", false},
+      {"x = 5", true},        {"x(3) = 5", true}, {"x (3) = 5", true},  {"a.b = 1", true},
+      {"x==1", true},         {"x=1", true},      {"x(a=1) = 2", true}, {"x ( 1 , 2 ) = 3", true},
+      {"ls y c x", false},    {"a@b = 1", false}, {"@f = 1", false},    {"x", false},
+      {"x (3) y = 5", false}, {"x\t= 5", false},  {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAssignmentText(c.text), c.assigns) << '"' << c.text << '"';
   EXPECT_TRUE(isAssignmentText(std::string(255, 'a') + "=1"));

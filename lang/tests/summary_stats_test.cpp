@@ -52,8 +52,8 @@ TEST(SummaryStatCatalogue, FormatCodesByKindAndPrecision) {
     double code;
   };
   const Case cases[] = {
-      {12, 6, 6.3},  {16, 6, 6.0},  {8, 6, -6.0}, {0, 4, 4.1},  {104, 10, 10.7},
-      {0, 3, -3.0},  {0, 2, -2.0},  {124, 3, 3.0}, {5, 0, -0.0},
+      {12, 6, 6.3}, {16, 6, 6.0}, {8, 6, -6.0},  {0, 4, 4.1},  {104, 10, 10.7},
+      {0, 3, -3.0}, {0, 2, -2.0}, {124, 3, 3.0}, {5, 0, -0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key * 100 + c.precision);

@@ -26,8 +26,7 @@ double factorElement(const SymmMatrix& l, int32_t i, int32_t j) { return *l.elem
 
 }  // namespace
 
-int32_t divideByPackedLowerTransposedRight(DblMatrix& b, const SymmMatrix& l,
-                                           bool skipZeroPivots) {
+int32_t divideByPackedLowerTransposedRight(DblMatrix& b, const SymmMatrix& l, bool skipZeroPivots) {
   const int32_t m = b.cols;
   if (m <= 0) return 0;
   TAMRIX_KERNEL_CHECK(l.order >= m, "one factor row per column");
@@ -56,8 +55,7 @@ int32_t divideByPackedLowerTransposedRight(DblMatrix& b, const SymmMatrix& l,
           continue;
         }
         for (int32_t k = 0; k < j; ++k) row[k] = factorElement(l, j, k);
-        blas::dgemv('N', rows, j, -1.0 / pivot, &b.at(top, 0), b.ld, row.data, 1, 1.0 / pivot,
-                    column, 1);
+        blas::dgemv('N', rows, j, -1.0 / pivot, &b.at(top, 0), b.ld, row.data, 1, 1.0 / pivot, column, 1);
         continue;
       }
       const double f = 1.0 / pivot;

@@ -52,8 +52,8 @@ void accumulate(double& c, double sum, double alpha, double beta) {
 
 // Packed column j of C (rows j..n-1) = alpha*B(:, j..n-1)'*t + beta*(it),
 // B with m rows.
-void transposedProductIntoColumn(SymmMatrix& c, int32_t j, const DblMatrix& b, int32_t m,
-                                 const double* t, double alpha, double beta, bool useBlas) {
+void transposedProductIntoColumn(SymmMatrix& c, int32_t j, const DblMatrix& b, int32_t m, const double* t,
+                                 double alpha, double beta, bool useBlas) {
   const int32_t n = c.order;
   double* column = c.elementAddress(j, j);
   if (useBlas && m > 0) {
@@ -70,8 +70,7 @@ void transposedProductIntoColumn(SymmMatrix& c, int32_t j, const DblMatrix& b, i
 
 }  // namespace
 
-void SymmMatrix::setCongruence(const SymmMatrix& s, const DblMatrix& b, double alpha,
-                               double beta) {
+void SymmMatrix::setCongruence(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta) {
   const int32_t n = order;
   const int32_t m = s.order;
   if (n <= 0) return;
@@ -81,14 +80,15 @@ void SymmMatrix::setCongruence(const SymmMatrix& s, const DblMatrix& b, double a
   if (!hasRoom(t, m)) return fill(NA);
   const bool useBlas = m >= kCongruenceBlasOrder;
   for (int32_t j = 0; j < n; ++j) {
-    if (useBlas) blas::dspmv(m, 1.0, s.data, &b.at(0, j), 1, 0.0, t.data, 1);
-    else packedTimes(s, &b.at(0, j), 1, t.data);
+    if (useBlas)
+      blas::dspmv(m, 1.0, s.data, &b.at(0, j), 1, 0.0, t.data, 1);
+    else
+      packedTimes(s, &b.at(0, j), 1, t.data);
     transposedProductIntoColumn(*this, j, b, m, t.data, alpha, beta, useBlas);
   }
 }
 
-void SymmMatrix::setCongruenceTransposed(const SymmMatrix& s, const DblMatrix& b, double alpha,
-                                         double beta) {
+void SymmMatrix::setCongruenceTransposed(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta) {
   const int32_t n = order;
   const int32_t k = s.order;
   if (n <= 0) return;
@@ -143,8 +143,7 @@ void SymmMatrix::setSymmetricTripleProduct(const SymmMatrix& s, const SymmMatrix
   }
 }
 
-void SymmMatrix::setWeightedOuterProducts(const DblMatrix& x, const DblVector& w, double alpha,
-                                          double beta) {
+void SymmMatrix::setWeightedOuterProducts(const DblMatrix& x, const DblVector& w, double alpha, double beta) {
   const int32_t n = order;
   const int32_t p = x.cols;
   if (n <= 0) return;
@@ -170,14 +169,13 @@ void SymmMatrix::setWeightedOuterProducts(const DblMatrix& x, const DblVector& w
     const double blockBeta = first == 0 ? beta : 1.0;
     for (int32_t d = 0; d < n; ++d) {
       for (int32_t i = 0; i < width; ++i) s[i] = w[first + i] * x.at(d, first + i);
-      blas::dgemv('N', n - d, width, alpha, &x.at(d, first), x.ld, s.data, 1, blockBeta,
-                  elementAddress(d, d), 1);
+      blas::dgemv('N', n - d, width, alpha, &x.at(d, first), x.ld, s.data, 1, blockBeta, elementAddress(d, d),
+                  1);
     }
   }
 }
 
-void SymmMatrix::setWeightedSquare(const SymmMatrix& s, const DblVector& w, double alpha,
-                                   double beta) {
+void SymmMatrix::setWeightedSquare(const SymmMatrix& s, const DblVector& w, double alpha, double beta) {
   const int32_t n = order;
   if (n <= 0) return;
   TAMRIX_KERNEL_CHECK(s.order == n && w.length >= n, "S of the order of C, a weight per column");
@@ -190,8 +188,7 @@ void SymmMatrix::setWeightedSquare(const SymmMatrix& s, const DblVector& w, doub
   }
 }
 
-void SymmMatrix::setInverseCongruence(const SymmMatrix& l, const DblMatrix& b, double alpha,
-                                      double beta) {
+void SymmMatrix::setInverseCongruence(const SymmMatrix& l, const DblMatrix& b, double alpha, double beta) {
   const int32_t n = order;
   const int32_t m = l.order;
   if (n <= 0) return;
@@ -207,8 +204,8 @@ void SymmMatrix::setInverseCongruence(const SymmMatrix& l, const DblMatrix& b, d
   }
 }
 
-void SymmMatrix::setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& sa,
-                                        const DblMatrix& b, double alpha, double beta) {
+void SymmMatrix::setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& sa, const DblMatrix& b,
+                                        double alpha, double beta) {
   const int32_t n = order;
   const int32_t p = sa.order;
   const int32_t q = sb.order;
@@ -228,8 +225,7 @@ void SymmMatrix::setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& 
   }
 }
 
-void SymmMatrix::addSymmetrizedProduct(const SymmMatrix& s, const DblMatrix& b, double alpha,
-                                       double beta) {
+void SymmMatrix::addSymmetrizedProduct(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta) {
   const int32_t n = order;
   if (n <= 0) return;
   TAMRIX_KERNEL_CHECK(s.order == n && b.rows >= n && b.cols >= n, "S of the order of C, B at least n x n");

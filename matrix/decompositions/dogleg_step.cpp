@@ -90,8 +90,8 @@ void DoglegStep::writeResidual(DblVector& residual, double a, double b, double c
   }
 }
 
-bool DoglegStep::step(DblVector& p, double& length, double& slope, double& predicted,
-                      double delta, DblVector* residual) {
+bool DoglegStep::step(DblVector& p, double& length, double& slope, double& predicted, double delta,
+                      DblVector* residual) {
   ensureGaussNewton();
   ensureResidualNorm();
   const double rho2 = rho_ * rho_;

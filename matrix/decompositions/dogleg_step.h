@@ -23,8 +23,7 @@ class DoglegStep {
   // Over the solver's factor L (R = L'), qtf = Q'f and scales d, all of
   // order n, and its rank of R: R's leading rank x rank block is
   // nonsingular. The solver keeps them; this object refers to them.
-  DoglegStep(const SymmMatrix& factor, const DblVector& qtf, const DblVector& d,
-             const int32_t& rank);
+  DoglegStep(const SymmMatrix& factor, const DblVector& qtf, const DblVector& d, const int32_t& rank);
 
   // Forgets the cached quantities; the solver calls it whenever the factor,
   // qtf or d changed.

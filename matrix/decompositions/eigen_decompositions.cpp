@@ -72,8 +72,7 @@ int32_t SymmMatrix::eigenDecompose(DblVector& values, DblMatrix& vectors, SymmMa
                                    bool divideAndConquer) {
   const int32_t n = s.order;
   if (n <= 0) return 0;
-  TAMRIX_KERNEL_CHECK(values.stride == 1 && values.length >= n && vectors.rows >= n &&
-                          vectors.cols >= n,
+  TAMRIX_KERNEL_CHECK(values.stride == 1 && values.length >= n && vectors.rows >= n && vectors.cols >= n,
                       "n contiguous values and n x n vectors");
   DblMatrix z = DblMatrix::overData(vectors.data, n, n, vectors.ld);
   const auto fail = [&](int32_t info) {
@@ -88,8 +87,8 @@ int32_t SymmMatrix::eigenDecompose(DblVector& values, DblMatrix& vectors, SymmMa
     DblVector work = scratchDoubles(lwork);
     IntVector iwork = scratchInts(liwork);
     if (!hasRoom(work, lwork) || !hasRoom(iwork, liwork)) return fail(lapack::kNoWorkspaceInfo);
-    info = lapack::dspevd('V', 'L', n, s.data, values.data, z.data, z.ld, work.data, lwork,
-                          iwork.data, liwork);
+    info =
+        lapack::dspevd('V', 'L', n, s.data, values.data, z.data, z.ld, work.data, lwork, iwork.data, liwork);
   } else {
     DblVector work = scratchDoubles(3 * n);
     if (!hasRoom(work, 3 * n)) return fail(lapack::kNoWorkspaceInfo);
@@ -113,8 +112,8 @@ int32_t SymmMatrix::eigenvalues(DblVector& values, SymmMatrix& s) {
     return lapack::kNoWorkspaceInfo;
   }
   double unused = 0.0;
-  const int32_t info = lapack::dspevd('N', 'L', n, s.data, values.data, &unused, 1, work.data,
-                                      lwork, iwork.data, 1);
+  const int32_t info =
+      lapack::dspevd('N', 'L', n, s.data, values.data, &unused, 1, work.data, lwork, iwork.data, 1);
   if (info > 0) {
     values.fill(NA);
     return info;
@@ -177,9 +176,7 @@ int32_t SymmMatrix::applyEigenFunction(DblMatrix& z, DblVector& values, double (
   return rebuildFromEigen(*this, z, values, f);
 }
 
-void SymmMatrix::initEigenFunction(const SymmMatrix& s, double (*f)(double)) {
-  initFromEigen(*this, s, f);
-}
+void SymmMatrix::initEigenFunction(const SymmMatrix& s, double (*f)(double)) { initFromEigen(*this, s, f); }
 
 int32_t SymmMatrix::applyEigenPower(DblMatrix& z, DblVector& values, double x) {
   return rebuildFromEigen(*this, z, values, [x](double lambda) { return std::pow(lambda, x); });
@@ -194,8 +191,8 @@ int32_t schurWorkspaceLength(int32_t n) { return n < 192 ? n : 32 * n; }
 int32_t schurDecompose(DblVector& wr, DblVector& wi, DblMatrix& a, DblMatrix& z) {
   const int32_t n = a.cols;
   if (n <= 0) return 0;
-  TAMRIX_KERNEL_CHECK(a.rows == n && z.rows >= n && z.cols >= n && wr.stride == 1 &&
-                          wi.stride == 1 && wr.length >= n && wi.length >= n,
+  TAMRIX_KERNEL_CHECK(a.rows == n && z.rows >= n && z.cols >= n && wr.stride == 1 && wi.stride == 1 &&
+                          wr.length >= n && wi.length >= n,
                       "a square matrix, n x n Schur vectors and n contiguous values");
   const int32_t lwork = schurWorkspaceLength(n);
   DblVector tau = scratchDoubles(n);
@@ -211,8 +208,7 @@ int32_t schurDecompose(DblVector& wr, DblVector& wi, DblMatrix& a, DblMatrix& z)
     info = lapack::dorghr(n, 1, n, z.data, z.ld, tau.data, work.data, lwork);
   }
   if (info == 0) {
-    info = lapack::dhseqr('S', 'V', n, 1, n, a.data, a.ld, wr.data, wi.data, z.data, z.ld,
-                          work.data, lwork);
+    info = lapack::dhseqr('S', 'V', n, 1, n, a.data, a.ld, wr.data, wi.data, z.data, z.ld, work.data, lwork);
   }
   // A refused argument leaves no eigenvalue; a failed iteration those before
   // the ones that converged.
@@ -227,8 +223,7 @@ int32_t schurDecompose(DblVector& wr, DblVector& wi, DblMatrix& a, DblMatrix& z)
 int32_t generalEigenvalues(DblVector& re, DblVector& im, DblMatrix& a) {
   const int32_t n = a.rows;
   if (n <= 0) return 0;
-  TAMRIX_KERNEL_CHECK(a.cols == n && re.length >= n && im.length >= n,
-                      "a square matrix and n values");
+  TAMRIX_KERNEL_CHECK(a.cols == n && re.length >= n && im.length >= n, "a square matrix and n values");
   const auto failFirst = [&](int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       re[i] = NA;

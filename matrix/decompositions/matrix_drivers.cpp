@@ -78,8 +78,8 @@ int32_t DblMatrix::invertLU() {
   return 0;
 }
 
-bool DblMatrix::regularisedInverseProduct(DblMatrix& r, DblMatrix& w, const DblMatrix& b,
-                                          DblMatrix& cMatrix, double x, double c) {
+bool DblMatrix::regularisedInverseProduct(DblMatrix& r, DblMatrix& w, const DblMatrix& b, DblMatrix& cMatrix,
+                                          double x, double c) {
   const int32_t k = w.rows;
   TAMRIX_KERNEL_CHECK(w.cols == k && cMatrix.cols == k && (k == 0 || cMatrix.rows % k == 0),
                       "C is a stack of square blocks of W's order");

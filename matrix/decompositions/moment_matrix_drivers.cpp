@@ -44,9 +44,8 @@ int32_t factorNestedBlocks(SymmMatrix& s, int32_t q, int32_t a, SymmMatrix& p) {
 
 }  // namespace
 
-int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x, const IntVector* rows,
-                               const DblVector* w, const IntVector* weightRows, int32_t a,
-                               int32_t b) {
+int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x, const IntVector* rows, const DblVector* w,
+                               const IntVector* weightRows, int32_t a, int32_t b) {
   const int32_t n = s.order;
   TAMRIX_KERNEL_CHECK(x.count == n && a >= 0 && b >= 0 && b <= n,
                       "one data column per variable, blocks inside the matrix");
@@ -73,8 +72,7 @@ int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x, const IntVect
   return 0;
 }
 
-int32_t nestedSchurEigenStatistics(NestedSchurStatistics& out, SymmMatrix& s, int32_t q,
-                                   int32_t a) {
+int32_t nestedSchurEigenStatistics(NestedSchurStatistics& out, SymmMatrix& s, int32_t q, int32_t a) {
   TAMRIX_KERNEL_CHECK(q >= 0 && a >= 0 && a + q <= s.order, "blocks inside the matrix");
   const auto fail = [&out](int32_t code) {
     out = {NA, NA, NA, NA, NA};
@@ -173,8 +171,7 @@ int32_t kClassCore(DblVector& coefficients, SymmMatrix& s, int32_t q, int32_t k1
   return 0;
 }
 
-void negatedTriangularTransform(DblVector& x, SymmMatrix& s, const SymmMatrix& f,
-                                const DblVector& v) {
+void negatedTriangularTransform(DblVector& x, SymmMatrix& s, const SymmMatrix& f, const DblVector& v) {
   const int32_t n = f.order;
   TAMRIX_KERNEL_CHECK(s.order == n && x.length >= n && v.length >= n, "one value per row of F");
   if (hasZeroOnPackedDiagonal(f)) {

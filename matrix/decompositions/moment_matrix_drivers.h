@@ -24,15 +24,15 @@ class SymmMatrix;
 // pool when the rows are many). Answers 0, or 1 + the pivot (counted over
 // s) at which the sweep met a zero, or kNoWorkspaceInfo (lapack.h) with s
 // all NA when an error is pending after the product (no work block, a break).
-[[nodiscard]] int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x,
-                                             const IntVector* rows, const DblVector* w,
-                                             const IntVector* weightRows, int32_t a, int32_t b);
+[[nodiscard]] int32_t partialledSweepMoments(SymmMatrix& s, const ColumnList& x, const IntVector* rows,
+                                             const DblVector* w, const IntVector* weightRows, int32_t a,
+                                             int32_t b);
 
 // For the eigenvalues l_1 >= ... >= l_q of W^-1 P, W and P being the last
 // q x q block of s partialled on all earlier variables and on the first a
 // only.
 struct NestedSchurStatistics {
-  double inverseProduct = 0.0;  // the product of 1/l_i
+  double inverseProduct = 0.0;   // the product of 1/l_i
   double inverseTraceGap = 0.0;  // q - sum of 1/l_i
   double traceExcess = 0.0;      // sum of l_i - q
   double largestExcess = 0.0;    // l_1 - 1
@@ -43,8 +43,8 @@ struct NestedSchurStatistics {
 // column (1-based, counted over s) at which W is not positive definite, the
 // statistics then NA; -1, likewise NA, when the eigenvalues cannot be had
 // (error 5, or error 2 when scratch was missing).
-[[nodiscard]] int32_t nestedSchurEigenStatistics(NestedSchurStatistics& out, SymmMatrix& s,
-                                                 int32_t q, int32_t a);
+[[nodiscard]] int32_t nestedSchurEigenStatistics(NestedSchurStatistics& out, SymmMatrix& s, int32_t q,
+                                                 int32_t a);
 
 // The k-class estimator from the moment matrix s of [X1; Z2; y, Y] (k1
 // included exogenous variables, the excluded instruments, then the q columns
@@ -62,7 +62,6 @@ struct NestedSchurStatistics {
 // x = -L_F^-1 dL v, with dL the change of the Cholesky factor F for the
 // change s of F*F' (s is turned into dL in place). A zero on F's diagonal
 // leaves x all NA and s unchanged, with the singular-matrix error.
-void negatedTriangularTransform(DblVector& x, SymmMatrix& s, const SymmMatrix& f,
-                                const DblVector& v);
+void negatedTriangularTransform(DblVector& x, SymmMatrix& s, const SymmMatrix& f, const DblVector& v);
 
 }  // namespace tamrix

@@ -20,9 +20,9 @@ using factorisation::scratchDoubles;
 double& diagonalAt(const SymmMatrix& s, int32_t i) { return *s.elementAddress(i, i); }
 
 void checkRange(const SymmMatrix& s, const IndexRange& range) {
-  TAMRIX_KERNEL_CHECK(range.step < 1 || range.last < range.first ||
-                          (range.first >= 0 && range.last < s.order),
-                      "pivots inside the matrix");
+  TAMRIX_KERNEL_CHECK(
+      range.step < 1 || range.last < range.first || (range.first >= 0 && range.last < s.order),
+      "pivots inside the matrix");
   (void)s;
   (void)range;
 }
@@ -45,14 +45,15 @@ void SymmMatrix::sweepLeadingColumnsOnTrailing(int32_t a, int32_t k) {
     blas::dspmv(k, -1.0, trailing, x.data, 1, 0.0, r.data, 1);
     // Leading columns after e are not yet swept: they pair with r; the
     // middle columns, already swept, with x.
-    for (int32_t i = e; i < a; ++i) *elementAddress(i, e) -= blas::ddot(k, elementAddress(c, i), 1, r.data, 1);
-    for (int32_t i = a; i < c; ++i) *elementAddress(i, e) -= blas::ddot(k, elementAddress(c, i), 1, x.data, 1);
+    for (int32_t i = e; i < a; ++i)
+      *elementAddress(i, e) -= blas::ddot(k, elementAddress(c, i), 1, r.data, 1);
+    for (int32_t i = a; i < c; ++i)
+      *elementAddress(i, e) -= blas::ddot(k, elementAddress(c, i), 1, x.data, 1);
     blas::dcopy(k, r.data, 1, column, 1);
   }
 }
 
-int32_t SymmMatrix::sweepRange(const IndexRange& range, bool reverse, DblVector* y,
-                               double* scalar) {
+int32_t SymmMatrix::sweepRange(const IndexRange& range, bool reverse, DblVector* y, double* scalar) {
   // A step below 1 would never pass the last pivot.
   if (range.step < 1 || range.last < range.first) return 0;
   checkRange(*this, range);

@@ -88,8 +88,7 @@ void givensAddRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z, dou
   }
 }
 
-int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z,
-                            double* rho) {
+int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z, double* rho) {
   const int32_t n = r.order;
   checkOperands(r, x, z);
   const double rhoIn = rho != nullptr ? *rho : 0.0;
@@ -126,13 +125,12 @@ int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVect
   return i + 1;
 }
 
-void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblVector* z,
-                     DblMatrix* q) {
+void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblVector* z, DblMatrix* q) {
   const int32_t n = r.order;
   if (n <= 0) return;
-  TAMRIX_KERNEL_CHECK(u.length >= n && v.length >= n && (z == nullptr || z->length >= n) &&
-                          (q == nullptr || q->cols >= n),
-                      "one value per row of the factor");
+  TAMRIX_KERNEL_CHECK(
+      u.length >= n && v.length >= n && (z == nullptr || z->length >= n) && (q == nullptr || q->cols >= n),
+      "one value per row of the factor");
   DblVector g = scratchDoubles(n);
   if (!hasRoom(g, n)) return;
   const int32_t last = n - 1;

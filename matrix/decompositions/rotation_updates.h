@@ -31,14 +31,13 @@ void givensAddRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z, dou
 // from row and column k-1 on, z(k-1..) and rho are then set to 0 while the
 // rows before keep their downdated values. kNoWorkspaceInfo (lapack.h) with
 // nothing changed when the scratch cannot be had.
-[[nodiscard]] int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w,
-                                          DblVector* z, double* rho);
+[[nodiscard]] int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVector* z,
+                                          double* rho);
 
 // With QR the factorisation of A: R, z and the optional Q (its n columns
 // rotated, any number of rows) become those of A + Q*u*v', so that
 // Q+ R+ = Q (R + u v'), and z becomes the rotated z. Scratch that cannot be
 // had (error 2) leaves everything unchanged.
-void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblVector* z,
-                     DblMatrix* q);
+void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblVector* z, DblMatrix* q);
 
 }  // namespace tamrix

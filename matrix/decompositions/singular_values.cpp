@@ -45,8 +45,8 @@ int32_t singularValues(DblMatrix& a, DblVector& s) {
     return lapack::kNoWorkspaceInfo;
   }
   double unused = 0.0;
-  const int32_t info = lapack::dgesdd('N', m, n, a.data, a.ld, s.data, &unused, 1, &unused, 1,
-                                      work.data, lwork, iwork.data);
+  const int32_t info =
+      lapack::dgesdd('N', m, n, a.data, a.ld, s.data, &unused, 1, &unused, 1, work.data, lwork, iwork.data);
   // The library also refuses a matrix holding NaN (info -4), leaving s
   // untouched: no output of a failed call may pass for singular values.
   if (info != 0) s.fill(NA);
@@ -65,8 +65,7 @@ int32_t singularValueDecompose(DblMatrix& a, DblVector& s, DblMatrix& vt) {
   int32_t info = lapack::kNoWorkspaceInfo;
   if (hasRoom(work, lwork)) {
     double unused = 0.0;
-    info = lapack::dgesvd('O', 'S', m, n, a.data, a.ld, s.data, &unused, 1, vt.data, vt.ld,
-                          work.data, lwork);
+    info = lapack::dgesvd('O', 'S', m, n, a.data, a.ld, s.data, &unused, 1, vt.data, vt.ld, work.data, lwork);
   }
   if (info != 0) {
     s.fill(NA);

@@ -26,9 +26,7 @@ void multiplyBySquare(DblMatrix& a, const DblMatrix& b, double alpha, Side side,
   if (order <= 0 || count <= 0) return;
   TAMRIX_KERNEL_CHECK(b.rows == order && b.cols == order, "B square, of the product's order");
   // op(B)(i, k) and, for a row r of A, (A*op(B))(r, j) = sum_k x(k) op(B)(k, j).
-  const auto opB = [&b, transposed](int32_t i, int32_t k) {
-    return transposed ? b.at(k, i) : b.at(i, k);
-  };
+  const auto opB = [&b, transposed](int32_t i, int32_t k) { return transposed ? b.at(k, i) : b.at(i, k); };
   DblVector x = scratchDoubles(order);
   DblVector y = scratchDoubles(order);
   if (!hasRoom(x, order) || !hasRoom(y, order)) {
@@ -44,8 +42,7 @@ void multiplyBySquare(DblMatrix& a, const DblMatrix& b, double alpha, Side side,
     if (useBlas) {
       // Left: op(B)*x; right: op(B)'*x.
       const bool blasTransposed = left ? transposed : !transposed;
-      blas::dgemv(blasTransposed ? 'T' : 'N', order, order, alpha, b.data, b.ld, x.data, 1, 0.0,
-                  y.data, 1);
+      blas::dgemv(blasTransposed ? 'T' : 'N', order, order, alpha, b.data, b.ld, x.data, 1, 0.0, y.data, 1);
     } else {
       for (int32_t i = 0; i < order; ++i) {
         double sum = 0.0;
@@ -103,8 +100,7 @@ void DblMatrix::premultiplyBySymm(const SymmMatrix& s, double alpha) {
   multiplyBySymmetric(*this, s, alpha, Side::kRight);
 }
 
-void DblMatrix::setSymmetricProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha,
-                                    double beta) {
+void DblMatrix::setSymmetricProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha, double beta) {
   const int32_t n = s.order;
   if (n <= 0) return;
   TAMRIX_KERNEL_CHECK(b.order == n && rows >= n && cols >= n, "S, B and the result of one order");

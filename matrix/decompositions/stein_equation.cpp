@@ -34,8 +34,7 @@ double sumAfter(const DblMatrix& t, int32_t row, int32_t last, const DblVector& 
 
 // [p0 p1; q0 q1] [u; v] = [pr; qr] by elimination with the larger first
 // column element as pivot.
-void solveTwoByTwo(double p0, double p1, double pr, double q0, double q1, double qr, double& u,
-                   double& v) {
+void solveTwoByTwo(double p0, double p1, double pr, double q0, double q1, double qr, double& u, double& v) {
   if (std::fabs(q0) > std::fabs(p0)) {
     std::swap(p0, q0);
     std::swap(p1, q1);
@@ -47,8 +46,8 @@ void solveTwoByTwo(double p0, double p1, double pr, double q0, double q1, double
 }
 
 // The 2 x 2 block of rows r-1, r: four unknowns x(r-1), x(r), y(r-1), y(r).
-void solveCoupledBlock(DblVector& x, DblVector& y, const DblMatrix& t, double a, double b,
-                       double c, double d, double e, int32_t r) {
+void solveCoupledBlock(DblVector& x, DblVector& y, const DblMatrix& t, double a, double b, double c, double d,
+                       double e, int32_t r) {
   const int32_t h = r - 1;
   const double blk[2][2] = {{t.at(h, h), t.at(h, r)}, {t.at(r, h), t.at(r, r)}};
   // Equations in the order of the unknowns, column-major.
@@ -83,8 +82,8 @@ void solveCoupledBlock(DblVector& x, DblVector& y, const DblMatrix& t, double a,
 
 }  // namespace
 
-void solveCoupledQuasiTriangular(DblVector& x, DblVector& y, const DblMatrix& t, double a,
-                                 double b, double c, double d, double e, int32_t m) {
+void solveCoupledQuasiTriangular(DblVector& x, DblVector& y, const DblMatrix& t, double a, double b, double c,
+                                 double d, double e, int32_t m) {
   const int32_t n = t.cols;
   if (m < 0) m = n;
   TAMRIX_KERNEL_CHECK(m <= n && x.stride == 1 && y.stride == 1 && x.length >= n && y.length >= n,
@@ -99,8 +98,8 @@ void solveCoupledQuasiTriangular(DblVector& x, DblVector& y, const DblMatrix& t,
     const double g = sumAfter(t, r, r, x);
     const double h = sumAfter(t, r, r, y);
     const double tr = t.at(r, r);
-    solveTwoByTwo(e + a * tr, c * tr, x[r] - a * g - c * h, b * tr, e + d * tr,
-                  y[r] - b * g - d * h, x[r], y[r]);
+    solveTwoByTwo(e + a * tr, c * tr, x[r] - a * g - c * h, b * tr, e + d * tr, y[r] - b * g - d * h, x[r],
+                  y[r]);
     r -= 1;
   }
 }
@@ -115,8 +114,7 @@ void solveSteinSchur(SymmMatrix& s, const DblMatrix& t) {
   DblVector v = scratchDoubles(n);
   DblVector p = scratchDoubles(n);
   DblVector w = scratchDoubles(n);
-  if (!hasRoom(side, n - 1) || !hasRoom(u, n) || !hasRoom(v, n) || !hasRoom(p, n) ||
-      !hasRoom(w, n)) {
+  if (!hasRoom(side, n - 1) || !hasRoom(u, n) || !hasRoom(v, n) || !hasRoom(p, n) || !hasRoom(w, n)) {
     s.fill(NA);
     return;
   }
@@ -144,8 +142,7 @@ void solveSteinSchur(SymmMatrix& s, const DblMatrix& t) {
     s.copyRowColTo(h, u);
     u[i] = side[h];
     s.copyRowColTo(i, v);
-    solveCoupledQuasiTriangular(u, v, t, -t.at(h, h), -t.at(i, h), -t.at(h, i), -t.at(i, i), 1.0,
-                                i + 1);
+    solveCoupledQuasiTriangular(u, v, t, -t.at(h, h), -t.at(i, h), -t.at(h, i), -t.at(i, i), 1.0, i + 1);
     quasiTriangularMultiply(p, t, u);
     quasiTriangularMultiply(w, t, v);
     for (int32_t j = 0; j < h; ++j) {

@@ -23,7 +23,7 @@ void solveSteinSchur(SymmMatrix& s, const DblMatrix& t);
 // (m = -1: all), x and y contiguous; their entries from m on are known
 // values that enter the sums of the rows above. A singular 2 x 2 block of
 // rows leaves NA in its four unknowns.
-void solveCoupledQuasiTriangular(DblVector& x, DblVector& y, const DblMatrix& t, double a,
-                                 double b, double c, double d, double e, int32_t m);
+void solveCoupledQuasiTriangular(DblVector& x, DblVector& y, const DblMatrix& t, double a, double b, double c,
+                                 double d, double e, int32_t m);
 
 }  // namespace tamrix

@@ -73,8 +73,7 @@ void scaleSegment(const Segment& seg, double a) {
 // Left-looking: column g takes the updates of the columns before it that
 // take part (those before the trailing block), then is pivoted unless it
 // lies in the trailing block.
-int32_t factorColumns(const BorderedColumns& m, int32_t trailing, bool tolerateDeficiency,
-                      double tolerance) {
+int32_t factorColumns(const BorderedColumns& m, int32_t trailing, bool tolerateDeficiency, double tolerance) {
   const int32_t total = m.k + m.n;
   if (total <= 0) return 0;
   const int32_t pivoted = std::max(0, total - std::max(trailing, 0));
@@ -110,9 +109,8 @@ int32_t SymmMatrix::choleskyFactor(int32_t trailing, bool tolerateDeficiency, do
   return factorColumns(m, trailing, tolerateDeficiency, tolerance);
 }
 
-int32_t SymmMatrix::choleskyFactorBordered(SymmMatrix& s, DblMatrix& b, SymmMatrix& c,
-                                           int32_t trailing, bool tolerateDeficiency,
-                                           double tolerance) {
+int32_t SymmMatrix::choleskyFactorBordered(SymmMatrix& s, DblMatrix& b, SymmMatrix& c, int32_t trailing,
+                                           bool tolerateDeficiency, double tolerance) {
   const BorderedColumns m{&s, &b, &c, s.order, c.order};
   return factorColumns(m, trailing, tolerateDeficiency, tolerance);
 }

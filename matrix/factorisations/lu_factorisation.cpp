@@ -124,8 +124,8 @@ double DblMatrix::luReciprocalCondition(const DblMatrix& lu, double anorm, int32
   IntVector iwork = scratchInts(n);
   if (!hasRoom(work, 4 * n) || !hasRoom(iwork, n)) return 0.0;
   double rcond = 0.0;
-  const int32_t info = lapack::dgecon(normTypeLetter(normType), n, lu.data, std::max(lu.ld, n),
-                                      anorm, rcond, work.data, iwork.data);
+  const int32_t info = lapack::dgecon(normTypeLetter(normType), n, lu.data, std::max(lu.ld, n), anorm, rcond,
+                                      work.data, iwork.data);
   if (info != 0) {
     matrixEngineError(kEngineSingular);
     return 0.0;
@@ -139,8 +139,8 @@ double DblMatrix::upperTriangleReciprocalCondition(const DblMatrix& a, int32_t n
   IntVector iwork = scratchInts(n);
   if (!hasRoom(work, 3 * n) || !hasRoom(iwork, n)) return 0.0;
   double rcond = 0.0;
-  const int32_t info = lapack::dtrcon(normTypeLetter(normType), 'U', 'N', n, a.data,
-                                      std::max(a.ld, n), rcond, work.data, iwork.data);
+  const int32_t info = lapack::dtrcon(normTypeLetter(normType), 'U', 'N', n, a.data, std::max(a.ld, n), rcond,
+                                      work.data, iwork.data);
   if (info != 0) {
     matrixEngineError(kEngineSingular);
     return 0.0;

@@ -40,8 +40,8 @@ void applyQr(char trans, int32_t m, int32_t n, double* c, int32_t ldc, const Dbl
   DblVector work = scratchDoubles(lwork);
   int32_t info = 0;
   if (hasRoom(work, lwork)) {
-    info = lapack::dormqr('L', trans, m, n, k, qr.data, qr.ld, tau.data, c, ldc, work.data,
-                          std::max(lwork, 1));
+    info =
+        lapack::dormqr('L', trans, m, n, k, qr.data, qr.ld, tau.data, c, ldc, work.data, std::max(lwork, 1));
     if (info == 0) return;
   }
   // Scratch that could not be had has reported its own error already; the
@@ -72,8 +72,10 @@ void fitThroughQr(View& out, const View& y, const DblMatrix& x, double tol, Appl
   out = y.clone();
   DblMatrix qr;
   DblVector tau;
-  if (factorCopyForFit(x, tol, qr, tau)) apply(out, qr, tau, x.cols);
-  else out.fill(NA);
+  if (factorCopyForFit(x, tol, qr, tau))
+    apply(out, qr, tau, x.cols);
+  else
+    out.fill(NA);
 }
 
 }  // namespace
@@ -115,8 +117,8 @@ void formQFromQr(DblMatrix& a, const DblVector& tau) {
     a.fill(NA);
     return;
   }
-  const int32_t info = lapack::dorgqr(a.rows, k, reflectorCount(a, tau), a.data, a.ld, tau.data,
-                                      work.data, lwork);
+  const int32_t info =
+      lapack::dorgqr(a.rows, k, reflectorCount(a, tau), a.data, a.ld, tau.data, work.data, lwork);
   if (info != 0) failWithNA(kEngineLibraryArgument, a);
 }
 

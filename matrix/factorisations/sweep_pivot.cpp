@@ -114,8 +114,10 @@ int32_t SymmMatrix::orderZeroDiagonalFirst(IntVector& out) const {
   int32_t front = 0;
   int32_t back = zeros;
   for (int32_t j = 0; j < order; ++j) {
-    if (*elementAddress(j, j) == 0.0) out[front++] = j;
-    else out[back++] = j;
+    if (*elementAddress(j, j) == 0.0)
+      out[front++] = j;
+    else
+      out[back++] = j;
   }
   return zeros;
 }

@@ -40,8 +40,7 @@ SymmMatrix SymmMatrix::inverseChecked(double minRcond) const {
     result.assign(*this);
     IntVector pivots;
     pivots.allocate(order);
-    if (pivots.length == order && result.factorIndefinite(pivots, &rcond) == 0 &&
-        minRcond <= rcond) {
+    if (pivots.length == order && result.factorIndefinite(pivots, &rcond) == 0 && minRcond <= rcond) {
       result.invertFromIndefinite(pivots);
       return result;
     }
@@ -61,8 +60,7 @@ SymmMatrix SymmMatrix::choleskyFactorChecked(double minRcond) const {
   return result;
 }
 
-bool SymmMatrix::solveAndInvertScaled(DblVector& b, SymmMatrix& a, DblVector* scaling,
-                                      double minRcond) {
+bool SymmMatrix::solveAndInvertScaled(DblVector& b, SymmMatrix& a, DblVector* scaling, double minRcond) {
   const auto fail = [&b] {
     b.fill(NA);
     return false;
@@ -103,8 +101,7 @@ double SymmMatrix::inverseQuadraticForm(const DblVector& x, double minRcond) con
   factor.assign(*this);
   IntVector pivots;
   pivots.allocate(order);
-  if (pivots.length == order && factor.factorIndefinite(pivots, &rcond) == 0 &&
-      minRcond <= rcond) {
+  if (pivots.length == order && factor.factorIndefinite(pivots, &rcond) == 0 && minRcond <= rcond) {
     solveIndefiniteVector(y, factor, pivots);
     return x.dot(y);
   }
@@ -112,8 +109,7 @@ double SymmMatrix::inverseQuadraticForm(const DblVector& x, double minRcond) con
   return NA;
 }
 
-int32_t SymmMatrix::choleskySolveBlock(SymmMatrix& a11, DblMatrix& b, SymmMatrix& t,
-                                       bool invertTrailing) {
+int32_t SymmMatrix::choleskySolveBlock(SymmMatrix& a11, DblMatrix& b, SymmMatrix& t, bool invertTrailing) {
   const int32_t info = t.choleskyFactor(0, false, 1e-12);
   if (info != 0) return info;
   if (t.order > 0 && b.cols > 0) {

@@ -61,8 +61,7 @@ void SymmMatrix::solveCholeskyMatrix(DblMatrix& b, const SymmMatrix& l) {
   if (lapack::dpptrs('L', n, b.cols, l.data, b.data, b.ld) != 0) failWithNA(kEngineSingular, b);
 }
 
-void SymmMatrix::solveIndefiniteVector(DblVector& b, const SymmMatrix& factor,
-                                       const IntVector& pivots) {
+void SymmMatrix::solveIndefiniteVector(DblVector& b, const SymmMatrix& factor, const IntVector& pivots) {
   const int32_t n = factor.order;
   TAMRIX_KERNEL_CHECK(b.stride == 1 && b.length >= n, "the right-hand side is contiguous");
   if (n == 0) return;
@@ -156,8 +155,7 @@ void SymmMatrix::determinant(double& mantissa, int32_t& exponent) const {
   copy.indefiniteDeterminant(mantissa, exponent, pivots);
 }
 
-void SymmMatrix::indefiniteDeterminant(double& mantissa, int32_t& exponent,
-                                       const IntVector& pivots) const {
+void SymmMatrix::indefiniteDeterminant(double& mantissa, int32_t& exponent, const IntVector& pivots) const {
   mantissa = 0.5;
   exponent = 1;
   // Multiplies one contribution into the mantissa; false once it is 0.

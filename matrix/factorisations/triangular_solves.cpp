@@ -113,8 +113,8 @@ int32_t divideByPackedLowerRight(DblMatrix& x, const SymmMatrix& l, bool skipZer
         if (right == 0) {
           blas::dscal(rows, 1.0 / pivot, column, 1);
         } else {
-          blas::dgemv('N', rows, right, -1.0 / pivot, &x.at(top, k + 1), x.ld,
-                      l.elementAddress(k + 1, k), 1, 1.0 / pivot, column, 1);
+          blas::dgemv('N', rows, right, -1.0 / pivot, &x.at(top, k + 1), x.ld, l.elementAddress(k + 1, k), 1,
+                      1.0 / pivot, column, 1);
         }
         continue;
       }
@@ -136,8 +136,7 @@ void quasiTriangularMultiply(DblVector& x, const DblMatrix& t, const DblVector& 
   for (int32_t i = 0; i + 1 < t.cols; ++i) x[i + 1] += t.at(i + 1, i) * y[i];
 }
 
-void solveShiftedQuasiTriangular(DblVector& x, const DblMatrix& t, double a, double b,
-                                 int32_t last) {
+void solveShiftedQuasiTriangular(DblVector& x, const DblMatrix& t, double a, double b, int32_t last) {
   const int32_t n = t.cols;
   if (last < 0) last = n;
   // Row `row` of T times x over the columns after e, solved and known alike.
@@ -154,8 +153,7 @@ void solveShiftedQuasiTriangular(DblVector& x, const DblMatrix& t, double a, dou
     }
     // A 2 x 2 block on rows e-1 and e, eliminated with the larger first
     // column element as pivot.
-    double pivotRow[3] = {a * t.at(e - 1, e - 1) + b, a * t.at(e - 1, e),
-                          x[e - 1] - a * sumAfter(e - 1, e)};
+    double pivotRow[3] = {a * t.at(e - 1, e - 1) + b, a * t.at(e - 1, e), x[e - 1] - a * sumAfter(e - 1, e)};
     double otherRow[3] = {a * t.at(e, e - 1), a * t.at(e, e) + b, x[e] - a * sumAfter(e, e)};
     if (std::fabs(otherRow[0]) > std::fabs(pivotRow[0])) std::swap(pivotRow, otherRow);
     const double factor = otherRow[0] / pivotRow[0];
@@ -170,8 +168,7 @@ void accumulateBlockLaggedProducts(DblMatrix& c, const DblMatrix& a, DblMatrix& 
                                    double beta) {
   if (c.rows <= 0) return;
   const int32_t k = b.cols;
-  TAMRIX_KERNEL_CHECK(k == c.rows && k > 0 && a.rows % k == 0 && a.cols == c.cols,
-                      "blocks of k rows");
+  TAMRIX_KERNEL_CHECK(k == c.rows && k > 0 && a.rows % k == 0 && a.cols == c.cols, "blocks of k rows");
   c.fill(0.0);
   const int32_t blocks = b.rows / k;
   // With B's blocks in reverse order, B_q..B_1 are consecutive rows that pair
@@ -180,8 +177,8 @@ void accumulateBlockLaggedProducts(DblMatrix& c, const DblMatrix& a, DblMatrix& 
   for (int32_t t = 0; int64_t{t} * k < a.rows; ++t) {
     const int32_t q = std::min(blocks, t);
     if (q > 0) {
-      blas::dgemm('T', 'N', k, c.cols, q * k, alpha, &b.at((blocks - q) * k, 0), b.ld,
-                  &a.at((t - q) * k, 0), a.ld, 1.0, c.data, c.ld);
+      blas::dgemm('T', 'N', k, c.cols, q * k, alpha, &b.at((blocks - q) * k, 0), b.ld, &a.at((t - q) * k, 0),
+                  a.ld, 1.0, c.data, c.ld);
     }
     if (beta != 0.0) {
       axpyDoubleMatrix("N", &k, &c.cols, &beta, &a.at(t * k, 0), &a.ld, c.data, &c.ld);

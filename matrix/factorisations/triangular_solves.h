@@ -37,14 +37,12 @@ void quasiTriangularMultiply(DblVector& x, const DblMatrix& t, const DblVector& 
 // Solves (a*T + b*I) x = rhs for unknowns 0..last-1 (last = -1: all), x
 // holding the right-hand side in and the solution out; x[last..] are known
 // values that enter the sums.
-void solveShiftedQuasiTriangular(DblVector& x, const DblMatrix& t, double a, double b,
-                                 int32_t last);
+void solveShiftedQuasiTriangular(DblVector& x, const DblMatrix& t, double a, double b, int32_t last);
 
 // C (k x c) = sum over the k-row blocks A_t of A of
 // alpha*(B_1'A_{t-1} + ... + B_min(m,t)'A_{t-min(m,t)}) + beta*A_t, with B
 // read as m = rows/k square blocks B_1..B_m (k = B's columns). B is reordered
 // during the call and restored before it returns.
-void accumulateBlockLaggedProducts(DblMatrix& c, const DblMatrix& a, DblMatrix& b, double alpha,
-                                   double beta);
+void accumulateBlockLaggedProducts(DblMatrix& c, const DblMatrix& a, DblMatrix& b, double alpha, double beta);
 
 }  // namespace tamrix

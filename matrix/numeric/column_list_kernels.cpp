@@ -26,8 +26,7 @@ constexpr int32_t kProductRowBlock = 200;
 // NaN proper: exponent all ones and a nonzero fraction (an infinity is not).
 bool isNaNBits(double x) {
   const uint64_t bits = std::bit_cast<uint64_t>(x);
-  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull &&
-         (bits & 0x000FFFFFFFFFFFFFull) != 0;
+  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0;
 }
 
 void copyBits(double* to, const double* from) { std::memcpy(to, from, sizeof(double)); }
@@ -63,8 +62,7 @@ int32_t directRun(const ObjectColumnList& list, int32_t d, int32_t limit) {
 }  // namespace
 
 void ColumnList::multiplyVector(DblVector& y, const IntVector* outIdx, const ColumnList& x,
-                                const IntVector* rowIdx, const DblVector& v, double alpha,
-                                double beta) {
+                                const IntVector* rowIdx, const DblVector& v, double alpha, double beta) {
   if (x.count <= 0) return;
   const int32_t rows = rowIdx != nullptr ? rowIdx->length : x.row;
   const int32_t* source = rowIdx != nullptr ? rowIdx->data : nullptr;
@@ -176,8 +174,7 @@ bool ObjectColumnList::hasAlignedNAs(const IntVector& observations) const {
   return true;
 }
 
-void ObjectColumnList::usableRunLengths(IntVector& out, const IntVector* observations,
-                                        int32_t limit) const {
+void ObjectColumnList::usableRunLengths(IntVector& out, const IntVector* observations, int32_t limit) const {
   const int32_t n = observations != nullptr ? observations->length : row;
   bool havePrevious = false;
   int32_t previous = 0;

@@ -24,8 +24,8 @@ void scaleRow(double* c, int32_t ldc, int32_t i, int32_t n, double beta) {
 }
 
 // Row `to` of a dense block += f*row `from` of another, over n columns.
-void addScaledRow(double* to, int32_t toLd, int32_t toRow, double f, const double* from,
-                  int32_t fromLd, int32_t fromRow, int32_t n) {
+void addScaledRow(double* to, int32_t toLd, int32_t toRow, double f, const double* from, int32_t fromLd,
+                  int32_t fromRow, int32_t n) {
   int32_t j = 0;
   for (; j + kColumnGroup <= n; j += kColumnGroup) {
     to[at(toRow, j, toLd)] += f * from[at(fromRow, j, fromLd)];
@@ -36,8 +36,8 @@ void addScaledRow(double* to, int32_t toLd, int32_t toRow, double f, const doubl
   for (; j < n; ++j) to[at(toRow, j, toLd)] += f * from[at(fromRow, j, fromLd)];
 }
 
-void multiplyRows(int32_t n, double alpha, const CsrMatrixRef& a, const double* b, int32_t ldb,
-                  double beta, double* c, int32_t ldc) {
+void multiplyRows(int32_t n, double alpha, const CsrMatrixRef& a, const double* b, int32_t ldb, double beta,
+                  double* c, int32_t ldc) {
   if (n > kColumnGroup) {
     // Each sparse entry is read once and applied to every column.
     for (int32_t i = 0; i < a.rows; ++i) {
@@ -51,16 +51,15 @@ void multiplyRows(int32_t n, double alpha, const CsrMatrixRef& a, const double* 
   for (int32_t j = 0; j < n; ++j) {
     for (int32_t i = 0; i < a.rows; ++i) {
       double s = 0.0;
-      for (int32_t k = a.rowBegin[i]; k < a.rowEnd[i]; ++k)
-        s += a.values[k] * b[at(a.columns[k], j, ldb)];
+      for (int32_t k = a.rowBegin[i]; k < a.rowEnd[i]; ++k) s += a.values[k] * b[at(a.columns[k], j, ldb)];
       double& cij = c[at(i, j, ldc)];
       cij = beta == 0.0 ? alpha * s : alpha * s + beta * cij;
     }
   }
 }
 
-void multiplyTransposedRows(int32_t m, int32_t n, double alpha, const CsrMatrixRef& a,
-                            const double* b, int32_t ldb, double beta, double* c, int32_t ldc) {
+void multiplyTransposedRows(int32_t m, int32_t n, double alpha, const CsrMatrixRef& a, const double* b,
+                            int32_t ldb, double beta, double* c, int32_t ldc) {
   if (beta != 1.0) {
     for (int32_t i = 0; i < m; ++i) scaleRow(c, ldc, i, n, beta);
   }
@@ -75,8 +74,7 @@ void multiplyTransposedRows(int32_t m, int32_t n, double alpha, const CsrMatrixR
   for (int32_t j = 0; j < n; ++j) {
     for (int32_t r = 0; r < a.rows; ++r) {
       const double g = alpha * b[at(r, j, ldb)];
-      for (int32_t k = a.rowBegin[r]; k < a.rowEnd[r]; ++k)
-        c[at(a.columns[k], j, ldc)] += g * a.values[k];
+      for (int32_t k = a.rowBegin[r]; k < a.rowEnd[r]; ++k) c[at(a.columns[k], j, ldc)] += g * a.values[k];
     }
   }
 }
@@ -105,9 +103,8 @@ void csrAddToDense(bool rowMajor, double alpha, const CsrMatrixRef& a, double* o
   }
 }
 
-void csrMultiplyDense(bool transpose, int32_t m, int32_t n, int32_t k, double alpha,
-                      const CsrMatrixRef& a, const double* b, int32_t ldb, double beta, double* c,
-                      int32_t ldc) {
+void csrMultiplyDense(bool transpose, int32_t m, int32_t n, int32_t k, double alpha, const CsrMatrixRef& a,
+                      const double* b, int32_t ldb, double beta, double* c, int32_t ldc) {
   (void)k;  // the inner dimension is implied by the sparse rows and their column indices
   if (n <= 0) return;
   if (transpose) {
@@ -125,8 +122,7 @@ int32_t csrLowerSolve(int32_t n, const CsrMatrixRef& a, double* x, int32_t ldx) 
       for (int32_t i = 0; i < a.rows; ++i) {
         double s = 0.0;
         int32_t k = a.rowBegin[i];
-        for (; k < a.rowEnd[i] && a.columns[k] < i; ++k)
-          s += a.values[k] * x[at(a.columns[k], j, ldx)];
+        for (; k < a.rowEnd[i] && a.columns[k] < i; ++k) s += a.values[k] * x[at(a.columns[k], j, ldx)];
         const double divisor = diagonalAt(a, i, k);
         if (divisor == 0.0) failedRow = i + 1;
         double& xi = x[at(i, j, ldx)];

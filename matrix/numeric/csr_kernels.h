@@ -32,9 +32,8 @@ void csrAddToDense(bool rowMajor, double alpha, const CsrMatrixRef& a, double* o
 // C = alpha*A*B + beta*C (A m x k with m = a.rows, B k x n, C m x n), or with
 // transpose C = alpha*A'*B + beta*C (A k x m with k = a.rows, B k x n, C
 // m x n). beta = 0 never reads C, so NA there does not survive.
-void csrMultiplyDense(bool transpose, int32_t m, int32_t n, int32_t k, double alpha,
-                      const CsrMatrixRef& a, const double* b, int32_t ldb, double beta, double* c,
-                      int32_t ldc);
+void csrMultiplyDense(bool transpose, int32_t m, int32_t n, int32_t k, double alpha, const CsrMatrixRef& a,
+                      const double* b, int32_t ldb, double beta, double* c, int32_t ldc);
 
 // Solves L*X = X in place for the n columns of the m x n block X, L the lower
 // triangle of a (m rows, entries of a row in ascending column order, the

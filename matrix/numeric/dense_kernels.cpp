@@ -24,9 +24,7 @@
 namespace tamrix {
 namespace {
 
-double* columnAt(const DblMatrix& m, int32_t j) {
-  return m.data + static_cast<ptrdiff_t>(j) * m.ld;
-}
+double* columnAt(const DblMatrix& m, int32_t j) { return m.data + static_cast<ptrdiff_t>(j) * m.ld; }
 
 void swapColumns(DblMatrix& m, int32_t a, int32_t b) {
   blas::dswap(m.rows, columnAt(m, a), 1, columnAt(m, b), 1);
@@ -128,16 +126,13 @@ void DblMatrix::permuteColumns(IntVector& p) {
   p.addScalar(-1);
 }
 
-void DblMatrix::gatherColumns(const DblMatrix& src, const IndexRange& rowRange,
-                              const IntVector& columnList) {
+void DblMatrix::gatherColumns(const DblMatrix& src, const IndexRange& rowRange, const IntVector& columnList) {
   for (int32_t i = 0; i < columnList.length; ++i) {
-    blas::dcopy(rows, columnAt(src, columnList[i]) + rowRange.first, rowRange.step,
-                columnAt(*this, i), 1);
+    blas::dcopy(rows, columnAt(src, columnList[i]) + rowRange.first, rowRange.step, columnAt(*this, i), 1);
   }
 }
 
-void DblMatrix::gatherRowsAndColumns(const DblMatrix& src, const IntVector& rowIdx,
-                                     const IntVector& colIdx) {
+void DblMatrix::gatherRowsAndColumns(const DblMatrix& src, const IntVector& rowIdx, const IntVector& colIdx) {
   TAMRIX_KERNEL_CHECK(rowIdx.stride == 1 || rowIdx.length <= 1, "the row list must be contiguous");
   for (int32_t i = 0; i < colIdx.length; ++i) {
     blas::dgthr(rowIdx.length, columnAt(src, colIdx[i]), columnAt(*this, i), rowIdx.data, 0);
@@ -150,14 +145,14 @@ void DblMatrix::foldAddColumns(const DblMatrix& src, double a, double b) {
   }
 }
 
-void DblMatrix::kroneckerAccumulate(DblMatrix& out, const DblMatrix& a, const DblMatrix& b,
-                                    double alpha, double beta) {
+void DblMatrix::kroneckerAccumulate(DblMatrix& out, const DblMatrix& a, const DblMatrix& b, double alpha,
+                                    double beta) {
   if (beta != 0.0) scaleDoubleMatrix(&out.rows, &out.cols, &beta, out.data, &out.ld);
   for (int32_t i = 0; i < a.cols; ++i) {
     for (int32_t j = 0; j < a.rows; ++j) {
       const double c = alpha * a.at(j, i);
-      double* block = out.data + static_cast<ptrdiff_t>(j) * b.rows +
-                      static_cast<ptrdiff_t>(i) * b.cols * out.ld;
+      double* block =
+          out.data + static_cast<ptrdiff_t>(j) * b.rows + static_cast<ptrdiff_t>(i) * b.cols * out.ld;
       if (beta == 0.0) {
         scaleCopyDoubleMatrix("N", &b.rows, &b.cols, &c, b.data, &b.ld, block, &out.ld);
       } else if (c != 0.0) {
@@ -227,26 +222,18 @@ double relativeDifferenceNorm(const DblVector& x, const IntVector* xIdx, const D
     const double yi = y[yIdx != nullptr ? (*yIdx)[i] : i];
     const double d = std::fabs(xi - yi) / std::max({floor, std::fabs(xi), std::fabs(yi)});
     switch (type) {
-      case 0:
-        sum += d;
-        break;
-      case 1:
-        sum += d * d;
-        break;
+      case 0: sum += d; break;
+      case 1: sum += d * d; break;
       default:
         if (d > largest) largest = d;
         break;
     }
   }
   switch (type) {
-    case 0:
-      return sum;
-    case 1:
-      return std::sqrt(sum);
-    case 2:
-      return largest;
-    default:
-      return NA;
+    case 0: return sum;
+    case 1: return std::sqrt(sum);
+    case 2: return largest;
+    default: return NA;
   }
 }
 

@@ -68,24 +68,22 @@ void cumulativeSum(DblVector& x, double s, bool exclusive) {
   }
 }
 
-double kernelQuadraticForm(const DblVector& x, const IntVector* idx, DblVector& w,
-                           const IntVector* positions, bool halve) {
+double kernelQuadraticForm(const DblVector& x, const IntVector* idx, DblVector& w, const IntVector* positions,
+                           bool halve) {
   if (halve && w.length > 0) w[0] *= 0.5;
   const auto [firstLag, lagEnd] = nonzeroWeightSpan(w);
   if (lagEnd == 0) return 0.0;
   const int32_t n = idx != nullptr ? idx->length : x.length;
   auto term = [&](int32_t t) { return idx != nullptr ? x.data[(*idx)[t]] : x.data[t]; };
 
-  const bool consecutive =
-      positions == nullptr || positions->length == 0 ||
-      (*positions)[positions->length - 1] - (*positions)[0] + 1 == positions->length;
+  const bool consecutive = positions == nullptr || positions->length == 0 ||
+                           (*positions)[positions->length - 1] - (*positions)[0] + 1 == positions->length;
   long double total = 0.0L;
   for (int32_t t = 0; t < n; ++t) {
     long double inner = 0.0L;
     if (consecutive) {
       const int32_t end = std::min(lagEnd, n - t);
-      for (int32_t d = firstLag; d < end; ++d)
-        inner += static_cast<long double>(w[d]) * term(t + d);
+      for (int32_t d = firstLag; d < end; ++d) inner += static_cast<long double>(w[d]) * term(t + d);
     } else {
       // Walk from t itself: a pair closer in index than the first nonzero
       // lag can still lie that far apart in position.

@@ -43,8 +43,8 @@ void hyperbolicRotation(double& c, double& s, double p, double q);
 
 // The eigenvalues of [[a, b], [b, c]], larger first, and when v1 and v2 are
 // given the unit eigenvector of the larger one.
-void symmetricEigen2x2(double& larger, double& smaller, double a, double b, double c,
-                       double* v1 = nullptr, double* v2 = nullptr);
+void symmetricEigen2x2(double& larger, double& smaller, double a, double b, double c, double* v1 = nullptr,
+                       double* v2 = nullptr);
 
 // 1/sqrt(x): the function applied to the eigenvalues to form S^(-1/2).
 [[nodiscard]] double inverseSquareRoot(double x);

@@ -19,9 +19,7 @@ double& element(const SymmMatrix& s, int32_t i, int32_t j) {
   return i >= j ? *s.elementAddress(i, j) : *s.elementAddress(j, i);
 }
 
-double* columnAt(const DblMatrix& m, int32_t j) {
-  return m.data + static_cast<ptrdiff_t>(j) * m.ld;
-}
+double* columnAt(const DblMatrix& m, int32_t j) { return m.data + static_cast<ptrdiff_t>(j) * m.ld; }
 
 ptrdiff_t triangleSize(int32_t n) { return static_cast<ptrdiff_t>(n) * (n + 1) / 2; }
 
@@ -50,26 +48,22 @@ void SymmMatrix::copyLeadingTo(SymmMatrix& b) const {
 
 void SymmMatrix::setLowerRectangleFrom(const DblMatrix& m) {
   const int32_t a = m.cols;
-  for (int32_t c = 0; c < a; ++c)
-    blas::dcopy(order - a, columnAt(m, c), 1, elementAddress(a, c), 1);
+  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, columnAt(m, c), 1, elementAddress(a, c), 1);
 }
 
 void SymmMatrix::copyLowerRectangleTo(DblMatrix& m) const {
   const int32_t a = m.cols;
-  for (int32_t c = 0; c < a; ++c)
-    blas::dcopy(order - a, elementAddress(a, c), 1, columnAt(m, c), 1);
+  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, elementAddress(a, c), 1, columnAt(m, c), 1);
 }
 
 void SymmMatrix::setBlock(int32_t r, int32_t c, const DblMatrix& m, double x) {
   TAMRIX_KERNEL_CHECK(m.cols <= 0 || r >= c + m.cols - 1, "the block reaches above the diagonal");
-  for (int32_t j = 0; j < m.cols; ++j)
-    scaleCopyRun(m.rows, x, columnAt(m, j), elementAddress(r, c + j));
+  for (int32_t j = 0; j < m.cols; ++j) scaleCopyRun(m.rows, x, columnAt(m, j), elementAddress(r, c + j));
 }
 
 void SymmMatrix::copyBlockTo(int32_t r, int32_t c, DblMatrix& m) const {
   if (r >= c + m.cols - 1) {
-    for (int32_t j = 0; j < m.cols; ++j)
-      blas::dcopy(m.rows, elementAddress(r, c + j), 1, columnAt(m, j), 1);
+    for (int32_t j = 0; j < m.cols; ++j) blas::dcopy(m.rows, elementAddress(r, c + j), 1, columnAt(m, j), 1);
     return;
   }
   // Above or across the diagonal: through the symmetric index.
@@ -88,15 +82,13 @@ void SymmMatrix::setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& a, do
   }
   TAMRIX_KERNEL_CHECK(r == c, "a symmetric block across the diagonal must sit on it");
   for (int32_t j = 0; j < m; ++j) {
-    for (int32_t i = j; i < m; ++i)
-      element(*this, r + i, c + j) = scaled(x, *a.elementAddress(i, j));
+    for (int32_t i = j; i < m; ++i) element(*this, r + i, c + j) = scaled(x, *a.elementAddress(i, j));
   }
 }
 
 void SymmMatrix::copyPrincipalBlockTo(int32_t r, int32_t c, SymmMatrix& b) const {
   for (int32_t i = 0; i < b.order; ++i) {
-    for (int32_t k = 0; i + k < b.order; ++k)
-      *b.elementAddress(i + k, i) = element(*this, r + i + k, c + i);
+    for (int32_t k = 0; i + k < b.order; ++k) *b.elementAddress(i + k, i) = element(*this, r + i + k, c + i);
   }
 }
 
@@ -119,13 +111,12 @@ void SymmMatrix::compactLeadingInPlace(SymmMatrix& b) {
   // Every column moves towards the end, so the last one goes first; column
   // a - 1 already lies at its partitioned place.
   for (int32_t c = a - 2; c >= 0; --c) {
-    std::memmove(data + triangleSize(a) + static_cast<ptrdiff_t>(c) * blockRows,
-                 elementAddress(a, c), static_cast<size_t>(blockRows) * sizeof(double));
+    std::memmove(data + triangleSize(a) + static_cast<ptrdiff_t>(c) * blockRows, elementAddress(a, c),
+                 static_cast<size_t>(blockRows) * sizeof(double));
   }
 }
 
-void SymmMatrix::kroneckerProduct(SymmMatrix& out, const SymmMatrix& a, const SymmMatrix& b,
-                                  double x) {
+void SymmMatrix::kroneckerProduct(SymmMatrix& out, const SymmMatrix& a, const SymmMatrix& b, double x) {
   const int32_t nb = b.order;
   for (int32_t q = 0; q < a.order; ++q) {
     for (int32_t p = q; p < a.order; ++p) {
@@ -140,14 +131,13 @@ void SymmMatrix::kroneckerProduct(SymmMatrix& out, const SymmMatrix& a, const Sy
   }
 }
 
-void SymmMatrix::multiplyVectorDoubledDiagonal(DblVector& s, const SymmMatrix& m,
-                                               const DblVector& x) {
+void SymmMatrix::multiplyVectorDoubledDiagonal(DblVector& s, const SymmMatrix& m, const DblVector& x) {
   blas::dspmv(m.order, 1.0, m.data, x.data, x.stride, 0.0, s.data, 1);
   for (int32_t i = 0; i < m.order; ++i) s.data[i] += *m.elementAddress(i, i) * x[i];
 }
 
-void SymmMatrix::multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix& s,
-                                               const SymmMatrix& o, int32_t count) {
+void SymmMatrix::multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix& s, const SymmMatrix& o,
+                                               int32_t count) {
   const int32_t n = s.order;
   const int32_t columns = count < 0 ? n : std::min(count, n);
   for (int32_t i = 0; i < columns; ++i) {
@@ -176,8 +166,7 @@ void SymmMatrix::scaledElementwiseRowSums(DblVector& y, const SymmMatrix& v, con
 void DblMatrix::setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, double x) {
   const int32_t n = s.order;
   for (int32_t i = 0; i < n; ++i) {
-    for (int32_t k = 0; i + k < n; ++k)
-      at(r + i + k, c + i) = scaled(x, *s.elementAddress(i + k, i));
+    for (int32_t k = 0; i + k < n; ++k) at(r + i + k, c + i) = scaled(x, *s.elementAddress(i + k, i));
   }
   if (r < c + n - 1) return;
   for (int32_t i = 0; i < n; ++i) {
@@ -200,8 +189,7 @@ void DblMatrix::addSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& s, dou
 
 void addToPackedIntSubmatrix(IntVector& t, int32_t order, const IntVector& idx, int32_t a) {
   auto packedIndex = [order](int32_t i, int32_t j) {
-    return static_cast<int32_t>(static_cast<int64_t>(j) * order + i -
-                                static_cast<int64_t>(j) * (j + 1) / 2);
+    return static_cast<int32_t>(static_cast<int64_t>(j) * order + i - static_cast<int64_t>(j) * (j + 1) / 2);
   };
   const int32_t n = idx.length;
   // Consecutive indices name one packed block: one sweep down its columns.

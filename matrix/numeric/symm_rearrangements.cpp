@@ -35,8 +35,7 @@ bool buffersLeadingTriangle(int32_t n, int32_t a) {
 // NaN proper: exponent all ones and a nonzero fraction (an infinity is not).
 bool isNaNBits(double x) {
   const uint64_t bits = std::bit_cast<uint64_t>(x);
-  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull &&
-         (bits & 0x000FFFFFFFFFFFFFull) != 0;
+  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0;
 }
 
 }  // namespace
@@ -110,8 +109,7 @@ void SymmMatrix::fromPartitionedLayout(int32_t a) {
   rectangle.allocate(n - a, a, threadStackAllocator());
   if (rectangle.cols != a) return;
   const DblMatrix block = partitionedOffDiagonalBlock(a);
-  copyDoubleMatrix("N", &block.rows, &block.cols, block.data, &block.ld, rectangle.data,
-                   &rectangle.ld);
+  copyDoubleMatrix("N", &block.rows, &block.cols, block.data, &block.ld, rectangle.data, &rectangle.ld);
   spreadLeadingTriangle(a);
   setLowerRectangleFrom(rectangle);
 }

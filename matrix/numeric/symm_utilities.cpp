@@ -21,9 +21,7 @@ double& element(const SymmMatrix& s, int32_t i, int32_t j) {
 }
 
 // Element i of diagonal d (d <= 0).
-double& diagonalElement(const SymmMatrix& s, int32_t d, int32_t i) {
-  return *s.elementAddress(i - d, i);
-}
+double& diagonalElement(const SymmMatrix& s, int32_t d, int32_t i) { return *s.elementAddress(i - d, i); }
 
 int32_t diagonalLength(const SymmMatrix& s, int32_t d) { return std::max(s.order + d, 0); }
 

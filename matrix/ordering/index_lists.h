@@ -63,17 +63,14 @@ int32_t dropNAObservations(IntVector& list, const DblVector& data, int32_t offse
 // The test holds for an observation when it holds for at least one column,
 // read as contiguous arrays at rowOffset + t. The marking form returns 0:
 // its callers read the marked list.
-int32_t maskIndicesByNAColumns(IntVector& out, const IntVector& in, int32_t flag,
-                               const ColumnList& columns, int32_t kind, double x,
-                               int32_t rowOffset, int32_t mode);
+int32_t maskIndicesByNAColumns(IntVector& out, const IntVector& in, int32_t flag, const ColumnList& columns,
+                               int32_t kind, double x, int32_t rowOffset, int32_t mode);
 // Compacting. A nonzero flag keeps the indices with first <= t <= last
 // (the range's step is not read), flag 0 keeps the others.
-int32_t selectIndicesInRange(IntVector& out, const IntVector& in, int32_t flag,
-                             const IndexRange& range);
+int32_t selectIndicesInRange(IntVector& out, const IntVector& in, int32_t flag, const IndexRange& range);
 // Compacting. A nonzero flag keeps the indices whose bit is set, flag 0
 // those whose bit is clear.
-int32_t selectIndicesByBits(IntVector& out, const IntVector& in, int32_t flag,
-                            const BitVector& bits);
+int32_t selectIndicesByBits(IntVector& out, const IntVector& in, int32_t flag, const BitVector& bits);
 
 // Partitions of n indices: the missing ones go to the front (toFront) or
 // the back, keeping their relative order; the order of the others is not
@@ -91,8 +88,7 @@ int32_t partitionMissingTexts(int32_t n, int32_t* idx, const ObjectStrnVector& v
 
 // Writes the observations the sample includes within range.first ..
 // range.last, ascending, with out's stride; returns their number.
-int32_t writeSampleObservations(IntVector& out, SampleObservations& sample,
-                                const IndexRange& range);
+int32_t writeSampleObservations(IntVector& out, SampleObservations& sample, const IndexRange& range);
 
 // Finds the next run of consecutive observations in `list` whose lag windows
 // (the `lag` observations before each) are complete and returns its length,
@@ -101,8 +97,8 @@ int32_t writeSampleObservations(IntVector& out, SampleObservations& sample,
 // list ends first (position unchanged). Backward, the search moves down from
 // position and position becomes the run's first index; 0 with position 0
 // when it falls below lag.
-int32_t nextConsecutiveRun(const IntVector& list, int32_t& position, int32_t lag,
-                           int32_t maxLength, bool backward);
+int32_t nextConsecutiveRun(const IntVector& list, int32_t& position, int32_t lag, int32_t maxLength,
+                           bool backward);
 
 // y[i] = x[idx[i]] - x[idx[i] - lag] for every entry of idx.
 void lagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& idx, int32_t lag);
@@ -110,7 +106,6 @@ void lagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& i
 void lagDifferenceWithIndexMaps(DblVector& y, const IntVector& yIdx, const DblVector& x,
                                 const IntVector& xIdx, int32_t lag);
 // y[i] = log x[idx[i]] - log x[idx[i] - lag], natural logarithms.
-void logLagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& idx,
-                               int32_t lag);
+void logLagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& idx, int32_t lag);
 
 }  // namespace tamrix

@@ -85,9 +85,8 @@ int32_t dropNAObservations(IntVector& list, const DblVector& data, int32_t offse
   return maskIndicesByNA(list, list, 0, data, kTestIsNA, NA, offset, mode);
 }
 
-int32_t maskIndicesByNAColumns(IntVector& out, const IntVector& in, int32_t flag,
-                               const ColumnList& columns, int32_t kind, double x,
-                               int32_t rowOffset, int32_t mode) {
+int32_t maskIndicesByNAColumns(IntVector& out, const IntVector& in, int32_t flag, const ColumnList& columns,
+                               int32_t kind, double x, int32_t rowOffset, int32_t mode) {
   int32_t result = 0;
   const bool known = withValueTest(kind, x, [&](auto test) {
     const auto anyColumn = [&](int32_t t) {
@@ -106,8 +105,7 @@ int32_t maskIndicesByNAColumns(IntVector& out, const IntVector& in, int32_t flag
   return mode == 0 ? result : 0;
 }
 
-int32_t selectIndicesInRange(IntVector& out, const IntVector& in, int32_t flag,
-                             const IndexRange& range) {
+int32_t selectIndicesInRange(IntVector& out, const IntVector& in, int32_t flag, const IndexRange& range) {
   const bool keepInside = flag != 0;
   return applyDrops(out, in, 0, [&](int32_t t) {
     const bool inside = t >= range.first && t <= range.last;
@@ -115,8 +113,7 @@ int32_t selectIndicesInRange(IntVector& out, const IntVector& in, int32_t flag,
   });
 }
 
-int32_t selectIndicesByBits(IntVector& out, const IntVector& in, int32_t flag,
-                            const BitVector& bits) {
+int32_t selectIndicesByBits(IntVector& out, const IntVector& in, int32_t flag, const BitVector& bits) {
   const bool keepSet = flag != 0;
   return applyDrops(out, in, 0, [&](int32_t t) { return bits.isSet(t) != keepSet; });
 }

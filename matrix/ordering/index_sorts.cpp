@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
-#include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/bit_vector.h"
+#include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/int_key_sort.h"
 #include "matrix/ordering/sort_kernels.h"
 #include "matrix/ordering/value_sort.h"
@@ -43,25 +43,26 @@ void forEachGroup(int32_t n, IsEnd isEnd, F f) {
 // Sorts each group by `sortGroup` and writes its flags: 1 where the keys of
 // neighbours differ, and one more on the group's last position.
 template <class SortGroup, class Differ>
-int32_t refineByteGroups(int32_t n, int32_t* idx, uint8_t* flags, int32_t options,
-                         SortGroup sortGroup, Differ differ) {
+int32_t refineByteGroups(int32_t n, int32_t* idx, uint8_t* flags, int32_t options, SortGroup sortGroup,
+                         Differ differ) {
   if (n <= 0) return 0;
   if ((options & kRefineExistingGroups) == 0) {
     for (int32_t p = 0; p < n - 1; ++p) flags[p] = 0;
     flags[n - 1] = 1;
   }
   int32_t groups = 0;
-  forEachGroup(n, [flags](int32_t p) { return flags[p] != 0; },
-               [&](int32_t first, int32_t last) {
-                 if (last > first) sortGroup(last - first + 1, idx + first);
-                 for (int32_t p = first; p < last; ++p) {
-                   flags[p] = differ(idx[p], idx[p + 1]) ? 1 : 0;
-                   groups += flags[p];
-                 }
-                 // Higher flags mark breaks in earlier keys; they stay nonzero.
-                 if (flags[last] < 255) ++flags[last];
-                 ++groups;
-               });
+  forEachGroup(
+      n, [flags](int32_t p) { return flags[p] != 0; },
+      [&](int32_t first, int32_t last) {
+        if (last > first) sortGroup(last - first + 1, idx + first);
+        for (int32_t p = first; p < last; ++p) {
+          flags[p] = differ(idx[p], idx[p + 1]) ? 1 : 0;
+          groups += flags[p];
+        }
+        // Higher flags mark breaks in earlier keys; they stay nonzero.
+        if (flags[last] < 255) ++flags[last];
+        ++groups;
+      });
   return groups;
 }
 
@@ -106,8 +107,7 @@ void sortInts(int32_t n, int32_t* a, int32_t flags) {
   finishOrder(n, a, flags);
 }
 
-void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride,
-                          int32_t flags) {
+void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride, int32_t flags) {
   if (n >= kKeyedSortMinimum && sortThroughKeyedPairs(n, idx, values, stride)) {
     finishOrder(n, idx, flags);
     return;
@@ -116,9 +116,8 @@ void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t
     sortkernels::quicksort(idx, n, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
   } else {
     const ptrdiff_t s = stride;
-    sortkernels::quicksort(idx, n, [values, s](int32_t i, int32_t j) {
-      return values[i * s] < values[j * s];
-    });
+    sortkernels::quicksort(idx, n,
+                           [values, s](int32_t i, int32_t j) { return values[i * s] < values[j * s]; });
   }
   finishOrder(n, idx, flags);
 }
@@ -128,9 +127,8 @@ void sortIndicesByStridedValue(int32_t n, int32_t* idx, const DblVector& v, int3
 }
 
 void sortIndicesByText(int32_t n, int32_t* idx, const StrnVector& v, int32_t flags) {
-  sortkernels::quicksort(idx, n, [&v](int32_t i, int32_t j) {
-    return platform::compareUserText(v.textAt(i), v.textAt(j)) < 0;
-  });
+  sortkernels::quicksort(
+      idx, n, [&v](int32_t i, int32_t j) { return platform::compareUserText(v.textAt(i), v.textAt(j)) < 0; });
   finishOrder(n, idx, flags);
 }
 
@@ -138,24 +136,20 @@ void selectSmallestIndices(int32_t n, int32_t* idx, const double* values, int32_
   sortkernels::selectNth(idx, n, k, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
 }
 
-int32_t refineGroupsByValue(int32_t n, int32_t* idx, uint8_t* flags, const double* values,
-                            int32_t options) {
+int32_t refineGroupsByValue(int32_t n, int32_t* idx, uint8_t* flags, const double* values, int32_t options) {
   return refineByteGroups(
       n, idx, flags, options,
       [&](int32_t m, int32_t* group) { sortIndicesByValue(m, group, values, options); },
       [values](int32_t i, int32_t j) { return !(values[i] == values[j]); });
 }
 
-int32_t refineGroupsByText(int32_t n, int32_t* idx, uint8_t* flags, const StrnVector& v,
-                           int32_t options) {
+int32_t refineGroupsByText(int32_t n, int32_t* idx, uint8_t* flags, const StrnVector& v, int32_t options) {
   return refineByteGroups(
-      n, idx, flags, options,
-      [&](int32_t m, int32_t* group) { sortIndicesByText(m, group, v, options); },
+      n, idx, flags, options, [&](int32_t m, int32_t* group) { sortIndicesByText(m, group, v, options); },
       [&v](int32_t i, int32_t j) { return v.compareRows(i, j) != 0; });
 }
 
-int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector& key,
-                             int32_t options) {
+int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector& key, int32_t options) {
   assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
   const int32_t n = idx.length;
   if (n <= 0) return n;
@@ -163,39 +157,43 @@ int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector&
     bounds.fill(false);
     BitRef{bounds.words, n - 1}.assign(true);
   }
-  forEachGroup(n, [&bounds](int32_t p) { return bounds.isSet(p); },
-               [&](int32_t first, int32_t last) {
-                 if (last > first) sortIndicesByIntKey(last - first + 1, idx.data + first, key.data, options);
-                 for (int32_t p = first; p < last; ++p) {
-                   if (key.data[idx.data[p]] != key.data[idx.data[p + 1]]) {
-                     BitRef{bounds.words, p}.assign(true);
-                   }
-                 }
-               });
+  forEachGroup(
+      n, [&bounds](int32_t p) { return bounds.isSet(p); },
+      [&](int32_t first, int32_t last) {
+        if (last > first) sortIndicesByIntKey(last - first + 1, idx.data + first, key.data, options);
+        for (int32_t p = first; p < last; ++p) {
+          if (key.data[idx.data[p]] != key.data[idx.data[p + 1]]) {
+            BitRef{bounds.words, p}.assign(true);
+          }
+        }
+      });
   return n;
 }
 
 void sortIndexRunsByFlags(IntVector& idx, const ByteVector& flags, int32_t order) {
   assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
-  forEachGroup(idx.length, [&flags](int32_t p) { return flags[p] != 0; },
-               [&](int32_t first, int32_t last) {
-                 if (last > first) sortInts(last - first + 1, idx.data + first, order);
-               });
+  forEachGroup(
+      idx.length, [&flags](int32_t p) { return flags[p] != 0; },
+      [&](int32_t first, int32_t last) {
+        if (last > first) sortInts(last - first + 1, idx.data + first, order);
+      });
 }
 
 void sortWithinBitGroups(IntVector& idx, const BitVector& bounds, int32_t order) {
   assert((idx.stride == 1 || idx.length <= 1) && "group sorts work on contiguous lists");
-  forEachGroup(idx.length, [&bounds](int32_t p) { return bounds.isSet(p); },
-               [&](int32_t first, int32_t last) {
-                 if (last > first) sortInts(last - first + 1, idx.data + first, order);
-               });
+  forEachGroup(
+      idx.length, [&bounds](int32_t p) { return bounds.isSet(p); },
+      [&](int32_t first, int32_t last) {
+        if (last > first) sortInts(last - first + 1, idx.data + first, order);
+      });
 }
 
 void shuffleWithinGroups(IntVector& idx, const ByteVector& flags, RndGen& generator) {
-  forEachGroup(idx.length, [&flags](int32_t p) { return flags[p] != 0; },
-               [&](int32_t first, int32_t last) {
-                 if (last > first) shuffleRange(&idx[first], last - first + 1, idx.stride, generator);
-               });
+  forEachGroup(
+      idx.length, [&flags](int32_t p) { return flags[p] != 0; },
+      [&](int32_t first, int32_t last) {
+        if (last > first) shuffleRange(&idx[first], last - first + 1, idx.stride, generator);
+      });
 }
 
 void shuffleStridedInts(int32_t n, int32_t* a, int32_t stride, RndGen& generator) {

@@ -26,8 +26,7 @@ class StrnVector;
 // Sorts the n integers themselves.
 void sortInts(int32_t n, int32_t* a, int32_t flags);
 // Sorts the indices by values[index*stride].
-void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride,
-                          int32_t flags);
+void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride, int32_t flags);
 // Sorts the indices by data[index*stride] of the vector.
 void sortIndicesByStridedValue(int32_t n, int32_t* idx, const DblVector& v, int32_t flags);
 // Sorts the indices by their texts in the user's text order.
@@ -44,16 +43,13 @@ void selectSmallestIndices(int32_t n, int32_t* idx, const double* values, int32_
 // groups after refinement.
 inline constexpr int32_t kRefineExistingGroups = 0x80;
 // Values compare for exact equality; NaN differs from everything.
-int32_t refineGroupsByValue(int32_t n, int32_t* idx, uint8_t* flags, const double* values,
-                            int32_t options);
+int32_t refineGroupsByValue(int32_t n, int32_t* idx, uint8_t* flags, const double* values, int32_t options);
 // Texts in the user's order, equal by bytes.
-int32_t refineGroupsByText(int32_t n, int32_t* idx, uint8_t* flags, const StrnVector& v,
-                           int32_t options);
+int32_t refineGroupsByText(int32_t n, int32_t* idx, uint8_t* flags, const StrnVector& v, int32_t options);
 // By the integer key[index], with bit boundaries; without option 0x80 the
 // bits are cleared and the last one set. Sets the bits where keys differ,
 // adds nothing to the last bits and returns n.
-int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector& key,
-                             int32_t options);
+int32_t refineGroupsByIntKey(IntVector& idx, BitVector& bounds, const IntVector& key, int32_t options);
 
 // sortInts inside every group of two or more positions (the positions after
 // the last flag form a group too).

@@ -23,16 +23,14 @@ bool missingFirst(int32_t flags) { return (flags & kSortMissingFirst) != 0; }
 // Partitions with `partition` (n, idx, toFront) → missing count, then sorts
 // the present block with `sortPresent` (count, first entry).
 template <class Partition, class SortPresent>
-int32_t sortSkipping(int32_t n, int32_t* idx, int32_t flags, Partition partition,
-                     SortPresent sortPresent) {
+int32_t sortSkipping(int32_t n, int32_t* idx, int32_t flags, Partition partition, SortPresent sortPresent) {
   if (n <= 0) return 0;
   const int32_t m = partition(n, idx, missingFirst(flags));
   sortPresent(n - m, missingFirst(flags) ? idx + m : idx);
   return m;
 }
 
-int32_t sortDoublesSkippingNaN(int32_t n, int32_t* idx, const double* values, int32_t stride,
-                               int32_t flags) {
+int32_t sortDoublesSkippingNaN(int32_t n, int32_t* idx, const double* values, int32_t stride, int32_t flags) {
   const ptrdiff_t s = stride;
   return sortSkipping(
       n, idx, flags,
@@ -114,8 +112,7 @@ int32_t sortIndicesSkippingNA(int32_t n, int32_t* idx, const double* values, int
   return sortDoublesSkippingNaN(n, idx, values, 1, flags);
 }
 
-int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys,
-                                     int32_t flags) {
+int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys, int32_t flags) {
   return sortSkipping(
       n, idx, flags,
       [&](int32_t count, int32_t* list, bool toFront) {
@@ -126,32 +123,27 @@ int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVec
       });
 }
 
-int32_t sortIndicesByTextSkippingEmpty(int32_t n, int32_t* idx, const StrnVector& keys,
-                                       int32_t flags) {
+int32_t sortIndicesByTextSkippingEmpty(int32_t n, int32_t* idx, const StrnVector& keys, int32_t flags) {
   return sortSkipping(
       n, idx, flags,
       [&](int32_t count, int32_t* list, bool toFront) {
         return partitionEmptyTextIndices(count, list, keys, toFront);
       },
-      [&](int32_t count, int32_t* list) {
-        sortIndicesByText(count, list, keys, flags & kSortDescending);
-      });
+      [&](int32_t count, int32_t* list) { sortIndicesByText(count, list, keys, flags & kSortDescending); });
 }
 
-int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx,
-                                                const ObjectStrnVector& keys, int32_t flags) {
+int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx, const ObjectStrnVector& keys,
+                                                int32_t flags) {
   return sortSkipping(
       n, idx, flags,
       [&](int32_t count, int32_t* list, bool toFront) {
         return partitionMissingTexts(count, list, keys, toFront);
       },
-      [&](int32_t count, int32_t* list) {
-        sortIndicesByText(count, list, keys, flags & kSortDescending);
-      });
+      [&](int32_t count, int32_t* list) { sortIndicesByText(count, list, keys, flags & kSortDescending); });
 }
 
-int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDblVector& key,
-                             int32_t flags, int32_t* missingCount) {
+int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDblVector& key, int32_t flags,
+                             int32_t* missingCount) {
   assert((idx.stride == 1 || idx.length <= 1) && (bounds.stride == 1 || bounds.length <= 1) &&
          "refinement works on contiguous lists");
   const double* values = key.data;
@@ -160,9 +152,7 @@ int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDbl
   if (key.observationOffset != 0) {
     return refineRuns(
         idx.length, idx.data, bounds.data, flags, missingCount,
-        [&](int32_t count, int32_t* list) {
-          return sortIndicesSkippingNAStrided(count, list, key, flags);
-        },
+        [&](int32_t count, int32_t* list) { return sortIndicesSkippingNAStrided(count, list, key, flags); },
         differ);
   }
   return refineRuns(
@@ -173,18 +163,16 @@ int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDbl
       differ);
 }
 
-int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const StrnVector& key,
-                              int32_t flags, int32_t* missingCount) {
+int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const StrnVector& key, int32_t flags,
+                              int32_t* missingCount) {
   return refineRuns(
       n, idx, bounds, flags, missingCount,
-      [&](int32_t count, int32_t* list) {
-        return sortIndicesByTextSkippingEmpty(count, list, key, flags);
-      },
+      [&](int32_t count, int32_t* list) { return sortIndicesByTextSkippingEmpty(count, list, key, flags); },
       [&key](int32_t i, int32_t j) { return key.compareRows(i, j) != 0; });
 }
 
-int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds,
-                              const ObjectStrnVector& key, int32_t flags, int32_t* missingCount) {
+int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const ObjectStrnVector& key,
+                              int32_t flags, int32_t* missingCount) {
   return refineRuns(
       n, idx, bounds, flags, missingCount,
       [&](int32_t count, int32_t* list) {

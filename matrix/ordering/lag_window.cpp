@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "matrix/ordering/lag_window.h"
 #include "matrix/ordering/index_list_forms.h"
 #include "matrix/ordering/lag_context.h"
+#include "matrix/ordering/lag_window.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
@@ -23,8 +23,7 @@ using listforms::copyThrough;
 // again; a missing position excludes every following index whose window
 // holds it without a scan.
 template <class Missing>
-int32_t excludeByWindow(IntVector& out, const IntVector& in, LagRange window, int32_t mode,
-                        Missing missing) {
+int32_t excludeByWindow(IntVector& out, const IntVector& in, LagRange window, int32_t mode, Missing missing) {
   if (window.largest < window.smallest) {
     copyThrough(out, in);
     return 0;
@@ -79,8 +78,7 @@ int32_t excludeByWindow(IntVector& out, const IntVector& in, LagRange window, in
 
 // The range step: `accepts` (t, offset) says whether t + offset may be read.
 template <class Accepts>
-int32_t excludeByRange(IntVector& out, const IntVector& in, LagRange window, int32_t mode,
-                       Accepts accepts) {
+int32_t excludeByRange(IntVector& out, const IntVector& in, LagRange window, int32_t mode, Accepts accepts) {
   const int32_t hi = window.largest;
   const int32_t lo = window.smallest;
   if (hi < lo || (hi == 0 && lo == 0)) {
@@ -96,9 +94,7 @@ int32_t excludeByRange(IntVector& out, const IntVector& in, LagRange window, int
   });
 }
 
-int32_t clampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t clampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -109,8 +105,7 @@ int32_t excludeIndicesWithNAInWindow(IntVector& out, const IntVector& in, const 
 }
 
 int32_t excludeIndicesWithNAInWindowColumns(IntVector& out, const IntVector& in,
-                                            const ObjectColumnList& columns, LagRange window,
-                                            int32_t mode) {
+                                            const ObjectColumnList& columns, LagRange window, int32_t mode) {
   return excludeByWindow(out, in, window, mode, [&columns](int32_t k) {
     for (int32_t c = 0; c < columns.count; ++c) {
       if (isNA(columns.columns[c][k])) return true;
@@ -119,28 +114,27 @@ int32_t excludeIndicesWithNAInWindowColumns(IntVector& out, const IntVector& in,
   });
 }
 
-int32_t excludeIndicesWithEmptyTextInWindow(IntVector& out, const IntVector& in,
-                                            const StrnVector& texts, LagRange window) {
+int32_t excludeIndicesWithEmptyTextInWindow(IntVector& out, const IntVector& in, const StrnVector& texts,
+                                            LagRange window) {
   return excludeByWindow(out, in, window, 0, [&texts](int32_t k) { return texts.isEmptyAt(k); });
 }
 
-int32_t excludeIndicesOutsideRange(IntVector& out, const IntVector& in, int32_t n,
-                                   LagRange window, int32_t mode) {
+int32_t excludeIndicesOutsideRange(IntVector& out, const IntVector& in, int32_t n, LagRange window,
+                                   int32_t mode) {
   return excludeByRange(out, in, window, mode, [n](int32_t t, int32_t offset) {
     const int64_t at = int64_t{t} + offset;
     return at >= 0 && at < n;
   });
 }
 
-int32_t excludeIndicesByLagContext(IntVector& out, const IntVector& in,
-                                   const ILagContext& context, LagRange window, int32_t mode) {
-  return excludeByRange(out, in, window, mode, [&context](int32_t t, int32_t offset) {
-    return context.isValidLag(t, offset) != 0;
-  });
+int32_t excludeIndicesByLagContext(IntVector& out, const IntVector& in, const ILagContext& context,
+                                   LagRange window, int32_t mode) {
+  return excludeByRange(out, in, window, mode,
+                        [&context](int32_t t, int32_t offset) { return context.isValidLag(t, offset) != 0; });
 }
 
-int32_t ObjectDblVector::excludeIndicesOutsideLagRange(IntVector& out, const IntVector& in,
-                                                       LagRange window, int32_t mode) const {
+int32_t ObjectDblVector::excludeIndicesOutsideLagRange(IntVector& out, const IntVector& in, LagRange window,
+                                                       int32_t mode) const {
   // The indices count from the offset while the range is the whole object's.
   const LagRange moved{clampToInt32(int64_t{window.largest} + observationOffset),
                        clampToInt32(int64_t{window.smallest} + observationOffset)};
@@ -148,9 +142,8 @@ int32_t ObjectDblVector::excludeIndicesOutsideLagRange(IntVector& out, const Int
   return excludeIndicesOutsideRange(out, in, length, moved, mode);
 }
 
-int32_t excludeListIndicesOutsideLagRange(IntVector& out, const IntVector& in,
-                                          const VarListLags& list, LagRange window,
-                                          bool useContext, int32_t mode) {
+int32_t excludeListIndicesOutsideLagRange(IntVector& out, const IntVector& in, const VarListLags& list,
+                                          LagRange window, bool useContext, int32_t mode) {
   if (list.memberCount() <= 0 || (list.isObservationIndexed() && !useContext)) {
     copyThrough(out, in);
     return 0;

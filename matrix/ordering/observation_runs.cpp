@@ -14,8 +14,7 @@
 
 namespace tamrix {
 
-int32_t writeSampleObservations(IntVector& out, SampleObservations& sample,
-                                const IndexRange& range) {
+int32_t writeSampleObservations(IntVector& out, SampleObservations& sample, const IndexRange& range) {
   const int32_t lo = std::max(range.first, sample.firstObservation());
   const int32_t hi = std::min(range.last, sample.lastObservation());
   if (hi < lo) return 0;
@@ -32,8 +31,8 @@ int32_t writeSampleObservations(IntVector& out, SampleObservations& sample,
   return written;
 }
 
-int32_t nextConsecutiveRun(const IntVector& list, int32_t& position, int32_t lag,
-                           int32_t maxLength, bool backward) {
+int32_t nextConsecutiveRun(const IntVector& list, int32_t& position, int32_t lag, int32_t maxLength,
+                           bool backward) {
   const int32_t n = list.length;
   // Whether the lag observations behind position p are all in the list.
   const auto windowComplete = [&](int32_t p) {
@@ -99,8 +98,7 @@ void lagDifferenceWithIndexMaps(DblVector& y, const IntVector& yIdx, const DblVe
   }
 }
 
-void logLagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& idx,
-                               int32_t lag) {
+void logLagDifferenceAtIndices(DblVector& y, const DblVector& x, const IntVector& idx, int32_t lag) {
   for (int32_t i = 0; i < idx.length; ++i) {
     const int32_t t = idx[i];
     y[i] = std::log(x[t]) - std::log(x[t - lag]);

@@ -53,12 +53,10 @@ int32_t weightedSelectIndex(int32_t n, int32_t* idx, const double* values, const
 // descending with kSortDescending, and equal keys keep no guaranteed order.
 // Each returns the number of missing entries.
 int32_t sortIndicesSkippingNA(int32_t n, int32_t* idx, const double* values, int32_t flags);
-int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys,
-                                     int32_t flags);
-int32_t sortIndicesByTextSkippingEmpty(int32_t n, int32_t* idx, const StrnVector& keys,
-                                       int32_t flags);
-int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx,
-                                                const ObjectStrnVector& keys, int32_t flags);
+int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys, int32_t flags);
+int32_t sortIndicesByTextSkippingEmpty(int32_t n, int32_t* idx, const StrnVector& keys, int32_t flags);
+int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx, const ObjectStrnVector& keys,
+                                                int32_t flags);
 
 // Sorts inside each group (the whole array without kSortRefine) by one more
 // key, missing keys to one end as one group, and rewrites the boundaries:
@@ -68,12 +66,12 @@ int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx,
 // Returns the number of groups; missingCount (when given) receives the
 // number of missing entries. A key with an observation offset is read with
 // its lag rules, otherwise as plain doubles.
-int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDblVector& key,
-                             int32_t flags, int32_t* missingCount);
-int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const StrnVector& key,
+int32_t refineIndexRunsByKey(IntVector& idx, ByteVector& bounds, const ObjectDblVector& key, int32_t flags,
+                             int32_t* missingCount);
+int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const StrnVector& key, int32_t flags,
+                              int32_t* missingCount);
+int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const ObjectStrnVector& key,
                               int32_t flags, int32_t* missingCount);
-int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds,
-                              const ObjectStrnVector& key, int32_t flags, int32_t* missingCount);
 
 // Ranks of sorted indices, group by group: the rank of sorted index u goes to
 // out[map[u]] (out[u] without a map); weights are read at weights[wmap[u]]
@@ -93,7 +91,6 @@ void assignRanks(DblVector& out, const IntVector* map, IntVector& sorted, const 
 // 50 characters or 5 words, on average at most 30 characters and 3 words.
 // With emptyCount given, empty texts are allowed (leading ones skipped; too
 // many among many words refuse) and their number is reported.
-[[nodiscard]] bool looksLikeLabelColumn(const StrnVector& texts, const IntVector* idx,
-                                        int32_t* emptyCount);
+[[nodiscard]] bool looksLikeLabelColumn(const StrnVector& texts, const IntVector* idx, int32_t* emptyCount);
 
 }  // namespace tamrix

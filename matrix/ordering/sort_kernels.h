@@ -35,8 +35,10 @@ inline int32_t partitionAroundFirst(T* a, int32_t lo, int32_t hi, int32_t& upSto
   int32_t i = lo + 1;
   int32_t j = hi;
   for (;;) {
-    do ++i; while (i < hi && less(a[i], v));
-    do --j; while (j > lo && less(v, a[j]));
+    do ++i;
+    while (i < hi && less(a[i], v));
+    do --j;
+    while (j > lo && less(v, a[j]));
     if (j < i) break;
     std::swap(a[i], a[j]);
   }

@@ -41,11 +41,11 @@ DblMatrix workBlock(int32_t rows, int32_t cols);
 
 // Rows start..start + n - 1 of the first `columns` columns of x (through idx
 // when given) into the column-major block.
-void gatherRows(double* block, int32_t ld, const ColumnList& x, int32_t columns,
-                const int32_t* idx, int32_t start, int32_t n);
+void gatherRows(double* block, int32_t ld, const ColumnList& x, int32_t columns, const int32_t* idx,
+                int32_t start, int32_t n);
 // out[k] = w[idxW[start + k]]^p (or w[start + k]^p) for k < n; answers their sum.
-double gatherWeights(double* out, const DblVector& w, const int32_t* idxW, int32_t start,
-                     int32_t n, double p);
+double gatherWeights(double* out, const DblVector& w, const int32_t* idxW, int32_t start, int32_t n,
+                     double p);
 
 // The column segments S(j..k-1, j), j < k - skip, that a product of k
 // columns fills: scaled by beta (0 stores zeros), or added from `part`, a
@@ -54,9 +54,8 @@ void scaleSegments(SymmMatrix& s, int32_t k, int32_t skip, double beta);
 void addSegments(SymmMatrix& s, const SymmMatrix& part, int32_t k, int32_t skip);
 
 // Rows of Y = alpha*(X - 1m')*B + beta*rows of Y; shift m optional.
-void multiplyColumnListRows(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                            const IntVector* idxX, const DblVector* shift, const DblMatrix& b,
-                            double alpha, double beta);
+void multiplyColumnListRows(ColumnList& y, const IntVector* idxY, const ColumnList& x, const IntVector* idxX,
+                            const DblVector* shift, const DblMatrix& b, double alpha, double beta);
 
 }  // namespace cross_product_blocks
 }  // namespace tamrix

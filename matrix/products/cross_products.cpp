@@ -51,9 +51,8 @@ int32_t gemvSliceRows(int32_t columns, int32_t rows) {
 
 // The lower triangle of S(0..k-1) += the product of n rows of the block
 // (packedCrossProductBlock), slice by slice; beta applies to the first slice.
-void packedCrossProductRows(int32_t k, int32_t n, double alpha, const double* xb, int32_t ld,
-                            double beta, SymmMatrix& s, int32_t skip, const double* w,
-                            double* scratch) {
+void packedCrossProductRows(int32_t k, int32_t n, double alpha, const double* xb, int32_t ld, double beta,
+                            SymmMatrix& s, int32_t skip, const double* w, double* scratch) {
   const int32_t slice = gemvSliceRows(k, n);
   double factor = beta;
   for (int32_t at = 0; at < n; at += slice) {
@@ -102,10 +101,9 @@ void addScaledLowerTriangle(SymmMatrix& s, int32_t k, int32_t skip, double alpha
 // Unweighted products of up to kLevel3Columns columns go through dsyrk:
 // straight from the data when the columns lie evenly spaced without a row
 // list or shift, else one call per gathered block of rows.
-void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                            const DblVector* shift, const DblVector* w, const IntVector* idxW,
-                            double p, int32_t skip, double alpha, double beta,
-                            double* totalWeight, DblVector* shiftedSums, RowRange r) {
+void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* shift,
+                            const DblVector* w, const IntVector* idxW, double p, int32_t skip, double alpha,
+                            double beta, double* totalWeight, DblVector* shiftedSums, RowRange r) {
   const int32_t k = x.count;
   const bool weighted = w != nullptr;
   double total = weighted ? 0.0 : std::max(r.end - r.start, 0);
@@ -120,8 +118,8 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
     if (spacing > 0) {
       DblMatrix product = workBlock(k, k);
       if (product.cols != k) return;
-      blas::dsyrkLowerTrans(k, r.end - r.start, 1.0, x.columns[0] + r.start,
-                            static_cast<int32_t>(spacing), 0.0, product.data, k);
+      blas::dsyrkLowerTrans(k, r.end - r.start, 1.0, x.columns[0] + r.start, static_cast<int32_t>(spacing),
+                            0.0, product.data, k);
       addScaledLowerTriangle(s, k, skip, alpha, product.data, beta);
       if (totalWeight != nullptr) *totalWeight = total;
       return;
@@ -153,8 +151,8 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
         double* column = xb + static_cast<ptrdiff_t>(blockRows) * i;
         kernel_loops::addScalarDoubles(n, -(*shift)[i], column, 1);
         if (shiftedSums != nullptr) {
-          (*shiftedSums)[i] += weighted ? blas::ddot(n, wb, 1, column, 1)
-                                        : sumStridedDoubles(&n, column, &one);
+          (*shiftedSums)[i] +=
+              weighted ? blas::ddot(n, wb, 1, column, 1) : sumStridedDoubles(&n, column, &one);
         }
       }
     }
@@ -162,8 +160,7 @@ void symmetricBlockProducts(SymmMatrix& s, const ColumnList& x, const IntVector*
       blas::dsyrkLowerTrans(k, n, 1.0, xb, blockRows, productFactor, product.data, k);
       productFactor = 1.0;
     } else {
-      packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr,
-                             scratch);
+      packedCrossProductRows(k, n, alpha, xb, blockRows, factor, s, skip, weighted ? wb : nullptr, scratch);
       factor = 1.0;
     }
     at += n;
@@ -203,13 +200,13 @@ DblMatrix workBlock(int32_t rows, int32_t cols) {
   return block;
 }
 
-void gatherRows(double* block, int32_t ld, const ColumnList& x, int32_t columns,
-                const int32_t* idx, int32_t start, int32_t n) {
+void gatherRows(double* block, int32_t ld, const ColumnList& x, int32_t columns, const int32_t* idx,
+                int32_t start, int32_t n) {
   gatherColumnListRows(&n, &columns, x.columns, idx, block, &ld, &start, 1);
 }
 
-double gatherWeights(double* out, const DblVector& w, const int32_t* idxW, int32_t start,
-                     int32_t n, double p) {
+double gatherWeights(double* out, const DblVector& w, const int32_t* idxW, int32_t start, int32_t n,
+                     double p) {
   for (int32_t k = 0; k < n; ++k) out[k] = w[idxW != nullptr ? idxW[start + k] : start + k];
   kernel_loops::raiseToPower(n, p, out, 1);
   const int32_t one = 1;
@@ -236,10 +233,9 @@ void addSegments(SymmMatrix& s, const SymmMatrix& part, int32_t k, int32_t skip)
 
 }  // namespace cross_product_blocks
 
-void crossProductColumns(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
-                         const ColumnList& y, const IntVector* idxY, const DblVector* w,
-                         const IntVector* idxW, double p, double alpha, double beta,
-                         const RowRange* range) {
+void crossProductColumns(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
+                         const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p,
+                         double alpha, double beta, const RowRange* range) {
   const int32_t kx = x.count;
   const int32_t ky = y.count;
   if (kx == 0 || ky == 0) return;
@@ -286,10 +282,9 @@ void crossProductColumns(DblMatrix& c, const ColumnList& x, const IntVector* idx
   }
 }
 
-void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                             const DblVector* w, const IntVector* idxW, double p, int32_t skip,
-                             double alpha, double beta, double* totalWeight,
-                             const RowRange* range) {
+void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                             const IntVector* idxW, double p, int32_t skip, double alpha, double beta,
+                             double* totalWeight, const RowRange* range) {
   const int32_t k = x.count;
   if (k == 0) return;
   TAMRIX_KERNEL_CHECK(s.order >= k && skip >= 0 && skip <= k, "the product fits the result");
@@ -304,16 +299,15 @@ void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector
 }
 
 void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                             const DblVector& shift, const DblVector* w, const IntVector* idxW,
-                             double p, double alpha, double beta, double* totalWeight,
-                             DblVector* shiftedSums, const RowRange* range) {
+                             const DblVector& shift, const DblVector* w, const IntVector* idxW, double p,
+                             double alpha, double beta, double* totalWeight, DblVector* shiftedSums,
+                             const RowRange* range) {
   const int32_t k = x.count;
   if (k == 0) return;
   TAMRIX_KERNEL_CHECK(s.order >= k && shift.length >= k, "the product fits the result");
   const int32_t rows = productRows(x, idxX);
   if (range == nullptr && rows > symmThreadedThreshold(k)) {
-    Threaded_inner_with_shift task(s, x, idxX, w, shift, idxW, p, alpha, beta, totalWeight,
-                                   shiftedSums);
+    Threaded_inner_with_shift task(s, x, idxX, w, shift, idxW, p, alpha, beta, totalWeight, shiftedSums);
     task.run();
     return;
   }
@@ -322,11 +316,10 @@ void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector
                          callRows(range, rows));
 }
 
-void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                          const DblMatrix& b, const ColumnList* y, const IntVector* idxY,
-                          const DblVector* w, const IntVector* idxW, double p, double alpha,
-                          double beta, double* totalWeight, DblMatrix* g,
-                          const RowRange* range) {
+void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblMatrix& b,
+                          const ColumnList* y, const IntVector* idxY, const DblVector* w,
+                          const IntVector* idxW, double p, double alpha, double beta, double* totalWeight,
+                          DblMatrix* g, const RowRange* range) {
   const int32_t kx = b.rows;
   const int32_t ky = b.cols;
   if (kx == 0 || ky == 0) {
@@ -367,8 +360,8 @@ void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* i
     const int32_t n = std::min(blockRows, r.end - at);
     gatherRows(xb, blockRows, x, kx, ix, at, n);
     if (y != nullptr) gatherRows(ub, blockRows, *y, ky, iy, at, n);
-    blas::dgemm('N', 'N', n, ky, kx, 1.0, xb, blockRows, b.data, b.ld, y != nullptr ? -1.0 : 0.0,
-                ub, blockRows);
+    blas::dgemm('N', 'N', n, ky, kx, 1.0, xb, blockRows, b.data, b.ld, y != nullptr ? -1.0 : 0.0, ub,
+                blockRows);
     if (weighted) total += gatherWeights(wb, *w, iw, at, n, p);
     if (g != nullptr && !weighted) {
       blas::dgemm('T', 'N', kx, ky, n, 1.0, xb, blockRows, ub, blockRows, gFactor, g->data, g->ld);
@@ -446,22 +439,20 @@ void columnMeans(DblVector& m, const ColumnList& x, const IntVector* idxX, const
 }
 
 void multiplyShiftedColumnListByMatrix(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                                       const IntVector* idxX, const DblVector& shift,
-                                       const DblMatrix& b, double alpha, double beta) {
+                                       const IntVector* idxX, const DblVector& shift, const DblMatrix& b,
+                                       double alpha, double beta) {
   multiplyColumnListRows(y, idxY, x, idxX, &shift, b, alpha, beta);
 }
 
 void multiplyColumnListByMatrix(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                                const IntVector* idxX, const DblMatrix& b, double alpha,
-                                double beta) {
+                                const IntVector* idxX, const DblMatrix& b, double alpha, double beta) {
   multiplyColumnListRows(y, idxY, x, idxX, nullptr, b, alpha, beta);
 }
 
 namespace cross_product_blocks {
 
-void multiplyColumnListRows(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                            const IntVector* idxX, const DblVector* shift, const DblMatrix& b,
-                            double alpha, double beta) {
+void multiplyColumnListRows(ColumnList& y, const IntVector* idxY, const ColumnList& x, const IntVector* idxX,
+                            const DblVector* shift, const DblMatrix& b, double alpha, double beta) {
   const int32_t kx = b.rows;
   const int32_t ky = b.cols;
   if (kx == 0 || ky == 0) return;
@@ -480,8 +471,7 @@ void multiplyColumnListRows(ColumnList& y, const IntVector* idxY, const ColumnLi
     gatherRows(xb, blockRows, x, kx, ix, at, n);
     if (shift != nullptr) {
       for (int32_t i = 0; i < kx; ++i) {
-        kernel_loops::addScalarDoubles(n, -(*shift)[i], xb + static_cast<ptrdiff_t>(blockRows) * i,
-                                       1);
+        kernel_loops::addScalarDoubles(n, -(*shift)[i], xb + static_cast<ptrdiff_t>(blockRows) * i, 1);
       }
     }
     blas::dgemm('N', 'N', n, ky, kx, alpha, xb, blockRows, b.data, b.ld, 0.0, yb, blockRows);

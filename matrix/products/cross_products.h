@@ -40,37 +40,34 @@ struct RowRange {
 };
 
 // C (kx x ky) = alpha*X'WY + beta*C. Nothing when either list has no columns.
-void crossProductColumns(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
-                         const ColumnList& y, const IntVector* idxY, const DblVector* w,
-                         const IntVector* idxW, double p, double alpha, double beta,
-                         const RowRange* range = nullptr);
+void crossProductColumns(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
+                         const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p,
+                         double alpha, double beta, const RowRange* range = nullptr);
 
 // The lower triangle of S = alpha*X'WX + beta*S over the leading k - skip
 // columns (k the columns of X): column j < k - skip, rows j..k-1. S may have
 // a larger order; its other elements are not touched, and the trailing
 // skip x skip block is left for the caller to set. Nothing at all, the total
 // weight included, when X has no columns.
-void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                             const DblVector* w, const IntVector* idxW, double p, int32_t skip,
-                             double alpha, double beta, double* totalWeight,
-                             const RowRange* range = nullptr);
+void crossProductSymmColumns(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                             const IntVector* idxW, double p, int32_t skip, double alpha, double beta,
+                             double* totalWeight, const RowRange* range = nullptr);
 
 // S = alpha*(X - 1m')'W(X - 1m') + beta*S over all columns of X, m the shift
 // (one value per column). shiftedSums, when given, receives the weighted
 // column sums of X - 1m'. Without w, idxW is ignored.
 void crossProductShiftedSymm(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                             const DblVector& shift, const DblVector* w, const IntVector* idxW,
-                             double p, double alpha, double beta, double* totalWeight,
-                             DblVector* shiftedSums, const RowRange* range = nullptr);
+                             const DblVector& shift, const DblVector* w, const IntVector* idxW, double p,
+                             double alpha, double beta, double* totalWeight, DblVector* shiftedSums,
+                             const RowRange* range = nullptr);
 
 // With U = X*B - Y (or X*B without Y; B is kx x ky): S (order ky) =
 // alpha*U'WU + beta*S, and G (kx x ky), when given, = X'WU. When B has no
 // rows or columns only S = beta*S is done.
-void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                          const DblMatrix& b, const ColumnList* y, const IntVector* idxY,
-                          const DblVector* w, const IntVector* idxW, double p, double alpha,
-                          double beta, double* totalWeight, DblMatrix* g,
-                          const RowRange* range = nullptr);
+void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblMatrix& b,
+                          const ColumnList* y, const IntVector* idxY, const DblVector* w,
+                          const IntVector* idxW, double p, double alpha, double beta, double* totalWeight,
+                          DblMatrix* g, const RowRange* range = nullptr);
 
 // S = alpha*X'W M_Z X + beta*S, M_Z the weighted residual maker of the
 // columns of Z (row r of Z is idxZ[r] and pairs with row idxX[r] of X).
@@ -79,28 +76,26 @@ void residualCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* i
 // the Cholesky factor of Z'WZ, also when the factorisation fails. False, with
 // S unchanged, when Z'WZ is not positive definite. Without columns in Z this
 // is crossProductSymmColumns.
-[[nodiscard]] bool partialledCrossProduct(SymmMatrix& s, const ColumnList& x,
-                                          const IntVector* idxX, const ColumnList& z,
-                                          const IntVector* idxZ, const DblVector* w,
-                                          const IntVector* idxW, double p, double alpha,
-                                          double beta, double* totalWeight,
-                                          DblMatrix* coefficients, SymmMatrix* factor);
+[[nodiscard]] bool partialledCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
+                                          const ColumnList& z, const IntVector* idxZ, const DblVector* w,
+                                          const IntVector* idxW, double p, double alpha, double beta,
+                                          double* totalWeight, DblMatrix* coefficients, SymmMatrix* factor);
 
 // S = alpha*sum of w*(x - xbar)(x - xbar)' + beta*S about the weighted means,
 // which are refined by the residual mean of a second pass; means, when
 // given, receives them.
-void centredCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                         const DblVector* w, const IntVector* idxW, double p, double alpha,
-                         double beta, double* totalWeight, DblVector* means);
+void centredCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                         const IntVector* idxW, double p, double alpha, double beta, double* totalWeight,
+                         DblVector* means);
 
 // The moment matrix: with `uncentred` X'WX (means output 0), else the centred
 // product (means output the weighted means). When totalWeight is asked for,
 // it is reported and S keeps the plain sums; otherwise S is divided by T - 1
 // (centred) or T (uncentred), T the total weight: a negative or NA divisor
 // makes every element NA, and a divisor of 0 makes them all infinite or NaN.
-void crossProductMomentMatrix(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                              const DblVector* w, const IntVector* idxW, double p,
-                              uint8_t uncentred, double* totalWeight, DblVector* means);
+void crossProductMomentMatrix(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                              const IntVector* idxW, double p, uint8_t uncentred, double* totalWeight,
+                              DblVector* means);
 
 // m_i = sum over the rows of w*x_i (one element per column of X).
 void columnSums(DblVector& m, const ColumnList& x, const IntVector* idxX, const DblVector* w,
@@ -112,11 +107,10 @@ void columnMeans(DblVector& m, const ColumnList& x, const IntVector* idxX, const
 // Rows idxY[r] (or r) of Y's ky columns = alpha*(row r of X*B) + beta*(those
 // rows), B kx x ky; beta = 0 overwrites. Nothing when B has no rows or columns.
 void multiplyColumnListByMatrix(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                                const IntVector* idxX, const DblMatrix& b, double alpha,
-                                double beta);
+                                const IntVector* idxX, const DblMatrix& b, double alpha, double beta);
 // The same with X - 1m' in place of X.
 void multiplyShiftedColumnListByMatrix(ColumnList& y, const IntVector* idxY, const ColumnList& x,
-                                       const IntVector* idxX, const DblVector& shift,
-                                       const DblMatrix& b, double alpha, double beta);
+                                       const IntVector* idxX, const DblVector& shift, const DblMatrix& b,
+                                       double alpha, double beta);
 
 }  // namespace tamrix

@@ -41,9 +41,7 @@ struct Operand {
   const int32_t* idxW = nullptr;
 
   int32_t columns() const { return dense != nullptr ? dense->cols : list->count; }
-  double weight(int32_t t) const {
-    return w == nullptr ? 1.0 : (*w)[idxW != nullptr ? idxW[t] : t];
-  }
+  double weight(int32_t t) const { return w == nullptr ? 1.0 : (*w)[idxW != nullptr ? idxW[t] : t]; }
   double value(int32_t t, int32_t c) const {
     if (dense != nullptr) return dense->at(t, c);
     return list->columns[c][idx != nullptr ? idx[t] : t];
@@ -53,7 +51,7 @@ struct Operand {
 struct Kernel {
   const double* weights = nullptr;  // K[0..n-1], contiguous
   int32_t n = 0;
-  double f0 = 1.0;                   // the factor of lag 0
+  double f0 = 1.0;                     // the factor of lag 0
   const int32_t* positions = nullptr;  // null for a contiguous sample
 };
 
@@ -70,15 +68,9 @@ struct Sink {
 // S += alpha*(e_j r' + r e_j'); column j of M += alpha*r; or row j.
 void deliver(const Sink& sink, int32_t j, DblVector& r) {
   switch (sink.kind) {
-    case SinkKind::kSymmetric:
-      sink.s->addScaledVectorToRowCol(j, r, sink.alpha);
-      break;
-    case SinkKind::kColumn:
-      blas::daxpy(r.length, sink.alpha, r.data, 1, &sink.m->at(0, j), 1);
-      break;
-    case SinkKind::kRow:
-      blas::daxpy(r.length, sink.alpha, r.data, 1, &sink.m->at(j, 0), sink.m->ld);
-      break;
+    case SinkKind::kSymmetric: sink.s->addScaledVectorToRowCol(j, r, sink.alpha); break;
+    case SinkKind::kColumn: blas::daxpy(r.length, sink.alpha, r.data, 1, &sink.m->at(0, j), 1); break;
+    case SinkKind::kRow: blas::daxpy(r.length, sink.alpha, r.data, 1, &sink.m->at(j, 0), sink.m->ld); break;
   }
 }
 
@@ -105,8 +97,7 @@ DblVector trimmedKernel(const DblVector& kernel, int32_t& n) {
 // The positions when they have gaps; null when there are none, or no positions.
 const int32_t* gappedPositions(const IntVector* positions, int32_t rows) {
   if (positions == nullptr || positions->length == 0) return nullptr;
-  TAMRIX_KERNEL_CHECK(positions->stride == 1 && positions->length >= rows,
-                      "one position per observation");
+  TAMRIX_KERNEL_CHECK(positions->stride == 1 && positions->length >= rows, "one position per observation");
   const int32_t length = positions->length;
   if ((*positions)[length - 1] - (*positions)[0] + 1 == length) return nullptr;
   return positions->data;
@@ -115,8 +106,8 @@ const int32_t* gappedPositions(const IntVector* positions, int32_t rows) {
 // Replaces rows from..to-1 of a block (k columns, row r being observation
 // base + r) by their prewhitening residuals, from the last row up so that
 // the lags are read before they change. Rows without their lags count as 0.
-void prewhitenBlock(double* block, int32_t ld, int32_t from, int32_t to, int32_t base,
-                    const Filter& filter, const int32_t* positions, double* work) {
+void prewhitenBlock(double* block, int32_t ld, int32_t from, int32_t to, int32_t base, const Filter& filter,
+                    const int32_t* positions, double* work) {
   const auto value = [block, ld, base](int32_t t, int32_t c) {
     return block[static_cast<ptrdiff_t>(t - base) + static_cast<ptrdiff_t>(c) * ld];
   };
@@ -132,8 +123,8 @@ void prewhitenBlock(double* block, int32_t ld, int32_t from, int32_t to, int32_t
 
 // One observation at a time: g_t from the lagged operand's window, then
 // the rank-one (or, symmetric, rank-two) update with the dotted row.
-void laggedProductsByObservation(const Operand& dot, const Operand& lag, int32_t rows,
-                                 const Kernel& kernel, const Sink& sink) {
+void laggedProductsByObservation(const Operand& dot, const Operand& lag, int32_t rows, const Kernel& kernel,
+                                 const Sink& sink) {
   const int32_t kd = dot.columns();
   const int32_t kg = lag.columns();
   DblVector dv = scratchVector(kd);
@@ -145,18 +136,15 @@ void laggedProductsByObservation(const Operand& dot, const Operand& lag, int32_t
     const double lead = kernel.f0 * kernel.weights[0] * lag.weight(t);
     for (int32_t j = 0; j < kg; ++j) gv[j] = lead * lag.value(t, j);
     for (int32_t s = t + 1; s < rows; ++s) {
-      const int32_t distance = kernel.positions != nullptr
-                                   ? kernel.positions[s] - kernel.positions[t]
-                                   : s - t;
+      const int32_t distance =
+          kernel.positions != nullptr ? kernel.positions[s] - kernel.positions[t] : s - t;
       if (distance >= kernel.n) break;
       const double ks = kernel.weights[distance] * lag.weight(s);
       if (ks == 0.0) continue;
       for (int32_t j = 0; j < kg; ++j) gv[j] += ks * lag.value(s, j);
     }
     switch (sink.kind) {
-      case SinkKind::kSymmetric:
-        blas::dspr2(kd, sink.alpha, dv.data, 1, gv.data, 1, sink.s->data);
-        break;
+      case SinkKind::kSymmetric: blas::dspr2(kd, sink.alpha, dv.data, 1, gv.data, 1, sink.s->data); break;
       case SinkKind::kColumn:
         blas::dger(kd, kg, sink.alpha, dv.data, 1, gv.data, 1, sink.m->data, sink.m->ld);
         break;
@@ -235,8 +223,7 @@ void laggedProducts(const Operand& dot, const Operand* lag, int32_t rows, const 
   }
 }
 
-Operand operandOf(const ColumnList& list, const IntVector* idx, const DblVector* w,
-                  const IntVector* idxW) {
+Operand operandOf(const ColumnList& list, const IntVector* idx, const DblVector* w, const IntVector* idxW) {
   Operand o;
   o.list = &list;
   o.idx = listData(idx);
@@ -247,9 +234,9 @@ Operand operandOf(const ColumnList& list, const IntVector* idx, const DblVector*
 
 }  // namespace
 
-void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* idx,
-                           const DblVector& kernel, const IntVector* positions, const DblVector* w,
-                           const IntVector* idxW, double alpha, double beta) {
+void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* idx, const DblVector& kernel,
+                           const IntVector* positions, const DblVector* w, const IntVector* idxW,
+                           double alpha, double beta) {
   s.scale(beta);
   Kernel k;
   const DblVector weights = trimmedKernel(kernel, k.n);
@@ -263,10 +250,10 @@ void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* 
   laggedProducts(operandOf(u, idx, w, idxW), nullptr, rows, k, nullptr, nullptr, sink);
 }
 
-void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector* idx,
-                             const DblVector& kernel, int32_t type, const DblMatrix* prewhitening,
-                             int32_t flags, const IntVector* positions, const DblVector* w,
-                             const IntVector* idxW, double alpha, double beta) {
+void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector* idx, const DblVector& kernel,
+                             int32_t type, const DblMatrix* prewhitening, int32_t flags,
+                             const IntVector* positions, const DblVector* w, const IntVector* idxW,
+                             double alpha, double beta) {
   m.scale(beta);
   Kernel k;
   k.f0 = type == 0 ? 0.5 : (type == 2 || type == 4) ? 0.0 : 1.0;
@@ -287,8 +274,8 @@ void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector*
   prewhitening::Filter filter;
   if (whitened) filter = prewhitening::makeFilter(*prewhitening, flags, trendPositions);
   const Sink sink{SinkKind::kColumn, nullptr, &sum, 1.0};
-  laggedProducts(operandOf(u, idx, w, idxW), nullptr, rows, k, whitened ? &filter : nullptr,
-                 trendPositions, sink);
+  laggedProducts(operandOf(u, idx, w, idxW), nullptr, rows, k, whitened ? &filter : nullptr, trendPositions,
+                 sink);
   if (type == 0) {
     sum.symmetrize(1.0);
   } else if (type == 1 || type == 2) {
@@ -297,11 +284,10 @@ void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector*
   m.addScaled(sum, alpha);
 }
 
-void longRunCrossCovariance(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
-                            const ColumnList& y, const IntVector* idxY, const DblVector& kernel,
-                            int32_t type, const IntVector* positions, const DblVector* wX,
-                            const IntVector* idxWX, const DblVector* wY, const IntVector* idxWY,
-                            double alpha, double beta) {
+void longRunCrossCovariance(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
+                            const IntVector* idxY, const DblVector& kernel, int32_t type,
+                            const IntVector* positions, const DblVector* wX, const IntVector* idxWX,
+                            const DblVector* wY, const IntVector* idxWY, double alpha, double beta) {
   c.scale(beta);
   Kernel k;
   k.f0 = type == 0 ? 0.5 : (type == 2 || type == 4) ? 0.0 : 1.0;

@@ -41,9 +41,9 @@ inline constexpr int32_t kPrewhitenRunStart = 0x20000;
 
 // S (order k) = alpha*Omega + beta*S, Omega = K[0]*Gamma_0 + sum over j >= 1
 // of K[j]*(Gamma_j + Gamma_j').
-void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* idx,
-                           const DblVector& kernel, const IntVector* positions, const DblVector* w,
-                           const IntVector* idxW, double alpha, double beta);
+void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* idx, const DblVector& kernel,
+                           const IntVector* positions, const DblVector* w, const IntVector* idxW,
+                           double alpha, double beta);
 
 // M (k x k) = alpha*sum + beta*M with the sum chosen by type: 0 the
 // two-sided Omega; 3 sum over j >= 0 of K[j]*Gamma_j (leads); 4 the same
@@ -51,20 +51,19 @@ void longRunCovarianceSymm(SymmMatrix& s, const ColumnList& u, const IntVector* 
 // With a prewhitening matrix A (rows > 0) the sums run over the residuals of
 // the data filtered by A (flags as above); observations without all their
 // lags, or whose lags cross a gap in the positions, count as zeros.
-void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector* idx,
-                             const DblVector& kernel, int32_t type, const DblMatrix* prewhitening,
-                             int32_t flags, const IntVector* positions, const DblVector* w,
-                             const IntVector* idxW, double alpha, double beta);
+void longRunCovarianceMatrix(DblMatrix& m, const ColumnList& u, const IntVector* idx, const DblVector& kernel,
+                             int32_t type, const DblMatrix* prewhitening, int32_t flags,
+                             const IntVector* positions, const DblVector* w, const IntVector* idxW,
+                             double alpha, double beta);
 
 // C (kx x ky) = alpha*sum + beta*C over the cross autocovariances
 // sum over t of x_t y_{t+j}' of two lists with the same observations, by the
 // types of the matrix form: 3 leads of Y, 1 lags of Y (x_{t+j} y_t'), 0 both
 // with lag 0 once; 2 and 4 leave lag 0 out. Each list has its own weights.
-void longRunCrossCovariance(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
-                            const ColumnList& y, const IntVector* idxY, const DblVector& kernel,
-                            int32_t type, const IntVector* positions, const DblVector* wX,
-                            const IntVector* idxWX, const DblVector* wY, const IntVector* idxWY,
-                            double alpha, double beta);
+void longRunCrossCovariance(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
+                            const IntVector* idxY, const DblVector& kernel, int32_t type,
+                            const IntVector* positions, const DblVector* wX, const IntVector* idxWX,
+                            const DblVector* wY, const IntVector* idxWY, double alpha, double beta);
 
 // Fits the prewhitening VAR by weighted least squares over the observations
 // that have all their lags (by position when positions are given), each
@@ -77,18 +76,16 @@ void longRunCrossCovariance(DblMatrix& c, const ColumnList& x, const IntVector* 
 // without rows copies U into E, times the weights when given. Answers 0, or
 // the failing column of the regressors' Cholesky factor with A, V and E's
 // rows all NA, or -1 when an error or a user break is pending (diagonal form).
-[[nodiscard]] int32_t prewhiteningRegression(DblMatrix& a, SymmMatrix* v, int32_t* count,
-                                             ColumnList& e, const IntVector* idxE,
-                                             const ColumnList& u, const IntVector* idxU,
-                                             int32_t flags, const DblVector* w,
-                                             const IntVector* idxW, const IntVector* positions,
-                                             double fill);
+[[nodiscard]] int32_t prewhiteningRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, ColumnList& e,
+                                             const IntVector* idxE, const ColumnList& u,
+                                             const IntVector* idxU, int32_t flags, const DblVector* w,
+                                             const IntVector* idxW, const IntVector* positions, double fill);
 
 // S = M'*Omega*M with M = (I - sum of A's lag blocks)^-1: the long-run
 // covariance of the data from Omega, that of the prewhitening residuals.
 // Answers 0, or the LU failure code with S all NA and the singular-matrix
 // error. S may be Omega itself.
-[[nodiscard]] int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega,
-                                               const DblMatrix& a, int32_t flags);
+[[nodiscard]] int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const DblMatrix& a,
+                                               int32_t flags);
 
 }  // namespace tamrix

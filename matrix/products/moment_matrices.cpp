@@ -21,10 +21,10 @@ constexpr double kPartialTolerance = 1e-12;
 
 }  // namespace
 
-bool partialledCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                            const ColumnList& z, const IntVector* idxZ, const DblVector* w,
-                            const IntVector* idxW, double p, double alpha, double beta,
-                            double* totalWeight, DblMatrix* coefficients, SymmMatrix* factor) {
+bool partialledCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const ColumnList& z,
+                            const IntVector* idxZ, const DblVector* w, const IntVector* idxW, double p,
+                            double alpha, double beta, double* totalWeight, DblMatrix* coefficients,
+                            SymmMatrix* factor) {
   const int32_t kz = z.count;
   const int32_t kx = x.count;
   if (kz == 0) {
@@ -67,9 +67,9 @@ bool partialledCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector*
   return true;
 }
 
-void centredCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                         const DblVector* w, const IntVector* idxW, double p, double alpha,
-                         double beta, double* totalWeight, DblVector* means) {
+void centredCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                         const IntVector* idxW, double p, double alpha, double beta, double* totalWeight,
+                         DblVector* means) {
   const int32_t k = x.count;
   DblVector m;
   DblVector r;
@@ -92,9 +92,9 @@ void centredCrossProduct(SymmMatrix& s, const ColumnList& x, const IntVector* id
   if (means != nullptr) means->assign(m);
 }
 
-void crossProductMomentMatrix(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                              const DblVector* w, const IntVector* idxW, double p,
-                              uint8_t uncentred, double* totalWeight, DblVector* means) {
+void crossProductMomentMatrix(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblVector* w,
+                              const IntVector* idxW, double p, uint8_t uncentred, double* totalWeight,
+                              DblVector* means) {
   double total = 0.0;
   if (uncentred != 0) {
     crossProductSymmColumns(s, x, idxX, w, idxW, p, 0, 1.0, 0.0, &total);

@@ -58,8 +58,8 @@ double weightAt(const DblVector* w, const int32_t* idxW, int32_t t) {
 // residual cross product, divided by N - regressors unless count is asked
 // for. Answers 0 or the failing Cholesky column, with a and v all NA.
 int32_t fitLagRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, const Series& series,
-                         int32_t observations, const Filter& filter, const DblVector* w,
-                         const int32_t* idxW, const int32_t* positions) {
+                         int32_t observations, const Filter& filter, const DblVector* w, const int32_t* idxW,
+                         const int32_t* positions) {
   const int32_t kk = series.list->count;
   const int32_t m = a.rows;
   const int32_t order = kk + m;
@@ -125,9 +125,8 @@ int32_t fitLagRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, const Seri
 
 // The diagonal form: each series on its own lags, the coefficients placed
 // at its own rows of every lag block.
-int32_t fitDiagonal(DblMatrix& a, SymmMatrix* v, int32_t* count, const Series& series,
-                    int32_t observations, const Filter& filter, const DblVector* w,
-                    const int32_t* idxW, const int32_t* positions) {
+int32_t fitDiagonal(DblMatrix& a, SymmMatrix* v, int32_t* count, const Series& series, int32_t observations,
+                    const Filter& filter, const DblVector* w, const int32_t* idxW, const int32_t* positions) {
   const int32_t k = filter.k;
   const int32_t own = filter.deterministic + filter.lags;
   DblVector variances;
@@ -146,8 +145,7 @@ int32_t fitDiagonal(DblMatrix& a, SymmMatrix* v, int32_t* count, const Series& s
     single.k = 1;
     single.a = &coefficients;
     const int32_t info =
-        fitLagRegression(coefficients, &variance, count, one, observations, single, w, idxW,
-                         positions);
+        fitLagRegression(coefficients, &variance, count, one, observations, single, w, idxW, positions);
     if (info != 0) return info;
     for (int32_t r = 0; r < filter.deterministic; ++r) a.at(r, i) = coefficients.at(r, 0);
     for (int32_t j = 0; j < filter.lags; ++j) {
@@ -175,8 +173,7 @@ int32_t prewhiteningRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, Colu
   const int32_t observations = productRows(u, idxU);
   const int32_t* iw = listData(idxW);
   const int32_t* pos = positions != nullptr && positions->length > 0 ? listData(positions) : nullptr;
-  TAMRIX_KERNEL_CHECK(pos == nullptr || positions->length >= observations,
-                      "one position per observation");
+  TAMRIX_KERNEL_CHECK(pos == nullptr || positions->length >= observations, "one position per observation");
   if (a.rows == 0) {
     for (int32_t t = 0; t < observations; ++t) {
       const double wt = weightAt(w, iw, t);
@@ -188,9 +185,8 @@ int32_t prewhiteningRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, Colu
   const bool diagonal = (flags & kPrewhitenDiagonal) != 0;
   if (diagonal && threadErrorPending()) return -1;
   const Filter filter = prewhitening::makeFilter(a, flags, pos);
-  const int32_t info = diagonal
-                           ? fitDiagonal(a, v, count, series, observations, filter, w, iw, pos)
-                           : fitLagRegression(a, v, count, series, observations, filter, w, iw, pos);
+  const int32_t info = diagonal ? fitDiagonal(a, v, count, series, observations, filter, w, iw, pos)
+                                : fitLagRegression(a, v, count, series, observations, filter, w, iw, pos);
   if (info == -1 && threadErrorPending()) return -1;
   if (info != 0) {
     a.fill(NA);
@@ -213,8 +209,7 @@ int32_t prewhiteningRegression(DblMatrix& a, SymmMatrix* v, int32_t* count, Colu
   return 0;
 }
 
-int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const DblMatrix& a,
-                                 int32_t flags) {
+int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const DblMatrix& a, int32_t flags) {
   const int32_t k = a.cols;
   const Filter filter = prewhitening::makeFilter(a, flags, nullptr);
   DblMatrix m = workBlock(k, k);
@@ -230,8 +225,7 @@ int32_t recolorLongRunCovariance(SymmMatrix& s, const SymmMatrix& omega, const D
   m.fill(0.0);
   for (int32_t i = 0; i < k; ++i) m.at(i, i) = 1.0;
   for (int32_t j = 0; j < filter.lags; ++j) {
-    m.addScaled(a.rowRange(IndexRange(filter.deterministic + j * k,
-                                      filter.deterministic + (j + 1) * k - 1)),
+    m.addScaled(a.rowRange(IndexRange(filter.deterministic + j * k, filter.deterministic + (j + 1) * k - 1)),
                 -1.0);
   }
   const int32_t info = m.invertLU();

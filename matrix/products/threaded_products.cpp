@@ -56,9 +56,9 @@ void ThreadedProductTask::runAllParts() {
   (void)waitParts(kWaitForever);
 }
 
-Threaded_inner::Threaded_inner(SymmMatrix& s, const ColumnList& x, const IntVector* idx,
-                               const DblVector* w, const IntVector* idxW, double p, int32_t skip,
-                               double alpha, double beta, double* totalWeight)
+Threaded_inner::Threaded_inner(SymmMatrix& s, const ColumnList& x, const IntVector* idx, const DblVector* w,
+                               const IntVector* idxW, double p, int32_t skip, double alpha, double beta,
+                               double* totalWeight)
     : ThreadedProductTask(productRows(x, idx), symmPartRows(x.count)),
       s(s),
       x(x),
@@ -100,12 +100,10 @@ bool Threaded_inner::runPart(int32_t part, uintptr_t) {
   return true;
 }
 
-Threaded_inner_with_shift::Threaded_inner_with_shift(SymmMatrix& s, const ColumnList& x,
-                                                     const IntVector* idx, const DblVector* w,
-                                                     const DblVector& shift,
-                                                     const IntVector* idxW, double p,
-                                                     double alpha, double beta,
-                                                     double* totalWeight, DblVector* shiftedSums)
+Threaded_inner_with_shift::Threaded_inner_with_shift(SymmMatrix& s, const ColumnList& x, const IntVector* idx,
+                                                     const DblVector* w, const DblVector& shift,
+                                                     const IntVector* idxW, double p, double alpha,
+                                                     double beta, double* totalWeight, DblVector* shiftedSums)
     : ThreadedProductTask(productRows(x, idx), symmPartRows(x.count)),
       s(s),
       x(x),
@@ -123,8 +121,7 @@ void Threaded_inner_with_shift::run() {
   if (threadErrorPending()) return;
   if (partCount == 1) {
     const RowRange all{0, rows_};
-    crossProductShiftedSymm(s, x, idx, shift, w, idxW, p, alpha, beta, totalWeight, shiftedSums,
-                            &all);
+    crossProductShiftedSymm(s, x, idx, shift, w, idxW, p, alpha, beta, totalWeight, shiftedSums, &all);
     return;
   }
   const int32_t k = x.count;
@@ -160,22 +157,19 @@ bool Threaded_inner_with_shift::runPart(int32_t part, uintptr_t) {
   const auto slot = static_cast<size_t>(part);
   const RowRange range = rangeOf(parts[slot]);
   if (part == 0) {
-    crossProductShiftedSymm(s, x, idx, shift, w, idxW, p, alpha, 1.0, &partWeights[0],
-                            shiftedSums, &range);
+    crossProductShiftedSymm(s, x, idx, shift, w, idxW, p, alpha, 1.0, &partWeights[0], shiftedSums, &range);
   } else {
-    crossProductShiftedSymm(partResults[slot], x, idx, shift, w, idxW, p, alpha, 0.0,
-                            &partWeights[slot], shiftedSums != nullptr ? &partSums[slot] : nullptr,
-                            &range);
+    crossProductShiftedSymm(partResults[slot], x, idx, shift, w, idxW, p, alpha, 0.0, &partWeights[slot],
+                            shiftedSums != nullptr ? &partSums[slot] : nullptr, &range);
   }
   markPartDone(part);
   return true;
 }
 
 Threaded_inner_xb::Threaded_inner_xb(SymmMatrix& s, const ColumnList& x, const IntVector* idxX,
-                                     const DblMatrix& b, const ColumnList* y,
-                                     const IntVector* idxY, const DblVector* w,
-                                     const IntVector* idxW, double p, double alpha, double beta,
-                                     double* totalWeight, DblMatrix* g)
+                                     const DblMatrix& b, const ColumnList* y, const IntVector* idxY,
+                                     const DblVector* w, const IntVector* idxW, double p, double alpha,
+                                     double beta, double* totalWeight, DblMatrix* g)
     : ThreadedProductTask(productRows(x, idxX), 60000 / ((int64_t{s.order} + 5) * (s.order + 1))),
       s(s),
       x(x),
@@ -217,8 +211,7 @@ void Threaded_inner_xb::run() {
       s.add(partResults[slot]);
       if (g != nullptr) {
         const double one = 1.0;
-        axpyDoubleMatrix("N", &g->rows, &g->cols, &one, partG[slot].data, &partG[slot].ld, g->data,
-                         &g->ld);
+        axpyDoubleMatrix("N", &g->rows, &g->cols, &one, partG[slot].data, &partG[slot].ld, g->data, &g->ld);
       }
       total += partWeights[slot];
     }
@@ -232,19 +225,18 @@ bool Threaded_inner_xb::runPart(int32_t part, uintptr_t) {
   const auto slot = static_cast<size_t>(part);
   const RowRange range = rangeOf(parts[slot]);
   if (part == 0) {
-    residualCrossProduct(s, x, idxX, b, y, idxY, w, idxW, p, alpha, 1.0, &partWeights[0], g,
-                         &range);
+    residualCrossProduct(s, x, idxX, b, y, idxY, w, idxW, p, alpha, 1.0, &partWeights[0], g, &range);
   } else {
-    residualCrossProduct(partResults[slot], x, idxX, b, y, idxY, w, idxW, p, alpha, 0.0,
-                         &partWeights[slot], g != nullptr ? &partG[slot] : nullptr, &range);
+    residualCrossProduct(partResults[slot], x, idxX, b, y, idxY, w, idxW, p, alpha, 0.0, &partWeights[slot],
+                         g != nullptr ? &partG[slot] : nullptr, &range);
   }
   markPartDone(part);
   return true;
 }
 
-Threaded_mult::Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector* idxX,
-                             const ColumnList& y, const IntVector* idxY, const DblVector* w,
-                             const IntVector* idxW, double p, double alpha, double beta)
+Threaded_mult::Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
+                             const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p,
+                             double alpha, double beta)
     : ThreadedProductTask(productRows(x, idxX), 20000 / (int64_t{x.count} * y.count + 10)),
       c(c),
       x(x),
@@ -275,8 +267,8 @@ void Threaded_mult::run() {
   for (int32_t i = 0; i < partCount; ++i) {
     const auto slot = static_cast<size_t>(i);
     if (partDone(i)) {
-      axpyDoubleMatrix("N", &c.rows, &c.cols, &one, partResults[slot].data, &partResults[slot].ld,
-                       c.data, &c.ld);
+      axpyDoubleMatrix("N", &c.rows, &c.cols, &one, partResults[slot].data, &partResults[slot].ld, c.data,
+                       &c.ld);
     }
     partResults[slot] = DblMatrix();
   }

@@ -90,10 +90,9 @@ class Threaded_inner final : public ThreadedProductTask {
 // S = alpha*(X - 1m')'W(X - 1m') + beta*S with the shifted column sums.
 class Threaded_inner_with_shift final : public ThreadedProductTask {
  public:
-  Threaded_inner_with_shift(SymmMatrix& s, const ColumnList& x, const IntVector* idx,
-                            const DblVector* w, const DblVector& shift, const IntVector* idxW,
-                            double p, double alpha, double beta, double* totalWeight,
-                            DblVector* shiftedSums);
+  Threaded_inner_with_shift(SymmMatrix& s, const ColumnList& x, const IntVector* idx, const DblVector* w,
+                            const DblVector& shift, const IntVector* idxW, double p, double alpha,
+                            double beta, double* totalWeight, DblVector* shiftedSums);
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
@@ -117,9 +116,8 @@ class Threaded_inner_with_shift final : public ThreadedProductTask {
 class Threaded_inner_xb final : public ThreadedProductTask {
  public:
   Threaded_inner_xb(SymmMatrix& s, const ColumnList& x, const IntVector* idxX, const DblMatrix& b,
-                    const ColumnList* y, const IntVector* idxY, const DblVector* w,
-                    const IntVector* idxW, double p, double alpha, double beta,
-                    double* totalWeight, DblMatrix* g);
+                    const ColumnList* y, const IntVector* idxY, const DblVector* w, const IntVector* idxW,
+                    double p, double alpha, double beta, double* totalWeight, DblMatrix* g);
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 
@@ -145,8 +143,8 @@ class Threaded_inner_xb final : public ThreadedProductTask {
 class Threaded_mult final : public ThreadedProductTask {
  public:
   Threaded_mult(DblMatrix& c, const ColumnList& x, const IntVector* idxX, const ColumnList& y,
-                const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p,
-                double alpha, double beta);
+                const IntVector* idxY, const DblVector* w, const IntVector* idxW, double p, double alpha,
+                double beta);
   void run();
   bool runPart(int32_t part, uintptr_t key) override;
 

@@ -25,8 +25,7 @@ DblMatrix scratchMatrix(int32_t rows, int32_t cols) {
 
 }  // namespace
 
-void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t, double b,
-                        double c) {
+void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t, double b, double c) {
   const int32_t d = coefficients.rows;
   const int32_t k = coefficients.cols;
   f.fill(0.0);
@@ -37,8 +36,8 @@ void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t, do
   for (int32_t i = 0; i + k < d; ++i) f.at(i + k, i) = 1.0;
 }
 
-bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coefficients,
-                        int32_t flags, double b, double c, DblVector* eigRe, DblVector* eigIm) {
+bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coefficients, int32_t flags,
+                        double b, double c, DblVector* eigRe, DblVector* eigIm) {
   const int32_t d = coefficients.rows;
   const int32_t k = s.order;
   TAMRIX_KERNEL_CHECK(q.order == d && (d == 0 || coefficients.cols == k),
@@ -68,8 +67,8 @@ bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coe
   return q.solveStein(f, z, re, im);
 }
 
-bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coefficients,
-                        int32_t flags, double b, double c, DblVector* eigRe, DblVector* eigIm) {
+bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coefficients, int32_t flags,
+                        double b, double c, DblVector* eigRe, DblVector* eigIm) {
   const int32_t k = s.order;
   const int32_t d = coefficients.rows;
   if (d == 0) {
@@ -99,8 +98,8 @@ bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coeffi
     coefficients.reverseRows(k);
     const double factor = c == 0.0 ? NA : -(b / c);
     for (int32_t top = d; top + k <= gamma.rows; top += k) {
-      blas::dgemm('T', 'N', k, k, d, factor, coefficients.data, coefficients.ld,
-                  &gamma.at(top - d, 0), gamma.ld, 0.0, &gamma.at(top, 0), gamma.ld);
+      blas::dgemm('T', 'N', k, k, d, factor, coefficients.data, coefficients.ld, &gamma.at(top - d, 0),
+                  gamma.ld, 0.0, &gamma.at(top, 0), gamma.ld);
     }
     coefficients.reverseRows(k);
   }
@@ -135,15 +134,12 @@ bool varLongRunSum(DblMatrix& d, DblMatrix& e, const DblMatrix& gamma, const Sym
     case 2:
       if (hasGamma) d.subtract(first);
       break;
-    case 3:
-      d.transposeSquareBlocks();
-      break;
+    case 3: d.transposeSquareBlocks(); break;
     case 4:
       if (hasGamma) d.subtract(first);
       d.transposeSquareBlocks();
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -21,8 +21,7 @@ class SymmMatrix;
 
 // F (d x d, d = p*k) = the companion matrix: zeros, the first k rows
 // -(b/c)*C' (all NA when c = 0), ones k places below the diagonal.
-void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t flags, double b,
-                        double c);
+void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t flags, double b, double c);
 
 // Q (order d) = the covariance of (y_t', ..., y_{t-p+1}')', the solution of
 // Q = F*Q*F' + Q0 with Q0 holding S in its leading block, by
@@ -31,18 +30,16 @@ void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t fla
 // has modulus above 1; also when the equation has no finite solution (a root
 // on the unit circle), with the singular-matrix error, and when the
 // eigenvalues cannot be found, with error 122.
-[[nodiscard]] bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s,
-                                      const DblMatrix& coefficients, int32_t flags, double b,
-                                      double c, DblVector* eigRe, DblVector* eigIm);
+[[nodiscard]] bool varStateCovariance(SymmMatrix& q, const SymmMatrix& s, const DblMatrix& coefficients,
+                                      int32_t flags, double b, double c, DblVector* eigRe, DblVector* eigIm);
 
 // Gamma (m*k x k) = Gamma(0), ..., Gamma(m-1): from the state covariance for
 // the first p blocks, by the VAR recursion after them. Without lags Gamma(0)
 // = S and the rest 0. False with Gamma all +infinity when the state
 // covariance fails. The coefficients' row blocks are reversed during the
 // call and restored before it returns.
-[[nodiscard]] bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s,
-                                      DblMatrix& coefficients, int32_t flags, double b, double c,
-                                      DblVector* eigRe, DblVector* eigIm);
+[[nodiscard]] bool varAutocovariances(DblMatrix& gamma, const SymmMatrix& s, DblMatrix& coefficients,
+                                      int32_t flags, double b, double c, DblVector* eigRe, DblVector* eigIm);
 
 // E (k x k) = (c*I + b*(A_1 + ... + A_p))^-1, and D (k x k) the long-run sum
 // of the given kind from the autocovariances: 0 two-sided
@@ -51,8 +48,7 @@ void varCompanionMatrix(DblMatrix& f, const DblMatrix& coefficients, int32_t fla
 // as 1). Without autocovariance rows S stands for Gamma(0) of white noise.
 // False, with D all +infinity and the singular-matrix error, when the matrix
 // to invert is singular.
-[[nodiscard]] bool varLongRunSum(DblMatrix& d, DblMatrix& e, const DblMatrix& gamma,
-                                 const SymmMatrix& s, DblMatrix& coefficients, double b, double c,
-                                 int32_t kind);
+[[nodiscard]] bool varLongRunSum(DblMatrix& d, DblMatrix& e, const DblMatrix& gamma, const SymmMatrix& s,
+                                 DblMatrix& coefficients, double b, double c, int32_t kind);
 
 }  // namespace tamrix

@@ -18,7 +18,7 @@ inline constexpr int32_t kEngineEigenNoConvergence = 5;  // 122
 inline constexpr int32_t kEngineSvdNoConvergence = 6;    // 122
 // The numerical library refused an argument: a fault of ours, never of the
 // user's data.
-inline constexpr int32_t kEngineLibraryArgument = 7;     // 500
+inline constexpr int32_t kEngineLibraryArgument = 7;  // 500
 
 // The error the command layer never lets a later error replace.
 inline constexpr int32_t kStickyErrorCode = 9191;

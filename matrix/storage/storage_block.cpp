@@ -70,8 +70,7 @@ bool StorageBlock::reallocate(VecView& view, int32_t byteCount, IAllocator& allo
 }
 
 bool StorageBlock::reallocateCopy(VecView& view, const void* oldData, int32_t oldByteCount,
-                                  int32_t newByteCount, int32_t destinationOffset,
-                                  IAllocator& allocator) {
+                                  int32_t newByteCount, int32_t destinationOffset, IAllocator& allocator) {
   VecView fresh;
   const bool ok = allocate(fresh, newByteCount, allocator);
   if (ok && !fresh.holdsSharedEmptyBlock()) {

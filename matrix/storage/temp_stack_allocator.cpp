@@ -10,9 +10,9 @@ namespace tamrix {
 
 // The header unit in front of every allocation.
 struct TempStackAllocator::Header {
-  int32_t units;           // units taken, header included; negated for spilled storage
-  int32_t unitsBelow;      // units of the arena block right below; 0 on the lead
-  int32_t releasedEarly;   // released while younger blocks were live
+  int32_t units;          // units taken, header included; negated for spilled storage
+  int32_t unitsBelow;     // units of the arena block right below; 0 on the lead
+  int32_t releasedEarly;  // released while younger blocks were live
   int32_t unused;
 };
 

@@ -41,8 +41,7 @@ struct IndexData {
   std::vector<int32_t> values;
   IntVector view;
   explicit IndexData(std::vector<int32_t> v)
-      : values(std::move(v)),
-        view(IntVector::overData(values.data(), static_cast<int32_t>(values.size()))) {}
+      : values(std::move(v)), view(IntVector::overData(values.data(), static_cast<int32_t>(values.size()))) {}
   IndexData(const IndexData&) = delete;
   IndexData& operator=(const IndexData&) = delete;
 };
@@ -51,8 +50,7 @@ struct WeightData {
   std::vector<double> values;
   DblVector view;
   explicit WeightData(std::vector<double> v)
-      : values(std::move(v)),
-        view(DblVector::overData(values.data(), static_cast<int32_t>(values.size()))) {}
+      : values(std::move(v)), view(DblVector::overData(values.data(), static_cast<int32_t>(values.size()))) {}
   WeightData(const WeightData&) = delete;
   WeightData& operator=(const WeightData&) = delete;
 };

@@ -26,9 +26,7 @@ struct Dense {
       : data(static_cast<size_t>((r + extraRows) * c), 0.0), rows(r), cols(c), ld(r + extraRows) {}
   double& at(int32_t i, int32_t j) { return data[static_cast<size_t>(i + j * ld)]; }
   double at(int32_t i, int32_t j) const { return data[static_cast<size_t>(i + j * ld)]; }
-  DblMatrix view() const {
-    return DblMatrix::overData(const_cast<double*>(data.data()), rows, cols, ld);
-  }
+  DblMatrix view() const { return DblMatrix::overData(const_cast<double*>(data.data()), rows, cols, ld); }
 };
 
 // Lower packed storage of a symmetric matrix of order n.

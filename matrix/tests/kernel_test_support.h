@@ -89,8 +89,7 @@ inline void expectOrder(const PackedFixture& s, const std::vector<int32_t>& orde
   const PackedFixture reference = labelled(s.n);
   for (int32_t i = 0; i < s.n; ++i) {
     for (int32_t j = 0; j <= i; ++j) {
-      EXPECT_EQ(s.get(i, j),
-                reference.get(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]))
+      EXPECT_EQ(s.get(i, j), reference.get(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]))
           << i << "," << j;
     }
   }

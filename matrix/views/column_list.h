@@ -56,14 +56,12 @@ class ColumnList : public VecView {
   // by column in column order. beta = 0 does not read y; a list without
   // columns writes nothing at all.
   static void multiplyVector(DblVector& y, const IntVector* outIdx, const ColumnList& x,
-                             const IntVector* rowIdx, const DblVector& v, double alpha,
-                             double beta);
+                             const IntVector* rowIdx, const DblVector& v, double alpha, double beta);
   // y = beta*y + alpha*X'*x, one element of y per column; x[r] (or
   // x[xIdx[r]]) pairs with the columns at row r (or rowIdx[r]). beta = 0
   // stores zeros first, so NA in y does not survive.
   static void transposeMultiplyVector(DblVector& y, const ColumnList& x, const IntVector* rowIdx,
-                                      const DblVector& v, const IntVector* xIdx, double alpha,
-                                      double beta);
+                                      const DblVector& v, const IntVector* xIdx, double alpha, double beta);
 
   // Row access: out[j] = column j at row r, and the reverse; the vectors hold
   // one element per column and are sized by the caller. Bits are moved as

@@ -31,9 +31,7 @@ class DblMatrix : public VecView {
   // rows) that the engine does not own.
   static DblMatrix overData(double* data, int32_t rows, int32_t cols, int32_t ld);
 
-  double& at(int32_t i, int32_t j) const {
-    return data[i + static_cast<ptrdiff_t>(j) * ld];
-  }
+  double& at(int32_t i, int32_t j) const { return data[i + static_cast<ptrdiff_t>(j) * ld]; }
 
   // Making and sharing. A failed size check (error 1) or allocation (error 2)
   // leaves a 0 x 0 matrix on the shared empty block.
@@ -101,14 +99,12 @@ class DblMatrix : public VecView {
 
   // Products and solves through BLAS and LAPACK.
   // y = alpha*a*x + beta*y; beta = 0 does not read y.
-  static void multiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x, double alpha,
-                             double beta);
+  static void multiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x, double alpha, double beta);
   // y = alpha*a'*x + beta*y.
-  static void transposeMultiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x,
-                                      double alpha, double beta);
+  static void transposeMultiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x, double alpha,
+                                      double beta);
   // c = alpha*a*b + beta*c over c's shape, inner dimension a's cols.
-  static void multiplyMatrix(DblMatrix& c, const DblMatrix& a, const DblMatrix& b, double alpha,
-                             double beta);
+  static void multiplyMatrix(DblMatrix& c, const DblMatrix& a, const DblMatrix& b, double alpha, double beta);
   // y = U*x with U the upper triangle of u (order u's cols).
   static void upperTriangularMultiply(DblVector& y, const DblMatrix& u, const DblVector& x);
   // B = L^-1*B and B = L^-T*B for the packed lower factor L, all columns at
@@ -130,11 +126,9 @@ class DblMatrix : public VecView {
   // The reciprocal condition estimate of the factored matrix from its norm
   // before factoring, in the norm of the type code (normTypeLetter); 0 with
   // the singular-matrix error when the estimate cannot be made.
-  [[nodiscard]] static double luReciprocalCondition(const DblMatrix& lu, double anorm,
-                                                    int32_t normType);
+  [[nodiscard]] static double luReciprocalCondition(const DblMatrix& lu, double anorm, int32_t normType);
   // The same for the leading square upper triangle of a (an R factor).
-  [[nodiscard]] static double upperTriangleReciprocalCondition(const DblMatrix& a,
-                                                               int32_t normType);
+  [[nodiscard]] static double upperTriangleReciprocalCondition(const DblMatrix& a, int32_t normType);
 
   // One Gauss-Jordan pivot on element (r, c), with optional border vectors:
   // u one value per column (a cost row), v one per row (a right-hand side),
@@ -180,8 +174,8 @@ class DblMatrix : public VecView {
   // out = alpha*(A kron B) + beta*out: block (j, i) (rows j*rows(B).., columns
   // i*cols(B)..) is alpha*A(j, i)*B. beta = 0 never reads out; otherwise
   // blocks whose A element is 0 are only scaled by beta.
-  static void kroneckerAccumulate(DblMatrix& out, const DblMatrix& a, const DblMatrix& b,
-                                  double alpha, double beta);
+  static void kroneckerAccumulate(DblMatrix& out, const DblMatrix& a, const DblMatrix& b, double alpha,
+                                  double beta);
   // The position of the first largest |M(j, i)| with j != i, scanning column
   // by column; (-1, -1) when there is no off-diagonal element.
   void largestOffDiagonal(int32_t& row, int32_t& col) const;
@@ -247,8 +241,7 @@ class DblMatrix : public VecView {
 // type 1 the square root of the sum of squares, type 2 the largest d_i (0
 // for no elements). x_i is x[xIdx[i]] or x[i], y_i alike; the count is
 // xIdx's length, else x's.
-[[nodiscard]] double relativeDifferenceNorm(const DblVector& x, const IntVector* xIdx,
-                                            const DblVector& y, const IntVector* yIdx, int32_t type,
-                                            double floor);
+[[nodiscard]] double relativeDifferenceNorm(const DblVector& x, const IntVector* xIdx, const DblVector& y,
+                                            const IntVector* yIdx, int32_t type, double floor);
 
 }  // namespace tamrix

@@ -73,8 +73,7 @@ class DblVector : public VecView {
   void divideElementwise(const DblVector& x);
   // this[iy[k]] *= x[ix[k]]^p; an absent list means position k. The count is
   // the length of ix, else of x, when iy is given; otherwise this length.
-  void multiplyByPowerWithIndexLists(const IntVector* iy, const DblVector& x, const IntVector* ix,
-                                     double p);
+  void multiplyByPowerWithIndexLists(const IntVector* iy, const DblVector& x, const IntVector* ix, double p);
   void setSqrtOf(const DblVector& x);
   void subtractScalar(double c);
   void setSum(const DblVector& a, const DblVector& b);

@@ -18,8 +18,7 @@ namespace {
 // The indexed kernels read one list given for both sides with the source's
 // stride on both vectors; when the strides differ the list is walked here.
 bool isOneListForDifferentStrides(const IntVector* iy, const IntVector* ix, int32_t incy, int32_t incx) {
-  return iy != nullptr && ix != nullptr && iy->data == ix->data && iy->stride == ix->stride &&
-         incy != incx;
+  return iy != nullptr && ix != nullptr && iy->data == ix->data && iy->stride == ix->stride && incy != incx;
 }
 
 const int32_t* listData(const IntVector* list) { return list != nullptr ? list->data : nullptr; }
@@ -37,8 +36,8 @@ void DblVector::copyWithIndexLists(const IntVector* iy, const DblVector& x, cons
                      listStride(iy), 0);
 }
 
-void DblVector::multiplyByPowerWithIndexLists(const IntVector* iy, const DblVector& x,
-                                              const IntVector* ix, double p) {
+void DblVector::multiplyByPowerWithIndexLists(const IntVector* iy, const DblVector& x, const IntVector* ix,
+                                              double p) {
   int32_t n = length;
   if (iy != nullptr) n = ix != nullptr ? ix->length : x.length;
   if (isOneListForDifferentStrides(iy, ix, stride, x.stride)) {

@@ -19,9 +19,7 @@ class IntMatrix : public VecView {
   IntMatrix() = default;
   static IntMatrix overData(int32_t* data, int32_t rows, int32_t cols, int32_t ld);
 
-  int32_t& at(int32_t i, int32_t j) const {
-    return data[i + static_cast<ptrdiff_t>(j) * ld];
-  }
+  int32_t& at(int32_t i, int32_t j) const { return data[i + static_cast<ptrdiff_t>(j) * ld]; }
 
   // New storage with ld = rows; 0 x 0 on the shared empty block after error 1 or 2.
   void allocate(int32_t rows, int32_t cols, IAllocator& allocator = defaultAllocator());

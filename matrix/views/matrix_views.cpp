@@ -164,8 +164,7 @@ DblMatrix DblMatrix::rowBlock(int32_t a) const {
 }
 
 DblMatrix DblMatrix::rowBlocks(const IndexRange& range) const {
-  return matrixOf(*this, data + static_cast<ptrdiff_t>(range.first) * cols, range.count() * cols, ld,
-                  cols);
+  return matrixOf(*this, data + static_cast<ptrdiff_t>(range.first) * cols, range.count() * cols, ld, cols);
 }
 
 IntMatrix IntMatrix::overData(int32_t* data, int32_t rows, int32_t cols, int32_t ld) {

@@ -18,7 +18,7 @@ struct LagRange;
 // A series or matrix object's values from an observation offset on.
 class ObjectDblVector : public DblVector {
  public:
-  int32_t observationOffset = 0;        // the lag by which element t is shifted
+  int32_t observationOffset = 0;            // the lag by which element t is shifted
   const ILagContext* lagContext = nullptr;  // the page's lag rules; none for matrix objects
 
   // Whether observation obs may be read at the vector's offset: the context

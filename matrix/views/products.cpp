@@ -15,8 +15,8 @@ void DblMatrix::multiplyVector(DblVector& y, const DblMatrix& a, const DblVector
   blas::dgemv('N', a.rows, a.cols, alpha, a.data, a.ld, x.data, x.stride, beta, y.data, y.stride);
 }
 
-void DblMatrix::transposeMultiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x,
-                                        double alpha, double beta) {
+void DblMatrix::transposeMultiplyVector(DblVector& y, const DblMatrix& a, const DblVector& x, double alpha,
+                                        double beta) {
   blas::dgemv('T', a.rows, a.cols, alpha, a.data, a.ld, x.data, x.stride, beta, y.data, y.stride);
 }
 
@@ -51,8 +51,7 @@ void SymmMatrix::rankOneUpdate(const DblVector& x, double alpha) {
 }
 
 void SymmMatrix::rankKUpdate(const DblMatrix& a, const DblMatrix& b, double alpha, double beta) {
-  symmetricRankKUpdatePacked("T", "N", &order, &a.rows, &alpha, a.data, &a.ld, b.data, &b.ld, &beta,
-                             data);
+  symmetricRankKUpdatePacked("T", "N", &order, &a.rows, &alpha, a.data, &a.ld, b.data, &b.ld, &beta, data);
 }
 
 void SymmMatrix::rankKUpdate(const DblMatrix& a, double alpha, double beta) {
@@ -60,8 +59,7 @@ void SymmMatrix::rankKUpdate(const DblMatrix& a, double alpha, double beta) {
 }
 
 void SymmMatrix::rankKUpdateOuter(const DblMatrix& a, double alpha, double beta) {
-  symmetricRankKUpdatePacked("N", "T", &order, &a.cols, &alpha, a.data, &a.ld, a.data, &a.ld, &beta,
-                             data);
+  symmetricRankKUpdatePacked("N", "T", &order, &a.cols, &alpha, a.data, &a.ld, a.data, &a.ld, &beta, data);
 }
 
 void solveLowerPackedTriangular(DblVector& x, const SymmMatrix& l) {

@@ -46,8 +46,8 @@ class SymmMatrix : public VecView {
   [[nodiscard]] SymmMatrix withOrder(int32_t m) const;
   // New storage (default allocator) of order = the columns of x, holding the
   // lower triangle of X'WX (cross_products.h) over its leading columns.
-  void initCrossProduct(const ColumnList& x, const IntVector* idxX, const DblVector* w,
-                        const IntVector* idxW, double p, int32_t skip);
+  void initCrossProduct(const ColumnList& x, const IntVector* idxX, const DblVector* w, const IntVector* idxW,
+                        double p, int32_t skip);
   // A copy of the packed elements in new storage from the default allocator.
   [[nodiscard]] SymmMatrix clone() const;
   // Keeps the leading principal submatrix of order min(old, new) in new
@@ -201,8 +201,7 @@ class SymmMatrix : public VecView {
   // This (order n) = the sum of v_i*v_i'/lambda_i over the eigenvalues with
   // |lambda_i| >= n*lambda_1*tolerance and lambda_i != 0 (values descending,
   // vectors n x m); answers the number of terms, the numerical rank.
-  int32_t setPseudoInverseFromEigen(const DblVector& values, const DblMatrix& vectors,
-                                    double tolerance);
+  int32_t setPseudoInverseFromEigen(const DblVector& values, const DblMatrix& vectors, double tolerance);
 
   // Writes the matrix as a matrix data record (the packed lower triangle).
   void writeRecord(workIOFile& file, ObjRef& ref) const;
@@ -299,8 +298,8 @@ class SymmMatrix : public VecView {
   // For each of the first count columns i (all when count < 0):
   // out(j, i) = sum over k >= i of T(j, k)*O(k, i) for j >= i, T being S with
   // its diagonal doubled and O read from its lower triangle.
-  static void multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix& s,
-                                            const SymmMatrix& o, int32_t count);
+  static void multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix& s, const SymmMatrix& o,
+                                            int32_t count);
   // y[j] = (sum over i of S(i, j)*V(i, j) + S(j, j)*V(j, j)) / (2*S(j, j)).
   static void scaledElementwiseRowSums(DblVector& y, const SymmMatrix& v, const SymmMatrix& s);
 
@@ -363,8 +362,7 @@ class SymmMatrix : public VecView {
   // C = alpha*BSB' + beta*C: s of order k, b n x k.
   void setCongruenceTransposed(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
   // C = alpha*BSB + beta*C for the symmetric s and b of order n.
-  void setSymmetricTripleProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha,
-                                 double beta);
+  void setSymmetricTripleProduct(const SymmMatrix& s, const SymmMatrix& b, double alpha, double beta);
   // C = alpha*X diag(w) X' + beta*C: x n x p, w p weights.
   void setWeightedOuterProducts(const DblMatrix& x, const DblVector& w, double alpha, double beta);
   // C = alpha*S diag(w) S + beta*C.
@@ -373,8 +371,8 @@ class SymmMatrix : public VecView {
   // m) and b m x n. A zero on l's diagonal gives C all NA with error 15.
   void setInverseCongruence(const SymmMatrix& l, const DblMatrix& b, double alpha, double beta);
   // C = alpha*B'(Sb kron Sa)B + beta*C: sb of order q, sa of order p, b pq x n.
-  void setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& sa, const DblMatrix& b,
-                              double alpha, double beta);
+  void setKroneckerCongruence(const SymmMatrix& sb, const SymmMatrix& sa, const DblMatrix& b, double alpha,
+                              double beta);
   // C = beta*C + alpha*(BS + SB') with b's first n columns.
   void addSymmetrizedProduct(const SymmMatrix& s, const DblMatrix& b, double alpha, double beta);
 
@@ -396,8 +394,7 @@ class SymmMatrix : public VecView {
   // scalar). Answers 0 when all were swept (also for an empty range or a
   // step below 1), else 1 + the first pivot found zero; kNoWorkspaceInfo
   // (lapack.h) when the scratch cannot be had, here and below.
-  [[nodiscard]] int32_t sweepRange(const IndexRange& range, bool reverse, DblVector* y,
-                                   double* scalar);
+  [[nodiscard]] int32_t sweepRange(const IndexRange& range, bool reverse, DblVector* y, double* scalar);
   // Sweeps each pivot p of the range whose current |S(p, p)| is above tol
   // times its value before any sweep. At the first other pivot: with
   // allowSkip clear, answers p + 1 at once; with it set, row and column p

@@ -96,7 +96,8 @@ DblVector SymmMatrix::columnFromDiagonal(int32_t j) const {
 }
 
 DblVector SymmMatrix::columnRange(const IndexRange& range, int32_t j) const {
-  return DblVector::within(*this, data + (columnStart(j, order) + range.first - j), range.step, range.count());
+  return DblVector::within(*this, data + (columnStart(j, order) + range.first - j), range.step,
+                           range.count());
 }
 
 SymmMatrix SymmMatrix::trailingSubmatrix(int32_t a) const {

@@ -34,8 +34,8 @@ bool StrnVector::isEmptyAt(int32_t k) const {
 }
 
 int32_t StrnVector::compareRows(int32_t a, int32_t b) const {
-  return compareBytes(data + static_cast<ptrdiff_t>(a) * width,
-                      data + static_cast<ptrdiff_t>(b) * width, width);
+  return compareBytes(data + static_cast<ptrdiff_t>(a) * width, data + static_cast<ptrdiff_t>(b) * width,
+                      width);
 }
 
 std::string_view StrnVector::textAt(int32_t k) const {

@@ -62,9 +62,7 @@ void DblVector::divideByScalar(double x) { scale(1.0 / x); }
 
 void DblVector::add(const DblVector& x) { blas::daxpy(length, 1.0, x.data, x.stride, data, stride); }
 
-void DblVector::subtract(const DblVector& x) {
-  blas::daxpy(length, -1.0, x.data, x.stride, data, stride);
-}
+void DblVector::subtract(const DblVector& x) { blas::daxpy(length, -1.0, x.data, x.stride, data, stride); }
 
 void DblVector::addScaled(const DblVector& x, double a) {
   blas::daxpy(length, a, x.data, x.stride, data, stride);
@@ -97,9 +95,7 @@ void DblVector::setDifference(const DblVector& a, const DblVector& b) {
 
 double DblVector::sum() const { return sumStridedDoubles(&length, data, &stride); }
 
-double DblVector::dot(const DblVector& x) const {
-  return blas::ddot(length, data, stride, x.data, x.stride);
-}
+double DblVector::dot(const DblVector& x) const { return blas::ddot(length, data, stride, x.data, x.stride); }
 
 double DblVector::sumOfSquares() const { return blas::ddot(length, data, stride, data, stride); }
 

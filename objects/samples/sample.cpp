@@ -365,7 +365,8 @@ bool sample::makeContinuous(bool report) {
   if (structureHasCrossSections()) {
     for (int32_t k = 0; k < structure_->crossSectionCount(); ++k) {
       int32_t sectionFirst = 0, sectionLast = -1, f = 0, l = -1;
-      if (!crossSectionRange(k, sectionFirst, sectionLast) || !firstLast(k, f, l) || l < f || flags[l] == 0) continue;
+      if (!crossSectionRange(k, sectionFirst, sectionLast) || !firstLast(k, f, l) || l < f || flags[l] == 0)
+        continue;
       keepLastRun(sectionFirst, l);
     }
   } else {
@@ -460,7 +461,9 @@ bool sample::crossSectionRange(int32_t crossSection, int32_t& first, int32_t& la
   return structure_->crossSectionRange(crossSection, first, last) != 0;
 }
 
-int32_t sample::crossSectionCount() const { return structureHasCrossSections() ? structure_->crossSectionCount() : 1; }
+int32_t sample::crossSectionCount() const {
+  return structureHasCrossSections() ? structure_->crossSectionCount() : 1;
+}
 
 bool sample::structureHasCrossSections() const {
   return structure_ != nullptr && structure_->isIndexed() && structure_->crossSectionCount() > 1;
@@ -632,7 +635,8 @@ bool sample::hasStructuredFrame() const {
 vstring sample::pageDatesText(bool toLast) const {
   if (structure_ == nullptr) return vstring();
   vstring text(formatDateInCalendar(structure_->firstDate(), structure_->calendar()));
-  if (toLast) text = text.concatChar(' ').concat(formatDateInCalendar(structure_->lastDate(), structure_->calendar()));
+  if (toLast)
+    text = text.concatChar(' ').concat(formatDateInCalendar(structure_->lastDate(), structure_->calendar()));
   return text;
 }
 
@@ -646,7 +650,8 @@ void sample::write(workIOFile& file, ObjRef& ref) {
   writeObject::write(file, ref);
 }
 
-void sample::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+void sample::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                int32_t code) {
   if (code == kObsMember || word.equalsChars("@OBS")) {
     result.reset();
     if (threadErrorPending()) return;
@@ -665,7 +670,9 @@ nobject* sample::copy(const vstring& name) const {
   return placeNewObject(new sample(*this), name, false, false, vstring(), this, false);
 }
 
-int32_t sample::conformToPageSize(int32_t /*oldSize*/, int32_t /*newSize*/) { return refreshToPage() ? 1 : 0; }
+int32_t sample::conformToPageSize(int32_t /*oldSize*/, int32_t /*newSize*/) {
+  return refreshToPage() ? 1 : 0;
+}
 
 int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders) {
   const dependencySpec* spec = dependencySpecification();

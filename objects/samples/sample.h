@@ -53,7 +53,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   sample(ActivePage* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
          int32_t count);
   // The same anchored at a date.
-  sample(ActivePage* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window, int32_t count);
+  sample(ActivePage* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window,
+         int32_t count);
   // A frame of the current page's count in a calendar anchored at the date of
   // the calendar's observation 0; no page, an own structure. All included.
   sample(ActivePage* page, const FrequencyCalendar& calendar);

@@ -25,7 +25,8 @@ using testing::TestPage;
 // A series as the dependency rules see it.
 class SeriesLike : public TestObject {
  public:
-  explicit SeriesLike(int32_t type = typecode::kSeries, int32_t kind = typecode::kSeries) : TestObject(type, kind) {}
+  explicit SeriesLike(int32_t type = typecode::kSeries, int32_t kind = typecode::kSeries)
+      : TestObject(type, kind) {}
   bool isSeriesLike() const override { return true; }
 };
 
@@ -246,8 +247,9 @@ TEST(Dependencies, FailedUpdatesAreShownOnceAndThePendingErrorSurvives) {
   EXPECT_EQ(specOf(b).updates, 1);
   EXPECT_EQ(specOf(c).updates, 1) << "a failure does not stop the others";
   ASSERT_EQ(ui->shownMessages().size(), 1u);
-  EXPECT_EQ(ui->shownMessages()[0].text,
-            "Error updating A: A is not defined.\nError updating C: C Unable to compute due to missing data.");
+  EXPECT_EQ(
+      ui->shownMessages()[0].text,
+      "Error updating A: A is not defined.\nError updating C: C Unable to compute due to missing data.");
 
   x->notifyDependentsOfObservation(3, kUpdateValuesChanged);
   EXPECT_EQ(currentThreadErrorCode(), 0);

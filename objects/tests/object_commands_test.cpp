@@ -81,8 +81,9 @@ TEST_F(ObjectCommandsTest, WordsOfEveryObject) {
     int32_t code;
   };
   const Case cases[] = {
-      {"", 0},           {"default", 0},        {"Last", 7},         {"display", 198}, {"COPY", 281},
-      {"displayname", 282}, {"dname", 282},     {"label", 1000},     {"clearhistory", 5200},
+      {"", 0},          {"default", 0},  {"Last", 7},
+      {"display", 198}, {"COPY", 281},   {"displayname", 282},
+      {"dname", 282},   {"label", 1000}, {"clearhistory", 5200},
   };
   for (const Case& c : cases) EXPECT_EQ(x->commandCode(vstring(c.word)), c.code) << c.word;
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -102,7 +103,8 @@ TEST_F(ObjectCommandsTest, ClassWordsComeFirst) {
   EXPECT_EQ(series.commandCode(vstring("stats")), 24);
   EXPECT_EQ(series.commandCode(vstring("label")), 77) << "the class's word wins over the common one";
   EXPECT_EQ(series.commandCode(vstring("copy")), 281);
-  EXPECT_EQ(series.commandCode(vstring("sheetsheetsheetsh")), -1) << "17 characters are in no table, not view 0";
+  EXPECT_EQ(series.commandCode(vstring("sheetsheetsheetsh")), -1)
+      << "17 characters are in no table, not view 0";
   EXPECT_THAT(0, HasPendingError(187));
 }
 
@@ -140,10 +142,17 @@ TEST_F(ObjectCommandsTest, MembersOfEveryObject) {
     std::string value;
   };
   const Case cases[] = {
-      {"@name", "V"},           {"@displayname", "w (final)"}, {"@DispName", "w (final)"},
-      {"@type", "MATRIX"},      {"@dtype", "VECTOR"},          {"@detailedtype", "VECTOR"},
-      {"@units", "percent"},    {"@source", "survey"},         {"@descrip", "Weights"},
-      {"@description", "Weights"}, {"@remarks", "one two three"},
+      {"@name", "V"},
+      {"@displayname", "w (final)"},
+      {"@DispName", "w (final)"},
+      {"@type", "MATRIX"},
+      {"@dtype", "VECTOR"},
+      {"@detailedtype", "VECTOR"},
+      {"@units", "percent"},
+      {"@source", "survey"},
+      {"@descrip", "Weights"},
+      {"@description", "Weights"},
+      {"@remarks", "one two three"},
       {"@updatetime", str(v->lastUpdatedText())},
   };
   for (const Case& c : cases) {

@@ -51,7 +51,8 @@ TEST(LabelText, SmallRecords) {
 TEST(LabelText, TheHeadedFormReadsBackExactly) {
   const char* texts[] = {
       "[Display Name] Product\t[Description] Gross product\t[Units] dollars\t[Remarks] one\ttwo\t"
-      "[History] Modified: 1 100 =>\tx = a very long command that continues\tModified: 1 5 // y=2\t[LinkId] L",
+      "[History] Modified: 1 100 =>\tx = a very long command that continues\tModified: 1 5 // y=2\t[LinkId] "
+      "L",
       "[Description] \"quoted\ttab\" kept\t[Remarks] (a\tb) stays one",
   };
   for (const char* text : texts) {
@@ -64,7 +65,8 @@ TEST(LabelText, TheHeadedFormReadsBackExactly) {
 
 TEST(LabelText, ThePlainFormReadsBackAsDescriptionRemarksAndHistory) {
   TestObject x;
-  x.setLabelsFromAttributeText(vstring("Gross product\t[Units] m\tnote one\tnote two\tModified: 1 10 =>\tx=1"));
+  x.setLabelsFromAttributeText(
+      vstring("Gross product\t[Units] m\tnote one\tnote two\tModified: 1 10 =>\tx=1"));
   const LabelRecord* r = x.labelRecord();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(str(r->description), "Gross product");
@@ -99,8 +101,9 @@ TEST(History, LinesFollowTheFiftyCharacterRule) {
       {"1 100", "x=1", {"Modified: 1 100 // x=1"}},
       {"", "x=1", {"Modified: x=1"}},
       {sample60.c_str(), "x=1", {"Modified: " + sample60 + " =>", "x=1"}},
-      {"1990Q1 2000Q4 IF Y>0 AND Z>0", "series gdp_growth = 1 + x", {"Modified: 1990Q1 2000Q4 IF Y>0 AND Z>0 =>",
-                                                                     "series gdp_growth = 1 + x"}},
+      {"1990Q1 2000Q4 IF Y>0 AND Z>0",
+       "series gdp_growth = 1 + x",
+       {"Modified: 1990Q1 2000Q4 IF Y>0 AND Z>0 =>", "series gdp_growth = 1 + x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -110,7 +113,8 @@ TEST(History, LinesFollowTheFiftyCharacterRule) {
     const LabelRecord* r = x.labelRecord();
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->history.count(), static_cast<int32_t>(c.lines.size()));
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(str(*r->history.at(static_cast<int32_t>(i))), c.lines[i]);
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(str(*r->history.at(static_cast<int32_t>(i))), c.lines[i]);
   }
 }
 
@@ -217,7 +221,8 @@ TEST(LabelLines, TheTwoIndexSpaces) {
 
   TestObject bare;
   bare.setLabelLine(4, vstring("first text"));
-  EXPECT_EQ(str(bare.labelRecord()->description), "first text") << "becomes the description when there is none";
+  EXPECT_EQ(str(bare.labelRecord()->description), "first text")
+      << "becomes the description when there is none";
   EXPECT_EQ(str(bare.labelText(0)), "first text");
   EXPECT_THAT(str(bare.labelText(50)), ::testing::StartsWith("Last updated: "));
   EXPECT_EQ(str(bare.labelText(7)), "");
@@ -242,7 +247,8 @@ TEST(LabelCommand, OptionsAndPlainTexts) {
       {"m", {"u"}, "[Description] Gross product\t[Source] Office\t[Units] m"},
       {"a remark", {"R"}, "[Description] Gross product\t[Source] Office\t[Units] m\t[Remarks] a remark"},
       {"", {"r"}, "[Description] Gross product\t[Source] Office\t[Units] m"},
-      {"\"x \"\"y\"\"\"", {"\"Base Year\""},
+      {"\"x \"\"y\"\"\"",
+       {"\"Base Year\""},
        "[Description] Gross product\t[Source] Office\t[Units] m\t[Base Year] x \"y\""},
       {"", {"c"}, ""},
       {"[Source] Bureau", {}, "[Source] Bureau"},

@@ -41,7 +41,8 @@ TEST(NameOrder, UnderscoreBetweenDigitsAndLetters) {
 }
 
 // Unnamed-page objects named directly, owned by the test.
-std::vector<std::unique_ptr<TestObject>> namedObjects(const std::vector<std::pair<const char*, int32_t>>& specs) {
+std::vector<std::unique_ptr<TestObject>> namedObjects(
+    const std::vector<std::pair<const char*, int32_t>>& specs) {
   std::vector<std::unique_ptr<TestObject>> objects;
   for (const auto& [name, type] : specs) {
     objects.push_back(std::make_unique<TestObject>(type));
@@ -113,7 +114,7 @@ TEST(FindByName, TypesWidenForTheMatrixFamilyAndPools) {
     bool found;
   };
   const Case cases[] = {
-      {"S", 36, true}, {"S", 12, true}, {"G", 12, true}, {"M", 36, true},
+      {"S", 36, true},  {"S", 12, true},  {"G", 12, true}, {"M", 36, true},
       {"S", 38, false}, {"M", 12, false}, {"G", 36, true}, {"S", 44, true},
   };
   for (const Case& c : cases) {
@@ -156,7 +157,8 @@ TEST(FreeNames, CountersAndBases) {
   EXPECT_EQ(counter, 3);
   counter = 5;
   EXPECT_EQ(str(list.nextFreeName(vstring("graph"), &counter)), "GRAPH05");
-  EXPECT_EQ(str(list.nextFreeName(vstring("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), nullptr)), "ABCDEFGHIJKLMNOPQRSTUV01")
+  EXPECT_EQ(str(list.nextFreeName(vstring("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), nullptr)),
+            "ABCDEFGHIJKLMNOPQRSTUV01")
       << "free names stay legal";
 
   counter = 1;
@@ -294,7 +296,8 @@ TEST(PageLists, DeletingByNameGoesThroughTheInterpreter) {
   installInterpreterHooks(&interpreter);
   EXPECT_TRUE(page->objects().deleteByName("X", 0, true));
   installInterpreterHooks(nullptr);
-  ASSERT_THAT(interpreter.deferred, ::testing::ElementsAre(x)) << "a running program deletes it when its frame ends";
+  ASSERT_THAT(interpreter.deferred, ::testing::ElementsAre(x))
+      << "a running program deletes it when its frame ends";
   EXPECT_EQ(page->findObject(vstring("X"), 0, false), nullptr);
   delete x;
   EXPECT_TRUE(page->objects().deleteByName("Y", 0, true));
@@ -348,9 +351,8 @@ TEST(PageLists, SelectionByPatterns) {
   EXPECT_EQ(flags[0], 1);
   EXPECT_EQ(flags[1], 0) << "rows count listed objects only";
   uint8_t kept[2] = {0, 1};
-  page->objects().selectByPattern(kept, vstring("a*"), vstring(), [](const object& o) {
-    return std::string(o.name()) != "A1";
-  }, 0);
+  page->objects().selectByPattern(
+      kept, vstring("a*"), vstring(), [](const object& o) { return std::string(o.name()) != "A1"; }, 0);
   EXPECT_EQ(kept[0], 0) << "filtered out: unchanged";
 }
 

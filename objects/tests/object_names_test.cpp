@@ -267,14 +267,16 @@ TEST(PlaceNewObject, NamesOrDeletesWhatACommandProduced) {
   TestPage page;
   testing::ScopedScriptedUi ui;
   auto* made = new TestObject();
-  EXPECT_EQ(placeNewObject(made, vstring("NEW"), false, false, vstring("made by a test"), nullptr, false), made);
+  EXPECT_EQ(placeNewObject(made, vstring("NEW"), false, false, vstring("made by a test"), nullptr, false),
+            made);
   EXPECT_EQ(page->findObject(vstring("NEW"), 0, false), made);
   EXPECT_EQ(std::string(made->labelRecord()->remarks.at(0)->view()), "made by a test");
 
   page.add("T", typecode::kSeries);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-  EXPECT_EQ(placeNewObject(new TestObject(typecode::kTable), vstring("T"), false, false, vstring(), made, false),
-            nullptr)
+  EXPECT_EQ(
+      placeNewObject(new TestObject(typecode::kTable), vstring("T"), false, false, vstring(), made, false),
+      nullptr)
       << "declined: the new object is deleted";
   EXPECT_THAT(0, HasPendingError(999));
   threadErrorClear();
@@ -351,8 +353,10 @@ TEST(ObjectListLines, ColumnTexts) {
   x->setUnitsLabel(vstring("dollars"));
   x->appendHistoryText(vstring("Modified: 1 10 // gdp=1"), false);
   x->setChangeTime(1000000000);
-  const char* expected[] = {"GDP", "LINK", "Gross product", "Modified: 1 10 // gdp=1", "Product", "Product",
-                            "Office", "dollars", "", "09/09/01 01:46", "SERIES", "SERIES LINK", ""};
+  const char* expected[] = {"GDP",     "LINK",           "Gross product", "Modified: 1 10 // gdp=1",
+                            "Product", "Product",        "Office",        "dollars",
+                            "",        "09/09/01 01:46", "SERIES",        "SERIES LINK",
+                            ""};
   for (int32_t column = 0; column <= 12; ++column) {
     if (column == 8) continue;  // the creation time is now
     SCOPED_TRACE(column);

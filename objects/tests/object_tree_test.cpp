@@ -10,8 +10,8 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
-#include "platform/testing/test_objects.h"
 #include "objects/view_object.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"
 #include "runtime/records/work_io_file.h"
@@ -62,13 +62,34 @@ TEST(TypeCodes, LongAndShortNames) {
     const char* shortName;
   };
   const Case cases[] = {
-      {0, "ALL", "ALL"},         {1, "SAMPLE", "SMPL"},        {3, "EQUATION", "EQN"},  {7, "PROGRAM", "PROG"},
-      {13, "SSPACE", "SS"},      {19, "GRAPH", "GRAPH"},       {20, "", ""},            {29, "", ""},
-      {30, "GROUP+DATA", "GROUP+DATA"}, {33, "", ""},          {35, "SCALAR", "SCLR"},  {36, "MAT/VEC/SYM", "MAT"},
-      {42, "VECTOR", "VEC"},     {46, "", ""},                 {47, "", ""},            {49, "FORMULA", "FRML"},
-      {51, "WORKFILE", "WORKFILE"}, {52, "", ""},              {200, "ENDOG", "ENDOG"}, {203, "INNOV", "INNOV"},
-      {204, "", ""},             {205, "ERROR", "ERROR"},      {207, "", ""},           {209, "LINK", "LINK"},
-      {211, "FRML", "FRML"},     {213, "ALPHA", "ALPHA"},      {214, "", ""},           {-1, "", ""},
+      {0, "ALL", "ALL"},
+      {1, "SAMPLE", "SMPL"},
+      {3, "EQUATION", "EQN"},
+      {7, "PROGRAM", "PROG"},
+      {13, "SSPACE", "SS"},
+      {19, "GRAPH", "GRAPH"},
+      {20, "", ""},
+      {29, "", ""},
+      {30, "GROUP+DATA", "GROUP+DATA"},
+      {33, "", ""},
+      {35, "SCALAR", "SCLR"},
+      {36, "MAT/VEC/SYM", "MAT"},
+      {42, "VECTOR", "VEC"},
+      {46, "", ""},
+      {47, "", ""},
+      {49, "FORMULA", "FRML"},
+      {51, "WORKFILE", "WORKFILE"},
+      {52, "", ""},
+      {200, "ENDOG", "ENDOG"},
+      {203, "INNOV", "INNOV"},
+      {204, "", ""},
+      {205, "ERROR", "ERROR"},
+      {207, "", ""},
+      {209, "LINK", "LINK"},
+      {211, "FRML", "FRML"},
+      {213, "ALPHA", "ALPHA"},
+      {214, "", ""},
+      {-1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -118,7 +139,8 @@ TEST(ObjectHeader, TouchCarriesTheStampToThePage) {
   x->touch();
   EXPECT_EQ(page->stamp(), x->stamp());
   EXPECT_TRUE(page->listWindowNeedsRepaint());
-  EXPECT_FALSE(page->isModified()) << "a named object's change flags the list, the page's save state is its own";
+  EXPECT_FALSE(page->isModified())
+      << "a named object's change flags the list, the page's save state is its own";
 
   TestObject unnamed;
   const ChangeStamp before = page->stamp();
@@ -214,8 +236,8 @@ TEST(Holding, ReleaseDeletesOnlyOwnedObjectsWithoutHolders) {
     std::vector<bool> releasesDelete;  // what each release answers
   };
   const Case cases[] = {
-      {false, 0, {false, false}},      // never deleted by release, even at count 0
-      {true, 0, {true}},               // count never below 0: an unheld owned object goes
+      {false, 0, {false, false}},  // never deleted by release, even at count 0
+      {true, 0, {true}},           // count never below 0: an unheld owned object goes
       {true, 2, {false, true}},
       {false, 2, {false, false, false}},
   };

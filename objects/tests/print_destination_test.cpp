@@ -214,7 +214,8 @@ TEST_F(PrintDestinationTest, FrozenCopiesTakeTheNextFreeName) {
 
 class RecordingSpools final : public SpoolObjectOutput {
  public:
-  void appendToSpool(nobject* spool, const vstring& name, viewObject& view, double scale, bool flag) override {
+  void appendToSpool(nobject* spool, const vstring& name, viewObject& view, double scale,
+                     bool flag) override {
     calls.push_back({spool, str(name), &view, scale, flag});
   }
   struct Call {

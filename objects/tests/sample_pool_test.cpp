@@ -51,7 +51,8 @@ std::unique_ptr<sample> indexSample(std::vector<int32_t> positions) {
 // A sample whose observation index cannot be had.
 class FailingIndexSample final : public sample {
  public:
-  explicit FailingIndexSample(std::vector<int32_t> positions) : sample(nullptr, positions.back() + 1, &frame_) {
+  explicit FailingIndexSample(std::vector<int32_t> positions)
+      : sample(nullptr, positions.back() + 1, &frame_) {
     setFromIndexVector(IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
   }
   const int32_t* observationIndex() override { return nullptr; }
@@ -89,7 +90,11 @@ TEST(SampleSplit, PartsFollowGrainLimitAndRemainder) {
   };
   const Case cases[] = {
       {"1,000 observations: 5 parts of 200", 0, 999, 0, 0, {0, 200, 400, 600, 800, 1000}},
-      {"1,999 observations: 8 parts of 249, the last 256", 10, 2008, 0, 0,
+      {"1,999 observations: 8 parts of 249, the last 256",
+       10,
+       2008,
+       0,
+       0,
        {10, 259, 508, 757, 1006, 1255, 1504, 1753, 2009}},
       {"9 observations: one part", 5, 13, 0, 0, {5, 14}},
       {"a grain below 10 counts as 10", 0, 44, 3, 0, {0, 11, 22, 33, 45}},
@@ -216,7 +221,8 @@ using PartDraws = std::array<std::array<double, 3>, 4>;
 // Each part draws three numbers from its thread's generator.
 class DrawingTask final : public SampleDivideRPNThreadedTask {
  public:
-  DrawingTask(SampleObservations* sample, PartDraws& out) : SampleDivideRPNThreadedTask(sample, nullptr, 0, 0), out_(out) {}
+  DrawingTask(SampleObservations* sample, PartDraws& out)
+      : SampleDivideRPNThreadedTask(sample, nullptr, 0, 0), out_(out) {}
   bool runPart(int32_t part, uintptr_t) override {
     for (double& d : out_[part]) d = threadBlock().randomGenerator->nextUniform();
     return true;
@@ -248,7 +254,6 @@ TEST(PartGenerators, EachPartDrawsFromItsOwnGeneratorRunAfterRun) {
   }
   EXPECT_EQ(threadBlock().randomGenerator, starterGenerator);
 }
-
 
 TEST(ParallelRun, PartsOverASampleWithGapsAddUpToOneThread) {
   std::vector<int32_t> positions;

@@ -74,9 +74,9 @@ TEST_F(SampleRange, BoundKeywordsOfAPlainRange) {
     const char* label;
   };
   const Case cases[] = {
-      {"@LAST-2", 10, 7, "8"},       {"@FIRST", 0, 0, "1"},       {"@FIRSTALL+2", 10, 2, "3"},
-      {"@FIRST+3", 10, 3, "4"},      {"\"@last\"", 10, 9, "10"},  {"@LASTALL", 10, 9, "10"},
-      {"@FIRST-1", 10, -1, "0"},     {"@first - 2", 10, -2, "-1"}, {"@LAST+1", 4, 4, "5"},
+      {"@LAST-2", 10, 7, "8"},   {"@FIRST", 0, 0, "1"},        {"@FIRSTALL+2", 10, 2, "3"},
+      {"@FIRST+3", 10, 3, "4"},  {"\"@last\"", 10, 9, "10"},   {"@LASTALL", 10, 9, "10"},
+      {"@FIRST-1", 10, -1, "0"}, {"@first - 2", 10, -2, "-1"}, {"@LAST+1", 4, 4, "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -117,8 +117,8 @@ TEST_F(SampleRange, FrequencyTables) {
     int32_t cycle;
     int32_t frequencyClass;
   };
-  const Case cases[] = {{10, 1, 1, 0}, {11, 2, 2, 1}, {12, 4, 4, 1},  {13, 12, 12, 1}, {14, 1, 1, 2},
-                        {17, 52, 5, 2}, {18, 261, 5, 2}, {19, 365, 7, 2}, {39, 1, 1, 0},  {25, 1, 1, 2}};
+  const Case cases[] = {{10, 1, 1, 0},  {11, 2, 2, 1},   {12, 4, 4, 1},   {13, 12, 12, 1}, {14, 1, 1, 2},
+                        {17, 52, 5, 2}, {18, 261, 5, 2}, {19, 365, 7, 2}, {39, 1, 1, 0},   {25, 1, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frequency);
     vsample range;
@@ -316,7 +316,8 @@ TEST_F(SampleRange, StoredRangeBytesAndVersions) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GE(stored.size(), static_cast<size_t>(ref.position) + 54);
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + ref.position, stored.begin() + ref.position + 54), expected.data);
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + ref.position, stored.begin() + ref.position + 54),
+            expected.data);
 
   for (const int32_t version : {800613, 800599}) {
     SCOPED_TRACE(version);

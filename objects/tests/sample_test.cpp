@@ -83,7 +83,8 @@ TEST(SampleFlags, IndexOfIncludedObservationsFollowsEveryChange) {
   const auto s = withFlags({0, 0, 1, 1, 0, 1, 1, 1, 0, 0});
   const IntVector* index = s->obsIndexView();
   ASSERT_NE(index, nullptr);
-  EXPECT_EQ(std::vector<int32_t>(index->data, index->data + index->length), (std::vector<int32_t>{2, 3, 5, 6, 7}));
+  EXPECT_EQ(std::vector<int32_t>(index->data, index->data + index->length),
+            (std::vector<int32_t>{2, 3, 5, 6, 7}));
   EXPECT_EQ(s->observationIndex()[4], 7);
 
   s->setDisplayText(vstring("cached"));

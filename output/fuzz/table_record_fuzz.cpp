@@ -35,8 +35,7 @@ bool isRecordError(int32_t code) {
     case 2101:  // a short read
     case 2121:  // a text too long
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -33,8 +33,7 @@ bool isRecordError(int32_t code) {
     case 512:   // a record size out of range
     case 2101:  // a short read
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -144,9 +144,10 @@ int32_t htmlFilter::writeTextObject(Spool& spool, TextObject& text, double /*sca
   return 0;
 }
 
-int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount, int32_t firstColumn,
-                               int32_t columnCount, bool editText, bool /*fullFormatting*/, bool /*useScale*/,
-                               double scale, const char* naText, bool /*repeatHeader*/) {
+int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount,
+                               int32_t firstColumn, int32_t columnCount, bool editText,
+                               bool /*fullFormatting*/, bool /*useScale*/, double scale, const char* naText,
+                               bool /*repeatHeader*/) {
   if (threadErrorPending()) return 1;
   scale_ = scale > 0 ? scale : 1.0;
   const std::vector<int32_t> rows = tableoutput::outputRows(table, firstRow, rowCount);
@@ -189,10 +190,11 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
 
   const draw::FontMetrics unscaled = table.scaledFontMetrics(1.0, kScreenDpi);
   const draw::FontMetrics scaled = table.scaledFontMetrics(scale_, kScreenDpi);
-  const double effectiveScale =
-      std::max(scale_, unscaled.averageCharWidth > 0 ? scaled.averageCharWidth / unscaled.averageCharWidth : 1.0);
+  const double effectiveScale = std::max(
+      scale_, unscaled.averageCharWidth > 0 ? scaled.averageCharWidth / unscaled.averageCharWidth : 1.0);
   const auto columnPixels = [&](int32_t c) {
-    int32_t width = c < table.columns() ? table.columnWidth(c) : table.columnWidth(std::min(1, table.columns() - 1));
+    int32_t width =
+        c < table.columns() ? table.columnWidth(c) : table.columnWidth(std::min(1, table.columns() - 1));
     return static_cast<int32_t>(width * effectiveScale * unscaled.averageCharWidth / 10);
   };
   for (int32_t c = firstColumn; c < lastColumn; ++c) {
@@ -215,27 +217,34 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
     }
     const int32_t nextRow = k + 1 < rows.size() ? rows[k + 1] : -1;
     const bool nextIsSeparator =
-        nextRow >= 0 && isSeparator(table.rowFlags(nextRow), factsOf(table, firstColumn, nextRow, false, nullptr).format);
-    std::string row = "<tr style=\"height:" +
-                      std::to_string(static_cast<int32_t>(table.rowHeight(r) * (unscaled.height + kRowSpacing) / 10)) +
-                      "px\">\n";
+        nextRow >= 0 &&
+        isSeparator(table.rowFlags(nextRow), factsOf(table, firstColumn, nextRow, false, nullptr).format);
+    std::string row =
+        "<tr style=\"height:" +
+        std::to_string(static_cast<int32_t>(table.rowHeight(r) * (unscaled.height + kRowSpacing) / 10)) +
+        "px\">\n";
     for (int32_t c = firstColumn; c < lastColumn;) {
       const CellFacts facts = factsOf(table, c, r, editText, naText);
       const TableFont font = table.fontOfIndex(facts.fontIndex);
       const uint32_t fill = table.cellFillColour(c, r);
       int32_t span = 0;
       if ((facts.format & cellformat::kMergeAnchor) != 0) {
-        while (c + span + 1 < lastColumn && tableoutput::isMergeContinuation(table.cellFormatWord(c + span + 1, r))) {
+        while (c + span + 1 < lastColumn &&
+               tableoutput::isMergeContinuation(table.cellFormatWord(c + span + 1, r))) {
           ++span;
         }
       } else if ((flags & tableoutput::kFullWidthRow) != 0 && c == 1) {
         span = std::max(lastColumn - 2, 0);
-      } else if (facts.justification == 0 && !facts.text.empty() && !tableoutput::isSpecialCell(*table.cellAt(c, r))) {
-        const double width = draw::measureTextWidth(table.fontObject(kScreenDpi, false, facts.fontIndex), facts.text);
+      } else if (facts.justification == 0 && !facts.text.empty() &&
+                 !tableoutput::isSpecialCell(*table.cellAt(c, r))) {
+        const double width =
+            draw::measureTextWidth(table.fontObject(kScreenDpi, false, facts.fontIndex), facts.text);
         double room = columnPixels(c);
         while (width > room && c + span + 1 < lastColumn) {
           const int32_t next = c + span + 1;
-          if (!factsOf(table, next, r, editText, naText).text.empty() || table.cellFillColour(next, r) != fill) break;
+          if (!factsOf(table, next, r, editText, naText).text.empty() ||
+              table.cellFillColour(next, r) != fill)
+            break;
           room += columnPixels(next);
           ++span;
         }
@@ -257,8 +266,8 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
       if (separator || (facts.format & cellformat::kDoubleRule) != 0) {
         td += ">";
       } else {
-        const std::string size =
-            scale_ == 1.0 ? formatPoints(font.height) : std::to_string(static_cast<int32_t>(font.height * scale_));
+        const std::string size = scale_ == 1.0 ? formatPoints(font.height)
+                                               : std::to_string(static_cast<int32_t>(font.height * scale_));
         td += " style='font-size:" + size + "pt;" + " font-family:\"" + std::string(font.faceName()) + "\";";
         if (font.weight == 700) td += " font-weight:bold;";
         if (font.italic != 0) td += " font-style:italic;";
@@ -271,7 +280,8 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
         td += escape(facts.text, !right, right);
       }
       const bool ruleBelow =
-          nextIsSeparator || (r + 1 < table.rows() && (table.cellFormatWord(c, r + 1) & cellformat::kDoubleRule) != 0);
+          nextIsSeparator ||
+          (r + 1 < table.rows() && (table.cellFormatWord(c, r + 1) & cellformat::kDoubleRule) != 0);
       if (ruleBelow) td += "<hr class=\"width100 black\" size=\"2\">\n";
       if ((flags & tableoutput::kSingleRuleRow) != 0) td += "<hr width=100% size=\"1\" color=\"black\">\n";
       td += "</td>\n";

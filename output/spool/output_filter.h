@@ -68,9 +68,9 @@ class OutputFilter {
   // Rows of the table from the output cursor's firstRow, rowCount of them
   // (-1: the rest), columns from firstColumn (columnCount -1: the rest).
   // Returns 1.
-  virtual int32_t writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount, int32_t firstColumn,
-                             int32_t columnCount, bool editText, bool fullFormatting, bool useScale, double scale,
-                             const char* naText, bool repeatHeader) = 0;
+  virtual int32_t writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount,
+                             int32_t firstColumn, int32_t columnCount, bool editText, bool fullFormatting,
+                             bool useScale, double scale, const char* naText, bool repeatHeader) = 0;
   // 1 when the graph was written; 0 for formats without pictures.
   virtual int32_t writeGraph(Spool& /*spool*/, viewObject& /*graph*/, double /*scale*/) { return 0; }
   // The text and a line end. Returns 1.

@@ -36,8 +36,8 @@ GraphPictureSource*& installedPictureSource() {
 }
 
 std::string rgbEntry(uint32_t colour) {
-  return "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) + "\\blue" +
-         std::to_string((colour >> 16) & 0xFF) + ";";
+  return "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) +
+         "\\blue" + std::to_string((colour >> 16) & 0xFF) + ";";
 }
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -90,7 +90,8 @@ void RTFFilter::writeDocumentHeader(Spool& spool) {
   const Settings& settings = globalSettings();
   writeHeader(spool);
   spool.writeBuffer("{\\fonttbl{\\f1\\fnil " + escape(settings.tableFont.face) + "}{\\f2\\fnil " +
-                    escape(settings.editorFont.face) + "}{\\f3\\fnil MS Sans Serif}{\\f6\\fnil Courier}}\r\n");
+                    escape(settings.editorFont.face) +
+                    "}{\\f3\\fnil MS Sans Serif}{\\f6\\fnil Courier}}\r\n");
   spool.writeCString(
       "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
       "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;}");
@@ -158,8 +159,9 @@ int32_t RTFFilter::writeGraph(Spool& spool, viewObject& graph, double scale) {
   head += "\\pich" + std::to_string(static_cast<int64_t>(height * 2540));
   head += "\\picwgoal" + std::to_string(static_cast<int64_t>(width * 1440));
   head += "\\pichgoal" + std::to_string(static_cast<int64_t>(height * 1440));
-  head += printSize == 0 ? "\\picscalex125\\picscaley125\r\n"
-                         : (printSize == 2 ? "\\picscalex75\\picscaley75\r\n" : "\\picscalex100\\picscaley100\r\n");
+  head += printSize == 0
+              ? "\\picscalex125\\picscaley125\r\n"
+              : (printSize == 2 ? "\\picscalex75\\picscaley75\r\n" : "\\picscalex100\\picscaley100\r\n");
   spool.writeBuffer(head);
   spool.writeFileAsHex(vstring(path.c_str()));
   platform::removeFile(path);
@@ -167,9 +169,9 @@ int32_t RTFFilter::writeGraph(Spool& spool, viewObject& graph, double scale) {
   return 1;
 }
 
-int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount, int32_t firstColumn,
-                              int32_t columnCount, bool editText, bool fullFormatting, bool useScale, double scale,
-                              const char* naText, bool repeatHeader) {
+int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount,
+                              int32_t firstColumn, int32_t columnCount, bool editText, bool fullFormatting,
+                              bool useScale, double scale, const char* naText, bool repeatHeader) {
   if (threadErrorPending()) return 1;
   fullFormatting_ = fullFormatting;
   scale_ = useScale && scale > 0 ? scale : 1.0;
@@ -216,7 +218,8 @@ int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int3
     const int32_t r = rows[k];
     const bool lastRows = k + 2 >= rows.size();
     bool ruled = (table.rowFlags(r) & rowflag::kRule) != 0;
-    for (const int32_t c : cells) ruled = ruled || (table.cellFormatWord(c, r) & cellformat::kDoubleRule) != 0;
+    for (const int32_t c : cells)
+      ruled = ruled || (table.cellFormatWord(c, r) & cellformat::kDoubleRule) != 0;
     writeRow(spool, table, r, cells, false, lastRows, editText, naText);
     if (ruled) writeRow(spool, table, r, cells, true, lastRows, editText, naText);
   }
@@ -224,8 +227,8 @@ int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int3
   return 1;
 }
 
-void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vector<int32_t>& cells, bool ruleRow,
-                         bool lastRows, bool editText, const char* naText) {
+void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vector<int32_t>& cells,
+                         bool ruleRow, bool lastRows, bool editText, const char* naText) {
   const draw::FontMetrics metrics = table.scaledFontMetrics(1.0, kScreenDpi);
   const uint16_t flags = table.rowFlags(r);
   const uint32_t firstFormat = cells.empty() ? 0 : table.cellFormatWord(cells.front(), r);
@@ -261,7 +264,8 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
         const double width = draw::measureTextWidth(table.fontObject(kScreenDpi, false, fontIndex), text);
         const uint32_t fill = table.cellFillColour(c, r);
         double room = pixelsOf(c);
-        while (width > room && j < cells.size() && tableoutput::cellText(table, cells[j], r, editText, naText).empty() &&
+        while (width > room && j < cells.size() &&
+               tableoutput::cellText(table, cells[j], r, editText, naText).empty() &&
                table.cellFillColour(cells[j], r) == fill) {
           room += pixelsOf(cells[j]);
           ++j;
@@ -304,7 +308,7 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
     }
     widthSum += widthOf(c) + 5;
     out += "\\cellx" + std::to_string(static_cast<int32_t>(scale_ * kTwipsPerPixel * widthSum *
-                                                             metrics.averageCharWidth / 10));
+                                                           metrics.averageCharWidth / 10));
   }
   out += "\\intbl ";
 

@@ -161,7 +161,9 @@ void DiskSpool::seekFrom(int64_t offset, int32_t origin) { file_.seekForWrite(of
 
 // RamSpool
 
-RamSpool::RamSpool(int32_t initialCapacity) { buffer_.resize(static_cast<size_t>(initialCapacity <= 0 ? 100 : initialCapacity)); }
+RamSpool::RamSpool(int32_t initialCapacity) {
+  buffer_.resize(static_cast<size_t>(initialCapacity <= 0 ? 100 : initialCapacity));
+}
 
 bool RamSpool::reserveFor(int64_t needed) {
   int64_t capacity = static_cast<int64_t>(buffer_.size());
@@ -213,6 +215,8 @@ ui::ClipboardItem RamSpool::clipboardItem(std::string_view format) const {
   return {format, data};
 }
 
-bool putSpoolsOnClipboard(std::span<const ui::ClipboardItem> items) { return ui::clipboard().setContents(items); }
+bool putSpoolsOnClipboard(std::span<const ui::ClipboardItem> items) {
+  return ui::clipboard().setContents(items);
+}
 
 }  // namespace tamrix

@@ -35,10 +35,11 @@ int32_t columnCountFrom(Table& table, int32_t firstColumn, int32_t columnCount) 
   return columnCount < 0 ? available : std::min(columnCount, available);
 }
 
-int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int32_t firstColumn, int32_t columnCount) {
+int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int32_t firstColumn,
+                            int32_t columnCount) {
   if (table.layoutKind() == tablelayout::kSheet || (firstColumn != 0 && firstColumn != 1)) return columnCount;
-  const bool fullWidth = std::any_of(rows.begin(), rows.end(),
-                                     [&table](int32_t r) { return (table.rowFlags(r) & kFullWidthRow) != 0; });
+  const bool fullWidth = std::any_of(
+      rows.begin(), rows.end(), [&table](int32_t r) { return (table.rowFlags(r) & kFullWidthRow) != 0; });
   if (!fullWidth) return columnCount;
   int32_t usedRows = 0;
   int32_t usedColumns = 0;

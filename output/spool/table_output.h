@@ -27,7 +27,8 @@ std::vector<int32_t> outputRows(Table& table, int32_t firstRow, int32_t rowCount
 int32_t columnCountFrom(Table& table, int32_t firstColumn, int32_t columnCount);
 // Tables other than sheets whose range starts at column 0 or 1 and holds a
 // full-width row extend the range to the table's used width.
-int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int32_t firstColumn, int32_t columnCount);
+int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int32_t firstColumn,
+                            int32_t columnCount);
 
 // The cell's output text: an ordinary cell's text under the two options, a
 // chart cell's picture at the column's width in characters (nothing for a

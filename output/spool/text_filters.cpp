@@ -21,8 +21,9 @@ void OutputFilter::writeTrailer(Spool& spool) {
 }
 
 int32_t OutputFilter::writeTableRange(Spool& spool, Table& table, const OutputRange& range) {
-  return writeTable(spool, table, range.firstRow, range.rowCount, range.firstColumn, range.columnCount, range.editText,
-                    range.fullFormatting, range.useScale, range.scale, range.naText, range.repeatHeader);
+  return writeTable(spool, table, range.firstRow, range.rowCount, range.firstColumn, range.columnCount,
+                    range.editText, range.fullFormatting, range.useScale, range.scale, range.naText,
+                    range.repeatHeader);
 }
 
 std::unique_ptr<OutputFilter> createOutputFilter(int32_t formatCode) {
@@ -39,9 +40,10 @@ std::unique_ptr<OutputFilter> createOutputFilter(int32_t formatCode) {
 
 std::string_view TextFilter::clipboardFormat() const { return ui::kPlainTextFormat; }
 
-int32_t TextFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount, int32_t firstColumn,
-                               int32_t columnCount, bool editText, bool /*fullFormatting*/, bool /*useScale*/,
-                               double /*scale*/, const char* naText, bool repeatHeader) {
+int32_t TextFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int32_t rowCount,
+                               int32_t firstColumn, int32_t columnCount, bool editText,
+                               bool /*fullFormatting*/, bool /*useScale*/, double /*scale*/,
+                               const char* naText, bool repeatHeader) {
   if (threadErrorPending()) return 1;
   std::vector<int32_t> rows = tableoutput::outputRows(table, firstRow, rowCount);
   const int32_t columns = tableoutput::columnCountFrom(table, firstColumn, columnCount);

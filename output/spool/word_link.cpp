@@ -65,7 +65,8 @@ int32_t sendTextToWordDocument(const vstring& documentPath, std::string_view ite
     dde_conversation document;
     document.open(counted_string(kService), counted_string("\"" + path + "\""), false);
     if (item == kWordEndOfDocumentItem) {
-      document.execute(counted_string("[EditGoTo Destination:=\"\\EndofDoc\"][InsertPara]"), kDocumentTimeoutMs);
+      document.execute(counted_string("[EditGoTo Destination:=\"\\EndofDoc\"][InsertPara]"),
+                       kDocumentTimeoutMs);
     }
     document.poke_text(counted_string(item), counted_string(data), std::string(formatName).c_str(),
                        kDocumentTimeoutMs);

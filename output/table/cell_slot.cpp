@@ -20,7 +20,8 @@ uint32_t getU32(const uint8_t* in) {
 std::string_view CellSlot::inlineText() const {
   const auto* chars = reinterpret_cast<const char*>(payload);
   const void* end = std::memchr(chars, 0, sizeof payload);
-  const size_t n = end == nullptr ? kInlineTextMax : static_cast<size_t>(static_cast<const char*>(end) - chars);
+  const size_t n =
+      end == nullptr ? kInlineTextMax : static_cast<size_t>(static_cast<const char*>(end) - chars);
   return {chars, std::min<size_t>(n, kInlineTextMax)};
 }
 

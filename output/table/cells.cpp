@@ -26,7 +26,8 @@ int32_t digitsOfWidthSpec(double w) {
 
 // Copies the words every cell class shares: a writable slot with its own copy
 // of the comments in the destination's stores.
-void copyCommonWords(const CellSlot& from, const CellStores& fromStores, CellSlot& slot, CellStores& destination) {
+void copyCommonWords(const CellSlot& from, const CellStores& fromStores, CellSlot& slot,
+                     CellStores& destination) {
   slot = from;
   slot.format &= ~cellformat::kReadOnly;
   slot.comments = destination.copyCommentsFrom(fromStores, from.comments);
@@ -53,7 +54,8 @@ const char* formatWithDigits(double x, int32_t n) {
 uint16_t displayWordForWidthSpec(uint16_t word, double w) { return packed(word, digitsOfWidthSpec(w)); }
 
 const char* formatWithWidthSpec(double x, double w) {
-  return formatValueByDisplayCode(x, static_cast<int16_t>(displayWordForWidthSpec(0x19, w == 0 ? -10 : w)), false);
+  return formatValueByDisplayCode(x, static_cast<int16_t>(displayWordForWidthSpec(0x19, w == 0 ? -10 : w)),
+                                  false);
 }
 
 // cell

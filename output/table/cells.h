@@ -198,7 +198,18 @@ class strRefCell : public cell {
 class graphCell : public cell {
  public:
   using cell::cell;
-  enum Byte : int32_t { kPoint = 0, kBarFrom, kBarTo, kMajor1, kMajor2, kMajor3, kMinor1, kMinor2, kPrevious, kNext };
+  enum Byte : int32_t {
+    kPoint = 0,
+    kBarFrom,
+    kBarTo,
+    kMajor1,
+    kMajor2,
+    kMajor3,
+    kMinor1,
+    kMinor2,
+    kPrevious,
+    kNext
+  };
   const vstring* textForWidth(int32_t n) const override;
   bool takesContent() const override { return false; }
   void reset(uint16_t displayWord) override;

@@ -67,7 +67,7 @@ DenseSheet* DenseSheet::constructFromTable(Table& source) {
       if ((word & kBottomBorder) != 0) sheet->applyBorder(k, i + 1, kTopBorder);
     }
     sheet->setRowFlags(i, static_cast<uint16_t>(flags & ~(1u | rowflag::kRule | rowflag::kHiddenMode0 |
-                                                           rowflag::kHiddenMode1)));
+                                                          rowflag::kHiddenMode1)));
     sheet->setRowHeight(i, source.rowHeight(r));
     ++i;
     if (r == from.headerRow) {

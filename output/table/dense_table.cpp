@@ -16,7 +16,9 @@ namespace {
 
 using namespace cellformat;
 
-uint16_t systemDisplayWord() { return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord); }
+uint16_t systemDisplayWord() {
+  return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
+}
 
 // The most cells a table holds: its slots fit a data block of 32-bit size.
 constexpr int64_t kMaxCells = INT32_MAX / CellSlot::kBytes;
@@ -33,9 +35,10 @@ bool slotIsEmpty(const CellSlot& slot, const CellStores& stores) {
 // An array of n + 6 entries: `old` (its first `kept` entries) with `count`
 // entries of `fill` inserted at `at` (count < 0 removes -count entries
 // there), padded by repeating the last entry.
-std::vector<int16_t> reshaped(const std::vector<int16_t>& old, int32_t kept, int32_t at, int32_t count, int16_t fill,
-                              int32_t n) {
-  std::vector<int16_t> out(old.begin(), old.begin() + std::min<size_t>(old.size(), static_cast<size_t>(kept)));
+std::vector<int16_t> reshaped(const std::vector<int16_t>& old, int32_t kept, int32_t at, int32_t count,
+                              int16_t fill, int32_t n) {
+  std::vector<int16_t> out(old.begin(),
+                           old.begin() + std::min<size_t>(old.size(), static_cast<size_t>(kept)));
   out.resize(static_cast<size_t>(kept), fill);
   at = std::clamp(at, 0, kept);
   if (count > 0) {
@@ -200,15 +203,16 @@ void DenseTable::setFormatWord(int32_t c, int32_t r, uint32_t word) {
   if (!isValidCell(c, r, false)) return;
   cell* target = cellAt(c, r);
   if (target == nullptr) return;
-  if (target->kind() == cellkind::kEmpty && target->takesContent()) target->slot().kind = cellkind::kShortText;
+  if (target->kind() == cellkind::kEmpty && target->takesContent())
+    target->slot().kind = cellkind::kShortText;
   target->setFormatWord(word);
   storeCell(c, r, *target);
 }
 
 bool DenseTable::isValidCell(int32_t c, int32_t r, bool report) {
   if (c >= 0 && r >= 0 && (c >= geometry_.columns || r >= geometry_.rows)) {
-    insertCells(std::max(0, c + 1 - geometry_.columns), std::max(0, r + 1 - geometry_.rows), geometry_.columns,
-                geometry_.rows, -1, -1);
+    insertCells(std::max(0, c + 1 - geometry_.columns), std::max(0, r + 1 - geometry_.rows),
+                geometry_.columns, geometry_.rows, -1, -1);
   }
   return Table::isValidCell(c, r, report);
 }
@@ -390,7 +394,8 @@ void DenseTable::deleteCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
     if (last < 0) nr = r >= atR + b ? r - b : r;
     if (kept && nr < newR) g.flags[static_cast<size_t>(nr)] = geometry_.flags[static_cast<size_t>(r)];
   }
-  if (newR > 2 && (g.flags[2] & rowflag::kLongText) != 0) g.displayedColumns = std::max(g.displayedColumns, 5);
+  if (newR > 2 && (g.flags[2] & rowflag::kLongText) != 0)
+    g.displayedColumns = std::max(g.displayedColumns, 5);
   adoptRebuilt(std::move(slots), std::move(g));
 
   // A line along the seam is kept on both of its sides.
@@ -430,13 +435,16 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
   g.rows = rows;
   g.displayedColumns = std::max(geometry_.displayedColumns, columns);
   g.widths.assign(static_cast<size_t>(columns) + 6, 100);
-  for (int32_t c = 0; c < std::min(C, columns); ++c) g.widths[static_cast<size_t>(c)] = geometry_.widths[static_cast<size_t>(c)];
+  for (int32_t c = 0; c < std::min(C, columns); ++c)
+    g.widths[static_cast<size_t>(c)] = geometry_.widths[static_cast<size_t>(c)];
   if (rowHeightsOn_) {
     g.heights.assign(static_cast<size_t>(rows) + 6, 10);
-    for (int32_t r = 0; r < std::min(R, rows); ++r) g.heights[static_cast<size_t>(r)] = geometry_.heights[static_cast<size_t>(r)];
+    for (int32_t r = 0; r < std::min(R, rows); ++r)
+      g.heights[static_cast<size_t>(r)] = geometry_.heights[static_cast<size_t>(r)];
   }
   g.flags.assign(static_cast<size_t>(rows), 0);
-  for (int32_t r = 0; r < std::min(R, rows); ++r) g.flags[static_cast<size_t>(r)] = geometry_.flags[static_cast<size_t>(r)];
+  for (int32_t r = 0; r < std::min(R, rows); ++r)
+    g.flags[static_cast<size_t>(r)] = geometry_.flags[static_cast<size_t>(r)];
   std::vector<CellSlot> slots(static_cast<size_t>(columns) * static_cast<size_t>(rows), freshSlot());
   for (int32_t r = 0; r < R; ++r) {
     for (int32_t c = 0; c < C; ++c) {
@@ -485,7 +493,6 @@ bool DenseTable::trimToUsed() {
   return true;
 }
 
-
 void DenseTable::resetCellBorders(int32_t c, int32_t r, uint32_t mask) {
   CellSlot* slot = slotAt(c, r);
   if (slot == nullptr) return;
@@ -523,8 +530,8 @@ void DenseTable::moveCell(int32_t fromC, int32_t fromR, int32_t toC, int32_t toR
   resetCellBorders(toC, toR, target->format & kBorderArgumentMask);
 }
 
-void DenseTable::copyRange(Table* source, int32_t toRow, int32_t toC, int32_t fromRow, int32_t fromC, int32_t endRow,
-                           int32_t endC) {
+void DenseTable::copyRange(Table* source, int32_t toRow, int32_t toC, int32_t fromRow, int32_t fromC,
+                           int32_t endRow, int32_t endC) {
   if (threadErrorPending()) return;
   if (source == nullptr || toRow < 0 || toC < 0 || fromRow < 0 || fromC < 0 || endRow < 0 || endC < 0) {
     threadErrorSet(tableerror::kInvalidRange);
@@ -566,12 +573,14 @@ void DenseTable::copyRange(Table* source, int32_t toRow, int32_t toC, int32_t fr
   for (int32_t r = 0; r <= height; ++r) {
     for (int32_t c = 0; c <= width; ++c) {
       const cell* from = loadPrototype(*slotAt(fromC + c, fromRow + r));
-      from->copyToSlot(aside[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(width + 1)], stores_);
+      from->copyToSlot(
+          aside[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(width + 1)], stores_);
     }
   }
   for (int32_t r = 0; r <= height; ++r) {
     for (int32_t c = 0; c <= width; ++c) {
-      CellSlot& kept = aside[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(width + 1)];
+      CellSlot& kept =
+          aside[static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(width + 1)];
       CellSlot* target = slotAt(toC + c, toRow + r);
       stores_.releaseSlot(*target, true);
       loadPrototype(kept)->copyToTable(*target, *this, *this);

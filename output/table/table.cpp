@@ -12,11 +12,14 @@ namespace tamrix {
 
 namespace {
 
-uint16_t systemDisplayWord() { return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord); }
+uint16_t systemDisplayWord() {
+  return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
+}
 
 // An array of n + 6 entries filled with `fill`, keeping the entries of the
 // old count and repeating the last of them beyond it.
-std::vector<int16_t> resizedWithLast(const std::vector<int16_t>& old, int32_t oldCount, int32_t n, int32_t fill) {
+std::vector<int16_t> resizedWithLast(const std::vector<int16_t>& old, int32_t oldCount, int32_t n,
+                                     int32_t fill) {
   std::vector<int16_t> out(static_cast<size_t>(n) + 6, static_cast<int16_t>(fill));
   const size_t kept = std::min(old.size(), static_cast<size_t>(std::max(oldCount, 0)));
   if (kept == 0) return out;
@@ -37,7 +40,8 @@ Table::~Table() { releaseGdiObjects(); }
 
 int32_t Table::typeCode() const { return typecode::kTable; }
 
-void Table::constructSized(int32_t columns, int32_t rows, int32_t defaultColumnWidth, bool autoRemoveEntries) {
+void Table::constructSized(int32_t columns, int32_t rows, int32_t defaultColumnWidth,
+                           bool autoRemoveEntries) {
   layoutKind_ = tablelayout::kBySize;
   textColour_ = altTextColour_ = kWindowTextColour;
   fillColour_ = altFillColour_ = kWindowColour;
@@ -148,7 +152,8 @@ void Table::setTextFrom(int32_t c, int32_t r, const vstring& text) {
   touch();
 }
 
-void Table::setNumberWithDisplayWord(int32_t c, int32_t r, double x, uint16_t displayWord, uint32_t formatWord) {
+void Table::setNumberWithDisplayWord(int32_t c, int32_t r, double x, uint16_t displayWord,
+                                     uint32_t formatWord) {
   setNumberFormatted(c, r, x, displayWord);
   setFormatWord(c, r, formatWord);
 }
@@ -266,7 +271,8 @@ void Table::setRowFlags(int32_t r, uint16_t word) {
 }
 
 void Table::hideRowsFrom(int32_t r) {
-  for (int32_t row = std::max(r, 0); row < geometry_.rows; ++row) geometry_.flags[static_cast<size_t>(row)] = rowflag::kHidden;
+  for (int32_t row = std::max(r, 0); row < geometry_.rows; ++row)
+    geometry_.flags[static_cast<size_t>(row)] = rowflag::kHidden;
   relayout();
 }
 

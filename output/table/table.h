@@ -99,7 +99,8 @@ class Table : public viewObject {
   virtual void setTextChars(int32_t c, int32_t r, const char* chars);
   virtual void setTextFrom(int32_t c, int32_t r, const vstring& text);
   void enterCellText(int32_t c, int32_t r, const char* chars) { setTextChars(c, r, chars); }
-  virtual void setNumberWithDisplayWord(int32_t c, int32_t r, double x, uint16_t displayWord, uint32_t formatWord);
+  virtual void setNumberWithDisplayWord(int32_t c, int32_t r, double x, uint16_t displayWord,
+                                        uint32_t formatWord);
 
   virtual bool isSheet() const { return false; }
   virtual bool hasCommentSupport() const { return false; }

@@ -220,7 +220,8 @@ void Table::recountEntryUses(const std::vector<CellSlot>& slots) {
     }
   }
   for (const CellSlot& slot : slots) {
-    if (slot.font >= 0 && fonts_ != nullptr && fonts_->at(slot.font) != nullptr) ++fonts_->at(slot.font)->useCount;
+    if (slot.font >= 0 && fonts_ != nullptr && fonts_->at(slot.font) != nullptr)
+      ++fonts_->at(slot.font)->useCount;
     if (slot.colourPair == 0 || pairs_ == nullptr) continue;
     ColorComboEntry* pair = pairs_->at(slot.colourPair - 1);
     if (pair == nullptr) continue;
@@ -242,7 +243,8 @@ const draw::FontSpec& Table::fontObject(int32_t pixelsPerInch, bool bold, int32_
     return *baseFont_;
   }
   if (fonts_ != nullptr) {
-    if (entryFonts_.size() < static_cast<size_t>(fonts_->size())) entryFonts_.resize(static_cast<size_t>(fonts_->size()));
+    if (entryFonts_.size() < static_cast<size_t>(fonts_->size()))
+      entryFonts_.resize(static_cast<size_t>(fonts_->size()));
     std::optional<draw::FontSpec>& made = entryFonts_[static_cast<size_t>(index)];
     if (!made.has_value()) {
       const TableFont font = fontOfIndex(index);
@@ -299,15 +301,16 @@ void cell::copyToTable(CellSlot& slot, Table& destination, const Table& source) 
   copyToSlot(slot, destination.stores());
   if (slot.font >= 0) {
     const TableFont font = source.fontOfIndex(slot.font);
-    const int32_t index =
-        destination.ensureFontTable().putOrFind(std::make_unique<LogFontEntry>(font), -1);
+    const int32_t index = destination.ensureFontTable().putOrFind(std::make_unique<LogFontEntry>(font), -1);
     slot.font = static_cast<int8_t>(index);
     ++destination.fontTable()->at(index)->useCount;
   }
   if (slot.colourPair == 0) return;
   const int32_t pair = slot.colourPair - 1;
-  const uint32_t text = source.colourTable() == nullptr ? source.pairTextColour(-1) : source.pairTextColour(pair);
-  const uint32_t fill = source.colourTable() == nullptr ? source.pairFillColour(-1) : source.pairFillColour(pair);
+  const uint32_t text =
+      source.colourTable() == nullptr ? source.pairTextColour(-1) : source.pairTextColour(pair);
+  const uint32_t fill =
+      source.colourTable() == nullptr ? source.pairFillColour(-1) : source.pairFillColour(pair);
   cell& prototype = destination.prototypeOfKind(slot.kind);
   prototype.load(slot);
   if (&destination != &source) prototype.setColourPair(0);

@@ -20,7 +20,8 @@ int16_t getI16(const uint8_t* in) { return static_cast<int16_t>(in[0] | (in[1] <
 
 std::string_view TableFont::faceName() const {
   const void* end = std::memchr(face.data(), 0, face.size());
-  const size_t n = end == nullptr ? face.size() : static_cast<size_t>(static_cast<const char*>(end) - face.data());
+  const size_t n =
+      end == nullptr ? face.size() : static_cast<size_t>(static_cast<const char*>(end) - face.data());
   return {face.data(), n};
 }
 
@@ -35,7 +36,8 @@ void TableFont::toBytes(uint8_t* out) const {
   putI16(out + 4, escapement);
   putI16(out + 6, orientation);
   putI16(out + 8, weight);
-  const uint8_t bytes[8] = {italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily};
+  const uint8_t bytes[8] = {italic,       underline,     strikeOut, charSet,
+                            outPrecision, clipPrecision, quality,   pitchAndFamily};
   std::memcpy(out + 10, bytes, 8);
   std::memcpy(out + 18, face.data(), kFaceBytes);
   // The face is always terminated in the record.

@@ -101,7 +101,8 @@ class PtrTable {
   // The index of an equal entry; -1 when none.
   int32_t find(const Entry& entry) const {
     for (int32_t i = 0; i < size(); ++i) {
-      if (entries_[static_cast<size_t>(i)] != nullptr && entries_[static_cast<size_t>(i)]->equals(entry)) return i;
+      if (entries_[static_cast<size_t>(i)] != nullptr && entries_[static_cast<size_t>(i)]->equals(entry))
+        return i;
     }
     return -1;
   }

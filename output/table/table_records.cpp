@@ -56,7 +56,9 @@ bool readTrailing(diskBuffer& buffer, int64_t n, std::vector<uint8_t>& out) {
   return buffer.file().readAt(ref.trailingPosition(), static_cast<int32_t>(n), out.data());
 }
 
-uint16_t systemDisplayWord() { return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord); }
+uint16_t systemDisplayWord() {
+  return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
+}
 
 }  // namespace
 
@@ -95,8 +97,9 @@ void DenseTable::write(workIOFile& file, ObjRef& ref) {
   const int32_t fontCount = fonts_ == nullptr ? 0 : fonts_->liveCount();
   const int32_t colourCount = colours_ == nullptr ? 0 : colours_->liveCount();
   const int32_t pairCount = pairs_ == nullptr ? 0 : pairs_->liveCount();
-  const int64_t size = (9 * int64_t{longTexts} + 10 * int64_t{comments} + lists + 2 * int64_t{rows} + columns + 62) * 2 +
-                       52 * int64_t{fontCount} + 6 * int64_t{colourCount} + 6 * int64_t{pairCount};
+  const int64_t size =
+      (9 * int64_t{longTexts} + 10 * int64_t{comments} + lists + 2 * int64_t{rows} + columns + 62) * 2 +
+      52 * int64_t{fontCount} + 6 * int64_t{colourCount} + 6 * int64_t{pairCount};
   const int64_t trailing = int64_t{CellSlot::kBytes} * columns * rows;
   if (size > diskBuffer::kMaxRecordSize || trailing > INT32_MAX) {
     threadErrorSet(512);
@@ -109,9 +112,9 @@ void DenseTable::write(workIOFile& file, ObjRef& ref) {
   record.writeInt32(columns);
   record.writeInt32(rows);
   record.writeInt32(std::max(geometry_.displayedColumns - (geometry_.columns - columns), columns));
-  for (const int16_t v : {settings_.rowLabelBar, settings_.columnLabelBar, settings_.gridLines, settings_.windowSetting1,
-                          settings_.windowSetting2, settings_.editMode, settings_.firstBodyRow, settings_.headerRow,
-                          settings_.labelColumns}) {
+  for (const int16_t v : {settings_.rowLabelBar, settings_.columnLabelBar, settings_.gridLines,
+                          settings_.windowSetting1, settings_.windowSetting2, settings_.editMode,
+                          settings_.firstBodyRow, settings_.headerRow, settings_.labelColumns}) {
     record.writeInt16(v);
   }
   writeFontRecord(record, tableFont_.has_value() ? &*tableFont_ : nullptr);
@@ -204,9 +207,9 @@ bool DenseSheet::readRecord(diskBuffer& buffer) {
   setSize(columns, rows, 100, 10);
   geometry_.displayedColumns = std::max(buffer.readInt32(), columns);
   setRowHeightMode(2, true);
-  for (int16_t* v : {&settings_.rowLabelBar, &settings_.columnLabelBar, &settings_.gridLines, &settings_.windowSetting1,
-                     &settings_.windowSetting2, &settings_.editMode, &settings_.firstBodyRow, &settings_.headerRow,
-                     &settings_.labelColumns}) {
+  for (int16_t* v : {&settings_.rowLabelBar, &settings_.columnLabelBar, &settings_.gridLines,
+                     &settings_.windowSetting1, &settings_.windowSetting2, &settings_.editMode,
+                     &settings_.firstBodyRow, &settings_.headerRow, &settings_.labelColumns}) {
     *v = buffer.readInt16();
   }
   const TableFont font = readFontRecord(buffer);
@@ -230,16 +233,10 @@ bool DenseSheet::readRecord(diskBuffer& buffer) {
     switch (slot.kind) {
       case cellkind::kEmpty:
       case cellkind::kNumber:
-      case cellkind::kChart:
-        break;
-      case cellkind::kShortText:
-        slot.payload[kInlineTextMax] = 0;
-        break;
-      case cellkind::kLongText:
-        slot.setTextHandle(0);
-        break;
-      default:
-        return damaged();
+      case cellkind::kChart: break;
+      case cellkind::kShortText: slot.payload[kInlineTextMax] = 0; break;
+      case cellkind::kLongText: slot.setTextHandle(0); break;
+      default: return damaged();
     }
     const bool hasList = slot.comments != 0;
     slot.comments = hasList ? stores_.addComments(std::make_unique<LinkList>()) : 0;
@@ -272,7 +269,8 @@ bool DenseSheet::readRecord(diskBuffer& buffer) {
     const int16_t index = buffer.readInt16();
     const TableFont entry = readFontRecord(buffer);
     if (threadErrorPending()) return false;
-    if (index < 0 || index > kMaxFontIndex || (fonts_ != nullptr && fonts_->at(index) != nullptr)) return damaged();
+    if (index < 0 || index > kMaxFontIndex || (fonts_ != nullptr && fonts_->at(index) != nullptr))
+      return damaged();
     ensureFontTable().putAt(std::make_unique<LogFontEntry>(entry), index);
   }
   const int32_t colourCount = buffer.readInt32();
@@ -293,19 +291,22 @@ bool DenseSheet::readRecord(diskBuffer& buffer) {
     const int16_t text = buffer.readInt16();
     const int16_t fill = buffer.readInt16();
     if (threadErrorPending()) return false;
-    if (index < 0 || index >= kMaxColourPairs || (pairs_ != nullptr && pairs_->at(index) != nullptr)) return damaged();
+    if (index < 0 || index >= kMaxColourPairs || (pairs_ != nullptr && pairs_->at(index) != nullptr))
+      return damaged();
     for (const int16_t colour : {text, fill}) {
-      if (colour != -1 && (colour < 0 || colours_ == nullptr || colours_->at(colour) == nullptr)) return damaged();
+      if (colour != -1 && (colour < 0 || colours_ == nullptr || colours_->at(colour) == nullptr))
+        return damaged();
     }
-    ensurePairTable().putAt(std::make_unique<ColorComboEntry>(static_cast<int8_t>(text), static_cast<int8_t>(fill)),
-                            index);
+    ensurePairTable().putAt(
+        std::make_unique<ColorComboEntry>(static_cast<int8_t>(text), static_cast<int8_t>(fill)), index);
   }
   // Every index a slot holds must name an entry.
   for (const CellSlot& slot : slots_) {
     if (slot.font < -1 || (slot.font >= 0 && (fonts_ == nullptr || fonts_->at(slot.font) == nullptr))) {
       return damaged();
     }
-    if (slot.colourPair != 0 && (pairs_ == nullptr || pairs_->at(slot.colourPair - 1) == nullptr)) return damaged();
+    if (slot.colourPair != 0 && (pairs_ == nullptr || pairs_->at(slot.colourPair - 1) == nullptr))
+      return damaged();
   }
   if (buffer.file().version() > 800460) {
     settings_.windowValue1 = buffer.readInt16();
@@ -353,7 +354,8 @@ bool DenseSheet::readOldRecord(diskBuffer& buffer) {
     const uint8_t kind = bytes[5];
     switch (kind) {
       case cellkind::kEmpty:
-        slot.format = (format & cellformat::kDoubleRule) != 0 ? 12 : ((format & cellformat::kSingleRule) != 0 ? 20 : 4);
+        slot.format =
+            (format & cellformat::kDoubleRule) != 0 ? 12 : ((format & cellformat::kSingleRule) != 0 ? 20 : 4);
         break;
       case cellkind::kLongText: {
         slot.format = format;
@@ -385,8 +387,7 @@ bool DenseSheet::readOldRecord(diskBuffer& buffer) {
         std::memcpy(slot.payload, bytes + 6, sizeof slot.payload);
         if (kind == cellkind::kShortText) slot.payload[kInlineTextMax] = 0;
         break;
-      default:
-        return damaged();
+      default: return damaged();
     }
     slots_[i] = slot;
   }

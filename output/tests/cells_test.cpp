@@ -64,7 +64,8 @@ TEST_F(TableCells, NumberTextFollowsJustificationAndParentheses) {
   EXPECT_EQ(std::string(table_.cellAt(0, 0)->text(false, "n/a")->view()), "n/a");
   EXPECT_EQ(std::string(table_.cellAt(0, 0)->text(true, nullptr)->view()), "");
   table_.setNumberWithDisplayWord(0, 0, 0.1, 0x33, cellformat::kRight);
-  EXPECT_EQ(std::string(table_.cellAt(0, 0)->text(true, nullptr)->view()), "0.1") << "editing shows full precision";
+  EXPECT_EQ(std::string(table_.cellAt(0, 0)->text(true, nullptr)->view()), "0.1")
+      << "editing shows full precision";
 }
 
 TEST_F(TableCells, DigitCountsAndWidthSpecificationsSetTheDisplayWord) {

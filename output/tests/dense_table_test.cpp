@@ -31,7 +31,8 @@ TEST_F(DenseTables, WritingBeyondTheEndGrowsAndReadingDoesNot) {
   t.putNumber(10, 10, 7.0);
   EXPECT_EQ(t.columns(), 11);
   EXPECT_EQ(t.rows(), 11);
-  EXPECT_EQ(textAt(t, 10, 10), "7.000000") << "the default display word: nine characters with the blank dropped";
+  EXPECT_EQ(textAt(t, 10, 10), "7.000000")
+      << "the default display word: nine characters with the blank dropped";
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
@@ -102,7 +103,8 @@ TEST_F(DenseTables, DeletingRowsWithABlockMovesOnlyTheBlockUp) {
   DenseTable t;
   t.constructSized(2, 3, 100, false);
   for (int32_t r = 0; r < 3; ++r) {
-    for (int32_t c = 0; c < 2; ++c) t.putText(c, r, vstring((std::string(1, char('A' + c)) + std::to_string(r)).c_str()));
+    for (int32_t c = 0; c < 2; ++c)
+      t.putText(c, r, vstring((std::string(1, char('A' + c)) + std::to_string(r)).c_str()));
   }
   t.deleteCells(0, 1, 0, 0, 0, 1);
   EXPECT_EQ(t.rows(), 3);

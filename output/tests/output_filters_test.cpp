@@ -79,14 +79,15 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& hexLines) {
       continue;
     }
     std::string field;
-    for (size_t i = 1; i + 1 < line.size(); i += 2) field.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    for (size_t i = 1; i + 1 < line.size(); i += 2)
+      field.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
     rows.back().push_back(field);
   }
   if (rows.back().empty()) rows.pop_back();
   return rows;
 }
 
-#define READ_BACK_OR_SKIP(kind, path, out)                                          \
+#define READ_BACK_OR_SKIP(kind, path, out)                                        \
   do {                                                                            \
     if (!runReader(kind, path, out)) GTEST_SKIP() << "python3 cannot be started"; \
   } while (false)
@@ -111,8 +112,8 @@ std::string tableOutput(OutputFilter& filter, Table& table, int32_t firstRow = 0
                         int32_t firstColumn = 0, int32_t columnCount = -1, bool repeatHeader = false) {
   RamSpool spool(2000);
   filter.writeHeader(spool);
-  (void)filter.writeTable(spool, table, firstRow, rowCount, firstColumn, columnCount, false, true, false, 1.0, nullptr,
-                          repeatHeader);
+  (void)filter.writeTable(spool, table, firstRow, rowCount, firstColumn, columnCount, false, true, false, 1.0,
+                          nullptr, repeatHeader);
   filter.writeTrailer(spool);
   return std::string(spool.content());
 }
@@ -210,7 +211,8 @@ TEST_F(OutputFilters, CsvFieldsComeBackWholeThroughPythonsReader) {
   const fs::path file = tableFile(csv, *table, "fields.csv");
   const std::string raw = readFile(file);
   EXPECT_NE(raw.find("\"1,5\""), std::string::npos) << "a comma is enclosed";
-  EXPECT_NE(raw.find(",\"say \"\"hi\"\"\""), std::string::npos) << "quotes are doubled inside enclosing quotes";
+  EXPECT_NE(raw.find(",\"say \"\"hi\"\"\""), std::string::npos)
+      << "quotes are doubled inside enclosing quotes";
   EXPECT_NE(raw.find("\r\nplain,"), std::string::npos) << "other fields stay as they are";
   std::string back;
   READ_BACK_OR_SKIP("csv", file, back);
@@ -227,7 +229,8 @@ TEST_F(OutputFilters, HtmlEscapesAsThePartFixes) {
   EXPECT_EQ(htmlFilter::escape("  lead", true, false), "&nbsp;&nbsp;lead");
   EXPECT_EQ(htmlFilter::escape("a  b  ", false, true), "a  b&nbsp;&nbsp;");
   EXPECT_EQ(htmlFilter::escape("caf\xE9 \x80", false, false), "caf&#233; &#8364;");
-  EXPECT_EQ(htmlFilter::escape("\x81", false, false), "&#129;") << "a byte the code page leaves open is still a character";
+  EXPECT_EQ(htmlFilter::escape("\x81", false, false), "&#129;")
+      << "a byte the code page leaves open is still a character";
 }
 
 TEST_F(OutputFilters, HtmlCellsComeBackThroughPythonsParser) {
@@ -251,7 +254,8 @@ TEST_F(OutputFilters, HtmlCellsComeBackThroughPythonsParser) {
     for (size_t c = 0; c < cells[r].size(); ++c) {
       std::string got = rows[r][c];
       // Blanks written as &nbsp; read back as no-break spaces.
-      for (size_t at = got.find(nbsp); at != std::string::npos; at = got.find(nbsp)) got.replace(at, nbsp.size(), " ");
+      for (size_t at = got.find(nbsp); at != std::string::npos; at = got.find(nbsp))
+        got.replace(at, nbsp.size(), " ");
       const std::string want = cells[r][c].empty() ? " " : platform::cp1252ToUtf8(cells[r][c]);
       EXPECT_EQ(got, want) << "row " << r << " column " << c;
     }
@@ -276,11 +280,15 @@ TEST_F(OutputFilters, HtmlTableClassesFollowTheCells) {
   table->setRowFlags(1, 0x4);
   htmlFilter html;
   const std::string out = tableOutput(html, *table);
-  EXPECT_NE(out.find("<td class=\"right bottom bright bbot bgcolor0 ftcolor0 indent1 \""), std::string::npos) << out;
+  EXPECT_NE(out.find("<td class=\"right bottom bright bbot bgcolor0 ftcolor0 indent1 \""), std::string::npos)
+      << out;
   EXPECT_NE(out.find("td.bgcolor {background-color:#000000}\n"), std::string::npos) << "no colour list";
-  EXPECT_NE(out.find("<hr class=\"width100 black\" size=\"2\">"), std::string::npos) << "the rule row draws under the row above";
+  EXPECT_NE(out.find("<hr class=\"width100 black\" size=\"2\">"), std::string::npos)
+      << "the rule row draws under the row above";
   size_t cols = 0;
-  for (size_t at = out.find("<col span=\"1\" width=\""); at != std::string::npos; at = out.find("<col span", at + 1)) ++cols;
+  for (size_t at = out.find("<col span=\"1\" width=\""); at != std::string::npos;
+       at = out.find("<col span", at + 1))
+    ++cols;
   EXPECT_EQ(cols, 2u) << "one col element per column";
 }
 
@@ -399,11 +407,13 @@ TEST_F(OutputFilters, RtfEmbedsTheGraphLayersPictureFromAFileOfItsOwn) {
   EXPECT_EQ(spool.content(),
             "\\line{\\pict\\emfblip\\picw5080\\pich3810\\picwgoal2880\\pichgoal2160"
             "\\picscalex100\\picscaley100\r\n0100AB}\r\n\\line\\line\r\n");
-  EXPECT_NE(scaled.content().find("\\picw10160\\pich7620\\picwgoal5760\\pichgoal4320"), std::string_view::npos)
+  EXPECT_NE(scaled.content().find("\\picw10160\\pich7620\\picwgoal5760\\pichgoal4320"),
+            std::string_view::npos)
       << "a scaled print size scales the picture";
   ASSERT_EQ(pictures.paths.size(), 2u);
   EXPECT_NE(pictures.paths[0], pictures.paths[1]) << "each picture has a file of its own";
-  for (const std::string& path : pictures.paths) EXPECT_FALSE(fs::exists(path)) << "the picture file is removed";
+  for (const std::string& path : pictures.paths)
+    EXPECT_FALSE(fs::exists(path)) << "the picture file is removed";
 
   for (const int32_t code : {1, 3, 4}) {
     RamSpool other(100);

@@ -103,7 +103,8 @@ TEST_F(SpoolTest, HexDumpsBreakLinesOnlyOnDisk) {
     disk.writeFileAsHex(pathText(source));
     EXPECT_TRUE(disk.close());
   }
-  EXPECT_EQ(readFile(out), digits.substr(0, 512) + "\r\n" + digits.substr(512, 512) + "\r\n" + digits.substr(1024));
+  EXPECT_EQ(readFile(out),
+            digits.substr(0, 512) + "\r\n" + digits.substr(512, 512) + "\r\n" + digits.substr(1024));
   EXPECT_EQ(digits.size() - 1024, 176u);
 
   RamSpool none(100);

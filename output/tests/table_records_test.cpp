@@ -133,7 +133,8 @@ ObjRef oldRecord(workIOFile& file, int32_t version) {
   (void)version;
   const int32_t columns = 2;
   const int32_t rows = 2;
-  diskBuffer record(file, recordtype::kTableOlder, 18 + 2 + 12 + 2 * 9 + 2 * columns + 2 * rows + 18 + 2 + 50);
+  diskBuffer record(file, recordtype::kTableOlder,
+                    18 + 2 + 12 + 2 * 9 + 2 * columns + 2 * rows + 18 + 2 + 50);
   ObjRef nested;
   record.writeNestedString(nested, vstring("Old"), recordtype::kString);
   record.writeInt16(5);
@@ -237,7 +238,8 @@ TEST_F(TableRecords, DamagedRecordsAreFormatErrorsAndNeverReadPastTheirBytes) {
       {"pair_colour_without_entry", [](RawRecord& r) { put16(r.fixed, 192, 3); }, 51},
       {"font_count_beyond_record", [](RawRecord& r) { put32(r.fixed, 120, 0x7FFFFFFF); }, 51},
       {"negative_columns", [](RawRecord& r) { put32(r.fixed, 20, -1); }, 51},
-      {"cells_beyond_limit", [](RawRecord& r) { put32(r.fixed, 20, 100000), put32(r.fixed, 24, 100000); }, 51},
+      {"cells_beyond_limit", [](RawRecord& r) { put32(r.fixed, 20, 100000), put32(r.fixed, 24, 100000); },
+       51},
       {"more_columns_than_cells", [](RawRecord& r) { put32(r.fixed, 20, 3); }, 51},
       {"cells_cut_short", [](RawRecord& r) { r.trailing.resize(r.trailing.size() - 24); }, 51},
       {"font_table_cut_short", [](RawRecord& r) { r.fixed.resize(150); }, 51},
@@ -248,8 +250,8 @@ TEST_F(TableRecords, DamagedRecordsAreFormatErrorsAndNeverReadPastTheirBytes) {
     RawRecord bad = good;
     c.damage(bad);
     ObjRef ref;
-    (void)file_.writeRecord(ref, 57, bad.fixed.data(), static_cast<int32_t>(bad.fixed.size()), bad.trailing.data(),
-                            static_cast<int32_t>(bad.trailing.size()));
+    (void)file_.writeRecord(ref, 57, bad.fixed.data(), static_cast<int32_t>(bad.fixed.size()),
+                            bad.trailing.data(), static_cast<int32_t>(bad.trailing.size()));
     std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
     EXPECT_THAT(nullptr, HasPendingError(c.error));
     threadErrorClear();

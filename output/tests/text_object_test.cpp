@@ -73,7 +73,11 @@ TEST_F(TextObjectTest, ReadingLinesUnderEachConvention) {
       {"blank lines and blanks skipped in mode 0", "\r\n\r\n  x  \r\n", 0, false, {"x"}},
       {"empty lines kept in mode 1", "a\r\n\r\nb", 1, false, {"a", "", "b"}},
       {"empty lines skipped in mode 0", "a\r\n\r\nb", 0, false, {"a", "b"}},
-      {"a first empty line is consumed as the line end at the read position", "\r\nab\r\ncd", 1, false, {"ab", "cd"}},
+      {"a first empty line is consumed as the line end at the read position",
+       "\r\nab\r\ncd",
+       1,
+       false,
+       {"ab", "cd"}},
       {"LF CR is one line end", "a\n\rb", 1, false, {"a", "b"}},
       {"lone CR and lone LF", "a\rb\nc", 1, false, {"a", "b", "c"}},
       {"a final line end opens no line", "a\r\n", 1, false, {"a"}},
@@ -178,7 +182,8 @@ TEST_F(TextObjectTest, AppendingGrowsByAFifthCappedAt4096) {
       continue;
     }
     ++growths;
-    const int64_t expected = std::min<int64_t>(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), need + 4096);
+    const int64_t expected =
+        std::min<int64_t>(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), need + 4096);
     ASSERT_EQ(t.capacity(), expected) << "at length " << t.length();
     if (need > 20480) {
       EXPECT_EQ(t.capacity() - need, 4096);

@@ -42,9 +42,9 @@ vstring& nextRingString() {
 
 // Words that begin the lines of a specification that are no equations.
 constexpr const char* kSpecificationKeywords[] = {
-    "INST",   "PARAM",   "@PARAM", "@INST",    "@STACKINST", "ASSIGN", "@ASSIGN", "@TRACE",
-    "@EXCLUDE", "@",     "@SIGNAL", "@STATE",  "@EVAR",      "@MPRIOR", "@VPRIOR", "@ENAME",
-    "@LOGL",  "@DERIV",  "@DERIVSTEP", "@BYEQN", "@BYOBS",   "@TEMP",  "@DIAGVECH", "@CCC",
+    "INST",     "PARAM",  "@PARAM",     "@INST",  "@STACKINST", "ASSIGN",  "@ASSIGN",   "@TRACE",
+    "@EXCLUDE", "@",      "@SIGNAL",    "@STATE", "@EVAR",      "@MPRIOR", "@VPRIOR",   "@ENAME",
+    "@LOGL",    "@DERIV", "@DERIVSTEP", "@BYEQN", "@BYOBS",     "@TEMP",   "@DIAGVECH", "@CCC",
 };
 
 bool isSpecificationKeyword(const vstring& token) {
@@ -147,7 +147,9 @@ void TextObject::appendBytes(const char* bytes, int32_t n, bool exactGrowth) {
     // Geometric growth keeps logs and generated programs linear to build;
     // the cap keeps a large text from taking a fifth more at each line.
     const int64_t grown =
-        exactGrowth ? need : std::min(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), need + kGrowthCap);
+        exactGrowth
+            ? need
+            : std::min(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), need + kGrowthCap);
     if (!resizeText(grown)) return;
   }
   char* t = mutableText();
@@ -171,7 +173,9 @@ void TextObject::appendLine(std::string_view line) {
   appendLine(text, true, false);
 }
 
-void TextObject::appendText(const TextObject& other) { appendBytes(other.text(), std::max(other.length_, 0), true); }
+void TextObject::appendText(const TextObject& other) {
+  appendBytes(other.text(), std::max(other.length_, 0), true);
+}
 
 void TextObject::appendTextObject(const TextObject* other) {
   if (other == nullptr || threadErrorPending()) return;
@@ -325,7 +329,8 @@ vstring& TextObject::lineAt(int32_t index) {
   }
   // The first line starts at the text's start, where no line end of an
   // earlier line waits to be consumed.
-  if (index == 0 && length_ > 0 && (isLineEnd(text()[0]) || text()[0] == kVT)) return nextTempString().clear();
+  if (index == 0 && length_ > 0 && (isLineEnd(text()[0]) || text()[0] == kVT))
+    return nextTempString().clear();
   return readLineFrom(static_cast<uint32_t>((*lineStarts_)[static_cast<size_t>(index)]), 1, true);
 }
 
@@ -349,9 +354,8 @@ int32_t TextObject::currentLineIndex() {
     return 0;
   }
   const auto& starts = *lineStarts_;
-  const auto firstAtOrAfter = std::find_if(starts.begin(), starts.end(), [this](int32_t s) {
-    return static_cast<uint32_t>(s) >= readPosition_;
-  });
+  const auto firstAtOrAfter = std::find_if(
+      starts.begin(), starts.end(), [this](int32_t s) { return static_cast<uint32_t>(s) >= readPosition_; });
   return static_cast<int32_t>(firstAtOrAfter - starts.begin()) - 1;
 }
 

@@ -136,7 +136,8 @@ void TextObject::saveAs(bool withDialog, std::span<const vstring> options, const
     const ui::FileDialogAnswer answer = ui::runFileDialog(request);
     if (answer.path.empty()) return;
     target.assignView(answer.path);
-    if (answer.filterCode == textfiletype::kRtf || answer.filterCode == textfiletype::kHtml) type = answer.filterCode;
+    if (answer.filterCode == textfiletype::kRtf || answer.filterCode == textfiletype::kHtml)
+      type = answer.filterCode;
   } else {
     for (const vstring& option : options) {
       if (option.isEmpty()) continue;

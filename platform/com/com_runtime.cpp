@@ -9,9 +9,7 @@ thread_local int32_t initialisations = 0;
 
 }  // namespace
 
-ComResult comInitialise() {
-  return initialisations++ == 0 ? kComOk : kComAlready;
-}
+ComResult comInitialise() { return initialisations++ == 0 ? kComOk : kComAlready; }
 
 void comUninitialise() {
   if (initialisations > 0) --initialisations;

@@ -91,7 +91,8 @@ ComResult numberOfText(const char16_t* text, double& x) {
   if (number.empty()) return kComTypeMismatch;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), x);
   if (error == std::errc::result_out_of_range) return kComOverflow;
-  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(x)) return kComTypeMismatch;
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(x))
+    return kComTypeMismatch;
   return kComOk;
 }
 
@@ -124,8 +125,9 @@ std::string textOfDate(double date) {
   if (seconds == 0) {
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, static_cast<int32_t>(seconds / 3600),
-                  static_cast<int32_t>(seconds / 60 % 60), static_cast<int32_t>(seconds % 60));
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d,
+                  static_cast<int32_t>(seconds / 3600), static_cast<int32_t>(seconds / 60 % 60),
+                  static_cast<int32_t>(seconds % 60));
   }
   return buffer;
 }
@@ -140,9 +142,7 @@ ComResult textOf(const Variant& v, std::string& text) {
     case kVtR8: std::snprintf(buffer, sizeof buffer, "%.15G", v.r8); break;
     case kVtDecimal: std::snprintf(buffer, sizeof buffer, "%.15G", decimalValue(v)); break;
     case kVtCy: std::snprintf(buffer, sizeof buffer, "%.15G", static_cast<double>(v.cy) / 10000.0); break;
-    case kVtDate:
-      text = textOfDate(v.date);
-      return text.empty() ? kComOverflow : kComOk;
+    case kVtDate: text = textOfDate(v.date); return text.empty() ? kComOverflow : kComOk;
     case kVtI8: std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(v.i8)); break;
     case kVtUi8: std::snprintf(buffer, sizeof buffer, "%llu", static_cast<unsigned long long>(v.u8)); break;
     default: {

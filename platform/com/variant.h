@@ -72,7 +72,7 @@ struct Variant {
     uint8_t u1;
     float r4;
     double r8;
-    int64_t cy;  // currency: the value times 10,000
+    int64_t cy;   // currency: the value times 10,000
     double date;  // days since 1899-12-30 and a day fraction
     Bstr bstr;
     ObjectRef* object;

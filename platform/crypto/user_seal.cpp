@@ -155,8 +155,10 @@ std::optional<std::string> openForUser(std::span<const uint8_t> sealed) {
       EVP_DecryptUpdate(context.get(), nullptr, &length, kMark.data(), static_cast<int>(kMark.size())) != 1 ||
       EVP_DecryptUpdate(context.get(), reinterpret_cast<uint8_t*>(plain.data()), &length, cipherText,
                         static_cast<int>(textBytes)) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag.data()) != 1 ||
-      EVP_DecryptFinal_ex(context.get(), reinterpret_cast<uint8_t*>(plain.data()) + length, &finalLength) != 1) {
+      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag.data()) !=
+          1 ||
+      EVP_DecryptFinal_ex(context.get(), reinterpret_cast<uint8_t*>(plain.data()) + length, &finalLength) !=
+          1) {
     return std::nullopt;
   }
   return plain;

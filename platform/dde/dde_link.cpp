@@ -49,7 +49,8 @@ void putWord(std::string& out, uint32_t value) {
 
 uint32_t getWord(const char* bytes) {
   uint32_t value = 0;
-  for (int32_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  for (int32_t i = 0; i < 4; ++i)
+    value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
   return value;
 }
 
@@ -187,7 +188,8 @@ bool Channel::send(const Message& message) {
 }
 
 Receive Channel::receive(Message& message, int32_t timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
     if (pending_.size() >= 4) {
       const uint32_t size = getWord(pending_.data());
@@ -214,7 +216,8 @@ Receive Channel::receive(Message& message, int32_t timeoutMs) {
     }
     int waitMs = -1;
     if (timeoutMs >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       waitMs = left.count() < 0 ? 0 : static_cast<int>(left.count());
     }
     pollfd entry{fd_, POLLIN, 0};

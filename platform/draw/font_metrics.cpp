@@ -33,7 +33,8 @@ std::string standInFamily(std::string_view face) {
     if (stored.size() != face.size()) continue;
     bool same = true;
     for (size_t i = 0; i < face.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(face[i])) == std::tolower(static_cast<unsigned char>(stored[i]));
+      same = std::tolower(static_cast<unsigned char>(face[i])) ==
+             std::tolower(static_cast<unsigned char>(stored[i]));
     }
     if (same) return std::string(family);
   }
@@ -160,7 +161,8 @@ std::string resolvedFamily(std::string_view face) {
   spec.face = std::string(face);
   PatternPtr matched = matchedPattern(spec);
   FcChar8* family = nullptr;
-  if (matched == nullptr || FcPatternGetString(matched.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  if (matched == nullptr || FcPatternGetString(matched.get(), FC_FAMILY, 0, &family) != FcResultMatch)
+    return {};
   return reinterpret_cast<const char*>(family);
 }
 

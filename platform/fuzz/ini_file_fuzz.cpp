@@ -55,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string section = in.text();
     const std::string key = in.text();
     switch (action % 3) {
-      case 0:
-        (void)file.value(section, key);
-        break;
+      case 0: (void)file.value(section, key); break;
       case 1: {
         const std::string value = in.text();
         if (file.setValue(section, key, value)) {

@@ -168,9 +168,9 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
 bool IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
   section = trimmed(section);
   key = trimmed(key);
-  if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
-      hasLineBreak(value) || section.find(']') != std::string_view::npos ||
-      key.find('=') != std::string_view::npos || key.front() == '[' || isComment(key)) {
+  if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+      section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+      key.front() == '[' || isComment(key)) {
     return false;
   }
   std::string line = std::string(key) + "=" + std::string(trimmed(value));

@@ -110,7 +110,8 @@ ProxySettings readProxySettings(std::string_view userFolder, std::string_view ma
   if (!userFolder.empty()) {
     IniFile user(fileIn(userFolder, kUserSettingsFileName));
     if (user.load()) {
-      const std::string server = limited(user.value("Options", "Proxy Server").value_or(std::string(kMissingText)));
+      const std::string server =
+          limited(user.value("Options", "Proxy Server").value_or(std::string(kMissingText)));
       if (!server.empty() && !equalsNoCase(server, kMissingText)) {
         // The user's own settings replace the machine-wide ones as a whole.
         proxy.server = server;

@@ -34,10 +34,12 @@ bool registryKeyExists(std::string_view keyPath);
 [[nodiscard]] bool createRegistryKey(std::string_view keyPath);
 
 std::optional<RegistryValue> readRegistryEntry(std::string_view keyPath, std::string_view name);
-[[nodiscard]] bool writeRegistryEntry(std::string_view keyPath, std::string_view name, const RegistryValue& value);
+[[nodiscard]] bool writeRegistryEntry(std::string_view keyPath, std::string_view name,
+                                      const RegistryValue& value);
 
 // A text value; nothing for a missing value or one of another type.
 std::optional<std::string> readRegistryValue(std::string_view keyPath, std::string_view name);
-[[nodiscard]] bool writeRegistryValue(std::string_view keyPath, std::string_view name, std::string_view value);
+[[nodiscard]] bool writeRegistryValue(std::string_view keyPath, std::string_view name,
+                                      std::string_view value);
 
 }  // namespace tamrix::platform

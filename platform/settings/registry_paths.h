@@ -20,8 +20,8 @@ inline constexpr uint32_t kRegistryStringCapacity = 1024;
 // `capacity` bytes with its terminating zero; `size` receives the bytes read,
 // the zero included. With a null value name it only tests that every key of
 // the path exists. An empty value name names the key's default value.
-[[nodiscard]] bool regReadText(std::string_view path, const char* valueName, std::string& text, uint32_t capacity,
-                               uint32_t& size);
+[[nodiscard]] bool regReadText(std::string_view path, const char* valueName, std::string& text,
+                               uint32_t capacity, uint32_t& size);
 [[nodiscard]] bool regKeyExists(std::string_view path);
 [[nodiscard]] bool regReadDword(std::string_view path, std::string_view valueName, uint32_t& value);
 // Writes a text value (up to the first zero byte of `data`), making every

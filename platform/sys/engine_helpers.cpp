@@ -194,7 +194,8 @@ bool special_folder_path(int32_t csidl, char* buffer) {
   if (buffer == nullptr) return false;
   buffer[0] = '\0';
   const std::optional<std::string> folder = folderOf(csidl & 0xFF);
-  if (!folder || folder->empty() || folder->size() >= static_cast<size_t>(kSpecialFolderCapacity)) return false;
+  if (!folder || folder->empty() || folder->size() >= static_cast<size_t>(kSpecialFolderCapacity))
+    return false;
   std::memcpy(buffer, folder->c_str(), folder->size() + 1);
   return true;
 }
@@ -277,7 +278,8 @@ int32_t mbf_single_to_ieee(const void* in, void* out) {
     return 0;
   }
   // Below the normal range of an IEEE single: rounded to the nearest subnormal.
-  const uint32_t mantissa = (static_cast<uint32_t>(b[2] & 0x7F) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0];
+  const uint32_t mantissa =
+      (static_cast<uint32_t>(b[2] & 0x7F) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0];
   double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -23), b[3] - 129);
   if ((b[2] & 0x80) != 0) value = -value;
   const auto single = static_cast<float>(value);

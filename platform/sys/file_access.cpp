@@ -38,8 +38,9 @@ constexpr std::string_view kPartialMark = ".~partial.";
 std::string candidateName(std::string_view path, uint64_t attempt) {
   static std::atomic<uint64_t> counter{0};
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, "%.*s%ld.%llx", static_cast<int>(kPartialMark.size()), kPartialMark.data(),
-                static_cast<long>(getpid()), static_cast<unsigned long long>(counter.fetch_add(1) + attempt));
+  std::snprintf(suffix, sizeof suffix, "%.*s%ld.%llx", static_cast<int>(kPartialMark.size()),
+                kPartialMark.data(), static_cast<long>(getpid()),
+                static_cast<unsigned long long>(counter.fetch_add(1) + attempt));
   std::string name(path);
   name += suffix;
   return name;
@@ -261,8 +262,8 @@ int64_t readAt(int descriptor, void* buffer, int64_t n, int64_t position) {
 int64_t writeAt(int descriptor, const void* data, int64_t n, int64_t position) {
   int64_t done = 0;
   while (done < n) {
-    const ssize_t put = pwrite(descriptor, static_cast<const char*>(data) + done, static_cast<size_t>(n - done),
-                               static_cast<off_t>(position + done));
+    const ssize_t put = pwrite(descriptor, static_cast<const char*>(data) + done,
+                               static_cast<size_t>(n - done), static_cast<off_t>(position + done));
     if (put < 0) {
       if (errno == EINTR) continue;
       return -1;

@@ -42,8 +42,7 @@ bool lockWriterByte(int descriptor, short type) {
 
 bool takeSharingMode(int descriptor, bool writable, FileSharing sharing) {
   switch (sharing) {
-    case FileSharing::exclusive:
-      return lockWholeFile(descriptor, LOCK_EX);
+    case FileSharing::exclusive: return lockWholeFile(descriptor, LOCK_EX);
     case FileSharing::denyWrite:
       return lockWholeFile(descriptor, LOCK_SH) && (!writable || lockWriterByte(descriptor, F_WRLCK));
     case FileSharing::denyNone:
@@ -55,23 +54,19 @@ bool takeSharingMode(int descriptor, bool writable, FileSharing sharing) {
 FileOpenFailure failureOfOpen(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return FileOpenFailure::notFound;
-    case EEXIST:
-      return FileOpenFailure::exists;
+    case ENOTDIR: return FileOpenFailure::notFound;
+    case EEXIST: return FileOpenFailure::exists;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return FileOpenFailure::accessDenied;
-    default:
-      return FileOpenFailure::other;
+    case EROFS: return FileOpenFailure::accessDenied;
+    default: return FileOpenFailure::other;
   }
 }
 
 }  // namespace
 
-int openSharedDescriptor(std::string_view path, bool writable, FileCreation creation,
-                         FileSharing sharing, FileOpenFailure& failure) {
+int openSharedDescriptor(std::string_view path, bool writable, FileCreation creation, FileSharing sharing,
+                         FileOpenFailure& failure) {
   failure = FileOpenFailure::none;
   int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (creation == FileCreation::createNew) flags |= O_CREAT | O_EXCL;
@@ -90,7 +85,8 @@ int openSharedDescriptor(std::string_view path, bool writable, FileCreation crea
   if (!takeSharingMode(descriptor, writable, sharing)) {
     const int error = errno;
     close(descriptor);
-    failure = error == EWOULDBLOCK || error == EAGAIN || error == EACCES ? FileOpenFailure::sharingViolation : FileOpenFailure::other;
+    failure = error == EWOULDBLOCK || error == EAGAIN || error == EACCES ? FileOpenFailure::sharingViolation
+                                                                         : FileOpenFailure::other;
     errno = error;
     return -1;
   }

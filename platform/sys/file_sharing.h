@@ -35,7 +35,7 @@ enum class FileOpenFailure {
 // and for writing too when `writable`; -1 with `failure` set when it cannot
 // be opened as asked. A created file gets read and write permission as the
 // user's file-creation mask allows. Closing the descriptor releases the mode.
-int openSharedDescriptor(std::string_view path, bool writable, FileCreation creation,
-                         FileSharing sharing, FileOpenFailure& failure);
+int openSharedDescriptor(std::string_view path, bool writable, FileCreation creation, FileSharing sharing,
+                         FileOpenFailure& failure);
 
 }  // namespace tamrix::platform

@@ -31,7 +31,8 @@ struct CpuidRegisters {
 CpuidRegisters cpuid(uint32_t leaf, uint32_t subLeaf = 0) {
   CpuidRegisters r;
 #if TAMRIX_HAS_CPUID
-  if (leaf <= static_cast<uint32_t>(__get_cpuid_max(0, nullptr))) __cpuid_count(leaf, subLeaf, r.eax, r.ebx, r.ecx, r.edx);
+  if (leaf <= static_cast<uint32_t>(__get_cpuid_max(0, nullptr)))
+    __cpuid_count(leaf, subLeaf, r.eax, r.ebx, r.ecx, r.edx);
 #else
   (void)leaf;
   (void)subLeaf;
@@ -198,8 +199,8 @@ int32_t classifyProcessors(const ProcessorTopology& topology, const std::vector<
 
 int32_t countProcessors(int32_t& logicalCount, int32_t& coreCount, int32_t& packageCount) {
   const ProcessorTopology topology = readProcessorTopology();
-  return classifyProcessors(topology, allowedProcessors(), logicalPerCore(topology), logicalCount,
-                            coreCount, packageCount);
+  return classifyProcessors(topology, allowedProcessors(), logicalPerCore(topology), logicalCount, coreCount,
+                            packageCount);
 }
 
 int32_t logicalProcessorCount() {

@@ -45,7 +45,8 @@ void* openLibrary(std::string_view fileName, int mode) {
 
 std::string sharedLibraryFileName(std::string_view dllName) {
   const size_t slash = dllName.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : dllName.substr(0, slash + 1);
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : dllName.substr(0, slash + 1);
   std::string_view base = slash == std::string_view::npos ? dllName : dllName.substr(slash + 1);
   if (endsWithIgnoringCase(base, ".dll")) base.remove_suffix(4);
   std::string name(folder);
@@ -56,7 +57,8 @@ std::string sharedLibraryFileName(std::string_view dllName) {
 }
 
 void* loadSharedLibrary(std::string_view name) {
-  return openLibrary(isSharedObjectName(name) ? std::string(name) : sharedLibraryFileName(name), RTLD_NOW | RTLD_LOCAL);
+  return openLibrary(isSharedObjectName(name) ? std::string(name) : sharedLibraryFileName(name),
+                     RTLD_NOW | RTLD_LOCAL);
 }
 
 void* sharedLibrarySymbol(void* library, std::string_view symbol) {

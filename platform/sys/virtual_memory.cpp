@@ -67,8 +67,8 @@ int64_t meminfoKilobytes(const char* field) {
 
 void* reserveAddressSpace(int64_t bytes) {
   if (bytes <= 0) return nullptr;
-  void* p = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* p = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
   return p == MAP_FAILED ? nullptr : p;
 }
 

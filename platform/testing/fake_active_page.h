@@ -55,7 +55,9 @@ class FakeActivePage final : public ActivePage {
     }
     std::copy(values.begin(), values.end(), target.begin());
   }
-  int32_t vectorLength(const vstring& name) const override { return static_cast<int32_t>(find(name).values.size()); }
+  int32_t vectorLength(const vstring& name) const override {
+    return static_cast<int32_t>(find(name).values.size());
+  }
   void setVectorElement(const vstring& name, int32_t index, double value) override {
     Object& o = objects_.at(std::string(name.view()));
     o.values.at(static_cast<size_t>(index - 1)) = value;

@@ -73,7 +73,8 @@ std::string FuzzInput::text() {
 }
 
 std::string_view FuzzInput::rest() {
-  const std::string_view out(reinterpret_cast<const char*>(data_ + position_), size_ - std::min(position_, size_));
+  const std::string_view out(reinterpret_cast<const char*>(data_ + position_),
+                             size_ - std::min(position_, size_));
   position_ = size_;
   return out;
 }

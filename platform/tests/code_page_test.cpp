@@ -22,7 +22,10 @@ TEST(CodePage, KnownCharacters) {
   EXPECT_EQ(cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");
   EXPECT_EQ(utf8ToCp1252("\xE2\x80\x9Cq\xE2\x80\x9D"), "\x93q\x94");  // curly quotes
   EXPECT_EQ(utf8ToCp1252("\xCE\xA9"), "?") << "omega is not in the code page";
-  EXPECT_EQ(utf8ToCp1252("a\xFF" "b"), "a?b") << "malformed UTF-8";
+  EXPECT_EQ(utf8ToCp1252("a\xFF"
+                         "b"),
+            "a?b")
+      << "malformed UTF-8";
 }
 
 TEST(CodePage, CasePartners) {
@@ -36,7 +39,8 @@ TEST(CodePage, CasePartners) {
 TEST(Collation, OrderOfCasePunctuationDigitsAndAccents) {
   EXPECT_EQ(collationLocale(), "en_US");
   // Each text sorts before the next.
-  const char* ordered[] = {"_x", "-y", "10", "2", "a", "A", "\xE1", "ab", "b", "B", "co-op", "coop", "\xE9", "f"};
+  const char* ordered[] = {"_x", "-y", "10", "2",     "a",    "A",    "\xE1",
+                           "ab", "b",  "B",  "co-op", "coop", "\xE9", "f"};
   for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
     EXPECT_LT(compareUserText(ordered[i], ordered[i + 1]), 0) << ordered[i] << " < " << ordered[i + 1];
     EXPECT_GT(compareUserText(ordered[i + 1], ordered[i]), 0) << ordered[i + 1] << " > " << ordered[i];

@@ -12,14 +12,19 @@ TEST(Collation, UserLocaleOrderOfCodePageText) {
     int expected;
   };
   const Case cases[] = {
-      {"apple", "Banana", -1},      // letters before case
-      {"apple", "Apple", -1},       // lower case first when only case differs
+      {"apple", "Banana", -1},  // letters before case
+      {"apple", "Apple", -1},   // lower case first when only case differs
       {"same", "same", 0},
-      {"\xE9" "clair", "ezra", -1},  // an accent matters only after the letters
+      {"\xE9"
+       "clair",
+       "ezra", -1},  // an accent matters only after the letters
       {"resume", "r\xE9sum\xE9", -1},
-      {"10", "9", -1},               // digits compare as characters
+      {"10", "9", -1},  // digits compare as characters
       {"", "a", -1},
-      {"zebra", "\xC9" "t\xE9", 1},
+      {"zebra",
+       "\xC9"
+       "t\xE9",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);

@@ -43,7 +43,8 @@ TEST(CompletionQueue, EveryPacketReachesExactlyOneWaiterUntilEachTakesAnEmptyPac
   for (std::thread& t : waiters) t.join();
   std::vector<int> seen(kPackets, 0);
   for (const auto& parts : taken) {
-    for (size_t i = 1; i < parts.size(); ++i) EXPECT_LT(parts[i - 1], parts[i]) << "one waiter takes them in order";
+    for (size_t i = 1; i < parts.size(); ++i)
+      EXPECT_LT(parts[i - 1], parts[i]) << "one waiter takes them in order";
     for (int32_t part : parts) ++seen[part];
   }
   for (int i = 0; i < kPackets; ++i) ASSERT_EQ(seen[i], 1) << "packet " << i;

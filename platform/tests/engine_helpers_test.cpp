@@ -46,11 +46,11 @@ TEST(EngineHelpers, FoldsAccentedLettersOfTheProgramCodePage) {
     unsigned char in;
     char out;
   };
-  for (const Case& c : std::initializer_list<Case>{{0xC9, 'E'},   // E acute
-                                                   {0x8A, 'S'},   // S caron
-                                                   {0xFF, 'y'},   // y diaeresis
-                                                   {0xDF, 's'},   // sharp s
-                                                   {0xF8, 'o'},   // o slash
+  for (const Case& c : std::initializer_list<Case>{{0xC9, 'E'},     // E acute
+                                                   {0x8A, 'S'},     // S caron
+                                                   {0xFF, 'y'},     // y diaeresis
+                                                   {0xDF, 's'},     // sharp s
+                                                   {0xF8, 'o'},     // o slash
                                                    {0xC6, '\xC6'},  // AE stays
                                                    {0xD0, '\xD0'},  // Eth stays
                                                    {0xD7, '\xD7'},  // multiplication sign stays
@@ -84,7 +84,8 @@ TEST(EngineHelpers, RegistryStringsByPath) {
   for (int32_t i = 1; i < 15; ++i) deep += "\\k";
   ASSERT_TRUE(regWriteString(deep, "v", "deep"));
   EXPECT_TRUE(read_registry_string(deep.c_str(), "v", buffer, sizeof buffer, &size)) << "15 components";
-  EXPECT_FALSE(read_registry_string((deep + "\\k").c_str(), "v", buffer, sizeof buffer, &size)) << "16 components";
+  EXPECT_FALSE(read_registry_string((deep + "\\k").c_str(), "v", buffer, sizeof buffer, &size))
+      << "16 components";
 }
 
 TEST(EngineHelpers, LoadsALibraryByItsWindowsName) {
@@ -168,10 +169,11 @@ TEST(ChildProcess, SplitsCommandLinesAndEndsChildren) {
     const char* line;
     std::vector<std::string> words;
   };
-  for (const Case& c : std::initializer_list<Case>{{"prog a  b", {"prog", "a", "b"}},
-                                                   {"\"C:\\My Files\\x.exe\" -d", {"C:\\My Files\\x.exe", "-d"}},
-                                                   {"say \\\"hi\\\" \"\"", {"say", "\"hi\"", ""}},
-                                                   {"  ", {}}}) {
+  for (const Case& c :
+       std::initializer_list<Case>{{"prog a  b", {"prog", "a", "b"}},
+                                   {"\"C:\\My Files\\x.exe\" -d", {"C:\\My Files\\x.exe", "-d"}},
+                                   {"say \\\"hi\\\" \"\"", {"say", "\"hi\"", ""}},
+                                   {"  ", {}}}) {
     EXPECT_EQ(splitCommandLine(c.line), c.words) << c.line;
   }
   auto child = ChildProcess::start({"sleep", "10"});

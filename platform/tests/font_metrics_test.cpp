@@ -16,9 +16,12 @@ TEST(FontFaces, StoredFacesResolveToTheirStandIns) {
     const char* stored;
     const char* family;
   } cases[] = {
-      {"Arial", "Liberation Sans"},         {"Courier New", "Liberation Mono"},
-      {"Times New Roman", "Liberation Serif"}, {"MS Shell Dlg", "DejaVu Sans"},
-      {"ms sans serif", "DejaVu Sans"},     {"Tahoma", "DejaVu Sans"},
+      {"Arial", "Liberation Sans"},
+      {"Courier New", "Liberation Mono"},
+      {"Times New Roman", "Liberation Serif"},
+      {"MS Shell Dlg", "DejaVu Sans"},
+      {"ms sans serif", "DejaVu Sans"},
+      {"Tahoma", "DejaVu Sans"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

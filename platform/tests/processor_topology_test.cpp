@@ -15,7 +15,8 @@ TEST(ProcessorBits, WidthAndExtraction) {
     uint32_t n;
     uint32_t width;
   };
-  for (const WidthCase c : {WidthCase{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {9, 4}, {16, 4}, {255, 8}}) {
+  for (const WidthCase c :
+       {WidthCase{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {9, 4}, {16, 4}, {255, 8}}) {
     EXPECT_EQ(bitWidth(c.n), c.width) << c.n;
   }
   // An id of package 2, core 3, thread 1 with 2 threads per core and 4 cores
@@ -81,7 +82,8 @@ TEST(ProcessorCount, RestrictedAffinityOrUnreadableTopologyLimitsTheCount) {
   EXPECT_EQ(cores, 1);
   ProcessorTopology partial = four;
   partial.complete = false;
-  EXPECT_EQ(classifyProcessors(partial, {0, 1, 2, 3}, 1, logical, cores, packages), kProcessorConfigurationLimited);
+  EXPECT_EQ(classifyProcessors(partial, {0, 1, 2, 3}, 1, logical, cores, packages),
+            kProcessorConfigurationLimited);
   ProcessorTopology many;
   many.complete = true;
   std::vector<int32_t> all;

@@ -47,7 +47,8 @@ TEST(IniFile, KeepsCommentsAndUnknownEntriesAcrossASave) {
 
   EXPECT_EQ(fileText(path), "; written by hand\n[Paths]\nTemp=/tmp\n\n[Other]\nKEEP=2\n\n[New]\nx=y\n");
   // Only the file itself is left: the temporary was renamed over it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(IniFile, EveryOperationTrimsNamesAlike) {
@@ -146,7 +147,8 @@ TEST(IniFile, FailedSaveLeavesNothingBehind) {
   std::ofstream(path / "inside") << "kept";
   EXPECT_FALSE(file.save());
   EXPECT_EQ(fileText(path / "inside"), "kept");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1)
       << "the temporary file is removed";
 
   IniFile folderAsFile(path);
@@ -169,8 +171,9 @@ TEST(Registry, ValuesLiveInRegistryIni) {
   ASSERT_TRUE(writeRegistryValue("HKEY_CURRENT_USER\\Software\\Test", "size", "12"));
   EXPECT_EQ(readRegistryValue("hkey_current_user\\software\\test", "SIZE"), "12");
   EXPECT_EQ(readRegistryValue("HKEY_CURRENT_USER\\Software\\Test", "other"), std::nullopt);
-  EXPECT_NE(fileText(settingsFolder() / "registry.ini").find("[HKEY_CURRENT_USER\\Software\\Test]\nsize=12\n"),
-            std::string::npos);
+  EXPECT_NE(
+      fileText(settingsFolder() / "registry.ini").find("[HKEY_CURRENT_USER\\Software\\Test]\nsize=12\n"),
+      std::string::npos);
 }
 
 }  // namespace

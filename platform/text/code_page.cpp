@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -122,8 +122,10 @@ void toUtf16(std::string_view text, std::vector<UChar>& out) {
   out.reserve(text.size());
   for (const char ch : text) {
     const UChar32 cp = t.toUnicode[static_cast<unsigned char>(ch)];
-    if (U16_LENGTH(cp) == 1) out.push_back(static_cast<UChar>(cp));
-    else out.push_back(0xFFFD);
+    if (U16_LENGTH(cp) == 1)
+      out.push_back(static_cast<UChar>(cp));
+    else
+      out.push_back(0xFFFD);
   }
 }
 
@@ -141,8 +143,10 @@ std::string cp1252ToUtf8(std::string_view text) {
     int32_t len = 0;
     UBool error = false;
     U8_APPEND(buf, len, U8_MAX_LENGTH, cp, error);
-    if (error) out.push_back('?');
-    else out.append(buf, static_cast<size_t>(len));
+    if (error)
+      out.push_back('?');
+    else
+      out.append(buf, static_cast<size_t>(len));
   }
   return out;
 }

@@ -5,7 +5,8 @@ namespace tamrix::ui {
 bool InProcessClipboard::setContents(std::span<const ClipboardItem> items) {
   if (refusing_) return false;
   items_.clear();
-  for (const ClipboardItem& item : items) items_.insert_or_assign(std::string(item.format), std::string(item.data));
+  for (const ClipboardItem& item : items)
+    items_.insert_or_assign(std::string(item.format), std::string(item.data));
   return true;
 }
 

@@ -5,6 +5,8 @@ namespace tamrix::ui {
 // Without a user nobody can pick a folder.
 std::optional<std::string> UiBackend::chooseFolder(const FolderRequest&) { return std::nullopt; }
 
-std::optional<std::string> chooseFolder(const FolderRequest& request) { return uiBackend().chooseFolder(request); }
+std::optional<std::string> chooseFolder(const FolderRequest& request) {
+  return uiBackend().chooseFolder(request);
+}
 
 }  // namespace tamrix::ui

@@ -8,8 +8,8 @@ void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
   script_.push_back({std::move(style), answer});
 }
 
-int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view style,
-                                       std::string_view text, int32_t defaultAnswer) {
+int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view style, std::string_view text,
+                                       int32_t defaultAnswer) {
   shown_.push_back({std::string(style), std::string(text)});
   if (!script_.empty()) {
     ScriptedAnswer next = script_.front();
@@ -49,7 +49,9 @@ std::optional<std::string> ScriptedUiBackend::promptForText(const TextPromptRequ
   return answer;
 }
 
-void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) {
+  fileAnswers_.push_back(std::move(answer));
+}
 
 FileDialogAnswer ScriptedUiBackend::showFileDialog(const NativeWindow*, const FileDialogRequest& request) {
   fileDialogs_.push_back(request);

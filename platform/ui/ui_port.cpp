@@ -30,9 +30,7 @@ std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) 
 
 UiBackend& uiBackend() { return *installedBackend(); }
 
-int32_t defaultAnswerOf(std::string_view style) {
-  return isQuestionStyle(style) ? kAnswerYes : kAnswerOk;
-}
+int32_t defaultAnswerOf(std::string_view style) { return isQuestionStyle(style) ? kAnswerYes : kAnswerOk; }
 
 int32_t messageBox(std::string_view style, std::string_view text) {
   return messageBoxFor(nullptr, style, text, defaultAnswerOf(style));

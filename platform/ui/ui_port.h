@@ -34,8 +34,8 @@ class UiBackend {
   // Shows `text` (Windows-1252) in the named style ("MSG_ERROR", "MSG_ERROR_BIG",
   // "MSG_EXCLAMATION", "MSG_QUESTION_YN", ...) over `owner`; returns the button
   // pressed, or `defaultAnswer` when nobody can answer.
-  virtual int32_t showMessage(const NativeWindow* owner, std::string_view style,
-                              std::string_view text, int32_t defaultAnswer) = 0;
+  virtual int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
+                              int32_t defaultAnswer) = 0;
   virtual void beep() = 0;
   virtual void setStatusText(std::string_view text) = 0;
   // Delivers the user-interface events pending for the calling thread without
@@ -50,7 +50,8 @@ class UiBackend {
   // Asks for one line of text (text_prompt.h); the base cancels.
   virtual std::optional<std::string> promptForText(const TextPromptRequest& request);
   // Runs the file dialog; a backend without windows answers as if cancelled.
-  virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/, const FileDialogRequest& /*request*/) {
+  virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/,
+                                          const FileDialogRequest& /*request*/) {
     return {};
   }
 };

@@ -14,7 +14,9 @@ static_assert(std::is_standard_layout_v<BankContext>, "the state must stay the c
 
 namespace {
 
-bool sameName(const BankName& a, const BankName& b) { return std::memcmp(a.data(), b.data(), kBankNameSize) == 0; }
+bool sameName(const BankName& a, const BankName& b) {
+  return std::memcmp(a.data(), b.data(), kBankNameSize) == 0;
+}
 
 int32_t orderIndex(const BankContext& context, int32_t slot) {
   for (int32_t i = 0; i < context.openCount; ++i) {
@@ -81,8 +83,8 @@ bool isInSearchList(const BankContext& context, int32_t slot) {
   return index >= 0 && index < context.searchLength;
 }
 
-int32_t openBank(BankContext& context, const char* fileName, const BankName& name, int32_t mode, int32_t shared,
-                 int32_t position, int32_t& existed) {
+int32_t openBank(BankContext& context, const char* fileName, const BankName& name, int32_t mode,
+                 int32_t shared, int32_t position, int32_t& existed) {
   existed = 0;
   if (findBank(context, name) >= 0) return kStatusBankAlreadyOpen;
   if (position < 0 || position > context.searchLength + 1) return kStatusSearchPositionOutOfRange;

@@ -36,7 +36,8 @@ int32_t lookupObject(BankStorage& storage, DirectoryCursor& cursor, int32_t slot
   DirectoryTree tree = treeOf(storage, cursor);
   DirectoryKey found{};
   int32_t versionKind = 0;
-  int32_t status = tree.seek(s->root, versionName, 0, SeekMode::exact, cursor.versionPath, found, versionKind);
+  int32_t status =
+      tree.seek(s->root, versionName, 0, SeekMode::exact, cursor.versionPath, found, versionKind);
   if (status == kStatusEmptyDirectory) status = kStatusKeyNotFound;
   if (status != kStatusOk) return status;
   cursor.versionExists = true;

@@ -29,7 +29,8 @@ int32_t BankFiles::firstFreeSlot() const {
 }
 
 int32_t BankFiles::occupy(int32_t index, int descriptor, bool readOnly) {
-  if (index < 0 || index >= kSlotCount || slots_[static_cast<size_t>(index)] != nullptr) return kStatusSlotInUse;
+  if (index < 0 || index >= kSlotCount || slots_[static_cast<size_t>(index)] != nullptr)
+    return kStatusSlotInUse;
   std::unique_ptr<StorageSlot> record;
   try {
     record = std::make_unique<StorageSlot>();
@@ -39,7 +40,8 @@ int32_t BankFiles::occupy(int32_t index, int descriptor, bool readOnly) {
   record->descriptor = descriptor;
   record->readOnly = readOnly;
   const int64_t size = platform::descriptorSize(descriptor);
-  record->fileBlocks = static_cast<int32_t>(std::clamp<int64_t>((size + kBlockSize - 1) / kBlockSize, 0, INT32_MAX));
+  record->fileBlocks =
+      static_cast<int32_t>(std::clamp<int64_t>((size + kBlockSize - 1) / kBlockSize, 0, INT32_MAX));
   slots_[static_cast<size_t>(index)] = std::move(record);
   return kStatusOk;
 }

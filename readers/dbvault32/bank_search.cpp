@@ -159,8 +159,10 @@ int32_t advanceSearch(BankContext& context, FoundObject& out, bool returnVersion
     if (!s.prepared) return kStatusFoundBeforeWant;
     s.running = true;
     s.ended = false;
-    if (s.scopeSlot >= 0) s.banks.assign(1, s.scopeSlot);
-    else s.banks.assign(context.order, context.order + context.searchLength);
+    if (s.scopeSlot >= 0)
+      s.banks.assign(1, s.scopeSlot);
+    else
+      s.banks.assign(context.order, context.order + context.searchLength);
     s.nextBank = 0;
     s.bankSelected = false;
     s.versionSelected = false;

@@ -8,11 +8,11 @@
 namespace tamrix::bank {
 
 inline constexpr int32_t kStatusOk = 0;
-inline constexpr int32_t kStatusNoMemory = 1;            // slot record, frequency handle
+inline constexpr int32_t kStatusNoMemory = 1;  // slot record, frequency handle
 inline constexpr int32_t kStatusFileNotFound = 5;
-inline constexpr int32_t kStatusFileExists = 6;          // create-new mode
-inline constexpr int32_t kStatusReadOnlyDenied = 7;      // access denied, read-only open
-inline constexpr int32_t kStatusAccessDenied = 8;        // access denied, other modes
+inline constexpr int32_t kStatusFileExists = 6;      // create-new mode
+inline constexpr int32_t kStatusReadOnlyDenied = 7;  // access denied, read-only open
+inline constexpr int32_t kStatusAccessDenied = 8;    // access denied, other modes
 inline constexpr int32_t kStatusNotABank = 13;
 inline constexpr int32_t kStatusChainBroken = 14;
 inline constexpr int32_t kStatusChainEnd = 15;
@@ -25,7 +25,7 @@ inline constexpr int32_t kStatusSeekFailed = 25;
 inline constexpr int32_t kStatusReadFailed = 26;
 inline constexpr int32_t kStatusWriteFailed = 27;
 inline constexpr int32_t kStatusShareWithCreate = 257;
-inline constexpr int32_t kStatusStateNoMemory = 1025;    // library state, node buffer
+inline constexpr int32_t kStatusStateNoMemory = 1025;  // library state, node buffer
 inline constexpr int32_t kStatusSlotInUse = 1281;
 inline constexpr int32_t kStatusNoFreeSlot = 1282;
 inline constexpr int32_t kStatusKeyNotFound = 1300;

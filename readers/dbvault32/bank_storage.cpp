@@ -35,7 +35,9 @@ FileCreation creationOf(StorageMode mode) {
 
 // Whether a block number read from the header can name a block of a bank
 // of `blockCount` blocks (0: none).
-bool isBlockOrNone(int32_t block, int32_t blockCount) { return block == 0 || (block >= 2 && block <= blockCount); }
+bool isBlockOrNone(int32_t block, int32_t blockCount) {
+  return block == 0 || (block >= 2 && block <= blockCount);
+}
 
 // Reads the header words into the slot. A first block that is not there
 // whole gives 16; a header no bank could have gives 13.
@@ -58,8 +60,8 @@ int32_t loadHeader(BankStorage& storage, int32_t slot) {
   // A first block whose first word is 0 is no chain at all.
   if (status == kStatusChainBroken) return kStatusNotABank;
   if (status != kStatusOk) return status;
-  if (reader.nextBlockWord() != 0 || reader.chainId() <= 0 || chainCounter < reader.chainId() || blockCount < 1 ||
-      !isBlockOrNone(root, blockCount) || !isBlockOrNone(description, blockCount)) {
+  if (reader.nextBlockWord() != 0 || reader.chainId() <= 0 || chainCounter < reader.chainId() ||
+      blockCount < 1 || !isBlockOrNone(root, blockCount) || !isBlockOrNone(description, blockCount)) {
     return kStatusNotABank;
   }
   s.chainCounter = chainCounter;
@@ -107,7 +109,9 @@ int32_t openStorage(BankStorage& storage, int32_t slot, std::string_view path, S
     return kStatusShareWithCreate;
   }
   const bool readOnly = mode == StorageMode::readOnly;
-  const FileSharing sharing = !shared ? FileSharing::exclusive : readOnly ? FileSharing::denyNone : FileSharing::denyWrite;
+  const FileSharing sharing = !shared    ? FileSharing::exclusive
+                              : readOnly ? FileSharing::denyNone
+                                         : FileSharing::denyWrite;
   FileOpenFailure failure = FileOpenFailure::none;
   const int descriptor = platform::openSharedDescriptor(path, !readOnly, creationOf(mode), sharing, failure);
   if (descriptor < 0) return statusOfOpenFailure(failure, readOnly);
@@ -121,8 +125,10 @@ int32_t openStorage(BankStorage& storage, int32_t slot, std::string_view path, S
   if (!fresh) {
     status = loadHeader(storage, slot);
     if (status == kStatusShortBlock) {
-      if (readOnly) status = kStatusNotABank;
-      else fresh = true;
+      if (readOnly)
+        status = kStatusNotABank;
+      else
+        fresh = true;
     }
     if (!fresh && status != kStatusOk) {
       storage.files.release(slot);

@@ -14,7 +14,9 @@ inline uint32_t loadUint32(const uint8_t* p) {
 
 inline int32_t loadInt32(const uint8_t* p) { return static_cast<int32_t>(loadUint32(p)); }
 
-inline uint64_t loadUint64(const uint8_t* p) { return uint64_t{loadUint32(p)} | (uint64_t{loadUint32(p + 4)} << 32); }
+inline uint64_t loadUint64(const uint8_t* p) {
+  return uint64_t{loadUint32(p)} | (uint64_t{loadUint32(p + 4)} << 32);
+}
 
 inline void storeUint16(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value);

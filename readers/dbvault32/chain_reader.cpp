@@ -207,7 +207,8 @@ int32_t ChainReader::readShortNumber() {
   char digits[4];
   (void)readString(digits, sizeof digits);
   int32_t value = 0;
-  for (int32_t i = 0; i < 3 && digits[i] >= '0' && digits[i] <= '9'; ++i) value = value * 10 + (digits[i] - '0');
+  for (int32_t i = 0; i < 3 && digits[i] >= '0' && digits[i] <= '9'; ++i)
+    value = value * 10 + (digits[i] - '0');
   return value;
 }
 

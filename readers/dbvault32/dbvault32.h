@@ -90,8 +90,9 @@ DBVAULT32_EXPORT void stopDbvault(BankContext** context, int* status);
  * first) inserts it into the search list. existed is 1 when an existing bank
  * was opened, 0 when a new one was made. 2305 name already open, 2306
  * position out of range, 1282 ten banks open, and the open failures. */
-DBVAULT32_EXPORT void openBank(BankContext** context, const char* fileName, const char* bankName, const int* mode,
-                               const int* shared, const int* position, int* existed, int* status);
+DBVAULT32_EXPORT void openBank(BankContext** context, const char* fileName, const char* bankName,
+                               const int* mode, const int* shared, const int* position, int* existed,
+                               int* status);
 /* Closes the bank: the status is that of its header rewrite. 2065 when no
  * open bank has that name. */
 DBVAULT32_EXPORT void closeBank(BankContext** context, const char* bankName, int* status);
@@ -100,10 +101,10 @@ DBVAULT32_EXPORT void closeBank(BankContext** context, const char* bankName, int
  * place and return the name. The file name and the description text are
  * copied when their capacity is above 0; the label buffer, when given, gets
  * the 16 label bytes unterminated. 2065, 2066. */
-DBVAULT32_EXPORT void queryBank(BankContext** context, int* position, char* bankName, const int* fileNameCapacity,
-                                char* fileName, int* created, int* modified, char* label,
-                                const int* descriptionCapacity, char* description, int* mode, int* shared,
-                                int* inSearch, int* status);
+DBVAULT32_EXPORT void queryBank(BankContext** context, int* position, char* bankName,
+                                const int* fileNameCapacity, char* fileName, int* created, int* modified,
+                                char* label, const int* descriptionCapacity, char* description, int* mode,
+                                int* shared, int* inSearch, int* status);
 
 /* Searching. */
 
@@ -111,16 +112,16 @@ DBVAULT32_EXPORT void queryBank(BankContext** context, int* position, char* bank
  * kinds only, mode 2 odd kinds only); another kind k: mode 0 exactly k, 1 k
  * with bit 0 cleared, 2 k with bit 0 set, 3 both. The reserved words are
  * not used. */
-DBVAULT32_EXPORT void startSearch(BankContext** context, const int* kind, const int* kindMode, const int* reserved1,
-                                  const int* reserved2, int* status);
+DBVAULT32_EXPORT void startSearch(BankContext** context, const int* kind, const int* kindMode,
+                                  const int* reserved1, const int* reserved2, int* status);
 /* Sets what to search: scope 1 the named bank only, else the search list;
  * for object and version names a pattern type (0 everything, 1 exact name,
  * 2 pattern with '*' and '?', 3 range from the pattern to the upper bound)
  * with its pattern and upper bound. 2310, 2311, 2065. */
 DBVAULT32_EXPORT void wantObjects(BankContext** context, const int* scope, const char* bankName,
                                   const int* nameType, const char* namePattern, const char* nameUpper,
-                                  const int* versionType, const char* versionPattern, const char* versionUpper,
-                                  int* status);
+                                  const int* versionType, const char* versionPattern,
+                                  const char* versionUpper, int* status);
 /* The next object found: its bank name (8 bytes), object and version names
  * (16 bytes) and kind. 2309 before wantObjects, 2312 when none is left. */
 DBVAULT32_EXPORT void foundObject(BankContext** context, char* bankName, char* objectName, char* versionName,
@@ -163,13 +164,15 @@ DBVAULT32_EXPORT void readHeader(BankContext** context, const int* lookup, const
 DBVAULT32_EXPORT void readSeries(BankContext** context, const int* lookup, const char* bankName,
                                  const char* objectName, const char* versionName, const int* flags,
                                  int* descriptionCapacity, char* description, int* stamp, int* remarkCapacity,
-                                 char* remark, int* frequency, int* first, int* last, double* values, int* status);
+                                 char* remark, int* frequency, int* first, int* last, double* values,
+                                 int* status);
 /* A block read (0x20) takes rows x columns values from (start row, start
  * column), counted from 1, row by row (2319 when it leaves the matrix). */
 DBVAULT32_EXPORT void readMatrix(BankContext** context, const int* lookup, const char* bankName,
                                  const char* objectName, const char* versionName, const int* flags,
                                  int* descriptionCapacity, char* description, int* stamp, const int* startRow,
-                                 const int* startColumn, int* rows, int* columns, double* values, int* status);
+                                 const int* startColumn, int* rows, int* columns, double* values,
+                                 int* status);
 DBVAULT32_EXPORT void readList(BankContext** context, const int* lookup, const char* bankName,
                                const char* objectName, const char* versionName, const int* flags,
                                int* descriptionCapacity, char* description, int* stamp, int* textCapacity,
@@ -177,9 +180,9 @@ DBVAULT32_EXPORT void readList(BankContext** context, const int* lookup, const c
 /* Reads a document's header and field count; readDocumentField then reads
  * its fields in order. */
 DBVAULT32_EXPORT void readDocument(BankContext** context, const int* lookup, const char* bankName,
-                                   const char* objectName, const char* versionName, int* kind, const int* flags,
-                                   int* descriptionCapacity, char* description, int* stamp, int* fieldCount,
-                                   int* status);
+                                   const char* objectName, const char* versionName, int* kind,
+                                   const int* flags, int* descriptionCapacity, char* description, int* stamp,
+                                   int* fieldCount, int* status);
 /* The next field: copied with flag 8 (length as capacity), its full length
  * returned in length with flag 4. */
 DBVAULT32_EXPORT void readDocumentField(BankContext** context, const int* flags, int* length, char* buffer,
@@ -192,14 +195,15 @@ DBVAULT32_EXPORT void readStructure(BankContext** context, const int* lookup, co
  * (text length as capacity) and its full length with flag 1; the number
  * (0 to 999) with flag 4; the flag byte with flag 0x20. */
 DBVAULT32_EXPORT void readStructureField(BankContext** context, const int* flags, char* fieldName,
-                                         int* textLength, char* text, int* number, char* flagByte, int* status);
+                                         int* textLength, char* text, int* number, char* flagByte,
+                                         int* status);
 /* The missing value, 1e15. */
 DBVAULT32_EXPORT void queryMissing(BankContext** context, double* missing, int* status);
 /* With the reader on a series body: the remark (into the buffer when given;
  * its full length into the capacity), the frequency code, first and last
  * period. Returns the status. */
-DBVAULT32_EXPORT int getSeriesInfo(BankState* state, int* remarkCapacity, char* remark, int* frequency, int* first,
-                                   int* last);
+DBVAULT32_EXPORT int getSeriesInfo(BankState* state, int* remarkCapacity, char* remark, int* frequency,
+                                   int* first, int* last);
 /* The next count observations, or skips them when values is null. */
 DBVAULT32_EXPORT int getSeriesObs(BankState* state, const int* count, double* values);
 
@@ -234,24 +238,29 @@ DBVAULT32_EXPORT void writeList(BankContext** context, const int* lookup, const 
  * stored fields are kept. */
 DBVAULT32_EXPORT void writeDocument(BankContext** context, const int* lookup, const char* bankName,
                                     const char* objectName, const char* versionName, const int* kind,
-                                    const int* flags, const char* description, const int* fieldCount, int* status);
+                                    const int* flags, const char* description, const int* fieldCount,
+                                    int* status);
 /* The next field: the text with flag 8, else the stored field is kept (an
  * empty one past the stored fields). */
-DBVAULT32_EXPORT void writeDocumentField(BankContext** context, const int* flags, const char* text, int* status);
+DBVAULT32_EXPORT void writeDocumentField(BankContext** context, const int* flags, const char* text,
+                                         int* status);
 DBVAULT32_EXPORT void writeStructure(BankContext** context, const int* lookup, const char* bankName,
                                      const char* objectName, const char* versionName, const int* flags,
                                      const char* description, const int* fieldCount, int* status);
 /* The next field: name (16 bytes) with flag 0x10, text with 2, number with
  * 4, flag byte with 0x20; a stored field keeps each item not given. */
 DBVAULT32_EXPORT void writeStructureField(BankContext** context, const int* flags, const char* fieldName,
-                                          const char* text, const int* number, const char* flagByte, int* status);
+                                          const char* text, const int* number, const char* flagByte,
+                                          int* status);
 /* Copies the object foundObject returned last to the object named, which is
  * made when missing. */
 DBVAULT32_EXPORT void copyFound(BankContext** context, const int* lookup, const char* bankName,
-                                const char* objectName, const char* versionName, const int* kind, int* status);
+                                const char* objectName, const char* versionName, const int* kind,
+                                int* status);
 /* Erases the object; its version goes too when it held nothing else. */
 DBVAULT32_EXPORT void eraseObject(BankContext** context, const int* lookup, const char* bankName,
-                                  const char* objectName, const char* versionName, const int* kind, int* status);
+                                  const char* objectName, const char* versionName, const int* kind,
+                                  int* status);
 
 /* Frequencies, periods and stamps. Statuses: 1 no memory, 2 unknown kind, 3
  * number or code out of range, 4 letter D or W without a reference of that
@@ -276,10 +285,11 @@ DBVAULT32_EXPORT void encodeFrequency(FrequencyHandle* handle, char* letter, int
 DBVAULT32_EXPORT void discardFreqHandle(FrequencyHandle* handle, int* status);
 /* Mode 1: a year and a period within it; mode 2: a calendar date. */
 DBVAULT32_EXPORT void selectPeriod(FrequencyHandle* handle, const int* mode, const int* year,
-                                   const int* periodOrMonth, const int* day, const int* direction, int* period,
-                                   int* status);
+                                   const int* periodOrMonth, const int* day, const int* direction,
+                                   int* period, int* status);
 DBVAULT32_EXPORT void describePeriod(FrequencyHandle* handle, const int* mode, const int* period,
-                                     const int* direction, int* year, int* periodOrMonth, int* day, int* status);
+                                     const int* direction, int* year, int* periodOrMonth, int* day,
+                                     int* status);
 /* Stamps: (year - 1980) * 512 + month * 32 + day. */
 DBVAULT32_EXPORT void selectStamp(const int* year, const int* month, const int* day, int* stamp, int* status);
 DBVAULT32_EXPORT void describeStamp(const int* stamp, int* year, int* month, int* day, int* status);

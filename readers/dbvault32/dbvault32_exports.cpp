@@ -122,8 +122,8 @@ void stopDbvault(BankContext** context, int* status) {
   });
 }
 
-void openBank(BankContext** context, const char* fileName, const char* bankName, const int* mode, const int* shared,
-              const int* position, int* existed, int* status) {
+void openBank(BankContext** context, const char* fileName, const char* bankName, const int* mode,
+              const int* shared, const int* position, int* existed, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     int32_t opened = 0;
     const int result = bank::openBank(c, fileName, bank::bankName(bankName), valueOf(mode), valueOf(shared),
@@ -134,12 +134,13 @@ void openBank(BankContext** context, const char* fileName, const char* bankName,
 }
 
 void closeBank(BankContext** context, const char* bankName, int* status) {
-  withContext(context, status, [&](bank::BankContext& c) { return bank::closeBank(c, bank::bankName(bankName)); });
+  withContext(context, status,
+              [&](bank::BankContext& c) { return bank::closeBank(c, bank::bankName(bankName)); });
 }
 
-void queryBank(BankContext** context, int* position, char* bankName, const int* fileNameCapacity, char* fileName,
-               int* created, int* modified, char* label, const int* descriptionCapacity, char* description,
-               int* mode, int* shared, int* inSearch, int* status) {
+void queryBank(BankContext** context, int* position, char* bankName, const int* fileNameCapacity,
+               char* fileName, int* created, int* modified, char* label, const int* descriptionCapacity,
+               char* description, int* mode, int* shared, int* inSearch, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     bank::BankQuery query;
     query.position = valueOf(position);
@@ -172,8 +173,8 @@ void startSearch(BankContext** context, const int* kind, const int* kindMode, co
 }
 
 void wantObjects(BankContext** context, const int* scope, const char* bankName, const int* nameType,
-                 const char* namePattern, const char* nameUpper, const int* versionType, const char* versionPattern,
-                 const char* versionUpper, int* status) {
+                 const char* namePattern, const char* nameUpper, const int* versionType,
+                 const char* versionPattern, const char* versionUpper, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::wantObjects(c, valueOf(scope), bank::bankName(bankName), valueOf(nameType),
                              bank::nameKey(namePattern), bank::nameKey(nameUpper), valueOf(versionType),
@@ -233,65 +234,71 @@ void checkObject(BankContext** context, const int* where, const char* bankName, 
                  const char* versionName, int* kind, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     int32_t k = valueOf(kind, bank::kAnyKind);
-    const int result = bank::checkObject(c, valueOf(where), bank::bankName(bankName), bank::nameKey(objectName),
-                                         bank::nameKey(versionName), k);
+    const int result = bank::checkObject(c, valueOf(where), bank::bankName(bankName),
+                                         bank::nameKey(objectName), bank::nameKey(versionName), k);
     if (result == bank::kStatusOk) put(kind, k);
     return result;
   });
 }
 
 void readHeader(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-                const char* versionName, int* kind, const int* flags, int* descriptionCapacity, char* description,
-                int* stamp, int* status) {
+                const char* versionName, int* kind, const int* flags, int* descriptionCapacity,
+                char* description, int* stamp, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     int32_t k = valueOf(kind, bank::kAnyKind);
-    const int result = bank::readHeader(c, readTarget(lookup, bankName, objectName, versionName, flags,
-                                                      descriptionCapacity, description, stamp),
-                                        k);
+    const int result = bank::readHeader(
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        k);
     if (result == bank::kStatusOk) put(kind, k);
     return result;
   });
 }
 
 void readSeries(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-                const char* versionName, const int* flags, int* descriptionCapacity, char* description, int* stamp,
-                int* remarkCapacity, char* remark, int* frequency, int* first, int* last, double* values,
-                int* status) {
+                const char* versionName, const int* flags, int* descriptionCapacity, char* description,
+                int* stamp, int* remarkCapacity, char* remark, int* frequency, int* first, int* last,
+                double* values, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::readSeries(
-        c, readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
         bank::SeriesRead{remarkCapacity, remark, frequency, first, last, values});
   });
 }
 
 void readMatrix(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-                const char* versionName, const int* flags, int* descriptionCapacity, char* description, int* stamp,
-                const int* startRow, const int* startColumn, int* rows, int* columns, double* values, int* status) {
+                const char* versionName, const int* flags, int* descriptionCapacity, char* description,
+                int* stamp, const int* startRow, const int* startColumn, int* rows, int* columns,
+                double* values, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::readMatrix(
-        c, readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
         bank::MatrixRead{valueOf(startRow, 1), valueOf(startColumn, 1), rows, columns, values});
   });
 }
 
 void readList(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-              const char* versionName, const int* flags, int* descriptionCapacity, char* description, int* stamp,
-              int* textCapacity, char* text, int* status) {
+              const char* versionName, const int* flags, int* descriptionCapacity, char* description,
+              int* stamp, int* textCapacity, char* text, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::readList(
-        c, readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
         textCapacity, text);
   });
 }
 
 void readDocument(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-                  const char* versionName, int* kind, const int* flags, int* descriptionCapacity, char* description,
-                  int* stamp, int* fieldCount, int* status) {
+                  const char* versionName, int* kind, const int* flags, int* descriptionCapacity,
+                  char* description, int* stamp, int* fieldCount, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     int32_t k = valueOf(kind, bank::kAnyKind);
     const int result = bank::readDocument(
-        c, readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp), k,
-        fieldCount);
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        k, fieldCount);
     if (result == bank::kStatusOk) put(kind, k);
     return result;
   });
@@ -304,11 +311,12 @@ void readDocumentField(BankContext** context, const int* flags, int* length, cha
 }
 
 void readStructure(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-                   const char* versionName, const int* flags, int* descriptionCapacity, char* description, int* stamp,
-                   int* fieldCount, int* status) {
+                   const char* versionName, const int* flags, int* descriptionCapacity, char* description,
+                   int* stamp, int* fieldCount, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::readStructure(
-        c, readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
+        c,
+        readTarget(lookup, bankName, objectName, versionName, flags, descriptionCapacity, description, stamp),
         fieldCount);
   });
 }
@@ -328,12 +336,13 @@ void queryMissing(BankContext** context, double* missing, int* status) {
   });
 }
 
-int getSeriesInfo(BankState* state, int* remarkCapacity, char* remark, int* frequency, int* first, int* last) {
+int getSeriesInfo(BankState* state, int* remarkCapacity, char* remark, int* frequency, int* first,
+                  int* last) {
   if (state == nullptr) return bank::kStatusContextNoMemory;
   int result = bank::kStatusStateNoMemory;
   run(&result, [&] {
-    return bank::getSeriesInfo(*reinterpret_cast<bank::BankState*>(state), remarkCapacity, remark, frequency, first,
-                               last);
+    return bank::getSeriesInfo(*reinterpret_cast<bank::BankState*>(state), remarkCapacity, remark, frequency,
+                               first, last);
   });
   return result;
 }
@@ -350,15 +359,16 @@ void writeSeries(BankContext** context, const int* lookup, const char* bankName,
                  const char* versionName, const int* flags, const char* description, const char* remark,
                  const int* frequency, const int* first, const int* last, const double* values, int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
-    return bank::writeSeries(c, writeTarget(lookup, bankName, objectName, versionName, flags, description),
-                             bank::SeriesWrite{remark, valueOf(frequency), valueOf(first), valueOf(last, -1),
-                                               values});
+    return bank::writeSeries(
+        c, writeTarget(lookup, bankName, objectName, versionName, flags, description),
+        bank::SeriesWrite{remark, valueOf(frequency), valueOf(first), valueOf(last, -1), values});
   });
 }
 
 void writeMatrix(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
                  const char* versionName, const int* flags, const char* description, const int* startRow,
-                 const int* startColumn, const int* rows, const int* columns, const double* values, int* status) {
+                 const int* startColumn, const int* rows, const int* columns, const double* values,
+                 int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
     return bank::writeMatrix(c, writeTarget(lookup, bankName, objectName, versionName, flags, description),
                              bank::MatrixWrite{valueOf(startRow, 1), valueOf(startColumn, 1), valueOf(rows),
@@ -367,9 +377,11 @@ void writeMatrix(BankContext** context, const int* lookup, const char* bankName,
 }
 
 void writeList(BankContext** context, const int* lookup, const char* bankName, const char* objectName,
-               const char* versionName, const int* flags, const char* description, const char* text, int* status) {
+               const char* versionName, const int* flags, const char* description, const char* text,
+               int* status) {
   withContext(context, status, [&](bank::BankContext& c) {
-    return bank::writeList(c, writeTarget(lookup, bankName, objectName, versionName, flags, description), text);
+    return bank::writeList(c, writeTarget(lookup, bankName, objectName, versionName, flags, description),
+                           text);
   });
 }
 
@@ -426,8 +438,10 @@ void acquireFreqHandle(FrequencyHandle* handle, int* status) {
   int result = bank::kFrequencyNoMemory;
   run(&result, [&] { return bank::acquireFreqHandle(record); });
   if (result != bank::kFrequencyOk) result = bank::kFrequencyNoMemory;
-  if (handle != nullptr) *handle = reinterpret_cast<FrequencyHandle>(record);
-  else if (record != nullptr) bank::discardFreqHandle(record);
+  if (handle != nullptr)
+    *handle = reinterpret_cast<FrequencyHandle>(record);
+  else if (record != nullptr)
+    bank::discardFreqHandle(record);
   put(status, result);
 }
 
@@ -442,8 +456,8 @@ void selectFrequency(FrequencyHandle* handle, const int* kind, const int* number
                                     valueOf(parameter2)));
 }
 
-void describeFrequency(FrequencyHandle* handle, int* kind, int* number, int* parameter1, int* parameter2, int* code,
-                       int* status) {
+void describeFrequency(FrequencyHandle* handle, int* kind, int* number, int* parameter1, int* parameter2,
+                       int* code, int* status) {
   bank::FrequencyRecord* record = recordOf(handle);
   if (record == nullptr) {
     put(status, bank::kFrequencyNoMemory);
@@ -500,15 +514,16 @@ void selectPeriod(FrequencyHandle* handle, const int* mode, const int* year, con
   put(status, result);
 }
 
-void describePeriod(FrequencyHandle* handle, const int* mode, const int* period, const int* direction, int* year,
-                    int* periodOrMonth, int* day, int* status) {
+void describePeriod(FrequencyHandle* handle, const int* mode, const int* period, const int* direction,
+                    int* year, int* periodOrMonth, int* day, int* status) {
   const bank::FrequencyRecord* record = recordOf(handle);
   if (record == nullptr) {
     put(status, bank::kFrequencyNoMemory);
     return;
   }
   int32_t y = 0, m = 0, d = 0;
-  const int result = bank::describePeriod(*record, valueOf(mode), valueOf(period), valueOf(direction), y, m, d);
+  const int result =
+      bank::describePeriod(*record, valueOf(mode), valueOf(period), valueOf(direction), y, m, d);
   if (result == bank::kFrequencyOk) {
     put(year, y);
     put(periodOrMonth, m);

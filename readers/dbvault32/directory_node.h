@@ -33,7 +33,9 @@ struct DirectoryNode {
   int32_t keyCount() const { return loadInt32(bytes.data() + kCountOffset); }
   void setKeyCount(int32_t count) { storeInt32(bytes.data() + kCountOffset, count); }
   const uint8_t* key(int32_t i) const { return bytes.data() + kKeysOffset + kKeySize * i; }
-  void setKey(int32_t i, const uint8_t* key) { std::memcpy(bytes.data() + kKeysOffset + kKeySize * i, key, kKeySize); }
+  void setKey(int32_t i, const uint8_t* key) {
+    std::memcpy(bytes.data() + kKeysOffset + kKeySize * i, key, kKeySize);
+  }
   int32_t value(int32_t i) const { return loadInt32(bytes.data() + kValuesOffset + 4 * i); }
   void setValue(int32_t i, int32_t value) { storeInt32(bytes.data() + kValuesOffset + 4 * i, value); }
   int32_t child(int32_t i) const { return loadInt32(bytes.data() + kChildrenOffset + 4 * i); }

@@ -72,8 +72,8 @@ int32_t DirectoryTree::push(DirectoryPath& path, int32_t block) {
   return kStatusOk;
 }
 
-int32_t DirectoryTree::seek(int32_t root, const uint8_t* name, int32_t kind, SeekMode mode, DirectoryPath& path,
-                            DirectoryKey& found, int32_t& foundKind) {
+int32_t DirectoryTree::seek(int32_t root, const uint8_t* name, int32_t kind, SeekMode mode,
+                            DirectoryPath& path, DirectoryKey& found, int32_t& foundKind) {
   path = DirectoryPath();
   if (root == 0) return kStatusEmptyDirectory;
   const bool anyKind = kind == kAnyKind;
@@ -115,7 +115,8 @@ int32_t DirectoryTree::seek(int32_t root, const uint8_t* name, int32_t kind, See
   status = advanceToMatch(path, false, kind, found, foundKind);
   if (status == kStatusDirectoryEnd) return mode == SeekMode::scan ? kStatusDirectoryEnd : kStatusKeyNotFound;
   if (status != kStatusOk) return status;
-  if (mode == SeekMode::exact && std::memcmp(found.data(), search.data(), kNameSize) != 0) return kStatusKeyNotFound;
+  if (mode == SeekMode::exact && std::memcmp(found.data(), search.data(), kNameSize) != 0)
+    return kStatusKeyNotFound;
   return kStatusOk;
 }
 
@@ -297,12 +298,14 @@ int32_t DirectoryTree::insert(int32_t& root, DirectoryPath& path, const uint8_t*
     const int32_t m = t <= 4 ? 6 : 5;
     DirectoryNode left;
     DirectoryNode right;
-    for (int32_t j = 0; j < m; ++j) insertEntry(left, j, keys[static_cast<size_t>(j)].data(), values[static_cast<size_t>(j)], 0);
+    for (int32_t j = 0; j < m; ++j)
+      insertEntry(left, j, keys[static_cast<size_t>(j)].data(), values[static_cast<size_t>(j)], 0);
     for (int32_t j = 0; j <= m; ++j) left.setChild(j, children[static_cast<size_t>(j)]);
     for (int32_t j = m + 1; j <= kMaxKeys; ++j) {
       insertEntry(right, j - m - 1, keys[static_cast<size_t>(j)].data(), values[static_cast<size_t>(j)], 0);
     }
-    for (int32_t j = m + 1; j <= kMaxKeys + 1; ++j) right.setChild(j - m - 1, children[static_cast<size_t>(j)]);
+    for (int32_t j = m + 1; j <= kMaxKeys + 1; ++j)
+      right.setChild(j - m - 1, children[static_cast<size_t>(j)]);
     int32_t rightBlock = 0;
     status = nodes_.create(slot_, rightBlock);
     if (status == kStatusOk) status = nodes_.write(slot_, rightBlock, right);
@@ -327,7 +330,8 @@ int32_t DirectoryTree::insert(int32_t& root, DirectoryPath& path, const uint8_t*
   }
   // Leave the path on the new entry, which is dead until its value is set.
   status = seek(root, name, kind, SeekMode::exact, path, found, foundKind);
-  return status == kStatusKeyNotFound && path.onDeadMatch ? kStatusOk : (status == kStatusOk ? kStatusOk : status);
+  return status == kStatusKeyNotFound && path.onDeadMatch ? kStatusOk
+                                                          : (status == kStatusOk ? kStatusOk : status);
 }
 
 int32_t DirectoryTree::setValue(int32_t& root, DirectoryPath& path, int32_t value) {

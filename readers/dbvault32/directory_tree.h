@@ -57,7 +57,8 @@ enum class SeekMode { exact, scan };
 
 class DirectoryTree {
  public:
-  DirectoryTree(BankFiles& files, NodeCache& nodes, int32_t slot) : files_(files), nodes_(nodes), slot_(slot) {}
+  DirectoryTree(BankFiles& files, NodeCache& nodes, int32_t slot)
+      : files_(files), nodes_(nodes), slot_(slot) {}
 
   // Finds (name, kind): exact mode wants that name, scan mode the first live
   // entry at or after it (from the start without a name). With kAnyKind the

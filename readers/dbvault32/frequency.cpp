@@ -66,8 +66,8 @@ int32_t weekOffset(int32_t mask) {
 }
 
 // The mask bit of each day of a Tuesday-based week (day 0 is a Tuesday).
-constexpr int32_t kWeekBits[7] = {kMaskTuesday, kMaskWednesday, kMaskThursday, kMaskFriday,
-                                  kMaskSaturday, kMaskSunday, kMaskMonday};
+constexpr int32_t kWeekBits[7] = {kMaskTuesday,  kMaskWednesday, kMaskThursday, kMaskFriday,
+                                  kMaskSaturday, kMaskSunday,    kMaskMonday};
 
 int32_t dailyOffset(int32_t mask) { return (mask & kMaskTuesday) != 0 ? 0 : 1; }
 
@@ -188,18 +188,36 @@ int32_t selectFrequency(FrequencyRecord& frequency, int32_t kind, int32_t number
   } else {
     f.code = number;
     switch (number / 100) {
-      case 1: f.kind = kKindPeriodic; f.number = 1; break;
-      case 2: f.kind = kKindPeriodic; f.number = 4; break;
-      case 3: f.kind = kKindPeriodic; f.number = 12; break;
+      case 1:
+        f.kind = kKindPeriodic;
+        f.number = 1;
+        break;
+      case 2:
+        f.kind = kKindPeriodic;
+        f.number = 4;
+        break;
+      case 3:
+        f.kind = kKindPeriodic;
+        f.number = 12;
+        break;
       case 4:
       case 5:
         f.kind = kKindDaily;
         f.number = number - 400;
         if (f.number < 1 || f.number > 127) return kFrequencyOutOfRange;
         break;
-      case 6: f.kind = kKindPeriodic; f.number = 2; break;
-      case 7: f.kind = kKindPeriodic; f.number = 6; break;
-      case 8: f.kind = kKindPeriodic; f.number = 36; break;
+      case 6:
+        f.kind = kKindPeriodic;
+        f.number = 2;
+        break;
+      case 7:
+        f.kind = kKindPeriodic;
+        f.number = 6;
+        break;
+      case 8:
+        f.kind = kKindPeriodic;
+        f.number = 36;
+        break;
       default: return kFrequencyOutOfRange;
     }
   }
@@ -233,36 +251,40 @@ int32_t compareFrequencies(const FrequencyRecord& first, const FrequencyRecord& 
   if (first.code == second.code) return 0;
   if (first.kind != second.kind) return first.kind - second.kind;
   switch (first.kind) {
-    case kKindPeriodic:
-      return first.number != second.number ? first.number - second.number : 1;
-    case kKindWeekly:
-      return first.number - second.number;
+    case kKindPeriodic: return first.number != second.number ? first.number - second.number : 1;
+    case kKindWeekly: return first.number - second.number;
     case kKindDaily:
       return first.daysInMask != second.daysInMask ? first.daysInMask - second.daysInMask
                                                    : first.number - second.number;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 int32_t decodeFrequency(char letter, const FrequencyRecord* reference, FrequencyRecord& frequency) {
   int32_t code = 0;
   switch (letter) {
-    case 'A': case 'a': code = 100; break;
-    case 'S': case 's': code = 600; break;
-    case 'Q': case 'q': code = 200; break;
-    case 'B': case 'b': code = 700; break;
-    case 'M': case 'm': code = 300; break;
-    case 'T': case 't': code = 800; break;
-    case 'D': case 'd':
-    case 'W': case 'w': {
+    case 'A':
+    case 'a': code = 100; break;
+    case 'S':
+    case 's': code = 600; break;
+    case 'Q':
+    case 'q': code = 200; break;
+    case 'B':
+    case 'b': code = 700; break;
+    case 'M':
+    case 'm': code = 300; break;
+    case 'T':
+    case 't': code = 800; break;
+    case 'D':
+    case 'd':
+    case 'W':
+    case 'w': {
       const int32_t wanted = (letter == 'D' || letter == 'd') ? kKindDaily : kKindWeekly;
       if (reference == nullptr || reference->kind != wanted) return kFrequencyNeedsReference;
       frequency = *reference;
       return kFrequencyOk;
     }
-    default:
-      return kFrequencyUnknownLetter;
+    default: return kFrequencyUnknownLetter;
   }
   if (reference != nullptr && reference->code == code) {
     frequency = *reference;

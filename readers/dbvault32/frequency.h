@@ -24,14 +24,14 @@ namespace tamrix::bank {
 inline constexpr int32_t kFrequencyOk = 0;
 inline constexpr int32_t kFrequencyNoMemory = 1;
 inline constexpr int32_t kFrequencyUnknownKind = 2;
-inline constexpr int32_t kFrequencyOutOfRange = 3;       // number or code
-inline constexpr int32_t kFrequencyNeedsReference = 4;   // D or W without a reference of that kind
+inline constexpr int32_t kFrequencyOutOfRange = 3;      // number or code
+inline constexpr int32_t kFrequencyNeedsReference = 4;  // D or W without a reference of that kind
 inline constexpr int32_t kFrequencyUnknownLetter = 5;
 inline constexpr int32_t kFrequencyUnknownMode = 6;
-inline constexpr int32_t kFrequencyNotDated = 7;         // periodicity above 12 other than 36, with dates
-inline constexpr int32_t kFrequencyInvalidDate = 8;      // invalid year, period or date
+inline constexpr int32_t kFrequencyNotDated = 7;     // periodicity above 12 other than 36, with dates
+inline constexpr int32_t kFrequencyInvalidDate = 8;  // invalid year, period or date
 inline constexpr int32_t kFrequencyBefore1900 = 9;
-inline constexpr int32_t kFrequencyNotAmongDays = 10;    // date outside a daily day set, direction 0
+inline constexpr int32_t kFrequencyNotAmongDays = 10;  // date outside a daily day set, direction 0
 
 inline constexpr int32_t kKindPeriodic = 1;
 inline constexpr int32_t kKindWeekly = 2;
@@ -70,8 +70,8 @@ void discardFreqHandle(FrequencyHandle handle);
 // only on success.
 [[nodiscard]] int32_t selectFrequency(FrequencyRecord& frequency, int32_t kind, int32_t number,
                                       int32_t parameter1, int32_t parameter2);
-void describeFrequency(const FrequencyRecord& frequency, int32_t& kind, int32_t& number,
-                       int32_t& parameter1, int32_t& parameter2, int32_t& code);
+void describeFrequency(const FrequencyRecord& frequency, int32_t& kind, int32_t& number, int32_t& parameter1,
+                       int32_t& parameter2, int32_t& code);
 // 0 for equal codes, else an order of the two frequencies.
 int32_t compareFrequencies(const FrequencyRecord& first, const FrequencyRecord& second);
 // A frequency letter (either case); D and W copy a daily or weekly
@@ -86,13 +86,11 @@ void encodeFrequency(const FrequencyRecord& frequency, char& letter);
 // outside its days gives the next day's period for a negative direction, the
 // previous day's for a positive one, and kFrequencyNotAmongDays for 0.
 [[nodiscard]] int32_t selectPeriod(const FrequencyRecord& frequency, int32_t mode, int32_t year,
-                                   int32_t periodOrMonth, int32_t day, int32_t direction,
-                                   int32_t& period);
+                                   int32_t periodOrMonth, int32_t day, int32_t direction, int32_t& period);
 // The reverse: mode 2 gives the period's first day for a negative direction
 // and its last day otherwise.
 [[nodiscard]] int32_t describePeriod(const FrequencyRecord& frequency, int32_t mode, int32_t period,
-                                     int32_t direction, int32_t& year, int32_t& periodOrMonth,
-                                     int32_t& day);
+                                     int32_t direction, int32_t& year, int32_t& periodOrMonth, int32_t& day);
 
 // Stamps: (year - 1980) * 512 + month * 32 + day.
 [[nodiscard]] int32_t selectStamp(int32_t year, int32_t month, int32_t day, int32_t& stamp);

@@ -33,10 +33,14 @@ bool NodeCache::holds(int32_t slot, int32_t block) const { return find(slot, blo
 
 void NodeCache::unlinkRecency(int32_t index) {
   Entry& e = entries_[static_cast<size_t>(index)];
-  if (e.older >= 0) entries_[static_cast<size_t>(e.older)].newer = e.newer;
-  else if (leastRecent_ == index) leastRecent_ = e.newer;
-  if (e.newer >= 0) entries_[static_cast<size_t>(e.newer)].older = e.older;
-  else if (mostRecent_ == index) mostRecent_ = e.older;
+  if (e.older >= 0)
+    entries_[static_cast<size_t>(e.older)].newer = e.newer;
+  else if (leastRecent_ == index)
+    leastRecent_ = e.newer;
+  if (e.newer >= 0)
+    entries_[static_cast<size_t>(e.newer)].older = e.older;
+  else if (mostRecent_ == index)
+    mostRecent_ = e.older;
   e.older = e.newer = -1;
 }
 
@@ -95,8 +99,10 @@ int32_t NodeCache::take(int32_t slot, int32_t block, bool read, int32_t& index) 
   int32_t status = files_.readBlock(slot, block, e.buffer->bytes.data(), kStatusShortNode);
   if (status == kStatusOk) {
     const int32_t count = e.buffer->keyCount();
-    if (loadInt32(e.buffer->bytes.data()) != 0) status = kStatusNotANode;
-    else if (count < 0 || count > kMaxKeys) status = kStatusTooManyKeys;
+    if (loadInt32(e.buffer->bytes.data()) != 0)
+      status = kStatusNotANode;
+    else if (count < 0 || count > kMaxKeys)
+      status = kStatusTooManyKeys;
   }
   if (status != kStatusOk) unkey(index);
   return status;

@@ -58,8 +58,8 @@ int32_t openRecord(BankContext& context, const ReadTarget& target, int32_t& kind
   DirectoryCursor* cursor = nullptr;
   bool found = false;
   int32_t foundKind = 0;
-  int32_t status =
-      selectObject(context, target.lookup, target.bank, target.name, target.version, wanted, cursor, found, foundKind);
+  int32_t status = selectObject(context, target.lookup, target.bank, target.name, target.version, wanted,
+                                cursor, found, foundKind);
   if (status != kStatusOk) return status;
   if (!found) return kStatusObjectNotFound;
   if (callerKind) kind = foundKind;
@@ -95,8 +95,8 @@ int32_t openRecord(BankContext& context, const ReadTarget& target, int32_t& kind
 
 // The series body's fields before its observations; the observation count
 // is checked against the chain.
-int32_t readSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark, int32_t& length, int32_t& code,
-                       int32_t& first, int32_t& last) {
+int32_t readSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark, int32_t& length,
+                       int32_t& code, int32_t& first, int32_t& last) {
   if (recordFormatStatus(state.recordFormat) != kStatusOk) return kStatusFormatTooNew;
   ChainReader& reader = state.storage.reader;
   const int32_t capacity = remark != nullptr && remarkCapacity != nullptr ? *remarkCapacity : 0;
@@ -127,8 +127,8 @@ int32_t readSeries(BankContext& context, const ReadTarget& target, const SeriesR
   int32_t code = 0;
   int32_t first = 0;
   int32_t last = 0;
-  status = readSeriesInfo(state, series.remarkCapacity, (flags & kSeriesRemark) != 0 ? series.remark : nullptr,
-                          length, code, first, last);
+  status = readSeriesInfo(state, series.remarkCapacity,
+                          (flags & kSeriesRemark) != 0 ? series.remark : nullptr, length, code, first, last);
   if (status != kStatusOk) return status;
   if ((flags & kSeriesRemarkLength) != 0) put(series.remarkCapacity, length);
   ChainReader& reader = state.storage.reader;
@@ -267,8 +267,8 @@ int32_t readStructureField(BankState& state, int32_t flags, const StructureField
   return kStatusOk;
 }
 
-int32_t getSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark, int32_t* frequency, int32_t* first,
-                      int32_t* last) {
+int32_t getSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark, int32_t* frequency,
+                      int32_t* first, int32_t* last) {
   int32_t length = 0;
   int32_t code = 0;
   int32_t from = 0;

@@ -51,7 +51,8 @@ struct MatrixRead {
 };
 [[nodiscard]] int32_t readMatrix(BankContext& context, const ReadTarget& target, const MatrixRead& matrix);
 
-[[nodiscard]] int32_t readList(BankContext& context, const ReadTarget& target, int32_t* textCapacity, char* text);
+[[nodiscard]] int32_t readList(BankContext& context, const ReadTarget& target, int32_t* textCapacity,
+                               char* text);
 
 [[nodiscard]] int32_t readDocument(BankContext& context, const ReadTarget& target, int32_t& kind,
                                    int32_t* fieldCount);
@@ -70,8 +71,8 @@ struct StructureFieldRead {
 // With the reader on a series body: the remark (into the buffer when one
 // is given, its full length always into the capacity), the frequency code
 // and the first and last period.
-[[nodiscard]] int32_t getSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark, int32_t* frequency,
-                                    int32_t* first, int32_t* last);
+[[nodiscard]] int32_t getSeriesInfo(BankState& state, int32_t* remarkCapacity, char* remark,
+                                    int32_t* frequency, int32_t* first, int32_t* last);
 // The next `count` observations, skipped when `values` is null.
 [[nodiscard]] int32_t getSeriesObs(BankState& state, int32_t count, double* values);
 

@@ -34,7 +34,9 @@ struct Write {
   bool reads = false;
 };
 
-std::string_view textOf(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
+std::string_view textOf(const char* text) {
+  return text == nullptr ? std::string_view() : std::string_view(text);
+}
 
 // Selects the object of a write call; `kind` is the call's own kind. A
 // missing object is no error here.
@@ -117,7 +119,8 @@ int32_t finishWrite(BankState& state, Write& write, int32_t status) {
 void writeFreshHeader(BankState& state, const Write& write, const WriteTarget& target) {
   const std::string_view description =
       (target.flags & kWriteDescription) != 0 ? textOf(target.description) : std::string_view();
-  writeRecordHeader(state.storage.writer, write.identity.name.data(), write.kind, description, state.storage.today());
+  writeRecordHeader(state.storage.writer, write.identity.name.data(), write.kind, description,
+                    state.storage.today());
 }
 
 // Starts reading the old chain and writes the merged header: the new
@@ -130,9 +133,11 @@ int32_t writeMergedHeader(BankState& state, Write& write, const WriteTarget& tar
   const int32_t status = readRecordHeader(reader, old);
   if (status != kStatusOk) return status;
   if (recordFormatStatus(old.format) != kStatusOk) return kStatusFormatTooNew;
-  const std::string_view description =
-      (target.flags & kWriteDescription) != 0 ? textOf(target.description) : std::string_view(old.description);
-  writeRecordHeader(state.storage.writer, write.identity.name.data(), write.kind, description, state.storage.today());
+  const std::string_view description = (target.flags & kWriteDescription) != 0
+                                           ? textOf(target.description)
+                                           : std::string_view(old.description);
+  writeRecordHeader(state.storage.writer, write.identity.name.data(), write.kind, description,
+                    state.storage.today());
   return kStatusOk;
 }
 
@@ -176,7 +181,8 @@ int32_t mergeSeriesBody(BankState& state, int32_t flags, const SeriesWrite& seri
     writer.writeInt32(f);
     writer.writeInt32(g);
     writer.writeByte(8);
-    for (int64_t i = 0; i < oldCount && reader.error() == 0 && writer.error() == 0; ++i) copyValue(reader, writer);
+    for (int64_t i = 0; i < oldCount && reader.error() == 0 && writer.error() == 0; ++i)
+      copyValue(reader, writer);
     return kStatusOk;
   }
 
@@ -229,7 +235,8 @@ int32_t mergeMatrixBody(BankState& state, int32_t flags, const MatrixWrite& m) {
 
   const bool overwrite = (flags & kWriteMatrixOverwrite) != 0;
   const bool block = overwrite || (flags & kWriteMatrixUpdate) != 0;
-  const bool coversAll = overwrite && m.startRow == 1 && m.startColumn == 1 && m.rows >= oldRows && m.columns >= oldColumns;
+  const bool coversAll =
+      overwrite && m.startRow == 1 && m.startColumn == 1 && m.rows >= oldRows && m.columns >= oldColumns;
   if ((flags & kWriteMatrixAll) != 0 || coversAll) {
     writer.writeUint16(static_cast<uint16_t>(m.rows));
     writer.writeUint16(static_cast<uint16_t>(m.columns));
@@ -239,7 +246,8 @@ int32_t mergeMatrixBody(BankState& state, int32_t flags, const MatrixWrite& m) {
   if (!block) {
     writer.writeUint16(static_cast<uint16_t>(oldRows));
     writer.writeUint16(static_cast<uint16_t>(oldColumns));
-    for (int64_t i = 0; i < oldCount && reader.error() == 0 && writer.error() == 0; ++i) copyValue(reader, writer);
+    for (int64_t i = 0; i < oldCount && reader.error() == 0 && writer.error() == 0; ++i)
+      copyValue(reader, writer);
     return kStatusOk;
   }
   const int32_t rows = std::max(oldRows, m.startRow - 1 + m.rows);
@@ -248,7 +256,8 @@ int32_t mergeMatrixBody(BankState& state, int32_t flags, const MatrixWrite& m) {
   writer.writeUint16(static_cast<uint16_t>(columns));
   for (int32_t i = 1; i <= rows; ++i) {
     for (int32_t j = 1; j <= columns && reader.error() == 0 && writer.error() == 0; ++j) {
-      const bool inBlock = i >= m.startRow && i < m.startRow + m.rows && j >= m.startColumn && j < m.startColumn + m.columns;
+      const bool inBlock =
+          i >= m.startRow && i < m.startRow + m.rows && j >= m.startColumn && j < m.startColumn + m.columns;
       const bool inOld = i <= oldRows && j <= oldColumns;
       uint8_t old[8];
       if (inOld) reader.readBytes(old, 8);
@@ -374,7 +383,8 @@ int32_t writeSeries(BankContext& context, const WriteTarget& target, const Serie
   if (observations && (count < 0 || (count > 0 && series.values == nullptr))) {
     return kStatusSeriesWithoutObservations;
   }
-  if (!write.found && (flags & (kWriteSeriesAll | kWriteSeriesOverwrite)) == 0) return kStatusSeriesWithoutObservations;
+  if (!write.found && (flags & (kWriteSeriesAll | kWriteSeriesOverwrite)) == 0)
+    return kStatusSeriesWithoutObservations;
   status = beginWrite(state, write);
   if (status != kStatusOk) return status;
   ChainWriter& writer = state.storage.writer;
@@ -417,7 +427,8 @@ int32_t writeMatrix(BankContext& context, const WriteTarget& target, const Matri
       return kStatusMatrixBlockNotAtOrigin;
     }
   }
-  if (values && !isMatrixWriteInRange(matrix, (flags & kWriteMatrixAll) == 0)) return kStatusBlockOutsideMatrix;
+  if (values && !isMatrixWriteInRange(matrix, (flags & kWriteMatrixAll) == 0))
+    return kStatusBlockOutsideMatrix;
   if (values && int64_t{matrix.rows} * matrix.columns > 0 && matrix.values == nullptr) {
     return kStatusMatrixWithoutValues;
   }
@@ -500,18 +511,27 @@ int32_t writeStructureField(BankState& state, int32_t flags, const StructureFiel
   const int32_t number = (flags & 4) != 0 ? field.number : 0;
   const char flagByte = (flags & 0x20) != 0 ? field.flagByte : '\0';
 
-  if (hasName) writer.writeString(std::string_view(field.name, kKeySize));
-  else if (replacing) writer.writeString(old[0]);
-  else writer.writeString(std::string_view("                ", kKeySize));
+  if (hasName)
+    writer.writeString(std::string_view(field.name, kKeySize));
+  else if (replacing)
+    writer.writeString(old[0]);
+  else
+    writer.writeString(std::string_view("                ", kKeySize));
 
-  if (hasText) writer.writeString(field.text);
-  else writer.writeString(replacing ? std::string_view(old[1]) : std::string_view());
+  if (hasText)
+    writer.writeString(field.text);
+  else
+    writer.writeString(replacing ? std::string_view(old[1]) : std::string_view());
 
-  if (replacing && number == 0) writer.writeString(old[2]);
-  else writer.writeShortNumber(number);
+  if (replacing && number == 0)
+    writer.writeString(old[2]);
+  else
+    writer.writeShortNumber(number);
 
-  if (replacing && flagByte == '\0') writer.writeString(old[3]);
-  else writer.writeString(std::string_view(&flagByte, 1));
+  if (replacing && flagByte == '\0')
+    writer.writeString(old[3]);
+  else
+    writer.writeString(std::string_view(&flagByte, 1));
   return afterField(state);
 }
 
@@ -568,8 +588,8 @@ int32_t copyFound(BankContext& context, const WriteTarget& target, int32_t kind)
   if (status == kStatusOk && write.cursor != &state.searchCursor) {
     // The search goes on after its last object.
     int32_t ignored = 0;
-    (void)lookupObject(state.storage, state.searchCursor, source.slot, source.version.data(), source.name.data(),
-                       source.kind, ignored);
+    (void)lookupObject(state.storage, state.searchCursor, source.slot, source.version.data(),
+                       source.name.data(), source.kind, ignored);
   }
   return status;
 }

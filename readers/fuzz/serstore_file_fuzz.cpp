@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto disk = sr::testing::MemoryDisk::withBytes(image);
 
   auto db = std::make_unique<CFdbDb>();
-  const int opened = db->openOn(sr::testing::pageFileOn(disk), writable ? sr::kModeUpdate : sr::kModeRead, false);
+  const int opened =
+      db->openOn(sr::testing::pageFileOn(disk), writable ? sr::kModeUpdate : sr::kModeRead, false);
   checkResult(opened);
   check((opened == sr::kResultOk) == db->isOpen());
   if (opened != sr::kResultOk) return 0;

@@ -89,9 +89,7 @@ int CFdbDb::Open(std::string_view path, int mode) {
   std::unique_ptr<DescriptorPageFile> file;
   bool create = false;
   switch (mode) {
-    case kModeRead:
-      file = DescriptorPageFile::open(path, DescriptorPageFile::Access::ReadExisting);
-      break;
+    case kModeRead: file = DescriptorPageFile::open(path, DescriptorPageFile::Access::ReadExisting); break;
     case kModeUpdate:
       file = DescriptorPageFile::open(path, DescriptorPageFile::Access::UpdateExisting);
       if (file == nullptr && errno == ENOENT) {
@@ -105,8 +103,7 @@ int CFdbDb::Open(std::string_view path, int mode) {
       file = DescriptorPageFile::open(path, DescriptorPageFile::Access::CreateOrTruncate);
       create = true;
       break;
-    default:
-      break;
+    default: break;
   }
   if (file == nullptr) {
     lastFailure_ = kResultNotOpen;
@@ -116,8 +113,8 @@ int CFdbDb::Open(std::string_view path, int mode) {
 }
 
 int CFdbDb::openOn(std::unique_ptr<FdbPageFile> file, int mode, bool create) {
-  if (isOpen() || file == nullptr || mode < kModeRead || mode > kModeCreate || (create && mode == kModeRead) ||
-      (mode == kModeCreate && !create)) {
+  if (isOpen() || file == nullptr || mode < kModeRead || mode > kModeCreate ||
+      (create && mode == kModeRead) || (mode == kModeCreate && !create)) {
     lastFailure_ = kResultNotOpen;
     return kResultNotOpen;
   }
@@ -259,7 +256,8 @@ int CFdbDb::Save() {
   if (shadowBase_ == 0) return kResultOk;  // nothing changed since loading
 
   // A commit of changes is the file's update time.
-  if (changed_) setHeaderWord(header::kUpdateDate, static_cast<uint32_t>(clock_ != nullptr ? clock_() : currentTime()));
+  if (changed_)
+    setHeaderWord(header::kUpdateDate, static_cast<uint32_t>(clock_ != nullptr ? clock_() : currentTime()));
   bool ok = true;
   for (int level = 0; ok && level <= depth_; ++level) {
     if (!nodeDirty_[level]) continue;
@@ -492,7 +490,9 @@ bool CFdbDb::blockWrite(uint32_t block, const uint8_t* data) {
   return baseWrite(block, kBlockSize, data, kBlockSize, false, false);
 }
 
-bool CFdbDb::nodeRead(uint32_t block, uint8_t* image) { return baseRead(block, kBlockSize, image, kNodeSize, false); }
+bool CFdbDb::nodeRead(uint32_t block, uint8_t* image) {
+  return baseRead(block, kBlockSize, image, kNodeSize, false);
+}
 
 bool CFdbDb::nodeWrite(uint32_t block, const uint8_t* image) {
   return baseWrite(block, kBlockSize, image, kNodeSize, false, true);

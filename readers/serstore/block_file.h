@@ -213,10 +213,12 @@ class CFdbDb final : public IFdbDb {
   [[nodiscard]] bool takePhysicalBlocks(uint32_t count, uint32_t& first);
 
   // Logical access: addresses in units of 512 (blocks) or 16 (data).
-  [[nodiscard]] bool baseRead(uint32_t address, uint32_t unit, uint8_t* buffer, uint32_t length, bool noRemap);
-  [[nodiscard]] bool baseWrite(uint32_t address, uint32_t unit, const uint8_t* data, uint32_t length, bool noRemap, bool force);
-  [[nodiscard]] bool blockListOf(uint32_t address, uint32_t unit, uint32_t length, uint32_t& offset, uint32_t& first,
-                   uint32_t& count) const;
+  [[nodiscard]] bool baseRead(uint32_t address, uint32_t unit, uint8_t* buffer, uint32_t length,
+                              bool noRemap);
+  [[nodiscard]] bool baseWrite(uint32_t address, uint32_t unit, const uint8_t* data, uint32_t length,
+                               bool noRemap, bool force);
+  [[nodiscard]] bool blockListOf(uint32_t address, uint32_t unit, uint32_t length, uint32_t& offset,
+                                 uint32_t& first, uint32_t& count) const;
   [[nodiscard]] bool blockWrite(uint32_t block, const uint8_t* data);
   [[nodiscard]] bool nodeRead(uint32_t block, uint8_t* image);
   [[nodiscard]] bool nodeWrite(uint32_t block, const uint8_t* image);

@@ -117,7 +117,9 @@ void fdbObjectSetMnem(SerstoreObject* obj, const char* name) {
   if (obj != nullptr) guardedVoid([&] { asObject(obj)->setMnem(name); });
 }
 
-const char* fdbObjectGetMnem(SerstoreObject* obj) { return obj != nullptr ? asObject(obj)->name().c_str() : nullptr; }
+const char* fdbObjectGetMnem(SerstoreObject* obj) {
+  return obj != nullptr ? asObject(obj)->name().c_str() : nullptr;
+}
 
 void fdbObjectSetMetaDates(SerstoreObject* obj, long created, long updated) {
   if (obj != nullptr) asObject(obj)->setMetaDates(created, updated);
@@ -139,7 +141,8 @@ unsigned char* fdbObjectToBinary(SerstoreObject* obj, int* size) {
 
 int fdbObjectFromBinary(SerstoreObject* obj, int size, const unsigned char* bytes) {
   if (obj == nullptr || size < 0) return -1;
-  return guarded<int>(-1, [&] { return asObject(obj)->fromBinary(bytes, static_cast<size_t>(size)) ? 0 : -1; });
+  return guarded<int>(-1,
+                      [&] { return asObject(obj)->fromBinary(bytes, static_cast<size_t>(size)) ? 0 : -1; });
 }
 
 void fdbDestroy(SerstoreDb* db) {

@@ -31,9 +31,7 @@ constexpr size_t kMaxPattern = 255;
 // and a trailing '^' match nothing.
 bool matchOne(std::string_view pattern, size_t p, char c, size_t& next) {
   switch (pattern[p]) {
-    case '?':
-      next = p + 1;
-      return true;
+    case '?': next = p + 1; return true;
     case '^':
       if (p + 1 >= pattern.size()) return false;
       next = p + 2;
@@ -58,9 +56,7 @@ bool matchOne(std::string_view pattern, size_t p, char c, size_t& next) {
       next = j + 1;
       return member;
     }
-    default:
-      next = p + 1;
-      return pattern[p] == c;
+    default: next = p + 1; return pattern[p] == c;
   }
 }
 
@@ -177,7 +173,8 @@ int CFdbDb::objSet(CFdbObject* obj) {
   uint64_t offset = 0;
   if (found == Lookup::Found) {
     uint8_t bytes[kRecordHeaderSize];
-    if (!currentLeafValue(place) || !dataRead(place.dataAddress, bytes, kRecordHeaderSize)) return kResultNotOpen;
+    if (!currentLeafValue(place) || !dataRead(place.dataAddress, bytes, kRecordHeaderSize))
+      return kResultNotOpen;
     const uint32_t oldOffset = decodeRecordHeader(bytes).dataOffset;
     // In its old place when the metadata still fits before the old values
     // and the values within the old allocation.
@@ -207,7 +204,7 @@ int CFdbDb::objSet(CFdbObject* obj) {
     return again == Lookup::Found && setCurrentLeafValue(place) ? kResultOk : kResultNotOpen;
   }
   return again == Lookup::Missing && AddKey(key, depth(), place) && raiseObjectCount() ? kResultOk
-                                                                                         : kResultNotOpen;
+                                                                                       : kResultNotOpen;
 }
 
 bool CFdbDb::objRemove(const char* name) {
@@ -292,7 +289,8 @@ CFdbObject* CFdbDb::objGetNextMeta(void* search) {
   if (state == nullptr) return nullptr;
   // A record that does not read is passed over; the names go on.
   while (nextMatch(*state)) {
-    if (CFdbObject* object = readRecord(state->current, state->scan.value(), Read::HeaderAndMeta)) return object;
+    if (CFdbObject* object = readRecord(state->current, state->scan.value(), Read::HeaderAndMeta))
+      return object;
   }
   return nullptr;
 }

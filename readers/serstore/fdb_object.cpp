@@ -40,16 +40,12 @@ RecordHeader decodeRecordHeader(const uint8_t* bytes) {
 int fieldWidth(uint8_t tag) {
   switch ((tag >> 4) & 7) {
     case 0:
-    case 5:
-      return -1;
+    case 5: return -1;
     case 1:
-    case 7:
-      return 4;
+    case 7: return 4;
     case 2:
-    case 4:
-      return 8;
-    case 3:
-      return 1;
+    case 4: return 8;
+    case 3: return 1;
     default:  // 6
       return 2;
   }

@@ -159,8 +159,9 @@ bool CFdbDb::addLeafKey(std::string_view key, int level, const NodeHeader& value
   }
   NodeContents contents;
   if (!decodeLevel(level, contents)) return false;
-  const auto at = std::lower_bound(contents.keys.begin(), contents.keys.end(), key,
-                                   [](const std::string& a, std::string_view b) { return compareKeys(a, b) < 0; });
+  const auto at =
+      std::lower_bound(contents.keys.begin(), contents.keys.end(), key,
+                       [](const std::string& a, std::string_view b) { return compareKeys(a, b) < 0; });
   const auto position = at - contents.keys.begin();
   // A key the lookup missed but the leaf holds: the tree is out of order.
   if (at != contents.keys.end() && *at == key) return fail(kResultBadFile);
@@ -183,8 +184,9 @@ bool CFdbDb::AddKey(std::string_view key, int level, uint32_t child) {
   }
   NodeContents contents;
   if (!decodeLevel(level, contents) || contents.kind != node::kInternal) return fail(kResultBadFile);
-  const auto at = std::lower_bound(contents.keys.begin(), contents.keys.end(), key,
-                                   [](const std::string& a, std::string_view b) { return compareKeys(a, b) < 0; });
+  const auto at =
+      std::lower_bound(contents.keys.begin(), contents.keys.end(), key,
+                       [](const std::string& a, std::string_view b) { return compareKeys(a, b) < 0; });
   const auto position = at - contents.keys.begin();
   if (at != contents.keys.end() && *at == key) return fail(kResultBadFile);
   contents.keys.insert(at, std::string(key));
@@ -304,7 +306,8 @@ bool CFdbDb::readLeaf(uint32_t block, uint8_t* image) {
     }
   }
   NodeContents contents;
-  const bool ok = readNodeChecked(block, image, &contents) && (contents.kind == node::kLeaf || fail(kResultBadFile));
+  const bool ok =
+      readNodeChecked(block, image, &contents) && (contents.kind == node::kLeaf || fail(kResultBadFile));
   return settle(ok);
 }
 

@@ -7,16 +7,10 @@ namespace tamrix::serstore {
 std::unique_ptr<DescriptorPageFile> DescriptorPageFile::open(std::string_view path, Access access) {
   int descriptor = -1;
   switch (access) {
-    case Access::ReadExisting:
-      descriptor = platform::openDescriptorForRead(path);
-      break;
-    case Access::UpdateExisting:
-      descriptor = platform::openDescriptorForUpdate(path);
-      break;
+    case Access::ReadExisting: descriptor = platform::openDescriptorForRead(path); break;
+    case Access::UpdateExisting: descriptor = platform::openDescriptorForUpdate(path); break;
     case Access::CreateNew:
-    case Access::CreateOrTruncate:
-      descriptor = platform::openOrCreateDescriptor(path);
-      break;
+    case Access::CreateOrTruncate: descriptor = platform::openOrCreateDescriptor(path); break;
   }
   if (descriptor < 0) return nullptr;
   std::unique_ptr<DescriptorPageFile> file(new DescriptorPageFile(descriptor));

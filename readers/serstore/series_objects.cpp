@@ -123,16 +123,25 @@ bool ObjectTexts::take(const MetaField& field) {
 
 template <class Interface, class Slot>
 SeriesObject<Interface, Slot>::SeriesObject(const char* name, uint8_t valueType, uint8_t frequency)
-    : created_(now()), updated_(created_), valueType_(valueType), frequency_(frequency),
-      scale_(frequency == 50 ? 2 : 1), convMeth_(3) {
+    : created_(now()),
+      updated_(created_),
+      valueType_(valueType),
+      frequency_(frequency),
+      scale_(frequency == 50 ? 2 : 1),
+      convMeth_(3) {
   setText(texts_.mnem, name);
 }
 
 template <class Interface, class Slot>
 SeriesObject<Interface, Slot>::SeriesObject(const CFdbObject& record)
-    : created_(record.header.created), updated_(record.header.updated), objectClass_(record.header.objectClass),
-      valueType_(record.header.valueType), version_(record.header.version), frequency_(record.header.frequency),
-      first_(record.header.firstPeriod), last_(record.header.lastPeriod) {
+    : created_(record.header.created),
+      updated_(record.header.updated),
+      objectClass_(record.header.objectClass),
+      valueType_(record.header.valueType),
+      version_(record.header.version),
+      frequency_(record.header.frequency),
+      first_(record.header.firstPeriod),
+      last_(record.header.lastPeriod) {
   texts_.mnem = record.name();
   MetaReader reader(bytesOf(record.meta));
   for (MetaField field; reader.next(field);) {
@@ -194,12 +203,14 @@ void SeriesObject<Interface, Slot>::putRange(int first, int last, std::vector<Sl
     if (int64_t{newLast} - newFirst + 1 > kMaxPeriods) return;
     if (newFirst != first_ || newLast != last_) {
       std::vector<Slot> grown(static_cast<size_t>(int64_t{newLast} - newFirst + 1), missingSlot());
-      for (size_t k = 0; k < values_.size(); ++k) grown[static_cast<size_t>(first_ - newFirst) + k] = std::move(values_[k]);
+      for (size_t k = 0; k < values_.size(); ++k)
+        grown[static_cast<size_t>(first_ - newFirst) + k] = std::move(values_[k]);
       values_ = std::move(grown);
       first_ = newFirst;
       last_ = newLast;
     }
-    for (size_t k = 0; k < values.size(); ++k) values_[static_cast<size_t>(first - first_) + k] = std::move(values[k]);
+    for (size_t k = 0; k < values.size(); ++k)
+      values_[static_cast<size_t>(first - first_) + k] = std::move(values[k]);
   }
   if (missingEnd) trim();
 }
@@ -238,7 +249,8 @@ CFdbObject* SeriesObject<Interface, Slot>::recordOf() {
   h.lastPeriod = values_.empty() ? -1 : last_;
   MetaWriter writer;
   texts_.encode(writer);
-  if (price_ != kNoPrice) writer.word(tag::kPrice, [this] {
+  if (price_ != kNoPrice)
+    writer.word(tag::kPrice, [this] {
       uint32_t bits;
       std::memcpy(&bits, &price_, 4);
       return bits;
@@ -304,7 +316,8 @@ CNumSeries::CNumSeries(const CFdbObject& record) : SeriesObject(record) {
   const int64_t count = storedCount();
   const uint64_t width = valueType_ == kTypeFloat ? 4 : valueType_ == kTypeDouble ? 8 : 0;
   // Values are taken only when the record carries all of them.
-  if (count == 0 || width == 0 || !record.hasValues() || record.values.size() < width * static_cast<uint64_t>(count)) {
+  if (count == 0 || width == 0 || !record.hasValues() ||
+      record.values.size() < width * static_cast<uint64_t>(count)) {
     return;
   }
   values_.resize(static_cast<size_t>(count));
@@ -410,7 +423,8 @@ CStrSeries::CStrSeries(const CFdbObject& record) : SeriesObject(record) {
       continue;
     }
     if (position + static_cast<size_t>(length) > bytes.size()) return;
-    read.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data() + position), static_cast<size_t>(length)));
+    read.emplace_back(
+        std::string(reinterpret_cast<const char*>(bytes.data() + position), static_cast<size_t>(length)));
     position += static_cast<size_t>(length);
   }
   values_ = std::move(read);
@@ -482,8 +496,11 @@ char** CStrSeries::getRange(int first, int last) {
 CStrScalar::CStrScalar(const char* name) : created_(now()), updated_(created_) { setText(texts_.mnem, name); }
 
 CStrScalar::CStrScalar(const CFdbObject& record)
-    : created_(record.header.created), updated_(record.header.updated), objectClass_(record.header.objectClass),
-      valueType_(record.header.valueType), version_(record.header.version) {
+    : created_(record.header.created),
+      updated_(record.header.updated),
+      objectClass_(record.header.objectClass),
+      valueType_(record.header.valueType),
+      version_(record.header.version) {
   texts_.mnem = record.name();
   MetaReader reader(bytesOf(record.meta));
   for (MetaField field; reader.next(field);) texts_.take(field);

@@ -32,43 +32,43 @@ inline constexpr char kMissingText[] = "\x01";
 inline constexpr int64_t kMaxPeriods = int64_t{1} << 26;
 
 // The operations common to every value object, in their slot order.
-#define TAMRIX_SERSTORE_COMMON_SLOTS                  \
-  virtual void Destroy() = 0;                         \
-  virtual CFdbObject* ToObject() = 0;                 \
-  virtual long getCreated() = 0;                      \
-  virtual long getUpdated() = 0;                      \
-  virtual void setCreated(long time) = 0;             \
-  virtual void setUpdated(long time) = 0;             \
-  virtual int getClass() = 0;                         \
-  virtual int getType() = 0;                          \
-  virtual int getVersion() = 0;                       \
-  virtual const char* getMnem() = 0;                  \
-  virtual void setMnem(const char* text) = 0;         \
-  virtual const char* getTitle() = 0;                 \
-  virtual void setTitle(const char* text) = 0;        \
-  virtual const char* getSource() = 0;                \
-  virtual void setSource(const char* text) = 0;       \
-  virtual const char* getUnits() = 0;                 \
-  virtual void setUnits(const char* text) = 0;        \
-  virtual const char* getGeoTitle() = 0;              \
-  virtual void setGeoTitle(const char* text) = 0;     \
-  virtual const char* getGeoCode() = 0;               \
-  virtual void setGeoCode(const char* text) = 0;      \
-  virtual const char* getAlias() = 0;                 \
+#define TAMRIX_SERSTORE_COMMON_SLOTS              \
+  virtual void Destroy() = 0;                     \
+  virtual CFdbObject* ToObject() = 0;             \
+  virtual long getCreated() = 0;                  \
+  virtual long getUpdated() = 0;                  \
+  virtual void setCreated(long time) = 0;         \
+  virtual void setUpdated(long time) = 0;         \
+  virtual int getClass() = 0;                     \
+  virtual int getType() = 0;                      \
+  virtual int getVersion() = 0;                   \
+  virtual const char* getMnem() = 0;              \
+  virtual void setMnem(const char* text) = 0;     \
+  virtual const char* getTitle() = 0;             \
+  virtual void setTitle(const char* text) = 0;    \
+  virtual const char* getSource() = 0;            \
+  virtual void setSource(const char* text) = 0;   \
+  virtual const char* getUnits() = 0;             \
+  virtual void setUnits(const char* text) = 0;    \
+  virtual const char* getGeoTitle() = 0;          \
+  virtual void setGeoTitle(const char* text) = 0; \
+  virtual const char* getGeoCode() = 0;           \
+  virtual void setGeoCode(const char* text) = 0;  \
+  virtual const char* getAlias() = 0;             \
   virtual void setAlias(const char* text) = 0;
 
-#define TAMRIX_SERSTORE_SERIES_SLOTS             \
-  virtual int getStartDate() = 0;                \
-  virtual int getEndDate() = 0;                  \
-  virtual int getFreq() = 0;                     \
-  virtual int getNumObs() = 0;                   \
-  virtual int getScale() = 0;                    \
-  virtual void setScale(int scale) = 0;          \
-  virtual int getConvMeth() = 0;                 \
-  virtual void setConvMeth(int method) = 0;      \
-  virtual float getPrice() = 0;                  \
-  virtual void setPrice(float price) = 0;        \
-  virtual int getLastHist() = 0;                 \
+#define TAMRIX_SERSTORE_SERIES_SLOTS        \
+  virtual int getStartDate() = 0;           \
+  virtual int getEndDate() = 0;             \
+  virtual int getFreq() = 0;                \
+  virtual int getNumObs() = 0;              \
+  virtual int getScale() = 0;               \
+  virtual void setScale(int scale) = 0;     \
+  virtual int getConvMeth() = 0;            \
+  virtual void setConvMeth(int method) = 0; \
+  virtual float getPrice() = 0;             \
+  virtual void setPrice(float price) = 0;   \
+  virtual int getLastHist() = 0;            \
   virtual void setLastHist(int period) = 0;
 
 class INumSeries {
@@ -157,7 +157,9 @@ class SeriesObject : public Interface {
   int getScale() override { return scale_; }
   void setScale(int scale) override { scale_ = static_cast<uint8_t>(scale == 1 || scale == 2 ? scale : 0); }
   int getConvMeth() override { return convMeth_; }
-  void setConvMeth(int method) override { convMeth_ = static_cast<uint8_t>(method >= 1 && method <= 4 ? method : 0); }
+  void setConvMeth(int method) override {
+    convMeth_ = static_cast<uint8_t>(method >= 1 && method <= 4 ? method : 0);
+  }
   float getPrice() override { return price_; }
   void setPrice(float price) override { price_ = price >= 0 ? price : kNoPrice; }
   int getLastHist() override { return lastHist_; }

@@ -164,7 +164,8 @@ SERSTORE_EXPORT int strSeriesGetLastHist(SerstoreStrSeries* series);
 SERSTORE_EXPORT void strSeriesSetLastHist(SerstoreStrSeries* series, int period);
 SERSTORE_EXPORT char* strSeriesGetValue(SerstoreStrSeries* series, int period);
 SERSTORE_EXPORT void strSeriesSetValue(SerstoreStrSeries* series, int period, const char* value);
-SERSTORE_EXPORT void strSeriesSetRange(SerstoreStrSeries* series, int first, int last, const char* const* values);
+SERSTORE_EXPORT void strSeriesSetRange(SerstoreStrSeries* series, int first, int last,
+                                       const char* const* values);
 SERSTORE_EXPORT char** strSeriesGetRange(SerstoreStrSeries* series, int first, int last);
 
 /* Text scalars. */

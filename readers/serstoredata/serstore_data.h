@@ -16,17 +16,17 @@ extern "C" {
 
 /* One object's metadata, taken as a numeric series whatever its class. */
 typedef struct SerstoreMeta {
-  char* name;        /* upper-case name */
-  int objClass;      /* 1 series, 2 scalar */
-  int valueType;     /* 1 and 2 numeric, 3 text */
+  char* name;    /* upper-case name */
+  int objClass;  /* 1 series, 2 scalar */
+  int valueType; /* 1 and 2 numeric, 3 text */
   int frequency;
-  int firstPeriod;   /* -1 when the series has no values */
+  int firstPeriod; /* -1 when the series has no values */
   int lastPeriod;
-  int numPeriods;    /* last - first + 1, or 0 */
+  int numPeriods; /* last - first + 1, or 0 */
   int scale;
   int convMethod;
-  char* title;       /* empty when the object has none */
-  char* source;      /* likewise */
+  char* title;  /* empty when the object has none */
+  char* source; /* likewise */
   struct SerstoreMeta* next;
 } SerstoreMeta;
 

@@ -190,7 +190,8 @@ TEST(SerstoreBlockFile, ModeTwoWritesInPlaceWithoutARemapTree) {
   EXPECT_EQ(db->shadowBase(), -1);
   // More pages than the cache holds: pages pushed out reach the file at once.
   const auto fill = [](uint32_t i) { return static_cast<char>('a' + i % 26); };
-  for (uint32_t i = 0; i < 60; ++i) ASSERT_TRUE(testing::put(*db, "n" + std::to_string(i), std::string(4000, fill(i))));
+  for (uint32_t i = 0; i < 60; ++i)
+    ASSERT_TRUE(testing::put(*db, "n" + std::to_string(i), std::string(4000, fill(i))));
   EXPECT_GT(disk->writes(), 1) << "pages pushed out before the commit";
   ASSERT_EQ(db->Save(), kResultOk);
   EXPECT_EQ(db->headerWord(header::kRemapRoot), kNoBlock);

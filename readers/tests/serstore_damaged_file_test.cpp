@@ -63,8 +63,8 @@ TEST(SerstoreDamagedFile, TruncatedCopiesAreRefusedOrReadWhole) {
   ASSERT_EQ(readResult(good.disk, &state), kResultOk);
   ASSERT_EQ(state, good.state);
   const uint64_t size = good.disk->size();
-  for (uint64_t cut : {uint64_t{0}, uint64_t{3}, uint64_t{511}, uint64_t{512}, uint64_t{8192}, uint64_t{16383},
-                       size / 4, size / 2, size - 8192, size - 513}) {
+  for (uint64_t cut : {uint64_t{0}, uint64_t{3}, uint64_t{511}, uint64_t{512}, uint64_t{8192},
+                       uint64_t{16383}, size / 4, size / 2, size - 8192, size - 513}) {
     SCOPED_TRACE(cut);
     State read;
     const int result = readResult(good.disk->truncated(cut), &read);
@@ -94,7 +94,8 @@ TEST(SerstoreDamagedFile, HeadersThatAreNotTheValidHeaderAreRefused) {
       {"a next free chunk off the chunk grid", blockPosition(pointer) + header::kNextFreeChunk, le32(4100)},
       {"a name-index root past the chunks", blockPosition(pointer) + header::kIndexRoot, le32(0x7FFFFFF0)},
       {"an odd name-index root", blockPosition(pointer) + header::kIndexRoot, le32(31)},
-      {"a remap root past the next free block", blockPosition(pointer) + header::kRemapRoot, le32(0x7FFFFFF0)},
+      {"a remap root past the next free block", blockPosition(pointer) + header::kRemapRoot,
+       le32(0x7FFFFFF0)},
   };
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.what);
@@ -138,7 +139,10 @@ TEST(SerstoreDamagedFile, DamagedNodesAreRefusedAtTheRootAndFurtherDown) {
     std::string image;
   } damages[] = {
       {"a key of 128 bytes", rawNode(0, kNoBlock, 2, 132, entry(0, key127) + entry(127, "L"))},
-      {"a suffix length below zero", rawNode(0, kNoBlock, 1, 3, std::string("\x00\xFF" "A", 3))},
+      {"a suffix length below zero", rawNode(0, kNoBlock, 1, 3,
+                                             std::string("\x00\xFF"
+                                                         "A",
+                                                         3))},
       {"a prefix longer than the key before", rawNode(0, kNoBlock, 2, 8, entry(0, "ABC") + entry(5, "D"))},
       {"a first key coded against nothing", rawNode(0, kNoBlock, 1, 4, entry(1, "AB"))},
       {"keys out of order", rawNode(0, kNoBlock, 2, 6, entry(0, "B") + entry(0, "A"))},
@@ -158,8 +162,8 @@ TEST(SerstoreDamagedFile, DamagedNodesAreRefusedAtTheRootAndFurtherDown) {
     atRoot->patch(blockPosition(32), damage.image);
     EXPECT_EQ(readResult(atRoot), kResultBadFile);
     // As the second leaf under a sound root: the lookup that reaches it fails.
-    auto below = testing::craftedFile(32, {{32, testing::internalOf({"M"}, {34, 36})},
-                                           {34, testing::leafOf({"A"}, 36)}});
+    auto below = testing::craftedFile(
+        32, {{32, testing::internalOf({"M"}, {34, 36})}, {34, testing::leafOf({"A"}, 36)}});
     below->patch(blockPosition(36), damage.image);
     auto db = testing::openOn(below, kModeRead, false);
     ASSERT_NE(db, nullptr);

@@ -195,7 +195,8 @@ TEST_F(SerstoreDatabase, SearchesFollowTheirPatterns) {
   for (const char* name : {"ABC", "BX", "CA", "DA", "GDP", "GDPX", "GXP", "GDP~", "A", "caf\xe9", "CAFE"}) {
     ASSERT_EQ(store(name), kResultOk) << name;
   }
-  const std::vector<std::string> all = {"A", "ABC", "BX", "CA", "CAFE", "CAF\xe9", "DA", "GDP", "GDPX", "GDP~", "GXP"};
+  const std::vector<std::string> all = {"A",  "ABC", "BX",   "CA",   "CAFE", "CAF\xe9",
+                                        "DA", "GDP", "GDPX", "GDP~", "GXP"};
   EXPECT_EQ(names("*"), all) << "every name in key order";
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"gdp*", {"GDP", "GDPX", "GDP~"}},
@@ -225,13 +226,14 @@ TEST_F(SerstoreDatabase, SearchesFollowTheirPatterns) {
 
 TEST(SerstoreWildcards, MatchCharacterByCharacter) {
   const std::tuple<const char*, const char*, bool> cases[] = {
-      {"GDP", "GDP", true},   {"GDP", "G?P", true},    {"GDPX", "G?P", false}, {"A", "A*", true},
-      {"A", "A**", true},     {"", "*", true},         {"AB", "A^B", false},   {"AC", "A^B", true},
-      {"A", "A^", false},     {"]", "[]]", true},      {"-", "[A-]", true},    {"B", "[A-C]", true},
-      {"D", "[A-CX]", false}, {"X", "[A-CX]", true},   {"AXB", "*X*", true},   {"AB", "*X*", false},
+      {"GDP", "GDP", true},   {"GDP", "G?P", true},  {"GDPX", "G?P", false}, {"A", "A*", true},
+      {"A", "A**", true},     {"", "*", true},       {"AB", "A^B", false},   {"AC", "A^B", true},
+      {"A", "A^", false},     {"]", "[]]", true},    {"-", "[A-]", true},    {"B", "[A-C]", true},
+      {"D", "[A-CX]", false}, {"X", "[A-CX]", true}, {"AXB", "*X*", true},   {"AB", "*X*", false},
       {"ABAB", "*AB", true},  {"ABA", "*B", false},
   };
-  for (const auto& [text, pattern, match] : cases) EXPECT_EQ(wildcmp(text, pattern), match) << text << " " << pattern;
+  for (const auto& [text, pattern, match] : cases)
+    EXPECT_EQ(wildcmp(text, pattern), match) << text << " " << pattern;
 }
 
 TEST(SerstoreDatabaseOpen, AnExistingFileThatCannotBeOpenedIsLeftUntouched) {

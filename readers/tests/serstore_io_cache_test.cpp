@@ -79,7 +79,8 @@ TEST(SerstorePageCache, FlushingHandsOutEveryDirtyPageOnceThenNothing) {
   auto cache = std::make_unique<CFdbIOCache>();
   for (uint32_t i = 0; i < 10; ++i) cache->AddToCache((9 - i) * 16, pageFilledWith(0));
   const std::set<uint32_t> dirty = {0, 48, 144};
-  for (uint32_t page : dirty) ASSERT_TRUE(cache->UpdateCache(page, pageFilledWith(static_cast<uint8_t>(page))));
+  for (uint32_t page : dirty)
+    ASSERT_TRUE(cache->UpdateCache(page, pageFilledWith(static_cast<uint8_t>(page))));
 
   std::set<uint32_t> flushed;
   int32_t cursor = 0;

@@ -37,7 +37,10 @@ TEST(SerstoreNameIndex, NamesAreUpperCasedByAsciiRulesOnly) {
       {"Gdp_q1", "GDP_Q1"},
       {"x.y-z", "X.Y-Z"},
       {"caf\xe9", "CAF\xe9"},  // a Windows-1252 letter above 127 stays as it is
-      {"\xff\xe0" "a", "\xff\xe0" "A"},
+      {"\xff\xe0"
+       "a",
+       "\xff\xe0"
+       "A"},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(upperKey(name), key) << name;
 }
@@ -53,8 +56,15 @@ TEST(SerstoreNameIndex, KeysAreFrontCodedAgainstTheKeyBefore) {
   // ABD went in before the first key: in full, and ABDX is coded against it.
   const uint8_t* leaf = db->pathNode(0);
   EXPECT_EQ(loadLe32(leaf + node::kCount), 3u);
-  const std::string entries(reinterpret_cast<const char*>(leaf + node::kEntries), loadLe32(leaf + node::kUsed));
-  EXPECT_EQ(entries, std::string("\x00\x03" "ABD" "\x03\x01" "X" "\x03\x01" "Y", 11));
+  const std::string entries(reinterpret_cast<const char*>(leaf + node::kEntries),
+                            loadLe32(leaf + node::kUsed));
+  EXPECT_EQ(entries, std::string("\x00\x03"
+                                 "ABD"
+                                 "\x03\x01"
+                                 "X"
+                                 "\x03\x01"
+                                 "Y",
+                                 11));
   EXPECT_EQ(db->objFind("ABDY"), CFdbDb::Lookup::Found);
   NodeHeader value;
   ASSERT_TRUE(db->currentLeafValue(value));
@@ -63,7 +73,11 @@ TEST(SerstoreNameIndex, KeysAreFrontCodedAgainstTheKeyBefore) {
   ASSERT_EQ(db->objFind("ABD"), CFdbDb::Lookup::Found);
   ASSERT_TRUE(db->RemKey("ABD"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(leaf + node::kEntries), loadLe32(leaf + node::kUsed)),
-            std::string("\x00\x04" "ABDX" "\x03\x01" "Y", 9))
+            std::string("\x00\x04"
+                        "ABDX"
+                        "\x03\x01"
+                        "Y",
+                        9))
       << "the new first key is stored in full";
 }
 
@@ -156,7 +170,8 @@ TEST(SerstoreNameIndex, AnInternalNodeSplitsWhenTheSeparatorMightNotFit) {
     // length - 1 bytes and then differ.
     std::vector<std::string> last;
     const std::string common = "J" + repeated('0', length - 2);
-    for (int i = 0; i < 12; ++i) last.push_back(common + static_cast<char>('a' + i) + repeated('x', 127 - length));
+    for (int i = 0; i < 12; ++i)
+      last.push_back(common + static_cast<char>('a' + i) + repeated('x', 127 - length));
     nodes.back().second = testing::leafOf(last);
     auto disk = testing::craftedFile(32, nodes);
     auto db = testing::openOn(disk, kModeUpdate, false);
@@ -175,8 +190,8 @@ TEST(SerstoreNameIndex, AnInternalNodeSplitsWhenTheSeparatorMightNotFit) {
       // Eight separators split 4 | one moved up | 3, and the new one joins the right.
       EXPECT_EQ(root.keys, std::vector<std::string>{repeated('F', 110)});
       const NodeContents right = decoded(db->pathNode(1));
-      EXPECT_EQ(right.keys,
-                (std::vector<std::string>{repeated('G', 110), repeated('H', 110), repeated('I', 110), separator}));
+      EXPECT_EQ(right.keys, (std::vector<std::string>{repeated('G', 110), repeated('H', 110),
+                                                      repeated('I', 110), separator}));
       EXPECT_EQ(decoded(db->pathNode(0)).children.size(), 2u);
     } else {
       ASSERT_EQ(root.keys.size(), 9u);
@@ -275,7 +290,8 @@ TEST(SerstoreNameIndex, ManyNamesAgreeWithASetThroughSplitsRemovalsAndACommit) {
   ASSERT_TRUE(testing::readState(*again, state));
   ASSERT_EQ(state.size(), model.size());
   for (const auto& [name, payload] : state) EXPECT_EQ(payload, name);
-  for (size_t i = 0; i < order.size(); i += 3) EXPECT_EQ(again->objFind(upperKey(order[i])), CFdbDb::Lookup::Missing);
+  for (size_t i = 0; i < order.size(); i += 3)
+    EXPECT_EQ(again->objFind(upperKey(order[i])), CFdbDb::Lookup::Missing);
 
   // A scan from a prefix starts in the prefix's leaf and runs on in order.
   NameScan scan;

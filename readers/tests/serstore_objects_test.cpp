@@ -72,35 +72,40 @@ TEST(SerstoreObjects, RecordsEncodeAsTheFormatDescribes) {
   const EncodingCase cases[] = {
       {"title_gdp", numeric(2, 1, [](INumSeries& s) { s.setTitle("GDP"); })},
       {"float_tenth", numeric(1, 50, [](INumSeries& s) { s.setValue(1, 0.1); })},
-      {"price_minus_one", numeric(2, 1, [](INumSeries& s) {
-         s.setPrice(3);
-         s.setPrice(-1);
-       })},
+      {"price_minus_one", numeric(2, 1,
+                                  [](INumSeries& s) {
+                                    s.setPrice(3);
+                                    s.setPrice(-1);
+                                  })},
       {"price_zero", numeric(2, 1, [](INumSeries& s) { s.setPrice(0); })},
-      {"grown", numeric(2, 4, [](INumSeries& s) {
-         s.setValue(10, 1.5);
-         s.setValue(13, 2.5);
-       })},
-      {"trimmed", numeric(2, 4, [](INumSeries& s) {
-         s.setValue(10, 1.5);
-         s.setValue(13, 2.5);
-         s.setValue(13, kMissingValue);
-       })},
-      {"all_fields", numeric(2, 12, [](INumSeries& s) {
-         s.setGeoCode("GC");
-         s.setGeoTitle("GT");
-         s.setUnits("UN");
-         s.setSource("SO");
-         s.setTitle("TI");
-         s.setAlias("AL");
-         s.setPrice(2.5f);
-         s.setScale(2);
-         s.setConvMeth(4);
-         const double values[] = {7, 8};
-         s.setRange(3, 4, values);
-         s.setLastHist(4);
-       })},
-      {"text_series", [] {
+      {"grown", numeric(2, 4,
+                        [](INumSeries& s) {
+                          s.setValue(10, 1.5);
+                          s.setValue(13, 2.5);
+                        })},
+      {"trimmed", numeric(2, 4,
+                          [](INumSeries& s) {
+                            s.setValue(10, 1.5);
+                            s.setValue(13, 2.5);
+                            s.setValue(13, kMissingValue);
+                          })},
+      {"all_fields", numeric(2, 12,
+                             [](INumSeries& s) {
+                               s.setGeoCode("GC");
+                               s.setGeoTitle("GT");
+                               s.setUnits("UN");
+                               s.setSource("SO");
+                               s.setTitle("TI");
+                               s.setAlias("AL");
+                               s.setPrice(2.5f);
+                               s.setScale(2);
+                               s.setConvMeth(4);
+                               const double values[] = {7, 8};
+                               s.setRange(3, 4, values);
+                               s.setLastHist(4);
+                             })},
+      {"text_series",
+       [] {
          IStrSeries* series = CStrSeries::createStrSeries("X", 1);
          const char* texts[] = {"A", nullptr, "BC"};
          series->setRange(2, 4, texts);
@@ -108,7 +113,8 @@ TEST(SerstoreObjects, RecordsEncodeAsTheFormatDescribes) {
          CStrSeries::delStrSeries(series);
          return record;
        }},
-      {"text_scalar", [] {
+      {"text_scalar",
+       [] {
          IStrScalar* scalar = CStrScalar::createStrScalar("X");
          scalar->setTitle("T");
          scalar->setValue("hello");
@@ -116,7 +122,8 @@ TEST(SerstoreObjects, RecordsEncodeAsTheFormatDescribes) {
          CStrScalar::delStrScalar(scalar);
          return record;
        }},
-      {"missing_scalar", [] {
+      {"missing_scalar",
+       [] {
          IStrScalar* scalar = CStrScalar::createStrScalar("X");
          scalar->setValue("hello");
          scalar->setValue(kMissingText);
@@ -187,9 +194,27 @@ TEST(SerstoreObjects, DecodedRecordsReadBackTheirValues) {
 TEST(SerstoreObjects, MetadataReadersSkipUnknownTagsByTheirWidth) {
   // 0x25: 8 bytes; 0x85: length-prefixed (the high bit does not change the
   // width); 0x6F: 2 bytes. A later title replaces the earlier one.
-  const std::string meta = std::string("\x02\x01\x00" "A", 4) + std::string("\x25" "12345678", 9) +
-                           std::string("\x85\x02\x00" "zz", 5) + std::string("\x6F" "qq", 3) +
-                           std::string("\x02\x03\x00" "GDP", 6) + std::string("\x30\x02\x31\x04", 4);
+  const std::string meta = std::string(
+                               "\x02\x01\x00"
+                               "A",
+                               4) +
+                           std::string(
+                               "\x25"
+                               "12345678",
+                               9) +
+                           std::string(
+                               "\x85\x02\x00"
+                               "zz",
+                               5) +
+                           std::string(
+                               "\x6F"
+                               "qq",
+                               3) +
+                           std::string(
+                               "\x02\x03\x00"
+                               "GDP",
+                               6) +
+                           std::string("\x30\x02\x31\x04", 4);
   CFdbObject record;
   record.header = RecordHeader{0, 0, static_cast<uint32_t>(meta.size()), 0, 0, 1, 2, 1, 1, -1, -1};
   record.meta.assign(meta.begin(), meta.end());
@@ -200,7 +225,10 @@ TEST(SerstoreObjects, MetadataReadersSkipUnknownTagsByTheirWidth) {
   CNumSeries::delNumSeries(series);
 
   // A field that runs past the metadata ends the reading.
-  const std::string cut = std::string("\x30\x02\x02\x09\x00" "GDP", 8);
+  const std::string cut = std::string(
+      "\x30\x02\x02\x09\x00"
+      "GDP",
+      8);
   record.header.metaSize = static_cast<uint32_t>(cut.size());
   record.meta.assign(cut.begin(), cut.end());
   series = CNumSeries::createNumSeries(&record);

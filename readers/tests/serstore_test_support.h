@@ -39,7 +39,8 @@ std::string hexFixtureBytes(const std::string& name);
 // A file without a remap tree whose name index is the given nodes, each at
 // its logical block (the same physical block) in the chunks from block 32 to
 // 63; the root is `root`. Leaf values point at nothing.
-std::shared_ptr<MemoryDisk> craftedFile(uint32_t root, const std::vector<std::pair<uint32_t, NodeContents>>& nodes);
+std::shared_ptr<MemoryDisk> craftedFile(uint32_t root,
+                                        const std::vector<std::pair<uint32_t, NodeContents>>& nodes);
 // A leaf or internal node of the given keys.
 NodeContents leafOf(const std::vector<std::string>& keys, uint32_t next = kNoBlock);
 NodeContents internalOf(const std::vector<std::string>& keys, const std::vector<uint32_t>& children);

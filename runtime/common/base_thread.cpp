@@ -23,7 +23,8 @@ void BaseThread::Event::wait() {
 
 bool BaseThread::Event::wait_for(int32_t timeout_ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return signalled_; })) return false;
+  if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return signalled_; }))
+    return false;
   signalled_ = false;
   return true;
 }

@@ -65,7 +65,8 @@ counted_string readable_stream::read_line_text() {
     if (buffer.size() >= static_cast<size_t>(kMaxStreamBytes / 2)) break;
     buffer.resize(2 * buffer.size() - 1);
   }
-  while (used > 0 && (buffer[static_cast<size_t>(used - 1)] == '\n' || buffer[static_cast<size_t>(used - 1)] == '\r')) {
+  while (used > 0 &&
+         (buffer[static_cast<size_t>(used - 1)] == '\n' || buffer[static_cast<size_t>(used - 1)] == '\r')) {
     --used;
   }
   return counted_string(buffer.data(), used);
@@ -191,7 +192,8 @@ void ram_file::reserve(int64_t bytes) {
 void ram_file::write(const void* buffer, int32_t n) {
   if (n <= 0) return;
   reserve(int64_t{position_} + n);
-  std::memcpy(static_cast<char*>(shared_buffer_element_at(bytes_, position_)), buffer, static_cast<size_t>(n));
+  std::memcpy(static_cast<char*>(shared_buffer_element_at(bytes_, position_)), buffer,
+              static_cast<size_t>(n));
   position_ += n;
   length_ = std::max(length_, position_);
 }

@@ -159,7 +159,8 @@ uint32_t counted_string_hash(const counted_string& s, uint32_t seed) {
   return hashKey(s.text(), s.count(), seed);
 }
 
-void copy_to_caller_buffer(std::string_view text, char* buffer, int32_t capacity, int32_t* full_length) noexcept {
+void copy_to_caller_buffer(std::string_view text, char* buffer, int32_t capacity,
+                           int32_t* full_length) noexcept {
   const auto n = static_cast<int32_t>(text.size());
   if (full_length != nullptr) *full_length = n;
   if (buffer == nullptr || capacity <= 0) return;

@@ -76,7 +76,8 @@ void counted_string_replace_line_ends(counted_string& s, char ch);
 // characters, a NUL only when the text is shorter than the capacity, and the
 // full length through `full_length` when that is not null. A null buffer or a
 // capacity below 1 takes nothing. Cannot fail.
-void copy_to_caller_buffer(std::string_view text, char* buffer, int32_t capacity, int32_t* full_length) noexcept;
+void copy_to_caller_buffer(std::string_view text, char* buffer, int32_t capacity,
+                           int32_t* full_length) noexcept;
 // copy_to_caller_buffer of the string's text.
 void counted_string_copy_to_buffer(const counted_string& s, char* buffer, int32_t capacity,
                                    int32_t* full_length);

@@ -45,7 +45,8 @@ int32_t signedValue(uint32_t bits) { return static_cast<int32_t>(bits); }
 uint32_t scrambleHash(const char* text, int32_t n) {
   uint32_t h = kScrambleSeed;
   for (int32_t i = 0; i < n; ++i) {
-    h = h * kScrambleKeyMultiplier + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])));
+    h = h * kScrambleKeyMultiplier +
+        static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])));
   }
   return h;
 }
@@ -80,7 +81,8 @@ double counted_string_to_double(const counted_string& s) {
 
 counted_string counted_string_from_int(int32_t value, int32_t digits, int32_t width) {
   char text[kMaxDigits + 16];
-  const int32_t n = formatSigned(text, sizeof text, value, 10, std::clamp(digits, 0, kMaxDigits), numflag::kZeroPad);
+  const int32_t n =
+      formatSigned(text, sizeof text, value, 10, std::clamp(digits, 0, kMaxDigits), numflag::kZeroPad);
   return rightAligned({text, static_cast<size_t>(n)}, width);
 }
 

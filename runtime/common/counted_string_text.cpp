@@ -205,7 +205,8 @@ counted_string text_concat_counted_string(const char* text, const counted_string
   return joinParts({text, b.view()});
 }
 
-counted_string counted_string_replace_all(const counted_string& s, std::string_view from, std::string_view to) {
+counted_string counted_string_replace_all(const counted_string& s, std::string_view from,
+                                          std::string_view to) {
   counted_string result = s;
   const auto fromLength = static_cast<int32_t>(from.size());
   const counted_string inserted(to);

@@ -19,8 +19,7 @@ int32_t counted_string_find_char(const counted_string& s, char ch, int32_t pos);
 int32_t counted_string_find(const counted_string& s, const char* text, int32_t n, int32_t pos);
 // As counted_string_find, but each double quote toggles between outside and
 // inside quotes (outside at pos), and no match starts inside quotes or at a quote.
-int32_t counted_string_find_outside_quotes(const counted_string& s, const char* text, int32_t n,
-                                           int32_t pos);
+int32_t counted_string_find_outside_quotes(const counted_string& s, const char* text, int32_t n, int32_t pos);
 int32_t counted_string_find_last_char(const counted_string& s, char ch, int32_t pos);
 int32_t counted_string_find_last(const counted_string& s, const char* text, int32_t n, int32_t pos);
 // The first character that is one of the n characters of `set`.
@@ -36,7 +35,8 @@ int32_t counted_string_find_last_text(const counted_string& s, const char* text)
 
 // Comparisons without case: -1, 0 or 1 over the common characters, then the
 // shorter first.
-[[nodiscard]] int32_t counted_string_compare_text_nocase(const counted_string& s, const char* data, int32_t n);
+[[nodiscard]] int32_t counted_string_compare_text_nocase(const counted_string& s, const char* data,
+                                                         int32_t n);
 [[nodiscard]] int32_t counted_string_compare_nocase(const counted_string& s, const counted_string& other);
 [[nodiscard]] bool counted_string_equals_chars_nocase(const counted_string& s, const char* data, int32_t n);
 [[nodiscard]] bool counted_string_equals_text_nocase(const counted_string& s, const char* text);
@@ -50,7 +50,8 @@ counted_string counted_string_concat_text(const counted_string& a, const char* t
 counted_string text_concat_counted_string(const char* text, const counted_string& b);
 // Every occurrence of `from` replaced by `to`, left to right, the search
 // going on behind each inserted text; the source shared when none occurs.
-counted_string counted_string_replace_all(const counted_string& s, std::string_view from, std::string_view to);
+counted_string counted_string_replace_all(const counted_string& s, std::string_view from,
+                                          std::string_view to);
 // Each character found in `from` (its first occurrence) becomes the character
 // of `to` at the same index; `to` is at least as long as `from`.
 counted_string counted_string_translate(const counted_string& s, std::string_view from, std::string_view to);

@@ -27,11 +27,15 @@ uint32_t nextInstance = 1;
 uint32_t nextHandle = 1;
 
 constexpr std::array<const char*, 18> kErrorNames = {
-    "DMLERR_ADVACKTIMEOUT",     "DMLERR_BUSY",          "DMLERR_DATAACKTIMEOUT", "DMLERR_DLL_NOT_INITIALIZED",
-    "DMLERR_DLL_USAGE",         "DMLERR_EXECACKTIMEOUT", "DMLERR_INVALIDPARAMETER", "DMLERR_LOW_MEMORY",
-    "DMLERR_MEMORY_ERROR",      "DMLERR_NOTPROCESSED",  "DMLERR_NO_CONV_ESTABLISHED", "DMLERR_POKEACKTIMEOUT",
-    "DMLERR_POSTMSG_FAILED",    "DMLERR_REENTRANCY",    "DMLERR_SERVER_DIED",    "DMLERR_SYS_ERROR",
-    "DMLERR_UNADVACKTIMEOUT",   "DMLERR_UNFOUND_QUEUE_ID"};
+    "DMLERR_ADVACKTIMEOUT",       "DMLERR_BUSY",
+    "DMLERR_DATAACKTIMEOUT",      "DMLERR_DLL_NOT_INITIALIZED",
+    "DMLERR_DLL_USAGE",           "DMLERR_EXECACKTIMEOUT",
+    "DMLERR_INVALIDPARAMETER",    "DMLERR_LOW_MEMORY",
+    "DMLERR_MEMORY_ERROR",        "DMLERR_NOTPROCESSED",
+    "DMLERR_NO_CONV_ESTABLISHED", "DMLERR_POKEACKTIMEOUT",
+    "DMLERR_POSTMSG_FAILED",      "DMLERR_REENTRANCY",
+    "DMLERR_SERVER_DIED",         "DMLERR_SYS_ERROR",
+    "DMLERR_UNADVACKTIMEOUT",     "DMLERR_UNFOUND_QUEUE_ID"};
 
 std::string text(const counted_string& s) { return std::string(s.view()); }
 
@@ -147,9 +151,11 @@ Message dde_conversation::transact(const Message& message, int32_t timeout_ms, i
     dde_callback(kDdeDisconnect, 0, handle, nullptr, 0);
     raise_dde_error(ddeerror::kServerDied);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int32_t wait = timeout_ms < 0 ? -1 : (left.count() < 0 ? 0 : static_cast<int32_t>(left.count()));
     Message answer;
     switch (channel->receive(answer, wait)) {
@@ -184,8 +190,8 @@ void dde_conversation::poke(const counted_string& item, const counted_string& da
            ddeerror::kPokeAckTimeout);
 }
 
-void dde_conversation::poke_text(const counted_string& item, const counted_string& data, const char* format_name,
-                                 int32_t timeout_ms) {
+void dde_conversation::poke_text(const counted_string& item, const counted_string& data,
+                                 const char* format_name, int32_t timeout_ms) {
   poke(item, data, formatOfName(format_name), timeout_ms);
 }
 
@@ -197,7 +203,8 @@ void dde_conversation::advise(const counted_string& item, int32_t timeout_ms) {
 counted_string dde_conversation::request(const counted_string& item, uint32_t format, int32_t timeout_ms) {
   const Message answer = transact({MessageType::kRequest, {text(item), platform::dde::formatName(format)}},
                                   timeout_ms, ddeerror::kDataAckTimeout);
-  if (answer.type != MessageType::kData || answer.fields.size() != 1) raise_dde_error(ddeerror::kNotProcessed);
+  if (answer.type != MessageType::kData || answer.fields.size() != 1)
+    raise_dde_error(ddeerror::kNotProcessed);
   std::string_view data = answer.fields[0];
   if (format == kDdeTextFormat) data = data.substr(0, data.find('\0'));
   return counted_string(data.data(), static_cast<int32_t>(data.size()));
@@ -236,7 +243,8 @@ dde_conversation* dde_find_conversation(uint32_t handle) {
   return nullptr;
 }
 
-int32_t dde_callback(int32_t type, uint32_t /*format*/, uint32_t conversation, const char* data, int32_t size) {
+int32_t dde_callback(int32_t type, uint32_t /*format*/, uint32_t conversation, const char* data,
+                     int32_t size) {
   dde_conversation* found = dde_find_conversation(conversation);
   if (found == nullptr) return 0;
   if (type == kDdeAdviseData) {
@@ -249,7 +257,8 @@ int32_t dde_callback(int32_t type, uint32_t /*format*/, uint32_t conversation, c
   return 0;
 }
 
-void dde_execute_command(const counted_string& specification, const counted_string& command, int32_t timeout_ms) {
+void dde_execute_command(const counted_string& specification, const counted_string& command,
+                         int32_t timeout_ms) {
   const Specification parts = parseSpecification(specification, false);
   withConversation(parts, [&](dde_conversation& conversation) {
     conversation.execute(command, timeout_ms);
@@ -266,7 +275,8 @@ void dde_poke_item(const counted_string& specification, const counted_string& da
   });
 }
 
-counted_string dde_request_item(const counted_string& specification, const char* format_name, int32_t timeout_ms) {
+counted_string dde_request_item(const counted_string& specification, const char* format_name,
+                                int32_t timeout_ms) {
   const Specification parts = parseSpecification(specification, true);
   return withConversation(parts, [&](dde_conversation& conversation) {
     return conversation.request_text(parts.item, format_name, timeout_ms);

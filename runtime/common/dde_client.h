@@ -121,10 +121,12 @@ int32_t dde_callback(int32_t type, uint32_t format, uint32_t conversation, const
 // execute and "service|topic!item" for a poke or request. 1003 when the "|"
 // is missing, or for a poke or request the "!" is missing or stands before
 // the "|".
-void dde_execute_command(const counted_string& specification, const counted_string& command, int32_t timeout_ms);
+void dde_execute_command(const counted_string& specification, const counted_string& command,
+                         int32_t timeout_ms);
 void dde_poke_item(const counted_string& specification, const counted_string& data, const char* format_name,
                    int32_t timeout_ms);
-counted_string dde_request_item(const counted_string& specification, const char* format_name, int32_t timeout_ms);
+counted_string dde_request_item(const counted_string& specification, const char* format_name,
+                                int32_t timeout_ms);
 
 // 1001 for the time-outs and the server's death, else 1002 with the text.
 [[noreturn]] void raise_dde_error(int32_t code);

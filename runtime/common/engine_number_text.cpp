@@ -18,13 +18,14 @@ NumberSpec specOf(char letter, int32_t flags, int32_t precision, int32_t width) 
 
 }  // namespace
 
-int32_t scan_number_with_format(double& out, const char* text, int32_t length, char letter,
-                                int32_t flags, int32_t precision) {
+int32_t scan_number_with_format(double& out, const char* text, int32_t length, char letter, int32_t flags,
+                                int32_t precision) {
   out = NA;
   if (text == nullptr || length <= 0) return 0;
   int32_t used = 0;
   double value = NA;
-  const int32_t status = scanNumberBySpec(specOf(letter, flags, precision, 0), text, length, &used, &value, nullptr);
+  const int32_t status =
+      scanNumberBySpec(specOf(letter, flags, precision, 0), text, length, &used, &value, nullptr);
   if (status != kScanNumber || used <= 0) return 0;
   out = value;
   return used;

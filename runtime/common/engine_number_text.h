@@ -15,7 +15,7 @@ namespace tamrix {
 // `out` receives the value, NA when the text does not start with a number.
 // Returns the characters used, 0 on failure; text after the number is allowed.
 [[nodiscard]] int32_t scan_number_with_format(double& out, const char* text, int32_t length, char letter,
-                                int32_t flags, int32_t precision);
+                                              int32_t flags, int32_t precision);
 
 // Writes x in the form of `letter` with those flags, precision (negative: no
 // limit) and minimum width into `buffer`: at most `capacity` characters and a

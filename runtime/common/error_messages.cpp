@@ -46,7 +46,9 @@ constexpr ErrorTemplate kErrorTable[] = {
     {205, "record file links are inconsistent. Rebuild file to fix links"},
     {206, "record file has inconsistent record count"},
     {207, "record file has unrepairable record count. Rebuild file to fix"},
-    {208, "database version is too old to support intraday data. Make a new database or use Proc->Copy on the existing database to store intraday data."},
+    {208,
+     "database version is too old to support intraday data. Make a new database or use Proc->Copy on the "
+     "existing database to store intraday data."},
     {300, "username or groupname '%' already in use"},
     {301, "uid or gid '%' already in use"},
     {302, "security file '%' has been corrupted"},
@@ -135,11 +137,14 @@ constexpr ErrorTemplate kErrorTable[] = {
     {1518, "unable to extract data during clipboard operation"},
     {1519, "% provided for object '%' are not in a supported format"},
     {1520, "number of identifiers for object '%' does not match the number of data values"},
-    {1521, "invalid identifiers for object '%' (must be ascending or descending without repeats or missing values)"},
+    {1521,
+     "invalid identifiers for object '%' (must be ascending or descending without repeats or missing "
+     "values)"},
     {1522, "format % already in use"},
     {1523, "search results truncated (% items found)"},
     {1524, "search not supported (search criteria too complex or too broad for this database)"},
-    {1525, "your account does not have permission to read object '%' (additional subscriptions may be required)"},
+    {1525,
+     "your account does not have permission to read object '%' (additional subscriptions may be required)"},
     {1526, "stalled while waiting for search results..."},
     {1527, "invalid search: %"},
     {1528, "object % has been added to prefetch list"},
@@ -153,12 +158,15 @@ constexpr ErrorTemplate kErrorTable[] = {
     {1606, "server '%' not found"},
     {1607, "%"},
     {1608, "XML error: %"},
-    {1609, "database format not found: database extension may be missing, broken or not supported by this version of Tamrix"},
+    {1609,
+     "database format not found: database extension may be missing, broken or not supported by this version "
+     "of Tamrix"},
     {1610, "No server name provided"},
     {1611, "page '%' could not be found"},
     {1612, "Database format must be configured before use"},
     {1613, "function not implemented by database extension library"},
-    {1614, "database extension '%' requires Microsoft .NET version % which could not be found on your system"},
+    {1614,
+     "database extension '%' requires Microsoft .NET version % which could not be found on your system"},
     {1615, "% database extension has an invalid signature"},
     {1616, "% library failed to load due to restrictive runtime security policy"},
     {1700, "unable to initialize internet networking"},
@@ -246,7 +254,8 @@ counted_string db_exception_message(const db_exception& error) {
     if (*p != '%' && *p != '\0') continue;
     message = counted_string_concat(message, counted_string(literal, static_cast<int32_t>(p - literal)));
     if (*p == '\0') break;
-    if (string_tokenizer_has_more(arguments)) message = counted_string_concat(message, string_tokenizer_next(arguments));
+    if (string_tokenizer_has_more(arguments))
+      message = counted_string_concat(message, string_tokenizer_next(arguments));
     literal = p + 1;
   }
   return message;

@@ -26,11 +26,9 @@ std::string systemName(const counted_string& name) {
 void delete_file(const counted_string& name, bool report) {
   if (platform::unlinkFile(systemName(name)) || !report) return;
   switch (errno) {
-    case ENOENT:
-      throw db_exception(kErrorFileMissing, name);
+    case ENOENT: throw db_exception(kErrorFileMissing, name);
     case EACCES:
-    case EROFS:
-      throw db_exception(kErrorAccessDenied, name);
+    case EROFS: throw db_exception(kErrorAccessDenied, name);
     default:
       // The file stayed: never report it as deleted.
       throw db_exception(kErrorMysteryFile, name);

@@ -26,12 +26,9 @@ std::string systemName(const counted_string& name) {
 
 platform::StreamFileCreation creationOf(int32_t mode) {
   switch (mode) {
-    case kOpenExisting:
-      return platform::StreamFileCreation::openExisting;
-    case kCreateNew:
-      return platform::StreamFileCreation::createNew;
-    default:
-      return platform::StreamFileCreation::openOrCreate;
+    case kOpenExisting: return platform::StreamFileCreation::openExisting;
+    case kCreateNew: return platform::StreamFileCreation::createNew;
+    default: return platform::StreamFileCreation::openOrCreate;
   }
 }
 
@@ -45,19 +42,14 @@ platform::StreamFileCreation creationOf(int32_t mode) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-      throw db_exception(kErrorAccessDenied, name);
-    case EEXIST:
-      throw db_exception(kErrorFileExists, name);
+    case EISDIR: throw db_exception(kErrorAccessDenied, name);
+    case EEXIST: throw db_exception(kErrorFileExists, name);
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ:
-      throw db_exception(kErrorIllegalFileName, name);
+    case EILSEQ: throw db_exception(kErrorIllegalFileName, name);
     case EMFILE:
-    case ENFILE:
-      throw db_exception(kErrorTooManyFiles);
-    default:
-      throw db_exception(kErrorMysteryFile, name);
+    case ENFILE: throw db_exception(kErrorTooManyFiles);
+    default: throw db_exception(kErrorMysteryFile, name);
   }
 }
 
@@ -97,7 +89,8 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
 
 file_handle::~file_handle() {
   // Windows left open can no longer reach the file.
-  for (subfile_handle* window = subfiles_; window != nullptr; window = window->next_) window->parent_ = nullptr;
+  for (subfile_handle* window = subfiles_; window != nullptr; window = window->next_)
+    window->parent_ = nullptr;
   if (open_) (void)std::fclose(file_);
 }
 

@@ -174,7 +174,9 @@ void* shared_buffer_element_at(shared_buffer& buffer, int32_t i) {
   return elementBytes(buffer.unique_body(), i);
 }
 
-void shared_buffer_set_count(shared_buffer& buffer, int32_t n) { shared_buffer_resize(buffer.unique_body(), n); }
+void shared_buffer_set_count(shared_buffer& buffer, int32_t n) {
+  shared_buffer_resize(buffer.unique_body(), n);
+}
 
 void shared_buffer_clear(shared_buffer& buffer) { shared_buffer_set_count(buffer, 0); }
 

@@ -28,7 +28,8 @@ void sort_ascending(T* values, int32_t n) {
       // median; the first and last then bound both scans of the partition.
       const int32_t middle = current.first + (current.last - current.first) / 2;
       if (values[middle] < values[current.first]) std::swap(values[middle], values[current.first]);
-      if (values[current.last] < values[current.first]) std::swap(values[current.last], values[current.first]);
+      if (values[current.last] < values[current.first])
+        std::swap(values[current.last], values[current.first]);
       if (values[current.last] < values[middle]) std::swap(values[current.last], values[middle]);
       const T pivot = values[middle];
       int32_t i = current.first;

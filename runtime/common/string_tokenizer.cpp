@@ -9,7 +9,9 @@ namespace tamrix {
 namespace {
 
 // The seven characters that end a word and stand as tokens of their own.
-bool isSeparator(char c) { return c == ' ' || c == ',' || c == '<' || c == '>' || c == '=' || c == '(' || c == ')'; }
+bool isSeparator(char c) {
+  return c == ' ' || c == ',' || c == '<' || c == '>' || c == '=' || c == '(' || c == ')';
+}
 
 // Two of these in a row make one operator token: <= >= <> == and the rest.
 bool isComparison(char c) { return c == '<' || c == '>' || c == '='; }
@@ -21,7 +23,8 @@ bool isScannerSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 
 void skipWhiteSpace(token_scanner& scanner) {
   const int32_t length = scanner.text.length();
-  while (scanner.position < length && isScannerSpace(scanner.text.text()[scanner.position])) ++scanner.position;
+  while (scanner.position < length && isScannerSpace(scanner.text.text()[scanner.position]))
+    ++scanner.position;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ void growFor(text_writer& writer, int64_t needed) {
 bool endsWithLineEnd(const text_writer& writer) {
   const int32_t n = writer.line_end.length();
   return n > 0 && writer.length >= n &&
-         std::memcmp(writer.buffer.text() + writer.length - n, writer.line_end.text(), static_cast<size_t>(n)) == 0;
+         std::memcmp(writer.buffer.text() + writer.length - n, writer.line_end.text(),
+                     static_cast<size_t>(n)) == 0;
 }
 
 void appendView(text_writer& writer, std::string_view text) {
@@ -76,7 +77,8 @@ void text_writer_append_item(text_writer& writer, const char* key, const char* v
   // Doubled inner quotes let the field splitters give the value back whole.
   appendView(writer, "\"");
   size_t from = 0;
-  for (size_t quote = valueText.find('"'); quote != std::string_view::npos; quote = valueText.find('"', from)) {
+  for (size_t quote = valueText.find('"'); quote != std::string_view::npos;
+       quote = valueText.find('"', from)) {
     appendView(writer, valueText.substr(from, quote + 1 - from));
     appendView(writer, "\"");
     from = quote + 1;
@@ -94,8 +96,8 @@ bool text_writer_has_line(const text_writer& writer) {
 counted_string text_writer_read_line(text_writer& writer) {
   if (!text_writer_has_line(writer)) return counted_string();
   const char* text = writer.buffer.text();
-  const auto* feed = static_cast<const char*>(
-      std::memchr(text + writer.read_position, '\n', static_cast<size_t>(writer.length - writer.read_position)));
+  const auto* feed = static_cast<const char*>(std::memchr(
+      text + writer.read_position, '\n', static_cast<size_t>(writer.length - writer.read_position)));
   const auto lineFeed = static_cast<int32_t>(feed - text);
   int32_t end = lineFeed;
   if (end > writer.read_position && text[end - 1] == '\r') --end;

@@ -34,7 +34,8 @@ uint16_t baseType(uint16_t type) { return static_cast<uint16_t>(type & ~kVtByRef
 // The array a variant holds, directly or by reference; null for scalars.
 SafeArray* arrayOf(const Variant& v) {
   if ((v.type & kVtArray) == 0) return nullptr;
-  if ((v.type & kVtByRef) != 0) return v.byref == nullptr ? nullptr : *static_cast<SafeArray* const*>(v.byref);
+  if ((v.type & kVtByRef) != 0)
+    return v.byref == nullptr ? nullptr : *static_cast<SafeArray* const*>(v.byref);
   return v.array;
 }
 
@@ -112,8 +113,8 @@ const NumberSpec& thousandsFormat() {
 double numberOfText(const char16_t* text) {
   const std::string cp1252 = bstrToText(text);
   double value = NA;
-  const int32_t status = scanNumberBySpec(thousandsFormat(), cp1252.c_str(), static_cast<int32_t>(cp1252.size()),
-                                          nullptr, &value, nullptr);
+  const int32_t status = scanNumberBySpec(thousandsFormat(), cp1252.c_str(),
+                                          static_cast<int32_t>(cp1252.size()), nullptr, &value, nullptr);
   return status == kScanNumber ? value : NA;
 }
 
@@ -121,7 +122,8 @@ double dateOfText(const char16_t* text, const FrequencyCalendar* calendar, int32
   const std::string cp1252 = bstrToText(text);
   DatePair date;
   const auto length = static_cast<int32_t>(std::min<size_t>(cp1252.size(), kMaxDateTextLength));
-  if (!parseDateText(date.day, date.ms, cp1252.c_str(), length, nullptr, true, false, calendar, hints)) return NA;
+  if (!parseDateText(date.day, date.ms, cp1252.c_str(), length, nullptr, true, false, calendar, hints))
+    return NA;
   return datePairToNumber(date);
 }
 
@@ -349,8 +351,9 @@ int32_t safe_array_view::max_text_width(int32_t int_width, int32_t real_width, i
     int32_t width = 0;
     switch (variant_kind_of(element.type)) {
       case kVariantKindString:
-        width = (element.type & kVtByRef) != 0 ? static_cast<int32_t>(bstrLength(*static_cast<Bstr*>(element.byref)))
-                                                : static_cast<int32_t>(bstrLength(element.bstr));
+        width = (element.type & kVtByRef) != 0
+                    ? static_cast<int32_t>(bstrLength(*static_cast<Bstr*>(element.byref)))
+                    : static_cast<int32_t>(bstrLength(element.bstr));
         break;
       case kVariantKindBoolean: width = 5; break;
       case kVariantKindInteger: width = int_width; break;
@@ -463,7 +466,8 @@ bool variant_to_doubles(int32_t count, double* out, Variant& v, double missing_v
       case kVtVariant: {
         const uint16_t type = baseType(value.type);
         if (type == kVtDate) {
-          x = dateValueOfOle((value.type & kVtByRef) != 0 ? *static_cast<const double*>(value.byref) : value.date);
+          x = dateValueOfOle((value.type & kVtByRef) != 0 ? *static_cast<const double*>(value.byref)
+                                                          : value.date);
         } else if (type == kVtBstr && (value.type & kVtArray) == 0) {
           x = numberOfText((value.type & kVtByRef) != 0 ? *static_cast<Bstr*>(value.byref) : value.bstr);
         } else {
@@ -493,7 +497,8 @@ bool variant_to_dates(int32_t count, double* out, Variant& v, const FrequencyCal
   const uint16_t element = static_cast<uint16_t>(v.type & kVtTypeMask);
   const bool array = (v.type & kVtArray) != 0;
   const bool numeric = element == kVtR8 || (array && isNumericKind(variant_kind_of(element)));
-  if ((!numeric && element != kVtDate && element != kVtBstr && !(array && element == kVtVariant)) || count < 0) {
+  if ((!numeric && element != kVtDate && element != kVtBstr && !(array && element == kVtVariant)) ||
+      count < 0) {
     return false;
   }
   Elements elements(v);
@@ -533,16 +538,18 @@ bool variant_to_dates(int32_t count, double* out, Variant& v, const FrequencyCal
     const Variant value = elements.at(i);
     const uint16_t type = element == kVtBstr ? kVtBstr : baseType(value.type);
     if (type == kVtDate) {
-      out[i] = dateValueOfOle((value.type & kVtByRef) != 0 ? *static_cast<const double*>(value.byref) : value.date);
+      out[i] = dateValueOfOle((value.type & kVtByRef) != 0 ? *static_cast<const double*>(value.byref)
+                                                           : value.date);
     } else if (type == kVtBstr && (value.type & kVtArray) == 0) {
-      out[i] = dateOfText((value.type & kVtByRef) != 0 ? *static_cast<Bstr*>(value.byref) : value.bstr, date_hint,
-                          hints);
+      out[i] = dateOfText((value.type & kVtByRef) != 0 ? *static_cast<Bstr*>(value.byref) : value.bstr,
+                          date_hint, hints);
     } else {
       try {
         DatePair date;
-        out[i] = dateFromComponents(date.day, date.ms, datecode::kTimeWithoutDay, variant_to_double(value), 0, 0)
-                     ? datePairToNumber(date)
-                     : NA;
+        out[i] =
+            dateFromComponents(date.day, date.ms, datecode::kTimeWithoutDay, variant_to_double(value), 0, 0)
+                ? datePairToNumber(date)
+                : NA;
       } catch (const ComError&) {
         out[i] = NA;
       }
@@ -565,7 +572,8 @@ bool variant_to_text_buffer(int32_t count, char* buffer, int32_t& width, Variant
   }
   const int64_t n = std::min<int64_t>(count, view.element_total);
   auto textAt = [&view, element](int64_t i) {
-    return element == kVtBstr ? bstrToText(view.elements<Bstr>()[i]) : textOfElement(view.elements<Variant>()[i]);
+    return element == kVtBstr ? bstrToText(view.elements<Bstr>()[i])
+                              : textOfElement(view.elements<Variant>()[i]);
   };
   bool fits = true;
   try {
@@ -573,7 +581,8 @@ bool variant_to_text_buffer(int32_t count, char* buffer, int32_t& width, Variant
       const std::string text = textAt(i);
       if (static_cast<int64_t>(text.size()) > width) {
         int64_t longest = static_cast<int64_t>(text.size());
-        for (int64_t k = i + 1; k < n; ++k) longest = std::max<int64_t>(longest, static_cast<int64_t>(textAt(k).size()));
+        for (int64_t k = i + 1; k < n; ++k)
+          longest = std::max<int64_t>(longest, static_cast<int64_t>(textAt(k).size()));
         width = static_cast<int32_t>(longest);
         fits = false;
         break;
@@ -642,8 +651,10 @@ void column_stats_add(variant_column_stats& stats, const Variant& value, bool na
     case kVariantKindArray: ++stats.arrays; break;
     case kVariantKindEmpty: ++stats.empties; break;
     case kVariantKindOther: {
-      const int32_t code = (value.type & kVtByRef) != 0 ? *static_cast<const int32_t*>(value.byref) : value.error;
-      if (na_error_is_empty && baseType(value.type) == kVtError && (code & 0xFFFF) == kSpreadsheetNotAvailable) {
+      const int32_t code =
+          (value.type & kVtByRef) != 0 ? *static_cast<const int32_t*>(value.byref) : value.error;
+      if (na_error_is_empty && baseType(value.type) == kVtError &&
+          (code & 0xFFFF) == kSpreadsheetNotAvailable) {
         ++stats.empties;
       } else {
         ++stats.others;
@@ -654,7 +665,8 @@ void column_stats_add(variant_column_stats& stats, const Variant& value, bool na
   }
 }
 
-bool column_stats_decide(variant_column_stats& stats, double threshold, bool try_integer, const char* na_text) {
+bool column_stats_decide(variant_column_stats& stats, double threshold, bool try_integer,
+                         const char* na_text) {
   std::stable_sort(std::begin(stats.kept), std::end(stats.kept),
                    [](const auto& a, const auto& b) { return a.count > b.count; });
   int32_t a = 0;
@@ -675,7 +687,9 @@ bool column_stats_decide(variant_column_stats& stats, double threshold, bool try
 
   const int32_t e = stats.empties, n = stats.integers, r = stats.reals, d = stats.dates, s = stats.strings;
   const int32_t u = stats.total - stats.others;
-  auto share = [](int32_t part, int32_t whole) { return whole > 0 ? static_cast<double>(part) / whole : 0.0; };
+  auto share = [](int32_t part, int32_t whole) {
+    return whole > 0 ? static_cast<double>(part) / whole : 0.0;
+  };
   bool unmixed = true;
   stats.text_width = 0;
   if (try_integer && a - b < n && share(n + e + a, u) >= threshold) {

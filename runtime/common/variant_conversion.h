@@ -112,7 +112,8 @@ int32_t variant_array_shape(const platform::Variant& v, int64_t& total, int32_t&
 double variant_to_double(const platform::Variant& v);
 // The width that shows the values as text. A string or variant value,
 // scalar or array, is turned into its array form in `v`.
-int32_t variant_max_text_width(platform::Variant& v, int32_t int_width, int32_t real_width, int32_t date_width);
+int32_t variant_max_text_width(platform::Variant& v, int32_t int_width, int32_t real_width,
+                               int32_t date_width);
 
 // Fills `count` doubles from a variant. Doubles are copied, dates become
 // engine date values (`was_date` set), strings are read as numbers with
@@ -121,7 +122,8 @@ int32_t variant_max_text_width(platform::Variant& v, int32_t int_width, int32_t 
 // the output becomes `missing_value` unless that is NA. Elements beyond the
 // variant's are NA. False, nothing written, for a type it cannot convert
 // (scalars of booleans, integers and reals other than doubles among them).
-bool variant_to_doubles(int32_t count, double* out, platform::Variant& v, double missing_value, bool* was_date);
+bool variant_to_doubles(int32_t count, double* out, platform::Variant& v, double missing_value,
+                        bool* was_date);
 // Fills `count` engine date values; numbers and strings go through the date
 // guesser, which decides how the whole column reads. `date_hint`, when
 // given, is the calendar that texts are read in.
@@ -162,9 +164,11 @@ void column_stats_reset(variant_column_stats& stats);
 // Adds one value; with `na_error_is_empty` an error value 2042 (the
 // spreadsheets' "#N/A") counts as empty; with `trim` blanks around strings
 // are ignored.
-void column_stats_add(variant_column_stats& stats, const platform::Variant& value, bool na_error_is_empty, bool trim);
+void column_stats_add(variant_column_stats& stats, const platform::Variant& value, bool na_error_is_empty,
+                      bool trim);
 // Decides the column's kind: 5 integer, 6 real, 7 date, 3 text. False for a
 // mixed column (text of width at least 20).
-bool column_stats_decide(variant_column_stats& stats, double threshold, bool try_integer, const char* na_text);
+bool column_stats_decide(variant_column_stats& stats, double threshold, bool try_integer,
+                         const char* na_text);
 
 }  // namespace tamrix

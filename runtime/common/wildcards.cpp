@@ -28,7 +28,8 @@ bool wildcard_match(const char* text, int32_t text_length, const char* pattern, 
                              cutAtFirstBlank(viewOf(pattern, pattern_length)), cFold(ignore_case));
 }
 
-bool counted_string_matches_pattern(const counted_string& s, const counted_string& pattern, bool ignore_case) {
+bool counted_string_matches_pattern(const counted_string& s, const counted_string& pattern,
+                                    bool ignore_case) {
   return wildcard_match(s.text(), s.length(), pattern.text(), pattern.length(), ignore_case);
 }
 
@@ -36,8 +37,8 @@ bool wildcard_patterns_compatible(const char* from, int32_t from_length, const c
   return wildcardPatternsCorrespond(viewOf(from, from_length), viewOf(to, to_length));
 }
 
-counted_string wildcard_rename(const counted_string& name, const counted_string& from, const counted_string& to,
-                               bool ignore_case) {
+counted_string wildcard_rename(const counted_string& name, const counted_string& from,
+                               const counted_string& to, bool ignore_case) {
   std::string renamed;
   if (!applyWildcardPatternsFolded(renamed, cutAtFirstBlank(name.view()), cutAtFirstBlank(from.view()),
                                    cutAtFirstBlank(to.view()), cFold(ignore_case))) {

@@ -25,8 +25,8 @@ namespace tamrix {
 // The new name of a name under `from` and `to`: each wildcard of `to` takes
 // what the same wildcard of `from` matched in the name. Raises 905 with both
 // patterns when they are not compatible or the name does not match `from`.
-counted_string wildcard_rename(const counted_string& name, const counted_string& from, const counted_string& to,
-                               bool ignore_case);
+counted_string wildcard_rename(const counted_string& name, const counted_string& from,
+                               const counted_string& to, bool ignore_case);
 // 0 when the name lies inside the range that the pattern's literal head can
 // match, -1 when it sorts before it, 1 after (signed bytes, case counts).
 [[nodiscard]] int32_t wildcard_prefix_compare(const counted_string& name, const counted_string& pattern);

@@ -39,7 +39,8 @@ struct Statistics {
   bool sharedPosition = false;  // two different values in one observation
 };
 
-Statistics statisticsIn(const FrequencyCalendar& calendar, const DateSequence& s, int32_t first, int32_t last) {
+Statistics statisticsIn(const FrequencyCalendar& calendar, const DateSequence& s, int32_t first,
+                        int32_t last) {
   Statistics st;
   bool anyStep = false;
   int32_t previous = 0;
@@ -263,9 +264,9 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
   // Irregular dated data: a standard calendar with fewer gaps.
   if (result.baseUnit_ != dateunit::kUndated && static_cast<int64_t>(st.gaps) >= 2LL * n) {
     static constexpr int32_t kStandardUnits[] = {
-        dateunit::kYear,        dateunit::kHalfYear, dateunit::kQuarter, dateunit::kMonth,
-        dateunit::kFortnight,   dateunit::kWeek,     dateunit::kBusinessDay, dateunit::kDay,
-        dateunit::kHour,        dateunit::kMinute,   dateunit::kSecond};
+        dateunit::kYear,      dateunit::kHalfYear, dateunit::kQuarter,     dateunit::kMonth,
+        dateunit::kFortnight, dateunit::kWeek,     dateunit::kBusinessDay, dateunit::kDay,
+        dateunit::kHour,      dateunit::kMinute,   dateunit::kSecond};
     for (int32_t standardUnit : kStandardUnits) {
       FrequencyCalendar candidate(standardUnit, 1, 0);
       const Statistics trial = statisticsIn(candidate, s, first, last);
@@ -294,7 +295,8 @@ bool FrequencyCalendar::detectFromVector(std::span<const double> dates, bool sor
                                          int32_t& maxStep) {
   const int32_t count = static_cast<int32_t>(std::min<size_t>(dates.size(), INT32_MAX));
   if (!sortByDate) {
-    return detectFromDates(count, dates.data(), nullptr, nullptr, regular, duplicates, gaps, minStep, maxStep);
+    return detectFromDates(count, dates.data(), nullptr, nullptr, regular, duplicates, gaps, minStep,
+                           maxStep);
   }
   // By date, missing values first as one run.
   std::vector<int32_t> order(static_cast<size_t>(count));
@@ -305,7 +307,8 @@ bool FrequencyCalendar::detectFromVector(std::span<const double> dates, bool sor
     if (naA != naB) return naA;
     return !naA && dates[a] < dates[b];
   });
-  return detectFromDates(count, dates.data(), order.data(), nullptr, regular, duplicates, gaps, minStep, maxStep);
+  return detectFromDates(count, dates.data(), order.data(), nullptr, regular, duplicates, gaps, minStep,
+                         maxStep);
 }
 
 }  // namespace tamrix

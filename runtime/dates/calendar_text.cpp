@@ -97,11 +97,12 @@ bool WeekdayTimeWindow::set(int32_t first, int32_t last, int32_t start, int32_t 
   return isValid();
 }
 
-bool WeekdayTimeWindow::setFromTexts(int32_t first, int32_t last, const char* startText, const char* endText) {
+bool WeekdayTimeWindow::setFromTexts(int32_t first, int32_t last, const char* startText,
+                                     const char* endText) {
   auto timeOf = [](const char* text) {
     int32_t day = -1, ms = -1;
-    if (text == nullptr || !parseDateText(day, ms, text, -1, nullptr, true, false, nullptr, datehint::kTimeOfDay) ||
-        day != 0) {
+    if (text == nullptr ||
+        !parseDateText(day, ms, text, -1, nullptr, true, false, nullptr, datehint::kTimeOfDay) || day != 0) {
       return -1;
     }
     return ms;
@@ -161,13 +162,15 @@ bool WeekdayTimeWindow::format(char* buffer, int32_t capacity, int32_t* written,
     }
     return out.putNumber(weekday);
   };
-  if (!putWeekday(firstWeekday) || !out.put("-") || !putWeekday(lastWeekday)) return out.finish(written, false);
+  if (!putWeekday(firstWeekday) || !out.put("-") || !putWeekday(lastWeekday))
+    return out.finish(written, false);
   if (hasTimeWindow()) {
     for (int32_t i = 0; i < 2; ++i) {
       const int32_t ms = i == 0 ? startMs : endMs;
       if (!out.put(i == 0 ? "," : "-")) return out.finish(written, false);
       int32_t n = 0;
-      if (!formatDateCompact(DatePair{0, ms - ms % 1000}, out.buffer + out.length, out.capacity - out.length, &n)) {
+      if (!formatDateCompact(DatePair{0, ms - ms % 1000}, out.buffer + out.length, out.capacity - out.length,
+                             &n)) {
         return out.finish(written, false);
       }
       out.length += n;
@@ -185,8 +188,7 @@ bool FrequencyCalendar::frequencyText(char* buffer, int32_t capacity, int32_t* w
   if (!out.put(unitShortName(baseUnit_, true))) return out.finish(written, false);
   if (window.isNarrow()) {
     int32_t n = 0;
-    if (!out.put("(") ||
-        !window.format(out.buffer + out.length, out.capacity - out.length, &n, useNames)) {
+    if (!out.put("(") || !window.format(out.buffer + out.length, out.capacity - out.length, &n, useNames)) {
       return out.finish(written, false);
     }
     out.length += n;
@@ -274,7 +276,8 @@ bool FrequencyCalendar::parseFrequencyText(const char* text, int32_t length, int
         read = true;
       }
     }
-    if (!read && (unit == dateunit::kFortnight || unit == dateunit::kWeek || unit == dateunit::kBusinessDay)) {
+    if (!read &&
+        (unit == dateunit::kFortnight || unit == dateunit::kWeek || unit == dateunit::kBusinessDay)) {
       int32_t used = 0;
       const int32_t weekday = weekdayFromName(p.text + p.pos, p.length - p.pos, used);
       if (weekday > 0) {
@@ -323,7 +326,8 @@ bool FrequencyCalendar::parseFrequencyText(const char* text, int32_t length, int
     const FrequencyCalendar reader(unit, count, 0);
     int32_t day = -1, ms = -1;
     const int32_t hints = datehint::kUserOrder | globalSettings().dateOrderHint();
-    const int32_t dateLength = baseDateText == text ? (c.length - static_cast<int32_t>(dateText - c.text)) : -1;
+    const int32_t dateLength =
+        baseDateText == text ? (c.length - static_cast<int32_t>(dateText - c.text)) : -1;
     if (!parseDateText(day, ms, dateText, dateLength, nullptr, true, false, &reader, hints)) {
       clear();
       return false;
@@ -363,7 +367,8 @@ const char* FrequencyCalendar::displayPicture(int32_t lengthVariant, int32_t kin
     }
     static constexpr const char* kDayMinutes[] = {"dd/MM/YYYY HH:MI", "dd/MM/YY HH:MI", "dd/MM HH:MI"};
     static constexpr const char* kMonthMinutes[] = {"mm/DD/YYYY HH:MI", "mm/DD/YY HH:MI", "mm/DD HH:MI"};
-    static constexpr const char* kDaySeconds[] = {"dd/MM/YYYY HH:MI:SS", "dd/MM/YY HH:MI:SS", "dd/MM HH:MI:SS"};
+    static constexpr const char* kDaySeconds[] = {"dd/MM/YYYY HH:MI:SS", "dd/MM/YY HH:MI:SS",
+                                                  "dd/MM HH:MI:SS"};
     static constexpr const char* kMonthSeconds[] = {"mm/DD/YYYY HH:MI:SS", "mm/DD/YY HH:MI:SS",
                                                     "mm/DD HH:MI:SS"};
     if (seconds) return dayFirst ? kDaySeconds[v] : kMonthSeconds[v];

@@ -16,9 +16,9 @@ namespace {
 constexpr int32_t kFirstDayCommon[13] = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 constexpr int32_t kFirstDayLeap[13] = {1, 32, 61, 92, 122, 153, 183, 214, 245, 275, 306, 336, 367};
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
 constexpr const char* kWeekdayNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                           "Friday", "Saturday", "Sunday"};
 
@@ -129,8 +129,7 @@ bool dayFromYearAndDayOfYear(int32_t year, int32_t dayOfYear, int32_t& day) {
     return false;
   }
   const int32_t y = year - 1;
-  day = (y / 400) * 146097 + ((y % 400) / 100) * 36524 + (y % 100) * 365 + (y % 100) / 4 +
-        dayOfYear - 1;
+  day = (y / 400) * 146097 + ((y % 400) / 100) * 36524 + (y % 100) * 365 + (y % 100) / 4 + dayOfYear - 1;
   return true;
 }
 
@@ -213,8 +212,7 @@ void isoWeekOfDay(int32_t day, int32_t& isoYear, int32_t& week) {
 
 bool dayFromIsoWeekAndWeekday(int32_t isoYear, int32_t week, int32_t weekday, int32_t& day) {
   int32_t jan4 = 0;
-  if (week < 1 || week > 53 || weekday < 1 || weekday > 7 ||
-      !dayFromYearAndDayOfYear(isoYear, 4, jan4)) {
+  if (week < 1 || week > 53 || weekday < 1 || weekday > 7 || !dayFromYearAndDayOfYear(isoYear, 4, jan4)) {
     day = -1;
     return false;
   }
@@ -346,8 +344,7 @@ const char* dayOrdinalSuffix(int32_t n) {
   }
 }
 
-int32_t copyNameWithCase(char* buffer, int32_t capacity, const char* name, int32_t length,
-                         int32_t mode) {
+int32_t copyNameWithCase(char* buffer, int32_t capacity, const char* name, int32_t length, int32_t mode) {
   if (name == nullptr || length < 0 || length > capacity) return 0;
   for (int32_t i = 0; i < length; ++i) {
     char c = name[i];
@@ -374,8 +371,7 @@ int32_t readUnsignedDigits(int32_t& value, const char* text, int32_t length) {
   return n;
 }
 
-int32_t writePaddedNumber(char* buffer, int32_t capacity, int32_t value, int32_t minWidth,
-                          bool zeroPad) {
+int32_t writePaddedNumber(char* buffer, int32_t capacity, int32_t value, int32_t minWidth, bool zeroPad) {
   if (value < 0) return 0;
   value %= 10000;
   char digits[4];

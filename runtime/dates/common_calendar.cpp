@@ -83,8 +83,8 @@ void unionOfWindows(int32_t& first, int32_t& last, int32_t& startMs, int32_t& en
   }
 }
 
-double FrequencyCalendar::unitsBetweenAnchors(const FrequencyCalendar& other, int32_t unit,
-                                              int32_t rounding, bool* weekend) const {
+double FrequencyCalendar::unitsBetweenAnchors(const FrequencyCalendar& other, int32_t unit, int32_t rounding,
+                                              bool* weekend) const {
   double result = NA;
   if (!unitsBetweenDatesReal(result, anchor_, other.anchor_, unit, rounding, weekend)) return NA;
   return result;
@@ -155,8 +155,8 @@ bool FrequencyCalendar::setCommonCalendar(const FrequencyCalendar& other, double
 
   int32_t first = 1, last = 7, start = 0, end = kMsPerDay - 1;
   int32_t first2 = 1, last2 = 7, start2 = 0, end2 = kMsPerDay - 1;
-  const bool windowsKnown = windowOf(first, last, start, end, true) &&
-                            other.windowOf(first2, last2, start2, end2, true);
+  const bool windowsKnown =
+      windowOf(first, last, start, end, true) && other.windowOf(first2, last2, start2, end2, true);
   if (windowsKnown) {
     const bool foldedThis = cycleLength_ != 0 || baseUnit_ == dateunit::kBusinessDay;
     const bool foldedOther = other.cycleLength_ != 0 || other.baseUnit_ == dateunit::kBusinessDay;

@@ -252,8 +252,7 @@ bool addUnitsToDate(DatePair& date, int32_t unit, int32_t n) {
       case dateunit::kMillisecond: {
         const int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
         const int64_t perDay = unitsPerDay(unit);
-        if (!addIntraday(day, ms, magnitude / perDay, (magnitude % perDay) * unitMillis(unit),
-                         n > 0)) {
+        if (!addIntraday(day, ms, magnitude / perDay, (magnitude % perDay) * unitMillis(unit), n > 0)) {
           date = kNADate;
           return false;
         }
@@ -308,8 +307,7 @@ bool addAmountToDate(DatePair& date, int32_t unit, double x) {
     date.ms = static_cast<int32_t>(ms);
     return true;
   }
-  if (!std::isfinite(x) || x < std::numeric_limits<int32_t>::min() ||
-      x >= 2147483648.0) {
+  if (!std::isfinite(x) || x < std::numeric_limits<int32_t>::min() || x >= 2147483648.0) {
     date = kNADate;
     return false;
   }

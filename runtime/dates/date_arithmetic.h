@@ -51,8 +51,8 @@ int32_t unitsPerDay(int32_t unit);
 [[nodiscard]] bool addAmountToDate(DatePair& date, int32_t unit, double x);
 // result = a - b in whole units of `unit`, rounded by `rounding`; `weekend`
 // tells whether a falls on a weekend (business days).
-[[nodiscard]] bool unitsBetweenDates(int32_t& result, DatePair a, DatePair b, int32_t unit,
-                                     int32_t rounding, bool* weekend = nullptr);
+[[nodiscard]] bool unitsBetweenDates(int32_t& result, DatePair a, DatePair b, int32_t unit, int32_t rounding,
+                                     bool* weekend = nullptr);
 [[nodiscard]] bool unitsBetweenDatesReal(double& result, DatePair a, DatePair b, int32_t unit,
                                          int32_t rounding, bool* weekend = nullptr);
 // a - b as months, days and milliseconds, with borrows so that the parts
@@ -60,14 +60,13 @@ int32_t unitsPerDay(int32_t unit);
 void monthsDaysMillisBetween(DatePair a, DatePair b, int32_t& months, int32_t& days, int32_t& ms);
 
 // The first instant of period `period` (1-based) of `year` in `unit`.
-[[nodiscard]] bool dateFromYearAndPeriodOfUnit(DatePair& date, int32_t unit, int32_t year,
-                                               int32_t period);
+[[nodiscard]] bool dateFromYearAndPeriodOfUnit(DatePair& date, int32_t unit, int32_t year, int32_t period);
 // The year of the date and the whole units from its 1 January (0-based).
 void periodOfYearOfUnit(DatePair date, int32_t unit, int32_t& year, int32_t& period);
 // Periods counted from an anchor: period 1 is the first starting on or after
 // 1 January of the year.
-[[nodiscard]] bool dateFromYearAndPeriodAnchored(DatePair& date, int32_t unit, int32_t year,
-                                                 int32_t period, DatePair anchor);
+[[nodiscard]] bool dateFromYearAndPeriodAnchored(DatePair& date, int32_t unit, int32_t year, int32_t period,
+                                                 DatePair anchor);
 
 // Quotient rounded down and the remainder in 0 .. b - 1 for positive b.
 void floorDivMod(int64_t a, int64_t b, int64_t& quotient, int64_t& remainder);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 

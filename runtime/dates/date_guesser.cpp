@@ -22,8 +22,7 @@ bool readsUnder(int32_t code, double x) {
   switch (code) {
     case datecode::kYearMonthDay: return isWhole(x) && x >= 1800 && x <= 2100;
     case datecode::kPackedYYYYMMDD:
-      return isWhole(x) && x >= 10000101 && x <= 99991231 &&
-             dateFromComponents(day, ms, code, x, 0, 0);
+      return isWhole(x) && x >= 10000101 && x <= 99991231 && dateFromComponents(day, ms, code, x, 0, 0);
     case datecode::kDaysSince18991230:
       // Serial days from 1900 to 2100.
       return std::isfinite(x) && x >= 1 && x < 73051 && dateFromComponents(day, ms, code, x, 0, 0);
@@ -107,7 +106,8 @@ bool DateGuesser::decide(double threshold) {
     int32_t order = 0x8;
     int32_t score = ymd;
     if (!texts_.empty()) {
-      const bool dayFirst = changes[0] != changes[1] ? changes[0] > changes[1] : globalSettings().dayFirstDates != 0;
+      const bool dayFirst =
+          changes[0] != changes[1] ? changes[0] > changes[1] : globalSettings().dayFirstDates != 0;
       const int32_t first = dayFirst ? 0x4 : 0x2;
       const int32_t firstScore = dayFirst ? dmy : mdy;
       const int32_t second = dayFirst ? 0x2 : 0x4;

@@ -51,8 +51,8 @@ bool fromYearMonthDay(int32_t& day, int32_t& ms, int32_t year, int32_t month, in
 
 // The day of a year's half or quarter: period 1 to 12/monthsPerPeriod, and
 // the day in the period's first month.
-bool fromYearPeriodDay(int32_t& day, int32_t& ms, int32_t year, int32_t monthsPerPeriod,
-                       int32_t period, int32_t dayOfMonth) {
+bool fromYearPeriodDay(int32_t& day, int32_t& ms, int32_t year, int32_t monthsPerPeriod, int32_t period,
+                       int32_t dayOfMonth) {
   if (period < 1 || period > 12 / monthsPerPeriod) return failDate(day, ms);
   return fromYearMonthDay(day, ms, year, monthsPerPeriod * (period - 1) + 1, dayOfMonth);
 }
@@ -194,8 +194,8 @@ bool dateFromNumericCode(int32_t& day, int32_t& ms, int32_t code, int32_t a, int
     case kYearQuarterDay: return fromYearPeriodDay(day, ms, yearOf(a, expand), 3, b, c);
     case kPackedYearSemester:
     case kPackedYearQuarter:
-      return fromYearPeriodDay(day, ms, yearOf(a / 10, expand), code == kPackedYearSemester ? 6 : 3,
-                               a % 10, 1);
+      return fromYearPeriodDay(day, ms, yearOf(a / 10, expand), code == kPackedYearSemester ? 6 : 3, a % 10,
+                               1);
     case kRealYearSemester:
     case kRealYearQuarter:
       return fromYearPeriodDay(day, ms, yearOf(a, expand), code == kRealYearSemester ? 6 : 3, b, 1);
@@ -435,7 +435,9 @@ int32_t dateToNumericCode(int32_t day, int32_t ms, int32_t code, int32_t& o1, in
       o2 = (dayOfYear - 1) / 7 + 1;
       o3 = weekdayOfDay(day);
       break;
-    case kPackedYearWeekDigitWeekday: o1 = year * 1000 + ((dayOfYear - 1) / 7 + 1) * 10 + weekdayOfDay(day); break;
+    case kPackedYearWeekDigitWeekday:
+      o1 = year * 1000 + ((dayOfYear - 1) / 7 + 1) * 10 + weekdayOfDay(day);
+      break;
     case kIsoYearWeekWeekday: isoWeekAndWeekdayOfDay(day, o1, o2, o3); break;
     case kPackedIsoYearWeekDigitWeekday: {
       int32_t isoYear = 0, week = 0, weekday = 0;
@@ -448,8 +450,7 @@ int32_t dateToNumericCode(int32_t day, int32_t ms, int32_t code, int32_t& o1, in
     case kSecondsSince1970:
     case kCTime: {
       const double v = dateToNumericValue(day, ms, code);
-      o1 = isNA(v) ? 0
-                   : static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+      o1 = isNA(v) ? 0 : static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
       break;
     }
     case kSecondOfDay: o1 = t / 1000; break;
@@ -518,36 +519,21 @@ struct FormatWord {
 };
 
 constexpr FormatWord kFormatWords[] = {
-    {"YYYY", {11, -1, -1}, false},
-    {"YYYYMM", {12, 11, -1}, false},
-    {"YYYY MM", {-1, 11, -1}, false},
-    {"YYYY.MM", {27, 11, -1}, false},
-    {"YYYYMMDD", {13, -1, 11}, false},
-    {"YYYYMM DD", {12, -1, 11}, false},
-    {"YYYY MM DD", {-1, -1, 11}, false},
-    {"YYYY MMDD", {-1, -1, 11}, false},
-    {"YYYY.MMDD", {-1, 27, -1}, false},
-    {"YYYY.MM DD", {-1, 27, -1}, false},
-    {"YYYYDDD", {10, 9, -1}, false},
-    {"YYYY DDD", {10, 9, -1}, false},
-    {"YYYY.DDD", {26, -1, -1}, false},
-    {"YYYYQ", {25, 24, -1}, false},
-    {"YYYY Q", {25, 24, -1}, false},
-    {"YYYY.Q", {28, -1, -1}, false},
-    {"YYYYS", {23, 22, -1}, false},
-    {"YYYY S", {23, 22, -1}, false},
-    {"YYYY.S", {29, -1, -1}, false},
-    {"MMDDYYYY", {15, -1, -1}, false},
-    {"DDMMYYYY", {14, -1, -1}, false},
-    {"HH", {36, -1, -1}, true},
-    {"HHMI", {37, 36, -1}, true},
-    {"HH MI", {37, 36, -1}, true},
-    {"HHMISS", {38, 37, 36}, true},
-    {"HH MI SS", {38, 37, 36}, true},
-    {"HHMI SS", {38, 37, 36}, true},
-    {"HH MISS", {38, 37, 36}, true},
-    {"SECS", {-1, 34, -1}, false},
-    {"DAYS", {-1, 7, -1}, false},
+    {"YYYY", {11, -1, -1}, false},       {"YYYYMM", {12, 11, -1}, false},
+    {"YYYY MM", {-1, 11, -1}, false},    {"YYYY.MM", {27, 11, -1}, false},
+    {"YYYYMMDD", {13, -1, 11}, false},   {"YYYYMM DD", {12, -1, 11}, false},
+    {"YYYY MM DD", {-1, -1, 11}, false}, {"YYYY MMDD", {-1, -1, 11}, false},
+    {"YYYY.MMDD", {-1, 27, -1}, false},  {"YYYY.MM DD", {-1, 27, -1}, false},
+    {"YYYYDDD", {10, 9, -1}, false},     {"YYYY DDD", {10, 9, -1}, false},
+    {"YYYY.DDD", {26, -1, -1}, false},   {"YYYYQ", {25, 24, -1}, false},
+    {"YYYY Q", {25, 24, -1}, false},     {"YYYY.Q", {28, -1, -1}, false},
+    {"YYYYS", {23, 22, -1}, false},      {"YYYY S", {23, 22, -1}, false},
+    {"YYYY.S", {29, -1, -1}, false},     {"MMDDYYYY", {15, -1, -1}, false},
+    {"DDMMYYYY", {14, -1, -1}, false},   {"HH", {36, -1, -1}, true},
+    {"HHMI", {37, 36, -1}, true},        {"HH MI", {37, 36, -1}, true},
+    {"HHMISS", {38, 37, 36}, true},      {"HH MI SS", {38, 37, 36}, true},
+    {"HHMI SS", {38, 37, 36}, true},     {"HH MISS", {38, 37, 36}, true},
+    {"SECS", {-1, 34, -1}, false},       {"DAYS", {-1, 7, -1}, false},
 };
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -555,8 +541,8 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // The word in canonical form: upper case, runs of blanks as one blank, a
 // two-digit year token as YYYY. Empty when a letter group is unknown.
 std::string canonicalFormatWord(std::string_view word) {
-  static constexpr std::string_view kTokens[] = {"YYYY", "YY", "DDD", "MM", "DD", "HH", "MI", "SS",
-                                                 "Q",    "S",  "SECS", "DAYS"};
+  static constexpr std::string_view kTokens[] = {"YYYY", "YY", "DDD", "MM", "DD",   "HH",
+                                                 "MI",   "SS", "Q",   "S",  "SECS", "DAYS"};
   std::string upper;
   for (char c : word) upper += upperAscii(c);
   if (upper == "SECS" || upper == "DAYS") return upper;

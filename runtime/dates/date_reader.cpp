@@ -319,7 +319,7 @@ bool readOneField(const DateFields& f, const FrequencyCalendar* calendar, int32_
     if (hints & (datehint::kMonthFirst | datehint::kDayFirst)) {
       const int32_t a = v / 1000000, b = (v / 10000) % 100, year = v % 10000;
       return (hints & datehint::kMonthFirst) ? dateOfDayMonthYear(year, a, b, out.date)
-                                              : dateOfDayMonthYear(year, b, a, out.date);
+                                             : dateOfDayMonthYear(year, b, a, out.date);
     }
     return dateOfDayMonthYear(v / 10000, (v / 100) % 100, v % 100, out.date);
   }
@@ -400,7 +400,8 @@ bool readThreeFields(const DateFields& f, int32_t hints, ReadResult& out) {
     }
     return dateOfDayMonthYear(v[2], v[1], v[0], out.date);
   }
-  if (hints & datehint::kMonthFirst) return dateOfDayMonthYear(expandTwoDigitYear(v[2]), v[0], v[1], out.date);
+  if (hints & datehint::kMonthFirst)
+    return dateOfDayMonthYear(expandTwoDigitYear(v[2]), v[0], v[1], out.date);
   if (hints & datehint::kDayFirst) return dateOfDayMonthYear(expandTwoDigitYear(v[2]), v[1], v[0], out.date);
   return dateOfDayMonthYear(expandTwoDigitYear(v[0]), v[1], v[2], out.date);
 }
@@ -482,7 +483,8 @@ bool parseDateText(int32_t& day, int32_t& ms, const char* text, int32_t length, 
                    bool allowBlankSeparators, bool endOfPeriod, const FrequencyCalendar* calendar,
                    int32_t hints) {
   int32_t unit = 0, count = 1;
-  if (!parseDateTextCore(day, ms, text, length, consumed, allowBlankSeparators, calendar, hints, unit, count)) {
+  if (!parseDateTextCore(day, ms, text, length, consumed, allowBlankSeparators, calendar, hints, unit,
+                         count)) {
     return false;
   }
   if (!endOfPeriod || unit == dateunit::kUndated || unit == dateunit::kNone) return true;

@@ -35,11 +35,11 @@ struct DateFields {
   int32_t digits[3] = {0, 0, 0};  // digit count of each field, -1 for a month name
   int32_t timeFieldCount = 0;     // 0 to 4
   int32_t hour = 0, minute = 0, second = 0, fractionMs = 0;
-  bool timeOnly = false;          // the fields are a time on 0001-01-01
-  char separator = 0;             // first separator: 0 blanks, '/', '-', ':', '.', or a frequency letter
-  int32_t separatorUnit = 0;      // the base unit of a frequency-letter separator
+  bool timeOnly = false;      // the fields are a time on 0001-01-01
+  char separator = 0;         // first separator: 0 blanks, '/', '-', ':', '.', or a frequency letter
+  int32_t separatorUnit = 0;  // the base unit of a frequency-letter separator
   bool hasMonthName = false;
-  int32_t length = 0;             // characters read
+  int32_t length = 0;  // characters read
 };
 
 DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSeparators);

@@ -122,8 +122,8 @@ bool formatUndated(DatePair date, char* buffer, int32_t capacity, int32_t* writt
 
 }  // namespace
 
-bool formatDateByPicture(DatePair date, const char* picture, char* buffer, int32_t capacity,
-                         int32_t* written, const FrequencyCalendar* calendar, bool useFrequencyLetter) {
+bool formatDateByPicture(DatePair date, const char* picture, char* buffer, int32_t capacity, int32_t* written,
+                         const FrequencyCalendar* calendar, bool useFrequencyLetter) {
   capacity = std::max(capacity, 0);
   if (date.day < 0) return formatUndated(date, buffer, capacity, written);
   if (picture == nullptr) picture = "";
@@ -283,7 +283,10 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
   if (date.day < 0) return formatUndated(date, buffer, capacity, written);
   int32_t length = 0;
   if (date.day != 0) {
-    const char* picture = capacity >= 10 ? "YYYY-MM-DD" : capacity >= 7 ? "YYYY-MM" : capacity >= 5 ? "YY-MM" : nullptr;
+    const char* picture = capacity >= 10  ? "YYYY-MM-DD"
+                          : capacity >= 7 ? "YYYY-MM"
+                          : capacity >= 5 ? "YY-MM"
+                                          : nullptr;
     if (picture == nullptr || !formatDateByPicture(date, picture, buffer, capacity, &length)) {
       return finishText(buffer, capacity, 0, written, false);
     }
@@ -292,7 +295,7 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
   if ((ms != 0 || date.day == 0) && capacity - length > 5) {
     if (length > 0) buffer[length++] = ' ';
     const int32_t room = capacity - length;
-    const char* picture = (ms % 1000 != 0 && room > 11) ? "hh:MI:SS.SSS"
+    const char* picture = (ms % 1000 != 0 && room > 11)   ? "hh:MI:SS.SSS"
                           : (ms % 60000 != 0 && room > 7) ? "hh:MI:SS"
                                                           : "hh:MI";
     int32_t n = 0;
@@ -303,7 +306,6 @@ bool formatDateCompact(DatePair date, char* buffer, int32_t capacity, int32_t* w
   }
   return finishText(buffer, capacity, length, written, true);
 }
-
 
 namespace {
 
@@ -380,8 +382,8 @@ bool buildDate(const ReadFields& f, const FrequencyCalendar* calendar, int32_t& 
 
 }  // namespace
 
-bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text,
-                        int32_t length, int32_t* consumed, const FrequencyCalendar* calendar) {
+bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text, int32_t length,
+                        int32_t* consumed, const FrequencyCalendar* calendar) {
   day = -1;
   ms = -1;
   if (consumed != nullptr) *consumed = 0;
@@ -442,7 +444,8 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
     switch (asciiLower(c)) {
       case 'y': {
         int32_t maxDigits = 0;
-        if (startsWith(p, "YYYY") || startsWith(p, "YEAR") || startsWith(p, "yyyy") || startsWith(p, "year")) {
+        if (startsWith(p, "YYYY") || startsWith(p, "YEAR") || startsWith(p, "yyyy") ||
+            startsWith(p, "year")) {
           maxDigits = 4;
         } else if (startsWith(p, "YY") || startsWith(p, "yy")) {
           maxDigits = 2;
@@ -473,7 +476,8 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
             break;
           }
           int32_t n = 0;
-          const int32_t month = monthFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n);
+          const int32_t month =
+              monthFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n);
           ok = month > 0;
           if (ok) {
             f.month = month;

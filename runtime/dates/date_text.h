@@ -32,9 +32,8 @@ vstring& formatDateTime(DatePair date, const char* picture = nullptr,
 vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar);
 // Reads a date by a picture (`length` -1: up to the NUL). Without `consumed`
 // only blanks may follow the date.
-bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text,
-                        int32_t length, int32_t* consumed = nullptr,
-                        const FrequencyCalendar* calendar = nullptr);
+bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text, int32_t length,
+                        int32_t* consumed = nullptr, const FrequencyCalendar* calendar = nullptr);
 // One component of the date by a code (YYYY, MM, DD, WI, BBB, HH, A, ...);
 // -1 for an NA date.
 int32_t dateComponentByCode(DatePair date, const char* code, const FrequencyCalendar* calendar = nullptr);

@@ -38,7 +38,8 @@ vstring& formatDateTime(DatePair date, const char* picture, const FrequencyCalen
 }
 
 vstring& formatDateInCalendar(DatePair date, const FrequencyCalendar& calendar) {
-  return formatDateTime(date, calendar.displayPictureAt(0), &calendar, globalSettings().frequencyLetterDates != 0);
+  return formatDateTime(date, calendar.displayPictureAt(0), &calendar,
+                        globalSettings().frequencyLetterDates != 0);
 }
 
 }  // namespace tamrix

@@ -20,20 +20,28 @@ struct UnitName {
 };
 
 constexpr UnitName kUnitNames[] = {
-    {"A", 1},        {"ANNUAL", 1},    {"Y", 1},          {"YY", 1},          {"YEAR", 1},
-    {"YEARLY", 1},   {"S", 2},         {"SEMIANNUAL", 2}, {"Q", 3},           {"QTR", 3},
-    {"QUARTER", 3},  {"QUARTERLY", 3}, {"M", 4},          {"MM", 4},          {"MON", 4},
-    {"MONTH", 4},    {"MONTHLY", 4},   {"BM", 5},         {"SM", 5},          {"BIMONTHLY", 5},
-    {"TWICEMONTHLY", 5}, {"T", 6},     {"TD", 6},         {"TM", 6},          {"TENDAY", 6},
-    {"TEN-DAY", 6},  {"F", 8},         {"FN", 8},         {"FORTNIGHT", 8},   {"FORTNIGHTLY", 8},
-    {"BIWEEKLY", 8}, {"W", 9},         {"WW", 9},         {"WEEK", 9},        {"WEEKLY", 9},
-    {"B", 10},       {"BUSINESS", 10}, {"5", 10},         {"D5", 10},         {"DD5", 10},
-    {"DAY5", 10},    {"DAILY5", 10},   {"D", 11},         {"DD", 11},         {"DAY", 11},
-    {"DAILY", 11},   {"7", 11},        {"D7", 11},        {"DD7", 11},        {"DAY7", 11},
-    {"DAILY7", 11},  {"H", 12},        {"HH", 12},        {"HOUR", 12},       {"HOURLY", 12},
-    {"MI", 13},      {"MIN", 13},      {"MINUTE", 13},    {"MINUTELY", 13},   {"SS", 14},
-    {"SEC", 14},     {"SECOND", 14},   {"SECONDLY", 14},  {"MSEC", 15},       {"U", 17},
-    {"UNDATED", 17},
+    {"A", 1},         {"ANNUAL", 1},     {"Y", 1},
+    {"YY", 1},        {"YEAR", 1},       {"YEARLY", 1},
+    {"S", 2},         {"SEMIANNUAL", 2}, {"Q", 3},
+    {"QTR", 3},       {"QUARTER", 3},    {"QUARTERLY", 3},
+    {"M", 4},         {"MM", 4},         {"MON", 4},
+    {"MONTH", 4},     {"MONTHLY", 4},    {"BM", 5},
+    {"SM", 5},        {"BIMONTHLY", 5},  {"TWICEMONTHLY", 5},
+    {"T", 6},         {"TD", 6},         {"TM", 6},
+    {"TENDAY", 6},    {"TEN-DAY", 6},    {"F", 8},
+    {"FN", 8},        {"FORTNIGHT", 8},  {"FORTNIGHTLY", 8},
+    {"BIWEEKLY", 8},  {"W", 9},          {"WW", 9},
+    {"WEEK", 9},      {"WEEKLY", 9},     {"B", 10},
+    {"BUSINESS", 10}, {"5", 10},         {"D5", 10},
+    {"DD5", 10},      {"DAY5", 10},      {"DAILY5", 10},
+    {"D", 11},        {"DD", 11},        {"DAY", 11},
+    {"DAILY", 11},    {"7", 11},         {"D7", 11},
+    {"DD7", 11},      {"DAY7", 11},      {"DAILY7", 11},
+    {"H", 12},        {"HH", 12},        {"HOUR", 12},
+    {"HOURLY", 12},   {"MI", 13},        {"MIN", 13},
+    {"MINUTE", 13},   {"MINUTELY", 13},  {"SS", 14},
+    {"SEC", 14},      {"SECOND", 14},    {"SECONDLY", 14},
+    {"MSEC", 15},     {"U", 17},         {"UNDATED", 17},
 };
 
 bool isUndatedUnit(int32_t unit) { return unit == dateunit::kUndated; }
@@ -87,8 +95,8 @@ char unitLetter(int32_t unit) {
 }
 
 const char* unitShortName(int32_t unit, bool displayForm) {
-  static constexpr const char* kNames[] = {"?", "A", "S",   "Q",   "M",    "BM", "T", "?", "F",
-                                           "W", "B", "D",   "H",   "Min",  "Sec", "Msec", ":", "U"};
+  static constexpr const char* kNames[] = {"?", "A", "S", "Q", "M",   "BM",  "T",    "?", "F",
+                                           "W", "B", "D", "H", "Min", "Sec", "Msec", ":", "U"};
   if (unit == dateunit::kBusinessDay && displayForm) return "D";
   return (unit >= 0 && unit <= 17) ? kNames[unit] : "?";
 }
@@ -163,9 +171,7 @@ void FrequencyCalendar::setDefaults(int32_t unit, int32_t unitsPerObservation) {
   anchoredAtDate_ = 0;
 }
 
-void FrequencyCalendar::clear() {
-  setDefaults(0, 1);
-}
+void FrequencyCalendar::clear() { setDefaults(0, 1); }
 
 void FrequencyCalendar::setPlain(int32_t unit, int32_t unitsPerObservation, DatePair anchor,
                                  int32_t startOffset, bool normalize) {
@@ -181,14 +187,20 @@ DatePair dateOfCalendarParts(int32_t frequency, int32_t first, int32_t second, i
   const int32_t unit = splitFrequencyCode(frequency, units);
   bool dated = false;
   switch (frequency) {
-    case 10: dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, 1, 1, false); break;
+    case 10:
+      dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, 1, 1, false);
+      break;
     case 11:
     case 12:
     case 13: dated = dateFromYearAndPeriodOfUnit(date, unit, first, second); break;
     case 17:
     case 18:
-    case 19: dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, second, third, false); break;
-    case 39: dated = dateFromNumericCode(date.day, date.ms, datecode::kTimeWithoutDay, first, 0, 0, false); break;
+    case 19:
+      dated = dateFromNumericCode(date.day, date.ms, datecode::kYearMonthDay, first, second, third, false);
+      break;
+    case 39:
+      dated = dateFromNumericCode(date.day, date.ms, datecode::kTimeWithoutDay, first, 0, 0, false);
+      break;
     default: break;
   }
   return dated ? date : kNADate;
@@ -215,7 +227,8 @@ bool FrequencyCalendar::setStoredFields(DatePair anchor, int32_t unit, int32_t u
   const bool foldingFits = cycleLength == 0 ? (cycleKept == 0 && outerLength == 0 && outerKept == 0)
                                             : (cycleKept > 0 && cycleKept <= cycleLength);
   const bool outerFits = outerLength == 0 ? outerKept == 0 : (outerKept > 0 && outerKept <= outerLength);
-  if (unit < 0 || unit > dateunit::kUndated || unitsPerObservation < 1 || !foldingFits || !outerFits) return false;
+  if (unit < 0 || unit > dateunit::kUndated || unitsPerObservation < 1 || !foldingFits || !outerFits)
+    return false;
   setDefaults(unit, unitsPerObservation);
   anchor_ = anchor;
   startOffset_ = startOffset;
@@ -227,9 +240,8 @@ bool FrequencyCalendar::setStoredFields(DatePair anchor, int32_t unit, int32_t u
   return true;
 }
 
-bool FrequencyCalendar::configure(int32_t unit, int32_t unitsPerObservation,
-                                  const WeekdayTimeWindow* window, const char* baseDateText,
-                                  int32_t startCode, bool normalize) {
+bool FrequencyCalendar::configure(int32_t unit, int32_t unitsPerObservation, const WeekdayTimeWindow* window,
+                                  const char* baseDateText, int32_t startCode, bool normalize) {
   if (unit != 0 && baseDateText != nullptr) {
     const FrequencyCalendar reader(unit, unitsPerObservation, 0);
     int32_t day = -1, ms = -1;
@@ -248,8 +260,8 @@ bool FrequencyCalendar::configure(int32_t unit, int32_t unitsPerObservation,
 }
 
 bool FrequencyCalendar::configureAt(int32_t unit, int32_t unitsPerObservation,
-                                    const WeekdayTimeWindow* window, DatePair baseDate,
-                                    int32_t startCode, bool normalize) {
+                                    const WeekdayTimeWindow* window, DatePair baseDate, int32_t startCode,
+                                    bool normalize) {
   const bool undated = isUndatedUnit(unit);
   const bool fits = undated ? (baseDate.day == -1 && baseDate.ms != -1) : baseDate.hasDay();
   if (unit == dateunit::kNone || !fits || unitsPerObservation < 1) {
@@ -428,7 +440,8 @@ int32_t FrequencyCalendar::dateToIndex(DatePair date, bool roundUp, bool* skippe
   (void)unitsBetweenDates(whole, date, anchor_, baseUnit_, roundUp ? kRoundUp : kRoundDown, &weekend);
   bool wasSkipped = baseUnit_ == dateunit::kBusinessDay && weekend;
   int64_t n = whole;
-  if (unitsPerObservation_ != 1 && unitsPerObservation_ > 0) n = divideRounded(n, unitsPerObservation_, roundUp);
+  if (unitsPerObservation_ != 1 && unitsPerObservation_ > 0)
+    n = divideRounded(n, unitsPerObservation_, roundUp);
   if (cycleLength_ != 0) {
     int64_t q = 0, r = 0;
     if (outerLength_ != 0) {
@@ -516,8 +529,8 @@ void FrequencyCalendar::periodOfYear(int32_t& year, int32_t& period, DatePair va
   period = b - e + 1;
 }
 
-bool FrequencyCalendar::dateOfYearAndPeriod(DatePair& date, int32_t year, int32_t period,
-                                            bool endOfPeriod, bool expand, bool fromStartOfYear) const {
+bool FrequencyCalendar::dateOfYearAndPeriod(DatePair& date, int32_t year, int32_t period, bool endOfPeriod,
+                                            bool expand, bool fromStartOfYear) const {
   date = kNADate;
   if (baseUnit_ == dateunit::kNone) return false;
   if (isUndatedUnit(baseUnit_)) {
@@ -547,8 +560,7 @@ int32_t FrequencyCalendar::indexOfOtherIndex(const FrequencyCalendar& other, int
   return dateToIndex(other.indexToDate(position, false), true);
 }
 
-void FrequencyCalendar::cyclePosition(int32_t position, int32_t which, int32_t& cycle,
-                                      int32_t& place) const {
+void FrequencyCalendar::cyclePosition(int32_t position, int32_t which, int32_t& cycle, int32_t& place) const {
   cycle = place = 0;
   int64_t length = 0;
   if (which == 1 && cycleLength_ != 0) {

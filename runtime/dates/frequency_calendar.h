@@ -103,8 +103,7 @@ class FrequencyCalendar {
   int32_t frequencyCode(WeekdayTimeWindow* window = nullptr) const;
 
   // Texts of the calendar.
-  bool frequencyText(char* buffer, int32_t capacity, int32_t* written, bool useNames,
-                     bool showAnchor) const;
+  bool frequencyText(char* buffer, int32_t capacity, int32_t* written, bool useNames, bool showAnchor) const;
   bool parseFrequencyText(const char* text, int32_t length, int32_t* consumed, const char* baseDateText,
                           int32_t startCode, bool normalize);
   // Constant date pictures: lengthVariant 0 full, 1 short year, 2 shortest;
@@ -125,12 +124,11 @@ class FrequencyCalendar {
   // Infers the calendar of a sequence of date numbers (in the order of
   // `order` when given; a group level above 1 starts a new group). False
   // when there are no values or an NA lies between values.
-  bool detectFromDates(int32_t count, const double* dates, const int32_t* order,
-                       const uint8_t* groupLevels, bool& regular, int32_t& duplicates, int32_t& gaps,
-                       int32_t& minStep, int32_t& maxStep);
+  bool detectFromDates(int32_t count, const double* dates, const int32_t* order, const uint8_t* groupLevels,
+                       bool& regular, int32_t& duplicates, int32_t& gaps, int32_t& minStep, int32_t& maxStep);
   // The same on a vector of date numbers, ordered by date first when sortByDate is set.
-  bool detectFromVector(std::span<const double> dates, bool sortByDate, bool& regular,
-                        int32_t& duplicates, int32_t& gaps, int32_t& minStep, int32_t& maxStep);
+  bool detectFromVector(std::span<const double> dates, bool sortByDate, bool& regular, int32_t& duplicates,
+                        int32_t& gaps, int32_t& minStep, int32_t& maxStep);
 
   DatePair anchor() const { return anchor_; }
   int32_t baseUnit() const { return baseUnit_; }

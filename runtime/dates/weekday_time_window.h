@@ -8,10 +8,10 @@
 namespace tamrix {
 
 struct WeekdayTimeWindow {
-  int32_t firstWeekday = 1;     // 1 Monday .. 7 Sunday
-  int32_t lastWeekday = 7;      // before the first: a range across Sunday
-  int32_t startMs = 0;          // first millisecond of the day in the window
-  int32_t endMs = 86399999;     // last one; below startMs across midnight
+  int32_t firstWeekday = 1;  // 1 Monday .. 7 Sunday
+  int32_t lastWeekday = 7;   // before the first: a range across Sunday
+  int32_t startMs = 0;       // first millisecond of the day in the window
+  int32_t endMs = 86399999;  // last one; below startMs across midnight
 
   // Stores the four values; true when the weekdays are 1-7 and both times in the day.
   bool set(int32_t first, int32_t last, int32_t start, int32_t end);
@@ -25,9 +25,7 @@ struct WeekdayTimeWindow {
   bool format(char* buffer, int32_t capacity, int32_t* written, bool useNames) const;
 
   // Narrower than the whole week and day.
-  bool isNarrow() const {
-    return firstWeekday > 1 || lastWeekday < 7 || startMs > 0 || endMs < 86399999;
-  }
+  bool isNarrow() const { return firstWeekday > 1 || lastWeekday < 7 || startMs > 0 || endMs < 86399999; }
   bool hasTimeWindow() const { return startMs > 0 || endMs < 86399999; }
   bool isValid() const;
 };

@@ -59,7 +59,8 @@ vstring& quotedLike(bool quoted, std::string_view text) {
 size_t leadingParentCount(std::string_view name, size_t& restStart) {
   size_t count = 0;
   restStart = 0;
-  while (name.size() >= restStart + 3 && name.substr(restStart, 2) == ".." && isPathSeparator(name[restStart + 2])) {
+  while (name.size() >= restStart + 3 && name.substr(restStart, 2) == ".." &&
+         isPathSeparator(name[restStart + 2])) {
     ++count;
     restStart += 3;
   }

@@ -28,10 +28,18 @@ struct ExtensionType {
 
 // In the order they are tried.
 constexpr ExtensionType kExtensionTypes[] = {
-    {".mac", filetype::kMacintoshWorkfile}, {".wf", filetype::kOldWorkfile},   {".wf1", filetype::kWorkfile},
-    {".wf2", filetype::kWorkfile2},         {".tdb", filetype::kNativeDatabase}, {".prg", filetype::kProgram},
-    {".txt", filetype::kText},              {".tsp", filetype::kTspPortable},  {".rat", filetype::kRats},
-    {".trl", filetype::kRatsPortable},      {".tsd", filetype::kTsd},          {".in7", filetype::kGiveWin},
+    {".mac", filetype::kMacintoshWorkfile},
+    {".wf", filetype::kOldWorkfile},
+    {".wf1", filetype::kWorkfile},
+    {".wf2", filetype::kWorkfile2},
+    {".tdb", filetype::kNativeDatabase},
+    {".prg", filetype::kProgram},
+    {".txt", filetype::kText},
+    {".tsp", filetype::kTspPortable},
+    {".rat", filetype::kRats},
+    {".trl", filetype::kRatsPortable},
+    {".tsd", filetype::kTsd},
+    {".in7", filetype::kGiveWin},
     {".bn7", filetype::kGiveWin},
 };
 
@@ -164,7 +172,8 @@ int32_t fileTypeFromName(int32_t* datasetFormat, const vstring& name, bool forWo
   if (!options.empty()) {
     const vstring value(typeOptionValue(options));
     if (!value.isEmpty()) return typeFromTypeOption(value, forWorkfile, format);
-    if (const int32_t type = typeFromLetterOptions(options, forWorkfile); type != filetype::kNone) return type;
+    if (const int32_t type = typeFromLetterOptions(options, forWorkfile); type != filetype::kNone)
+      return type;
   }
   if (name.isEmpty()) return filetype::kNone;
   if (endsWithNoCase(name.view(), "macw")) return filetype::kMacintoshWorkfile;
@@ -191,8 +200,9 @@ int32_t fileTypeOf(const vstring& name, bool forWorkfile, std::span<const vstrin
   return fileTypeFromName(nullptr, name, forWorkfile, options, nullptr);
 }
 
-bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& initialName, int32_t dialogKind,
-                    int32_t* dialogResult, vstring& commandText, std::span<vstring> options) {
+bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& initialName,
+                    int32_t dialogKind, int32_t* dialogResult, vstring& commandText,
+                    std::span<vstring> options) {
   type = filetype::kNone;
   resolve = true;
   name.clear();
@@ -268,8 +278,8 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
   }
 
   if (!name.isEmpty() && name[0] == '<') resolve = false;
-  if (forWorkfile && (type == filetype::kProgram || type == filetype::kNativeDatabase ||
-                      type == filetype::kOtherDatabase)) {
+  if (forWorkfile &&
+      (type == filetype::kProgram || type == filetype::kNativeDatabase || type == filetype::kOtherDatabase)) {
     threadErrorSet(kNotAWorkfile);
     return false;
   }

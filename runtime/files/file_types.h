@@ -19,16 +19,16 @@ inline constexpr int32_t kOldWorkfile = 3;        // ".wf"
 inline constexpr int32_t kWorkfile = 4;           // ".wf1"
 inline constexpr int32_t kMacintoshWorkfile = 5;  // ".mac"
 inline constexpr int32_t kProgram = 6;
-inline constexpr int32_t kNativeDatabase = 8;     // ".tdb"
+inline constexpr int32_t kNativeDatabase = 8;  // ".tdb"
 inline constexpr int32_t kRats = 9;
 inline constexpr int32_t kRatsPortable = 10;
 inline constexpr int32_t kTsd = 11;
 inline constexpr int32_t kTspPortable = 12;
 inline constexpr int32_t kGiveWin = 13;
-inline constexpr int32_t kOtherDatabase = 14;     // a database of another format
-inline constexpr int32_t kWorkfile2 = 15;         // ".wf2"
-inline constexpr int32_t kDataset = 16;           // a format of the dataset library
-inline constexpr int32_t kDatasetFromDialog = 17; // a dataset without a file, chosen in the dialog
+inline constexpr int32_t kOtherDatabase = 14;      // a database of another format
+inline constexpr int32_t kWorkfile2 = 15;          // ".wf2"
+inline constexpr int32_t kDataset = 16;            // a format of the dataset library
+inline constexpr int32_t kDatasetFromDialog = 17;  // a dataset without a file, chosen in the dialog
 }  // namespace filetype
 
 // File-dialog kinds that detectFileType treats apart.

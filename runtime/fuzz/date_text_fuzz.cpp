@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char buffer[96];
   int32_t written = 0;
-  (void)tamrix::formatDateByPicture(given, picture.c_str(), buffer, static_cast<int32_t>(in.below(96)), &written,
-                                    &calendar, blanks);
+  (void)tamrix::formatDateByPicture(given, picture.c_str(), buffer, static_cast<int32_t>(in.below(96)),
+                                    &written, &calendar, blanks);
   tamrix::threadErrorClear();
   (void)tamrix::formatDateCompact(given, buffer, static_cast<int32_t>(in.below(96)), &written);
   (void)tamrix::formatDateTime(given, picture.empty() ? nullptr : picture.c_str(), &calendar, end);

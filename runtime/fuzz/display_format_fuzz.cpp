@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/testing/fuzz_support.h"
-#include "runtime/display_format.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/display_format.h"
 #include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tamrix::DisplayFormat record;
   record.init();
   const int16_t before = record.numberWord;
-  if (!record.parse(format.c_str()) && record.numberWord != before) std::abort();  // a failed parse keeps the word
+  if (!record.parse(format.c_str()) && record.numberWord != before)
+    std::abort();  // a failed parse keeps the word
   tamrix::threadErrorClear();
   tamrix::NumberSpec spec;
   (void)tamrix::parseNumberPicture(format.c_str(), spec);

@@ -57,11 +57,13 @@ void checkRoundTrip(double value) {
   write.precision = 17;
   char text[40];
   int32_t length = 0;
-  if (tamrix::formatNumberBySpec(value, write, text, 39, nullptr, &length) != tamrix::kFormatDone) std::abort();
+  if (tamrix::formatNumberBySpec(value, write, text, 39, nullptr, &length) != tamrix::kFormatDone)
+    std::abort();
   NumberSpec read;
   read.conversion = 'g';
   double back = 0;
-  if (tamrix::scanNumberBySpec(read, text, length, nullptr, &back, nullptr) != tamrix::kScanNumber) std::abort();
+  if (tamrix::scanNumberBySpec(read, text, length, nullptr, &back, nullptr) != tamrix::kScanNumber)
+    std::abort();
   if (std::memcmp(&back, &value, sizeof value) != 0 && !(back == 0 && value == 0)) std::abort();
 }
 

@@ -108,12 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> block(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
 
   switch (mode % 4) {
-    case 0:
-      unpackAny(block, n);
-      break;
-    case 1:
-      unpackTextsAny(block, width, n);
-      break;
+    case 0: unpackAny(block, n); break;
+    case 1: unpackTextsAny(block, width, n); break;
     case 2: {
       // Values from the bytes: a small alphabet of doubles so that runs, a
       // dictionary and short decimals all come up.

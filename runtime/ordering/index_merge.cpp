@@ -28,9 +28,9 @@ struct MergeSide {
 
 }  // namespace
 
-int32_t mergeAlignment(uint8_t* codes, IIndexedComparator& comparator, int32_t nL,
-                       const int32_t* leftIdx, const int8_t* leftBreaks, int32_t nR,
-                       const int32_t* rightIdx, const int8_t* rightBreaks, int32_t flags) {
+int32_t mergeAlignment(uint8_t* codes, IIndexedComparator& comparator, int32_t nL, const int32_t* leftIdx,
+                       const int8_t* leftBreaks, int32_t nR, const int32_t* rightIdx,
+                       const int8_t* rightBreaks, int32_t flags) {
   MergeSide left{nL, leftIdx, leftBreaks};
   MergeSide right{nR, rightIdx, rightBreaks};
   if (!left.done()) left.toRunEnd();

@@ -9,9 +9,9 @@ namespace tamrix {
 class IIndexedComparator;
 
 // Alignment codes, one per step of the walk.
-inline constexpr uint8_t kAlignLeft = 1;      // the left run has no partner (left advances)
-inline constexpr uint8_t kAlignRight = 2;     // the right run has none (right advances)
-inline constexpr uint8_t kAlignBoth = 3;      // the runs match (both advance)
+inline constexpr uint8_t kAlignLeft = 1;         // the left run has no partner (left advances)
+inline constexpr uint8_t kAlignRight = 2;        // the right run has none (right advances)
+inline constexpr uint8_t kAlignBoth = 3;         // the runs match (both advance)
 inline constexpr uint8_t kAlignTopBreak = 0x40;  // the closing break byte has its top bit set
 inline constexpr uint8_t kAlignFlagged = 0x80;   // the comparator's out flag of that side was set
 
@@ -20,8 +20,8 @@ inline constexpr uint8_t kAlignFlagged = 0x80;   // the comparator's out flag of
 // run of entries (closed by its first nonzero byte) is one unit, compared at
 // its closing entry; without them every entry is its own run. `flags` goes to
 // the comparator. Returns the number of codes.
-int32_t mergeAlignment(uint8_t* codes, IIndexedComparator& comparator, int32_t nL,
-                       const int32_t* leftIdx, const int8_t* leftBreaks, int32_t nR,
-                       const int32_t* rightIdx, const int8_t* rightBreaks, int32_t flags);
+int32_t mergeAlignment(uint8_t* codes, IIndexedComparator& comparator, int32_t nL, const int32_t* leftIdx,
+                       const int8_t* leftBreaks, int32_t nR, const int32_t* rightIdx,
+                       const int8_t* rightBreaks, int32_t flags);
 
 }  // namespace tamrix

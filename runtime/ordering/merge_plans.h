@@ -14,8 +14,7 @@ class IntVector;
 // returns the number of codes written to plan, which must have room for
 // leftCount + rightCount codes.
 int32_t mergePlanOfViews(ByteVector& plan, IIndexedComparator& comparator, int32_t leftCount,
-                         const IntVector* leftIdx, const ByteVector* leftFlags,
-                         int32_t rightCount, const IntVector* rightIdx,
-                         const ByteVector* rightFlags, int32_t options);
+                         const IntVector* leftIdx, const ByteVector* leftFlags, int32_t rightCount,
+                         const IntVector* rightIdx, const ByteVector* rightFlags, int32_t options);
 
 }  // namespace tamrix

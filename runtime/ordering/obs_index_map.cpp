@@ -25,7 +25,8 @@ bool ObsIndexMap::addLevel(std::span<const int32_t> runOf, int32_t levels) {
 
 int64_t ObsIndexMap::cellsOfFirst(int32_t n) const {
   int64_t product = 1;
-  for (int32_t i = 0; i < n && i < static_cast<int32_t>(levels_.size()); ++i) product *= levels_[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < n && i < static_cast<int32_t>(levels_.size()); ++i)
+    product *= levels_[static_cast<size_t>(i)];
   return product;
 }
 

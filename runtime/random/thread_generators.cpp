@@ -1,9 +1,9 @@
 #include "runtime/random/thread_generators.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <ctime>
 #include <memory>
 
@@ -63,7 +63,8 @@ void seedThreadGenerators(int32_t seed) {
   const int32_t n = generatorCount();
   for (int32_t i = 0; i < n; ++i) {
     // Wraps like the 32-bit sum it is instead of overflowing.
-    const auto entrySeed = static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(kSeedStep * i));
+    const auto entrySeed =
+        static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(kSeedStep * i));
     if (RndGen* g = threadGenerators(i)) g->seed(entrySeed);
   }
 }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint32_t kClockOffset = 2082826800u;
 
-void reverseAt(uint8_t* bytes, size_t offset, size_t width) { std::reverse(bytes + offset, bytes + offset + width); }
+void reverseAt(uint8_t* bytes, size_t offset, size_t width) {
+  std::reverse(bytes + offset, bytes + offset + width);
+}
 
 void swapInt16At(uint8_t* bytes, std::initializer_list<size_t> offsets) {
   for (const size_t offset : offsets) reverseAt(bytes, offset, 2);
@@ -44,7 +46,8 @@ void swapBytes(int32_t elementSize, void* data, int32_t count) {
   if (elementSize != 2 && elementSize != 4 && elementSize != 8) return;
   auto* bytes = static_cast<uint8_t*>(data);
   for (int32_t i = 0; i < count; ++i) {
-    reverseAt(bytes, static_cast<size_t>(i) * static_cast<size_t>(elementSize), static_cast<size_t>(elementSize));
+    reverseAt(bytes, static_cast<size_t>(i) * static_cast<size_t>(elementSize),
+              static_cast<size_t>(elementSize));
   }
 }
 

@@ -15,8 +15,8 @@ namespace tamrix {
 struct ObjRef {
   static constexpr int32_t kBytes = 18;
 
-  int16_t type = 0;           // 0: no record
-  int32_t size = 0;           // fixed part plus trailing part
+  int16_t type = 0;  // 0: no record
+  int32_t size = 0;  // fixed part plus trailing part
   int32_t trailingSize = 0;
   int32_t position = 0;       // of the record's first byte
   int32_t attributeLink = 0;  // of the record's first attribute reference; 0 for none

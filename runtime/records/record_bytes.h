@@ -25,8 +25,12 @@ inline uint64_t loadU64(const uint8_t* p, bool bigEndian = false) {
   return bigEndian ? first << 32 | second : second << 32 | first;
 }
 
-inline int16_t loadI16(const uint8_t* p, bool bigEndian = false) { return static_cast<int16_t>(loadU16(p, bigEndian)); }
-inline int32_t loadI32(const uint8_t* p, bool bigEndian = false) { return static_cast<int32_t>(loadU32(p, bigEndian)); }
+inline int16_t loadI16(const uint8_t* p, bool bigEndian = false) {
+  return static_cast<int16_t>(loadU16(p, bigEndian));
+}
+inline int32_t loadI32(const uint8_t* p, bool bigEndian = false) {
+  return static_cast<int32_t>(loadU32(p, bigEndian));
+}
 
 inline double loadDouble(const uint8_t* p, bool bigEndian = false) {
   const uint64_t bits = loadU64(p, bigEndian);

@@ -183,8 +183,8 @@ void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
   if (!threadErrorPending()) writeEnd_ = std::max(writeEnd_, position + n);
 }
 
-int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize, const void* trailing,
-                                int32_t trailingSize) {
+int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
+                                const void* trailing, int32_t trailingSize) {
   if (threadErrorPending()) return 0;
   const int64_t size = int64_t{fixedSize} + trailingSize;
   if (fixedSize < 0 || trailingSize < 0 || size > INT32_MAX) {

@@ -30,8 +30,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "runtime/records/object_directory.h"
 #include "runtime/records/obj_ref.h"
+#include "runtime/records/object_directory.h"
 #include "runtime/records/workfile_header.h"
 #include "runtime/text/vstring.h"
 
@@ -58,8 +58,8 @@ class workIOFile {
   // to lastIndex. With a database name the target is the database record;
   // the name kSizeCounterName gives a target that stores nothing and counts
   // the bytes. A single object is asked for with a database name only.
-  workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex, const char* databaseName, uint8_t byteOrder,
-             object* topObject, bool singleObjectRequest);
+  workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex, const char* databaseName,
+             uint8_t byteOrder, object* topObject, bool singleObjectRequest);
   // The same over a target the caller made and named.
   workIOFile(std::unique_ptr<IOSpecification> target, int32_t openMode, int32_t lastIndex, object* topObject,
              bool singleObject);

@@ -52,15 +52,13 @@ bool keptFlag35AtPlace(int16_t objectType) {
 }
 
 int16_t storedTopType(int32_t type) {
-  return static_cast<int16_t>(type == typecode::kGroupWithData || type == typecode::kGroupVariant ? typecode::kGroup
-                                                                                                  : type);
+  return static_cast<int16_t>(
+      type == typecode::kGroupWithData || type == typecode::kGroupVariant ? typecode::kGroup : type);
 }
 
 }  // namespace
 
-void workIOFile::writeHeader() {
-  writeAt(sectionPosition_, header_.bytes(), WorkfileHeader::kBytes);
-}
+void workIOFile::writeHeader() { writeAt(sectionPosition_, header_.bytes(), WorkfileHeader::kBytes); }
 
 void workIOFile::beginSection(int32_t lastIndex) {
   if (threadErrorPending()) return;
@@ -227,7 +225,8 @@ std::unique_ptr<NobTable> workIOFile::readDirectory(int32_t position) {
 
   const auto n = static_cast<int32_t>(count);
   std::vector<uint8_t> bytes(static_cast<size_t>(bytesNeeded));
-  if (!readAt(position + NobTable::kHeadBytes, static_cast<int32_t>(bytesNeeded), bytes.data())) return nullptr;
+  if (!readAt(position + NobTable::kHeadBytes, static_cast<int32_t>(bytesNeeded), bytes.data()))
+    return nullptr;
   for (int32_t k = 0; k < n; ++k) {
     directory->at(first + k).decode(bytes.data() + static_cast<size_t>(k) * DirEntry::kBytes, big);
   }

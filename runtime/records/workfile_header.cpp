@@ -67,7 +67,8 @@ void WorkfileHeader::setVersion(int16_t major, int16_t minor) {
 std::string_view WorkfileHeader::objectName() const {
   const auto* text = reinterpret_cast<const char*>(bytes_.data() + kNameOffset);
   const void* end = std::memchr(text, 0, kNameBytes - 1);
-  return {text, end == nullptr ? size_t{kNameBytes - 1} : static_cast<size_t>(static_cast<const char*>(end) - text)};
+  return {text, end == nullptr ? size_t{kNameBytes - 1}
+                               : static_cast<size_t>(static_cast<const char*>(end) - text)};
 }
 
 int16_t WorkfileHeader::i16(int32_t at) const { return records::loadI16(bytes_.data() + at); }

@@ -42,8 +42,8 @@ inline constexpr int32_t kRecentFileSlots = 10;
 
 struct Settings {
   // Untitled windows, by UntitledWindowKind.
-  std::array<UntitledWindowRule, kUntitledWindowKinds> untitledWindows = {{
-      {1, 1}, {1, 0}, {1, 1}, {1, 0}, {1, 1}, {1, 1}}};
+  std::array<UntitledWindowRule, kUntitledWindowKinds> untitledWindows = {
+      {{1, 1}, {1, 0}, {1, 1}, {1, 0}, {1, 1}, {1, 1}}};
   // Keyboard focus goes to the command window (1) or to the active window (0);
   // editFocus is always its negation.
   int32_t commandFocus = 1;

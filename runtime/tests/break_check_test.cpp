@@ -72,7 +72,8 @@ TEST(BreakFilter, MouseMovesShowTheBusyOrNormalCursor) {
   (void)breakMessageFilter(msg::kMouseMove, 0);
   ui::setBusyCursorDepth(0);
   (void)breakMessageFilter(msg::kNonClientMouseMove, 0);
-  EXPECT_EQ(ui->cursorShapes(), (std::vector<ui::CursorShape>{ui::CursorShape::Wait, ui::CursorShape::Normal}));
+  EXPECT_EQ(ui->cursorShapes(),
+            (std::vector<ui::CursorShape>{ui::CursorShape::Wait, ui::CursorShape::Normal}));
 }
 
 TEST(BreakCheck, EscOrF1BecomesAUserBreakAndNeverReachesAWindow) {

@@ -164,7 +164,8 @@ TEST(CalendarDetection, GapsDuplicatesGroupsAndFailures) {
   const std::vector<double> holed = {dateNumber(2001, 1, 1), NA, dateNumber(2002, 1, 1)};
   bool regular = true;
   int32_t duplicates = 0, gaps = 0, minStep = 0, maxStep = 0;
-  EXPECT_FALSE(kept.detectFromDates(3, holed.data(), nullptr, nullptr, regular, duplicates, gaps, minStep, maxStep));
+  EXPECT_FALSE(
+      kept.detectFromDates(3, holed.data(), nullptr, nullptr, regular, duplicates, gaps, minStep, maxStep));
   EXPECT_EQ(kept.baseUnit(), dateunit::kWeek);
   EXPECT_FALSE(detect({NA, NA}).found);
   EXPECT_FALSE(detect({}).found);
@@ -178,13 +179,15 @@ TEST(CalendarDetection, IrregularFallbackAndSortedVectors) {
   EXPECT_EQ(d.gaps, 3);
   EXPECT_EQ(d.calendar.dateToIndex(dateOf(1990, 1, 1), false), 0);
   // Month ends read as days, with a jump of years: monthly fits better.
-  d = detect({dateNumber(1990, 1, 31), dateNumber(1990, 2, 28), dateNumber(1990, 3, 31), dateNumber(1996, 6, 30)});
+  d = detect(
+      {dateNumber(1990, 1, 31), dateNumber(1990, 2, 28), dateNumber(1990, 3, 31), dateNumber(1996, 6, 30)});
   EXPECT_EQ(d.calendar.baseUnit(), dateunit::kMonth);
   EXPECT_FALSE(d.regular);
   EXPECT_EQ(d.gaps, 74);
 
   // Unsorted values sorted by date first.
-  const std::vector<double> shuffled = {dateNumber(1990, 7, 1), NA, dateNumber(1990, 1, 1), dateNumber(1990, 4, 1)};
+  const std::vector<double> shuffled = {dateNumber(1990, 7, 1), NA, dateNumber(1990, 1, 1),
+                                        dateNumber(1990, 4, 1)};
   FrequencyCalendar calendar;
   bool regular = false;
   int32_t duplicates = 0, gaps = 0, minStep = 0, maxStep = 0;

@@ -104,9 +104,11 @@ TEST(WeekdayTimeWindow, FailedReadLeavesTheWindow) {
 TEST(FrequencyText, ReadsAndWritesBack) {
   SettingsScope settings;
   globalSettings().dayFirstDates = 0;
-  const char* texts[] = {"A", "Q", "M", "W", "D5", "D7", "U", "5A", "15Min", "A(Jul)", "W(Wed)", "F(Tue2)",
-                         "F(Wed1)", "D(Mon-Thu)", "H(Mon-Fri,9:00-16:59:59)", "2H(Sat-Tue)", "BM", "T", "S",
-                         "30Sec", "S(Apr)"};
+  const char* texts[] = {"A",           "Q",       "M",       "W",          "D5",
+                         "D7",          "U",       "5A",      "15Min",      "A(Jul)",
+                         "W(Wed)",      "F(Tue2)", "F(Wed1)", "D(Mon-Thu)", "H(Mon-Fri,9:00-16:59:59)",
+                         "2H(Sat-Tue)", "BM",      "T",       "S",          "30Sec",
+                         "S(Apr)"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     FrequencyCalendar calendar;

@@ -22,11 +22,11 @@ TEST(CaseRules, CodePage1252LettersAbove127) {
     const char* upper;
   };
   const Case cases[] = {
-      {"m\xFCller", "M\xDCLLER"},           // müller
-      {"\xE9t\xE9", "\xC9T\xC9"},           // été
-      {"\x9A\x9C\x9E", "\x8A\x8C\x8E"},     // š œ ž
-      {"\xFF", "\x9F"},                     // ÿ and Ÿ
-      {"\xE6\xF8\xE5", "\xC6\xD8\xC5"},     // æ ø å
+      {"m\xFCller", "M\xDCLLER"},        // müller
+      {"\xE9t\xE9", "\xC9T\xC9"},        // été
+      {"\x9A\x9C\x9E", "\x8A\x8C\x8E"},  // š œ ž
+      {"\xFF", "\x9F"},                  // ÿ and Ÿ
+      {"\xE6\xF8\xE5", "\xC6\xD8\xC5"},  // æ ø å
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.upper);
@@ -46,7 +46,7 @@ TEST(CaseRules, CharactersWithoutAPartnerStay) {
 }
 
 TEST(FoldAccent, TableOfTheCodePage) {
-  EXPECT_EQ(foldAccent('\xD8'), 'O');  // Ø
+  EXPECT_EQ(foldAccent('\xD8'), 'O');     // Ø
   EXPECT_EQ(foldAccent('\xC6'), '\xC6');  // Æ stays
   EXPECT_EQ(foldAccent('\xE9'), 'e');
   EXPECT_EQ(foldAccent('\xDF'), 's');
@@ -78,7 +78,8 @@ std::vector<std::string> split(const char* text, const char* separator, bool res
                                bool ignoreCase = false) {
   char buffer[256];
   std::vector<char*> parts;
-  EXPECT_TRUE(splitTextAt(buffer, sizeof buffer, text, separator, parts, respectQuotes, stripQuotes, ignoreCase));
+  EXPECT_TRUE(
+      splitTextAt(buffer, sizeof buffer, text, separator, parts, respectQuotes, stripQuotes, ignoreCase));
   return {parts.begin(), parts.end()};
 }
 

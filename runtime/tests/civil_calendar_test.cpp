@@ -15,7 +15,9 @@ namespace {
 namespace chr = std::chrono;
 
 // Day numbers of the standard library's civil calendar: 1970-01-01 is day 719,162.
-int32_t dayOf(chr::year_month_day ymd) { return chr::sys_days(ymd).time_since_epoch().count() + kDay19700101; }
+int32_t dayOf(chr::year_month_day ymd) {
+  return chr::sys_days(ymd).time_since_epoch().count() + kDay19700101;
+}
 
 TEST(CivilCalendar, EveryDayAgreesWithTheStandardCalendar) {
   const int32_t firstDay = dayOf(chr::year(1600) / 1 / 1);
@@ -100,8 +102,11 @@ TEST(CivilCalendar, DateNumbersSplitIntoDayAndMilliseconds) {
 TEST(CivilCalendar, IsoWeeksAroundNewYear) {
   const struct {
     int32_t y, m, d, isoYear, week;
-  } cases[] = {{2000, 1, 1, 1999, 52}, {2001, 12, 31, 2002, 1}, {2004, 12, 31, 2004, 53},
-               {2020, 12, 31, 2020, 53}, {2021, 1, 3, 2020, 53}};
+  } cases[] = {{2000, 1, 1, 1999, 52},
+               {2001, 12, 31, 2002, 1},
+               {2004, 12, 31, 2004, 53},
+               {2020, 12, 31, 2020, 53},
+               {2021, 1, 3, 2020, 53}};
   for (const auto& c : cases) {
     int32_t day = 0, isoYear = 0, week = 0;
     ASSERT_TRUE(dayFromYearMonthDay(c.y, c.m, c.d, false, day));
@@ -151,8 +156,8 @@ TEST(CivilCalendar, MonthAndWeekdayNames) {
   const struct {
     const char* text;
     int32_t month, consumed;
-  } months[] = {{"sept", 9, 4}, {"January", 1, 7}, {"MAR 15", 3, 3}, {"Janx", -1, 0}, {"Ja", -1, 0},
-                {"Mayday", -1, 0}, {"december,", 12, 8}, {"1an", -1, 0}};
+  } months[] = {{"sept", 9, 4}, {"January", 1, 7}, {"MAR 15", 3, 3},     {"Janx", -1, 0},
+                {"Ja", -1, 0},  {"Mayday", -1, 0}, {"december,", 12, 8}, {"1an", -1, 0}};
   for (const auto& c : months) {
     int32_t consumed = -1;
     EXPECT_EQ(monthFromName(c.text, static_cast<int32_t>(std::strlen(c.text)), consumed), c.month) << c.text;

@@ -44,7 +44,10 @@ TEST(CommandTokens, SplitByBlanksQuotesAndParentheses) {
       {"x(1).y z(2),w", {"x(1).y", "z(2),w"}, 0},
       {"\"a b\" c", {"\"a b\"", "c"}, 0},
       {"\"(\" x", {"\"(\"", "x"}, 0},
-      {"  \xE9t\xE9\tb\x01" "c ", {"\xE9t\xE9", "b", "c"}, 0},
+      {"  \xE9t\xE9\tb\x01"
+       "c ",
+       {"\xE9t\xE9", "b", "c"},
+       0},
       {"x@y @z", {"x@y", "@z"}, 0},
       {"x) y", {"x"}, 23},
       {"f(x", {"f(x"}, 23},
@@ -175,12 +178,9 @@ TEST(CommandTokens, CommandWordAndItsEnding) {
     int32_t readPosition;
   };
   const Case cases[] = {
-      {"ls y c x", "ls", ' ', false, 3},
-      {"eq1.ls y", "eq1", '.', false, 3},
-      {"x  = 5", "x", '=', false, 3},
-      {"f(1,(2)) = 3", "f", '=', true, 9},
-      {"smpl(p) 1 10", "smpl", '(', true, 8},
-      {"x'note", "x", '\'', false, 1},
+      {"ls y c x", "ls", ' ', false, 3},      {"eq1.ls y", "eq1", '.', false, 3},
+      {"x  = 5", "x", '=', false, 3},         {"f(1,(2)) = 3", "f", '=', true, 9},
+      {"smpl(p) 1 10", "smpl", '(', true, 8}, {"x'note", "x", '\'', false, 1},
       {"show", "show", '\0', false, 4},
   };
   for (const Case& c : cases) {
@@ -280,21 +280,19 @@ void expectNumbersRead(const NumbersCase& c) {
   line.readNumbers(target, c.allRequired);
   EXPECT_EQ(currentThreadErrorCode(), c.error);
   for (size_t i = 0; i < c.count; ++i) {
-    if (isNA(c.values[i])) EXPECT_TRUE(isNA(target[i])) << i;
-    else EXPECT_EQ(target[i], c.values[i]) << i;
+    if (isNA(c.values[i]))
+      EXPECT_TRUE(isNA(target[i])) << i;
+    else
+      EXPECT_EQ(target[i], c.values[i]) << i;
   }
 }
 
 TEST(CommandNumbers, ReadIntoABuffer) {
   const NumbersCase cases[] = {
-      {"1 2", 3, false, {NA, NA, NA}, 215},
-      {"5", 3, false, {5, 5, 5}, 0},
-      {"5", 3, true, {NA, NA, NA}, 215},
-      {"1 -2 3e1", 3, false, {1, -2, 30}, 0},
-      {"1 2 3 4", 3, false, {NA, NA, NA}, 216},
-      {"  ", 2, false, {NA, NA}, 215},
-      {"NA", 2, false, {NA, NA}, 704},
-      {"1 na 3", 3, true, {1, NA, 3}, 704},
+      {"1 2", 3, false, {NA, NA, NA}, 215},     {"5", 3, false, {5, 5, 5}, 0},
+      {"5", 3, true, {NA, NA, NA}, 215},        {"1 -2 3e1", 3, false, {1, -2, 30}, 0},
+      {"1 2 3 4", 3, false, {NA, NA, NA}, 216}, {"  ", 2, false, {NA, NA}, 215},
+      {"NA", 2, false, {NA, NA}, 704},          {"1 na 3", 3, true, {1, NA, 3}, 704},
       {"1 x 3", 3, true, {NA, NA, NA}, 227},
   };
   for (const NumbersCase& c : cases) expectNumbersRead(c);
@@ -306,12 +304,8 @@ TEST(CommandNumbers, ReadFromAnObjectOfThePage) {
   page.add("V", typecode::kVector, {1, 2, 3});
   page.add("G", typecode::kGroup, {}, "X Y");
   const NumbersCase cases[] = {
-      {"s", 3, false, {2.5, 2.5, 2.5}, 0},
-      {"S", 3, true, {NA, NA, NA}, 227},
-      {" v ", 3, true, {1, 2, 3}, 0},
-      {"V", 2, true, {NA, NA}, 16},
-      {"G", 2, false, {NA, NA}, 227},
-      {"Q", 2, false, {NA, NA}, 6},
+      {"s", 3, false, {2.5, 2.5, 2.5}, 0}, {"S", 3, true, {NA, NA, NA}, 227}, {" v ", 3, true, {1, 2, 3}, 0},
+      {"V", 2, true, {NA, NA}, 16},        {"G", 2, false, {NA, NA}, 227},    {"Q", 2, false, {NA, NA}, 6},
       {"S V", 2, false, {NA, NA}, 55},
   };
   for (const NumbersCase& c : cases) expectNumbersRead(c);
@@ -332,7 +326,8 @@ TEST(ScanToken, ReadsWordsWithoutCopying) {
   int32_t length = 0;
   bool quoted = false;
   std::vector<std::pair<std::string, bool>> words;
-  while (scanToken(cursor, start, length, true, quoted)) words.emplace_back(std::string(start, length), quoted);
+  while (scanToken(cursor, start, length, true, quoted))
+    words.emplace_back(std::string(start, length), quoted);
   const std::vector<std::pair<std::string, bool>> expected = {
       {"a", false}, {"b c", true}, {"(d e)+f", false}, {"g,h(1)", false}, {",i", false}, {"", true}};
   EXPECT_EQ(words, expected);

@@ -43,8 +43,8 @@ struct CommonCase {
 
 TEST(CommonCalendar, FinestCalendarOfTwoFrequencies) {
   const CommonCase cases[] = {
-      {"monthly and quarterly", FrequencyCalendar(dateunit::kMonth), FrequencyCalendar(dateunit::kQuarter), true,
-       dateunit::kMonth, 1, 1, 3},
+      {"monthly and quarterly", FrequencyCalendar(dateunit::kMonth), FrequencyCalendar(dateunit::kQuarter),
+       true, dateunit::kMonth, 1, 1, 3},
       {"quarters shifted by a month", calendarAt(dateunit::kQuarter, dateOf(1990, 1, 1)),
        calendarAt(dateunit::kQuarter, dateOf(1990, 2, 1)), true, dateunit::kMonth, 1, 3, 3},
       {"monthly and weekly", FrequencyCalendar(dateunit::kMonth), FrequencyCalendar(dateunit::kWeek), true,
@@ -53,12 +53,12 @@ TEST(CommonCalendar, FinestCalendarOfTwoFrequencies) {
        calendarAt(dateunit::kWeek, dateOf(2001, 1, 3), 1), true, dateunit::kDay, 1, 7, 7},
       {"annual and 5-yearly", FrequencyCalendar(dateunit::kYear), FrequencyCalendar(dateunit::kYear, 5), true,
        dateunit::kYear, 1, 1, 5},
-      {"quarterly and semiannual", FrequencyCalendar(dateunit::kQuarter), FrequencyCalendar(dateunit::kHalfYear),
-       true, dateunit::kQuarter, 1, 1, 2},
-      {"half months and ten days", FrequencyCalendar(dateunit::kHalfMonth), FrequencyCalendar(dateunit::kTenDays),
-       true, dateunit::kDay, 1, -1, -1},
-      {"hours and 15 minutes", FrequencyCalendar(dateunit::kHour), FrequencyCalendar(dateunit::kMinute, 15), true,
-       dateunit::kMinute, 15, 4, 1},
+      {"quarterly and semiannual", FrequencyCalendar(dateunit::kQuarter),
+       FrequencyCalendar(dateunit::kHalfYear), true, dateunit::kQuarter, 1, 1, 2},
+      {"half months and ten days", FrequencyCalendar(dateunit::kHalfMonth),
+       FrequencyCalendar(dateunit::kTenDays), true, dateunit::kDay, 1, -1, -1},
+      {"hours and 15 minutes", FrequencyCalendar(dateunit::kHour), FrequencyCalendar(dateunit::kMinute, 15),
+       true, dateunit::kMinute, 15, 4, 1},
       {"days and hours", FrequencyCalendar(dateunit::kDay), FrequencyCalendar(dateunit::kHour, 6), true,
        dateunit::kHour, 6, 4, 1},
   };
@@ -117,7 +117,8 @@ TEST(CommonCalendar, HelpersGcdAndWindowUnion) {
   EXPECT_EQ(gcdOfReals(1e13, 6e12), 2e12);
   const struct {
     int32_t a1, a2, b1, b2, first, last;
-  } days[] = {{1, 3, 2, 5, 1, 5}, {6, 7, 1, 2, 6, 2}, {1, 2, 6, 7, 6, 2}, {1, 4, 5, 7, 1, 7}, {2, 2, 4, 4, 2, 4}};
+  } days[] = {
+      {1, 3, 2, 5, 1, 5}, {6, 7, 1, 2, 6, 2}, {1, 2, 6, 7, 6, 2}, {1, 4, 5, 7, 1, 7}, {2, 2, 4, 4, 2, 4}};
   for (const auto& c : days) {
     int32_t first = c.a1, last = c.a2, start = 0, end = 86399999;
     unionOfWindows(first, last, start, end, c.b1, c.b2, 0, 86399999);
@@ -145,11 +146,13 @@ TEST(CommonCalendar, ObservationsInASpan) {
   EXPECT_TRUE(isNA(FrequencyCalendar(dateunit::kUndated).observationsIn(dateunit::kYear, 1)));
   EXPECT_EQ(FrequencyCalendar(dateunit::kUndated).observationsIn(dateunit::kUndated, 40), 40);
   EXPECT_EQ(hourlyWindow(9, 17).observationsIn(dateunit::kDay, 2), 16);
-  EXPECT_EQ(FrequencyCalendar(dateunit::kYear).unitsBetweenAnchors(calendarAt(dateunit::kYear, dateOf(1990, 1, 1)),
-                                                                    dateunit::kYear, kRoundDown),
-            11);
-  EXPECT_TRUE(isNA(FrequencyCalendar(dateunit::kUndated).unitsBetweenAnchors(FrequencyCalendar(dateunit::kYear),
-                                                                             dateunit::kYear, kRoundDown)));
+  EXPECT_EQ(
+      FrequencyCalendar(dateunit::kYear)
+          .unitsBetweenAnchors(calendarAt(dateunit::kYear, dateOf(1990, 1, 1)), dateunit::kYear, kRoundDown),
+      11);
+  EXPECT_TRUE(
+      isNA(FrequencyCalendar(dateunit::kUndated)
+               .unitsBetweenAnchors(FrequencyCalendar(dateunit::kYear), dateunit::kYear, kRoundDown)));
 }
 
 }  // namespace

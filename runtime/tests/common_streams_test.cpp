@@ -11,7 +11,9 @@
 namespace tamrix {
 namespace {
 
-std::string bytesOf(const ram_file& file) { return std::string(file.data(), static_cast<size_t>(file.length())); }
+std::string bytesOf(const ram_file& file) {
+  return std::string(file.data(), static_cast<size_t>(file.length()));
+}
 
 ram_file fileHolding(const std::string& bytes) {
   ram_file file(counted_string("memory"), 4);
@@ -136,7 +138,9 @@ TEST(CountedStringStreams, WritesKeepTheirLayout) {
   BigEndianLines lines;
   writeable_stream_write_string(s, lines);
   counted_string_write_counted(counted_string("ab"), lines);
-  EXPECT_EQ(lines.bytes, std::string("hello\r\n\0\0\0\x02" "ab", 13));
+  EXPECT_EQ(lines.bytes, std::string("hello\r\n\0\0\0\x02"
+                                     "ab",
+                                     13));
 }
 
 TEST(CountedStringStreams, BufferWritesApplyTheByteOrder) {

@@ -38,7 +38,8 @@ TEST(PtrList, GrowsByThirtyOrAThird) {
     EXPECT_EQ(list.append(tag(c.appended + 1)), c.appended + 1);
     EXPECT_EQ(list.capacity(), before >= c.appended + 1 ? before : c.grownTo);
     for (int32_t i = 0; i <= c.appended; ++i) ASSERT_EQ(list.at(i), tag(i + 1)) << "contents kept";
-    for (int32_t i = c.appended + 1; i < list.capacity(); ++i) ASSERT_EQ(list.slots()[i], nullptr) << "new slots null";
+    for (int32_t i = c.appended + 1; i < list.capacity(); ++i)
+      ASSERT_EQ(list.slots()[i], nullptr) << "new slots null";
   }
 }
 
@@ -216,7 +217,8 @@ TEST(PtrListHolder, ErrorPartWayTakesBackTheLinesOfTheCall) {
 
   // Two good lines, then one too long for a string.
   const std::filesystem::path path = testing::testRunDirectory() / "long_line.txt";
-  std::ofstream(path, std::ios::binary) << "first\nsecond\n" << std::string(kStringTooLarge, 'x') << "\nlast\n";
+  std::ofstream(path, std::ios::binary) << "first\nsecond\n"
+                                        << std::string(kStringTooLarge, 'x') << "\nlast\n";
   EXPECT_EQ(holder.readLinesFromFile(vstring(path.c_str()), true), 2121);
   EXPECT_THAT(0, HasPendingError(2121));
   ASSERT_EQ(holder.ptrListCount(), 1);

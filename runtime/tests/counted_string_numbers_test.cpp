@@ -16,8 +16,13 @@ namespace {
 counted_string cs(const std::string& s) { return counted_string(s); }
 
 TEST(CountedStringNumbers, TextToIntegers) {
-  const std::pair<std::string, int32_t> ints[] = {
-      {"42", 42}, {"  -17x", -17}, {"+8", 8}, {"", 0}, {"x1", 0}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  const std::pair<std::string, int32_t> ints[] = {{"42", 42},
+                                                  {"  -17x", -17},
+                                                  {"+8", 8},
+                                                  {"", 0},
+                                                  {"x1", 0},
+                                                  {"99999999999", 2147483647},
+                                                  {"-99999999999", -2147483647 - 1}};
   for (const auto& [text, value] : ints) EXPECT_EQ(counted_string_to_int(cs(text)), value) << text;
   EXPECT_EQ(counted_string_to_unsigned(cs("ff"), 16), 255u);
   EXPECT_EQ(counted_string_to_unsigned(cs("FFFFFFFF"), 16), 0xFFFFFFFFu);
@@ -141,12 +146,12 @@ TEST(EngineNumberText, FormatTextsNameARecordOrLetterZero) {
 
 TEST(EngineNumberText, DateDifferences) {
   // Day numbers count from 0001-01-01 (Python: date.toordinal() - 1).
-  const DatePair feb1{730150, 0};       // 2000-02-01
-  const DatePair mar1{730179, 0};       // 2000-03-01
-  const DatePair dec31{730118, 0};      // 1999-12-31
-  const DatePair friday{730489, 0};     // 2001-01-05
-  const DatePair saturday{730490, 0};   // 2001-01-06
-  const DatePair monday{730492, 0};     // 2001-01-08
+  const DatePair feb1{730150, 0};      // 2000-02-01
+  const DatePair mar1{730179, 0};      // 2000-03-01
+  const DatePair dec31{730118, 0};     // 1999-12-31
+  const DatePair friday{730489, 0};    // 2001-01-05
+  const DatePair saturday{730490, 0};  // 2001-01-06
+  const DatePair monday{730492, 0};    // 2001-01-08
   int32_t status = -1;
   EXPECT_EQ(engine_date_difference(mar1, feb1, dateunit::kDay, kRoundTowardZero, &status), 29.0);
   EXPECT_EQ(status, 0);

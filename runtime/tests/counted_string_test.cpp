@@ -126,11 +126,9 @@ TEST(CountedString, SubstringsAndAssignments) {
 
 TEST(CountedString, ReplaceLineEndsTurnsEachEndIntoOneCharacter) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\r\nb\rc\nd", "a b c d"},  // a CR LF pair, a lone CR and a lone LF
-      {"\r\n\r\n", "  "},
-      {"\n\r", "  "},  // LF CR is two ends
-      {"no ends", "no ends"},
-      {"", ""},
+      {"a\r\nb\rc\nd", "a b c d"},                  // a CR LF pair, a lone CR and a lone LF
+      {"\r\n\r\n", "  "},          {"\n\r", "  "},  // LF CR is two ends
+      {"no ends", "no ends"},      {"", ""},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -231,8 +229,8 @@ TEST(SharedBuffer, SpliceTrimSliceAndJoin) {
 
 TEST(SharedBuffer, CompareIsBytewiseThenShorterFirst) {
   const shared_buffer abc = shared_buffer_create_from(1, 3, "abc");
-  const std::pair<std::string, int32_t> cases[] = {
-      {"abc", 0}, {"abd", -1}, {"abb", 1}, {"ab", 1}, {"abcd", -1}, {"\xff", -1}, {"", 1}};
+  const std::pair<std::string, int32_t> cases[] = {{"abc", 0},   {"abd", -1},  {"abb", 1}, {"ab", 1},
+                                                   {"abcd", -1}, {"\xff", -1}, {"", 1}};
   for (const auto& [other, expected] : cases) {
     SCOPED_TRACE(other);
     EXPECT_EQ(shared_buffer_compare(abc.body(), other.data(), static_cast<int32_t>(other.size())), expected);

@@ -128,7 +128,8 @@ TEST(CountedStringBuild, StripEnclosingNeedsBothEnds) {
     bool stripped;
     std::string after;
   };
-  const Case cases[] = {{"\"\"", true, ""}, {"\"", false, "\""}, {"\"ab\"", true, "ab"}, {"\"ab", false, "\"ab"}};
+  const Case cases[] = {
+      {"\"\"", true, ""}, {"\"", false, "\""}, {"\"ab\"", true, "ab"}, {"\"ab", false, "\"ab"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     counted_string s = cs(c.text);

@@ -46,7 +46,8 @@ TEST(DateArithmetic, AddingWholeUnits) {
       {"a day of milliseconds back", dateOf(2001, 1, 1), kMillisecond, -86400000, dateOf(2000, 12, 31), true},
       {"hours forward over days", dateOf(2001, 1, 1, 22), kHour, 50, dateOf(2001, 1, 4), true},
       {"minutes back", dateOf(2001, 1, 1, 0, 10), kMinute, -20, dateOf(2000, 12, 31, 23, 50), true},
-      {"time of day ms normalises", dateOf(2001, 1, 1, 23), kTimeOfDayMs, 7200000, dateOf(2001, 1, 2, 1), true},
+      {"time of day ms normalises", dateOf(2001, 1, 1, 23), kTimeOfDayMs, 7200000, dateOf(2001, 1, 2, 1),
+       true},
       {"past the last day", dateOf(9999, 12, 31), kDay, 1, kNADate, false},
       {"no unit", dateOf(2001, 1, 1), kNone, 1, kNADate, false},
   };
@@ -122,10 +123,12 @@ TEST(DateArithmetic, DifferencesAndRoundingKinds) {
   }
   int32_t n = 0;
   bool weekend = true;
-  EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 1, 8), dateOf(2001, 1, 5), dateunit::kBusinessDay, 0, &weekend));
+  EXPECT_TRUE(
+      unitsBetweenDates(n, dateOf(2001, 1, 8), dateOf(2001, 1, 5), dateunit::kBusinessDay, 0, &weekend));
   EXPECT_EQ(n, 1);
   EXPECT_FALSE(weekend);
-  EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 1, 6), dateOf(2001, 1, 5), dateunit::kBusinessDay, 0, &weekend));
+  EXPECT_TRUE(
+      unitsBetweenDates(n, dateOf(2001, 1, 6), dateOf(2001, 1, 5), dateunit::kBusinessDay, 0, &weekend));
   EXPECT_EQ(n, 1);
   EXPECT_TRUE(weekend);
 
@@ -138,7 +141,8 @@ TEST(DateArithmetic, DifferencesAndRoundingKinds) {
   EXPECT_EQ(days, -2);
   EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 3, 1), dateOf(2001, 1, 31), dateunit::kMonth, kRoundDown));
   EXPECT_EQ(n, 0);
-  EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 3, 1), dateOf(2001, 1, 31), dateunit::kMonth, kRoundTowardZero));
+  EXPECT_TRUE(
+      unitsBetweenDates(n, dateOf(2001, 3, 1), dateOf(2001, 1, 31), dateunit::kMonth, kRoundTowardZero));
   EXPECT_EQ(n, 1);
 
   // Periods within a month.
@@ -154,7 +158,8 @@ TEST(DateArithmetic, DifferencesAndRoundingKinds) {
   // Intraday.
   EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 1, 2, 1, 30), dateOf(2001, 1, 1, 23), dateunit::kHour, 0));
   EXPECT_EQ(n, 2);
-  EXPECT_TRUE(unitsBetweenDates(n, dateOf(2001, 1, 2, 1, 30), dateOf(2001, 1, 1, 23), dateunit::kHour, kRoundUp));
+  EXPECT_TRUE(
+      unitsBetweenDates(n, dateOf(2001, 1, 2, 1, 30), dateOf(2001, 1, 1, 23), dateunit::kHour, kRoundUp));
   EXPECT_EQ(n, 3);
   double real = 0;
   EXPECT_TRUE(unitsBetweenDatesReal(real, dateOf(2001, 1, 1), dateOf(1901, 1, 1), dateunit::kMillisecond, 0));
@@ -224,11 +229,12 @@ TEST(DateArithmetic, PeriodsOfAYear) {
 TEST(DateArithmetic, UnitConversions) {
   const struct {
     int32_t unit, count, unitAfter, countAfter;
-  } cases[] = {{dateunit::kMonth, 3, dateunit::kQuarter, 1},  {dateunit::kMonth, 12, dateunit::kYear, 1},
-               {dateunit::kDay, 14, dateunit::kFortnight, 1}, {dateunit::kHour, 24, dateunit::kDay, 1},
-               {dateunit::kSecond, 60, dateunit::kMinute, 1}, {dateunit::kMonth, 2, dateunit::kMonth, 2},
-               {dateunit::kDay, 7, dateunit::kWeek, 1},       {dateunit::kBusinessDay, 5, dateunit::kBusinessDay, 5},
-               {dateunit::kMinute, 90, dateunit::kMinute, 90}};
+  } cases[] = {
+      {dateunit::kMonth, 3, dateunit::kQuarter, 1},  {dateunit::kMonth, 12, dateunit::kYear, 1},
+      {dateunit::kDay, 14, dateunit::kFortnight, 1}, {dateunit::kHour, 24, dateunit::kDay, 1},
+      {dateunit::kSecond, 60, dateunit::kMinute, 1}, {dateunit::kMonth, 2, dateunit::kMonth, 2},
+      {dateunit::kDay, 7, dateunit::kWeek, 1},       {dateunit::kBusinessDay, 5, dateunit::kBusinessDay, 5},
+      {dateunit::kMinute, 90, dateunit::kMinute, 90}};
   for (const auto& c : cases) {
     int32_t unit = c.unit, count = c.count;
     normalizeUnitCount(unit, count);

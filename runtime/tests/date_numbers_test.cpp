@@ -77,8 +77,8 @@ TEST(DateNumbers, EveryDayRoundTripsThroughEachConvention) {
     ASSERT_EQ(fromCode(kPackedYearDayOfYear, o1 * 1000 + o2, 0, 0, false).day, day);
     dateToNumericCode(day, 0, kYearWeekWeekday, o1, o2, o3);
     ASSERT_EQ(fromCode(kYearWeekWeekday, o1, o2, o3, false).day, day);
-    ASSERT_EQ(fromCode(kPackedYearWeekDigitWeekday, dateToNumericCode(day, 0, kPackedYearWeekDigitWeekday, o1, o2, o3),
-                       0, 0, false)
+    ASSERT_EQ(fromCode(kPackedYearWeekDigitWeekday,
+                       dateToNumericCode(day, 0, kPackedYearWeekDigitWeekday, o1, o2, o3), 0, 0, false)
                   .day,
               day);
     dateToNumericCode(day, 0, kIsoYearWeekWeekday, o1, o2, o3);
@@ -107,7 +107,8 @@ TEST(DateNumbers, EveryDayRoundTripsThroughEachConvention) {
 TEST(DateNumbers, EdgeValuesOfTheConventions) {
   EXPECT_EQ(fromCode(kJulianDay, 2451545), dateOf(2000, 1, 1, 12));
   int32_t o1 = 0, o2 = 0, o3 = 0;
-  EXPECT_EQ(dateToNumericCode(dateOf(2000, 1, 1, 11, 59).day, dateOf(2000, 1, 1, 11, 59).ms, kJulianDay, o1, o2, o3),
+  EXPECT_EQ(dateToNumericCode(dateOf(2000, 1, 1, 11, 59).day, dateOf(2000, 1, 1, 11, 59).ms, kJulianDay, o1,
+                              o2, o3),
             2451544);
   EXPECT_EQ(dateToNumericCode(dateOf(2000, 1, 1, 12).day, dateOf(2000, 1, 1, 12).ms, kJulianDay, o1, o2, o3),
             2451545);
@@ -115,8 +116,11 @@ TEST(DateNumbers, EdgeValuesOfTheConventions) {
   const struct {
     int32_t serial;
     DatePair date;
-  } serials[] = {{1, dateOf(1900, 1, 1)}, {59, dateOf(1900, 2, 28)}, {60, dateOf(1900, 2, 28)},
-                 {61, dateOf(1900, 3, 1)}, {36892, dateOf(2001, 1, 1)}};
+  } serials[] = {{1, dateOf(1900, 1, 1)},
+                 {59, dateOf(1900, 2, 28)},
+                 {60, dateOf(1900, 2, 28)},
+                 {61, dateOf(1900, 3, 1)},
+                 {36892, dateOf(2001, 1, 1)}};
   for (const auto& c : serials) EXPECT_EQ(fromCode(kSpreadsheetSerial, c.serial), c.date) << c.serial;
   EXPECT_EQ(fromReal(kSpreadsheetSerial, 0.5), (DatePair{0, 43200000}));
   EXPECT_EQ(dateToNumericCode(dateOf(1900, 3, 1).day, 0, kSpreadsheetSerial, o1, o2, o3), 61);
@@ -208,10 +212,10 @@ TEST(DateNumbers, FormatWords) {
     int32_t context;
     int32_t code;
     bool isDate;
-  } cases[] = {{"yyyy.q", 1, 28, true},      {"HH MI SS", 3, 36, false}, {" YYYYMMDD ", 1, 13, true},
-               {"YYMMDD", 1, 13, true},      {"yyyy ddd", 2, 9, true},   {"MMDDYY", 1, 15, true},
-               {"HHMI", 1, 37, false},       {"secs", 2, 34, true},      {"YYYY.MM", 1, 27, true},
-               {"YYYYQ", 2, 24, true},       {"YYYY.S", 1, 29, true}};
+  } cases[] = {{"yyyy.q", 1, 28, true}, {"HH MI SS", 3, 36, false}, {" YYYYMMDD ", 1, 13, true},
+               {"YYMMDD", 1, 13, true}, {"yyyy ddd", 2, 9, true},   {"MMDDYY", 1, 15, true},
+               {"HHMI", 1, 37, false},  {"secs", 2, 34, true},      {"YYYY.MM", 1, 27, true},
+               {"YYYYQ", 2, 24, true},  {"YYYY.S", 1, 29, true}};
   for (const auto& c : cases) {
     bool isDate = true;
     EXPECT_EQ(parseDateComponentFormat(c.word, c.context, isDate), c.code) << c.word;

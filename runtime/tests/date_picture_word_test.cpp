@@ -95,16 +95,16 @@ TEST(DatePictureWord, DialogPicturesSelectWordsThatPrintAlike) {
 }
 
 TEST(DatePictureWord, LayoutsAndRejects) {
-  const PictureCase accepted[] = {{"Month dd, yyyy", 0x87}, {"Month dd yyyy", 0x86}, {"mm/dd/yy", 0x180},
-                                  {"mm/dd/yyyy HH:MI", 0x90}, {"\"YYYY-MM-DD\"", 0x83}, {"mon dd yyyy", 0x84},
-                                  {"WF", 0x70},             {"yyyy", 0x71}};
+  const PictureCase accepted[] = {
+      {"Month dd, yyyy", 0x87}, {"Month dd yyyy", 0x86}, {"mm/dd/yy", 0x180}, {"mm/dd/yyyy HH:MI", 0x90},
+      {"\"YYYY-MM-DD\"", 0x83}, {"mon dd yyyy", 0x84},   {"WF", 0x70},        {"yyyy", 0x71}};
   for (const PictureCase& c : accepted) {
     int16_t word = 0x2130;  // bits 0x100 and 0x2000 start cleared
     ASSERT_TRUE(parseDatePicture(c.picture, word)) << c.picture;
     EXPECT_EQ(static_cast<uint16_t>(word), c.word) << c.picture;
   }
-  for (const char* picture : {"YYYY Q", "YYYY-MM-DDX", "DD-YYYY-MM", "MM/DD/YYYY hh:MI", "hh:mi", "YYYY-MM-DD-DD",
-                              "hm:MI", "", "Q:YYYY"}) {
+  for (const char* picture : {"YYYY Q", "YYYY-MM-DDX", "DD-YYYY-MM", "MM/DD/YYYY hh:MI", "hh:mi",
+                              "YYYY-MM-DD-DD", "hm:MI", "", "Q:YYYY"}) {
     SCOPED_TRACE(picture);
     int16_t word = 0x19;
     EXPECT_FALSE(parseDatePicture(picture, word));

@@ -136,8 +136,9 @@ TEST_F(DateTextTest, DefaultTextReadsBack) {
   for (const int32_t dayFirst : {0, 1}) {
     globalSettings().dayFirstDates = dayFirst;
     const int32_t hint = dayFirst != 0 ? datehint::kDayFirst : datehint::kMonthFirst;
-    for (const DatePair date : {dateOf(1, 1, 1), dateOf(5, 2, 3, 4, 5, 6), dateOf(45, 7, 8), dateOf(99, 12, 31, 23, 59),
-                                dateOf(100, 1, 2), dateOf(999, 3, 4), dateOf(2024, 2, 29, 12, 0, 1)}) {
+    for (const DatePair date :
+         {dateOf(1, 1, 1), dateOf(5, 2, 3, 4, 5, 6), dateOf(45, 7, 8), dateOf(99, 12, 31, 23, 59),
+          dateOf(100, 1, 2), dateOf(999, 3, 4), dateOf(2024, 2, 29, 12, 0, 1)}) {
       const std::string text = formatDateTime(date).text();
       int32_t day = -1, ms = -1;
       ASSERT_TRUE(parseDateText(day, ms, text.c_str(), -1, nullptr, true, false, nullptr, hint)) << text;
@@ -172,7 +173,8 @@ TEST_F(DateTextTest, EveryFrequencysDatesReadBack) {
       if (unit == dateunit::kUndated) {
         date = calendar.indexToDate(static_cast<int32_t>(next() % 100000), false);
       } else {
-        const int32_t day = firstDay + static_cast<int32_t>(next() % static_cast<uint64_t>(lastDay - firstDay));
+        const int32_t day =
+            firstDay + static_cast<int32_t>(next() % static_cast<uint64_t>(lastDay - firstDay));
         const int32_t ms = static_cast<int32_t>(next() % kMsPerDay);
         date = calendar.indexToDate(calendar.dateToIndex(DatePair{day, ms}, false), false);
         if (!date.hasDay()) continue;  // a period that starts before year 1
@@ -185,7 +187,8 @@ TEST_F(DateTextTest, EveryFrequencysDatesReadBack) {
       int32_t day = -1, ms = -1;
       ASSERT_TRUE(parseDateByPicture(day, ms, picture, text, length, nullptr, &calendar)) << written;
       ASSERT_EQ(calendar.dateToIndex(DatePair{day, ms}, false), position) << written;
-      ASSERT_TRUE(parseDateText(day, ms, text, length, nullptr, true, false, &calendar, datehint::kMonthFirst))
+      ASSERT_TRUE(
+          parseDateText(day, ms, text, length, nullptr, true, false, &calendar, datehint::kMonthFirst))
           << written;
       ASSERT_EQ(calendar.dateToIndex(DatePair{day, ms}, false), position) << written;
       ++checked;
@@ -358,10 +361,10 @@ TEST_F(DateTextTest, ComponentsByCode) {
   const struct {
     const char* code;
     int32_t value;
-  } cases[] = {{"YYYY", 2001}, {" yy ", 1},  {"YYYYI", -1}, {"YYYI", 2002}, {"YI", 2},  {"MM", 12},
-               {"Q", 4},       {"S", 2},     {"DD", 31},    {"DDD", 365},   {"WW", 53}, {"WI", 1},
-               {"W", 1},       {"BBB", 261}, {"HH", 12},    {"HM", 12},     {"MI", 30}, {"SS", 15},
-               {"A", 0},       {"am", 0}};
+  } cases[] = {{"YYYY", 2001}, {" yy ", 1}, {"YYYYI", -1}, {"YYYI", 2002}, {"YI", 2},
+               {"MM", 12},     {"Q", 4},    {"S", 2},      {"DD", 31},     {"DDD", 365},
+               {"WW", 53},     {"WI", 1},   {"W", 1},      {"BBB", 261},   {"HH", 12},
+               {"HM", 12},     {"MI", 30},  {"SS", 15},    {"A", 0},       {"am", 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(dateComponentByCode(d, c.code), c.value) << c.code;
     if (c.value != -1) {

@@ -75,9 +75,7 @@ class SmallServer {
         record("poke " + f.at(0) + " " + f.at(1) + " " + f.at(2));
         client.send({MessageType::kAck, {}});
         return;
-      case MessageType::kRequest:
-        client.send({MessageType::kData, {std::string("value\0rest", 10)}});
-        return;
+      case MessageType::kRequest: client.send({MessageType::kData, {std::string("value\0rest", 10)}}); return;
       case MessageType::kAdvise:
         client.send({MessageType::kAdviseData, {f.at(0), f.at(1), std::string("line one\r\n\0junk", 16)}});
         client.send({MessageType::kAck, {}});
@@ -97,9 +95,7 @@ class SmallServer {
 
 class DdeClient : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", testing::testRunDirectory().c_str(), 1);
-  }
+  void SetUp() override { setenv("XDG_RUNTIME_DIR", testing::testRunDirectory().c_str(), 1); }
 };
 
 int32_t errorOf(const std::function<void()>& work) {
@@ -181,8 +177,8 @@ TEST_F(DdeClient, FailuresBecomeLibraryErrors) {
       {"bang before bar",
        [] { dde_poke_item(counted_string("Service!item|topic"), counted_string("x"), "TEXT", 100); }, 1003},
       {"no bang", [] { dde_request_item(counted_string("Service|topic"), "TEXT", 100); }, 1003},
-      {"none listens", [] { dde_execute_command(counted_string("NobodyHere|topic"), counted_string("x"), 100); },
-       1000},
+      {"none listens",
+       [] { dde_execute_command(counted_string("NobodyHere|topic"), counted_string("x"), 100); }, 1000},
       {"a path in the name", [] { dde_request_item(counted_string("../../etc|t!i"), "TEXT", 100); }, 1000},
   };
   for (const Case& c : cases) {
@@ -193,10 +189,13 @@ TEST_F(DdeClient, FailuresBecomeLibraryErrors) {
 
   SmallServer server("TamrixRefuse");
   ASSERT_TRUE(server.listening());
-  EXPECT_EQ(messageOf([] { dde_execute_command(counted_string("TamrixRefuse|System"), counted_string("bad"), 2000); }),
+  EXPECT_EQ(messageOf([] {
+              dde_execute_command(counted_string("TamrixRefuse|System"), counted_string("bad"), 2000);
+            }),
             "DDE error : DMLERR_NOTPROCESSED");
-  EXPECT_EQ(errorOf([] { dde_execute_command(counted_string("TamrixRefuse|Refused"), counted_string("x"), 2000); }),
-            1000);
+  EXPECT_EQ(
+      errorOf([] { dde_execute_command(counted_string("TamrixRefuse|Refused"), counted_string("x"), 2000); }),
+      1000);
   EXPECT_EQ(dde_open_conversation_count(), 0);
 }
 

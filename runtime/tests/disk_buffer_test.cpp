@@ -177,7 +177,6 @@ TEST(WorkIOFile, OpeningAMissingFileFails) {
   threadErrorClear();
 }
 
-
 // Bytes appended to a fresh file as one record of the type, for the readers.
 ObjRef recordOf(workIOFile& file, int16_t type, const std::vector<uint8_t>& fixed) {
   ObjRef ref;
@@ -207,15 +206,19 @@ TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
   // IEEE 754: 0.5f is 3F000000, -2.0 is C000000000000000, 1.5 is 3FF8000000000000.
-  const std::vector<uint8_t> expected = {
-      0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,                   // int64 -2
-      0x00, 0x00, 0x00, 0x3F,                                           // float 0.5
-      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                                     // double -2
-      3, 0, 7, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF,  // reference
-      1, 0, 0xFE, 0xFF, 3, 0, 4, 0, 0, 0, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,  // range
-      0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 7, 0, 0xF8, 0xFF, 9, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0,
-      12, 0, 0, 0, 0xF3, 0xFF, 0xFF, 0xFF,  // date descriptor
-      1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // 16-byte block
+  const std::vector<uint8_t>
+      expected = {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // int64 -2
+                  0x00, 0x00, 0x00, 0x3F,                          // float 0.5
+                  0,    0,    0,    0,    0,    0,    0x00, 0xC0,  // double -2
+                  3,    0,    7,    0,    0,    0,    7,    0,    0,    0,    4,
+                  3,    2,    1,    0xFF, 0xFF, 0xFF, 0xFF,  // reference
+                  1,    0,    0xFE, 0xFF, 3,    0,    4,    0,    0,    0,    0xFB,
+                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,  // range
+                  0,    0,    0,    0,    0,    0,    0xF8, 0x3F, 7,    0,    0xF8,
+                  0xFF, 9,    0,    0,    0,    10,   0,    0,    0,    11,   0,
+                  0,    0,    12,   0,    0,    0,    0xF3, 0xFF, 0xFF, 0xFF,  // date descriptor
+                  1,    0,    0,    0,    2,    0,    0,    0,    3,    0,    0,
+                  0,    0xFF, 0xFF, 0xFF, 0xFF};  // 16-byte block
   EXPECT_EQ(fileBytes("typed.bin"), expected);
 
   workIOFile in;
@@ -237,21 +240,23 @@ TEST(DiskBuffer, BigEndianFilesHaveEveryNumberReversed) {
   workIOFile file;
   ASSERT_TRUE(file.create(pathOf("big.bin")));
   // The fields as a big-endian file holds them.
-  const std::vector<uint8_t> fixed = {
-      0x01, 0x02,                                      // int16 258
-      0xFF, 0xFF, 0xFF, 0xFE,                          // int32 -2
-      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,  // int64 2^32 + 2
-      0x3F, 0x00, 0x00, 0x00,                          // float 0.5
-      0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // double -2
-      0x00, 0x00, 0x00, 0x00,                          // time 0
-      0x00, 0x4E, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
-      0x00, 0x00, 0x00, 0x00,                          // reference 78, 9, 0, 256, 0
-      0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05,
-      0x00, 0x00, 0x00, 0x06,                          // range
-      0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0x00, 0x07, 0xFF, 0xF8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11,
-      0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xF3,             // date descriptor
-      1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0,  // 16-byte block: as stored
-      0xAB};                                           // a byte
+  const std::vector<uint8_t>
+      fixed = {0x01, 0x02,                                      // int16 258
+               0xFF, 0xFF, 0xFF, 0xFE,                          // int32 -2
+               0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,  // int64 2^32 + 2
+               0x3F, 0x00, 0x00, 0x00,                          // float 0.5
+               0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // double -2
+               0x00, 0x00, 0x00, 0x00,                          // time 0
+               0x00, 0x4E, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00,
+               0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,  // reference 78, 9, 0, 256, 0
+               0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00,
+               0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x06,  // range
+               0x3F, 0xF8, 0,    0,    0,    0,    0,    0,    0x00, 0x07, 0xFF,
+               0xF8, 0,    0,    0,    9,    0,    0,    0,    10,   0,    0,
+               0,    11,   0,    0,    0,    12,   0xFF, 0xFF, 0xFF, 0xF3,  // date descriptor
+               1,    0,    0,    0,    2,    0,    0,    0,    3,    0,    0,
+               0,    4,    0,    0,    0,  // 16-byte block: as stored
+               0xAB};                      // a byte
   const ObjRef ref = recordOf(file, 63, fixed);
   file.setBigEndian(true);
   diskBuffer reader(file);

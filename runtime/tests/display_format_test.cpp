@@ -110,9 +110,9 @@ TEST(DisplayFormatWords, ParsingFormatTexts) {
   const struct {
     const char* text;
     int32_t word;
-  } accepted[] = {{"F.3", 0x33},         {"  f.3 ", 0x33},      {"FT(.2)", 0x5032}, {"G", 0x2F},
-                  {"E.4", 0x44},         {"p.1%", 0x8051},      {"c.7", 0x17},      {"F..2", 0x2032},
-                  {"R.3", 0x63},         {"YYYY-MM-DD", 0x83}, {"dd/mm/yyyy", 0x2080}};
+  } accepted[] = {{"F.3", 0x33}, {"  f.3 ", 0x33},     {"FT(.2)", 0x5032},    {"G", 0x2F},
+                  {"E.4", 0x44}, {"p.1%", 0x8051},     {"c.7", 0x17},         {"F..2", 0x2032},
+                  {"R.3", 0x63}, {"YYYY-MM-DD", 0x83}, {"dd/mm/yyyy", 0x2080}};
   for (const auto& c : accepted) {
     SCOPED_TRACE(c.text);
     DisplayFormat format;
@@ -123,8 +123,8 @@ TEST(DisplayFormatWords, ParsingFormatTexts) {
   const struct {
     const char* text;
     int32_t error;
-  } refused[] = {{"F10.2", kPadWidthNotAllowedError}, {"S.2", 998}, {"G.0", 1502}, {"F(.2", 1502},
-                 {"nonsense", 1502}};
+  } refused[] = {
+      {"F10.2", kPadWidthNotAllowedError}, {"S.2", 998}, {"G.0", 1502}, {"F(.2", 1502}, {"nonsense", 1502}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.text);
     DisplayFormat format;
@@ -134,8 +134,9 @@ TEST(DisplayFormatWords, ParsingFormatTexts) {
     EXPECT_THAT(nullptr, HasPendingError(c.error));
     threadErrorClear();
   }
-  EXPECT_EQ(errorMessageText(kPadWidthNotAllowedError),
-            "Invalid format specified. The setting of pad widths in series and group spreadsheets is not allowed.");
+  EXPECT_EQ(
+      errorMessageText(kPadWidthNotAllowedError),
+      "Invalid format specified. The setting of pad widths in series and group spreadsheets is not allowed.");
   EXPECT_EQ(errorMessageText(1502), "Invalid display format");
   NumberSpec spec;
   spec.fromText("t+($#<012..4%)");
@@ -156,12 +157,18 @@ TEST(DisplayFormatWords, NumbersShownByAWord) {
     int32_t word;
     bool full;
     const char* text;
-  } cases[] = {{1234.567, 0x32, false, " 1234.57"},      {1234.567, 0x1032, false, " 1,234.57"},
-               {-1234.567, 0x4032, false, "(1234.57)"},  {1234.567, 0x19, false, " 1234.567"},
-               {0.5, 0x8051, false, " 50.0%"},           {1234.567, 0x2032, false, " 1234,57"},
-               {0.1, 0x32, true, "0.1"},                 {3.25, 0x61, false, " 3 1/4"},
-               {1e40, 0x32, false, "###"},               {NA, 0x32, false, " NA"},
-               {12345.678, 0x43, false, " 1.235E+04"},   {0.001234, 0x25, false, " 0.001234"}};
+  } cases[] = {{1234.567, 0x32, false, " 1234.57"},
+               {1234.567, 0x1032, false, " 1,234.57"},
+               {-1234.567, 0x4032, false, "(1234.57)"},
+               {1234.567, 0x19, false, " 1234.567"},
+               {0.5, 0x8051, false, " 50.0%"},
+               {1234.567, 0x2032, false, " 1234,57"},
+               {0.1, 0x32, true, "0.1"},
+               {3.25, 0x61, false, " 3 1/4"},
+               {1e40, 0x32, false, "###"},
+               {NA, 0x32, false, " NA"},
+               {12345.678, 0x43, false, " 1.235E+04"},
+               {0.001234, 0x25, false, " 0.001234"}};
   for (const auto& c : cases) {
     EXPECT_STREQ(formatValueByDisplayCode(c.value, word(c.word), c.full), c.text) << std::hex << c.word;
   }
@@ -233,7 +240,8 @@ TEST(DisplayFormatWords, TextBackToValues) {
       const double back = textToValue(formatValueByDisplayCode(x, word(w), false), word(w));
       NumberSpec spec;
       specFromWord(word(w), spec);
-      const double unit = (w & 0xF0) == 0x40 || (w & 0xF0) == 0x20 ? std::fabs(x) * 1e-2 : std::pow(10.0, -(w & 0xF));
+      const double unit =
+          (w & 0xF0) == 0x40 || (w & 0xF0) == 0x20 ? std::fabs(x) * 1e-2 : std::pow(10.0, -(w & 0xF));
       EXPECT_NEAR(back, x, unit + 1e-12) << std::hex << w << " " << x;
     }
   }

@@ -38,7 +38,9 @@ std::string contents(const fs::path& path) {
   return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // The code of the db_exception that `action` raises; 0 when it raises none.
 int32_t codeOf(const std::function<void()>& action) {
@@ -101,17 +103,21 @@ TEST(FileHandle, AWriterExcludesOthersUntilTheWaitTimeRunsOut) {
     file_handle reader(nameOf(path), kOpenExisting, false, 0);
     file_handle second(nameOf(path), kOpenExisting, false, 0);  // readers share
     // A writer waiting for the readers does not empty the file meanwhile.
-    EXPECT_EQ(codeOf([&] { file_handle writer(nameOf(path), kCreateOrTruncate, true, 0); }), kErrorSharingViolation);
+    EXPECT_EQ(codeOf([&] { file_handle writer(nameOf(path), kCreateOrTruncate, true, 0); }),
+              kErrorSharingViolation);
   }
   EXPECT_EQ(contents(path), "data");
 
   file_handle writer(nameOf(path), kOpenExisting, true, 0);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 0); }), kErrorSharingViolation);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "a wait of 0 fails at once";
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 0); }),
+            kErrorSharingViolation);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
+      << "a wait of 0 fails at once";
 
   const auto waitStart = std::chrono::steady_clock::now();
-  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 500); }), kErrorSharingViolation);
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 500); }),
+            kErrorSharingViolation);
   const auto waited = std::chrono::steady_clock::now() - waitStart;
   EXPECT_GE(waited, std::chrono::milliseconds(500));
   EXPECT_LT(waited, std::chrono::milliseconds(1500));
@@ -142,7 +148,8 @@ TEST(FileHandle, ReadersWaitForAWriterInAnotherProcess) {
   }
   char signal = 0;
   ASSERT_EQ(::read(toParent[0], &signal, 1), 1);
-  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 250); }), kErrorSharingViolation);
+  EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 250); }),
+            kErrorSharingViolation);
   (void)!::write(toChild[1], "G", 1);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(codeOf([&] { file_handle reader(nameOf(path), kOpenExisting, false, 5000); }), 0);

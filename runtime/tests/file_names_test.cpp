@@ -187,8 +187,8 @@ TEST_F(FileNames, CanonicalPathsAreLexical) {
     const char* canonical;
   };
   const Case cases[] = {
-      {"/a/./b/../c", "/a/c"}, {"/../a", "/a"},     {"a/../../b", "../b"},  {"a//b/", "a/b/"},
-      {"./", "."},             {"\\a\\b\\..", "/a"}, {"/A/B/../C", "/A/C"},
+      {"/a/./b/../c", "/a/c"}, {"/../a", "/a"},       {"a/../../b", "../b"}, {"a//b/", "a/b/"}, {"./", "."},
+      {"\\a\\b\\..", "/a"},    {"/A/B/../C", "/A/C"},
   };
   for (const Case& c : cases) EXPECT_EQ(canonicalPath(c.name), c.canonical) << c.name;
   EXPECT_EQ(str(longPathName("/Mixed/Case Path")), "/Mixed/Case Path");
@@ -201,8 +201,9 @@ TEST_F(FileNames, AppliesDefaultExtensions) {
     const char* result;
   };
   const Case cases[] = {
-      {"gdp.txt", ".wf1", "gdp.txt.wf1"}, {"GDP.WF1", ".wf1", "GDP.WF1"}, {"gdp", ".wf1", "gdp.wf1"},
-      {"gdp", "", "gdp"},                 {"\"a b\"", ".wf1", "\"a b.wf1\""},
+      {"gdp.txt", ".wf1", "gdp.txt.wf1"}, {"GDP.WF1", ".wf1", "GDP.WF1"},
+      {"gdp", ".wf1", "gdp.wf1"},         {"gdp", "", "gdp"},
+      {"\"a b\"", ".wf1", "\"a b.wf1\""},
   };
   for (const Case& c : cases) EXPECT_EQ(str(applyDefaultExtension(c.name, c.extension)), c.result) << c.name;
   EXPECT_EQ(str(makeFilePath("../Gdp", ".wf1", "/w/x")), "/w/Gdp.wf1");

@@ -49,7 +49,8 @@ class KnownDatasets final : public DatasetFormatTable {
     switch (id) {
       case 130: return DatasetFormatRow{130, kDatasetFormatIsFile, "csv", "*.csv"};
       case 115:
-        return DatasetFormatRow{115, kDatasetFormatIsFile | kDatasetFormatNoSecondVariantDefault, "xls", "*.xls"};
+        return DatasetFormatRow{115, kDatasetFormatIsFile | kDatasetFormatNoSecondVariantDefault, "xls",
+                                "*.xls"};
       case 116: return DatasetFormatRow{116, kDatasetFormatIsFile, "xlsx", "*.xls;*.xlsx"};
       case 140: return DatasetFormatRow{140, 0, "", ""};
       default: return std::nullopt;
@@ -99,8 +100,8 @@ class FileTypes : public testing::ThreadErrorFixture {
 
 TEST_F(FileTypes, KeywordCodesMapToFileTypes) {
   const std::map<int32_t, int32_t> expected = {
-      {-1, 0},  {0, 14},   {1, 8},    {2, 14},   {4, 11},   {5, 9},    {6, 10},   {7, 13},  {8, 12},
-      {99, 14}, {100, 16}, {109, 17}, {113, 1},  {199, 16}, {200, 0},  {204, 4},  {215, 15}, {-7, 0},
+      {-1, 0},  {0, 14},   {1, 8},    {2, 14},  {4, 11},   {5, 9},   {6, 10},  {7, 13},   {8, 12},
+      {99, 14}, {100, 16}, {109, 17}, {113, 1}, {199, 16}, {200, 0}, {204, 4}, {215, 15}, {-7, 0},
   };
   for (const auto& [code, type] : expected) EXPECT_EQ(mapTypeKeywordCode(code), type) << code;
 }
@@ -173,8 +174,9 @@ TEST_F(FileTypes, LookupsOfOtherSubsystemsDecideUnknownNames) {
     bool registry;
   };
   const Case cases[] = {
-      {"fred", false, 14, -1, true},       {"mine", false, 8, -1, true},     {"remote.srv", false, 14, -1, false},
-      {"fred", true, 0, -1, false},        {"sales.csv", false, 16, 130, false}, {"sales.csv", true, 16, 130, false},
+      {"fred", false, 14, -1, true},        {"mine", false, 8, -1, true},
+      {"remote.srv", false, 14, -1, false}, {"fred", true, 0, -1, false},
+      {"sales.csv", false, 16, 130, false}, {"sales.csv", true, 16, 130, false},
       {"gdp.wf1", false, 4, -1, false},
   };
   for (const Case& c : cases) {
@@ -199,7 +201,8 @@ struct Detection {
 Detection detect(const char* commandText, int32_t dialogKind, std::vector<vstring>& options) {
   Detection d;
   d.commandText = commandText;
-  d.ok = detectFileType(d.name, d.type, d.resolve, "start.wf1", dialogKind, &d.dialogFormat, d.commandText, options);
+  d.ok = detectFileType(d.name, d.type, d.resolve, "start.wf1", dialogKind, &d.dialogFormat, d.commandText,
+                        options);
   return d;
 }
 

@@ -40,7 +40,7 @@ TEST(FrequencyCodes, SplitAndJoin) {
   const struct {
     const char* text;
     int32_t unit;
-  } names[] = {{"daily5", 10}, {"B", 10}, {"Daily", 11}, {"mi", 13}, {"BM", 5}, {"TEN-DAY", 6},
+  } names[] = {{"daily5", 10}, {"B", 10}, {"Daily", 11}, {"mi", 13},   {"BM", 5}, {"TEN-DAY", 6},
                {"DAYS", 0},    {"q", 3},  {"U", 17},     {"msec", 15}, {"", 0}};
   for (const auto& c : names) EXPECT_EQ(frequencyUnitCode(c.text, -1), c.unit) << c.text;
   EXPECT_EQ(unitLetter(dateunit::kQuarter), 'Q');
@@ -114,8 +114,8 @@ TEST(FrequencyCalendar, FoldedCalendarsRoundTripPositions) {
   const struct {
     int32_t unit, count;
     const WeekdayTimeWindow* window;
-  } cases[] = {{dateunit::kDay, 1, &weekdays},   {dateunit::kHour, 1, &hours},  {dateunit::kHour, 2, &both},
-               {dateunit::kMinute, 15, &both},   {dateunit::kHour, 1, &night}, {dateunit::kSecond, 30, &both},
+  } cases[] = {{dateunit::kDay, 1, &weekdays}, {dateunit::kHour, 1, &hours}, {dateunit::kHour, 2, &both},
+               {dateunit::kMinute, 15, &both}, {dateunit::kHour, 1, &night}, {dateunit::kSecond, 30, &both},
                {dateunit::kDay, 1, &night}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.unit) + "/" + std::to_string(c.count));

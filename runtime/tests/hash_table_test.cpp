@@ -17,14 +17,10 @@ TEST(HashKey, MatchesIndependentlyComputedValues) {
     uint32_t hash;
   };
   const Case cases[] = {
-      {"", 2255423537u},
-      {"a", 1904816740u},
-      {"abc", 1348423111u},
-      {"Hello", 3916315158u},
-      {"hello", 947438285u},
-      {std::string("a\0b", 3), 2114422606u},
-      {"\xff\x80", 504302588u},
-      {"the quick brown fox", 3185161187u},
+      {"", 2255423537u},        {"a", 1904816740u},
+      {"abc", 1348423111u},     {"Hello", 3916315158u},
+      {"hello", 947438285u},    {std::string("a\0b", 3), 2114422606u},
+      {"\xff\x80", 504302588u}, {"the quick brown fox", 3185161187u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -35,13 +31,17 @@ TEST(HashKey, MatchesIndependentlyComputedValues) {
 
 TEST(HashKey, TheMixingStepAloneHashesIntegers) {
   // Computed the same way as above.
-  const std::pair<uint32_t, uint32_t> cases[] = {
-      {0u, 0u}, {1u, 3416480077u}, {0xFFFFFFFFu, 1338206175u}, {2147483647u, 3306909846u}, {0x80000000u, 2377343126u}};
+  const std::pair<uint32_t, uint32_t> cases[] = {{0u, 0u},
+                                                 {1u, 3416480077u},
+                                                 {0xFFFFFFFFu, 1338206175u},
+                                                 {2147483647u, 3306909846u},
+                                                 {0x80000000u, 2377343126u}};
   for (const auto& [value, mixed] : cases) EXPECT_EQ(hashMix(value), mixed) << value;
 }
 
 TEST(HashTable, InitRoundsToAPowerOfTwoInRange) {
-  const std::pair<int32_t, int32_t> cases[] = {{0, 8}, {5, 8}, {8, 8}, {9, 16}, {65536, 65536}, {70000, 65536}};
+  const std::pair<int32_t, int32_t> cases[] = {{0, 8},  {5, 8},         {8, 8},
+                                               {9, 16}, {65536, 65536}, {70000, 65536}};
   for (const auto& [requested, buckets] : cases) {
     SCOPED_TRACE(requested);
     HashTable table;

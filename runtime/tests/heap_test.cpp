@@ -51,9 +51,12 @@ TEST(ObjectAllocator, RequestsLandInTheirSizeClass) {
     const char* owner;
   };
   const Case cases[] = {
-      {0, "Object Small (128-16)"},         {128, "Object Small (128-16)"},
-      {129, "Object Medium (4096-512)"},    {4096, "Object Medium (4096-512)"},
-      {4097, "Object Large (130040-16256)"}, {130048, "Object Large (130040-16256)"},
+      {0, "Object Small (128-16)"},
+      {128, "Object Small (128-16)"},
+      {129, "Object Medium (4096-512)"},
+      {4096, "Object Medium (4096-512)"},
+      {4097, "Object Large (130040-16256)"},
+      {130048, "Object Large (130040-16256)"},
       {130049, "Object"},
   };
   for (const Case& c : cases) {
@@ -324,8 +327,10 @@ int32_t wordAt(const MemBlock& b, int64_t offset) {
     const int32_t length = size < 0 ? -size : size;
     if (length < SingleBlockListAllocator::kMinChunk || at + length > b.used)
       return ::testing::AssertionFailure() << "bad chunk size " << size << " at " << at;
-    if (wordAt(b, at + length - 4) != size) return ::testing::AssertionFailure() << "trailer differs at " << at;
-    if (size < 0 && previousFree) return ::testing::AssertionFailure() << "two free chunks side by side at " << at;
+    if (wordAt(b, at + length - 4) != size)
+      return ::testing::AssertionFailure() << "trailer differs at " << at;
+    if (size < 0 && previousFree)
+      return ::testing::AssertionFailure() << "two free chunks side by side at " << at;
     previousFree = size < 0;
     ++chunks;
     if (size < 0) {
@@ -337,9 +342,9 @@ int32_t wordAt(const MemBlock& b, int64_t offset) {
   if (at != b.used || wordAt(b, b.used) != 0) return ::testing::AssertionFailure() << "top word";
   if (previousFree) return ::testing::AssertionFailure() << "a free chunk below the top";
   if (chunks != b.chunkCount || freeChunks != b.freeChunkCount || freeBytes != b.freeBytes)
-    return ::testing::AssertionFailure() << "counters " << b.chunkCount << "/" << b.freeChunkCount << "/"
-                                         << b.freeBytes << " but walked " << chunks << "/" << freeChunks << "/"
-                                         << freeBytes;
+    return ::testing::AssertionFailure()
+           << "counters " << b.chunkCount << "/" << b.freeChunkCount << "/" << b.freeBytes << " but walked "
+           << chunks << "/" << freeChunks << "/" << freeBytes;
   if ((b.rover() < 0) != (freeChunks == 0)) return ::testing::AssertionFailure() << "rover";
   int32_t c = b.rover();
   for (int32_t i = 0; i < freeChunks; ++i) {
@@ -375,7 +380,8 @@ TEST(BlockListAllocator, RandomUseKeepsEveryBlockConsistent) {
         live.pop_back();
       }
       if (step % 50 == 0) {
-        for (int32_t i = 0; i < pool.blockCount(); ++i) ASSERT_TRUE(blockIsConsistent(*pool.blockAt(i))) << step;
+        for (int32_t i = 0; i < pool.blockCount(); ++i)
+          ASSERT_TRUE(blockIsConsistent(*pool.blockAt(i))) << step;
       }
     }
     for (auto [p, len] : live) pool.freeHeld(p);
@@ -569,8 +575,8 @@ TEST(AddressSpaceManager, ReservationTargetLeavesTheSystemItsMargin) {
     int64_t target;
   };
   const Case cases[] = {
-      {10240 * kMiB, 4, 400 * kMiB},  {10240 * kMiB, 0, 200 * kMiB}, {10240 * kMiB, 20, 1200 * kMiB},
-      {600 * kMiB, 4, 400 * kMiB},    {500 * kMiB, 4, 300 * kMiB},   {250 * kMiB, 4, 100 * kMiB},
+      {10240 * kMiB, 4, 400 * kMiB}, {10240 * kMiB, 0, 200 * kMiB}, {10240 * kMiB, 20, 1200 * kMiB},
+      {600 * kMiB, 4, 400 * kMiB},   {500 * kMiB, 4, 300 * kMiB},   {250 * kMiB, 4, 100 * kMiB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freeBytes / kMiB);
@@ -586,7 +592,8 @@ TEST(ReserveMemSetting, ReadsAndWritesTheRegistryValue) {
     const char* text;
     int32_t value;
   };
-  const Case cases[] = {{"0", 0}, {"20", 20}, {" 7 ", 7}, {"21", 4}, {"-1", 4}, {"abc", 4}, {"7x", 4}, {"", 4}};
+  const Case cases[] = {{"0", 0},  {"20", 20}, {" 7 ", 7}, {"21", 4},
+                        {"-1", 4}, {"abc", 4}, {"7x", 4},  {"", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(platform::writeRegistryValue(key, "reserve_mem", c.text));
@@ -714,16 +721,23 @@ TEST(HeapReport, LinesDescribeAKnownState) {
   EXPECT_EQ(lines[32], "        Block Arrays : 4");
   EXPECT_EQ(lines[33], rule);
 
-  const std::vector<std::string> names = {
-      "String (Block Array)", "String", "Object Small (128-16) (Block Array)", "Object Small (128-16)",
-      "Object Medium (4096-512) (Block Array)", "Object Medium (4096-512)",
-      "Object Large (130040-16256) (Block Array)", "Object Large (130040-16256)", "Free", "Object"};
+  const std::vector<std::string> names = {"String (Block Array)",
+                                          "String",
+                                          "Object Small (128-16) (Block Array)",
+                                          "Object Small (128-16)",
+                                          "Object Medium (4096-512) (Block Array)",
+                                          "Object Medium (4096-512)",
+                                          "Object Large (130040-16256) (Block Array)",
+                                          "Object Large (130040-16256)",
+                                          "Free",
+                                          "Object"};
   std::vector<std::string> headings;
   for (const std::string& line : lines) {
     if (line.rfind("Block ", 0) == 0 && line.find(" : ") != std::string::npos) headings.push_back(line);
   }
   ASSERT_EQ(headings.size(), names.size());
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(headings[i], "Block " + std::to_string(i) + " : " + names[i]);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(headings[i], "Block " + std::to_string(i) + " : " + names[i]);
 
   const size_t last = lines.size();
   EXPECT_EQ(lines[last - 10], "Block 8 : Free");

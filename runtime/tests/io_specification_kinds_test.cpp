@@ -38,8 +38,8 @@ class SpecKinds : public testing::ThreadErrorFixture {
   }
   vstring pathOf(const char* name) const { return vstring((folder_ / name).c_str()); }
   size_t filesInFolder() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()));
   }
 
   std::filesystem::path folder_;
@@ -216,16 +216,21 @@ TEST(ParseNumberOrNA, NumbersThenNA) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5}, {"  -2e3 rest", true, -2000}, {"NA", true, NA},   {"n/a", false, 0},
-      {"xna", true, NA},  {"", false, 0},                {"abc", false, 0},
+      {"1.5", true, 1.5}, {"  -2e3 rest", true, -2000},
+      {"NA", true, NA},   {"n/a", false, 0},
+      {"xna", true, NA},  {"", false, 0},
+      {"abc", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     double out = 99;
     EXPECT_EQ(parseNumberOrNA(c.text, &out), c.parsed);
-    if (!c.parsed) EXPECT_EQ(out, 99);
-    else if (isNA(c.value)) EXPECT_TRUE(isNA(out));
-    else EXPECT_EQ(out, c.value);
+    if (!c.parsed)
+      EXPECT_EQ(out, 99);
+    else if (isNA(c.value))
+      EXPECT_TRUE(isNA(out));
+    else
+      EXPECT_EQ(out, c.value);
   }
   threadErrorSet(1);
   double out = 0;
@@ -278,7 +283,8 @@ TEST_F(SpecKinds, DescriptorFileFailures) {
   EXPECT_FALSE(noFolder.openForUpdate(true, true, true));
   EXPECT_THAT(0, HasPendingError(46));
   const std::string detail = str(threadErrorRecord().detail);
-  EXPECT_THAT(detail, ::testing::StartsWith(str(pathOf("no/such/dir.bin")) + " - ")) << "the path and the reason";
+  EXPECT_THAT(detail, ::testing::StartsWith(str(pathOf("no/such/dir.bin")) + " - "))
+      << "the path and the reason";
   threadErrorClear();
 
   std::ofstream(folder_ / "kept.bin") << "old";

@@ -3,16 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
@@ -130,7 +130,8 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
   }
   threadErrorClear();
   EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
       << "no half-written file is left beside it";
 
   {
@@ -140,8 +141,10 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
     file.writeBytes("new", 3);
     EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "replaced only when closed";
   }
-  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "a writer dropped unfinished changes nothing";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
+  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile")
+      << "a writer dropped unfinished changes nothing";
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
       << "and leaves nothing beside it";
   EXPECT_EQ(currentThreadErrorCode(), 0);
 
@@ -236,8 +239,8 @@ TEST_F(FileSpec, WriterKeepsOthersOut) {
 }
 
 TEST_F(FileSpec, OverlongLineIsAnError) {
-  std::ofstream(folder_ / "long.txt", std::ios::binary)
-      << "short\n" << std::string(kStringTooLarge, 'x') << "\nlast\n";
+  std::ofstream(folder_ / "long.txt", std::ios::binary) << "short\n"
+                                                        << std::string(kStringTooLarge, 'x') << "\nlast\n";
   FileSpecification file;
   ASSERT_TRUE(file.openNamed(pathOf("long.txt"), FileSpecification::kReadText));
   vstring line;
@@ -271,7 +274,8 @@ TEST_F(FileSpec, ReadsLines) {
   EXPECT_THAT(0, HasPendingError(49));
   threadErrorClear();
 
-  std::ofstream(folder_ / "stop.txt", std::ios::binary) << "a\nb\xFF" "c\n";
+  std::ofstream(folder_ / "stop.txt", std::ios::binary) << "a\nb\xFF"
+                                                           "c\n";
   FileSpecification stopped;
   ASSERT_TRUE(stopped.openNamed(pathOf("stop.txt"), FileSpecification::kReadBinary));
   EXPECT_TRUE(line.readLine(stopped, 0));

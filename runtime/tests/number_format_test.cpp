@@ -70,8 +70,7 @@ TEST(NumberFormat, GeneralConversionChoosesFormByExponent) {
       {"negative", -2.5, makeSpec('g', 6), "-2.5", 0},
       {"three exponent digits", 1.5e-300, makeSpec('g', 6), "1.5e-300", 0},
       {"largest double", std::numeric_limits<double>::max(), makeSpec('g', 6), "1.79769e+308", 0},
-      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), makeSpec('g', 6),
-       "4.94066e-324", 0},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), makeSpec('g', 6), "4.94066e-324", 0},
       {"as many as needed", 0.1, makeSpec('g', kAnyPrecision), "0.1", 0},
       {"cut zero keeps status 0", 1.2, makeSpec('g', 3, 0, 3, '='), "1.2", 0},
       {"cut digit gives status 8", 1.23, makeSpec('g', 3, 0, 3, '='), "1.2", 8},
@@ -122,8 +121,7 @@ TEST(NumberFormat, IntegerAndFractionConversions) {
       {"h", 255, makeSpec('h', kAnyPrecision), "FF", 0},
       {"b", 5, makeSpec('b', kAnyPrecision), "101", 0},
       {"o", 8, makeSpec('o', kAnyPrecision), "10", 0},
-      {"i of 2^70 is exact", std::ldexp(1.0, 70), makeSpec('i', kAnyPrecision),
-       "1180591620717411303424", 0},
+      {"i of 2^70 is exact", std::ldexp(1.0, 70), makeSpec('i', kAnyPrecision), "1180591620717411303424", 0},
       {"r whole and fraction", 3.25, makeSpec('r', 1), "3 1/4", 0},
       {"r fraction alone", 0.5, makeSpec('r', 1), "1/2", 0},
       {"r whole number", 2, makeSpec('r', 1), "2", 0},
@@ -148,8 +146,8 @@ TEST(NumberFormat, FormsAgreeWithStandardConversion) {
     const double x = (next() % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
     const int precision = 1 + static_cast<int>(next() % 14);
     static constexpr char kLetters[] = {'g', 'e', 'f'};
-    static constexpr std::chars_format kFormats[] = {
-        std::chars_format::general, std::chars_format::scientific, std::chars_format::fixed};
+    static constexpr std::chars_format kFormats[] = {std::chars_format::general,
+                                                     std::chars_format::scientific, std::chars_format::fixed};
     const int which = static_cast<int>(next() % 3);
     if (which == 2 && exponent + precision > 16) continue;  // beyond the digits kept
     char expected[64];
@@ -176,12 +174,14 @@ TEST(NumberFormat, SeventeenDigitsReadBackExactly) {
   const FormatCase cases[] = {
       {"largest double", std::numeric_limits<double>::max(), makeSpec('g', 17), "1.7976931348623157e+308", 0},
       {"digits 16 and 17", 0.1, makeSpec('e', 16), "1.0000000000000001e-01", 0},
-      {"smallest normal", std::numeric_limits<double>::min(), makeSpec('g', 17), "2.2250738585072014e-308", 0},
+      {"smallest normal", std::numeric_limits<double>::min(), makeSpec('g', 17), "2.2250738585072014e-308",
+       0},
       {"an exact tie rounds up", 1234567890123455.0, makeSpec('g', 15), "1.23456789012346e+15", 0},
       {"just below a half", 0.15, makeSpec('f', 1), "0.1", 0},  // 0.1499999999999999944...
       {"just above a half", 0.45, makeSpec('f', 1), "0.5", 0},  // 0.4500000000000000111...
       // Seventeen digits end in "50" but the value lies below or above the half.
-      {"below the half behind 17 digits", 2.496042905581415e+23, makeSpec('g', 15), "2.49604290558141e+23", 0},
+      {"below the half behind 17 digits", 2.496042905581415e+23, makeSpec('g', 15), "2.49604290558141e+23",
+       0},
       {"above the half behind 17 digits", 876448.6698521825, makeSpec('g', 15), "876448.669852183", 0},
   };
   checkCases(cases, std::size(cases));

@@ -75,8 +75,7 @@ TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
     int32_t used = -1;
     double value = 0;
     int32_t error = -1;
-    const int32_t status =
-        scanNumberBySpec(c.spec, c.text, -1, c.withUsed ? &used : nullptr, &value, &error);
+    const int32_t status = scanNumberBySpec(c.spec, c.text, -1, c.withUsed ? &used : nullptr, &value, &error);
     EXPECT_EQ(status, c.status);
     if (isNA(c.value)) {
       EXPECT_TRUE(isNA(value));
@@ -152,9 +151,17 @@ TEST(NumberScan, ExponentsByValueAndAllDigitsRounded) {
 // path (2^53, 19 digits, exponents of 22 either way) every reading agrees
 // bit for bit with the standard library's correctly rounded one.
 TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
-  const char* const mantissas[] = {"9007199254740991", "9007199254740992", "9007199254740993",
-                                   "9007199254740995", "1234567890123456789", "12345678901234567891",
-                                   "9999999999999999999", "4.9", "0.000123", "17", "100000000000000000000",
+  const char* const mantissas[] = {"9007199254740991",
+                                   "9007199254740992",
+                                   "9007199254740993",
+                                   "9007199254740995",
+                                   "1234567890123456789",
+                                   "12345678901234567891",
+                                   "9999999999999999999",
+                                   "4.9",
+                                   "0.000123",
+                                   "17",
+                                   "100000000000000000000",
                                    "3.0000000000000004440892098500626"};
   for (const char* m : mantissas) {
     for (int exponent = -25; exponent <= 25; ++exponent) {

@@ -20,9 +20,18 @@ TEST(NumberText, LenientReadingOfAmounts) {
   const struct {
     const char* text;
     double value;  // NA: not a number
-  } cases[] = {{"$ 1,234.50", 1234.5}, {"-1,000", -1000}, {"1.5,2", 1.5}, {".5", 0.5},   {"abc", NA},
-               {"$", NA},              {" + 12abc", 12},  {"- .25", -0.25}, {"1e3", 1000}, {"", NA},
-               {"1,2,3", 123},         {"1e999", INFINITY}};
+  } cases[] = {{"$ 1,234.50", 1234.5},
+               {"-1,000", -1000},
+               {"1.5,2", 1.5},
+               {".5", 0.5},
+               {"abc", NA},
+               {"$", NA},
+               {" + 12abc", 12},
+               {"- .25", -0.25},
+               {"1e3", 1000},
+               {"", NA},
+               {"1,2,3", 123},
+               {"1e999", INFINITY}};
   for (const auto& c : cases) {
     const double value = vstring(c.text).parseNumberLenient();
     if (std::isnan(c.value)) {
@@ -37,9 +46,9 @@ TEST(NumberText, NumericAndDigitTexts) {
   const struct {
     const char* text;
     bool numeric;
-  } numeric[] = {{" na ", true}, {"NA", true},  {"NAN", false}, {"1e3", true}, {"1e3x", false},
-                 {"", false},    {"-2.5", true}, {"1,234", false}, {" 7 ", true}, {"(3)", true},
-                 {"x1", false}};
+  } numeric[] = {{" na ", true},  {"NA", true},  {"NAN", false}, {"1e3", true},
+                 {"1e3x", false}, {"", false},   {"-2.5", true}, {"1,234", false},
+                 {" 7 ", true},   {"(3)", true}, {"x1", false}};
   for (const auto& c : numeric) {
     EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text;
     EXPECT_EQ(vstring(c.text).isNumericText(), c.numeric) << c.text;
@@ -47,7 +56,8 @@ TEST(NumberText, NumericAndDigitTexts) {
   const struct {
     const char* text;
     bool digits;
-  } digitStrings[] = {{"-12", true}, {"12 ", false}, {"+", false}, {"  007", true}, {"1.0", false}, {"", false}};
+  } digitStrings[] = {{"-12", true},   {"12 ", false}, {"+", false},
+                      {"  007", true}, {"1.0", false}, {"", false}};
   for (const auto& c : digitStrings) EXPECT_EQ(vstring(c.text).isDigitString(), c.digits) << c.text;
 }
 
@@ -90,7 +100,8 @@ TEST(NumberText, FormattingNumbers) {
   }
   EXPECT_EQ(formatWithPrintf(1.5, "%1499990f").length(), 1499990) << "the longest width a string holds";
   EXPECT_THAT(nullptr, HasPendingError(0));
-  EXPECT_STREQ(formatWithPrintf(1.5, "%1499990f...........").text(), "") << "a text too long with its literals";
+  EXPECT_STREQ(formatWithPrintf(1.5, "%1499990f...........").text(), "")
+      << "a text too long with its literals";
   EXPECT_THAT(nullptr, HasPendingError(2121));
   threadErrorClear();
 

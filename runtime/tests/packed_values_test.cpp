@@ -31,8 +31,12 @@ uint32_t word(const std::vector<uint8_t>& block, size_t i) {
          static_cast<uint32_t>(block[4 * i + 2]) << 16 | static_cast<uint32_t>(block[4 * i + 3]) << 24;
 }
 
-int32_t fieldWidthOf(const std::vector<uint8_t>& block) { return static_cast<int32_t>((word(block, 0) >> 16) & 63); }
-int32_t runWidthOf(const std::vector<uint8_t>& block) { return static_cast<int32_t>((word(block, 0) >> 22) & 63); }
+int32_t fieldWidthOf(const std::vector<uint8_t>& block) {
+  return static_cast<int32_t>((word(block, 0) >> 16) & 63);
+}
+int32_t runWidthOf(const std::vector<uint8_t>& block) {
+  return static_cast<int32_t>((word(block, 0) >> 22) & 63);
+}
 bool isDictionary(const std::vector<uint8_t>& block) { return (word(block, 0) & (1u << 30)) != 0; }
 
 uint64_t bitsOf(double v) {
@@ -161,7 +165,9 @@ TEST(PackNumbers, RandomVectorsComeBackAsTheyWere) {
       {"any double", [&](int) { return uniform(-1e6, 1e6); }},
       {"mixed scales", [&](int i) { return i % 2 == 0 ? 1e12 : 1e-3; }},
       {"small dictionary", [&](int i) { return std::sqrt(static_cast<double>(i % 7)); }},
-      {"infinities and NaN", [&](int i) { return i % 3 == 0 ? kInf : i % 3 == 1 ? -std::nan("") : 4.5; }},
+      {"infinities and NaN", [&](int i) { return i % 3 == 0   ? kInf
+                                                 : i % 3 == 1 ? -std::nan("")
+                                                              : 4.5; }},
       {"tiny and huge", [&](int i) { return i % 2 == 0 ? 5e-300 : 7e300; }},
   };
   int packedKinds = 0;
@@ -347,9 +353,14 @@ TEST(DecimalParts, SplitsIntoMantissaAndPowerOfTen) {
     double residual;
   };
   const Case cases[] = {
-      {1500, 15, 2, 0},           {-7, -7, 0, 0},       {0, 0, 0, 0},
-      {0.1, 1, -1, 0},            {2.25, 225, -2, 0},   {-0.000123, -123, -6, 0},
-      {1e300, 1, 300, 0},         {2147483648.0, 214748365, 1, -2},
+      {1500, 15, 2, 0},
+      {-7, -7, 0, 0},
+      {0, 0, 0, 0},
+      {0.1, 1, -1, 0},
+      {2.25, 225, -2, 0},
+      {-0.000123, -123, -6, 0},
+      {1e300, 1, 300, 0},
+      {2147483648.0, 214748365, 1, -2},
       {123456789.125, 123456789, 0, 0.125},
   };
   for (const Case& c : cases) {
@@ -382,8 +393,8 @@ TEST(PowersOfTen, AreExactWhereDoublesAllow) {
 
 TEST(DecimalExponent, IsTheLeadingDigitsPower) {
   const std::pair<double, int32_t> cases[] = {
-      {1, 0},       {9.99, 0},      {10, 1},      {-123, 2},   {0.001, -3}, {0.00099, -4},
-      {1e308, 308}, {2e-307, -307}, {0, -309},    {1e-310, -309}, {NA, 309}, {kInf, 309},
+      {1, 0},       {9.99, 0},      {10, 1},   {-123, 2},      {0.001, -3}, {0.00099, -4},
+      {1e308, 308}, {2e-307, -307}, {0, -309}, {1e-310, -309}, {NA, 309},   {kInf, 309},
   };
   for (const auto& [x, e] : cases) EXPECT_EQ(decimalExponent(x), e) << x;
 }

@@ -24,10 +24,22 @@ TEST(SpecText, EqualsOfAnExplicitEquation) {
     int32_t position;
   };
   const Case cases[] = {
-      {"y = c(1) + c(2)*x", 3}, {"y c x", 0},       {"f(a=1) x", 0},     {"x>1 and y=2", 10},
-      {"log(y) = c(1)", 8},     {"y=x", 2},         {"\"a=b\" = c", 7},  {"not x = 1", 7},
-      {"x >= 1", 0},            {"y = x z", 0},     {"a[1]=2", 5},       {"x>1 AND NOT y=2", 14},
-      {"x or(y) = 1", 9},       {"order = 1", 7},   {"y ordered", 0},    {"", 0},
+      {"y = c(1) + c(2)*x", 3},
+      {"y c x", 0},
+      {"f(a=1) x", 0},
+      {"x>1 and y=2", 10},
+      {"log(y) = c(1)", 8},
+      {"y=x", 2},
+      {"\"a=b\" = c", 7},
+      {"not x = 1", 7},
+      {"x >= 1", 0},
+      {"y = x z", 0},
+      {"a[1]=2", 5},
+      {"x>1 AND NOT y=2", 14},
+      {"x or(y) = 1", 9},
+      {"order = 1", 7},
+      {"y ordered", 0},
+      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(vstring(c.text).topLevelEqualsPosition(), c.position) << c.text;
 }
@@ -133,9 +145,9 @@ TEST(SpecText, ParamStatementSetsStartingValues) {
     int32_t error;
   };
   const Case failures[] = {
-      {"PARAM C(9) 1", 119}, {"PARAM C(0) 1", 119}, {"PARAM C(x) 1", 88}, {"PARAM C(1) abc", 88},
-      {"PARAM C 1", 88},     {"PARAM 1.5 2", 88},   {"PARAM Z(1) 1", 6},   {"PARAM M(1) 1", 6},
-      {"PARAM C(1", 88},
+      {"PARAM C(9) 1", 119},  {"PARAM C(0) 1", 119}, {"PARAM C(x) 1", 88},
+      {"PARAM C(1) abc", 88}, {"PARAM C 1", 88},     {"PARAM 1.5 2", 88},
+      {"PARAM Z(1) 1", 6},    {"PARAM M(1) 1", 6},   {"PARAM C(1", 88},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.text);
@@ -179,7 +191,9 @@ TEST(SpecText, MakesValidNames) {
       {"my-var", false, true, "MY_VAR", false},
       {"zyxwvutsrqponmlkjihgfedcba1234", false, true, "ZYXWVUTSRQPONMLKJIHGFEDC", false},
       {" caf\xE9 au lait ", false, true, "CAFE_AU_LAIT", false},
-      {"stra\xDF" "e", false, true, "STRASE", false},
+      {"stra\xDF"
+       "e",
+       false, true, "STRASE", false},
       {"\xE9t\xE9", false, true, "ETE", false},
       {"#x", false, true, "_X", false},
       {"-5", false, true, "NUM_5", false},

@@ -110,7 +110,9 @@ TEST(TokenScanner, CutsWordsQuotesBracketsAndOperators) {
       {"\"open to the end", {"\"open to the end"}},
       {"[open to the end", {"[open to the end"}},
       {"ab\"c d\"", {"ab\"c", "d\""}},  // a quote inside a word is part of it
-      {"a\x01" "b", {"a", "\x01", "b"}},  // a character that is not printable stands alone
+      {"a\x01"
+       "b",
+       {"a", "\x01", "b"}},  // a character that is not printable stands alone
       {"x\t\ny", {"x", "y"}},
   };
   for (const Case& c : cases) {

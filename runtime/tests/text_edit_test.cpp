@@ -33,7 +33,10 @@ TEST(TextSearch, PositionsAreOneBasedWithZeroForNone) {
   EXPECT_EQ(vstring("x = \"it's\" 'note").findCommentMark(), 12);
   EXPECT_EQ(vstring("\"'\"").findCommentMark(), 0);
   EXPECT_TRUE(vstring("a\tb").hasBlank());
-  EXPECT_FALSE(vstring("a\x01" "b").hasBlank()) << "only the C library's white space";
+  EXPECT_FALSE(vstring("a\x01"
+                       "b")
+                   .hasBlank())
+      << "only the C library's white space";
   EXPECT_TRUE(vstring("x^2").hasExpressionDelimiter());
   EXPECT_FALSE(vstring("x.y").hasExpressionDelimiter());
 }
@@ -45,10 +48,10 @@ TEST(TextSubstrings, CountsOutsideTheTextAreCut) {
     const char* expected;
   };
   const Case cases[] = {
-      {str(s.left(2)), "ab"},     {str(s.left(0)), ""},       {str(s.left(-1)), ""},
-      {str(s.left(9)), "abcde"},  {str(s.mid(3, 10)), "cde"}, {str(s.mid(7, 1)), ""},
-      {str(s.mid(0, 2)), "ab"},   {str(s.mid(2, 0)), ""},     {str(s.right(2)), "de"},
-      {str(s.right(0)), ""},      {str(s.right(5)), "abcde"}, {str(s.right(9)), "abcde"},
+      {str(s.left(2)), "ab"},    {str(s.left(0)), ""},       {str(s.left(-1)), ""},
+      {str(s.left(9)), "abcde"}, {str(s.mid(3, 10)), "cde"}, {str(s.mid(7, 1)), ""},
+      {str(s.mid(0, 2)), "ab"},  {str(s.mid(2, 0)), ""},     {str(s.right(2)), "de"},
+      {str(s.right(0)), ""},     {str(s.right(5)), "abcde"}, {str(s.right(9)), "abcde"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -167,7 +170,8 @@ TEST(TextCase, NamesFollowTheCaseSetting) {
 }
 
 TEST(TextQuotes, DoubledQuotesRoundTrip) {
-  const char* texts[] = {"", "a", "\"", "\"\"", "a b", "say \"hi\"", "\"a\" b \"c\"", "\"x", "a\"\"b", "\"\"\"\""};
+  const char* texts[] = {"",    "a",      "\"",      "\"\"", "a b", "say \"hi\"", "\"a\" b \"c\"",
+                         "\"x", "a\"\"b", "\"\"\"\""};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     vstring s(text);
@@ -192,9 +196,9 @@ TEST(TextQuotes, AddStripAndQuoteWhenNeeded) {
     const char* name;
     const char* inCommand;
   };
-  const Case cases[] = {{"data.csv", "data.csv"},          {"my data.csv", "\"my data.csv\""},
-                        {"a\"b.csv", "\"a\"\"b.csv\""},    {"it's.csv", "\"it's.csv\""},
-                        {"x(1.csv", "\"x(1.csv\""},        {"\xE9t\xE9.csv", "\xE9t\xE9.csv"}};
+  const Case cases[] = {{"data.csv", "data.csv"},       {"my data.csv", "\"my data.csv\""},
+                        {"a\"b.csv", "\"a\"\"b.csv\""}, {"it's.csv", "\"it's.csv\""},
+                        {"x(1.csv", "\"x(1.csv\""},     {"\xE9t\xE9.csv", "\xE9t\xE9.csv"}};
   for (const Case& c : cases) EXPECT_EQ(str(vstring(c.name).quoteForCommand()), c.inCommand) << c.name;
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,7 +236,8 @@ struct MessageCase {
 TEST(FormatThreadErrorMessage, ComposesCodeTextsAndStatement) {
   const MessageCase cases[] = {
       {1, "", "", "", "User Break"},
-      {68, "ARCSIN", "", "  x = @asin(2) ", "ARCSIN  function given an out of range argument in \"x = @asin(2)\"."},
+      {68, "ARCSIN", "", "  x = @asin(2) ",
+       "ARCSIN  function given an out of range argument in \"x = @asin(2)\"."},
       {512, "", "D", "", "Internal Error 512 D."},
       {500, "", "", "", "Internal Error 500."},
       {599, "", "bad", "", "Internal Error 599 bad."},
@@ -246,8 +247,12 @@ TEST(FormatThreadErrorMessage, ComposesCodeTextsAndStatement) {
       {999, "S", "D", "s", ""},
       {2399, "", "", "", "Error 2399"},
       {2399, "NAME", "", "", "NAME."},
-      {61, "", "", "", "Illegal function call - A function (^,SIN,COS,etc.) was given an argument that was out of the legal range."},
-      {61, "", "more", "", "Illegal function call - A function (^,SIN,COS,etc.) was given an argument that was out of the legal range more."},
+      {61, "", "", "",
+       "Illegal function call - A function (^,SIN,COS,etc.) was given an argument that was out of the legal "
+       "range."},
+      {61, "", "more", "",
+       "Illegal function call - A function (^,SIN,COS,etc.) was given an argument that was out of the legal "
+       "range more."},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -362,7 +367,8 @@ TEST_F(ProgramRunFixture, HaltCodesStopTheRunAtOnce) {
   showThreadError();
   EXPECT_EQ(ui->shownMessages().size(), 1u);
   EXPECT_EQ(programErrorCounter().stopCode, 4);
-  for (const int32_t code : {1, 4, 150, 199, 200, 221, 401, 414, 500}) EXPECT_TRUE(isAlwaysHaltCode(code)) << code;
+  for (const int32_t code : {1, 4, 150, 199, 200, 221, 401, 414, 500})
+    EXPECT_TRUE(isAlwaysHaltCode(code)) << code;
   for (const int32_t code : {2, 68, 501, 999}) EXPECT_FALSE(isAlwaysHaltCode(code)) << code;
 }
 

@@ -45,7 +45,7 @@ TEST(PoolSize, SettingInRangeWinsElseProcessorsCappedAtEight) {
     int32_t size;
   };
   const Case cases[] = {{3, 16, 3}, {1, 8, 1}, {8, 1, 8}, {0, 16, 8}, {9, 5, 5},
-                        {-1, 1, 1}, {0, 0, 1}, {0, 2, 2}, {0, 7, 7}, {0, 8, 8}};
+                        {-1, 1, 1}, {0, 0, 1}, {0, 2, 2}, {0, 7, 7},  {0, 8, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.setting << " " << c.processors);
     EXPECT_EQ(poolSizeFor(c.setting, c.processors), c.size);

@@ -38,10 +38,20 @@ TEST(VariantConversion, KindsAndShapes) {
     uint16_t type;
     int32_t kind;
   };
-  for (const Case& c : std::initializer_list<Case>{{kVtEmpty, 0}, {kVtNull, 1}, {kVtBstr, 3}, {kVtBool, 4},
-                                                   {kVtUi8, 5}, {kVtI2 | kVtByRef, 5}, {kVtDecimal, 6}, {kVtCy, 6},
-                                                   {kVtDate, 7}, {kVtError, 8}, {99, 8}, {kVtUnknown, 9},
-                                                   {kVtArray | kVtR8, 10}, {kVtVariant, 11}}) {
+  for (const Case& c : std::initializer_list<Case>{{kVtEmpty, 0},
+                                                   {kVtNull, 1},
+                                                   {kVtBstr, 3},
+                                                   {kVtBool, 4},
+                                                   {kVtUi8, 5},
+                                                   {kVtI2 | kVtByRef, 5},
+                                                   {kVtDecimal, 6},
+                                                   {kVtCy, 6},
+                                                   {kVtDate, 7},
+                                                   {kVtError, 8},
+                                                   {99, 8},
+                                                   {kVtUnknown, 9},
+                                                   {kVtArray | kVtR8, 10},
+                                                   {kVtVariant, 11}}) {
     EXPECT_EQ(variant_kind_of(c.type), c.kind) << c.type;
   }
   int64_t total = 0;
@@ -94,7 +104,8 @@ TEST(VariantConversion, ViewsOwnWhatTheyHold) {
   EXPECT_EQ(safeArrayElementCount(array), 2u) << "still there";
   variantClear(owned);
 
-  Variant mixed = variantArray({variantOfText("hello"), variantOfBool(true), variantOfInt(3), variantOfDouble(1)});
+  Variant mixed =
+      variantArray({variantOfText("hello"), variantOfBool(true), variantOfInt(3), variantOfDouble(1)});
   EXPECT_EQ(variant_max_text_width(mixed, 11, 24, 10), 24);
   EXPECT_EQ(mixed.type, kVtArray | kVtVariant) << "given back";
   variantClear(mixed);
@@ -224,24 +235,34 @@ TEST(VariantConversion, ColumnStatisticsDecideTheKind) {
   };
   const std::vector<Case> cases = {
       {"NA twice and integers",
-       [] { return std::vector<Variant>{variantOfText("NA"), variantOfText("NA"), variantOfInt(1), variantOfInt(2),
-                                        variantOfInt(3)}; },
+       [] {
+         return std::vector<Variant>{variantOfText("NA"), variantOfText("NA"), variantOfInt(1),
+                                     variantOfInt(2), variantOfInt(3)};
+       },
        kVariantKindInteger, true, 0, "NA", 2},
       {"integers and two words",
-       [] { return std::vector<Variant>{variantOfInt(1), variantOfInt(2), variantOfInt(3), variantOfText("apple"),
-                                        variantOfText("pear")}; },
+       [] {
+         return std::vector<Variant>{variantOfInt(1), variantOfInt(2), variantOfInt(3),
+                                     variantOfText("apple"), variantOfText("pear")};
+       },
        kVariantKindString, false, 20, "", 0},
       {"five words",
-       [] { return std::vector<Variant>{variantOfText("a"), variantOfText("bb"), variantOfText("ccc"),
-                                        variantOfText("dddddd"), variantOfText("e")}; },
+       [] {
+         return std::vector<Variant>{variantOfText("a"), variantOfText("bb"), variantOfText("ccc"),
+                                     variantOfText("dddddd"), variantOfText("e")};
+       },
        kVariantKindString, true, 6, "", 0},
       {"reals with a dash",
-       [] { return std::vector<Variant>{variantOfDouble(1.5), variantOfText("-"), variantOfDouble(2.5),
-                                        variantOfError(0x800A07FA), variantOfDouble(3)}; },
+       [] {
+         return std::vector<Variant>{variantOfDouble(1.5), variantOfText("-"), variantOfDouble(2.5),
+                                     variantOfError(0x800A07FA), variantOfDouble(3)};
+       },
        kVariantKindReal, true, 0, "", 0},
       {"date texts",
-       [] { return std::vector<Variant>{variantOfText("2001-03-15"), variantOfText("2001-03-16"),
-                                        variantOfText("2001-03-17")}; },
+       [] {
+         return std::vector<Variant>{variantOfText("2001-03-15"), variantOfText("2001-03-16"),
+                                     variantOfText("2001-03-17")};
+       },
        kVariantKindDate, true, 0, "", 0},
   };
   for (const Case& c : cases) {

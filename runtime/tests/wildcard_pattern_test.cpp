@@ -16,11 +16,21 @@ TEST(WildcardPattern, Matches) {
     bool matches;
   };
   const Case cases[] = {
-      {"gdp", "g*", false, true},       {"gdp", "G*", false, false},     {"gdp", "G*", true, true},
-      {"gdp", "g?p", false, true},      {"gp", "g?p", false, false},     {"", "*", false, true},
-      {"", "?", false, false},          {"abc", "*c", false, true},      {"abcbc", "a*bc", false, true},
-      {"abcbd", "a*bc", false, false},  {"x1y2", "*1*2", false, true},   {"\xE9t\xE9", "\xC9*", true, true},
-      {"\xE9t\xE9", "\xC9*", false, false}, {"a*b", "a*b", false, true}, {"ab", "ab*", false, true},
+      {"gdp", "g*", false, true},
+      {"gdp", "G*", false, false},
+      {"gdp", "G*", true, true},
+      {"gdp", "g?p", false, true},
+      {"gp", "g?p", false, false},
+      {"", "*", false, true},
+      {"", "?", false, false},
+      {"abc", "*c", false, true},
+      {"abcbc", "a*bc", false, true},
+      {"abcbd", "a*bc", false, false},
+      {"x1y2", "*1*2", false, true},
+      {"\xE9t\xE9", "\xC9*", true, true},
+      {"\xE9t\xE9", "\xC9*", false, false},
+      {"a*b", "a*b", false, true},
+      {"ab", "ab*", false, true},
       {many.c_str(), "*a*a*a*b", false, false},
   };
   for (const Case& c : cases) {
@@ -47,11 +57,8 @@ TEST(WildcardPattern, RenamesThroughCorrespondingPatterns) {
     const char* renamed;
   };
   const Case cases[] = {
-      {"x12", "x*", "y*", "y12"},
-      {"a_b_c", "*_*", "*-*", "a-b_c"},
-      {"gdp_us", "*_??", "*.??", "gdp.us"},
-      {"ab", "a*b", "[*]", "[]"},
-      {"old", "old", "new", "new"},
+      {"x12", "x*", "y*", "y12"}, {"a_b_c", "*_*", "*-*", "a-b_c"}, {"gdp_us", "*_??", "*.??", "gdp.us"},
+      {"ab", "a*b", "[*]", "[]"}, {"old", "old", "new", "new"},
   };
   for (const Case& c : cases) {
     std::string out;

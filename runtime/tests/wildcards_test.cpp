@@ -46,13 +46,13 @@ TEST(Wildcards, MatchTable) {
       {"AB", "A?", false, true},
       {"A", "A?", false, false},
       {"GDP_US", "G*_??", false, true},
-      {"GDP rest", "GDP", false, true},      // the text ends at its first blank
-      {"GDP", "G* and more", false, true},   // so does the pattern
+      {"GDP rest", "GDP", false, true},     // the text ends at its first blank
+      {"GDP", "G* and more", false, true},  // so does the pattern
       {"GDPQ1", "G* Q", false, true},
-      {"GDP", " *", false, false},           // a pattern cut to nothing matches only the empty text
+      {"GDP", " *", false, false},  // a pattern cut to nothing matches only the empty text
       {" GDP", "X*", false, false},
-      {"\xC9T\xC9", "\xE9*", true, false},   // the C rule folds ASCII letters only
-      {"A\tB", "A?B", false, true},          // a tab is no blank here
+      {"\xC9T\xC9", "\xE9*", true, false},  // the C rule folds ASCII letters only
+      {"A\tB", "A?B", false, true},         // a tab is no blank here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " ~ " + c.pattern);
@@ -71,9 +71,9 @@ TEST(Wildcards, CompatibilityTable) {
     bool compatible;
   };
   const Case cases[] = {
-      {"A*B*", "X*Y*", true},  {"A*?", "X?*", false}, {"A**", "X**", false}, {"A*B", "XY", false},
-      {"A?*", "B?*", true},    {"*?*", "*?*", false}, {"AB", "XYZ", true},   {"A*", "X*Y?", false},
-      {"?", "*", false},       {"", "", true},
+      {"A*B*", "X*Y*", true}, {"A*?", "X?*", false}, {"A**", "X**", false}, {"A*B", "XY", false},
+      {"A?*", "B?*", true},   {"*?*", "*?*", false}, {"AB", "XYZ", true},   {"A*", "X*Y?", false},
+      {"?", "*", false},      {"", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -131,12 +131,13 @@ TEST(Wildcards, PrefixCompareTable) {
     const char* pattern;
     int32_t order;
   };
-  const Case cases[] = {
-      {"ABD", "ABC*", 1}, {"ABB", "ABC*", -1}, {"ABC", "ABC*", 0}, {"AB", "ABC*", -1},
-      {"ABCZZ", "ABC*", 0}, {"ABX", "AB?D", 0}, {"ABC", "ABC", 0}, {"ABCD", "ABC", 1},
-      {"AB", "ABC", -1},  {"", "*", 0},          {"x", "", 1},      {"abc", "ABC*", 1},
-      {"\xC9", "A*", -1},  // signed bytes: 0xC9 sorts before every ASCII letter
-  };
+  const Case cases[] =
+      {
+          {"ABD", "ABC*", 1},   {"ABB", "ABC*", -1}, {"ABC", "ABC*", 0}, {"AB", "ABC*", -1},
+          {"ABCZZ", "ABC*", 0}, {"ABX", "AB?D", 0},  {"ABC", "ABC", 0},  {"ABCD", "ABC", 1},
+          {"AB", "ABC", -1},    {"", "*", 0},        {"x", "", 1},       {"abc", "ABC*", 1},
+          {"\xC9", "A*", -1},  // signed bytes: 0xC9 sorts before every ASCII letter
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " vs " + c.pattern);
     EXPECT_EQ(wildcard_prefix_compare(counted_string(c.name), counted_string(c.pattern)), c.order);
@@ -179,7 +180,8 @@ std::optional<std::vector<std::string>> segmentWalk(std::string_view text, std::
     const std::string_view segment = pattern.substr(p, end - p);
     size_t at = std::string_view::npos;
     if (last) {
-      if (text.size() - t >= segment.size() && segmentMatches(text.substr(text.size() - segment.size()), segment)) {
+      if (text.size() - t >= segment.size() &&
+          segmentMatches(text.substr(text.size() - segment.size()), segment)) {
         at = text.size() - segment.size();
       }
     } else {
@@ -226,8 +228,9 @@ TEST(Wildcards, AgreeWithTheSegmentWalkOnRandomNamesAndPatterns) {
     std::string expected;
     size_t next = 0;
     for (const char c : pattern) expected += (c == '*' || c == '?') ? "[" + (*walk)[next++] + "]" : ".";
-    ASSERT_EQ(wildcard_rename(counted_string(text), counted_string(pattern), counted_string(to), false).view(),
-              expected);
+    ASSERT_EQ(
+        wildcard_rename(counted_string(text), counted_string(pattern), counted_string(to), false).view(),
+        expected);
     ++renamed;
   }
   EXPECT_GT(renamed, 1000);

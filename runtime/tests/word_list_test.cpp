@@ -67,10 +67,12 @@ TEST(WordList, SetOperations) {
       {"intersect in the longer order", [] { return str(vstring("c a").intersectWords("a b c d")); }, "a c"},
       {"intersect own order", [] { return str(vstring("c a a").intersectWords("a b c")); }, "c a"},
       {"not in", [] { return str(vstring("a b a c").uniqueWordsNotIn("b")); }, "a c"},
-      {"quoted words are whole", [] { return str(vstring("\"x y\" x y").uniqueWordsNotIn("x")); }, "\"x y\" y"},
+      {"quoted words are whole", [] { return str(vstring("\"x y\" x y").uniqueWordsNotIn("x")); },
+       "\"x y\" y"},
       {"not in patterns", [] { return str(vstring("x1 x2 y1 x1").wordsNotIn("x*")); }, "y1"},
       {"also in patterns", [] { return str(vstring("x1 x2 y1 x1").wordsAlsoIn("x*")); }, "x1 x2 x1"},
-      {"patterns match case", [] { return str(vstring("X1 x2 \"x 3\"").wordsAlsoIn("x? \"x *\"")); }, "x2 \"x 3\""},
+      {"patterns match case", [] { return str(vstring("X1 x2 \"x 3\"").wordsAlsoIn("x? \"x *\"")); },
+       "x2 \"x 3\""},
   });
 }
 
@@ -95,7 +97,8 @@ TEST(WordList, PlainPatternsAreLookedUpWildcardsMatched) {
     const std::string w = "w" + std::to_string(i);
     words += w + " ";
     if (i % 2 == 0) patterns += w + " ";
-    if (i % 2 == 0 || (w.size() == 6 && w.rfind("w1999", 0) == 0) || w == "w7") expected += (expected.empty() ? "" : " ") + w;
+    if (i % 2 == 0 || (w.size() == 6 && w.rfind("w1999", 0) == 0) || w == "w7")
+      expected += (expected.empty() ? "" : " ") + w;
   }
   patterns += "w1999? w7";
   EXPECT_EQ(str(vstring(words.c_str()).wordsAlsoIn(patterns.c_str())), expected);
@@ -103,7 +106,8 @@ TEST(WordList, PlainPatternsAreLookedUpWildcardsMatched) {
   EXPECT_EQ(vstring(both.c_str()).countWords(), 20000 - vstring(expected.c_str()).countWords());
   runCases({
       {"plain patterns keep case", [] { return str(vstring("Ab ab AB").wordsAlsoIn("ab")); }, "ab"},
-      {"a quoted plain pattern", [] { return str(vstring("\"a b\" a b").wordsAlsoIn("\"a b\"")); }, "\"a b\""},
+      {"a quoted plain pattern", [] { return str(vstring("\"a b\" a b").wordsAlsoIn("\"a b\"")); },
+       "\"a b\""},
       {"plain and wildcard together", [] { return str(vstring("x1 y2 z3").wordsNotIn("y2 z?")); }, "x1"},
   });
 }
@@ -114,7 +118,8 @@ TEST(WordList, SortsByTheUserCollation) {
       {"descending", [] { return str(vstring("b a c").sortWords("d")); }, "c b a"},
       {"Descending", [] { return str(vstring("b a c").sortWords("Desc")); }, "c b a"},
       {"case after letter", [] { return str(vstring("B b A a").sortWords("")); }, "a A b B"},
-      {"punctuation, digits, letters", [] { return str(vstring("b 2 _x 10 a").sortWords("")); }, "_x 10 2 a b"},
+      {"punctuation, digits, letters", [] { return str(vstring("b 2 _x 10 a").sortWords("")); },
+       "_x 10 2 a b"},
       {"accents after the plain letter", [] { return str(vstring("\xE9 f e").sortWords("")); }, "e \xE9 f"},
       {"quoted words keep their quotes, empty ones last",
        [] { return str(vstring("\"\" \"z y\" a \"b\"").sortWords("d")); }, "\"z y\" \"b\" a \"\""},
@@ -126,7 +131,8 @@ TEST(WordList, InterleavesAndCrosses) {
       {"interleave", [] { return str(vstring("a b c").interleaveWords("1 2", 1, 1)); }, "a 1 b 2 c \"\""},
       {"interleave 2 1", [] { return str(vstring("a b c").interleaveWords("1 2", 2, 1)); }, "a b 1 c \"\" 2"},
       {"cross", [] { return str(vstring("a b").crossWords("1 2", "?_?")); }, "a_1 a_2 b_1 b_2"},
-      {"cross with blanks", [] { return str(vstring("\"a b\" c").crossWords("1", " x? ?y ")); }, "\"xa b 1y\" \"xc 1y\""},
+      {"cross with blanks", [] { return str(vstring("\"a b\" c").crossWords("1", " x? ?y ")); },
+       "\"xa b 1y\" \"xc 1y\""},
       {"cross without pattern", [] { return str(vstring("a").crossWords("1 2", "")); }, "a1 a2"},
   });
   EXPECT_EQ(str(vstring("a").interleaveWords("b", 1000000000, 1)), "");
@@ -153,8 +159,8 @@ TEST(NamePattern, ReplacesWordsByPatterns) {
       {"two wildcards", [] { return str(vstring("a_b c").replaceWordsByPattern("*_?", "*-?")); }, "a-b c"},
       {"quoted keeps quotes", [] { return str(vstring("\"x1\" x2").replaceWordsByPattern("x*", "y*")); },
        "\"y1\" y2"},
-      {"blank in destination quotes", [] { return str(vstring("x1 \"x2\"").replaceWordsByPattern("x*", "new *")); },
-       "\"new 1\" \"new 2\""},
+      {"blank in destination quotes",
+       [] { return str(vstring("x1 \"x2\"").replaceWordsByPattern("x*", "new *")); }, "\"new 1\" \"new 2\""},
       {"blank in source unquotes", [] { return str(vstring("\"a b\"").replaceWordsByPattern("a *", "a_*")); },
        "a_b"},
   });
@@ -229,7 +235,8 @@ TEST_F(ListFiles, MatchingFilesQuotedForCommandText) {
   EXPECT_EQ(str(vstring(path("*.xls").c_str()).listFiles()), "");
   EXPECT_EQ(currentThreadErrorCode(), 0);
   // A folder lists all its files.
-  EXPECT_EQ(str(vstring(folder_.string().c_str()).listFiles()), "A.CSV b.csv \"my data.csv\" note.txt \"q\"\"x.csv\"");
+  EXPECT_EQ(str(vstring(folder_.string().c_str()).listFiles()),
+            "A.CSV b.csv \"my data.csv\" note.txt \"q\"\"x.csv\"");
 
   // Each listed name reads back as one word.
   const vstring listed(vstring(path("*.csv").c_str()).listFiles());
@@ -253,7 +260,8 @@ TEST(DelimitedWords, SplitSortAndJoinByBytes) {
   EXPECT_EQ(splitWords({}, text, ',', false), 5);
   EXPECT_EQ(splitIntoArray(words, text, ','), 5);
   sortWords(words);
-  EXPECT_EQ(words, (std::vector<std::string_view>{"A", "a", "b", "b", "\xE9"})) << "byte order, not collation";
+  EXPECT_EQ(words, (std::vector<std::string_view>{"A", "a", "b", "b", "\xE9"}))
+      << "byte order, not collation";
   EXPECT_EQ(compareWords("ab", "abc"), -1);
   EXPECT_EQ(compareWords("b", "a"), 1);
   EXPECT_EQ(compareWords("\xE9", "z"), 1) << "bytes compare unsigned";

@@ -37,7 +37,9 @@ int32_t le32(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int32_t>(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
                               uint32_t{b[at + 3]} << 24);
 }
-int16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
+int16_t le16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int16_t>(b[at] | b[at + 1] << 8);
+}
 
 // A directory entry for a record of one int32.
 DirEntry entryFor(workIOFile& file, const char* name, int32_t value) {
@@ -198,7 +200,8 @@ TEST_F(WorkfileSections, SaveChoicesWithCompressionNameTheNewerMagic) {
     file.finishSection();
   }
   EXPECT_FALSE(currentSaveChoices().compression) << "the choices end with the save";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fileBytes("compressed.wf1").data())), "Tamrix File V01");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fileBytes("compressed.wf1").data())),
+            "Tamrix File V01");
   workIOFile file(textPath("compressed.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
@@ -211,11 +214,10 @@ TEST_F(WorkfileSections, ThePageRecordIsFoundThroughTheHeader) {
     int32_t error;
   };
   const Case cases[] = {
-      {2, 15000000, 4, 0},
-      {0, 10, 4, 51},          // no page record
-      {2, 10, 32, 51},         // the entry holds another record
-      {2, 15000001, 4, 412},   // too many observations
-      {3, 10, 4, 504},         // outside the directory
+      {2, 15000000, 4, 0},   {0, 10, 4, 51},  // no page record
+      {2, 10, 32, 51},                        // the entry holds another record
+      {2, 15000001, 4, 412},                  // too many observations
+      {3, 10, 4, 504},                        // outside the directory
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pageRecordIndex);
@@ -374,15 +376,14 @@ TEST_F(OlderWorkfiles, Flag35FollowsTheVersionRules) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {800467, 44, 1, 0, 9, 1},     // the old copy when it is 0 or 1
-      {800467, 44, 7, 0, 9, 9},     // otherwise flag 35 itself
-      {800470, 3, 0, 1, 9, 1},      // equations kept it at offset 71
-      {800484, 12, 0, 2, 9, 9},     // but only below 2
-      {800470, 44, 0, 1, 9, 9},     // other types did not
-      {800599, 44, 0, 0, 52, 0},    // 52 meant nothing before 800600
-      {800600, 44, 0, 0, 52, 52},
-      {800613, 44, 1, 1, 5, 5},
-      {900000, 44, 0, 0, 5, 0},     // a newer file's flag is not trusted
+      {800467, 44, 1, 0, 9, 1},   // the old copy when it is 0 or 1
+      {800467, 44, 7, 0, 9, 9},   // otherwise flag 35 itself
+      {800470, 3, 0, 1, 9, 1},    // equations kept it at offset 71
+      {800484, 12, 0, 2, 9, 9},   // but only below 2
+      {800470, 44, 0, 1, 9, 9},   // other types did not
+      {800599, 44, 0, 0, 52, 0},  // 52 meant nothing before 800600
+      {800600, 44, 0, 0, 52, 52}, {800613, 44, 1, 1, 5, 5},
+      {900000, 44, 0, 0, 5, 0},  // a newer file's flag is not trusted
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);

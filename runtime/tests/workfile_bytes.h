@@ -123,8 +123,8 @@ struct EntrySpec {
 // Appends a directory of the entries first, first + 1, ... with extensions
 // of entrySize - 70 bytes (none at 70 or below; the 12 known bytes, then
 // zeros) and answers where it starts. `last` defaults to the entries' count.
-inline int32_t appendDirectory(FileBytes& f, int32_t first, int16_t entrySize, const std::vector<EntrySpec>& entries,
-                               bool withExtensions = true) {
+inline int32_t appendDirectory(FileBytes& f, int32_t first, int16_t entrySize,
+                               const std::vector<EntrySpec>& entries, bool withExtensions = true) {
   const int32_t start = f.size();
   f.i32(first);
   f.i32(first + static_cast<int32_t>(entries.size()) - 1);

@@ -82,9 +82,12 @@ vstring* vstring::splitArguments(vstring* slots, int32_t count) {
   size_t close = std::string::npos;
   for (size_t i = open + 1; i < whole.size() && close == std::string::npos; ++i) {
     const char c = whole[i];
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth;
-    else if (!quoted && c == ')' && --depth == 0) close = i;
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted && c == '(')
+      ++depth;
+    else if (!quoted && c == ')' && --depth == 0)
+      close = i;
   }
   if (close != whole.size() - 1) {
     // Empty arguments would pass for a list that was given empty.
@@ -100,9 +103,12 @@ vstring* vstring::splitArguments(vstring* slots, int32_t count) {
     const char c = whole[i];
     const bool ends = i == close || (c == ',' && depth == 0 && !quoted);
     if (!ends) {
-      if (c == '"') quoted = !quoted;
-      else if (!quoted && c == '(') ++depth;
-      else if (!quoted && c == ')') --depth;
+      if (c == '"')
+        quoted = !quoted;
+      else if (!quoted && c == '(')
+        ++depth;
+      else if (!quoted && c == ')')
+        --depth;
       continue;
     }
     if (slot >= count) {
@@ -169,8 +175,10 @@ bool vstring::isParenthesizedGroup() const {
   if (v.empty() || v.front() != '(') return false;
   int32_t depth = 0;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '(') ++depth;
-    else if (v[i] == ')' && --depth == 0) return i == v.size() - 1;
+    if (v[i] == '(')
+      ++depth;
+    else if (v[i] == ')' && --depth == 0)
+      return i == v.size() - 1;
   }
   return false;
 }
@@ -184,8 +192,10 @@ vstring& vstring::parenthesizeIfCompound() {
     const char c = v[i];
     if (c == '"') quoted = !quoted;
     if (quoted || c == '"') continue;
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
+    if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
     if (i == 0 || depth != 0) continue;
     compound = std::string_view("+-<=>").find(c) != std::string_view::npos ||
                startsWithNoCase(v.substr(i), " AND ") || startsWithNoCase(v.substr(i), " OR ");

@@ -87,8 +87,10 @@ int compareTextPrefix(const char* a, const char* b, int32_t n) {
     auto ca = static_cast<unsigned char>(a[i]);
     auto cb = static_cast<unsigned char>(b[i]);
     if (ca != cb) {
-      if (isBracketGroupChar(ca)) cb = asciiLower(cb);
-      else if (isBracketGroupChar(cb)) ca = asciiLower(ca);
+      if (isBracketGroupChar(ca))
+        cb = asciiLower(cb);
+      else if (isBracketGroupChar(cb))
+        ca = asciiLower(ca);
       return static_cast<int>(ca) - static_cast<int>(cb);
     }
     if (ca == '\0') return 0;
@@ -117,8 +119,7 @@ const char* findText(const char* text, const char* pattern, bool ignoreCase) {
 bool splitTextAt(char* buffer, int32_t bufferSize, const char* text, const char* separator,
                  std::vector<char*>& parts, bool respectQuotes, bool stripQuotes, bool ignoreCase) {
   parts.clear();
-  if (bufferSize <= 0 || text == nullptr || *text == '\0' || separator == nullptr ||
-      *separator == '\0') {
+  if (bufferSize <= 0 || text == nullptr || *text == '\0' || separator == nullptr || *separator == '\0') {
     return true;
   }
   const size_t textBytes = std::strlen(text) + 1;

@@ -40,8 +40,8 @@ const char* findText(const char* text, const char* pattern, bool ignoreCase);
 // the separator after its closing quote; with stripQuotes, a part enclosed in
 // quotes loses them. Returns false, with no parts, when the text does not fit
 // in `bufferSize` bytes.
-[[nodiscard]] bool splitTextAt(char* buffer, int32_t bufferSize, const char* text,
-                               const char* separator, std::vector<char*>& parts, bool respectQuotes,
-                               bool stripQuotes, bool ignoreCase);
+[[nodiscard]] bool splitTextAt(char* buffer, int32_t bufferSize, const char* text, const char* separator,
+                               std::vector<char*>& parts, bool respectQuotes, bool stripQuotes,
+                               bool ignoreCase);
 
 }  // namespace tamrix

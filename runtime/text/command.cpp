@@ -32,12 +32,18 @@ constexpr int32_t kDayFirstDateHints = 0x4000024;
 // `listRules` the word lists' set, which leaves out "]" and ",".
 bool continuesToken(char c, bool listRules) {
   switch (c) {
-    case '+': case '-': case '*': case '/': case '^': case '>': case '<': case '=': case '.':
-      return true;
-    case ']': case ',':
-      return !listRules;
-    default:
-      return false;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '>':
+    case '<':
+    case '=':
+    case '.': return true;
+    case ']':
+    case ',': return !listRules;
+    default: return false;
   }
 }
 
@@ -207,9 +213,12 @@ vstring& command::readParenthesizedGroup() {
     }
     out[n++] = c;
     ++p;
-    if (c == '"') quoted = true;
-    else if (c == '(') ++depth;
-    else if (c == ')') --depth;
+    if (c == '"')
+      quoted = true;
+    else if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
   }
   if (depth > 0 && !threadErrorPending()) threadErrorSet(14);
   readPosition_ = p;
@@ -230,8 +239,10 @@ vstring& command::readCommandWord(char& ending, bool& hadParentheses) {
     hadParentheses = true;
     int32_t depth = 0;
     while (t[p] != '\0') {
-      if (t[p] == '(') ++depth;
-      else if (t[p] == ')') --depth;
+      if (t[p] == '(')
+        ++depth;
+      else if (t[p] == ')')
+        --depth;
       ++p;
       if (depth == 0) break;
     }
@@ -412,11 +423,8 @@ void command::readNumbersFromObject(std::span<double> target, bool allRequired) 
       return;
     }
     case typecode::kMatrix:
-    case typecode::kVector:
-      page->copyMatrixToDoubles(name, target, allRequired);
-      return;
-    default:
-      threadErrorSet(227);
+    case typecode::kVector: page->copyMatrixToDoubles(name, target, allRequired); return;
+    default: threadErrorSet(227);
   }
 }
 
@@ -433,8 +441,8 @@ command& command::normalizeConditionSpacing() {
   for (;;) {
     nextExpressionToken(token);
     if (token.isEmpty()) break;
-    const bool connector = token.equalsIgnoreCase("AND") || token.equalsIgnoreCase("OR") ||
-                           token.equalsIgnoreCase("NOT");
+    const bool connector =
+        token.equalsIgnoreCase("AND") || token.equalsIgnoreCase("OR") || token.equalsIgnoreCase("NOT");
     const bool spacedIf = token.equalsIgnoreCase("IF") && isBlank(text()[readPosition_]);
     if (connector || spacedIf) {
       if (!out.empty() && out.back() != ' ') out += ' ';
@@ -504,11 +512,22 @@ bool scanToken(const char*& cursor, const char*& start, int32_t& length, bool st
 
 bool isExpressionDelimiter(char c) {
   switch (c) {
-    case '\0': case '\t': case '\n': case ' ': case '+': case '-': case '=': case '(': case ')':
-    case ',': case '<': case '>': case '*': case '/': case '^':
-      return true;
-    default:
-      return false;
+    case '\0':
+    case '\t':
+    case '\n':
+    case ' ':
+    case '+':
+    case '-':
+    case '=':
+    case '(':
+    case ')':
+    case ',':
+    case '<':
+    case '>':
+    case '*':
+    case '/':
+    case '^': return true;
+    default: return false;
   }
 }
 

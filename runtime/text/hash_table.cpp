@@ -20,7 +20,8 @@ HashEntry** allocateBuckets(int32_t count) {
 }  // namespace
 
 bool countedBytesEqual(CountedBytes a, CountedBytes b) {
-  return a.length == b.length && (a.length == 0 || std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0);
+  return a.length == b.length &&
+         (a.length == 0 || std::memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0);
 }
 
 void HashTable::init(int32_t requestedSize) {

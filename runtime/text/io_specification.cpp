@@ -145,9 +145,13 @@ bool FileSpecification::seek(int64_t offset, int32_t origin, int32_t operation) 
   return checkError(operation);
 }
 
-void FileSpecification::seekForWrite(int64_t offset, int32_t origin) { (void)seek(offset, origin, kWriteOperation); }
+void FileSpecification::seekForWrite(int64_t offset, int32_t origin) {
+  (void)seek(offset, origin, kWriteOperation);
+}
 
-void FileSpecification::seekForRead(int64_t offset, int32_t origin) { (void)seek(offset, origin, kReadOperation); }
+void FileSpecification::seekForRead(int64_t offset, int32_t origin) {
+  (void)seek(offset, origin, kReadOperation);
+}
 
 int64_t FileSpecification::length() {
   if (!seek(0, 2, kReadOperation)) return 0;
@@ -253,7 +257,8 @@ bool FileSpecification::openNamedForWrite(const vstring& path, bool binary, bool
   return openForWrite(true, binary, overwriteAllowed);
 }
 
-bool FileSpecification::openNamedForUpdate(const vstring& path, bool create, bool binary, bool overwriteAllowed) {
+bool FileSpecification::openNamedForUpdate(const vstring& path, bool create, bool binary,
+                                           bool overwriteAllowed) {
   if (threadErrorPending()) return false;
   setName(path);
   return openForUpdate(create, binary, overwriteAllowed);

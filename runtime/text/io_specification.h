@@ -23,8 +23,8 @@ namespace tamrix {
 class nobject;
 
 // What vstring::readLine reports besides returning false.
-inline constexpr int32_t kReportReadError = 1;   // error 47
-inline constexpr int32_t kReportEndOfFile = 2;   // error 49 when no line was left
+inline constexpr int32_t kReportReadError = 1;  // error 47
+inline constexpr int32_t kReportEndOfFile = 2;  // error 49 when no line was left
 
 class IOSpecification {
  public:

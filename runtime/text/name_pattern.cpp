@@ -122,7 +122,8 @@ bool vstring::matchesAnyPattern(const vstring& patternList) const {
   return false;
 }
 
-bool vstring::applyNameFilter(bool current, const vstring& include, const vstring& exclude, int32_t mode) const {
+bool vstring::applyNameFilter(bool current, const vstring& include, const vstring& exclude,
+                              int32_t mode) const {
   if (threadErrorPending()) return current;
   switch (mode) {
     case 0: return matchesAnyPattern(include) && !matchesAnyPattern(exclude);

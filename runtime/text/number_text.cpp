@@ -1,5 +1,6 @@
 #include "runtime/text/number_text.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,8 @@ using textchars::isBlank;
 // atof reads it in the "C" locale (the text starts with a digit or a point).
 double leadingDecimal(std::string_view text) {
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
     // Beyond the range: infinity for large numbers, zero for tiny ones.
     const size_t e = text.find_first_of("eE");
@@ -222,7 +223,8 @@ vstring& formatWithPrintf(double value, const char* format) {
     return temp("");
   }
   const locale_t c = cLocale();
-  const locale_t previous = c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
+  const locale_t previous =
+      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
   char small[128];
   const int n = std::snprintf(small, sizeof small, format, value);
   std::string out;
@@ -294,7 +296,8 @@ vstring& formatDigits(int64_t value, int32_t width) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   std::string text(digits, end);
-  if (value >= 0 && static_cast<int32_t>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), '0');
+  if (value >= 0 && static_cast<int32_t>(text.size()) < width)
+    text.insert(0, static_cast<size_t>(width) - text.size(), '0');
   return temp(text);
 }
 
@@ -345,7 +348,8 @@ vstring& formatTimeLong(int64_t t) {
 vstring& formatDateTimeStamp(int64_t t) {
   std::tm tm{};
   if (!localTimeOf(t, tm)) return temp("");
-  return temp("Date: " + dateText(tm, globalSettings().dayFirstDates != 0) + "   Time: " + timeText(tm, false));
+  return temp("Date: " + dateText(tm, globalSettings().dayFirstDates != 0) +
+              "   Time: " + timeText(tm, false));
 }
 
 vstring& formatLastUpdated(const int64_t* t) {

@@ -113,8 +113,10 @@ class PtrList : public List<T*> {
       if (owns_ != 0) freeElement(s[i]);
       s[i] = nullptr;
     }
-    if (n <= this->count_) this->count_ = n;
-    else (void)growTo(n);
+    if (n <= this->count_)
+      this->count_ = n;
+    else
+      (void)growTo(n);
   }
 
   // Frees every element, last to first, and empties the list.
@@ -137,8 +139,10 @@ class PtrList : public List<T*> {
       delete static_cast<E*>(s[i]);
       s[i] = nullptr;
     }
-    if (owns_ != 0) deleteAll();
-    else clearSlots();
+    if (owns_ != 0)
+      deleteAll();
+    else
+      clearSlots();
   }
 
   // Every slot null and the count 0, freeing nothing.
@@ -150,8 +154,8 @@ class PtrList : public List<T*> {
  private:
   bool growTo(int32_t newCount) {
     if (this->capacity() < newCount) {
-      const auto grown = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(newCount) + 30,
-                                                                4 * static_cast<int64_t>(newCount) / 3));
+      const auto grown = static_cast<int32_t>(
+          std::max<int64_t>(static_cast<int64_t>(newCount) + 30, 4 * static_cast<int64_t>(newCount) / 3));
       if (!this->resizeSlotsZeroFill(grown)) return false;
     }
     this->count_ = newCount;

@@ -10,9 +10,9 @@ namespace tamrix {
 namespace {
 
 constexpr std::array<std::string_view, 32> kReservedWords = {
-    "D",    "EXP", "LOG", "SIN",  "COS",   "CNORM", "PRN",  "DLOG",  "DNORM", "CON",      "COM1",
-    "COM2", "LPT1", "LPT2", "NA", "NRND", "RND",   "SQR",  "ABS",   "LOGIT", "AR",       "MA",
-    "SAR",  "SMA", "GARCH", "THEN", "ELSE", "ENDIF", "AND", "OR",    "NOT",   "UNTITLED"};
+    "D",    "EXP",  "LOG",   "SIN",  "COS",  "CNORM", "PRN", "DLOG", "DNORM", "CON",     "COM1",
+    "COM2", "LPT1", "LPT2",  "NA",   "NRND", "RND",   "SQR", "ABS",  "LOGIT", "AR",      "MA",
+    "SAR",  "SMA",  "GARCH", "THEN", "ELSE", "ENDIF", "AND", "OR",   "NOT",   "UNTITLED"};
 
 }  // namespace
 

@@ -33,7 +33,8 @@ bool isUpperNameChar(char c) { return isAsciiUpper(c) || isAsciiDigit(c) || c ==
 // The length of the connector OR, AND or NOT at `i` when one follows that a
 // blank, "(", "+" or "-" ends; 0 otherwise.
 size_t connectorAt(std::string_view v, size_t i) {
-  for (const std::string_view word : {std::string_view("OR"), std::string_view("AND"), std::string_view("NOT")}) {
+  for (const std::string_view word :
+       {std::string_view("OR"), std::string_view("AND"), std::string_view("NOT")}) {
     if (v.size() - i <= word.size()) continue;
     bool same = true;
     for (size_t k = 0; k < word.size() && same; ++k) same = asciiUpper(v[i + k]) == word[k];
@@ -43,9 +44,7 @@ size_t connectorAt(std::string_view v, size_t i) {
   return 0;
 }
 
-bool isNotAt(std::string_view v, size_t i) {
-  return connectorAt(v, i) == 3 && asciiUpper(v[i]) == 'N';
-}
+bool isNotAt(std::string_view v, size_t i) { return connectorAt(v, i) == 3 && asciiUpper(v[i]) == 'N'; }
 
 size_t skipBlanks(std::string_view v, size_t i) {
   while (i < v.size() && isBlank(v[i])) ++i;
@@ -155,8 +154,10 @@ bool vstring::classifySpecification(int32_t* isList, int32_t* isLinear, int32_t*
     // A bare term word without its lags ends the walk.
     if (t == "AR" || t == "MA" || t == "SAR" || t == "SMA") break;
     token.findTrailingGroup();
-    if (token.equalsChars("AR") || token.equalsChars("SAR")) flags |= 1;
-    else if (token.equalsChars("MA") || token.equalsChars("SMA")) flags |= 2;
+    if (token.equalsChars("AR") || token.equalsChars("SAR"))
+      flags |= 1;
+    else if (token.equalsChars("MA") || token.equalsChars("SMA"))
+      flags |= 2;
   }
   if (armaFlags != nullptr) *armaFlags = flags;
   return !threadErrorPending();
@@ -253,8 +254,10 @@ bool vstring::makeValidName(bool keepExisting, bool allowExtraWords) {
     return isAsciiAlpha(folded) ? folded : '_';
   };
   if (!isAsciiAlpha(name[0]) && name[0] != '_') {
-    if (isAsciiDigit(name[0])) name.insert(0, "_");
-    else name[0] = replacement(name[0]);
+    if (isAsciiDigit(name[0]))
+      name.insert(0, "_");
+    else
+      name[0] = replacement(name[0]);
   }
   for (size_t i = 1; i < name.size(); ++i) {
     const char c = name[i];

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/number_format.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
-#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

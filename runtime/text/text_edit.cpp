@@ -48,8 +48,10 @@ template <class Map>
 void mapOutsideQuotes(char* text, int32_t length, Map map) {
   bool quoted = false;
   for (int32_t i = 0; i < length; ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    else if (!quoted) text[i] = map(text[i]);
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (!quoted)
+      text[i] = map(text[i]);
   }
 }
 
@@ -126,8 +128,10 @@ int32_t vstring::findCommentMark() const {
   bool quoted = false;
   for (int32_t i = 0; i < length(); ++i) {
     const char c = text()[i];
-    if (c == '"') quoted = !quoted;
-    else if (c == '\'' && !quoted) return i + 1;
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == '\'' && !quoted)
+      return i + 1;
   }
   return 0;
 }
@@ -208,7 +212,8 @@ vstring& vstring::replaceCounted(const vstring& search, const vstring& replaceme
     }
   }
   if (count == 0) return *this;
-  const int64_t room = std::max<int64_t>(resultLength, static_cast<int64_t>(source.size()) + kReplaceHeadroom) + 1;
+  const int64_t room =
+      std::max<int64_t>(resultLength, static_cast<int64_t>(source.size()) + kReplaceHeadroom) + 1;
   if (room >= kMaxTextBufferCapacity || !ensureThreadTextBuffer(static_cast<int32_t>(room), kScratchGrowth)) {
     // A cut-off result would pass for a finished one.
     threadErrorSet(4);
@@ -233,7 +238,8 @@ vstring& vstring::replaceCounted(const vstring& search, const vstring& replaceme
   return assignView(std::string_view(out, written));
 }
 
-vstring& vstring::replace(const vstring& search, const vstring& replacement, bool firstOnly, bool ignoreCase) {
+vstring& vstring::replace(const vstring& search, const vstring& replacement, bool firstOnly,
+                          bool ignoreCase) {
   return replaceCounted(search, replacement, firstOnly ? 1 : 9999999, ignoreCase);
 }
 
@@ -459,8 +465,10 @@ vstring& vstring::stripOuterParens() {
   for (const char c : v.substr(1, v.size() - 2)) {
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
-    if (c == '(') ++depth;
-    else if (c == ')' && --depth < 0) return *this;
+    if (c == '(')
+      ++depth;
+    else if (c == ')' && --depth < 0)
+      return *this;
   }
   return assignView(v.substr(1, v.size() - 2));
 }
@@ -483,8 +491,10 @@ vstring& vstring::findTrailingGroup() {
   if (v.empty() || v.back() != ')') return *this;
   int32_t depth = 0;
   for (size_t i = v.size(); i-- > 0;) {
-    if (v[i] == ')') ++depth;
-    else if (v[i] == '(' && --depth == 0) return truncateAt(static_cast<int32_t>(i));
+    if (v[i] == ')')
+      ++depth;
+    else if (v[i] == '(' && --depth == 0)
+      return truncateAt(static_cast<int32_t>(i));
   }
   return *this;
 }

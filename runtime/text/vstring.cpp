@@ -70,7 +70,8 @@ bool overflowsRange(std::string_view number) {
   }
   const size_t point = number.find('.');
   const std::string_view whole = number.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
   for (size_t i = 0; i < whole.size(); ++i) {
     if (whole[i] != '0') return static_cast<int64_t>(whole.size() - 1 - i) + exponent >= 0;
   }
@@ -231,8 +232,10 @@ vstring& vstring::assignUpperOutsideQuotes(const char* text) {
   assignChars(text);
   bool quoted = false;
   for (int32_t i = 0; i < length(); ++i) {
-    if (text_[i] == '"') quoted = !quoted;
-    else if (!quoted) text_[i] = asciiUpper(text_[i]);
+    if (text_[i] == '"')
+      quoted = !quoted;
+    else if (!quoted)
+      text_[i] = asciiUpper(text_[i]);
   }
   return *this;
 }
@@ -304,9 +307,9 @@ vstring& concatIntoTemp(std::string_view left, std::string_view right) {
   const auto total = static_cast<int32_t>(left.size() + right.size());
   if (total == 0) return slot.clear();
   vstring built;
-  const bool aliased = slot.length() > 0 &&
-                       ((left.data() >= slot.text() && left.data() <= slot.text() + slot.length()) ||
-                        (right.data() >= slot.text() && right.data() <= slot.text() + slot.length()));
+  const bool aliased =
+      slot.length() > 0 && ((left.data() >= slot.text() && left.data() <= slot.text() + slot.length()) ||
+                            (right.data() >= slot.text() && right.data() <= slot.text() + slot.length()));
   vstring& target = aliased ? built : slot;
   char* area = target.reserve(total);
   if (area == nullptr) return slot.clear();

@@ -81,8 +81,10 @@ bool applyWildcardPatternsFolded(std::string& out, std::string_view name, std::s
   }
   size_t next = 0;
   for (const char c : destination) {
-    if (isWildcard(c)) out.append(captures[next++]);
-    else out.push_back(c);
+    if (isWildcard(c))
+      out.append(captures[next++]);
+    else
+      out.push_back(c);
   }
   return true;
 }

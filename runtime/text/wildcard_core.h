@@ -31,8 +31,9 @@ using WildcardFold = char (*)(char);
 // shortest run that lets the rest match, and the part after the last "*"
 // sits at the end of the name. False, with `out` empty, when the patterns do
 // not correspond or the name does not match.
-[[nodiscard]] bool applyWildcardPatternsFolded(std::string& out, std::string_view name, std::string_view source,
-                                               std::string_view destination, WildcardFold fold);
+[[nodiscard]] bool applyWildcardPatternsFolded(std::string& out, std::string_view name,
+                                               std::string_view source, std::string_view destination,
+                                               WildcardFold fold);
 
 // Where a name lies against the names that the literal head of the pattern
 // (its characters before the first wildcard) allows, in a catalogue sorted by

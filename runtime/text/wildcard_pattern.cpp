@@ -11,7 +11,7 @@ WildcardFold codePageFold(bool ignoreCase) { return ignoreCase ? upperCaseChar :
 
 std::string_view firstWord(std::string_view text) {
   size_t n = 0;
-  while (n < text.size() && n < kMaxFirstWord && static_cast<unsigned char>(text[n]) > 32) ++n;
+  while (n < text.size() && n<kMaxFirstWord&& static_cast<unsigned char>(text[n])> 32) ++n;
   return text.substr(0, n);
 }
 

@@ -175,9 +175,13 @@ void WinFileSpecification::seek(int64_t offset, int32_t origin, int32_t operatio
   position_ = base + offset;
 }
 
-void WinFileSpecification::seekForWrite(int64_t offset, int32_t origin) { seek(offset, origin, kWriteOperation); }
+void WinFileSpecification::seekForWrite(int64_t offset, int32_t origin) {
+  seek(offset, origin, kWriteOperation);
+}
 
-void WinFileSpecification::seekForRead(int64_t offset, int32_t origin) { seek(offset, origin, kReadOperation); }
+void WinFileSpecification::seekForRead(int64_t offset, int32_t origin) {
+  seek(offset, origin, kReadOperation);
+}
 
 int64_t WinFileSpecification::length() {
   if (threadErrorPending()) return 0;

@@ -235,9 +235,13 @@ vstring& vstring::uniqueWordsNotIn(const vstring& other) const {
   return out.result();
 }
 
-vstring& vstring::wordsAlsoIn(const vstring& patterns) const { return keepWordsMatching(*this, patterns, true); }
+vstring& vstring::wordsAlsoIn(const vstring& patterns) const {
+  return keepWordsMatching(*this, patterns, true);
+}
 
-vstring& vstring::wordsNotIn(const vstring& patterns) const { return keepWordsMatching(*this, patterns, false); }
+vstring& vstring::wordsNotIn(const vstring& patterns) const {
+  return keepWordsMatching(*this, patterns, false);
+}
 
 // Rearranging.
 
@@ -391,11 +395,11 @@ vstring& wordListUnion(std::string_view text1, std::string_view text2, char deli
   merged.reserve(first.size() + second.size());
   size_t i = 0, j = 0;
   while (i < first.size() || j < second.size()) {
-    const int32_t order = i >= first.size()    ? 1
-                          : j >= second.size() ? -1
-                                               : compareWords(first[i], second[j]);
-    if (order <= 0) merged.push_back(first[i++]);
-    else merged.push_back(second[j++]);
+    const int32_t order = i >= first.size() ? 1 : j >= second.size() ? -1 : compareWords(first[i], second[j]);
+    if (order <= 0)
+      merged.push_back(first[i++]);
+    else
+      merged.push_back(second[j++]);
     if (order == 0) ++j;
   }
   vstring& out = nextTempString();

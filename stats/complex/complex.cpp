@@ -18,7 +18,9 @@ constexpr Complex kNAComplex{NA, NA};
 
 bool eitherInvalid(Complex a, Complex b) { return complexIsInvalid(a) || complexIsInvalid(b); }
 
-bool hasLargePart(Complex z) { return std::fabs(z.re) > kLargestFactorPart || std::fabs(z.im) > kLargestFactorPart; }
+bool hasLargePart(Complex z) {
+  return std::fabs(z.re) > kLargestFactorPart || std::fabs(z.im) > kLargestFactorPart;
+}
 
 }  // namespace
 

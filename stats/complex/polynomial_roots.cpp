@@ -12,7 +12,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorSilent = 999;
-constexpr double kStopResidual = 1e-7;  // EPSS
+constexpr double kStopResidual = 1e-7;    // EPSS
 constexpr int32_t kCycleBreakEvery = 10;  // MT
 constexpr int32_t kMaxIterations = 80;    // MT times MR
 // Steps shortened by these fractions every tenth iteration break limit cycles.

@@ -19,11 +19,11 @@ namespace {
 
 constexpr int32_t kSignificantDigits = 16;  // NSIG
 constexpr double kRecurrenceConstant = 1.585;
-constexpr double kTenToDigits = 1e16;         // ENSIG
-constexpr double kSeriesLimit = 1e-4;         // RTNSIG
-constexpr double kSmallest = 8.9e-308;        // ENMTEN
-constexpr double kLargestScaledX = 1e4;       // XLARGE
-constexpr double kLargestPlainX = 709.0;      // EXPARG
+constexpr double kTenToDigits = 1e16;     // ENSIG
+constexpr double kSeriesLimit = 1e-4;     // RTNSIG
+constexpr double kSmallest = 8.9e-308;    // ENMTEN
+constexpr double kLargestScaledX = 1e4;   // XLARGE
+constexpr double kLargestPlainX = 709.0;  // EXPARG
 // The backward recurrence grows by about e^(0.47 x) from the top order down
 // to order 0, past the doubles for x above some 1500 (the scaled form goes
 // to 1e4). The recurrence is linear, so the values and their sum are scaled

@@ -27,23 +27,12 @@ double betaLogDerivative(double a, double b, int32_t kind) {
   if (threadErrorPending()) return NA;
   double r = NA;
   switch (kind) {
-    case 1:
-      r = digamma(a) - digamma(a + b);
-      break;
-    case 2:
-      r = digamma(b) - digamma(a + b);
-      break;
-    case 3:
-      r = trigamma(a) - trigamma(a + b);
-      break;
-    case 4:
-      r = -trigamma(a + b);
-      break;
-    case 5:
-      r = trigamma(b) - trigamma(a + b);
-      break;
-    default:
-      return badKind();
+    case 1: r = digamma(a) - digamma(a + b); break;
+    case 2: r = digamma(b) - digamma(a + b); break;
+    case 3: r = trigamma(a) - trigamma(a + b); break;
+    case 4: r = -trigamma(a + b); break;
+    case 5: r = trigamma(b) - trigamma(a + b); break;
+    default: return badKind();
   }
   return settled(r);
 }
@@ -54,27 +43,20 @@ double betaFunctionDerivative(double a, double b, int32_t kind) {
   const auto l = [&](int32_t k) { return betaLogDerivative(a, b, k); };
   double r = NA;
   switch (kind) {
-    case 1:
-      r = beta * l(1);
-      break;
-    case 2:
-      r = beta * l(2);
-      break;
+    case 1: r = beta * l(1); break;
+    case 2: r = beta * l(2); break;
     case 3: {
       const double l1 = l(1);
       r = beta * (l(3) + l1 * l1);
       break;
     }
-    case 4:
-      r = beta * (l(4) + l(2) * l(1));
-      break;
+    case 4: r = beta * (l(4) + l(2) * l(1)); break;
     case 5: {
       const double l2 = l(2);
       r = beta * (l(5) + l2 * l2);
       break;
     }
-    default:
-      return badKind();
+    default: return badKind();
   }
   return settled(r);
 }
@@ -92,24 +74,12 @@ double betaDerivative(double x, double p, double q, int32_t kind) {
   const double hq = std::max(q, 1e-8) * 1e-8;
   double r = NA;
   switch (kind) {
-    case 1:
-      r = d;
-      break;
-    case 2:
-      r = (I(p + hp, q) - I(p - hp, q)) / (2.0 * hp);
-      break;
-    case 3:
-      r = (I(p, q + hq) - I(p, q - hq)) / (2.0 * hq);
-      break;
-    case 4:
-      r = d * ((p - 1.0) / x - (q - 1.0) / (1.0 - x));
-      break;
-    case 5:
-      r = (std::log(x) - betaLogDerivative(p, q, 1)) * d;
-      break;
-    case 6:
-      r = (std::log(1.0 - x) - betaLogDerivative(p, q, 2)) * d;
-      break;
+    case 1: r = d; break;
+    case 2: r = (I(p + hp, q) - I(p - hp, q)) / (2.0 * hp); break;
+    case 3: r = (I(p, q + hq) - I(p, q - hq)) / (2.0 * hq); break;
+    case 4: r = d * ((p - 1.0) / x - (q - 1.0) / (1.0 - x)); break;
+    case 5: r = (std::log(x) - betaLogDerivative(p, q, 1)) * d; break;
+    case 6: r = (std::log(1.0 - x) - betaLogDerivative(p, q, 2)) * d; break;
     case 7: {
       const double h = 2.0 * std::sqrt(hp);
       const double mid = I(p, q);
@@ -130,8 +100,7 @@ double betaDerivative(double x, double p, double q, int32_t kind) {
       r = ((I(p, q + h) - mid) / h - (mid - I(p, q - h)) / h) / h;
       break;
     }
-    default:
-      return badKind();
+    default: return badKind();
   }
   return settled(r);
 }

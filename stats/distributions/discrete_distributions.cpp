@@ -219,8 +219,8 @@ double poissonQuantile(double q, double lambda) {
   double k = std::floor(lambda + std::sqrt(lambda) * normalQuantile(q));
   if (isNA(k)) return NA;
   k = std::max(k - 1.0, 0.0);
-  return discreteQuantileSearch([](double x, double l, double) { return poissonCdf(x, l); }, q, k + 1.0, k, lambda,
-                                0.0);
+  return discreteQuantileSearch([](double x, double l, double) { return poissonCdf(x, l); }, q, k + 1.0, k,
+                                lambda, 0.0);
 }
 
 double poissonRandom(double lambda) {

@@ -79,7 +79,8 @@ double digamma(double x) {
   const double r2 = 1.0 / (x * x);
   const double series =
       r2 * (1.0 / 12 -
-            r2 * (1.0 / 120 - r2 * (1.0 / 252 - r2 * (1.0 / 240 - r2 * (1.0 / 132 - r2 * (691.0 / 32760 - r2 / 12))))));
+            r2 * (1.0 / 120 -
+                  r2 * (1.0 / 252 - r2 * (1.0 / 240 - r2 * (1.0 / 132 - r2 * (691.0 / 32760 - r2 / 12))))));
   return s + std::log(x) - 0.5 / x - series;
 }
 

@@ -181,7 +181,8 @@ special::PairStatus largeShapeExpansion(double a, double b, double y, double& w,
 
   double p0 = 0.0;
   double q0 = 1.0;
-  if (special::incompleteGammaPair(b, z, p0, q0) != special::PairStatus::Ok) return special::PairStatus::NotConverged;
+  if (special::incompleteGammaPair(b, z, p0, q0) != special::PairStatus::Ok)
+    return special::PairStatus::NotConverged;
   // D_k = z^(b+k) e^-z / Gamma(b + k + 1), the steps between neighbouring
   // ratios: Q(b + k + 1, z) = Q(b + k, z) + D_k.
   double dk = special::gammaPrefactor(b, z);
@@ -240,7 +241,9 @@ special::PairStatus largeShapeExpansion(double a, double b, double y, double& w,
   return special::PairStatus::Ok;
 }
 
-bool isLargeShapeCase(double a, double b, double y) { return a >= 1000.0 && y <= 0.5 && b * b * b <= 1e-3 * a * a; }
+bool isLargeShapeCase(double a, double b, double y) {
+  return a >= 1000.0 && y <= 0.5 && b * b * b <= 1e-3 * a * a;
+}
 
 }  // namespace
 

@@ -241,7 +241,8 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
       s += c;
       s1 += c1;
       s2 += c2;
-      if (c <= 1e-16 * s && std::fabs(c1) <= 1e-16 * std::fabs(s1) && std::fabs(c2) <= 1e-16 * std::fabs(s2)) break;
+      if (c <= 1e-16 * s && std::fabs(c1) <= 1e-16 * std::fabs(s1) && std::fabs(c2) <= 1e-16 * std::fabs(s2))
+        break;
     }
     if (kind == 2) return s * df + f * s1;
     if (kind == 5) return f * s2 + s * dff + 2.0 * df * s1;

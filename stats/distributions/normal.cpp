@@ -183,9 +183,9 @@ double normalUpperTail(double x) { return normalCdf(x, 1); }
 
 double normalQuantile(double p) {
   if (threadErrorPending()) return NA;
-  static constexpr double a[8] = {3.3871328727963666080e0, 1.3314166789178437745e+2, 1.9715909503065514427e+3,
-                                  1.3731693765509461125e+4, 4.5921953931549871457e+4, 6.7265770927008700853e+4,
-                                  3.3430575583588128105e+4, 2.5090809287301226727e+3};
+  static constexpr double a[8] = {
+      3.3871328727963666080e0,  1.3314166789178437745e+2, 1.9715909503065514427e+3, 1.3731693765509461125e+4,
+      4.5921953931549871457e+4, 6.7265770927008700853e+4, 3.3430575583588128105e+4, 2.5090809287301226727e+3};
   static constexpr double b[8] = {1.0,
                                   4.2313330701600911252e+1,
                                   6.8718700749205790830e+2,
@@ -194,8 +194,9 @@ double normalQuantile(double p) {
                                   3.9307895800092710610e+4,
                                   2.8729085735721942674e+4,
                                   5.2264952788528545610e+3};
-  static constexpr double c[8] = {1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0,
-                                  3.64784832476320460504e0, 1.27045825245236838258e0, 2.41780725177450611770e-1,
+  static constexpr double c[8] = {1.42343711074968357734e0,  4.63033784615654529590e0,
+                                  5.76949722146069140550e0,  3.64784832476320460504e0,
+                                  1.27045825245236838258e0,  2.41780725177450611770e-1,
                                   2.27238449892691845833e-2, 7.74545014278341407640e-4};
   static constexpr double d[8] = {1.0,
                                   2.05319162663775882187e0,
@@ -205,8 +206,9 @@ double normalQuantile(double p) {
                                   1.51986665636164571966e-2,
                                   5.47593808499534494600e-4,
                                   1.05075007164441684324e-9};
-  static constexpr double e[8] = {6.65790464350110377720e0, 5.46378491116411436990e0, 1.78482653991729133580e0,
-                                  2.96560571828504891230e-1, 2.65321895265761230930e-2, 1.24266094738807843860e-3,
+  static constexpr double e[8] = {6.65790464350110377720e0,  5.46378491116411436990e0,
+                                  1.78482653991729133580e0,  2.96560571828504891230e-1,
+                                  2.65321895265761230930e-2, 1.24266094738807843860e-3,
                                   2.71155556874348757815e-5, 2.01033439929228813265e-7};
   static constexpr double f[8] = {1.0,
                                   5.99832206555887937690e-1,
@@ -251,15 +253,10 @@ double normalTestProbability(double a, double s, double& z, int32_t kind) {
   if (!(s > 0)) return a == 0 ? 1.0 : 0.0;
   z = a / s;
   switch (kind) {
-    case 0:
-      return 2.0 * normalCdf(-std::fabs(z), 0);
-    case 1:
-      return normalUpperTail(z);
-    case 2:
-      return normalCdf(z, 0);
-    default:
-      threadErrorSet(kErrorInternal);
-      return NA;
+    case 0: return 2.0 * normalCdf(-std::fabs(z), 0);
+    case 1: return normalUpperTail(z);
+    case 2: return normalCdf(z, 0);
+    default: threadErrorSet(kErrorInternal); return NA;
   }
 }
 

@@ -47,7 +47,8 @@ bool tUpperPair(double t, double nu, double& upper, double& lower) {
     // Far beyond the doubles' squares: I_x(a, 1/2) = x^a / (a B(a, 1/2)) to
     // within a relative x, with log x = log nu - 2 log t.
     const double a = 0.5 * nu;
-    const double w = std::exp(a * (std::log(nu) - 2.0 * std::log(t)) - std::log(a) - special::logBetaAccurate(a, 0.5));
+    const double w =
+        std::exp(a * (std::log(nu) - 2.0 * std::log(t)) - std::log(a) - special::logBetaAccurate(a, 0.5));
     upper = 0.5 * w;
     lower = 1.0 - upper;
     return true;
@@ -288,14 +289,10 @@ double studentTTestProbability(double a, double s, double df, double& z, int32_t
   if (!(s > 0.0)) return a == 0.0 ? 1.0 : 0.0;
   z = a / s;
   switch (kind) {
-    case 0:
-      return studentTTwoSidedProb(z, df);
-    case 1:
-      return tCdf(z, df, 1);
-    case 2:
-      return tCdf(z, df, 0);
-    default:
-      return NA;
+    case 0: return studentTTwoSidedProb(z, df);
+    case 1: return tCdf(z, df, 1);
+    case 2: return tCdf(z, df, 0);
+    default: return NA;
   }
 }
 

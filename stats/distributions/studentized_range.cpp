@@ -28,7 +28,9 @@ constexpr std::array<double, 8> kWeights = {0.027152459411754096, 0.062253523938
                                             0.18260341504492358,  0.1894506104550685};
 
 // Node i (0 to 15) in ascending order and its weight.
-double node(int32_t i) { return i < 8 ? -kNodes[static_cast<size_t>(i)] : kNodes[static_cast<size_t>(15 - i)]; }
+double node(int32_t i) {
+  return i < 8 ? -kNodes[static_cast<size_t>(i)] : kNodes[static_cast<size_t>(15 - i)];
+}
 double weight(int32_t i) { return kWeights[static_cast<size_t>(i < 8 ? i : 15 - i)]; }
 
 bool anyNA(double a, double b, double c) { return isNA(a) || isNA(b) || isNA(c); }
@@ -118,7 +120,8 @@ double upperTail(double q, double rr, double cc, double df) {
   const double h = 1e-3 * std::fmax(top, 1e-3);
   double width = NA;
   if (top > h) {
-    const double curvature = (logIntegrand(top + h) - 2.0 * logIntegrand(top) + logIntegrand(top - h)) / (h * h);
+    const double curvature =
+        (logIntegrand(top + h) - 2.0 * logIntegrand(top) + logIntegrand(top - h)) / (h * h);
     if (curvature < 0.0 && std::isfinite(curvature)) width = 1.0 / std::sqrt(-curvature);
   }
   if (isNA(width) || !(width > 0.0)) width = std::fmax(top, 0.05);
@@ -237,10 +240,11 @@ double studentizedRangeStart(double p, double cc, double df) {
   if (cc <= 1.0 || df <= 1.0) return NA;
   const double ps = 0.5 - 0.5 * p;
   const double y = std::sqrt(std::log(1.0 / (ps * ps)));
-  double t = y + ((((-0.0000453642210148 * y - 0.204231210125) * y - 0.342242088547) * y - 1.0) * y +
-                  0.322232421088) /
-                     ((((0.0038560700634 * y + 0.10353775285) * y + 0.531103462366) * y + 0.588581570495) * y +
-                      0.099348462606);
+  double t =
+      y +
+      ((((-0.0000453642210148 * y - 0.204231210125) * y - 0.342242088547) * y - 1.0) * y + 0.322232421088) /
+          ((((0.0038560700634 * y + 0.10353775285) * y + 0.531103462366) * y + 0.588581570495) * y +
+           0.099348462606);
   if (df < 120.0) t += (t * t * t + t) / df / 4.0;
   double s = 0.8832 - 0.2368 * t;
   if (df < 120.0) s += -1.214 / df + 1.208 * t / df;

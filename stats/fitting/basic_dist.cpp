@@ -124,12 +124,11 @@ void basic_dist::initCovariance(int32_t k) {
 
 void basic_dist::refreshValidFlag() { parametersValidFlag = parametersValid() == 1 ? 1 : 0; }
 
-bool basic_dist::runFitDriver(const DblVector& data, const IntVector& index,
-                              std::span<const double> start, SymmMatrix& covariance) {
+bool basic_dist::runFitDriver(const DblVector& data, const IntVector& index, std::span<const double> start,
+                              SymmMatrix& covariance) {
   if (threadErrorPending()) return false;
   fitDriver = std::make_unique<DistHandler>(*this, data, index);
-  fitStatus = optionPresent("S") ? fitDriver->estimateFromCoefficients()
-                                 : fitDriver->estimate(start);
+  fitStatus = optionPresent("S") ? fitDriver->estimateFromCoefficients() : fitDriver->estimate(start);
   const bool ok = !threadErrorPending();
   if (ok) covariance = fitDriver->covariance().clone();
   fitDriver.reset();

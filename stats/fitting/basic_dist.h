@@ -148,8 +148,7 @@ class basic_dist {
   // edfTest.
   void edfTestSorted(EdfResult& result, const DblVector& data, const IntVector& sortedIndex);
   // Column 0 of rows 0, 1, 2, 4, 5, 6, 7 from the ascending observations.
-  void computeEdfStatistics(EdfResult& result, const DblVector& data,
-                            const IntVector& sortedIndex) const;
+  void computeEdfStatistics(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) const;
   // Columns 1 and 2 for a distribution with every parameter given.
   void adjustEdfStatisticsKnown(EdfResult& result) const;
   void edfProbabilitiesKnown(EdfResult& result) const;

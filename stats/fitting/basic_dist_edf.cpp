@@ -27,14 +27,12 @@ constexpr double kLogFloor = 1e-300;
 
 }  // namespace
 
-void basic_dist::runEdfTestOnSample(EdfResult& result, const DblVector& vector,
-                                    SampleObservations& sample) {
+void basic_dist::runEdfTestOnSample(EdfResult& result, const DblVector& vector, SampleObservations& sample) {
   if (threadErrorPending()) return;
   IntVector positions;
   positions.allocate(std::max(vector.length, 0));
   if (threadErrorPending()) return;
-  const int32_t included =
-      writeSampleObservations(positions, sample, IndexRange(0, vector.length - 1));
+  const int32_t included = writeSampleObservations(positions, sample, IndexRange(0, vector.length - 1));
   int32_t kept = 0;
   for (int32_t i = 0; i < included; ++i) {
     const int32_t p = positions[i];
@@ -51,8 +49,8 @@ void basic_dist::runEdfTest(EdfResult& result, const DblVector& data, const IntV
     threadErrorSet(kErrorInsufficientObservations);
     return;
   }
-  const double v = varianceStridedDoubles(n, data.data, data.stride, index.data, index.stride, 0,
-                                          nullptr, nullptr, nullptr);
+  const double v = varianceStridedDoubles(n, data.data, data.stride, index.data, index.stride, 0, nullptr,
+                                          nullptr, nullptr);
   if (isNA(v) || v == 0.0) {
     threadErrorSetWithTexts(kErrorZeroVariance, vstring(),
                             vstring("- unable to compute EDF test statistics."));
@@ -68,8 +66,7 @@ void basic_dist::runEdfTest(EdfResult& result, const DblVector& data, const IntV
   edfTestSorted(result, data, sorted);
 }
 
-void basic_dist::edfTestSorted(EdfResult& result, const DblVector& data,
-                               const IntVector& sortedIndex) {
+void basic_dist::edfTestSorted(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) {
   if (checkParameters() != 1) return;
   result.observationCount = sortedIndex.length;
   if (hasEstimatedParameters() == 1) {
@@ -152,8 +149,7 @@ void basic_dist::edfProbabilitiesKnown(EdfResult& result) const {
   const auto adjusted = [&result](int32_t row) { return result.cell(row, edfcol::kAdjusted); };
   const auto statistic = [&result](int32_t row) { return result.cell(row, edfcol::kStatistic); };
   const auto complement = [](double p) { return isNA(p) ? NA : 1.0 - p; };
-  setEdfProbability(result, edfrow::kKolmogorovPlus,
-                    ksOneSidedUpperTail(adjusted(edfrow::kKolmogorovPlus)));
+  setEdfProbability(result, edfrow::kKolmogorovPlus, ksOneSidedUpperTail(adjusted(edfrow::kKolmogorovPlus)));
   setEdfProbability(result, edfrow::kKolmogorovMinus,
                     ksOneSidedUpperTail(adjusted(edfrow::kKolmogorovMinus)));
   setEdfProbability(result, edfrow::kKolmogorov, kolmogorovUpperTail(adjusted(edfrow::kKolmogorov)));

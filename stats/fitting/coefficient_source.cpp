@@ -11,9 +11,7 @@ std::atomic<CoefficientSource*> installed{nullptr};
 
 }  // namespace
 
-CoefficientSource* installCoefficientSource(CoefficientSource* source) {
-  return installed.exchange(source);
-}
+CoefficientSource* installCoefficientSource(CoefficientSource* source) { return installed.exchange(source); }
 
 CoefficientSource* coefficientSource() { return installed.load(); }
 

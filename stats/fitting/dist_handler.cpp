@@ -231,8 +231,7 @@ bool DistHandler::derivatives(std::span<const double> theta, Derivatives& d) {
     }
     for (size_t i = 0; i < k; ++i) {
       for (size_t j = 0; j <= i; ++j) {
-        const double h =
-            distribution_.informationTerm(static_cast<int32_t>(i), static_cast<int32_t>(j), x);
+        const double h = distribution_.informationTerm(static_cast<int32_t>(i), static_cast<int32_t>(j), x);
         if (isNA(h)) return false;
         d.information[i * k + j] += h;
         d.outer[i * k + j] += g[i] * g[j];
@@ -266,7 +265,8 @@ int32_t DistHandler::iterateMarquardt(std::vector<double>& theta, double& logL) 
     // The diagonal that the factor scales: the information's own where it
     // is positive, so that the damping follows the parameters' scales.
     double largestDiagonal = 0.0;
-    for (size_t i = 0; i < k; ++i) largestDiagonal = std::max(largestDiagonal, std::fabs(d.information[i * k + i]));
+    for (size_t i = 0; i < k; ++i)
+      largestDiagonal = std::max(largestDiagonal, std::fabs(d.information[i * k + i]));
     const double diagonalFloor = std::max(largestDiagonal * 1e-8, 1e-300);
     bool accepted = false;
     double acceptedChange = 0.0;

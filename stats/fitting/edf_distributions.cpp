@@ -148,8 +148,7 @@ double watsonUpperTailFinite(double u, int32_t n) {
     return 5.0 * u - 4.0 * kPiSquared * kk * u * u - 1.0 / 12.0;
   };
   const double t = sumSeries(
-      1,
-      [&](int32_t k) { return ((k % 2 == 1) ? -1.0 : 1.0) * factor(k) * polynomial(k); },
+      1, [&](int32_t k) { return ((k % 2 == 1) ? -1.0 : 1.0) * factor(k) * polynomial(k); },
       [&](int32_t k, double) {
         const double kk = static_cast<double>(k) * k;
         return factor(k) * (5.0 * u + 4.0 * kPiSquared * kk * u * u + 1.0 / 12.0);
@@ -201,8 +200,7 @@ double cramerVonMisesCorrectionTerm(int32_t j, double w) {
   const double t5 = std::sqrt(a5) * (-28.0 * jj - 35.0) * s5;
   const double bigQ1 = std::sqrt(a1) * a1 * a1 * q1;
   const double bigQ5 = std::sqrt(a5) * 24.0 * (jj + 1.5) * (jj + 0.5) * a5 * a5 * q5;
-  const double term = gammaFunction(jj + 0.5) *
-                      ((bigQ5 + bigQ1) / (4.0 * w) + (jj + 0.5) * (t1 + t3 + t5)) /
+  const double term = gammaFunction(jj + 0.5) * ((bigQ5 + bigQ1) / (4.0 * w) + (jj + 0.5) * (t1 + t3 + t5)) /
                       (576.0 * std::pow(w, 1.5));
   return threadErrorPending() ? NA : term;
 }
@@ -251,8 +249,8 @@ double andersonDarlingCdf(double z) {
     const double m = 4.0 * j + 1.0;
     const double r = m * m * kPiSquared / 8.0;
     const double sign = (j % 2 == 0) ? 1.0 : -1.0;
-    return sign * std::exp(logGamma(j + 0.5) - logFactorial(j)) * m / std::sqrt(r) *
-           std::exp(-r / z) * andersonDarlingInnerIntegral(z, j);
+    return sign * std::exp(logGamma(j + 0.5) - logFactorial(j)) * m / std::sqrt(r) * std::exp(-r / z) *
+           andersonDarlingInnerIntegral(z, j);
   });
   if (isNA(sum)) return NA;
   return clampProbability(std::sqrt(2.0 / z) * sum);
@@ -266,8 +264,8 @@ double lillieforsProbability(double d, int32_t n) {
     dn = 100.0;
   }
   const double m = dn + 2.78019;
-  return std::exp(-7.01256 * d * d * m + 2.99587 * d * std::sqrt(m) - 0.122119 +
-                  0.974598 / std::sqrt(dn) + 1.67997 / dn);
+  return std::exp(-7.01256 * d * d * m + 2.99587 * d * std::sqrt(m) - 0.122119 + 0.974598 / std::sqrt(dn) +
+                  1.67997 / dn);
 }
 
 }  // namespace tamrix

@@ -30,8 +30,8 @@ void EdfResult::setCell(int32_t row, int32_t column, double value) {
 
 const char* edfStatisticLabel(int32_t row) {
   static const char* const kLabels[EdfResult::kStatisticCount] = {
-      "Kolmogorov (D+)", "Kolmogorov (D-)", "Kolmogorov (D)",        "Lilliefors (D)",
-      "Kuiper (V)",      "Cramer-von Mises (W2)", "Watson (U2)", "Anderson-Darling (A2)"};
+      "Kolmogorov (D+)", "Kolmogorov (D-)",       "Kolmogorov (D)", "Lilliefors (D)",
+      "Kuiper (V)",      "Cramer-von Mises (W2)", "Watson (U2)",    "Anderson-Darling (A2)"};
   if (row < 0 || row >= EdfResult::kStatisticCount) return "";
   return kLabels[row];
 }

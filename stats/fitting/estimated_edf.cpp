@@ -30,8 +30,7 @@ constexpr int32_t kErrorInternal = 500;
 // The order in which the critical-value classes report their rows.
 constexpr int32_t kQuadraticRowsFirstA2[3] = {edfrow::kAndersonDarling, edfrow::kCramerVonMises,
                                               edfrow::kWatson};
-constexpr int32_t kQuadraticRows[3] = {edfrow::kCramerVonMises, edfrow::kWatson,
-                                       edfrow::kAndersonDarling};
+constexpr int32_t kQuadraticRows[3] = {edfrow::kCramerVonMises, edfrow::kWatson, edfrow::kAndersonDarling};
 
 // The logistic A2 with only the scale estimated is modified as the other
 // rows, A2 (1 + c/n), growing with A2. c brings the upper points of samples
@@ -52,8 +51,8 @@ void raiseInternal() {
 // that into `result` when no error is pending and `accepted` holds for the
 // inner distribution afterwards.
 template <class Accept>
-void testInPlaceOf(basic_dist& inner, const DblVector& data, const IntVector& index,
-                   EdfResult& result, Accept accepted) {
+void testInPlaceOf(basic_dist& inner, const DblVector& data, const IntVector& index, EdfResult& result,
+                   Accept accepted) {
   if (threadErrorPending()) return;
   EdfResult innerResult;
   if (threadErrorPending()) return;
@@ -190,8 +189,7 @@ void logistic_dist::adjustEdfStatistics(EdfResult& result) {
       modifiedU = (n * u - 0.08) / (n - 1.0);
       modifiedA = a * (1.0 + 0.25 / n);
       break;
-    default:
-      return;
+    default: return;
   }
   setEdfAdjusted(result, edfrow::kCramerVonMises, modifiedW);
   setEdfAdjusted(result, edfrow::kWatson, modifiedU);
@@ -245,8 +243,7 @@ const double* exponential_dist::edfProbabilityTable(int32_t statistic) const {
   return edftables::exponentialFormula(statistic);
 }
 
-void exponential_dist::edfTest(EdfResult& result, const DblVector& data,
-                               const IntVector& sortedIndex) {
+void exponential_dist::edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) {
   if (threadErrorPending()) return;
   if (estimatedMask() == 2) {
     basic_dist::edfTest(result, data, sortedIndex);
@@ -287,14 +284,9 @@ void extreme_dist::adjustEdfStatistics(EdfResult& result) {
       factors[0] = factors[1] = 1.0 + 0.16 / n;
       factors[2] = 1.0 + 0.3 / n;
       break;
-    case 2:
-      factors[1] = 1.0 + 0.15 / std::sqrt(n);
-      break;
-    case 3:
-      factors[0] = factors[1] = factors[2] = 1.0 + 0.2 / std::sqrt(n);
-      break;
-    default:
-      return;
+    case 2: factors[1] = 1.0 + 0.15 / std::sqrt(n); break;
+    case 3: factors[0] = factors[1] = factors[2] = 1.0 + 0.2 / std::sqrt(n); break;
+    default: return;
   }
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t row = kQuadraticRows[i];
@@ -376,8 +368,8 @@ void uniform_dist::edfTest(EdfResult& result, const DblVector& data, const IntVe
 
 void weibull_dist::edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) {
   if (threadErrorPending()) return;
-  const DblVector y = transformed(data, sortedIndex,
-                                  [](double x) { return !isNA(x) && x > 0.0 ? -std::log(x) : NA; });
+  const DblVector y =
+      transformed(data, sortedIndex, [](double x) { return !isNA(x) && x > 0.0 ? -std::log(x) : NA; });
   extreme_max_dist extreme(NA, NA);
   testInPlaceOf(extreme, y, allPositions(y.length), result, parametersMarkedValid);
 }
@@ -465,8 +457,8 @@ void chisq_dist::edfTest(EdfResult& result, const DblVector& data, const IntVect
 
 void pareto_dist::edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) {
   if (threadErrorPending()) return;
-  const DblVector y = transformed(data, sortedIndex,
-                                  [](double x) { return !isNA(x) && x > 0.0 ? std::log(x) : NA; });
+  const DblVector y =
+      transformed(data, sortedIndex, [](double x) { return !isNA(x) && x > 0.0 ? std::log(x) : NA; });
   exponential_dist logs(isNA(k) || !(k > 0.0) ? NA : std::log(k), 1.0 / a);
   if (kEstimated != 0) logs.markLocationEstimated();
   if (aEstimated != 0) logs.markScaleEstimated();

@@ -33,11 +33,9 @@ SampleMoments sampleMoments(const DblVector& data, const IntVector& index) {
     m.mean = m.sd = m.min = m.max = NA;
     return m;
   }
-  m.mean = sumDoublesIndexedSkipNA(m.n, data.data, data.stride, index.data, index.stride, 0,
-                                   nullptr) /
-           m.n;
-  m.sd = m.n > 1 ? std::sqrt(varianceStridedDoubles(m.n, data.data, data.stride, index.data,
-                                                    index.stride, 0, nullptr, nullptr, nullptr))
+  m.mean = sumDoublesIndexedSkipNA(m.n, data.data, data.stride, index.data, index.stride, 0, nullptr) / m.n;
+  m.sd = m.n > 1 ? std::sqrt(varianceStridedDoubles(m.n, data.data, data.stride, index.data, index.stride, 0,
+                                                    nullptr, nullptr, nullptr))
                  : NA;
   m.min = m.max = data[index[0]];
   for (int32_t i = 1; i < m.n; ++i) {
@@ -150,8 +148,7 @@ vstring& location_scale_base_dist::locationScaleInvalidText(const char* location
 }
 
 vstring& location_scale_base_dist::locationScaleName(int32_t index, int32_t markFixed,
-                                                     const char* locationName,
-                                                     const char* scaleName) const {
+                                                     const char* locationName, const char* scaleName) const {
   if (index != 0 && index != 1) return nextTempString().assignChars("<bad param>");
   vstring& name = nextTempString().assignChars(index == 0 ? locationName : scaleName);
   const int32_t estimated = index == 0 ? locationEstimated : scaleEstimated;
@@ -173,15 +170,12 @@ double location_scale_dist::logDensityGradient(int32_t i, double x) const {
   const double g = logDensitySlope(x);
   const double s = standardizedScaleDerivative(x);
   switch (estimatedMask()) {
-    case 1:
-      return i == 0 ? e * g : NA;
-    case 2:
-      return i == 0 ? s * g + e : NA;
+    case 1: return i == 0 ? e * g : NA;
+    case 2: return i == 0 ? s * g + e : NA;
     case 3:
       if (i == 0) return e * g;
       return i == 1 ? s * g + e : NA;
-    default:
-      return NA;
+    default: return NA;
   }
 }
 

@@ -84,8 +84,7 @@ class location_scale_dist : public location_scale_base_dist {
  protected:
   // The exact information terms of the location-scale form from g and g'
   // at z; NA for a pair outside the estimated parameters.
-  [[nodiscard]] double informationFromSlope(int32_t i, int32_t j, double z, double g,
-                                            double gPrime) const;
+  [[nodiscard]] double informationFromSlope(int32_t i, int32_t j, double z, double g, double gPrime) const;
   // The plotting range of the symmetric families: centred on the mean and
   // wide enough for the data, at least the 0.5% and 99.5% quantiles.
   [[nodiscard]] double symmetricPlotLowerBound(double low, double high) const;

@@ -53,9 +53,7 @@ vstring& normal_dist::parameterName(int32_t index, int32_t markFixed) const {
   return locationScaleName(index, markFixed, "mu", "sigma");
 }
 
-vstring& normal_dist::invalidParameterText() const {
-  return locationScaleInvalidText("mu = ", "sigma = ");
-}
+vstring& normal_dist::invalidParameterText() const { return locationScaleInvalidText("mu = ", "sigma = "); }
 
 double normal_dist::mean() const { return threadErrorPending() ? NA : location; }
 
@@ -128,9 +126,7 @@ vstring& logistic_dist::invalidParameterText() const {
 
 double logistic_dist::mean() const { return threadErrorPending() ? NA : location; }
 
-double logistic_dist::variance() const {
-  return threadErrorPending() ? NA : scale * scale * kPi * kPi / 3.0;
-}
+double logistic_dist::variance() const { return threadErrorPending() ? NA : scale * scale * kPi * kPi / 3.0; }
 
 double logistic_dist::median() const { return mean(); }
 
@@ -199,9 +195,7 @@ double exponential_dist::mean() const { return threadErrorPending() ? NA : locat
 
 double exponential_dist::variance() const { return threadErrorPending() ? NA : scale * scale; }
 
-double exponential_dist::median() const {
-  return threadErrorPending() ? NA : location + scale * kLn2;
-}
+double exponential_dist::median() const { return threadErrorPending() ? NA : location + scale * kLn2; }
 
 double exponential_dist::cdf(double x) const { return exponentialCdf(x - location, scale); }
 
@@ -252,9 +246,7 @@ vstring& extreme_dist::invalidParameterText() const {
   return locationScaleInvalidText("alpha = ", "beta = ");
 }
 
-double extreme_dist::variance() const {
-  return threadErrorPending() ? NA : kPi * kPi * scale * scale / 6.0;
-}
+double extreme_dist::variance() const { return threadErrorPending() ? NA : kPi * kPi * scale * scale / 6.0; }
 
 void extreme_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
   if (skipsFit(*this)) return;
@@ -274,13 +266,9 @@ double extreme_dist::informationTerm(int32_t i, int32_t j, double x) const {
 
 vstring& extreme_min_dist::displayName() const { return temp("Extreme Value Min"); }
 
-double extreme_min_dist::mean() const {
-  return threadErrorPending() ? NA : location - eulerGamma() * scale;
-}
+double extreme_min_dist::mean() const { return threadErrorPending() ? NA : location - eulerGamma() * scale; }
 
-double extreme_min_dist::median() const {
-  return threadErrorPending() ? NA : location + scale * logLog2();
-}
+double extreme_min_dist::median() const { return threadErrorPending() ? NA : location + scale * logLog2(); }
 
 double extreme_min_dist::cdf(double x) const {
   const double z = standardize(x);
@@ -319,13 +307,9 @@ void extreme_min_dist::setMomentStart(double mean, double sd) {
 
 vstring& extreme_max_dist::displayName() const { return temp("Extreme Value Max"); }
 
-double extreme_max_dist::mean() const {
-  return threadErrorPending() ? NA : location + eulerGamma() * scale;
-}
+double extreme_max_dist::mean() const { return threadErrorPending() ? NA : location + eulerGamma() * scale; }
 
-double extreme_max_dist::median() const {
-  return threadErrorPending() ? NA : location - scale * logLog2();
-}
+double extreme_max_dist::median() const { return threadErrorPending() ? NA : location - scale * logLog2(); }
 
 double extreme_max_dist::cdf(double x) const {
   const double z = standardize(x);

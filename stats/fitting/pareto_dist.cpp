@@ -65,19 +65,13 @@ vstring& pareto_dist::invalidParameterText() const {
   return nextTempString().assignChars("()");
 }
 
-int32_t pareto_dist::estimatedMask() const {
-  return (kEstimated != 0 ? 1 : 0) | (aEstimated != 0 ? 2 : 0);
-}
+int32_t pareto_dist::estimatedMask() const { return (kEstimated != 0 ? 1 : 0) | (aEstimated != 0 ? 2 : 0); }
 
 int32_t pareto_dist::parameterCount() const { return 2; }
 
-int32_t pareto_dist::estimatedCount() const {
-  return (kEstimated != 0 ? 1 : 0) + (aEstimated != 0 ? 1 : 0);
-}
+int32_t pareto_dist::estimatedCount() const { return (kEstimated != 0 ? 1 : 0) + (aEstimated != 0 ? 1 : 0); }
 
-int32_t pareto_dist::parametersValid() const {
-  return !isNA(k) && k > 0.0 && !isNA(a) && a > 0.0 ? 1 : 0;
-}
+int32_t pareto_dist::parametersValid() const { return !isNA(k) && k > 0.0 && !isNA(a) && a > 0.0 ? 1 : 0; }
 
 int32_t pareto_dist::hasEstimatedParameters() const { return estimatedMask() != 0 ? 1 : 0; }
 
@@ -92,9 +86,7 @@ double pareto_dist::variance() const {
   return k * k * a / ((a - 1.0) * (a - 1.0) * (a - 2.0));
 }
 
-double pareto_dist::median() const {
-  return threadErrorPending() ? NA : k * std::pow(2.0, 1.0 / a);
-}
+double pareto_dist::median() const { return threadErrorPending() ? NA : k * std::pow(2.0, 1.0 / a); }
 
 double pareto_dist::cdf(double x) const { return paretoCdf(x, k, a); }
 
@@ -107,8 +99,7 @@ double pareto_dist::randomDraw() const { return paretoRandom(k, a); }
 void pareto_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
   if (threadErrorPending() || parametersValidFlag == 1 || hasEstimatedParameters() == 0) return;
   const int32_t n = index.length;
-  const double sum = sumDoublesIndexedSkipNA(n, data.data, data.stride, index.data, index.stride,
-                                             1, nullptr);
+  const double sum = sumDoublesIndexedSkipNA(n, data.data, data.stride, index.data, index.stride, 1, nullptr);
   double smallest = NA;
   for (int32_t i = 0; i < n; ++i) {
     const double x = data[index[i]];
@@ -150,8 +141,9 @@ void pareto_dist::fit(const DblVector& data, const IntVector& index, int32_t mod
   if (kEstimated != 0 && !isNA(a) && dn * a > 2.0) {
     const double m1 = k * std::exp(logGamma(dn - 1.0 / a) + logGamma(dn + 1.0) -
                                    logGamma(dn + 1.0 - 1.0 / a) - logGamma(dn));
-    varianceK = k * k * std::exp(logGamma(dn - 2.0 / a) + logGamma(dn + 1.0) - logGamma(dn) -
-                                 logGamma(dn + 1.0 - 2.0 / a)) -
+    varianceK = k * k *
+                    std::exp(logGamma(dn - 2.0 / a) + logGamma(dn + 1.0) - logGamma(dn) -
+                             logGamma(dn + 1.0 - 2.0 / a)) -
                 m1 * m1;
   }
   double varianceA = NA;

@@ -110,12 +110,8 @@ double covarianceElement(const SymmMatrix& c, int32_t i, int32_t j) {
 
 // location_shape_base_dist
 
-location_shape_base_dist::location_shape_base_dist(double location, double scale, double shape,
-                                                   int32_t tag)
-    : location_scale_base_dist(location, scale),
-      shape(shape),
-      shapeEstimated(isNA(shape) ? 1 : 0),
-      tag(tag) {
+location_shape_base_dist::location_shape_base_dist(double location, double scale, double shape, int32_t tag)
+    : location_scale_base_dist(location, scale), shape(shape), shapeEstimated(isNA(shape) ? 1 : 0), tag(tag) {
   initCovariance(3);
   refreshValidFlag();
 }
@@ -149,15 +145,13 @@ vstring& location_shape_base_dist::invalidParameterText() const {
 }
 
 int32_t location_shape_base_dist::estimatedMask() const {
-  return (scaleEstimated != 0 ? 1 : 0) | (shapeEstimated != 0 ? 2 : 0) |
-         (locationEstimated != 0 ? 4 : 0);
+  return (scaleEstimated != 0 ? 1 : 0) | (shapeEstimated != 0 ? 2 : 0) | (locationEstimated != 0 ? 4 : 0);
 }
 
 int32_t location_shape_base_dist::parameterCount() const { return 3; }
 
 int32_t location_shape_base_dist::estimatedCount() const {
-  return (locationEstimated != 0 ? 1 : 0) + (scaleEstimated != 0 ? 1 : 0) +
-         (shapeEstimated != 0 ? 1 : 0);
+  return (locationEstimated != 0 ? 1 : 0) + (scaleEstimated != 0 ? 1 : 0) + (shapeEstimated != 0 ? 1 : 0);
 }
 
 int32_t location_shape_base_dist::parametersValid() const {
@@ -165,9 +159,7 @@ int32_t location_shape_base_dist::parametersValid() const {
   return !isNA(shape) && shape > 0.0 ? 1 : 0;
 }
 
-int32_t location_shape_base_dist::hasEstimatedParameters() const {
-  return estimatedMask() != 0 ? 1 : 0;
-}
+int32_t location_shape_base_dist::hasEstimatedParameters() const { return estimatedMask() != 0 ? 1 : 0; }
 
 void location_shape_base_dist::setEstimates(std::span<const double> coefficients) {
   double* fields[3] = {&location, &scale, &shape};
@@ -190,34 +182,23 @@ int32_t location_shape_base_dist::locationIndex() const { return locationEstimat
 
 int32_t location_shape_base_dist::scaleIndex() const {
   switch (estimatedMask()) {
-    case 0:
-      return -1;
+    case 0: return -1;
     case 1:
-    case 3:
-      return 0;
+    case 3: return 0;
     case 5:
-    case 7:
-      return 1;
-    default:
-      raiseInternal();
-      return -1;
+    case 7: return 1;
+    default: raiseInternal(); return -1;
   }
 }
 
 int32_t location_shape_base_dist::shapeIndex() const {
   switch (estimatedMask()) {
-    case 0:
-      return -1;
-    case 2:
-      return 0;
+    case 0: return -1;
+    case 2: return 0;
     case 3:
-    case 6:
-      return 1;
-    case 7:
-      return 2;
-    default:
-      raiseInternal();
-      return -1;
+    case 6: return 1;
+    case 7: return 2;
+    default: raiseInternal(); return -1;
   }
 }
 
@@ -227,9 +208,8 @@ void location_shape_base_dist::markShapeEstimated() {
   refreshValidFlag();
 }
 
-vstring& location_shape_base_dist::shapeFamilyName(int32_t index, int32_t markFixed,
-                                                   const char* locationName, const char* scaleName,
-                                                   const char* shapeName) const {
+vstring& location_shape_base_dist::shapeFamilyName(int32_t index, int32_t markFixed, const char* locationName,
+                                                   const char* scaleName, const char* shapeName) const {
   const char* names[3] = {locationName, scaleName, shapeName};
   const int32_t estimated[3] = {locationEstimated, scaleEstimated, shapeEstimated};
   if (index < 0 || index > 2) return temp("<bad param>");
@@ -534,15 +514,12 @@ double shiftedt_dist::logDensityGradient(int32_t i, double x) const {
   const double q = y * y + v * sigma * sigma;
   const double w = v + 1.0;
   switch (p) {
-    case 0:
-      return w * y / q;
-    case 1:
-      return (w * y * y / q - 1.0) / sigma;
+    case 0: return w * y / q;
+    case 1: return (w * y * y / q - 1.0) / sigma;
     case 2:
-      return 0.5 * (digamma(w / 2.0) - digamma(v / 2.0) - 1.0 / v -
-                    std::log(q / (v * sigma * sigma)) + w * y * y / (v * q));
-    default:
-      return NA;
+      return 0.5 * (digamma(w / 2.0) - digamma(v / 2.0) - 1.0 / v - std::log(q / (v * sigma * sigma)) +
+                    w * y * y / (v * q));
+    default: return NA;
   }
 }
 
@@ -563,8 +540,8 @@ double shiftedt_dist::informationTerm(int32_t i, int32_t j, double x) const {
   if (p == 0 && r == 0) return -w * (y2 - v * s2) / q2;
   if (p == 1 && r == 1) return (w * y2 / q - 1.0) / s2 + 2.0 * v * w * y2 / q2;
   if (p == 2 && r == 2) {
-    return trigamma(v / 2.0) / 4.0 - trigamma(w / 2.0) / 4.0 -
-           ((v - 1.0) * y2 / q + 1.0) / (2.0 * v * v) + y2 * s2 * (w / 2.0) / (v * q2);
+    return trigamma(v / 2.0) / 4.0 - trigamma(w / 2.0) / 4.0 - ((v - 1.0) * y2 / q + 1.0) / (2.0 * v * v) +
+           y2 * s2 * (w / 2.0) / (v * q2);
   }
   if (p == 0 && r == 1) return 2.0 * v * w * sigma * y / q2;
   if (p == 0 && r == 2) return (s2 - y2) * y / q2;

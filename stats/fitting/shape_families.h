@@ -61,8 +61,8 @@ class location_shape_base_dist : public location_scale_base_dist {
 
  protected:
   // The class's parameter names with "*" behind a fixed one when asked.
-  vstring& shapeFamilyName(int32_t index, int32_t markFixed, const char* locationName,
-                           const char* scaleName, const char* shapeName) const;
+  vstring& shapeFamilyName(int32_t index, int32_t markFixed, const char* locationName, const char* scaleName,
+                           const char* shapeName) const;
   // The full number (0 location, 1 scale, 2 shape) of estimated parameter
   // i; -1 when there is none.
   [[nodiscard]] int32_t parameterOfEstimated(int32_t i) const;
@@ -74,8 +74,7 @@ class location_shape_base_dist : public location_scale_base_dist {
 
 class weibull_dist : public location_shape_base_dist {
  public:
-  weibull_dist(double m, double s, double a, int32_t tag = 0)
-      : location_shape_base_dist(m, s, a, tag) {}
+  weibull_dist(double m, double s, double a, int32_t tag = 0) : location_shape_base_dist(m, s, a, tag) {}
 
   vstring& displayName() const override;
   vstring& parameterName(int32_t index, int32_t markFixed) const override;
@@ -100,8 +99,7 @@ class weibull_dist : public location_shape_base_dist {
 
 class gamma_dist : public location_shape_base_dist {
  public:
-  gamma_dist(double m, double s, double r, int32_t tag = 0)
-      : location_shape_base_dist(m, s, r, tag) {}
+  gamma_dist(double m, double s, double r, int32_t tag = 0) : location_shape_base_dist(m, s, r, tag) {}
 
   vstring& displayName() const override;
   vstring& parameterName(int32_t index, int32_t markFixed) const override;

@@ -96,8 +96,8 @@ void uniform_dist::fit(const DblVector& data, const IntVector& index, int32_t mo
   const SampleMoments m = sampleMoments(data, index);
   if (mode != 0) {
     int32_t used = 0;
-    const double sum = sumDoublesIndexedSkipNA(index.length, data.data, data.stride, index.data,
-                                               index.stride, 1, &used);
+    const double sum =
+        sumDoublesIndexedSkipNA(index.length, data.data, data.stride, index.data, index.stride, 1, &used);
     const double mean = sum / used;
     if (lowerEstimated != 0 && upperEstimated != 0) {
       lower = mean - kSqrt3 * m.sd;

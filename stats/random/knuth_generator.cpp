@@ -70,8 +70,10 @@ void KnuthLaggedFibonacci::start2002(int32_t seed) {
       u[0] = u[KK];
       u[LL] = modSum(u[LL], u[KK]);
     }
-    if (s != 0) s >>= 1;
-    else --t;
+    if (s != 0)
+      s >>= 1;
+    else
+      --t;
   }
   storeSeeded(u, ranU);
   for (int32_t j = 0; j < 10; ++j) fillArray(u.data(), KK + KK - 1);  // warm up
@@ -111,8 +113,10 @@ void KnuthLaggedFibonacci::startOriginal(int32_t seed) {
         u[LL] = modSum(u[LL], u[KK]);
       }
     }
-    if (s != 0) s >>= 1;
-    else --t;
+    if (s != 0)
+      s >>= 1;
+    else
+      --t;
   }
   storeSeeded(u, ranU);
 }

@@ -51,7 +51,8 @@ std::unique_ptr<RndGen> RndGenMTwister::clone() const {
 void RndGenMTwister02::fill(uint32_t seed) {
   auto& w = words();
   w[0] = seed;
-  for (uint32_t i = 1; i < static_cast<uint32_t>(N); ++i) w[i] = 1812433253u * (w[i - 1] ^ (w[i - 1] >> 30)) + i;
+  for (uint32_t i = 1; i < static_cast<uint32_t>(N); ++i)
+    w[i] = 1812433253u * (w[i - 1] ^ (w[i - 1] >> 30)) + i;
 }
 
 std::unique_ptr<RndGen> RndGenMTwister02::clone() const {

@@ -22,18 +22,12 @@ std::unique_ptr<RndGen> make() {
 
 std::unique_ptr<RndGen> createRndGen(int32_t kind) {
   switch (kind) {
-    case 0:
-      return make<RndGenKnuth>();
-    case 1:
-      return make<RndGenMTwister>();
-    case 2:
-      return make<RndGenLecuyer>();
-    case 3:
-      return make<RndGenKnuth02>();
-    case 4:
-      return make<RndGenMTwister02>();
-    default:
-      return nullptr;
+    case 0: return make<RndGenKnuth>();
+    case 1: return make<RndGenMTwister>();
+    case 2: return make<RndGenLecuyer>();
+    case 3: return make<RndGenKnuth02>();
+    case 4: return make<RndGenMTwister02>();
+    default: return nullptr;
   }
 }
 
@@ -53,8 +47,10 @@ bool parseRndGenKind(std::string_view text, int32_t& kind) {
   } else if ((first == 'k' && second == 'n') || (first == 'm' && second == 't')) {
     const bool older = i < text.size() && text[i] == '4';
     if (older) ++i;
-    if (first == 'k') kind = older ? 0 : 3;
-    else kind = older ? 1 : 4;
+    if (first == 'k')
+      kind = older ? 0 : 3;
+    else
+      kind = older ? 1 : 4;
   } else {
     kind = 0;
     known = false;

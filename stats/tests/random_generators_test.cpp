@@ -62,7 +62,11 @@ TEST(RndGen, KindsFollowTheirReferenceStreams) {
       {0, false, 0, 0, {0.6613292696937139, 0.15923659595951034, 0.18734726618583886, 0.6729837391947004}},
       {0, false, 0, 1296, {0.020872356568732098, 0.5968701603490874, 0.2757857132566184, 0.6285857910825396}},
       // Seeding drops the first 253 values.
-      {0, true, 314159, 0, {0.31785243478138403, 0.15742447273087068, 0.11695252497501873, 0.7306134961657851}},
+      {0,
+       true,
+       314159,
+       0,
+       {0.31785243478138403, 0.15742447273087068, 0.11695252497501873, 0.7306134961657851}},
       {0, true, -5, 0, {0.23327257045635452, 0.5433612255486904, 0.39506154567166263, 0.9551257859624476}},
       {3, false, 0, 0, {0.5246848002014943, 0.7265485524718132, 0.9609049752137002, 0.8892728051733256}},
       {3, false, 0, 1296, {0.7267667783587859, 0.7631080377195032, 0.5181242243381732, 0.9678333601332467}},
@@ -76,13 +80,17 @@ TEST(RndGen, KindsFollowTheirReferenceStreams) {
       // Kind 2 is seeded with 0x98761234 when made.
       {2, false, 0, 0, {0.015500904566264856, 0.2575719042968814, 0.9256565603180891, 0.6282412995845221}},
       {2, false, 0, 999, {0.5321729238459312}},
-      {2, true, static_cast<int32_t>(0x98761234u), 0,
+      {2,
+       true,
+       static_cast<int32_t>(0x98761234u),
+       0,
        {0.015500904566264856, 0.2575719042968814, 0.9256565603180891, 0.6282412995845221}},
       {2, true, -5, 0, {0.8875176816184558, 0.28952025062310005, 0.48376380591588247, 0.3291419166523343}},
   };
   for (const StreamCase& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.seeded ? " seed " + std::to_string(c.seed) : " unseeded") +
-                 " from " + std::to_string(c.first));
+    SCOPED_TRACE("kind " + std::to_string(c.kind) +
+                 (c.seeded ? " seed " + std::to_string(c.seed) : " unseeded") + " from " +
+                 std::to_string(c.first));
     std::unique_ptr<RndGen> g = made(c.kind);
     ASSERT_EQ(g->kind(), c.kind);
     if (c.seeded) g->seed(c.seed);
@@ -182,7 +190,8 @@ TEST(ParseRndGenKind, AcceptsTheFiveNamesInAnyCaseWithBlanksAround) {
     EXPECT_TRUE(parseRndGenKind(c.text, kind));
     EXPECT_EQ(kind, c.kind);
   }
-  for (const char* bad : {"", " ", "k", "m", "knuth", "mt19937", "mt 4", "le4", "kn5", "kn44", "lex", "xx", "ekn"}) {
+  for (const char* bad :
+       {"", " ", "k", "m", "knuth", "mt19937", "mt 4", "le4", "kn5", "kn44", "lex", "xx", "ekn"}) {
     SCOPED_TRACE(bad);
     int32_t kind = -1;
     EXPECT_FALSE(parseRndGenKind(bad, kind));

@@ -39,8 +39,7 @@ bool isFileError(int32_t code) {
     case 2101:  // a short read
     case 2121:  // a text too long
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -83,7 +82,8 @@ void readSections(workIOFile& file) {
       check(directory != nullptr);
       const int64_t count = int64_t{directory->lastIndex()} - directory->firstIndex() + 1;
       check(count > 0 && count * DirEntry::kBytes <= int64_t{INT32_MAX});
-      const int32_t last = directory->firstIndex() + static_cast<int32_t>(std::min<int64_t>(count, kMaxEntries)) - 1;
+      const int32_t last =
+          directory->firstIndex() + static_cast<int32_t>(std::min<int64_t>(count, kMaxEntries)) - 1;
       for (int32_t k = directory->firstIndex(); k <= last && !threadErrorPending(); ++k) readEntry(file, k);
       if (!threadErrorPending()) {
         (void)file.pageRecordEntry();

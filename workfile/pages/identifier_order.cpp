@@ -89,7 +89,9 @@ bool doublesMatch(double x, double y) {
   return x == y;
 }
 
-bool isDateInSupportedRange(DatePair date) { return date.day >= kFirstSupportedDay && date.day <= kLastSupportedDay; }
+bool isDateInSupportedRange(DatePair date) {
+  return date.day >= kFirstSupportedDay && date.day <= kLastSupportedDay;
+}
 
 int32_t checkRunOrder(int32_t n, std::span<const double> values, std::span<const int32_t> index,
                       int32_t* tieCount, int32_t* missingPlace, std::vector<int32_t>* runLengths, int32_t s) {
@@ -128,7 +130,8 @@ int32_t checkSeriesOrder(std::span<const double> values, std::span<const int32_t
 }
 
 int32_t boundPosition(std::span<const int32_t> order, std::span<const int32_t> positions, int32_t globalFirst,
-                      int32_t globalLast, int32_t first, int32_t last, int32_t kind, int32_t offset, bool between) {
+                      int32_t globalLast, int32_t first, int32_t last, int32_t kind, int32_t offset,
+                      bool between) {
   auto pos = [&](int32_t place) {
     const int32_t obs = order.empty() ? place : order[static_cast<size_t>(place)];
     return positions[static_cast<size_t>(obs)];

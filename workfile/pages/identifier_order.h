@@ -71,6 +71,7 @@ int32_t checkSeriesOrder(std::span<const double> values, std::span<const int32_t
 // positions[observation]. With between, offsets past the group count in
 // calendar positions from its ends instead of in observations.
 int32_t boundPosition(std::span<const int32_t> order, std::span<const int32_t> positions, int32_t globalFirst,
-                      int32_t globalLast, int32_t first, int32_t last, int32_t kind, int32_t offset, bool between);
+                      int32_t globalLast, int32_t first, int32_t last, int32_t kind, int32_t offset,
+                      bool between);
 
 }  // namespace tamrix

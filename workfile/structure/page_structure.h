@@ -103,7 +103,9 @@ class WFStructure : public object, public ILagContext {
   vstring& obsDateText(int32_t obs) const;
 
   // ILagContext.
-  int32_t isValidLag(int32_t obs, int32_t offset) const override { return sameCrossSection(obs, offset) ? 1 : 0; }
+  int32_t isValidLag(int32_t obs, int32_t offset) const override {
+    return sameCrossSection(obs, offset) ? 1 : 0;
+  }
 
  private:
   void computeRegularDates();

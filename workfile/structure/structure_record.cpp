@@ -57,13 +57,15 @@ void writeIdentifierBlock(diskBuffer& record, const WFIrregular& ids) {
 void WFStructure::write(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
   const WFIrregular* ids = irregular_.get();
-  const int32_t size = ids != nullptr ? kIdentifierRecordBytes + kBytesPerIdentifier * ids->idCount() : kPlainRecordBytes;
+  const int32_t size =
+      ids != nullptr ? kIdentifierRecordBytes + kBytesPerIdentifier * ids->idCount() : kPlainRecordBytes;
   diskBuffer record(file, recordtype::kPageStructure, size);
   const bool legacyCalendar = calendar_.isPlainFrequency();
   const bool legacyIds = ids == nullptr || ids->panelIndex() == nullptr || ids->sortedByOuterId();
   const bool legacy = legacyCalendar && legacyIds;
   const int16_t legacyCount = legacy && ids != nullptr ? static_cast<int16_t>(ids->idCount()) : int16_t{-1};
-  const int16_t secondCount = legacyCount < 0 && ids != nullptr ? static_cast<int16_t>(ids->idCount()) : int16_t{-1};
+  const int16_t secondCount =
+      legacyCount < 0 && ids != nullptr ? static_cast<int16_t>(ids->idCount()) : int16_t{-1};
 
   record.writeDouble(legacy ? storedDate(firstDate_) : integerCalendarDate(calendar_, firstDate_));
   record.writeDouble(legacy ? storedDate(lastDate_) : integerCalendarDate(calendar_, lastDate_));
@@ -78,7 +80,8 @@ void WFStructure::write(workIOFile& file, ObjRef& ref) {
   }
   record.writeInt16(legacy ? static_cast<int16_t>(undated_) : int16_t{1});
   record.writeInt16(static_cast<int16_t>(undated_));
-  for (const DatePair date : {firstDate_, earliestEnd_, latestStart_, lastDate_}) record.writeDouble(storedDate(date));
+  for (const DatePair date : {firstDate_, earliestEnd_, latestStart_, lastDate_})
+    record.writeDouble(storedDate(date));
   record.writeInt16(secondCount);
   if (secondCount >= 0) {
     writeIdentifierBlock(record, *ids);
@@ -151,9 +154,9 @@ WFStructure::WFStructure(diskBuffer& record) : page_(activePage()) {
 }
 
 void registerPageStructureRecord() {
-  (void)recordtype::registerRecordReader(recordtype::kPageStructure, [](diskBuffer& record, int32_t) -> object* {
-    return new WFStructure(record);
-  });
+  (void)recordtype::registerRecordReader(
+      recordtype::kPageStructure,
+      [](diskBuffer& record, int32_t) -> object* { return new WFStructure(record); });
 }
 
 }  // namespace tamrix

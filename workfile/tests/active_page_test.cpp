@@ -50,7 +50,8 @@ TEST(ActivePage, FindsObjectsByNameAndType) {
   EXPECT_EQ(str(threadErrorRecord().subject), "W");
   threadErrorClear();
 
-  EXPECT_EQ(page->findObject(vstring("V"), typecode::kMatrixFamily, false), v) << "the plain related-type rule";
+  EXPECT_EQ(page->findObject(vstring("V"), typecode::kMatrixFamily, false), v)
+      << "the plain related-type rule";
   EXPECT_EQ(page->findObject(vstring("S"), typecode::kMatrixFamily, false), nullptr);
   page->findObject(vstring("Q"), 0, true);
   EXPECT_THAT(0, HasPendingError(6));

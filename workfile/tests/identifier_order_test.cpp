@@ -33,10 +33,10 @@ TEST(IdentifierOrder, DoublesMatchTreatsEveryNaNAlike) {
 
 TEST(IdentifierOrder, SupportedDateRange) {
   // Day numbers from Python (objects/tests/data/make_calendar_part_days.py).
-  EXPECT_FALSE(isDateInSupportedRange(DatePair{657070, 0}));  // 1799-12-31
-  EXPECT_TRUE(isDateInSupportedRange(DatePair{657071, 0}));   // 1800-01-01
+  EXPECT_FALSE(isDateInSupportedRange(DatePair{657070, 0}));        // 1799-12-31
+  EXPECT_TRUE(isDateInSupportedRange(DatePair{657071, 0}));         // 1800-01-01
   EXPECT_TRUE(isDateInSupportedRange(DatePair{766643, 86399999}));  // 2099-12-31
-  EXPECT_FALSE(isDateInSupportedRange(DatePair{766644, 0}));  // 2100-01-01
+  EXPECT_FALSE(isDateInSupportedRange(DatePair{766644, 0}));        // 2100-01-01
   EXPECT_FALSE(isDateInSupportedRange(kNADate));
 }
 
@@ -68,7 +68,8 @@ TEST(IdentifierOrder, RunOrderCases) {
     SCOPED_TRACE(c.what);
     int32_t ties = -1, place = -1;
     std::vector<int32_t> runs{99};
-    const int32_t flags = checkSeriesOrder(c.values, {}, c.ties ? &ties : nullptr, c.missing ? &place : nullptr, &runs);
+    const int32_t flags =
+        checkSeriesOrder(c.values, {}, c.ties ? &ties : nullptr, c.missing ? &place : nullptr, &runs);
     EXPECT_EQ(flags, c.flags);
     if (c.ties) {
       EXPECT_EQ(ties, c.tieCount);

@@ -208,7 +208,8 @@ TEST_F(PanelStructure, CrossSectionsAndTheLagRule) {
   struct Case {
     int32_t k, result, first, last;
   };
-  for (const Case& c : {Case{-1, 1, 0, 6}, Case{0, 1, 0, 2}, Case{1, 1, 3, 6}, Case{2, 0, 0, 6}, Case{-2, 0, 0, 6}}) {
+  for (const Case& c :
+       {Case{-1, 1, 0, 6}, Case{0, 1, 0, 2}, Case{1, 1, 3, 6}, Case{2, 0, 0, 6}, Case{-2, 0, 0, 6}}) {
     SCOPED_TRACE(c.k);
     int32_t first = -9, last = -9;
     EXPECT_EQ(structure.crossSectionRange(c.k, first, last), c.result);
@@ -410,7 +411,8 @@ TEST_F(PanelStructure, DatesAndLabelsFromIdentifierSeries) {
   page->setRange(rangeOf(10, k19900101, 5));
   // Annual dates: US 1990-1992, then UK 1995-1996; the values lie inside
   // their years, so the dates are taken to the start of the period.
-  auto* dates = new IdentifierSeries({k19900101 + 40.5, k19900101 + 400, k19900101 + 800, 728300, 728700}, {});
+  auto* dates =
+      new IdentifierSeries({k19900101 + 40.5, k19900101 + 400, k19900101 + 800, 728300, 728700}, {});
   ASSERT_TRUE(dates->assignName(vstring("DATEID"), true, true));
   auto* country = new IdentifierSeries({1, 1, 1, 2, 2}, {"US", "US", "US", "UK", "UK"});
   ASSERT_TRUE(country->assignName(vstring("COUNTRY"), true, true));

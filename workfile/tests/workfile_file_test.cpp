@@ -39,7 +39,9 @@ constexpr int32_t kLongAgo = 1000000000;
 
 std::filesystem::path pathOf(const std::string& name) { return testing::testRunDirectory() / name; }
 vstring textPath(const std::string& name) { return vstring(pathOf(name).c_str()); }
-vstring dataPath(const std::string& name) { return vstring((std::string(TAMRIX_TEST_DATA_DIR) + "/" + name).c_str()); }
+vstring dataPath(const std::string& name) {
+  return vstring((std::string(TAMRIX_TEST_DATA_DIR) + "/" + name).c_str());
+}
 
 std::vector<uint8_t> fileBytes(const std::string& name) {
   std::ifstream in(pathOf(name), std::ios::binary);
@@ -167,8 +169,9 @@ TEST_F(WorkfileObjects, ASingleObjectImageKeepsItsEntryInTheHeader) {
   EXPECT_EQ(b[107], 9) << "the state byte";
   const int32_t labelPosition = b[38] | b[39] << 8 | b[40] << 16 | b[41] << 24;
   const int32_t labelLength = b[42] | b[43] << 8 | b[44] << 16 | b[45] << 24;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + labelPosition, static_cast<size_t>(labelLength)),
-            "[Description] about IMAGED");
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(b.data()) + labelPosition, static_cast<size_t>(labelLength)),
+      "[Description] about IMAGED");
 
   TestPage page;
   workIOFile file(textPath("image.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
@@ -229,7 +232,8 @@ TEST_F(ObjectFactory, CodesNoRegisteredClassReadsCannotBeLoaded) {
   EXPECT_EQ(dynamic_cast<ProbeObject*>(built.get())->value, 11);
   std::unique_ptr<object> attributes(buildRecordObject(file_, intRecord(47, 3), nullptr));
   ASSERT_NE(dynamic_cast<ProbeAttributes*>(attributes.get()), nullptr);
-  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(attributes.get())->variant, 4) << "the variant of the older layout";
+  EXPECT_EQ(dynamic_cast<ProbeAttributes*>(attributes.get())->variant, 4)
+      << "the variant of the older layout";
 }
 
 TEST_F(ObjectFactory, AChainOfGraphAttributesThenADataRecordAppliesBoth) {
@@ -337,8 +341,8 @@ TEST(SoundWorkfiles, FilesWrittenFromTheFormatLoadWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TestPage page;
-    workIOFile file(dataPath(std::string("../../fuzz/corpus/workfile_file/seed-") + c.file), workIOFile::kRead, 0,
-                    nullptr, 0, nullptr, false);
+    workIOFile file(dataPath(std::string("../../fuzz/corpus/workfile_file/seed-") + c.file),
+                    workIOFile::kRead, 0, nullptr, 0, nullptr, false);
     loadEverything(file);
     EXPECT_EQ(currentThreadErrorCode(), 0);
     EXPECT_EQ(page->objects().count(), c.objects);

@@ -36,8 +36,7 @@ struct Vec {
 
 // Equal within `ulps` units of `scale` at every storage position; untouched
 // positions must match exactly, which a scale of 0 there says.
-::testing::AssertionResult closeTo(const std::vector<double>& actual,
-                                   const std::vector<double>& expected,
+::testing::AssertionResult closeTo(const std::vector<double>& actual, const std::vector<double>& expected,
                                    const std::vector<double>& scale, double ulps) {
   for (size_t i = 0; i < actual.size(); ++i) {
     if (std::isnan(expected[i]) && std::isnan(actual[i])) continue;
@@ -113,8 +112,8 @@ TEST(BlasWrapper, MatrixVectorProductsFollowOurStrideConvention) {
     for (bool transposed : {false, true}) {
       for (int32_t incx : kStrides) {
         for (int32_t incy : {-3, -1, 1, 2}) {
-          for (auto [alpha, beta] : {std::pair{1.0, 0.0}, std::pair{-0.5, 1.0}, std::pair{0.0, 2.0},
-                                     std::pair{2.0, 0.5}}) {
+          for (auto [alpha, beta] :
+               {std::pair{1.0, 0.0}, std::pair{-0.5, 1.0}, std::pair{0.0, 2.0}, std::pair{2.0, 0.5}}) {
             SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n) + (transposed ? " T" : " N") +
                          " incx=" + std::to_string(incx) + " incy=" + std::to_string(incy) +
                          " alpha=" + std::to_string(alpha) + " beta=" + std::to_string(beta));
@@ -143,8 +142,8 @@ TEST(BlasWrapper, MatrixVectorProductsFollowOurStrideConvention) {
                   (lenX + 2) * (std::fabs(alpha) * magnitude + std::fabs(old)) + 1.0;
               expected[k] = alpha * sum + old;
             }
-            blas::dgemv(transposed ? 'T' : 'N', m, n, alpha, a.base(), lda, x.base(), incx, beta,
-                        y.base(), incy);
+            blas::dgemv(transposed ? 'T' : 'N', m, n, alpha, a.base(), lda, x.base(), incx, beta, y.base(),
+                        incy);
             EXPECT_TRUE(closeTo(y.storage, expected.storage, scale, 4.0));
           }
         }

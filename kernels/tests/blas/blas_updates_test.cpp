@@ -32,7 +32,8 @@ TEST(BlasUpdates, RankOneAndRankTwoUpdates) {
     blas::dger(3, 2, 2.0, x.data(), 1, y.data(), incy, a.data(), 4);
     for (int32_t j = 0; j < 2; ++j) {
       for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_DOUBLE_EQ(a[static_cast<size_t>(i + 4 * j)], 1.0 + 2.0 * x[static_cast<size_t>(i)] * y[static_cast<size_t>(incy * j)]);
+        EXPECT_DOUBLE_EQ(a[static_cast<size_t>(i + 4 * j)],
+                         1.0 + 2.0 * x[static_cast<size_t>(i)] * y[static_cast<size_t>(incy * j)]);
       }
       EXPECT_EQ(a[static_cast<size_t>(3 + 4 * j)], 1.0);
     }
@@ -47,7 +48,8 @@ TEST(BlasUpdates, RankOneAndRankTwoUpdates) {
       for (int32_t i = j; i < 3; ++i) {
         const double xi = x[static_cast<size_t>(incx * i)];
         const double xj = x[static_cast<size_t>(incx * j)];
-        EXPECT_DOUBLE_EQ(packed[e++], 0.25 - (xi * u[static_cast<size_t>(j)] + u[static_cast<size_t>(i)] * xj));
+        EXPECT_DOUBLE_EQ(packed[e++],
+                         0.25 - (xi * u[static_cast<size_t>(j)] + u[static_cast<size_t>(i)] * xj));
       }
     }
   }

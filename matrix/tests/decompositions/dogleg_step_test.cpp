@@ -133,14 +133,16 @@ TEST(DoglegStep, EachRadiusGivesItsStep) {
     SCOPED_TRACE("radius beyond the Gauss-Newton step");
     const StepResult s = takeStep(dogleg, 5, 2.0 * nu);
     EXPECT_TRUE(s.whole);
-    for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(s.p[static_cast<size_t>(i)], gaussNewton[static_cast<size_t>(i)], 1e-12);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_NEAR(s.p[static_cast<size_t>(i)], gaussNewton[static_cast<size_t>(i)], 1e-12);
     expectConsistent(tp, s);
   }
   for (const double fraction : {0.5, 1.0}) {
     SCOPED_TRACE(::testing::Message() << "Cauchy step times " << fraction);
     const StepResult s = takeStep(dogleg, 5, fraction * kappa);
     EXPECT_FALSE(s.whole);
-    for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(s.p[static_cast<size_t>(i)], fraction * cauchy[static_cast<size_t>(i)], 1e-12);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_NEAR(s.p[static_cast<size_t>(i)], fraction * cauchy[static_cast<size_t>(i)], 1e-12);
     expectConsistent(tp, s);
   }
   for (const double t : {0.1, 0.5, 0.9}) {
@@ -152,7 +154,8 @@ TEST(DoglegStep, EachRadiusGivesItsStep) {
     // On the segment from the Cauchy point to the Gauss-Newton point.
     const double tau = (s.p[0] - cauchy[0]) / (gaussNewton[0] - cauchy[0]);
     for (int32_t i = 0; i < 5; ++i) {
-      const double onSegment = cauchy[static_cast<size_t>(i)] + tau * (gaussNewton[static_cast<size_t>(i)] - cauchy[static_cast<size_t>(i)]);
+      const double onSegment = cauchy[static_cast<size_t>(i)] +
+                               tau * (gaussNewton[static_cast<size_t>(i)] - cauchy[static_cast<size_t>(i)]);
       EXPECT_NEAR(s.p[static_cast<size_t>(i)], onSegment, 1e-12);
     }
     expectConsistent(tp, s);
@@ -170,7 +173,8 @@ TEST(DoglegStep, QuantitiesAreKeptUntilReset) {
   dogleg.reset();
   const StepResult fresh = takeStep(dogleg, 4, 1e6);
   const std::vector<double> expected = tp.gaussNewton();
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(fresh.p[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-12);
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(fresh.p[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-12);
 }
 
 TEST(DoglegStep, RankDeficientFactorLeavesTheTrailingStepAtZero) {
@@ -182,7 +186,8 @@ TEST(DoglegStep, RankDeficientFactorLeavesTheTrailingStepAtZero) {
   EXPECT_TRUE(whole.whole);
   EXPECT_EQ(whole.p[2], 0.0);
   const std::vector<double> expected = tp.gaussNewton();
-  for (int32_t i = 0; i < 2; ++i) EXPECT_NEAR(whole.p[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-12);
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_NEAR(whole.p[static_cast<size_t>(i)], expected[static_cast<size_t>(i)], 1e-12);
   // Only the leading entries of qtf are reduced.
   EXPECT_NEAR(whole.predicted, tp.qtf[0] * tp.qtf[0] + tp.qtf[1] * tp.qtf[1], 1e-12);
   expectConsistent(tp, whole);

@@ -291,9 +291,7 @@ TEST(PartialledSweepMoments, WeightedListedRowsPartialledAndSwept) {
   const Dense lead = difference(t11, product(transposeOf(t21), lower));
   for (int32_t j = 0; j < n - b; ++j) {
     for (int32_t i = j; i < n - b; ++i) {
-      const double expected = i < a ? lead.at(i, j)
-                              : j < a ? lower.at(i - a, j)
-                                      : t22inv.at(i - a, j - a);
+      const double expected = i < a ? lead.at(i, j) : j < a ? lower.at(i - a, j) : t22inv.at(i - a, j - a);
       EXPECT_NEAR(s.at(b + i, b + j), expected, 1e-10) << "(" << i << ", " << j << ")";
     }
   }
@@ -305,19 +303,16 @@ TEST(PartialledSweepMoments, PoolResultEqualsOneThread) {
   constexpr int32_t n = 5;
   const DenseColumns x(testing::randomDense(12000, n, 530));
   testing::IndexData rowList(testing::scatteredRows(x.x.rows));
-  testing::WeightData weights(
-      testing::randomWeights(static_cast<int32_t>(rowList.values.size()), 531));
+  testing::WeightData weights(testing::randomWeights(static_cast<int32_t>(rowList.values.size()), 531));
 
   Packed single(n);
   SymmMatrix singleView = single.view();
-  ASSERT_EQ(partialledSweepMoments(singleView, x.list, &rowList.view, &weights.view, nullptr, 1, 2),
-            0);
+  ASSERT_EQ(partialledSweepMoments(singleView, x.list, &rowList.view, &weights.view, nullptr, 1, 2), 0);
   Packed pooled(n);
   {
     testing::ScopedPool pool(4);
     SymmMatrix pooledView = pooled.view();
-    ASSERT_EQ(
-        partialledSweepMoments(pooledView, x.list, &rowList.view, &weights.view, nullptr, 1, 2), 0);
+    ASSERT_EQ(partialledSweepMoments(pooledView, x.list, &rowList.view, &weights.view, nullptr, 1, 2), 0);
   }
   for (size_t e = 0; e < single.data.size(); ++e) {
     EXPECT_NEAR(pooled.data[e], single.data[e], 1e-11 * (1.0 + std::fabs(single.data[e]))) << e;

@@ -15,8 +15,8 @@ namespace tamrix {
 namespace {
 
 using testing::Dense;
-using testing::Packed;
 using testing::maxAbsDifference;
+using testing::Packed;
 using testing::transposeOf;
 
 // An upper-triangular factor held row by row: R(i, j), j >= i, is the packed
@@ -144,9 +144,9 @@ TEST(HyperbolicDeleteRow, UndoesAnAddedRow) {
   // Deleting the row restores the factor and z, and leaves in rho the same
   // recursive residual that adding it gave.
   double deleteRho = 1.5;
-  EXPECT_EQ(hyperbolicDeleteRow(rv, DblVector::overData(const_cast<double*>(extra.data()), n), 0.8,
-                                &z, &deleteRho),
-            0);
+  EXPECT_EQ(
+      hyperbolicDeleteRow(rv, DblVector::overData(const_cast<double*>(extra.data()), n), 0.8, &z, &deleteRho),
+      0);
   for (size_t e = 0; e < r.data.size(); ++e) EXPECT_NEAR(r.data[e], before.data[e], 1e-12);
   for (int32_t i = 0; i < n; ++i) EXPECT_NEAR(zData[i], zBefore[i], 1e-12);
   EXPECT_NEAR(deleteRho, residual, 1e-12);
@@ -285,8 +285,7 @@ TEST(RankOneUpdateQr, ZeroChangeOnlyMakesTheLastDiagonalPositive) {
   std::vector<double> v = {5.0, 6.0, 7.0};
   SymmMatrix rv = r.view();
   DblMatrix qv = q.view();
-  rankOneUpdateQr(rv, DblVector::overData(zeros.data(), n), DblVector::overData(v.data(), n), &z,
-                  &qv);
+  rankOneUpdateQr(rv, DblVector::overData(zeros.data(), n), DblVector::overData(v.data(), n), &z, &qv);
   EXPECT_EQ(r.data, (std::vector<double>{2.0, 1.0, -1.0, 3.0, 0.5, 4.0}));
   EXPECT_EQ(zData, (std::vector<double>{1.0, 2.0, -3.0}));
   for (int32_t i = 0; i < 2 * n; ++i) {

@@ -37,9 +37,9 @@ TEST(SingularValues, DiagonalMatrixGivesItsEntriesDescending) {
   DblVector s;
   s.allocate(3);
   EXPECT_EQ(singularValues(view, s), 0);
-  EXPECT_THAT(valuesOf(s), ::testing::ElementsAre(::testing::DoubleNear(3.0, 1e-15),
-                                                 ::testing::DoubleNear(2.0, 1e-15),
-                                                 ::testing::DoubleNear(1.0, 1e-15)));
+  EXPECT_THAT(valuesOf(s),
+              ::testing::ElementsAre(::testing::DoubleNear(3.0, 1e-15), ::testing::DoubleNear(2.0, 1e-15),
+                                     ::testing::DoubleNear(1.0, 1e-15)));
   EXPECT_NEAR(conditionNumberSvd(a.view()), 3.0, 1e-14);
 }
 

@@ -98,8 +98,8 @@ TEST(SteinSchur, SolutionSatisfiesTheEquationWithMixedBlocks) {
       {2, 1, 2, 1, 1, 2}, {1, 2, 2, 1}, {2}, {1, 1, 1}, {2, 2, 2}};
   uint32_t seed = 180;
   for (const auto& layout : layouts) {
-    SCOPED_TRACE(::testing::Message() << "layout starting " << layout.front() << ", blocks "
-                                      << layout.size());
+    SCOPED_TRACE(::testing::Message()
+                 << "layout starting " << layout.front() << ", blocks " << layout.size());
     const Dense t = quasiTriangular(layout, ++seed);
     const Packed s = randomSymmetric(t.rows, ++seed);
     Packed y = s;

@@ -72,7 +72,8 @@ TEST(LuFactorisation, SolvesWellConditionedSystemsToRoundingResiduals) {
     const Dense rhs = testing::randomDense(n, 3, 7u);
     Dense x(n, 3, 2);
     for (int32_t j = 0; j < 3; ++j) {
-      for (int32_t i = 0; i < n + 2; ++i) x.data[static_cast<size_t>(i + j * x.ld)] = i < n ? rhs.at(i, j) : -777.0;
+      for (int32_t i = 0; i < n + 2; ++i)
+        x.data[static_cast<size_t>(i + j * x.ld)] = i < n ? rhs.at(i, j) : -777.0;
     }
     DblMatrix xv = x.view();
     DblMatrix::solveLUMatrix(xv, lu.factors.view(), lu.pivots);
@@ -199,8 +200,7 @@ TEST(LuFactorisation, ConditionEstimatesInTheNormsTheLibraryKnows) {
   Lu lu(a);
   const Dense inverse = inverseOf(a);
   const double condInf = testing::infinityNorm(a) * testing::infinityNorm(inverse);
-  const double rcondInf =
-      DblMatrix::luReciprocalCondition(lu.factors.view(), testing::infinityNorm(a), 2);
+  const double rcondInf = DblMatrix::luReciprocalCondition(lu.factors.view(), testing::infinityNorm(a), 2);
   EXPECT_GE(rcondInf * condInf, 1.0 - 1e-12);
   EXPECT_LE(rcondInf * condInf, 3.0);
   EXPECT_EQ(currentThreadErrorCode(), 0);

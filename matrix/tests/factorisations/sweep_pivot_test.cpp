@@ -265,7 +265,8 @@ TEST(LeadingInverse, FromCholeskyAndFromPivotedCholesky) {
       double value = 0.0;
       for (int32_t p1 = 0; p1 < k; ++p1) {
         for (int32_t q1 = 0; q1 < k; ++q1) {
-          if (kept[p1] == i && kept[q1] == j) value = *keptInverse.elementAddress(std::max(p1, q1), std::min(p1, q1));
+          if (kept[p1] == i && kept[q1] == j)
+            value = *keptInverse.elementAddress(std::max(p1, q1), std::min(p1, q1));
         }
       }
       EXPECT_NEAR(permuted.at(i, j), value, 1e-12) << i << "," << j;

@@ -103,13 +103,15 @@ TEST(OwnCholesky, FactorMatchesTheLibraryAndLeavesTheSchurComplement) {
 TEST(OwnCholesky, RepeatedColumnFailsOrIsZeroed) {
   Dense x = testing::randomDense(10, 4, 72u);
   for (int32_t i = 0; i < 10; ++i) x.at(i, 2) = x.at(i, 0);
-  const Dense xtx = testing::product([&] {
-    Dense t(4, 10);
-    for (int32_t i = 0; i < 10; ++i) {
-      for (int32_t j = 0; j < 4; ++j) t.at(j, i) = x.at(i, j);
-    }
-    return t;
-  }(), x);
+  const Dense xtx = testing::product(
+      [&] {
+        Dense t(4, 10);
+        for (int32_t i = 0; i < 10; ++i) {
+          for (int32_t j = 0; j < 4; ++j) t.at(j, i) = x.at(i, j);
+        }
+        return t;
+      }(),
+      x);
   Packed failing = packedOf(xtx);
   EXPECT_EQ(failing.view().choleskyFactor(0, false, 1e-12), 3);
   Packed zeroed = packedOf(xtx);
@@ -130,11 +132,10 @@ TEST(OwnCholesky, PivotTestsAreStrict) {
     int32_t result;
   };
   const Case cases[] = {
-      {1.0, 1.0, 2.0, 0.5, 2},     // updated diagonal 1 is exactly 0.5 x 2
-      {1.0, 1.0, 2.0, 0.499, 0},
-      {-1.0, 0.0, 1.0, 1e-12, 1},  // negative pivot
-      {NA, 0.0, 1.0, 1e-12, 1},    // NaN fails
-      {0.0, 0.0, 1.0, 0.0, 1},     // zero fails even without tolerance
+      {1.0, 1.0, 2.0, 0.5, 2},                                // updated diagonal 1 is exactly 0.5 x 2
+      {1.0, 1.0, 2.0, 0.499, 0}, {-1.0, 0.0, 1.0, 1e-12, 1},  // negative pivot
+      {NA, 0.0, 1.0, 1e-12, 1},                               // NaN fails
+      {0.0, 0.0, 1.0, 0.0, 1},                                // zero fails even without tolerance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tolerance);
@@ -168,9 +169,12 @@ TEST(BorderedCholesky, MatchesThePlainFactorOfTheWholeMatrix) {
       Packed c(n);
       for (int32_t j = 0; j < k + n; ++j) {
         for (int32_t i = j; i < k + n; ++i) {
-          if (j >= k) c.at(i - k, j - k) = whole.at(i, j);
-          else if (i >= k) b.at(i - k, j) = whole.at(i, j);
-          else s.at(i, j) = whole.at(i, j);
+          if (j >= k)
+            c.at(i - k, j - k) = whole.at(i, j);
+          else if (i >= k)
+            b.at(i - k, j) = whole.at(i, j);
+          else
+            s.at(i, j) = whole.at(i, j);
         }
       }
       SymmMatrix sv = s.view();
@@ -293,7 +297,8 @@ TEST(PackedLapack, SolvesInvertsAndEstimatesConditionOfDefiniteAndIndefiniteMatr
     IntVector pivots;
     pivots.allocate(n);
     double rcond = -1.0;
-    const int32_t info = definite ? f.view().choleskyLapack(&rcond) : f.view().factorIndefinite(pivots, &rcond);
+    const int32_t info =
+        definite ? f.view().choleskyLapack(&rcond) : f.view().factorIndefinite(pivots, &rcond);
     ASSERT_EQ(info, 0);
     EXPECT_GE(rcond * cond, 1.0 - 1e-12);
     EXPECT_LE(rcond * cond, 3.0);
@@ -301,8 +306,10 @@ TEST(PackedLapack, SolvesInvertsAndEstimatesConditionOfDefiniteAndIndefiniteMatr
     const Dense rhs = testing::randomDense(n, 1, 83u);
     Dense x = rhs;
     DblVector xv = DblVector::overData(x.data.data(), n);
-    if (definite) SymmMatrix::solveCholeskyVector(xv, f.view());
-    else SymmMatrix::solveIndefiniteVector(xv, f.view(), pivots);
+    if (definite)
+      SymmMatrix::solveCholeskyVector(xv, f.view());
+    else
+      SymmMatrix::solveIndefiniteVector(xv, f.view(), pivots);
     EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kEpsilon);
 
     if (definite) {
@@ -465,13 +472,14 @@ TEST(ScaledSolveAndInverse, BadlyScaledMatricesAreSolvedThroughTheirUnitDiagonal
   EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kEpsilon);
   const Dense expected = luInverse(full);
   for (int32_t j = 0; j < 3; ++j) {
-    for (int32_t i = j; i < 3; ++i) EXPECT_NEAR(inverse.at(i, j), expected.at(i, j), 1e-12 * std::fabs(expected.at(i, j)));
+    for (int32_t i = j; i < 3; ++i)
+      EXPECT_NEAR(inverse.at(i, j), expected.at(i, j), 1e-12 * std::fabs(expected.at(i, j)));
   }
 
   struct Case {
     const char* name;
-    double element;  // placed at (1, 0)
-    double diagonal; // placed at (0, 0)
+    double element;   // placed at (1, 0)
+    double diagonal;  // placed at (0, 0)
     bool scaled;
     double minRcond;
   };
@@ -566,7 +574,8 @@ TEST(SchurComplement, PartitionsIntoComplementSolvedBlockAndTrailingInverse) {
         for (int32_t i = j; i < split; ++i) {
           double expected = a.at(i, j);
           for (int32_t p = 0; p < m; ++p) {
-            for (int32_t q = 0; q < m; ++q) expected -= a.at(i, split + p) * a22Inverse.at(p, q) * a.at(split + q, j);
+            for (int32_t q = 0; q < m; ++q)
+              expected -= a.at(i, split + p) * a22Inverse.at(p, q) * a.at(split + q, j);
           }
           EXPECT_NEAR(s.at(i, j), expected, 1e-12);
         }
@@ -606,17 +615,20 @@ TEST(PseudoInverse, SkipsZeroAndNegligibleEigenvalues) {
     double tolerance;
     int32_t rank;
   };
-  const Case cases[] = {{{2.0, 1.0, 0.0}, 1e-12, 2}, {{2.0, 1e-9, -1e-9}, 1e-8, 1}, {{2.0, 1.0, -0.5}, 1e-12, 3}};
+  const Case cases[] = {
+      {{2.0, 1.0, 0.0}, 1e-12, 2}, {{2.0, 1e-9, -1e-9}, 1e-8, 1}, {{2.0, 1.0, -0.5}, 1e-12, 3}};
   for (const Case& k : cases) {
     Packed result(3);
     result.data.assign(6, 99.0);
     std::vector<double> values = k.values;
-    const int32_t rank = result.view().setPseudoInverseFromEigen(DblVector::overData(values.data(), 3), vectors.view(), k.tolerance);
+    const int32_t rank = result.view().setPseudoInverseFromEigen(DblVector::overData(values.data(), 3),
+                                                                 vectors.view(), k.tolerance);
     EXPECT_EQ(rank, k.rank);
     for (int32_t j = 0; j < 3; ++j) {
       for (int32_t i = j; i < 3; ++i) {
         double expected = 0.0;
-        for (int32_t e = 0; e < k.rank; ++e) expected += vectors.at(i, e) * vectors.at(j, e) / values[static_cast<size_t>(e)];
+        for (int32_t e = 0; e < k.rank; ++e)
+          expected += vectors.at(i, e) * vectors.at(j, e) / values[static_cast<size_t>(e)];
         EXPECT_NEAR(result.at(i, j), expected, 1e-14);
       }
     }

@@ -33,9 +33,7 @@ struct Columns {
     }
     for (int32_t j = 0; j < count; ++j) list.columns[j] = data[static_cast<size_t>(j)].data();
   }
-  double get(int32_t r, int32_t j) const {
-    return data[static_cast<size_t>(j)][static_cast<size_t>(r)];
-  }
+  double get(int32_t r, int32_t j) const { return data[static_cast<size_t>(j)][static_cast<size_t>(r)]; }
 };
 
 std::vector<double> randomVector(int32_t n, std::mt19937& rng) {
@@ -51,8 +49,8 @@ TEST(ColumnListProduct, MatchesTheColumnOrderSumInEveryIndexForm) {
     for (const int32_t count : {1, 3, 6}) {
       for (const double beta : {0.0, 1.0, -0.5}) {
         for (int32_t form = 0; form < 4; ++form) {
-          SCOPED_TRACE(::testing::Message() << rows << " rows, " << count << " columns, beta "
-                                            << beta << ", form " << form);
+          SCOPED_TRACE(::testing::Message()
+                       << rows << " rows, " << count << " columns, beta " << beta << ", form " << form);
           const Columns x(rows + 3, count, rng);
           const bool withRows = (form & 1) != 0;
           const bool withOut = (form & 2) != 0;
@@ -65,8 +63,7 @@ TEST(ColumnListProduct, MatchesTheColumnOrderSumInEveryIndexForm) {
           ColumnList list = x.list;
           list.row = withRows ? 999 : rows;  // with a row list the row field is not used
           std::vector<double> coefficients(static_cast<size_t>(2 * count), 0.0);
-          for (int32_t j = 0; j < count; ++j)
-            coefficients[static_cast<size_t>(2 * j)] = 0.25 * (j + 1) - 1.0;
+          for (int32_t j = 0; j < count; ++j) coefficients[static_cast<size_t>(2 * j)] = 0.25 * (j + 1) - 1.0;
           const DblVector v = DblVector::overData(coefficients.data(), count, 2);
           std::vector<double> y = randomVector(rows + 2, rng);
           if (!y.empty()) y[withOut ? static_cast<size_t>(rows + 1) : 0] = NA;
@@ -74,14 +71,13 @@ TEST(ColumnListProduct, MatchesTheColumnOrderSumInEveryIndexForm) {
           DblVector yv = DblVector::overData(y.data(), rows + 2);
           const IntVector rowIdx = IntVector::overData(rowList.data(), rows);
           const IntVector outIdx = IntVector::overData(outList.data(), rows);
-          ColumnList::multiplyVector(yv, withOut ? &outIdx : nullptr, list,
-                                     withRows ? &rowIdx : nullptr, v, 2.0, beta);
+          ColumnList::multiplyVector(yv, withOut ? &outIdx : nullptr, list, withRows ? &rowIdx : nullptr, v,
+                                     2.0, beta);
 
           std::vector<double> expected = before;
           for (int32_t r = 0; r < rows; ++r) {
             const int32_t source = withRows ? rowList[static_cast<size_t>(r)] : r;
-            double& out =
-                expected[static_cast<size_t>(withOut ? outList[static_cast<size_t>(r)] : r)];
+            double& out = expected[static_cast<size_t>(withOut ? outList[static_cast<size_t>(r)] : r)];
             double sum = (2.0 * v[0]) * x.get(source, 0);
             if (beta != 0.0) sum += beta * out;
             for (int32_t j = 1; j < count; ++j) sum += (2.0 * v[j]) * x.get(source, j);
@@ -127,8 +123,8 @@ TEST(ColumnListProduct, TransposedProductMatchesTheReferenceInEveryIndexForm) {
     for (const int32_t count : {0, 1, 4}) {
       for (const double beta : {0.0, 1.0, 3.0}) {
         for (int32_t form = 0; form < 4; ++form) {
-          SCOPED_TRACE(::testing::Message() << rows << " rows, " << count << " columns, beta "
-                                            << beta << ", form " << form);
+          SCOPED_TRACE(::testing::Message()
+                       << rows << " rows, " << count << " columns, beta " << beta << ", form " << form);
           const Columns x(rows + 4, count, rng);
           const bool withRows = (form & 1) != 0;
           const bool withX = (form & 2) != 0;
@@ -151,8 +147,8 @@ TEST(ColumnListProduct, TransposedProductMatchesTheReferenceInEveryIndexForm) {
           const bool both = withRows && withX;
           const IntVector rowIdx = both ? IntVector::overData(rowStrided.data(), rows, 2)
                                         : IntVector::overData(rowList.data(), rows);
-          const IntVector xIdx = both ? IntVector::overData(xStrided.data(), rows, 2)
-                                      : IntVector::overData(xList.data(), rows);
+          const IntVector xIdx =
+              both ? IntVector::overData(xStrided.data(), rows, 2) : IntVector::overData(xList.data(), rows);
           std::vector<double> data = randomVector(rows, rng);
           std::vector<double> spaced(static_cast<size_t>(2 * rows), 0.0);
           for (int32_t r = 0; r < rows; ++r)
@@ -345,8 +341,7 @@ TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
   x.list.usableRunLengths(ov, nullptr, -4);
   EXPECT_EQ(out, (std::vector<int32_t>{0, -1, -2, -3, -4, -4, -4, -4}));
 
-  std::vector<double> withNaN = {1.0, 1.0, NA, 1.0, 1.0, std::numeric_limits<double>::infinity(),
-                                 1.0, 1.0};
+  std::vector<double> withNaN = {1.0, 1.0, NA, 1.0, 1.0, std::numeric_limits<double>::infinity(), 1.0, 1.0};
   LaggedColumns y({withNaN}, {0});
   y.list.usableRunLengths(ov, nullptr, -4);
   EXPECT_EQ(out, (std::vector<int32_t>{0, -1, 1, 0, -1, -2, -3, -4}));

@@ -39,9 +39,7 @@ struct Sparse {
     dense[static_cast<size_t>(i + j * rows)] = v;
   }
   double get(int32_t i, int32_t j) const { return dense[static_cast<size_t>(i + j * rows)]; }
-  CsrMatrixRef ref() const {
-    return {rows, values.data(), columns.data(), begin.data(), end.data()};
-  }
+  CsrMatrixRef ref() const { return {rows, values.data(), columns.data(), begin.data(), end.data()}; }
 };
 
 // A lower triangular sparse matrix with a strong diagonal.
@@ -122,8 +120,7 @@ TEST(CsrAddToDense, AddsMultiplesOfTheEntries) {
       csrAddToDense(rowMajor, alpha, a.ref(), out.data(), ld);
       for (int32_t i = 0; i < 5; ++i) {
         for (int32_t j = 0; j < 4; ++j) {
-          const size_t at =
-              rowMajor ? static_cast<size_t>(i * ld + j) : static_cast<size_t>(i + j * ld);
+          const size_t at = rowMajor ? static_cast<size_t>(i * ld + j) : static_cast<size_t>(i + j * ld);
           EXPECT_EQ(out[at], before[at] + alpha * a.get(i, j)) << i << "," << j;
         }
       }
@@ -133,8 +130,7 @@ TEST(CsrAddToDense, AddsMultiplesOfTheEntries) {
   std::vector<double> out(9, 10.0);
   csrAddToDense(false, -1.0, b.ref(), out.data(), 3);
   for (int32_t j = 0; j < 3; ++j) {
-    for (int32_t i = 0; i < 3; ++i)
-      EXPECT_EQ(out[static_cast<size_t>(i + 3 * j)], 10.0 - b.get(i, j));
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(out[static_cast<size_t>(i + 3 * j)], 10.0 - b.get(i, j));
   }
 }
 
@@ -157,8 +153,7 @@ TEST(CsrMultiplyDense, MatchesTheDenseProductForBothOrientations) {
             if (beta == 0.0 && m > 0) c[0] = nan;
             const std::vector<double> before = c;
             const double alpha = 1.5;
-            csrMultiplyDense(transpose, m, n, k, alpha, a.ref(), b.data(), ldb, beta, c.data(),
-                             ldc);
+            csrMultiplyDense(transpose, m, n, k, alpha, a.ref(), b.data(), ldb, beta, c.data(), ldc);
             for (int32_t j = 0; j < n; ++j) {
               for (int32_t i = 0; i < m; ++i) {
                 double product = 0.0;
@@ -171,8 +166,7 @@ TEST(CsrMultiplyDense, MatchesTheDenseProductForBothOrientations) {
                 EXPECT_NEAR(c[static_cast<size_t>(i + j * ldc)], expected, 1e-12) << i << "," << j;
               }
               for (int32_t i = m; i < ldc; ++i)
-                EXPECT_EQ(c[static_cast<size_t>(i + j * ldc)],
-                          before[static_cast<size_t>(i + j * ldc)]);
+                EXPECT_EQ(c[static_cast<size_t>(i + j * ldc)], before[static_cast<size_t>(i + j * ldc)]);
             }
           }
         }
@@ -217,8 +211,7 @@ TEST(CsrLowerSolve, RecoversRightHandSidesColumnByColumnAndRowByRow) {
       for (int32_t j = 0; j < n; ++j) {
         for (int32_t i = 0; i < m; ++i) {
           double s = 0.0;
-          for (int32_t c = 0; c <= i; ++c)
-            s += l.get(i, c) * solution[static_cast<size_t>(c + j * ldx)];
+          for (int32_t c = 0; c <= i; ++c) s += l.get(i, c) * solution[static_cast<size_t>(c + j * ldx)];
           x[static_cast<size_t>(i + j * ldx)] = s;
         }
       }

@@ -54,8 +54,7 @@ TEST(DenseVectorKernels, RandomFillsTakeSuccessiveDrawsOfTheGenerator) {
   DblMatrix view = m.view();
   view.fillUniform(generator);
   for (int32_t j = 0; j < 4; ++j) {
-    for (int32_t i = 0; i < 3; ++i)
-      EXPECT_EQ(m.get(i, j), reference->nextUniform()) << "column-major order";
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(m.get(i, j), reference->nextUniform()) << "column-major order";
   }
   view.fillNormal(generator);
   for (int32_t j = 0; j < 4; ++j) {
@@ -345,10 +344,8 @@ TEST(RelativeDifferenceNorm, MeasuresAgainstTheLargerMagnitudeOrTheFloor) {
   std::vector<double> y = {1.5, 100.0};
   const DblVector xv = DblVector::overData(x.data(), 2);
   const DblVector yv = DblVector::overData(y.data(), 2);
-  EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 0, 1.0),
-                   0.5 / 1.5 + 100.0 / 200.0);
-  EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 1, 1.0),
-                   std::sqrt(1.0 / 9.0 + 0.25));
+  EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 0, 1.0), 0.5 / 1.5 + 100.0 / 200.0);
+  EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 1, 1.0), std::sqrt(1.0 / 9.0 + 0.25));
   EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 2, 1.0), 0.5);
   EXPECT_DOUBLE_EQ(relativeDifferenceNorm(xv, nullptr, yv, nullptr, 0, 1000.0),
                    0.5 / 1000.0 + 100.0 / 1000.0);
@@ -360,9 +357,8 @@ TEST(RelativeDifferenceNorm, MeasuresAgainstTheLargerMagnitudeOrTheFloor) {
   std::vector<int32_t> yi = {0, 1};
   const IntVector xl = IntVector::overData(xi.data(), 2);
   const IntVector yl = IntVector::overData(yi.data(), 2);
-  EXPECT_DOUBLE_EQ(
-      relativeDifferenceNorm(DblVector::overData(wide.data(), 3), &xl, yv, &yl, 0, 1.0),
-      0.5 / 1.5 + 100.0 / 200.0);
+  EXPECT_DOUBLE_EQ(relativeDifferenceNorm(DblVector::overData(wide.data(), 3), &xl, yv, &yl, 0, 1.0),
+                   0.5 / 1.5 + 100.0 / 200.0);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ TEST(ForwardOrthogonalDeviations, MatchesTheDefinitionOnStridedVectorsWithAndWit
   for (int32_t n : {2, 3, 6, 9}) {
     for (bool shift : {false, true}) {
       for (bool weighted : {false, true}) {
-        SCOPED_TRACE(::testing::Message()
-                     << "n " << n << " shift " << shift << " weighted " << weighted);
+        SCOPED_TRACE(::testing::Message() << "n " << n << " shift " << shift << " weighted " << weighted);
         std::vector<double> original(static_cast<size_t>(n));
         for (double& e : original) e = value(rng);
         std::vector<double> storage(static_cast<size_t>(2 * n), -1.0);
@@ -67,8 +66,7 @@ TEST(ForwardOrthogonalDeviations, MatchesTheDefinitionOnStridedVectorsWithAndWit
           mean /= later;
           const double factor =
               weighted ? weightData[static_cast<size_t>(later)] : std::sqrt(later / (later + 1.0));
-          EXPECT_NEAR(v[i + (shift ? 1 : 0)], factor * (original[static_cast<size_t>(i)] - mean),
-                      1e-12);
+          EXPECT_NEAR(v[i + (shift ? 1 : 0)], factor * (original[static_cast<size_t>(i)] - mean), 1e-12);
         }
         EXPECT_TRUE(isNA(v[shift ? 0 : n - 1]));
         for (int32_t i = 0; i < n; ++i) EXPECT_EQ(storage[static_cast<size_t>(2 * i + 1)], -1.0);

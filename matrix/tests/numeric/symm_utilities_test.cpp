@@ -47,8 +47,8 @@ TEST(SymmRowsAndColumns, ReadWriteAndUpdateMatchTheFullMatrix) {
       for (int32_t i = 0; i < n; ++i) {
         for (int32_t j = 0; j <= i; ++j) {
           // S + x(e_k v' + v e_k').
-          const double update = 0.5 * ((i == k ? v[static_cast<size_t>(j)] : 0.0) +
-                                       (j == k ? v[static_cast<size_t>(i)] : 0.0));
+          const double update =
+              0.5 * ((i == k ? v[static_cast<size_t>(j)] : 0.0) + (j == k ? v[static_cast<size_t>(i)] : 0.0));
           EXPECT_NEAR(s.get(i, j), original.get(i, j) + update, 1e-14);
         }
       }
@@ -116,9 +116,9 @@ TEST(SymmDiagonals, OperationsWalkTheChosenDiagonal) {
       view.scaleDiagonal(d, -3.0);
       for (int32_t i = 0; i < n; ++i) {
         for (int32_t j = 0; j <= i; ++j) {
-          const double expected =
-              onDiagonal(i, j) ? -3.0 * (original.get(i, j) + 2.0 * v[static_cast<size_t>(j)] + 1.0)
-                               : original.get(i, j);
+          const double expected = onDiagonal(i, j)
+                                      ? -3.0 * (original.get(i, j) + 2.0 * v[static_cast<size_t>(j)] + 1.0)
+                                      : original.get(i, j);
           EXPECT_NEAR(s.get(i, j), expected, 1e-13);
         }
       }
@@ -333,8 +333,7 @@ TEST(SymmBlocks, SymmetricBlocksIntoPackedAndDenseMatrices) {
         for (int32_t i = 0; i < 7; ++i) {
           const bool inBlock = i >= r && i < r + 3 && j >= c && j < c + 3;
           const bool lower = i - r >= j - c;
-          const double expected =
-              inBlock && (lower || square) ? x * a.get(i - r, j - c) : original.get(i, j);
+          const double expected = inBlock && (lower || square) ? x * a.get(i - r, j - c) : original.get(i, j);
           EXPECT_EQ(m.get(i, j), expected) << i << "," << j;
         }
       }
@@ -345,9 +344,8 @@ TEST(SymmBlocks, SymmetricBlocksIntoPackedAndDenseMatrices) {
         for (int32_t i = 0; i < 7; ++i) {
           const bool inBlock = i >= r && i < r + 3 && j >= c && j < c + 3;
           const bool lower = i - r >= j - c;
-          const double expected = inBlock && (lower || square)
-                                      ? original.get(i, j) + x * a.get(i - r, j - c)
-                                      : original.get(i, j);
+          const double expected = inBlock && (lower || square) ? original.get(i, j) + x * a.get(i - r, j - c)
+                                                               : original.get(i, j);
           EXPECT_NEAR(m.get(i, j), expected, 1e-14) << i << "," << j;
         }
       }
@@ -369,22 +367,19 @@ TEST(SymmBlocks, ExtractsSubmatricesInAnyIndexOrder) {
 }
 
 TEST(SymmBlocks, AddsToPackedIntegerSubmatrices) {
-  for (const std::vector<int32_t>& idx :
-       {std::vector<int32_t>{1, 3, 4}, std::vector<int32_t>{2, 3, 4}, std::vector<int32_t>{3},
-        std::vector<int32_t>{}}) {
+  for (const std::vector<int32_t>& idx : {std::vector<int32_t>{1, 3, 4}, std::vector<int32_t>{2, 3, 4},
+                                          std::vector<int32_t>{3}, std::vector<int32_t>{}}) {
     SCOPED_TRACE(idx.size());
     const int32_t n = 5;
     std::vector<int32_t> t(static_cast<size_t>(n * (n + 1) / 2), 1);
     IntVector tv = IntVector::overData(t.data(), static_cast<int32_t>(t.size()));
     std::vector<int32_t> list = idx;
-    addToPackedIntSubmatrix(tv, n,
-                            IntVector::overData(list.data(), static_cast<int32_t>(list.size())), 7);
+    addToPackedIntSubmatrix(tv, n, IntVector::overData(list.data(), static_cast<int32_t>(list.size())), 7);
     for (int32_t j = 0; j < n; ++j) {
       for (int32_t i = j; i < n; ++i) {
         const bool picked =
             std::count(idx.begin(), idx.end(), i) > 0 && std::count(idx.begin(), idx.end(), j) > 0;
-        EXPECT_EQ(t[static_cast<size_t>(j * n + i - j * (j + 1) / 2)], picked ? 8 : 1)
-            << i << "," << j;
+        EXPECT_EQ(t[static_cast<size_t>(j * n + i - j * (j + 1) / 2)], picked ? 8 : 1) << i << "," << j;
       }
     }
   }
@@ -422,8 +417,7 @@ TEST(SymmBlocks, InPlaceMovesProduceThePartitionedLayout) {
       DenseFixture rect(n - a, a, rng, 1);
       DblMatrix rv = rect.view();
       t.view().extractRectangleInPlace(rv);
-      for (size_t e = 0; e < static_cast<size_t>(a * (a + 1) / 2); ++e)
-        EXPECT_EQ(t.packed[e], expected[e]);
+      for (size_t e = 0; e < static_cast<size_t>(a * (a + 1) / 2); ++e) EXPECT_EQ(t.packed[e], expected[e]);
       for (int32_t c = 0; c < a; ++c) {
         for (int32_t r = 0; r < n - a; ++r) EXPECT_EQ(rect.get(r, c), original.get(a + r, c));
       }
@@ -497,8 +491,7 @@ TEST(SymmStructuredProducts, DoubledDiagonalProductsAndScaledRowSums) {
     for (int32_t j = 0; j < n; ++j) {
       double sum = 0.0;
       for (int32_t i = 0; i < n; ++i) sum += s.get(i, j) * v.get(i, j);
-      EXPECT_NEAR(y[static_cast<size_t>(j)],
-                  (sum + s.get(j, j) * v.get(j, j)) / (2.0 * s.get(j, j)), 1e-13);
+      EXPECT_NEAR(y[static_cast<size_t>(j)], (sum + s.get(j, j) * v.get(j, j)) / (2.0 * s.get(j, j)), 1e-13);
     }
   }
 }

@@ -111,8 +111,8 @@ TEST(BitSets, NextSubsetCountsOverTheMaskBits) {
   for (int32_t b : {1, 3, 40}) BitRef{wide.words.data(), b}.assign(true);
   Bits sub(41);
   BitRef{sub.words.data(), 0}.assign(true);
-  const std::vector<std::vector<int32_t>> order{{0, 1}, {0, 3}, {0, 1, 3}, {0, 40}, {0, 1, 40},
-                                                {0, 3, 40}, {0, 1, 3, 40}, {0}};
+  const std::vector<std::vector<int32_t>> order{{0, 1},     {0, 3},     {0, 1, 3},     {0, 40},
+                                                {0, 1, 40}, {0, 3, 40}, {0, 1, 3, 40}, {0}};
   for (const auto& e : order) {
     sub.set.nextSubset(wide.set);
     EXPECT_EQ(sub.positions(1), e);

@@ -34,8 +34,8 @@ struct MaskRun {
   std::vector<int32_t> list;
   int32_t count;
 };
-MaskRun runMask(std::vector<int32_t> input, std::vector<double> data, int32_t flag, int32_t kind,
-                double x, int32_t mode) {
+MaskRun runMask(std::vector<int32_t> input, std::vector<double> data, int32_t flag, int32_t kind, double x,
+                int32_t mode) {
   IntVector list = IntVector::overData(input.data(), static_cast<int32_t>(input.size()));
   const DblVector values = DblVector::overData(data.data(), static_cast<int32_t>(data.size()));
   const int32_t count = maskIndicesByNA(list, list, flag, values, kind, x, 0, mode);
@@ -190,7 +190,10 @@ TEST(PartitionIndices, LaggedValuesMissOnlyOutsideTheLagOrWithTheExactNAPattern)
 }
 
 TEST(PartitionIndices, EmptyAndLaggedTexts) {
-  char cells[] = "ab\0\0" "\0xy\0" "cd\0\0";  // texts "ab", "", "cd" of width 4
+  char cells[] =
+      "ab\0\0"
+      "\0xy\0"
+      "cd\0\0";  // texts "ab", "", "cd" of width 4
   const StrnVector texts = StrnVector::overData(cells, 4, 3);
   std::vector<int32_t> idx{0, 1, 2};
   EXPECT_EQ(partitionEmptyTextIndices(3, idx.data(), texts, false), 1);
@@ -271,8 +274,8 @@ TEST(LagDifferences, OverIndexListsAndMaps) {
   EXPECT_NEAR(y[0], std::log(2.0), 1e-15);
   EXPECT_NEAR(y[1], std::log(2.0), 1e-15);
   std::vector<int32_t> yIdx{4, 0};
-  lagDifferenceWithIndexMaps(ys, IntVector::overData(yIdx.data(), 2), xs,
-                             IntVector::overData(idx.data(), 2), 1);
+  lagDifferenceWithIndexMaps(ys, IntVector::overData(yIdx.data(), 2), xs, IntVector::overData(idx.data(), 2),
+                             1);
   EXPECT_EQ(y[4], 2.0);
   EXPECT_EQ(y[0], 8.0);
 }

@@ -85,7 +85,8 @@ TEST(SortIndicesByStridedValue, KeysComeOutAsTheStableSortOrdersThem) {
         EXPECT_EQ(v[idx[static_cast<size_t>(p)]], v[expected[static_cast<size_t>(p)]]) << "position " << p;
       }
       sortIndicesByStridedValue(n, idx.data(), v, 1);
-      for (int32_t p = 1; p < n; ++p) EXPECT_GE(v[idx[static_cast<size_t>(p - 1)]], v[idx[static_cast<size_t>(p)]]);
+      for (int32_t p = 1; p < n; ++p)
+        EXPECT_GE(v[idx[static_cast<size_t>(p - 1)]], v[idx[static_cast<size_t>(p)]]);
     }
   }
 }
@@ -101,7 +102,14 @@ TEST(SortIndicesByStridedValue, NaNValuesNeitherCrashNorLoseIndices) {
 }
 
 TEST(SortIndicesByText, FollowsTheUserLocaleAndReverses) {
-  const std::vector<std::string> words{"banana", "Apple", "apple", "cherry", "\xE9" "clair", "Banana", "zeta"};
+  const std::vector<std::string> words{"banana",
+                                       "Apple",
+                                       "apple",
+                                       "cherry",
+                                       "\xE9"
+                                       "clair",
+                                       "Banana",
+                                       "zeta"};
   const int32_t width = 8;
   std::string cells(words.size() * width, '\0');
   for (size_t k = 0; k < words.size(); ++k) cells.replace(k * width, words[k].size(), words[k]);
@@ -112,7 +120,10 @@ TEST(SortIndicesByText, FollowsTheUserLocaleAndReverses) {
   for (int32_t k : idx) sorted.push_back(words[static_cast<size_t>(k)]);
   // Lower case before upper case at the last level; an accented letter
   // sorts with its base letter.
-  EXPECT_EQ(sorted, (std::vector<std::string>{"apple", "Apple", "banana", "Banana", "cherry", "\xE9" "clair", "zeta"}));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"apple", "Apple", "banana", "Banana", "cherry",
+                                              "\xE9"
+                                              "clair",
+                                              "zeta"}));
   sortIndicesByText(static_cast<int32_t>(idx.size()), idx.data(), v, 1);
   EXPECT_EQ(words[static_cast<size_t>(idx.front())], "zeta");
   EXPECT_EQ(words[static_cast<size_t>(idx.back())], "apple");
@@ -200,7 +211,8 @@ TEST(RefineGroups, ByTextAndByIntegerKey) {
   for (int32_t k : order) keys.push_back(key[static_cast<size_t>(k)]);
   EXPECT_EQ(keys, (std::vector<int32_t>{2, 2, 4, 4, 9}));
   EXPECT_EQ(word & 0x1Fu, 0b11010u) << "bits after positions 1, 3 and 4";
-  EXPECT_EQ(refineGroupsByIntKey(list, bounds, IntVector::overData(key.data(), 5), 1 | kRefineExistingGroups), 5);
+  EXPECT_EQ(refineGroupsByIntKey(list, bounds, IntVector::overData(key.data(), 5), 1 | kRefineExistingGroups),
+            5);
   EXPECT_EQ(order[0] == 1 || order[0] == 3, true) << "descending only inside the groups";
 }
 

@@ -218,12 +218,15 @@ TEST(LagWindowExclusion, EmptyTextsInTheWindow) {
   List noData({1, 2});
   EXPECT_EQ(excludeIndicesWithEmptyTextInWindow(noData.view, noData.view, StrnVector(), LagRange{0, 0}), 2);
   List emptyWindow({1, 2});
-  EXPECT_EQ(excludeIndicesWithEmptyTextInWindow(emptyWindow.view, emptyWindow.view, StrnVector(), LagRange{-1, 0}), 0);
+  EXPECT_EQ(
+      excludeIndicesWithEmptyTextInWindow(emptyWindow.view, emptyWindow.view, StrnVector(), LagRange{-1, 0}),
+      0);
 }
 
 class Members final : public VarListLags {
  public:
-  Members(std::vector<int32_t> lags, bool series, int32_t rows) : lags_(std::move(lags)), series_(series), rows_(rows) {}
+  Members(std::vector<int32_t> lags, bool series, int32_t rows)
+      : lags_(std::move(lags)), series_(series), rows_(rows) {}
   int32_t memberCount() const override { return static_cast<int32_t>(lags_.size()); }
   int32_t memberLag(int32_t i) const override { return lags_[static_cast<size_t>(i)]; }
   bool isObservationIndexed() const override { return series_; }

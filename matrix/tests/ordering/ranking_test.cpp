@@ -89,20 +89,24 @@ TEST(WeightedSelectIndex, FindsTheFirstEntryWhoseCumulativeWeightReachesTheTarge
     }
     std::shuffle(v.begin(), v.end(), rng);
     std::vector<int32_t> sorted = identity(n);
-    std::sort(sorted.begin(), sorted.end(), [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
+    std::sort(sorted.begin(), sorted.end(),
+              [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
     for (const double fraction : {0.0, 0.1, 0.5, 0.77, 1.0}) {
       const double target = std::max(0.5, fraction * total);
       SCOPED_TRACE(testing::Message() << "n " << n << " target " << target);
       double cumulative = 0.0;
       size_t expected = 0;
-      while (cumulative + w[static_cast<size_t>(sorted[expected])] < target) cumulative += w[static_cast<size_t>(sorted[expected++])];
+      while (cumulative + w[static_cast<size_t>(sorted[expected])] < target)
+        cumulative += w[static_cast<size_t>(sorted[expected++])];
       std::vector<int32_t> list = identity(n);
       const int32_t at = weightedSelectIndex(n, list.data(), v.data(), w.data(), target, &before);
       ASSERT_EQ(at, static_cast<int32_t>(expected));
       EXPECT_EQ(list[static_cast<size_t>(at)], sorted[expected]);
       EXPECT_EQ(before, cumulative);
-      for (int32_t p = 0; p < at; ++p) EXPECT_LT(v[static_cast<size_t>(list[static_cast<size_t>(p)])], v[static_cast<size_t>(list[static_cast<size_t>(at)])]);
+      for (int32_t p = 0; p < at; ++p)
+        EXPECT_LT(v[static_cast<size_t>(list[static_cast<size_t>(p)])],
+                  v[static_cast<size_t>(list[static_cast<size_t>(at)])]);
     }
   }
 }
@@ -138,7 +142,8 @@ TEST(SortIndicesSkippingNA, AgreesWithTheStableSortOnRandomDataWithTiesAndNaN) {
                            : keys[static_cast<size_t>(i)] < keys[static_cast<size_t>(j)];
       });
       const int32_t m = sortIndicesSkippingNA(n, idx.data(), keys.data(), flags);
-      const auto missing = static_cast<int32_t>(std::count_if(keys.begin(), keys.end(), [](double x) { return std::isnan(x); }));
+      const auto missing = static_cast<int32_t>(
+          std::count_if(keys.begin(), keys.end(), [](double x) { return std::isnan(x); }));
       ASSERT_EQ(m, missing);
       for (int32_t p = 0; p < n; ++p) {
         const int32_t got = idx[static_cast<size_t>(p)];
@@ -169,7 +174,11 @@ TEST(SortIndicesSkippingNA, StridedKeysMissOnlyTheNAPatternOrRefusedLags) {
 }
 
 TEST(SortIndicesByText, EmptyTextsSkipped) {
-  char cells[] = "pear\0" "\0\0\0\0\0" "Fig\0\0" "apple";
+  char cells[] =
+      "pear\0"
+      "\0\0\0\0\0"
+      "Fig\0\0"
+      "apple";
   const StrnVector texts = StrnVector::overData(cells, 5, 4);
   std::vector<int32_t> idx = identity(4);
   EXPECT_EQ(sortIndicesByTextSkippingEmpty(4, idx.data(), texts, kSortMissingFirst), 1);
@@ -228,8 +237,12 @@ TEST(RefineIndexRuns, TwoKeysGiveTheLexicographicOrderAndOneGroupPerPair) {
     int32_t closed = 0;
     for (int32_t p = 0; p < n; ++p) {
       if (p + 1 < n) {
-        EXPECT_EQ(boundStore[static_cast<size_t>(p)] != 0, pairs[static_cast<size_t>(p)] != pairs[static_cast<size_t>(p + 1)]) << p;
-        EXPECT_EQ(boundStore[static_cast<size_t>(p)] >= 2, pairs[static_cast<size_t>(p)].first != pairs[static_cast<size_t>(p + 1)].first) << p;
+        EXPECT_EQ(boundStore[static_cast<size_t>(p)] != 0,
+                  pairs[static_cast<size_t>(p)] != pairs[static_cast<size_t>(p + 1)])
+            << p;
+        EXPECT_EQ(boundStore[static_cast<size_t>(p)] >= 2,
+                  pairs[static_cast<size_t>(p)].first != pairs[static_cast<size_t>(p + 1)].first)
+            << p;
       }
       closed += boundStore[static_cast<size_t>(p)] != 0;
     }
@@ -249,7 +262,11 @@ TEST(RefineIndexRuns, TwoKeysGiveTheLexicographicOrderAndOneGroupPerPair) {
 }
 
 TEST(RefineIndexRuns, ByTextWithBytesForEquality) {
-  char cells[] = "b\0" "\0\0" "a\0" "b\0";
+  char cells[] =
+      "b\0"
+      "\0\0"
+      "a\0"
+      "b\0";
   const StrnVector texts = StrnVector::overData(cells, 2, 4);
   std::vector<int32_t> idx = identity(4);
   std::vector<uint8_t> bounds(4, 0);
@@ -345,7 +362,10 @@ TEST(TextColumns, WordsAndLengths) {
   char text[] = "  two words\tand three ";
   EXPECT_EQ(countTextWords(StrnRef{text, static_cast<int32_t>(sizeof text - 1)}), 4);
   EXPECT_EQ(countTextWords(StrnRef{text, 6}), 1);
-  char cells[] = "ab\0\0" "abcd" "\0\0\0\0";
+  char cells[] =
+      "ab\0\0"
+      "abcd"
+      "\0\0\0\0";
   const StrnVector v = StrnVector::overData(cells, 4, 3);
   EXPECT_EQ(maxTextLength(v, nullptr), 4);
   std::vector<int32_t> listed{0, 2};
@@ -365,12 +385,16 @@ struct Column {
 
 TEST(TextColumns, LabelColumnsAndProse) {
   int32_t empties = -1;
-  EXPECT_TRUE(looksLikeLabelColumn(Column({"United States", "France", "New Zealand"}).view, nullptr, nullptr));
+  EXPECT_TRUE(
+      looksLikeLabelColumn(Column({"United States", "France", "New Zealand"}).view, nullptr, nullptr));
   EXPECT_FALSE(looksLikeLabelColumn(Column({std::string(51, 'x'), "a"}).view, nullptr, &empties));
   EXPECT_FALSE(looksLikeLabelColumn(Column({"one two three four five six"}).view, nullptr, &empties));
-  EXPECT_FALSE(looksLikeLabelColumn(Column({"a b c d", "e f g h"}).view, nullptr, &empties)) << "four words on average";
-  EXPECT_FALSE(looksLikeLabelColumn(Column({std::string(31, 'y'), std::string(31, 'z')}).view, nullptr, &empties));
-  EXPECT_FALSE(looksLikeLabelColumn(Column({"a", "", "b"}).view, nullptr, nullptr)) << "no empties without a count";
+  EXPECT_FALSE(looksLikeLabelColumn(Column({"a b c d", "e f g h"}).view, nullptr, &empties))
+      << "four words on average";
+  EXPECT_FALSE(
+      looksLikeLabelColumn(Column({std::string(31, 'y'), std::string(31, 'z')}).view, nullptr, &empties));
+  EXPECT_FALSE(looksLikeLabelColumn(Column({"a", "", "b"}).view, nullptr, nullptr))
+      << "no empties without a count";
 
   EXPECT_TRUE(looksLikeLabelColumn(Column({"", "", ""}).view, nullptr, &empties));
   EXPECT_EQ(empties, 3);

@@ -207,15 +207,15 @@ TEST(CrossProducts, SymmetricProductMatchesATripleLoopOnEveryColumnLayout) {
                                  Layout{"reversed", &reversed, true}}) {
       for (const bool oneThread : {true, false}) {
         for (const int32_t skip : {0, k / 3}) {
-          SCOPED_TRACE(::testing::Message() << layout.name << " k " << k << " one thread " << oneThread
-                                          << " skip " << skip);
+          SCOPED_TRACE(::testing::Message()
+                       << layout.name << " k " << k << " one thread " << oneThread << " skip " << skip);
           const RowRange part{100, kRows - 7};
           const RowRange rows = oneThread ? part : RowRange{0, kRows};
           Packed s(k + 1);
           for (double& e : s.data) e = 0.25;
           SymmMatrix sv = s.view();
-          crossProductSymmColumns(sv, *layout.list, nullptr, nullptr, nullptr, 1.0, skip, 2.0, 0.5,
-                                  nullptr, oneThread ? &part : nullptr);
+          crossProductSymmColumns(sv, *layout.list, nullptr, nullptr, nullptr, 1.0, skip, 2.0, 0.5, nullptr,
+                                  oneThread ? &part : nullptr);
           for (int32_t j = 0; j <= k; ++j) {
             for (int32_t i = j; i <= k; ++i) {
               double expected = 0.25;
@@ -258,8 +258,7 @@ TEST(CrossProducts, ShiftedProductAndShiftedSums) {
   std::vector<double> sums(3, 99.0);
   DblVector sumsView = DblVector::overData(sums.data(), 3);
   double total = 0.0;
-  crossProductShiftedSymm(sv, x.list, nullptr, shift, &w.view, nullptr, 1.0, 1.0, 0.0, &total,
-                          &sumsView);
+  crossProductShiftedSymm(sv, x.list, nullptr, shift, &w.view, nullptr, 1.0, 1.0, 0.0, &total, &sumsView);
   Dense expected(3, 3);
   std::vector<double> expectedSums(3, 0.0);
   double expectedTotal = 0.0;
@@ -269,13 +268,14 @@ TEST(CrossProducts, ShiftedProductAndShiftedSums) {
     for (int32_t j = 0; j < 3; ++j) {
       expectedSums[static_cast<size_t>(j)] += wr * (x.get(r, j) - m[static_cast<size_t>(j)]);
       for (int32_t i = 0; i < 3; ++i) {
-        expected.at(i, j) += wr * (x.get(r, i) - m[static_cast<size_t>(i)]) *
-                             (x.get(r, j) - m[static_cast<size_t>(j)]);
+        expected.at(i, j) +=
+            wr * (x.get(r, i) - m[static_cast<size_t>(i)]) * (x.get(r, j) - m[static_cast<size_t>(j)]);
       }
     }
   }
   expectLowerNear(s, expected, 1e-9);
-  for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(sums[static_cast<size_t>(j)], expectedSums[static_cast<size_t>(j)], 1e-9);
+  for (int32_t j = 0; j < 3; ++j)
+    EXPECT_NEAR(sums[static_cast<size_t>(j)], expectedSums[static_cast<size_t>(j)], 1e-9);
   EXPECT_NEAR(total, expectedTotal, 1e-9);
 }
 
@@ -356,8 +356,8 @@ TEST(CrossProducts, PartialledProductIsTheResidualMakersProduct) {
   DblMatrix bv = b.view();
   SymmMatrix factor;
   double total = 0.0;
-  ASSERT_TRUE(partialledCrossProduct(sv, x.list, nullptr, z.list, nullptr, &w.view, nullptr, 1.0,
-                                     1.0, 0.0, &total, &bv, &factor));
+  ASSERT_TRUE(partialledCrossProduct(sv, x.list, nullptr, z.list, nullptr, &w.view, nullptr, 1.0, 1.0, 0.0,
+                                     &total, &bv, &factor));
   expectLowerNear(s, expected, 1e-9);
   for (int32_t j = 0; j < 2; ++j) {
     for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(b.at(i, j), coefficients.at(i, j), 1e-11);
@@ -381,16 +381,16 @@ TEST(CrossProducts, PartialledProductWithoutZOrWithCollinearZ) {
   ColumnList none;
   Packed s(2);
   SymmMatrix sv = s.view();
-  ASSERT_TRUE(partialledCrossProduct(sv, x.list, nullptr, none, nullptr, nullptr, nullptr, 1.0, 1.0,
-                                     0.0, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(partialledCrossProduct(sv, x.list, nullptr, none, nullptr, nullptr, nullptr, 1.0, 1.0, 0.0,
+                                     nullptr, nullptr, nullptr));
   expectLowerNear(s, referenceCross(x, x, Design{}, nullptr, 0, 60), 1e-10);
 
   // Z's third column is the sum of the first two.
   ColumnData z(60, 3, 62);
   for (int32_t r = 0; r < 60; ++r) z.at(r, 2) = z.get(r, 0) + z.get(r, 1);
   for (double& e : s.data) e = 7.0;
-  EXPECT_FALSE(partialledCrossProduct(sv, x.list, nullptr, z.list, nullptr, nullptr, nullptr, 1.0,
-                                      1.0, 0.0, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(partialledCrossProduct(sv, x.list, nullptr, z.list, nullptr, nullptr, nullptr, 1.0, 1.0, 0.0,
+                                      nullptr, nullptr, nullptr));
   for (double e : s.data) EXPECT_EQ(e, 7.0);
 }
 
@@ -403,7 +403,8 @@ TEST(CrossProducts, CentredProductAndMomentMatrices) {
   double total = 0.0;
   std::vector<double> mean(2);
   for (int32_t j = 0; j < 2; ++j) {
-    for (int32_t r = 0; r < 200; ++r) mean[static_cast<size_t>(j)] += w.values[static_cast<size_t>(r)] * x.get(r, j);
+    for (int32_t r = 0; r < 200; ++r)
+      mean[static_cast<size_t>(j)] += w.values[static_cast<size_t>(r)] * x.get(r, j);
   }
   for (double v : w.values) total += v;
   for (double& m : mean) m /= total;
@@ -498,7 +499,8 @@ TEST(CrossProducts, ColumnSumsAndMeansOnEveryWeightPath) {
     columnSums(sumsView, x.list, &idx.view, sc.weighted ? &w.view : nullptr,
                sc.weightList ? &idxW.view : nullptr, sc.p, &total);
     EXPECT_NEAR(total, expectedTotal, 1e-9);
-    for (int32_t j = 0; j < 2; ++j) EXPECT_NEAR(sums[static_cast<size_t>(j)], expected[static_cast<size_t>(j)], 1e-8);
+    for (int32_t j = 0; j < 2; ++j)
+      EXPECT_NEAR(sums[static_cast<size_t>(j)], expected[static_cast<size_t>(j)], 1e-8);
     columnMeans(sumsView, x.list, &idx.view, sc.weighted ? &w.view : nullptr,
                 sc.weightList ? &idxW.view : nullptr, sc.p);
     for (int32_t j = 0; j < 2; ++j) {
@@ -526,8 +528,7 @@ TEST(CrossProducts, ColumnListTimesMatrixIntoListedRows) {
       for (int32_t r = 0; r < rows; ++r) targets.push_back(rows - 1 - r);
       IndexData idxY(targets);
       if (shifted) {
-        multiplyShiftedColumnListByMatrix(y.list, &idxY.view, x.list, &idx.view, shift, b.view(), 2.0,
-                                          beta);
+        multiplyShiftedColumnListByMatrix(y.list, &idxY.view, x.list, &idx.view, shift, b.view(), 2.0, beta);
       } else {
         multiplyColumnListByMatrix(y.list, &idxY.view, x.list, &idx.view, b.view(), 2.0, beta);
       }
@@ -535,7 +536,9 @@ TEST(CrossProducts, ColumnListTimesMatrixIntoListedRows) {
         for (int32_t j = 0; j < 2; ++j) {
           double v = 0.0;
           for (int32_t i = 0; i < 3; ++i) {
-            v += (x.get(idx.values[static_cast<size_t>(r)], i) - (shifted ? m[static_cast<size_t>(i)] : 0.0)) * b.at(i, j);
+            v +=
+                (x.get(idx.values[static_cast<size_t>(r)], i) - (shifted ? m[static_cast<size_t>(i)] : 0.0)) *
+                b.at(i, j);
           }
           const int32_t target = rows - 1 - r;
           EXPECT_NEAR(y.get(target, j), 2.0 * v + beta * before.get(target, j), 1e-12);

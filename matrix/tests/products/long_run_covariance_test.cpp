@@ -50,8 +50,8 @@ Dense leadSum(const ColumnData& x, const ColumnData& y, int32_t rows, const Samp
     for (int32_t s = t; s < rows; ++s) {
       const int32_t l = sample.lag(t, s);
       if (l >= n) break;
-      const double f = kernel[static_cast<size_t>(l)] * (l == 0 ? f0 : 1.0) * sample.weight(t) *
-                       sample.weight(s);
+      const double f =
+          kernel[static_cast<size_t>(l)] * (l == 0 ? f0 : 1.0) * sample.weight(t) * sample.weight(s);
       if (f == 0.0) continue;
       for (int32_t j = 0; j < y.cols; ++j) {
         for (int32_t i = 0; i < x.cols; ++i) {
@@ -112,8 +112,13 @@ TEST(LongRunCovariance, SymmetricFormMatchesDirectSumForEachKernel) {
       {"trailing zeros leave Gamma 0", 40, 2, {1.0, 0.0, 0.0, 0.0}, false, false, false},
       {"Bartlett, listed rows", 60, 3, {1.0, 2.0 / 3.0, 1.0 / 3.0}, true, false, false},
       {"weights and gaps in the positions", 60, 3, {1.0, 0.5, 0.25, 0.125}, false, true, true},
-      {"quadratic-spectral-like with negative weights", 80, 2, {1.0, 0.8, 0.4, -0.05, -0.1, 0.02},
-       true, true, true},
+      {"quadratic-spectral-like with negative weights",
+       80,
+       2,
+       {1.0, 0.8, 0.4, -0.05, -0.1, 0.02},
+       true,
+       true,
+       true},
       {"overlapping blocks with gaps", 9000, 3, decreasingKernel(25), false, true, true},
       {"one observation at a time", 8000, 1, decreasingKernel(7995), false, false, true},
   };
@@ -135,8 +140,8 @@ TEST(LongRunCovariance, SymmetricFormMatchesDirectSumForEachKernel) {
     for (double& e : s.data) e = 1.0;
     SymmMatrix sv = s.view();
     longRunCovarianceSymm(sv, u.list, kc.indexed ? &idx.view : nullptr, kernel.view,
-                          kc.gaps ? &positions.view : nullptr, kc.weighted ? &w.view : nullptr,
-                          nullptr, 2.0, -1.0);
+                          kc.gaps ? &positions.view : nullptr, kc.weighted ? &w.view : nullptr, nullptr, 2.0,
+                          -1.0);
     Dense actual = s.full();
     Dense wanted = expected;
     for (double& e : wanted.data) e = 2.0 * e - 1.0;
@@ -165,8 +170,7 @@ TEST(LongRunCovariance, SmallCasesByHand) {
   m.at(0, 0) = 3.0;
   DblMatrix mv = m.view();
   WeightData unit({1.0});
-  longRunCovarianceMatrix(mv, one, nullptr, unit.view, 2, nullptr, 0, nullptr, nullptr, nullptr, 1.0,
-                          0.5);
+  longRunCovarianceMatrix(mv, one, nullptr, unit.view, 2, nullptr, 0, nullptr, nullptr, nullptr, 1.0, 0.5);
   EXPECT_DOUBLE_EQ(m.at(0, 0), 1.5);
 }
 
@@ -206,8 +210,8 @@ TEST(LongRunCovariance, MatrixTypesAndCrossForms) {
       for (int32_t i = 0; i < 3; ++i) expected.at(i, j) = 0.5 * expected.at(i, j) + 2.0 * m.at(i, j);
     }
     DblMatrix mv = m.view();
-    longRunCovarianceMatrix(mv, u.list, nullptr, k.view, tc.type, nullptr, 0, &positions.view,
-                            &w.view, nullptr, 0.5, 2.0);
+    longRunCovarianceMatrix(mv, u.list, nullptr, k.view, tc.type, nullptr, 0, &positions.view, &w.view,
+                            nullptr, 0.5, 2.0);
     expectDenseNear(m, expected, 1e-12);
   }
 
@@ -225,8 +229,8 @@ TEST(LongRunCovariance, MatrixTypesAndCrossForms) {
     SCOPED_TRACE(::testing::Message() << "cross type " << tc.type);
     Dense c(3, 2, 2);
     DblMatrix cv = c.view();
-    longRunCrossCovariance(cv, u.list, nullptr, y.list, nullptr, k.view, tc.type, &positions.view,
-                           &w.view, nullptr, &w.view, nullptr, 1.0, 0.0);
+    longRunCrossCovariance(cv, u.list, nullptr, y.list, nullptr, k.view, tc.type, &positions.view, &w.view,
+                           nullptr, &w.view, nullptr, 1.0, 0.0);
     expectDenseNear(c, tc.expected, 1e-12);
   }
 }
@@ -266,8 +270,10 @@ Fit leastSquares(const std::vector<std::vector<double>>& x, const std::vector<st
   Dense xy(m, k);
   for (size_t t = 0; t < x.size(); ++t) {
     for (int32_t i = 0; i < m; ++i) {
-      for (int32_t j = 0; j < m; ++j) xx.at(i, j) += w[t] * x[t][static_cast<size_t>(i)] * x[t][static_cast<size_t>(j)];
-      for (int32_t j = 0; j < k; ++j) xy.at(i, j) += w[t] * x[t][static_cast<size_t>(i)] * y[t][static_cast<size_t>(j)];
+      for (int32_t j = 0; j < m; ++j)
+        xx.at(i, j) += w[t] * x[t][static_cast<size_t>(i)] * x[t][static_cast<size_t>(j)];
+      for (int32_t j = 0; j < k; ++j)
+        xy.at(i, j) += w[t] * x[t][static_cast<size_t>(i)] * y[t][static_cast<size_t>(j)];
     }
   }
   for (int32_t c = 0; c < m; ++c) {
@@ -289,7 +295,8 @@ Fit leastSquares(const std::vector<std::vector<double>>& x, const std::vector<st
       for (int32_t i = 0; i < m; ++i) e[static_cast<size_t>(j)] -= x[t][static_cast<size_t>(i)] * xy.at(i, j);
     }
     for (int32_t j = 0; j < k; ++j) {
-      for (int32_t i = 0; i < k; ++i) rr.at(i, j) += w[t] * e[static_cast<size_t>(i)] * e[static_cast<size_t>(j)];
+      for (int32_t i = 0; i < k; ++i)
+        rr.at(i, j) += w[t] * e[static_cast<size_t>(i)] * e[static_cast<size_t>(j)];
     }
   }
   return Fit{xy, rr};
@@ -307,7 +314,8 @@ TEST(Prewhitening, JointRegressionIsWeightedLeastSquaresOverObservationsWithLags
   std::vector<double> weights;
   std::vector<bool> usable(rows, false);
   for (int32_t t = 1; t < rows; ++t) {
-    if (positions.values[static_cast<size_t>(t)] - positions.values[static_cast<size_t>(t - 1)] != 1) continue;
+    if (positions.values[static_cast<size_t>(t)] - positions.values[static_cast<size_t>(t - 1)] != 1)
+      continue;
     usable[static_cast<size_t>(t)] = true;
     x.push_back({1.0, static_cast<double>(positions.values[static_cast<size_t>(t)]), data.u.get(t - 1, 0),
                  data.u.get(t - 1, 1)});
@@ -323,8 +331,8 @@ TEST(Prewhitening, JointRegressionIsWeightedLeastSquaresOverObservationsWithLags
   SymmMatrix vv = v.view();
   ColumnData e(rows, 2, 1);
   const int32_t flags = kPrewhitenConstant | kPrewhitenTrend;
-  ASSERT_EQ(prewhiteningRegression(av, &vv, nullptr, e.list, nullptr, data.u.list, nullptr, flags,
-                                   &w.view, nullptr, &positions.view, -99.0),
+  ASSERT_EQ(prewhiteningRegression(av, &vv, nullptr, e.list, nullptr, data.u.list, nullptr, flags, &w.view,
+                                   nullptr, &positions.view, -99.0),
             0);
   expectDenseNear(a, fit.coefficients, 1e-9);
   Dense variance = fit.residualProduct;
@@ -342,8 +350,8 @@ TEST(Prewhitening, JointRegressionIsWeightedLeastSquaresOverObservationsWithLags
   }
   // With the count asked for, V keeps the plain residual cross product.
   int32_t count = 0;
-  ASSERT_EQ(prewhiteningRegression(av, &vv, &count, e.list, nullptr, data.u.list, nullptr, flags,
-                                   &w.view, nullptr, &positions.view, -99.0),
+  ASSERT_EQ(prewhiteningRegression(av, &vv, &count, e.list, nullptr, data.u.list, nullptr, flags, &w.view,
+                                   nullptr, &positions.view, -99.0),
             0);
   EXPECT_EQ(count, used);
   expectDenseNear(v.full(), fit.residualProduct, 1e-9);
@@ -358,8 +366,7 @@ TEST(Prewhitening, DiagonalRegressionFitsEachSeriesOnItsOwnLags) {
   SymmMatrix vv = v.view();
   ColumnData e(rows, 2, 1);
   ASSERT_EQ(prewhiteningRegression(av, &vv, nullptr, e.list, nullptr, data.u.list, nullptr,
-                                   kPrewhitenConstant | kPrewhitenDiagonal, nullptr, nullptr,
-                                   nullptr, 0.0),
+                                   kPrewhitenConstant | kPrewhitenDiagonal, nullptr, nullptr, nullptr, 0.0),
             0);
   for (int32_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(::testing::Message() << "series " << i);
@@ -402,8 +409,8 @@ TEST(Prewhitening, SingularRegressorsAndNoCoefficients) {
   Dense none(0, 2);
   DblMatrix nv = none.view();
   WeightData w(testing::randomWeights(rows, 41));
-  ASSERT_EQ(prewhiteningRegression(nv, nullptr, nullptr, e.list, nullptr, data.u.list, nullptr, 0,
-                                   &w.view, nullptr, nullptr, 0.0),
+  ASSERT_EQ(prewhiteningRegression(nv, nullptr, nullptr, e.list, nullptr, data.u.list, nullptr, 0, &w.view,
+                                   nullptr, nullptr, 0.0),
             0);
   EXPECT_DOUBLE_EQ(e.get(7, 0), data.u.get(7, 0) * w.values[7]);
 }
@@ -427,8 +434,8 @@ TEST(Prewhitening, MatrixFormSumsTheResiduals) {
     DblMatrix av = a.view();
     ColumnData e(wc.rows, 2, 1);
     const int32_t flags = kPrewhitenConstant | kPrewhitenTrend;
-    ASSERT_EQ(prewhiteningRegression(av, nullptr, nullptr, e.list, nullptr, data.u.list, nullptr,
-                                     flags, nullptr, nullptr, &positions.view, 0.0),
+    ASSERT_EQ(prewhiteningRegression(av, nullptr, nullptr, e.list, nullptr, data.u.list, nullptr, flags,
+                                     nullptr, nullptr, &positions.view, 0.0),
               0);
     Sample sample;
     sample.positions = &positions.values;
@@ -436,8 +443,8 @@ TEST(Prewhitening, MatrixFormSumsTheResiduals) {
     WeightData k(wc.kernel);
     Dense m(2, 2);
     DblMatrix mv = m.view();
-    longRunCovarianceMatrix(mv, data.u.list, nullptr, k.view, 3, &av, flags, &positions.view,
-                            nullptr, nullptr, 1.0, 0.0);
+    longRunCovarianceMatrix(mv, data.u.list, nullptr, k.view, 3, &av, flags, &positions.view, nullptr,
+                            nullptr, 1.0, 0.0);
     expectDenseNear(m, expected, 1e-10);
   }
 }
@@ -458,13 +465,12 @@ TEST(Prewhitening, RunStartListsAndLagsFromZero) {
   DblMatrix listView = byList.view();
   ColumnData e(rows, 2, 1);
   ColumnData f(rows, 2, 1);
-  ASSERT_EQ(prewhiteningRegression(runView, nullptr, nullptr, e.list, &runList.view, data.u.list,
-                                   &runList.view, kPrewhitenConstant | kPrewhitenRunStart, nullptr,
-                                   nullptr, nullptr, 0.0),
-            0);
+  ASSERT_EQ(
+      prewhiteningRegression(runView, nullptr, nullptr, e.list, &runList.view, data.u.list, &runList.view,
+                             kPrewhitenConstant | kPrewhitenRunStart, nullptr, nullptr, nullptr, 0.0),
+      0);
   ASSERT_EQ(prewhiteningRegression(listView, nullptr, nullptr, f.list, &fullList.view, data.u.list,
-                                   &fullList.view, kPrewhitenConstant, nullptr, nullptr, nullptr,
-                                   0.0),
+                                   &fullList.view, kPrewhitenConstant, nullptr, nullptr, nullptr, 0.0),
             0);
   EXPECT_EQ(byRun.data, byList.data);
   EXPECT_EQ(e.values, f.values);
@@ -479,10 +485,10 @@ TEST(Prewhitening, RunStartListsAndLagsFromZero) {
   Dense plain(2, 2);
   DblMatrix wv = whitened.view();
   DblMatrix pv = plain.view();
-  longRunCovarianceMatrix(wv, data.u.list, nullptr, k.view, 3, &av, kPrewhitenFromLagZero, nullptr,
-                          nullptr, nullptr, 1.0, 0.0);
-  longRunCovarianceMatrix(pv, data.u.list, nullptr, k.view, 3, nullptr, 0, nullptr, nullptr, nullptr,
-                          0.25, 0.0);
+  longRunCovarianceMatrix(wv, data.u.list, nullptr, k.view, 3, &av, kPrewhitenFromLagZero, nullptr, nullptr,
+                          nullptr, 1.0, 0.0);
+  longRunCovarianceMatrix(pv, data.u.list, nullptr, k.view, 3, nullptr, 0, nullptr, nullptr, nullptr, 0.25,
+                          0.0);
   expectDenseNear(whitened, plain, 1e-14);
 }
 

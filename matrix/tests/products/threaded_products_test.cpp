@@ -110,8 +110,7 @@ TEST(ThreadedProducts, PoolResultsEqualOneThread) {
     double tw = 0.0;
     double sw = 0.0;
     crossProductShiftedSymm(tv, x.list, &idx.view, shift, &w.view, nullptr, 1.0, 1.0, 2.0, &tw, &tsv);
-    crossProductShiftedSymm(sv, x.list, &idx.view, shift, &w.view, nullptr, 1.0, 1.0, 2.0, &sw, &ssv,
-                            &all);
+    crossProductShiftedSymm(sv, x.list, &idx.view, shift, &w.view, nullptr, 1.0, 1.0, 2.0, &sw, &ssv, &all);
     expectClose(threaded.data, serial.data);
     expectClose(ts, ss);
     EXPECT_NEAR(tw, sw, 1e-9);
@@ -130,12 +129,12 @@ TEST(ThreadedProducts, PoolResultsEqualOneThread) {
     Dense sg(4, 3);
     DblMatrix tgv = tg.view();
     DblMatrix sgv = sg.view();
-    Threaded_inner_xb task(tv, x.list, &idx.view, b.view(), &y.list, &idx.view, &w.view, nullptr,
-                           1.0, 1.0, 0.0, nullptr, &tgv);
+    Threaded_inner_xb task(tv, x.list, &idx.view, b.view(), &y.list, &idx.view, &w.view, nullptr, 1.0, 1.0,
+                           0.0, nullptr, &tgv);
     ASSERT_GT(task.partCount, 1);
     task.run();
-    residualCrossProduct(sv, x.list, &idx.view, b.view(), &y.list, &idx.view, &w.view, nullptr, 1.0,
-                         1.0, 0.0, nullptr, &sgv, &all);
+    residualCrossProduct(sv, x.list, &idx.view, b.view(), &y.list, &idx.view, &w.view, nullptr, 1.0, 1.0, 0.0,
+                         nullptr, &sgv, &all);
     expectClose(threaded.data, serial.data);
     expectClose(tg.data, sg.data);
   }
@@ -149,8 +148,7 @@ TEST(ThreadedProducts, PoolResultsEqualOneThread) {
     Threaded_mult task(tv, x.list, &idx.view, y.list, &idx.view, &w.view, nullptr, 1.0, 1.0, -1.0);
     ASSERT_GT(task.partCount, 1);
     task.run();
-    crossProductColumns(sv, x.list, &idx.view, y.list, &idx.view, &w.view, nullptr, 1.0, 1.0, -1.0,
-                        &all);
+    crossProductColumns(sv, x.list, &idx.view, y.list, &idx.view, &w.view, nullptr, 1.0, 1.0, -1.0, &all);
     expectClose(threaded.data, serial.data);
   }
 }

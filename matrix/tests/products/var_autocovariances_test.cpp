@@ -179,18 +179,17 @@ TEST(VarAutocovariances, Var2SatisfiesYuleWalkerAndSumsToTheLongRunSum) {
   const Dense g1 = block(gamma, 1, 2);
   // Gamma(0) = A1 Gamma(1)' + A2 Gamma(2)' + S.
   const Dense g2 = block(gamma, 2, 2);
-  expectNear(g0,
-             plus(plus(testing::product(a1, transposeOf(g1)), testing::product(a2, transposeOf(g2))),
-                  s.full()),
-             1e-13);
+  expectNear(
+      g0, plus(plus(testing::product(a1, transposeOf(g1)), testing::product(a2, transposeOf(g2))), s.full()),
+      1e-13);
   // Gamma(1) = A1 Gamma(0) + A2 Gamma(1)'.
   expectNear(g1, plus(testing::product(a1, g0), testing::product(a2, transposeOf(g1))), 1e-13);
   for (int32_t j = 2; j < 4; ++j) {
     SCOPED_TRACE(::testing::Message() << "Gamma(" << j << ")");
-    expectNear(block(gamma, j, 2),
-               plus(testing::product(a1, block(gamma, j - 1, 2)),
-                    testing::product(a2, block(gamma, j - 2, 2))),
-               1e-13);
+    expectNear(
+        block(gamma, j, 2),
+        plus(testing::product(a1, block(gamma, j - 1, 2)), testing::product(a2, block(gamma, j - 2, 2))),
+        1e-13);
   }
   // Sum Gamma(j) far out by the recursion.
   Dense total = plus(g0, g1);

@@ -23,7 +23,8 @@ struct Packed {
   std::vector<double> full;  // n x n, column-major
   int32_t n;
 
-  Packed(int32_t n, std::mt19937& rng) : packed(static_cast<size_t>(n * (n + 1) / 2)), full(static_cast<size_t>(n * n)), n(n) {
+  Packed(int32_t n, std::mt19937& rng)
+      : packed(static_cast<size_t>(n * (n + 1) / 2)), full(static_cast<size_t>(n * n)), n(n) {
     std::uniform_real_distribution<double> value(-2.0, 2.0);
     for (int32_t j = 0; j < n; ++j) {
       for (int32_t i = j; i < n; ++i) set(i, j, value(rng));
@@ -188,7 +189,8 @@ TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
   r.view().rankOneUpdate(DblVector::overData(x.data(), 4), 0.5);
   for (int32_t j = 0; j < 4; ++j) {
     for (int32_t i = j; i < 4; ++i) {
-      EXPECT_NEAR(*r.view().elementAddress(i, j), s.get(i, j) + 0.5 * x[static_cast<size_t>(i)] * x[static_cast<size_t>(j)], 1e-14);
+      EXPECT_NEAR(*r.view().elementAddress(i, j),
+                  s.get(i, j) + 0.5 * x[static_cast<size_t>(i)] * x[static_cast<size_t>(j)], 1e-14);
     }
   }
 
@@ -206,9 +208,12 @@ TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
     for (int32_t j = 0; j < 4; ++j) {
       for (int32_t i = j; i < 4; ++i) {
         double sum = 0.0;
-        if (form == 0) for (int32_t k = 0; k < 3; ++k) sum += a.at(k, i) * b.at(k, j);
-        if (form == 1) for (int32_t k = 0; k < 3; ++k) sum += a.at(k, i) * a.at(k, j);
-        if (form == 2) for (int32_t k = 0; k < 2; ++k) sum += w.at(i, k) * w.at(j, k);
+        if (form == 0)
+          for (int32_t k = 0; k < 3; ++k) sum += a.at(k, i) * b.at(k, j);
+        if (form == 1)
+          for (int32_t k = 0; k < 3; ++k) sum += a.at(k, i) * a.at(k, j);
+        if (form == 2)
+          for (int32_t k = 0; k < 2; ++k) sum += w.at(i, k) * w.at(j, k);
         EXPECT_NEAR(*cv.elementAddress(i, j), 2.0 * sum + 0.5 * s.get(i, j), 1e-13);
       }
     }
@@ -224,8 +229,10 @@ TEST(ViewProducts, PackedTriangularSolvesInvertTheFactor) {
   std::vector<double> b(4);
   std::vector<double> bt(4);
   for (int32_t i = 0; i < 4; ++i) {
-    for (int32_t j = 0; j <= i; ++j) b[static_cast<size_t>(i)] += l.get(i, j) * solution[static_cast<size_t>(j)];
-    for (int32_t j = i; j < 4; ++j) bt[static_cast<size_t>(i)] += l.get(j, i) * solution[static_cast<size_t>(j)];
+    for (int32_t j = 0; j <= i; ++j)
+      b[static_cast<size_t>(i)] += l.get(i, j) * solution[static_cast<size_t>(j)];
+    for (int32_t j = i; j < 4; ++j)
+      bt[static_cast<size_t>(i)] += l.get(j, i) * solution[static_cast<size_t>(j)];
   }
   std::vector<double> x = b;
   DblVector xv = DblVector::overData(x.data(), 4);
@@ -243,7 +250,8 @@ TEST(ViewProducts, PackedTriangularSolvesInvertTheFactor) {
   DblMatrix bv = DblMatrix::overData(block.data(), 4, 2, 6);
   DblMatrix::solveLowerPacked(bv, l.view());
   std::vector<double> blockT(8);
-  for (int32_t i = 0; i < 4; ++i) blockT[static_cast<size_t>(i)] = blockT[static_cast<size_t>(4 + i)] = bt[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < 4; ++i)
+    blockT[static_cast<size_t>(i)] = blockT[static_cast<size_t>(4 + i)] = bt[static_cast<size_t>(i)];
   DblMatrix btv = DblMatrix::overData(blockT.data(), 4, 2, 4);
   DblMatrix::solveLowerPackedTransposed(btv, l.view());
   for (int32_t i = 0; i < 4; ++i) {

@@ -34,7 +34,8 @@ struct Strided {
   int32_t n;
   int32_t stride;
 
-  Strided(int32_t n, int32_t stride, std::mt19937& rng) : storage(static_cast<size_t>(n * stride + 1), kGuard), n(n), stride(stride) {
+  Strided(int32_t n, int32_t stride, std::mt19937& rng)
+      : storage(static_cast<size_t>(n * stride + 1), kGuard), n(n), stride(stride) {
     std::uniform_real_distribution<double> value(0.5, 3.0);
     for (int32_t i = 0; i < n; ++i) at(i) = value(rng);
   }
@@ -73,7 +74,8 @@ TEST(DblVectorOperations, MatchTheirDefiningLoops) {
        [](double, double x) { return std::sqrt(x); }},
       {"subtractScalar", [](DblVector& y, DblVector&) { y.subtractScalar(1.25); },
        [](double y, double) { return y - 1.25; }},
-      {"setSum", [](DblVector& y, DblVector& x) { y.setSum(x, y); }, [](double y, double x) { return x + y; }},
+      {"setSum", [](DblVector& y, DblVector& x) { y.setSum(x, y); },
+       [](double y, double x) { return x + y; }},
       {"setDifference", [](DblVector& y, DblVector& x) { y.setDifference(x, y); },
        [](double y, double x) { return x - y; }},
   };
@@ -300,10 +302,12 @@ TEST(DblVectorOperations, PermutationsWalkTheirCyclesInPlace) {
   IntVector pv = IntVector::overData(perm.data(), 50);
   DblVector sv = DblVector::overData(storage.data(), 50, 2);
   sv.gatherPermutation(pv);
-  for (int32_t i = 0; i < 50; ++i) ASSERT_EQ(sv[i], old[static_cast<size_t>(2 * perm[static_cast<size_t>(i)])]);
+  for (int32_t i = 0; i < 50; ++i)
+    ASSERT_EQ(sv[i], old[static_cast<size_t>(2 * perm[static_cast<size_t>(i)])]);
   storage = old;
   sv.applyPermutation(pv);
-  for (int32_t i = 0; i < 50; ++i) ASSERT_EQ(sv[perm[static_cast<size_t>(i)]], old[static_cast<size_t>(2 * i)]);
+  for (int32_t i = 0; i < 50; ++i)
+    ASSERT_EQ(sv[perm[static_cast<size_t>(i)]], old[static_cast<size_t>(2 * i)]);
   for (size_t i = 1; i < 100; i += 2) ASSERT_EQ(storage[i], old[i]) << "the gaps stay";
 }
 
@@ -326,9 +330,11 @@ TEST(DblVectorTests, MissingValuesAndWholeNumbers) {
     bool whole;
   };
   const Case cases[] = {
-      {{kTwoTo53}, false, true},     {{kTwoTo53 + 2}, false, false}, {{-kTwoTo53}, false, true},
-      {{1, NA}, false, false},       {{1, kNaN}, true, true},        {{1, kInf}, true, false},
-      {{3, 2.5}, false, false},      {{}, false, true},              {{-4, 0}, false, true},
+      {{kTwoTo53}, false, true},  {{kTwoTo53 + 2}, false, false},
+      {{-kTwoTo53}, false, true}, {{1, NA}, false, false},
+      {{1, kNaN}, true, true},    {{1, kInf}, true, false},
+      {{3, 2.5}, false, false},   {{}, false, true},
+      {{-4, 0}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.values));
@@ -353,14 +359,15 @@ TEST(DblVectorTests, ClassifyValuesTellsWholeNumbersAndUnitFractions) {
     int32_t classes;
   };
   const Case cases[] = {
-      {{0, 0.5, 0.25}, 2}, {{0, 2, 3}, 1}, {{-1, 0.5}, 0}, {{1}, 1},      {{0.999}, 2},
-      {{}, 3},             {{0, 0}, 3},    {{0.5, NA}, 0}, {{2, -kInf}, 0}, {{-2}, 1},
+      {{0, 0.5, 0.25}, 2}, {{0, 2, 3}, 1}, {{-1, 0.5}, 0},  {{1}, 1},  {{0.999}, 2}, {{}, 3},
+      {{0, 0}, 3},         {{0.5, NA}, 0}, {{2, -kInf}, 0}, {{-2}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.values));
     std::vector<double> values = c.values;
-    EXPECT_EQ(classifyValues(DblVector::overData(values.data(), static_cast<int32_t>(values.size())), nullptr),
-              c.classes);
+    EXPECT_EQ(
+        classifyValues(DblVector::overData(values.data(), static_cast<int32_t>(values.size())), nullptr),
+        c.classes);
   }
   double values[3] = {0.5, 4, 0.25};
   int32_t listed[2] = {0, 2};

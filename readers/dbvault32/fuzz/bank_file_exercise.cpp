@@ -69,9 +69,7 @@ void readRecord(BankStorage& storage, int32_t slot, int32_t first) {
       reader.skipItems(rows * columns, 8);
       break;
     }
-    case kKindList:
-      reader.skipString();
-      break;
+    case kKindList: reader.skipString(); break;
     case kKindStructure: {
       const int32_t items = reader.readUint16();
       for (int32_t i = 0; i < items / 4 && reader.error() == 0; ++i) {
@@ -123,7 +121,8 @@ bool findFirstObject(BankStorage& storage, int32_t slot, DirectoryCursor& cursor
   cursor.slot = slot;
   DirectoryKey key{};
   int32_t kind = 0;
-  if (tree.next(storage.files.slot(slot)->root, cursor.versionPath, kAnyKind, key, kind) != kStatusOk) return false;
+  if (tree.next(storage.files.slot(slot)->root, cursor.versionPath, kAnyKind, key, kind) != kStatusOk)
+    return false;
   int32_t objectRoot = 0;
   if (tree.currentValue(cursor.versionPath, objectRoot) != kStatusOk) return false;
   cursor.versionExists = true;
@@ -135,8 +134,10 @@ void addSeries(BankStorage& storage, int32_t slot, const char* version, const ch
   const std::array<uint8_t, kNameSize> objectName = paddedName(name);
   DirectoryCursor cursor;
   int32_t kind = 0;
-  int32_t status = lookupObject(storage, cursor, slot, versionName.data(), objectName.data(), kKindSeries, kind);
-  if (status == kStatusKeyNotFound) status = createEntry(storage, cursor, versionName.data(), objectName.data(), kKindSeries);
+  int32_t status =
+      lookupObject(storage, cursor, slot, versionName.data(), objectName.data(), kKindSeries, kind);
+  if (status == kStatusKeyNotFound)
+    status = createEntry(storage, cursor, versionName.data(), objectName.data(), kKindSeries);
   if (status != kStatusOk) return;
   const int32_t first = storage.files.allocateBlock(slot);
   if (first == 0) return;
@@ -164,7 +165,8 @@ void changeCopy(const std::string& path, const uint8_t* data, size_t size, bool 
   storage.today = fixedStamp;
   int32_t slot = -1;
   bool existed = false;
-  if (openStorageInFreeSlot(storage, path, StorageMode::readWrite, shared, slot, existed) != kStatusOk) return;
+  if (openStorageInFreeSlot(storage, path, StorageMode::readWrite, shared, slot, existed) != kStatusOk)
+    return;
   walkBank(storage, slot);
   addSeries(storage, slot, "EXERCISE", "ADDED");
   for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}) {
@@ -178,7 +180,6 @@ void changeCopy(const std::string& path, const uint8_t* data, size_t size, bool 
   (void)closeStorage(storage, slot);
 }
 
-
 // Reads every object the search finds through the exports, as the database
 // driver does, with sizes taken from the file kept to small buffers.
 void readThroughExports(BankContext** context, const char* bank) {
@@ -189,7 +190,8 @@ void readThroughExports(BankContext** context, const char* bank) {
   blank.fill(' ');
   int status = 0;
   startSearch(context, &anyKind, &zero, nullptr, nullptr, &status);
-  wantObjects(context, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(context, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   int count = 0;
   countFound(context, &count, &status);
   char foundBank[8];
@@ -217,23 +219,24 @@ void readThroughExports(BankContext** context, const char* bank) {
       if (status != 0) continue;
       last = static_cast<int>(std::min<int64_t>(last, int64_t{first} + 4095));
       flags = 0x80;
-      readSeries(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, nullptr, nullptr, &frequency,
-                 &first, &last, values.data(), &status);
+      readSeries(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 &frequency, &first, &last, values.data(), &status);
     } else if (kind == kKindMatrix) {
       int rows = 0;
       int columns = 0;
       flags = 8;
-      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows, &columns,
-                 nullptr, &status);
+      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows,
+                 &columns, nullptr, &status);
       rows = std::min(rows, 1);
       columns = std::min(columns, 4096);
       flags = 0x20;
-      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows, &columns,
-                 values.data(), &status);
+      readMatrix(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &one, &one, &rows,
+                 &columns, values.data(), &status);
     } else if (kind == kKindList) {
       capacity = sizeof text;
       flags = 8 | 0x10;
-      readList(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &capacity, text, &status);
+      readList(context, &one, bank, name, version, &flags, nullptr, nullptr, nullptr, &capacity, text,
+               &status);
     } else if (kind == kKindStructure) {
       int fields = 0;
       flags = 8;
@@ -249,7 +252,8 @@ void readThroughExports(BankContext** context, const char* bank) {
     } else {
       int fields = 0;
       flags = 8;
-      readDocument(context, &one, bank, name, version, &found, &flags, nullptr, nullptr, nullptr, &fields, &status);
+      readDocument(context, &one, bank, name, version, &found, &flags, nullptr, nullptr, nullptr, &fields,
+                   &status);
       for (int i = 0; i < fields && i < 64 && status == 0; ++i) {
         int length = sizeof text;
         const int fieldFlags = 8 | 4;
@@ -290,8 +294,8 @@ void exerciseExports(const std::string& path, const uint8_t* data, size_t size) 
         const int frequency = 300;
         const int first = 2;
         const int last = 4;
-        writeSeries(&context, &one, bank, name, version, &flags, nullptr, nullptr, &frequency, &first, &last, values,
-                    &status);
+        writeSeries(&context, &one, bank, name, version, &flags, nullptr, nullptr, &frequency, &first, &last,
+                    values, &status);
         const int anyKind = 30;
         std::array<char, 16> copy = paddedNameChars("COPIED");
         copyFound(&context, &zero, bank, copy.data(), version, &anyKind, &status);

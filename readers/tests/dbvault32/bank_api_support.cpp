@@ -72,8 +72,8 @@ int BankSession::putSeries(std::string_view bank, std::string_view name, int fla
   const int lookup = 0;
   const int last = first + static_cast<int>(values.size()) - 1;
   int status = -1;
-  writeSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, "described", "remarked", &frequency, &first,
-              &last, values.data(), &status);
+  writeSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, "described", "remarked", &frequency,
+              &first, &last, values.data(), &status);
   return status;
 }
 
@@ -84,25 +84,25 @@ SeriesValues BankSession::getSeries(std::string_view bank, std::string_view name
   const int lookup = 0;
   SeriesValues out;
   int flags = 0x20;
-  readSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr, nullptr,
-             &out.frequency, &out.first, &out.last, nullptr, &out.status);
+  readSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr,
+             nullptr, &out.frequency, &out.first, &out.last, nullptr, &out.status);
   if (out.status != 0) return out;
   out.values.assign(static_cast<size_t>(std::max(0, out.last - out.first + 1)), 0.0);
   flags = 0x40;
-  readSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, out.values.data(), &out.status);
+  readSeries(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, nullptr, out.values.data(), &out.status);
   return out;
 }
 
-int BankSession::putMatrix(std::string_view bank, std::string_view name, int flags, int startRow, int startColumn,
-                           int rows, int columns, const std::vector<double>& values) {
+int BankSession::putMatrix(std::string_view bank, std::string_view name, int flags, int startRow,
+                           int startColumn, int rows, int columns, const std::vector<double>& values) {
   const auto b = bank8(bank);
   const auto n = name16(name);
   const auto v = name16("V1");
   const int lookup = 0;
   int status = -1;
-  writeMatrix(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, &startRow, &startColumn, &rows,
-              &columns, values.data(), &status);
+  writeMatrix(&context_, &lookup, b.data(), n.data(), v.data(), &flags, nullptr, &startRow, &startColumn,
+              &rows, &columns, values.data(), &status);
   return status;
 }
 
@@ -134,15 +134,16 @@ int BankSession::putList(std::string_view bank, std::string_view name, int flags
   return status;
 }
 
-std::vector<std::string> BankSession::listWith(int nameType, std::string_view pattern, std::string_view upper) {
+std::vector<std::string> BankSession::listWith(int nameType, std::string_view pattern,
+                                               std::string_view upper) {
   const auto p = name16(pattern);
   const auto u = name16(upper);
   const auto blank = name16("");
   const int scope = 0;
   const int versionType = 0;
   int status = -1;
-  wantObjects(&context_, &scope, nullptr, &nameType, p.data(), u.data(), &versionType, blank.data(), blank.data(),
-              &status);
+  wantObjects(&context_, &scope, nullptr, &nameType, p.data(), u.data(), &versionType, blank.data(),
+              blank.data(), &status);
   EXPECT_EQ(status, 0);
   std::vector<std::string> found;
   for (int guard = 0; guard < 1000; ++guard) {

@@ -49,8 +49,8 @@ class BankSession : public ::testing::Test {
   int putSeries(std::string_view bank, std::string_view name, int flags, int frequency, int first,
                 const std::vector<double>& values, std::string_view version = "V1");
   SeriesValues getSeries(std::string_view bank, std::string_view name, std::string_view version = "V1");
-  int putMatrix(std::string_view bank, std::string_view name, int flags, int startRow, int startColumn, int rows,
-                int columns, const std::vector<double>& values);
+  int putMatrix(std::string_view bank, std::string_view name, int flags, int startRow, int startColumn,
+                int rows, int columns, const std::vector<double>& values);
   MatrixValues getMatrix(std::string_view bank, std::string_view name);
   int putList(std::string_view bank, std::string_view name, int flags, const char* text);
   // The objects a search over every name and version finds, as

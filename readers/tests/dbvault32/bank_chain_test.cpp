@@ -218,7 +218,8 @@ TEST_F(BankChains, FreeingAsReadReturnsBlocksInReadingOrder) {
   ASSERT_EQ(storage_.reader.readToEnd(), kStatusOk);
   const StorageSlot& slot = *storage_.files.slot(0);
   ASSERT_EQ(slot.freeCount, 3);
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(slot.freeBlocks[static_cast<size_t>(i)], blocks[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(slot.freeBlocks[static_cast<size_t>(i)], blocks[static_cast<size_t>(i)]);
   EXPECT_EQ(storage_.files.allocateBlock(0), blocks.back());
 }
 

@@ -34,7 +34,8 @@ std::string listText() {
 }
 
 // The first block of an object's record, or 0 with the lookup's status.
-int32_t findRecord(BankStorage& storage, const char* version, const char* name, int32_t kind, int32_t& status) {
+int32_t findRecord(BankStorage& storage, const char* version, const char* name, int32_t kind,
+                   int32_t& status) {
   DirectoryCursor cursor;
   int32_t found = 0;
   status = lookupObject(storage, cursor, 0, name15(version).data(), name15(name).data(), kind, found);
@@ -215,11 +216,13 @@ TEST_F(DamagedBanks, ErasingALoopingChainFreesEachBlockOnce) {
   ASSERT_EQ(openStorage(storage, 0, copy, StorageMode::readWrite, false, existed), kStatusOk);
   DirectoryCursor cursor;
   int32_t kind = 0;
-  ASSERT_EQ(lookupObject(storage, cursor, 0, name15("V1").data(), name15("S1").data(), kKindSeries, kind), kStatusOk);
+  ASSERT_EQ(lookupObject(storage, cursor, 0, name15("V1").data(), name15("S1").data(), kKindSeries, kind),
+            kStatusOk);
   ASSERT_EQ(eraseObject(storage, cursor), kStatusOk);
   const StorageSlot& slot = *storage.files.slot(0);
   ASSERT_EQ(slot.freeCount, 3);
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(slot.freeBlocks[static_cast<size_t>(i)], series_[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(slot.freeBlocks[static_cast<size_t>(i)], series_[static_cast<size_t>(i)]);
   EXPECT_EQ(lookupObject(storage, cursor, 0, name15("V1").data(), name15("S1").data(), kKindSeries, kind),
             kStatusKeyNotFound);
 }

@@ -221,11 +221,14 @@ TEST_F(BankDirectory, ScansAndLookupsByKind) {
   storeList(storage_, 0, "V1", "Z", 4, "matrix");
   DirectoryCursor cursor;
   int32_t kind = 0;
-  ASSERT_EQ(lookupObject(storage_, cursor, 0, name15("V1").data(), name15("X").data(), kAnyKind, kind), kStatusOk);
+  ASSERT_EQ(lookupObject(storage_, cursor, 0, name15("V1").data(), name15("X").data(), kAnyKind, kind),
+            kStatusOk);
   EXPECT_EQ(kind, 4) << "the first live entry of the name in kind order";
   EXPECT_EQ(nameText(cursor.lastKey), "X");
-  EXPECT_EQ(lookupObject(storage_, cursor, 0, name15("V1").data(), name15("X").data(), 2, kind), kStatusKeyNotFound);
-  EXPECT_EQ(lookupObject(storage_, cursor, 0, name15("V2").data(), name15("X").data(), 4, kind), kStatusKeyNotFound);
+  EXPECT_EQ(lookupObject(storage_, cursor, 0, name15("V1").data(), name15("X").data(), 2, kind),
+            kStatusKeyNotFound);
+  EXPECT_EQ(lookupObject(storage_, cursor, 0, name15("V2").data(), name15("X").data(), 4, kind),
+            kStatusKeyNotFound);
   EXPECT_FALSE(cursor.versionExists);
 
   StorageSlot& slot = *storage_.files.slot(0);
@@ -250,7 +253,8 @@ TEST_F(BankDirectory, ErasingTheLastObjectOfAVersionRemovesTheVersion) {
   EXPECT_EQ(versionNames(storage_, 0), (std::vector<std::string>{"GONE", "KEEP"}));
   DirectoryCursor cursor;
   int32_t kind = 0;
-  ASSERT_EQ(lookupObject(storage_, cursor, 0, name15("GONE").data(), name15("ONLY").data(), 2, kind), kStatusOk);
+  ASSERT_EQ(lookupObject(storage_, cursor, 0, name15("GONE").data(), name15("ONLY").data(), 2, kind),
+            kStatusOk);
   const int32_t freeBefore = storage_.files.slot(0)->freeCount;
   ASSERT_EQ(eraseObject(storage_, cursor), kStatusOk);
   EXPECT_EQ(versionNames(storage_, 0), std::vector<std::string>{"KEEP"});
@@ -316,7 +320,8 @@ std::vector<uint8_t> deepBank(int32_t levels, int32_t keysPerNode) {
   BankImage image(levels + 1);
   for (int32_t level = 0; level < levels; ++level) {
     std::vector<std::tuple<std::string, int32_t, int32_t>> entries;
-    for (int32_t k = 0; k < keysPerNode; ++k) entries.emplace_back("K" + std::to_string(1000 - level * 10 + k), 0, 5);
+    for (int32_t k = 0; k < keysPerNode; ++k)
+      entries.emplace_back("K" + std::to_string(1000 - level * 10 + k), 0, 5);
     std::vector<int32_t> children;
     if (level + 1 < levels) children.push_back(level + 3);
     image.node(level + 2, entries, children);

@@ -39,8 +39,8 @@ TEST(BankFileFuzzCorpus, EveryImageIsHandledWithoutFault) {
 TEST(BankFileFuzzCorpus, TheSoundSeedReadsAsItsScriptWroteIt) {
   TestStorage storage;
   bool existed = false;
-  ASSERT_EQ(openStorage(storage, 0, std::string(TAMRIX_BANK_CORPUS_DIR) + "/seed-sound-bank", StorageMode::readOnly,
-                        true, existed),
+  ASSERT_EQ(openStorage(storage, 0, std::string(TAMRIX_BANK_CORPUS_DIR) + "/seed-sound-bank",
+                        StorageMode::readOnly, true, existed),
             kStatusOk);
   std::string description;
   ASSERT_EQ(readDescription(storage, 0, description), kStatusOk);
@@ -53,8 +53,8 @@ TEST(BankFileFuzzCorpus, TheSoundSeedReadsAsItsScriptWroteIt) {
 
   DirectoryCursor cursor;
   int32_t kind = 0;
-  ASSERT_EQ(lookupObject(storage, cursor, 0, testing::name15("V1").data(), testing::name15("OLD").data(), kAnyKind,
-                         kind),
+  ASSERT_EQ(lookupObject(storage, cursor, 0, testing::name15("V1").data(), testing::name15("OLD").data(),
+                         kAnyKind, kind),
             kStatusOk);
   int32_t first = 0;
   ASSERT_EQ(recordBlock(storage, cursor, first), kStatusOk);

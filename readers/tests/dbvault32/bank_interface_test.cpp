@@ -39,7 +39,8 @@ TEST_F(BankOpening, NamesPositionsAndSlotsAreChecked) {
   EXPECT_EQ(open("B0", bankFile("other.bnk")), 2305);
   EXPECT_EQ(open("X", bankFile("x.bnk"), 0, 3), 2306) << "one bank in the list: positions 0 to 2";
   EXPECT_EQ(open("X", bankFile("x.bnk"), 0, -1), 2306);
-  for (int i = 1; i < 10; ++i) ASSERT_EQ(open("B" + std::to_string(i), bankFile("b" + std::to_string(i) + ".bnk")), 0);
+  for (int i = 1; i < 10; ++i)
+    ASSERT_EQ(open("B" + std::to_string(i), bankFile("b" + std::to_string(i) + ".bnk")), 0);
   EXPECT_EQ(open("B10", bankFile("b10.bnk")), 1282);
   // The first bank of the duplicate name is still the open one.
   int position = 0;
@@ -47,8 +48,8 @@ TEST_F(BankOpening, NamesPositionsAndSlotsAreChecked) {
   char file[128];
   const int capacity = sizeof file;
   int status = -1;
-  queryBank(&context_, &position, name.data(), &capacity, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, &status);
+  queryBank(&context_, &position, name.data(), &capacity, file, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(std::string(file), bankFile("b0.bnk").substr(0, 64)) << "64 characters of a file name are kept";
   EXPECT_EQ(close("none"), 2065);
@@ -72,8 +73,8 @@ TEST_F(BankOpening, QueryGivesPlaceNameAndState) {
     int created = 0;
     int modified = 0;
     int status = -1;
-    queryBank(&context_, &position, name.data(), nullptr, nullptr, &created, &modified, nullptr, nullptr, nullptr,
-              &mode, nullptr, &inSearch, &status);
+    queryBank(&context_, &position, name.data(), nullptr, nullptr, &created, &modified, nullptr, nullptr,
+              nullptr, &mode, nullptr, &inSearch, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(position, c.place);
     EXPECT_EQ(inSearch, c.inSearch);
@@ -81,38 +82,39 @@ TEST_F(BankOpening, QueryGivesPlaceNameAndState) {
     EXPECT_EQ(created, bank::todayStamp());
     // By place, the name comes back.
     auto back = bank8("");
-    queryBank(&context_, &position, back.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-              nullptr, nullptr, nullptr, &status);
+    queryBank(&context_, &position, back.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+              nullptr, nullptr, nullptr, nullptr, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(back, bank8(c.bank));
   }
   int position = 4;
   auto name = bank8("");
   int status = -1;
-  queryBank(&context_, &position, name.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, &status);
+  queryBank(&context_, &position, name.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, &status);
   EXPECT_EQ(status, 2066);
 
   // Texts are cut to the capacity less one and terminated.
   position = 1;
   char file[6];
   const int capacity = sizeof file;
-  queryBank(&context_, &position, name.data(), &capacity, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, &status);
+  queryBank(&context_, &position, name.data(), &capacity, file, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, &status);
   EXPECT_EQ(std::string(file), bankFile("two.bnk").substr(0, 5));
 }
 
 TEST_F(BankOpening, ClosingInTheMiddleKeepsTheOrderOfTheOthers) {
   for (const char* bank : {"C", "B", "A"}) ASSERT_EQ(open(bank, bankFile(std::string(bank) + ".bnk")), 0);
-  for (const char* bank : {"A", "B", "C"}) ASSERT_EQ(putSeries(bank, std::string("S") + bank, 0x40, 100, 1, {1}), 0);
+  for (const char* bank : {"A", "B", "C"})
+    ASSERT_EQ(putSeries(bank, std::string("S") + bank, 0x40, 100, 1, {1}), 0);
   ASSERT_EQ(close("B"), 0);
   const std::vector<std::string> expected = {"A V1/SA:2", "C V1/SC:2"};
   EXPECT_EQ(listAll(), expected);
   int position = 0;
   auto name = bank8("C");
   int status = -1;
-  queryBank(&context_, &position, name.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr, &status);
+  queryBank(&context_, &position, name.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, &status);
   EXPECT_EQ(position, 2);
 }
 
@@ -152,7 +154,8 @@ class BankPatterns : public BankSession {
   void SetUp() override {
     BankSession::SetUp();
     ASSERT_EQ(open("P", bankFile("patterns.bnk")), 0);
-    for (const char* name : {"GDP", "GDPQ", "GNP", "XDP", "Q", "AB"}) ASSERT_EQ(putSeries("P", name, 0x40, 100, 1, {1}), 0);
+    for (const char* name : {"GDP", "GDPQ", "GNP", "XDP", "Q", "AB"})
+      ASSERT_EQ(putSeries("P", name, 0x40, 100, 1, {1}), 0);
     ASSERT_EQ(putMatrix("P", "GDP", 0x10, 1, 1, 1, 1, {5}), 0);
     ASSERT_EQ(putList("P", "LST", 0x10, "a b"), 0);
   }
@@ -195,7 +198,9 @@ TEST_F(BankPatterns, KindFilters) {
     int mode;
     std::vector<std::string> names;
   };
-  const auto all = [] { return std::vector<std::string>{"AB:2", "GDP:2", "GDP:4", "GDPQ:2", "GNP:2", "LST:12", "Q:2", "XDP:2"}; };
+  const auto all = [] {
+    return std::vector<std::string>{"AB:2", "GDP:2", "GDP:4", "GDPQ:2", "GNP:2", "LST:12", "Q:2", "XDP:2"};
+  };
   const Case cases[] = {
       {30, 0, all()},
       {30, 1, all()},  // every kind here is even
@@ -220,8 +225,8 @@ TEST_F(BankPatterns, KindFilters) {
   const int count = 0;
   int status = -1;
   const auto bank = bank8("P");
-  writeDocument(&context_, &lookup, bank.data(), name16("DOC").data(), name16("V1").data(), &kind, &flags, nullptr,
-                &count, &status);
+  writeDocument(&context_, &lookup, bank.data(), name16("DOC").data(), name16("V1").data(), &kind, &flags,
+                nullptr, &count, &status);
   ASSERT_EQ(status, 0);
   search(30, 2);
   EXPECT_EQ(listWith(0, ""), std::vector<std::string>{"P V1/DOC:7"});
@@ -244,7 +249,8 @@ TEST_F(BankSearch, TheSearchListIsSearchedInOrderAndVersionsApart) {
   startSearch(&context_, &kind, &mode, nullptr, nullptr, &status);
   const int zero = 0;
   const auto blank = name16("");
-  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   std::vector<std::string> seen;
   for (int guard = 0; guard < 10; ++guard) {
     char bank[8];
@@ -253,7 +259,8 @@ TEST_F(BankSearch, TheSearchListIsSearchedInOrderAndVersionsApart) {
     if (status != 0) break;
     std::string line = trimmed(bank, 8) + " " + trimmed(version, 16) + ":";
     char name[16];
-    while (foundObject(&context_, bank, name, version, &kind, &status), status == 0) line += trimmed(name, 16);
+    while (foundObject(&context_, bank, name, version, &kind, &status), status == 0)
+      line += trimmed(name, 16);
     EXPECT_EQ(status, 2312);
     seen.push_back(line);
   }
@@ -275,9 +282,11 @@ TEST_F(BankSearch, TheSearchStatesFollowTheirOrder) {
   startSearch(&context_, &kind, &mode, nullptr, nullptr, &status);
   foundObject(&context_, bank, name, version, &kind, &status);
   EXPECT_EQ(status, 2309);
-  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   ASSERT_EQ(status, 0);
-  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   EXPECT_EQ(status, 2310);
   foundObject(&context_, bank, name, version, &kind, &status);
   ASSERT_EQ(status, 0);
@@ -297,7 +306,8 @@ TEST_F(BankSearch, TheSearchStatesFollowTheirOrder) {
 
   stopSearch(&context_, &status);
   EXPECT_EQ(status, 0);
-  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(&context_, &zero, nullptr, &zero, blank.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   EXPECT_EQ(status, 2311) << "a stopped search refuses until the next start";
   const int one = 1;
   startSearch(&context_, &kind, &mode, nullptr, nullptr, &status);
@@ -313,9 +323,18 @@ TEST(BankPatternMatch, WildcardCases) {
     bool matches;
   };
   const Case cases[] = {
-      {"GDP*", "GDP", true},   {"GDP*", "GDPQ", true}, {"GDP*", "GNP", false}, {"?DP", "GDP", true},
-      {"?DP", "GDPQ", false},  {"?DP", "DP", false},   {"*Q", "GDPQ", true},   {"*Q", "Q", true},
-      {"*Q", "QA", false},     {"A*B*C", "AXBYC", true}, {"A*B*C", "AXBY", false}, {"gdp", "GDP", false},
+      {"GDP*", "GDP", true},
+      {"GDP*", "GDPQ", true},
+      {"GDP*", "GNP", false},
+      {"?DP", "GDP", true},
+      {"?DP", "GDPQ", false},
+      {"?DP", "DP", false},
+      {"*Q", "GDPQ", true},
+      {"*Q", "Q", true},
+      {"*Q", "QA", false},
+      {"A*B*C", "AXBYC", true},
+      {"A*B*C", "AXBY", false},
+      {"gdp", "GDP", false},
       {"???????????????", "ABCDEFGHIJKLMNO", true},
   };
   for (const Case& c : cases) {
@@ -323,7 +342,7 @@ TEST(BankPatternMatch, WildcardCases) {
     const auto pattern = name16(c.pattern);
     const auto name = name16(c.name);
     EXPECT_EQ(bank::matchesPattern(reinterpret_cast<const uint8_t*>(pattern.data()),
-                             reinterpret_cast<const uint8_t*>(name.data())),
+                                   reinterpret_cast<const uint8_t*>(name.data())),
               c.matches);
   }
 }

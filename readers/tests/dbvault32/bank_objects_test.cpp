@@ -14,8 +14,8 @@
 #include "readers/dbvault32/bank_context.h"
 #include "readers/dbvault32/bank_status.h"
 #include "readers/dbvault32/chain_writer.h"
-#include "readers/dbvault32/frequency.h"
 #include "readers/dbvault32/dbvault32.h"
+#include "readers/dbvault32/frequency.h"
 #include "readers/dbvault32/object_record.h"
 #include "readers/tests/dbvault32/bank_api_support.h"
 #include "readers/tests/dbvault32/bank_test_support.h"
@@ -49,13 +49,16 @@ class BankObjects : public BankSession {
     file_ = bankFile("objects.bnk");
     ASSERT_EQ(open("B", file_), 0);
   }
-  bank::StorageSlot& slot() { return *reinterpret_cast<bank::BankContext*>(context_)->state->storage.files.slot(0); }
+  bank::StorageSlot& slot() {
+    return *reinterpret_cast<bank::BankContext*>(context_)->state->storage.files.slot(0);
+  }
   // The first block of the chain block whose record carries the name.
   int32_t recordBlockOf(std::string_view name) {
     const std::vector<uint8_t> bytes = readFileBytes(file_);
     const auto key = name16(name);
     for (size_t block = 0; block + 256 <= bytes.size(); block += 256) {
-      if (std::memcmp(bytes.data() + block + 10, key.data(), 15) == 0) return static_cast<int32_t>(block / 256 + 1);
+      if (std::memcmp(bytes.data() + block + 10, key.data(), 15) == 0)
+        return static_cast<int32_t>(block / 256 + 1);
     }
     return 0;
   }
@@ -81,8 +84,8 @@ TEST_F(BankObjects, ASeriesReadsBackWithItsTextsAndWindows) {
   int remarkCapacity = sizeof remark;
   int stamp = 0;
   int status = -1;
-  readSeries(&context_, &lookup, b.data(), s.data(), v.data(), &flags, &descriptionCapacity, description, &stamp,
-             &remarkCapacity, remark, nullptr, nullptr, nullptr, nullptr, &status);
+  readSeries(&context_, &lookup, b.data(), s.data(), v.data(), &flags, &descriptionCapacity, description,
+             &stamp, &remarkCapacity, remark, nullptr, nullptr, nullptr, nullptr, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(std::string(description), "desc");
   EXPECT_EQ(descriptionCapacity, 9);
@@ -109,8 +112,8 @@ TEST_F(BankObjects, ASeriesReadsBackWithItsTextsAndWindows) {
     int first = w.first;
     int last = w.last;
     flags = 0x80;
-    readSeries(&context_, &lookup, b.data(), s.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr, nullptr,
-               &frequency, &first, &last, values.data(), &status);
+    readSeries(&context_, &lookup, b.data(), s.data(), v.data(), &flags, nullptr, nullptr, nullptr, nullptr,
+               nullptr, &frequency, &first, &last, values.data(), &status);
     EXPECT_EQ(status, w.status);
     if (w.status != 0) {
       EXPECT_EQ(values[0], -1.0) << "nothing is read";
@@ -140,15 +143,35 @@ TEST_F(BankObjects, SeriesWritesMergeWithTheStoredSeries) {
       {"overwrite 110..130", 0x80, 300, 110, valuesFor(110, 130, 2000), 300, 100, 130,
        [](int p) { return p < 110 ? 1000.0 + p : 2000.0 + p; }},
       {"overwrite 130..135", 0x80, 300, 130, valuesFor(130, 135, 2000), 300, 100, 135,
-       [](int p) { return p <= 120 ? 1000.0 + p : p < 130 ? kMissing : 2000.0 + p; }},
+       [](int p) { return p <= 120  ? 1000.0 + p
+                          : p < 130 ? kMissing
+                                    : 2000.0 + p; }},
       {"overwrite 90..130", 0x80, 300, 90, valuesFor(90, 130, 2000), 300, 90, 130,
        [](int p) { return 2000.0 + p; }},
       {"overwrite 90..95", 0x80, 300, 90, valuesFor(90, 95, 2000), 300, 90, 120,
-       [](int p) { return p <= 95 ? 2000.0 + p : p < 100 ? kMissing : 1000.0 + p; }},
-      {"update 105..106", 0x100, 300, 105, {kMissing, 7}, 300, 100, 120,
+       [](int p) { return p <= 95   ? 2000.0 + p
+                          : p < 100 ? kMissing
+                                    : 1000.0 + p; }},
+      {"update 105..106",
+       0x100,
+       300,
+       105,
+       {kMissing, 7},
+       300,
+       100,
+       120,
        [](int p) { return p == 106 ? 7.0 : 1000.0 + p; }},
-      {"overwrite 105..106", 0x80, 300, 105, {kMissing, 7}, 300, 100, 120,
-       [](int p) { return p == 105 ? kMissing : p == 106 ? 7.0 : 1000.0 + p; }},
+      {"overwrite 105..106",
+       0x80,
+       300,
+       105,
+       {kMissing, 7},
+       300,
+       100,
+       120,
+       [](int p) { return p == 105   ? kMissing
+                          : p == 106 ? 7.0
+                                     : 1000.0 + p; }},
       {"window of another frequency", 0x80, 200, 125, valuesFor(125, 130, 2000), 200, 125, 130,
        [](int p) { return 2000.0 + p; }},
       {"replace all", 0x40, 300, 50, {1, 2}, 300, 50, 51, [](int p) { return p - 49.0; }},
@@ -255,8 +278,8 @@ TEST_F(BankObjects, MatrixBlocksAreReadInRowOrder) {
     int rows = c.rows;
     int columns = c.columns;
     int status = -1;
-    readMatrix(&context_, &lookup, b.data(), m.data(), v.data(), &flags, nullptr, nullptr, nullptr, &c.row, &c.column,
-               &rows, &columns, out.data(), &status);
+    readMatrix(&context_, &lookup, b.data(), m.data(), v.data(), &flags, nullptr, nullptr, nullptr, &c.row,
+               &c.column, &rows, &columns, out.data(), &status);
     EXPECT_EQ(status, c.status);
     out.pop_back();
     if (c.status == 0) {
@@ -303,8 +326,8 @@ TEST_F(BankObjects, ListsKeepOrReplaceTheirText) {
   char text[8];
   int capacity = sizeof text;
   int status = -1;
-  readList(&context_, &lookup, b.data(), l.data(), v.data(), &flags, nullptr, nullptr, nullptr, &capacity, text,
-           &status);
+  readList(&context_, &lookup, b.data(), l.data(), v.data(), &flags, nullptr, nullptr, nullptr, &capacity,
+           text, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(std::string(text), "GDP CON");
   EXPECT_EQ(capacity, 12);
@@ -317,8 +340,8 @@ class BankFields : public BankObjects {
     const int lookup = 0;
     const int kind = 9;
     int status = -1;
-    writeDocument(&context_, &lookup, bank8("B").data(), name16("D").data(), name16("V1").data(), &kind, &flags,
-                  "doc", &count, &status);
+    writeDocument(&context_, &lookup, bank8("B").data(), name16("D").data(), name16("V1").data(), &kind,
+                  &flags, "doc", &count, &status);
     return status;
   }
   int field(int flags, const char* text) {
@@ -332,8 +355,8 @@ class BankFields : public BankObjects {
     const int flags = 8;
     int count = -1;
     int status = -1;
-    readDocument(&context_, &lookup, bank8("B").data(), name16("D").data(), name16("V1").data(), &kind, &flags,
-                 nullptr, nullptr, nullptr, &count, &status);
+    readDocument(&context_, &lookup, bank8("B").data(), name16("D").data(), name16("V1").data(), &kind,
+                 &flags, nullptr, nullptr, nullptr, &count, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(kind, 9);
     std::vector<std::string> fields;
@@ -364,7 +387,8 @@ TEST_F(BankFields, DocumentFieldsAreReplacedKeptOrDropped) {
 
   ASSERT_EQ(startDocument(0x8, 4), 0);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(field(0, nullptr), 0);
-  EXPECT_EQ(readFields(), (std::vector<std::string>{"one", "TWO", "three", ""})) << "appended fields are empty";
+  EXPECT_EQ(readFields(), (std::vector<std::string>{"one", "TWO", "three", ""}))
+      << "appended fields are empty";
 
   ASSERT_EQ(startDocument(0x2, 0), 0);
   EXPECT_EQ(readFields().size(), 4u) << "without a count the fields stay";
@@ -391,8 +415,8 @@ TEST_F(BankFields, AnInterruptedDocumentLeavesTheStoredOne) {
   const int flags = 8;
   const int count = 3;
   int status = -1;
-  writeDocument(&context_, &lookup, bank8("B").data(), name16("NEW").data(), name16("V1").data(), &kind, &flags,
-                nullptr, &count, &status);
+  writeDocument(&context_, &lookup, bank8("B").data(), name16("NEW").data(), name16("V1").data(), &kind,
+                &flags, nullptr, &count, &status);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(close("B"), 0);
   ASSERT_EQ(open("B", file_), 0);
@@ -429,8 +453,8 @@ TEST_F(BankFields, StructureFieldsKeepTheItemsNotGiven) {
 
   const int readFlags = 8;
   int fields = -1;
-  readStructure(&context_, &lookup, b.data(), t.data(), v.data(), &readFlags, nullptr, nullptr, nullptr, &fields,
-                &status);
+  readStructure(&context_, &lookup, b.data(), t.data(), v.data(), &readFlags, nullptr, nullptr, nullptr,
+                &fields, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(fields, 1);
   char name[16];
@@ -459,7 +483,8 @@ TEST_F(BankObjects, CopyAndEraseFollowTheSearch) {
   const int exact = 1;
   const auto s = name16("S");
   const auto blank = name16("");
-  wantObjects(&context_, &zero, nullptr, &exact, s.data(), blank.data(), &zero, blank.data(), blank.data(), &status);
+  wantObjects(&context_, &zero, nullptr, &exact, s.data(), blank.data(), &zero, blank.data(), blank.data(),
+              &status);
   char bank[8];
   char name[16];
   char version[16];
@@ -468,7 +493,8 @@ TEST_F(BankObjects, CopyAndEraseFollowTheSearch) {
 
   const int lookup = 0;
   const int series = 2;
-  copyFound(&context_, &lookup, bank8("C").data(), name16("COPY").data(), name16("V9").data(), &series, &status);
+  copyFound(&context_, &lookup, bank8("C").data(), name16("COPY").data(), name16("V9").data(), &series,
+            &status);
   ASSERT_EQ(status, 0);
   const SeriesValues copy = getSeries("C", "COPY", "V9");
   EXPECT_EQ(copy.values, valuesFor(1, 70, 0));
@@ -478,8 +504,8 @@ TEST_F(BankObjects, CopyAndEraseFollowTheSearch) {
   char description[16];
   int capacity = sizeof description;
   int found = 30;
-  readHeader(&context_, &lookup, bank8("C").data(), name16("COPY").data(), name16("V9").data(), &found, &flags,
-             &capacity, description, nullptr, &status);
+  readHeader(&context_, &lookup, bank8("C").data(), name16("COPY").data(), name16("V9").data(), &found,
+             &flags, &capacity, description, nullptr, &status);
   EXPECT_EQ(std::string(description), "described");
 
   // Erasing the found object; the version stays while it holds another.
@@ -488,9 +514,11 @@ TEST_F(BankObjects, CopyAndEraseFollowTheSearch) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(getSeries("B", "S").status, 2313);
   EXPECT_EQ(getSeries("B", "U").status, 0);
-  eraseObject(&context_, &lookup, bank8("B").data(), name16("S").data(), name16("V1").data(), &series, &status);
+  eraseObject(&context_, &lookup, bank8("B").data(), name16("S").data(), name16("V1").data(), &series,
+              &status);
   EXPECT_EQ(status, 2313);
-  eraseObject(&context_, &lookup, bank8("B").data(), name16("U").data(), name16("V1").data(), &series, &status);
+  eraseObject(&context_, &lookup, bank8("B").data(), name16("U").data(), name16("V1").data(), &series,
+              &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(listAll(), (std::vector<std::string>{"C V9/COPY:2"}));
 }
@@ -539,9 +567,9 @@ TEST_F(BankObjects, RecordFieldsAreHeldAgainstTheChain) {
     ASSERT_GE(block, 0) << name;
     std::memcpy(bytes.data() + block * 256 + 8 + offset, with.data(), with.size());
   };
-  patch("BIG", 26, {0xFF, 0xFF, 0xFF, 0xFF});                  // 65535 x 65535
+  patch("BIG", 26, {0xFF, 0xFF, 0xFF, 0xFF});   // 65535 x 65535
   patch("LONG", 55, {0xFF, 0xFF, 0xFF, 0x7F});  // the last period far away
-  patch("NEWER", 0, {4});                                        // a newer format
+  patch("NEWER", 0, {4});                       // a newer format
   writeFileBytes(file_, bytes);
   ASSERT_EQ(open("B", file_, 1), 0);
   EXPECT_EQ(getMatrix("B", "BIG").status, 14);
@@ -550,8 +578,8 @@ TEST_F(BankObjects, RecordFieldsAreHeldAgainstTheChain) {
   const int flags = 8;
   int capacity = 0;
   int status = -1;
-  readList(&context_, &lookup, bank8("B").data(), name16("NEWER").data(), name16("V1").data(), &flags, nullptr,
-           nullptr, nullptr, &capacity, nullptr, &status);
+  readList(&context_, &lookup, bank8("B").data(), name16("NEWER").data(), name16("V1").data(), &flags,
+           nullptr, nullptr, nullptr, &capacity, nullptr, &status);
   EXPECT_EQ(status, 1310);
 }
 

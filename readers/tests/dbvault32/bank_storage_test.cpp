@@ -23,7 +23,8 @@ std::vector<uint8_t> hexFixture(const std::string& name) {
   std::vector<uint8_t> bytes;
   std::string line;
   while (std::getline(in, line)) {
-    for (size_t i = 0; i + 1 < line.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < line.size(); i += 2)
+      bytes.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
   }
   return bytes;
 }
@@ -113,14 +114,15 @@ TEST(BankStorage, SlotsRunOutAtTen) {
   bool existed = false;
   int32_t slot = -1;
   for (int32_t i = 0; i < kSlotCount; ++i) {
-    ASSERT_EQ(openStorageInFreeSlot(storage, testFile("b" + std::to_string(i) + ".bnk"), StorageMode::readWrite,
-                                    false, slot, existed),
+    ASSERT_EQ(openStorageInFreeSlot(storage, testFile("b" + std::to_string(i) + ".bnk"),
+                                    StorageMode::readWrite, false, slot, existed),
               kStatusOk);
     EXPECT_EQ(slot, i);
   }
   EXPECT_EQ(openStorageInFreeSlot(storage, testFile("b10.bnk"), StorageMode::readWrite, false, slot, existed),
             kStatusNoFreeSlot);
-  EXPECT_EQ(openStorage(storage, 4, testFile("b10.bnk"), StorageMode::readWrite, false, existed), kStatusSlotInUse);
+  EXPECT_EQ(openStorage(storage, 4, testFile("b10.bnk"), StorageMode::readWrite, false, existed),
+            kStatusSlotInUse);
   ASSERT_EQ(closeStorage(storage, 4), kStatusOk);
   ASSERT_EQ(openStorageInFreeSlot(storage, testFile("b10.bnk"), StorageMode::readWrite, false, slot, existed),
             kStatusOk);

@@ -76,8 +76,8 @@ int32_t storeSeries(BankStorage& storage, int32_t slot, std::string_view version
   return first;
 }
 
-void storeList(BankStorage& storage, int32_t slot, std::string_view version, std::string_view name, int32_t kind,
-               std::string_view text) {
+void storeList(BankStorage& storage, int32_t slot, std::string_view version, std::string_view name,
+               int32_t kind, std::string_view text) {
   DirectoryCursor cursor;
   const int32_t first = linkNewRecord(storage, slot, version, name, kind, cursor);
   storage.writer.writeString(text);
@@ -121,7 +121,8 @@ std::vector<std::string> objectNames(BankStorage& storage, int32_t slot, std::st
   return names;
 }
 
-BankImage::BankImage(int32_t blockCount) : blockCount_(blockCount), blocks_(static_cast<size_t>(blockCount)) {}
+BankImage::BankImage(int32_t blockCount)
+    : blockCount_(blockCount), blocks_(static_cast<size_t>(blockCount)) {}
 
 void BankImage::node(int32_t block, const std::vector<std::tuple<std::string, int32_t, int32_t>>& entries,
                      const std::vector<int32_t>& children) {
@@ -136,7 +137,8 @@ void BankImage::node(int32_t block, const std::vector<std::tuple<std::string, in
     node.setKey(static_cast<int32_t>(i), key.data());
     node.setValue(static_cast<int32_t>(i), value);
   }
-  for (size_t i = 0; i < children.size() && i <= kMaxKeys; ++i) node.setChild(static_cast<int32_t>(i), children[i]);
+  for (size_t i = 0; i < children.size() && i <= kMaxKeys; ++i)
+    node.setChild(static_cast<int32_t>(i), children[i]);
   blocks_[static_cast<size_t>(block - 1)] = node.bytes;
 }
 

@@ -39,8 +39,8 @@ struct TestStorage : BankStorage {
 int32_t storeSeries(BankStorage& storage, int32_t slot, std::string_view version, std::string_view name,
                     int32_t kind, const std::vector<double>& values);
 // Adds an object entry whose record is a one-string list.
-void storeList(BankStorage& storage, int32_t slot, std::string_view version, std::string_view name, int32_t kind,
-               std::string_view text);
+void storeList(BankStorage& storage, int32_t slot, std::string_view version, std::string_view name,
+               int32_t kind, std::string_view text);
 // The names (kind after a slash) of the live objects of a version, in order.
 std::vector<std::string> objectNames(BankStorage& storage, int32_t slot, std::string_view version);
 std::vector<std::string> versionNames(BankStorage& storage, int32_t slot);

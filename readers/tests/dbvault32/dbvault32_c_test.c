@@ -12,12 +12,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                       \
-  do {                                                                         \
-    if (!(condition)) {                                                        \
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
       fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                              \
-    }                                                                          \
+      ++failures;                                                             \
+    }                                                                         \
   } while (0)
 
 static const int zero = 0;
@@ -71,8 +71,8 @@ static void writeObjects(BankContext** context, const char* bank) {
     for (i = 0; i < 30; ++i) values[i] = i * 0.25;
     flags = 0x52;
     name16(name, "GDP");
-    writeSeries(context, &zero, bank, name, version, &flags, "gross product", "quarterly sums", &frequency, &first,
-                &last, values, &status);
+    writeSeries(context, &zero, bank, name, version, &flags, "gross product", "quarterly sums", &frequency,
+                &first, &last, values, &status);
     CHECK(status == 0);
   }
   {
@@ -81,8 +81,8 @@ static void writeObjects(BankContext** context, const char* bank) {
     const int columns = 3;
     flags = 0x12;
     name16(name, "COV");
-    writeMatrix(context, &zero, bank, name, version, &flags, "covariance", &one, &one, &rows, &columns, values,
-                &status);
+    writeMatrix(context, &zero, bank, name, version, &flags, "covariance", &one, &one, &rows, &columns,
+                values, &status);
     CHECK(status == 0);
   }
   flags = 0x12;
@@ -134,8 +134,8 @@ static void readObjects(BankContext** context, const char* bank) {
     int i;
     flags = 0x10 | 0x20 | 0x40;
     name16(name, "GDP");
-    readSeries(context, &zero, bank, name, version, &flags, NULL, NULL, NULL, &remarkCapacity, remark, &frequency,
-               &first, &last, values, &status);
+    readSeries(context, &zero, bank, name, version, &flags, NULL, NULL, NULL, &remarkCapacity, remark,
+               &frequency, &first, &last, values, &status);
     CHECK(status == 0);
     CHECK(strcmp(remark, "quarterly sums") == 0);
     CHECK(frequency == 300 && first == 1200 && last == 1229);
@@ -149,8 +149,8 @@ static void readObjects(BankContext** context, const char* bank) {
     const int column = 2;
     flags = 0x20;
     name16(name, "COV");
-    readMatrix(context, &zero, bank, name, version, &flags, NULL, NULL, NULL, &row, &column, &rows, &columns, values,
-               &status);
+    readMatrix(context, &zero, bank, name, version, &flags, NULL, NULL, NULL, &row, &column, &rows, &columns,
+               values, &status);
     CHECK(status == 0);
     CHECK(values[0] == 2 && values[1] == 3 && values[2] == 5 && values[3] == 6);
   }
@@ -238,8 +238,8 @@ static void checkDamaged(const char* path, int expectOpen) {
     name16(name, "GDP");
     /* Whatever the damage, the calls come back with a status. */
     checkObject(&context, &one, bank, name, version, &kind, &status);
-    readSeries(&context, &zero, bank, name, version, &flags, NULL, NULL, NULL, NULL, NULL, &frequency, &first, &last,
-               values, &status);
+    readSeries(&context, &zero, bank, name, version, &flags, NULL, NULL, NULL, NULL, NULL, &frequency, &first,
+               &last, values, &status);
     CHECK(status != 0);
     (void)countMatches(&context, "*");
   }
@@ -308,7 +308,8 @@ int main(int argc, char** argv) {
       char text[64];
       int capacity = sizeof text;
       const int flags = 0x10;
-      readList(&context, &zero, other, name, foundVersion, &flags, NULL, NULL, NULL, &capacity, text, &status);
+      readList(&context, &zero, other, name, foundVersion, &flags, NULL, NULL, NULL, &capacity, text,
+               &status);
       CHECK(status == 0 && strcmp(text, "GDP CONS INV") == 0);
     }
     eraseObject(&context, &zero, other, name, foundVersion, &list, &status);

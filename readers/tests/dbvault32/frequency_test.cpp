@@ -128,11 +128,15 @@ TEST(BankPeriods, YearAndPeriodWithinTheYear) {
   struct Case {
     int32_t code, year, period, status, result;
   } cases[] = {
-      {300, 1901, 3, kFrequencyOk, 14},  {300, 1901, 13, kFrequencyInvalidDate, 0},
-      {300, 1850, 1, kFrequencyBefore1900, 0}, {300, -3, 1, kFrequencyInvalidDate, 0},
-      {402, 1901, 1, kFrequencyOk, 1},   {402, 1901, 54, kFrequencyInvalidDate, 0},
+      {300, 1901, 3, kFrequencyOk, 14},
+      {300, 1901, 13, kFrequencyInvalidDate, 0},
+      {300, 1850, 1, kFrequencyBefore1900, 0},
+      {300, -3, 1, kFrequencyInvalidDate, 0},
+      {402, 1901, 1, kFrequencyOk, 1},
+      {402, 1901, 54, kFrequencyInvalidDate, 0},
       {402, 1900, 1, kFrequencyBefore1900, 0},
-      {462, 1901, 5, kFrequencyOk, 4},   {462, 1901, 367, kFrequencyInvalidDate, 0},
+      {462, 1901, 5, kFrequencyOk, 4},
+      {462, 1901, 367, kFrequencyInvalidDate, 0},
       {462, 1900, 5, kFrequencyBefore1900, 0},
   };
   for (const Case& c : cases) {
@@ -240,14 +244,14 @@ TEST(BankFrequencies, SelectingByKindAndByCode) {
   struct Case {
     int32_t kind, number, status, code, resultKind, daysInMask, monthsPerPeriod;
   } cases[] = {
-      {1, 12, kFrequencyOk, 300, 1, 0, 1},   {1, 36, kFrequencyOk, 800, 1, 0, 0},
-      {1, 6, kFrequencyOk, 700, 1, 0, 2},    {1, 3, kFrequencyOutOfRange, 0, 0, 0, 0},
-      {2, 2, kFrequencyOk, 402, 2, 1, 0},    {2, 3, kFrequencyOutOfRange, 0, 0, 0, 0},
-      {3, 62, kFrequencyOk, 462, 3, 5, 0},   {3, 2, kFrequencyOutOfRange, 0, 0, 0, 0},
-      {3, 128, kFrequencyOutOfRange, 0, 0, 0, 0}, {4, 1, kFrequencyUnknownKind, 0, 0, 0, 0},
-      {0, 150, kFrequencyOk, 150, 1, 0, 12}, {0, 402, kFrequencyOk, 402, 2, 1, 0},
-      {0, 527, kFrequencyOk, 527, 3, 7, 0},  {0, 400, kFrequencyOutOfRange, 0, 0, 0, 0},
-      {0, 599, kFrequencyOutOfRange, 0, 0, 0, 0}, {0, 950, kFrequencyOutOfRange, 0, 0, 0, 0},
+      {1, 12, kFrequencyOk, 300, 1, 0, 1},         {1, 36, kFrequencyOk, 800, 1, 0, 0},
+      {1, 6, kFrequencyOk, 700, 1, 0, 2},          {1, 3, kFrequencyOutOfRange, 0, 0, 0, 0},
+      {2, 2, kFrequencyOk, 402, 2, 1, 0},          {2, 3, kFrequencyOutOfRange, 0, 0, 0, 0},
+      {3, 62, kFrequencyOk, 462, 3, 5, 0},         {3, 2, kFrequencyOutOfRange, 0, 0, 0, 0},
+      {3, 128, kFrequencyOutOfRange, 0, 0, 0, 0},  {4, 1, kFrequencyUnknownKind, 0, 0, 0, 0},
+      {0, 150, kFrequencyOk, 150, 1, 0, 12},       {0, 402, kFrequencyOk, 402, 2, 1, 0},
+      {0, 527, kFrequencyOk, 527, 3, 7, 0},        {0, 400, kFrequencyOutOfRange, 0, 0, 0, 0},
+      {0, 599, kFrequencyOutOfRange, 0, 0, 0, 0},  {0, 950, kFrequencyOutOfRange, 0, 0, 0, 0},
       {0, -100, kFrequencyOutOfRange, 0, 0, 0, 0}, {0, 899, kFrequencyOk, 899, 1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -294,10 +298,10 @@ TEST(BankFrequencies, LettersBothWays) {
     const FrequencyRecord* reference;
     int32_t status, code, parameter1;
   } cases[] = {
-      {'q', nullptr, kFrequencyOk, 200, 0},       {'M', &monthly, kFrequencyOk, 300, 9},
-      {'m', &weekly, kFrequencyOk, 300, 0},       {'t', nullptr, kFrequencyOk, 800, 0},
-      {'D', &daily, kFrequencyOk, 462, 5},        {'d', &weekly, kFrequencyNeedsReference, 0, 0},
-      {'W', &weekly, kFrequencyOk, 408, 0},       {'w', nullptr, kFrequencyNeedsReference, 0, 0},
+      {'q', nullptr, kFrequencyOk, 200, 0},          {'M', &monthly, kFrequencyOk, 300, 9},
+      {'m', &weekly, kFrequencyOk, 300, 0},          {'t', nullptr, kFrequencyOk, 800, 0},
+      {'D', &daily, kFrequencyOk, 462, 5},           {'d', &weekly, kFrequencyNeedsReference, 0, 0},
+      {'W', &weekly, kFrequencyOk, 408, 0},          {'w', nullptr, kFrequencyNeedsReference, 0, 0},
       {'X', nullptr, kFrequencyUnknownLetter, 0, 0},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,8 @@ using testing::writeFileBytes;
 // their block; block 14 is a chain block.
 std::vector<uint8_t> nodeBank() {
   BankImage image(14);
-  for (int32_t block = 2; block <= 13; ++block) image.node(block, {{"N" + std::to_string(block), 2, block}}, {});
+  for (int32_t block = 2; block <= 13; ++block)
+    image.node(block, {{"N" + std::to_string(block), 2, block}}, {});
   image.chainBlock(14, 5, 0, {1, 2, 3});
   return image.bytes();
 }
@@ -74,8 +75,8 @@ TEST(BankNodeCache, BlocksThatAreNoNodesAreRefused) {
   ASSERT_EQ(openStorage(storage, 0, path, StorageMode::readOnly, true, existed), kStatusOk);
   struct Case {
     int32_t block, status;
-  } cases[] = {{2, kStatusOk}, {3, kStatusTooManyKeys}, {4, kStatusNotANode}, {5, kStatusShortNode},
-               {1, kStatusNotANode}, {6, kStatusNotANode}, {0, kStatusNotANode}};
+  } cases[] = {{2, kStatusOk},       {3, kStatusTooManyKeys}, {4, kStatusNotANode}, {5, kStatusShortNode},
+               {1, kStatusNotANode}, {6, kStatusNotANode},    {0, kStatusNotANode}};
   for (const Case& c : cases) {
     DirectoryNode node;
     EXPECT_EQ(storage.nodes.read(0, c.block, node), c.status) << c.block;

@@ -40,7 +40,7 @@ TEST_F(BetaDerivatives, UnknownKindsRaise188WithTheDetail) {
   for (int call = 0; call < 3; ++call) {
     SCOPED_TRACE(call);
     threadErrorClear();
-    const double r = call == 0 ? betaLogDerivative(2, 3, 6)
+    const double r = call == 0   ? betaLogDerivative(2, 3, 6)
                      : call == 1 ? betaFunctionDerivative(2, 3, 0)
                                  : betaDerivative(0.3, 2, 3, 10);
     EXPECT_TRUE(isNA(r));

@@ -83,7 +83,8 @@ TEST_F(ClosedFormDistributions, DensityDerivativesMatchDifferencesAndVanishFarOu
     if (x > -20 && x < 3) {
       const double e1 = (extremeValueDensity(x + h) - extremeValueDensity(x - h)) / (2 * h);
       EXPECT_NEAR(extremeValueDensityDerivative(x), e1, 1e-9);
-      const double e2 = (extremeValueDensityDerivative(x + h) - extremeValueDensityDerivative(x - h)) / (2 * h);
+      const double e2 =
+          (extremeValueDensityDerivative(x + h) - extremeValueDensityDerivative(x - h)) / (2 * h);
       EXPECT_NEAR(extremeValueDensitySecondDerivative(x), e2, 1e-9);
     }
   }

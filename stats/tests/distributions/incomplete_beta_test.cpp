@@ -90,9 +90,9 @@ TEST_F(IncompleteBeta, InverseAndItsMirroredForm) {
 TEST_F(IncompleteBeta, SolutionsBeyondTheDoublesKeepTheirEnd) {
   const struct {
     double p;
-    double x;             // the plain solution
-    int32_t mirrored;     // the flag of the mirrored form
-    double mirroredValue; // and its value
+    double x;              // the plain solution
+    int32_t mirrored;      // the flag of the mirrored form
+    double mirroredValue;  // and its value
   } cases[] = {{0.99, 1.0, 1, 0.0}, {0.9, 1.0, 1, 0.0}, {0.01, 0.0, 0, 0.0}, {0.1, 0.0, 0, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.p);

@@ -66,7 +66,8 @@ TEST_F(IncompleteGamma, DerivativeKindsAgreeWithDifferences) {
     const double h2 = 1e-4 * a;
     const double p = incompleteGammaRatio(a, x);
     const double dPda = (incompleteGammaRatio(a + h, x) - incompleteGammaRatio(a - h, x)) / (2 * h);
-    const double d2Pda2 = (incompleteGammaRatio(a + h2, x) - 2 * p + incompleteGammaRatio(a - h2, x)) / (h2 * h2);
+    const double d2Pda2 =
+        (incompleteGammaRatio(a + h2, x) - 2 * p + incompleteGammaRatio(a - h2, x)) / (h2 * h2);
     const double density = gammaDensity(x, 1, a);
     const double hx = 1e-5 * x;
     const double d2Pdx2 = (gammaDensity(x + hx, 1, a) - gammaDensity(x - hx, 1, a)) / (2 * hx);

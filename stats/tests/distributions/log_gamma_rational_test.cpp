@@ -21,16 +21,16 @@ TEST(LogGammaRational, ClosedFormsInEveryInterval) {
     double expected;
   };
   const Case cases[] = {
-      {0.5, logSqrtPi},                     // (0, 0.6796875): around 1 with -log x
-      {1.0, 0.0},                           // around 1
+      {0.5, logSqrtPi},  // (0, 0.6796875): around 1 with -log x
+      {1.0, 0.0},        // around 1
       {1.5, logSqrtPi - std::log(2.0)},
-      {2.0, 0.0},                           // around 2
+      {2.0, 0.0},  // around 2
       {2.5, logSqrtPi + std::log(0.75)},
       {3.0, std::log(2.0)},
       {4.0, std::log(6.0)},
-      {7.0, std::log(720.0)},               // around 4
+      {7.0, std::log(720.0)},  // around 4
       {12.0, std::log(39916800.0)},
-      {13.0, std::log(479001600.0)},        // the asymptotic form
+      {13.0, std::log(479001600.0)},  // the asymptotic form
       {21.0, std::log(2432902008176640000.0)},
   };
   for (const Case& c : cases) {
@@ -42,9 +42,9 @@ TEST(LogGammaRational, ClosedFormsInEveryInterval) {
 // A second method over a dense grid of every interval, the switch points at
 // 0.5, 0.6796875, 1.5, 4 and 12 included: the C library's log-gamma.
 TEST(LogGammaRational, AgreesWithTheLibraryAcrossTheIntervals) {
-  const double points[] = {1e-15, 1e-10, 1e-3, 0.1, 0.3, 0.5, 0.55, 0.6, 0.6796875, 0.68, 0.9,
-                           1.2, 1.4999, 1.5, 1.5001, 1.7, 2.9, 3.3, 3.9999, 4.0, 4.0001, 5.5,
-                           8.25, 11.9, 12.0, 12.0001, 30.0, 171.5, 1e4, 1e10, 1e80, 1e300};
+  const double points[] = {1e-15, 1e-10,  1e-3, 0.1,     0.3,  0.5,   0.55, 0.6,    0.6796875, 0.68,   0.9,
+                           1.2,   1.4999, 1.5,  1.5001,  1.7,  2.9,   3.3,  3.9999, 4.0,       4.0001, 5.5,
+                           8.25,  11.9,   12.0, 12.0001, 30.0, 171.5, 1e4,  1e10,   1e80,      1e300};
   for (double x : points) {
     SCOPED_TRACE(x);
     const double expected = std::lgamma(x);

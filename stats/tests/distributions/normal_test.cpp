@@ -141,7 +141,8 @@ TEST(BivariateNormal, DensityAndItsLimits) {
   EXPECT_NEAR(bivariateNormalDensity(0, 0, 0), 1 / (2 * M_PI), 1e-16);
   EXPECT_NEAR(bivariateNormalDensity(1.0, -0.5, 0), normalDensity(1.0) * normalDensity(-0.5), 1e-16);
   // rho = 0.5: exp(-(x^2 + y^2 - xy)/(2 * 0.75)) / (2 pi sqrt(0.75)).
-  EXPECT_NEAR(bivariateNormalDensity(1.0, 2.0, 0.5), std::exp(-3.0 / 1.5) / (2 * M_PI * std::sqrt(0.75)), 1e-16);
+  EXPECT_NEAR(bivariateNormalDensity(1.0, 2.0, 0.5), std::exp(-3.0 / 1.5) / (2 * M_PI * std::sqrt(0.75)),
+              1e-16);
 }
 
 TEST(NormalTestProbability, TailsKindsAndDegenerateScale) {

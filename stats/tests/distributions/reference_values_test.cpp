@@ -46,7 +46,8 @@ const std::map<std::string, Function>& functions() {
       {"trigamma", [](double x, double, double) { return trigamma(x); }},
       {"betaFunction", [](double a, double b, double) { return betaFunction(a, b); }},
       {"incompleteGammaRatio", [](double a, double x, double) { return incompleteGammaRatio(a, x); }},
-      {"incompleteGammaComplement", [](double a, double x, double) { return incompleteGammaComplement(a, x); }},
+      {"incompleteGammaComplement",
+       [](double a, double x, double) { return incompleteGammaComplement(a, x); }},
       {"incompleteBetaRatio0", [](double x, double a, double b) { return incompleteBetaRatio(x, a, b, 0); }},
       {"incompleteBetaRatio1", [](double x, double a, double b) { return incompleteBetaRatio(x, a, b, 1); }},
       {"betaQuantile", [](double p, double a, double b) { return betaQuantile(p, a, b); }},
@@ -72,8 +73,10 @@ const std::map<std::string, Function>& functions() {
       {"negBinomialCdf", negBinomialCdf},
       {"negBinomialQuantile", negBinomialQuantile},
       // Studentized range with one range unless the name says two.
-      {"studentizedRangeCdf", [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 0); }},
-      {"studentizedRangeUpper", [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 1); }},
+      {"studentizedRangeCdf",
+       [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 0); }},
+      {"studentizedRangeUpper",
+       [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 1); }},
       {"studentizedRangeCdfTwoRanges",
        [](double q, double cc, double df) { return studentizedRangeCdf(q, 2, cc, df, 0); }},
       {"studentizedRangeUpperTwoRanges",
@@ -111,12 +114,16 @@ const std::map<std::string, Function>& functions() {
     for (int32_t kind = 1; kind <= 9; ++kind) {
       const std::string k = std::to_string(kind);
       if (kind <= 5) {
-        all["betaLogDerivative" + k] = [kind](double a, double b, double) { return betaLogDerivative(a, b, kind); };
+        all["betaLogDerivative" + k] = [kind](double a, double b, double) {
+          return betaLogDerivative(a, b, kind);
+        };
         all["betaFunctionDerivative" + k] = [kind](double a, double b, double) {
           return betaFunctionDerivative(a, b, kind);
         };
       }
-      all["betaDerivative" + k] = [kind](double x, double p, double q) { return betaDerivative(x, p, q, kind); };
+      all["betaDerivative" + k] = [kind](double x, double p, double q) {
+        return betaDerivative(x, p, q, kind);
+      };
     }
     return all;
   }();
@@ -141,8 +148,8 @@ std::vector<Row> readTable(const std::string& name) {
     std::stringstream fields(line);
     std::string part[7];
     for (std::string& p : part) std::getline(fields, p, ',');
-    rows.push_back({line, part[0], std::stod(part[1]), std::stod(part[2]), std::stod(part[3]), std::stod(part[4]),
-                    std::stod(part[6]), part[5] == "rel"});
+    rows.push_back({line, part[0], std::stod(part[1]), std::stod(part[2]), std::stod(part[3]),
+                    std::stod(part[4]), std::stod(part[6]), part[5] == "rel"});
   }
   return rows;
 }
@@ -159,7 +166,8 @@ void checkTable(const std::string& name) {
     EXPECT_EQ(currentThreadErrorCode(), 0);
     ASSERT_FALSE(isNA(got));
     const double allowed = row.relative ? row.tolerance * std::fabs(row.expected) : row.tolerance;
-    EXPECT_LE(std::fabs(got - row.expected), allowed) << "MISS " << row.line << " got " << got << " rel " << (got - row.expected) / row.expected;
+    EXPECT_LE(std::fabs(got - row.expected), allowed)
+        << "MISS " << row.line << " got " << got << " rel " << (got - row.expected) / row.expected;
   }
   threadErrorClear();
 }
@@ -168,7 +176,9 @@ TEST(ReferenceValues, AgreeWithRTables) { checkTable("reference_r.csv"); }
 
 TEST(ReferenceValues, AgreeWithMpmathTables) { checkTable("reference_mpmath.csv"); }
 
-TEST(ReferenceValues, DiscreteStudentizedRangeAndClosedFormsAgreeWithR) { checkTable("reference_r_more.csv"); }
+TEST(ReferenceValues, DiscreteStudentizedRangeAndClosedFormsAgreeWithR) {
+  checkTable("reference_r_more.csv");
+}
 
 TEST(ReferenceValues, BesselGedAndBetaDerivativesAgreeWithMpmath) { checkTable("reference_mpmath_more.csv"); }
 
@@ -179,8 +189,8 @@ TEST(ReferenceValues, HardestPlacesAgreeWithMpmathAndQuadrature) { checkTable("r
 // A pending error makes every function return NA at once and keeps the error.
 TEST(ReferenceValues, EveryFunctionGivesNAWhileAnErrorIsPending) {
   std::vector<Row> rows;
-  for (const char* name : {"reference_r.csv", "reference_mpmath.csv", "reference_r_more.csv", "reference_mpmath_more.csv",
-                           "reference_mpmath_edges.csv"}) {
+  for (const char* name : {"reference_r.csv", "reference_mpmath.csv", "reference_r_more.csv",
+                           "reference_mpmath_more.csv", "reference_mpmath_edges.csv"}) {
     const std::vector<Row> more = readTable(name);
     rows.insert(rows.end(), more.begin(), more.end());
   }

@@ -109,24 +109,29 @@ TEST_F(SamplingDistributions, QuantilesInvertTheDistributionFunctions) {
     std::function<double(double, int32_t)> cdf;
     std::function<double(double)> density;
   } families[] = {
-      {"t(0.4)", [](double p) { return studentTQuantile(p, 0.4); }, [](double x, int32_t u) { return tCdf(x, 0.4, u); },
-       [](double x) { return tDensity(x, 0.4); }},
-      {"t(7)", [](double p) { return studentTQuantile(p, 7); }, [](double x, int32_t u) { return tCdf(x, 7, u); },
-       [](double x) { return tDensity(x, 7); }},
-      {"t(1e7)", [](double p) { return studentTQuantile(p, 1e7); }, [](double x, int32_t u) { return tCdf(x, 1e7, u); },
-       [](double x) { return tDensity(x, 1e7); }},
+      {"t(0.4)", [](double p) { return studentTQuantile(p, 0.4); },
+       [](double x, int32_t u) { return tCdf(x, 0.4, u); }, [](double x) { return tDensity(x, 0.4); }},
+      {"t(7)", [](double p) { return studentTQuantile(p, 7); },
+       [](double x, int32_t u) { return tCdf(x, 7, u); }, [](double x) { return tDensity(x, 7); }},
+      {"t(1e7)", [](double p) { return studentTQuantile(p, 1e7); },
+       [](double x, int32_t u) { return tCdf(x, 1e7, u); }, [](double x) { return tDensity(x, 1e7); }},
       {"chi2(0.05)", [](double p) { return chiSquareQuantile(p, 0.05); },
-       [](double x, int32_t u) { return chiSquareCdf(x, 0.05, u); }, [](double x) { return gammaDensity(x, 2, 0.025); }},
+       [](double x, int32_t u) { return chiSquareCdf(x, 0.05, u); },
+       [](double x) { return gammaDensity(x, 2, 0.025); }},
       {"chi2(4)", [](double p) { return chiSquareQuantile(p, 4); },
-       [](double x, int32_t u) { return chiSquareCdf(x, 4, u); }, [](double x) { return gammaDensity(x, 2, 2); }},
+       [](double x, int32_t u) { return chiSquareCdf(x, 4, u); },
+       [](double x) { return gammaDensity(x, 2, 2); }},
       {"chi2(1e9)", [](double p) { return chiSquareQuantile(p, 1e9); },
-       [](double x, int32_t u) { return chiSquareCdf(x, 1e9, u); }, [](double x) { return gammaDensity(x, 2, 5e8); }},
+       [](double x, int32_t u) { return chiSquareCdf(x, 1e9, u); },
+       [](double x) { return gammaDensity(x, 2, 5e8); }},
       {"F(2, 3)", [](double p) { return fQuantile(p, 2, 3); },
        [](double x, int32_t u) { return fDistCdf(x, 2, 3, u); }, [](double x) { return fDensity(x, 2, 3); }},
       {"F(4, 1e6)", [](double p) { return fQuantile(p, 4, 1e6); },
-       [](double x, int32_t u) { return fDistCdf(x, 4, 1e6, u); }, [](double x) { return fDensity(x, 4, 1e6); }},
+       [](double x, int32_t u) { return fDistCdf(x, 4, 1e6, u); },
+       [](double x) { return fDensity(x, 4, 1e6); }},
       {"F(1e6, 1e6)", [](double p) { return fQuantile(p, 1e6, 1e6); },
-       [](double x, int32_t u) { return fDistCdf(x, 1e6, 1e6, u); }, [](double x) { return fDensity(x, 1e6, 1e6); }},
+       [](double x, int32_t u) { return fDistCdf(x, 1e6, 1e6, u); },
+       [](double x) { return fDensity(x, 1e6, 1e6); }},
       {"gamma(3, 0.2)", [](double p) { return gammaQuantile(p, 3, 0.2); },
        [](double x, int32_t u) { return u ? incompleteGammaComplement(0.2, x / 3) : gammaCdf(x, 3, 0.2); },
        [](double x) { return gammaDensity(x, 3, 0.2); }},
@@ -139,7 +144,8 @@ TEST_F(SamplingDistributions, QuantilesInvertTheDistributionFunctions) {
       if (std::fabs(x) < 1e-300) continue;  // below the doubles
       const bool upper = p > 0.5;
       const double target = upper ? 1 - p : p;
-      const double rounding = 1e-15 * std::fmax(1.0, std::fabs(std::log(std::fabs(x)))) * std::fabs(x) * f.density(x);
+      const double rounding =
+          1e-15 * std::fmax(1.0, std::fabs(std::log(std::fabs(x)))) * std::fabs(x) * f.density(x);
       EXPECT_NEAR(f.cdf(x, upper ? 1 : 0), target, 1e-12 * target + rounding);
     }
   }

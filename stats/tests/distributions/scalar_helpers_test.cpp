@@ -57,14 +57,23 @@ TEST(SignificantDigits, RoundsAndThresholds) {
     double threshold;
     double expected;
   } cases[] = {
-      {123.456, 2, 0, 120},     {0.0012345, 3, 0, 0.00123}, {0.5, 2, 0, 0.5},  {-987.6, 1, 0, -1000},
-      {0.004, 3, 0.005, 0},     {5, 0, 0, 5},               {999.99997, 4, 0, 1000},
-      {0.012345, 2, 0, 0.012},  {-0.09876, 2, 0, -0.099},   {1.23456e-300, 3, 0, 1.23e-300},
-      {8.7654e300, 2, 0, 8.8e300}, {0.1, 2, 0, 0.1},
+      {123.456, 2, 0, 120},
+      {0.0012345, 3, 0, 0.00123},
+      {0.5, 2, 0, 0.5},
+      {-987.6, 1, 0, -1000},
+      {0.004, 3, 0.005, 0},
+      {5, 0, 0, 5},
+      {999.99997, 4, 0, 1000},
+      {0.012345, 2, 0, 0.012},
+      {-0.09876, 2, 0, -0.099},
+      {1.23456e-300, 3, 0, 1.23e-300},
+      {8.7654e300, 2, 0, 8.8e300},
+      {0.1, 2, 0, 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " to " << c.digits);
-    EXPECT_NEAR(roundToSignificantDigits(c.x, c.digits, c.threshold), c.expected, 1e-15 * std::fabs(c.expected));
+    EXPECT_NEAR(roundToSignificantDigits(c.x, c.digits, c.threshold), c.expected,
+                1e-15 * std::fabs(c.expected));
   }
   EXPECT_TRUE(isNA(roundToSignificantDigits(NA, 3, 0)));
   EXPECT_EQ(roundToSignificantDigits(1.2345, 25, 0), 1.2345);
@@ -130,7 +139,8 @@ TEST(ExtendedReals, RangeEndsKeepSignsAndSubnormals) {
 }
 
 TEST(ExtendedReals, EveryDoubleSurvivesTheRoundTrip) {
-  const double values[] = {1.0, -2.5, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN * 12345, DBL_MAX, 0.1, -INFINITY, 1e-310};
+  const double values[] = {1.0,     -2.5, DBL_MIN,   DBL_TRUE_MIN, -DBL_TRUE_MIN * 12345,
+                           DBL_MAX, 0.1,  -INFINITY, 1e-310};
   for (double v : values) {
     SCOPED_TRACE(v);
     ExtendedReal e;

@@ -36,7 +36,8 @@ TEST_F(StudentizedRange, TwoMeansAreStudentsTTimesRootTwo) {
       EXPECT_EQ(studentizedRangeCdf(q, 1, 2, df, 0), 1.0 - t);
       EXPECT_EQ(studentizedRangeCdf(q, 1, 2, df, 1), t);
     }
-    EXPECT_NEAR(studentizedRangeQuantile(0.95, 1, 2, df, 0), studentTQuantile(0.975, df) * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(studentizedRangeQuantile(0.95, 1, 2, df, 0), studentTQuantile(0.975, df) * std::sqrt(2.0),
+                1e-12);
   }
 }
 
@@ -51,7 +52,8 @@ TEST_F(StudentizedRange, QuantilesMatchTablesAndInvertTheCdf) {
     EXPECT_NEAR(studentizedRangeCdf(q, 1, 4, 12, 0), p, 1e-5);
     // 1 - (1 - p) differs from p in the last bit, so the search may end a
     // rounding apart.
-    EXPECT_NEAR(studentizedRangeQuantile(1 - p, 1, 4, 12, 1), q, 1e-9) << "the upper flag reads p as an upper tail";
+    EXPECT_NEAR(studentizedRangeQuantile(1 - p, 1, 4, 12, 1), q, 1e-9)
+        << "the upper flag reads p as an upper tail";
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
@@ -64,7 +66,8 @@ TEST_F(StudentizedRange, QuantilesMatchTablesAndInvertTheCdf) {
 TEST_F(StudentizedRange, FarUpperTailsLieBetweenTheirPairBounds) {
   const struct {
     double q, rr, cc, df;
-  } cases[] = {{30, 1, 3, 100}, {30, 3, 3, 100}, {30, 3, 2, 100}, {25, 1, 6, 40}, {60, 2, 4, 1000}, {14, 1, 3, 6}};
+  } cases[] = {{30, 1, 3, 100}, {30, 3, 3, 100},  {30, 3, 2, 100},
+               {25, 1, 6, 40},  {60, 2, 4, 1000}, {14, 1, 3, 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "q " << c.q << " rr " << c.rr << " cc " << c.cc << " df " << c.df);
     const double pair = studentTTwoSidedProb(c.q / std::sqrt(2.0), c.df);

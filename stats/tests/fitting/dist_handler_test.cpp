@@ -110,7 +110,8 @@ void checkAgainstScipy(const FitCase& c, const std::vector<const char*>& options
 TEST_F(DistHandlerFits, MarquardtAgreesWithScipy) {
   for (const FitCase& c : readFitCases()) {
     SCOPED_TRACE(c.family + " n=" + std::to_string(c.data.size()) +
-                 (isNA(c.givenLocation) ? "" : " location given") + (isNA(c.givenScale) ? "" : " scale given"));
+                 (isNA(c.givenLocation) ? "" : " location given") +
+                 (isNA(c.givenScale) ? "" : " scale given"));
     threadErrorClear();
     checkAgainstScipy(c, {}, 1e-7);
   }

@@ -58,9 +58,7 @@ void checkTable(const std::string& name) {
 
 TEST_F(EdfDistributions, TailsAgreeWithScipyAndMpmath) { checkTable("edf_tails_python.csv"); }
 
-TEST_F(EdfDistributions, CramerVonMisesAndAndersonDarlingAgreeWithGoftest) {
-  checkTable("edf_tails_r.csv");
-}
+TEST_F(EdfDistributions, CramerVonMisesAndAndersonDarlingAgreeWithGoftest) { checkTable("edf_tails_r.csv"); }
 
 TEST_F(EdfDistributions, GaussHermiteRuleMatchesNumpy) {
   double nodes[100];

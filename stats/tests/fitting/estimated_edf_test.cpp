@@ -91,8 +91,8 @@ TEST_F(EstimatedEdf, WorkedValues) {
   EXPECT_EQ(boundsOf(atPoint, edfrow::kCramerVonMises).lower, 0.05);
   // The normal compares the statistic itself, below and above its table.
   normal_dist meanOnly(NA, 1.0);
-  for (const auto& [a2, upper, lower] : {std::tuple{0.5, 1.0, 0.25}, std::tuple{2.5, 0.0025, 0.0},
-                                         std::tuple{1.0, 0.10, 0.05}}) {
+  for (const auto& [a2, upper, lower] :
+       {std::tuple{0.5, 1.0, 0.25}, std::tuple{2.5, 0.0025, 0.0}, std::tuple{1.0, 0.10, 0.05}}) {
     EdfResult r;
     r.setCell(edfrow::kAndersonDarling, edfcol::kStatistic, a2);
     meanOnly.edfTableBounds(edfrow::kAndersonDarling, r);
@@ -104,7 +104,8 @@ TEST_F(EstimatedEdf, WorkedValues) {
   // Lilliefors.
   EXPECT_NEAR(lillieforsProbability(0.2, 20), 0.03507, 5e-6);
   EXPECT_NEAR(lillieforsProbability(0.15, 20), 0.281, 5e-4);
-  EXPECT_NEAR(lillieforsProbability(0.05, 400), lillieforsProbability(0.05 * std::pow(4.0, 0.49), 100), 1e-15);
+  EXPECT_NEAR(lillieforsProbability(0.05, 400), lillieforsProbability(0.05 * std::pow(4.0, 0.49), 100),
+              1e-15);
   EXPECT_NEAR(lillieforsProbability(0.05, 400), 0.0179, 5e-5);
   EdfResult small;
   small.observationCount = 20;
@@ -416,8 +417,8 @@ TEST_F(EstimatedEdf, GammaBoundsFollowTheShape) {
   const struct {
     double r;
     double w2Factor, a2Factor;
-  } modifications[] = {{1.0, 1 + 0.16 / 10, 1 + 0.6 / 10}, {3.0, 1 + 0.5 / 10, 1 + 0.075 + 0.0225},
-                       {1.5, NA, NA}};
+  } modifications[] = {
+      {1.0, 1 + 0.16 / 10, 1 + 0.6 / 10}, {3.0, 1 + 0.5 / 10, 1 + 0.075 + 0.0225}, {1.5, NA, NA}};
   for (const auto& m : modifications) {
     gamma_dist g(0.0, NA, m.r);
     g.observationCount = 10;
@@ -455,14 +456,18 @@ TEST_F(EstimatedEdf, RejectionRatesAtFivePercent) {
     std::vector<int32_t> rows;
   };
   const Family families[] = {
-      {"normal", [] { return std::make_unique<normal_dist>(NA, NA); },
+      {"normal",
+       [] { return std::make_unique<normal_dist>(NA, NA); },
        [] { return 3.0 + 2.0 * currentRandomGenerator().nextNormal(); },
        {edfrow::kLilliefors, edfrow::kCramerVonMises, edfrow::kWatson, edfrow::kAndersonDarling}},
-      {"exponential", [] { return std::make_unique<exponential_dist>(NA, NA); },
+      {"exponential",
+       [] { return std::make_unique<exponential_dist>(NA, NA); },
        [] { return 1.0 + exponentialRandom(2.0); },
        {edfrow::kCramerVonMises, edfrow::kWatson, edfrow::kAndersonDarling}},
-      {"logistic, scale estimated", [] { return std::make_unique<logistic_dist>(0.0, NA); },
-       [] { return 1.5 * logisticRandom(); }, {edfrow::kCramerVonMises, edfrow::kAndersonDarling}},
+      {"logistic, scale estimated",
+       [] { return std::make_unique<logistic_dist>(0.0, NA); },
+       [] { return 1.5 * logisticRandom(); },
+       {edfrow::kCramerVonMises, edfrow::kAndersonDarling}},
   };
   for (const Family& f : families) {
     SCOPED_TRACE(f.name);

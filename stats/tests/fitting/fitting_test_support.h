@@ -47,8 +47,7 @@ class FixedCoefficients : public CoefficientSource {
 // Installs a coefficient source (or none) for one scope.
 class ScopedCoefficientSource {
  public:
-  explicit ScopedCoefficientSource(CoefficientSource* source)
-      : previous_(installCoefficientSource(source)) {}
+  explicit ScopedCoefficientSource(CoefficientSource* source) : previous_(installCoefficientSource(source)) {}
   ~ScopedCoefficientSource() { installCoefficientSource(previous_); }
   ScopedCoefficientSource(const ScopedCoefficientSource&) = delete;
   ScopedCoefficientSource& operator=(const ScopedCoefficientSource&) = delete;

@@ -13,11 +13,11 @@
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
 #include "stats/fitting/edf_result.h"
 #include "stats/fitting/location_scale_families.h"
 #include "stats/fitting/shape_families.h"
 #include "stats/fitting/uniform_dist.h"
-#include "runtime/thread_state.h"
 #include "stats/tests/fitting/fitting_test_support.h"
 
 namespace tamrix {
@@ -89,8 +89,8 @@ TEST_F(LocationScaleFits, WorkedExamples) {
       {"uniform on 0, 1: cov(a, b)", [&] { return covarianceAt(*uniform01(), 0, 1); }, 1.0 / 36.0, 1e-15},
       {"uniform EDF, n = 2: A2", [] { return uniformEdfCell(edfrow::kAndersonDarling, edfcol::kStatistic); },
        0.24934, 5e-6},
-      {"uniform EDF, n = 2: modified D", [] { return uniformEdfCell(edfrow::kKolmogorov, edfcol::kAdjusted); },
-       0.40300, 5e-6},
+      {"uniform EDF, n = 2: modified D",
+       [] { return uniformEdfCell(edfrow::kKolmogorov, edfcol::kAdjusted); }, 0.40300, 5e-6},
       {"uniform EDF, n = 2: modified W2",
        [] { return uniformEdfCell(edfrow::kCramerVonMises, edfcol::kAdjusted); }, -0.0125, 1e-15},
       {"extreme value max (0, 1): median", [] { return extreme_max_dist(0.0, 1.0).median(); },
@@ -110,21 +110,49 @@ TEST_F(LocationScaleFits, ExactFitsWithGivenParameters) {
     const char* what;
     std::function<std::unique_ptr<basic_dist>()> make;
     std::vector<double> data;
-    double first, second;           // fitted parameters
-    double var0, cov01, var1;       // parameterCovariance
+    double first, second;      // fitted parameters
+    double var0, cov01, var1;  // parameterCovariance
     const char* method;
   };
   const char* exact = "Method: Maximum Likelihood (Exact Solution)";
   const Case cases[] = {
-      {"normal, both estimated", [] { return std::make_unique<normal_dist>(NA, NA); }, {1, 2, 3},
-       2, 1, 1.0 / 3.0, 0, 0.25, "Method: Maximum Likelihood - d.f. corrected (Exact Solution)"},
-      {"normal, sigma fixed", [] { return std::make_unique<normal_dist>(NA, 2.0); }, {1, 2, 6},
-       3, 2, 4.0 / 3.0, 0, 0, exact},
-      {"exponential, threshold fixed", [] { return std::make_unique<exponential_dist>(0.5, NA); },
-       {1, 2, 3}, 0.5, 1.5, 0, 0, 2.25 / 3.0, exact},
+      {"normal, both estimated",
+       [] { return std::make_unique<normal_dist>(NA, NA); },
+       {1, 2, 3},
+       2,
+       1,
+       1.0 / 3.0,
+       0,
+       0.25,
+       "Method: Maximum Likelihood - d.f. corrected (Exact Solution)"},
+      {"normal, sigma fixed",
+       [] { return std::make_unique<normal_dist>(NA, 2.0); },
+       {1, 2, 6},
+       3,
+       2,
+       4.0 / 3.0,
+       0,
+       0,
+       exact},
+      {"exponential, threshold fixed",
+       [] { return std::make_unique<exponential_dist>(0.5, NA); },
+       {1, 2, 3},
+       0.5,
+       1.5,
+       0,
+       0,
+       2.25 / 3.0,
+       exact},
       // The range of the data sets the covariance also when one end is given.
-      {"uniform, b fixed", [] { return std::make_unique<uniform_dist>(NA, 4.0); }, {1, 3, 2},
-       1, 4, 3.0 * 4.0 / 80.0, 0, 0, exact},
+      {"uniform, b fixed",
+       [] { return std::make_unique<uniform_dist>(NA, 4.0); },
+       {1, 3, 2},
+       1,
+       4,
+       3.0 * 4.0 / 80.0,
+       0,
+       0,
+       exact},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,10 +189,10 @@ TEST_F(LocationScaleFits, MomentsMediansAndQuantilesOfEachClass) {
       {"logistic(1, 2)", [] { return std::make_unique<logistic_dist>(1.0, 2.0); }, 1, 4 * pi2 / 3, 1},
       {"exponential(1, 2)", [] { return std::make_unique<exponential_dist>(1.0, 2.0); }, 3, 4,
        1 + 2 * std::log(2.0)},
-      {"extreme min(1, 2)", [] { return std::make_unique<extreme_min_dist>(1.0, 2.0); },
-       1 - 2 * kEulerGamma, 4 * pi2 / 6, 1 + 2 * lnLn2},
-      {"extreme max(0, 1)", [] { return std::make_unique<extreme_max_dist>(0.0, 1.0); }, kEulerGamma,
-       pi2 / 6, -std::log(std::log(2.0))},
+      {"extreme min(1, 2)", [] { return std::make_unique<extreme_min_dist>(1.0, 2.0); }, 1 - 2 * kEulerGamma,
+       4 * pi2 / 6, 1 + 2 * lnLn2},
+      {"extreme max(0, 1)", [] { return std::make_unique<extreme_max_dist>(0.0, 1.0); }, kEulerGamma, pi2 / 6,
+       -std::log(std::log(2.0))},
       {"uniform(-1, 3)", [] { return std::make_unique<uniform_dist>(-1.0, 3.0); }, 1, 16.0 / 12, 1},
   };
   for (const Case& c : cases) {
@@ -190,7 +218,7 @@ TEST_F(LocationScaleFits, MomentsMediansAndQuantilesOfEachClass) {
 TEST_F(LocationScaleFits, DrawsFollowTheDistribution) {
   // The mean of many draws of each class lies within five standard errors.
   const std::unique_ptr<basic_dist> classes[] = {
-      std::make_unique<normal_dist>(1.0, 2.0), std::make_unique<logistic_dist>(-1.0, 0.5),
+      std::make_unique<normal_dist>(1.0, 2.0),      std::make_unique<logistic_dist>(-1.0, 0.5),
       std::make_unique<exponential_dist>(2.0, 3.0), std::make_unique<extreme_min_dist>(0.0, 1.0),
       std::make_unique<extreme_max_dist>(0.0, 1.0), std::make_unique<uniform_dist>(2.0, 5.0)};
   constexpr int32_t kDraws = 20000;
@@ -250,8 +278,8 @@ TEST_F(LocationScaleFits, EstimatedNumbering) {
     double location, scale;
     int32_t mask, count, locationIndex, scaleIndex;
   };
-  const Case cases[] = {{NA, NA, 3, 2, 0, 1}, {1.0, NA, 2, 1, -1, 0}, {NA, 1.0, 1, 1, 0, -1},
-                        {1.0, 1.0, 0, 0, -1, -1}};
+  const Case cases[] = {
+      {NA, NA, 3, 2, 0, 1}, {1.0, NA, 2, 1, -1, 0}, {NA, 1.0, 1, 1, 0, -1}, {1.0, 1.0, 0, 0, -1, -1}};
   for (const Case& c : cases) {
     logistic_dist d(c.location, c.scale);
     EXPECT_EQ(d.estimatedMask(), c.mask);
@@ -464,8 +492,8 @@ TEST(LocationShapeBase, ShapeFollowsTheEstimatedLocationAndScale) {
     int32_t mask, count, locationIndex, scaleIndex, shapeIndex;
   };
   const Case cases[] = {
-      {NA, NA, NA, 7, 3, 0, 1, 2}, {0.0, NA, NA, 3, 2, -1, 0, 1}, {0.0, NA, 2.0, 1, 1, -1, 0, -1},
-      {NA, NA, 2.0, 5, 2, 0, 1, -1}, {NA, 1.0, NA, 6, 2, 0, -1, 1}, {0.0, 1.0, NA, 2, 1, -1, -1, 0},
+      {NA, NA, NA, 7, 3, 0, 1, 2},       {0.0, NA, NA, 3, 2, -1, 0, 1}, {0.0, NA, 2.0, 1, 1, -1, 0, -1},
+      {NA, NA, 2.0, 5, 2, 0, 1, -1},     {NA, 1.0, NA, 6, 2, 0, -1, 1}, {0.0, 1.0, NA, 2, 1, -1, -1, 0},
       {0.0, 1.0, 2.0, 0, 0, -1, -1, -1},
   };
   for (const Case& c : cases) {

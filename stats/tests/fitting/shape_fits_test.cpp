@@ -94,9 +94,8 @@ int32_t classIndex(const ShapeFitCase& c, int32_t p) {
 
 TEST_F(ShapeFits, MaximumLikelihoodAgreesWithScipyAndClosedForms) {
   for (const ShapeFitCase& c : readShapeFitCases()) {
-    SCOPED_TRACE(c.family + " n=" + std::to_string(c.data.size()) + " given " +
-                 std::to_string(c.given[0]) + "/" + std::to_string(c.given[1]) + "/" +
-                 std::to_string(c.given[2]));
+    SCOPED_TRACE(c.family + " n=" + std::to_string(c.data.size()) + " given " + std::to_string(c.given[0]) +
+                 "/" + std::to_string(c.given[1]) + "/" + std::to_string(c.given[2]));
     threadErrorClear();
     std::unique_ptr<basic_dist> d = makeFamily(c);
     d->options[0] = "C=1e-10";
@@ -150,8 +149,8 @@ TEST_F(ShapeFits, MomentsQuantilesAndDensities) {
   const double g1 = std::tgamma(1.0 + 1.0 / 1.5);
   const double g2 = std::tgamma(1.0 + 2.0 / 1.5);
   const Case cases[] = {
-      {[] { return std::make_unique<weibull_dist>(1.0, 2.0, 1.5); }, 1.0 + 2.0 * g1,
-       4.0 * (g2 - g1 * g1), 1.0 + 2.0 * std::pow(std::log(2.0), 1.0 / 1.5)},
+      {[] { return std::make_unique<weibull_dist>(1.0, 2.0, 1.5); }, 1.0 + 2.0 * g1, 4.0 * (g2 - g1 * g1),
+       1.0 + 2.0 * std::pow(std::log(2.0), 1.0 / 1.5)},
       {[] { return std::make_unique<gamma_dist>(0.5, 2.0, 3.0); }, 6.5, 12.0, NA},
       {[] { return std::make_unique<shiftedt_dist>(-1.0, 2.0, 5.0); }, -1.0, 5.0 * 4.0 / 3.0, -1.0},
       {[] { return std::make_unique<chisq_dist>(3.0); }, 3.0, 6.0, NA},
@@ -211,14 +210,22 @@ TEST_F(ShapeFits, GradientsAndInformationAreDerivativesOfTheLogDensity) {
     std::vector<double> points;
   };
   const Case cases[] = {
-      {[](const double* t) { return std::make_unique<weibull_dist>(0.0, t[1], t[2]); }, {1, 2}, {1.7, 1.3},
+      {[](const double* t) { return std::make_unique<weibull_dist>(0.0, t[1], t[2]); },
+       {1, 2},
+       {1.7, 1.3},
        {0.2, 1.1, 3.5}},
-      {[](const double* t) { return std::make_unique<weibull_dist>(-1.0, t[1], t[2]); }, {1, 2}, {0.9, 2.2},
+      {[](const double* t) { return std::make_unique<weibull_dist>(-1.0, t[1], t[2]); },
+       {1, 2},
+       {0.9, 2.2},
        {-0.5, 0.3}},
-      {[](const double* t) { return std::make_unique<gamma_dist>(0.0, t[1], t[2]); }, {1, 2}, {1.4, 2.6},
+      {[](const double* t) { return std::make_unique<gamma_dist>(0.0, t[1], t[2]); },
+       {1, 2},
+       {1.4, 2.6},
        {0.3, 2.0, 7.5}},
-      {[](const double* t) { return std::make_unique<shiftedt_dist>(t[0], t[1], t[2]); }, {0, 1, 2},
-       {0.4, 1.3, 4.5}, {-3.0, 0.1, 2.2}},
+      {[](const double* t) { return std::make_unique<shiftedt_dist>(t[0], t[1], t[2]); },
+       {0, 1, 2},
+       {0.4, 1.3, 4.5},
+       {-3.0, 0.1, 2.2}},
       {[](const double* t) { return std::make_unique<chisq_dist>(t[2]); }, {2}, {3.3}, {0.4, 2.5, 9.0}},
   };
   const double h = 1e-4;
@@ -246,9 +253,9 @@ TEST_F(ShapeFits, GradientsAndInformationAreDerivativesOfTheLogDensity) {
         EXPECT_NEAR(d->logDensityGradient(i, x), slope, 1e-6 * std::max(1.0, std::fabs(slope)));
         for (int32_t j = 0; j < k; ++j) {
           const int32_t q = c.estimated[j];
-          const double second = (logF(p, h, q, h, x) - logF(p, h, q, -h, x) - logF(p, -h, q, h, x) +
-                                 logF(p, -h, q, -h, x)) /
-                                (4 * h * h);
+          const double second =
+              (logF(p, h, q, h, x) - logF(p, h, q, -h, x) - logF(p, -h, q, h, x) + logF(p, -h, q, -h, x)) /
+              (4 * h * h);
           EXPECT_NEAR(d->informationTerm(i, j, x), -second, 1e-5 * std::max(1.0, std::fabs(second)))
               << i << "," << j;
         }
@@ -278,9 +285,13 @@ TEST_F(ShapeFits, NamesSummariesAndInvalidTexts) {
       {std::make_unique<weibull_dist>(0.0, NA, 2.0), "Weibull", {"m*", "s", "a*"}, "(beta = NA)"},
       {std::make_unique<weibull_dist>(0.0, 1.0, 2.0), "Weibull", {"m*", "s*", "a*"}, "()"},
       {std::make_unique<gamma_dist>(0.0, -1.0, NA), "Gamma", {"m*", "s*", "r"}, "(beta = -1)"},
-      {std::make_unique<shiftedt_dist>(NA, 1.0, 0.0), "scaled-shifted T", {"mu", "sigma*", "v*"},
+      {std::make_unique<shiftedt_dist>(NA, 1.0, 0.0),
+       "scaled-shifted T",
+       {"mu", "sigma*", "v*"},
        "(alpha = NA)"},
-      {std::make_unique<shiftedt_dist>(1.0, 1.0, 0.0), "scaled-shifted T", {"mu*", "sigma*", "v*"},
+      {std::make_unique<shiftedt_dist>(1.0, 1.0, 0.0),
+       "scaled-shifted T",
+       {"mu*", "sigma*", "v*"},
        "(shape = 0)"},
       {std::make_unique<chisq_dist>(-1.0), "Chi-square", {"nu*"}, "(nu = -1)"},
       {std::make_unique<pareto_dist>(0.0, NA), "Pareto", {"k*", "a"}, "(k = 0)"},
@@ -373,7 +384,8 @@ TEST_F(ShapeFits, StartingValuesOfTheMomentFits) {
     shiftedt_dist t(0.0, NA, NA);
     Observations obs({0, 1, 0, 1, 0, 0, 1, 0, 1, 0});
     t.fit(obs.data, obs.index, 1);
-    const testing::ReferenceRow v = testing::referenceRows("shape_start_reference.csv", "tSearchDegrees").at(0);
+    const testing::ReferenceRow v =
+        testing::referenceRows("shape_start_reference.csv", "tSearchDegrees").at(0);
     const testing::ReferenceRow s = testing::referenceRows("shape_start_reference.csv", "tSearchScale").at(0);
     EXPECT_NEAR(t.shape, v.expected, v.allowed());
     EXPECT_NEAR(t.scale, s.expected, s.allowed());
@@ -431,22 +443,54 @@ TEST_F(ShapeFits, FailuresReportTheirCodesAndDetails) {
     const char* detail;
   };
   const Case cases[] = {
-      {"Weibull with its location estimated", [] { return std::make_unique<weibull_dist>(NA, NA, NA); },
-       {1, 2, 3, 4}, Run::Fit, 500, ""},
-      {"Weibull moments", [] { return std::make_unique<weibull_dist>(0.0, NA, NA); }, {1, 2, 3},
-       Run::MomentFit, 500, ""},
-      {"Weibull observation at the location", [] { return std::make_unique<weibull_dist>(0.0, NA, NA); },
-       {1, 2, 0, 3}, Run::Fit, 612, "3: data must be greater than location parameter for Weibull distribution"},
-      {"gamma observation below the location", [] { return std::make_unique<gamma_dist>(1.0, NA, NA); },
-       {2, 0.5, 5, 3}, Run::Fit, 612, "2: data must be greater than location parameter for Gamma distribution"},
-      {"gamma with the mean at the location", [] { return std::make_unique<gamma_dist>(2.0, NA, NA); },
-       {1, 2, 3}, Run::Fit, 634, ""},
-      {"chi-square with a zero", [] { return std::make_unique<chisq_dist>(NA); }, {1, 0, 3}, Run::Fit, 612,
+      {"Weibull with its location estimated",
+       [] { return std::make_unique<weibull_dist>(NA, NA, NA); },
+       {1, 2, 3, 4},
+       Run::Fit,
+       500,
+       ""},
+      {"Weibull moments",
+       [] { return std::make_unique<weibull_dist>(0.0, NA, NA); },
+       {1, 2, 3},
+       Run::MomentFit,
+       500,
+       ""},
+      {"Weibull observation at the location",
+       [] { return std::make_unique<weibull_dist>(0.0, NA, NA); },
+       {1, 2, 0, 3},
+       Run::Fit,
+       612,
+       "3: data must be greater than location parameter for Weibull distribution"},
+      {"gamma observation below the location",
+       [] { return std::make_unique<gamma_dist>(1.0, NA, NA); },
+       {2, 0.5, 5, 3},
+       Run::Fit,
+       612,
+       "2: data must be greater than location parameter for Gamma distribution"},
+      {"gamma with the mean at the location",
+       [] { return std::make_unique<gamma_dist>(2.0, NA, NA); },
+       {1, 2, 3},
+       Run::Fit,
+       634,
+       ""},
+      {"chi-square with a zero",
+       [] { return std::make_unique<chisq_dist>(NA); },
+       {1, 0, 3},
+       Run::Fit,
+       612,
        "2: data must be positive for Chi-Square distribution"},
-      {"t shape from a variance below sigma^2", [] { return std::make_unique<shiftedt_dist>(0.0, 5.0, NA); },
-       {-1, 0, 1, 2}, Run::Fit, 500, ""},
-      {"t scale with v below 2", [] { return std::make_unique<shiftedt_dist>(0.0, NA, 1.5); }, {-1, 0, 1, 2},
-       Run::Fit, 500, ""},
+      {"t shape from a variance below sigma^2",
+       [] { return std::make_unique<shiftedt_dist>(0.0, 5.0, NA); },
+       {-1, 0, 1, 2},
+       Run::Fit,
+       500,
+       ""},
+      {"t scale with v below 2",
+       [] { return std::make_unique<shiftedt_dist>(0.0, NA, 1.5); },
+       {-1, 0, 1, 2},
+       Run::Fit,
+       500,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
