@@ -1,60 +1,117 @@
 #include "dbengine/query/indexed_expr_splitter.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dbengine/model/field_names.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
+
+struct split_text {
+  // A leaf's text; otherwise prefix, a, infix, b, suffix.
+  std::string leaf;
+  const char* prefix = "";
+  const char* infix = "";
+  const char* suffix = "";
+  std::shared_ptr<const split_text> a;
+  std::shared_ptr<const split_text> b;
+  int64_t size = 0;
+  int32_t nesting = 0;
+};
+
 namespace {
 
-using Part = base_indexed_expr_splitter::Part;
+using Part = std::shared_ptr<const split_text>;
 using Pair = base_indexed_expr_splitter::Pair;
 
 constexpr const char* kTooComplex = "expression too complex (stack depth exceeded)";
 constexpr int32_t kInvalidFieldName = 400;
 
-bool isEmpty(const Part& p) { return p.text.empty(); }
+bool isEmpty(const Part& p) { return p == nullptr; }
 
-std::string whole(const Part& p) { return std::string(static_cast<size_t>(p.opens), '(') + p.text; }
+int64_t sizeOf(const Part& p) { return p == nullptr ? 0 : p->size; }
 
-Part operandPart(std::string text) { return Part{0, 0, std::move(text)}; }
+int32_t nestingOf(const Part& p) { return p == nullptr ? 0 : p->nesting; }
 
-// "(" + x + word + y + ")", grown at the end of x.
-void joinInto(Part& x, std::string_view word, const Part& y) {
-  ++x.opens;
-  x.text += word;
-  x.text += whole(y);
-  x.text += ')';
-  x.nesting = std::max(x.nesting, y.nesting) + 1;
+Part leafOf(std::string text) {
+  auto node = std::make_shared<split_text>();
+  node->size = static_cast<int64_t>(text.size());
+  node->leaf = std::move(text);
+  return node;
 }
 
+Part wrap(const char* prefix, Part a, const char* infix, Part b, const char* suffix, int32_t extraNesting) {
+  auto node = std::make_shared<split_text>();
+  node->prefix = prefix;
+  node->infix = infix;
+  node->suffix = suffix;
+  node->size =
+      static_cast<int64_t>(std::char_traits<char>::length(prefix) + std::char_traits<char>::length(infix) +
+                           std::char_traits<char>::length(suffix)) +
+      sizeOf(a) + sizeOf(b);
+  node->nesting = std::max(nestingOf(a), nestingOf(b)) + extraNesting;
+  node->a = std::move(a);
+  node->b = std::move(b);
+  return node;
+}
+
+// The text of a part, written without recursion: pieces nest as deep as
+// the query's parentheses.
+std::string textOf(const Part& part) {
+  std::string text;
+  if (part == nullptr) return text;
+  text.reserve(static_cast<size_t>(part->size));
+  struct Frame {
+    const split_text* node;
+    int stage;
+  };
+  std::vector<Frame> frames{{part.get(), 0}};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    const split_text* node = frame.node;
+    switch (frame.stage++) {
+      case 0:
+        text += node->leaf;
+        text += node->prefix;
+        if (node->a != nullptr) frames.push_back({node->a.get(), 0});
+        break;
+      case 1:
+        text += node->infix;
+        if (node->b != nullptr) frames.push_back({node->b.get(), 0});
+        break;
+      default:
+        text += node->suffix;
+        frames.pop_back();
+        break;
+    }
+  }
+  return text;
+}
+
+// "(" + x + word + y + ")".
+Part join(const Part& x, const char* word, const Part& y) { return wrap("(", x, word, y, ")", 1); }
+
 // AND(x, y): E when both are empty, the other when one is.
-Part andOf(Part x, const Part& y) {
+Part andOf(const Part& x, const Part& y) {
   if (isEmpty(y)) return x;
   if (isEmpty(x)) return y;
-  joinInto(x, " and ", y);
-  return x;
+  return join(x, " and ", y);
 }
 
 // ANDNOT(x, y): "not " + y when x is empty, x when y is.
-Part andNotOf(Part x, const Part& y) {
+Part andNotOf(const Part& x, const Part& y) {
   if (isEmpty(y)) return x;
-  if (isEmpty(x)) return Part{0, y.nesting, "not " + whole(y)};
-  joinInto(x, " and not ", y);
-  return x;
-}
-
-Part orOf(Part x, const Part& y) {
-  joinInto(x, " or ", y);
-  return x;
+  if (isEmpty(x)) return wrap("not ", y, "", nullptr, "", 0);
+  return join(x, " and not ", y);
 }
 
 // "(not " + x + ")".
-Part notOf(const Part& x) { return Part{0, x.nesting + 1, "(not " + whole(x) + ")"}; }
+Part notOf(const Part& x) { return wrap("(not ", x, "", nullptr, ")", 1); }
 
 Part wholeOf(const Pair& pair) { return andOf(pair.indexed, pair.rest); }
 
@@ -79,11 +136,11 @@ base_indexed_expr_splitter::base_indexed_expr_splitter(const counted_string& que
     : bool_expr_parser(query) {}
 
 counted_string base_indexed_expr_splitter::split_indexed_part() const {
-  return counted_string(whole(stack_[0].indexed));
+  return counted_string(textOf(stack_[0].indexed));
 }
 
 counted_string base_indexed_expr_splitter::split_rest_part() const {
-  return counted_string(whole(stack_[0].rest));
+  return counted_string(textOf(stack_[0].rest));
 }
 
 bool base_indexed_expr_splitter::parse_operand() {
@@ -125,18 +182,16 @@ bool base_indexed_expr_splitter::parse_operand() {
   Pair& pair = stack_[depth()];
   pair = Pair{};
   if (is_indexed_field(name)) {
-    pair.indexed = operandPart(std::move(text));
+    pair.indexed = leafOf(std::move(text));
   } else {
-    pair.rest = operandPart(std::move(text));
+    pair.rest = leafOf(std::move(text));
   }
   return true;
 }
 
-bool base_indexed_expr_splitter::finish(Pair& result) {
-  const auto bytes = static_cast<int64_t>(result.indexed.text.size() + result.indexed.opens +
-                                          result.rest.text.size() + result.rest.opens);
-  if (bytes > kSplitPartLimit || result.indexed.nesting > kBoolExprMaxNesting ||
-      result.rest.nesting > kBoolExprMaxNesting) {
+bool base_indexed_expr_splitter::finish(const Pair& result) {
+  if (sizeOf(result.indexed) + sizeOf(result.rest) > kSplitPartLimit ||
+      nestingOf(result.indexed) > kBoolExprMaxNesting || nestingOf(result.rest) > kBoolExprMaxNesting) {
     set_error(kTooComplex);
     return false;
   }
@@ -145,36 +200,32 @@ bool base_indexed_expr_splitter::finish(Pair& result) {
 
 bool base_indexed_expr_splitter::combine_and() {
   Pair& left = stack_[depth() - 2];
-  Pair right = std::move(stack_[depth() - 1]);
-  stack_[depth() - 1] = Pair{};
-  left.indexed = andOf(std::move(left.indexed), right.indexed);
-  left.rest = andOf(std::move(left.rest), right.rest);
+  const Pair right = std::exchange(stack_[depth() - 1], Pair{});
+  left.indexed = andOf(left.indexed, right.indexed);
+  left.rest = andOf(left.rest, right.rest);
   return finish(left);
 }
 
 bool base_indexed_expr_splitter::combine_or() {
   Pair& left = stack_[depth() - 2];
-  Pair right = std::move(stack_[depth() - 1]);
-  stack_[depth() - 1] = Pair{};
+  const Pair right = std::exchange(stack_[depth() - 1], Pair{});
   const bool bothIndexed = !isEmpty(left.indexed) && !isEmpty(right.indexed);
   Pair result;
-  if (isEmpty(left.rest) && isEmpty(right.rest)) {
-    // Without rests the "or" is answered from the indexes alone; a side
-    // without an indexed part stands for every record.
-    if (bothIndexed) result.indexed = orOf(std::move(left.indexed), right.indexed);
-  } else {
-    Part wholeLeft = wholeOf(left);
+  // Without rests the "or" is answered from the indexes alone; a side
+  // without an indexed part stands for every record.
+  if (bothIndexed) result.indexed = join(left.indexed, " or ", right.indexed);
+  if (!isEmpty(left.rest) || !isEmpty(right.rest)) {
+    const Part wholeLeft = wholeOf(left);
     const Part wholeRight = wholeOf(right);
     if (isEmpty(wholeRight)) {
-      result.rest = std::move(wholeLeft);
+      result.rest = wholeLeft;
     } else if (isEmpty(wholeLeft)) {
       result.rest = wholeRight;
     } else {
-      result.rest = orOf(std::move(wholeLeft), wholeRight);
+      result.rest = join(wholeLeft, " or ", wholeRight);
     }
-    if (bothIndexed) result.indexed = orOf(std::move(left.indexed), right.indexed);
   }
-  left = std::move(result);
+  left = result;
   return finish(left);
 }
 
@@ -187,20 +238,19 @@ bool base_indexed_expr_splitter::combine_not() {
   } else if (!isEmpty(top.indexed)) {
     // Both parts: the negation cannot be split.
     top.rest = notOf(wholeOf(top));
-    top.indexed = Part{};
+    top.indexed = nullptr;
   }
   return finish(top);
 }
 
 bool base_indexed_expr_splitter::combine_and_not() {
   Pair& left = stack_[depth() - 2];
-  Pair right = std::move(stack_[depth() - 1]);
-  stack_[depth() - 1] = Pair{};
+  const Pair right = std::exchange(stack_[depth() - 1], Pair{});
   if (isEmpty(right.indexed) || isEmpty(right.rest)) {
-    left.indexed = andNotOf(std::move(left.indexed), right.indexed);
-    left.rest = andNotOf(std::move(left.rest), right.rest);
+    left.indexed = andNotOf(left.indexed, right.indexed);
+    left.rest = andNotOf(left.rest, right.rest);
   } else {
-    left.rest = andNotOf(std::move(left.rest), wholeOf(right));
+    left.rest = andNotOf(left.rest, wholeOf(right));
   }
   return finish(left);
 }

@@ -11,9 +11,11 @@
 // indexed part in the rest), so the parts are limited: a split that would
 // nest parentheses deeper than the language reads back, or grow beyond
 // kSplitPartLimit bytes, fails with "expression too complex (stack depth
-// exceeded)".
+// exceeded)". Parts are built as shared trees of text pieces, so that
+// repeating a part costs nothing until the text is taken.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "dbengine/query/bool_expr.h"
@@ -22,8 +24,11 @@
 
 namespace tamrix {
 
-// The longest indexed or rest part a split may produce.
+// The most text the two parts of a split may hold together.
 inline constexpr int64_t kSplitPartLimit = int64_t{1} << 22;
+
+// A piece of a split part: a text, or pieces joined by fixed words.
+struct split_text;
 
 // The splitting rules over operands "name op constant". Subclasses say
 // which names are fields and which fields are indexed.
@@ -48,20 +53,14 @@ class base_indexed_expr_splitter : public bool_expr_parser {
   [[nodiscard]] bool combine_and_not() override;
 
  public:
-  // A part under construction: `opens` opening parentheses owed in front of
-  // the text, so that a part grows at its end in place.
-  struct Part {
-    int32_t opens = 0;
-    int32_t nesting = 0;
-    std::string text;
-  };
+  // The two parts of an entry; null stands for the empty part.
   struct Pair {
-    Part indexed;
-    Part rest;
+    std::shared_ptr<const split_text> indexed;
+    std::shared_ptr<const split_text> rest;
   };
 
  private:
-  [[nodiscard]] bool finish(Pair& result);
+  [[nodiscard]] bool finish(const Pair& result);
 
   Pair stack_[kBoolExprMaxDepth];
 };
