@@ -190,6 +190,8 @@ std::vector<int32_t> list_file::list_read(int64_t position) {
   return ids;
 }
 
+int32_t list_file::list_count(int64_t position) { return position == -1 ? 0 : checkedCount(position); }
+
 void list_file::list_rewrite(int64_t position, const std::vector<int32_t>& ids) {
   if (position == -1) return;
   if (checkedCount(position) != static_cast<int32_t>(ids.size())) corrupted();
@@ -312,8 +314,7 @@ bool content_index_valid_pattern(const counted_string& pattern) {
 }
 
 int32_t content_index_record_count(content_index& index) {
-  const int64_t all = index.lists().all_records_position();
-  return all == -1 ? 0 : static_cast<int32_t>(index.lists().list_read(all).size());
+  return index.lists().list_count(index.lists().all_records_position());
 }
 
 void content_index_add(content_index& index, const counted_string& text, int32_t id) {

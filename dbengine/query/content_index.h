@@ -56,6 +56,8 @@ class list_file : public buddy_allocated_file {
   [[nodiscard]] int64_t list_remove(int64_t position, int32_t id);
   // The ids as stored (-1: none).
   [[nodiscard]] std::vector<int32_t> list_read(int64_t position);
+  // The number of ids of a list (-1: none), checked as list_read checks.
+  [[nodiscard]] int32_t list_count(int64_t position);
   // Rewrites the ids of a list in place; the count must stay.
   void list_rewrite(int64_t position, const std::vector<int32_t>& ids);
 
