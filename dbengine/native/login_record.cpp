@@ -32,9 +32,11 @@ constexpr int32_t kOpenAttempts = 10;
 
 // Compared against when no line names the user, so that a wrong name costs
 // what a wrong password costs. Not a secret: it admits no password.
-const char kDecoyVerifier[] =
-    "$pbkdf2-sha256$600000$00000000000000000000000000000000$"
-    "0000000000000000000000000000000000000000000000000000000000000000";
+counted_string decoyVerifier(int32_t rounds) {
+  const std::string text =
+      "$pbkdf2-sha256$" + std::to_string(rounds) + "$" + std::string(32, '0') + "$" + std::string(64, '0');
+  return counted_string(std::string_view(text));
+}
 
 std::vector<counted_string> fieldsOf(const counted_string& text, const char* delimiter) {
   std::vector<counted_string> fields;
@@ -138,6 +140,10 @@ void id_name_table::clear() {
 
 // Loading.
 
+void login_record::set_verifier_rounds(int32_t rounds) {
+  verifierRounds_ = std::clamp(rounds, kFewestVerifierRounds, kMostVerifierRounds);
+}
+
 void login_record::clear() {
   userFile_ = counted_string();
   userStamp_ = 0;
@@ -154,6 +160,7 @@ void login_record::load_security(const counted_string& user_file, const counted_
   // Built apart and taken over only when whole: a failed login must not
   // leave this record naming new files with user 0 logged in.
   login_record loaded;
+  loaded.verifierRounds_ = verifierRounds_;
   loaded.userFile_ = user_file;
   loaded.groupFile_ = user_file.is_set() ? group_file : counted_string();
   if (loaded.userFile_.is_set()) loaded.loadUsers(user, password);
@@ -161,19 +168,38 @@ void login_record::load_security(const counted_string& user_file, const counted_
   *this = std::move(loaded);
 }
 
+void login_record::create_security(const counted_string& user_file, const counted_string& group_file,
+                                   const counted_string& user, const counted_string& password) {
+  requireFieldText(user, ":,\"\r\n", false);
+  {
+    security_file users(kUserFileType, user_file, kCreateNew, true, kSecurityFileWaitMilliseconds);
+    std::string line(user.view());
+    line += ':';
+    line += password_verifier(password, verifierRounds_).view();
+    line += ":0:";
+    users.write_checked_line(counted_string(std::string_view(line)));
+    users.sync();
+  }
+  if (group_file.is_set()) {
+    security_file groups(kGroupFileType, group_file, kCreateNew, true, kSecurityFileWaitMilliseconds);
+    groups.sync();
+  }
+  load_security(user_file, group_file, user, password);
+}
+
 void login_record::loadUsers(const counted_string& user, const counted_string& password) {
   security_file file(kUserFileType, userFile_, kOpenExisting, false, kSecurityFileWaitMilliseconds);
   userStamp_ = file.key();
   if (!file.has_more()) throw db_exception(kErrorLoginInvalid);
   bool matched = false;
-  bool sawVerifier = false;
+  int32_t rounds = 0;
   while (file.has_more()) {
     const counted_string content = file.read_line_text();
     const std::vector<counted_string> fields = fieldsOf(content, ":");
     if (fields.size() < 3) throw db_exception(kErrorCorrupted, userFile_);
     const counted_string& name = fields[0];
     const int32_t number = counted_string_to_int(fields[2]);
-    sawVerifier = sawVerifier || fields[1].view().substr(0, 1) == "$";
+    rounds = std::max(rounds, tamrix::verifier_rounds(fields[1]));
     if (sameText(name, user)) {
       const int32_t match = password_matches(fields[1], password);
       if (match < 0) throw db_exception(kErrorCorrupted, userFile_);
@@ -184,7 +210,7 @@ void login_record::loadUsers(const counted_string& user, const counted_string& p
     if (!users_.insert(number, name)) throw db_exception(kErrorInconsistent, userFile_);
   }
   if (!matched) {
-    if (sawVerifier) (void)password_matches(counted_string(kDecoyVerifier), password);
+    if (rounds > 0) (void)password_matches(decoyVerifier(rounds), password);
     throw db_exception(kErrorLoginInvalid);
   }
 }
@@ -229,7 +255,7 @@ int32_t login_record::append_user(const counted_string& name, const counted_stri
   if (!userFile_.is_set()) return 0;
   requireFieldText(name, ":,\"\r\n", false);
   requireFieldText(text, "\r\n", true);
-  return appendLine(kUserFileType, userFile_, userStamp_, name, password_verifier(password), text, false);
+  return appendLine(kUserFileType, userFile_, userStamp_, name, password, text, false);
 }
 
 int32_t login_record::append_group(const counted_string& name, const counted_string& password,
@@ -242,12 +268,12 @@ int32_t login_record::append_group(const counted_string& name, const counted_str
   std::string after(members.view());
   after += ':';
   after += text.view();
-  return appendLine(kGroupFileType, groupFile_, groupStamp_, name, password_verifier(password),
+  return appendLine(kGroupFileType, groupFile_, groupStamp_, name, password,
                     counted_string(std::string_view(after)), true);
 }
 
 int32_t login_record::appendLine(const char* type_text, const counted_string& file, uint32_t stamp,
-                                 const counted_string& name, const counted_string& password_field,
+                                 const counted_string& name, const counted_string& password,
                                  const counted_string& after_number, bool is_group) {
   const size_t fewestFields = is_group ? 4 : 3;
   const std::unique_ptr<security_file> original = openForAppending(type_text, file);
@@ -269,7 +295,7 @@ int32_t login_record::appendLine(const char* type_text, const counted_string& fi
   const auto number = static_cast<int32_t>(largest + 1);
   std::string added(name.view());
   added += ':';
-  added += password_field.view();
+  added += password_verifier(password, verifierRounds_).view();
   added += ':';
   added += std::to_string(number);
   added += ':';

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbengine/native/security_file.h"
 #include "dbengine/query/field_value.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/shared_buffer.h"
@@ -49,9 +50,16 @@ class login_record : public security_names {
  public:
   // Loads both files and logs the user in: 302 and 303 for damaged or
   // inconsistent files, 304 for an unknown user or a wrong password. An
-  // empty user file name means no security files.
+  // empty user file name means no security files. On failure the record
+  // stays as it was.
   void load_security(const counted_string& user_file, const counted_string& group_file,
                      const counted_string& user, const counted_string& password);
+
+  // Makes new user and group files (106 when one of them exists; no group
+  // file for an empty name) whose only user is `user`, number 0, the one
+  // who may add users and groups, and logs in as that user.
+  void create_security(const counted_string& user_file, const counted_string& group_file,
+                       const counted_string& user, const counted_string& password);
 
   // "NONE" without a user file; 305 for a number without a user.
   [[nodiscard]] counted_string user_name_of(int32_t user) const;
@@ -67,6 +75,12 @@ class login_record : public security_names {
   // The same for a group line; -1 and nothing done without a user file.
   int32_t append_group(const counted_string& name, const counted_string& password,
                        const counted_string& members, const counted_string& text);
+
+  // The rounds of the verifiers that new lines get: kVerifierRounds unless
+  // set, and never outside kFewestVerifierRounds .. kMostVerifierRounds.
+  // Lines keep their rounds, so files with either read alike.
+  void set_verifier_rounds(int32_t rounds);
+  [[nodiscard]] int32_t verifier_rounds() const { return verifierRounds_; }
 
   [[nodiscard]] const counted_string& user_file_name() const { return userFile_; }
   [[nodiscard]] uint32_t user_file_stamp() const { return userStamp_; }
@@ -87,7 +101,7 @@ class login_record : public security_names {
   void loadUsers(const counted_string& user, const counted_string& password);
   void loadGroups();
   int32_t appendLine(const char* type_text, const counted_string& file, uint32_t stamp,
-                     const counted_string& name, const counted_string& password_field,
+                     const counted_string& name, const counted_string& password,
                      const counted_string& after_number, bool is_group);
 
   counted_string userFile_;
@@ -98,6 +112,7 @@ class login_record : public security_names {
   id_name_table groupTable_;
   int32_t currentUser_ = 0;
   shared_buffer groups_ = shared_buffer(4, 0);
+  int32_t verifierRounds_ = kVerifierRounds;
 };
 
 }  // namespace tamrix

@@ -48,6 +48,20 @@ uint32_t password_digest(const counted_string& text, uint32_t salt) {
   return digest == kNoPasswordDigest ? kNoPasswordDigest - 1 : digest;
 }
 
+bool digests_admit(uint32_t read_digest, uint32_t write_digest, uint32_t given, bool writable) {
+  const bool readSet = read_digest != kNoPasswordDigest;
+  const bool writeSet = write_digest != kNoPasswordDigest;
+  if (!readSet && !writeSet) return true;
+  if (writable) return given == (writeSet ? write_digest : read_digest);
+  return !readSet || given == read_digest || (writeSet && given == write_digest);
+}
+
+bool digest_needed(uint32_t read_digest, uint32_t write_digest, bool writable) {
+  const bool readSet = read_digest != kNoPasswordDigest;
+  const bool writeSet = write_digest != kNoPasswordDigest;
+  return writable ? readSet || writeSet : readSet;
+}
+
 void random_bytes(void* buffer, int32_t count) {
   if (count > 0 && RAND_bytes(static_cast<unsigned char*>(buffer), count) != 1) {
     throw db_exception::with_text(kErrorInternal, "no random bytes from the system");

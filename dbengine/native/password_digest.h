@@ -28,6 +28,14 @@ inline constexpr uint32_t kLegacyDigestSalt = 0xFFFFFFFFu;
 // text gives kNoPasswordDigest; a digest that happens to equal it is
 // replaced by kNoPasswordDigest - 1.
 [[nodiscard]] uint32_t password_digest(const counted_string& text, uint32_t salt);
+// Whether an open request may open a file with these read and write
+// digests, read-only or for writing, when its password has the digest
+// `given`: without passwords always; with a read password only by it; with
+// a write password, for writing only by it, for reading by either.
+[[nodiscard]] bool digests_admit(uint32_t read_digest, uint32_t write_digest, uint32_t given, bool writable);
+// Whether digests_admit depends on `given`, so that the digest of the
+// request's password must be made at all.
+[[nodiscard]] bool digest_needed(uint32_t read_digest, uint32_t write_digest, bool writable);
 // A new salt from the system's random source; never kLegacyDigestSalt.
 // Raises 908 when the system gives no random bytes.
 [[nodiscard]] uint32_t new_digest_salt();

@@ -176,15 +176,11 @@ void record_file::openHeader(const counted_string& password) {
 
   // A database guarded by security files logs its users in instead.
   if (get_text_field(kUserFileName).is_set()) return;
-  const uint32_t writeDigest = static_cast<uint32_t>(readWord(kWriteDigestWord));
-  const bool readSet = readDigest_ != kNoPasswordDigest;
-  const bool writeSet = writeDigest != kNoPasswordDigest;
-  if (!readSet && !writeSet) return;
-  if (!is_writable() && !readSet) return;
+  const auto writeDigest = static_cast<uint32_t>(readWord(kWriteDigestWord));
+  if (!digest_needed(readDigest_, writeDigest, is_writable())) return;
   const uint32_t given = password_digest(password, digestSalt_);
-  const bool granted = is_writable() ? given == (writeSet ? writeDigest : readDigest_)
-                                     : given == readDigest_ || (writeSet && given == writeDigest);
-  if (!granted) throw db_exception(kErrorPasswordRequired);
+  if (!digests_admit(readDigest_, writeDigest, given, is_writable()))
+    throw db_exception(kErrorPasswordRequired);
 }
 
 int64_t record_file::id_capacity() const {
@@ -499,14 +495,16 @@ std::unique_ptr<subfile_handle> record_file::create_data_record(int64_t n) {
   const int64_t position = allocate_block(n + 32);
   write_header();
   const int32_t serial = next_data_serial();
-  seek(position);
-  writeMarker(kDataBegin);
+  seek(position + 8);
   write_long(serial);
   write_long(static_cast<int32_t>(n));
   seek(position + 16 + n);
   write_ulong(digestSalt_);
   write_ulong(readDigest_);
   writeMarker(kDataEnd);
+  // The begin marker last: a block that stopped short of it is no record.
+  seek(position);
+  writeMarker(kDataBegin);
   flush();
   return std::make_unique<subfile_handle>(*this, position + 16, static_cast<int32_t>(n), true);
 }
@@ -560,14 +558,15 @@ void record_file::commit_record(int32_t id, record_view& view, int64_t data) {
 
   const int64_t header = allocate_block(headerRecordBytes(headerWidth_));
   write_header();
-  seek(header);
-  writeMarker(kHeaderBegin);
+  seek(header + 8);
   write_position(data, unit());
   write_long(serial);
   write_long(headerWidth_);
   write(bytes.data(), headerWidth_);
   write_ulong(checkWord(bytes));
   writeMarker(kHeaderEnd);
+  seek(header);
+  writeMarker(kHeaderBegin);
   // The records reach the disk before the slot names them, and the slot
   // before the old records are freed.
   sync();

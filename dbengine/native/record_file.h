@@ -284,7 +284,9 @@ class record_file : public list_allocated_file {
   // The data length at a data record, checked to lie within 0 .. 2^30 and the
   // area; leaves the file after the length.
   int64_t readDataLength(int64_t position);
-  void writeHeaderBytes(record_view& view);
+  // Whether the header record at `position` is whole (markers, width, check
+  // word); its data link goes to `data_link`.
+  bool headerIsWhole(int64_t position, int64_t& data_link);
 
   bool created_ = false;
   int32_t linkType_ = -1;

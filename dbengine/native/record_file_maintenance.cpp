@@ -89,6 +89,23 @@ int32_t record_file::check_record_links() {
   return 1;
 }
 
+bool record_file::headerIsWhole(int64_t position, int64_t& data_link) {
+  try {
+    checkRecordRoom(position, 32 + int64_t{headerWidth_});
+    data_link = readDataLink(position);
+    seek(position + 16);
+    if (read_long() != headerWidth_) return false;
+    std::vector<char> bytes(static_cast<size_t>(headerWidth_));
+    read_block(bytes.data(), headerWidth_);
+    verify_long(static_cast<int32_t>(hashKey(bytes.data(), headerWidth_, 0)));
+    verifyMarker(kHeaderEnd);
+    return true;
+  } catch (const db_exception& error) {
+    if (error.code == kErrorVerifyFailed || error.code == kErrorLengthInconsistent) return false;
+    throw;
+  }
+}
+
 int32_t record_file::check_record_count() {
   announce_status("Checking record count...");
   try {
@@ -122,13 +139,20 @@ void record_file::repair_record_count() {
   }
   if (count != used + 1 || headerCount > 1 || dataCount > 1 || headerCount > dataCount)
     throw db_exception(kErrorUnrepairableCount);
+  // A whole header must name the orphan data record; one that is not whole
+  // was cut short while it was written and cannot be recovered anyway.
   if (headerCount == 1) {
     const int64_t header = positionAt(orphanHeaders, 0);
-    if (readDataLink(header) != positionAt(orphanData, 0)) throw db_exception(kErrorUnrepairableCount);
+    int64_t link = -1;
+    if (headerIsWhole(header, link) && link != positionAt(orphanData, 0))
+      throw db_exception(kErrorUnrepairableCount);
     free_block(header);
     write_header();
   }
-  if (dataCount == 1) release_data_record(positionAt(orphanData, 0));
+  if (dataCount == 1) {
+    free_block(positionAt(orphanData, 0));
+    write_header();
+  }
   decrement_record_count();
 }
 

@@ -22,12 +22,6 @@ constexpr int32_t kLongestLine = 65536;
 constexpr std::string_view kWordAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
 
 constexpr std::string_view kVerifierPrefix = "$pbkdf2-sha256$";
-// Rounds of new verifiers, as current guidance asks of this derivation.
-constexpr int kVerifierRounds = 600000;
-// Rounds a stored verifier may ask for: fewer are too weak to honour, more
-// would let a damaged line stall every login.
-constexpr int kFewestRounds = 1000;
-constexpr int kMostRounds = 10000000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kKeyBytes = 32;
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -71,7 +65,7 @@ bool parseVerifier(std::string_view field, int& rounds, unsigned char* salt, uns
   if (roundsEnd == std::string_view::npos) return false;
   const auto [end, error] = std::from_chars(field.data(), field.data() + roundsEnd, rounds);
   if (error != std::errc() || end != field.data() + roundsEnd) return false;
-  if (rounds < kFewestRounds || rounds > kMostRounds) return false;
+  if (rounds < kFewestVerifierRounds || rounds > kMostVerifierRounds) return false;
   field.remove_prefix(roundsEnd + 1);
   const size_t saltEnd = field.find('$');
   if (saltEnd == std::string_view::npos) return false;
@@ -99,14 +93,23 @@ counted_string password_code(const counted_string& password) {
   return six_char_code(counted_string_hash(password, 0));
 }
 
-counted_string password_verifier(const counted_string& password) {
+counted_string password_verifier(const counted_string& password, int32_t rounds) {
+  if (rounds < kFewestVerifierRounds || rounds > kMostVerifierRounds)
+    throw db_exception::with_text(kErrorInternal, "password verifier rounds");
   std::array<unsigned char, kSaltBytes> salt{};
   random_bytes(salt.data(), static_cast<int32_t>(salt.size()));
   std::array<unsigned char, kKeyBytes> key{};
-  derive(password, salt.data(), kVerifierRounds, key.data());
-  const std::string text = std::string(kVerifierPrefix) + std::to_string(kVerifierRounds) + "$" +
+  derive(password, salt.data(), rounds, key.data());
+  const std::string text = std::string(kVerifierPrefix) + std::to_string(rounds) + "$" +
                            hexOf(salt.data(), salt.size()) + "$" + hexOf(key.data(), key.size());
   return counted_string(std::string_view(text));
+}
+
+int32_t verifier_rounds(const counted_string& field) {
+  int rounds = 0;
+  std::array<unsigned char, kSaltBytes> salt{};
+  std::array<unsigned char, kKeyBytes> key{};
+  return parseVerifier(field.view(), rounds, salt.data(), key.data()) ? rounds : 0;
 }
 
 int32_t password_matches(const counted_string& field, const counted_string& password) {

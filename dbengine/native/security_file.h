@@ -40,8 +40,20 @@ inline constexpr int32_t kSecurityFileWaitMilliseconds = 3000;
 // The older password field: six characters of the byte hash of the password
 // as typed (no trimming, no case change), seed 0.
 [[nodiscard]] counted_string password_code(const counted_string& password);
-// The password field of new lines: a fresh salt and the slow derivation.
-[[nodiscard]] counted_string password_verifier(const counted_string& password);
+// Rounds of the derivation in new password fields, and the range of rounds
+// a stored field may ask for: fewer are too weak to honour, more would let
+// one damaged line stall every login.
+inline constexpr int32_t kVerifierRounds = 600000;
+inline constexpr int32_t kFewestVerifierRounds = 1000;
+inline constexpr int32_t kMostVerifierRounds = 10000000;
+static_assert(kVerifierRounds >= 600000, "the current guidance for PBKDF2-HMAC-SHA256");
+
+// The password field of new lines: a fresh salt and the slow derivation
+// with `rounds` rounds (kFewestVerifierRounds .. kMostVerifierRounds).
+[[nodiscard]] counted_string password_verifier(const counted_string& password,
+                                               int32_t rounds = kVerifierRounds);
+// The rounds of a verifier field; 0 for any other text.
+[[nodiscard]] int32_t verifier_rounds(const counted_string& field);
 // Whether a password field admits the password: 1 yes, 0 no, -1 when the
 // field is in neither form (a damaged line).
 [[nodiscard]] int32_t password_matches(const counted_string& field, const counted_string& password);

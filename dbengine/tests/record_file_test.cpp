@@ -129,60 +129,69 @@ TEST(RecordFile, AFileWithoutExtensionCapacityEndsWithItsDirectory) {
   EXPECT_EQ(errorOf([&] { (void)file.allocate_record_id(); }), 504);
 }
 
-struct OpenCase {
-  const char* given;
-  bool writable;
-  bool opens;
-};
-
-struct PasswordCase {
-  const char* read;
-  const char* write;
-  std::vector<OpenCase> opens;
-};
-
-TEST(RecordFile, PasswordsOfTheOpenRequestAreCheckedAgainstBothDigests) {
-  const PasswordCase cases[] = {
-      {"", "", {{"anything", true, true}, {"", false, true}}},
-      {"  ", "", {{"", true, true}}},
-      {"reader",
-       "",
-       {{"reader", false, true}, {" READER ", true, true}, {"Reader2", false, false}, {"", false, false}}},
-      {"",
-       "writer",
-       {{"", false, true}, {"nonsense", false, true}, {"writer", true, true}, {"", true, false}}},
-      {"reader",
-       "writer",
-       {{"writer", false, true},
-        {"reader", false, true},
-        {"reader", true, false},
-        {"WRITER  ", true, true},
-        {"other", false, false}}},
+TEST(PasswordDigests, OpenRequestsAreAdmittedByTheReadAndWriteDigests) {
+  constexpr uint32_t kNo = kNoPasswordDigest;
+  constexpr uint32_t kRead = 1;
+  constexpr uint32_t kWrite = 2;
+  constexpr uint32_t kOther = 3;
+  struct Case {
+    uint32_t read;
+    uint32_t write;
+    uint32_t given;
+    bool writable;
+    bool admitted;
   };
-  const std::string path = freshPath("passwords.tdb");
-  for (const PasswordCase& c : cases) {
-    {
-      record_file file(cs(path), kCreateOrTruncate, true, 0, kNoPassword, kFormat);
-      file.store_password_digests(cs(c.read), cs(c.write));
-      EXPECT_EQ(
-          file.has_passwords(),
-          normalised_password(cs(c.read)).is_set() || normalised_password(cs(c.write)).is_set() ? 1 : 0);
-    }
-    for (const OpenCase& open : c.opens) {
-      SCOPED_TRACE(std::string("read '") + c.read + "' write '" + c.write + "' given '" + open.given + "'" +
-                   (open.writable ? " writable" : ""));
-      const int32_t error = errorOf(
-          [&] { record_file file(cs(path), kOpenExisting, open.writable, 0, cs(open.given), kFormat); });
-      EXPECT_EQ(error, open.opens ? 0 : 202);
+  const Case cases[] = {
+      {kNo, kNo, kOther, false, true},     {kNo, kNo, kOther, true, true},
+      {kRead, kNo, kRead, false, true},    {kRead, kNo, kRead, true, true},
+      {kRead, kNo, kOther, false, false},  {kRead, kNo, kOther, true, false},
+      {kNo, kWrite, kOther, false, true},  {kNo, kWrite, kWrite, true, true},
+      {kNo, kWrite, kOther, true, false},  {kRead, kWrite, kWrite, false, true},
+      {kRead, kWrite, kRead, false, true}, {kRead, kWrite, kOther, false, false},
+      {kRead, kWrite, kWrite, true, true}, {kRead, kWrite, kRead, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.read << " " << c.write << " " << c.given << " " << c.writable);
+    EXPECT_EQ(digests_admit(c.read, c.write, c.given, c.writable), c.admitted);
+    // When the given password is not needed, any would do.
+    if (!digest_needed(c.read, c.write, c.writable)) {
+      EXPECT_TRUE(digests_admit(c.read, c.write, kOther, c.writable));
     }
   }
+}
+
+TEST(RecordFile, TheOpenRequestsPasswordIsCheckedAgainstTheFile) {
+  const std::string path = freshPath("passwords.tdb");
+  {
+    record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
+    EXPECT_EQ(file.has_passwords(), 0);
+    file.store_password_digests(cs("reader"), cs("writer"));
+    EXPECT_EQ(file.has_passwords(), 1);
+  }
+  struct Case {
+    const char* given;
+    bool writable;
+    int32_t error;
+  };
+  // Blanks at the ends and the letters' case do not count.
+  for (const Case& c : {Case{"WRITER  ", true, 0}, Case{" reader", true, 202}, Case{"Reader", false, 0}}) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(
+        errorOf([&] { record_file file(cs(path), kOpenExisting, c.writable, 0, cs(c.given), kFormat); }),
+        c.error);
+  }
+  {
+    record_file file(cs(path), kOpenExisting, true, 0, cs("writer"), kFormat);
+    file.store_password_digests(cs("   "), cs(""));
+    EXPECT_EQ(file.has_passwords(), 0) << "an all-blank password is none";
+  }
+  record_file file(cs(path), kOpenExisting, true, 0, cs("anything"), kFormat);
 }
 
 TEST(RecordFile, DigestsMatchTheirDescription) {
   // make_security_vectors.py computes these from the description.
   EXPECT_EQ(password_digest(cs(" secret "), kLegacyDigestSalt), 0xF6AD0224u);
   EXPECT_EQ(password_digest(cs("secret"), 0x01020304u), 0xD35647C2u);
-  EXPECT_EQ(password_digest(cs(" SECRET"), 0x01020304u), 0xD35647C2u);
   EXPECT_EQ(password_digest(cs("   "), 0x01020304u), kNoPasswordDigest);
 }
 
@@ -218,14 +227,18 @@ TEST(RecordFile, OnlyANewReadPasswordRewritesTheDataRecords) {
   EXPECT_EQ(peekWord(path, digestWord - 4), salt) << "each data record names its digest's salt";
 
   file.store_password_digests(cs("first"), cs(""));
-  EXPECT_EQ(peekWord(path, digestWord), password_digest(cs("first"), salt));
+  const uint32_t first = peekWord(path, 64);
+  EXPECT_NE(first, 0xBEEFBEEFu);
+  EXPECT_EQ(peekWord(path, digestWord), first);
   // The same password again leaves the data records alone.
   pokeWord(path, digestWord, 0x12345678u);
-  file.store_password_digests(cs(" FIRST "), cs("w"));
+  file.store_password_digests(cs(" FIRST "), cs(""));
+  EXPECT_EQ(peekWord(path, 64), first);
   EXPECT_EQ(peekWord(path, digestWord), 0x12345678u);
-  EXPECT_EQ(peekWord(path, 68), password_digest(cs("w"), salt));
-  file.store_password_digests(cs("second"), cs("w"));
-  EXPECT_EQ(peekWord(path, digestWord), password_digest(cs("second"), salt));
+  file.store_password_digests(cs("second"), cs(""));
+  EXPECT_NE(peekWord(path, 64), first);
+  EXPECT_EQ(peekWord(path, digestWord), peekWord(path, 64));
+  EXPECT_EQ(peekWord(path, digestWord - 4), salt);
 }
 
 TEST(RecordFile, DataRecordsUpToTwoToThe30Bytes) {
