@@ -72,6 +72,40 @@ TEST(RecordFile, NewFilesCarryTheHeaderOfTheirVersion) {
   }
 }
 
+TEST(RecordFile, SettingsLandInTheirHeaderWords) {
+  const std::string path = freshPath("settings.tdb");
+  record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
+  file.set_user_file_stamp(0x11111111u);
+  file.set_group_file_stamp(0x22222222u);
+  file.set_link_type(2);
+  file.set_timeouts(3000, 4000);
+  file.set_cache_reset_time(5);
+  file.set_cache_control(6, 7);
+  int32_t registry[16];
+  for (int32_t i = 0; i < 16; ++i) registry[i] = 100 + i;
+  file.write_index_registry(registry);
+  file.write_default_access(access_record{8, 9, 10, 11, 12});
+  struct Word {
+    int64_t offset;
+    uint32_t value;
+  };
+  for (const Word& w :
+       {Word{76, 0x11111111u}, Word{84, 0x22222222u}, Word{192, 2}, Word{208, 3000}, Word{212, 4000},
+        Word{220, 5}, Word{224, 6}, Word{228, 7}, Word{88, 100}, Word{148, 115}, Word{152, 8}, Word{156, 9},
+        Word{160, 10}, Word{164, 11}, Word{168, 12}, Word{172, 0}, Word{176, kNone}}) {
+    SCOPED_TRACE(w.offset);
+    EXPECT_EQ(peekWord(path, w.offset), w.value);
+  }
+  EXPECT_EQ(file.link_type(), -1) << "the type as read on opening";
+  int32_t refresh = 0;
+  int32_t limit = 0;
+  file.cache_control(refresh, limit);
+  EXPECT_EQ(limit, 7);
+  EXPECT_EQ(file.read_default_access().other_access, 12);
+  EXPECT_EQ(file.next_data_serial(), 0);
+  EXPECT_EQ(file.next_data_serial(), 1);
+}
+
 TEST(RecordFile, IdsTakePagesAndTheExtensionDirectoryAsTheyAreHandedOut) {
   const std::string path = freshPath("ids.tdb");
   record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
