@@ -27,6 +27,11 @@ struct RuleEntries {
   FunctionEntry* d = nullptr;
   FunctionEntry* dlog = nullptr;
   FunctionEntry* deriv = nullptr;
+  FunctionEntry* assign = nullptr;
+  FunctionEntry* eq = nullptr;
+  FunctionEntry* movav = nullptr;
+  FunctionEntry* movsum = nullptr;
+  FunctionEntry* pch = nullptr;
 };
 
 // A rule that knows the entries.
