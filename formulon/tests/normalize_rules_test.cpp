@@ -89,6 +89,42 @@ TEST_F(NormalizeRulesTest, AnEquationThatCannotBeSolvedKeepsItsNormalizeApplicat
   }
 }
 
+TEST_F(NormalizeRulesTest, EveryFunctionOfAnInversePairIsInvertedByTheOther) {
+  const char* const pairs[][2] = {
+      {"log", "exp"},
+      {"@cnorm", "@qnorm"},
+      {"@cbeta", "@qbeta"},
+      {"@cchisq", "@qchisq"},
+      {"@cexp", "@qexp"},
+      {"@cextreme", "@qextreme"},
+      {"@cfdist", "@qfdist"},
+      {"@cgamma", "@qgamma"},
+      {"@cged", "@qged"},
+      {"@claplace", "@qlaplace"},
+      {"@clogistic", "@qlogistic"},
+      {"@clognorm", "@qlognorm"},
+      {"@cnegbin", "@qnegbin"},
+      {"@cpareto", "@qpareto"},
+      {"@ctdist", "@qtdist"},
+      {"@cunif", "@qunif"},
+      {"@cweib", "@qweib"},
+  };
+  for (const auto& pair : pairs) {
+    for (int direction = 0; direction < 2; ++direction) {
+      const std::string f = pair[direction];
+      const std::string g = pair[1 - direction];
+      SCOPED_TRACE(f);
+      EXPECT_EQ(evaluated("@normalize(" + f + "(2*y, a, b) := c, y)", kDisplayMode),
+                "y:=(1/2)*" + g + "(c,a,b)");
+    }
+  }
+  // The binomial and Poisson functions have no inverse here.
+  EXPECT_EQ(evaluated("@normalize(@cpoisson(y, a) := c, y)", kDisplayMode),
+            "@normalize(@cpoisson(y,a):=c,y)");
+  EXPECT_EQ(evaluated("@normalize(@qbinom(y, a, b) := c, y)", kDisplayMode),
+            "@normalize(@qbinom(y,a,b):=c,y)");
+}
+
 // The operations the generated equations wrap around y; U is the
 // expression so far. Each must keep the value finite at the point where it
 // is accepted. The powers take only a positive U, since inversion takes the
