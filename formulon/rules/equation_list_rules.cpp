@@ -367,13 +367,24 @@ int32_t SharedSubexpressionRule::apply(RewriteContext& context) {
     const int32_t size = counts[h];
     heapSortNodes(group, size);
     for (int32_t i = 0; i < size;) {
+      // A run of ties in the order; within it, the applications that are
+      // the same in structure are taken out together.
       int32_t j = i + 1;
       while (j < size && compareCanonical(group[i], group[j]) == 0) ++j;
-      if (j - i >= 2) {
-        ExprNode* first = group[i];
+      for (int32_t p = i; p < j; ++p) {
+        ExprNode* first = group[p];
+        if (first == nullptr) continue;
+        bool repeated = false;
+        for (int32_t m = p + 1; m < j; ++m)
+          repeated = repeated || (group[m] != nullptr && equals(first, group[m]));
+        if (!repeated) continue;
         swapPlaces(new PlaceholderNode(placeholder), first);
         appendChild(extracted, first);
-        for (int32_t m = i + 1; m < j; ++m) replaceNode(group[m], new PlaceholderNode(placeholder));
+        for (int32_t m = p + 1; m < j; ++m) {
+          if (group[m] == nullptr || !equals(first, group[m])) continue;
+          replaceNode(group[m], new PlaceholderNode(placeholder));
+          group[m] = nullptr;
+        }
         ++placeholder;
       }
       i = j;

@@ -6,6 +6,7 @@
 
 #include "formulon/functions/function_table.h"
 #include "formulon/names/symbol_table.h"
+#include "formulon/rules/element_order.h"
 #include "formulon/support/scratch_array.h"
 #include "formulon/tree/tree_queries.h"
 #include "formulon/tree/tree_walk.h"
@@ -349,9 +350,7 @@ int32_t SymListRule::apply(RewriteContext& context) {
     return true;
   });
   (void)sortChildren(list);
-  for (ExprNode* c = list->firstChild; c != nullptr; c = c->next) {
-    while (c->next != nullptr && compareCanonical(c, c->next) == 0) deleteTree(c->next);
-  }
+  rules::dropRepeats(list);
   return replaceInContext(context, list);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "formulon/rules/element_order.h"
 #include "formulon/support/scratch_array.h"
 #include "formulon/tree/tree_queries.h"
 
@@ -13,7 +14,9 @@ using rules::isPlain;
 using rules::isPlainApplication;
 using rules::replaceInContext;
 
-bool same(const ExprNode* a, const ExprNode* b) { return compareCanonical(a, b) == 0; }
+using rules::dropCopiesOf;
+using rules::dropRepeats;
+using rules::sameElement;
 
 // Dissolves the operands of `list` that are lists into it, one level: the
 // elements they bring up are not opened again.
@@ -22,14 +25,6 @@ void openLists(ExprNode* list, const FunctionEntry* listEntry) {
     ExprNode* next = c->next;
     if (isPlain(c, listEntry)) spliceOperands(c);
     c = next;
-  }
-}
-
-// Of each run of elements of a sorted list that compare equal, only the
-// first remains.
-void dropRepeats(ExprNode* list) {
-  for (ExprNode* c = list->firstChild; c != nullptr; c = c->next) {
-    while (c->next != nullptr && same(c, c->next)) deleteTree(c->next);
   }
 }
 
@@ -67,12 +62,12 @@ class CursorHeap {
       if (size_ == 0) return false;
       const int32_t m = heap_[0];
       if (current_[m] == nullptr || current_[candidate] == nullptr) return false;
-      if (same(current_[m], current_[candidate])) {
+      if (sameElement(current_[m], current_[candidate])) {
         groupSize = 0;
         group[groupSize++] = candidate;
         for (int32_t i = 0; i < size_; ++i) {
           const int32_t c = heap_[i];
-          if (current_[c] != nullptr && same(current_[c], current_[candidate])) group[groupSize++] = c;
+          if (current_[c] != nullptr && sameElement(current_[c], current_[candidate])) group[groupSize++] = c;
         }
         return true;
       }
@@ -168,13 +163,9 @@ int32_t SetRule::intersection(RewriteContext& context) {
   // An element survives when every argument holds it, that is when its run
   // is as long as the argument count.
   for (ExprNode* c = list->firstChild; c != nullptr;) {
-    int32_t run = 1;
-    while (c->next != nullptr && same(c, c->next)) {
-      deleteTree(c->next);
-      ++run;
-    }
+    const int32_t holders = 1 + dropCopiesOf(c);
     ExprNode* next = c->next;
-    if (run < arguments) deleteTree(c);
+    if (holders < arguments) deleteTree(c);
     c = next;
   }
   return replaceInContext(context, list);
@@ -201,8 +192,11 @@ int32_t SetRule::complement(RewriteContext& context) {
   const ExprNode* b = removal->firstChild;
   for (ExprNode* a = base->firstChild; a != nullptr;) {
     while (b != nullptr && compareCanonical(b, a) < 0) b = b->next;
-    const bool removed = b != nullptr && same(b, a);
-    while (a->next != nullptr && same(a->next, a)) deleteTree(a->next);
+    bool removed = false;
+    for (const ExprNode* t = b; t != nullptr && !removed && compareCanonical(t, a) == 0; t = t->next) {
+      removed = equals(t, a) != 0;
+    }
+    (void)dropCopiesOf(a);
     ExprNode* next = a->next;
     if (removed) deleteTree(a);
     a = next;

@@ -42,6 +42,11 @@ TEST_F(CommonFactorRuleTest, FactoringTakesOutNumbersAndSharedFactors) {
       {"@factor(x + y + x*y)", "x+y+x*y"},
       {"@factor(x^2 + x)", "x+x^2"},
       {"@factor(x*y + z*w)", "x*y+w*z"},
+      // gs(1,2) and gs(1,3) tie in the order of factors (a series is
+      // ordered by its lag) without being the same factor.
+      {"@factor(gs(1,2)*a + gs(1,3)*b)", "a*gs(1,2)+b*gs(1,3)"},
+      {"@factor(gs(1,2)*a + gs(1,3)*a)", "a*(gs(1,2)+gs(1,3))"},
+      {"@factor(gs(1,2)*a + gs(1,2)*b)", "(a+b)*gs(1,2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -144,6 +144,9 @@ TEST_F(EquationListRulesTest, RepeatedSubexpressionsBecomePlaceholders) {
       // Inner ones first: x + y is #0, then #0*z is #1.
       {"@sub((x + y)*z + @sin((x + y)*z) + @cos(x + y))", "{#1+@cos(#0)+@sin(#1),{x+y,#0*z}}"},
       {"@sub({x + y, x + y})", "{{#0,#0},{x+y}}"},
+      // Applications that tie in the order are shared only when they are
+      // the same.
+      {"@sub(@sin(gs(1,2)) + @sin(gs(1,3))*@sin(gs(1,2)))", "{#0+@sin(gs(1,3))*#0,{@sin(gs(1,2))}}"},
       {"@sub(x, y)", "@sub(x,y)"},
   };
   for (const Case& c : cases) {

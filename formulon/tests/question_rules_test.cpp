@@ -93,6 +93,7 @@ TEST_F(QuestionRulesTest, SymbolListsAndIndexRanges) {
   const Case cases[] = {
       {"@SymList(y + x(-1) + x + y)", "{x,x(-1),y}"},
       {"@SymList(3)", "{}"},
+      {"@SymList(gs(1,2) + gs(1,3) + gs(1,2))", "{gs(1,2),gs(1,3)}"},
       {"@SymList(x*y(-1) + coefs(2)*x + coefs(1)*y(-1))", "{coefs(1),coefs(2),x,y(-1)}"},
       // Class masks: coefficients, arrays with series-like objects, unknown
       // names with other objects.

@@ -41,6 +41,11 @@ TEST_F(SetRulesTest, ListsCombineAsOrderedSets) {
       {"@complement({a, 2, x(-1)}, 2.0, x)", "{2,a,x(-1)}"},
       {"@complement()", "{}"},
       {"@sort({x(-1), 3, x})", "{3,x,x(-1)}"},
+      // Series with two indices tie in the order by their lag, and are
+      // still different elements.
+      {"@union({gs(1,2), gs(1,3)}, {gs(1,2), gs(1,4)})", "{gs(1,2),gs(1,3),gs(1,4)}"},
+      {"@intersection({gs(1,2), gs(1,3)}, {gs(1,3), gs(1,4)})", "{gs(1,3)}"},
+      {"@complement({gs(1,2), gs(1,3), gs(1,2)}, gs(1,3))", "{gs(1,2)}"},
       {"@sort(b + a)", "a+b"},
       {"@sort(a, b)", "@sort(a,b)"},
   };
@@ -71,6 +76,7 @@ TEST_F(SetRulesTest, TheListTestMarksTheFirstCommonElementAndDropsTheFollowingOn
       {"@test({a, b, c}, {b, c, u}, {c, b})", "@test({a,#1},{#1,u},{c,b})"},
       {"@test({a, b, c, u}, {b, c}, {b, u})", "@test({a,#1,u},{#1},{b,u})"},
       {"@test({b, a}, {a, b})", "@test({#1,a},{a,#1})"},
+      {"@test({gs(1,2), a}, {gs(1,3), a})", "@test({gs(1,2),#1},{gs(1,3),#1})"},
       // Nothing in common, or an argument without operands: no change.
       {"@test({a, b}, {u, v})", "@test({a,b},{u,v})"},
       {"@test(x, {a})", "@test(x,{a})"},
