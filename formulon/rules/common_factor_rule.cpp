@@ -24,6 +24,7 @@ bool below(const ExprNode* a, const ExprNode* b) { return compareCanonical(a, b)
 int32_t CommonSymbolicFactorRule::apply(RewriteContext& context) {
   ExprNode* sum = context.node;
   if (!isPlain(sum, entries_.plus) || sum->childCount < 2) return 0;
+  if (rules::insideExpansion(context)) return 0;
   const int32_t n = sum->childCount;
   ScratchArray<TermCursor> terms(n);
   int32_t singles = 0;

@@ -75,6 +75,14 @@ inline ExprNode* applicationOf(FunctionEntry* entry, std::initializer_list<ExprN
   return a;
 }
 
+// True when the node is rewritten for expansion as well, as the argument of
+// "@factor" inside "@expand" or the other way round is. A factoring rule
+// then leaves the sum alone: the product it made would be multiplied out
+// again at once, and the two modes would undo each other without end.
+inline bool insideExpansion(const RewriteContext& context) {
+  return ((context.mode | (context.node->flags & kNodeModeBits)) & ModeExpand) != 0;
+}
+
 // Replaces the node in the context by `replacement` (detached) and answers 1.
 inline int32_t replaceInContext(RewriteContext& context, ExprNode* replacement) {
   replaceNode(context.node, replacement);

@@ -47,6 +47,11 @@ TEST_F(CommonFactorRuleTest, FactoringTakesOutNumbersAndSharedFactors) {
       {"@factor(gs(1,2)*a + gs(1,3)*b)", "a*gs(1,2)+b*gs(1,3)"},
       {"@factor(gs(1,2)*a + gs(1,3)*a)", "a*(gs(1,2)+gs(1,3))"},
       {"@factor(gs(1,2)*a + gs(1,2)*b)", "(a+b)*gs(1,2)"},
+      // Inside an expansion nothing is taken out, or the two would undo
+      // each other for ever.
+      {"@factor(@expand(x*(y + z)))", "x*y+x*z"},
+      {"@factor(@expand(2*(y + z)))", "2*y+2*z"},
+      {"@expand(@factor(x*y + x*z))", "x*y+x*z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
