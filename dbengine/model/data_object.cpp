@@ -245,10 +245,10 @@ calendar_block calendarBlockOf(const record_header& header) {
   calendar_block block;
   block.base_date = std::numeric_limits<double>::quiet_NaN();
   FrequencyCalendar calendar;
-  (void)header_calendar(calendar, header.frequency, header.intraday, header.start);
+  // Without a start the calendar has no base date.
+  const bool anchored = header_calendar(calendar, header.frequency, header.intraday, header.start);
   if (calendar.baseUnit() == 0) return block;
-  block.base_date = calendar.anchor().isNA() ? std::numeric_limits<double>::quiet_NaN()
-                                             : datePairToNumber(calendar.anchor());
+  if (anchored && !calendar.anchor().isNA()) block.base_date = datePairToNumber(calendar.anchor());
   block.base_unit = static_cast<int16_t>(calendar.baseUnit());
   block.units_per_observation = static_cast<int16_t>(calendar.unitsPerObservation());
   block.values[0] = calendar.startOffset();
@@ -425,6 +425,11 @@ int32_t checkedProduct(int64_t a, int64_t b) {
   return static_cast<int32_t>(p);
 }
 
+// The attribute text is a C text: it ends at its first NUL.
+counted_string attributeText(const char* bytes, int32_t n) {
+  return counted_string(bytes, static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(n))));
+}
+
 bool typeHasDataHeader(int32_t type) {
   return type == dbtype::kAlpha || (type >= dbtype::kSym && type <= dbtype::kSeries);
 }
@@ -496,7 +501,7 @@ void readDataSection(data_record& record, ObjectReader& reader, const object_hea
   record.columns = static_cast<int32_t>(columns);
 }
 
-void readTrailer(data_record& record, ObjectReader& reader, int32_t version) {
+void readTrailer(data_record& record, ObjectReader& reader, int64_t version) {
   const section_record pointer = reader.readSection();
   if (pointer.kind != storedkind::kTrailerPointer) return;
   const bool series = record.type == dbtype::kSeries;
@@ -590,12 +595,13 @@ class ObjectWriter {
   throw db_exception::with_text(kErrorCannotWriteObject, name);
 }
 
-// Width and element count of a record's texts.
+// Width and element count of a record's texts; elements of width 0 are
+// counted by the record's rows.
 void textShape(const data_record& record, int32_t& width, int32_t& count) {
   const int32_t bytes = record.bytes.count();
   width = record.element_width;
-  if (width <= 0) width = record.observations > 0 ? bytes / record.observations : 0;
-  count = width > 0 ? bytes / width : 0;
+  if (width < 0) width = record.observations > 0 ? bytes / record.observations : 0;
+  count = width > 0 ? bytes / width : std::max(record.rows, 0);
 }
 
 // Rows and columns for the data header: the record's when they hold the
@@ -615,7 +621,7 @@ void dimensions(const data_record& record, int32_t count, int32_t& rows, int32_t
 // ---------------------------------------------------------------------------
 
 int32_t object_header_size(const object_header& header) {
-  const int32_t version = object_header_version(header);
+  const int64_t version = object_header_version(header);
   if (version < kObjectVersionMidHeader) return kObjectHeaderOldSize;
   if (version < kObjectVersionCalendar) return kObjectHeaderMidSize;
   return kObjectHeaderSize;
@@ -810,7 +816,7 @@ void data_record_write_data_object(data_record& record, writeable_stream& stream
     }
     case dbtype::kStringVector:
       out.write16(record.observations == 0 ? 0 : width);
-      out.write32(width > 0 ? count : 0);
+      out.write32(count);
       out.writeBytes(record.bytes);
       break;
     case dbtype::kAlpha: out.writeBytes(record.bytes); break;
@@ -873,14 +879,11 @@ void data_record_read_data_object(data_record& record, seekable_stream& stream) 
         reader.need(length);
         shared_buffer text = readBytes(reader, length);
         const auto* chars = static_cast<const char*>(shared_buffer_element(text, 0));
-        int64_t kept = length;
-        if (chars[length - 1] == '\0') {
-          --kept;
-        } else if (reader.holds(reader.position(), 1)) {
+        if (chars[length - 1] != '\0' && reader.holds(reader.position(), 1)) {
           uint8_t nul = 0;
           reader.read(&nul, 1);
         }
-        record.attribute_text.text = counted_string(chars, static_cast<int32_t>(kept));
+        record.attribute_text.text = attributeText(chars, static_cast<int32_t>(length));
         break;
       }
       case kData: readDataSection(record, reader, header); break;
@@ -900,9 +903,8 @@ void record_header_read_stored(record_header& header, seekable_stream& stream) {
     if (!reader.holds(object.attribute_offset, object.attribute_length)) badHeader();
     reader.seekTo(object.attribute_offset);
     const shared_buffer text = readBytes(reader, object.attribute_length);
-    const auto* chars = static_cast<const char*>(shared_buffer_element(text, 0));
-    const int32_t kept = chars[text.count() - 1] == '\0' ? text.count() - 1 : text.count();
-    header.attribute_text.text = counted_string(chars, kept);
+    header.attribute_text.text =
+        attributeText(static_cast<const char*>(shared_buffer_element(text, 0)), text.count());
   }
   record_header_clear_texts(header);
 }

@@ -116,8 +116,8 @@ struct object_header {
   calendar_block calendar;        // [148]
 };
 
-[[nodiscard]] inline int32_t object_header_version(const object_header& header) {
-  return header.major_version * 100000 + header.minor_version;
+[[nodiscard]] inline int64_t object_header_version(const object_header& header) {
+  return int64_t{header.major_version} * 100000 + header.minor_version;
 }
 // 144, 148 or 180 by the header's version.
 [[nodiscard]] int32_t object_header_size(const object_header& header);
