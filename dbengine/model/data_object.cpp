@@ -233,7 +233,10 @@ db_date startOfFrequencyBlock(const frequency_block& block) {
     case 1: return yearPeriod(dbfreq::kQuarterly, 4);
     case 2: return yearPeriod(dbfreq::kMonthly, 12);
     case 7: return yearPeriod(dbfreq::kSemiAnnual, 2);
-    case 6: return db_date_from_year_period(dbfreq::kNumbered, year, 1, 0);
+    case 6:
+      // Observation numbers as a calendar block can hold them.
+      if (year < 0 || year >= kMsPerDay) badHeader();
+      return db_date_from_year_period(dbfreq::kNumbered, year, 1, 0);
     case 3: return yearMonthDay(dbfreq::kWeekly);
     case 4: return yearMonthDay(dbfreq::kBusinessDaily);
     case 5: return yearMonthDay(dbfreq::kDaily);
@@ -248,7 +251,9 @@ calendar_block calendarBlockOf(const record_header& header) {
   // Without a start the calendar has no base date.
   const bool anchored = header_calendar(calendar, header.frequency, header.intraday, header.start);
   if (calendar.baseUnit() == 0) return block;
-  if (anchored && !calendar.anchor().isNA()) block.base_date = datePairToNumber(calendar.anchor());
+  const DatePair anchor = calendar.anchor();
+  const bool representable = anchor.hasDay() || (anchor.ms >= 0 && anchor.ms < kMsPerDay);
+  if (anchored && representable) block.base_date = datePairToNumber(anchor);
   block.base_unit = static_cast<int16_t>(calendar.baseUnit());
   block.units_per_observation = static_cast<int16_t>(calendar.unitsPerObservation());
   block.values[0] = calendar.startOffset();
@@ -281,6 +286,15 @@ void rangeFromCalendarBlock(record_header& header, const object_header& object) 
   header.frequency = code;
   header.intraday = intraday_from_window(window);
   header.start = calendar_period(calendar, 0, code);
+  // The range is counted on the calendar the header itself makes, from the
+  // start of the period that holds the stored anchor.
+  FrequencyCalendar own;
+  if (header_calendar(own, code, header.intraday, header.start)) {
+    calendar = own;
+    header.start = calendar_period(calendar, 0, code);
+  }
+  // A base date holds observation numbers from 0 up to a day's milliseconds.
+  if (code == dbfreq::kNumbered && (header.start.code < 0 || header.start.code >= kMsPerDay)) badHeader();
   const int64_t last = int64_t{header.observations} - 1;
   header.end = last >= INT32_MIN && last <= INT32_MAX
                    ? calendar_period(calendar, static_cast<int32_t>(last), code)
@@ -291,6 +305,11 @@ void rangeFromFrequencyBlock(record_header& header, const object_header& object)
   header.intraday = intraday_window{};
   header.start = startOfFrequencyBlock(object.frequency);
   header.frequency = db_date_class(header.start);
+  // Snapped to the start of its period (a weekend day to the next business day).
+  FrequencyCalendar own;
+  if (header_calendar(own, header.frequency, header.intraday, header.start)) {
+    header.start = calendar_period(own, 0, header.frequency);
+  }
   if (!db_date_add_periods_checked(header.start, int64_t{header.observations} - 1, header.end)) badHeader();
 }
 
@@ -434,8 +453,29 @@ bool typeHasDataHeader(int32_t type) {
   return type == dbtype::kAlpha || (type >= dbtype::kSym && type <= dbtype::kSeries);
 }
 
+// The stored kinds that a type's data section may have; packed blocks are
+// known but not read here.
+bool kindFitsType(int32_t type, int16_t kind) {
+  switch (type) {
+    case dbtype::kStringVector: return kind == storedkind::kStringVector;
+    case dbtype::kString: return kind == storedkind::kString || kind == storedkind::kOldGroupText;
+    case dbtype::kAlpha: return kind == storedkind::kAlpha || kind == storedkind::kPackedTexts;
+    case dbtype::kScalar: return kind == storedkind::kScalar;
+    case dbtype::kSym: return kind == storedkind::kSym || kind == storedkind::kPackedNumbers;
+    case dbtype::kMatrix: return kind == storedkind::kMatrix || kind == storedkind::kPackedNumbers;
+    case dbtype::kVector: return kind == storedkind::kVector || kind == storedkind::kPackedNumbers;
+    case dbtype::kCoef: return kind == storedkind::kCoef || kind == storedkind::kPackedNumbers;
+    case dbtype::kSeries:
+      return kind == storedkind::kSeriesDoubles || kind == storedkind::kSeriesFloats ||
+             kind == storedkind::kPackedNumbers || kind == storedkind::kAlpha ||
+             kind == storedkind::kPackedTexts;
+    default: return true;  // a group's section is read by the general rule
+  }
+}
+
 void readDataSection(data_record& record, ObjectReader& reader, const object_header& object) {
   const int16_t kind = object.data.kind;
+  if (!kindFitsType(record.type, kind)) badHeader();
   int64_t rows = 1;
   int64_t columns = 1;
   int64_t count = 1;
@@ -572,7 +612,7 @@ class ObjectWriter {
       } else {
         double x = *static_cast<const double*>(shared_buffer_element(values, i));
         uint64_t bits = std::bit_cast<uint64_t>(x);
-        if (missingAsNaN && x == kDbMissing) bits = kStoredMissingBits;
+        if (missingAsNaN && (x == kDbMissing || std::isnan(x))) bits = kStoredMissingBits;
         put64(b, bits);
       }
       piece.insert(piece.end(), b, b + width);
@@ -784,7 +824,9 @@ void data_record_write_data_object(data_record& record, writeable_stream& stream
   header.trailer_position = layout.trailer ? static_cast<int32_t>(pointerPosition) : 0;
   header.last_update = record.last_update;
   header.frequency = frequencyBlockOf(record.start);
-  header.observations = record.observations;
+  // The observations of vectors and string vectors are their elements.
+  const bool counted = record.type == dbtype::kStringVector || record.type == dbtype::kVector;
+  header.observations = counted ? count : record.observations;
   header.calendar = calendarBlockOf(record);
 
   ObjectWriter out(stream);

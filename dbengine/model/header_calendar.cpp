@@ -42,7 +42,8 @@ bool header_calendar(FrequencyCalendar& calendar, int32_t db_frequency, const in
   const WeekdayTimeWindow w = window_from_intraday(window);
   const WeekdayTimeWindow* applied = window.is_valid() ? &w : nullptr;
   const DatePair pair = db_date_to_pair(anchor);
-  if (!pair.isNA() && calendar.configureAt(unit, count, applied, pair, 2, false)) return true;
+  // Start code 1: position 0 is the anchor's own period, whatever day it falls on.
+  if (!pair.isNA() && calendar.configureAt(unit, count, applied, pair, 1, false)) return true;
   (void)calendar.configure(unit, count, applied, nullptr, 2, false);
   return false;
 }
@@ -52,7 +53,8 @@ db_date db_date_from_pair(DatePair pair, int32_t db_frequency) {
   if (dbClass == dbfreq::kUndated || pair.isNA()) return db_date{};
   if (dbClass == dbfreq::kNumbered) return pair.hasDay() ? db_date{} : db_date{pair.ms, dbfreq::kNumbered};
   if (!pair.hasDay()) return db_date{};
-  const int32_t seconds = std::max(pair.ms, 0) / 1000;
+  // Only daily and intraday values carry a time of day.
+  const int32_t seconds = dbClass >= dbfreq::kDaily ? std::max(pair.ms, 0) / 1000 : 0;
   return db_date{day_count_to_date_code(pair.day), seconds * 100 + dbClass};
 }
 

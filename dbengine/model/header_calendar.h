@@ -26,9 +26,9 @@ namespace tamrix {
                                               const intraday_window& window);
 
 // A calendar's date as a value of a database frequency: the observation
-// number of undated calendars for frequency 10, else the day's code with the
-// second of the day in the frequency word. The missing pair, and frequency
-// 0, give the undated value.
+// number of undated calendars for frequency 10, else the day's code, with the
+// second of the day in the frequency word for daily and intraday values. The
+// missing pair, and frequency 0, give the undated value.
 [[nodiscard]] db_date db_date_from_pair(DatePair pair, int32_t db_frequency);
 // The date pair of an engine date (the start of its period with its time).
 [[nodiscard]] inline DatePair db_date_to_pair(const db_date& date) { return db_datetime_to_date_pair(date); }
