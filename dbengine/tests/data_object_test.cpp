@@ -415,6 +415,7 @@ TEST(DataObject, ObjectsThatDoNotAddUpAreBadHeaders) {
   damaged("calendar that is none", good, [](Bytes& b) { setInt32(b, 160, 0), b[158] = 0; });
   damaged(
       "packed numbers", good, [](Bytes& b) { b[48] = 60; }, 1507);
+  damaged("series data said to be a matrix's", good, [](Bytes& b) { b[48] = 13; });
   const Bytes str = written(textRecord(11, "abc", 3));
   damaged("string text outside", str, [](Bytes& b) { setInt32(b, 190, 5000); });
   damaged("string length huge", str, [](Bytes& b) { setInt32(b, 182, INT32_MAX); });
