@@ -158,8 +158,6 @@ personal_server::~personal_server() {
     // What is left is what repair_record_count removes.
   }
   stream_.reset();
-  int_hash_table_destroy(oldTexts_);
-  int_hash_table_destroy(newTexts_);
 }
 
 void personal_server::loadRegistry() {
@@ -406,7 +404,12 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
   requireWritable();
   int32_t id = -1;
   bool isNew = false;
-  if (mode == recordmode::kNew || mode == recordmode::kNewOrReplace) {
+  const bool mayCreate = mode == recordmode::kNew || mode == recordmode::kNewOrReplace;
+  if (!find_record(name, id)) {
+    if (!mayCreate) throw db_exception::with_text(kNoSuchObject, name);
+    // The right is checked before anything is reserved, so a refusal
+    // leaves no trace.
+    check_database_access(accessright::kCreate);
     const int32_t proposed = file_->next_record_id();
     if (find_or_reserve_record(name, proposed, id)) {
       if (mode == recordmode::kNew) throw db_exception::with_text(kNameInUse, name);
@@ -422,14 +425,12 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
         throw;
       }
     }
-  } else {
-    if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+  } else if (mode == recordmode::kNew) {
+    throw db_exception::with_text(kNameInUse, name);
   }
 
   try {
-    if (isNew) {
-      check_database_access(accessright::kCreate);
-    } else {
+    if (!isNew) {
       load_record(id);
       check_record_access(accessright::kWrite);
     }

@@ -264,6 +264,7 @@ class personal_server : public ObjectServer {
   [[nodiscard]] bool checkOneIndex(int32_t row);
   void buildIndex(int32_t row, bool force);
   void detachOneIndex(int32_t row);
+  void requireIndexesInStep();
   [[nodiscard]] counted_string linkedText(int32_t id, const record_view& record, int32_t row);
 
   // Selections.

@@ -376,6 +376,9 @@ void personal_server::pack() {
   store_current_record();
   abort_selection();
   clearCurrentRecord();
+  // The indexes are renumbered after the ids: one out of step would stop
+  // that half way and leave the others naming ids that have moved.
+  requireIndexesInStep();
   file_->pack_records();
 
   check_database_access(accessright::kMaintain);
@@ -391,6 +394,23 @@ void personal_server::pack() {
     if (row >= 0) index_pack(registry_, row, file_->record_count(), true);
   }
   showStatus("Pack complete");
+}
+
+void personal_server::requireIndexesInStep() {
+  const int32_t expected = file_->record_count();
+  for (int32_t number = 0; number < kIndexNumbers; ++number) {
+    const int32_t row = indexedRow(number);
+    if (row < 0) continue;
+    const counted_string name = index_registry_file_name(registry_, row);
+    if (isContentRow(row)) {
+      content_index index(name, kOpenExisting, false, kIndexWaitMilliseconds);
+      requireCount(content_index_record_count(index), expected, name);
+    } else {
+      field_index_file index(file_->layout().row(row).type, name, kOpenExisting, false,
+                             kIndexWaitMilliseconds);
+      requireCount(index.entry_count(), expected, name);
+    }
+  }
 }
 
 // Recovery.

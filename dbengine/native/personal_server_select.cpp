@@ -68,7 +68,14 @@ void personal_server::select_by_query(const counted_string& query, const counted
   selection_ = ids;
   filter_ = std::move(filter);
   position_ = -1;
-  if (order_by.is_set() && !counted_string_is_blank(order_by)) orderSelection(order_by);
+  if (!order_by.is_set() || counted_string_is_blank(order_by)) return;
+  try {
+    orderSelection(order_by);
+  } catch (const db_exception&) {
+    // No half-ordered selection is left to read.
+    abort_selection();
+    throw;
+  }
 }
 
 void personal_server::orderSelection(const counted_string& order_by) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -136,6 +137,7 @@ TEST_F(ServerMaintenance, AttachingBuildsOnlyWhatIsMissingOrStale) {
   EXPECT_EQ(server->check_all_indexes(), 0);
   EXPECT_EQ(server->check(), 0) << "a stale index is reported, not raised";
   EXPECT_EQ(codeOf([&] { (void)selectedNames(*server, "freq = a"); }), 803);
+  EXPECT_EQ(codeOf([&] { server->pack(); }), 803) << "nothing is renumbered past a stale index";
   texts().clear();
   server->attach_index(cs("freq"), 0);
   EXPECT_TRUE(shown("Building 'freq' index..."));
@@ -351,6 +353,45 @@ TEST_F(ServerMaintenance, PruneDeletesTheOldestWrittenUntilTheCacheFits) {
   server->prune(50);
   EXPECT_LE(server->records().bytes_in_use(), target / 2);
   EXPECT_EQ(server->check(), 1);
+}
+
+int stopEverything(const char*) { return 1; }
+
+TEST_F(ServerMaintenance, AHostThatAsksToStopStopsUpdatesDeletesPruningAndRebuildingUnchanged) {
+  {
+    auto server = create();
+    for (const char* name : {"a1", "a2", "a3"}) storeObject(*server, name, series(name, 40, {1}));
+    server->records().set_cache_control(-1, 1);
+  }
+  auto server = open();
+  set_status_handler(&stopEverything);
+  const int64_t inUse = server->records().bytes_in_use();
+  int32_t id = -1;
+  ASSERT_TRUE(server->find_record(cs("a1"), id));
+  const std::function<void()> operations[] = {
+      [&] { server->update_record(cs("other_access = r+"), cs("a1")); },
+      [&] { server->delete_one_record(id); },
+      [&] { server->prune(0); },
+  };
+  for (const auto& operation : operations) {
+    EXPECT_EQ(codeOf(operation), kErrorUserAbort);
+    EXPECT_EQ(server->records().record_count(), 3);
+    EXPECT_EQ(server->records().bytes_in_use(), inUse);
+  }
+  set_status_handler(&ServerMaintenance::record);
+  char buffer[16];
+  int32_t length = 0;
+  server->select_record_by_name(buffer, sizeof buffer, &length, cs(","), cs("other_access"), cs("a1"),
+                                cs(""));
+  EXPECT_EQ(length, 0) << "the update did not happen";
+  EXPECT_EQ(server->check(), 1);
+  server.reset();
+
+  auto fresh = create("fresh");
+  set_status_handler(&stopEverything);
+  EXPECT_EQ(codeOf([&] { fresh->rebuild_into(cs(path("db.tdb")), cs("")); }), kErrorUserAbort);
+  set_status_handler(&ServerMaintenance::record);
+  EXPECT_EQ(fresh->records().record_count(), 0);
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ TEST_F(ServerSelection, OrderByTextsSortSmallSelectionsInMemory) {
     SCOPED_TRACE(c.orderBy);
     EXPECT_EQ(codeOf([&] { (void)selectedNames(*server, "", c.orderBy); }), c.error);
     EXPECT_EQ(argumentOf([&] { (void)selectedNames(*server, "", c.orderBy); }), c.argument);
+    char buffer[16];
+    int32_t length = 0;
+    EXPECT_EQ(server->read_record_information(buffer, sizeof buffer, &length, cs(",")), 0)
+        << "no half-ordered selection is left";
   }
 }
 

@@ -107,9 +107,14 @@ TEST_F(PersonalServer, AWriteThatRunsPastItsSizeOrIsNoObjectLeavesNothingBehind)
   server->get_record_handle().write(junk.data(), size);
   EXPECT_EQ(codeOf([&] { server->close_record(); }), 510);
 
+  // A size the record file cannot hold.
+  size = (1 << 30) + 1;
+  EXPECT_EQ(codeOf([&] { server->open_record(cs("huge"), recordmode::kNew, 1, size, nullptr); }), 508);
+
   EXPECT_EQ(server->records().record_count(), count);
   EXPECT_EQ(server->records().bytes_in_use(), inUse);
   int32_t id = -1;
+  EXPECT_FALSE(server->find_record(cs("huge"), id));
   EXPECT_FALSE(server->find_record(cs("short"), id));
   EXPECT_FALSE(server->find_record(cs("junk"), id));
   EXPECT_EQ(server->check(), 1);
