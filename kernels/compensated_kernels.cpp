@@ -1,0 +1,217 @@
+// Double-double arithmetic and the portable block kernels. This file is built
+// without floating-point contraction: a product fused into a following sum
+// would break the error-free transformations below.
+
+#include "kernels/compensated_kernels.h"
+
+#include <atomic>
+
+#include "kernels/compensated_lanes.h"
+#include "kernels/kernel_checks.h"
+
+namespace tamrix {
+namespace {
+
+// Requires |a| >= |b| or a == 0: then a + b == s.hi + s.lo exactly.
+DoubleDouble fastTwoSum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// Dekker's split: a == hi + lo with both halves of at most 26 significant
+// bits, so that their products are exact.
+void splitHalves(double a, double& hi, double& lo) {
+  const double t = 134217729.0 * a;  // 2^27 + 1
+  hi = t - (t - a);
+  lo = a - hi;
+}
+
+// The rounding error of a*b given p = fl(a*b): exact barring overflow of the
+// split (|a|, |b| below 2^995) and underflow.
+double productError(double a, double b, double p) {
+  double ah = 0.0;
+  double al = 0.0;
+  double bh = 0.0;
+  double bl = 0.0;
+  splitHalves(a, ah, al);
+  splitHalves(b, bh, bl);
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// One term p + e into a lane: s keeps the rounded sum, c the errors.
+void addToLane(compensated::Lanes& lanes, int32_t q, double p, double e) {
+  const double s = lanes.s[q];
+  const double sn = s + p;
+  const double bb = sn - s;
+  const double t = (s - (sn - bb)) + (p - bb);
+  lanes.c[q] = lanes.c[q] + (t + e);
+  lanes.s[q] = sn;
+}
+
+void accumulateCrossProductsPortable(DoubleDouble* acc, const double* block, int32_t ld, int32_t rows,
+                                     int32_t cols, const double* w) {
+  double wh[kCompensatedBlockRows];
+  double wl[kCompensatedBlockRows];
+  DoubleDouble* out = acc;
+  for (int32_t j = 0; j < cols; ++j) {
+    const double* xj = block + static_cast<int64_t>(j) * ld;
+    const double* a = xj;
+    if (w != nullptr) {
+      for (int32_t i = 0; i < rows; ++i) {
+        wh[i] = w[i] * xj[i];
+        wl[i] = productError(w[i], xj[i], wh[i]);
+      }
+      a = wh;
+    }
+    for (int32_t l = j; l < cols; ++l) {
+      const double* xl = block + static_cast<int64_t>(l) * ld;
+      compensated::Lanes lanes;
+      for (int32_t i = 0; i < rows; ++i) {
+        const double p = a[i] * xl[i];
+        double e = productError(a[i], xl[i], p);
+        if (w != nullptr) e = e + wl[i] * xl[i];
+        addToLane(lanes, i % compensated::kLanes, p, e);
+      }
+      *out = addDoubleDouble(*out, compensated::reduceLanes(lanes));
+      ++out;
+    }
+  }
+}
+
+void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols,
+                       const double* y, const double* b, const double* w, DoubleDouble* g,
+                       DoubleDouble* ssr) {
+  for (int32_t i = 0; i < rows; ++i) {
+    double s = y[i];
+    double c = 0.0;
+    for (int32_t j = 0; j < cols; ++j) {
+      const double x = block[i + static_cast<int64_t>(j) * ld];
+      const double p = x * b[j];
+      const double e = productError(x, b[j], p);
+      const double sn = s - p;
+      const double bb = sn - s;
+      const double t = (s - (sn - bb)) - (p + bb);
+      c = c + (t - e);
+      s = sn;
+    }
+    r[i] = s + c;
+  }
+  if (g == nullptr && ssr == nullptr) return;
+  double rh[kCompensatedBlockRows];
+  double rl[kCompensatedBlockRows];
+  const double* a = r;
+  if (w != nullptr) {
+    for (int32_t i = 0; i < rows; ++i) {
+      rh[i] = w[i] * r[i];
+      rl[i] = productError(w[i], r[i], rh[i]);
+    }
+    a = rh;
+  }
+  // Column cols stands for r itself: its product with the weighted r is the
+  // weighted sum of squares.
+  const int32_t last = ssr != nullptr ? cols : cols - 1;
+  for (int32_t j = g != nullptr ? 0 : cols; j <= last; ++j) {
+    const double* xj = j < cols ? block + static_cast<int64_t>(j) * ld : r;
+    compensated::Lanes lanes;
+    for (int32_t i = 0; i < rows; ++i) {
+      const double p = a[i] * xj[i];
+      double e = productError(a[i], xj[i], p);
+      if (w != nullptr) e = e + rl[i] * xj[i];
+      addToLane(lanes, i % compensated::kLanes, p, e);
+    }
+    DoubleDouble& target = j < cols ? g[j] : *ssr;
+    target = addDoubleDouble(target, compensated::reduceLanes(lanes));
+  }
+}
+
+std::atomic<bool> portableChosen{false};
+
+bool useVectorPath() {
+  return !portableChosen.load(std::memory_order_relaxed) && compensated::hasVectorPath();
+}
+
+}  // namespace
+
+namespace compensated {
+
+DoubleDouble reduceLanes(const Lanes& lanes) {
+  DoubleDouble sum = twoSum(lanes.s[0], lanes.s[1]);
+  double err = sum.lo;
+  sum = twoSum(sum.hi, lanes.s[2]);
+  err = err + sum.lo;
+  sum = twoSum(sum.hi, lanes.s[3]);
+  err = err + sum.lo;
+  err = err + ((lanes.c[0] + lanes.c[1]) + (lanes.c[2] + lanes.c[3]));
+  return twoSum(sum.hi, err);
+}
+
+}  // namespace compensated
+
+DoubleDouble twoSum(double a, double b) {
+  const double s = a + b;
+  const double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+DoubleDouble twoProduct(double a, double b) {
+  const double p = a * b;
+  return {p, productError(a, b, p)};
+}
+
+DoubleDouble addDoubleDouble(DoubleDouble a, DoubleDouble b) {
+  const DoubleDouble s = twoSum(a.hi, b.hi);
+  const DoubleDouble t = twoSum(a.lo, b.lo);
+  const DoubleDouble v = fastTwoSum(s.hi, s.lo + t.hi);
+  return fastTwoSum(v.hi, t.lo + v.lo);
+}
+
+DoubleDouble addDoubleDouble(DoubleDouble a, double b) {
+  const DoubleDouble s = twoSum(a.hi, b);
+  return fastTwoSum(s.hi, a.lo + s.lo);
+}
+
+DoubleDouble multiplyDoubleDouble(DoubleDouble a, double b) {
+  const DoubleDouble c = twoProduct(a.hi, b);
+  const DoubleDouble t = fastTwoSum(c.hi, a.lo * b);
+  return fastTwoSum(t.hi, t.lo + c.lo);
+}
+
+DoubleDouble multiplyDoubleDouble(DoubleDouble a, DoubleDouble b) {
+  const DoubleDouble c = twoProduct(a.hi, b.hi);
+  const double cross = a.hi * b.lo + a.lo * b.hi;
+  return fastTwoSum(c.hi, c.lo + cross);
+}
+
+void accumulateCrossProductsDD(DoubleDouble* acc, const double* block, int32_t ld, int32_t rows, int32_t cols,
+                               const double* w) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
+  if (cols <= 0) return;
+  if (useVectorPath()) {
+    compensated::accumulateCrossProductsVector(acc, block, ld, rows, cols, w);
+  } else {
+    accumulateCrossProductsPortable(acc, block, ld, rows, cols, w);
+  }
+}
+
+void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols, const double* y,
+                 const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
+  if (useVectorPath()) {
+    compensated::residualsVector(r, block, ld, rows, cols, y, b, w, g, ssr);
+  } else {
+    residualsPortable(r, block, ld, rows, cols, y, b, w, g, ssr);
+  }
+}
+
+CompensatedKernelPath compensatedKernelPath() {
+  return useVectorPath() ? CompensatedKernelPath::vector256 : CompensatedKernelPath::portable;
+}
+
+CompensatedKernelPath chooseCompensatedKernelPath(CompensatedKernelPath path) {
+  portableChosen.store(path == CompensatedKernelPath::portable, std::memory_order_relaxed);
+  return compensatedKernelPath();
+}
+
+}  // namespace tamrix
