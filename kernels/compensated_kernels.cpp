@@ -81,6 +81,7 @@ void accumulateCrossProductsPortable(DoubleDouble* acc, const double* block, int
 void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols,
                        const double* y, const double* b, const double* w, DoubleDouble* g,
                        DoubleDouble* ssr) {
+  double rl[kCompensatedBlockRows];
   for (int32_t i = 0; i < rows; ++i) {
     double s = y[i];
     double c = 0.0;
@@ -94,18 +95,23 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
       c = c + (t - e);
       s = sn;
     }
-    r[i] = s + c;
+    const DoubleDouble residual = twoSum(s, c);
+    r[i] = residual.hi;
+    rl[i] = residual.lo;
   }
   if (g == nullptr && ssr == nullptr) return;
-  double rh[kCompensatedBlockRows];
-  double rl[kCompensatedBlockRows];
+  // The products below take the residual in double-double: a + al.
+  double wh[kCompensatedBlockRows];
+  double wl[kCompensatedBlockRows];
   const double* a = r;
+  const double* al = rl;
   if (w != nullptr) {
     for (int32_t i = 0; i < rows; ++i) {
-      rh[i] = w[i] * r[i];
-      rl[i] = productError(w[i], r[i], rh[i]);
+      wh[i] = w[i] * r[i];
+      wl[i] = productError(w[i], r[i], wh[i]) + w[i] * rl[i];
     }
-    a = rh;
+    a = wh;
+    al = wl;
   }
   // Column cols stands for r itself: its product with the weighted r is the
   // weighted sum of squares.
@@ -115,8 +121,7 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
     compensated::Lanes lanes;
     for (int32_t i = 0; i < rows; ++i) {
       const double p = a[i] * xj[i];
-      double e = productError(a[i], xj[i], p);
-      if (w != nullptr) e = e + rl[i] * xj[i];
+      const double e = productError(a[i], xj[i], p) + al[i] * xj[i];
       addToLane(lanes, i % compensated::kLanes, p, e);
     }
     DoubleDouble& target = j < cols ? g[j] : *ssr;

@@ -47,7 +47,9 @@ void accumulateCrossProductsDD(DoubleDouble* acc, const double* block, int32_t l
 // Residuals of one right-hand side on the first cols columns of the block:
 // r[i] = y[i] - sum_j x(i, j)*b[j], formed in double-double and rounded.
 // When given, g[j] += sum_i w[i]*x(i, j)*r[i] and ssr += sum_i w[i]*r[i]^2
-// (without weights w = 1), both in double-double from the rounded r.
+// (without weights w = 1), in double-double from the residuals in
+// double-double: g to about 106 bits, the sum of squares (which leaves out
+// the product of the low parts with the rounded r) to a double's precision.
 void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols, const double* y,
                  const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr);
 

@@ -151,6 +151,7 @@ TAMRIX_VECTOR_TARGET void accumulateCrossProductsVector(DoubleDouble* acc, const
 TAMRIX_VECTOR_TARGET void residualsVector(double* r, const double* block, int32_t ld, int32_t rows,
                                           int32_t cols, const double* y, const double* b, const double* w,
                                           DoubleDouble* g, DoubleDouble* ssr) {
+  alignas(32) double rl[kCompensatedBlockRows];
   const int32_t full = rows & ~(kLanes - 1);
   for (int32_t i = 0; i < full; i += kLanes) {
     __m256d s = _mm256_loadu_pd(y + i);
@@ -166,7 +167,12 @@ TAMRIX_VECTOR_TARGET void residualsVector(double* r, const double* block, int32_
       c = _mm256_add_pd(c, _mm256_sub_pd(t, e));
       s = sn;
     }
-    _mm256_storeu_pd(r + i, _mm256_add_pd(s, c));
+    // The residual as a double-double: the rounded s + c and its error.
+    const __m256d hi = _mm256_add_pd(s, c);
+    const __m256d bb = _mm256_sub_pd(hi, s);
+    const __m256d lo = _mm256_add_pd(_mm256_sub_pd(s, _mm256_sub_pd(hi, bb)), _mm256_sub_pd(c, bb));
+    _mm256_storeu_pd(r + i, hi);
+    _mm256_storeu_pd(rl + i, lo);
   }
   for (int32_t i = full; i < rows; ++i) {
     double s = y[i];
@@ -181,17 +187,21 @@ TAMRIX_VECTOR_TARGET void residualsVector(double* r, const double* block, int32_
       c = c + (t - e);
       s = sn;
     }
-    r[i] = s + c;
+    const double hi = s + c;
+    const double bb = hi - s;
+    r[i] = hi;
+    rl[i] = (s - (hi - bb)) + (c - bb);
   }
   if (g == nullptr && ssr == nullptr) return;
-  alignas(32) double rh[kCompensatedBlockRows];
-  alignas(32) double rl[kCompensatedBlockRows];
+  alignas(32) double wh[kCompensatedBlockRows];
+  alignas(32) double wl[kCompensatedBlockRows];
   const double* a = r;
-  const double* al = nullptr;
+  const double* al = rl;
   if (w != nullptr) {
-    weightedColumn(rh, rl, w, r, rows);
-    a = rh;
-    al = rl;
+    weightedColumn(wh, wl, w, r, rows);
+    for (int32_t i = 0; i < rows; ++i) wl[i] = wl[i] + w[i] * rl[i];
+    a = wh;
+    al = wl;
   }
   const int32_t first = g != nullptr ? 0 : cols;
   const int32_t last = ssr != nullptr ? cols : cols - 1;

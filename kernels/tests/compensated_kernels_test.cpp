@@ -138,6 +138,27 @@ TEST_P(EachKernelPath, ResidualsOfIntegersAreExactAfterCancellation) {
   }
 }
 
+TEST_P(EachKernelPath, ResidualsThatADoubleCannotHoldStillGiveExactProducts) {
+  // y - x*b = 1 - 3*2^-60 needs 62 bits: r rounds to 1, while X'r keeps the
+  // rest, with and without a weight of 2.
+  const double tiny = std::ldexp(1.0, -60);
+  const double x[5] = {3.0, 3.0, 3.0, 3.0, 3.0};
+  const double y[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
+  const double b[1] = {tiny};
+  const double w[5] = {2.0, 2.0, 2.0, 2.0, 2.0};
+  for (const bool weighted : {false, true}) {
+    double r[5];
+    DoubleDouble g[1];
+    DoubleDouble ssr;
+    residualsDD(r, x, 5, 5, 1, y, b, weighted ? w : nullptr, g, &ssr);
+    const double factor = weighted ? 2.0 : 1.0;
+    for (const double v : r) EXPECT_EQ(v, 1.0);
+    EXPECT_EQ(g[0].hi, factor * 15.0);
+    EXPECT_EQ(g[0].lo, -factor * 45.0 * tiny);
+    EXPECT_EQ(roundDoubleDouble(ssr), factor * 5.0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CompensatedKernels, EachKernelPath,
                          ::testing::Values(CompensatedKernelPath::portable, CompensatedKernelPath::vector256),
                          [](const auto& info) {
