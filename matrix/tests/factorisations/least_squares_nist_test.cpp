@@ -117,7 +117,8 @@ std::map<std::pair<std::string, std::string>, ExactReference> readExactReference
     std::getline(fields, quantity, ',');
     std::getline(fields, value, ',');
     std::getline(fields, attainable, ',');
-    out[{name, quantity}] = ExactReference{std::stod(value), std::stod(attainable)};
+    out[{name, quantity}] =
+        ExactReference{std::stod(value), attainable.empty() ? 0.0 : std::stod(attainable)};
   }
   return out;
 }
@@ -218,6 +219,32 @@ TEST(LeastSquaresReferenceData, EveryCertifiedQuantityToNineDigitsOrTheDataLimit
       EXPECT_GE(certified, std::min(9.0, found->second.attainable - 0.1));
       EXPECT_GE(own, 12.0) << "against the exact solution of the double data";
     }
+  }
+}
+
+// Every element of (X'X)^-1, not only the diagonal behind the standard
+// errors, against the exact inverse for the double data.
+TEST(LeastSquaresReferenceData, WholeCovarianceOfTheHardestDesignsToTwelveDigits) {
+  const auto exact = readExactReferences();
+  for (const Dataset& set : kDatasets) {
+    if (std::string(set.name) != "Filip" && std::string(set.name) != "Longley") continue;
+    SCOPED_TRACE(set.name);
+    Dense x(0, 0);
+    Dense y(0, 0);
+    buildDesign(set, readDataset(set.name), x, y);
+    LeastSquaresFit fit;
+    ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr));
+    double worst = 15.0;
+    for (int32_t i = 0; i < x.cols; ++i) {
+      for (int32_t j = 0; j <= i; ++j) {
+        const auto found = exact.find({set.name, "C" + std::to_string(i) + "_" + std::to_string(j)});
+        ASSERT_NE(found, exact.end());
+        const double lre = logRelativeError(*fit.covariance.elementAddress(i, j), found->second.value);
+        EXPECT_GE(lre, 12.0) << "element " << i << ", " << j;
+        worst = std::min(worst, lre);
+      }
+    }
+    std::printf("%s: every element of (X'X)^-1 to an LRE of at least %.1f\n", set.name, worst);
   }
 }
 

@@ -14,12 +14,13 @@ their standard errors, the residual standard deviation and R-squared below
 are exact for the data the solver gets, up to the final rounding to 17
 significant digits.
 
-The file also gives, for every quantity, the log relative error of that
+For Filip and Longley it also gives every element of (X'X)^-1 as
+C<i>_<j> (0-based, lower triangle). The file also gives, for every certified quantity, the log relative error of that
 exact solution against the certified value (LRE, capped at 15; -log10 of the
 absolute error where the certified value is 0). Where it is below 15, the
 rounding of the data to doubles itself moves the answer; Filip's design,
 whose powers up to x**10 lose their last bits, cannot give more than about
-7.7 digits to any solver in double precision.
+7.9 correct digits in its coefficients to any solver in double precision.
 
 Run from anywhere: python3 make_exact_references.py
 """
@@ -102,7 +103,8 @@ def exact_fit(name, rows, ys):
     xtx = [[sum(r[i] * r[j] for r in x) for j in range(k)] for i in range(k)]
     xty = [sum(r[i] * v for r, v in zip(x, y)) for i in range(k)]
     b = solve(xtx, xty)
-    diag = [solve(xtx, [Fraction(int(i == j)) for i in range(k)])[j] for j in range(k)]
+    inverse = [solve(xtx, [Fraction(int(i == j)) for i in range(k)]) for j in range(k)]
+    diag = [inverse[j][j] for j in range(k)]
     ssr = sum((v - sum(bi * xi for bi, xi in zip(b, r))) ** 2 for r, v in zip(x, y))
     s2 = ssr / (len(x) - k)
     if MODELS[name][1]:
@@ -111,7 +113,7 @@ def exact_fit(name, rows, ys):
     else:
         sst = sum(v * v for v in y)
     se = [sqrt_fraction(s2 * d) for d in diag]
-    return b, se, sqrt_fraction(s2), 1 - ssr / sst
+    return b, se, sqrt_fraction(s2), 1 - ssr / sst, inverse
 
 
 def sqrt_fraction(q):
@@ -137,13 +139,19 @@ def main():
     for name in MODELS:
         certified, sd, r2, data = read(name)
         rows, ys = design(name, data)
-        b, se, s, rsq = exact_fit(name, rows, ys)
+        b, se, s, rsq, inverse = exact_fit(name, rows, ys)
         first = 0 if MODELS[name][1] else 1
         for j, (cb, cse) in enumerate(certified):
             out.append("%s,B%d,%s,%.2f" % (name, j + first, repr(float(b[j])), lre(b[j], cb)))
             out.append("%s,SE%d,%s,%.2f" % (name, j + first, repr(se[j]), lre(se[j], cse)))
         out.append("%s,SD,%s,%.2f" % (name, repr(s), lre(s, sd)))
         out.append("%s,R2,%s,%.2f" % (name, repr(float(rsq)), lre(rsq, r2)))
+        # The whole (X'X)^-1 of the two hardest designs, which the publisher
+        # does not certify (no LRE).
+        if name in ("Filip", "Longley"):
+            for i in range(len(inverse)):
+                for j in range(i + 1):
+                    out.append("%s,C%d_%d,%s," % (name, i, j, repr(float(inverse[j][i]))))
     with open(os.path.join(HERE, "exact_references.csv"), "w") as f:
         f.write("\n".join(out) + "\n")
 
