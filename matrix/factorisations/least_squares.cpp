@@ -511,7 +511,7 @@ bool Solver::solve() {
   if (svStorage.length < std::max(k_, 1)) return fail(0);
   double* sv = svStorage.data;
   const double threshold = leastSquaresSingularityThreshold(n_, k_);
-  const auto conditionOf = [&] { return k_ == 0 ? 1.0 : sv[k_ - 1] / sv[0]; };
+  const auto conditionOf = [&] { return k_ == 0 ? 1.0 : sv[0] > 0.0 ? sv[k_ - 1] / sv[0] : 0.0; };
 
   bool momentRoute = false;
   if (n_ >= kMomentRouteMinRows && n_ >= 16 * int64_t{k_} && factorFromMoments() && singularValues(sv)) {

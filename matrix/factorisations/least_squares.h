@@ -67,7 +67,8 @@ struct LeastSquaresFit {
 
 // Solves for the k columns of x (the regressors) and the m columns of y,
 // over product rows r = 0..n-1: row rows[r] of every column (row r without a
-// list; n is the list's length, else the row field of x). Row r has weight
+// list; n is the list's length, else the row field of x). The list is read
+// as a contiguous array. Row r has weight
 // w[rows[r]] (w[r] without a list), when weights are given; they must be
 // finite and not negative (error 52 for NA, 603 for a negative weight).
 // False, with the error set and every number NA, when the data hold NA, the
