@@ -4,6 +4,7 @@
 
 #include "kernels/compensated_kernels.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kernels/compensated_lanes.h"
@@ -28,7 +29,7 @@ void splitHalves(double a, double& hi, double& lo) {
 
 // The rounding error of a*b given p = fl(a*b): exact barring overflow of the
 // split (|a|, |b| below 2^995) and underflow.
-double productError(double a, double b, double p) {
+double splitProductError(double a, double b, double p) {
   double ah = 0.0;
   double al = 0.0;
   double bh = 0.0;
@@ -57,10 +58,7 @@ void accumulateCrossProductsPortable(DoubleDouble* acc, const double* block, int
     const double* xj = block + static_cast<int64_t>(j) * ld;
     const double* a = xj;
     if (w != nullptr) {
-      for (int32_t i = 0; i < rows; ++i) {
-        wh[i] = w[i] * xj[i];
-        wl[i] = productError(w[i], xj[i], wh[i]);
-      }
+      compensated::weightedValues(wh, wl, w, xj, nullptr, rows);
       a = wh;
     }
     for (int32_t l = j; l < cols; ++l) {
@@ -68,7 +66,7 @@ void accumulateCrossProductsPortable(DoubleDouble* acc, const double* block, int
       compensated::Lanes lanes;
       for (int32_t i = 0; i < rows; ++i) {
         const double p = a[i] * xl[i];
-        double e = productError(a[i], xl[i], p);
+        double e = compensated::productError(a[i], xl[i], p);
         if (w != nullptr) e = e + wl[i] * xl[i];
         addToLane(lanes, i % compensated::kLanes, p, e);
       }
@@ -88,7 +86,7 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
     for (int32_t j = 0; j < cols; ++j) {
       const double x = block[i + static_cast<int64_t>(j) * ld];
       const double p = x * b[j];
-      const double e = productError(x, b[j], p);
+      const double e = compensated::productError(x, b[j], p);
       const double sn = s - p;
       const double bb = sn - s;
       const double t = (s - (sn - bb)) - (p + bb);
@@ -106,10 +104,7 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
   const double* a = r;
   const double* al = rl;
   if (w != nullptr) {
-    for (int32_t i = 0; i < rows; ++i) {
-      wh[i] = w[i] * r[i];
-      wl[i] = productError(w[i], r[i], wh[i]) + w[i] * rl[i];
-    }
+    compensated::weightedValues(wh, wl, w, r, rl, rows);
     a = wh;
     al = wl;
   }
@@ -121,7 +116,7 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
     compensated::Lanes lanes;
     for (int32_t i = 0; i < rows; ++i) {
       const double p = a[i] * xj[i];
-      const double e = productError(a[i], xj[i], p) + al[i] * xj[i];
+      const double e = compensated::productError(a[i], xj[i], p) + al[i] * xj[i];
       addToLane(lanes, i % compensated::kLanes, p, e);
     }
     DoubleDouble& target = j < cols ? g[j] : *ssr;
@@ -129,25 +124,39 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
   }
 }
 
-std::atomic<bool> portableChosen{false};
+// The widest path allowed; the processor may offer less.
+std::atomic<int32_t> pathLimit{static_cast<int32_t>(CompensatedKernelPath::vector256)};
 
-bool useVectorPath() {
-  return !portableChosen.load(std::memory_order_relaxed) && compensated::hasVectorPath();
+CompensatedKernelPath activePath() {
+  const auto widest = static_cast<int32_t>(compensated::widestVectorPath());
+  return static_cast<CompensatedKernelPath>(std::min(widest, pathLimit.load(std::memory_order_relaxed)));
 }
 
 }  // namespace
 
 namespace compensated {
 
+double productError(double a, double b, double p) { return splitProductError(a, b, p); }
+
+void weightedValues(double* hi, double* lo, const double* w, const double* x, const double* xLow,
+                    int32_t rows) {
+  for (int32_t i = 0; i < rows; ++i) {
+    hi[i] = w[i] * x[i];
+    lo[i] = splitProductError(w[i], x[i], hi[i]);
+    if (xLow != nullptr) lo[i] = lo[i] + w[i] * xLow[i];
+  }
+}
+
 DoubleDouble reduceLanes(const Lanes& lanes) {
   DoubleDouble sum = twoSum(lanes.s[0], lanes.s[1]);
   double err = sum.lo;
-  sum = twoSum(sum.hi, lanes.s[2]);
-  err = err + sum.lo;
-  sum = twoSum(sum.hi, lanes.s[3]);
-  err = err + sum.lo;
-  err = err + ((lanes.c[0] + lanes.c[1]) + (lanes.c[2] + lanes.c[3]));
-  return twoSum(sum.hi, err);
+  for (int32_t q = 2; q < kLanes; ++q) {
+    sum = twoSum(sum.hi, lanes.s[q]);
+    err = err + sum.lo;
+  }
+  const double c = ((lanes.c[0] + lanes.c[1]) + (lanes.c[2] + lanes.c[3])) +
+                   ((lanes.c[4] + lanes.c[5]) + (lanes.c[6] + lanes.c[7]));
+  return twoSum(sum.hi, err + c);
 }
 
 }  // namespace compensated
@@ -160,7 +169,7 @@ DoubleDouble twoSum(double a, double b) {
 
 DoubleDouble twoProduct(double a, double b) {
   const double p = a * b;
-  return {p, productError(a, b, p)};
+  return {p, splitProductError(a, b, p)};
 }
 
 DoubleDouble addDoubleDouble(DoubleDouble a, DoubleDouble b) {
@@ -192,10 +201,13 @@ void accumulateCrossProductsDD(DoubleDouble* acc, const double* block, int32_t l
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
   if (cols <= 0) return;
-  if (useVectorPath()) {
-    compensated::accumulateCrossProductsVector(acc, block, ld, rows, cols, w);
-  } else {
-    accumulateCrossProductsPortable(acc, block, ld, rows, cols, w);
+  switch (activePath()) {
+    case CompensatedKernelPath::vector256:
+      compensated::accumulateCrossProducts256(acc, block, ld, rows, cols, w);
+      break;
+    case CompensatedKernelPath::portable:
+      accumulateCrossProductsPortable(acc, block, ld, rows, cols, w);
+      break;
   }
 }
 
@@ -203,20 +215,19 @@ void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32
                  const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr) {
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
-  if (useVectorPath()) {
-    compensated::residualsVector(r, block, ld, rows, cols, y, b, w, g, ssr);
-  } else {
-    residualsPortable(r, block, ld, rows, cols, y, b, w, g, ssr);
+  switch (activePath()) {
+    case CompensatedKernelPath::vector256:
+      compensated::residuals256(r, block, ld, rows, cols, y, b, w, g, ssr);
+      break;
+    case CompensatedKernelPath::portable: residualsPortable(r, block, ld, rows, cols, y, b, w, g, ssr); break;
   }
 }
 
-CompensatedKernelPath compensatedKernelPath() {
-  return useVectorPath() ? CompensatedKernelPath::vector256 : CompensatedKernelPath::portable;
-}
+CompensatedKernelPath compensatedKernelPath() { return activePath(); }
 
 CompensatedKernelPath chooseCompensatedKernelPath(CompensatedKernelPath path) {
-  portableChosen.store(path == CompensatedKernelPath::portable, std::memory_order_relaxed);
-  return compensatedKernelPath();
+  pathLimit.store(static_cast<int32_t>(path), std::memory_order_relaxed);
+  return activePath();
 }
 
 }  // namespace tamrix

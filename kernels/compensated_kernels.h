@@ -8,7 +8,7 @@
 // The block kernels read a column-major block of at most
 // kCompensatedBlockRows rows (rows x cols, leading dimension ld) with an
 // optional weight per row, as the solver gathers them.
-// They sum four rows at a time in separate lanes and add the lanes at the end
+// They sum eight rows at a time in separate lanes and add the lanes at the end
 // of the block, so a result can differ from a sum in row order in the last
 // bits of its low part. Products must not overflow: callers scale their
 // columns by powers of two first when the data are extreme.
@@ -57,11 +57,11 @@ void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32
 // for processors with 256-bit vectors and the fused multiply-add. Both do
 // the same operations in the same order, so their results are identical.
 enum class CompensatedKernelPath : int32_t { portable, vector256 };
-// The path in use: the vector one when the processor has it, unless the
+// The path in use: the vector one where the processor runs it, unless the
 // portable one was chosen.
 [[nodiscard]] CompensatedKernelPath compensatedKernelPath();
-// Chooses the path for the whole process (the vector path only where the
-// processor has it); answers the path now in use.
+// Limits the path for the whole process to `path` or narrower; answers the
+// path now in use.
 CompensatedKernelPath chooseCompensatedKernelPath(CompensatedKernelPath path);
 
 }  // namespace tamrix

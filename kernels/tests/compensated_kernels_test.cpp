@@ -166,9 +166,6 @@ INSTANTIATE_TEST_SUITE_P(CompensatedKernels, EachKernelPath,
                          });
 
 TEST(CompensatedKernels, BothPathsGiveTheSameBitsOnFractions) {
-  if (chooseCompensatedKernelPath(CompensatedKernelPath::vector256) != CompensatedKernelPath::vector256) {
-    GTEST_SKIP() << "no vector path on this processor";
-  }
   std::mt19937_64 rng(9u);
   std::normal_distribution<double> value(0.0, 1.0);
   const int32_t rows = 203;
@@ -185,31 +182,30 @@ TEST(CompensatedKernels, BothPathsGiveTheSameBitsOnFractions) {
     std::vector<DoubleDouble> g;
     DoubleDouble ssr;
   };
-  auto run = [&](CompensatedKernelPath path) {
-    chooseCompensatedKernelPath(path);
+  auto run = [&](CompensatedKernelPath path, bool weighted) {
     Result out{std::vector<DoubleDouble>(static_cast<size_t>(cols) * (cols + 1) / 2),
                std::vector<double>(rows),
                std::vector<DoubleDouble>(cols - 1),
                {}};
-    accumulateCrossProductsDD(out.acc.data(), x.data(), rows, rows, cols, w.data());
+    if (chooseCompensatedKernelPath(path) != path) return out;
+    const double* weights = weighted ? w.data() : nullptr;
+    accumulateCrossProductsDD(out.acc.data(), x.data(), rows, rows, cols, weights);
     residualsDD(out.r.data(), x.data(), rows, rows, cols - 1,
-                x.data() + static_cast<size_t>(rows) * (cols - 1), b.data(), w.data(), out.g.data(),
-                &out.ssr);
+                x.data() + static_cast<size_t>(rows) * (cols - 1), b.data(), weights, out.g.data(), &out.ssr);
     return out;
   };
-  const Result portable = run(CompensatedKernelPath::portable);
-  const Result vector = run(CompensatedKernelPath::vector256);
-  for (size_t k = 0; k < portable.acc.size(); ++k) {
-    EXPECT_EQ(portable.acc[k].hi, vector.acc[k].hi);
-    EXPECT_EQ(portable.acc[k].lo, vector.acc[k].lo);
+  const auto same = [](DoubleDouble a, DoubleDouble b) { return a.hi == b.hi && a.lo == b.lo; };
+  for (const bool weighted : {false, true}) {
+    const Result portable = run(CompensatedKernelPath::portable, weighted);
+    SCOPED_TRACE(weighted ? "weighted" : "unweighted");
+    const Result vector = run(CompensatedKernelPath::vector256, weighted);
+    if (compensatedKernelPath() != CompensatedKernelPath::vector256) GTEST_SKIP() << "no vector path here";
+    for (size_t k = 0; k < portable.acc.size(); ++k) EXPECT_TRUE(same(portable.acc[k], vector.acc[k])) << k;
+    for (size_t i = 0; i < portable.r.size(); ++i) EXPECT_EQ(portable.r[i], vector.r[i]);
+    for (size_t j = 0; j < portable.g.size(); ++j) EXPECT_TRUE(same(portable.g[j], vector.g[j])) << j;
+    EXPECT_TRUE(same(portable.ssr, vector.ssr));
   }
-  for (size_t i = 0; i < portable.r.size(); ++i) EXPECT_EQ(portable.r[i], vector.r[i]);
-  for (size_t j = 0; j < portable.g.size(); ++j) {
-    EXPECT_EQ(portable.g[j].hi, vector.g[j].hi);
-    EXPECT_EQ(portable.g[j].lo, vector.g[j].lo);
-  }
-  EXPECT_EQ(portable.ssr.hi, vector.ssr.hi);
-  EXPECT_EQ(portable.ssr.lo, vector.ssr.lo);
+  chooseCompensatedKernelPath(CompensatedKernelPath::vector256);
 }
 
 TEST(DoubleDoubleArithmetic, KeepsWhatADoubleLoses) {
