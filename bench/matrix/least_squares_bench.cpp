@@ -209,7 +209,8 @@ void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["threads"] = threadPool()->threadCount();
-  state.counters["route_moments"] = fit.route == LeastSquaresRoute::moments ? 1 : 0;
+  state.counters["route"] = static_cast<double>(fit.route);
+  state.counters["steps"] = fit.coefficientSteps;
   state.counters["ours_ms"] = 1e3 * ours / iterations;
   state.counters["read_ms"] = 1e3 * read / iterations;
   state.counters["vs_read"] = ours / read;

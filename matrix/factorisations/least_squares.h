@@ -4,18 +4,22 @@
 // min sum_r w_r (y_r - x_r'b)^2, for one or more right-hand sides at once.
 //
 // How it gets full accuracy. The columns are equilibrated by powers of two,
-// which changes no digit. One pass over the rows forms X'WX, X'WY and Y'WY in
-// double-double precision (compensated_kernels.h). A triangular factor T with
-// T'T close to the equilibrated X'WX comes either from the Cholesky factor of
-// those moments, when the design is well conditioned and long, or from a
-// Householder QR of the rows (a QR per row block, then of the stacked
-// factors), for short or badly conditioned designs. T only steers iterative
-// refinement: the coefficients are corrected with right-hand sides
-// X'W(y - Xb) accumulated in double-double (from the moments on the first
-// route, from the rows themselves on the QR route), and the covariance is
-// refined against the double-double X'WX, until the corrections fall below
-// the last bit. The sums of squares come from residuals formed in
-// double-double. Long passes run on the thread pool.
+// which changes no digit. A triangular factor T with T'T close to the
+// equilibrated X'WX only steers iterative refinement: the coefficients are
+// corrected with right-hand sides X'W(y - Xb) accumulated in double-double
+// (compensated_kernels.h) until the corrections fall below the last bit,
+// and the sums of squares come from residuals formed in double-double.
+//
+// A long, well-conditioned design takes T from the Cholesky factor of its
+// cross products, summed by the library within blocks of rows (the speed of
+// one read of the data), and needs one refinement pass over the rows; its
+// covariance (T'T)^-1 is then good to well over ten digits as it stands. A
+// long design conditioned worse has its moments X'WX, X'WY, Y'WY formed in
+// double-double and is refined on them, covariance included. A short or
+// badly conditioned design takes T from a Householder QR of its rows (a QR
+// per row block, then of the stacked factors), is refined by passes over the
+// rows, and has its covariance refined against the double-double X'WX.
+// Long passes run on the thread pool.
 //
 // A design whose equilibrated factor has a reciprocal condition (smallest
 // over largest singular value) not above 10*sqrt(n)*eps is refused as near
@@ -44,8 +48,12 @@ struct LeastSquaresOptions {
   bool wantResiduals = true;
 };
 
-// The route a solve took.
-enum class LeastSquaresRoute : int32_t { none, moments, qr };
+// The route a solve took: none after a refusal; for long designs, the
+// cross products summed in double precision within blocks of rows and one
+// refinement pass over the rows (well conditioned), or the moments in
+// double-double with refinement on them (moderately conditioned); else the
+// QR of the rows with refinement passes over the rows.
+enum class LeastSquaresRoute : int32_t { none, crossProducts, extendedMoments, qr };
 
 // The result of a solve. k regressors, m right-hand sides, n product rows.
 struct LeastSquaresFit {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "kernels/blas/blas.h"
 #include "kernels/blas/lapack.h"
 #include "matrix/products/threaded_products.h"
 #include "matrix/storage/engine_error.h"
@@ -121,7 +122,9 @@ void gatherBlock(const RowSource& source, int32_t start, int32_t count, double* 
 
 }  // namespace
 
-bool accumulateMoments(const RowSource& source, DoubleDouble* moments) {
+int32_t passBlockRows(int32_t width) { return blockRowsFor(width); }
+
+bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact) {
   const int32_t width = source.width();
   const int64_t count = packedCount(width);
   std::fill(moments, moments + count, DoubleDouble{});
@@ -131,14 +134,27 @@ bool accumulateMoments(const RowSource& source, DoubleDouble* moments) {
   RowPassTask task(source, [&](int32_t part, int32_t start, int32_t end) {
     const int32_t blockRows = blockRowsFor(width);
     DblVector scratch;
-    double* block = takeDoubles(scratch, int64_t{blockRows} * (width + 1), threadStackAllocator());
+    double* block = takeDoubles(scratch, int64_t{blockRows} * (width + 1) + int64_t{width} * width,
+                                threadStackAllocator());
     if (block == nullptr) return false;
     double* wb = block + static_cast<int64_t>(blockRows) * width;
+    double* product = wb + blockRows;
     DoubleDouble* acc = partMoments + count * part;
     for (int32_t at = start; at < end; at += blockRows) {
       const int32_t rows = std::min(blockRows, end - at);
-      gatherBlock(source, at, rows, block, blockRows, wb, false);
-      accumulateCrossProductsDD(acc, block, blockRows, rows, width, source.w != nullptr ? wb : nullptr);
+      if (exact) {
+        gatherBlock(source, at, rows, block, blockRows, wb, false);
+        accumulateCrossProductsDD(acc, block, blockRows, rows, width, source.w != nullptr ? wb : nullptr);
+        continue;
+      }
+      gatherBlock(source, at, rows, block, blockRows, wb, true);
+      blas::dsyrkLowerTrans(width, rows, 1.0, block, blockRows, 0.0, product, width);
+      DoubleDouble* out = acc;
+      for (int32_t j = 0; j < width; ++j) {
+        for (int32_t i = j; i < width; ++i, ++out) {
+          *out = addDoubleDouble(*out, product[i + static_cast<int64_t>(j) * width]);
+        }
+      }
     }
     return true;
   });

@@ -93,6 +93,19 @@ void expectRefusedWithNA(const LeastSquaresFit& fit) {
   return ::testing::AssertionFailure() << a << " and " << b << " differ by " << (a - b);
 }
 
+// Two covariances of one design agree on the scale of its variances: the
+// covariance of a well-conditioned long design is its factor's, not refined,
+// so a small covariance is good relative to the variances, not to itself.
+void expectSameCovariance(const SymmMatrix& a, const SymmMatrix& b) {
+  ASSERT_EQ(a.order, b.order);
+  for (int32_t j = 0; j < a.order; ++j) {
+    for (int32_t i = j; i < a.order; ++i) {
+      const double scale = std::sqrt(*b.elementAddress(i, i) * *b.elementAddress(j, j));
+      EXPECT_NEAR(*a.elementAddress(i, j), *b.elementAddress(i, j), 1e-13 * scale) << i << ", " << j;
+    }
+  }
+}
+
 TEST(LeastSquares, CollinearDesignsAreRefusedWithNearSingularAndNA) {
   struct Case {
     const char* what;
@@ -214,7 +227,7 @@ TEST(LeastSquares, MissingValuesAndNegativeWeightsAreRefused) {
   threadErrorClear();
 }
 
-TEST(LeastSquares, PoolAndOneThreadAgreeOnBothRoutes) {
+TEST(LeastSquares, PoolAndOneThreadAgreeOnEveryRoute) {
   testing::ScopedPool pool(4);
   struct Case {
     const char* what;
@@ -223,8 +236,10 @@ TEST(LeastSquares, PoolAndOneThreadAgreeOnBothRoutes) {
     Dense y;
   };
   std::vector<Case> cases;
-  cases.push_back({"well conditioned", LeastSquaresRoute::moments, Dense(0, 0), Dense(0, 0)});
+  cases.push_back({"well conditioned", LeastSquaresRoute::crossProducts, Dense(0, 0), Dense(0, 0)});
   randomProblem(60000, 8, 11u, 1.0, cases.back().x, cases.back().y);
+  cases.push_back({"polynomial of degree 3", LeastSquaresRoute::extendedMoments, Dense(0, 0), Dense(0, 0)});
+  polynomialProblem(60000, 3, 13u, cases.back().x, cases.back().y);
   cases.push_back({"polynomial of degree 7", LeastSquaresRoute::qr, Dense(0, 0), Dense(0, 0)});
   polynomialProblem(60000, 7, 12u, cases.back().x, cases.back().y);
   for (const Case& c : cases) {
@@ -237,11 +252,8 @@ TEST(LeastSquares, PoolAndOneThreadAgreeOnBothRoutes) {
     EXPECT_EQ(single.route, c.route);
     for (int32_t j = 0; j < c.x.cols; ++j) {
       EXPECT_TRUE(closeInUlps(pooled.coefficients.at(j, 0), single.coefficients.at(j, 0), 4)) << j;
-      for (int32_t i = j; i < c.x.cols; ++i) {
-        EXPECT_TRUE(
-            closeInUlps(*pooled.covariance.elementAddress(i, j), *single.covariance.elementAddress(i, j), 4));
-      }
     }
+    expectSameCovariance(pooled.covariance, single.covariance);
     EXPECT_TRUE(closeInUlps(pooled.ssr[0], single.ssr[0], 4));
     // A residual moves with the last bits of the coefficients times the size
     // of the fitted value, which can be far above the residual itself.
@@ -251,6 +263,68 @@ TEST(LeastSquares, PoolAndOneThreadAgreeOnBothRoutes) {
           << i;
     }
   }
+}
+
+// A long, well-conditioned design of small integers: X'X and X'y are exact
+// in integers, and their solve in extended precision is a reference good to
+// far below a double's rounding.
+TEST(LeastSquares, LongWellConditionedDesignsMatchTheExactNormalEquations) {
+  const int32_t n = 6000;
+  const int32_t k = 5;
+  std::mt19937_64 rng(41u);
+  std::uniform_int_distribution<int32_t> value(-100, 100);
+  std::uniform_int_distribution<int32_t> noise(-3, 3);
+  Dense x(n, k);
+  Dense y(n, 1);
+  for (int32_t i = 0; i < n; ++i) {
+    double fit = 0.0;
+    for (int32_t j = 0; j < k; ++j) {
+      x.at(i, j) = j == 0 ? 1.0 : value(rng);
+      fit += (j + 1) * x.at(i, j);
+    }
+    y.at(i, 0) = fit + noise(rng);
+  }
+  // [X'X | X'y | I] reduced by Gauss-Jordan in long double.
+  std::vector<std::vector<long double>> a(k, std::vector<long double>(2 * k + 1, 0.0L));
+  for (int32_t p = 0; p < k; ++p) {
+    int64_t sy = 0;
+    for (int32_t q = 0; q < k; ++q) {
+      int64_t sum = 0;
+      for (int32_t i = 0; i < n; ++i)
+        sum += static_cast<int64_t>(x.at(i, p)) * static_cast<int64_t>(x.at(i, q));
+      a[p][q] = static_cast<long double>(sum);
+    }
+    for (int32_t i = 0; i < n; ++i) sy += static_cast<int64_t>(x.at(i, p)) * static_cast<int64_t>(y.at(i, 0));
+    a[p][k] = static_cast<long double>(sy);
+    a[p][k + 1 + p] = 1.0L;
+  }
+  for (int32_t c = 0; c < k; ++c) {
+    for (int32_t r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const long double f = a[r][c] / a[c][c];
+      for (int32_t q = 0; q <= 2 * k; ++q) a[r][q] -= f * a[c][q];
+    }
+  }
+  LeastSquaresFit fit;
+  ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr));
+  EXPECT_EQ(fit.route, LeastSquaresRoute::crossProducts);
+  EXPECT_EQ(fit.coefficientSteps, 1) << "one refinement pass over the rows";
+  long double ssr = 0.0L;
+  for (int32_t i = 0; i < n; ++i) {
+    long double r = y.at(i, 0);
+    for (int32_t j = 0; j < k; ++j) r -= x.at(i, j) * (a[j][k] / a[j][j]);
+    ssr += r * r;
+  }
+  for (int32_t j = 0; j < k; ++j) {
+    EXPECT_TRUE(closeInUlps(fit.coefficients.at(j, 0), static_cast<double>(a[j][k] / a[j][j]), 1)) << j;
+    for (int32_t i = j; i < k; ++i) {
+      const double exact = static_cast<double>(a[i][k + 1 + j] / a[i][i]);
+      const double scale =
+          std::sqrt(static_cast<double>((a[i][k + 1 + i] / a[i][i]) * (a[j][k + 1 + j] / a[j][j])));
+      EXPECT_NEAR(*fit.covariance.elementAddress(i, j), exact, 1e-13 * scale) << i << ", " << j;
+    }
+  }
+  EXPECT_TRUE(closeInUlps(fit.ssr[0], static_cast<double>(ssr), 4));
 }
 
 // Weights that are squares of powers of two make a weighted problem the same
@@ -293,9 +367,8 @@ TEST(LeastSquares, WeightsAndRowListsAreTheRowsTheyStandFor) {
 
     for (int32_t j = 0; j < x.cols; ++j) {
       EXPECT_TRUE(closeInUlps(weighted.coefficients.at(j, 0), listed.coefficients.at(j, 0), 2)) << j;
-      EXPECT_TRUE(
-          closeInUlps(*weighted.covariance.elementAddress(j, 0), *listed.covariance.elementAddress(j, 0), 2));
     }
+    expectSameCovariance(weighted.covariance, listed.covariance);
     EXPECT_TRUE(closeInUlps(weighted.ssr[0], listed.ssr[0], 2));
     // The weighted fit's residuals are y - Xb, unweighted; against a sum in
     // extended precision.
