@@ -9,8 +9,12 @@
 //   dsyrk_dposv: X'X by dsyrk, X'y by dgemv, then dposv;
 //   numpy:      numpy.linalg.lstsq on data of the same size, timed once in
 //               a separate process, when python3 with numpy is installed.
-// The counters vs_* are our time over each baseline's. The first argument
-// says whether the residuals are wanted too (a second pass over X).
+// The counters vs_* are our time over each baseline's; ours_cpu_ms is the
+// processor time of all the solve's threads, which shows what it costs where
+// other work shares the machine. The arguments say
+// whether the residuals are wanted too (one more pass over X) and whether
+// the solver may use the thread pool. The library itself runs on one thread,
+// as the program sets it.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <string>
@@ -158,6 +163,14 @@ double numpySeconds() {
   return seconds;
 }
 
+// The processor time of every thread of the process: what the solve costs in
+// work, whatever share of the machine it got.
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto seconds = [](Clock::time_point a, Clock::time_point b) {
@@ -170,7 +183,8 @@ void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   for (int32_t j = 0; j < kColumns; ++j)
     xl.columns[j] = const_cast<double*>(p.x.data()) + static_cast<size_t>(j) * kRows;
   yl.columns[0] = const_cast<double*>(p.y.data());
-  const LeastSquaresOptions options{.useThreadPool = true, .wantResiduals = state.range(0) != 0};
+  const LeastSquaresOptions options{.useThreadPool = state.range(1) != 0,
+                                    .wantResiduals = state.range(0) != 0};
 
   std::vector<double> a(p.x.size());
   std::vector<double> b(p.y.size());
@@ -186,10 +200,13 @@ void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   double qr = 0.0;
   double normal = 0.0;
   LeastSquaresFit fit;
+  double oursCpu = 0.0;
   for (auto _ : state) {
+    const double c0 = processCpuSeconds();
     const auto t0 = Clock::now();
     if (!solveLeastSquares(fit, xl, nullptr, nullptr, yl, options)) state.SkipWithError("the solve failed");
     const auto t1 = Clock::now();
+    oursCpu += processCpuSeconds() - c0;
     benchmark::DoNotOptimize(streamingSum(p.x.data(), static_cast<int64_t>(p.x.size())));
     const auto t2 = Clock::now();
     benchmark::DoNotOptimize(pooledSum.run());
@@ -212,6 +229,7 @@ void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   state.counters["route"] = static_cast<double>(fit.route);
   state.counters["steps"] = fit.coefficientSteps;
   state.counters["ours_ms"] = 1e3 * ours / iterations;
+  state.counters["ours_cpu_ms"] = 1e3 * oursCpu / iterations;
   state.counters["read_ms"] = 1e3 * read / iterations;
   state.counters["vs_read"] = ours / read;
   state.counters["vs_read_pool"] = ours / readPool;
@@ -221,9 +239,8 @@ void BM_LeastSquaresMillionByTwenty(benchmark::State& state) {
   if (numpy > 0.0) state.counters["vs_numpy"] = (ours / iterations) / numpy;
 }
 BENCHMARK(BM_LeastSquaresMillionByTwenty)
-    ->ArgName("residuals")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"residuals", "pool"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5)
