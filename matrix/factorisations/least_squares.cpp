@@ -147,21 +147,21 @@ class Solver {
     rows_ = rows;
   }
 
-  bool solve();
+  [[nodiscard]] bool solve();
 
  private:
   bool fail(int32_t engineCode);
-  bool allocateOutputs();
-  bool checkWeights();
-  bool formMoments(bool exact);
+  [[nodiscard]] bool allocateOutputs();
+  [[nodiscard]] bool checkWeights();
+  [[nodiscard]] bool formMoments(bool exact);
   [[nodiscard]] bool equilibrate();
-  bool factorFromMoments();
-  bool factorFromRows();
-  bool singularValues(double* sv);
-  bool coefficientsFromMoments();
-  bool coefficientsFromRows(bool startFromMoments, double rate);
-  bool sumsOfSquaresFromMoments();
-  bool covariance(bool refined);
+  [[nodiscard]] bool factorFromMoments();
+  [[nodiscard]] bool factorFromRows();
+  [[nodiscard]] bool singularValues(double* sv);
+  [[nodiscard]] bool coefficientsFromMoments();
+  [[nodiscard]] bool coefficientsFromRows(bool startFromMoments, double rate);
+  [[nodiscard]] bool sumsOfSquaresFromMoments();
+  [[nodiscard]] bool covariance(bool refined);
   void writeResults();
 
   LeastSquaresFit& fit_;
