@@ -47,7 +47,8 @@ BaseMatrix::BaseMatrix(int32_t payloadBytes) : nvMatrix(payloadBytes) {}
 BaseMatrix::~BaseMatrix() = default;
 
 std::span<double> BaseMatrix::elementSpan() const {
-  const int32_t n = elements() == nullptr ? 0 : std::max(elementCount(), 0);
+  int32_t n = elements() == nullptr ? 0 : std::max(elementCount(), 0);
+  if (sharing_) n = std::min(n, sharedCount_);
   return {elements(), static_cast<size_t>(n)};
 }
 
@@ -88,8 +89,10 @@ double* BaseMatrix::packedElementAt(int32_t i, int32_t j) const {
 }
 
 double* BaseMatrix::elementAddress(int32_t column, int32_t row) const {
-  if (column < 0 || column >= columns() || row < 0 || row >= rows() || elements() == nullptr) return nullptr;
-  return elements() + (int64_t{column} * rows() + row);
+  if (column < 0 || column >= columns() || row < 0 || row >= rows()) return nullptr;
+  const int64_t position = int64_t{column} * rows() + row;
+  if (position >= static_cast<int64_t>(elementSpan().size())) return nullptr;
+  return elements() + position;
 }
 
 void BaseMatrix::setAllElements(double value) {
@@ -226,9 +229,18 @@ void BaseMatrix::fallBackToOneElement(int32_t bytes) {
   setAllElements(0.0);
 }
 
-void BaseMatrix::useSharedElements(double* shared) {
+void BaseMatrix::useSharedElements(double* shared, int32_t available) {
   clearColumnCache();
+  sharing_ = true;
   sharedElements_ = shared;
+  sharedCount_ = shared == nullptr ? 0 : std::max(available, 0);
+}
+
+void BaseMatrix::useOwnElements() {
+  clearColumnCache();
+  sharing_ = false;
+  sharedElements_ = nullptr;
+  sharedCount_ = 0;
 }
 
 void BaseMatrix::copyElementsFrom(const nvMatrix& source) {

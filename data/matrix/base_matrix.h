@@ -123,14 +123,19 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   void fallBackToOneElement(int32_t bytes);
   // Sets every element without touching or checking for errors.
   void setAllElements(double value);
-  // Points the elements at storage the object does not own (null: its own).
-  void useSharedElements(double* shared);
+  // Points the elements at `available` doubles the object does not own
+  // (none: null); the element span never reaches past them.
+  void useSharedElements(double* shared, int32_t available);
+  // The elements are the block's again.
+  void useOwnElements();
   // Copies rows x columns elements of the source, read through its access
   // interface, into this object's elements of the same shape.
   void copyElementsFrom(const nvMatrix& source);
 
  private:
   double* sharedElements_ = nullptr;
+  int32_t sharedCount_ = 0;
+  bool sharing_ = false;
 };
 
 }  // namespace tamrix

@@ -20,7 +20,9 @@ Matrix::Matrix() : Matrix(MatrixShape{0, 0}) {}
 
 Matrix::Matrix(int32_t columns, int32_t rows, bool /*fill*/) : Matrix(checkedDenseShape(columns, rows)) {}
 
-Matrix::Matrix(MatrixShape shape) : BaseMatrix(denseMatrixPayload(shape)) {
+Matrix::Matrix(MatrixShape shape) : Matrix(shape, denseMatrixPayload(shape)) {}
+
+Matrix::Matrix(MatrixShape shape, int32_t payloadBytes) : BaseMatrix(payloadBytes) {
   setShapeWords(shape.rows, shape.columns, shape.rows * shape.columns);
   setOrientationWord(0);
   fallBackToOneElement(static_cast<int32_t>(sizeof(double)) + kPointerBytes);
@@ -110,7 +112,7 @@ int32_t Matrix::resizeFill(int32_t columns, int32_t rows, double value, bool pre
       threadErrorSetWithTexts(kCannotBeRenamedOrDeleted, nameTempString(), vstring());
       return 0;
     }
-    useSharedElements(nullptr);
+    useOwnElements();
     if (!resizeBuffer(denseMatrixPayload(shape))) {
       // The old block stays; the allocation error stays pending.
       const ThreadErrorScope keep;

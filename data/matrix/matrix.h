@@ -45,6 +45,9 @@ class Matrix : public BaseMatrix {
  protected:
   // Takes the block of a checked shape; the shape words follow it.
   explicit Matrix(MatrixShape shape);
+  // The same with a payload of the caller's choosing, for objects whose
+  // elements live elsewhere (the block then holds only the column table).
+  Matrix(MatrixShape shape, int32_t payloadBytes);
   // The table of column starts at the end of the block; null without room.
   double** columnTable() const;
 };

@@ -62,7 +62,7 @@ int32_t TriangularMatrix::linearIndex(int32_t column, int32_t row) const {
 }
 
 double* TriangularMatrix::elementAddress(int32_t column, int32_t row) const {
-  if (column < 0 || column >= order() || row < 0 || row >= order() || elements() == nullptr) return nullptr;
+  if (column < 0 || column >= order() || row < 0 || row >= order() || elementSpan().empty()) return nullptr;
   return elements() + packedPosition(order(), row, column);
 }
 

@@ -17,6 +17,8 @@ Vector::Vector(int32_t n, bool column, bool /*fill*/)
 
 Vector::Vector(MatrixShape shape) : Matrix(shape) {}
 
+Vector::Vector(MatrixShape shape, int32_t payloadBytes) : Matrix(shape, payloadBytes) {}
+
 Vector* Vector::constructNamed(const vstring& name, int32_t n, bool validate, bool listed, bool column,
                                bool fill) {
   auto* made = new Vector(n, column, fill);
@@ -52,7 +54,7 @@ void Vector::setOrientation(bool column) {
 
 double* Vector::elementAddress(int32_t column, int32_t row) const {
   const int32_t index = column > 0 ? column : row;
-  if (index < 0 || index >= elementCount() || elements() == nullptr) return nullptr;
+  if (index < 0 || index >= static_cast<int32_t>(elementSpan().size())) return nullptr;
   return elements() + index;
 }
 
@@ -93,7 +95,7 @@ void Vector::setUnitVector(int32_t n, int32_t k) {
   }
   if (rows() != n && resizeFill(1, n, 0.0, false) == 0) return;
   setAllElements(0.0);
-  elements()[k - 1] = 1.0;
+  if (double* unit = elementAddress(0, k - 1)) *unit = 1.0;
   touch();
 }
 

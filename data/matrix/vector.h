@@ -56,6 +56,7 @@ class Vector : public Matrix {
 
  protected:
   explicit Vector(MatrixShape shape);
+  Vector(MatrixShape shape, int32_t payloadBytes);
 };
 
 class coefficient : public Vector {
