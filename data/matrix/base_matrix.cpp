@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t kLengthMismatch = 16;
 constexpr int32_t kMissingValueFound = 704;
 constexpr int32_t kReadPastRecord = 502;
+constexpr int32_t kDamagedFile = 51;
 
 // Two doubles are the same value: NA equals NA, a number only itself.
 bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
@@ -167,6 +168,25 @@ int32_t BaseMatrix::finishRecordWithElements(diskBuffer& record, ObjRef& ref) co
     for (size_t k = 0; k < 8; ++k) bytes[8 * i + k] = static_cast<uint8_t>(bits >> (8 * k));
   }
   return record.finish(ref, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+int64_t BaseMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const {
+  if (int64_t{rows} * columns != count) return -1;
+  return denseMatrixBytes(columns, rows);
+}
+
+bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags) {
+  if (threadErrorPending()) return false;
+  const int64_t bytes = recordStorageBytes(rows, columns, count);
+  if (bytes < 0) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  if (!resizeBuffer(static_cast<int32_t>(bytes))) return false;
+  useOwnElements();
+  setShapeWords(rows, columns, count);
+  setOrientationWord(flags);
+  return true;
 }
 
 bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {

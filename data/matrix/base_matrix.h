@@ -103,6 +103,13 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // Finishes the record with the elements as its trailing part (little-
   // endian doubles, NA as 1e-37); the record's total size.
   int32_t finishRecordWithElements(diskBuffer& record, ObjRef& ref) const;
+  // Gives the object the shape words a record stores (rows, columns,
+  // element count, flags) and storage for them, without the refusals of a
+  // resize: a loader, not a user, sizes it. Words that do not describe the
+  // class's storage (negative, a count that is not rows x columns, or n(n+1)/2
+  // of a square order for symmetric matrices, a size past the limit) are
+  // error 51 and leave the object as it was.
+  [[nodiscard]] bool takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags);
   // Reads the elementCount() doubles of the record's trailing part into the
   // elements, reversed for a big-endian file, 1e-37 turned into NA. A
   // trailing part of another length is error 502 and nothing is read.
@@ -116,6 +123,9 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
 
  protected:
   explicit BaseMatrix(int32_t payloadBytes);
+  // The payload bytes that stored shape words need in this class; -1 when
+  // they do not describe its storage.
+  virtual int64_t recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const;
   // The payload bytes of the block that the class may use (0 without one).
   int32_t ownPayloadBytes() const;
   // Without a block (the allocation error pending) the object takes a

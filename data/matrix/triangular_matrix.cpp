@@ -116,6 +116,11 @@ void TriangularMatrix::setIdentity(int32_t n) {
   touch();
 }
 
+int64_t TriangularMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const {
+  if (rows != columns || packedElementCount(rows) != count) return -1;
+  return symmetricMatrixBytes(rows);
+}
+
 SymmMatrix TriangularMatrix::symmetricView() const { return SymmMatrix::overData(elements(), order()); }
 
 }  // namespace tamrix

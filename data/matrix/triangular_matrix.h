@@ -46,6 +46,9 @@ class TriangularMatrix : public BaseMatrix {
   // A view of the matrix engine over the packed elements; it must not
   // outlive a resize of the object.
   SymmMatrix symmetricView() const;
+
+ protected:
+  int64_t recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const override;
 };
 
 }  // namespace tamrix

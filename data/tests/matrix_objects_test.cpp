@@ -464,9 +464,15 @@ TEST_F(MatrixRecords, WritingLeavesTheObjectAsItWas) {
   EXPECT_EQ(m.elements()[1], kRecordNA);
   EXPECT_EQ(std::bit_cast<uint64_t>(m.elements()[3]), kNABits);
 
-  Matrix back(2, 2, true);
+  Matrix back;
   diskBuffer record(file_);
   record.openRecord(ref);
+  const int32_t rows = record.readInt32();
+  const int32_t columns = record.readInt32();
+  (void)record.readInt32();
+  (void)record.readInt32();
+  const int32_t count = record.readInt32();
+  ASSERT_TRUE(back.takeRecordShape(rows, columns, count, record.readInt16()));
   ASSERT_TRUE(back.readElementsFromRecord(record));
   const std::vector<double> read = elementsOf(back);
   EXPECT_TRUE(isNA(read[0]));
@@ -486,6 +492,48 @@ TEST_F(MatrixRecords, FilledWithNAEveryStoredElementIsTheRecordNA) {
   record.openRecord(ref);
   ASSERT_TRUE(back.readElementsFromRecord(record));
   for (const double x : elementsOf(back)) EXPECT_EQ(std::bit_cast<uint64_t>(x), kNABits);
+}
+
+TEST_F(MatrixRecords, ShapeWordsMustDescribeTheStorage) {
+  struct Case {
+    const char* what;
+    int32_t rows, columns, count;
+    bool symmetric;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"dense 2 x 3", 2, 3, 6, false, true},
+      {"count that is not rows x columns", 2, 3, 5, false, false},
+      {"negative rows", -2, -3, 6, false, false},
+      {"past the size limit", 40000, 10000, 400000000, false, false},
+      {"symmetric of order 3", 3, 3, 6, true, true},
+      {"symmetric counted as dense", 3, 3, 9, true, false},
+      {"symmetric that is not square", 3, 2, 6, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    threadErrorClear();
+    std::unique_ptr<BaseMatrix> m;
+    if (c.symmetric) {
+      m = std::make_unique<TriangularMatrix>(1);
+    } else {
+      m = std::make_unique<Vector>(1, true, true);
+    }
+    m->fill(5.0);
+    EXPECT_EQ(m->takeRecordShape(c.rows, c.columns, c.count, 1), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(m->rowCount(), c.rows);
+      EXPECT_EQ(m->elementCount(), c.count);
+      EXPECT_EQ(m->capacity(), c.count);
+      EXPECT_EQ(m->orientationWord(), 1);
+    } else {
+      EXPECT_THAT(0, HasPendingError(51));
+      threadErrorClear();
+      EXPECT_EQ(m->elementCount(), 1) << "the object is left as it was";
+      EXPECT_EQ(m->elementValue(0, 0), 5.0);
+    }
+  }
+  threadErrorClear();
 }
 
 TEST_F(MatrixRecords, ATrailingPartOfAnotherLengthIsRefused) {
