@@ -6,6 +6,8 @@
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
+#include "output/text/memory_report.h"
+#include "output/text/text_object.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
@@ -28,6 +30,8 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerTextRecordReader();
+  registerMemoryReportCommand();
 }
 
 }  // namespace tamrix
