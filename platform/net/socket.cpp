@@ -126,6 +126,12 @@ bool resolveIpv4(std::string_view host, uint32_t& address) {
     address = ntohl(dotted.s_addr);
     return true;
   }
+  // Only what a host name can hold goes to the resolver.
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '-' || c == '_' || c == '.';
+    if (!allowed) return false;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

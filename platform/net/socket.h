@@ -65,7 +65,9 @@ class Socket {
 };
 
 // A dotted-decimal address as it is, any other text as a host name looked
-// up for its first IPv4 address. False when neither gives one.
+// up for its first IPv4 address. False when neither gives one; a text with
+// characters that no host name holds (letters, digits, "-", "_", ".") is
+// not looked up.
 [[nodiscard]] bool resolveIpv4(std::string_view host, uint32_t& address);
 // The port of a TCP service by name; false when the system knows none.
 [[nodiscard]] bool tcpServicePort(std::string_view service, uint16_t& port);
