@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/store/tcpip_connection.h"
 #include "platform/net/socket.h"
 #include "platform/sys/child_process.h"
@@ -297,6 +298,45 @@ TEST_F(HttpClient, TheHostCanStopTheRequest) {
   });
   EXPECT_EQ(raised([&] { client.send_get_request(counted_string("x")); }).first, kErrorUserAbort);
   EXPECT_FALSE(user_abort_requested());
+}
+
+TEST_F(HttpClient, TheExportsCarryTheClientAndItsErrors) {
+  ScriptedServer server("ok");
+  ASSERT_NE(server.port(), 0);
+  tx_http_client* client = nullptr;
+  ASSERT_EQ(http_client_create(&client, ("127.0.0.1:" + std::to_string(server.port())).c_str()), 0);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(http_client_set_request_field(client, "Accept", "*/*"), 0);
+  EXPECT_EQ(http_client_send_get_request(client, "index.html"), 0);
+  char buffer[16];
+  int length = -1;
+  EXPECT_EQ(http_client_get_response_field(client, "content-type", buffer, 4, &length), 0);
+  EXPECT_EQ(length, 9);
+  EXPECT_EQ(std::string(buffer, 4), "text");
+  int count = -1;
+  EXPECT_EQ(http_client_read_line(client, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "line one");
+  EXPECT_EQ(http_client_read_line(client, buffer, 4, &count), 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "line");
+  EXPECT_EQ(http_client_read_chars(client, buffer, 5, &count), 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), " two\n");
+  int more = -1;
+  EXPECT_EQ(http_client_has_more(client, &more), 0);
+  EXPECT_EQ(more, 1);
+  EXPECT_EQ(http_client_read_block(client, buffer, 4), 1);
+  EXPECT_EQ(get_errno(), kErrorNetworkEnd);
+  EXPECT_EQ(http_client_destroy(client), 0);
+  EXPECT_EQ(server.request(), std::string("GET /index.html HTTP/1.0\r\nAccept: */*\r\n\r\n") + '\0');
+
+  // Failures leave no client behind.
+  client = reinterpret_cast<tx_http_client*>(&more);
+  EXPECT_EQ(http_client_create(&client, "bad host"), 1);
+  EXPECT_EQ(client, nullptr);
+  EXPECT_EQ(get_errno(), kErrorHostLookup);
+  EXPECT_EQ(http_client_create(&client, "127.0.0.1:99999"), 1);
+  EXPECT_EQ(get_errno(), kErrorServicePort);
+  EXPECT_EQ(client, nullptr);
+  clear_error();
 }
 
 }  // namespace
