@@ -236,15 +236,19 @@ class line_reader {
   std::string_view rest_;
 };
 
-// A section header: a line whose blank-trimmed form begins with "["; its
-// name is what remains after the leading "[" and blank characters and the
-// trailing blank and "]" characters.
-bool headerName(std::string_view line, std::string_view& name) {
-  std::string_view text = trimBlanks(line);
-  if (text.empty() || text.front() != '[') return false;
+// A section's name without the leading "[" and blank characters and the
+// trailing blank and "]" characters around it.
+std::string_view sectionKey(std::string_view text) {
   while (!text.empty() && (text.front() == '[' || isBlank(text.front()))) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ']' || isBlank(text.back()))) text.remove_suffix(1);
-  name = text;
+  return text;
+}
+
+// A section header: a line whose blank-trimmed form begins with "[".
+bool headerName(std::string_view line, std::string_view& name) {
+  const std::string_view text = trimBlanks(line);
+  if (text.empty() || text.front() != '[') return false;
+  name = sectionKey(text);
   return true;
 }
 
@@ -475,7 +479,7 @@ bool alias_map_load_section(alias_map& map, const counted_string& file, const co
   std::string_view line;
   std::string_view name;
   while (lines.next(line)) {
-    if (!headerName(line, name) || !equalsNoCase(name, section.view())) continue;
+    if (!headerName(line, name) || !equalsNoCase(name, sectionKey(section.view()))) continue;
     readPairs(map, lines);
     return true;
   }
@@ -505,7 +509,7 @@ void alias_map_save_section(const alias_map& map, const counted_string& file, co
   std::string_view name;
   while (lines.next(line)) {
     if (headerName(line, name)) {
-      dropping = equalsNoCase(name, section.view());
+      dropping = equalsNoCase(name, sectionKey(section.view()));
       if (!dropping) {
         out += line;
         out += "\r\n";

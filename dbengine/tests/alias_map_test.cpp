@@ -264,6 +264,8 @@ TEST_F(AliasFile, SectionHeadersMatchWithoutCaseAndBlanks) {
   EXPECT_TRUE(alias_map_load_section(map, file_, counted_string("sales")));
   EXPECT_EQ(map.entry_count, 1);
   EXPECT_EQ(rightOf(map, "x"), "y");
+  // The name given is taken the same way as the header's.
+  EXPECT_TRUE(alias_map_load_section(map, file_, counted_string(" [Sales] ")));
   EXPECT_FALSE(alias_map_load_section(map, file_, counted_string("absent")));
   EXPECT_EQ(map.entry_count, 0);
 }
