@@ -1,5 +1,6 @@
 #include "runtime/ordering/grouping_kernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -62,7 +63,9 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
     threadErrorSet(500);
     return false;
   }
-  // ends[g]: one past the last slot of code g; counts become the next free slots.
+  // ends[g]: one past the last slot of code g, clamped to n; counts become
+  // the next free slots while the entries are placed.
+  const std::vector<int32_t> given(counts, counts + G);
   std::vector<int32_t> ends(static_cast<size_t>(G));
   int64_t total = 0;
   bool fits = true;
@@ -70,8 +73,8 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
     if (counts[g] < 0) fits = false;
     const int64_t start = total;
     total += counts[g];
-    ends[static_cast<size_t>(g)] = static_cast<int32_t>(total < 0 || total > n ? n : total);
-    counts[g] = static_cast<int32_t>(start > n ? n : start);
+    ends[static_cast<size_t>(g)] = static_cast<int32_t>(std::clamp<int64_t>(total, 0, n));
+    counts[g] = static_cast<int32_t>(std::clamp<int64_t>(start, 0, n));
   }
   fits = fits && total == n;
   for (int32_t i = 0; fits && i < n; ++i) {
@@ -82,11 +85,7 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
     }
     out[counts[code]++] = through(sourceIndex, i);
   }
-  int32_t previous = 0;
-  for (int32_t g = 0; g < G; ++g) {
-    counts[g] = ends[static_cast<size_t>(g)] - previous;
-    previous = ends[static_cast<size_t>(g)];
-  }
+  std::copy(given.begin(), given.end(), counts);
   if (!fits) threadErrorSet(500);
   return fits;
 }

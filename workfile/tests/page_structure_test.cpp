@@ -394,8 +394,8 @@ TEST_F(PageStructure, UndatedPagesAndWidestLabels) {
 TEST_F(PageStructure, CrossSectionIdentifierIsTheOneThatIsNotTheDate) {
   TestPage page;
   page->setRange(rangeOf(10, k19900101, 4));
-  TestObject* a = page.add("A");
-  ASSERT_NE(page.add("D"), nullptr);
+  TestObject* a = page.add("CTRY");
+  ASSERT_NE(page.add("DATEID"), nullptr);
   WFStructure structure(&*page);
   EXPECT_EQ(structure.crossSectionIdSeries(), nullptr) << "no identifiers at all";
   struct Case {
@@ -404,11 +404,11 @@ TEST_F(PageStructure, CrossSectionIdentifierIsTheOneThatIsNotTheDate) {
     object* expected;
   };
   const Case cases[] = {
-      {{"A"}, -1, a},      {{"D", "A"}, 0, a}, {{"A", "D"}, 1, a},
-      {{"D"}, 0, nullptr}, {{}, -1, nullptr},  {{"D", "A", "D"}, 0, a},
+      {{"CTRY"}, -1, a},        {{"DATEID", "CTRY"}, 0, a}, {{"CTRY", "DATEID"}, 1, a},
+      {{"DATEID"}, 0, nullptr}, {{}, -1, nullptr},          {{"DATEID", "CTRY", "DATEID"}, 0, a},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.names.size() << " identifiers, date slot " << c.dateSlot);
+    SCOPED_TRACE(::testing::Message() << c.names.size() << " identifiers, date slot " << c.dateSlot);
     WFIrregular& ids = structure.ensureIrregular();
     ASSERT_TRUE(ids.setStoredIdentifiers(static_cast<int32_t>(c.names.size()), c.dateSlot));
     for (size_t slot = 0; slot < c.names.size(); ++slot) {
