@@ -24,6 +24,7 @@
 #include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "platform/text/code_page.h"
+#include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -217,6 +218,7 @@ TEST_F(MultiKeySortRules, ANinthKeyAndNullKeysAreRefused) {
   const std::vector<double> numbers{4, 3, 2, 1};
   s.addKeyArray(numbers.data(), false, kTiesAsSorted);
   EXPECT_THAT(0, HasPendingError(kTooManySortKeysError));
+  EXPECT_EQ(errorMessageText(kTooManySortKeysError), "Too many dimensions in sort");
   EXPECT_EQ(s.keyCount(), 8);
   EXPECT_EQ(orderOf(s), order);
   EXPECT_EQ(levelsOf(s), levels);
