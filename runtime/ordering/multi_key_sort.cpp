@@ -10,7 +10,6 @@
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
-#include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/sorted_runs.h"
 #include "runtime/random/thread_generators.h"
@@ -273,24 +272,37 @@ void MultiKeySort::applyTieRule(int32_t tieRule) {
   if (tieRule == kTiesShuffled) shuffleTies();
 }
 
-template <class SortRun, class Differ>
-void MultiKeySort::addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ) {
+template <class SortAndMark>
+void MultiKeySort::addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark) {
   const int32_t n = entryCount_;
   int32_t* ord = order_.data;
   int8_t* lv = levels();
-  forEachTieRun(lv, n, [&](int32_t first, int32_t count) { sortRun(ord + first, count); });
   int32_t added = 0;
-  for (int32_t p = 0; p < n - 1; ++p) {
-    if (lv[p] != 0) {
-      ++lv[p];
-    } else if (differ(ord[p], ord[p + 1])) {
-      lv[p] = 1;
-      ++added;
-    }
+  int32_t first = 0;
+  for (int32_t p = 0; p < n; ++p) {
+    if (lv[p] == 0 && p < n - 1) continue;
+    // The run first .. p: sorted and marked inside, its closing break raised.
+    if (p > first) added += sortAndMark(ord + first, p - first + 1, lv + first);
+    ++lv[p];
+    first = p + 1;
   }
-  ++lv[n - 1];
   shiftRunTable(added);
   applyTieRule(tieRule);
+}
+
+template <class SortRun, class Differ>
+void MultiKeySort::addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ) {
+  addKeyByRuns(tieRule, [&](int32_t* run, int32_t count, int8_t* runLevels) {
+    sortRun(run, count);
+    int32_t added = 0;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+      if (differ(run[i], run[i + 1])) {
+        runLevels[i] = 1;
+        ++added;
+      }
+    }
+    return added;
+  });
 }
 
 void MultiKeySort::addKeyArray(const double* values, bool descending, int32_t tieRule) {
@@ -329,14 +341,9 @@ void MultiKeySort::addTextKey(const char* texts, int32_t width, bool descending,
     return;
   }
   if (entryCount_ <= 0) return;
-  // The texts are only read; the view type wants a writable pointer.
-  const StrnVector keys = StrnVector::overData(const_cast<char*>(texts), width, 0);
-  const int32_t flags = descending ? kSortDescending : kSortMissingFirst;
-  const ptrdiff_t w = width;
-  addSortedKey(
-      tieRule,
-      [&](int32_t* run, int32_t count) { (void)sortIndicesByTextSkippingEmpty(count, run, keys, flags); },
-      [&](int32_t i, int32_t j) { return compareFixedWidthTexts(texts + i * w, texts + j * w, width) != 0; });
+  addKeyByRuns(tieRule, [&](int32_t* run, int32_t count, int8_t* runLevels) {
+    return sortTextRunAndMark(run, count, runLevels, texts, width, descending);
+  });
 }
 
 void MultiKeySort::addIntKey(const int32_t* values, bool descending, int32_t tieRule) {

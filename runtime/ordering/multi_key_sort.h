@@ -178,6 +178,10 @@ class MultiKeySort {
   // applies the tie rule.
   template <class SortRun, class Differ>
   void addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ);
+  // The same with sortAndMark (first entry, count, the run's levels), which
+  // sorts one run, marks its new breaks and returns their number.
+  template <class SortAndMark>
+  void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark);
   void shiftRunTable(int32_t newBreaks);
   void applyTieRule(int32_t tieRule);
   // Whether every entry indexes a vector of `length` elements.

@@ -1,13 +1,19 @@
 #include "runtime/ordering/sorted_runs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "kernels/int_kernels.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/int_key_sort.h"
+#include "matrix/ordering/ranking.h"
+#include "matrix/views/strn_vector.h"
 #include "platform/text/code_page.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -87,7 +93,138 @@ void siftDown(int32_t count, int32_t position, Precedes precedes, Swap swap) {
   }
 }
 
+// Runs up to this size key every entry; longer ones key each distinct text
+// once.
+constexpr int32_t kKeyEveryEntry = 64;
+
+// The collation keys of a run's texts, one per text id, with the rank of
+// each id in key order (equal keys, equal ranks).
+class TextKeys {
+ public:
+  void clear() {
+    bytes_.clear();
+    offsets_.clear();
+  }
+  void add(std::string_view text) {
+    offsets_.push_back(bytes_.size());
+    (void)platform::appendUserTextSortKey(text, bytes_);
+  }
+  size_t size() const { return offsets_.size(); }
+  // ranks[id] for every id.
+  void rank(std::vector<int32_t>& ranks) const {
+    std::vector<int32_t> byKey(offsets_.size());
+    for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<int32_t>(i);
+    std::sort(byKey.begin(), byKey.end(), [this](int32_t a, int32_t b) { return compare(a, b) < 0; });
+    ranks.assign(offsets_.size(), 0);
+    int32_t r = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+      if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0) ++r;
+      ranks[static_cast<size_t>(byKey[i])] = r;
+    }
+  }
+
+ private:
+  int compare(int32_t a, int32_t b) const {
+    return std::strcmp(bytes_.data() + offsets_[static_cast<size_t>(a)],
+                       bytes_.data() + offsets_[static_cast<size_t>(b)]);
+  }
+  std::string bytes_;
+  std::vector<size_t> offsets_;
+};
+
+// Sorts the non-empty block by rank (descending reversed) and marks where
+// ranks change; rankOf(entry) gives an entry's rank.
+template <class RankOf>
+int32_t sortBlockByRank(int32_t* block, int32_t k, int8_t* levels, bool descending, RankOf rankOf) {
+  std::vector<std::pair<int32_t, int32_t>> ranked(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i) ranked[static_cast<size_t>(i)] = {rankOf(i), block[i]};
+  std::sort(ranked.begin(), ranked.end(), [descending](const auto& a, const auto& b) {
+    return descending ? b.first < a.first : a.first < b.first;
+  });
+  int32_t added = 0;
+  for (int32_t i = 0; i < k; ++i) {
+    block[i] = ranked[static_cast<size_t>(i)].second;
+    if (i > 0 && ranked[static_cast<size_t>(i)].first != ranked[static_cast<size_t>(i) - 1].first) {
+      levels[i - 1] = 1;
+      ++added;
+    }
+  }
+  return added;
+}
+
+// The non-empty block sorted by comparing the texts themselves.
+int32_t sortBlockByComparison(int32_t* block, int32_t k, int8_t* levels, const char* texts, int32_t width,
+                              bool descending) {
+  const StrnVector keys = StrnVector::overData(const_cast<char*>(texts), width, 0);
+  (void)sortIndicesByTextSkippingEmpty(k, block, keys, descending ? kSortDescending : 0);
+  const ptrdiff_t w = width;
+  int32_t added = 0;
+  for (int32_t i = 0; i + 1 < k; ++i) {
+    if (compareFixedWidthTexts(texts + block[i] * w, texts + block[i + 1] * w, width) != 0) {
+      levels[i] = 1;
+      ++added;
+    }
+  }
+  return added;
+}
+
 }  // namespace
+
+int32_t sortTextRunAndMark(int32_t* run, int32_t count, int8_t* runLevels, const char* texts, int32_t width,
+                           bool descending, size_t maxKeyedTexts) {
+  if (count < 2) return 0;
+  const ptrdiff_t w = width;
+  const auto textOf = [&](int32_t entry) { return fixedText(texts + entry * w, width); };
+  // Empty texts to the front (ascending) or the back (descending), one tie.
+  int32_t empty = 0;
+  if (!descending) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (textOf(run[i]).empty()) std::swap(run[i], run[empty++]);
+    }
+  } else {
+    int32_t back = count - 1;
+    for (int32_t i = count - 1; i >= 0; --i) {
+      if (textOf(run[i]).empty()) std::swap(run[i], run[back--]);
+    }
+    empty = count - 1 - back;
+  }
+  const int32_t k = count - empty;
+  int32_t* block = descending ? run : run + empty;
+  int8_t* blockLevels = descending ? runLevels : runLevels + empty;
+  int32_t added = 0;
+  if (empty > 0 && k > 0) {
+    runLevels[descending ? k - 1 : empty - 1] = 1;
+    ++added;
+  }
+  if (k < 2) return added;
+
+  TextKeys keys;
+  std::vector<int32_t> ranks;
+  if (k <= kKeyEveryEntry) {
+    for (int32_t i = 0; i < k; ++i) keys.add(textOf(block[i]));
+    keys.rank(ranks);
+    return added + sortBlockByRank(block, k, blockLevels, descending,
+                                   [&](int32_t i) { return ranks[static_cast<size_t>(i)]; });
+  }
+  // Longer runs repeat texts: one key per distinct text.
+  std::unordered_map<std::string_view, int32_t> ids;
+  std::vector<int32_t> idOf(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i) {
+    const std::string_view text = textOf(block[i]);
+    const auto [at, inserted] = ids.try_emplace(text, static_cast<int32_t>(ids.size()));
+    if (inserted) {
+      if (ids.size() > maxKeyedTexts) {
+        return added + sortBlockByComparison(block, k, blockLevels, texts, width, descending);
+      }
+      keys.add(text);
+    }
+    idOf[static_cast<size_t>(i)] = at->second;
+  }
+  keys.rank(ranks);
+  return added + sortBlockByRank(block, k, blockLevels, descending, [&](int32_t i) {
+           return ranks[static_cast<size_t>(idOf[static_cast<size_t>(i)])];
+         });
+}
 
 int32_t compareFixedWidthTexts(const char* a, const char* b, int32_t width) {
   return platform::compareUserText(fixedText(a, width), fixedText(b, width));

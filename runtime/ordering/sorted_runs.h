@@ -17,6 +17,7 @@
 // Fixed-width texts end at their first NUL or after `width` bytes and are
 // compared in the user's collation (platform/text).
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tamrix {
@@ -51,6 +52,18 @@ int32_t markDoubleBreaks(const int32_t* index, int8_t* levels, int32_t m, const 
 void sortRunsByIntKey(int32_t* index, const int8_t* levels, int32_t n, const int32_t* keys, bool ascending);
 int32_t sortRunsByIntKeyAndMark(int32_t* index, int8_t* levels, int32_t n, const int32_t* keys,
                                 bool ascending);
+// Sorts one run of `count` entries by fixed-width texts (texts + width*entry),
+// empty texts first (or last when descending) as one tie, and marks the
+// breaks between its positions in runLevels[0 .. count - 2] (a zero byte
+// becomes 1 where neighbouring texts differ; the run's last byte is not
+// touched). Returns the number of new breaks. The texts are compared by
+// their collation keys, computed once per distinct text of the run; a run
+// of more than maxKeyedTexts distinct texts, whose keys would take too much
+// memory, compares the texts themselves.
+inline constexpr size_t kMaxKeyedTexts = size_t{1} << 20;
+int32_t sortTextRunAndMark(int32_t* run, int32_t count, int8_t* runLevels, const char* texts, int32_t width,
+                           bool descending, size_t maxKeyedTexts = kMaxKeyedTexts);
+
 // Within every level-0 run: entries ascending, so ties stand in observation order.
 void orderRunsByPosition(int32_t* index, const int8_t* levels, int32_t n);
 // Within every level-0 run: the entries in reverse order.

@@ -137,8 +137,8 @@ TEST(MultiKeySort, RandomTablesAgreeWithAStableSortUpToTies) {
     std::vector<Column> keys;
     for (int32_t k = 0; k < keyCount; ++k) keys.push_back(randomColumn(rng, n));
     const int32_t tieRule = static_cast<int32_t>(rng() % 3);
-    SCOPED_TRACE(::testing::Message() << "trial " << trial << " n " << n << " keys " << keyCount << " ties "
-                                    << tieRule);
+    SCOPED_TRACE(::testing::Message()
+                 << "trial " << trial << " n " << n << " keys " << keyCount << " ties " << tieRule);
 
     MultiKeySort s = MultiKeySort::fromCount(n, false);
     for (const Column& c : keys) c.addTo(s, tieRule);

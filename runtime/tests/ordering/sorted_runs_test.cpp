@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/text/code_page.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 
@@ -120,6 +124,57 @@ TEST(SortedRuns, RunWalksStayInsideTieRuns) {
   EXPECT_EQ(index, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   reverseRuns(index.data(), levels.data(), 6);
   EXPECT_EQ(index, (std::vector<int32_t>{2, 1, 0, 5, 4, 3}));
+}
+
+// Long runs key each distinct text once, or compare texts when there are
+// too many; every path gives the collation order with one tie per text.
+TEST(SortedRuns, TextRunsSortByCollationWithEmptyTextsAtOneEnd) {
+  const char* vocabulary[] = {"", "b", "a", "B", "A", "\xE9", "ab", "a b", "e", "E"};
+  constexpr int32_t kWidth = 3;
+  std::mt19937 rng(12);
+  for (const int32_t count : {2, 7, 64, 65, 900}) {
+    std::vector<char> texts(static_cast<size_t>(count) * kWidth, '\0');
+    for (int32_t i = 0; i < count; ++i) {
+      const char* word = vocabulary[rng() % std::size(vocabulary)];
+      std::memcpy(&texts[static_cast<size_t>(i) * kWidth], word, std::strlen(word));
+    }
+    const auto textOf = [&](int32_t e) {
+      const char* t = &texts[static_cast<size_t>(e) * kWidth];
+      return std::string(t, strnlen(t, kWidth));
+    };
+    for (const bool descending : {false, true}) {
+      for (const size_t limit : {kMaxKeyedTexts, size_t{3}}) {
+        SCOPED_TRACE(testing::Message()
+                     << count << " entries, descending " << descending << ", limit " << limit);
+        std::vector<int32_t> run(static_cast<size_t>(count));
+        std::iota(run.begin(), run.end(), 0);
+        std::vector<int8_t> levels(static_cast<size_t>(count), 0);
+        levels.back() = 1;
+        const int32_t added =
+            sortTextRunAndMark(run.data(), count, levels.data(), texts.data(), kWidth, descending, limit);
+        // The order the key requires, and its breaks, from the comparison itself.
+        const auto order = [&](int32_t a, int32_t b) {
+          const std::string x = textOf(a);
+          const std::string y = textOf(b);
+          if (x.empty() || y.empty()) return x.empty() == y.empty() ? 0 : (x.empty() != descending ? -1 : 1);
+          const int c = platform::compareUserText(x, y);
+          return descending ? -c : c;
+        };
+        int32_t breaks = 0;
+        for (int32_t p = 0; p + 1 < count; ++p) {
+          const int c = order(run[static_cast<size_t>(p)], run[static_cast<size_t>(p) + 1]);
+          ASSERT_LE(c, 0) << "position " << p;
+          EXPECT_EQ(levels[static_cast<size_t>(p)], c < 0 ? 1 : 0) << "position " << p;
+          breaks += c < 0 ? 1 : 0;
+        }
+        EXPECT_EQ(added, breaks);
+        EXPECT_EQ(levels.back(), 1);
+        std::vector<int32_t> sorted = run;
+        std::sort(sorted.begin(), sorted.end());
+        for (int32_t i = 0; i < count; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i);
+      }
+    }
+  }
 }
 
 TEST(SortedRuns, ShuffleSwapsFromTheTopAndDrawsNothingForOneElement) {
