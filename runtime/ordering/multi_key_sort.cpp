@@ -341,6 +341,16 @@ void MultiKeySort::addTextKey(const char* texts, int32_t width, bool descending,
     return;
   }
   if (entryCount_ <= 0) return;
+  // Texts ranked once in collation order sort and compare as integers; with
+  // too many distinct texts to key them all, each run is sorted by itself.
+  std::vector<int32_t> ranks;
+  if (rankTextsByCollation(order_.data, entryCount_, texts, width, descending, ranks)) {
+    const int32_t* rank = ranks.data();
+    addSortedKey(
+        tieRule, [rank](int32_t* run, int32_t count) { sortIndicesByIntKey(count, run, rank, 0); },
+        [rank](int32_t i, int32_t j) { return rank[i] != rank[j]; });
+    return;
+  }
   addKeyByRuns(tieRule, [&](int32_t* run, int32_t count, int8_t* runLevels) {
     return sortTextRunAndMark(run, count, runLevels, texts, width, descending);
   });

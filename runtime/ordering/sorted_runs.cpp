@@ -226,6 +226,45 @@ int32_t sortTextRunAndMark(int32_t* run, int32_t count, int8_t* runLevels, const
          });
 }
 
+bool rankTextsByCollation(const int32_t* entries, int32_t n, const char* texts, int32_t width,
+                          bool descending, std::vector<int32_t>& rankByEntry, size_t maxKeyedTexts) {
+  rankByEntry.clear();
+  int32_t highest = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (entries[i] < 0) return false;
+    highest = std::max(highest, entries[i]);
+  }
+  const ptrdiff_t w = width;
+  std::unordered_map<std::string_view, int32_t> ids;
+  TextKeys keys;
+  std::vector<int32_t> idOf(static_cast<size_t>(highest) + 1, -1);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t e = entries[i];
+    const std::string_view text = fixedText(texts + e * w, width);
+    if (text.empty()) continue;
+    const auto [at, inserted] = ids.try_emplace(text, static_cast<int32_t>(ids.size()));
+    if (inserted) {
+      if (ids.size() > maxKeyedTexts) return false;
+      keys.add(text);
+    }
+    idOf[static_cast<size_t>(e)] = at->second;
+  }
+  std::vector<int32_t> ranks;
+  keys.rank(ranks);
+  const int32_t top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+  rankByEntry.assign(idOf.size(), 0);
+  for (size_t e = 0; e < idOf.size(); ++e) {
+    const int32_t id = idOf[e];
+    if (id < 0) {
+      rankByEntry[e] = descending ? top + 1 : -1;
+    } else {
+      const int32_t r = ranks[static_cast<size_t>(id)];
+      rankByEntry[e] = descending ? top - r : r;
+    }
+  }
+  return true;
+}
+
 int32_t compareFixedWidthTexts(const char* a, const char* b, int32_t width) {
   return platform::compareUserText(fixedText(a, width), fixedText(b, width));
 }

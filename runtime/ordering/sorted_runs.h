@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tamrix {
 
@@ -61,6 +62,15 @@ int32_t sortRunsByIntKeyAndMark(int32_t* index, int8_t* levels, int32_t n, const
 // of more than maxKeyedTexts distinct texts, whose keys would take too much
 // memory, compares the texts themselves.
 inline constexpr size_t kMaxKeyedTexts = size_t{1} << 20;
+// The rank of every entry's text in the collation order, for sorting by
+// integers: rankByEntry[e] for each of the n entries, equal texts equal
+// ranks, empty texts below all others (above all when descending, where
+// the other ranks are reversed too). Each distinct text is keyed once.
+// False, with nothing ranked, for a negative entry or more than
+// maxKeyedTexts distinct texts.
+[[nodiscard]] bool rankTextsByCollation(const int32_t* entries, int32_t n, const char* texts, int32_t width,
+                                        bool descending, std::vector<int32_t>& rankByEntry,
+                                        size_t maxKeyedTexts = kMaxKeyedTexts);
 int32_t sortTextRunAndMark(int32_t* run, int32_t count, int8_t* runLevels, const char* texts, int32_t width,
                            bool descending, size_t maxKeyedTexts = kMaxKeyedTexts);
 

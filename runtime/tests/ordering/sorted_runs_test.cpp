@@ -177,6 +177,25 @@ TEST(SortedRuns, TextRunsSortByCollationWithEmptyTextsAtOneEnd) {
   }
 }
 
+TEST(SortedRuns, TextRanksFollowTheCollation) {
+  // Entries 0..5 at width 2: "b", "", "a", "A", "b", "B".
+  const char texts[] = "b\0\0\0a\0A\0b\0B\0";
+  const std::vector<int32_t> entries{5, 4, 3, 2, 1, 0};
+  std::vector<int32_t> ranks;
+  ASSERT_TRUE(rankTextsByCollation(entries.data(), 6, texts, 2, false, ranks));
+  EXPECT_EQ(ranks, (std::vector<int32_t>{2, -1, 0, 1, 2, 3}));  // a < A < b < B, empty below
+  ASSERT_TRUE(rankTextsByCollation(entries.data(), 6, texts, 2, true, ranks));
+  EXPECT_EQ(ranks, (std::vector<int32_t>{1, 4, 3, 2, 1, 0}));  // reversed, empty above
+  // Only the listed entries are read.
+  const std::vector<int32_t> some{2, 4};
+  ASSERT_TRUE(rankTextsByCollation(some.data(), 2, texts, 2, false, ranks));
+  EXPECT_EQ(ranks[2], 0);
+  EXPECT_EQ(ranks[4], 1);
+  EXPECT_FALSE(rankTextsByCollation(entries.data(), 6, texts, 2, false, ranks, 3)) << "four distinct texts";
+  const std::vector<int32_t> negative{0, -1};
+  EXPECT_FALSE(rankTextsByCollation(negative.data(), 2, texts, 2, false, ranks));
+}
+
 TEST(SortedRuns, ShuffleSwapsFromTheTopAndDrawsNothingForOneElement) {
   std::vector<int32_t> one{7};
   ScriptedGenerator none({});
