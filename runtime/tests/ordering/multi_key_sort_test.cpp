@@ -208,6 +208,20 @@ TEST_F(MultiKeySortRules, EmptyValuesAndInfinities) {
   EXPECT_EQ(orderOf(words), (std::vector<int32_t>{0, 3, 1, 2, 4, 5}));
 }
 
+TEST_F(MultiKeySortRules, ViewKeysReadThroughTheirStride) {
+  // Every second double and int of the stores are the keys.
+  std::vector<double> numbers{3, -1, 1, -1, 2, -1};
+  std::vector<int32_t> ints{0, 9, 1, 9, 0, 9};
+  MultiKeySort s = MultiKeySort::fromCount(3, false);
+  s.addIntArrayKey(IntVector::overData(ints.data(), 3, 2), false, kTiesByEntry);
+  s.addKey(DblVector::overData(numbers.data(), 3, 2), true, kTiesByEntry);
+  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(levelsOf(s), (std::vector<int32_t>{1, 2, 3}));
+  MultiKeySort contiguous = MultiKeySort::fromCount(3, false);
+  contiguous.addKey(DblVector::overData(numbers.data(), 3), false, kTiesByEntry);
+  EXPECT_EQ(orderOf(contiguous), (std::vector<int32_t>{1, 2, 0}));  // 3, -1, 1
+}
+
 TEST_F(MultiKeySortRules, ANinthKeyAndNullKeysAreRefused) {
   const std::vector<int32_t> ints{2, 1, 2, 1};
   MultiKeySort s = MultiKeySort::fromCount(4, false);
@@ -454,6 +468,12 @@ TEST_F(MultiKeySortRules, SamplesAndSubsets) {
   std::vector<int32_t> backwards{3, 0};
   EXPECT_EQ(orderOf(MultiKeySort::subsetByIndices(ties, IntVector::overData(backwards.data(), 2))),
             (std::vector<int32_t>{3}));
+
+  // A sample without gaps: b and c.
+  const auto bc = sampleOf({1, 2}, 3);
+  const MultiKeySort tail = MultiKeySort::subsetBySample(base, *bc);
+  EXPECT_EQ(orderOf(tail), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(levelsOf(tail), (std::vector<int32_t>{2, 3}));
 
   const auto nothing = sampleOf({}, 3);
   const MultiKeySort none = MultiKeySort::subsetBySample(base, *nothing);
