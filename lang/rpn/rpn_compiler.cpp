@@ -267,6 +267,7 @@ bool RPNCompiler::operand(int32_t code, int32_t a, int32_t b) {
   }
   emitInstruction(code, a, b);
   marks_.operandExpected = false;
+  --balance_;
   return !threadErrorPending();
 }
 
@@ -277,6 +278,7 @@ bool RPNCompiler::operandConst(double value) {
   }
   emitConst(value);
   marks_.operandExpected = false;
+  --balance_;
   return !threadErrorPending();
 }
 
@@ -1098,6 +1100,7 @@ bool RPNCompiler::compile(const vstring& source) {
       } else {
         inlineCode(*leftSide, 0);
         marks_.operandExpected = false;
+        --balance_;
         reader_.setText(vstring(("-(" + right + ")").c_str()));
       }
       reader_.rewind();
