@@ -681,6 +681,9 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
   ActivePage* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
   const int32_t type = o == nullptr ? 0 : o->typeCode();
+  // A name that resolved to an object of another name (an alias of a
+  // subroutine argument) is recorded for the text's rewriting.
+  if (o != nullptr && o->hasName()) e_.addAlias(vname, vstring(o->name()));
   if (o != nullptr && type == typecode::kString && !nextCharIs('(')) {
     auto* s = dynamic_cast<StringObj*>(o);
     return operand(op::kString,
