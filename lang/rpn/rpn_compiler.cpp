@@ -582,15 +582,15 @@ bool RPNCompiler::compileTrend(int32_t code) {
   }
   int32_t base = 0;
   if (hasArgument && !trimmed(inside).empty()) {
+    if (code == op::kTrendC) {
+      // The calendar's period count of a date is not available to the
+      // compiler yet: the dated form is refused rather than miscounted.
+      threadErrorSetWithTexts(452, vstring("@TRENDC(date)"), vstring());
+      return false;
+    }
     const int32_t obs = page->range().obsOfDateText(vstring(trimmed(inside).c_str()), false);
     if (threadErrorPending()) return false;
-    if (code == op::kTrendC) {
-      // The calendar period count of the base date is not known here:
-      // measure from the page's first observation instead.
-      base = -obs;
-    } else {
-      base = -obs;
-    }
+    base = -obs;
   }
   return operand(code, base, 0);
 }

@@ -132,6 +132,7 @@ TEST_F(CompilerTest, FormulaListings) {
       {"x(@obsnum - 1)", "SERIESREF X, OBSNUM 1, CONST 1, SUB, SERIES_AT"},
       {"@rnd + nrnd + @rnorm + @rlaplace", "RND, NRND, ADD, NRND, ADD, RLAPLACE, ADD"},
       {"unknown + 1", "SERIES UNKNOWN, CONST 1, ADD"},
+      {"@trend(1990Q3) + @trendc", "TREND -2 0, TRENDC 0 0, ADD"},
   };
   for (const Case& c : cases) EXPECT_EQ(compiled(c.text), c.code) << c.text;
 }
