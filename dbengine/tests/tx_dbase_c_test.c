@@ -4,7 +4,9 @@
  * TX_DBASE_PROBE, against the same library carrying one more export that
  * fails on request, so that the error channel can be seen from C. */
 
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "dbengine/api/tx_dbase.h"
@@ -68,6 +70,43 @@ static void checkHandlerSetters(void) {
   db_call_trace_off("trace %d", 2);
 }
 
+/* Whether the file holds the text. */
+static int fileHolds(const char* path, const char* text) {
+  char content[4096];
+  size_t n = 0;
+  FILE* f = fopen(path, "rb");
+  if (f == NULL) return 0;
+  n = fread(content, 1, sizeof content - 1, f);
+  fclose(f);
+  content[n] = '\0';
+  return strstr(content, text) != NULL;
+}
+
+/* The type library registers for the library file in a settings folder of
+ * the test's own, and its registration goes again. */
+static void checkTypeLibraryRegistration(void) {
+  char folder[] = "/tmp/tx_dbase_c_test_XXXXXX";
+  char registry[128];
+  CHECK(com_type_library(1) != NULL);
+  CHECK(com_type_library(2) == NULL);
+  if (mkdtemp(folder) == NULL) {
+    CHECK(!"no temporary folder");
+    return;
+  }
+  setenv("XDG_CONFIG_HOME", folder, 1);
+  snprintf(registry, sizeof registry, "%s/tamrix/com_classes.ini", folder);
+  CHECK(DllRegisterServer() == 0);
+  CHECK(fileHolds(registry, "{03FF96C6-3C5E-4B3F-9308-04E48DA61D10} 1.0 1033"));
+  CHECK(fileHolds(registry, "libtx_dbase"));
+  CHECK(DllUnregisterServer() == 0);
+  CHECK(!fileHolds(registry, "libtx_dbase"));
+  CHECK(DllUnregisterServer() < 0); /* nothing left to remove */
+  remove(registry);
+  snprintf(registry, sizeof registry, "%s/tamrix", folder);
+  remove(registry);
+  remove(folder);
+}
+
 #ifdef TX_DBASE_PROBE
 static void checkErrorChannel(void) {
   /* "file 'data.tdb' does not exist": 30 characters. */
@@ -114,6 +153,7 @@ int main(void) {
   checkLoadState();
   checkInitialiseTwice();
   checkHandlerSetters();
+  checkTypeLibraryRegistration();
 #ifdef TX_DBASE_PROBE
   checkErrorChannel();
 #endif

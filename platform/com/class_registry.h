@@ -5,9 +5,9 @@
 // identifiers and class identifiers to the library that serves them.
 //
 // A server library exports
-//   tamrix_com_class_object (const Guid* clsid, const Guid* iid, void** object)
+//   com_get_class_object (const Guid* clsid, const Guid* iid, void** object)
 // which hands out the class factory of a class it serves, and may export
-//   tamrix_com_bind_runtime (const ComHostRuntime* host)
+//   com_bind_host_runtime (const ComHostRuntime* host)
 // which the loader calls once, right after loading, so that the library's
 // error information reaches its host (error_info.h). A loaded server library
 // stays loaded until the process ends.
@@ -27,8 +27,8 @@
 
 namespace tamrix::platform {
 
-inline constexpr const char* kClassObjectExport = "tamrix_com_class_object";
-inline constexpr const char* kBindRuntimeExport = "tamrix_com_bind_runtime";
+inline constexpr const char* kClassObjectExport = "com_get_class_object";
+inline constexpr const char* kBindRuntimeExport = "com_bind_host_runtime";
 using ClassObjectEntry = ComResult (*)(const Guid* clsid, const Guid* iid, void** object);
 using BindRuntimeEntry = void (*)(const ComHostRuntime* host);
 

@@ -4,7 +4,7 @@
 // methods in slot order, their dispatch ids, parameters and help strings,
 // and its enumerations. A library carries its type libraries as data and
 // hands them out through one export,
-//   const void* tamrix_type_library (int32_t id)
+//   const void* com_type_library (int32_t id)
 // which answers the TypeLibraryDescription of a resource id, or null.
 // Registering a type library records its identity and the library file that
 // carries it in the class registry file (class_registry.h), so clients can
@@ -21,7 +21,7 @@
 
 namespace tamrix::platform {
 
-inline constexpr const char* kTypeLibraryExport = "tamrix_type_library";
+inline constexpr const char* kTypeLibraryExport = "com_type_library";
 using TypeLibraryEntry = const void* (*)(int32_t id);
 
 // Parameter attributes.

@@ -84,9 +84,9 @@ Factory factory;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ComResult tamrix_com_class_object(const Guid* clsid,
-                                                                                    const Guid* iid,
-                                                                                    void** object) {
+extern "C" __attribute__((visibility("default"))) ComResult com_get_class_object(const Guid* clsid,
+                                                                                 const Guid* iid,
+                                                                                 void** object) {
   if (*clsid != tamrix::probe::kClsidComProbe) {
     *object = nullptr;
     return kComClassNotRegistered;
@@ -94,6 +94,6 @@ extern "C" __attribute__((visibility("default"))) ComResult tamrix_com_class_obj
   return factory.queryInterface(*iid, object);
 }
 
-extern "C" __attribute__((visibility("default"))) void tamrix_com_bind_runtime(const ComHostRuntime* host) {
+extern "C" __attribute__((visibility("default"))) void com_bind_host_runtime(const ComHostRuntime* host) {
   comBindHostRuntime(host);
 }
