@@ -578,7 +578,8 @@ void variants_to_object(data_record& record, const counted_string& name, const V
   }
   int32_t repeats = 0;
   const int32_t order = check_identifier_order(idValues, repeats);
-  const bool passes = idValues.size() == 1 || ((order == 1 || order == 2) && repeats == 0);
+  // No values need no identifiers: the attributes keep the range.
+  const bool passes = idValues.size() <= 1 || ((order == 1 || order == 2) && repeats == 0);
   if (!passes) raiseWithName(kErrorIdentifiersInvalid, name);
   const bool descending = order == 2;
 

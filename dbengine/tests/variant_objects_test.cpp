@@ -232,6 +232,24 @@ TEST(ObjectVariants, IdentifiersThatCannotPlaceTheValuesAreRefused) {
   }
 }
 
+TEST(ObjectVariants, AnObjectWithoutValuesGoesOutAndComesBackWithItsAttributes) {
+  // Its identifiers are an empty array, which places nothing: the range
+  // stays the one its attributes give.
+  const data_record r = monthlySeries({});
+  for (const uint16_t form : {attrform::kText, attrform::kBstrArray, attrform::kVariantArray}) {
+    SCOPED_TRACE(form);
+    Transfer out;
+    object_to_variants(r, form, out.name, out.attr, out.vals, out.ids);
+    ASSERT_EQ(out.ids.type, kVtArray | kVtDate);
+    EXPECT_EQ(safeArrayElementCount(out.ids.array), 0u);
+    data_record back;
+    variants_to_object(back, text("GDP"), out.attr, out.vals, out.ids);
+    EXPECT_EQ(data_record_value_count(back), 0);
+    EXPECT_EQ(back.frequency, 50);
+    EXPECT_EQ(back.start, r.start);
+  }
+}
+
 TEST(ObjectVariants, WithoutIdentifiersTheAttributesDecideTheRange) {
   Variant vals = doubleArray(std::vector<double>(12, 1.0));
   Variant none;
