@@ -156,23 +156,8 @@ bool base_indexed_expr_splitter::parse_operand() {
     return false;
   }
   next_token();
-  if (!bool_expr_is_relational(token_kind())) {
-    set_error("bad operator");
-    return false;
-  }
-  const counted_string op = token_text();
-  next_token();
-  // A query that stops after its operator has no constant.
-  if (token_kind() == boolexpr::kEnd) {
-    set_error("expression ends unexpectedly");
-    return false;
-  }
-  const counted_string constant = token_text();
-  if (bool_expr_token_is_unclosed(constant)) {
-    set_error_quoting("unexpected token '", constant);
-    return false;
-  }
-  next_token();
+  counted_string op, constant;
+  if (!parse_comparison("bad operator", op, constant)) return false;
   if (!evaluating()) return true;
   std::string text(nameToken.view());
   text += ' ';
