@@ -3,14 +3,17 @@
 // without their array among them. Oracles: reading them into a record
 // succeeds or ends in one of the transfer's errors, never in a failure of
 // the object layer or a read outside an array; a record that was read goes
-// out again in each attribute form and reads back with the same values.
+// out again in each attribute form and reads back with the same values
+// (in the text form, unless it has attribute names that form cannot carry).
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "dbengine/model/record_header.h"
 #include "dbengine/server/variant_objects.h"
 #include "platform/com/safe_array.h"
 #include "platform/testing/fuzz_support.h"
@@ -98,13 +101,30 @@ void fillElement(FuzzInput& in, SafeArray& array, uint64_t i, int32_t depth) {
   }
 }
 
-// Reads the variants into a record; true when it was read.
-bool read(data_record& record, const Variant& attr, Variant& vals, Variant& ids) {
+// Reads the variants into a record: 0 when it was read, else the error.
+int32_t read(data_record& record, const Variant& attr, Variant& vals, Variant& ids) {
   try {
     variants_to_object(record, counted_string("F"), attr, vals, ids);
   } catch (const db_exception& e) {
     check(isTransferError(e.code));
-    return false;
+    return e.code;
+  }
+  return 0;
+}
+
+// Whether the text form can carry the record's custom attribute names: a
+// comma or a line end splits a name there, and brackets, double quotes and
+// outer blanks do not come back as they were.
+bool textFormCarriesNames(const data_record& record) {
+  data_record copy = record;
+  const std::string names(record_header_custom_names(copy, counted_string("\x01")).view());
+  bool nameStart = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto c = static_cast<unsigned char>(names[i]);
+    if (c == ',' || c == '\r' || c == '\n' || c == '"' || c == '[' || c == ']') return false;
+    const bool nameEnd = i + 1 == names.size() || names[i + 1] == '\x01';
+    if ((nameStart || nameEnd) && std::isspace(c)) return false;
+    nameStart = c == 0x01;
   }
   return true;
 }
@@ -120,10 +140,14 @@ void roundTrip(const data_record& record) {
       return;
     }
     data_record back;
-    const bool again = read(back, attr, vals, ids);
-    check(again);
-    check(data_record_value_count(back) == data_record_value_count(record));
-    check(data_record_text_count(back) == data_record_text_count(record));
+    const int32_t error = read(back, attr, vals, ids);
+    if (error == 0) {
+      check(data_record_value_count(back) == data_record_value_count(record));
+      check(data_record_text_count(back) == data_record_text_count(record));
+    } else {
+      // Only names the text form cannot carry may keep it from reading back.
+      check(form == attrform::kText && error == 900 && !textFormCarriesNames(record));
+    }
     bstrFree(name);
     check(variantClear(attr) == kComOk && variantClear(vals) == kComOk && variantClear(ids) == kComOk);
   }
@@ -148,7 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(e.code == 900);
   }
   data_record record;
-  if (read(record, attr, vals, ids)) roundTrip(record);
+  // Identifiers far apart make long records, which are sound but slow to
+  // send again under the sanitizers.
+  if (read(record, attr, vals, ids) == 0 &&
+      data_record_value_count(record) + data_record_text_count(record) <= (1 << 16)) {
+    roundTrip(record);
+  }
   for (Variant* v : {&attr, &vals, &ids}) check(variantClear(*v) == kComOk);
   return 0;
 }

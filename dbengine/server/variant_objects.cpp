@@ -565,9 +565,12 @@ void variants_to_object(data_record& record, const counted_string& name, const V
     return;
   }
 
+  // Identifiers have the shape of the values, or are a list of one per
+  // value: a dated matrix goes out with its identifiers in one dimension.
   const Shape idShape = shapeOf(ids);
-  if (isHollowArray(ids) || idShape.dimensions != valShape.dimensions || idShape.total != valShape.total ||
-      idShape.rows != valShape.rows) {
+  const bool sameShape = idShape.dimensions == valShape.dimensions && idShape.rows == valShape.rows;
+  const bool onePerValue = idShape.dimensions == 1 && valShape.dimensions > 1;
+  if (isHollowArray(ids) || idShape.total != valShape.total || !(sameShape || onePerValue)) {
     raiseWithName(kErrorIdentifiersMismatch, name);
   }
   std::vector<double> idValues;

@@ -16,7 +16,8 @@
 // dimensions and lengths are checked before they are read, and what cannot
 // be read ends in the engine's errors, each with the object's name: 1519
 // ("object attributes;", "data values;" or "identifiers;" and the name),
-// 1520 when the identifiers do not match the values in shape, 1521 when
+// 1520 when the identifiers match the values neither in shape nor as a list
+// of one per value, 1521 when
 // they are not strictly ascending or descending, 1509 for a series without a
 // frequency, 1512 for a range that is no date of the frequency.
 

@@ -367,6 +367,24 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   EXPECT_EQ(matrixBack.type, dbtype::kMatrix);
   EXPECT_EQ(matrixBack.rows, 2);
   EXPECT_EQ(matrixBack.columns, 3);
+  // A dated matrix sends one identifier per value in one dimension, and
+  // reads back with them.
+  data_record dated = monthlySeries({1, 2, 3});
+  dated.type = dbtype::kMatrix;
+  Transfer d;
+  object_to_variants(dated, attrform::kText, d.name, d.attr, d.vals, d.ids);
+  ASSERT_EQ(safeArrayDimensions(d.vals.array), 2u);
+  ASSERT_EQ(safeArrayDimensions(d.ids.array), 1u);
+  EXPECT_EQ(elementsOf(d.ids), (std::vector<double>{kJan2020, kFeb2020, kMar2020}));
+  data_record datedBack;
+  variants_to_object(datedBack, text("M"), d.attr, d.vals, d.ids);
+  EXPECT_EQ(valuesOf(datedBack), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(datedBack.start, dated.start);
+  EXPECT_EQ(datedBack.end, dated.end);
+  Variant twoIds = dateArray({kJan2020, kFeb2020});
+  EXPECT_EQ(errorOf([&] { variants_to_object(datedBack, text("M"), d.attr, d.vals, twoIds); }).first, 1520);
+  variantClear(twoIds);
+
   matrix.columns = 4;
   Transfer bad;
   EXPECT_EQ(
