@@ -148,15 +148,18 @@ double erfcOfPresent(double x) {
                      y4 * ((c[2] * y + c[3]) + y2 * (c[0] * y + c[1])) + (y4 * y4) * c[8];
   const double den = ((d[6] * y + d[7]) + y2 * (d[4] * y + d[5])) +
                      y4 * ((d[2] * y + d[3]) + y2 * (d[0] * y + d[1])) + y4 * y4;
-  const double middle = num / den;
   // Beyond 4: the asymptotic form in 1/y^2.
   const double ysq = 1.0 / (y * y);
   const double z2 = ysq * ysq;
   const double z4 = z2 * z2;
   const double tailNum = ((p[3] * ysq + p[4]) + z2 * (p[1] * ysq + p[2])) + z4 * (p[5] * ysq + p[0]);
   const double tailDen = ((q[3] * ysq + q[4]) + z2 * (q[1] * ysq + q[2])) + z4 * (ysq + q[0]);
-  const double tail = (1.0 / std::sqrt(M_PI) - ysq * tailNum / tailDen) / y;
-  double r = choose(y <= 4.0, middle, tail) * expMinusSquare(y);
+  // One division serves both forms: the operands of the form that applies
+  // are chosen first (the same quotients as dividing in each form).
+  const bool middleForm = y <= 4.0;
+  const double ratio = choose(middleForm, num, ysq * tailNum) / choose(middleForm, den, tailDen);
+  const double tail = (1.0 / std::sqrt(M_PI) - ratio) / y;
+  double r = choose(middleForm, ratio, tail) * expMinusSquare(y);
   r = choose(y <= 30.0, r, 0.0);
   return choose(x < -0.46875, 2.0 - r, r);
 }
