@@ -26,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::str;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -72,11 +67,6 @@ class PrintDestinationTest : public testing::ThreadErrorFixture {
     printSettings() = saved_;
     testing::ThreadErrorFixture::TearDown();
   }
-  fs::path fresh(const char* name) {
-    const fs::path p = testing::testRunDirectory() / name;
-    fs::remove(p);
-    return p;
-  }
   int32_t print(viewObject& view) { return printToDestination(view, vstring("V"), -1, -1, -1, -1); }
 
   PrintSettings saved_;
@@ -97,14 +87,14 @@ TEST_F(PrintDestinationTest, ThePrinterTakesWhatNoDestinationTakes) {
   GraphView graph;
   for (const int32_t destination : {printdestination::kTextFile, printdestination::kCsvFile}) {
     printSettings().destination = destination;
-    printSettings().textFile = printSettings().csvFile = fresh("graph_out.txt").string();
+    printSettings().textFile = printSettings().csvFile = testing::freshTestPath("graph_out.txt").string();
     EXPECT_EQ(print(graph), 0) << "a graph goes to the printer, not to a text file";
     EXPECT_FALSE(fs::exists(printSettings().textFile));
   }
 }
 
 TEST_F(PrintDestinationTest, PrintingTwiceToAnRtfFileContinuesTheDocument) {
-  const fs::path file = fresh("printed.rtf");
+  const fs::path file = testing::freshTestPath("printed.rtf");
   printSettings().destination = printdestination::kRtfFile;
   printSettings().rtfFile = file.string();
   auto first = textOf("first {text}\r\n");
@@ -112,7 +102,7 @@ TEST_F(PrintDestinationTest, PrintingTwiceToAnRtfFileContinuesTheDocument) {
   EXPECT_EQ(print(*first), 1);
   EXPECT_EQ(print(*second), 1);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  const std::string rtf = readFile(file);
+  const std::string rtf = testing::readFileBytes(file);
   EXPECT_EQ(count(rtf, "{\\rtf1"), 1u);
   EXPECT_TRUE(isOneDocument(rtf)) << rtf;
   EXPECT_LT(rtf.find("first \\{text\\}"), rtf.find("second text"));
@@ -129,19 +119,19 @@ TEST_F(PrintDestinationTest, TextAndCsvFilesTakeTablesAndTextsAndAreExtended) {
   table.putText(0, 1, vstring("c"));
   table.putText(1, 1, vstring("d"));
 
-  const fs::path csv = fresh("printed.csv");
+  const fs::path csv = testing::freshTestPath("printed.csv");
   printSettings().destination = printdestination::kCsvFile;
   printSettings().csvFile = csv.string();
   EXPECT_EQ(print(table), 1);
-  EXPECT_EQ(readFile(csv), "\"a,1\",b\r\nc,d\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(testing::readFileBytes(csv), "\"a,1\",b\r\nc,d\r\n\r\n\r\n\r\n");
 
-  const fs::path text = fresh("printed.txt");
+  const fs::path text = testing::freshTestPath("printed.txt");
   printSettings().destination = printdestination::kTextFile;
   printSettings().textFile = text.string();
   EXPECT_EQ(print(table), 1);
   auto lines = textOf("one\r\n  two");
   EXPECT_EQ(print(*lines), 1);
-  EXPECT_EQ(readFile(text), "a,1\tb\r\nc\td\r\n\r\n\r\n\r\none\r\n  two\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(testing::readFileBytes(text), "a,1\tb\r\nc\td\r\n\r\n\r\n\r\none\r\n  two\r\n\r\n\r\n\r\n");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
@@ -151,12 +141,12 @@ TEST_F(PrintDestinationTest, TheSelectionLimitsATable) {
   for (int32_t r = 0; r < 3; ++r) {
     for (int32_t c = 0; c < 3; ++c) table.putText(c, r, vstring(std::to_string(10 * r + c).c_str()));
   }
-  const fs::path csv = fresh("selection.csv");
+  const fs::path csv = testing::freshTestPath("selection.csv");
   printSettings().destination = printdestination::kCsvFile;
   printSettings().csvFile = csv.string();
   printSettings().selectionOnly = true;
   EXPECT_EQ(printToDestination(table, vstring("T"), 1, 2, 1, 2), 1);
-  EXPECT_EQ(readFile(csv), "11,12\r\n21,22\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(testing::readFileBytes(csv), "11,12\r\n21,22\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(PrintDestinationTest, MissingNamesAndUnwritableFilesAreErrors) {

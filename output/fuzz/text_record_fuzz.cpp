@@ -8,19 +8,16 @@
 // and below read the older six-byte fixed part), a 32-bit fixed-part size,
 // the fixed part, and the trailing part (the rest).
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "output/fuzz/record_fuzz_input.h"
 #include "output/text/text_object.h"
-#include "platform/testing/fuzz_support.h"
 #include "runtime/object.h"
-#include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
-#include "workfile/object_factory.h"
 
 namespace {
 
@@ -46,31 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool bigEndian = input.flag();
   const auto minor = static_cast<int16_t>(input.u16());
   const uint32_t claimed = input.u32();
-  const size_t header = 7;
-  const size_t rest = size > header ? size - header : 0;
-  const size_t fixedSize = std::min<size_t>(claimed, rest);
-  const uint8_t* fixed = data + std::min(size, header);
-  const uint8_t* trailing = fixed + fixedSize;
-  const size_t trailingSize = rest - fixedSize;
+  const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 7, claimed);
   {
-    workIOFile file;
-    if (!file.create(fuzzing::scratchFolder() / "text.bin")) std::abort();
-    file.setBigEndian(bigEndian);
-    file.header().setVersion(8, minor);
-    ObjRef ref;
-    (void)file.writeRecord(ref, 33, fixed, static_cast<int32_t>(fixedSize), trailing,
-                           static_cast<int32_t>(trailingSize));
-    threadErrorClear();
-    std::unique_ptr<object> built(buildRecordObject(file, ref, nullptr));
+    const std::unique_ptr<object> built = fuzzing::readFuzzedRecord("text.bin", 33, bigEndian, minor, record);
     if (!isRecordError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();
     }
     const auto* text = dynamic_cast<const TextObject*>(built.get());
-    if (text != nullptr && (text->length() < 0 || static_cast<size_t>(text->length()) > trailingSize ||
+    if (text != nullptr && (text->length() < 0 || static_cast<size_t>(text->length()) > record.trailingSize ||
                             text->capacity() < text->length() + 1 || text->text()[text->length()] != '\0')) {
       std::fprintf(stderr, "a text of %d characters from a block of %zu\n", static_cast<int>(text->length()),
-                   trailingSize);
+                   record.trailingSize);
       std::abort();
     }
   }

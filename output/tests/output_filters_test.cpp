@@ -34,16 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cellformat;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 fs::path scratch(const std::string& name) {
   const fs::path p = testing::testRunDirectory() / name;
   fs::remove(p);
@@ -62,7 +52,7 @@ bool runReader(const char* kind, const fs::path& input, std::string& output) {
     return true;
   }
   EXPECT_EQ(child->exitStatus(), 0) << "the reader refused " << input;
-  output = readFile(result);
+  output = testing::readFileBytes(result);
   return true;
 }
 
@@ -165,7 +155,7 @@ TEST_F(OutputFilters, MemoryOutputEndsWithOneNulAndFilesWithNone) {
     ASSERT_FALSE(memory.empty());
     EXPECT_EQ(memory.back(), '\0');
     EXPECT_EQ(memory.find('\0'), memory.size() - 1);
-    const std::string file = readFile(tableFile(*filter, *table, "nul_check.out"));
+    const std::string file = testing::readFileBytes(tableFile(*filter, *table, "nul_check.out"));
     EXPECT_EQ(file, memory.substr(0, memory.size() - 1));
   }
 }
@@ -209,7 +199,7 @@ TEST_F(OutputFilters, CsvFieldsComeBackWholeThroughPythonsReader) {
   auto table = tableOf(cells);
   CSVFilter csv;
   const fs::path file = tableFile(csv, *table, "fields.csv");
-  const std::string raw = readFile(file);
+  const std::string raw = testing::readFileBytes(file);
   EXPECT_NE(raw.find("\"1,5\""), std::string::npos) << "a comma is enclosed";
   EXPECT_NE(raw.find(",\"say \"\"hi\"\"\""), std::string::npos)
       << "quotes are doubled inside enclosing quotes";
@@ -241,7 +231,7 @@ TEST_F(OutputFilters, HtmlCellsComeBackThroughPythonsParser) {
   auto table = tableOf(cells);
   htmlFilter html;
   const fs::path file = tableFile(html, *table, "cells.html");
-  const std::string raw = readFile(file);
+  const std::string raw = testing::readFileBytes(file);
   EXPECT_NE(raw.find("AT&amp;T &lt;b&gt;"), std::string::npos);
   EXPECT_NE(raw.find("&nbsp;&nbsp;lead"), std::string::npos) << "leading blanks of a left-justified cell";
   std::string back;
@@ -319,7 +309,7 @@ TEST_F(OutputFilters, RtfTablesCarryTheirCellsAndDefaultColours) {
   EXPECT_NE(out.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"), std::string::npos)
       << "the default fill and text colours without a colour list";
   const fs::path file = scratch("table.rtf");
-  writeFile(file, out.substr(0, out.size() - 1));
+  testing::writeFileBytes(file, out.substr(0, out.size() - 1));
   std::string back;
   READ_BACK_OR_SKIP("rtf", file, back);
   EXPECT_NE(back.find("x{1}\tback\\slash\t\n"), std::string::npos) << back;
@@ -375,7 +365,7 @@ class ThreeBytePictures final : public GraphPictureSource {
   }
   bool exportEnhancedMetafile(viewObject& /*graph*/, const std::string& path) override {
     paths.push_back(path);
-    writeFile(path, std::string("\x01\x00\xAB", 3));
+    testing::writeFileBytes(path, std::string("\x01\x00\xAB", 3));
     return true;
   }
   std::vector<std::string> paths;
@@ -439,7 +429,7 @@ TEST_F(OutputFilters, LibreOfficeReadsTheRtfBack) {
   if (child == nullptr) GTEST_SKIP() << "LibreOffice is not installed";
   ASSERT_EQ(child->wait(120000), platform::ChildProcess::Wait::kExited);
   if (child->exitStatus() == 127) GTEST_SKIP() << "LibreOffice is not installed";
-  const std::string text = readFile(folder / "office.txt");
+  const std::string text = testing::readFileBytes(folder / "office.txt");
   EXPECT_NE(text.find("braces {kept} and \\ backslash"), std::string::npos) << text;
 }
 

@@ -23,26 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 vstring pathText(const fs::path& path) { return vstring(path.c_str()); }
 
-class SpoolTest : public testing::ThreadErrorFixture {
- protected:
-  fs::path fresh(const char* name) {
-    const fs::path p = testing::testRunDirectory() / name;
-    fs::remove(p);
-    return p;
-  }
-};
+class SpoolTest : public testing::ThreadErrorFixture {};
 
 TEST_F(SpoolTest, MemorySpoolStartsAtHundredBytesAndDoubles) {
   RamSpool spool(0);
@@ -82,8 +65,8 @@ TEST_F(SpoolTest, MemorySpoolSeeksGrowTheBufferFirst) {
 TEST_F(SpoolTest, HexDumpsBreakLinesOnlyOnDisk) {
   std::string bytes;
   for (int i = 0; i < 600; ++i) bytes.push_back(static_cast<char>((i * 37 + 11) % 256));
-  const fs::path source = fresh("hex_source.bin");
-  writeFile(source, bytes);
+  const fs::path source = testing::freshTestPath("hex_source.bin");
+  testing::writeFileBytes(source, bytes);
   // The expected digits by the C library's formatting.
   std::string digits;
   for (unsigned char c : bytes) {
@@ -96,14 +79,14 @@ TEST_F(SpoolTest, HexDumpsBreakLinesOnlyOnDisk) {
   memory.writeFileAsHex(pathText(source));
   EXPECT_EQ(memory.content(), digits);
 
-  const fs::path out = fresh("hex_out.txt");
+  const fs::path out = testing::freshTestPath("hex_out.txt");
   {
     DiskSpool disk(pathText(out), kSpoolCreate);
     ASSERT_TRUE(disk.isOpen());
     disk.writeFileAsHex(pathText(source));
     EXPECT_TRUE(disk.close());
   }
-  EXPECT_EQ(readFile(out),
+  EXPECT_EQ(testing::readFileBytes(out),
             digits.substr(0, 512) + "\r\n" + digits.substr(512, 512) + "\r\n" + digits.substr(1024));
   EXPECT_EQ(digits.size() - 1024, 176u);
 
@@ -142,64 +125,66 @@ TEST_F(SpoolTest, FindLastAgreesWithAPlainSearchOnBothSpools) {
     memory.writeBuffer(c.content);
     EXPECT_EQ(memory.findLast(c.needle), want);
 
-    const fs::path out = fresh("find_last.txt");
+    const fs::path out = testing::freshTestPath("find_last.txt");
     DiskSpool disk(pathText(out), kSpoolCreate);
     ASSERT_TRUE(disk.isOpen());
     disk.writeBuffer(c.content);
     EXPECT_EQ(disk.findLast(c.needle), want);
     disk.writeBuffer("!");
     EXPECT_TRUE(disk.close());
-    EXPECT_EQ(readFile(out), c.content + "!") << "the write position is restored after the search";
+    EXPECT_EQ(testing::readFileBytes(out), c.content + "!")
+        << "the write position is restored after the search";
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }
 
 TEST_F(SpoolTest, NewOutputReplacesTheFileOnlyWhenClosed) {
-  const fs::path target = fresh("replaced.txt");
-  writeFile(target, "old content");
+  const fs::path target = testing::freshTestPath("replaced.txt");
+  testing::writeFileBytes(target, "old content");
   DiskSpool spool(pathText(target), kSpoolCreate);
   ASSERT_TRUE(spool.isOpen());
   spool.writeBuffer("new");
-  EXPECT_EQ(readFile(target), "old content") << "nothing is written into the user's file in place";
+  EXPECT_EQ(testing::readFileBytes(target), "old content")
+      << "nothing is written into the user's file in place";
   EXPECT_TRUE(spool.close());
-  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(testing::readFileBytes(target), "new");
 }
 
 TEST_F(SpoolTest, ExtendingWorksOnACopyThatReplacesTheFile) {
-  const fs::path target = fresh("extended.txt");
-  writeFile(target, "abc");
+  const fs::path target = testing::freshTestPath("extended.txt");
+  testing::writeFileBytes(target, "abc");
   {
     DiskSpool spool(pathText(target), kSpoolExtend);
     ASSERT_TRUE(spool.isOpen());
     EXPECT_EQ(spool.position(), 0) << "extension starts at the file's start, like the C library's rb+";
     spool.seekFrom(0, 2);
     spool.writeBuffer("def");
-    EXPECT_EQ(readFile(target), "abc");
+    EXPECT_EQ(testing::readFileBytes(target), "abc");
   }
-  EXPECT_EQ(readFile(target), "abcdef") << "destroying the spool closes it";
+  EXPECT_EQ(testing::readFileBytes(target), "abcdef") << "destroying the spool closes it";
 
-  DiskSpool missing(pathText(fresh("never_made.txt")), kSpoolExtend);
+  DiskSpool missing(pathText(testing::freshTestPath("never_made.txt")), kSpoolExtend);
   EXPECT_FALSE(missing.isOpen()) << "only an existing file can be extended";
   EXPECT_EQ(currentThreadErrorCode(), 0) << "the caller reports an unopened spool";
 }
 
 TEST_F(SpoolTest, SpoolAbandonedWithAnErrorLeavesTheFile) {
-  const fs::path target = fresh("abandoned.txt");
-  writeFile(target, "keep me");
+  const fs::path target = testing::freshTestPath("abandoned.txt");
+  testing::writeFileBytes(target, "keep me");
   {
     DiskSpool spool(pathText(target), kSpoolCreate);
     spool.writeBuffer("half");
     threadErrorSet(2);
   }
-  EXPECT_EQ(readFile(target), "keep me");
+  EXPECT_EQ(testing::readFileBytes(target), "keep me");
 }
 
 // A full disk, simulated by a file-size limit (which holds for every user):
 // the write fails, the spool reports error 48 and the user's file survives.
 TEST_F(SpoolTest, FailedWriteIsAnErrorAndTheReplacedFileSurvives) {
-  const fs::path target = fresh("survivor.txt");
+  const fs::path target = testing::freshTestPath("survivor.txt");
   const std::string original(3000, 'o');
-  writeFile(target, original);
+  testing::writeFileBytes(target, original);
 
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -221,7 +206,7 @@ TEST_F(SpoolTest, FailedWriteIsAnErrorAndTheReplacedFileSurvives) {
 
   EXPECT_FALSE(closed);
   EXPECT_EQ(code, 48);
-  EXPECT_EQ(readFile(target), original);
+  EXPECT_EQ(testing::readFileBytes(target), original);
   for (const auto& entry : fs::directory_iterator(target.parent_path())) {
     EXPECT_EQ(entry.path().filename().string().find("survivor.txt.~partial"), std::string::npos)
         << "no half-written file is left beside the target";

@@ -41,26 +41,9 @@ std::unique_ptr<TextObject> textOf(const std::string& bytes) {
   return t;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 vstring pathText(const fs::path& path) { return vstring(path.c_str()); }
 
-class TextObjectTest : public testing::ThreadErrorFixture {
- protected:
-  fs::path fresh(const char* name) {
-    const fs::path p = testing::testRunDirectory() / name;
-    fs::remove(p);
-    return p;
-  }
-};
+class TextObjectTest : public testing::ThreadErrorFixture {};
 
 TEST_F(TextObjectTest, ReadingLinesUnderEachConvention) {
   const struct {
@@ -290,8 +273,8 @@ TEST_F(TextObjectTest, LoadingChecksWhatTheFileHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path file = fresh("loaded.txt");
-    writeFile(file, c.bytes);
+    const fs::path file = testing::freshTestPath("loaded.txt");
+    testing::writeFileBytes(file, c.bytes);
     auto t = textOf("kept");
     const int32_t ok = t->loadFromFile(pathText(file), false, false, true);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
@@ -306,26 +289,26 @@ TEST_F(TextObjectTest, LoadingChecksWhatTheFileHolds) {
     threadErrorClear();
   }
   auto t = textOf("kept");
-  EXPECT_EQ(t->loadFromFile(pathText(fresh("absent.txt")), false, false, true), 0);
+  EXPECT_EQ(t->loadFromFile(pathText(testing::freshTestPath("absent.txt")), false, false, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 9);
 }
 
 TEST_F(TextObjectTest, SavingWritesTheTextWholeAndClearsModified) {
   testing::ScopedScriptedUi ui;
-  const fs::path file = fresh("saved.txt");
+  const fs::path file = testing::freshTestPath("saved.txt");
   auto t = textOf("line one\r\nline two");
   EXPECT_EQ(t->saveToFile(pathText(file)), 1);
-  EXPECT_EQ(readFile(file), "line one\r\nline two");
+  EXPECT_EQ(testing::readFileBytes(file), "line one\r\nline two");
   EXPECT_FALSE(t->isModified());
 
-  const fs::path stored = fresh("stored.txt");
-  writeFile(stored, "old");
+  const fs::path stored = testing::freshTestPath("stored.txt");
+  testing::writeFileBytes(stored, "old");
   EXPECT_EQ(t->storeTo(pathText(stored), vstring(), false), 0);
   EXPECT_EQ(currentThreadErrorCode(), 802);
   threadErrorClear();
-  EXPECT_EQ(readFile(stored), "old");
+  EXPECT_EQ(testing::readFileBytes(stored), "old");
   EXPECT_EQ(t->storeTo(pathText(stored), vstring(), true), 1);
-  EXPECT_EQ(readFile(stored), "line one\r\nline two");
+  EXPECT_EQ(testing::readFileBytes(stored), "line one\r\nline two");
 }
 
 class TextCommandsTest : public TextObjectTest {
@@ -374,7 +357,7 @@ TEST_F(TextCommandsTest, SaveOptionsChooseTheFormatOrFail) {
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     threadErrorClear();
     if (c.written == nullptr) continue;
-    const std::string bytes = readFile(testing::testRunDirectory() / c.written);
+    const std::string bytes = testing::readFileBytes(testing::testRunDirectory() / c.written);
     EXPECT_EQ(bytes.rfind(c.startsWith, 0), 0u) << bytes;
   }
   run(*t, "save", {}, "");
@@ -390,12 +373,12 @@ TEST_F(TextCommandsTest, AppendClearAndMembers) {
   run(t, "append", {}, "second");
   EXPECT_EQ(t.view(), "first \"line\"\r\nsecond\r\n");
 
-  writeFile(fresh("more.txt"), "third\rfourth");
+  testing::writeFileBytes(testing::freshTestPath("more.txt"), "third\rfourth");
   run(t, "append", {vstring("FILE")}, "more.txt");
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(t.view(), "first \"line\"\r\nsecond\r\nthird\r\nfourth\r\n\r\n");
 
-  writeFile(fresh("binary.dat"), "ab\x03");
+  testing::writeFileBytes(testing::freshTestPath("binary.dat"), "ab\x03");
   run(t, "append", {vstring("FILE")}, "binary.dat");
   EXPECT_EQ(currentThreadErrorCode(), 141);
   threadErrorClear();

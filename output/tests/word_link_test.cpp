@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "output/spool/word_link.h"
 #include "platform/dde/dde_link.h"
+#include "platform/testing/dde_test_server.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 
@@ -23,73 +21,44 @@ namespace {
 
 using platform::dde::Message;
 using platform::dde::MessageType;
-using platform::dde::Receive;
 
 // A service named "Winword" that lists fixed topics and logs what it is sent.
 class StandInWordProcessor {
  public:
   explicit StandInWordProcessor(std::string topics)
-      : topics_(std::move(topics)), listener_(platform::dde::Listener::listen("Winword")) {
-    if (listener_) thread_ = std::thread([this] { serve(); });
+      : topics_(std::move(topics)),
+        server_("Winword",
+                [this](platform::dde::Channel& client, const Message& message) { answer(client, message); }) {
   }
-  ~StandInWordProcessor() {
-    done_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (std::thread& client : clients_) client.join();
-  }
-  bool listening() const { return listener_ != nullptr; }
-  std::vector<std::string> log() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
-  }
+  bool listening() const { return server_.listening(); }
+  std::vector<std::string> log() { return server_.log(); }
 
  private:
-  void record(std::string entry) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(std::move(entry));
-  }
-  void serve() {
-    while (!done_) {
-      std::unique_ptr<platform::dde::Channel> client = listener_->accept(20);
-      if (client) clients_.emplace_back([this, channel = std::move(client)] { converse(*channel); });
-    }
-  }
-  void converse(platform::dde::Channel& client) {
-    Message message;
-    while (!done_) {
-      const Receive received = client.receive(message, 20);
-      if (received == Receive::kTimedOut) continue;
-      if (received == Receive::kClosed || message.type == MessageType::kTerminate) return;
-      const auto& f = message.fields;
-      switch (message.type) {
-        case MessageType::kConnect:
-          record("connect " + f.at(0));
-          client.send({MessageType::kAck, {}});
-          break;
-        case MessageType::kRequest:
-          record("request " + f.at(0) + " " + f.at(1));
-          client.send({MessageType::kData, {topics_}});
-          break;
-        case MessageType::kExecute:
-          record("execute " + std::string(f.at(0).c_str()));
-          client.send({MessageType::kAck, {}});
-          break;
-        case MessageType::kPoke:
-          record("poke " + f.at(0) + " " + f.at(1) + " " + std::string(f.at(2).c_str()));
-          client.send({MessageType::kAck, {}});
-          break;
-        default: client.send({MessageType::kNack, {}});
-      }
+  void answer(platform::dde::Channel& client, const Message& message) {
+    const auto& f = message.fields;
+    switch (message.type) {
+      case MessageType::kConnect:
+        server_.record("connect " + f.at(0));
+        client.send({MessageType::kAck, {}});
+        break;
+      case MessageType::kRequest:
+        server_.record("request " + f.at(0) + " " + f.at(1));
+        client.send({MessageType::kData, {topics_}});
+        break;
+      case MessageType::kExecute:
+        server_.record("execute " + std::string(f.at(0).c_str()));
+        client.send({MessageType::kAck, {}});
+        break;
+      case MessageType::kPoke:
+        server_.record("poke " + f.at(0) + " " + f.at(1) + " " + std::string(f.at(2).c_str()));
+        client.send({MessageType::kAck, {}});
+        break;
+      default: client.send({MessageType::kNack, {}});
     }
   }
 
   std::string topics_;
-  std::unique_ptr<platform::dde::Listener> listener_;
-  std::thread thread_;
-  std::vector<std::thread> clients_;
-  std::atomic<bool> done_{false};
-  std::mutex mutex_;
-  std::vector<std::string> log_;
+  testing::DdeTestServer server_;  // last, so it stops before the topics go
 };
 
 class WordLink : public testing::ThreadErrorFixture {
