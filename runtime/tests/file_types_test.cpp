@@ -279,7 +279,7 @@ TEST_F(FileTypes, DatasetsAndRegistryAliases) {
 
 TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   testing::ScopedScriptedUi ui;
-  ui->expectFileDialog({"/home/ann/Chosen File.wf1", 0, -1});
+  ui->expectFileDialog({.path = "/home/ann/Chosen File.wf1"});
   std::vector<vstring> options = optionsOf({"type=xls", "page=2", "t=x"});
   Detection chosen = detect("@keep rest", kWorkfileOpenDialog, options);
   ASSERT_TRUE(chosen.ok);
@@ -291,12 +291,12 @@ TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   EXPECT_EQ(str(options[0]), "page=2") << "the format options are passed to the dialog and dropped";
   EXPECT_EQ(str(options[1]), "");
 
-  ui->expectFileDialog({"/p/tool", 0, -1});
+  ui->expectFileDialog({.path = "/p/tool"});
   Detection program = detect("", kProgramFileDialog);
   EXPECT_EQ(program.type, 6);
   EXPECT_EQ(str(program.name), "/p/tool.prg");
 
-  ui->expectFileDialog({"", ui::kFilterDatasetWithoutFile, 140});
+  ui->expectFileDialog({.filterCode = ui::kFilterDatasetWithoutFile, .datasetFormat = 140});
   Detection dataset = detect("", kWorkfileOpenDialog);
   EXPECT_TRUE(dataset.ok);
   EXPECT_EQ(dataset.type, 16);
@@ -313,7 +313,7 @@ TEST_F(FileTypes, ProgramsGetNoDialogUnlessTheyAskForOne) {
   EXPECT_FALSE(detect("", kWorkfileOpenDialog).ok);
   EXPECT_THAT(0, HasPendingError(465));
   threadErrorClear();
-  ui->expectFileDialog({"/x/picked.wf1", 0, -1});
+  ui->expectFileDialog({.path = "/x/picked.wf1"});
   std::vector<vstring> prompt = optionsOf({"prompt"});
   EXPECT_TRUE(detect("ignored.wf1", kWorkfileOpenDialog, prompt).ok);
   commandProcessorState().programRunning = false;
