@@ -36,11 +36,15 @@ inline constexpr uint32_t kReadOnly = 0x8;
 inline constexpr uint32_t kPassword = 0x10;
 
 struct ControlTemplate {
-  int32_t id = -1;  // -1 for controls nobody addresses
-  ControlKind kind = ControlKind::Static;
+  constexpr ControlTemplate(int32_t id, ControlKind kind, std::string_view text, Rect place,
+                            uint32_t flags = 0)
+      : id(id), kind(kind), text(text), place(place), flags(flags) {}
+
+  int32_t id;  // -1 for controls nobody addresses
+  ControlKind kind;
   std::string_view text;
   Rect place;  // dialog units
-  uint32_t flags = 0;
+  uint32_t flags;
 };
 
 struct DialogTemplate {

@@ -77,10 +77,11 @@ FileChooser::FileChooser(QWidget* owner, std::string_view filterText, const ui::
     files_->setNameFilters(filters);
     const int32_t first = choice_->typeIndex;
     if (first >= 1 && first <= entries_) files_->selectNameFilter(filters[first - 1]);
-    connect(files_, &QFileDialog::filterSelected, this, [this](const QString& chosen) {
-      const std::string text = ui::qt::fromQString(chosen);
-      for (size_t i = 0; i < qtFilters_.size(); ++i) {
-        if (qtFilters_[i] == text) typeChanged(static_cast<int32_t>(i) + 1);
+    // The signal carries the text the list shows, without the patterns;
+    // the entry is the list's position.
+    connect(files_, &QFileDialog::filterSelected, this, [this](const QString&) {
+      if (const auto* types = files_->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        typeChanged(types->currentIndex() + 1);
       }
     });
   }

@@ -18,10 +18,16 @@
 
 namespace tamrix::gui {
 
+class ModalWindow;
+
 // The button that stands for the Esc key.
 inline constexpr int32_t kPressEscape = -1;
 
 struct ScriptedDialog {
+  ScriptedDialog(std::string name, std::vector<std::pair<int32_t, std::string>> fields = {},
+                 int32_t button = 1, std::function<void(ModalWindow&)> inspect = {})
+      : name(std::move(name)), fields(std::move(fields)), button(button), inspect(std::move(inspect)) {}
+
   std::string name;
   // Control id and text: an edit's text, a combo entry, "1" or "0" for a
   // check box or radio button.

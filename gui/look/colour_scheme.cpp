@@ -36,8 +36,11 @@ GuiColourScheme& guiColourScheme() {
 void buildFonts(GuiColourScheme& s, int32_t dotsPerInch) {
   // Heights as the first platform kept them: negative for a character height.
   const int32_t h8 = -draw::pointsToPixels(8, dotsPerInch);
-  if (s.dialogFont.face.empty() || s.dialogFont.pixelHeight == 0)
+  if (!s.lastingFontsMade) {
     s.dialogFont = fontOf(kDialogFace, -h8, 400);
+    s.comboFont = fontOf(kDialogFace, -h8, 400);
+    s.lastingFontsMade = true;
+  }
   const std::string face = firstInstalledFace();
   s.toolbarRowHeight = 2 * ((7 - h8) / 2);
   s.menuBarRowHeight = s.toolbarRowHeight + 1;
@@ -55,15 +58,16 @@ void buildFonts(GuiColourScheme& s, int32_t dotsPerInch) {
     s.tabFont = fontOf(face, -h8, 400);
     s.tabBoldFont = fontOf(face, -h8, 700);
   }
-  if (s.comboFont.face.empty() || s.comboFont.pixelHeight == 0) s.comboFont = fontOf(kDialogFace, -h8, 400);
 }
 
 void releaseColourScheme(GuiColourScheme& s) {
   const draw::FontSpec dialog = s.dialogFont;
   const draw::FontSpec combo = s.comboFont;
+  const bool made = s.lastingFontsMade;
   s = GuiColourScheme();
   s.dialogFont = dialog;
   s.comboFont = combo;
+  s.lastingFontsMade = made;
 }
 
 void buildColourScheme(GuiColourScheme& s, int32_t schemeNumber, int32_t dotsPerInch) {

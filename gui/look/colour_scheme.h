@@ -57,6 +57,8 @@ struct GuiColourScheme {
   int32_t toolbarRowHeight = 0;
   int32_t menuBarRowHeight = 0;
   int32_t frameMetric = 0;
+  // The dialog and combo fonts are made once and kept through every release.
+  bool lastingFontsMade = false;
 };
 
 // The one record of the current scheme.

@@ -44,9 +44,11 @@ TEST(Centring, OverTheOwnerInsideWorkAreaAndMainFrame) {
       {"no main frame",
        {{200, 100}, std::nullopt, std::nullopt, false, std::nullopt, work, screen},
        {860, 490}},
-      {"no monitor work area: the desktop's",
+      // 1200 + (600 - 200) / 2 = 1400 passes the desktop's work area (1280) and
+      // comes back to 1080, then the main frame, kept last, moves it to 1200.
+      {"no monitor work area: the desktop's, then the frame",
        {{200, 100}, std::nullopt, Rect{1200, 0, 600, 700}, false, std::nullopt, work, screen},
-       {1080, 300}},
+       {1200, 300}},
       // (100 - 201) / 2 truncates to -50, and (100 - 101) / 2 to 0.
       {"division truncates toward zero",
        {{201, 101},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>

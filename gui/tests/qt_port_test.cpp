@@ -71,7 +71,7 @@ TEST(QtEvents, TranslateIntoThePortsKinds) {
   QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QWheelEvent wheel(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
   QCloseEvent close;
   QEvent paint(QEvent::Paint);
   QEvent posted(static_cast<QEvent::Type>(ui::qt::postedMessageEventType()));

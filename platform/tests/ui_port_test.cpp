@@ -11,6 +11,14 @@
 namespace tamrix::ui {
 namespace {
 
+FileDialogRequest dialogOf(int32_t kind, int32_t initialIndex = 1, const char* initialName = "") {
+  FileDialogRequest request;
+  request.kind = kind;
+  request.initialIndex = initialIndex;
+  request.initialName = initialName;
+  return request;
+}
+
 TEST(UiPort, ScriptedQuestionsTakeTheirScriptedAnswers) {
   testing::ScopedScriptedUi ui;
   ui->expectMessage("MSG_QUESTION_YNC", kAnswerCancel);
@@ -55,7 +63,7 @@ TEST(UiPort, PendingErrorCancelsEveryDialogUnseen) {
   }
   EXPECT_EQ(chooseFolder({nullptr, "Folder", ""}), std::nullopt);
   EXPECT_EQ(promptForText({nullptr, "Series", 1, ""}), std::nullopt);
-  const FileDialogAnswer file = runFileDialog({.kind = 800, .initialIndex = 3});
+  const FileDialogAnswer file = runFileDialog(dialogOf(800, 3));
   EXPECT_EQ(file.path, "");
   EXPECT_EQ(file.chosenIndex, 3);
   threadErrorClear();
@@ -73,7 +81,7 @@ TEST(UiPort, PendingErrorCancelsEveryDialogUnseen) {
 
 TEST(UiPort, FileDialogBelowTheFirstTypeShowsNothing) {
   testing::ScopedScriptedUi ui;
-  const FileDialogAnswer answer = runFileDialog({.kind = 801, .initialIndex = 0});
+  const FileDialogAnswer answer = runFileDialog(dialogOf(801, 0));
   EXPECT_EQ(answer.path, "");
   EXPECT_EQ(answer.chosenIndex, 0);
   EXPECT_TRUE(ui->fileDialogs().empty());
@@ -99,19 +107,24 @@ TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
 
 TEST(UiPort, FileDialogsAreScriptedOrCancelledWithoutWindows) {
   auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
-  EXPECT_EQ(runFileDialog({.kind = 801, .initialName = "gdp.wf1"}).path, "") << "headless runs cancel";
+  EXPECT_EQ(runFileDialog(dialogOf(801, 1, "gdp.wf1")).path, "") << "headless runs cancel";
   installUiBackend(std::move(previous));
 
   auto backend = std::make_unique<ScriptedUiBackend>();
   ScriptedUiBackend* scripted = backend.get();
   previous = installUiBackend(std::move(backend));
-  scripted->expectFileDialog({.path = "/a/b.wf1", .filterCode = kFilterMacintoshWorkfile});
-  const FileDialogAnswer answer =
-      runFileDialog({.kind = 801, .variant = 1, .initialName = "start", .formatFilter = "xls"});
+  FileDialogAnswer macintosh;
+  macintosh.path = "/a/b.wf1";
+  macintosh.filterCode = kFilterMacintoshWorkfile;
+  scripted->expectFileDialog(macintosh);
+  FileDialogRequest second = dialogOf(801, 1, "start");
+  second.variant = 1;
+  second.formatFilter = "xls";
+  const FileDialogAnswer answer = runFileDialog(second);
   EXPECT_EQ(answer.path, "/a/b.wf1");
   EXPECT_EQ(answer.filterCode, kFilterMacintoshWorkfile);
   EXPECT_EQ(scripted->fileDialogs().at(0).formatFilter, "xls");
-  EXPECT_EQ(runFileDialog({.kind = 822}).path, "") << "an unscripted dialog is cancelled";
+  EXPECT_EQ(runFileDialog(dialogOf(822)).path, "") << "an unscripted dialog is cancelled";
   EXPECT_EQ(scripted->unexpectedMessages().size(), 1u);
   installUiBackend(std::move(previous));
 }

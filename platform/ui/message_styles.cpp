@@ -19,16 +19,16 @@ constexpr std::string_view kErrorTitle = "Error Message";
 constexpr std::string_view kProgramTitle = "Tamrix";
 
 const std::array<MessageStyle, 11> kStyles = {{
-    {"MSG_ERROR", kErrorTitle, kOk, MessageSign::Exclamation},
-    {"MSG_ERROR_BIG", kErrorTitle, kOk, MessageSign::Exclamation, true},
-    {"MSG_EXCLAMATION", kProgramTitle, kOk, MessageSign::Exclamation},
-    {"MSG_EXCLAMATIONBIG", kProgramTitle, kOk, MessageSign::Exclamation, true},
-    {"MSG_EXCLAMATION_OC", kProgramTitle, kOkCancel, MessageSign::Exclamation},
-    {"MSG_EXCLAMATION_YNC", kProgramTitle, kYesNoCancel, MessageSign::Exclamation},
-    {"MSG_QUESTION_YN", kProgramTitle, kYesNo, MessageSign::Question},
-    {"MSG_QUESTION_YNC", kProgramTitle, kYesNoCancel, MessageSign::Question},
-    {"MSG_QUESTION_YAN", kProgramTitle, kYesAllNo, MessageSign::Question},
-    {"MSG_QUESTION_YANC", kProgramTitle, kYesAllNoCancel, MessageSign::Question},
+    {"MSG_ERROR", kErrorTitle, kOk, MessageSign::Exclamation, false, false},
+    {"MSG_ERROR_BIG", kErrorTitle, kOk, MessageSign::Exclamation, true, false},
+    {"MSG_EXCLAMATION", kProgramTitle, kOk, MessageSign::Exclamation, false, false},
+    {"MSG_EXCLAMATIONBIG", kProgramTitle, kOk, MessageSign::Exclamation, true, false},
+    {"MSG_EXCLAMATION_OC", kProgramTitle, kOkCancel, MessageSign::Exclamation, false, false},
+    {"MSG_EXCLAMATION_YNC", kProgramTitle, kYesNoCancel, MessageSign::Exclamation, false, false},
+    {"MSG_QUESTION_YN", kProgramTitle, kYesNo, MessageSign::Question, false, false},
+    {"MSG_QUESTION_YNC", kProgramTitle, kYesNoCancel, MessageSign::Question, false, false},
+    {"MSG_QUESTION_YAN", kProgramTitle, kYesAllNo, MessageSign::Question, false, false},
+    {"MSG_QUESTION_YANC", kProgramTitle, kYesAllNoCancel, MessageSign::Question, false, false},
     {"MSG_SAVEWFAS_YN", kProgramTitle, kYesNo, MessageSign::Question, false, true},
 }};
 
