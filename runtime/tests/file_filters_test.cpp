@@ -267,7 +267,7 @@ TEST(FileDialogEnd, SpecialEntriesCancelsAndOneFileTakesItsTypesExtension) {
     int32_t index;
     const char* extension;
   } cases[] = {
-      {"workfile type appends .WF1", 1, 1, false, {"/home/a/gdp"}, "/home/a/gdp", 1, ".WF1"},
+      {"workfile type appends .WF1", 1, 1, false, {"/home/a/gdp"}, "/home/a/gdp.WF1", 1, ".WF1"},
       {"own extension is kept", 1, 1, false, {"/home/a/gdp.txt"}, "/home/a/gdp.txt", 1, ".TXT"},
       {"all files leave the name", 4, 1, false, {"/home/a/notes"}, "/home/a/notes", 4, ""},
       {"the ODBC entry answers nothing", 5, 1, false, {"/home/a/x"}, "", -5, ""},
