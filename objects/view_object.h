@@ -10,7 +10,10 @@
 namespace tamrix {
 
 class ButtonBarBinding;
+class OutputFilter;
+class Spool;
 class ViewFrame;
+struct OutputRange;
 
 // What a view needs of the frame that shows it: the frame keeps a back
 // reference to the view, which the view clears when it goes.
@@ -30,6 +33,14 @@ class viewObject : public nobject {
   bool hasViews() const override { return true; }
   // Prints the view; the default says that the object does not print.
   virtual void print();
+  // A new copy of the view for the page to keep under a name (a frozen
+  // copy), owned by the caller; null for a class that makes none.
+  virtual nobject* frozenCopy() { return nullptr; }
+  // Writes the view's content through an output filter into a spool; false
+  // when the class has no output of that kind (the caller then prints it).
+  virtual bool writeOutput(OutputFilter& /*filter*/, Spool& /*spool*/, const OutputRange& /*range*/) {
+    return false;
+  }
   // The object the view was built from; null for the default.
   virtual nobject* sourceObject() const { return nullptr; }
   // Forgets the group the view was built from.
@@ -56,6 +67,11 @@ class viewObject : public nobject {
   void setBuiltFrom(nobject* group) { builtFrom_ = group; }
   bool isViewEnabled() const { return viewEnabled_ != 0; }
   void setViewEnabled(bool enabled) { viewEnabled_ = enabled ? 1 : 0; }
+  // Set while the pane that shows the view owns it and deletes it when the
+  // pane closes; an owner that keeps the view (a spool, a named object, a
+  // frozen copy) clears it.
+  bool ownedByPane() const { return ownedByPane_; }
+  void setOwnedByPane(bool owned) { ownedByPane_ = owned; }
 
  private:
   ButtonBarBinding* buttonBar_ = nullptr;
@@ -64,6 +80,7 @@ class viewObject : public nobject {
   ViewFrame* frame_ = nullptr;
   nobject* builtFrom_ = nullptr;
   int32_t viewEnabled_ = 1;
+  bool ownedByPane_ = false;
 };
 
 }  // namespace tamrix

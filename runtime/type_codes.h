@@ -109,6 +109,7 @@ inline constexpr int16_t kSeriesSingle = 10;
 inline constexpr int16_t kSeriesDouble = 11;
 inline constexpr int16_t kSymmetricMatrix = 15;
 inline constexpr int16_t kTableOlder = 29;
+inline constexpr int16_t kTextObject = 33;
 inline constexpr int16_t kStateSpaceOlder = 42;
 inline constexpr int16_t kGraphAttributesOlder = 47;
 inline constexpr int16_t kStateSpace = 49;

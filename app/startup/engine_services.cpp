@@ -5,6 +5,8 @@
 #include "import/file_type_keywords.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
+#include "output/text/memory_report.h"
+#include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
@@ -29,6 +31,8 @@ void installEngineServices() {
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
   registerTableRecordReaders();
+  registerTextRecordReader();
+  registerMemoryReportCommand();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 

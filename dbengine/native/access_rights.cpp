@@ -1,6 +1,9 @@
 #include "dbengine/native/access_rights.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "runtime/common/byte_stream.h"
 
 namespace tamrix {
 namespace {
@@ -59,6 +62,55 @@ bool format_access_text(int32_t value, char* buffer, int32_t capacity, int32_t& 
     buffer[length++] = kSigns[code];
   }
   return true;
+}
+
+bool parse_access_string(const counted_string& text, int32_t& value) {
+  return parse_access_pairs(text.text(), text.length(), value);
+}
+
+void read_access_record(access_record& record, readable_stream& stream) {
+  record.owner = stream.read_long();
+  record.group = stream.read_long();
+  record.owner_access = stream.read_long();
+  record.group_access = stream.read_long();
+  record.other_access = stream.read_long();
+}
+
+void write_access_record(const access_record& record, writeable_stream& stream) {
+  stream.write_long(record.owner);
+  stream.write_long(record.group);
+  stream.write_long(record.owner_access);
+  stream.write_long(record.group_access);
+  stream.write_long(record.other_access);
+}
+
+bool make_access_record(int32_t owner, int32_t group, const counted_string& text, access_record& record) {
+  record = access_record{owner, group, 0, 0, 0};
+  return parse_access_record_text(record, text);
+}
+
+bool parse_access_record_text(access_record& record, const counted_string& text) {
+  int32_t* values[3] = {&record.owner_access, &record.group_access, &record.other_access};
+  const std::string_view whole = text.view();
+  bool ok = true;
+  size_t start = 0;
+  for (int32_t part = 0; part < 3 && start <= whole.size(); ++part) {
+    size_t end = whole.find(':', start);
+    if (end == std::string_view::npos) end = whole.size();
+    const std::string_view piece = whole.substr(start, end - start);
+    if (!parse_access_pairs(piece.data(), static_cast<int32_t>(piece.size()), *values[part])) ok = false;
+    start = end + 1;
+  }
+  return ok;
+}
+
+int32_t check_access(const access_record& record, int32_t user, const int32_t* groups, int32_t group_count,
+                     int32_t right) {
+  if (user == record.owner) return access_code(record.owner_access, right);
+  for (int32_t i = 0; i < group_count; ++i) {
+    if (groups[i] == record.group) return access_code(record.group_access, right);
+  }
+  return access_code(record.other_access, right);
 }
 
 }  // namespace tamrix

@@ -61,6 +61,28 @@ void bool_expr_parser::set_error_quoting(const char* text, const counted_string&
   error_ = counted_string_concat_text(text_concat_counted_string(text, token), "'");
 }
 
+bool bool_expr_parser::parse_comparison(const char* badOperator, counted_string& op,
+                                        counted_string& constant) {
+  if (!bool_expr_is_relational(tokenKind_)) {
+    set_error(badOperator);
+    return false;
+  }
+  op = tokenText_;
+  next_token();
+  // A query that stops after its operator has no constant to compare with.
+  if (tokenKind_ == boolexpr::kEnd) {
+    set_error("expression ends unexpectedly");
+    return false;
+  }
+  constant = tokenText_;
+  if (bool_expr_token_is_unclosed(constant)) {
+    set_error_quoting("unexpected token '", constant);
+    return false;
+  }
+  next_token();
+  return true;
+}
+
 bool bool_expr_parser::parse() {
   evaluate_ = 1;
   depth_ = 0;

@@ -118,6 +118,11 @@ class bool_expr_parser {
   void set_error(const char* text) { error_ = counted_string(text); }
   // set_error with the text, the token and a closing quote.
   void set_error_quoting(const char* text, const counted_string& token);
+  // After a field name: reads a relational operator (else set_error with
+  // `badOperator`) and the constant after it, which must be there with its
+  // quotes and brackets closed. Leaves the token after the constant current;
+  // false after set_error.
+  [[nodiscard]] bool parse_comparison(const char* badOperator, counted_string& op, counted_string& constant);
 
   [[nodiscard]] int32_t depth() const { return depth_; }
   [[nodiscard]] int32_t token_kind() const { return tokenKind_; }

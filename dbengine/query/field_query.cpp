@@ -36,23 +36,8 @@ bool field_expr_compiler::parse_operand() {
     return false;
   }
   next_token();
-  if (!bool_expr_is_relational(token_kind())) {
-    set_error("expecting relational operator");
-    return false;
-  }
-  const counted_string op = token_text();
-  next_token();
-  // A query that stops after its operator has no constant to compare with.
-  if (token_kind() == boolexpr::kEnd) {
-    set_error("expression ends unexpectedly");
-    return false;
-  }
-  const counted_string constant = token_text();
-  if (bool_expr_token_is_unclosed(constant)) {
-    set_error_quoting("unexpected token '", constant);
-    return false;
-  }
-  next_token();
+  counted_string op, constant;
+  if (!parse_comparison("expecting relational operator", op, constant)) return false;
   if (evaluating()) {
     std::string operand(nameToken.view());
     operand += ' ';

@@ -9,8 +9,13 @@
 #include "formulon/parse/token.h"
 #include "formulon/rewrite/template_rule.h"
 #include "formulon/rules/arithmetic_rules.h"
+#include "formulon/rules/common_factor_rule.h"
 #include "formulon/rules/derivative_rules.h"
 #include "formulon/rules/display_rules.h"
+#include "formulon/rules/equation_list_rules.h"
+#include "formulon/rules/normalize_rules.h"
+#include "formulon/rules/question_rules.h"
+#include "formulon/rules/set_rules.h"
 #include "formulon/rules/time_series_rules.h"
 
 namespace tamrix::formulon {
@@ -247,6 +252,11 @@ RuleEntries ruleEntries(const BuiltinEntries& e) {
   r.d = e.d;
   r.dlog = e.dlog;
   r.deriv = e.deriv;
+  r.assign = e.assign;
+  r.eq = e.eq;
+  r.movav = e.movav;
+  r.movsum = e.movsum;
+  r.pch = e.pch;
   return r;
 }
 
@@ -292,6 +302,76 @@ void attachDerivativeRules(const BuiltinEntries& e) {
   e.hasUnknownDerivs->addRule(new HasUnknownDerivsRule());
 }
 
+void attachQuestionRules(const BuiltinEntries& e) {
+  const RuleEntries r = ruleEntries(e);
+  e.isNumeric->addRule(new IsNumericRule(r));
+  e.isConstant->addRule(new IsConstantRule(r));
+  e.isLinear->addRule(new IsLinearRule(r));
+  e.isPolynomial->addRule(new IsPolynomialRule(r));
+  e.linExpand->addRule(new LinExpandRule(r));
+  e.linCollect->addRule(new LinCollectRule(r));
+  e.symList->addRule(new SymListRule(r));
+  e.iRange1D->addRule(new IndexRangeRule(r, false));
+  e.iRange2D->addRule(new IndexRangeRule(r, true));
+  e.linCoefs->addRule(new LinCoefsRule(r));
+  // After the common numeric factor of the same entry.
+  e.plus->addRule(new CommonSymbolicFactorRule(r));
+}
+
+void attachSetRules(const BuiltinEntries& e) {
+  const RuleEntries r = ruleEntries(e);
+  e.sort->addRule(new SetRule(r, SetOperation::Sort));
+  e.join->addRule(new SetRule(r, SetOperation::Join));
+  e.unionOp->addRule(new SetRule(r, SetOperation::Union));
+  e.intersection->addRule(new SetRule(r, SetOperation::Intersection));
+  e.complement->addRule(new SetRule(r, SetOperation::Complement));
+  e.test->addRule(new ListTestRule(r));
+}
+
+// The functions that normalisation inverts, each pair in both directions.
+// Built here, with the table, so that no rule fills it while it runs.
+InverseFunctions inverseFunctions(const FunctionTable& table) {
+  static constexpr std::string_view kPairs[][2] = {{"log", "exp"},
+                                                   {"@cnorm", "@qnorm"},
+                                                   {"@cbeta", "@qbeta"},
+                                                   {"@cchisq", "@qchisq"},
+                                                   {"@cexp", "@qexp"},
+                                                   {"@cextreme", "@qextreme"},
+                                                   {"@cfdist", "@qfdist"},
+                                                   {"@cgamma", "@qgamma"},
+                                                   {"@cged", "@qged"},
+                                                   {"@claplace", "@qlaplace"},
+                                                   {"@clogistic", "@qlogistic"},
+                                                   {"@clognorm", "@qlognorm"},
+                                                   {"@cnegbin", "@qnegbin"},
+                                                   {"@cpareto", "@qpareto"},
+                                                   {"@ctdist", "@qtdist"},
+                                                   {"@cunif", "@qunif"},
+                                                   {"@cweib", "@qweib"}};
+  InverseFunctions inverses;
+  for (const auto& [f, g] : kPairs) {
+    FunctionEntry* from = table.find(f);
+    FunctionEntry* to = table.find(g);
+    assert(from != nullptr && to != nullptr && "an inverse pair of unknown entries");
+    inverses.addPair(from, to);
+  }
+  return inverses;
+}
+
+void attachEquationRules(const BuiltinEntries& e, const FunctionTable& table) {
+  const RuleEntries r = ruleEntries(e);
+  const InverseFunctions inverses = inverseFunctions(table);
+  for (NormalizeStep step : {NormalizeStep::Inversion, NormalizeStep::InverseFunction,
+                             NormalizeStep::TimeSeriesLeftSide, NormalizeStep::SwapSides}) {
+    e.normalize->addRule(new NormalizeRule(r, step, inverses));
+  }
+  e.normalize->addRule(new NormalizeVariableRule(r));
+  e.implicit->addRule(new ImplicitRule(r));
+  e.sub->addRule(new SharedSubexpressionRule(r));
+  e.replaceExpr->addRule(new ReplaceExprRule(r));
+  e.eqKeep->addRule(new EqKeepRule(r));
+}
+
 void attachTemplateRules(Parser& parser) {
   const FunctionTable& table = parser.functions();
   for (const Template& t : kTemplates) {
@@ -316,6 +396,9 @@ void attachBuiltinRules(const BuiltinEntries& entries, Parser& parser) {
   attachFormRules(entries);
   attachTimeSeriesRules(entries);
   attachDerivativeRules(entries);
+  attachQuestionRules(entries);
+  attachSetRules(entries);
+  attachEquationRules(entries, parser.functions());
   attachTemplateRules(parser);
 }
 

@@ -36,6 +36,23 @@ SEEDS = {
     "gradients": "@deriv(s^2 + a*s(-1), {s, s(-1), a, 3}) + @deriv(@mod(s, s), s, s) + @deriv(d(s), s(-1)) + "
     "@HasUnknownDerivs(@deriv(@round(s), s)) + @deriv(#1, s) + @deriv({s^s, @recode(s > 0, s, -s)}, s)",
     "signs": "-(a + b) + +a - --a + a^-b + (-2)^x",
+    "questions": "@IsNumeric(1 + s) + @IsConstant(s, {s, a}) + @IsLinear(a*(s + 1), s) + "
+    "@IsPolynomial(s^2*a + s^-1 + @pow(s, 2, 3), s) + @LinExpand(a*(s + b)*(s + c), s) + "
+    "@LinCollect(2*s + 3*s*a + 4, s) + @LinCoefs(3*s + 2*a + 5, {s, a}) + @LinCoefs(s) + "
+    "@SymList(s + s(-1) + c(1) + m(2,3), 63) + @SymList(s, 1.5) + @IRange1D(s(-2) + s(3), s) + "
+    "@IRange2D(m(1,2) + m(4,3), m(1,1))",
+    "sets": "@join({a, b}, {b, {c}}) + @union({c, a}, {a, 2, 2.0}) + @intersection({a, b}, {b}, b) + "
+    "@intersection() + @complement({a, b, a}, {b}) + @complement() + @sort({s(-1), 3, s}) + "
+    "@test({a, b, c}, {b, c, e}) + @test({a}) + @test(a, {})",
+    "common_factors": "@factor(a*b*c + a*b*e + a) + @factor(a*b + a) + @factor(2*a*b + 4*a*c) + "
+    "@factor(k(1,2)*a + k(1,3)*a) + @factor(a + b + a*b)",
+    "normalize": "@normalize(s := 2*a + 1, a) + @normalize(log(s) := a, s) + @normalize(d(s) := a) + "
+    "@normalize(@cchisq(s, 3) := a, s) + @normalize(s^2 := a*s, s) + @implicit(s := a + 1) + "
+    "@normalize(@movav(s, 3) := a, s) + @normalize(2^s := a, s) + @normalize(@pch(s) := a, s) + "
+    "@normalize(a := b, s) + @normalize(3) + @implicit(a, b)",
+    "equation_lists": "@replace_expr(s + s(-1), {s = a*t, t = u(-1)}) + @replace_expr(s, {s = t, t = s}) + "
+    "@replace_expr(s, {3 = s}) + @replace_expr(s(-1), s(-2) = a) + @eqkeep({a = s, b = a + 1, c = e}, s) + "
+    "@eqkeep({a = b, b = a}, {}) + @eqkeep({a = s}, {s, 2}) + @sub(@sin(s + a) + @cos(s + a)) + @sub(a, b)",
     "calls_of_operators": "@plus(a, b, c) + @minus(a) + @divide() + @UnaryMinus(a, b) + @pow()",
     "errors": "1 + ",
     "unexpected": "a + * b $",

@@ -366,6 +366,7 @@ int32_t PowerOfSumRule::apply(RewriteContext& context) {
 int32_t CommonNumericFactorRule::apply(RewriteContext& context) {
   ExprNode* sum = context.node;
   if (!isPlain(sum, entries_.plus) || sum->childCount < 2) return 0;
+  if (rules::insideExpansion(context)) return 0;
 
   // The integer pass: the gcd of the leading integer coefficients.
   int64_t g = 0;

@@ -63,6 +63,7 @@ class PowerOfSumRule final : public EntryRule {
 
 // "@plus", factoring: the common numeric factor of the terms' coefficients
 // comes out: 6*x + 9*y is 3*(2*x + 3*y), 2/3*x + 4/9*y is 2/3*(x + 2/3*y).
+// Inside an expansion, which would multiply it out again, it declines.
 class CommonNumericFactorRule final : public EntryRule {
  public:
   explicit CommonNumericFactorRule(const RuleEntries& entries) : EntryRule(ModeFactor, entries) {}

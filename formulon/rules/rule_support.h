@@ -27,6 +27,11 @@ struct RuleEntries {
   FunctionEntry* d = nullptr;
   FunctionEntry* dlog = nullptr;
   FunctionEntry* deriv = nullptr;
+  FunctionEntry* assign = nullptr;
+  FunctionEntry* eq = nullptr;
+  FunctionEntry* movav = nullptr;
+  FunctionEntry* movsum = nullptr;
+  FunctionEntry* pch = nullptr;
 };
 
 // A rule that knows the entries.
@@ -68,6 +73,14 @@ inline ExprNode* applicationOf(FunctionEntry* entry, std::initializer_list<ExprN
   ExprNode* a = new ApplyNode(entry);
   for (ExprNode* c : operands) appendChild(a, c);
   return a;
+}
+
+// True when the node is rewritten for expansion as well, as the argument of
+// "@factor" inside "@expand" or the other way round is. A factoring rule
+// then leaves the sum alone: the product it made would be multiplied out
+// again at once, and the two modes would undo each other without end.
+inline bool insideExpansion(const RewriteContext& context) {
+  return ((context.mode | (context.node->flags & kNodeModeBits)) & ModeExpand) != 0;
 }
 
 // Replaces the node in the context by `replacement` (detached) and answers 1.

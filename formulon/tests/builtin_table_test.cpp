@@ -46,8 +46,9 @@ TEST_F(BuiltinTableTest, EveryEntryAndAliasIsEntered) {
   EXPECT_EQ(entriesSeen, 229);
   EXPECT_EQ(aliases, 14);
   // The code rules of arithmetic, display form, expansion and factoring,
-  // time series and derivatives, and every template rule.
-  EXPECT_EQ(rules, 16 + 7 + 15 + 9 + 51);
+  // time series, derivatives, questions, sets and equations, and every
+  // template rule: 124 in all.
+  EXPECT_EQ(rules, 16 + 7 + 15 + 9 + 26 + 51);
 }
 
 TEST_F(BuiltinTableTest, OperatorsHoldTheirSlotsFormsAndPriorities) {

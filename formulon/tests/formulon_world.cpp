@@ -24,6 +24,7 @@ struct World {
     (void)symbols->addSymbol("sc", 35, 0, false);
     (void)symbols->addSymbol("al", 45, 0, false);
     (void)symbols->addSymbol("tab", 17, 0, false);
+    (void)symbols->addSymbol("gs", 15, 0, false);
   }
   FunctionTable functions;
   Parser parser;

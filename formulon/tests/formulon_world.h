@@ -37,7 +37,8 @@ class FormulonWorld : public ::testing::Test {
   // Series x, y, z, gdp (44); unknown names a, b, c, u, v, w (199); a
   // matrix m (40); a vector vec (42); a coefficient vector coefs (43); a
   // series-like k (1); a scalar sc (35); an alpha series al (45); and an
-  // object of another type, tab (17).
+  // object of another type, tab (17); and a series that takes two indices,
+  // gs (15).
   static SymbolTable* symbols();
 
   // The tree of the text, parsed with the world's symbol table.

@@ -166,7 +166,9 @@ class Evaluator {
     if (f == "@qnorm") return normalQuantile(x(0));
     if (f == "@clogistic") return 1.0 / (1.0 + std::exp(-x(0)));
     if (f == "@dlogistic") return std::exp(-x(0)) / std::pow(1.0 + std::exp(-x(0)), 2);
+    if (f == "@qlogistic") return std::log(x(0) / (1.0 - x(0)));
     if (f == "@cextreme") return 1.0 - std::exp(-std::exp(x(0)));
+    if (f == "@qextreme") return std::log(-std::log(1.0 - x(0)));
     if (f == "@dextreme") return std::exp(x(0) - std::exp(x(0)));
     if (f == "@clognorm") return normalCdf((std::log(x(0)) - x(1)) / x(2));
     if (f == "@dlognorm") {

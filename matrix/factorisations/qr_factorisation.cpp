@@ -4,6 +4,7 @@
 #include "matrix/factorisations/qr_factorisation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kernels/blas/lapack.h"
 #include "kernels/kernel_checks.h"
@@ -58,8 +59,10 @@ bool factorCopyForFit(const DblMatrix& x, double tol, DblMatrix& qr, DblVector& 
   qr = x.clone();
   tau.allocate(x.cols);
   if (qr.rows != x.rows || qr.cols != x.cols || tau.length != x.cols) return false;
-  double rcond = 0.0;
-  factorQrInPlace(qr, tau, &rcond);
+  factorQrInPlace(qr, tau, nullptr);
+  // The condition of the columns as given would refuse designs that are only
+  // badly scaled (x and x^2 for x near 10^6); the equilibrated one does not.
+  const double rcond = equilibratedReciprocalCondition(qr);
   if (tol < rcond) return true;
   matrixEngineError(kEngineSingular);
   return false;
@@ -106,6 +109,31 @@ void factorQrInPlace(DblMatrix& a, DblVector& tau, double* rcond) {
     return fail(kEngineLibraryArgument);
   }
   if (rcond != nullptr) *rcond = DblMatrix::upperTriangleReciprocalCondition(a, 0);
+}
+
+double equilibratedReciprocalCondition(const DblMatrix& qr) {
+  const int32_t n = qr.cols;
+  if (n <= 0) return 1.0;
+  TAMRIX_KERNEL_CHECK(qr.rows >= n, "R is square inside the factorisation");
+  if (int64_t{n} * n > kMaxMatrixElements) {
+    matrixEngineError(kEngineSizeTooLarge);
+    return 0.0;
+  }
+  DblVector storage = scratchDoubles(n * n);
+  if (!hasRoom(storage, n * n)) return 0.0;
+  DblMatrix r = DblMatrix::overData(storage.data, n, n, n);
+  for (int32_t j = 0; j < n; ++j) {
+    // Column j of R has the norm of column j of the factored matrix; it is
+    // found in two powers of two, so that no square overflows.
+    double largest = 0.0;
+    for (int32_t i = 0; i <= j; ++i) largest = std::max(largest, std::fabs(qr.at(i, j)));
+    double scale = largest > 0.0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
+    double sum = 0.0;
+    for (int32_t i = 0; i <= j; ++i) sum += (qr.at(i, j) * scale) * (qr.at(i, j) * scale);
+    if (sum > 0.0 && std::isfinite(sum)) scale = std::ldexp(scale, -std::ilogb(std::sqrt(sum)));
+    for (int32_t i = 0; i < n; ++i) r.at(i, j) = i <= j ? qr.at(i, j) * scale : 0.0;
+  }
+  return DblMatrix::upperTriangleReciprocalCondition(r, 0);
 }
 
 void formQFromQr(DblMatrix& a, const DblVector& tau) {

@@ -24,6 +24,13 @@ class DblVector;
 // a and tau (contiguous) receive the factorisation; rcond, when given, the
 // reciprocal condition estimate of R in the one-norm (1 for an empty matrix).
 void factorQrInPlace(DblMatrix& a, DblVector& tau, double* rcond);
+// The reciprocal condition estimate, in the one-norm, of the leading square R
+// of a factorisation (rows >= cols) with its columns scaled by powers of two
+// to norms in [1, 2): the condition of the factored matrix with equilibrated
+// columns. A matrix that is merely badly scaled (columns of very different
+// sizes) keeps it away from 0; collinear columns bring it there. 1 for a
+// matrix without columns; 0 when R has a zero column.
+[[nodiscard]] double equilibratedReciprocalCondition(const DblMatrix& qr);
 // The first min(rows, cols) columns of a become Q explicitly.
 void formQFromQr(DblMatrix& a, const DblVector& tau);
 // c = Q c (trans 'N') or Q'c ('T'); c contiguous, one element per row of qr.
@@ -37,9 +44,9 @@ void projectMatrixOnQr(DblMatrix& c, const DblMatrix& qr, const DblVector& tau, 
 void residualMatrixFromQr(DblMatrix& c, const DblMatrix& qr, const DblVector& tau, int32_t k);
 
 // out = the fitted values of y (or of each column of Y) on the columns of x,
-// in new storage; x and y are not changed. When the reciprocal condition of
-// R is not above tol (also when it is NaN) the near-singular error is
-// reported and out is all NA.
+// in new storage; x and y are not changed. When the equilibrated reciprocal
+// condition of R (equilibratedReciprocalCondition) is not above tol (also
+// when it is NaN) the near-singular error is reported and out is all NA.
 void fittedValuesVector(DblVector& out, const DblVector& y, const DblMatrix& x, double tol);
 void fittedValuesMatrix(DblMatrix& out, const DblMatrix& y, const DblMatrix& x, double tol);
 // out = the residuals of each column of Y on the columns of x, or all NA.

@@ -22,6 +22,8 @@ ProgramError programErrorFor(int32_t engineCode) {
     case kEngineEigenNoConvergence: return {122, " (Eigenvalue Decomposition)"};
     case kEngineSvdNoConvergence: return {122, " (Singular Value Decomposition)"};
     case kEngineLibraryArgument: return {500, "LAPACK argument"};
+    case kEngineMissingData: return {52, nullptr};
+    case kEngineNegativeWeight: return {603, nullptr};
     default: return {500, nullptr};
   }
 }

@@ -19,6 +19,10 @@ inline constexpr int32_t kEngineSvdNoConvergence = 6;    // 122
 // The numerical library refused an argument: a fault of ours, never of the
 // user's data.
 inline constexpr int32_t kEngineLibraryArgument = 7;  // 500
+// Data that hold a missing value where a routine needs every value.
+inline constexpr int32_t kEngineMissingData = 8;  // 52
+// A weight below zero.
+inline constexpr int32_t kEngineNegativeWeight = 9;  // 603
 
 // The error the command layer never lets a later error replace.
 inline constexpr int32_t kStickyErrorCode = 9191;

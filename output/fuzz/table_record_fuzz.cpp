@@ -8,7 +8,6 @@
 // (odd big-endian), a 16-bit minor version, a 32-bit fixed-part size, the
 // fixed part, and the trailing part (the rest).
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/testing/fuzz_support.h"
+#include "output/fuzz/record_fuzz_input.h"
 #include "runtime/object.h"
-#include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
-#include "workfile/object_factory.h"
 
 namespace {
 
@@ -49,22 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool bigEndian = input.flag();
   const auto minor = static_cast<int16_t>(input.u16());
   const uint32_t claimed = input.u32();
-  const size_t header = 8;
-  const size_t rest = size > header ? size - header : 0;
-  const size_t fixedSize = std::min<size_t>(claimed, rest);
-  const uint8_t* fixed = data + std::min(size, header);
-  const uint8_t* trailing = fixed + fixedSize;
-  const size_t trailingSize = rest - fixedSize;
+  const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 8, claimed);
   {
-    workIOFile file;
-    if (!file.create(fuzzing::scratchFolder() / "table.bin")) std::abort();
-    file.setBigEndian(bigEndian);
-    file.header().setVersion(8, minor);
-    ObjRef ref;
-    (void)file.writeRecord(ref, type, fixed, static_cast<int32_t>(fixedSize), trailing,
-                           static_cast<int32_t>(trailingSize));
-    threadErrorClear();
-    std::unique_ptr<object> built(buildRecordObject(file, ref, nullptr));
+    const std::unique_ptr<object> built =
+        fuzzing::readFuzzedRecord("table.bin", type, bigEndian, minor, record);
     if (!isRecordError(currentThreadErrorCode())) {
       std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
       std::abort();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "output/spool/output_filter.h"
+#include "output/table/dense_sheet.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -162,6 +164,13 @@ void Table::usedExtent(int32_t& rows, int32_t& columns, int32_t mode) {
 }
 
 void Table::showRow(int32_t r) { setRowFlags(r, rowflag::kRule); }
+
+nobject* Table::frozenCopy() { return makeSheetCopy(); }
+
+bool Table::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  (void)filter.writeTableRange(spool, *this, range);
+  return true;
+}
 
 int32_t Table::sheetRowCount() const {
   int32_t n = visibleRowCount(1) - settings_.firstBodyRow;

@@ -111,6 +111,9 @@ class Table : public viewObject {
   virtual void showRow(int32_t r);
   // The freeze: a new sheet holding a copy of the visible table.
   virtual DenseSheet* makeSheetCopy();
+  nobject* frozenCopy() override;
+  // Writes the rows and columns of the range through the filter's table writer.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
   // The rows a freeze copy gets.
   virtual int32_t sheetRowCount() const;
   virtual void setTitle(const vstring& title) { title_ = title; }

@@ -149,6 +149,12 @@ bool syncFile(std::FILE* file) {
   return fsync(fileno(file)) == 0;
 }
 
+std::optional<FileIdentity> fileIdentity(std::string_view path) {
+  struct stat info {};
+  if (stat(systemPath(path).c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 bool lockFileShared(std::FILE* file) { return lockFile(file, LOCK_SH); }
 
 bool lockFileExclusive(std::FILE* file) { return lockFile(file, LOCK_EX); }

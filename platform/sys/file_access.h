@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,15 @@ void copyPermissions(std::FILE* file, std::string_view path);
 void removeFile(std::string_view path);
 // Flushes the stream and the system's buffers to the disk.
 [[nodiscard]] bool syncFile(std::FILE* file);
+// Which file a path names: the same identity at two moments means that the
+// path was not moved over or replaced in between. Nothing when the path
+// names no file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(std::string_view path);
 
 // Advisory locks that open files of the program hold against each other,
 // also across processes: shared for readers, exclusive for writers. False,

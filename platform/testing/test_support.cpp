@@ -2,8 +2,31 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace tamrix::testing {
+
+std::filesystem::path freshTestPath(const char* name) {
+  const std::filesystem::path path = testRunDirectory() / name;
+  std::filesystem::remove(path);
+  return path;
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> runFileBytes(const std::string& name) {
+  std::ifstream in(testRunDirectory() / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 ScopedScriptedUi::ScopedScriptedUi() {
   auto backend = std::make_unique<ui::ScriptedUiBackend>();

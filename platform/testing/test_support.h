@@ -3,9 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
@@ -15,6 +18,15 @@ namespace tamrix::testing {
 // The fresh directory the test main made for this run; XDG_CONFIG_HOME and
 // TMPDIR point inside it.
 const std::filesystem::path& testRunDirectory();
+
+// A path in the run directory with nothing at it yet.
+std::filesystem::path freshTestPath(const char* name);
+
+// A whole file's bytes ("" when it cannot be read), and a file made of bytes.
+std::string readFileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// The bytes of a file in the run directory.
+std::vector<uint8_t> runFileBytes(const std::string& name);
 
 // Installs a scripted user interface for one test and fails the test when a
 // question came that the test did not script, or a scripted answer was left.

@@ -131,6 +131,8 @@ void toUtf16(std::string_view text, std::vector<UChar>& out) {
 
 }  // namespace
 
+char32_t cp1252CodePoint(unsigned char byte) { return static_cast<char32_t>(tables().toUnicode[byte]); }
+
 std::string cp1252ToUtf8(std::string_view text) {
   const CodePageTables& t = tables();
   std::string out;

@@ -8,6 +8,10 @@
 
 namespace tamrix::platform {
 
+// The Unicode code point of one Windows-1252 byte; the five bytes the code
+// page leaves undefined stand for the control characters of the same number.
+char32_t cp1252CodePoint(unsigned char byte);
+
 // UTF-8 text of Windows-1252 bytes.
 std::string cp1252ToUtf8(std::string_view text);
 

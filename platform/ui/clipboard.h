@@ -13,6 +13,8 @@ namespace tamrix::ui {
 
 inline constexpr std::string_view kPlainTextFormat = "text/plain";
 inline constexpr std::string_view kCsvFormat = "text/csv";
+inline constexpr std::string_view kHtmlFormat = "text/html";
+inline constexpr std::string_view kRtfFormat = "text/rtf";
 
 struct ClipboardItem {
   std::string_view format;

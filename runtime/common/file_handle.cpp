@@ -242,6 +242,13 @@ void file_handle::flush() {
   }
 }
 
+void file_handle::sync() {
+  if (!platform::syncFile(file_)) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
 void file_handle::verify_bytes(const void* expected, int32_t n) {
   const auto* wanted = static_cast<const unsigned char*>(expected);
   unsigned char buffer[kChunk];

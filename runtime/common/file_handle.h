@@ -70,6 +70,10 @@ class file_handle : public resizeable_stream {
 
   // Flushes the library's buffer; 103 on failure.
   void flush();
+  // Flushes, then waits until the system has the bytes on the disk, so that
+  // what is written afterwards cannot reach the disk before them; 103 on
+  // failure.
+  void sync();
   // Reads n bytes and compares them: 103 when short, 108 when different.
   void verify_bytes(const void* expected, int32_t n);
   void verify_long(int32_t expected);
@@ -141,6 +145,9 @@ class subfile_handle : public seekable_stream {
 
   bool failed() const { return failed_; }
   int32_t high_water_mark() const { return highWater_; }
+  // Where the window begins in its file, and its length.
+  int64_t base() const { return base_; }
+  int32_t length() const { return length_; }
 
  private:
   friend class file_handle;

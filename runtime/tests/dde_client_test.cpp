@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dde/dde_link.h"
+#include "platform/testing/dde_test_server.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -21,46 +19,19 @@ namespace {
 
 using platform::dde::Message;
 using platform::dde::MessageType;
-using platform::dde::Receive;
 
 // A server of one service that keeps what it is sent, answers requests with
 // fixed data and sends two lines of advise data when an advise starts.
 class SmallServer {
  public:
-  explicit SmallServer(const std::string& service) : listener_(platform::dde::Listener::listen(service)) {
-    if (listener_) thread_ = std::thread([this] { serve(); });
+  explicit SmallServer(const std::string& service)
+      : server_(service,
+                [this](platform::dde::Channel& client, const Message& message) { answer(client, message); }) {
   }
-  ~SmallServer() {
-    done_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (std::thread& client : clients_) client.join();
-  }
-  bool listening() const { return listener_ != nullptr; }
-  std::vector<std::string> log() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
-  }
+  bool listening() const { return server_.listening(); }
+  std::vector<std::string> log() { return server_.log(); }
 
  private:
-  void record(std::string entry) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(std::move(entry));
-  }
-  void serve() {
-    while (!done_) {
-      std::unique_ptr<platform::dde::Channel> client = listener_->accept(20);
-      if (client) clients_.emplace_back([this, channel = std::move(client)] { converse(*channel); });
-    }
-  }
-  void converse(platform::dde::Channel& client) {
-    Message message;
-    while (!done_) {
-      const Receive received = client.receive(message, 20);
-      if (received == Receive::kTimedOut) continue;
-      if (received == Receive::kClosed || message.type == MessageType::kTerminate) return;
-      answer(client, message);
-    }
-  }
   void answer(platform::dde::Channel& client, const Message& message) {
     const auto& f = message.fields;
     switch (message.type) {
@@ -68,11 +39,11 @@ class SmallServer {
         client.send({f.at(0) == "Refused" ? MessageType::kNack : MessageType::kAck, {}});
         return;
       case MessageType::kExecute:
-        record("execute " + f.at(0));
+        server_.record("execute " + f.at(0));
         client.send({f.at(0).rfind("bad", 0) == 0 ? MessageType::kNack : MessageType::kAck, {"refused"}});
         return;
       case MessageType::kPoke:
-        record("poke " + f.at(0) + " " + f.at(1) + " " + f.at(2));
+        server_.record("poke " + f.at(0) + " " + f.at(1) + " " + f.at(2));
         client.send({MessageType::kAck, {}});
         return;
       case MessageType::kRequest: client.send({MessageType::kData, {std::string("value\0rest", 10)}}); return;
@@ -85,12 +56,7 @@ class SmallServer {
     }
   }
 
-  std::unique_ptr<platform::dde::Listener> listener_;
-  std::thread thread_;
-  std::vector<std::thread> clients_;
-  std::atomic<bool> done_{false};
-  std::mutex mutex_;
-  std::vector<std::string> log_;
+  testing::DdeTestServer server_;
 };
 
 class DdeClient : public ::testing::Test {

@@ -22,11 +22,6 @@ namespace {
 
 std::filesystem::path pathOf(const char* name) { return testing::testRunDirectory() / name; }
 
-std::vector<uint8_t> fileBytes(const char* name) {
-  std::ifstream in(pathOf(name), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(DiskBuffer, WritesLittleEndianFieldsThenTheTrailingPart) {
   workIOFile file;
   ASSERT_TRUE(file.create(pathOf("fields.bin")));
@@ -47,7 +42,7 @@ TEST(DiskBuffer, WritesLittleEndianFieldsThenTheTrailingPart) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
   const std::vector<uint8_t> expected = {9, 0xFE, 0xFF, 4, 3, 2, 1, 6, 5, 'a', 'b', 0};
-  EXPECT_EQ(fileBytes("fields.bin"), expected);
+  EXPECT_EQ(testing::runFileBytes("fields.bin"), expected);
   EXPECT_EQ(first.type, 12);
   EXPECT_EQ(first.size, 3);
   EXPECT_EQ(second.type, 40);
@@ -85,7 +80,7 @@ TEST(DiskBuffer, EmptyRecordsWriteNothing) {
   EXPECT_EQ(ref.size, 0);
   EXPECT_EQ(ref.position, 0);
   file.close();
-  EXPECT_TRUE(fileBytes("empty.bin").empty());
+  EXPECT_TRUE(testing::runFileBytes("empty.bin").empty());
 }
 
 TEST(DiskBuffer, ReadsTheFixedPartInTheFilesByteOrder) {
@@ -219,7 +214,7 @@ TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
                   0,    0,    12,   0,    0,    0,    0xF3, 0xFF, 0xFF, 0xFF,  // date descriptor
                   1,    0,    0,    0,    2,    0,    0,    0,    3,    0,    0,
                   0,    0xFF, 0xFF, 0xFF, 0xFF};  // 16-byte block
-  EXPECT_EQ(fileBytes("typed.bin"), expected);
+  EXPECT_EQ(testing::runFileBytes("typed.bin"), expected);
 
   workIOFile in;
   ASSERT_TRUE(in.open(pathOf("typed.bin")));

@@ -28,11 +28,6 @@ using testing::HeaderSpec;
 std::filesystem::path pathOf(const std::string& name) { return testing::testRunDirectory() / name; }
 vstring textPath(const std::string& name) { return vstring(pathOf(name).c_str()); }
 
-std::vector<uint8_t> fileBytes(const std::string& name) {
-  std::ifstream in(pathOf(name), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int32_t le32(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int32_t>(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
                               uint32_t{b[at + 3]} << 24);
@@ -69,7 +64,7 @@ TEST_F(WorkfileSections, AnEmptySectionIsAHeaderAndADirectory) {
     file.finishSection();
   }
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  const std::vector<uint8_t> b = fileBytes("empty.wf1");
+  const std::vector<uint8_t> b = testing::runFileBytes("empty.wf1");
   ASSERT_EQ(b.size(), size_t{180 + 30 + 4 * 82});
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "New Brenlock Workfile");
   EXPECT_EQ(b[21], 0);
@@ -104,7 +99,7 @@ TEST_F(WorkfileSections, ThreeSectionsChainByTheirNextSectionPositions) {
     }
   }
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  const std::vector<uint8_t> b = fileBytes("three.wf1");
+  const std::vector<uint8_t> b = testing::runFileBytes("three.wf1");
   EXPECT_EQ(starts[0], 0);
   EXPECT_EQ(le32(b, 144), starts[1]);
   EXPECT_EQ(le32(b, static_cast<size_t>(starts[1]) + 144), starts[2]);
@@ -190,7 +185,7 @@ TEST_F(WorkfileSections, TheCountingTargetMeasuresWhatADiskFileHolds) {
     writeInto(disk);
   }
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(counted, static_cast<int64_t>(fileBytes("measured.wf1").size()));
+  EXPECT_EQ(counted, static_cast<int64_t>(testing::runFileBytes("measured.wf1").size()));
 }
 
 TEST_F(WorkfileSections, SaveChoicesWithCompressionNameTheNewerMagic) {
@@ -200,7 +195,7 @@ TEST_F(WorkfileSections, SaveChoicesWithCompressionNameTheNewerMagic) {
     file.finishSection();
   }
   EXPECT_FALSE(currentSaveChoices().compression) << "the choices end with the save";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fileBytes("compressed.wf1").data())),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(testing::runFileBytes("compressed.wf1").data())),
             "Tamrix File V01");
   workIOFile file(textPath("compressed.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -259,14 +254,14 @@ class WorkfileSaving : public testing::ThreadErrorFixture {
 
 TEST_F(WorkfileSaving, ASaveThatFailsMidwayLeavesTheOldFile) {
   writeWorkfile("kept.wf1", 1);
-  const std::vector<uint8_t> before = fileBytes("kept.wf1");
+  const std::vector<uint8_t> before = testing::runFileBytes("kept.wf1");
   {
     workIOFile file(textPath("kept.wf1"), workIOFile::kWriteReplace, 2, nullptr, 0, nullptr, false);
     (void)file.addEntry(entryFor(file, "B", 2));
     threadErrorSet(48);
   }
   threadErrorClear();
-  EXPECT_EQ(fileBytes("kept.wf1"), before);
+  EXPECT_EQ(testing::runFileBytes("kept.wf1"), before);
   {
     // A writer that stops without an error but never finishes its last
     // section has not written a workfile either.
@@ -276,16 +271,16 @@ TEST_F(WorkfileSaving, ASaveThatFailsMidwayLeavesTheOldFile) {
     file.finishSection();
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(fileBytes("kept.wf1"), before);
+  EXPECT_EQ(testing::runFileBytes("kept.wf1"), before);
   EXPECT_EQ(filesInRunFolderNamed("kept.wf1"), 1) << "no unfinished file is left beside it";
 
   writeWorkfile("kept.wf1", 3);
-  EXPECT_NE(fileBytes("kept.wf1"), before) << "a finished save replaces the file";
+  EXPECT_NE(testing::runFileBytes("kept.wf1"), before) << "a finished save replaces the file";
 }
 
 TEST_F(WorkfileSaving, OpenModesAndMissingFiles) {
   writeWorkfile("exists.wf1", 1);
-  const std::vector<uint8_t> before = fileBytes("exists.wf1");
+  const std::vector<uint8_t> before = testing::runFileBytes("exists.wf1");
   const int32_t live = workIOFile::liveCount();
   {
     workIOFile file(textPath("exists.wf1"), workIOFile::kWriteNew, 1, nullptr, 0, nullptr, false);
@@ -294,7 +289,7 @@ TEST_F(WorkfileSaving, OpenModesAndMissingFiles) {
   }
   EXPECT_EQ(workIOFile::liveCount(), live);
   threadErrorClear();
-  EXPECT_EQ(fileBytes("exists.wf1"), before);
+  EXPECT_EQ(testing::runFileBytes("exists.wf1"), before);
   {
     workIOFile file(textPath("missing.wf1"), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
     EXPECT_THAT(nullptr, HasPendingError(9));

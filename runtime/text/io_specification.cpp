@@ -273,6 +273,10 @@ bool FileSpecification::removeFile() {
   return !threadErrorPending() && platform::deleteFile(path_.view());
 }
 
+void FileSpecification::discard() {
+  if (file_ != nullptr) (void)closeStreamResult(false);
+}
+
 int FileSpecification::peekChar() {
   if (file_ == nullptr) return EOF;
   const int c = std::getc(file_);

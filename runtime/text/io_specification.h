@@ -109,6 +109,9 @@ class FileSpecification : public IOSpecification {
   // Closes and deletes the file (not while an error is pending); true when
   // it was deleted.
   bool removeFile();
+  // Closes the file without keeping what was written: a new file being
+  // written beside the path is dropped and the target stays as it was.
+  void discard();
   // The next byte without taking it; -1 at the end or without a file.
   int peekChar();
   // The position; 0 while an error is pending or without a file.

@@ -38,6 +38,13 @@ bool anyNA(double a, double b, double c) { return isNA(a) || isNA(b) || isNA(c);
 // The upper normal tail, with its relative accuracy far out.
 double upperNormal(double x) { return 0.5 * std::erfc(x / kSqrt2); }
 
+// The normal probability between lo and hi (hi > 0): from the upper tails when
+// both ends are above zero, so that only the width itself can cancel.
+double massBetween(double lo, double hi) {
+  if (lo >= 0.0) return upperNormal(lo) - upperNormal(hi);
+  return 0.5 * (std::erf(hi / kSqrt2) + std::erf(-lo / kSqrt2));
+}
+
 // 16-point Gauss-Legendre sum of f over [lo, hi].
 template <typename F>
 double panel(const F& f, double lo, double hi) {
@@ -159,14 +166,14 @@ double studentizedRangeInner(double w, double rr, double cc) {
   if (threadErrorPending() || anyNA(w, rr, cc)) return NA;
   const double h = w / 2.0;
   if (h > 8.0) return 1.0;
-  // The range is below w whenever all cc means lie within h of zero.
-  double pr = 2.0 * normalCdf(h, 0) - 1.0;
-  pr = pr >= std::exp(-50.0 / cc) ? std::pow(pr, cc) : 0.0;
+  // The range is below w whenever all cc means lie within h of zero. No term
+  // is dropped for being small: far in the lower tail the small terms are
+  // all there is, and powers too small to hold go to zero by themselves.
+  double pr = std::pow(std::erf(h / kSqrt2), cc);
 
   // The rest: the smallest mean at ac beyond h, the others within w above it.
   const int32_t pieces = w > 3.0 ? 2 : 3;
   const double width = (8.0 - h) / pieces;
-  const double smallTerm = std::exp(-30.0 / (cc - 1.0));
   double lo = h;
   for (int32_t piece = 0; piece < pieces; ++piece, lo += width) {
     const double a = lo + width / 2.0;
@@ -175,13 +182,11 @@ double studentizedRangeInner(double w, double rr, double cc) {
     for (int32_t i = 0; i < 16; ++i) {
       const double ac = a + b * node(i);
       if (ac * ac > 60.0) break;
-      const double r = (2.0 * normalCdf(ac, 0) - 2.0 * normalCdf(ac - w, 0)) / 2.0;
-      if (r >= smallTerm) sum += weight(i) * std::exp(-ac * ac / 2.0) * std::pow(r, cc - 1.0);
+      sum += weight(i) * std::exp(-ac * ac / 2.0) * std::pow(massBetween(ac - w, ac), cc - 1.0);
     }
     pr += sum * 2.0 * b * cc * kInvSqrt2Pi;
   }
   if (threadErrorPending()) return NA;
-  if (pr <= std::exp(-30.0 / rr)) return 0.0;
   pr = std::pow(pr, rr);
   return pr >= 1.0 ? 1.0 : pr;
 }
@@ -212,6 +217,8 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
   const double f2 = df / 2.0;
   const double unit = df <= 100.0 ? 1.0 : df <= 800.0 ? 0.5 : df <= 5000.0 ? 0.25 : 0.125;
   const double c = f2 * std::log(df) - df * kLog2 - logGammaRational(f2) + std::log(unit);
+  // A node is skipped only when even an inner value of 1 could not change
+  // the sum so far, so tiny lower tails keep their digits.
   double total = 0.0;
   bool settled = false;
   for (int32_t interval = 1; interval <= 50; ++interval) {
@@ -219,10 +226,11 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
     double sum = 0.0;
     for (int32_t i = 0; i < 16; ++i) {
       const double s = t + node(i) * unit;
-      const double e = c + (f2 - 1.0) * std::log(s) - s * df / 4.0;
-      if (e >= -30.0) sum += weight(i) * std::exp(e) * studentizedRangeInner(q * std::sqrt(s / 2.0), rr, cc);
+      const double density = std::exp(c + (f2 - 1.0) * std::log(s) - s * df / 4.0);
+      if (density <= 1e-17 * (total + sum)) continue;
+      sum += weight(i) * density * studentizedRangeInner(q * std::sqrt(s / 2.0), rr, cc);
     }
-    if (interval * unit >= 1.0 && sum <= 1e-14) {
+    if (interval * unit >= 1.0 && sum <= 1e-14 * total) {
       settled = true;
       break;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "matrix/factorisations/least_squares.h"
 #include "matrix/factorisations/lu_factorisation.h"
 #include "matrix/tests/factorisation_test_support.h"
 #include "matrix/views/dbl_matrix.h"
@@ -136,9 +137,9 @@ TEST(QrFits, NearSingularRegressorsGiveTheErrorAndAllNA) {
   Dense factored = good;
   DblVector tau;
   tau.allocate(3);
-  double rcond = 0.0;
   DblMatrix fv = factored.view();
-  factorQrInPlace(fv, tau, &rcond);
+  factorQrInPlace(fv, tau, nullptr);
+  const double rcond = equilibratedReciprocalCondition(fv);
   ASSERT_GT(rcond, 0.01);
   DblVector fitted;
   DblVector yv = y.view().column(0);
@@ -150,6 +151,50 @@ TEST(QrFits, NearSingularRegressorsGiveTheErrorAndAllNA) {
   fittedValuesVector(fitted, yv, xg.view(), std::nextafter(rcond, 0.0));
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_FALSE(fitted.containsNA());
+}
+
+// A quadratic in x from 150000 to 3000000 (the reference data of Pontius):
+// the columns 1, x, x^2 differ in size by 10^13, so R's own condition is
+// tiny, yet the design is well posed and is fitted. The fit is checked
+// against the least-squares solver's.
+TEST(QrFits, BadlyScaledButWellPosedDesignsAreFitted) {
+  const int32_t n = 20;
+  Dense x(n, 3);
+  Dense y(n, 1);
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = 150000.0 * (i + 1);
+    x.at(i, 0) = 1.0;
+    x.at(i, 1) = v;
+    x.at(i, 2) = v * v;
+    y.at(i, 0) = 6.7e-4 + 7.32e-7 * v - 3.16e-15 * v * v + 1e-4 * std::sin(i);
+  }
+  Dense factored = x;
+  DblVector tau;
+  tau.allocate(3);
+  DblMatrix fv = factored.view();
+  double plain = 0.0;
+  factorQrInPlace(fv, tau, &plain);
+  EXPECT_LT(plain, 1e-12) << "R of the columns as given";
+  EXPECT_GT(equilibratedReciprocalCondition(fv), 1e-3);
+  // Scaling a column by a power of two leaves the equilibrated condition.
+  Dense twice = x;
+  for (int32_t i = 0; i < n; ++i) twice.at(i, 2) = std::ldexp(x.at(i, 2), 40);
+  DblMatrix tv = twice.view();
+  factorQrInPlace(tv, tau, nullptr);
+  EXPECT_EQ(equilibratedReciprocalCondition(tv), equilibratedReciprocalCondition(fv));
+
+  threadErrorClear();
+  DblMatrix fitted;
+  DblMatrix residuals;
+  fittedValuesMatrix(fitted, y.view(), x.view(), 1e-10);
+  residualsMatrix(residuals, y.view(), x.view(), 1e-10);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  LeastSquaresFit fit;
+  ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr));
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(residuals.at(i, 0), fit.residuals.at(i, 0), 1e-13);
+    EXPECT_NEAR(fitted.at(i, 0), y.at(i, 0) - fit.residuals.at(i, 0), 1e-13);
+  }
 }
 
 TEST(QrFactorisation, WorkspaceBlocksFollowTheMatrixSize) {

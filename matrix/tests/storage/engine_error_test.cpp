@@ -29,7 +29,9 @@ TEST(MatrixEngineError, MapsEngineCodesToProgramErrors) {
       {6, 122, "Exceeded maximum iterations for a matrix operation procedure",
        " (Singular Value Decomposition)"},
       {7, 500, "Internal Error", "LAPACK argument"},
-      {8, 500, "Internal Error", ""},
+      {8, 52, "Unable to compute due to missing data", ""},
+      {9, 603, "Positive or non-negative argument to function expected", ""},
+      {10, 500, "Internal Error", ""},
       {-3, 500, "Internal Error", ""},
   };
   for (const Case& c : cases) {

@@ -118,6 +118,14 @@ for a, b in ((1000, 0.001), (1000, 10), (3000, 14), (1e5, 3.5)):
         s = solve_decreasing(f, mp.mpf(-1500), mp.log(mp.mpf(0.999)))
         add("betaQuantile", p, a, b, 1 - mp.exp(s), 2e-13)
 
+# The range of cc means with known variance, far in its lower tail: the
+# defining integral cc * integral phi(x) (Phi(x + w) - Phi(x))^(cc - 1) dx.
+for w, cc in ((0.001, 4), (0.01, 10), (0.2, 6)):
+    w = mp.mpf(w)
+    f = lambda x: mp.npdf(x) * (mp.ncdf(x + w) - mp.ncdf(x)) ** (cc - 1)
+    c = -w / 2
+    add("studentizedRangeKnownVariance", w, cc, 0, cc * mp.quad(f, [-mp.inf, c - 4, c - 1, c, c + 1, c + 4, mp.inf]), 1e-10)
+
 # The studentized range: the defining double integral by scipy's adaptive
 # quadrature, in make_reference_scipy_edges.py; its rows are appended here.
 import subprocess

@@ -73,6 +73,8 @@ const std::map<std::string, Function>& functions() {
       {"negBinomialCdf", negBinomialCdf},
       {"negBinomialQuantile", negBinomialQuantile},
       // Studentized range with one range unless the name says two.
+      {"studentizedRangeKnownVariance",
+       [](double q, double cc, double) { return studentizedRangeInner(q, 1, cc); }},
       {"studentizedRangeCdf",
        [](double q, double cc, double df) { return studentizedRangeCdf(q, 1, cc, df, 0); }},
       {"studentizedRangeUpper",

@@ -1,0 +1,69 @@
+#pragma once
+// Private to the least-squares solver: its passes over the rows. Each pass
+// gathers blocks of rows of the regressors and right-hand sides, every
+// column multiplied by its power-of-two scale, into a work block on the
+// thread's stack allocator and hands them to the compensated kernels or to
+// the QR of the library. A long pass is split into contiguous row parts on
+// the thread pool; the parts' results are combined in part order, so a
+// result does not depend on which part finished first.
+
+#include <cstdint>
+
+#include "kernels/compensated_kernels.h"
+
+namespace tamrix {
+
+class ColumnList;
+class DblVector;
+
+namespace least_squares {
+
+// A problem as the passes read it: product row r is row rows[r] (or r) of
+// the k columns of x and the m columns of y, weighted by w[rows[r]] (or w[r]).
+struct RowSource {
+  const ColumnList* x = nullptr;
+  const ColumnList* y = nullptr;
+  const int32_t* rows = nullptr;
+  const DblVector* w = nullptr;
+  int32_t n = 0;
+  int32_t k = 0;
+  int32_t m = 0;
+  // k + m scales, x's columns first; each a power of two.
+  const double* scale = nullptr;
+  bool useThreadPool = true;
+
+  int32_t width() const { return k + m; }
+};
+
+// moments (the lower triangle of order k + m, packed by columns) = the
+// weighted cross products of the scaled columns. Exact ones are summed in
+// double-double throughout; the others by the library in double precision
+// within each block of rows, the blocks' sums then added in double-double,
+// which is several times faster and leaves each element an error of at most
+// the block's row count in units of the last place of the sum of its
+// absolute products. False when an error is pending afterwards.
+[[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact);
+
+// The rows of a block of the passes: a bound on the rounding of the moments
+// that are not exact.
+[[nodiscard]] int32_t passBlockRows(int32_t width);
+
+// For every right-hand side c: the residuals of b's column c (k x m, leading
+// dimension k) on the scaled data, in double-double and rounded. g (k x m)
+// and ssr (m), when given, receive X'Wr and r'Wr. residuals (n x m, leading
+// dimension n), when given, receive r times residualScale[c].
+[[nodiscard]] bool residualPass(const RowSource& source, const double* b, DoubleDouble* g, DoubleDouble* ssr,
+                                double* residuals, const double* residualScale);
+
+// r (width x width, leading dimension width) = the R factor of the Householder
+// QR of the scaled rows, each multiplied by the square root of its weight:
+// a QR of every block of rows below the factor so far, then one of the
+// stacked factors of the parts. Only the upper triangle is meaningful.
+[[nodiscard]] bool factorRows(const RowSource& source, double* r);
+
+// The largest absolute value of every column (k + m of them) over the rows,
+// ignoring the scales; true when no value is NA.
+[[nodiscard]] bool columnMaxima(const RowSource& source, double* maxima);
+
+}  // namespace least_squares
+}  // namespace tamrix

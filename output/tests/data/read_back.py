@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Reads the output filters' files back with readers that share no code with
+them, for the output filter tests.
+
+Usage: read_back.py csv|html|rtf INPUT OUTPUT
+
+csv   Python's csv module reads the file (Windows-1252).
+html  html.parser takes the text of every table cell, character references
+      converted as a browser converts them.
+      For both, OUTPUT holds one line per field or cell, "f" and the
+      hexadecimal digits of its UTF-8 bytes, and an empty line after each row.
+rtf   A small RTF reader of this script: groups, control words and symbols,
+      \\'hh bytes of Windows-1252; the font, colour and picture tables are
+      passed over; \\par, \\line and \\row end lines and \\cell ends a cell
+      with a TAB. OUTPUT's first line is "groups N", the number of
+      top-level groups; the plain text (UTF-8) follows.
+"""
+import csv
+import html.parser
+import re
+import sys
+
+
+def write_rows(rows, path):
+    with open(path, "w", encoding="ascii") as out:
+        for row in rows:
+            for field in row:
+                out.write("f" + field.encode("utf-8").hex() + "\n")
+            out.write("\n")
+
+
+def read_csv(path):
+    with open(path, newline="", encoding="cp1252") as f:
+        return [row for row in csv.reader(f)]
+
+
+class CellText(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.rows = []
+        self.cell = None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr":
+            self.rows.append([])
+        elif tag == "td":
+            self.cell = []
+
+    def handle_endtag(self, tag):
+        if tag == "td" and self.cell is not None:
+            self.rows[-1].append("".join(self.cell))
+            self.cell = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell.append(data)
+
+
+def read_html(path):
+    with open(path, encoding="ascii") as f:
+        parser = CellText()
+        parser.feed(f.read())
+        parser.close()
+        return parser.rows
+
+
+def byte_char(value):
+    try:
+        return bytes([value]).decode("cp1252")
+    except UnicodeDecodeError:
+        return chr(value)
+
+
+SKIPPED = {b"fonttbl", b"colortbl", b"pict", b"stylesheet", b"info"}
+WORD = re.compile(rb"\\([a-zA-Z]+)(-?[0-9]+)? ?")
+
+
+def read_rtf(path):
+    data = open(path, "rb").read()
+    out, stack = [], []
+    skip = False
+    groups = 0
+    i = 0
+    while i < len(data):
+        c = data[i:i + 1]
+        if c == b"{":
+            if not stack:
+                groups += 1
+            stack.append(skip)
+            i += 1
+        elif c == b"}":
+            if not stack:
+                raise ValueError("a closing brace without its group at %d" % i)
+            skip = stack.pop()
+            i += 1
+        elif c == b"\\":
+            symbol = data[i + 1:i + 2]
+            if symbol in (b"\\", b"{", b"}"):
+                if not skip:
+                    out.append(symbol.decode("ascii"))
+                i += 2
+            elif symbol == b"~":
+                if not skip:
+                    out.append("\u00a0")
+                i += 2
+            elif symbol == b"'":
+                if not skip:
+                    out.append(byte_char(int(data[i + 2:i + 4], 16)))
+                i += 4
+            elif symbol == b"*":
+                skip = True
+                i += 2
+            else:
+                m = WORD.match(data, i)
+                if m is None:
+                    i += 2
+                    continue
+                word = m.group(1)
+                i = m.end()
+                if word in SKIPPED:
+                    skip = True
+                elif not skip:
+                    if word in (b"par", b"line", b"row"):
+                        out.append("\n")
+                    elif word == b"cell":
+                        out.append("\t")
+        elif c in (b"\r", b"\n", b"\0"):
+            i += 1
+        else:
+            if not skip:
+                out.append(byte_char(data[i]))
+            i += 1
+    if stack:
+        raise ValueError("%d groups left open" % len(stack))
+    return groups, "".join(out)
+
+
+def main():
+    kind, source, target = sys.argv[1:4]
+    if kind == "csv":
+        write_rows(read_csv(source), target)
+    elif kind == "html":
+        write_rows(read_html(source), target)
+    elif kind == "rtf":
+        groups, text = read_rtf(source)
+        with open(target, "w", encoding="utf-8", newline="") as out:
+            out.write("groups %d\n" % groups)
+            out.write(text)
+    else:
+        raise SystemExit("unknown kind " + kind)
+
+
+if __name__ == "__main__":
+    main()

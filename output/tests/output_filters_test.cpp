@@ -1,0 +1,437 @@
+// Output filters. What the formats fix byte for byte is checked as bytes;
+// everything else is read back by readers that share no code with the
+// filters: Python's csv module, its html.parser, a small RTF reader of the
+// test script (tests/data/read_back.py), and LibreOffice where installed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/print_destination.h"
+#include "objects/view_object.h"
+#include "output/spool/graph_picture.h"
+#include "output/spool/html_filter.h"
+#include "output/spool/output_filter.h"
+#include "output/spool/rtf_filter.h"
+#include "output/spool/spool.h"
+#include "output/spool/text_filters.h"
+#include "output/table/dense_table.h"
+#include "output/text/text_object.h"
+#include "platform/sys/child_process.h"
+#include "platform/testing/test_support.h"
+#include "platform/text/code_page.h"
+#include "platform/ui/clipboard.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cellformat;
+
+fs::path scratch(const std::string& name) {
+  const fs::path p = testing::testRunDirectory() / name;
+  fs::remove(p);
+  return p;
+}
+
+// Runs the reader script; false when Python cannot be started.
+bool runReader(const char* kind, const fs::path& input, std::string& output) {
+  const fs::path result = scratch(std::string("read_back_") + kind + ".out");
+  const std::string script = std::string(TAMRIX_TEST_DATA_DIR) + "/read_back.py";
+  auto child = platform::ChildProcess::start({"python3", script, kind, input.string(), result.string()});
+  if (child == nullptr) return false;
+  if (child->wait(60000) != platform::ChildProcess::Wait::kExited) {
+    child->kill();
+    ADD_FAILURE() << "the reader did not end";
+    return true;
+  }
+  EXPECT_EQ(child->exitStatus(), 0) << "the reader refused " << input;
+  output = testing::readFileBytes(result);
+  return true;
+}
+
+// Rows of fields from the reader's lines ("f" and hexadecimal digits), in UTF-8.
+std::vector<std::vector<std::string>> rowsOf(const std::string& hexLines) {
+  std::vector<std::vector<std::string>> rows(1);
+  size_t at = 0;
+  while (at < hexLines.size()) {
+    const size_t end = hexLines.find('\n', at);
+    const std::string line = hexLines.substr(at, end - at);
+    at = end == std::string::npos ? hexLines.size() : end + 1;
+    if (line.empty()) {
+      rows.emplace_back();
+      continue;
+    }
+    std::string field;
+    for (size_t i = 1; i + 1 < line.size(); i += 2)
+      field.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    rows.back().push_back(field);
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+#define READ_BACK_OR_SKIP(kind, path, out)                                        \
+  do {                                                                            \
+    if (!runReader(kind, path, out)) GTEST_SKIP() << "python3 cannot be started"; \
+  } while (false)
+
+// A table of texts, one row per vector.
+std::unique_ptr<DenseTable> tableOf(const std::vector<std::vector<std::string>>& cells) {
+  auto t = std::make_unique<DenseTable>();
+  const int32_t columns = static_cast<int32_t>(cells.front().size());
+  t->constructSized(columns, static_cast<int32_t>(cells.size()), 100, false);
+  for (size_t r = 0; r < cells.size(); ++r) {
+    for (size_t c = 0; c < cells[r].size(); ++c) {
+      vstring text;
+      text.assignView(cells[r][c]);
+      t->setText(static_cast<int32_t>(c), static_cast<int32_t>(r), text, kLeft);
+    }
+  }
+  return t;
+}
+
+// The whole output of one table through a filter into a memory spool.
+std::string tableOutput(OutputFilter& filter, Table& table, int32_t firstRow = 0, int32_t rowCount = -1,
+                        int32_t firstColumn = 0, int32_t columnCount = -1, bool repeatHeader = false) {
+  RamSpool spool(2000);
+  filter.writeHeader(spool);
+  (void)filter.writeTable(spool, table, firstRow, rowCount, firstColumn, columnCount, false, true, false, 1.0,
+                          nullptr, repeatHeader);
+  filter.writeTrailer(spool);
+  return std::string(spool.content());
+}
+
+// The same into a file.
+fs::path tableFile(OutputFilter& filter, Table& table, const std::string& name) {
+  const fs::path path = scratch(name);
+  DiskSpool spool(vstring(path.c_str()), kSpoolCreate);
+  filter.writeHeader(spool);
+  (void)filter.writeTable(spool, table, 0, -1, 0, -1, false, true, false, 1.0, nullptr, false);
+  filter.writeTrailer(spool);
+  EXPECT_TRUE(spool.close());
+  return path;
+}
+
+// Memory output: the text and the NUL that ends it.
+std::string withNul(const char* text) { return std::string(text) + '\0'; }
+
+class OutputFilters : public testing::ThreadErrorFixture {};
+
+TEST_F(OutputFilters, TheFactoryKnowsFourFormats) {
+  const struct {
+    int32_t code;
+    const char* extension;
+    std::string_view clipboard;
+  } cases[] = {
+      {1, "txt", ui::kPlainTextFormat},
+      {2, "rtf", ui::kRtfFormat},
+      {3, "html", ui::kHtmlFormat},
+      {4, "csv", ui::kCsvFormat},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<OutputFilter> filter = createOutputFilter(c.code);
+    ASSERT_NE(filter, nullptr) << c.code;
+    EXPECT_EQ(filter->formatCode(), c.code);
+    EXPECT_EQ(filter->fileExtension(), c.extension);
+    EXPECT_EQ(filter->clipboardFormat(), c.clipboard);
+  }
+  EXPECT_EQ(createOutputFilter(0), nullptr);
+  EXPECT_EQ(createOutputFilter(5), nullptr);
+}
+
+TEST_F(OutputFilters, MemoryOutputEndsWithOneNulAndFilesWithNone) {
+  auto table = tableOf({{"a"}});
+  for (int32_t code = 1; code <= 4; ++code) {
+    SCOPED_TRACE(code);
+    std::unique_ptr<OutputFilter> filter = createOutputFilter(code);
+    const std::string memory = tableOutput(*filter, *table);
+    ASSERT_FALSE(memory.empty());
+    EXPECT_EQ(memory.back(), '\0');
+    EXPECT_EQ(memory.find('\0'), memory.size() - 1);
+    const std::string file = testing::readFileBytes(tableFile(*filter, *table, "nul_check.out"));
+    EXPECT_EQ(file, memory.substr(0, memory.size() - 1));
+  }
+}
+
+TEST_F(OutputFilters, TextRowsAreTabSeparatedWithoutATrailingTab) {
+  auto table = tableOf({{"a", "b", "c"}});
+  TextFilter text;
+  EXPECT_EQ(tableOutput(text, *table), withNul("a\tb\tc\r\n"));
+  CSVFilter csv;
+  EXPECT_EQ(tableOutput(csv, *table), withNul("a,b,c\r\n"));
+}
+
+TEST_F(OutputFilters, AMergedTitleIsWrittenOnceInItsFirstColumn) {
+  auto table = tableOf({{"", "Title", "hidden"}, {"1", "2", "3"}});
+  table->setFormatWord(1, 0, kCentre | kMergeAnchor | kMergedAnchorLeft);
+  table->setFormatWord(2, 0, kCentre | kMergedAnchorLeft);
+  TextFilter text;
+  EXPECT_EQ(tableOutput(text, *table), withNul("\tTitle\t\r\n1\t2\t3\r\n"));
+  CSVFilter csv;
+  EXPECT_EQ(tableOutput(csv, *table), withNul(",Title,\r\n1,2,3\r\n"));
+}
+
+TEST_F(OutputFilters, TextRepeatsTheHeaderRowAndColumnAndSkipsHiddenRows) {
+  auto table = tableOf({{"h0", "h1", "h2"}, {"x", "1", "2"}, {"y", "3", "4"}, {"z", "5", "6"}});
+  table->settings().headerRow = 0;
+  table->setRowFlags(2, 0x10);
+  TextFilter text;
+  // Rows from the second visible one (z follows x: y is hidden), columns from 1.
+  EXPECT_EQ(tableOutput(text, *table, 2, -1, 1, 2, true), withNul("h0\th1\th2\r\nz\t5\t6\r\n"));
+  CSVFilter csv;
+  EXPECT_EQ(tableOutput(csv, *table, 1, 2, 1, -1, true), withNul("1,2\r\n5,6\r\n")) << "CSV repeats nothing";
+}
+
+TEST_F(OutputFilters, CsvFieldsComeBackWholeThroughPythonsReader) {
+  const std::vector<std::vector<std::string>> cells = {
+      {"1,5", "\"quoted\"", "say \"hi\""},
+      {"\"starts, with comma", "ends\"", "line\nbreak"},
+      {"cr\rinside", "", "caf\xE9"},
+      {"plain", ",", "\""},
+  };
+  auto table = tableOf(cells);
+  CSVFilter csv;
+  const fs::path file = tableFile(csv, *table, "fields.csv");
+  const std::string raw = testing::readFileBytes(file);
+  EXPECT_NE(raw.find("\"1,5\""), std::string::npos) << "a comma is enclosed";
+  EXPECT_NE(raw.find(",\"say \"\"hi\"\"\""), std::string::npos)
+      << "quotes are doubled inside enclosing quotes";
+  EXPECT_NE(raw.find("\r\nplain,"), std::string::npos) << "other fields stay as they are";
+  std::string back;
+  READ_BACK_OR_SKIP("csv", file, back);
+  const auto rows = rowsOf(back);
+  ASSERT_EQ(rows.size(), cells.size());
+  for (size_t r = 0; r < cells.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), cells[r].size()) << "row " << r;
+    for (size_t c = 0; c < cells[r].size(); ++c) EXPECT_EQ(rows[r][c], platform::cp1252ToUtf8(cells[r][c]));
+  }
+}
+
+TEST_F(OutputFilters, HtmlEscapesAsThePartFixes) {
+  EXPECT_EQ(htmlFilter::escape("AT&T <b>", false, false), "AT&amp;T &lt;b&gt;");
+  EXPECT_EQ(htmlFilter::escape("  lead", true, false), "&nbsp;&nbsp;lead");
+  EXPECT_EQ(htmlFilter::escape("a  b  ", false, true), "a  b&nbsp;&nbsp;");
+  EXPECT_EQ(htmlFilter::escape("caf\xE9 \x80", false, false), "caf&#233; &#8364;");
+  EXPECT_EQ(htmlFilter::escape("\x81", false, false), "&#129;")
+      << "a byte the code page leaves open is still a character";
+}
+
+TEST_F(OutputFilters, HtmlCellsComeBackThroughPythonsParser) {
+  const std::vector<std::vector<std::string>> cells = {
+      {"AT&T <b>", "  lead", "caf\xE9"},
+      {"x \x80 y", "", "quote \" and 'apostrophe'"},
+  };
+  auto table = tableOf(cells);
+  htmlFilter html;
+  const fs::path file = tableFile(html, *table, "cells.html");
+  const std::string raw = testing::readFileBytes(file);
+  EXPECT_NE(raw.find("AT&amp;T &lt;b&gt;"), std::string::npos);
+  EXPECT_NE(raw.find("&nbsp;&nbsp;lead"), std::string::npos) << "leading blanks of a left-justified cell";
+  std::string back;
+  READ_BACK_OR_SKIP("html", file, back);
+  const auto rows = rowsOf(back);
+  ASSERT_EQ(rows.size(), cells.size());
+  const std::string nbsp = "\xC2\xA0";
+  for (size_t r = 0; r < cells.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), cells[r].size()) << "row " << r;
+    for (size_t c = 0; c < cells[r].size(); ++c) {
+      std::string got = rows[r][c];
+      // Blanks written as &nbsp; read back as no-break spaces.
+      for (size_t at = got.find(nbsp); at != std::string::npos; at = got.find(nbsp))
+        got.replace(at, nbsp.size(), " ");
+      const std::string want = cells[r][c].empty() ? " " : platform::cp1252ToUtf8(cells[r][c]);
+      EXPECT_EQ(got, want) << "row " << r << " column " << c;
+    }
+  }
+}
+
+TEST_F(OutputFilters, HtmlKeepsTheHeadOpenWithoutATable) {
+  htmlFilter html;
+  RamSpool spool(100);
+  html.writeHeader(spool);
+  (void)html.writeText(spool, vstring("only text"));
+  html.writeTrailer(spool);
+  const std::string out(spool.content());
+  EXPECT_EQ(out.find("<style"), std::string::npos);
+  EXPECT_EQ(out.find("<body>"), std::string::npos);
+  EXPECT_NE(out.find("only text\r\n</body>\n</html>\n"), std::string::npos);
+}
+
+TEST_F(OutputFilters, HtmlTableClassesFollowTheCells) {
+  auto table = tableOf({{"a", "b"}, {"1", "2"}});
+  table->setFormatWord(1, 0, kRight | kRightBorder | kBottomBorder);
+  table->setRowFlags(1, 0x4);
+  htmlFilter html;
+  const std::string out = tableOutput(html, *table);
+  EXPECT_NE(out.find("<td class=\"right bottom bright bbot bgcolor0 ftcolor0 indent1 \""), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("td.bgcolor {background-color:#000000}\n"), std::string::npos) << "no colour list";
+  EXPECT_NE(out.find("<hr class=\"width100 black\" size=\"2\">"), std::string::npos)
+      << "the rule row draws under the row above";
+  size_t cols = 0;
+  for (size_t at = out.find("<col span=\"1\" width=\""); at != std::string::npos;
+       at = out.find("<col span", at + 1))
+    ++cols;
+  EXPECT_EQ(cols, 2u) << "one col element per column";
+}
+
+TEST_F(OutputFilters, RtfTextSurvivesAnIndependentReader) {
+  TextObject text;
+  text.appendBuffer("back\\slash {braced} caf\xE9\r\n\r\n  indented\r\nlast");
+  const fs::path file = scratch("text.rtf");
+  {
+    DiskSpool spool(vstring(file.c_str()), kSpoolCreate);
+    RTFFilter rtf;
+    rtf.writeDocumentHeader(spool);
+    (void)rtf.writeTextObject(spool, text, 1.0);
+    (void)rtf.writeText(spool, vstring("plain {x}\\y"));
+    rtf.writeTrailer(spool);
+    ASSERT_TRUE(spool.close());
+  }
+  std::string back;
+  READ_BACK_OR_SKIP("rtf", file, back);
+  EXPECT_EQ(back.rfind("groups 1\n", 0), 0u) << back;
+  EXPECT_NE(back.find("back\\slash {braced} caf\xC3\xA9\n\n  indented\nlast\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("plain {x}\\y"), std::string::npos) << back;
+}
+
+TEST_F(OutputFilters, RtfTablesCarryTheirCellsAndDefaultColours) {
+  auto table = tableOf({{"x{1}", "back\\slash"}, {"caf\xE9", "  two"}});
+  RTFFilter rtf;
+  const std::string out = tableOutput(rtf, *table);
+  EXPECT_NE(out.find("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"), std::string::npos)
+      << "the default fill and text colours without a colour list";
+  const fs::path file = scratch("table.rtf");
+  testing::writeFileBytes(file, out.substr(0, out.size() - 1));
+  std::string back;
+  READ_BACK_OR_SKIP("rtf", file, back);
+  EXPECT_NE(back.find("x{1}\tback\\slash\t\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("caf\xC3\xA9\t\xC2\xA0\xC2\xA0two\t\n"), std::string::npos) << back;
+}
+
+TEST_F(OutputFilters, ExtendingAnRtfFileLeavesOneDocument) {
+  const fs::path file = scratch("extended.rtf");
+  RTFFilter rtf;
+  {
+    DiskSpool spool(vstring(file.c_str()), kSpoolCreate);
+    rtf.writeDocumentHeader(spool);
+    (void)rtf.writeText(spool, vstring("first part"));
+    rtf.writeTrailer(spool);
+    ASSERT_TRUE(spool.close());
+  }
+  for (const char* part : {"second part", "third part"}) {
+    DiskSpool spool(vstring(file.c_str()), kSpoolExtend);
+    ASSERT_TRUE(spool.isOpen());
+    rtf.prepareToExtend(spool);
+    spool.writeCString("\r\n");
+    (void)rtf.writeText(spool, vstring(part));
+    rtf.writeTrailer(spool);
+    ASSERT_TRUE(spool.close());
+  }
+  std::string back;
+  READ_BACK_OR_SKIP("rtf", file, back);
+  EXPECT_EQ(back.rfind("groups 1\n", 0), 0u) << back;
+  const size_t first = back.find("first part");
+  const size_t second = back.find("second part");
+  const size_t third = back.find("third part");
+  ASSERT_NE(third, std::string::npos) << back;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+}
+
+TEST_F(OutputFilters, ExtendingAFileWithoutABraceKeepsWhatItHolds) {
+  RamSpool spool(100);
+  spool.writeBuffer("no braces here");
+  RTFFilter rtf;
+  rtf.prepareToExtend(spool);
+  spool.writeBuffer("|more");
+  EXPECT_EQ(spool.content(), "no braces here|more");
+}
+
+// The graph layer as the RTF filter sees it: a size and a metafile of three bytes.
+class ThreeBytePictures final : public GraphPictureSource {
+ public:
+  bool sizeInInches(viewObject& /*graph*/, double& width, double& height) override {
+    width = 2.0;
+    height = 1.5;
+    return true;
+  }
+  bool exportEnhancedMetafile(viewObject& /*graph*/, const std::string& path) override {
+    paths.push_back(path);
+    testing::writeFileBytes(path, std::string("\x01\x00\xAB", 3));
+    return true;
+  }
+  std::vector<std::string> paths;
+};
+
+class AnyGraph final : public viewObject {
+ public:
+  int32_t typeCode() const override { return 4; }
+};
+
+TEST_F(OutputFilters, RtfEmbedsTheGraphLayersPictureFromAFileOfItsOwn) {
+  AnyGraph graph;
+  RTFFilter rtf;
+  RamSpool none(100);
+  EXPECT_EQ(rtf.writeGraph(none, graph, 1.0), 0) << "no picture before the graph layer installs its source";
+  EXPECT_EQ(none.length(), 0);
+
+  ThreeBytePictures pictures;
+  GraphPictureSource* previous = installGraphPictureSource(&pictures);
+  const PrintSettings saved = printSettings();
+  RamSpool spool(100);
+  EXPECT_EQ(rtf.writeGraph(spool, graph, 2.0), 1);
+  printSettings().graphPrintSize = 3;
+  RamSpool scaled(100);
+  EXPECT_EQ(rtf.writeGraph(scaled, graph, 2.0), 1);
+  printSettings() = saved;
+  (void)installGraphPictureSource(previous);
+
+  EXPECT_EQ(spool.content(),
+            "\\line{\\pict\\emfblip\\picw5080\\pich3810\\picwgoal2880\\pichgoal2160"
+            "\\picscalex100\\picscaley100\r\n0100AB}\r\n\\line\\line\r\n");
+  EXPECT_NE(scaled.content().find("\\picw10160\\pich7620\\picwgoal5760\\pichgoal4320"),
+            std::string_view::npos)
+      << "a scaled print size scales the picture";
+  ASSERT_EQ(pictures.paths.size(), 2u);
+  EXPECT_NE(pictures.paths[0], pictures.paths[1]) << "each picture has a file of its own";
+  for (const std::string& path : pictures.paths)
+    EXPECT_FALSE(fs::exists(path)) << "the picture file is removed";
+
+  for (const int32_t code : {1, 3, 4}) {
+    RamSpool other(100);
+    EXPECT_EQ(createOutputFilter(code)->writeGraph(other, graph, 1.0), 0);
+  }
+}
+
+// LibreOffice, where installed, reads the RTF as a word processor does.
+TEST_F(OutputFilters, LibreOfficeReadsTheRtfBack) {
+  const fs::path folder = testing::testRunDirectory() / "office";
+  fs::create_directories(folder);
+  const fs::path file = folder / "office.rtf";
+  {
+    DiskSpool spool(vstring(file.c_str()), kSpoolCreate);
+    RTFFilter rtf;
+    rtf.writeDocumentHeader(spool);
+    (void)rtf.writeText(spool, vstring("braces {kept} and \\ backslash"));
+    rtf.writeTrailer(spool);
+    ASSERT_TRUE(spool.close());
+  }
+  auto child = platform::ChildProcess::start(
+      {"soffice", "--headless", "--convert-to", "txt:Text", "--outdir", folder.string(), file.string()});
+  if (child == nullptr) GTEST_SKIP() << "LibreOffice is not installed";
+  ASSERT_EQ(child->wait(120000), platform::ChildProcess::Wait::kExited);
+  if (child->exitStatus() == 127) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string text = testing::readFileBytes(folder / "office.txt");
+  EXPECT_NE(text.find("braces {kept} and \\ backslash"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tamrix

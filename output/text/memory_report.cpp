@@ -1,0 +1,38 @@
+#include "output/text/memory_report.h"
+
+#include <memory>
+
+#include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
+#include "output/text/text_object.h"
+#include "runtime/address_space_manager.h"
+#include "runtime/process_heap.h"
+#include "runtime/text/text_edit.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace {
+
+// FREMEM [1]: the report, with every block when the argument is 1, shown in
+// a window that takes it over.
+void memoryReportCommand(CommandProcessor& processor) {
+  const bool detailed = trimmedCopy(processor.arguments).equalsChars("1");
+  std::unique_ptr<TextObject> report(memoryReportText(detailed));
+  if (report == nullptr || threadErrorPending()) return;
+  report->terminateText();
+  if (objectViewServices().showInNewWindow(*report)) (void)report.release();
+}
+
+}  // namespace
+
+TextObject* memoryReportText(bool detailed) {
+  if (threadErrorPending()) return nullptr;
+  auto text = std::make_unique<TextObject>();
+  addressSpaceManager().report(detailed, *text);
+  return text.release();
+}
+
+void registerMemoryReportCommand() { (void)registerCommandHandler("FREMEM", memoryReportCommand); }
+
+}  // namespace tamrix
