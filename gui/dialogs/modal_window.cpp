@@ -139,8 +139,15 @@ void ModalWindow::done(int result) {
   QDialog::done(result);
 }
 
-// Esc and the close box answer Cancel.
-void ModalWindow::reject() { done(2); }
+// Esc and the close box answer Cancel. A dialog embedded in another (a
+// child of a multi-dialog) passes Esc on to the dialog it sits in.
+void ModalWindow::reject() {
+  if (!isWindow()) {
+    if (auto* host = qobject_cast<QDialog*>(window())) host->reject();
+    return;
+  }
+  done(2);
+}
 
 void ModalWindow::connectButton(QAbstractButton* button, int32_t id) {
   connect(button, &QAbstractButton::clicked, this, [this, id] { onCommand(id); });

@@ -46,8 +46,15 @@ class ModalWindow : public QDialog {
   void setItemText(int32_t id, std::string_view text);
   std::string itemText(int32_t id) const;
 
+  // Whether the dialog centres itself over its owner when it shows.
+  void setCentre(bool centre) { centre_ = centre; }
+
   // The window the dialog is centred over; null: the main frame.
   QWidget* owner() const { return owner_; }
+
+  // Moves the data between the controls and the dialog's record now (into
+  // the record when `save`); false when a value was refused.
+  bool updateData(bool save) { return exchangeData(save); }
 
   // Ends the dialog with a button id.
   void endDialog(int32_t id) { done(id); }
