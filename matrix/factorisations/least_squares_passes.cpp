@@ -199,6 +199,22 @@ class BlockReader {
     weights_ = source_.w != nullptr ? wb : nullptr;
   }
 
+  // Asks the processor to fetch product rows start..end-1 (clipped to the
+  // rows) of the data read in place into its caches, so that the next block
+  // arrives while this one is summed: the columns are many streams at once,
+  // more than the processor follows by itself.
+  void prefetch(int32_t start, int32_t end) const {
+    if (!inPlace_) return;
+    end = std::min(end, source_.n);
+    if (start >= end) return;
+    constexpr int32_t kLineDoubles = 8;
+    const int32_t width = source_.width();
+    for (int32_t j = 0; j < width; ++j) {
+      const double* column = j < source_.k ? source_.x->columns[j] : source_.y->columns[j - source_.k];
+      for (int32_t t = start; t < end; t += kLineDoubles) __builtin_prefetch(column + t, 0, 2);
+    }
+  }
+
   const double* const* columns() const { return columns_; }
   const double* weights() const { return weights_; }
 
@@ -263,6 +279,7 @@ bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exac
     for (int32_t at = start; at < end; at += blockRows) {
       const int32_t rows = std::min(blockRows, end - at);
       reader.read(at, rows);
+      reader.prefetch(at + blockRows, at + 2 * blockRows);
       if (exact) {
         accumulateColumnCrossProductsDD(acc, reader.columns(), rows, width, reader.weights());
       } else {
@@ -321,6 +338,7 @@ bool residualPass(const RowSource& source, const double* b, DoubleDouble* g, Dou
     for (int32_t at = start; at < end; at += blockRows) {
       const int32_t rows = std::min(blockRows, end - at);
       reader.read(at, rows);
+      reader.prefetch(at + blockRows, at + 2 * blockRows);
       for (int32_t c = 0; c < m; ++c) {
         DoubleDouble* sum = own + int64_t{k + 1} * c;
         columnResidualsDD(r, reader.columns(), rows, k, reader.columns()[k + c],
