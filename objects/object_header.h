@@ -28,6 +28,14 @@ struct ObjectHeader {
   dependencySpec* dependencies;
   vstring* specificationText;  // the defining text (formula, link); absent when empty
   GrAttributes* graphAttributes;
+  // The shape of a matrix object: rows, columns, the row that the first
+  // stored element of each column stands for, the stored element count and,
+  // for vectors, the orientation (bit 0 set: a row vector).
+  int32_t rows;
+  int32_t columns;
+  int32_t rowOrigin;
+  int32_t elementCount;
+  int16_t orientation;
   int16_t seriesSetting;  // passed to every database fetch of a series
   uint8_t listed;         // shown in object lists and written with the workfile
   uint8_t lastViewCode;

@@ -1,24 +1,65 @@
 #pragma once
-// A plain array of doubles kept in a buffer object's block, the storage of
-// the numeric data objects.
+// A plain array of doubles kept in a buffer object's block: no name, no
+// object header, no shape words. It is the scratch storage of the numeric
+// code and answers the matrix access interface as one column. The block
+// holds the doubles only; the one column pointer is a member.
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "runtime/buffer_object.h"
+#include "runtime/vmatrix.h"
 
 namespace tamrix {
 
-class dblArray : public bufferObject {
+class dblArray : public bufferObject, public vmatrix {
  public:
   dblArray() = default;
+  // An array of n zeros (an empty one with error 4 pending when no block
+  // could be had).
+  explicit dblArray(int32_t n);
 
   // Replaces the contents by n doubles, all 0. False with error 4 pending
   // when no block could be had; the array is then empty.
   [[nodiscard]] bool constructSized(int32_t n);
+  // A fresh block of n zeros, the old contents not kept; the column pointer
+  // is built again on request.
+  [[nodiscard]] bool resize(int32_t n);
 
   int32_t elementCount() const { return payloadSize() / static_cast<int32_t>(sizeof(double)); }
   // The first element; null while the array is empty.
   double* values() const { return static_cast<double*>(data()); }
+  std::span<double> elements() const { return {values(), static_cast<size_t>(elementCount())}; }
+
+  // Sets every element; nothing while an error is pending or when empty.
+  void fill(double value);
+  // A new array holding a copy of the elements; null after an error.
+  std::unique_ptr<dblArray> clone() const;
+  // The elements as a record stores them (NA as 1e-37) into `out`, which
+  // holds elementCount() doubles; the array itself is left as it is.
+  void encodeNA(std::span<double> out) const;
+  // After a record has been read: every element that is exactly 1e-37 is NA.
+  void decodeNA();
+
+  // vmatrix: one column of elementCount() rows; the row count is not
+  // answered through the interface (error 200).
+  double* const* columnPointers(int32_t rowOffset) override;
+  double* const* buildColumnPointers(int32_t rowOffset) override;
+  int32_t columnCount() const override { return 1; }
+  // Like a vector: the column is the index when it is above 0, else the row.
+  double* elementAddress(int32_t column, int32_t row) const override;
+
+ private:
+  double* columnPointer_ = nullptr;
+  bool columnCached_ = false;
 };
+
+// The record form of NA in workfiles: the double 1e-37 stands for it.
+inline constexpr double kRecordNA = 1e-37;
+// Copies the values into `out` with NA written as kRecordNA.
+void encodeNAForRecord(std::span<const double> values, std::span<double> out);
+// Turns every value that is exactly kRecordNA into NA.
+void decodeNAFromRecord(std::span<double> values);
 
 }  // namespace tamrix

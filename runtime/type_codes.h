@@ -107,8 +107,12 @@ inline constexpr int16_t kPageRange = 5;
 inline constexpr int16_t kCommand = 8;
 inline constexpr int16_t kSeriesSingle = 10;
 inline constexpr int16_t kSeriesDouble = 11;
+inline constexpr int16_t kCoefficientVector = 12;
+inline constexpr int16_t kMatrix = 13;
+inline constexpr int16_t kVector = 14;
 inline constexpr int16_t kSymmetricMatrix = 15;
 inline constexpr int16_t kTableOlder = 29;
+inline constexpr int16_t kScalar = 32;
 inline constexpr int16_t kTextObject = 33;
 inline constexpr int16_t kStateSpaceOlder = 42;
 inline constexpr int16_t kGraphAttributesOlder = 47;
@@ -120,6 +124,7 @@ inline constexpr int16_t kPageStructure = 61;
 inline constexpr int16_t kEmbeddedArray = 63;
 inline constexpr int16_t kGraphAttributes = 78;
 inline constexpr int16_t kSampleRange = 85;
+inline constexpr int16_t kStringObject = 114;
 
 enum class RecordKind : uint8_t {
   kObject,   // built by its class's reading constructor

@@ -1,5 +1,6 @@
 #include "app/startup/engine_services.h"
 
+#include "data/data_records.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
@@ -28,6 +29,7 @@ void installEngineServices() {
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
   registerTableRecordReaders();
+  registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
 }

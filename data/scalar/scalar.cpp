@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "objects/object_names.h"
 #include "runtime/missing_value.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -10,8 +13,17 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMissingRequired = 704;
+constexpr int32_t kScalarRecordBytes = 8;
 
 }  // namespace
+
+Scalar::Scalar(const Scalar& other) : nobject(), PageValueObject(), value_(other.value_) {}
+
+Scalar::Scalar(diskBuffer& record) : value_(record.readDouble()), isNamed_(true) {}
+
+std::unique_ptr<Scalar> Scalar::constructWithValue(double x) {
+  return std::make_unique<Scalar>(threadErrorPending() ? 0.0 : x);
+}
 
 int32_t Scalar::typeCode() const { return typecode::kScalar; }
 
@@ -20,6 +32,23 @@ int32_t Scalar::valueKind() const { return typecode::kScalar; }
 void Scalar::setValue(double value) {
   value_ = value;
   touch();
+}
+
+bool Scalar::rename(const vstring& name, bool validate, bool listed) {
+  isNamed_ = nobject::rename(name, validate, listed);
+  return isNamed_;
+}
+
+nobject* Scalar::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  return placeNewObject(new Scalar(*this), name, false, false, vstring(), this, false);
+}
+
+void Scalar::write(workIOFile& file, ObjRef& ref) {
+  if (threadErrorPending()) return;
+  diskBuffer record(file, recordtype::kScalar, kScalarRecordBytes);
+  record.writeDouble(value_);
+  (void)record.finish(ref, nullptr, 0);
 }
 
 void Scalar::copyToDoubles(std::span<double> target, bool allRequired) const {

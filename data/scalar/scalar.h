@@ -1,8 +1,12 @@
 #pragma once
-// The scalar object: one number, named or handed back by an @-member (the
-// number of observations of a sample, a statistic of an estimation). The
-// page's value lookups read it.
+// The scalar object: one number, named in a page, handed back by an
+// @-member (the number of observations of a sample, a statistic of an
+// estimation), or kept unnamed by the program interpreter for a control
+// variable. The page's value lookups read it. Stored as record 32: the value
+// as one double.
 
+#include <cstdint>
+#include <memory>
 #include <span>
 
 #include "objects/nobject.h"
@@ -10,9 +14,18 @@
 
 namespace tamrix {
 
+class diskBuffer;
+
 class Scalar : public nobject, public PageValueObject {
  public:
   explicit Scalar(double value = 0.0) : value_(value) {}
+  // A scalar with the other's value (unnamed).
+  Scalar(const Scalar& other);
+  Scalar& operator=(const Scalar&) = delete;
+  // Reads record 32; the scalar counts as named.
+  explicit Scalar(diskBuffer& record);
+  // An unnamed scalar holding x; 0 when an error is pending.
+  static std::unique_ptr<Scalar> constructWithValue(double x);
 
   int32_t typeCode() const override;
   int32_t valueKind() const override;
@@ -20,6 +33,15 @@ class Scalar : public nobject, public PageValueObject {
   double value() const { return value_; }
   // Sets the value and marks the object changed.
   void setValue(double value);
+  // Set by a successful rename and when read from a workfile.
+  bool isNamed() const { return isNamed_; }
+
+  // Names the object; whether that succeeded becomes isNamed.
+  bool rename(const vstring& name, bool validate, bool listed) override;
+  // A new scalar with the value, named into the page when a name is given.
+  nobject* copy(const vstring& name) const override;
+  // Record 32: the value.
+  void write(workIOFile& file, ObjRef& ref) override;
 
   // PageValueObject: the value, or the value filling every element (an NA
   // where every value is required is error 704).
@@ -29,6 +51,7 @@ class Scalar : public nobject, public PageValueObject {
 
  private:
   double value_;
+  bool isNamed_ = false;
 };
 
 }  // namespace tamrix

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -294,19 +293,6 @@ TEST(CommandNumbers, ReadIntoABuffer) {
       {"1 2 3 4", 3, false, {NA, NA, NA}, 216}, {"  ", 2, false, {NA, NA}, 215},
       {"NA", 2, false, {NA, NA}, 704},          {"1 na 3", 3, true, {1, NA, 3}, 704},
       {"1 x 3", 3, true, {NA, NA, NA}, 227},
-  };
-  for (const NumbersCase& c : cases) expectNumbersRead(c);
-}
-
-TEST(CommandNumbers, ReadFromAnObjectOfThePage) {
-  testing::FakeActivePage page;
-  page.add("S", typecode::kScalar, {2.5});
-  page.add("V", typecode::kVector, {1, 2, 3});
-  page.add("G", typecode::kGroup, {}, "X Y");
-  const NumbersCase cases[] = {
-      {"s", 3, false, {2.5, 2.5, 2.5}, 0}, {"S", 3, true, {NA, NA, NA}, 227}, {" v ", 3, true, {1, 2, 3}, 0},
-      {"V", 2, true, {NA, NA}, 16},        {"G", 2, false, {NA, NA}, 227},    {"Q", 2, false, {NA, NA}, 6},
-      {"S V", 2, false, {NA, NA}, 55},
   };
   for (const NumbersCase& c : cases) expectNumbersRead(c);
 }

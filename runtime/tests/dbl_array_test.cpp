@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <memory>
+#include <string>
+
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -22,6 +28,62 @@ TEST(DblArray, ConstructSizedGivesZerosAndReplacesTheContents) {
   ASSERT_TRUE(a.constructSized(0));
   EXPECT_EQ(a.elementCount(), 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST(DblArray, AnswersTheMatrixInterfaceAsOneColumn) {
+  dblArray a(3);
+  a.values()[1] = 4.0;
+  vmatrix& m = a;
+  EXPECT_EQ(m.columnCount(), 1);
+  // Like a vector, a column above 0 is the index; otherwise the row is.
+  EXPECT_EQ(m.elementAddress(0, 1), a.values() + 1);
+  EXPECT_EQ(m.elementAddress(2, 0), a.values() + 2);
+  EXPECT_EQ(m.elementAddress(0, 3), nullptr);
+  EXPECT_EQ(m.elementValue(1, 0), 4.0);
+  EXPECT_TRUE(isNA(m.elementValue(0, -1)));
+  double* const* columns = m.columnPointers(0);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns[0], a.values());
+  EXPECT_EQ(m.columnPointers(1)[0], a.values() + 1);
+  EXPECT_EQ(std::string(m.columnLabel(0).view()), "C1");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  (void)m.rowCount();
+  EXPECT_EQ(currentThreadErrorCode(), 200) << "an array has no row count through the interface";
+  threadErrorClear();
+  ASSERT_TRUE(a.resize(5));
+  EXPECT_EQ(m.columnPointers(0)[0], a.values()) << "a new block builds the pointer again";
+}
+
+TEST(DblArray, FillCloneAndRecordNA) {
+  dblArray a(4);
+  a.fill(NA);
+  a.values()[1] = kRecordNA;
+  a.values()[2] = -3.5;
+  std::unique_ptr<dblArray> copy = a.clone();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->elementCount(), 4);
+  EXPECT_NE(copy->values(), a.values());
+  EXPECT_EQ(std::bit_cast<uint64_t>(copy->values()[0]), kNABits);
+
+  double stored[4] = {};
+  a.encodeNA(stored);
+  EXPECT_EQ(stored[0], kRecordNA);
+  EXPECT_EQ(stored[1], kRecordNA);
+  EXPECT_EQ(stored[2], -3.5);
+  EXPECT_TRUE(isNA(a.values()[0])) << "encoding leaves the array as it was";
+  EXPECT_EQ(a.values()[1], kRecordNA);
+  a.decodeNA();
+  EXPECT_TRUE(isNA(a.values()[1]));
+  EXPECT_EQ(a.values()[2], -3.5);
+
+  threadErrorSet(5);
+  a.fill(1.0);
+  EXPECT_EQ(a.clone(), nullptr);
+  EXPECT_EQ(a.values()[2], -3.5) << "nothing happens while an error is pending";
+  threadErrorClear();
+  dblArray empty;
+  empty.fill(2.0);
+  EXPECT_EQ(empty.elementCount(), 0);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/command.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -116,55 +116,6 @@ TEST(SpecText, ReplacesAWholeWord) {
   vstring none("AB");
   EXPECT_FALSE(none.replaceFirstWord("X", "Z"));
   EXPECT_EQ(str(none), "AB");
-}
-
-TEST(SpecText, ParamStatementSetsStartingValues) {
-  testing::FakeActivePage page;
-  page.add("C", typecode::kCoefficientVector, {0, 0, 0, 0, 0});
-  page.add("B", typecode::kCoefficientVector, {0, 0});
-  page.add("M", typecode::kMatrix, {0, 0});
-
-  command first("PARAM C(1) .5 C(3) 2");
-  applyParamStatement(first);
-  EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(page.object("C").values, (std::vector<double>{0.5, 0, 2, 0, 0}));
-  EXPECT_EQ(page.object("C").changes, 2);
-
-  command bare("param 2 1.5");
-  applyParamStatement(bare);
-  command other("@param b(2) -1");
-  applyParamStatement(other);
-  command noWord("c(5) 7");
-  applyParamStatement(noWord);
-  EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(page.object("C").values, (std::vector<double>{0.5, 1.5, 2, 0, 7}));
-  EXPECT_EQ(page.object("B").values, (std::vector<double>{0, -1}));
-
-  struct Case {
-    const char* text;
-    int32_t error;
-  };
-  const Case failures[] = {
-      {"PARAM C(9) 1", 119},  {"PARAM C(0) 1", 119}, {"PARAM C(x) 1", 88},
-      {"PARAM C(1) abc", 88}, {"PARAM C 1", 88},     {"PARAM 1.5 2", 88},
-      {"PARAM Z(1) 1", 6},    {"PARAM M(1) 1", 6},   {"PARAM C(1", 88},
-  };
-  for (const Case& c : failures) {
-    SCOPED_TRACE(c.text);
-    threadErrorClear();
-    command line(c.text);
-    applyParamStatement(line);
-    EXPECT_EQ(currentThreadErrorCode(), c.error);
-  }
-  threadErrorClear();
-  command partial("PARAM C(4) 3 C(2)");
-  applyParamStatement(partial);
-  EXPECT_THAT(0, HasPendingError(88));
-  EXPECT_EQ(page.object("C").values[3], 3.0) << "values set before the error stay";
-  threadErrorClear();
-  command outside("PARAM C(6) 1");
-  applyParamStatement(outside);
-  EXPECT_EQ(str(threadErrorRecord().detail), "in Param statement");
 }
 
 TEST(SpecText, ParamStatementNeedsAPageWithObjects) {

@@ -208,8 +208,8 @@ TEST(NamePattern, FiltersNamesByIncludeAndExcludeLists) {
 
 TEST(NamePattern, ExpandsGroupsOfTheActivePage) {
   testing::FakeActivePage page;
-  page.add("G", typecode::kGroup, {}, "X Y(-1)");
-  page.add("S", typecode::kScalar, {1.0});
+  page.add("G", typecode::kGroup, "X Y(-1)");
+  page.add("S", typecode::kScalar);
   EXPECT_EQ(str(vstring("a g s g?").expandGroupNames()), "a X Y(-1) s g? ");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }

@@ -1,0 +1,280 @@
+#include "data/matrix/base_matrix.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/buffer_sizes.h"
+#include "matrix/views/dbl_matrix.h"
+#include "objects/object_header.h"
+#include "objects/object_names.h"
+#include "runtime/dbl_array.h"
+#include "runtime/missing_value.h"
+#include "runtime/records/byte_swap.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kLengthMismatch = 16;
+constexpr int32_t kMissingValueFound = 704;
+constexpr int32_t kReadPastRecord = 502;
+constexpr int32_t kDamagedFile = 51;
+
+// Two doubles are the same value: NA equals NA, a number only itself.
+bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
+
+}  // namespace
+
+MatrixShape checkedDenseShape(int32_t columns, int32_t rows) {
+  if (denseMatrixBytes(columns, rows) >= 0) return {columns, rows};
+  threadErrorSet(kMatrixDimensionsTooLarge);
+  return {1, 1};
+}
+
+int32_t denseMatrixPayload(MatrixShape shape) {
+  return static_cast<int32_t>(denseMatrixBytes(shape.columns, shape.rows));
+}
+
+BaseMatrix::BaseMatrix(int32_t payloadBytes) : nvMatrix(payloadBytes) {}
+
+BaseMatrix::~BaseMatrix() = default;
+
+std::span<double> BaseMatrix::elementSpan() const {
+  int32_t n = elements() == nullptr ? 0 : std::max(elementCount(), 0);
+  if (sharing_) n = std::min(n, sharedCount_);
+  return {elements(), static_cast<size_t>(n)};
+}
+
+int32_t BaseMatrix::ownPayloadBytes() const {
+  const int32_t bytes = payloadSize() - headerBytes();
+  return block() == nullptr || bytes < 0 ? 0 : bytes;
+}
+
+int32_t BaseMatrix::capacity() const { return ownPayloadBytes() / static_cast<int32_t>(sizeof(double)); }
+
+int32_t BaseMatrix::linearIndex(int32_t column, int32_t row) const {
+  if (threadErrorPending()) return 0;
+  return column * rows() + row;
+}
+
+int16_t BaseMatrix::recordTypeCode() const {
+  threadErrorSet(kNoRecordForClass);
+  return 9;
+}
+
+bool BaseMatrix::isValidCell(int32_t column, int32_t row, bool report) const {
+  if (column >= 0 && column < columns() && row >= 0 && row < rows()) return true;
+  if (report) {
+    vstring cell("(");
+    cell.appendChars(std::to_string(int64_t{row} + 1).c_str());
+    cell.appendChar(',');
+    cell.appendChars(std::to_string(int64_t{column} + 1).c_str());
+    cell.appendChar(')');
+    threadErrorSetWithTexts(kInvalidIndexFor, cell, vstring("matrix ").concat(nameTempString()));
+  }
+  return false;
+}
+
+double* BaseMatrix::packedElementAt(int32_t i, int32_t j) const {
+  if (i < j) std::swap(i, j);
+  const int64_t n = rows();
+  return elements() + (int64_t{j} * n - int64_t{j} * (j + 1) / 2 + i);
+}
+
+double* BaseMatrix::elementAddress(int32_t column, int32_t row) const {
+  if (column < 0 || column >= columns() || row < 0 || row >= rows()) return nullptr;
+  const int64_t position = int64_t{column} * rows() + row;
+  if (position >= static_cast<int64_t>(elementSpan().size())) return nullptr;
+  return elements() + position;
+}
+
+void BaseMatrix::setAllElements(double value) {
+  // Whole-array fills copy the bit pattern, so an NA fills exactly.
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const std::span<double> all = elementSpan();
+  for (double& x : all) std::memcpy(&x, &bits, sizeof bits);
+}
+
+void BaseMatrix::fill(double value) {
+  if (threadErrorPending()) return;
+  setAllElements(value);
+  touch();
+}
+
+void BaseMatrix::replaceValue(double oldValue, double newValue) {
+  if (threadErrorPending()) return;
+  for (double& x : elementSpan()) {
+    if (sameValue(x, oldValue)) x = newValue;
+  }
+  touch();
+}
+
+void BaseMatrix::replaceNA(double value) { replaceValue(NA, value); }
+
+void BaseMatrix::setIdentity(int32_t n) {
+  if (resizeFill(n, n, 0.0, false) == 0) return;
+  for (int32_t i = 0; i < n; ++i) {
+    if (double* d = elementAddress(i, i)) *d = 1.0;
+  }
+  touch();
+}
+
+nobject* BaseMatrix::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  auto* self = const_cast<BaseMatrix*>(this);
+  self->hold();
+  std::unique_ptr<BaseMatrix> made = duplicate();
+  self->dropHolder();
+  if (made == nullptr) return nullptr;
+  made->copyDisplaySettings(*this, false);
+  return placeNewObject(made.release(), name, false, false, vstring(), this, false);
+}
+
+bool BaseMatrix::reportIfHasNA() const {
+  if (threadErrorPending()) return false;
+  for (const double x : elementSpan()) {
+    if (isNA(x)) {
+      threadErrorSet(kNAFoundInMatrix);
+      return true;
+    }
+  }
+  return false;
+}
+
+DblMatrix BaseMatrix::matrixView() const {
+  return DblMatrix::overData(elements(), rows(), columns(), rows());
+}
+
+void BaseMatrix::encodeNA(std::span<double> out) const { encodeNAForRecord(elementSpan(), out); }
+
+void BaseMatrix::decodeNA() { decodeNAFromRecord(elementSpan()); }
+
+int32_t BaseMatrix::finishRecordWithElements(diskBuffer& record, ObjRef& ref) const {
+  if (threadErrorPending()) return 0;
+  const std::span<double> values = elementSpan();
+  std::vector<double> stored(values.size());
+  encodeNA(stored);
+  std::vector<uint8_t> bytes(stored.size() * sizeof(double));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto bits = std::bit_cast<uint64_t>(stored[i]);
+    for (size_t k = 0; k < 8; ++k) bytes[8 * i + k] = static_cast<uint8_t>(bits >> (8 * k));
+  }
+  return record.finish(ref, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+int64_t BaseMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const {
+  if (int64_t{rows} * columns != count) return -1;
+  return denseMatrixBytes(columns, rows);
+}
+
+bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags) {
+  if (threadErrorPending()) return false;
+  const int64_t bytes = recordStorageBytes(rows, columns, count);
+  if (bytes < 0) {
+    threadErrorSet(kDamagedFile);
+    return false;
+  }
+  if (!resizeBuffer(static_cast<int32_t>(bytes))) return false;
+  useOwnElements();
+  setShapeWords(rows, columns, count);
+  setOrientationWord(flags);
+  return true;
+}
+
+bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
+  if (threadErrorPending()) return false;
+  const ObjRef& ref = record.reference();
+  const std::span<double> values = elementSpan();
+  const int64_t wanted = static_cast<int64_t>(values.size()) * 8;
+  if (ref.trailingSize != wanted || ref.trailingSize < 0) {
+    threadErrorSet(kReadPastRecord);
+    return false;
+  }
+  if (wanted == 0) return true;
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
+  if (!record.file().readAt(ref.trailingPosition(), static_cast<int32_t>(wanted), bytes.data())) return false;
+  const bool big = record.file().isBigEndian();
+  for (size_t i = 0; i < values.size(); ++i) {
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      const uint64_t byte = bytes[8 * i + (big ? 7 - k : k)];
+      bits |= byte << (8 * k);
+    }
+    values[i] = std::bit_cast<double>(bits);
+  }
+  decodeNA();
+  return true;
+}
+
+void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const {
+  if (threadErrorPending()) return;
+  const std::span<double> values = elementSpan();
+  if (values.size() == 1 && !allRequired) {
+    std::fill(target.begin(), target.end(), values[0]);
+    if (isNA(values[0])) threadErrorSet(kMissingValueFound);
+    return;
+  }
+  if (values.size() != target.size()) {
+    threadErrorSet(kLengthMismatch);
+    return;
+  }
+  std::copy(values.begin(), values.end(), target.begin());
+}
+
+void BaseMatrix::setElement(int32_t index, double value) {
+  if (threadErrorPending()) return;
+  if (index < 1 || index > static_cast<int32_t>(elementSpan().size())) {
+    threadErrorSet(kMatrixIndexOutOfRange);
+    return;
+  }
+  elementSpan()[static_cast<size_t>(index - 1)] = value;
+  touch();
+}
+
+void BaseMatrix::fallBackToOneElement(int32_t bytes) {
+  if (block() != nullptr) return;
+  // The allocation error stays pending; a small block lets the object be
+  // used and destroyed safely.
+  const ThreadErrorScope keep;
+  (void)allocateBuffer(bytes);
+  setShapeWords(1, 1, 1);
+  setAllElements(0.0);
+}
+
+void BaseMatrix::useSharedElements(double* shared, int32_t available) {
+  clearColumnCache();
+  sharing_ = true;
+  sharedElements_ = shared;
+  sharedCount_ = shared == nullptr ? 0 : std::max(available, 0);
+}
+
+void BaseMatrix::useOwnElements() {
+  clearColumnCache();
+  sharing_ = false;
+  sharedElements_ = nullptr;
+  sharedCount_ = 0;
+}
+
+void BaseMatrix::copyElementsFrom(const nvMatrix& source) {
+  if (threadErrorPending()) return;
+  const int32_t r = std::min(rows(), source.rowCount());
+  const int32_t c = std::min(columns(), source.columnCount());
+  const std::span<double> values = elementSpan();
+  for (int32_t j = 0; j < c; ++j) {
+    for (int32_t i = 0; i < r; ++i) {
+      const int64_t position = int64_t{j} * rows() + i;
+      const double* from = source.elementAddress(j, i);
+      if (from != nullptr && position < static_cast<int64_t>(values.size())) values[position] = *from;
+    }
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,55 @@
+#pragma once
+// The matrix object (type 41): dense rows x columns storage with a table of
+// column starts behind the elements, resizing with or without the old
+// contents, and the base of vectors, coefficient vectors and series.
+
+#include <cstdint>
+#include <memory>
+
+#include "data/matrix/base_matrix.h"
+
+namespace tamrix {
+
+class Matrix : public BaseMatrix {
+ public:
+  // A 0 x 0 matrix.
+  Matrix();
+  // A rows x columns matrix (the columns first); its elements are 0. A size
+  // past the limit is error 1769 and gives 1 x 1.
+  Matrix(int32_t columns, int32_t rows, bool fill);
+  // As above, then named into the active page (which owns it) through the
+  // rename operation; null, the object deleted, when that fails.
+  static Matrix* constructNamed(const vstring& name, int32_t columns, int32_t rows, bool validate,
+                                bool listed, bool fill);
+  // A matrix of the source's shape holding its elements.
+  static std::unique_ptr<Matrix> constructFrom(const nvMatrix& source);
+
+  int32_t typeCode() const override;
+  int16_t recordTypeCode() const override;
+  std::unique_ptr<BaseMatrix> duplicate() const override;
+
+  // The doubles the block holds besides the table of column starts.
+  int32_t capacity() const override;
+  // The table lives in the block, behind the elements: building it
+  // allocates nothing.
+  double* const* columnPointers(int32_t rowOffset) override;
+  double* const* buildColumnPointers(int32_t rowOffset) override;
+
+  // The address of element (row, column): row first, unlike elementAddress.
+  double* elementAt(int32_t row, int32_t column) const;
+
+  // Refused with error 113 for a size below 1, with error 11 for a series or
+  // a page's own object whose shape would change; error 1769 gives 1 x 1.
+  int32_t resizeFill(int32_t columns, int32_t rows, double value, bool preserve) override;
+
+ protected:
+  // Takes the block of a checked shape; the shape words follow it.
+  explicit Matrix(MatrixShape shape);
+  // The same with a payload of the caller's choosing, for objects whose
+  // elements live elsewhere (the block then holds only the column table).
+  Matrix(MatrixShape shape, int32_t payloadBytes);
+  // The table of column starts at the end of the block; null without room.
+  double** columnTable() const;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,54 @@
+#pragma once
+// The symmetric matrix object (type 40) of order n: its lower triangle
+// packed by columns, n(n+1)/2 doubles, the order the matrix engine's
+// symmetric views use. Element (i, j) with i >= j is at j n - j(j+1)/2 + i,
+// and (i, j) with i < j reads (j, i). It has no table of column starts, and
+// its block only grows: shrinking keeps the larger block.
+
+#include <cstdint>
+#include <memory>
+
+#include "data/matrix/base_matrix.h"
+
+namespace tamrix {
+
+class SymmMatrix;
+
+// The order after the size rule: a negative order or one past the limit is
+// error 1769 and becomes 1.
+int32_t checkedSymmetricOrder(int32_t order);
+
+class TriangularMatrix : public BaseMatrix {
+ public:
+  // An n x n symmetric matrix of zeros.
+  explicit TriangularMatrix(int32_t order);
+  // Order = the source's row count: a symmetric source is copied, a square
+  // dense one gives its lower triangle; any other source is error 124.
+  static std::unique_ptr<TriangularMatrix> constructFrom(const nvMatrix& source);
+
+  int32_t typeCode() const override;
+  int16_t recordTypeCode() const override;
+  std::unique_ptr<BaseMatrix> duplicate() const override;
+
+  int32_t order() const { return rows(); }
+  // The packed position (i and j taken in either order).
+  int32_t linearIndex(int32_t column, int32_t row) const override;
+  double* elementAddress(int32_t column, int32_t row) const override;
+
+  // Order n, every element `value`; with preserve the overlapping lower
+  // triangle keeps its elements. Below 1 is error 113; past the limit error
+  // 1769 gives order 1. The block is grown, never shrunk.
+  int32_t resize(int32_t order, double value, bool preserve);
+  // resize, for a square shape only (error 124 otherwise).
+  int32_t resizeFill(int32_t columns, int32_t rows, double value, bool preserve) override;
+  void setIdentity(int32_t n) override;
+
+  // A view of the matrix engine over the packed elements; it must not
+  // outlive a resize of the object.
+  SymmMatrix symmetricView() const;
+
+ protected:
+  int64_t recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const override;
+};
+
+}  // namespace tamrix

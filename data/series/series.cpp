@@ -1,0 +1,516 @@
+#include "data/series/series.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/buffer_sizes.h"
+#include "data/scalar/scalar.h"
+#include "lang/eval/cell_value_text.h"
+#include "matrix/ordering/lag_context.h"
+#include "objects/graph_attributes.h"
+#include "objects/sample_range.h"
+#include "runtime/display_format.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/records/save_choices.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "runtime/value_label_lookup.h"
+#include "workfile/active_page.h"
+#include "workfile/save_prompt.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kTypeMismatch = 227;
+constexpr int32_t kPointerBytes = static_cast<int32_t>(sizeof(double*));
+
+// Member numbers of the series @-members.
+constexpr int32_t kObsMember = 1572;
+constexpr int32_t kFirstMember = 1551;
+constexpr int32_t kLastMember = 1552;
+constexpr int32_t kFirstAllMember = 1553;
+constexpr int32_t kLastAllMember = 1554;
+
+// Save setting bits: single precision, compression, ask on each save.
+constexpr int32_t kSaveSinglePrecision = 256;
+constexpr int32_t kSaveCompressed = 512;
+constexpr int32_t kSaveAsk = 8;
+
+bool pageSortActive = false;
+
+bool sharesScratchSeries(int32_t kind) {
+  return kind == serieskind::kAlpha || kind == serieskind::kProxy || kind == serieskind::kLink;
+}
+
+int32_t pageObsCount() {
+  const ActivePage* page = activePage();
+  return page == nullptr ? 0 : std::max(page->range().obsCount(), 0);
+}
+
+MatrixShape seriesShape(int32_t kind) {
+  return checkedDenseShape(1, kind == serieskind::kProxy ? 1 : pageObsCount());
+}
+
+// Series that share the scratch series keep only their column table.
+int32_t seriesPayload(int32_t kind) {
+  return sharesScratchSeries(kind) ? kPointerBytes : denseMatrixPayload(seriesShape(kind));
+}
+
+// The page's scratch series, made on first request; null without a page.
+series* scratchSeriesOf(ActivePage* page) {
+  if (page == nullptr) return nullptr;
+  if (page->scratchSeries() == nullptr)
+    page->setScratchObjects(new series(serieskind::kNumeric), page->scratchGroup());
+  return dynamic_cast<series*>(page->scratchSeries());
+}
+
+// The sample a series statistic runs over: the page's current sample, or
+// its whole range.
+const vsample* currentSampleOf(const ActivePage& page) {
+  if (const auto* current = dynamic_cast<const vsample*>(page.currentSample())) return current;
+  return &page.range();
+}
+
+bool isPanelPage(const WFStructure& structure) {
+  return structure.isIndexed() && structure.irregular() != nullptr && structure.crossSectionCount() > 1;
+}
+
+// The text of the period an observation of a panel page lies in.
+vstring& periodText(const WFStructure& structure, int32_t obs, int32_t period) {
+  if (structure.isDatedById()) return structure.obsDateText(obs);
+  vstring& label = structure.idValueLabel(0, obs);
+  if (!label.isEmpty()) return label;
+  return label.assignView(std::to_string(int64_t{period} + 1));
+}
+
+struct LetterCode {
+  char letter;
+  int16_t mask;
+  int16_t value;
+};
+
+constexpr int16_t kHighToLow = 0x000F;
+constexpr int16_t kLowToHigh = 0x0F00;
+constexpr int16_t kPropagateNA = 0x0080;
+
+constexpr LetterCode kConversionLetters[] = {
+    {'A', kHighToLow, 1},     {'S', kHighToLow, 2},     {'F', kHighToLow, 3},
+    {'L', kHighToLow, 4},     {'X', kHighToLow, 5},     {'M', kHighToLow, 6},
+    {'V', kHighToLow, 7},     {'R', kLowToHigh, 0x100}, {'D', kLowToHigh, 0x200},
+    {'Q', kLowToHigh, 0x300}, {'T', kLowToHigh, 0x400}, {'I', kLowToHigh, 0x500},
+    {'C', kLowToHigh, 0x600}, {'U', kLowToHigh, 0x700}, {'N', kPropagateNA, kPropagateNA},
+};
+
+}  // namespace
+
+series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
+
+series::~series() = default;
+
+void series::initKind(int32_t kind) {
+  kind_ = kind;
+  displayText_.reset();
+  valMap_ = nullptr;
+  if (sharesScratchSeries(kind)) {
+    const series* scratch = scratchSeriesOf(activePage());
+    useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
+                      scratch == nullptr ? 0 : scratch->elementCount());
+    if (threadErrorPending()) return;
+  } else {
+    setAllElements(NA);
+  }
+  sortOrder_ = static_cast<uint8_t>(globalSettings().spreadsheetSortOrder);
+  setDisplayCode(0, static_cast<uint8_t>(globalSettings().seriesTableOptions));
+}
+
+std::unique_ptr<series> series::constructEmpty() { return std::make_unique<series>(serieskind::kNumeric); }
+
+series* series::constructNamed(const vstring& name, bool validate, bool listed, int32_t kind) {
+  auto* made = new series(kind);
+  if (!threadErrorPending() && name.equalsChars(kConstantSeriesName)) made->setAllElements(1.0);
+  if (!made->rename(name, validate, listed)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
+std::unique_ptr<series> series::constructCopy(const series& source) {
+  auto made = std::make_unique<series>(serieskind::kNumeric);
+  const std::span<double> to = made->elementSpan();
+  for (size_t i = 0; i < to.size(); ++i) to[i] = source.valueAt(static_cast<int32_t>(i));
+  made->setConversionCode(source.conversionCode());
+  *made->displayFormatRecord() = source.displayFormat();
+  return made;
+}
+
+std::unique_ptr<series> series::constructShifted(const series& source, int32_t shift) {
+  auto made = std::make_unique<series>(serieskind::kNumeric);
+  made->setConversionCode(source.conversionCode());
+  *made->displayFormatRecord() = source.displayFormat();
+  const ILagContext* lags = activePageLagContext();
+  const int32_t n = made->obsCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t from = int64_t{i} + shift;
+    if (from < 0 || from >= source.obsCount()) continue;
+    if (lags != nullptr && lags->isValidLag(i, shift) == 0) continue;
+    made->elements()[i] = source.valueAt(static_cast<int32_t>(from));
+  }
+  return made;
+}
+
+int32_t series::typeCode() const { return typecode::kSeries; }
+
+int32_t series::valueKind() const { return typecode::kSeries; }
+
+std::unique_ptr<BaseMatrix> series::duplicate() const { return constructCopy(*this); }
+
+void series::setValMapName(const vstring& name) {
+  valMapName_ = name;
+  valMap_ = nullptr;
+}
+
+void series::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
+
+int16_t series::conversionCode() const { return header() == nullptr ? 0 : header()->seriesSetting; }
+
+void series::setConversionCode(int16_t code) {
+  if (header() != nullptr) header()->seriesSetting = code;
+}
+
+bool series::isConstantSeries() const { return std::strcmp(name(), kConstantSeriesName) == 0; }
+
+double series::valueAt(int32_t i) const {
+  const std::span<double> values = elementSpan();
+  if (i < 0 || i >= static_cast<int32_t>(values.size())) return NA;
+  return values[static_cast<size_t>(i)];
+}
+
+bool series::isNAAt(int32_t i) const { return isNA(valueAt(i)); }
+
+bool series::checkWritable() const {
+  if (isChangeable()) return true;
+  threadErrorSetWithTexts(kCannotBeModified, nameTempString(), vstring());
+  return false;
+}
+
+int32_t series::setValueAt(int32_t i, double value) {
+  if (threadErrorPending() || !checkWritable()) return 0;
+  const std::span<double> values = elementSpan();
+  if (i < 0 || i >= static_cast<int32_t>(values.size())) {
+    threadErrorSet(kMatrixIndexOutOfRange);
+    return 0;
+  }
+  values[static_cast<size_t>(i)] = value;
+  return 1;
+}
+
+int32_t series::setNAAt(int32_t i) { return setValueAt(i, NA); }
+
+int32_t series::setFromTextAt(int32_t i, const vstring& text) {
+  if (threadErrorPending()) return 0;
+  double value = NA;
+  if (!readCellValueText(text, value) || isNA(value)) {
+    threadErrorClear();
+    return 0;
+  }
+  return setValueAt(i, value);
+}
+
+bool series::valuesEqualAt(int32_t i, int32_t j) const {
+  const double a = valueAt(i);
+  const double b = valueAt(j);
+  return isNA(a) ? isNA(b) : !isNA(b) && a == b;
+}
+
+double series::dotProduct(const nobject& other) const {
+  if (threadErrorPending()) return NA;
+  const auto* y = dynamic_cast<const series*>(&other);
+  if (y == nullptr || other.typeCode() != typecode::kSeries) {
+    threadErrorSet(kTypeMismatch);
+    return NA;
+  }
+  const ActivePage* page = activePage();
+  const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
+  const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
+  const int32_t last = sample == nullptr ? obsCount() - 1 : sample->last();
+  double sum = 0.0;
+  for (int32_t i = first; i <= last; ++i) {
+    if (sample != nullptr && !sample->isIncluded(i)) continue;
+    const double a = valueAt(i);
+    const double b = y->valueAt(i);
+    if (!isNA(a) && !isNA(b)) sum += a * b;
+  }
+  return sum;
+}
+
+vstring& series::firstLastObsText(bool last, bool all) const {
+  const ActivePage* page = activePage();
+  if (page == nullptr) return nextTempString().assignChars("None");
+  const WFStructure& structure = page->structure();
+  const int32_t n = obsCount();
+  if (!isPanelPage(structure)) {
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t obs = last ? n - 1 - k : k;
+      if (!isNAAt(obs)) return structure.obsLabel(obs, false);
+    }
+    return nextTempString().assignChars("None");
+  }
+  // Count the cross-sections with a value in each period.
+  const WFIrregular& ids = *structure.irregular();
+  const int32_t periods = ids.periodCount();
+  const int32_t sections = structure.crossSectionCount();
+  std::vector<int32_t> counts(static_cast<size_t>(std::max(periods, 0)), 0);
+  std::vector<int32_t> someObs(counts.size(), -1);
+  std::vector<uint8_t> seen(counts.size() * static_cast<size_t>(sections), 0);
+  for (int32_t obs = 0; obs < n; ++obs) {
+    const int32_t p = ids.periodOf(obs);
+    const int32_t c = structure.crossSectionOf(obs);
+    if (p < 0 || p >= periods || c < 0 || c >= sections) continue;
+    if (someObs[p] < 0) someObs[p] = obs;
+    uint8_t& mark = seen[static_cast<size_t>(p) * sections + c];
+    if (isNAAt(obs) || mark != 0) continue;
+    mark = 1;
+    ++counts[p];
+  }
+  for (int32_t k = 0; k < periods; ++k) {
+    const int32_t p = last ? periods - 1 - k : k;
+    if (all ? counts[p] == sections : counts[p] > 0) return periodText(structure, someObs[p], p);
+  }
+  return nextTempString().assignChars("None");
+}
+
+vstring& series::nameForDisplay() const {
+  if (displayText_ != nullptr) return nextTempString().assign(*displayText_);
+  if (!hasName()) {
+    vstring& spec = headerSpecText();
+    if (!spec.isEmpty()) return spec;
+  }
+  return nameTempString();
+}
+
+vstring& series::columnLabel(int32_t /*column*/) const {
+  if (!isUnnamedDerived()) return displayNameOrName();
+  vstring text(headerSpecText());
+  text.stripOuterParens();
+  (void)text.makeValidName(false, true);
+  return nextTempString().assign(text);
+}
+
+vstring& series::columnHeader(int32_t column, bool /*plainName*/) const { return columnLabel(column); }
+
+int32_t series::stateFlags() const {
+  if (pageSortActive) return 0;
+  int32_t flags = nobject::stateFlags();
+  if (kind_ == serieskind::kFormula || kind_ == serieskind::kLink || kind_ == serieskind::kDatabaseLink ||
+      isConstantSeries()) {
+    flags |= kStateUnchangeable;
+  }
+  return flags;
+}
+
+bool series::isUnnamedDerived() const {
+  return (kind_ == serieskind::kFormula || kind_ == serieskind::kDatabaseLink) && !hasName();
+}
+
+bool series::rename(const vstring& name, bool validate, bool listed) {
+  if (!nobject::rename(name, validate, listed)) return false;
+  if (!valMapName_.isEmpty() && valMap_ == nullptr) attachNamedValueMap();
+  return true;
+}
+
+void series::attachNamedValueMap() {
+  const ActivePage* page = activePage();
+  if (page == nullptr) return;
+  nobject* map = page->findObject(valMapName_, typecode::kValueMap, false);
+  valMap_ = dynamic_cast<const ValueLabelLookup*>(map);
+}
+
+void series::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  if (code < 0) {
+    if (word.equalsChars("@OBS")) code = kObsMember;
+    if (word.equalsChars("@FIRST")) code = kFirstMember;
+    if (word.equalsChars("@LAST")) code = kLastMember;
+    if (word.equalsChars("@FIRSTALL")) code = kFirstAllMember;
+    if (word.equalsChars("@LASTALL")) code = kLastAllMember;
+  }
+  switch (code) {
+    case kObsMember: {
+      int32_t count = 0;
+      const ActivePage* page = activePage();
+      const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
+      const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
+      const int32_t lastObs = sample == nullptr ? obsCount() - 1 : std::min(sample->last(), obsCount() - 1);
+      for (int32_t i = first; i <= lastObs; ++i) {
+        if ((sample == nullptr || sample->isIncluded(i)) && !isNAAt(i)) ++count;
+      }
+      result.value = std::make_unique<Scalar>(static_cast<double>(count));
+      result.valid = true;
+      return;
+    }
+    case kFirstMember: result.setText(firstLastObsText(false, false)); return;
+    case kLastMember: result.setText(firstLastObsText(true, false)); return;
+    case kFirstAllMember: result.setText(firstLastObsText(false, true)); return;
+    case kLastAllMember: result.setText(firstLastObsText(true, true)); return;
+    default: break;
+  }
+  nobject::evaluateDataMember(result, word, arguments, code);
+}
+
+int32_t series::rebaseToPageRange(const vsample& oldRange) {
+  if (threadErrorPending()) return 0;
+  const ActivePage* page = activePage();
+  if (page == nullptr) return 0;
+  const vsample& range = page->range();
+  const int32_t offset = range.obsOfDateText(oldRange.obsLabel(0), false);
+  if (threadErrorPending()) return 0;
+  const int32_t newCount = std::max(range.obsCount(), 0);
+  clearColumnCache();
+  if (sharesScratchSeries(kind_)) {
+    const series* scratch = scratchSeriesOf(activePage());
+    useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
+                      scratch == nullptr ? 0 : scratch->elementCount());
+    setShapeWords(newCount, 1, newCount);
+    return threadErrorPending() ? 0 : 1;
+  }
+  const std::span<double> old = elementSpan();
+  const std::vector<double> saved(old.begin(), old.end());
+  const MatrixShape shape = checkedDenseShape(1, newCount);
+  if (!resizeBuffer(denseMatrixPayload(shape))) return 0;
+  setShapeWords(shape.rows, 1, shape.rows);
+  setAllElements(NA);
+  for (size_t j = 0; j < saved.size(); ++j) {
+    const int64_t to = static_cast<int64_t>(j) + offset;
+    if (to >= 0 && to < shape.rows) elements()[to] = saved[j];
+  }
+  touch();
+  return threadErrorPending() ? 0 : 1;
+}
+
+void series::copyAttributesFrom(const series& source, bool withLabels) {
+  setConversionCode(source.conversionCode());
+  setValMapName(source.valMapName_);
+  *displayFormatRecord() = source.displayFormat();
+  if (const GrAttributes* attributes = source.graphAttributes()) {
+    setGraphAttributes(attributes->clone().release());
+  }
+  setHeaderSpecText(source.headerSpecText());
+  touch();
+  if (withLabels) copyLabelsFrom(source.labelRecord());
+}
+
+int32_t series::setSortOrderText(const vstring& text) {
+  if (threadErrorPending()) return 0;
+  vstring key(text);
+  key.removeBlanks();
+  bool descending = false;
+  if (!key.isEmpty() && (key[0] == '-' || key[0] == '+')) {
+    descending = key[0] == '-';
+    key.assignView(key.view().substr(1));
+  }
+  key.stripQuotes();
+  bool byValue = false;
+  if (key.isNumericText()) {
+    const double number = key.equalsIgnoreCase("NA") ? NA : key.toDouble();
+    if (number != 0.0 && number != 1.0) {
+      threadErrorSetWithTexts(kInvalidSortKey, vstring(), text);
+      return 0;
+    }
+    byValue = number == 1.0;
+  } else if (key.isEmpty()) {
+    byValue = true;
+  } else if (!key.equalsIgnoreCase("obs")) {
+    threadErrorSetWithTexts(kInvalidSortKey, vstring(), text);
+    return 0;
+  }
+  sortOrder_ = static_cast<uint8_t>((descending ? kSortDescending : 0) | (byValue ? kSortByValue : 0));
+  touch();
+  return 1;
+}
+
+int16_t series::storagePrecision() const {
+  // Dates need every digit a double holds.
+  if (isDateFormatWord(displayFormat().numberWord)) return recordtype::kSeriesDouble;
+  return currentSaveChoices().precisionRecordType;
+}
+
+bool series::compressOnSave() const { return currentSaveChoices().compression; }
+
+double series::identifierNumber(int32_t obs) const { return valueAt(obs); }
+
+vstring& series::identifierLabel(int32_t obs) const {
+  const ActivePage* page = activePage();
+  const FrequencyCalendar* calendar = page == nullptr ? nullptr : &page->range().calendar();
+  return valueText(valueAt(obs), displayFormat().numberWord, false, valMap_, calendar);
+}
+
+series::PageSortScope::PageSortScope() : previous_(pageSortActive) { pageSortActive = true; }
+
+series::PageSortScope::~PageSortScope() { pageSortActive = previous_; }
+
+series* makeTrendSeries() {
+  const ActivePage* page = activePage();
+  if (page == nullptr || threadErrorPending()) return nullptr;
+  auto* trend = new series(serieskind::kNumeric);
+  for (int32_t i = 0; i < trend->obsCount(); ++i) trend->elements()[i] = i;
+  vstring name("@TREND(");
+  name.append(page->range().obsLabel(0));
+  name.appendChar(')');
+  if (threadErrorPending() || !trend->rename(name, false, false)) {
+    delete trend;
+    return nullptr;
+  }
+  return trend;
+}
+
+bool parseConversionLetters(const vstring& text, int16_t& code) {
+  if (threadErrorPending()) return false;
+  int16_t result = 0;
+  for (const char raw : text.view()) {
+    if (raw == ' ') continue;
+    const char letter = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
+    const LetterCode* found = std::find_if(std::begin(kConversionLetters), std::end(kConversionLetters),
+                                           [letter](const LetterCode& c) { return c.letter == letter; });
+    if (found == std::end(kConversionLetters)) {
+      threadErrorSetWithTexts(kInvalidConversionOption, vstring(), text);
+      return false;
+    }
+    result = static_cast<int16_t>((result & ~found->mask) | found->value);
+  }
+  code = result;
+  return true;
+}
+
+bool applySeriesSaveOptions(std::span<const vstring> options, SaveChoices& choices) {
+  const int32_t saved = globalSettings().workfileStorageOptions;
+  bool single = (saved & kSaveSinglePrecision) != 0;
+  bool compress = (saved & kSaveCompressed) != 0;
+  bool ask = (saved & kSaveAsk) != 0 && automationCallCount.load() == 0;
+  for (const vstring& option : options) {
+    if (option.equalsChars("1") || option.equalsChars("2")) {
+      single = option.equalsChars("1");
+      ask = false;
+    } else if (option.equalsIgnoreCase("C")) {
+      compress = true;
+      ask = false;
+      break;
+    }
+  }
+  choices.precisionRecordType = single ? recordtype::kSeriesSingle : recordtype::kSeriesDouble;
+  choices.compression = compress;
+  return !ask || seriesSavePrompt().ask(choices);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,442 @@
+// The numeric series on a small quarterly page and a small dated panel page:
+// the constant series, read-only kinds, the date members, shifted copies,
+// rebasing to a new range, the trend series, conversion letters, sort-order
+// texts, save choices and the sample-wide products.
+
+#include "data/series/series.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/scalar/scalar.h"
+#include "objects/sample_range.h"
+#include "objects/samples/sample.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/display_format.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/obs_index_map.h"
+#include "runtime/records/save_choices.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+using testing::str;
+using testing::TestPage;
+
+// Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
+constexpr int32_t k19890701 = 726283;
+constexpr int32_t k19900101 = 726467;
+constexpr int32_t k19910101 = 726832;
+constexpr int32_t k19920101 = 727197;
+constexpr int32_t k19930101 = 727563;
+
+constexpr int32_t kQuarterly = 12;
+constexpr int32_t kAnnual = 10;
+
+vsample rangeOf(int32_t frequency, int32_t startDay, int32_t count) {
+  vsample range(frequency, DatePair{startDay, 0}, DatePair{startDay, 0}, nullptr);
+  (void)range.setCount(count);
+  return range;
+}
+
+std::vector<double> valuesOf(const series& s) {
+  return std::vector<double>(s.elementSpan().begin(), s.elementSpan().end());
+}
+
+void setValues(series& s, const std::vector<double>& values) {
+  ASSERT_EQ(s.elementSpan().size(), values.size());
+  std::copy(values.begin(), values.end(), s.elementSpan().begin());
+}
+
+// NA compares equal to NA here, so whole series can be compared.
+MATCHER_P(SameValues, expected, "") {
+  if (arg.size() != expected.size()) return false;
+  for (size_t i = 0; i < arg.size(); ++i) {
+    if (isNA(arg[i]) != isNA(expected[i]) || (!isNA(arg[i]) && arg[i] != expected[i])) {
+      *result_listener << "differs at " << i;
+      return false;
+    }
+  }
+  return true;
+}
+
+vstring memberText(series& s, const char* word) {
+  MemberValue result;
+  s.evaluateMemberByWord(result, vstring(word));
+  EXPECT_TRUE(result.valid) << word;
+  return result.text == nullptr ? vstring() : *result.text;
+}
+
+class QuarterlyPage : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    page_->setRange(rangeOf(kQuarterly, k19900101, 8));
+  }
+  series* named(const char* name, const std::vector<double>& values) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    if (s != nullptr) setValues(*s, values);
+    return s;
+  }
+
+  TestPage page_;
+};
+
+TEST_F(QuarterlyPage, ConstantSeriesIsOnesAndReadOnly) {
+  series* constant = series::constructNamed(vstring(kConstantSeriesName), false, true, serieskind::kNumeric);
+  ASSERT_NE(constant, nullptr);
+  EXPECT_EQ(constant->typeCode(), typecode::kSeries);
+  EXPECT_EQ(constant->obsCount(), 8);
+  EXPECT_THAT(valuesOf(*constant), ::testing::Each(1.0));
+  EXPECT_NE(constant->stateFlags() & kStateUnchangeable, 0);
+  EXPECT_EQ(constant->setValueAt(0, 2.0), 0);
+  EXPECT_THAT(0, HasPendingError(kCannotBeModified));
+  EXPECT_EQ(str(threadErrorRecord().subject), kConstantSeriesName);
+  threadErrorClear();
+
+  series* plain = series::constructNamed(vstring("CONSTX"), true, true, serieskind::kNumeric);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_THAT(valuesOf(*plain), SameValues(std::vector<double>(8, NA)));
+  EXPECT_EQ(plain->setValueAt(3, 2.0), 1);
+  EXPECT_EQ(plain->valueAt(3), 2.0);
+}
+
+TEST_F(QuarterlyPage, ComputedKindsAreReadOnlyExceptDuringAPageSort) {
+  for (const int32_t kind : {serieskind::kFormula, serieskind::kDatabaseLink}) {
+    SCOPED_TRACE(kind);
+    series* s = series::constructNamed(vstring(kind == serieskind::kFormula ? "FX" : "DB"), true, true, kind);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->isChangeable());
+    EXPECT_EQ(s->setNAAt(0), 0);
+    EXPECT_THAT(0, HasPendingError(kCannotBeModified));
+    threadErrorClear();
+    series::PageSortScope sorting;
+    EXPECT_TRUE(s->isChangeable());
+    EXPECT_EQ(s->setValueAt(0, 1.0), 1);
+  }
+  series* f = dynamic_cast<series*>(page_->findObject(vstring("FX"), 0, false));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->isChangeable()) << "the sort is over";
+  EXPECT_TRUE(f->isFormulaBased());
+  EXPECT_FALSE(f->isUnnamedDerived());
+}
+
+TEST_F(QuarterlyPage, TextKindsShareThePagesScratchSeries) {
+  series alpha(serieskind::kAlpha);
+  series proxy(serieskind::kProxy);
+  const auto* scratch = dynamic_cast<const series*>(page_->scratchSeries());
+  ASSERT_NE(scratch, nullptr);
+  EXPECT_EQ(alpha.elements(), scratch->elements());
+  EXPECT_EQ(alpha.obsCount(), 8);
+  EXPECT_EQ(proxy.obsCount(), 1) << "a proxy has one observation";
+  EXPECT_EQ(alpha.capacity(), 0) << "no values of its own";
+  EXPECT_EQ(alpha.columnPointers(0)[0], scratch->elements());
+}
+
+TEST_F(QuarterlyPage, ResizingASeriesIsRefused) {
+  series* x = named("X", std::vector<double>(8, 1.0));
+  EXPECT_EQ(x->resizeFill(1, 10, 0.0, true), 0);
+  EXPECT_THAT(0, HasPendingError(kCannotBeRenamedOrDeleted));
+  EXPECT_EQ(str(threadErrorRecord().subject), "X");
+  threadErrorClear();
+  EXPECT_EQ(x->obsCount(), 8);
+  EXPECT_EQ(x->resizeFill(1, 8, 3.0, false), 1) << "the same shape is no resize";
+  EXPECT_THAT(valuesOf(*x), ::testing::Each(3.0));
+}
+
+TEST_F(QuarterlyPage, FirstLastAndObservationCount) {
+  series* x = named("X", {NA, NA, 1, 2, NA, 4, NA, NA});
+  EXPECT_EQ(str(memberText(*x, "@FIRST")), "1990Q3");
+  EXPECT_EQ(str(memberText(*x, "@LAST")), "1991Q2");
+  EXPECT_EQ(str(memberText(*x, "@FIRSTALL")), "1990Q3") << "the same on a page without cross-sections";
+  EXPECT_EQ(str(memberText(*x, "@LASTALL")), "1991Q2");
+
+  MemberValue obs;
+  x->evaluateMemberByWord(obs, vstring("@OBS"));
+  ASSERT_TRUE(obs.valid);
+  auto* count = dynamic_cast<Scalar*>(obs.value.get());
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->value(), 3.0);
+  // Over the current sample only.
+  sample current(&*page_, -1, nullptr);
+  current.setRange(3, 7);
+  page_->setCurrentSample(&current, vstring("1990Q4 1991Q4"));
+  x->evaluateMemberByWord(obs, vstring("@OBS"));
+  EXPECT_EQ(dynamic_cast<Scalar*>(obs.value.get())->value(), 2.0);
+  page_->setCurrentSample(nullptr, vstring());
+
+  series* empty = named("E", std::vector<double>(8, NA));
+  EXPECT_EQ(str(memberText(*empty, "@FIRST")), "None");
+  EXPECT_EQ(str(memberText(*empty, "@LAST")), "None");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(QuarterlyPage, ShiftedCopiesLeaveNAWhereThePageEnds) {
+  series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
+  x->setConversionCode(0x181);
+  const std::unique_ptr<series> lag = series::constructShifted(*x, -1);
+  EXPECT_THAT(valuesOf(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(lag->conversionCode(), 0x181);
+  const std::unique_ptr<series> lead = series::constructShifted(*x, 2);
+  EXPECT_THAT(valuesOf(*lead), SameValues(std::vector<double>{3, 4, 5, 6, 7, 8, NA, NA}));
+  const std::unique_ptr<series> far = series::constructShifted(*x, 9);
+  EXPECT_THAT(valuesOf(*far), SameValues(std::vector<double>(8, NA)));
+}
+
+TEST_F(QuarterlyPage, RebasingMovesValuesToTheirDates) {
+  series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
+  const vsample old = page_->range();
+  // Two quarters more at the start.
+  page_->setRange(rangeOf(kQuarterly, k19890701, 10));
+  ASSERT_EQ(x->rebaseToPageRange(old), 1);
+  EXPECT_THAT(valuesOf(*x), SameValues(std::vector<double>{NA, NA, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(x->capacity(), 10);
+  // Then a page from 1990Q2 of four quarters.
+  const vsample longer = page_->range();
+  page_->setRange(rangeOf(kQuarterly, k19900101 + 90, 4));
+  ASSERT_EQ(x->rebaseToPageRange(longer), 1);
+  EXPECT_THAT(valuesOf(*x), SameValues(std::vector<double>{2, 3, 4, 5}));
+}
+
+TEST_F(QuarterlyPage, TrendSeries) {
+  series* trend = makeTrendSeries();
+  ASSERT_NE(trend, nullptr);
+  EXPECT_EQ(std::string(trend->name()), "@TREND(1990Q1)");
+  EXPECT_EQ(valuesOf(*trend), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(QuarterlyPage, ProductsEqualityAndTypedValues) {
+  series* x = named("X", {1, 2, NA, 4, 1, 1, 1, 1});
+  series* y = named("Y", {2, NA, 3, 1, 0, 0, 0, 2});
+  EXPECT_EQ(x->dotProduct(*y), 2.0 + 4.0 + 2.0);
+  sample current(&*page_, -1, nullptr);
+  current.setRange(0, 3);
+  page_->setCurrentSample(&current, vstring());
+  EXPECT_EQ(x->dotProduct(*y), 6.0) << "over the current sample";
+  page_->setCurrentSample(nullptr, vstring());
+  Matrix m(1, 8, true);
+  EXPECT_TRUE(isNA(x->dotProduct(m)));
+  EXPECT_THAT(0, HasPendingError(227));
+  threadErrorClear();
+
+  EXPECT_TRUE(y->valuesEqualAt(4, 5));
+  EXPECT_TRUE(y->valuesEqualAt(0, 7));
+  EXPECT_FALSE(y->valuesEqualAt(1, 2));
+  EXPECT_TRUE(x->valuesEqualAt(2, 2)) << "NA equals NA";
+  EXPECT_FALSE(x->valuesEqualAt(0, 3));
+
+  EXPECT_EQ(x->setFromTextAt(1, vstring(" 2.5e1 ")), 1);
+  EXPECT_EQ(x->valueAt(1), 25.0);
+  EXPECT_EQ(x->setFromTextAt(1, vstring("abc")), 0);
+  EXPECT_EQ(x->setFromTextAt(1, vstring("NA")), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the reading's error is cleared";
+  EXPECT_EQ(x->valueAt(1), 25.0);
+}
+
+TEST_F(QuarterlyPage, CopiesAndColumnLabels) {
+  series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
+  x->setConversionCode(0x280);
+  x->setDisplayName(vstring("Output"));
+  nobject* copied = x->copy(vstring("Z"));
+  auto* z = dynamic_cast<series*>(copied);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(valuesOf(*z), valuesOf(*x));
+  EXPECT_EQ(z->conversionCode(), 0x280);
+  EXPECT_EQ(page_->findObject(vstring("Z"), typecode::kSeries, false), z);
+  EXPECT_EQ(str(x->columnLabel(0)), "Output");
+  EXPECT_EQ(str(x->columnHeader(0, true)), "Output");
+
+  series formula(serieskind::kFormula);
+  formula.setHeaderSpecText(vstring("(GDP)"));
+  EXPECT_TRUE(formula.isUnnamedDerived());
+  EXPECT_EQ(str(formula.nameForDisplay()), "(GDP)");
+  EXPECT_EQ(str(formula.columnLabel(0)), "GDP");
+  formula.setDisplayText(vstring("GDP(-1)"));
+  EXPECT_EQ(str(formula.nameForDisplay()), "GDP(-1)");
+
+  series other(serieskind::kNumeric);
+  other.copyAttributesFrom(*x, true);
+  EXPECT_EQ(other.conversionCode(), 0x280);
+  EXPECT_EQ(str(other.displayNameOrName()), "Output");
+}
+
+TEST(SeriesText, ConversionLetters) {
+  struct Case {
+    const char* text;
+    int32_t code;  // -1: error 806
+  };
+  const Case cases[] = {
+      {"A R N", 0x181}, {"RND", 0x280}, {"", 0},    {"SUV", 0x707},
+      {"  x  ", 0x005}, {"LF", 0x003},  {"ab", -1}, {"A,R", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    threadErrorClear();
+    int16_t code = 0x7777;
+    const bool done = parseConversionLetters(vstring(c.text), code);
+    if (c.code < 0) {
+      EXPECT_FALSE(done);
+      EXPECT_THAT(0, HasPendingError(kInvalidConversionOption));
+      EXPECT_EQ(str(threadErrorRecord().detail), c.text);
+      EXPECT_EQ(code, 0x7777) << "the code is not stored";
+    } else {
+      EXPECT_TRUE(done);
+      EXPECT_EQ(code, c.code);
+    }
+  }
+  threadErrorClear();
+}
+
+TEST_F(QuarterlyPage, SortOrderTexts) {
+  series x(serieskind::kNumeric);
+  struct Case {
+    const char* text;
+    int32_t order;  // -1: error 1595
+  };
+  const Case cases[] = {
+      {"-obs", kSortDescending},
+      {"OBS", 0},
+      {"", kSortByValue},
+      {"-", kSortDescending | kSortByValue},
+      {"+1", kSortByValue},
+      {"0", 0},
+      {"- 1", kSortDescending | kSortByValue},
+      {"\"obs\"", 0},
+      {"2", -1},
+      {"NA", -1},
+      {"value", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    threadErrorClear();
+    const int32_t done = x.setSortOrderText(vstring(c.text));
+    if (c.order < 0) {
+      EXPECT_EQ(done, 0);
+      EXPECT_THAT(0, HasPendingError(kInvalidSortKey));
+    } else {
+      EXPECT_EQ(done, 1);
+      EXPECT_EQ(x.sortOrder(), c.order);
+    }
+  }
+  threadErrorClear();
+}
+
+TEST_F(QuarterlyPage, SaveChoices) {
+  SettingsScope keepSettings;
+  testing::ScopedScriptedUi ui;
+  globalSettings().workfileStorageOptions = 8;  // ask on each save, double, no compression
+  series number(serieskind::kNumeric);
+  series dates(serieskind::kNumeric);
+  initDateFormatWord(dates.displayFormatRecord()->numberWord);
+
+  SaveChoices choices;
+  const vstring compress[] = {vstring("C")};
+  ASSERT_TRUE(applySeriesSaveOptions(compress, choices));
+  EXPECT_TRUE(choices.compression);
+  EXPECT_EQ(choices.precisionRecordType, 11);
+  const vstring single[] = {vstring("1")};
+  ASSERT_TRUE(applySeriesSaveOptions(single, choices));
+  EXPECT_EQ(choices.precisionRecordType, 10);
+  EXPECT_FALSE(choices.compression);
+  EXPECT_TRUE(ui->shownMessages().empty()) << "an option answers the question";
+  {
+    const SaveChoicesScope save(choices);
+    EXPECT_EQ(number.storagePrecision(), 10);
+    EXPECT_EQ(dates.storagePrecision(), 11) << "dates stay double";
+    EXPECT_FALSE(number.compressOnSave());
+  }
+
+  ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  ASSERT_TRUE(applySeriesSaveOptions({}, choices));
+  EXPECT_EQ(choices.precisionRecordType, 10);
+  ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerCancel);
+  EXPECT_FALSE(applySeriesSaveOptions({}, choices)) << "a cancelled question cancels the save";
+
+  globalSettings().workfileStorageOptions = 256 | 512;
+  ASSERT_TRUE(applySeriesSaveOptions({}, choices));
+  EXPECT_EQ(choices.precisionRecordType, 10);
+  EXPECT_TRUE(choices.compression);
+  const vstring twice[] = {vstring("2")};
+  ASSERT_TRUE(applySeriesSaveOptions(twice, choices));
+  EXPECT_EQ(choices.precisionRecordType, 11);
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+  EXPECT_TRUE(ui->unexpectedMessages().empty());
+}
+
+// Two countries over 1990-1993, annual: country 1 in observations 0-3,
+// country 2 in 4-7, dated by a date identifier series.
+class PanelPage : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    page_->setRange(rangeOf(kAnnual, k19900101, 8));
+    identifier("DATEID",
+               {k19900101, k19910101, k19920101, k19930101, k19900101, k19910101, k19920101, k19930101});
+    identifier("COUNTRY", {1, 1, 1, 1, 2, 2, 2, 2});
+    auto structure = std::make_unique<WFStructure>(&*page_);
+    WFIrregular& ids = structure->ensureIrregular();
+    ASSERT_TRUE(ids.setStoredIdentifiers(2, 0));
+    ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
+    ids.setStoredSlot(1, vstring("COUNTRY"), 0);
+    ids.bindNames(*page_);
+    auto index = std::make_unique<ObsIndexMap>(8);
+    const std::vector<int32_t> periods = {0, 1, 2, 3, 0, 1, 2, 3};
+    const std::vector<int32_t> countries = {0, 0, 0, 0, 1, 1, 1, 1};
+    ASSERT_TRUE(index->addLevel(periods, 4));
+    ASSERT_TRUE(index->addLevel(countries, 2));
+    ids.setPanelIndex(std::move(index));
+    structure->setIndexed(true);
+    page_->setStructure(std::move(structure));
+    ASSERT_EQ(page_->structure().crossSectionCount(), 2);
+  }
+  void identifier(const char* name, const std::vector<double>& values) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    setValues(*s, values);
+  }
+
+  TestPage page_;
+};
+
+TEST_F(PanelPage, FirstAndLastPeriodsWithValues) {
+  series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
+  ASSERT_NE(x, nullptr);
+  // Country 1 has values for 1990-1992, country 2 from the third period on.
+  setValues(*x, {1, 2, 3, NA, NA, NA, 7, 8});
+  EXPECT_EQ(str(memberText(*x, "@FIRST")), "1990");
+  EXPECT_EQ(str(memberText(*x, "@FIRSTALL")), "1992");
+  EXPECT_EQ(str(memberText(*x, "@LAST")), "1993");
+  EXPECT_EQ(str(memberText(*x, "@LASTALL")), "1992");
+  setValues(*x, {1, NA, NA, NA, NA, NA, NA, 8});
+  EXPECT_EQ(str(memberText(*x, "@FIRSTALL")), "None") << "no period where both have a value";
+  EXPECT_EQ(str(memberText(*x, "@LAST")), "1993");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(PanelPage, ShiftedCopiesStayInTheirCrossSection) {
+  series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
+  ASSERT_NE(x, nullptr);
+  setValues(*x, {1, 2, 3, 4, 5, 6, 7, 8});
+  const std::unique_ptr<series> lag = series::constructShifted(*x, -1);
+  EXPECT_THAT(valuesOf(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, NA, 5, 6, 7}));
+  const std::unique_ptr<series> lead = series::constructShifted(*x, 1);
+  EXPECT_THAT(valuesOf(*lead), SameValues(std::vector<double>{2, 3, 4, NA, 6, 7, 8, NA}));
+}
+
+}  // namespace
+}  // namespace tamrix
