@@ -1,0 +1,621 @@
+// The native server: opening, names, the current record, access checks and
+// the record data streams.
+
+#include "dbengine/native/personal_server.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "dbengine/model/data_object.h"
+#include "dbengine/model/header_calendar.h"
+#include "dbengine/model/record_header.h"
+#include "dbengine/query/field_index_file.h"
+#include "runtime/common/counted_string_text.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
+#include "runtime/text/case_rules.h"
+
+namespace tamrix {
+namespace {
+
+using namespace nativeerror;
+
+constexpr int32_t kErrorInvalidFieldName = 400;
+
+constexpr std::array<std::string_view, 32> kReservedNames = {
+    "d",    "exp",  "log",   "sin",  "cos",  "cnorm", "prn", "dlog", "dnorm", "con",     "com1",
+    "com2", "lpt1", "lpt2",  "na",   "nrnd", "rnd",   "sqr", "abs",  "logit", "ar",      "ma",
+    "sar",  "sma",  "garch", "then", "else", "endif", "and", "or",   "not",   "untitled"};
+
+bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isNameChar(unsigned char c) { return isAsciiLetter(c) || isDigit(c) || c == '_' || c == '$'; }
+
+int32_t now() { return static_cast<int32_t>(std::time(nullptr)); }
+
+// The characters of a name without its trailing blanks.
+int32_t trimmedLength(const char* characters, int32_t length) {
+  while (length > 0 && characters[length - 1] == ' ') --length;
+  return length;
+}
+
+// A 4-byte field of any type from its stored value.
+void setInt(record_view& record, const char* name, int32_t value) {
+  const int32_t row = record.layout->find(counted_string(name));
+  record_view_set(record, row, field_value{record.layout->row(row).type, reinterpret_cast<uint8_t*>(&value)},
+                  0);
+}
+
+void setDate(record_view& record, const char* name, const db_date& date) {
+  uint8_t bytes[8];
+  std::memcpy(bytes, &date.code, 4);
+  std::memcpy(bytes + 4, &date.frequency, 4);
+  record_view_set(record, record.layout->find(counted_string(name)), field_value{fieldtype::kDbDate, bytes},
+                  0);
+}
+
+void setLink(record_view& record, const char* name, const text_position& position) {
+  int32_t link[2] = {position.offset, position.length};
+  // A text the header does not place links to nothing.
+  if (position.length < 0) {
+    link[0] = 0;
+    link[1] = -1;
+  }
+  record_view_set(record, record.layout->find(counted_string(name)),
+                  field_value{fieldtype::kTextLink, reinterpret_cast<uint8_t*>(link)}, 0);
+}
+
+// The window text of an intraday calendar; empty for the default window or
+// one that cannot be written.
+std::string windowText(const intraday_window& window) {
+  if (!window.is_non_default()) return {};
+  char buffer[64];
+  int32_t n = 0;
+  if (!window_from_intraday(window).format(buffer, sizeof buffer, &n, true)) return {};
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+access_record accessOf(const security_record& security) {
+  return access_record{security.owner, security.group, security.owner_access, security.group_access,
+                       security.other_access};
+}
+
+}  // namespace
+
+bool is_reserved_object_name(const counted_string& lower_name) {
+  return std::find(kReservedNames.begin(), kReservedNames.end(), lower_name.view()) != kReservedNames.end();
+}
+
+// Opening and closing.
+
+personal_server::personal_server(const counted_string& database_name, int32_t open_type, int32_t write,
+                                 int32_t wait_milliseconds, const counted_string& user,
+                                 const counted_string& password, int32_t format_id)
+    : ObjectServer(database_name, counted_string(), user, password, write),
+      file_(std::make_unique<record_file>(counted_string_concat_text(database_name, kNativeExtension),
+                                          open_type, write != 0, wait_milliseconds, password, format_id)),
+      current_(file_->layout()),
+      previous_(file_->layout()) {
+  hash_table_init(oldTexts_, kHashTableMinBuckets);
+  hash_table_init(newTexts_, kHashTableMinBuckets);
+  index_registry_init(registry_, file_->layout(), database_name);
+  login_.clear();
+  const bool isNew = open_type == kCreateNew || open_type == kCreateOrTruncate ||
+                     (open_type == kOpenOrCreate && file_->created());
+  if (isNew) {
+    openNew();
+  } else {
+    openExisting();
+  }
+}
+
+void personal_server::openNew() {
+  file_->set_text_field(recordfile::kUserFileName, login_.user_file_name());
+  file_->set_user_file_stamp(login_.user_file_stamp());
+  file_->set_text_field(recordfile::kGroupFileName, login_.group_file_name());
+  file_->set_group_file_stamp(login_.group_file_stamp());
+  access_record rights;
+  rights.owner = 0;
+  rights.group = -1;
+  (void)parse_access_text("r+w+s+c+m+", 10, rights.owner_access);
+  rights.group_access = 0;
+  rights.other_access = 0;
+  file_->write_default_access(rights);
+  rights_ = rights;
+  file_->set_link_type(-1);
+  loadRegistry();
+  attach_index(counted_string("name"), 1);
+  attach_index(counted_string("description"), 1);
+}
+
+void personal_server::openExisting() {
+  const counted_string userFile = file_->get_text_field(recordfile::kUserFileName);
+  const uint32_t userStamp = file_->user_file_stamp();
+  const counted_string groupFile = file_->get_text_field(recordfile::kGroupFileName);
+  const uint32_t groupStamp = file_->group_file_stamp();
+  login_.load_security(userFile, groupFile, user, password);
+  if (login_.user_file_stamp() != userStamp) throw db_exception::with_text(kCorruptedSecurityFile, userFile);
+  if (login_.group_file_stamp() != groupStamp)
+    throw db_exception::with_text(kCorruptedSecurityFile, groupFile);
+  rights_ = file_->read_default_access();
+  loadRegistry();
+}
+
+personal_server::~personal_server() {
+  try {
+    store_current_record();
+  } catch (const db_exception&) {
+    // The record keeps its fields as last written.
+  }
+  filter_.reset();
+  try {
+    discardOpenRecord();
+  } catch (const db_exception&) {
+    // What is left is what repair_record_count removes.
+  }
+  stream_.reset();
+}
+
+void personal_server::loadRegistry() {
+  int32_t words[kIndexNumbers];
+  file_->read_index_registry(words);
+  ram_file stored(counted_string("index registry"), 4 * kIndexNumbers);
+  stored.write_longs(words, kIndexNumbers);
+  stored.seek(0);
+  index_registry_load(registry_, stored);
+}
+
+void personal_server::writeRegistry() {
+  int32_t words[kIndexNumbers];
+  index_registry_stored_form(registry_, words);
+  file_->write_index_registry(words);
+}
+
+int32_t personal_server::get_format_id() { return 1; }
+counted_string personal_server::get_format_name() { return counted_string(kNativeFormatName); }
+void personal_server::check_format() {}
+void personal_server::test_link() {}
+counted_string personal_server::get_default_extension() const { return counted_string(kNativeExtension); }
+void personal_server::set_access_flags(int32_t flags) { accessFlags_ = flags; }
+counted_string personal_server::get_last_record_name() { return lastWritten_; }
+
+void personal_server::requireWritable() const {
+  if (!file_->is_writable()) throw db_exception::with_text(kErrorReadWriteMode, file_->file_name());
+}
+
+// Names.
+
+int32_t personal_server::nameRow() const { return file_->layout().special_row(specialrow::kName); }
+
+int32_t personal_server::nameWidth() const { return field_type_width(file_->layout().row(nameRow()).type); }
+
+bool personal_server::is_legal_name(const char* characters, int32_t length) const {
+  const int32_t n = trimmedLength(characters, length);
+  if (n == 0 || n > nameWidth()) return false;
+  const auto* c = reinterpret_cast<const unsigned char*>(characters);
+  if (!isAsciiLetter(c[0]) && c[0] != '_') return false;
+  for (int32_t i = 1; i < n; ++i) {
+    if (!isNameChar(c[i])) return false;
+  }
+  return !is_reserved_object_name(counted_string_to_lower(counted_string(characters, n)));
+}
+
+int32_t personal_server::make_legal_name(counted_string& name) {
+  std::string text(name.view());
+  const size_t backslash = text.find('\\');
+  if (backslash != std::string::npos) text.erase(0, backslash + 1);
+  bool changed = false;
+  if (!text.empty()) {
+    const bool allDigits =
+        std::all_of(text.begin(), text.end(), [](char c) { return isDigit(static_cast<unsigned char>(c)); });
+    if (allDigits) {
+      text.insert(0, "num");
+      changed = true;
+    } else {
+      if (isDigit(static_cast<unsigned char>(text[0]))) {
+        text.insert(0, "_");
+        changed = true;
+      }
+      for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool fits = i == 0 ? isAsciiLetter(c) || c == '_' : isNameChar(c);
+        if (fits) continue;
+        const auto plain = static_cast<unsigned char>(foldAccent(static_cast<char>(c)));
+        text[i] = isAsciiLetter(plain) ? static_cast<char>(plain) : '_';
+        changed = true;
+      }
+    }
+    if (is_reserved_object_name(counted_string_to_lower(counted_string(std::string_view(text))))) {
+      text.insert(0, "_");
+      changed = true;
+    }
+    if (static_cast<int32_t>(text.size()) > nameWidth()) {
+      text.resize(static_cast<size_t>(nameWidth()));
+      changed = true;
+    }
+  }
+  name = counted_string(std::string_view(text));
+  return changed ? 1 : 0;
+}
+
+void personal_server::nameKey(const counted_string& name, uint8_t* key) const {
+  const int32_t width = nameWidth();
+  const int32_t n = std::min(trimmedLength(name.text(), name.length()), width);
+  std::memset(key, ' ', static_cast<size_t>(width));
+  for (int32_t i = 0; i < n; ++i) {
+    key[i] = static_cast<uint8_t>(lowerCaseChar(name.text()[i]));
+  }
+}
+
+counted_string personal_server::recordName(const record_view& record) const {
+  return record_view_name_text(record, field_context{});
+}
+
+// Finding records.
+
+bool personal_server::findByWalk(const uint8_t* key, int32_t& id) {
+  const shared_buffer ids = file_->used_record_ids();
+  const int32_t row = nameRow();
+  const int32_t width = nameWidth();
+  record_view record(file_->layout());
+  for (int32_t i = 0; i < ids.count(); ++i) {
+    const int32_t candidate = *static_cast<const int32_t*>(shared_buffer_element(ids, i));
+    // The current record may have changed in memory: it answers for itself.
+    const record_view* fields = &current_;
+    if (candidate != currentId_) {
+      file_->read_record_header(candidate, record);
+      fields = &record;
+    }
+    if (std::memcmp(record_view_field(*fields, row).data, key, static_cast<size_t>(width)) == 0) {
+      id = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool personal_server::find_record(const counted_string& name, int32_t& id) {
+  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  uint8_t key[64];
+  nameKey(name, key);
+  const int32_t row = nameRow();
+  const counted_string indexName = index_registry_file_name(registry_, row);
+  if (!indexName.is_set()) return findByWalk(key, id);
+  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, false,
+                         kIndexWaitMilliseconds);
+  if (index.entry_count() != file_->record_count())
+    throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+  return field_index_find(index, field_value{file_->layout().row(row).type, key}, id);
+}
+
+bool personal_server::find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id) {
+  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  uint8_t key[64];
+  nameKey(name, key);
+  const int32_t row = nameRow();
+  const counted_string indexName = index_registry_file_name(registry_, row);
+  if (!indexName.is_set()) return findByWalk(key, id);
+  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, file_->is_writable(),
+                         kIndexWaitMilliseconds);
+  if (index.entry_count() != file_->record_count())
+    throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+  id = proposed;
+  const bool found = field_index_find_or_insert(index, field_value{file_->layout().row(row).type, key}, id);
+  index.close();
+  return found;
+}
+
+void personal_server::removeNameKey(const uint8_t* key, int32_t id, int32_t expected_count) {
+  const int32_t row = nameRow();
+  const counted_string indexName = index_registry_file_name(registry_, row);
+  if (!indexName.is_set()) return;
+  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, true,
+                         kIndexWaitMilliseconds);
+  if (index.entry_count() != expected_count) throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+  field_index_remove(index, field_value{file_->layout().row(row).type, const_cast<uint8_t*>(key)}, id);
+  index.close();
+}
+
+// A new record's id was counted and its name entered: both are taken back.
+void personal_server::undoReservation(const counted_string& name, int32_t id) {
+  file_->decrement_record_count();
+  uint8_t key[64];
+  nameKey(name, key);
+  removeNameKey(key, id, file_->record_count() + 1);
+}
+
+// The current record.
+
+void personal_server::load_record(int32_t id) {
+  if (id == currentId_) return;
+  store_current_record();
+  record_view record(file_->layout());
+  file_->read_record_header(id, record);
+  current_ = record;
+  currentId_ = id;
+  recordRightsLoaded_ = false;
+}
+
+void personal_server::store_current_record() {
+  if (currentId_ < 0 || current_.modified == 0) return;
+  file_->rewrite_record_header(currentId_, current_);
+  current_.modified = 0;
+}
+
+void personal_server::clearCurrentRecord() {
+  currentId_ = -1;
+  current_ = record_view(file_->layout());
+  recordRightsLoaded_ = false;
+}
+
+// Access.
+
+int32_t personal_server::accessCode(const access_record& record, int32_t right) const {
+  const shared_buffer& groups = login_.current_groups();
+  const auto* numbers =
+      groups.count() > 0 ? static_cast<const int32_t*>(shared_buffer_element(groups, 0)) : nullptr;
+  return check_access(record, login_.current_user(), numbers, groups.count(), right);
+}
+
+void personal_server::check_database_access(int32_t right) {
+  if (accessCode(rights_, right) != accesscode::kGranted) throw db_exception(kNoPermission);
+}
+
+void personal_server::check_record_access(int32_t right) {
+  int32_t code = accessCode(rights_, right);
+  if (code == accesscode::kAsRecord) {
+    if (currentId_ < 0) throw db_exception(kNoPermission);
+    if (!recordRightsLoaded_) {
+      recordRights_ = accessOf(record_view_security(current_));
+      recordRightsLoaded_ = true;
+    }
+    code = accessCode(recordRights_, right);
+  }
+  if (code != accesscode::kGranted) throw db_exception(kNoPermission);
+}
+
+// Record data.
+
+void personal_server::open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,
+                                  const counted_string* /*options*/) {
+  // The callers close a record before they open the next; one left open is
+  // given up rather than committed.
+  if (stream_ != nullptr) discardOpenRecord();
+  if (write == 0) {
+    if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kUpToDate, name);
+    int32_t id = -1;
+    if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+    load_record(id);
+    check_record_access(accessright::kRead);
+    int32_t n = 0;
+    stream_ = file_->open_data_stream(id, n);
+    size = n;
+    openId_ = id;
+    openName_ = recordName(current_);
+    isWritableStream_ = false;
+    newRecord_ = false;
+    return;
+  }
+
+  requireWritable();
+  int32_t id = -1;
+  bool isNew = false;
+  const bool mayCreate = mode == recordmode::kNew || mode == recordmode::kNewOrReplace;
+  if (!find_record(name, id)) {
+    if (!mayCreate) throw db_exception::with_text(kNoSuchObject, name);
+    // The right is checked before anything is reserved, so a refusal
+    // leaves no trace.
+    check_database_access(accessright::kCreate);
+    const int32_t proposed = file_->next_record_id();
+    if (find_or_reserve_record(name, proposed, id)) {
+      if (mode == recordmode::kNew) throw db_exception::with_text(kNameInUse, name);
+    } else {
+      isNew = true;
+      try {
+        id = file_->allocate_record_id();
+      } catch (const db_exception&) {
+        // Nothing was counted: only the name goes again.
+        uint8_t key[64];
+        nameKey(name, key);
+        removeNameKey(key, proposed, file_->record_count());
+        throw;
+      }
+    }
+  } else if (mode == recordmode::kNew) {
+    throw db_exception::with_text(kNameInUse, name);
+  }
+
+  try {
+    if (!isNew) {
+      load_record(id);
+      check_record_access(accessright::kWrite);
+    }
+    stream_ = file_->create_data_record(size);
+  } catch (const db_exception&) {
+    if (isNew) undoReservation(name, id);
+    throw;
+  }
+  openId_ = id;
+  openName_ = name;
+  newRecord_ = isNew;
+  isWritableStream_ = true;
+}
+
+seekable_stream& personal_server::get_record_handle() {
+  if (stream_ == nullptr) throw db_exception(kIllegalOperation);
+  return *stream_;
+}
+
+void personal_server::discardOpenRecord() {
+  if (stream_ == nullptr) return;
+  if (!isWritableStream_) {
+    stream_.reset();
+    openId_ = -1;
+    return;
+  }
+  const int32_t id = openId_;
+  const bool isNew = newRecord_;
+  const counted_string name = openName_;
+  openId_ = -1;
+  const int64_t position = file_->close_data_stream(std::move(stream_));
+  file_->release_data_record(position);
+  if (isNew) undoReservation(name, id);
+}
+
+void personal_server::close_record() {
+  if (stream_ == nullptr) return;
+  if (!isWritableStream_) {
+    stream_.reset();
+    openId_ = -1;
+    return;
+  }
+  if (stream_->failed()) {
+    discardOpenRecord();
+    return;
+  }
+  closeWrittenRecord();
+}
+
+void personal_server::closeWrittenRecord() {
+  record_header header;
+  try {
+    stream_->seek(0);
+    record_header_read_stored(header, *stream_);
+    record_header_parse_attribute_text(header);
+  } catch (const db_exception&) {
+    discardOpenRecord();
+    throw;
+  }
+  const int32_t id = openId_;
+  const counted_string name = openName_;
+  const int64_t data = file_->close_data_stream(std::move(stream_));
+
+  if (newRecord_) {
+    try {
+      store_current_record();
+      record_view record(file_->layout());
+      initialiseNewRecord(record, name);
+      setFieldsFromHeader(record, header);
+      current_ = record;
+      currentId_ = id;
+      recordRightsLoaded_ = false;
+      file_->commit_record(id, current_, data);
+      current_.modified = 0;
+      openId_ = -1;
+    } catch (const db_exception&) {
+      openId_ = -1;
+      clearCurrentRecord();
+      try {
+        file_->release_data_record(data);
+      } catch (const db_exception&) {
+        // The orphan data record is what repair_record_count removes.
+      }
+      undoReservation(name, id);
+      throw;
+    }
+    int_hash_table_clear(newTexts_);
+    try {
+      collect_index_texts(id, current_, newTexts_);
+      index_add_record(id, current_, newTexts_);
+    } catch (const db_exception& error) {
+      if (error.code == kErrorDiskFull || error.code == kErrorFileSizeLimit) deleteAfterFailedUpkeep(id);
+      throw;
+    }
+  } else {
+    try {
+      load_record(id);
+      previous_ = current_;
+      int_hash_table_clear(oldTexts_);
+      collect_index_texts(id, previous_, oldTexts_);
+      setFieldsFromHeader(current_, header);
+      file_->commit_record(id, current_, data);
+      current_.modified = 0;
+      openId_ = -1;
+    } catch (const db_exception&) {
+      openId_ = -1;
+      clearCurrentRecord();
+      try {
+        file_->release_data_record(data);
+      } catch (const db_exception&) {
+        // Left for repair to find.
+      }
+      throw;
+    }
+    int_hash_table_clear(newTexts_);
+    try {
+      collect_index_texts(id, current_, newTexts_);
+      index_change_record(id, current_, newTexts_, previous_, oldTexts_);
+    } catch (const db_exception& error) {
+      if (error.code == kErrorDiskFull || error.code == kErrorFileSizeLimit) deleteAfterFailedUpkeep(id);
+      throw;
+    }
+  }
+  lastWritten_ = name;
+}
+
+// A record whose index upkeep ran out of room goes again; should that fail
+// too, the error that stopped the upkeep is the one the caller hears.
+void personal_server::deleteAfterFailedUpkeep(int32_t id) {
+  try {
+    delete_one_record(id);
+  } catch (const db_exception&) {
+    clearCurrentRecord();
+  }
+}
+
+void personal_server::initialiseNewRecord(record_view& record, const counted_string& name) {
+  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  uint8_t key[64];
+  nameKey(name, key);
+  record_view_set(record, nameRow(), field_value{file_->layout().row(nameRow()).type, key}, 0);
+  security_record security;
+  security.owner = login_.current_user();
+  security.group = rights_.group;
+  security.owner_access = rights_.owner_access;
+  security.group_access = rights_.group_access;
+  security.other_access = rights_.other_access;
+  record_view_set_security(record, security);
+  const int32_t time = now();
+  setInt(record, "first_write", time);
+  setInt(record, "last_write", time);
+}
+
+void personal_server::setFieldsFromHeader(record_view& record, const record_header& header) {
+  setInt(record, "last_write", now());
+  setInt(record, "type", header.type);
+  setInt(record, "last_update", header.last_update);
+  setInt(record, "freq", header.frequency);
+  setDate(record, "start", header.start);
+  setDate(record, "end", header.end);
+  setInt(record, "obs", header.observations);
+  setInt(record, "convert_lohi", header.low_to_high);
+  setInt(record, "convert_hilo", header.high_to_low);
+  setLink(record, "display_name", header.display_name.position);
+  setLink(record, "description", header.description.position);
+  setLink(record, "source", header.source.position);
+  setLink(record, "units", header.units.position);
+  setLink(record, "remarks", header.remarks.position);
+  setLink(record, "history", header.history.position);
+  setLink(record, "label", header.attribute_text.position);
+  const std::string window = windowText(header.intraday);
+  int32_t row = -1;
+  try {
+    row = record.layout->find(counted_string("idspec"));
+  } catch (const db_exception& error) {
+    if (error.code != kErrorInvalidFieldName) throw;
+    // An intraday window the record file cannot keep is refused rather
+    // than dropped.
+    if (!window.empty() || header.intraday.is_non_default()) throw db_exception(kIntradayTooOld);
+    return;
+  }
+  char text[32];
+  std::memset(text, ' ', sizeof text);
+  std::memcpy(text, window.data(), std::min(window.size(), sizeof text));
+  record_view_set(record, row, field_value{fieldtype::kText32, reinterpret_cast<uint8_t*>(text)}, 0);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,302 @@
+#pragma once
+// The server of the engine's own database format, the ".tdb" database: one
+// record file holding one object record per stored object, the index files
+// the index registry names beside it and, optionally, the user and group
+// files of a login.
+//
+// The server keeps one record current: its fields are read by load_record,
+// changed in memory and written back lazily, when another record is loaded,
+// when store_current_record runs, or when the server goes. Every record
+// change keeps the attached indexes in step: the name index is kept by the
+// record operations themselves, every other index by the upkeep operations
+// (index_add_record, index_remove_record, index_change_record), so that
+// check_all_indexes passes after any sequence of stores, updates and
+// deletes.
+//
+// Access: every operation checks a right (read, write, security, create,
+// maintain) against the database's default access record and, where that
+// says "decided by the record", against the record's own. A refusal is
+// error 600 and changes nothing.
+//
+// The operations keep the orders of use of the server interface; after any
+// error the server stays usable, and a failed open_record leaves no record
+// open.
+
+#include <cstdint>
+#include <memory>
+
+#include "dbengine/model/hash_table.h"
+#include "dbengine/native/access_rights.h"
+#include "dbengine/native/login_record.h"
+#include "dbengine/native/record_file.h"
+#include "dbengine/query/field_query.h"
+#include "dbengine/query/index_registry.h"
+#include "dbengine/query/record_view.h"
+#include "dbengine/server/object_server.h"
+#include "runtime/common/counted_string.h"
+#include "runtime/common/file_handle.h"
+#include "runtime/common/shared_buffer.h"
+
+namespace tamrix {
+
+struct record_header;
+
+// Rights of the access records.
+namespace accessright {
+inline constexpr int32_t kRead = 0;
+inline constexpr int32_t kWrite = 1;
+inline constexpr int32_t kSecurity = 2;
+inline constexpr int32_t kCreate = 3;
+inline constexpr int32_t kMaintain = 4;
+}  // namespace accessright
+
+// Error codes of the native server.
+namespace nativeerror {
+inline constexpr int32_t kCorruptedSecurityFile = 302;
+inline constexpr int32_t kIllegalName = 500;
+inline constexpr int32_t kNoSuchObject = 501;
+inline constexpr int32_t kNameInUse = 502;
+inline constexpr int32_t kBadObjectHeader = 510;
+inline constexpr int32_t kUpToDate = 512;
+inline constexpr int32_t kNoPermission = 600;
+inline constexpr int32_t kIllegalOperation = 601;
+inline constexpr int32_t kIntradayTooOld = 208;
+inline constexpr int32_t kAllocationInconsistent = 204;
+inline constexpr int32_t kLinksInconsistent = 205;
+inline constexpr int32_t kRecordCountInconsistent = 206;
+}  // namespace nativeerror
+
+// The default extension of native database files.
+inline constexpr const char* kNativeExtension = ".tdb";
+// The display name of the native format.
+inline constexpr const char* kNativeFormatName = "Tamrix tdb";
+// The wait of the open path for a record file that another opener holds.
+inline constexpr int32_t kNativeWaitMilliseconds = 3000;
+// The initial access flags: bits 0 and 2 allow opening records for reading.
+inline constexpr int32_t kDefaultAccessFlags = 0x10101;
+// Selections of at most this many records are ordered in memory.
+inline constexpr int32_t kSmallSelection = 50;
+
+// Texts of content-indexed fields by layout row.
+using index_text_table = int_hash_table;
+
+class personal_server : public ObjectServer {
+ public:
+  // Opens the record file `database_name` + ".tdb" (open types as the file
+  // modes of file_handle: 0 open, 1 create a new file, 2 open or create,
+  // 3 create or replace), with the write flag, the wait, the password
+  // and the format id (24 makes a version-200 file, any other a version-400
+  // file). A new database grants every right to user 0 and none to anyone
+  // else, and starts with indexes on "name" and "description". An existing
+  // one logs the user in through its security files, whose stamps must be
+  // those the record file keeps (302 naming the file otherwise).
+  personal_server(const counted_string& database_name, int32_t open_type, int32_t write,
+                  int32_t wait_milliseconds, const counted_string& user, const counted_string& password,
+                  int32_t format_id);
+  // Writes the current record back, discards a record still open for
+  // writing, closes one open for reading, then closes the files. Failures
+  // here cannot be reported.
+  ~personal_server() override;
+
+  int32_t get_format_id() override;
+  counted_string get_format_name() override;
+  void check_format() override;
+  // The layout's field names but the security fields, "label", "idspec" and
+  // "format"; with `add_custom`, then the custom attribute names of the
+  // records `scan_text` selects (all records when it is empty), in the order
+  // first met.
+  void get_attribute_list(counted_string& list, const counted_string& scan_text, int32_t add_custom,
+                          const counted_string& separator) override;
+  void test_link() override;
+
+  // Indexes.
+  void get_indexed_field_list(counted_string& list, const counted_string& separator) override;
+  int32_t test_if_field_is_indexed(const counted_string& field) override;
+  // Builds the field's index; without `flag` an index in step with the
+  // record file is left as it is.
+  void attach_index(const counted_string& field, int32_t flag) override;
+  // Removes the field's index and deletes its file (both files of a
+  // content index).
+  void detach_index(const counted_string& field) override;
+  // 1 when the field's index is in step with the record file and passes its
+  // own check; never raises but for the user's stop (902).
+  int32_t check_index(const counted_string& field) override;
+  void detach_all_indexes() override;
+  int32_t check_all_indexes() override;
+  // Rebuilds every index that fails its check.
+  int32_t repair_all_indexes() override;
+  int32_t rebuild_all_indexes(int32_t flag) override;
+
+  // Maintenance.
+  // Shrinks a cache database: deletes records, oldest written first, until
+  // the bytes in use are at most `percentage` (clamped to 0..100) of the
+  // cache size limit, then packs. A limit of 0 or below does nothing.
+  void prune(int32_t percentage) override;
+  // 204 for broken allocation, 205 for broken links, 206 for a wrong record
+  // count; 0 when an index is out of step; else 1.
+  int32_t check() override;
+  // Mends a record count left by an interrupted write and rebuilds indexes
+  // that fail their check (204 and 205 need a rebuild).
+  void repair() override;
+  // Packs the record file, makes its record ids dense and packs the indexes.
+  void pack() override;
+  // Recovers the objects of a damaged record file into this database:
+  // objects without a readable header are named object0001, object0002, ...
+  // in the order found; objects whose data do not begin with an object
+  // header are skipped. `options` is the password text of the damaged
+  // file's data.
+  void rebuild_into(const counted_string& damaged_file, const counted_string& options) override;
+
+  // Names.
+  // Makes the name legal in place; 1 when it changed.
+  int32_t make_legal_name(counted_string& name) override;
+
+  // Records.
+  void update_record(const counted_string& assignments, const counted_string& name) override;
+  counted_string get_last_record_name() override;
+  // Mode 0 reads (or, with `write`, replaces) an existing record, 1 makes a
+  // new one (502 when the name is taken), 2 makes or replaces one. For
+  // writing, `size` is the size of the data to come; for reading it gets
+  // the size of the data.
+  void open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,
+                   const counted_string* options) override;
+  // Commits a record written through the stream (its fields taken from the
+  // object header at the start of the data), or closes one read.
+  void close_record() override;
+  // The open record's stream; 601 when no record is open.
+  seekable_stream& get_record_handle() override;
+
+  // Selections.
+  void select_record_by_name(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator,
+                             const counted_string& attributes, const counted_string& name,
+                             const counted_string& options) override;
+  void select_records_by_query(const counted_string& attributes, const counted_string& query,
+                               const counted_string& order_by) override;
+  int32_t read_record_information(char* buffer, int32_t capacity, int32_t* length,
+                                  const counted_string& separator) override;
+  int32_t reread_record_information(char* buffer, int32_t capacity, int32_t* length,
+                                    const counted_string& separator) override;
+  void abort_selection() override;
+  void get_record_information(counted_string& information, const counted_string& separator,
+                              const counted_string& name, const counted_string& options) override;
+
+  // Own operations.
+  [[nodiscard]] counted_string get_default_extension() const;
+  // Bits 0 and 2 clear refuse opening records for reading (512).
+  void set_access_flags(int32_t flags);
+  // Trailing blanks aside: not empty, no wider than the name field, a letter
+  // or "_" first, then letters, digits, "$" and "_", and not a reserved word.
+  [[nodiscard]] bool is_legal_name(const char* characters, int32_t length) const;
+
+  // The internal operations that the record, bulk and maintenance
+  // operations share.
+  // The record of a name (500 for an illegal name); false when there is none.
+  [[nodiscard]] bool find_record(const counted_string& name, int32_t& id);
+  // As find_record, but an absent name is entered into the name index with
+  // the proposed id (when there is a name index).
+  [[nodiscard]] bool find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id);
+  void load_record(int32_t id);
+  void store_current_record();
+  // Nothing, or 600.
+  void check_record_access(int32_t right);
+  void check_database_access(int32_t right);
+  // 1 with the next selected record current, 0 at the end of the selection.
+  [[nodiscard]] int32_t next_selected_record();
+  void select_by_query(const counted_string& query, const counted_string& order_by);
+  void delete_one_record(int32_t id);
+  void update_one_record(const counted_string& assignments, int32_t id);
+
+  // Index upkeep. The texts of a record's content-indexed fields by row;
+  // a new record is added to every index but the name index, a deleted one
+  // removed from them, and a changed one changed in every index (the name
+  // index too) whose field changed.
+  void collect_index_texts(int32_t id, const record_view& record, index_text_table& table);
+  void index_add_record(int32_t id, const record_view& record, const index_text_table& texts);
+  void index_remove_record(int32_t id, const record_view& record, const index_text_table& texts);
+  void index_change_record(int32_t id, const record_view& new_record, const index_text_table& new_texts,
+                           const record_view& old_record, const index_text_table& old_texts);
+
+  // State.
+  [[nodiscard]] record_file& records() { return *file_; }
+  [[nodiscard]] const login_record& login() const { return login_; }
+  [[nodiscard]] const index_registry& registry() const { return registry_; }
+  [[nodiscard]] const access_record& database_rights() const { return rights_; }
+  [[nodiscard]] int32_t current_record_id() const { return currentId_; }
+  [[nodiscard]] const record_view& current_record() const { return current_; }
+  // The open record's stream, or null.
+  [[nodiscard]] seekable_stream* open_stream() { return stream_.get(); }
+  // The current selection's record ids in delivery order.
+  [[nodiscard]] const shared_buffer& selection() const { return selection_; }
+
+ private:
+  // Opening.
+  void openNew();
+  void openExisting();
+  void loadRegistry();
+  void writeRegistry();
+
+  // Names.
+  [[nodiscard]] int32_t nameWidth() const;
+  [[nodiscard]] counted_string legalName(const counted_string& name);
+  // The key form of a legal name in a value of the name field's type.
+  void nameKey(const counted_string& name, uint8_t* key) const;
+  [[nodiscard]] counted_string recordName(const record_view& record) const;
+  [[nodiscard]] bool findByWalk(const uint8_t* key, int32_t& id);
+  void removeNameKey(const uint8_t* key, int32_t id, int32_t expected_count);
+  void undoReservation(const counted_string& name, int32_t id);
+  void requireWritable() const;
+
+  // Access.
+  [[nodiscard]] int32_t accessCode(const access_record& record, int32_t right) const;
+
+  // Record data.
+  void discardOpenRecord();
+  void closeWrittenRecord();
+  void deleteAfterFailedUpkeep(int32_t id);
+  void initialiseNewRecord(record_view& record, const counted_string& name);
+  void setFieldsFromHeader(record_view& record, const record_header& header);
+  void clearCurrentRecord();
+
+  // Indexes.
+  [[nodiscard]] int32_t indexedRow(int32_t number) const;
+  [[nodiscard]] int32_t nameRow() const;
+  [[nodiscard]] bool isContentRow(int32_t row) const;
+  [[nodiscard]] bool checkOneIndex(int32_t row);
+  void buildIndex(int32_t row, bool force);
+  void detachOneIndex(int32_t row);
+  void requireIndexesInStep();
+  [[nodiscard]] counted_string linkedText(int32_t id, const record_view& record, int32_t row);
+
+  // Selections.
+  void orderSelection(const counted_string& order_by);
+  [[nodiscard]] field_context contextFor(int32_t id, const linked_text_source& texts) const;
+  void formatCurrent(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator);
+
+  std::unique_ptr<record_file> file_;
+  counted_string lastWritten_;
+  access_record rights_;
+  index_registry registry_;
+  login_record login_;
+  shared_buffer selection_{4, 0};
+  int32_t position_ = -1;
+  std::unique_ptr<field_query> filter_;
+  counted_string attributes_;
+  int32_t currentId_ = -1;
+  record_view current_;
+  bool recordRightsLoaded_ = false;
+  access_record recordRights_;
+  record_view previous_;
+  index_text_table oldTexts_;
+  index_text_table newTexts_;
+  std::unique_ptr<subfile_handle> stream_;
+  int32_t openId_ = -1;
+  counted_string openName_;
+  bool newRecord_ = false;
+  bool isWritableStream_ = false;
+  int32_t accessFlags_ = kDefaultAccessFlags;
+};
+
+// The reserved words that no object name may be (lower case).
+[[nodiscard]] bool is_reserved_object_name(const counted_string& lower_name);
+
+}  // namespace tamrix
