@@ -4,6 +4,7 @@
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
+#include "lang/rpn/rpn_compiler.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -32,6 +33,7 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  installExpressionSpecificationCompiler();
 }
 
 }  // namespace tamrix
