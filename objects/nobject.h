@@ -13,7 +13,8 @@
 namespace tamrix {
 
 class vstring;
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class objectList;
 class workIOFile;
 class ButtonBarBinding;

@@ -13,6 +13,7 @@
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -333,8 +334,10 @@ void specFromWord(int16_t word, NumberSpec& spec) {
   spec.flags = flags;
 }
 
-const char* formatValueByDisplayCode(double value, int16_t word, bool fullPrecision,
-                                     const FrequencyCalendar* calendar) {
+namespace {
+
+const char* formatValueInCalendar(double value, int16_t word, bool fullPrecision,
+                                  const FrequencyCalendar* calendar) {
   if (isDateFormatWord(word)) {
     if (isNA(value)) return intoNumberText(kNAText);
     return formatDateValue(value, word, fullPrecision, calendar);
@@ -355,6 +358,12 @@ const char* formatValueByDisplayCode(double value, int16_t word, bool fullPrecis
     out[n] = '\0';
   }
   return out;
+}
+
+}  // namespace
+
+const char* formatValueByDisplayCode(double value, int16_t word, bool fullPrecision, const PageLookup* page) {
+  return formatValueInCalendar(value, word, fullPrecision, page != nullptr ? page->pageCalendar() : nullptr);
 }
 
 int32_t scanFlagsForWord(int16_t word) {
@@ -420,7 +429,7 @@ vstring& valueText(double value, int16_t word, bool fullPrecision, const ValueLa
     const int32_t index = valueMap->labelIndexOf(value);
     if (index >= 0) return nextTempString().assign(valueMap->labelAt(index));
   }
-  return nextTempString().assignChars(formatValueByDisplayCode(value, word, fullPrecision, calendar));
+  return nextTempString().assignChars(formatValueInCalendar(value, word, fullPrecision, calendar));
 }
 
 }  // namespace tamrix

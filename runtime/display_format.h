@@ -14,6 +14,8 @@
 
 namespace tamrix {
 
+class PageLookup;
+
 struct NumberSpec;
 class FrequencyCalendar;
 class ValueLabelLookup;
@@ -79,10 +81,10 @@ struct DisplayFormat {
 // The NumberSpec of a numeric word.
 void specFromWord(int16_t word, NumberSpec& spec);
 
-// The value shown by a word, in the thread's numberText. `calendar` is the
-// calendar of the page the value belongs to (period kinds).
+// The value shown by a word, in the thread's numberText. Period kinds show
+// dates in the calendar of the page the value belongs to (none: no page).
 const char* formatValueByDisplayCode(double value, int16_t word, bool fullPrecision,
-                                     const FrequencyCalendar* calendar = nullptr);
+                                     const PageLookup* page = nullptr);
 // The flags with which text typed under a word is read: number flags for
 // numeric kinds, date reader hints for date kinds.
 int32_t scanFlagsForWord(int16_t word);

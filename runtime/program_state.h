@@ -45,6 +45,9 @@ class ProgramRun {
   // The folder of the running program's file, against which names that
   // start with "./" are taken; empty for a program that has no file.
   virtual std::string_view programFolder() const { return {}; }
+  // The current workfile or its active page changed under the run, which
+  // drops what it keeps of the old one.
+  virtual void activeWorkfileChanged() {}
 };
 
 // The active program run; null when none.

@@ -1,32 +1,50 @@
 #include "workfile/active_page.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
+#include "data/matrix/vector.h"
+#include "data/series/series.h"
+#include "database/search_databases.h"
 #include "objects/dependency_hooks.h"
+#include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
+#include "objects/object_names.h"
 #include "objects/page_values.h"
 #include "objects/placeholder.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
 
-ActivePage* installedPage = nullptr;
+workfile* installedPage = nullptr;
+workfile* thisObjectPage = nullptr;
+nobject* thisObjectHeld = nullptr;
+bool globalScope = false;
+int32_t updateDepth = 0;
 
-std::vector<ActivePage*>& pageRegistry() {
-  static std::vector<ActivePage*> pages;
+std::vector<workfile*>& pageRegistry() {
+  static std::vector<workfile*> pages;
   return pages;
 }
 
 constexpr int32_t kTypeMismatch = 227;
+constexpr int32_t kNotDefined = 6;
+constexpr int32_t kBuiltInRefused = 11;
+constexpr int32_t kMaxTypeWords = 20;
 
 // The objects of a list, taken out of it, so that deleting them cannot reach
 // back into the list.
@@ -37,64 +55,230 @@ std::vector<object*> takeAll(objectList& list) {
   return taken;
 }
 
+vstring upperCased(const vstring& text) {
+  vstring upper(text);
+  upper.upperCaseAll();
+  return upper;
+}
+
+// The type an alias stands for, or the object's own; -1 for a dangling alias.
+int32_t effectiveType(const object& o) {
+  if (o.typeCode() != typecode::kAlias) return o.typeCode();
+  const object* target = static_cast<const objectAlias&>(o).target();
+  return target != nullptr && target->isNamedObject() ? target->typeCode() : -1;
+}
+
+bool matchesWanted(int32_t wanted, int32_t type) { return typecode::typeCodeMatches(wanted, type); }
+
+// The object of that name in the list when it is of the wanted type.
+object* findInList(const objectList* list, const char* name, int32_t wanted) {
+  if (list == nullptr) return nullptr;
+  object* o = list->findByName(name, 0, false);
+  if (o == nullptr || (wanted != 0 && !matchesWanted(wanted, effectiveType(*o)))) return nullptr;
+  return o;
+}
+
+bool acceptsThisObject(int32_t wanted, int32_t type) {
+  if (wanted == 0 || wanted == type) return true;
+  if (wanted == typecode::kMatrixFamily) return type >= typecode::kCoefficientList && type <= typecode::kLink;
+  if (wanted == typecode::kPool) return type == typecode::kSeries || type == typecode::kGroup;
+  return false;
+}
+
+bool isUsable(const object* o) {
+  return o != nullptr && o->isNamedObject() && static_cast<const nobject*>(o)->header() != nullptr;
+}
+
+// An alias stands for its target, which must match the wanted type.
+nobject* resolveAlias(object* found, int32_t wanted, bool testUsable) {
+  if (found == nullptr || threadErrorPending()) return nullptr;
+  if (found->typeCode() == typecode::kAlias) {
+    object* target = static_cast<objectAlias*>(found)->target();
+    if (target == nullptr || !target->isNamedObject()) return nullptr;
+    if (testUsable && !isUsable(target)) return nullptr;
+    const int32_t type = target->typeCode();
+    const bool typeOk = wanted == 0 || wanted == type ||
+                        (wanted == typecode::kMatrixFamily && type >= typecode::kMatrixFamily &&
+                         type <= typecode::kDatabase - 4);
+    return typeOk ? static_cast<nobject*>(target) : nullptr;
+  }
+  return found->isNamedObject() ? static_cast<nobject*>(found) : nullptr;
+}
+
+bool isSeriesForMatching(const object& o) {
+  const int32_t type = o.typeCode();
+  return type == typecode::kSeries || type == typecode::kAlpha || type == typecode::kLink;
+}
+
+// The type code a word of the object-type keywords names; 0 when none.
+int32_t typeCodeOfWord(const vstring& word) {
+  for (int32_t code = 1; code < typecode::kNoType; ++code) {
+    for (bool shortForm : {false, true}) {
+      const std::string_view name = typecode::typeNameOf(code, shortForm);
+      if (!name.empty() && word.equalsIgnoreCase(std::string(name).c_str())) return code;
+    }
+  }
+  return 0;
+}
+
+// Whether a listing that asks for `wanted` admits an object of `type`.
+bool listingAdmits(int32_t wanted, int32_t type) {
+  if (wanted == type) return true;
+  if (wanted == typecode::kSeries) return type == typecode::kLink;
+  if (wanted == typecode::kGraph) return type == typecode::kGraphVariant;
+  if (wanted == typecode::kMatrixFamily)
+    return type >= typecode::kSymmetricMatrix && type <= typecode::kCoefficientVector;
+  return false;
+}
+
+bool askYesNo(const vstring& text) {
+  const std::string_view style = "MSG_QUESTION_YN";
+  return ui::messageBoxFor(nullptr, style, text.view(), ui::defaultAnswerOf(style)) == ui::kAnswerYes;
+}
+
 }  // namespace
 
-ActivePage::ActivePage()
-    : structure_(std::make_unique<WFStructure>(this, range_, range_.obsCount())),
-      objects_(0, true),
-      aliases_(0, false) {
+workfile::workfile(workbook* owner)
+    : obHolder(true), ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
+  content_.objects = &ownObjects();
+  content_.secondary = &ownSecondary();
+  content_.range = &ownRange_;
+  ownStructure_ = std::make_unique<WFStructure>(this, ownRange_, ownRange_.obsCount());
+  content_.structure = ownStructure_.get();
+  content_.aliases = &ownAliases_;
   pageRegistry().push_back(this);
+  touch();
 }
 
-void ActivePage::setRange(const vsample& range) {
-  range_ = range;
-  structure_->refreshFromPage();
-}
-
-void ActivePage::setStructure(std::unique_ptr<WFStructure> structure) {
-  if (structure == nullptr) return;
-  structure_ = std::move(structure);
-  if (installedPage == this) setActivePageLagContext(structure_.get());
-}
-
-ActivePage::~ActivePage() {
+workfile::~workfile() {
+  workfile* const previous = installedPage;
+  if (previous != nullptr) setActivePage(nullptr);
+  if (thisObjectPage == this) thisObjectPage = nullptr, thisObjectHeld = nullptr;
+  // A holder that still mirrors another page lets go of its content first.
+  if (content_.objects != &ownObjects()) mirror(nullptr);
+  releaseDependencies();
   closing_ = true;
-  if (installedPage == this) setActivePage(nullptr);
   // The structure lets go of its identifier series while they still exist.
-  structure_.reset();
-  constant_ = resid_ = protected_ = currentSample_ = nullptr;
-  std::vector<object*> doomed = takeAll(aliases_);
-  const std::vector<object*> named = takeAll(objects_);
+  content_.structure = nullptr;
+  ownStructure_.reset();
+  content_.coefficients = content_.residuals = content_.protectedObject = content_.constant = nullptr;
+  content_.currentSample = content_.defaultEquation = nullptr;
+  std::vector<object*> doomed = takeAll(ownAliases_);
+  const std::vector<object*> named = takeAll(ownObjects());
   doomed.insert(doomed.end(), named.rbegin(), named.rend());
   for (object* o : doomed) {
     interpreterHooks().forgetObject(*o);
     delete o;
   }
-  if (placeholders_ != nullptr) {
+  if (ownPlaceholders_ != nullptr) {
     // Their dependants are gone already.
-    for (object* o : takeAll(*placeholders_)) {
+    for (object* o : takeAll(*ownPlaceholders_)) {
       static_cast<phantomDep*>(o)->dependants().clearSlots();
       delete o;
     }
-    delete placeholders_;
+    ownPlaceholders_.reset();
   }
-  delete scratchSeries_;
-  delete scratchGroup_;
+  delete std::exchange(content_.zeroSeries, nullptr);
+  delete std::exchange(content_.scratchGroup, nullptr);
+  delete std::exchange(content_.scratchSeries, nullptr);
+  ownSelection_.reset();
+  content_ = PageContent{};
+  showOwnLists();
   // Listed until its objects are gone, so that their records see it closing.
-  std::vector<ActivePage*>& pages = pageRegistry();
+  std::vector<workfile*>& pages = pageRegistry();
   pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+  if (previous != nullptr && previous != this &&
+      std::find(pages.begin(), pages.end(), previous) != pages.end())
+    setActivePage(previous);
 }
 
-objectList* ActivePage::placeholders(bool create) {
-  if (placeholders_ == nullptr && create) placeholders_ = new objectList(0, true);
-  return placeholders_;
+void workfile::releaseDependencies() {
+  // Every object of the page, the last one included, and the current sample
+  // let go of their links while the page is still open, so that an object
+  // outside the page keeps no pointer to one that is going.
+  std::vector<nobject*> holders;
+  for (objectList* list : {&ownObjects(), &ownAliases_}) {
+    for (int32_t i = list->count() - 1; i >= 0; --i) {
+      object* o = list->at(i);
+      if (o != nullptr && o->isNamedObject()) holders.push_back(static_cast<nobject*>(o));
+    }
+  }
+  if (content_.currentSample != nullptr &&
+      std::find(holders.begin(), holders.end(), content_.currentSample) == holders.end()) {
+    holders.push_back(content_.currentSample);
+  }
+  for (nobject* o : holders) {
+    if (o->header() != nullptr && o->dependencySpecification() != nullptr) o->deleteDependencySpec();
+  }
 }
 
-phantomDep* ActivePage::findPlaceholder(const vstring& name) const {
-  if (placeholders_ == nullptr || name.isEmpty()) return nullptr;
+workfile& workfile::storagePage() {
+  workfile* page = pageOf();
+  return page != nullptr ? *page : *this;
+}
+
+void workfile::mirror(workfile* page) {
+  if (page == nullptr || page == this) {
+    PageContent own;
+    own.objects = &ownObjects();
+    own.secondary = &ownSecondary();
+    own.range = &ownRange_;
+    own.structure = ownStructure_.get();
+    own.aliases = &ownAliases_;
+    own.placeholders = ownPlaceholders_.get();
+    own.selection = ownSelection_.get();
+    if (page == this) return;
+    content_ = own;
+  } else {
+    content_ = page->content_;
+  }
+  showLists(content_.objects, content_.secondary);
+  if (installedPage == this) setActivePageLagContext(this);
+}
+
+void workfile::contentChanged() {
+  if (owner_ != nullptr && owner_ != this && owner_->pageOf() == this) owner_->mirror(this);
+}
+
+void workfile::createBuiltInObjects() {
+  workfile& page = storagePage();
+  ActivePageScope scope(&page);
+  auto* c = coefficient::constructNamed(vstring(kCoefficientsName), kBuiltInCoefficientCount, false, true);
+  auto* resid = series::constructNamed(vstring(kResidualsName), false, true, serieskind::kNumeric);
+  auto* constant = series::constructNamed(vstring(kConstantSeriesName), false, false, serieskind::kNumeric);
+  page.content_.constant = constant;
+  page.setBuiltInObjects(c, resid, constant);
+}
+
+void workfile::setOverrideList(objectList* list) {
+  content_.overrideList = list;
+  contentChanged();
+}
+
+void workfile::setFrontList(objectList* list) {
+  content_.frontList = list;
+  contentChanged();
+}
+
+void workfile::setPlaceholderList(objectList* list) {
+  if (list != ownPlaceholders_.get()) ownPlaceholders_.reset(list);
+  content_.placeholders = list;
+  contentChanged();
+}
+
+objectList* workfile::placeholders(bool create) {
+  workfile& page = storagePage();
+  if (page.content_.placeholders == nullptr && create) page.setPlaceholderList(new objectList(0, true));
+  if (&page != this) mirror(&page);
+  return content_.placeholders;
+}
+
+phantomDep* workfile::findPlaceholder(const vstring& name) const {
+  const objectList* list = content_.placeholders;
+  if (list == nullptr || name.isEmpty()) return nullptr;
   // A plain search: it also serves while an error is pending.
-  for (int32_t i = 0; i < placeholders_->count(); ++i) {
-    object* o = placeholders_->at(i);
+  for (int32_t i = 0; i < list->count(); ++i) {
+    object* o = list->at(i);
     if (o != nullptr && compareNamesForSort(o->name(), name.text()) == 0) return static_cast<phantomDep*>(o);
   }
   return nullptr;
@@ -114,9 +298,15 @@ int32_t kindOrType(const nobject& object) {
   return object.isSeriesLike() ? object.valueKind() : object.typeCode();
 }
 
+bool placeholderAccepts(const phantomDep& placeholder, const nobject& object) {
+  const int32_t wanted = placeholder.wantedType();
+  if (wanted == kWantedGroupMember) return object.isSeriesLike();
+  return wanted == kindOrType(object) || typecode::typeCodeMatches(wanted, object.typeCode());
+}
+
 }  // namespace
 
-phantomDep* ActivePage::placeholderFor(const nobject& object, nobject* dependant) {
+phantomDep* workfile::placeholderFor(const nobject& object, nobject* dependant) {
   const vstring name(object.name());
   const bool forGroup = dependant != nullptr && dependant->typeCode() == typecode::kGroup;
   const int32_t wanted = forGroup ? kWantedGroupMember : typecode::kNoType;
@@ -133,7 +323,7 @@ phantomDep* ActivePage::placeholderFor(const nobject& object, nobject* dependant
   return placeholder;
 }
 
-phantomDep* ActivePage::placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) {
+phantomDep* workfile::placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) {
   phantomDep* placeholder = findPlaceholder(name);
   if (placeholder == nullptr) {
     placeholder = makePlaceholder(*placeholders(true), name,
@@ -143,58 +333,216 @@ phantomDep* ActivePage::placeholderForName(const vstring& name, nobject* dependa
   return placeholder;
 }
 
-void ActivePage::deletePlaceholder(phantomDep* placeholder) {
+void workfile::deletePlaceholder(phantomDep* placeholder) {
   if (placeholder == nullptr) return;
-  if (placeholders_ != nullptr) placeholders_->remove(placeholder, false);
+  if (content_.placeholders != nullptr) content_.placeholders->remove(placeholder, false);
   delete placeholder;
 }
 
-void ActivePage::setScratchObjects(nobject* series, nobject* group) {
-  if (scratchSeries_ != series) delete scratchSeries_;
-  if (scratchGroup_ != group) delete scratchGroup_;
-  scratchSeries_ = series;
-  scratchGroup_ = group;
-}
-
-void ActivePage::setBuiltInObjects(nobject* constant, nobject* resid, nobject* protectedObject) {
-  constant_ = constant;
-  resid_ = resid;
-  protected_ = protectedObject;
-}
-
-bool ActivePage::isFixedBuiltIn(const object* o) const {
-  return o != nullptr &&
-         (o == static_cast<const object*>(constant_) || o == static_cast<const object*>(resid_));
-}
-
-bool ActivePage::isProtectedBuiltIn(const object* o) const {
-  return o != nullptr && o == static_cast<const object*>(protected_);
-}
-
-void ActivePage::setCurrentSample(nobject* sample, const vstring& text) {
-  currentSample_ = sample;
-  currentSampleText_ = text;
-}
-
-void ActivePage::forgetObject(const object* gone) {
-  if (isFixedBuiltIn(gone) || isProtectedBuiltIn(gone)) {
-    if (gone == static_cast<const object*>(constant_)) constant_ = nullptr;
-    if (gone == static_cast<const object*>(resid_)) resid_ = nullptr;
-    if (gone == static_cast<const object*>(protected_)) protected_ = nullptr;
-  }
-  if (gone == static_cast<const object*>(currentSample_)) {
-    currentSample_ = nullptr;
-    currentSampleText_.clear();
+void workfile::resolvePlaceholders() {
+  objectList* list = content_.placeholders;
+  if (list == nullptr) return;
+  for (int32_t i = list->count() - 1; i >= 0; --i) {
+    if (i >= list->count()) continue;
+    auto* placeholder = static_cast<phantomDep*>(list->at(i));
+    if (placeholder == nullptr) continue;
+    nobject* target = findObject(vstring(placeholder->name()), 0, false);
+    if (target == nullptr || !placeholderAccepts(*placeholder, *target)) continue;
+    // Held while its dependants leave it, so that it is not deleted under us.
+    target->addHolder();
+    placeholder->addHolder();
+    std::vector<object*> waiting;
+    for (int32_t d = 0; d < placeholder->dependants().count(); ++d)
+      waiting.push_back(placeholder->dependants().at(d));
+    for (object* d : waiting) {
+      if (d == nullptr || !d->isNamedObject()) continue;
+      if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification())
+        (void)spec->resolvePlaceholder(placeholder, target);
+    }
+    (void)placeholder->dropHolder();
+    (void)target->dropHolder();
+    deletePlaceholder(placeholder);
   }
 }
 
-void ActivePage::touch() {
+nobject* workfile::zeroSeries(bool create) {
+  workfile& page = storagePage();
+  if (page.content_.zeroSeries == nullptr && create && !threadErrorPending()) {
+    ActivePageScope scope(&page);
+    auto* zero = new series(serieskind::kNumeric);
+    std::span<double> values = zero->elementSpan();
+    std::fill(values.begin(), values.end(), 0.0);
+    page.content_.zeroSeries = zero;
+    page.contentChanged();
+  }
+  return page.content_.zeroSeries;
+}
+
+void workfile::dropZeroSeries() {
+  workfile& page = storagePage();
+  delete std::exchange(page.content_.zeroSeries, nullptr);
+  page.contentChanged();
+  content_.zeroSeries = nullptr;
+}
+
+nobject* workfile::scratchSeries(bool create) {
+  workfile& page = storagePage();
+  if (page.content_.scratchSeries == nullptr && create) {
+    ActivePageScope scope(&page);
+    auto* scratch = new series(serieskind::kNumeric);
+    scratch->setStateByte(kScratchStateByte);
+    page.setScratchObjects(scratch, page.content_.scratchGroup);
+  }
+  return page.content_.scratchSeries;
+}
+
+void workfile::setScratchObjects(nobject* series, nobject* group) {
+  workfile& page = storagePage();
+  if (page.content_.scratchSeries != series) delete page.content_.scratchSeries;
+  if (page.content_.scratchGroup != group) delete page.content_.scratchGroup;
+  page.content_.scratchSeries = series;
+  page.content_.scratchGroup = group;
+  page.contentChanged();
+}
+
+objectList* workfile::selectionList(bool prune) {
+  workfile& page = storagePage();
+  if (page.ownSelection_ == nullptr && page.hasName()) {
+    page.ownSelection_ = std::make_unique<objectList>(20, false);
+    page.content_.selection = page.ownSelection_.get();
+    page.contentChanged();
+  }
+  objectList* list = page.content_.selection;
+  if (list != nullptr && prune) {
+    ui::pushBusyCursor();
+    for (int32_t i = list->count() - 1; i >= 0; --i) {
+      object* o = list->at(i);
+      if (o == nullptr || !page.objects().contains(o)) list->remove(o, false);
+    }
+    list->compact();
+    ui::popBusyCursor();
+  }
+  return list;
+}
+
+void workfile::setBuiltInObjects(nobject* coefficients, nobject* residuals, nobject* protectedObject) {
+  workfile& page = storagePage();
+  page.content_.coefficients = coefficients;
+  page.content_.residuals = residuals;
+  page.content_.protectedObject = protectedObject;
+  page.contentChanged();
+}
+
+bool workfile::isFixedBuiltIn(const object* o) const {
+  return o != nullptr && (o == static_cast<const object*>(content_.coefficients) ||
+                          o == static_cast<const object*>(content_.residuals));
+}
+
+bool workfile::isProtectedBuiltIn(const object* o) const {
+  return o != nullptr && o == static_cast<const object*>(content_.protectedObject);
+}
+
+void workfile::setRange(const vsample& range) {
+  workfile& page = storagePage();
+  *page.content_.range = range;
+  if (page.content_.structure != nullptr) page.content_.structure->refreshFromPage();
+}
+
+void workfile::setStructure(std::unique_ptr<WFStructure> structure) {
+  if (structure == nullptr) return;
+  workfile& page = storagePage();
+  page.ownStructure_ = std::move(structure);
+  page.content_.structure = page.ownStructure_.get();
+  page.contentChanged();
+}
+
+bool workfile::isPanel() const {
+  const WFStructure* s = content_.structure;
+  return s != nullptr && s->isIndexed() && s->irregular() != nullptr && s->crossSectionCount() > 1;
+}
+
+bool workfile::isRegularFrequency() const {
+  int32_t units = 1;
+  const int32_t frequency = range().frequency();
+  return frequency != kNoFrequency && splitFrequencyCode(frequency, units) != 0;
+}
+
+bool workfile::hasDatedStructure() const {
+  const WFStructure* s = content_.structure;
+  if (s != nullptr && s->isIndexed()) return s->isDatedById();
+  return range().frequency() != kNoFrequency && range().frequency() != kUndatedCode;
+}
+
+void workfile::setCurrentSample(nobject* sample, const vstring& text) {
+  workfile& page = storagePage();
+  page.content_.currentSample = sample;
+  page.content_.currentSampleText = text;
+  page.contentChanged();
+  content_.currentSample = sample;
+  content_.currentSampleText = text;
+}
+
+void workfile::setDefaultEquation(nobject* equation) {
+  nobject* chosen = content_.defaultEquation;
+  if (equation == nullptr) {
+    chosen = nullptr;
+    for (int32_t i = 0; i < objects().count() && chosen == nullptr; ++i) {
+      object* o = objects().at(i);
+      if (o != nullptr && o->typeCode() == typecode::kEquation) chosen = static_cast<nobject*>(o);
+    }
+  } else if (equation->typeCode() == typecode::kEquation) {
+    chosen = equation;
+  }
+  if (chosen == content_.defaultEquation) return;
+  content_.defaultEquation = chosen;
+  touch();
+  contentChanged();
+}
+
+void workfile::setThisObject(nobject* object) {
+  thisObjectPage = object != nullptr ? this : nullptr;
+  thisObjectHeld = object;
+}
+
+nobject* workfile::thisObject() const { return thisObjectPage == this ? thisObjectHeld : nullptr; }
+
+void workfile::activatePage(workfile* page) {
+  if (owner_ != nullptr && owner_ != this) owner_->activatePage(page);
+}
+
+void workfile::switchToPage(workfile* page) {
+  if (owner_ != nullptr && owner_ != this) owner_->switchToPage(page);
+}
+
+void workfile::forgetObject(const object* gone) {
+  workfile& page = storagePage();
+  for (workfile* holder : {&page, this}) {
+    PageContent& c = holder->content_;
+    if (gone == static_cast<const object*>(c.coefficients)) c.coefficients = nullptr;
+    if (gone == static_cast<const object*>(c.residuals)) c.residuals = nullptr;
+    if (gone == static_cast<const object*>(c.protectedObject)) c.protectedObject = nullptr;
+    if (gone == static_cast<const object*>(c.constant)) c.constant = nullptr;
+    if (gone == static_cast<const object*>(c.defaultEquation)) c.defaultEquation = nullptr;
+    if (gone == static_cast<const object*>(c.currentSample)) {
+      c.currentSample = nullptr;
+      c.currentSampleText.clear();
+    }
+    if (c.selection != nullptr && c.selection->contains(gone)) c.selection->remove(gone, false);
+  }
+  if (thisObjectHeld != nullptr && gone == static_cast<const object*>(thisObjectHeld)) {
+    thisObjectHeld = nullptr;
+    thisObjectPage = nullptr;
+  }
+}
+
+void workfile::touch() {
   stamp_.stampNow();
   listWindowRefresh_ = true;
   modified_ = true;
+  if (owner_ != nullptr && owner_ != this) owner_->setModified(true);
 }
 
-void ActivePage::setChangeTime(int64_t seconds) {
+void workfile::setChangeTime(int64_t seconds) {
   if (seconds == 0 || seconds > currentUnixSeconds()) {
     touch();
     return;
@@ -202,69 +550,288 @@ void ActivePage::setChangeTime(int64_t seconds) {
   stamp_ = ChangeStamp{static_cast<int32_t>(seconds), 0};
   listWindowRefresh_ = true;
   modified_ = true;
+  if (owner_ != nullptr && owner_ != this) owner_->setModified(true);
 }
 
-void ActivePage::takeStamp(const ChangeStamp& stamp) {
+void workfile::takeStamp(const ChangeStamp& stamp) {
   stamp_ = stamp;
   listWindowRefresh_ = true;
 }
 
-nobject* ActivePage::findObject(const vstring& name, int32_t wantedType, bool report) const {
+objectList& workfile::namingList() const {
+  if (content_.overrideList != nullptr && !globalScope) return *content_.overrideList;
+  return *content_.objects;
+}
+
+object* workfile::findAnyObject(const vstring& name, int32_t wantedType, bool report) const {
+  if (threadErrorPending()) return nullptr;
   object* found = nullptr;
   if (!name.isEmpty()) {
-    if (localObjects_ != nullptr) found = localObjects_->findResolvingAlias(name.text(), 0, false);
-    if (found == nullptr) found = objects_.findResolvingAlias(name.text(), 0, false);
-    if (found == nullptr) found = aliases_.findResolvingAlias(name.text(), 0, false);
-  }
-  if (found != nullptr && !found->isNamedObject()) found = nullptr;
-  if (found != nullptr && wantedType != 0 && !typecode::typeCodeMatches(wantedType, found->typeCode())) {
-    found = nullptr;
-  }
-  if (found == nullptr && report && !threadErrorPending()) threadErrorSetWithTexts(6, name, vstring());
-  return static_cast<nobject*>(found);
-}
-
-void ActivePage::collectMatchingObjects(objectList& target, const vstring& text, bool seriesOnly,
-                                        bool includeOwn) const {
-  target.truncate(0);
-  if (!text.hasWildcards()) {
-    if (nobject* o = findObject(text, 0, true)) target.insert(o);
-    return;
-  }
-  auto addMatches = [&](const objectList& list) {
-    for (int32_t i = 0; i < list.count(); ++i) {
-      object* o = list.at(i);
-      if (o == nullptr || !o->isListed() || !compareFirstWords(o->name(), text.view(), true)) continue;
-      if (seriesOnly && !o->isSeriesLike()) continue;
-      if (!includeOwn && isFixedBuiltIn(o)) continue;
-      target.insert(o);
+    const char* text = name.text();
+    found = findInList(content_.frontList, text, wantedType);
+    if (found == nullptr && content_.overrideList != nullptr && !globalScope) {
+      found = findInList(content_.overrideList, text, wantedType);
+      if (found == nullptr && report) threadErrorSetWithTexts(kNotDefined, name, vstring());
+      return found;
     }
-  };
-  if (localObjects_ != nullptr) addMatches(*localObjects_);
-  addMatches(objects_);
+    if (found == nullptr) found = findInList(content_.objects, text, wantedType);
+    if (found == nullptr) found = findInList(content_.aliases, text, wantedType);
+    if (found == nullptr && name.view() == kThisObjectName) {
+      nobject* held = thisObject();
+      if (held != nullptr && acceptsThisObject(wantedType, held->typeCode())) found = held;
+    }
+  }
+  if (found == nullptr && report) threadErrorSetWithTexts(kNotDefined, name, vstring());
+  return found;
 }
 
-objectList* ActivePage::listHolding(const object* o) {
-  if (localObjects_ != nullptr && localObjects_->contains(o)) return localObjects_;
-  if (objects_.contains(o)) return &objects_;
+nobject* workfile::findObject(const vstring& name, int32_t wantedType, bool report) const {
+  return resolveAlias(findAnyObject(name, wantedType, report), wantedType, true);
+}
+
+nobject* workfile::findObjectOfType(const vstring& name, int32_t wantedType, bool report) const {
+  return resolveAlias(findAnyObject(name, wantedType, report), wantedType, false);
+}
+
+objectList* workfile::listHolding(const object* o) {
+  for (objectList* list : {content_.frontList, content_.overrideList, content_.objects, content_.secondary}) {
+    if (list != nullptr && list->contains(o)) return list;
+  }
   return nullptr;
 }
 
-bool ActivePage::mayChangeName(const nobject& object, const vstring& name) {
+bool workfile::addObject(nobject* object) { return object != nullptr && namingList().insert(object); }
+
+bool workfile::deleteObjectByName(const vstring& name, int32_t wantedType, bool report) {
+  const vstring upper = upperCased(name);
+  objectList* lists[] = {content_.frontList, globalScope ? nullptr : content_.overrideList, content_.objects};
+  for (objectList* list : lists) {
+    if (list != nullptr && list->findByName(upper.text(), wantedType, false) != nullptr)
+      return list->deleteByName(upper.text(), wantedType, report);
+  }
+  if (report && !threadErrorPending()) threadErrorSetWithTexts(kNotDefined, name, vstring());
+  return false;
+}
+
+vstring& workfile::uniqueObjectName(const vstring& base, int32_t* counter) const {
+  return namingList().nextFreeName(base, counter);
+}
+
+vstring& workfile::uniqueNameFor(const vstring& proposal, bool keep) const {
+  const vstring upper = upperCased(proposal);
+  if (keep && !upper.isEmpty() && !isNameTaken(upper)) return nextTempString().assign(upper);
+  return uniqueObjectName(upper, nullptr);
+}
+
+vstring& workfile::defaultObjectName(const nobject& object) const {
+  const int32_t type = object.typeCode();
+  vstring base;
+  if (type == typecode::kEquation)
+    base.assignView("EQ");
+  else if (type == typecode::kSeries)
+    base.assignView("SER");
+  else
+    base = objectTypeName(type, false);
+  base.upperCaseAll();
+  return uniqueObjectName(base, nullptr);
+}
+
+bool workfile::renameObject(const vstring& oldName, const vstring& newName, bool anyObject) {
+  if (oldName.view() == newName.view()) return true;
+  nobject* o = findObject(upperCased(oldName), 0, true);
+  if (o == nullptr) return false;
+  if (!commandProcessorState().programRunning) {
+    const int32_t allowed = o->window() != nullptr ? 1 : 0;
+    if (o->holdCount() > allowed) {
+      vstring question(oldName);
+      question.appendChars(" is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?");
+      if (!askYesNo(question)) return false;
+    }
+  }
+  if (!o->isListed() && anyObject) return false;
+  return o->rename(upperCased(newName), true, true);
+}
+
+nobject* workfile::findOrCreateSeries(const vstring& name, bool create, bool report) {
+  vstring text(name);
+  text.findTrailingGroup();
+  text.upperCaseAll();
+  if (!text.isEmpty()) {
+    if (object* o = objects().findByName(text.text(), 0, false)) {
+      if (o->isSeriesLike()) return static_cast<nobject*>(o);
+      threadErrorSetWithTexts(kNotASeriesError, text, vstring());
+      return nullptr;
+    }
+  }
+  if (create && !text.isEmpty() && isValidObjectName(text, false) == 0) {
+    if (currentThreadErrorCode() == kNotDefined) threadErrorClear();
+    return findInSearchDatabases(text, report, false, false);
+  }
+  if (report) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, text, vstring());
+  } else {
+    threadErrorClear();
+  }
+  return nullptr;
+}
+
+nobject* workfile::findInSearchDatabases(const vstring& name, bool report, bool fetchMode, bool linkMode) {
+  vstring text(name);
+  text.removeBlanks();
+  text.upperCaseAll();
+  const bool plainName = !text.isEmpty() && isValidObjectName(text, false) == 0;
+  auto fail = [&]() -> nobject* {
+    if (!report) {
+      if (currentThreadErrorCode() != 4) threadErrorClear();
+    } else if (!threadErrorPending()) {
+      threadErrorSetWithTexts(kNotDefined, text, vstring());
+    }
+    return nullptr;
+  };
+  if (!plainName) return fail();
+  // A series fetched before is used again.
+  for (int32_t i = 0; i < secondaryList().count(); ++i) {
+    object* o = secondaryList().at(i);
+    if (o != nullptr && text.equalsIgnoreCase(o->name())) return static_cast<nobject*>(o);
+  }
+  const int32_t mode = fetchMode ? 1 : (linkMode ? 4 : 3);
+  workfile& page = storagePage();
+  nobject* fetched = nullptr;
+  {
+    ActivePageScope scope(&page);
+    fetched = searchDatabases().fetchSeries(text, mode);
+  }
+  if (fetched == nullptr) {
+    if (commandProcessorState().programRunning && threadErrorPending()) appendThreadErrorDetail(text);
+    return fail();
+  }
+  if (!secondaryList().insert(fetched)) {
+    delete fetched;
+    return fail();
+  }
+  return fetched;
+}
+
+void workfile::objectsMatching(objectList& target, const vstring& pattern, bool seriesOnly,
+                               bool includeBuiltIns) const {
+  target.truncate(0);
+  if (pattern.view() == kThisObjectName) {
+    if (nobject* held = thisObject()) {
+      target.insert(held);
+      return;
+    }
+  }
+  if (!pattern.hasWildcards()) {
+    if (nobject* o = findObject(upperCased(pattern), 0, true)) target.insert(o);
+    return;
+  }
+  const objectList* front = content_.frontList;
+  auto matches = [&](const object& o) {
+    return o.isListed() && compareFirstWords(o.name(), pattern.view(), true) &&
+           (!seriesOnly || isSeriesForMatching(o));
+  };
+  const objectList& list = namingList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    object* o = list.at(i);
+    if (o == nullptr || !matches(*o)) continue;
+    if (!includeBuiltIns && isFixedBuiltIn(o)) continue;
+    if (front != nullptr && front->findByName(o->name(), 0, false) != nullptr) continue;
+    target.insert(o);
+  }
+  if (front == nullptr) return;
+  for (int32_t i = 0; i < front->count(); ++i) {
+    object* o = front->at(i);
+    if (o != nullptr && o->typeCode() == typecode::kAlias) o = static_cast<objectAlias*>(o)->target();
+    if (o == nullptr || !o->isNamedObject() || !matches(*o)) continue;
+    target.insert(o);
+  }
+}
+
+vstring& workfile::objectNamesText(const vstring& pattern, std::span<const vstring> typeWords) const {
+  vstring& result = nextTempString().clear();
+  std::vector<int32_t> wanted;
+  for (const vstring& word : typeWords.first(std::min<size_t>(typeWords.size(), kMaxTypeWords))) {
+    const int32_t code = typeCodeOfWord(word);
+    if (code == 0) {
+      threadErrorSetWithTexts(kInvalidObjectTypeError, word, vstring());
+      return result;
+    }
+    wanted.push_back(code);
+  }
+  const vstring upper = upperCased(pattern);
+  const bool builtIns = upper.view() == kCoefficientsName || upper.view() == kResidualsName;
+  objectList matched(0, false);
+  if (upper.hasWildcards() || upper.view() == kThisObjectName) {
+    objectsMatching(matched, upper, false, builtIns);
+  } else if (nobject* o = findObject(upper, 0, false)) {
+    matched.insert(o);
+  }
+  for (int32_t i = 0; i < matched.count(); ++i) {
+    const object* o = matched.at(i);
+    if (o == nullptr || !o->isListed()) continue;
+    const bool admitted = wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](int32_t w) {
+                            return listingAdmits(w, o->typeCode()) ||
+                                   (w == typecode::kGraph && o->typeCode() == typecode::kGraphVariant);
+                          });
+    if (!admitted) continue;
+    vstring lower(o->name());
+    lower.lowerCaseAll();
+    result.append(lower);
+    result.appendChar(' ');
+  }
+  return result;
+}
+
+bool workfile::updateSamples() {
+  for (int32_t i = 0; i < objects().count(); ++i) {
+    object* o = objects().at(i);
+    if (o == nullptr || o->typeCode() != typecode::kSample) continue;
+    static_cast<nobject*>(o)->refresh(true);
+    if (threadErrorPending()) return false;
+  }
+  return true;
+}
+
+void workfile::updateAllObjects(int32_t /*mode*/) {
+  ++updateDepth;
+  auto refreshAll = [](std::vector<object*> list) {
+    for (object* o : list) {
+      if (o == nullptr || !o->isNamedObject()) continue;
+      auto* named = static_cast<nobject*>(o);
+      if (!named->hasSources()) continue;
+      if (pumpMessagesAndCheckBreak() != 0) return false;
+      (void)named->refreshFromDependency();
+      const int32_t code = currentThreadErrorCode();
+      if (code != 0 && code != 1) threadErrorClear();
+    }
+    return true;
+  };
+  auto copyOf = [](const objectList& list) {
+    std::vector<object*> copy;
+    for (int32_t i = 0; i < list.count(); ++i) copy.push_back(list.at(i));
+    return copy;
+  };
+  if (refreshAll(copyOf(objects())) && refreshAll(copyOf(secondaryList())) && currentSample() != nullptr) {
+    currentSample()->refresh(true);
+  }
+  --updateDepth;
+}
+
+bool workfile::mayChangeName(const nobject& object, const vstring& name) {
   if (object.hasName() && isFixedBuiltIn(&object)) {
-    threadErrorSetWithTexts(11, object.nameTempString(), vstring());
+    threadErrorSetWithTexts(kBuiltInRefused, object.nameTempString(), vstring());
     return false;
   }
   return dependencyHooks().mayTakeName(object, name);
 }
 
-bool ActivePage::changeObjectName(nobject& object, const vstring* name, bool listed, nobject* replaced) {
+bool workfile::changeObjectName(nobject& object, const vstring* name, bool listed, nobject* replaced) {
   if (threadErrorPending()) return false;
   if (name == nullptr) return removeAndDelete(object);
   if (!mayChangeName(object, *name)) return false;
   if (replaced != nullptr && replaced != &object) {
     if (replaced->isWorkfileOwnObject()) {
-      threadErrorSetWithTexts(11, replaced->nameTempString(), vstring());
+      threadErrorSetWithTexts(kBuiltInRefused, replaced->nameTempString(), vstring());
       return false;
     }
     replaced->closeWindow();
@@ -274,7 +841,7 @@ bool ActivePage::changeObjectName(nobject& object, const vstring* name, bool lis
   return placeUnderName(object, *name, listed);
 }
 
-bool ActivePage::placeUnderName(nobject& object, const vstring& name, bool listed) {
+bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {
   ObjectHeader* h = object.header();
   if (h == nullptr) {
     threadErrorSet(4);
@@ -291,7 +858,7 @@ bool ActivePage::placeUnderName(nobject& object, const vstring& name, bool liste
     }
     dependencyHooks().dropDependents(object);
   }
-  objectList& to = from != nullptr ? *from : (localObjects_ != nullptr ? *localObjects_ : objects_);
+  objectList& to = from != nullptr ? *from : namingList();
   vstring newName(name);
   (void)object.setName(newName, false);
   if (to.insert(&object)) {
@@ -309,9 +876,9 @@ bool ActivePage::placeUnderName(nobject& object, const vstring& name, bool liste
   return false;
 }
 
-bool ActivePage::removeAndDelete(nobject& object) {
+bool workfile::removeAndDelete(nobject& object) {
   if (object.isWorkfileOwnObject()) {
-    threadErrorSetWithTexts(11, object.nameTempString(), vstring());
+    threadErrorSetWithTexts(kBuiltInRefused, object.nameTempString(), vstring());
     return false;
   }
   dependencyHooks().dropDependents(object);
@@ -320,15 +887,26 @@ bool ActivePage::removeAndDelete(nobject& object) {
   return true;
 }
 
-int32_t ActivePage::objectTypeCode(const vstring& name) const {
+int32_t workfile::objectTypeCode(const vstring& name) const {
   const nobject* o = findObject(name, 0, false);
   return o == nullptr ? 0 : o->typeCode();
 }
 
-bool ActivePage::isNameTaken(const vstring& name) const {
+bool workfile::isNameTaken(const vstring& name) const {
   const char* text = name.text();
-  return (localObjects_ != nullptr && localObjects_->findByName(text, 0, false) != nullptr) ||
-         objects_.findByName(text, 0, false) != nullptr || aliases_.findByName(text, 0, false) != nullptr;
+  for (const objectList* list :
+       {content_.frontList, content_.overrideList, content_.objects, content_.aliases}) {
+    if (list != nullptr && list->findByName(text, 0, false) != nullptr) return true;
+  }
+  return false;
+}
+
+const FrequencyCalendar* workfile::pageCalendar() const {
+  return content_.range != nullptr ? &content_.range->calendar() : nullptr;
+}
+
+int32_t workfile::isValidLag(int32_t obs, int32_t offset) const {
+  return content_.structure != nullptr ? content_.structure->isValidLag(obs, offset) : 0;
 }
 
 namespace {
@@ -343,40 +921,56 @@ PageValueObject* valuesOf(nobject* o) {
 
 }  // namespace
 
-double ActivePage::scalarValue(const vstring& name) const {
+double workfile::scalarValue(const vstring& name) const {
   const PageValueObject* values = valuesOf(findObject(name, 0, true));
   return values == nullptr ? NA : values->scalarValue();
 }
 
-void ActivePage::copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const {
+void workfile::copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const {
   if (const PageValueObject* values = valuesOf(findObject(name, 0, true)))
     values->copyToDoubles(target, allRequired);
 }
 
-int32_t ActivePage::vectorLength(const vstring& name) const {
+int32_t workfile::vectorLength(const vstring& name) const {
   const PageValueObject* values = valuesOf(findObject(name, 0, true));
   return values == nullptr ? 0 : values->elementCount();
 }
 
-void ActivePage::setVectorElement(const vstring& name, int32_t index, double value) {
+void workfile::setVectorElement(const vstring& name, int32_t index, double value) {
   if (PageValueObject* values = valuesOf(findObject(name, 0, true))) values->setElement(index, value);
 }
 
-vstring& ActivePage::groupMemberText(const vstring& name) const {
+vstring& workfile::groupMemberText(const vstring& name) const {
   const PageValueObject* values = valuesOf(findObject(name, 0, true));
   return values == nullptr ? nextTempString().clear() : values->memberText();
 }
 
-ActivePage* activePage() { return installedPage; }
+workfile* activePage() { return installedPage; }
 
-ActivePage* setActivePage(ActivePage* page) {
-  ActivePage* previous = installedPage;
+workfile* setActivePage(workfile* page) {
+  workfile* previous = installedPage;
   installedPage = page;
   setActivePageLookup(page);
-  setActivePageLagContext(page != nullptr ? &page->structure() : nullptr);
+  setActivePageLagContext(page);
   return previous;
 }
 
-std::span<ActivePage* const> openPages() { return pageRegistry(); }
+std::span<workfile* const> openPages() { return pageRegistry(); }
+
+int32_t requireRegularPage(bool report) {
+  const workfile* page = activePage();
+  if (page == nullptr) {
+    if (report) threadErrorSet(20);
+    return 1;
+  }
+  if (page->currentRange() != nullptr && page->structure().isIndexed()) {
+    if (report) threadErrorSet(kIrregularPageError);
+    return 1;
+  }
+  return 0;
+}
+
+bool globalScopeSet() { return globalScope; }
+void setGlobalScope(bool on) { globalScope = on; }
 
 }  // namespace tamrix

@@ -1,16 +1,25 @@
 #pragma once
-// The workfile page in memory: its named objects in a list sorted by name,
-// the local objects of a running subroutine, the aliases, the placeholders,
-// the built-in objects, the current sample, the change stamp and the flags
-// that the page's window reads. The active page is the one that name lookups
-// and new objects use; code below the workfile reaches it through PageLookup
-// (page_lookup.h). With none active no workfile is open.
+// The workfile page in memory (`workfile`): its named objects in a list
+// sorted by name, the objects fetched from databases, the override and
+// front lists of a running program, the aliases, the placeholders, the
+// built-in objects ("C", "RESID" and the hidden constant series), the
+// current sample, the structure, the change stamp and the flags that the
+// page's window reads. Pages live in a workbook (pages/workbook.h), which is
+// a page too and mirrors its active page, so that code working on the
+// current page need not know about pages.
+//
+// The current page (`activePage()`, normally a workbook) is the one that
+// name lookups and new objects use; code below the workfile reaches it
+// through PageLookup (page_lookup.h) and ILagContext. With none current no
+// workfile is open.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "matrix/ordering/lag_context.h"
 #include "objects/change_stamp.h"
+#include "objects/ob_holder.h"
 #include "objects/object_list.h"
 #include "objects/sample_range.h"
 #include "runtime/text/page_lookup.h"
@@ -21,26 +30,91 @@ namespace tamrix {
 
 class nobject;
 class phantomDep;
+class series;
+class workbook;
 class WFStructure;
+class IntVector;
 
-class ActivePage : public PageLookup {
+// The page's built-in coefficient vector and residual series.
+inline constexpr const char* kCoefficientsName = "C";
+inline constexpr const char* kResidualsName = "RESID";
+// Elements of the built-in coefficient vector.
+inline constexpr int32_t kBuiltInCoefficientCount = 751;
+// The name that stands for the object a running command works on.
+inline constexpr const char* kThisObjectName = "_THIS";
+// State display byte of the page's scratch objects.
+inline constexpr uint8_t kScratchStateByte = 135;
+
+// Errors of pages.
+inline constexpr int32_t kNotASeriesError = 805;
+inline constexpr int32_t kIrregularPageError = 1049;
+inline constexpr int32_t kInvalidObjectTypeError = 1559;
+inline constexpr int32_t kTooManyObservationsError = 34;
+
+// The fields a workbook mirrors from its active page: pointers into the
+// page's own storage (or null), and its sample text. Copying them never
+// transfers ownership.
+struct PageContent {
+  objectList* objects = nullptr;
+  objectList* secondary = nullptr;
+  vsample* range = nullptr;
+  WFStructure* structure = nullptr;
+  nobject* coefficients = nullptr;
+  nobject* residuals = nullptr;
+  nobject* protectedObject = nullptr;
+  nobject* constant = nullptr;
+  objectList* overrideList = nullptr;
+  objectList* frontList = nullptr;
+  objectList* placeholders = nullptr;
+  objectList* aliases = nullptr;
+  nobject* zeroSeries = nullptr;
+  nobject* scratchSeries = nullptr;
+  nobject* scratchGroup = nullptr;
+  nobject* defaultEquation = nullptr;
+  nobject* currentSample = nullptr;
+  vstring currentSampleText;
+  objectList* selection = nullptr;
+};
+
+class workfile : public obHolder, public PageLookup, public ILagContext {
  public:
-  ActivePage();
-  // Deletes the page's objects and aliases; the page stops being active.
-  ~ActivePage() override;
-  ActivePage(const ActivePage&) = delete;
-  ActivePage& operator=(const ActivePage&) = delete;
+  // An empty page ("UNTITLED", no objects, no observations) of the workbook
+  // (null for a page outside any).
+  explicit workfile(workbook* owner = nullptr);
+  // Releases the dependencies of every object and of the sample, then
+  // deletes the page's objects. While it runs no page is current; the
+  // current page is restored afterwards unless it was this one.
+  ~workfile() override;
+  workfile(const workfile&) = delete;
+  workfile& operator=(const workfile&) = delete;
 
-  // The named objects, sorted by name. The page owns them; the list does not,
-  // so that an object can leave it and come back under a new name.
-  objectList& objects() { return objects_; }
-  const objectList& objects() const { return objects_; }
-  // The local objects of the running subroutine, looked up before the page's
-  // own; null outside subroutines. The interpreter owns the list.
-  objectList* localObjects() const { return localObjects_; }
-  void setLocalObjects(objectList* list) { localObjects_ = list; }
+  int32_t typeCode() const override { return typecode::kWorkfile; }
+
+  // The page's file path as given ("UNTITLED" until saved or loaded).
+  const vstring& path() const { return path_; }
+  void setPath(const vstring& path) { path_ = path; }
+
+  // The built-in objects: "C" (a coefficient vector of 751 elements), the
+  // series "RESID" and the hidden constant series "&&Const". Made by a page
+  // that is created rather than read, once it has its range.
+  void createBuiltInObjects();
+
+  // Lists.
+  // The objects fetched from databases on the page's behalf.
+  using obHolder::secondaryList;
+  // The override list replaces the object list for lookups, insertions and
+  // new names while set; the caller owns it.
+  objectList* overrideList() const { return content_.overrideList; }
+  virtual void setOverrideList(objectList* list);
+  // Searched before every other list; the caller owns it.
+  objectList* frontList() const { return content_.frontList; }
+  virtual void setFrontList(objectList* list);
+  virtual void setPlaceholderList(objectList* list);
+  // The subroutine's local objects are the override list.
+  objectList* localObjects() const { return overrideList(); }
+  void setLocalObjects(objectList* list) { setOverrideList(list); }
   // Alias objects of the running subroutine's arguments; the page owns them.
-  objectList& aliases() { return aliases_; }
+  objectList& aliases() { return *content_.aliases; }
   // Placeholders of objects that others refer to before they exist, sorted by
   // name and made on first request.
   objectList* placeholders(bool create);
@@ -57,13 +131,25 @@ class ActivePage : public PageLookup {
   phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType);
   // Takes the placeholder out of the list and deletes it.
   void deletePlaceholder(phantomDep* placeholder);
+  // From the last placeholder to the first: when an object of the expected
+  // type now has its name, its dependants link to it and it goes.
+  void resolvePlaceholders();
 
+  // Scratch objects, made once on request (the page owns them).
+  // A series filled with 0, made only while no error is pending; it has
+  // the old range after a resize, which drops it.
+  nobject* zeroSeries(bool create);
+  void dropZeroSeries();
   // The shared scratch series, which stands in a list for a member that does
-  // not exist, and the scratch object that stands for a missing group. The
-  // page owns both; null until they are made.
-  nobject* scratchSeries() const { return scratchSeries_; }
-  nobject* scratchGroup() const { return scratchGroup_; }
+  // not exist, and the scratch object that stands for a missing group.
+  nobject* scratchSeries(bool create);
+  nobject* scratchSeries() const { return content_.scratchSeries; }
+  nobject* scratchGroup() const { return content_.scratchGroup; }
   void setScratchObjects(nobject* series, nobject* group);
+  // The objects selected in the page's window (capacity 20), made when the
+  // page is named; null before. With prune, objects no longer in the page
+  // leave it.
+  objectList* selectionList(bool prune);
 
   // True while the page deletes its objects: their dependency records then
   // leave the other objects alone, which go too.
@@ -71,30 +157,65 @@ class ActivePage : public PageLookup {
   // True while a workfile file is read into the page.
   bool isBeingRead() const { return beingRead_; }
   void setBeingRead(bool reading) { beingRead_ = reading; }
+  // Set at construction: tells the workbook's page update which pages to
+  // bring up to date.
+  bool needsUpdate() const { return needsUpdate_; }
+  void setNeedsUpdate(bool needed) { needsUpdate_ = needed; }
 
-  // The constant series "C" and the RESID series, which can be neither
-  // renamed nor deleted, and the protected built-in object, which cannot be
-  // changed either. They live in the object list like other objects.
-  void setBuiltInObjects(nobject* constant, nobject* resid, nobject* protectedObject);
+  // The built-in coefficient vector "C" and the series "RESID", which can
+  // be neither renamed nor deleted, and the protected constant series, which
+  // cannot be changed either. They live in the object list like other
+  // objects.
+  void setBuiltInObjects(nobject* coefficients, nobject* residuals, nobject* protectedObject);
+  nobject* coefficients() const { return content_.coefficients; }
+  nobject* residuals() const { return content_.residuals; }
+  nobject* constantSeries() const { return content_.constant; }
   bool isFixedBuiltIn(const object* o) const;
   bool isProtectedBuiltIn(const object* o) const;
 
   // The page's range: its date base and its observations.
-  virtual vsample& range() { return range_; }
-  virtual const vsample& range() const { return range_; }
+  virtual vsample& range() { return *content_.range; }
+  virtual const vsample& range() const { return *content_.range; }
+  const vsample* currentRange() const { return content_.range; }
+  int32_t obsCount() const { return content_.range->obsCount(); }
   // Gives the page a new range; its structure follows it.
   void setRange(const vsample& range);
-  // The page's structure, made with the page; the page owns it and installs
-  // it as the lag rule while it is active.
-  WFStructure& structure() { return *structure_; }
-  const WFStructure& structure() const { return *structure_; }
+  // The page's structure; the page owns it.
+  WFStructure& structure() { return *content_.structure; }
+  const WFStructure& structure() const { return *content_.structure; }
   // Replaces the structure (one read from a file, or restructured).
   void setStructure(std::unique_ptr<WFStructure> structure);
+  // Panel: indexed by more than one cross-section.
+  bool isPanel() const;
+  // The current range's frequency is a regular one.
+  bool isRegularFrequency() const;
+  // With identifier series: whether one of them gives dates; without:
+  // whether the range is dated.
+  bool hasDatedStructure() const;
 
   // The current sample object and its normalised text.
-  nobject* currentSample() const { return currentSample_; }
-  const vstring& currentSampleText() const { return currentSampleText_; }
+  nobject* currentSample() const { return content_.currentSample; }
+  const vstring& currentSampleText() const { return content_.currentSampleText; }
   void setCurrentSample(nobject* sample, const vstring& text);
+
+  // The equation that equation commands without a name use. Only an object
+  // of type 3 is taken (another keeps the current one); null takes the
+  // first equation of the object list.
+  nobject* defaultEquation() const { return content_.defaultEquation; }
+  virtual void setDefaultEquation(nobject* equation);
+
+  // The object a running command works on ("_THIS"); one page at a time
+  // holds it.
+  virtual void setThisObject(nobject* object);
+  virtual nobject* thisObject() const;
+
+  // Pages and workbooks.
+  virtual int32_t pageCount() const { return 0; }
+  workbook* workbookOf() const { return owner_; }
+  void setWorkbook(workbook* owner) { owner_ = owner; }
+  virtual workfile* pageOf() { return this; }
+  virtual void activatePage(workfile* page);
+  virtual void switchToPage(workfile* page);
 
   bool isModified() const { return modified_; }
   void setModified(bool modified) { modified_ = modified; }
@@ -103,29 +224,97 @@ class ActivePage : public PageLookup {
   void setListWindowRefresh(bool refresh) { listWindowRefresh_ = refresh; }
 
   const ChangeStamp& stamp() const { return stamp_; }
-  // A new stamp, the list window flagged for a repaint and the page modified.
-  void touch();
+  // A new stamp, the list window flagged for a repaint and the page (and
+  // its workbook) modified.
+  void touch() override;
   // As touch for 0 or a future time; otherwise the stamp {seconds, 0}.
-  void setChangeTime(int64_t seconds);
+  void setChangeTime(int64_t seconds) override;
   // The page takes the stamp of an object that changed; its list repaints.
   void takeStamp(const ChangeStamp& stamp);
 
-  // The object of that name (local objects first, then the page's own, then
-  // the aliases, an alias standing for its target) of the wanted type (0:
-  // any); null when none, reported as error 6 with the name when asked.
+  // Lookups.
+  // The object of that name, in this order: the front list; the override
+  // list (final when set, unless the global scope is on); the object list;
+  // the aliases; "_THIS". Aliases are not resolved. With report, a missing
+  // object is error 6 with the name; without, errors are cleared.
+  object* findAnyObject(const vstring& name, int32_t wantedType, bool report) const;
+  // findAnyObject with an alias replaced by its target, which must be usable
+  // and match the wanted type (0, equal, or 36 for types 36 to 46); null
+  // for a dangling alias, without error.
   nobject* findObject(const vstring& name, int32_t wantedType, bool report) const;
+  // As findObject without the usability test.
+  nobject* findObjectOfType(const vstring& name, int32_t wantedType, bool report) const;
+  // The list that holds the object: the front list, the override list, the
+  // object list or the secondary list; null when none does.
+  objectList* listHolding(const object* o);
   // Clears the page's slots (built-in objects, current sample) that refer to
   // an object that is going away.
   void forgetObject(const object* gone);
-  // Empties the target and fills it with the objects the text names: a
-  // wildcard pattern matches every listed object (series, alpha series and
-  // links only with seriesOnly; the fixed built-in objects only with
-  // includeOwn), any other text is one name (error 6 when the page has none).
+
+  // Names.
+  // Inserts into the override list when set, else into the object list.
+  [[nodiscard]] bool addObject(nobject* object);
+  // Deletes the object of that name from the first of the front, override
+  // and object lists that holds it; the built-in objects refuse (error 11).
+  [[nodiscard]] bool deleteObjectByName(const vstring& name, int32_t wantedType, bool report);
+  // A name no object of the override list (or object list) uses: the base
+  // and a number from the counter on (nextFreeName); a temporary.
+  vstring& uniqueObjectName(const vstring& base, int32_t* counter) const;
+  // With keep and a proposal that names no object, the proposal; else a free
+  // name formed from it; a temporary.
+  vstring& uniqueNameFor(const vstring& proposal, bool keep) const;
+  // A free name for a new object: "EQ" for equations, "SER" for series,
+  // else the type's name; a temporary.
+  vstring& defaultObjectName(const nobject& object) const;
+  // Renames an object, asking first outside programs when others use it;
+  // false when nothing was renamed (an error may be pending).
+  [[nodiscard]] bool renameObject(const vstring& oldName, const vstring& newName, bool anyObject);
+  // The series of the name (a trailing "(...)" cut off): error 805 for an
+  // object of another kind; with create and a legal name, fetched through
+  // the search databases; error 6 with report when nothing is found.
+  nobject* findOrCreateSeries(const vstring& name, bool create, bool report);
+  // The series of the name fetched from the search databases, kept in the
+  // secondary list; null when none has it.
+  nobject* findInSearchDatabases(const vstring& name, bool report, bool fetchMode, bool linkMode);
+
+  // Empties the target and fills it with the objects the pattern names:
+  // "_THIS"; a wildcard pattern matches every listed object (series, alpha
+  // series and links only with seriesOnly; "C" and "RESID" only with
+  // includeBuiltIns) and then the front list; any other text is one name
+  // (error 6 when the page has none).
+  void objectsMatching(objectList& target, const vstring& pattern, bool seriesOnly,
+                       bool includeBuiltIns) const;
   void collectMatchingObjects(objectList& target, const vstring& text, bool seriesOnly,
-                              bool includeOwn) const;
-  // The list that holds the object: the local objects or the page's own;
-  // null when neither does.
-  objectList* listHolding(const object* o);
+                              bool includeOwn) const {
+    objectsMatching(target, text, seriesOnly, includeOwn);
+  }
+  // The lower-cased names of the listed objects the pattern matches and the
+  // type words admit, each followed by a blank; error 1559 naming a word
+  // that is no object type, with an empty result. A temporary.
+  vstring& objectNamesText(const vstring& pattern, std::span<const vstring> typeWords) const;
+
+  // Updating.
+  // Every sample object re-evaluated; false at the first error.
+  bool updateSamples();
+  // Every object that needs it recomputed (errors of single objects
+  // cleared), then the secondary list, then the sample.
+  void updateAllObjects(int32_t mode);
+
+  // Range changes and sorting (page_range.cpp).
+  // The range starting at the date or index of the start text with `count`
+  // observations; every object follows. 1 on success; error 34 for a count
+  // below 0 or above the maximum, 1049 for a page indexed by identifiers.
+  int32_t resize(const vstring& startText, int32_t count);
+  // Widens the range to take in both dates.
+  int32_t extendRange(const vstring& firstText, const vstring& lastText);
+  // The range from the first to the last date (error 39 for one that does
+  // not read), asking first outside programs when observations are inserted
+  // or removed and confirm is set.
+  int32_t setRange(const vstring& firstText, const vstring& lastText, bool confirm);
+  // Reorders every series of the page: observation i takes the value of
+  // observation order[i]. A structured page becomes unstructured, asking
+  // first outside programs when confirm is set. False when refused.
+  bool sortObservations(std::span<const int32_t> order, bool confirm);
 
   // False, with error 11 or the dependency hooks' error pending, when the
   // object may not take the name: nothing has changed then.
@@ -141,7 +330,7 @@ class ActivePage : public PageLookup {
 
   // PageLookup: names and types from the object lists; values from the
   // objects that hold them (PageValueObject), error 227 for others.
-  bool hasObjects() const override { return objects_.count() > 0; }
+  bool hasObjects() const override { return objects().count() > 0; }
   int32_t objectTypeCode(const vstring& name) const override;
   double scalarValue(const vstring& name) const override;
   void copyMatrixToDoubles(const vstring& name, std::span<double> target, bool allRequired) const override;
@@ -149,49 +338,75 @@ class ActivePage : public PageLookup {
   void setVectorElement(const vstring& name, int32_t index, double value) override;
   vstring& groupMemberText(const vstring& name) const override;
   bool isNameTaken(const vstring& name) const override;
+  const FrequencyCalendar* pageCalendar() const override;
+
+  // ILagContext: the structure's rule.
+  int32_t isValidLag(int32_t obs, int32_t offset) const override;
+
+ protected:
+  // The page whose storage the holder shows: the page itself, or a
+  // workbook's active page.
+  workfile& storagePage();
+  // The holder mirrors `page` (null: its own empty storage).
+  void mirror(workfile* page);
+  // After the page's content changed, the workbook that shows it follows.
+  void contentChanged();
+  PageContent& content() { return content_; }
 
  private:
   [[nodiscard]] bool placeUnderName(nobject& object, const vstring& name, bool listed);
   [[nodiscard]] bool removeAndDelete(nobject& object);
+  void releaseDependencies();
+  // The list lookups and new names work on.
+  objectList& namingList() const;
 
-  vsample range_;
-  std::unique_ptr<WFStructure> structure_;
-  objectList objects_;
-  objectList* localObjects_ = nullptr;
-  objectList aliases_;
-  objectList* placeholders_ = nullptr;
-  nobject* constant_ = nullptr;
-  nobject* resid_ = nullptr;
-  nobject* protected_ = nullptr;
-  nobject* currentSample_ = nullptr;
-  vstring currentSampleText_;
-  nobject* scratchSeries_ = nullptr;
-  nobject* scratchGroup_ = nullptr;
+  PageContent content_;
+  vsample ownRange_;
+  std::unique_ptr<WFStructure> ownStructure_;
+  objectList ownAliases_;
+  std::unique_ptr<objectList> ownPlaceholders_;
+  std::unique_ptr<objectList> ownSelection_;
+  workbook* owner_ = nullptr;
+  vstring path_;
   bool closing_ = false;
   bool beingRead_ = false;
+  bool needsUpdate_ = true;
   ChangeStamp stamp_;
   bool modified_ = false;
   bool listWindowRefresh_ = false;
 };
 
-// The active page; null when no workfile is open.
-ActivePage* activePage();
-// Makes `page` the active one (its lookup too) and returns the one it replaces.
-ActivePage* setActivePage(ActivePage* page);
+// Code written before pages had a class name of their own calls the page so.
+using ActivePage = workfile;
 
-// Every page that exists, in the order they were made.
-std::span<ActivePage* const> openPages();
+// The current page (normally a workbook); null when no workfile is open.
+workfile* activePage();
+inline workfile* currentWorkfilePage() { return activePage(); }
+// Makes `page` the current one (its lookup and lag rules too) and returns the
+// one it replaces.
+workfile* setActivePage(workfile* page);
 
-// Makes a page the active one for a scope and restores the previous one.
+// Every page and workbook that exists, in the order they were made.
+std::span<workfile* const> openPages();
+
+// 0 when there is a current page whose structure has no identifier series;
+// otherwise 1, with error 20 (no page) or 1049 when asked to report.
+int32_t requireRegularPage(bool report);
+
+// While set, lookups and insertions ignore the override list.
+bool globalScopeSet();
+void setGlobalScope(bool on);
+
+// Makes a page the current one for a scope and restores the previous one.
 class ActivePageScope {
  public:
-  explicit ActivePageScope(ActivePage* page) : previous_(setActivePage(page)) {}
+  explicit ActivePageScope(workfile* page) : previous_(setActivePage(page)) {}
   ~ActivePageScope() { setActivePage(previous_); }
   ActivePageScope(const ActivePageScope&) = delete;
   ActivePageScope& operator=(const ActivePageScope&) = delete;
 
  private:
-  ActivePage* previous_;
+  workfile* previous_;
 };
 
 }  // namespace tamrix

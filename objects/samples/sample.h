@@ -27,7 +27,8 @@
 
 namespace tamrix {
 
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class WFStructure;
 class objectList;
 struct WeekdayTimeWindow;

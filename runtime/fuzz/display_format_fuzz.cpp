@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/testing/calendar_page.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t count = 1;
   const int32_t unit = tamrix::splitFrequencyCode(static_cast<int32_t>(in.below(40)), count);
   const tamrix::FrequencyCalendar calendar(unit, count, 0);
+  const tamrix::testing::CalendarPage page(calendar);
   const std::string format = in.text();
   const std::string typed = in.text();
 
@@ -36,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   spec.fromText(format.c_str());
   tamrix::specFromWord(word, spec);
 
-  (void)tamrix::formatValueByDisplayCode(value, word, fullPrecision, &calendar);
+  (void)tamrix::formatValueByDisplayCode(value, word, fullPrecision, &page);
   (void)tamrix::formatValueByDisplayCode(value, record.numberWord, fullPrecision, nullptr);
   (void)tamrix::scanFlagsForWord(word);
   const double read = tamrix::textToValue(typed.c_str(), word);
-  (void)tamrix::formatValueByDisplayCode(read, word, true, &calendar);
+  (void)tamrix::formatValueByDisplayCode(read, word, true, &page);
   (void)tamrix::textToNumberWithValueMap(typed.c_str(), static_cast<int32_t>(typed.size()), word, nullptr);
   (void)tamrix::valueText(value, word, fullPrecision, nullptr, &calendar);
   tamrix::threadErrorClear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/calendar_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -207,14 +208,14 @@ TEST(DisplayFormatWords, DatesShownByAWord) {
     EXPECT_STREQ(formatValueByDisplayCode(c.value, word(c.word), c.full), c.text) << std::hex << c.word;
   }
   // Count 0 of the period kind follows the page's frequency.
-  const FrequencyCalendar quarterly(dateunit::kQuarter, 1, 0);
+  const testing::CalendarPage quarterly(FrequencyCalendar(dateunit::kQuarter, 1, 0));
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, false, &quarterly), "2001:1");
   globalSettings().bracketPeriodDates = 1;
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, false, &quarterly), "2001Q1");
   // With full precision a value inside its period shows its date.
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, true, &quarterly), "3/15/2001 10:30");
   EXPECT_STREQ(formatValueByDisplayCode(dateNumber(2001, 4, 1), 0x70, true, &quarterly), "2001Q2");
-  const FrequencyCalendar fiveYears(dateunit::kYear, 5, 0);
+  const testing::CalendarPage fiveYears(FrequencyCalendar(dateunit::kYear, 5, 0));
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, false, &fiveYears), "2001");
 }
 

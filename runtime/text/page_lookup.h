@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+class FrequencyCalendar;
 class vstring;
 
 // Names are upper-cased by the caller; an alias stands for its target.
@@ -37,6 +38,9 @@ class PageLookup {
   // Whether anything of the page (an alias too, even one whose target is
   // gone) holds the name, so that no new object may take it.
   virtual bool isNameTaken(const vstring& name) const { return objectTypeCode(name) != 0; }
+  // The calendar of the page's range, by which date values are shown; null
+  // when the page has none.
+  virtual const FrequencyCalendar* pageCalendar() const { return nullptr; }
 };
 
 // The active page's lookup; null when no workfile is open.

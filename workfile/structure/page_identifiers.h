@@ -17,7 +17,8 @@
 
 namespace tamrix {
 
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class WFStructure;
 class IdentifierValues;
 

@@ -22,7 +22,8 @@
 
 namespace tamrix {
 
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class WFIrregular;
 class diskBuffer;
 class vsample;

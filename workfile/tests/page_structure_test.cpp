@@ -227,7 +227,7 @@ TEST_F(PanelStructure, CrossSectionsAndTheLagRule) {
   EXPECT_EQ(structure.irregular()->periodOf(6), 3);
 
   const ILagContext* lags = activePageLagContext();
-  ASSERT_EQ(lags, &structure);
+  ASSERT_EQ(lags, static_cast<const ILagContext*>(&*page)) << "the page answers through its structure";
   EXPECT_EQ(lags->isValidLag(2, 1), 0);
   EXPECT_NE(lags->isValidLag(4, -1), 0);
 
