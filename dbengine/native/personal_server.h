@@ -151,6 +151,69 @@ class personal_server : public ObjectServer {
   // Makes the name legal in place; 1 when it changed.
   int32_t make_legal_name(counted_string& name) override;
 
+  // Settings (personal_server_settings.cpp).
+  // The first password guards reading, the second writing; empty texts
+  // remove them. Needs the security right.
+  void set_passwords(const counted_string& first, const counted_string& second) override;
+  // Needs the maintain right.
+  void set_description(const counted_string& description) override;
+  counted_string get_description() override;
+  counted_string get_summary_information() override;
+  // Objects, block area length, blocks, free bytes, free blocks.
+  void get_stats(int32_t& objects, int64_t& area_length, int32_t& blocks, int64_t& free_bytes,
+                 int32_t& free_blocks) override;
+  // Writes the header only: the link type reported stays the one read when
+  // the file was opened. The link user and password are stored sealed.
+  void set_link_information(int32_t link_type, const counted_string& connection, const counted_string& user,
+                            const counted_string& password, const counted_string& bank) override;
+  void get_link_information(int32_t& link_type, counted_string& connection, counted_string& user,
+                            counted_string& password, counted_string& bank) override;
+  int32_t get_link_type() override;
+  void set_timeout_info(int32_t connection, int32_t conversation) override;
+  void get_timeout_info(int32_t& connection, int32_t& conversation) override;
+  // Values below -1 are stored as -1.
+  void set_cache_control_info(int32_t refresh, int32_t size_limit) override;
+  void get_cache_control_info(int32_t& refresh, int32_t& size_limit) override;
+  void reset_cache() override;
+  // Logs in through the new security files and records them; needs the
+  // security right, and `force` to replace other security files (602).
+  void set_security_info(const counted_string& user_file, const counted_string& group_file,
+                         const counted_string& user, const counted_string& password, int32_t force) override;
+  void add_user(const counted_string& name, const counted_string& password,
+                const counted_string& text) override;
+  void add_group(const counted_string& name, const counted_string& password, const counted_string& members,
+                 const counted_string& text) override;
+
+  // Whole records by name, pattern and query (personal_server_transfer.cpp).
+  // The bulk forms go on past records refused for want of a right (600)
+  // and, but for deletes, past names in use (502), counting them as
+  // refused; any other error ends them with the counts as far as they got.
+  void delete_record(const counted_string& name) override;
+  void delete_record_by_pattern(int32_t& count, int32_t& refused, const counted_string& pattern) override;
+  void delete_record_by_query(int32_t& count, int32_t& refused, const counted_string& query) override;
+  void copy_record(const counted_string& source, const counted_string& destination, int32_t flag) override;
+  void copy_record_by_pattern(int32_t& count, int32_t& refused, const counted_string& pattern,
+                              const counted_string& destination_pattern, int32_t flag) override;
+  void copy_record_by_query(int32_t& count, int32_t& refused, const counted_string& query,
+                            const counted_string& destination_pattern, int32_t flag) override;
+  void transfer_record(const counted_string& name, ObjectServer& destination,
+                       const counted_string& destination_name, int32_t flag) override;
+  void transfer_record_by_pattern(int32_t& count, int32_t& refused, const counted_string& pattern,
+                                  ObjectServer& destination, const counted_string& destination_pattern,
+                                  int32_t flag) override;
+  void transfer_record_by_query(int32_t& count, int32_t& refused, const counted_string& query,
+                                ObjectServer& destination, const counted_string& destination_pattern,
+                                int32_t flag) override;
+  void rename_record(const counted_string& old_name, const counted_string& new_name) override;
+  void rename_record_by_pattern(int32_t& count, int32_t& refused, const counted_string& pattern,
+                                const counted_string& new_pattern) override;
+  void rename_record_by_query(int32_t& count, int32_t& refused, const counted_string& query,
+                              const counted_string& new_pattern) override;
+  void update_record_by_query(int32_t& count, int32_t& refused, const counted_string& assignments,
+                              const counted_string& query) override;
+  // Deletes every record.
+  void clear() override;
+
   // Records.
   void update_record(const counted_string& assignments, const counted_string& name) override;
   counted_string get_last_record_name() override;
@@ -204,6 +267,16 @@ class personal_server : public ObjectServer {
   [[nodiscard]] int32_t next_selected_record();
   void select_by_query(const counted_string& query, const counted_string& order_by);
   void delete_one_record(int32_t id);
+  // Copies the record under a new name here (503 for its own name).
+  void copy_one_record(int32_t id, const counted_string& new_name, int32_t overwrite);
+  // Copies the record into another database under the name, or the
+  // pattern with every "*" replaced by the record's name (an empty one
+  // keeps the name).
+  void transfer_one_record(int32_t id, ObjectServer& destination, const counted_string& name_or_pattern,
+                           int32_t overwrite);
+  // Renames the record to the name or pattern ("*" stands for the old
+  // name); its own name exactly does nothing, in other letter case 502.
+  void rename_one_record(int32_t id, const counted_string& name_or_pattern);
   void update_one_record(const counted_string& assignments, int32_t id);
 
   // Index upkeep. The texts of a record's content-indexed fields by row;
@@ -266,6 +339,14 @@ class personal_server : public ObjectServer {
   void detachOneIndex(int32_t row);
   void requireIndexesInStep();
   [[nodiscard]] counted_string linkedText(int32_t id, const record_view& record, int32_t row);
+
+  // Whole records.
+  // Runs the operation on every record the query selects, counting those
+  // done and those refused.
+  template <class Operation>
+  void forEachSelected(int32_t& count, int32_t& refused, const counted_string& query,
+                       bool name_in_use_refuses, Operation operation);
+  void copyData(int32_t id, ObjectServer& destination, const counted_string& name, int32_t overwrite);
 
   // Selections.
   void orderSelection(const counted_string& order_by);

@@ -1,0 +1,33 @@
+#pragma once
+// The file-level operations on a whole native database: the record file
+// (name + ".tdb") and its index files (name + ".e" + number, both the "a"
+// and "b" files of a content index) removed, renamed or copied together.
+// Names are given without the extension.
+//
+// Renames and copies leave either the whole database under its new name or
+// nothing changed: a rename that fails part-way undoes the renames done so
+// far, and a copy writes every file beside its destination name first and
+// moves the copies into place only once all are written.
+
+#include <cstdint>
+
+#include "runtime/common/counted_string.h"
+
+namespace tamrix {
+
+// Opens the database for writing with the login, deletes its index files,
+// then the record file (104 when absent, 101 when refused).
+void remove_native_database(const counted_string& name, const counted_string& user,
+                            const counted_string& password);
+// Renames the record file and every index file to the new name; a name in
+// use raises 106 and changes nothing.
+void rename_native_database(const counted_string& old_name, const counted_string& user,
+                            const counted_string& password, const counted_string& new_name);
+// Copies the database to the destination (a folder keeps the source's
+// file name; 114 when it is the source itself). Without `overwrite` an
+// existing destination file raises 106 before anything is written.
+void copy_native_database(const counted_string& source, const counted_string& user,
+                          const counted_string& password, const counted_string& destination,
+                          int32_t overwrite);
+
+}  // namespace tamrix
