@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "matrix/views/int_vector.h"
 #include "runtime/text/ptr_list.h"
@@ -39,6 +40,7 @@
 namespace tamrix {
 
 class DblVector;
+class ObsIndexMap;
 class SampleObservations;
 
 inline constexpr int32_t kMaxSortKeys = 8;
@@ -90,6 +92,9 @@ class MultiKeySort {
   // base sort's relative order; entries of `wanted` found nowhere in that
   // order are left out.
   static MultiKeySort subsetByIndices(const MultiKeySort& base, const IntVector& wanted);
+  // The observations a cell map includes (cell >= 0), one key: digit d of
+  // their cell, ascending by digit and by observation within a digit.
+  static MultiKeySort fromCellMapDimension(const ObsIndexMap& map, int32_t d);
   // fromCount applied to this sort.
   void reset(int32_t n, bool eachOwnRun);
 
@@ -161,6 +166,21 @@ class MultiKeySort {
   // refused (error 500), as is any rule outside 0 .. 4.
   void assignRanks(DblVector& out, int32_t tieRule, const DblVector* weights) const;
 
+  // Group statistics (contraction codes of contraction.h, run-time rules).
+  // For every tie run in order, out[r] = the contraction of values over the
+  // run's entries: runCount(0) values. scratch holds the longest run.
+  void contractRuns(std::span<double> out, const double* values, int32_t code, bool strict,
+                    double probability, int32_t* scratch) const;
+  // This sort is the destination, `source` a sort of a subset of its entries
+  // by the same keys. For every run of source, its contraction of data is
+  // written to out at every entry of the destination run that holds the
+  // source run's first entry; destination runs without source keep out's
+  // values.
+  void fillGroupStatistic(std::span<double> out, const double* data, const MultiKeySort& source, int32_t code,
+                          bool strict, double probability, int32_t* scratch) const;
+  // The same walk writing the number of each source group (from 0, or 1).
+  void writeGroupNumbers(std::span<double> out, const MultiKeySort& source, bool startAtOne) const;
+
   // Copies the key count and the run table.
   void copyKeyTable(const MultiKeySort& source);
   // Frees the order and the break levels: the empty sort.
@@ -184,6 +204,10 @@ class MultiKeySort {
   void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark);
   void shiftRunTable(int32_t newBreaks);
   void applyTieRule(int32_t tieRule);
+  // Walks the runs of source and the matching destination runs:
+  // write(sourceStart, sourceCount, destStart, destCount, group).
+  template <class Write>
+  void walkSourceGroups(const MultiKeySort& source, Write write) const;
   // Whether every entry indexes a vector of `length` elements.
   bool entriesBelow(int32_t length) const;
   // The subset of base taken where take(position) holds.

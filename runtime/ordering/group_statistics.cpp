@@ -1,0 +1,96 @@
+// Sorts built from cell maps and group statistics written back to the
+// observations of a destination sort.
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/missing_value.h"
+#include "runtime/ordering/contraction.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "runtime/ordering/obs_index_map.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+MultiKeySort MultiKeySort::fromCellMapDimension(const ObsIndexMap& map, int32_t d) {
+  if (threadErrorPending() || d < 0 || d >= map.dimensionCount()) return MultiKeySort();
+  std::vector<int32_t> digits(static_cast<size_t>(map.size()));
+  int32_t radix = 1;
+  for (int32_t e = 0; e < d; ++e) radix *= map.levels()[static_cast<size_t>(e)];
+  const int32_t s = map.levels()[static_cast<size_t>(d)];
+  for (int32_t i = 0; i < map.size(); ++i) {
+    const int32_t c = map.code(i);
+    digits[static_cast<size_t>(i)] = c < 0 ? -1 : (c / radix) % s;
+  }
+  const IntVector codes = IntVector::overData(digits.data(), map.size());
+  return fromGroupCodes(codes, s, true);
+}
+
+void MultiKeySort::contractRuns(std::span<double> out, const double* values, int32_t code, bool strict,
+                                double probability, int32_t* scratch) const {
+  if (threadErrorPending()) return;
+  int32_t start = 0;
+  size_t run = 0;
+  for (int32_t p = 0; p < entryCount_; ++p) {
+    if (breakLevel(p) == 0) continue;
+    if (run < out.size())
+      out[run] = contractValuesIndexed(values, order_.data + start, p + 1 - start, code, strict, probability,
+                                       scratch);
+    ++run;
+    start = p + 1;
+    if (threadErrorPending()) return;
+  }
+}
+
+template <class Write>
+void MultiKeySort::walkSourceGroups(const MultiKeySort& source, Write write) const {
+  int32_t scan = 0;  // destination scan position
+  int32_t runStart = 0;
+  int32_t group = 0;
+  for (int32_t p = 0; p < source.entryCount(); ++p) {
+    if (source.breakLevel(p) == 0) continue;
+    const int32_t first = source.entryAt(runStart);
+    // Forward to the destination position holding the run's first entry,
+    // remembering where its destination run starts.
+    int32_t destStart = scan;
+    int32_t q = scan;
+    while (q < entryCount_ && entryAt(q) != first) {
+      if (breakLevel(q) > 0) destStart = q + 1;
+      ++q;
+    }
+    if (q == entryCount_) break;  // the source is not a subset in the same order
+    int32_t end = q;
+    while (end < entryCount_ - 1 && breakLevel(end) == 0) ++end;
+    write(runStart, p + 1 - runStart, destStart, end + 1 - destStart, group);
+    scan = end + 1;
+    runStart = p + 1;
+    ++group;
+    if (threadErrorPending()) return;
+  }
+}
+
+void MultiKeySort::fillGroupStatistic(std::span<double> out, const double* data, const MultiKeySort& source,
+                                      int32_t code, bool strict, double probability, int32_t* scratch) const {
+  if (threadErrorPending()) return;
+  walkSourceGroups(source, [&](int32_t sStart, int32_t sCount, int32_t dStart, int32_t dCount, int32_t) {
+    const double value =
+        contractValuesIndexed(data, source.order_.data + sStart, sCount, code, strict, probability, scratch);
+    for (int32_t i = 0; i < dCount; ++i) {
+      const size_t e = static_cast<size_t>(entryAt(dStart + i));
+      if (e < out.size()) out[e] = value;
+    }
+  });
+}
+
+void MultiKeySort::writeGroupNumbers(std::span<double> out, const MultiKeySort& source,
+                                     bool startAtOne) const {
+  if (threadErrorPending()) return;
+  walkSourceGroups(source, [&](int32_t, int32_t, int32_t dStart, int32_t dCount, int32_t group) {
+    for (int32_t i = 0; i < dCount; ++i) {
+      const size_t e = static_cast<size_t>(entryAt(dStart + i));
+      if (e < out.size()) out[e] = group + (startAtOne ? 1 : 0);
+    }
+  });
+}
+
+}  // namespace tamrix
