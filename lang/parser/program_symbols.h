@@ -15,7 +15,8 @@
 namespace tamrix {
 
 class bufferObject;
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class Scalar;
 
 namespace symbol_kind {
