@@ -733,7 +733,7 @@ double RPNequation::groupMemberValue(int32_t refSlot, double m, int32_t t) const
   const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(refSlot)];
   const vstring members(page->groupMemberText(ref.name));
   if (k >= members.countWords()) return NA;
-  const vstring name(members.words(k, 1));
+  const vstring name(members.words(k + 1, 1));
   const auto* s = dynamic_cast<const series*>(page->findObject(name, 0, false));
   if (s == nullptr || !observationInRange(t, ref.lag)) return NA;
   return s->elements()[t + ref.lag];

@@ -99,12 +99,13 @@ bool RPNequation::optimiseCode() {
   const int32_t saved = end - static_cast<int32_t>(out.size());
   out.insert(out.end(), code.begin() + end, code.begin() + total);
   if (saved == 0) return true;
-  if (maximumStackDepth(out) > kValueStackSlots || maximumStackDepth(out) < 0) {
+  out[0] = end - saved;
+  out[1] = total - saved;
+  const int32_t depth = maximumStackDepth(out);
+  if (depth < 0 || depth > kValueStackSlots) {
     threadErrorSet(500);
     return false;
   }
-  out[0] = end - saved;
-  out[1] = total - saved;
   int32_t* buffer = codeBuffer();
   std::copy(out.begin(), out.end(), buffer);
   std::fill(buffer + out.size(), buffer + total, 0);

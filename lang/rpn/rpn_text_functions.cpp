@@ -151,15 +151,14 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       const int32_t from = countOf(x[1]);
       const int32_t n = code == 25234 ? 2147483647 : countOf(x[2]);
       const int32_t words = text(0).countWords();
-      if (from > 0 && n > 0 && from <= words)
-        out.assign(text(0).words(from - 1, std::min(n, words - from + 1)));
+      if (from > 0 && n > 0 && from <= words) out.assign(text(0).words(from, std::min(n, words - from + 1)));
       return true;
     }
     case 25235:  // WORD
     case 25236: {
       const int32_t n = countOf(x[1]);
       if (n > 0 && n <= text(0).countWords()) {
-        out.assign(text(0).words(n - 1, 1));
+        out.assign(text(0).words(n, 1));
         if (code == 25235) out.stripQuotes();
       }
       return true;
@@ -174,8 +173,7 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25245:  // INSTR
     case 25329: {
       const int32_t n = code == 25245 ? 1 : countOf(x[2]);
-      const int32_t at = n > 0 ? text(0).findNth(text(1), n) : -1;
-      number = at >= 0 ? at + 1.0 : 0.0;
+      number = n > 0 ? text(0).findNth(text(1), n) : 0.0;
       return true;
     }
     case 25330: {  // INSERT (s, t, n)
