@@ -235,6 +235,47 @@ TEST_F(Interpreter, UnknownOpcodeIsInternalError) {
   EXPECT_EQ(currentThreadErrorCode(), 500);
 }
 
+TEST_F(Interpreter, AddFactorsApplyTheLevelTheShiftAndTheConstant) {
+  // -(-x) gives SERIES X, NEG, NEG; the two NEG become add-factor instructions.
+  auto withAddFactors = [](RPNequation& e, int32_t first, int32_t second) {
+    ASSERT_TRUE(compileExpression(e, vstring("-(-x)"), 0));
+    int32_t* words = e.codeBuffer();
+    ASSERT_EQ(words[words[0] - 1], rpn::op::kNeg);
+    words[words[0] - 2] = first;
+    words[words[0] - 1] = second;
+  };
+  double level[8] = {10, 20, NA, 40, 50, 60, 70, 80};
+  double shift[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  double constant = 0.5;
+  struct AddCase {
+    int32_t first, second;
+    bool optimise, on;
+    double* shiftSeries;
+    int32_t t;
+    double value;
+  };
+  using namespace rpn::op;
+  const AddCase cases[] = {
+      {kAddFactor, kAddFactor2, false, true, nullptr, 0, 1 + 10 + 0.5},
+      {kAddFactor, kAddFactor2, true, true, nullptr, 0, 1 + 10 + 0.5},
+      {kAddFactor, kAddFactor2, false, true, nullptr, 2, 3 + 0.5},
+      {kAddFactor, kAddFactor2, true, false, nullptr, 1, 2 + 0.5},
+      {kAddFactorInv, kAddFactor2Inv, false, true, shift, 3, 4 - 40 - 0.5 - 4},
+  };
+  for (const AddCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << " " << c.second << " at " << c.t);
+    RPNequation e;
+    withAddFactors(e, c.first, c.second);
+    if (c.optimise) {
+      ASSERT_TRUE(e.optimiseCode());
+      EXPECT_EQ(dumpCode(e), "SERIES X, ADDFACTOR_BOTH");
+    }
+    e.bindData(false);
+    e.bindAddFactors(level, c.shiftSeries, &constant, c.on);
+    EXPECT_EQ(e.evaluateAt(c.t), c.value);
+  }
+}
+
 TEST_F(Interpreter, RandomDrawsAreRecordedAndReplayedInOrder) {
   currentRandomGenerator().seed(12345);
   RPNequation e;
