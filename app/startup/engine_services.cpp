@@ -9,10 +9,12 @@
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
 #include "output/text/text_object.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
@@ -26,6 +28,7 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
+  (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
@@ -34,6 +37,7 @@ void installEngineServices() {
   registerTextRecordReader();
   registerMemoryReportCommand();
   installExpressionSpecificationCompiler();
+  (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 
 }  // namespace tamrix
