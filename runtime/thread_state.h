@@ -51,7 +51,8 @@ struct ThreadLocalBlock {
   std::unique_ptr<ThreadOwned> scratchStack;  // made through the installed scratch stack maker
   int32_t randomReplayCursor = 0;
   std::unique_ptr<vstring[]> stringStack;  // kStringStackSize strings, made on first push
-  int32_t stringStackTop = 0;
+  int32_t stringStackTop = -1;
+  double localValues[8] = {};               // the compiled-expression evaluator's local values
   std::unique_ptr<char[]> evaluatorBuffer;  // kEvaluatorBufferSize bytes, made on first use
   Graph* graphMemberCursor = nullptr;
   RndGen* randomGenerator = nullptr;  // not owned: start-up and the pool assign it

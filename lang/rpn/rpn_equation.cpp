@@ -17,12 +17,8 @@ namespace {
 
 constexpr int32_t kInitialCodeBytes = 256;
 
-double unavailableInterpreter(RPNequation& /*expression*/, int32_t /*t*/) {
-  threadErrorSet(500);
-  return NA;
-}
-
-RPNEvaluateEntry installedInterpreter = &unavailableInterpreter;
+// Without generated code every expression evaluates through the interpreter.
+RPNEvaluateEntry installedInterpreter = &interpretEntry;
 
 bool sameName(const vstring& a, const vstring& b) {
   if (a.length() != b.length()) return false;
@@ -127,7 +123,7 @@ int32_t opcodeWeight(int32_t code) {
 
 RPNEvaluateEntry installInterpreterEntry(RPNEvaluateEntry entry) {
   const RPNEvaluateEntry previous = installedInterpreter;
-  installedInterpreter = entry != nullptr ? entry : &unavailableInterpreter;
+  installedInterpreter = entry != nullptr ? entry : &interpretEntry;
   return previous;
 }
 
@@ -500,6 +496,8 @@ int32_t RPNequation::evaluationCost() {
 }
 
 double RPNequation::evaluateAt(int32_t t) {
+  (void)threadStringStack();
+  threadBlock().stringStackTop = -1;
   if (evaluate_ == nullptr) evaluate_ = interpreterEntry();
   return evaluate_(*this, t);
 }

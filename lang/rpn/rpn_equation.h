@@ -69,6 +69,22 @@ class RPNSeriesList {
 using RPNEvaluateEntry = double (*)(RPNequation& expression, int32_t t);
 RPNEvaluateEntry installInterpreterEntry(RPNEvaluateEntry entry);
 RPNEvaluateEntry interpreterEntry();
+// The interpreter's entry: RPNequation::interpret.
+double interpretEntry(RPNequation& expression, int32_t t);
+
+// Reads the text of an alpha series at an observation (the alpha series
+// object installs it); without one alpha values read as empty texts.
+using RPNAlphaReader = void (*)(nobject* alphaSeries, int32_t obs, vstring& out);
+RPNAlphaReader installAlphaReader(RPNAlphaReader reader);
+
+// Row statistics over a group and moving-window statistics and co-moments
+// over series: the arguments are the value-stack slots of the instruction
+// (reference pairs as RPNequation::referenceSlot and referenceLag read
+// them, then numbers). Until installed these functions raise error 501
+// naming the function, with NA.
+using RPNDeferredFunction = double (*)(const RPNequation& expression, int32_t opcode, const double* args,
+                                       int32_t count, int32_t t);
+RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function);
 
 // The target kinds of the trailer.
 inline constexpr int32_t kTargetNone = 0;
@@ -192,8 +208,36 @@ class RPNequation : public nobject {
   int32_t maxLead() const { return maxLead_; }
   // The cached evaluation cost of one observation (see evaluationCost).
   int32_t evaluationCost();
-  // Evaluates the bound expression at observation t.
+  // Evaluates the bound expression at observation t: the string slots start
+  // empty (top -1), then the installed evaluator runs.
   double evaluateAt(int32_t t);
+  // The interpreter: runs the bound code at observation t on the calling
+  // thread's value stack and string slots. A text result (ALPHA target) is
+  // a string-slot handle: read it with resultText.
+  double interpret(int32_t t);
+  // The text of a string result of interpret, until the next evaluation on
+  // this thread.
+  static const vstring& resultText(double result);
+  // Whether observation t + lag lies in the page (on an indexed page, in
+  // t's cross-section).
+  bool observationInRange(int32_t t, int32_t lag) const;
+  // The slot and lag of a reference pair on the value stack.
+  static int32_t referenceSlot(double pair);
+  static int32_t referenceLag(double pair);
+  // The add-factor bindings of a model equation: the level and shift
+  // series values (element t at observation t), the constant.
+  void bindAddFactors(double* level, double* shift, double* constant, bool on) {
+    addFactorLevel_ = level;
+    addFactorShift_ = shift;
+    addFactorConstant_ = constant;
+    addFactorsOn_ = on ? 1 : 0;
+  }
+  // The draws recorded by the last evaluation in positive random mode.
+  double randomCacheAt(int32_t i) const { return randomCache_[static_cast<size_t>(i & 3)]; }
+  // Fuses common instruction sequences into the fused instructions; header
+  // words 0 and 1 shrink by the words saved. Error 500 (false) when the
+  // result would need more value stack than the interpreter has.
+  bool optimiseCode();
   bool checkedMode() const { return checkedMode_ != 0; }
 
   // Bound data, valid after bindData.
@@ -211,6 +255,7 @@ class RPNequation : public nobject {
 
  private:
   void initialise();
+  double groupMemberValue(int32_t refSlot, double member, int32_t t) const;
 
   // Bindings (valid between bindData and the next change of storage).
   std::vector<double*> seriesData_;

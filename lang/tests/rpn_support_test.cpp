@@ -174,9 +174,9 @@ TEST_F(ExpressionObject, BindingLagsAndCost) {
   EXPECT_EQ(lagFree.minLag(), 0);
   EXPECT_EQ(lagFree.maxLead(), 0);
   EXPECT_EQ(lagFree.targetData(), nullptr);
-  // Without an interpreter installed evaluation is refused.
-  EXPECT_TRUE(isNA(lagFree.evaluateAt(0)));
-  EXPECT_THAT(0, HasPendingError(500));
+  // Without generated code the interpreter evaluates: x and y hold 10 i.
+  EXPECT_EQ(lagFree.evaluateAt(2), 400.0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST_F(ExpressionObject, LinkedCopyRunsTheParentsCode) {

@@ -1,0 +1,742 @@
+// The interpreter of compiled code: a value stack of 256 eight-byte slots per
+// thread (slot 0 the floor), the thread's 24 string slots for texts, and two
+// loops: a tight one for the instructions of estimated equations and series
+// formulas, and a general one for everything else.
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "data/series/series.h"
+#include "lang/rpn/opcodes.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/rpn_functions.h"
+#include "lang/rpn/rpn_text_functions.h"
+#include "objects/sample_range.h"
+#include "objects/samples/sample.h"
+#include "runtime/dates/date_numbers.h"
+#include "runtime/dates/date_text.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/math_errors.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "workfile/active_page.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+using namespace rpn::op;
+
+union Slot {
+  double d;
+  int64_t i;
+};
+
+constexpr int32_t kValueSlots = 256;
+static_assert(kValueSlots * static_cast<int32_t>(sizeof(Slot)) <= kEvaluatorBufferSize);
+
+// Any NaN or infinity: the exponent bits of the high word all set.
+inline bool missing(double x) {
+  return (static_cast<uint32_t>(std::bit_cast<uint64_t>(x) >> 32) & 0x7FF00000u) == 0x7FF00000u;
+}
+
+inline bool infinite(double x) { return std::isinf(x); }
+
+// A reference pair: the slot of a series-list member or of an object
+// reference in the low word (groups marked), the lag in the high word.
+constexpr int64_t kGroupMark = 0x40000000;
+inline int64_t referencePair(int32_t slot, int32_t lag, bool group) {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(lag)) << 32) |
+         (static_cast<uint32_t>(slot) | (group ? kGroupMark : 0));
+}
+inline int32_t pairSlot(int64_t pair) { return static_cast<int32_t>(pair & 0x3FFFFFFF); }
+inline int32_t pairLag(int64_t pair) { return static_cast<int32_t>(pair >> 32); }
+
+inline double constantAt(const int32_t* ip) {
+  uint64_t bits = static_cast<uint32_t>(ip[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(ip[1])) << 32);
+  return std::bit_cast<double>(bits);
+}
+
+double sampleCount(const ActivePage& page) {
+  const auto* current = dynamic_cast<const vsample*>(page.currentSample());
+  return current != nullptr ? current->includedCount() : page.range().includedCount();
+}
+
+RPNAlphaReader installedAlphaReader = nullptr;
+RPNDeferredFunction installedDeferred = nullptr;
+
+}  // namespace
+
+RPNAlphaReader installAlphaReader(RPNAlphaReader reader) {
+  const RPNAlphaReader previous = installedAlphaReader;
+  installedAlphaReader = reader;
+  return previous;
+}
+
+RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function) {
+  const RPNDeferredFunction previous = installedDeferred;
+  installedDeferred = function;
+  return previous;
+}
+
+double interpretEntry(RPNequation& expression, int32_t t) { return expression.interpret(t); }
+
+const vstring& RPNequation::resultText(double result) {
+  const int64_t handle = std::bit_cast<int64_t>(result);
+  vstring* slots = threadStringStack();
+  if (handle < 0 || handle >= kStringStackSize) return nextTempString().clear();
+  return slots[handle];
+}
+
+bool RPNequation::observationInRange(int32_t t, int32_t lag) const {
+  const ActivePage* page = activePage();
+  if (page == nullptr) return false;
+  const WFStructure& s = page->structure();
+  if (s.isIndexed()) return s.sameCrossSection(t, lag);
+  const int64_t at = int64_t{t} + lag;
+  return at >= 0 && at < s.obsCount();
+}
+
+double RPNequation::interpret(int32_t t) {
+  ThreadLocalBlock& block = threadBlock();
+  auto* stack = reinterpret_cast<Slot*>(threadEvaluatorBuffer());
+  vstring* texts = threadStringStack();
+  int32_t& textTop = block.stringStackTop;
+  bool textOverflow = false;
+  block.randomReplayCursor = 0;
+  stack[0].d = NA;
+  const int32_t* ip = code_;
+  if (ip == nullptr) {
+    threadErrorSet(500);
+    return NA;
+  }
+  const bool checked = checkedMode_ != 0;
+  const std::vector<double*>& sd = seriesData_;
+  Slot* sp = stack;
+  const ActivePage* page = activePage();
+
+  auto inRange = [&](int32_t lag) { return observationInRange(t, lag); };
+  auto seriesValue = [&](int32_t k) -> double {
+    const double* p = sd[static_cast<size_t>(k)];
+    if (p == nullptr) return NA;
+    if (checked && !inRange(activeSeriesList_->memberAt(k).lag)) return NA;
+    return p[t];
+  };
+  auto coefValue = [&](int32_t k) -> double {
+    const double* c = coefPointers_[static_cast<size_t>(k)];
+    return c != nullptr ? *c : NA;
+  };
+  // A new string slot; past the last one error 2118 and the last again.
+  auto newText = [&]() -> int64_t {
+    if (textTop + 1 >= kStringStackSize) {
+      if (!textOverflow) threadErrorSet(2118);
+      textOverflow = true;
+      textTop = kStringStackSize - 1;
+    } else {
+      ++textTop;
+    }
+    texts[textTop].clear();
+    return textTop;
+  };
+  auto textOf = [&](const Slot& s) -> vstring& {
+    const int64_t h = s.i;
+    return texts[h >= 0 && h < kStringStackSize ? h : 0];
+  };
+  auto obsDate = [&](int32_t lag, bool end) -> DatePair {
+    if (page == nullptr || !inRange(lag)) return DatePair{};
+    return page->structure().obsDate(t + lag, end);
+  };
+  auto draw = [&](int32_t code, const double* args) -> double {
+    int32_t& counter = block.randomReplayCursor;
+    if (randomMode_ < 0) return rpn::randomDraw(code, args);
+    const size_t c = static_cast<size_t>(counter & 3);
+    if (randomMode_ > 0) randomCache_[c] = rpn::randomDraw(code, args);
+    ++counter;
+    return randomCache_[c];
+  };
+  auto datePart = [&](int32_t code, int32_t lag) -> double {
+    const DatePair d = obsDate(lag, code == kEndDate);
+    if (!d.hasDay()) return NA;
+    switch (code) {
+      case kDate:
+      case kEndDate: return rpn::dateValue(d);
+      case kHourF: return d.ms < 0 ? -1.0 : d.ms / 3600000.0;
+      default: break;
+    }
+    static constexpr const char* kCodes[] = {"YYYY", "Q", "MM", "DD", "W", "", "", "HH", "MI", "SS"};
+    const int32_t v = dateComponentByCode(d, kCodes[code - kYear], &page->structure().calendar());
+    return v < 0 ? NA : v;
+  };
+  auto unavailable = [&](int32_t code) {
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
+    }
+    return NA;
+  };
+
+  for (;;) {
+    const int32_t code = *ip;
+    switch (code) {
+      // Loads and fused loads.
+      case kSeries:
+        (++sp)->d = seriesValue(ip[1]);
+        ip += 2;
+        continue;
+      case kSeriesLog:
+        (++sp)->d = rpn::numericLog(seriesValue(ip[1]));
+        ip += 2;
+        continue;
+      case kSeriesAdd:
+        sp->d = sp->d + seriesValue(ip[1]);
+        ip += 2;
+        continue;
+      case kSeriesMul:
+        sp->d = sp->d * seriesValue(ip[1]);
+        ip += 2;
+        continue;
+      case kSeriesDiv:
+        sp->d = rpn::divide(sp->d, seriesValue(ip[1]));
+        ip += 2;
+        continue;
+      case kSeriesMulAdd:
+        --sp;
+        sp->d = sp->d + sp[1].d * seriesValue(ip[1]);
+        ip += 2;
+        continue;
+      case kCoef:
+        (++sp)->d = coefValue(ip[1]);
+        ip += 2;
+        continue;
+      case kParam:
+        (++sp)->d = paramValues_ != nullptr ? paramValues_[ip[1]] : NA;
+        ip += 2;
+        continue;
+      case kConst:
+        (++sp)->d = constantAt(ip + 1);
+        ip += 3;
+        continue;
+      case kConstMul:
+        sp->d = sp->d * constantAt(ip + 1);
+        ip += 3;
+        continue;
+      case kCoefSeriesMulAdd:
+        sp->d = sp->d + coefValue(ip[1]) * seriesValue(ip[2]);
+        ip += 3;
+        continue;
+      case kParamSeriesMulAdd:
+        sp->d = sp->d + (paramValues_ != nullptr ? paramValues_[ip[1]] : NA) * seriesValue(ip[2]);
+        ip += 3;
+        continue;
+      case kSeriesLogDiff: {
+        // Exactly the sequence it stands for: log(a) - log(b).
+        const double a = rpn::numericLog(seriesValue(ip[1]));
+        const double b = rpn::numericLog(seriesValue(ip[2]));
+        (++sp)->d = a - b;
+        ip += 3;
+        continue;
+      }
+      case kSeriesLogRatio: {
+        // Exactly the sequence it stands for: the checked quotient, then its log.
+        const double a = seriesValue(ip[1]);
+        (++sp)->d = rpn::numericLog(rpn::divide(a, seriesValue(ip[2])));
+        ip += 3;
+        continue;
+      }
+      case kLocal:
+        (++sp)->d = block.localValues[ip[1] & 7];
+        ip += 2;
+        continue;
+      case kStoreLocal:
+        block.localValues[ip[1] & 7] = (sp--)->d;
+        ip += 2;
+        continue;
+      case 0:
+        sp->d = NA;
+        ++ip;
+        continue;
+      case kAlpha: {
+        const int32_t k = ip[1];
+        const int64_t h = newText();
+        const RPNSeriesMember& m = activeSeriesList_->memberAt(k);
+        if ((!checked || inRange(m.lag)) && installedAlphaReader != nullptr) {
+          installedAlphaReader(m.object, t + m.lag, texts[h]);
+        }
+        (++sp)->i = h;
+        ip += 2;
+        continue;
+      }
+      case kString: {
+        const int64_t h = newText();
+        texts[h].assign(stringAt(ip[1]));
+        (++sp)->i = h;
+        ip += 2;
+        continue;
+      }
+      case kSample: {
+        const int32_t lag = (*objectRefs_)[static_cast<size_t>(ip[1])].lag;
+        const auto* s = dynamic_cast<const sample*>(objectData_[static_cast<size_t>(ip[1])]);
+        (++sp)->d = s != nullptr && inRange(lag) && s->isIncluded(t + lag) ? 1.0 : 0.0;
+        ip += 2;
+        continue;
+      }
+      case kGroupRef:
+        (++sp)->i = referencePair(ip[1], (*objectRefs_)[static_cast<size_t>(ip[1])].lag, true);
+        ip += 2;
+        continue;
+      case kSeriesRef:
+        (++sp)->i = referencePair(ip[1], activeSeriesList_->memberAt(ip[1]).lag, false);
+        ip += 2;
+        continue;
+      case kCellId:
+      case kObsId:
+      case kObsNum: {
+        const int32_t base = ip[1];
+        double v = NA;
+        if (code == kObsNum) {
+          v = static_cast<double>(base) + t;
+        } else if (inRange(base - 1)) {
+          const WFStructure& s = page->structure();
+          if (code == kCellId) {
+            v = s.isIndexed() ? s.positionInSection(t + base - 1) + 1.0 : static_cast<double>(t) + base;
+          } else {
+            v = s.isIndexed() ? static_cast<double>(s.crossSectionOf(t)) + base
+                              : static_cast<double>(t) + base;
+          }
+        }
+        (++sp)->d = v;
+        ip += 2;
+        continue;
+      }
+      case kYear:
+      case kQuarter:
+      case kMonth:
+      case kDay:
+      case kWeekday:
+      case kDate:
+      case kEndDate:
+      case kHour:
+      case kMinute:
+      case kSecond:
+      case kHourF:
+        (++sp)->d = datePart(code, ip[1]);
+        ip += 2;
+        continue;
+      case kSeas: {
+        double v = NA;
+        const DatePair d = obsDate(ip[2], false);
+        if (d.hasDay()) {
+          int32_t year = 0, period = 0;
+          page->structure().calendar().periodOfYear(year, period, d, false);
+          v = period == ip[1] ? 1.0 : 0.0;
+        }
+        (++sp)->d = v;
+        ip += 3;
+        continue;
+      }
+      case kTrend: {
+        double v = NA;
+        if (page != nullptr && inRange(ip[2])) {
+          const WFStructure& s = page->structure();
+          const int32_t at = t + ip[2];
+          v = (s.isIndexed() ? s.positionInSection(at) : at) + static_cast<double>(ip[1]);
+        }
+        (++sp)->d = v;
+        ip += 3;
+        continue;
+      }
+      case kTrendC: {
+        double v = NA;
+        const DatePair d = obsDate(ip[2], false);
+        if (d.hasDay()) {
+          const FrequencyCalendar& pc = page->structure().calendar();
+          const FrequencyCalendar plain(pc.baseUnit(), pc.unitsPerObservation(), 0);
+          v = plain.dateToIndex(d, false) + static_cast<double>(ip[1]);
+        }
+        (++sp)->d = v;
+        ip += 3;
+        continue;
+      }
+      case kCrossId: {
+        double v = 1.0;
+        if (page != nullptr && page->structure().isIndexed()) v = page->structure().crossSectionOf(t) + 1.0;
+        (++sp)->d = v;
+        ++ip;
+        continue;
+      }
+      case kNow:
+        (++sp)->d = rpn::dateValue(currentLocalDateTime());
+        ++ip;
+        continue;
+      case kObsRange:
+        (++sp)->d = page != nullptr ? page->structure().obsCount() : NA;
+        ++ip;
+        continue;
+      case kObsSmpl:
+        (++sp)->d = page == nullptr ? NA : sampleCount(*page);
+        ++ip;
+        continue;
+      case kRnd:
+      case kNRnd:
+      case kRExtreme:
+      case kRLogistic:
+      case kRLaplace:
+        (++sp)->d = draw(code, nullptr);
+        ++ip;
+        continue;
+      case kArma:
+      case kSeriesFunc:
+        (++sp)->d = unavailable(code);
+        ip += 1 + rpn::operandWordCount(code);
+        continue;
+      case kSeriesFuncAlpha:
+        (++sp)->i = newText();
+        unavailable(code);
+        ip += 2;
+        continue;
+      // Arithmetic.
+      case kNeg:
+        sp->d = -sp->d;
+        ++ip;
+        continue;
+      case kAdd:
+        --sp;
+        sp->d = sp->d + sp[1].d;
+        ++ip;
+        continue;
+      case kSub:
+        --sp;
+        sp->d = sp->d - sp[1].d;
+        ++ip;
+        continue;
+      case kRSub:
+        --sp;
+        sp->d = sp[1].d - sp->d;
+        ++ip;
+        continue;
+      case kMul:
+        --sp;
+        sp->d = sp->d * sp[1].d;
+        ++ip;
+        continue;
+      case kDiv:
+        --sp;
+        sp->d = rpn::divide(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      case kRDiv:
+        --sp;
+        sp->d = rpn::divide(sp[1].d, sp->d);
+        ++ip;
+        continue;
+      case kInv:
+        sp->d = rpn::divide(1.0, sp->d);
+        ++ip;
+        continue;
+      case kPow:
+        --sp;
+        sp->d = rpn::power(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      case kRPow:
+        --sp;
+        sp->d = missing(sp->d) || missing(sp[1].d) ? NA : rpn::power(sp[1].d, sp->d);
+        ++ip;
+        continue;
+      case kMulAdd:
+        sp -= 2;
+        sp->d = sp->d + sp[1].d * sp[2].d;
+        ++ip;
+        continue;
+      case kLogX2:
+        --sp;
+        sp->d = rpn::logOfBaseInfix(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      case kLogX:
+        --sp;
+        sp->d = rpn::logOfBase(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      // Logic and comparisons.
+      case kNot:
+        if (!missing(sp->d)) sp->d = sp->d == 0 ? 1.0 : 0.0;
+        ++ip;
+        continue;
+      case kAnd:
+        --sp;
+        sp->d = rpn::logicalAnd(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      case kOr:
+        --sp;
+        sp->d = rpn::logicalOr(sp->d, sp[1].d);
+        ++ip;
+        continue;
+      case kEq:
+      case kGt:
+      case kLt:
+      case kGe:
+      case kLe:
+      case kNe: {
+        --sp;
+        const double a = sp->d;
+        const double b = sp[1].d;
+        if (missing(a) || missing(b)) {
+          sp->d = NA;
+        } else {
+          const bool r = code == kEq   ? a == b
+                         : code == kGt ? a > b
+                         : code == kLt ? a < b
+                         : code == kGe ? a >= b
+                         : code == kLe ? a <= b
+                                       : a != b;
+          sp->d = r ? 1.0 : 0.0;
+        }
+        ++ip;
+        continue;
+      }
+      case kEqNA:
+      case kNeqNA: {
+        --sp;
+        const bool na1 = missing(sp->d);
+        const bool na2 = missing(sp[1].d);
+        const bool equal = na1 || na2 ? na1 && na2 : sp->d == sp[1].d;
+        sp->d = equal == (code == kEqNA) ? 1.0 : 0.0;
+        ++ip;
+        continue;
+      }
+      case kEq + 1:
+      case kGt + 1:
+      case kLt + 1:
+      case kGe + 1:
+      case kLe + 1:
+      case kNeStr:
+      case kEqNAStr:
+      case kNeqNAStr: {
+        --sp;
+        const vstring& a = textOf(sp[0]);
+        const vstring& b = textOf(sp[1]);
+        double v = NA;
+        if (code == kEqNAStr || code == kNeqNAStr) {
+          v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
+        } else if (!a.isEmpty() && !b.isEmpty()) {
+          const int32_t order =
+              code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
+          const bool r = code == kEq + 1   ? order == 0
+                         : code == kNeStr  ? order != 0
+                         : code == kGt + 1 ? order > 0
+                         : code == kLt + 1 ? order < 0
+                         : code == kGe + 1 ? order >= 0
+                                           : order <= 0;
+          v = r ? 1.0 : 0.0;
+        }
+        textTop = static_cast<int32_t>(sp->i) - 1;
+        sp->d = v;
+        ++ip;
+        continue;
+      }
+      case kConcat: {
+        --sp;
+        vstring& a = textOf(sp[0]);
+        a.append(textOf(sp[1]));
+        textTop = static_cast<int32_t>(sp->i);
+        ++ip;
+        continue;
+      }
+      // One-argument functions with their own NA rules.
+      case kIsNA:
+        sp->d = missing(sp->d) ? 1.0 : 0.0;
+        ++ip;
+        continue;
+      case kNan:
+        --sp;
+        if (missing(sp->d)) sp->d = sp[1].d;
+        ++ip;
+        continue;
+      case kRecode:
+        sp -= 2;
+        sp->d = missing(sp->d) ? NA : sp->d != 0 ? sp[1].d : sp[2].d;
+        ++ip;
+        continue;
+      case kRecodeStr: {
+        sp -= 2;
+        const double condition = sp->d;
+        const int64_t first = sp[1].i;
+        vstring& out = texts[first];
+        if (missing(condition)) {
+          out.clear();
+        } else if (condition == 0) {
+          vstring copy(textOf(sp[2]));
+          out.assign(copy);
+        }
+        textTop = static_cast<int32_t>(first);
+        sp->i = first;
+        ++ip;
+        continue;
+      }
+      // Add factors.
+      case kAddFactor:
+      case kAddFactorInv: {
+        const double sign = code == kAddFactor ? 1.0 : -1.0;
+        if (addFactorsOn_ != 0 && addFactorLevel_ != nullptr && !missing(addFactorLevel_[t])) {
+          sp->d += sign * addFactorLevel_[t];
+        }
+        if (addFactorConstant_ != nullptr) sp->d += sign * *addFactorConstant_;
+        ++ip;
+        continue;
+      }
+      case kAddFactor2:
+      case kAddFactor2Inv: {
+        const double sign = code == kAddFactor2 ? 1.0 : -1.0;
+        if (addFactorsOn_ != 0 && addFactorShift_ != nullptr && !missing(addFactorShift_[t])) {
+          sp->d += sign * addFactorShift_[t];
+        }
+        ++ip;
+        continue;
+      }
+      case kAddFactorBoth: {
+        if (addFactorsOn_ != 0) {
+          double v = NA;
+          if (addFactorLevel_ != nullptr) v = addFactorLevel_[t];
+          if (addFactorShift_ != nullptr) v = addFactorShift_[t];
+          if (!missing(v)) sp->d += v;
+        }
+        if (addFactorConstant_ != nullptr) sp->d += *addFactorConstant_;
+        ++ip;
+        continue;
+      }
+      // Observation-specific references.
+      case kSeriesAt:
+      case kAlphaAt: {
+        --sp;
+        const int64_t pair = sp->i;
+        const double offset = sp[1].d;
+        const int32_t k = pairSlot(pair);
+        bool ok = !missing(offset) && offset > -2147483648.0 && offset < 2147483648.0;
+        const int32_t at = ok ? static_cast<int32_t>(offset) : 0;
+        ok = ok && inRange(at);
+        if (code == kSeriesAt) {
+          const double* base = sd[static_cast<size_t>(k)];
+          sp->d = ok && base != nullptr ? base[t + at] : NA;
+        } else {
+          const int64_t h = newText();
+          const RPNSeriesMember& m = activeSeriesList_->memberAt(k);
+          if (ok && installedAlphaReader != nullptr) installedAlphaReader(m.object, t + at + m.lag, texts[h]);
+          sp->i = h;
+        }
+        ++ip;
+        continue;
+      }
+      case kGroupAt: {
+        --sp;
+        const double m = sp[1].d;
+        sp->d = groupMemberValue(pairSlot(sp->i), m, t);
+        ++ip;
+        continue;
+      }
+      case kEnd: break;
+      default: {
+        if (rpn::isRandomDraw(code)) {
+          const int32_t n = rpn::stackArgumentCount(code);
+          sp -= n - 1;
+          double args[2] = {sp[0].d, n > 1 ? sp[1].d : 0.0};
+          sp->d = draw(code, args);
+          ++ip;
+          continue;
+        }
+        const std::string_view shape = rpn::opcodeSignature(code);
+        const int32_t n = rpn::stackArgumentCount(code);
+        if (code < 25000 || n < 0 || shape.empty() || rpn::isCompileTimeToken(code)) {
+          if (!threadErrorPending() || currentThreadErrorCode() != 500) threadErrorSet(500);
+          block.randomReplayCursor = 0;
+          return NA;
+        }
+        sp -= n - 1;
+        double numbers[5] = {};
+        if (shape.size() >= 4 && shape[2] == 'd' && shape.find('v') == std::string_view::npos &&
+            shape.find('p') == std::string_view::npos && shape.find('t') == std::string_view::npos) {
+          for (int32_t i = 0; i < n; ++i) numbers[i] = sp[i].d;
+          double r = NA;
+          if (rpn::numericFunction(code, numbers, r)) {
+            sp->d = r;
+          } else {
+            sp->d = unavailable(code);
+          }
+          ++ip;
+          continue;
+        }
+        if (shape.find('p') != std::string_view::npos) {
+          // Row, moving-window and co-moment statistics.
+          sp->d = installedDeferred != nullptr ? installedDeferred(*this, code, &sp[0].d, n, t)
+                                               : unavailable(code);
+          ++ip;
+          continue;
+        }
+        // Text and date functions: the argument letters after the second "_".
+        const std::string_view letters = shape.substr(shape.find('_', 2) + 1);
+        rpn::TextCallArgs args;
+        int32_t firstText = -1;
+        int32_t arg = 0;
+        for (const char letter : letters) {
+          if (letter != 'd' && letter != 'v') continue;
+          if (arg >= n) break;
+          if (letter == 'd') {
+            args.numbers[arg] = sp[arg].d;
+          } else {
+            args.texts[arg] = &textOf(sp[arg]);
+            if (firstText < 0) firstText = static_cast<int32_t>(sp[arg].i);
+          }
+          ++arg;
+        }
+        if (letters.find('t') != std::string_view::npos) {
+          args.obsDate = obsDate(0, false);
+          args.obsEndDate = obsDate(0, true);
+        }
+        double number = NA;
+        vstring out;
+        if (!rpn::textFunction(code, args, number, out)) number = unavailable(code);
+        if (firstText >= 0) textTop = firstText - 1;
+        if (shape[2] == 'v') {
+          const int64_t h = newText();
+          texts[h].assign(out);
+          sp->i = h;
+        } else {
+          sp->d = number;
+        }
+        ++ip;
+        continue;
+      }
+    }
+    break;
+  }
+
+  const double result = sp->d;
+  block.randomReplayCursor = 0;
+  if (targetKind_ == kAlpha) return result;
+  if (textOverflow) return NA;
+  if (threadErrorPending()) {
+    if (!missing(result)) threadErrorClear();
+  } else if (infinite(result)) {
+    threadErrorSet(60);
+    return NA;
+  }
+  return result;
+}
+
+double RPNequation::groupMemberValue(int32_t refSlot, double m, int32_t t) const {
+  if (missing(m) || m - 1 < 0) return NA;
+  const auto k = static_cast<int32_t>(m - 1);
+  const ActivePage* page = activePage();
+  if (page == nullptr || objectRefs_ == nullptr) return NA;
+  const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(refSlot)];
+  const vstring members(page->groupMemberText(ref.name));
+  if (k >= members.countWords()) return NA;
+  const vstring name(members.words(k + 1, 1));
+  const auto* s = dynamic_cast<const series*>(page->findObject(name, 0, false));
+  if (s == nullptr || !observationInRange(t, ref.lag)) return NA;
+  return s->elements()[t + ref.lag];
+}
+
+}  // namespace tamrix
