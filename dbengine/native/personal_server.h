@@ -286,6 +286,8 @@ class personal_server : public ObjectServer {
   void collect_index_texts(int32_t id, const record_view& record, index_text_table& table);
   void index_add_record(int32_t id, const record_view& record, const index_text_table& texts);
   void index_remove_record(int32_t id, const record_view& record, const index_text_table& texts);
+  void index_edit_record(int32_t id, const record_view& record, const index_text_table& texts,
+                         int32_t expected, bool adding);
   void index_change_record(int32_t id, const record_view& new_record, const index_text_table& new_texts,
                            const record_view& old_record, const index_text_table& old_texts);
 

@@ -101,29 +101,18 @@ void personal_server::collect_index_texts(int32_t id, const record_view& record,
 }
 
 void personal_server::index_add_record(int32_t id, const record_view& record, const index_text_table& texts) {
-  const int32_t expected = file_->record_count() - 1;
-  for (int32_t number = 0; number < kIndexNumbers; ++number) {
-    const int32_t row = indexedRow(number);
-    if (row < 0 || row == nameRow()) continue;
-    const counted_string name = index_registry_file_name(registry_, row);
-    if (isContentRow(row)) {
-      content_index index(name, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
-      requireCount(content_index_record_count(index), expected, name);
-      content_index_add(index, textOf(texts, row), id);
-      index.close();
-    } else {
-      field_index_file index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable(),
-                             kIndexWaitMilliseconds);
-      requireCount(index.entry_count(), expected, name);
-      field_index_insert(index, record_view_field(record, row), id);
-      index.close();
-    }
-  }
+  index_edit_record(id, record, texts, file_->record_count() - 1, true);
 }
 
 void personal_server::index_remove_record(int32_t id, const record_view& record,
                                           const index_text_table& texts) {
-  const int32_t expected = file_->record_count();
+  index_edit_record(id, record, texts, file_->record_count(), false);
+}
+
+// Adds the record's keys to every attached index other than the name index, or
+// takes them out; each index must hold `expected` records before the edit.
+void personal_server::index_edit_record(int32_t id, const record_view& record, const index_text_table& texts,
+                                        int32_t expected, bool adding) {
   for (int32_t number = 0; number < kIndexNumbers; ++number) {
     const int32_t row = indexedRow(number);
     if (row < 0 || row == nameRow()) continue;
@@ -131,13 +120,21 @@ void personal_server::index_remove_record(int32_t id, const record_view& record,
     if (isContentRow(row)) {
       content_index index(name, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
       requireCount(content_index_record_count(index), expected, name);
-      content_index_remove(index, textOf(texts, row), id);
+      if (adding) {
+        content_index_add(index, textOf(texts, row), id);
+      } else {
+        content_index_remove(index, textOf(texts, row), id);
+      }
       index.close();
     } else {
       field_index_file index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable(),
                              kIndexWaitMilliseconds);
       requireCount(index.entry_count(), expected, name);
-      field_index_remove(index, record_view_field(record, row), id);
+      if (adding) {
+        field_index_insert(index, record_view_field(record, row), id);
+      } else {
+        field_index_remove(index, record_view_field(record, row), id);
+      }
       index.close();
     }
   }

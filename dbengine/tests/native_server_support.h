@@ -17,6 +17,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/db_date.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
 
@@ -24,24 +25,8 @@ namespace tamrix::nativetest {
 
 inline counted_string cs(std::string_view text) { return counted_string(text); }
 
-// The code of the db_exception the action raises; 0 when it raises none.
-inline int32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
-
-inline std::string argumentOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return std::string(error.arguments.view());
-  }
-  return {};
-}
+using testing::argumentOf;
+using testing::codeOf;
 
 // A series of doubles; start 1990Q1 for quarterly (40), 1990 for annual (20).
 inline data_record series(const std::string& name, int32_t frequency, const std::vector<double>& values,
