@@ -236,7 +236,7 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   void matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool transpose) const;
   // The Kronecker product this (x) other in the target or a new matrix;
   // another operand than a matrix object is error 114.
-  virtual BaseMatrix* kronecker(nvMatrix* other, BaseMatrix* target);
+  virtual BaseMatrix* kronecker(nobject* other, BaseMatrix* target);
   // A new matrix x y' (x this object); both must have n elements (127).
   std::unique_ptr<Matrix> outerProduct(const BaseMatrix& y) const;
   // C = x y'; C must be n x n (127).

@@ -51,7 +51,7 @@ class Matrix : public BaseMatrix {
   // or column order), "O=k" (start at element k counted from 1).
   void fillFromList(const vstring& values, std::span<const vstring> options);
 
-  BaseMatrix* kronecker(nvMatrix* other, BaseMatrix* target) override;
+  BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
  protected:

@@ -177,12 +177,12 @@ void BaseMatrix::matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool t
   c.touch();
 }
 
-BaseMatrix* BaseMatrix::kronecker(nvMatrix* /*other*/, BaseMatrix* /*target*/) {
+BaseMatrix* BaseMatrix::kronecker(nobject* /*other*/, BaseMatrix* /*target*/) {
   threadErrorSet(kBadArgumentToFunction);
   return nullptr;
 }
 
-BaseMatrix* Matrix::kronecker(nvMatrix* other, BaseMatrix* target) {
+BaseMatrix* Matrix::kronecker(nobject* other, BaseMatrix* target) {
   if (threadErrorPending()) return nullptr;
   auto* b = dynamic_cast<BaseMatrix*>(other);
   if (b == nullptr || matrixwork::kindOf(*other) < typecode::kSymmetricMatrix) {
@@ -228,7 +228,7 @@ BaseMatrix* Matrix::kronecker(nvMatrix* other, BaseMatrix* target) {
   return target;
 }
 
-BaseMatrix* TriangularMatrix::kronecker(nvMatrix* other, BaseMatrix* target) {
+BaseMatrix* TriangularMatrix::kronecker(nobject* other, BaseMatrix* target) {
   if (threadErrorPending()) return nullptr;
   const std::unique_ptr<Matrix> full(toFullMatrix(nullptr));
   if (full == nullptr) return nullptr;

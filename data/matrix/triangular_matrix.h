@@ -49,7 +49,7 @@ class TriangularMatrix : public BaseMatrix {
   // and "S" are refused (285).
   void fillFromList(const vstring& values, std::span<const vstring> options);
   // The Kronecker product of the unpacked matrix.
-  BaseMatrix* kronecker(nvMatrix* other, BaseMatrix* target) override;
+  BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
   // S'S = S S in the target (resized to the order) or a new symmetric matrix.
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
