@@ -258,9 +258,10 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // This object takes the shape and elements of `work`, an object of the
   // same storage kind (dense or symmetric), and `work` is left with what
   // this object had. The header (name, labels, stamps) stays. Refused as a
-  // resize would be: a series or a page's own object that would change its
-  // shape (11), a vector that would become two-dimensional (429), a
-  // symmetric object given another kind (124). False, unchanged, on refusal.
+  // resize would be: an object that may not be modified (481), a series or
+  // a page's own object that would change its shape (11), a vector that
+  // would become two-dimensional (429), a symmetric object given another
+  // kind (124). False, unchanged, on refusal.
   [[nodiscard]] bool adoptContents(BaseMatrix& work);
 
   // PageValueObject: a one-element object fills every target element unless

@@ -178,6 +178,10 @@ void addConversionNote(nobject& receiver, const nobject& source) {
 
 bool BaseMatrix::adoptContents(BaseMatrix& work) {
   if (threadErrorPending()) return false;
+  if (!isChangeable()) {
+    threadErrorSetWithTexts(kCannotBeModified, nameTempString(), vstring());
+    return false;
+  }
   const bool symmetricWork = work.typeCode() == typecode::kSymmetricMatrix;
   const bool symmetricThis = typeCode() == typecode::kSymmetricMatrix;
   if (symmetricWork != symmetricThis) {

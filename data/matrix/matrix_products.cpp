@@ -25,6 +25,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
 #include "runtime/break_check.h"
+#include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -333,22 +334,40 @@ void storePacked(BaseMatrix& target, const TriangularMatrix& work) {
   std::copy(from.begin(), from.end(), target.elements());
 }
 
-// The observations a product over a sample reads, as the engine's row list:
-// none when they run without gaps from `first` (the columns are then offset
-// to it), else the list of observation indexes.
+// The observations a product over a sample reads: a run from `first` when
+// they have no gaps (the columns are then offset to it and no list is
+// needed), else the list of observation indexes, the sample's own when it
+// keeps one.
 struct ProductRows {
-  std::vector<int32_t> observations;
+  std::vector<int32_t> owned;
+  int32_t* index = nullptr;
+  int32_t count = 0;
   int32_t first = 0;
   bool contiguous = true;
 };
 
 ProductRows productRowsOf(const vsample* sample, int32_t rows) {
   ProductRows r;
-  r.observations = observationsBelow(matrixwork::observationSet(sample), rows);
-  if (!r.observations.empty()) {
-    r.first = r.observations.front();
-    r.contiguous = r.observations.back() - r.first + 1 == static_cast<int32_t>(r.observations.size());
+  const vsample* set = matrixwork::observationSet(sample);
+  if (set == nullptr || set->gapCount() == 0) {
+    r.first = set == nullptr ? 0 : std::max(set->first(), 0);
+    const int32_t last = set == nullptr ? rows - 1 : std::min(set->last(), rows - 1);
+    r.count = std::max(last - r.first + 1, 0);
+    return r;
   }
+  r.contiguous = false;
+  auto* observations = dynamic_cast<SampleObservations*>(const_cast<vsample*>(set));
+  if (observations != nullptr && set->last() < rows && set->first() >= 0) {
+    if (const int32_t* index = observations->observationIndex()) {
+      // The engine reads the list only; the view type is not const.
+      r.index = const_cast<int32_t*>(index);
+      r.count = observations->includedCount();
+      return r;
+    }
+  }
+  r.owned = observationsBelow(set, rows);
+  r.index = r.owned.data();
+  r.count = static_cast<int32_t>(r.owned.size());
   return r;
 }
 
@@ -408,7 +427,7 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
                             ? (weights != nullptr ? std::min(x->rowCount(), weightRows) : x->rowCount())
                             : weightRows;
   ProductRows rows = productRowsOf(sample, limit);
-  const auto n = static_cast<int32_t>(rows.observations.size());
+  const int32_t n = rows.count;
   if (!observationRows && x->rowCount() < n) {
     threadErrorSet(kMatrixSizeMismatch);
     return;
@@ -422,8 +441,9 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
   IntVector index;
   const IntVector* rowIndex = nullptr;
   const IntVector* weightIndex = nullptr;
-  if (!rows.contiguous || !observationRows) {
-    index = IntVector::overData(rows.observations.data(), n);
+  if (rows.index != nullptr) {
+    index = IntVector::overData(rows.index, n);
+    // A matrix's rows pair in order with the observations, which index the weights.
     if (observationRows) rowIndex = &index;
     weightIndex = &index;
   }

@@ -451,6 +451,17 @@ TEST_F(MatrixAssignment, RefusedResultsLeaveTheTargetBitForBitUnchanged) {
   EXPECT_EQ(snapshotOf(a), aBefore);
   threadErrorClear();
 
+  // An object that may not be modified takes nothing, of any shape.
+  Matrix locked(2, 2, true);
+  locked.setStateByte(kStateUnchangeable);
+  const Snapshot lockedBefore = snapshotOf(locked);
+  EXPECT_EQ(a.arithmetic(&a, &locked, '$'), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 481);
+  locked.fillFromList(vstring("1"), {});
+  EXPECT_EQ(currentThreadErrorCode(), 481);
+  EXPECT_EQ(snapshotOf(locked), lockedBefore);
+  threadErrorClear();
+
   // A page's own series keeps its shape.
   TestPage page;
   page->setRange(vsample(3));
