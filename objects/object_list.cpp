@@ -7,14 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/progress_report.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/global_texts.h"
+#include "runtime/ordering/multi_key_sort.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/ptr_list.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -438,6 +442,43 @@ vstring& objectList::listingText() const {
     text.append(entry);
   }
   return text.result();
+}
+
+bool objectList::sortByColumnText(int32_t* order, int32_t column, bool descending, int32_t tieRule,
+                                  int32_t width) const {
+  const int32_t n = count_;
+  for (int32_t i = 0; i < n; ++i) order[i] = i;
+  if (n < 1 || threadErrorPending()) return false;
+  const auto textOf = [&](int32_t i) -> std::string_view {
+    const auto* named = dynamic_cast<const nobject*>(slots()[i]);
+    if (named == nullptr) return {};
+    return named->columnText(column).view();
+  };
+  if (width < 0) {
+    int32_t longest = 0;
+    for (int32_t i = 0; i < n; ++i) longest = std::max(longest, static_cast<int32_t>(textOf(i).size()));
+    width = longest + 1;
+  }
+  if (width <= 1) return false;
+  // The keys, lower-cased, in one zero-filled block of the object heap.
+  Array<char> keys(0);
+  if (keys.allocateZeroed(static_cast<int64_t>(width) * n) == nullptr) return false;
+  char* block = keys.slots();
+  ProgressClock progress;
+  for (int32_t i = 0; i < n; ++i) {
+    reportProgress(i + 1, n, progress, "Sorting objects: analyzing object ", "", false);
+    const std::string_view text = textOf(i);
+    char* cell = block + static_cast<ptrdiff_t>(i) * width;
+    const size_t length = std::min(text.size(), static_cast<size_t>(width));
+    for (size_t k = 0; k < length; ++k) {
+      cell[k] = static_cast<char>(platform::lowerCase1252(static_cast<unsigned char>(text[k])));
+    }
+  }
+  MultiKeySort sort = MultiKeySort::fromCount(n, false);
+  sort.addTextKey(block, width, descending, tieRule);
+  if (threadErrorPending() || sort.entryCount() != n) return false;
+  for (int32_t i = 0; i < n; ++i) order[i] = sort.entryAt(i);
+  return true;
 }
 
 void objectList::selectByPattern(uint8_t* flags, const vstring& include, const vstring& exclude,

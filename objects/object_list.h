@@ -100,6 +100,16 @@ class objectList : public PtrList<object> {
   // description fields separated by tabs; each line ends in CR LF.
   vstring& listingText() const;
 
+  // Writes into order (count() ints) the permutation of 0 .. count() - 1
+  // that orders the elements by one column text (nobject::columnText), each
+  // lower-cased and cut to `width` bytes (a negative width takes the longest
+  // text plus one), compared as a text key of a multi-key sort with the
+  // given direction and tie rule. Shows "Sorting objects: analyzing object "
+  // with the position and count. True when sorted; false (order left as the
+  // identity) for an empty list, a width with nothing to compare, or an error.
+  bool sortByColumnText(int32_t* order, int32_t column, bool descending, int32_t tieRule,
+                        int32_t width) const;
+
   // For each listed element that the filter passes (every one when the
   // filter is empty), its flag byte (one per element) becomes the word-list
   // filter's decision on its name (vstring::applyNameFilter).

@@ -14,4 +14,13 @@ constexpr bool isNA(double x) {
   return (std::bit_cast<uint64_t>(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }
 
+// Whether two keys are the same for sorts and matches: equal numbers
+// (infinities included), or both NaN.
+constexpr bool doublesMatch(double x, double y) {
+  const bool xNaN = x != x;
+  const bool yNaN = y != y;
+  if (xNaN || yNaN) return xNaN && yNaN;
+  return x == y;
+}
+
 }  // namespace tamrix

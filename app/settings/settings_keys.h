@@ -98,7 +98,8 @@ inline constexpr int32_t kProxyPassword = 145;
 inline constexpr int32_t kDatabaseExtension0 = 146;  // 146-155: "COM0" to "COM9"
 inline constexpr int32_t kLastExtensionCheck = 156;
 inline constexpr int32_t kBatchWrites = 160;
-inline constexpr int32_t kCount = 161;
+inline constexpr int32_t kCollationLocale = 161;
+inline constexpr int32_t kCount = 162;
 }  // namespace settingskey
 
 // The name of a section or key; empty for an index outside the tables and

@@ -420,6 +420,10 @@ void SettingsStore::loadAtStart() {
 
   readProxySettings();
 
+  const std::string collation = cutBlanksAndControls(readText(options, kCollationLocale));
+  if (isSet(collation)) s.collationLocale = collation;
+  platform::setCollationLocale(s.collationLocale);
+
   s.verbosePrograms = readInt(options, kVerbosePrograms, 1);
   s.version4Compatibility = readInt(options, kVersion4Compatibility, 0);
   s.errorsBeforeHalt = readInt(options, kErrorsBeforeHalt, 1);

@@ -12,6 +12,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/sys/system_paths.h"
 #include "platform/testing/test_support.h"
+#include "platform/text/code_page.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -67,7 +68,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kDatabaseExtension0 + 9, "COM9"},
       {157, ""},
       {kBatchWrites, "DbBatchWritesEnabled"},
-      {161, ""},
+      {kCollationLocale, "Collation Locale"},
+      {162, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }
@@ -201,6 +203,20 @@ TEST_P(LoadAtStartFixture, FieldsMatchTheIndependentReading) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoadAtStartFixture,
                          ::testing::Values("clamped_below", "clamped_above", "no_such_file"));
+
+TEST_F(SettingsFileTest, CollationLocaleFollowsTheSettings) {
+  store.loadAtStart();
+  EXPECT_EQ(record.collationLocale, "en_US");
+  EXPECT_EQ(platform::collationLocale(), "en_US");
+  ASSERT_TRUE(store.writeText(kOptions, kCollationLocale, "sv_SE"));
+  store.loadAtStart();
+  EXPECT_EQ(record.collationLocale, "sv_SE");
+  EXPECT_EQ(platform::collationLocale(), "sv_SE");
+  // Swedish letters after z: the text keys of sorts follow the setting.
+  EXPECT_GT(platform::compareUserText("\xE4", "z"), 0);
+  platform::setCollationLocale("en_US");
+  EXPECT_LT(platform::compareUserText("\xE4", "z"), 0);
+}
 
 TEST_F(SettingsFileTest, RecentFilesRotateAndKeepTheirCase) {
   for (int i = 9; i >= 0; --i) store.addRecentFile("/d/file" + std::to_string(i) + ".wf1", false);

@@ -50,6 +50,103 @@ TX_DBASE_EXPORT int clear_error(void);
 TX_DBASE_EXPORT void db_call_trace_on(const char* format, ...);
 TX_DBASE_EXPORT void db_call_trace_off(const char* format, ...);
 
+/* Alias maps: two-way tables of name pairs (left, right) in which each name
+ * stands once on its side, kept by the host in sections of text files of
+ * "left=right" lines. Created empty; freed by alias_map_destroy. */
+typedef struct tx_alias_map tx_alias_map;
+
+/* A new empty map; null when no memory is left for it. */
+TX_DBASE_EXPORT tx_alias_map* alias_map_create(void);
+/* Frees the map and its pairs; null does nothing. */
+TX_DBASE_EXPORT void alias_map_destroy(tx_alias_map* map);
+/* The number of pairs. */
+TX_DBASE_EXPORT int alias_map_entry_count(tx_alias_map* map);
+/* Adds a pair: error 1300 names the left text when it is taken on the
+ * left, else the right text when it is taken on the right. */
+TX_DBASE_EXPORT int alias_map_insert_entry(tx_alias_map* map, const char* left, const char* right);
+/* Removes the pair with that name on that side; 1301 when there is none. */
+TX_DBASE_EXPORT int alias_map_remove_entry_by_lhs(tx_alias_map* map, const char* left);
+TX_DBASE_EXPORT int alias_map_remove_entry_by_rhs(tx_alias_map* map, const char* right);
+/* The other name of the pair by the caller-buffer convention; an empty text
+ * and length 0 when there is no such pair. */
+TX_DBASE_EXPORT int alias_map_lookup_entry_by_lhs(tx_alias_map* map, const char* left, char* buffer,
+                                                  int capacity, int* length);
+TX_DBASE_EXPORT int alias_map_lookup_entry_by_rhs(tx_alias_map* map, const char* right, char* buffer,
+                                                  int capacity, int* length);
+/* Writes the map as the section of the file, keeping the other sections; a
+ * title, when not empty, names the written section. */
+TX_DBASE_EXPORT int alias_map_save(tx_alias_map* map, const char* file, const char* section,
+                                   const char* title);
+/* Empties the map and reads the section of the file (a missing file or
+ * section reads as empty); 1302 for a line that is not a pair. */
+TX_DBASE_EXPORT int alias_map_load(tx_alias_map* map, const char* file, const char* section);
+/* alias_map_load, and the number of pairs read (0 after a failure). */
+TX_DBASE_EXPORT int alias_map_load_ex(tx_alias_map* map, const char* file, const char* section, int* count);
+/* Empties the map and reads the pair lines of the text (length bytes; a
+ * negative length takes the text up to its NUL). */
+TX_DBASE_EXPORT int alias_map_read_from_buffer(tx_alias_map* map, const char* text, int length);
+/* The pairs as "left=right" lines ending in CR LF, pair by pair while the
+ * next one leaves room for the NUL; the length is that of the whole text
+ * plus 1. */
+TX_DBASE_EXPORT int alias_map_write_to_buffer(tx_alias_map* map, char* buffer, int capacity, int* length);
+/* Orders the map for writing out (by left name, and by right name for
+ * lookups from the right); alias_map_unsort returns it to hashed form. */
+TX_DBASE_EXPORT int alias_map_sort(tx_alias_map* map);
+TX_DBASE_EXPORT int alias_map_unsort(tx_alias_map* map);
+
+/* String filters: a word pattern of the query language ("gdp* and not
+ * forecast") tested against texts, letters without case. */
+typedef struct tx_string_filter tx_string_filter;
+
+/* A new filter; null when the pattern does not compile (no error is
+ * stored then) or when another failure was stored. One pair of enclosing
+ * double quotes is taken off the pattern. */
+TX_DBASE_EXPORT tx_string_filter* string_filter_create(const char* pattern, int skip_stop_words);
+/* 1 when the text matches, else 0 (also after a stored failure). */
+TX_DBASE_EXPORT int string_filter_matches(tx_string_filter* filter, const char* text);
+TX_DBASE_EXPORT void string_filter_destroy(tx_string_filter* filter);
+
+/* A web client for one HTTP/1.0 GET request. The host is a host name or a
+ * dotted-decimal address, with ":port" after it when the server is not on
+ * port 80. */
+typedef struct tx_http_client tx_http_client;
+
+/* Connects; on failure the client is null and the error stored. */
+TX_DBASE_EXPORT int http_client_create(tx_http_client** client, const char* host);
+/* Closes the connection and frees the client; returns 0. */
+TX_DBASE_EXPORT int http_client_destroy(tx_http_client* client);
+TX_DBASE_EXPORT int http_client_set_request_field(tx_http_client* client, const char* name,
+                                                  const char* value);
+/* Sends the request for the path and reads the response header; 1715 for a
+ * status other than 200, 1716 for a header that breaks the rules. */
+TX_DBASE_EXPORT int http_client_send_get_request(tx_http_client* client, const char* path);
+/* A response field by the caller-buffer convention; empty when absent. */
+TX_DBASE_EXPORT int http_client_get_response_field(tx_http_client* client, const char* name, char* buffer,
+                                                   int capacity, int* length);
+/* Whether more of the body follows (waiting for it when needed). */
+TX_DBASE_EXPORT int http_client_has_more(tx_http_client* client, int* more);
+/* Exactly count bytes of the body; 1711 when the server closes first. */
+TX_DBASE_EXPORT int http_client_read_block(tx_http_client* client, void* buffer, int count);
+/* One line of the body, at most capacity characters, without its line end
+ * and without a NUL; count gets the characters stored. */
+TX_DBASE_EXPORT int http_client_read_line(tx_http_client* client, char* buffer, int capacity, int* count);
+/* Up to count bytes; fewer only at the end of the body. */
+TX_DBASE_EXPORT int http_client_read_chars(tx_http_client* client, void* buffer, int count, int* count_read);
+
+/* DDE: an address is "application|topic", with "!item" after it where an
+ * item is named. 1000 when no server offers the application, 1001 when it
+ * does not answer, 1002 for other DDE failures, 1003 for a bad address. */
+TX_DBASE_EXPORT int db_dde_execute(const char* address, const char* command, int timeout_ms);
+/* Pokes the data to the item; the format "TEXT" is plain text, any other
+ * name a registered format. */
+TX_DBASE_EXPORT int db_dde_poke(const char* address, const char* data, const char* format, int timeout_ms);
+/* Requests the item and keeps the answer in the library (replacing an
+ * earlier one); length gets its length. */
+TX_DBASE_EXPORT int db_dde_req_init(const char* address, const char* format, int timeout_ms, int* length);
+/* Copies the kept answer by the caller-buffer convention and forgets it;
+ * returns 0. */
+TX_DBASE_EXPORT int db_dde_req_fetch(char* buffer, int capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,9 @@ lists of 32-bit ids. Damaged copies show what the readers must refuse.
 query: query texts as users type them, each seed one text: field queries,
 word patterns, field and assignment lists, and the texts the language must
 refuse (unclosed quotes, deep parentheses, too many pending operands).
+http_response: web servers' answers, good and broken (no colon, a cut
+header, over-long lines, too many fields). alias_file: a flag byte, a
+section name and its NUL, then the bytes of an alias file.
 """
 
 import os
@@ -112,6 +115,50 @@ def main():
     }
     for name, data in seeds.items():
         write(queries, name, data)
+
+    for name, data in http_response_seeds().items():
+        write(os.path.join(HERE, "corpus", "http_response"), name, data)
+    for name, data in alias_file_seeds().items():
+        write(os.path.join(HERE, "corpus", "alias_file"), name, data)
+
+
+def http_response_seeds():
+    ok = (
+        b"HTTP/1.0 200 OK\r\nContent-Type:  text/html\r\nX: a\r\n b\r\nx-dup: 1\r\nX-Dup : 2\r\n\r\n"
+        b"line one\r\nline two\nend"
+    )
+    return {
+        "ok": ok,
+        "http11_lf_only": b"HTTP/1.1 200 OK\nServer: x\n\nbody\n",
+        "not_found": b"HTTP/1.0 404 Not Found\r\n\r\n",
+        "no_reason": b"HTTP/1.0 200\r\n\r\n",
+        "icy": b"ICY 200 OK\r\n\r\n",
+        "no_colon": b"HTTP/1.0 200 OK\r\nno colon\r\n\r\n",
+        "colon_first": b"HTTP/1.0 200 OK\r\n: v\r\n\r\n",
+        "truncated": b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n",
+        "long_line": b"HTTP/1.0 200 OK\r\nX-Long: " + b"a" * 9000 + b"\r\n\r\n",
+        "many_fields": b"HTTP/1.0 200 OK\r\n" + b"".join(b"F%d: v\r\n" % i for i in range(300)) + b"\r\n",
+        "cr_at_255": b"HTTP/1.0 200 OK\r\n\r\n" + b"x" * (255 - 19) + b"\r\nnext\r\n",
+        "code_text": b"HTTP/1.0 2x0 OK\r\n\r\n",
+    }
+
+
+def alias_file_seeds():
+    # A flag byte (sorted or not), the section name and its NUL, then the
+    # file's bytes.
+    def seed(flag, section, text):
+        return bytes([flag]) + section + b"\0" + text
+
+    return {
+        "sections": seed(1, b"sales", b"; comment\r\n[other]\r\na=b\r\n[ SALES ]\r\n  x = y  \r\nleft=right more\r\n"),
+        "pairs_only": seed(0, b"s", b"a=b\nc=d\re=f\r\n"),
+        "long_names": seed(1, b"s", b"[s]\n" + b"n" * 16 + b"=" + b"m" * 17 + b"\n" + b"p" * 40 + b"=q\n"),
+        "conflict": seed(0, b"s", b"[s]\na=b\na=c\n"),
+        "bad_line": seed(0, b"s", b"[s]\ntwo names\n"),
+        "duplicate_sections": seed(0, b"S", b"[s]\na=b\n[S]\nc=d\n[t]\ne=f"),
+        "bracketed_name": seed(0, b" [s] ", b"[[s]]\na=b\n"),
+        "line_break_section": seed(0, b"s\r\n[t", b"[t]\na=b\n"),
+    }
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 /* The exports of tx_dbase as a C host sees them: the library's state after
  * load, initialisation twice, the handler setters, the error channel and the
- * caller-buffer convention. Built twice: against tx_dbase itself, and, with
- * TX_DBASE_PROBE, against the same library carrying one more export that
- * fails on request, so that the error channel can be seen from C. */
+ * caller-buffer convention, alias maps, string filters and DDE. Built twice: against tx_dbase itself, and,
+ * with TX_DBASE_PROBE, against the same library carrying one more export that fails on request, so that the
+ * error channel can be seen from C. */
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "dbengine/api/tx_dbase.h"
 
@@ -110,10 +112,134 @@ static void checkErrorChannel(void) {
 }
 #endif
 
+/* Alias maps through the exports: conflicts, lookups into small buffers,
+ * a file section saved, loaded with its count, and written out sorted. */
+static void checkAliasMaps(void) {
+  const char* folder = getenv("TMPDIR");
+  char file[512];
+  char buffer[64];
+  int length = -1;
+  int count = -1;
+  tx_alias_map* map = alias_map_create();
+  tx_alias_map* loaded = alias_map_create();
+  FILE* out;
+
+  CHECK(map != NULL && loaded != NULL);
+  snprintf(file, sizeof file, "%s/tx_dbase_c_test_%ld.ini", folder != NULL ? folder : "/tmp", (long)getpid());
+  remove(file);
+
+  CHECK(alias_map_insert_entry(map, "A", "B") == 0);
+  CHECK(alias_map_insert_entry(map, "A", "C") == 1);
+  CHECK(get_errno() == 1300);
+  CHECK(strcmp(get_errmsg(), "name 'A' conflicts with an existing alias") == 0);
+  CHECK(alias_map_insert_entry(map, "D", "B") == 1);
+  CHECK(strcmp(get_errmsg(), "name 'B' conflicts with an existing alias") == 0);
+  CHECK(alias_map_insert_entry(map, "B", "A") == 0);
+  CHECK(alias_map_insert_entry(map, "sixteen_chars_16", "seventeen_chars17") == 0);
+  CHECK(alias_map_entry_count(map) == 3);
+  clear_error();
+
+  memset(buffer, 'X', sizeof buffer);
+  CHECK(alias_map_lookup_entry_by_lhs(map, "unknown", buffer, 10, &length) == 0);
+  CHECK(length == 0 && buffer[0] == '\0');
+  CHECK(alias_map_lookup_entry_by_rhs(map, "seventeen_chars17", buffer, (int)sizeof buffer, &length) == 0);
+  CHECK(length == 16 && strcmp(buffer, "sixteen_chars_16") == 0);
+  CHECK(alias_map_lookup_entry_by_lhs(map, "sixteen_chars_16", buffer, 4, &length) == 0);
+  CHECK(length == 17 && memcmp(buffer, "seve", 4) == 0);
+  CHECK(alias_map_remove_entry_by_rhs(map, "nothing") == 1 && get_errno() == 1301);
+  clear_error();
+
+  /* A missing file loads empty: no error, no pairs. */
+  CHECK(alias_map_load_ex(loaded, file, "sales", &count) == 0);
+  CHECK(count == 0 && get_errno() == 0);
+
+  out = fopen(file, "wb");
+  CHECK(out != NULL);
+  if (out != NULL) {
+    fputs("[other]\r\nkeep=me\r\n[SALES]\r\nold=pair\r\n", out);
+    fclose(out);
+  }
+  CHECK(alias_map_sort(map) == 0);
+  CHECK(alias_map_save(map, file, "sales", "") == 0);
+  CHECK(alias_map_load_ex(loaded, file, "Sales", &count) == 0);
+  CHECK(count == 3);
+  CHECK(alias_map_load_ex(loaded, file, "other", &count) == 0);
+  CHECK(count == 1);
+  CHECK(alias_map_load(loaded, file, "sales") == 0);
+  CHECK(alias_map_sort(loaded) == 0);
+  CHECK(alias_map_write_to_buffer(loaded, buffer, (int)sizeof buffer, &length) == 0);
+  CHECK(strcmp(buffer, "A=B\r\nB=A\r\nsixteen_chars_16=seventeen_chars17\r\n") == 0);
+  CHECK(length == (int)strlen(buffer) + 1);
+  CHECK(alias_map_write_to_buffer(loaded, buffer, 1, &length) == 0);
+  CHECK(buffer[0] == '\0' && length == 47);
+  CHECK(alias_map_unsort(loaded) == 0);
+
+  CHECK(alias_map_read_from_buffer(loaded, "x = y\r\ntwo names\r\n", -1) == 1);
+  CHECK(get_errno() == 1302);
+  CHECK(strcmp(get_errmsg(), "invalid line in alias file 'two names'") == 0);
+  clear_error();
+  CHECK(alias_map_read_from_buffer(loaded, "p=q\r\nr=s", 3) == 0);
+  CHECK(alias_map_entry_count(loaded) == 1);
+
+  alias_map_destroy(map);
+  alias_map_destroy(loaded);
+  alias_map_destroy(NULL);
+  remove(file);
+}
+
+static void checkStringFilters(void) {
+  tx_string_filter* filter = string_filter_create("gdp* and not forecast", 0);
+  tx_string_filter* quoted = string_filter_create("\"gdp* and not forecast\"", 0);
+  tx_string_filter* stop = string_filter_create("the", 1);
+  tx_string_filter* plain = string_filter_create("the", 0);
+
+  CHECK(filter != NULL && quoted != NULL && stop != NULL && plain != NULL);
+  CHECK(string_filter_matches(filter, "Quarterly GDP growth") == 1);
+  CHECK(string_filter_matches(filter, "GDP forecast") == 0);
+  CHECK(string_filter_matches(quoted, "Quarterly GDP growth") == 1);
+  CHECK(string_filter_matches(quoted, "GDP forecast") == 0);
+  CHECK(string_filter_matches(stop, "the economy") == 0);
+  CHECK(string_filter_matches(plain, "the economy") == 1);
+
+  /* A pattern that does not compile gives no filter and no error. */
+  clear_error();
+  CHECK(string_filter_create("(gdp", 0) == NULL);
+  CHECK(get_errno() == 0);
+
+  string_filter_destroy(filter);
+  string_filter_destroy(quoted);
+  string_filter_destroy(stop);
+  string_filter_destroy(plain);
+  string_filter_destroy(NULL);
+}
+
+/* DDE without a server; the answer kept by a request is fetched once. */
+static void checkDde(void) {
+  char buffer[16];
+  int length = -1;
+
+  CHECK(db_dde_execute("NoSuchDdeServer|System", "[Run()]", 500) == 1);
+  CHECK(get_errno() == 1000);
+  CHECK(strcmp(get_errmsg(), "DDE server 'NoSuchDdeServer' not found") == 0);
+  CHECK(db_dde_execute("no bar here", "[Run()]", 500) == 1);
+  CHECK(get_errno() == 1003);
+  CHECK(db_dde_poke("app!item|topic", "data", "TEXT", 500) == 1);
+  CHECK(get_errno() == 1003);
+  CHECK(db_dde_req_init("NoSuchDdeServer|topic!item", "TEXT", 500, &length) == 1);
+  CHECK(get_errno() == 1000 && length == 0);
+  memset(buffer, 'X', sizeof buffer);
+  CHECK(db_dde_req_fetch(buffer, (int)sizeof buffer) == 0);
+  CHECK(buffer[0] == '\0');
+  clear_error();
+}
+
 int main(void) {
   checkLoadState();
   checkInitialiseTwice();
   checkHandlerSetters();
+  checkAliasMaps();
+  checkStringFilters();
+  checkDde();
 #ifdef TX_DBASE_PROBE
   checkErrorChannel();
 #endif

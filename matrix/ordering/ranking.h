@@ -42,7 +42,8 @@ inline constexpr int32_t kTieIgnore = 5;
 void selectKthSmallest(int32_t n, double* values, int32_t k);
 // Reorders idx by values[idx] until the returned position holds the first
 // entry, in ascending value order, whose cumulative weight (weights[idx],
-// itself included) reaches target; entries before it are not larger.
+// itself included) reaches target; entries before it are not larger, and
+// the position before it holds the largest of them.
 // cumulativeBefore (when given) receives the weight of the entries before
 // it. Returns n, with the total weight, when the target exceeds the total.
 int32_t weightedSelectIndex(int32_t n, int32_t* idx, const double* values, const double* weights,

@@ -27,17 +27,32 @@ int32_t weightedSelectIndex(int32_t n, int32_t* idx, const double* values, const
     sortkernels::orderMedianOfThree(idx, lo, hi, less);
     int32_t i = 0;
     const int32_t p = sortkernels::partitionAroundFirst(idx, lo, hi, i, less);
-    const double below = weightOf(lo, p - 1);
-    const double throughPivot = below + weights[idx[p]];
-    if (target <= passed + below) {
+    double cumulative = passed + weightOf(lo, p - 1);
+    if (target <= cumulative) {
       hi = p - 1;
-    } else if (target <= passed + throughPivot) {
-      if (cumulativeBefore != nullptr) *cumulativeBefore = passed + below;
-      return p;
-    } else {
-      passed += throughPivot + weightOf(p + 1, i - 1);
-      lo = i;
+      continue;
     }
+    // The pivot and the entries equal to it (p .. i - 1), one by one: the
+    // target may fall on any of them.
+    for (int32_t q = p; q < i; ++q) {
+      const double w = weights[idx[q]];
+      if (target <= cumulative + w) {
+        if (cumulativeBefore != nullptr) *cumulativeBefore = cumulative;
+        // Callers interpolate with the next smaller value: bring it next to
+        // the pivot (an equal entry precedes any later position).
+        if (q == p && p > lo) {
+          int32_t largest = lo;
+          for (int32_t r = lo + 1; r < p; ++r) {
+            if (less(idx[largest], idx[r])) largest = r;
+          }
+          std::swap(idx[largest], idx[p - 1]);
+        }
+        return q;
+      }
+      cumulative += w;
+    }
+    passed = cumulative;
+    lo = i;
   }
   for (int32_t q = lo; q <= hi; ++q) {
     int32_t m = q;

@@ -356,6 +356,37 @@ TEST(PageLists, SelectionByPatterns) {
   EXPECT_EQ(kept[0], 0) << "filtered out: unchanged";
 }
 
+TEST(SortByColumnText, OrdersByOneColumnLowerCasedAndCut) {
+  testing::ScopedScriptedUi ui;
+  auto objects = namedObjects({{"B_ONE", 44}, {"A_TWO", 44}, {"C3", 44}, {"A_THREE", 44}});
+  objects[0]->setDescriptionLabel(vstring("beta"));
+  objects[1]->setDescriptionLabel(vstring("Alpha"));
+  objects[3]->setDescriptionLabel(vstring("alpha"));
+  objectList list;
+  for (auto& o : objects) ASSERT_TRUE(list.insert(o.get()));
+  std::vector<int32_t> order(4, -1);
+
+  ASSERT_TRUE(list.sortByColumnText(order.data(), 0, false, 1, -1));
+  EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 0, 2}));  // a_three a_two b_one c3
+  EXPECT_EQ(ui->statusTexts().front(), "Sorting objects: analyzing object 1 of 4");
+  EXPECT_EQ(ui->statusTexts().back(), "Sorting objects: analyzing object 4 of 4");
+
+  // Descriptions: the empty one first; "Alpha" and "alpha" tie once
+  // lower-cased and keep their list order under tie rule 1.
+  ASSERT_TRUE(list.sortByColumnText(order.data(), 2, false, 1, -1));
+  EXPECT_EQ(order, (std::vector<int32_t>{2, 1, 3, 0}));
+  ASSERT_TRUE(list.sortByColumnText(order.data(), 2, true, 1, -1));
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 3, 2}));
+
+  // Cut to two bytes, "a_three" and "a_two" tie and keep their list order.
+  ASSERT_TRUE(list.sortByColumnText(order.data(), 0, false, 1, 2));
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 3, 0, 2}));
+  // A width of one byte leaves nothing to compare.
+  order.assign(4, -1);
+  EXPECT_FALSE(list.sortByColumnText(order.data(), 0, false, 1, 1));
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
 TEST(FrequencyHelpers, NamesAndLegacyCodes) {
   EXPECT_EQ(str(frequencyShortName(0)), "20Y");
   EXPECT_EQ(str(frequencyShortName(12)), "Q");

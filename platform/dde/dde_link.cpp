@@ -1,6 +1,5 @@
 #include "platform/dde/dde_link.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/net/socket.h"
 #include "platform/text/code_page.h"
 
 namespace tamrix::platform::dde {
@@ -177,14 +177,7 @@ bool Channel::send(const Message& message) {
   std::string frame;
   putWord(frame, static_cast<uint32_t>(body.size()));
   frame += body;
-  size_t sent = 0;
-  while (sent < frame.size()) {
-    const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+  return net::sendAll(fd_, frame.data(), frame.size());
 }
 
 Receive Channel::receive(Message& message, int32_t timeoutMs) {
@@ -220,14 +213,11 @@ Receive Channel::receive(Message& message, int32_t timeoutMs) {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       waitMs = left.count() < 0 ? 0 : static_cast<int>(left.count());
     }
-    pollfd entry{fd_, POLLIN, 0};
-    const int ready = poll(&entry, 1, waitMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return Receive::kClosed;
-    if (ready == 0) return Receive::kTimedOut;
+    const net::Wait ready = net::waitReadable(fd_, waitMs);
+    if (ready == net::Wait::kFailed) return Receive::kClosed;
+    if (ready == net::Wait::kTimedOut) return Receive::kTimedOut;
     char chunk[65536];
-    const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = net::receiveSome(fd_, chunk, sizeof chunk);
     if (n <= 0) return Receive::kClosed;
     pending_.append(chunk, static_cast<size_t>(n));
   }
@@ -257,12 +247,7 @@ Listener::~Listener() {
 }
 
 std::unique_ptr<Channel> Listener::accept(int32_t timeoutMs) {
-  pollfd entry{fd_, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&entry, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return nullptr;
+  if (net::waitReadable(fd_, timeoutMs) != net::Wait::kReady) return nullptr;
   const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return nullptr;
   if (!peerIsSameUser(fd)) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,35 @@ TEST(Collation, FollowsTheChosenLocale) {
   EXPECT_GT(compareUserText("\xF6", "z"), 0);
   setCollationLocale("en_US");
   EXPECT_LT(compareUserText("\xF6", "z"), 0);
+}
+
+// Keys compared byte by byte give every comparison's answer, equal texts
+// included, in both locales.
+TEST(Collation, SortKeysOrderAsTheComparisonDoes) {
+  const char* texts[] = {"",      "_x",   "-y",   "10", "2",    "a", "A",   "\xE1", "ab",   "b", "B",
+                         "co-op", "coop", "\xE9", "f",  "\xF6", "z", "a b", "\x85", "\xFF", "ab"};
+  for (const char* locale : {"en_US", "sv_SE"}) {
+    setCollationLocale(locale);
+    std::vector<std::string> keys;
+    for (const char* t : texts) {
+      std::string key = "prefix";
+      const size_t length = appendUserTextSortKey(t, key);
+      ASSERT_EQ(key.size(), 6 + length);
+      key.erase(0, 6);
+      ASSERT_FALSE(key.empty());
+      EXPECT_EQ(key.back(), '\0');
+      EXPECT_EQ(key.find('\0'), key.size() - 1) << "no zero byte inside a key";
+      keys.push_back(key);
+    }
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      for (size_t j = 0; j < std::size(texts); ++j) {
+        const int byKey = keys[i].compare(keys[j]);
+        const int byText = compareUserText(texts[i], texts[j]);
+        EXPECT_EQ((byKey > 0) - (byKey < 0), byText) << locale << ": " << texts[i] << " vs " << texts[j];
+      }
+    }
+  }
+  setCollationLocale("en_US");
 }
 
 // Threads compare while the locale changes under them: every answer is one

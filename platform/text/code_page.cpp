@@ -186,6 +186,38 @@ int compareUserText(std::string_view a, std::string_view b) {
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+size_t appendUserTextSortKey(std::string_view text, std::string& out) {
+  const size_t start = out.size();
+  const UCollator* collator = userCollator();
+  if (collator == nullptr) {
+    // Byte order, as compareUserText falls back to; the texts hold no NUL.
+    out.append(text);
+    out.push_back('\0');
+    return out.size() - start;
+  }
+  thread_local std::vector<UChar> units;
+  toUtf16(text, units);
+  const auto unitCount = static_cast<int32_t>(units.size());
+  int32_t room = 4 * unitCount + 16;
+  for (;;) {
+    out.resize(start + static_cast<size_t>(room));
+    auto* key = reinterpret_cast<uint8_t*>(out.data() + start);
+    const int32_t length = ucol_getSortKey(collator, units.data(), unitCount, key, room);
+    if (length <= 0) {
+      // A collator that cannot make keys cannot compare either: byte order.
+      out.resize(start);
+      out.append(text);
+      out.push_back('\0');
+      return out.size() - start;
+    }
+    if (length <= room) {
+      out.resize(start + static_cast<size_t>(length));
+      return static_cast<size_t>(length);
+    }
+    room = length;
+  }
+}
+
 void setCollationLocale(std::string_view locale) {
   Collation& c = collation();
   std::lock_guard guard(c.lock);

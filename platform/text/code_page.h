@@ -31,6 +31,13 @@ unsigned char lowerCase1252(unsigned char c);
 // Safe to call from any thread.
 int compareUserText(std::string_view a, std::string_view b);
 
+// Appends the user's collation key of a text to `out` and returns its
+// length: a byte string ending in a zero byte, with no zero byte before it,
+// such that comparing two keys byte by byte (unsigned) orders and equates
+// their texts exactly as compareUserText does. Sorting many texts by keys
+// spares converting each text again for every comparison.
+size_t appendUserTextSortKey(std::string_view text, std::string& out);
+
 // The locale whose collation compareUserText follows: "en_US" until set.
 // An unknown name falls back to the root collation. Threads that compare
 // while it changes finish their comparison with the locale they began with.

@@ -165,7 +165,8 @@ void copy_to_caller_buffer(std::string_view text, char* buffer, int32_t capacity
   if (full_length != nullptr) *full_length = n;
   if (buffer == nullptr || capacity <= 0) return;
   const int32_t copied = std::min(n, capacity);
-  std::memcpy(buffer, text.data(), static_cast<size_t>(copied));
+  // An empty view may have no characters behind it at all.
+  if (copied > 0) std::memcpy(buffer, text.data(), static_cast<size_t>(copied));
   if (copied < capacity) buffer[copied] = '\0';
 }
 

@@ -5,6 +5,7 @@
 // library's last error; it never crosses an export.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "runtime/common/counted_string.h"
@@ -26,6 +27,9 @@ inline constexpr int32_t kErrorOutOfMemoryUnsized = 907;
 inline constexpr int32_t kErrorInternal = 908;
 
 inline constexpr char kErrorSeparator = ';';
+// The separator of arguments kept whole: a control character that no name
+// or message carries (any that an argument holds becomes a blank).
+inline constexpr char kWholeTextSeparator = '\x1f';
 
 class db_exception {
  public:
@@ -44,6 +48,12 @@ class db_exception {
     return db_exception(code, argument);
   }
   static db_exception with_text(int32_t code, std::string_view argument);
+  // One argument kept whole, whatever it holds: outside text (a name, a
+  // line, a peer's answer) in which a ";" or a double quote must not cut
+  // the message.
+  static db_exception with_whole_text(int32_t code, std::string_view argument);
+  // Several arguments, each kept whole.
+  static db_exception with_whole_texts(int32_t code, std::initializer_list<std::string_view> arguments);
   // One argument written in decimal.
   static db_exception with_number(int32_t code, int64_t value);
 

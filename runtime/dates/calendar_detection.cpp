@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
 
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -288,27 +287,6 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
   minStep = st.minStep;
   maxStep = st.maxStep;
   return true;
-}
-
-bool FrequencyCalendar::detectFromVector(std::span<const double> dates, bool sortByDate, bool& regular,
-                                         int32_t& duplicates, int32_t& gaps, int32_t& minStep,
-                                         int32_t& maxStep) {
-  const int32_t count = static_cast<int32_t>(std::min<size_t>(dates.size(), INT32_MAX));
-  if (!sortByDate) {
-    return detectFromDates(count, dates.data(), nullptr, nullptr, regular, duplicates, gaps, minStep,
-                           maxStep);
-  }
-  // By date, missing values first as one run.
-  std::vector<int32_t> order(static_cast<size_t>(count));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    const bool naA = dateToDayAndMillis(dates[a]).isNA();
-    const bool naB = dateToDayAndMillis(dates[b]).isNA();
-    if (naA != naB) return naA;
-    return !naA && dates[a] < dates[b];
-  });
-  return detectFromDates(count, dates.data(), order.data(), nullptr, regular, duplicates, gaps, minStep,
-                         maxStep);
 }
 
 }  // namespace tamrix

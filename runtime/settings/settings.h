@@ -119,6 +119,8 @@ struct Settings {
   int32_t externalInterfaceCase = 0;
   std::string matlabProgId = "MATLAB.Application";
   std::string rProgId = "StatConnectorSrv.StatConnector";
+  // The locale whose collation orders text keys in sorts, merges and word lists.
+  std::string collationLocale = "en_US";
   int32_t componentCheck = 1;
   std::string lastComponentCheck = "1/1/2007";
 

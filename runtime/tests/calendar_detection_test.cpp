@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "runtime/dates/civil_calendar.h"
@@ -196,6 +197,13 @@ TEST(CalendarDetection, IrregularFallbackAndSortedVectors) {
   EXPECT_EQ(gaps, 0);
   EXPECT_EQ(calendar.dateToIndex(dateOf(1990, 1, 1), false), 0);
   EXPECT_FALSE(calendar.detectFromVector(shuffled, false, regular, duplicates, gaps, minStep, maxStep));
+  // Infinities sort to the ends, beside the NA values, and are passed over.
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> withInfinities = {inf,  dateNumber(1990, 7, 1), NA, dateNumber(1990, 1, 1),
+                                              -inf, dateNumber(1990, 4, 1)};
+  ASSERT_TRUE(calendar.detectFromVector(withInfinities, true, regular, duplicates, gaps, minStep, maxStep));
+  EXPECT_EQ(calendar.baseUnit(), dateunit::kQuarter);
+  EXPECT_EQ(duplicates, 0);
 }
 
 }  // namespace

@@ -82,13 +82,6 @@ int32_t checkOrder(int32_t n, int32_t* tieCount, int32_t* missingPlace, std::vec
 
 }  // namespace
 
-bool doublesMatch(double x, double y) {
-  const bool xNaN = std::isnan(x);
-  const bool yNaN = std::isnan(y);
-  if (xNaN || yNaN) return xNaN && yNaN;
-  return x == y;
-}
-
 bool isDateInSupportedRange(DatePair date) {
   return date.day >= kFirstSupportedDay && date.day <= kLastSupportedDay;
 }

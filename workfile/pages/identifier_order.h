@@ -40,8 +40,6 @@ inline constexpr int32_t kFirstAll = 3;
 inline constexpr int32_t kLastAll = 4;
 }  // namespace boundkind
 
-// Both NaN, or neither and equal.
-bool doublesMatch(double x, double y);
 // 1 January 1800 .. 31 December 2099.
 bool isDateInSupportedRange(DatePair date);
 

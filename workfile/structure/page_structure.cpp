@@ -234,6 +234,13 @@ void WFStructure::idSeriesNames(vstring& cross, vstring& date) const {
   if (indexed_ != 0 && irregular_ != nullptr) irregular_->idListText(cross, date);
 }
 
+object* WFStructure::crossSectionIdSeries() const {
+  if (irregular_ == nullptr) return nullptr;
+  const int32_t slot = irregular_->dateIdSlot() == 0 ? 1 : 0;
+  if (slot >= irregular_->idCount()) return nullptr;
+  return irregular_->idSeries(slot);
+}
+
 vstring& WFStructure::obsDateText(int32_t obs) const { return dateText(obsDate(obs, false)); }
 
 }  // namespace tamrix

@@ -99,6 +99,10 @@ class WFStructure : public object, public ILagContext {
   void widestLabel(vstring& out) const;
   // The identifier names of an indexed structure (empty otherwise).
   void idSeriesNames(vstring& cross, vstring& date) const;
+  // The identifier series that tells the cross-sections apart: the first
+  // identifier, or the second when the first is the date identifier; null
+  // when the structure has too few identifiers (or that slot is unbound).
+  object* crossSectionIdSeries() const;
   // The date of observation obs in the calendar's display form, a temporary.
   vstring& obsDateText(int32_t obs) const;
 

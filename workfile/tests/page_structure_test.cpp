@@ -391,6 +391,35 @@ TEST_F(PageStructure, UndatedPagesAndWidestLabels) {
   EXPECT_EQ(str(page->structure().obsDateText(5)), "1991Q2");
 }
 
+TEST_F(PageStructure, CrossSectionIdentifierIsTheOneThatIsNotTheDate) {
+  TestPage page;
+  page->setRange(rangeOf(10, k19900101, 4));
+  TestObject* a = page.add("CTRY");
+  ASSERT_NE(page.add("DATEID"), nullptr);
+  WFStructure structure(&*page);
+  EXPECT_EQ(structure.crossSectionIdSeries(), nullptr) << "no identifiers at all";
+  struct Case {
+    std::vector<const char*> names;
+    int32_t dateSlot;
+    object* expected;
+  };
+  const Case cases[] = {
+      {{"CTRY"}, -1, a},        {{"DATEID", "CTRY"}, 0, a}, {{"CTRY", "DATEID"}, 1, a},
+      {{"DATEID"}, 0, nullptr}, {{}, -1, nullptr},          {{"DATEID", "CTRY", "DATEID"}, 0, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.names.size() << " identifiers, date slot " << c.dateSlot);
+    WFIrregular& ids = structure.ensureIrregular();
+    ASSERT_TRUE(ids.setStoredIdentifiers(static_cast<int32_t>(c.names.size()), c.dateSlot));
+    for (size_t slot = 0; slot < c.names.size(); ++slot) {
+      ids.setStoredSlot(static_cast<int32_t>(slot), vstring(c.names[slot]),
+                        static_cast<int32_t>(slot) == c.dateSlot ? idflag::kDateIdentifier : 0);
+    }
+    ids.bindNames(*page);
+    EXPECT_EQ(structure.crossSectionIdSeries(), c.expected);
+  }
+}
+
 // An identifier series as the structure reads it: date numbers or texts.
 class IdentifierSeries : public TestObject, public IdentifierValues {
  public:

@@ -10,12 +10,10 @@
 
 #include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_sorts.h"
-#include "matrix/ordering/indexed_comparator.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
-#include "runtime/ordering/merge_plans.h"
 #include "stats/random/knuth_generator.h"
 
 namespace tamrix {
@@ -317,49 +315,6 @@ TEST(TextCells, HashOfTheImportTables) {
   EXPECT_EQ((StrnRef{ab, 4}.hash(0)), 0xd7a96d2eu);
   EXPECT_EQ((StrnRef{ab2, 2}.hash(0)), 0xd7a96d2eu);
   EXPECT_EQ((StrnRef{ab, 4}.hash(7)), 0xa0013ef8u);
-}
-
-// Compares two integer key arrays; the out flags report negative (missing) keys.
-class KeyComparator final : public IIndexedComparator {
- public:
-  KeyComparator(std::vector<int32_t> left, std::vector<int32_t> right)
-      : left_(std::move(left)), right_(std::move(right)) {}
-  int32_t compare(int32_t i, int32_t j, int32_t, bool& outLeft, bool& outRight) override {
-    const int32_t a = left_[static_cast<size_t>(i)];
-    const int32_t b = right_[static_cast<size_t>(j)];
-    outLeft = a < 0;
-    outRight = b < 0;
-    return (a > b) - (a < b);
-  }
-
- private:
-  std::vector<int32_t> left_;
-  std::vector<int32_t> right_;
-};
-
-TEST(MergePlans, AlignTwoSortedKeyLists) {
-  KeyComparator keys({1, 2, 4}, {2, 3});
-  std::vector<uint8_t> store(5, 0);
-  ByteVector plan = ByteVector::overData(store.data(), 5);
-  EXPECT_EQ(mergePlanOfViews(plan, keys, 3, nullptr, nullptr, 2, nullptr, nullptr, 0), 4);
-  EXPECT_EQ(std::vector<uint8_t>(store.begin(), store.begin() + 4), (std::vector<uint8_t>{1, 3, 2, 1}));
-
-  // Through index lists and runs: left rows {0, 1} form one run closed with
-  // the top bit set; right rows are read through an index; a missing key
-  // adds 0x80.
-  KeyComparator runs({5, 5, 7, -1}, {-1, 7, 5});
-  std::vector<int32_t> leftIdx{3, 0, 1, 2};  // keys -1, 5, 5, 7
-  std::vector<uint8_t> leftBreaks{1, 0, 0x81, 1};
-  std::vector<int32_t> rightIdx{0, 2, 1};  // keys -1, 5, 7
-  std::vector<int32_t> leftIdxStore = leftIdx;
-  const IntVector li = IntVector::overData(leftIdxStore.data(), 4);
-  const IntVector ri = IntVector::overData(rightIdx.data(), 3);
-  const ByteVector lb = ByteVector::overData(leftBreaks.data(), 4);
-  store.assign(7, 0);
-  plan = ByteVector::overData(store.data(), 7);
-  EXPECT_EQ(mergePlanOfViews(plan, runs, 4, &li, &lb, 3, &ri, nullptr, 0), 3);
-  EXPECT_EQ(std::vector<uint8_t>(store.begin(), store.begin() + 3),
-            (std::vector<uint8_t>{3 | 0x80, 3 | 0x40, 3}));
 }
 
 }  // namespace

@@ -104,9 +104,49 @@ TEST(WeightedSelectIndex, FindsTheFirstEntryWhoseCumulativeWeightReachesTheTarge
       ASSERT_EQ(at, static_cast<int32_t>(expected));
       EXPECT_EQ(list[static_cast<size_t>(at)], sorted[expected]);
       EXPECT_EQ(before, cumulative);
+      // The next smaller value stands just before, for interpolation.
+      if (at > 0) {
+        EXPECT_EQ(list[static_cast<size_t>(at - 1)], sorted[expected - 1]);
+      }
       for (int32_t p = 0; p < at; ++p)
         EXPECT_LT(v[static_cast<size_t>(list[static_cast<size_t>(p)])],
                   v[static_cast<size_t>(list[static_cast<size_t>(at)])]);
+    }
+  }
+}
+
+// With many equal values the target often falls inside the block of entries
+// equal to a partition's pivot; it must still stop at the first entry that
+// reaches it, with the next smaller value just before.
+TEST(WeightedSelectIndex, TiedValuesStopAtTheFirstEntryReachingTheTarget) {
+  std::mt19937 rng(5);
+  for (int32_t trial = 0; trial < 600; ++trial) {
+    const int32_t n = 5 + trial % 60;
+    std::vector<double> v(static_cast<size_t>(n));
+    std::vector<double> w(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      v[static_cast<size_t>(i)] = static_cast<double>(rng() % 13) * 0.5;
+      w[static_cast<size_t>(i)] = 1.0 + static_cast<double>(rng() % 4);
+    }
+    const double total = std::accumulate(w.begin(), w.end(), 0.0);
+    const double target = 1.0 + static_cast<double>(rng() % static_cast<uint32_t>(total));
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int32_t> idx = identity(n);
+    double before = -1.0;
+    const int32_t at = weightedSelectIndex(n, idx.data(), v.data(), w.data(), target, &before);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << " n " << n << " target " << target);
+    ASSERT_LT(at, n);
+    double cumulative = 0.0;
+    for (int32_t p = 0; p < at; ++p) cumulative += w[static_cast<size_t>(idx[static_cast<size_t>(p)])];
+    EXPECT_EQ(before, cumulative);
+    EXPECT_LT(before, target);
+    EXPECT_GE(before + w[static_cast<size_t>(idx[static_cast<size_t>(at)])], target);
+    // Positions at - 1 and at hold the order statistics a full sort puts there.
+    EXPECT_EQ(v[static_cast<size_t>(idx[static_cast<size_t>(at)])], sorted[static_cast<size_t>(at)]);
+    if (at > 0) {
+      EXPECT_EQ(v[static_cast<size_t>(idx[static_cast<size_t>(at - 1)])],
+                sorted[static_cast<size_t>(at - 1)]);
     }
   }
 }

@@ -1,0 +1,549 @@
+#include "runtime/common/odbc_connection.h"
+
+// clang-format off
+#include <sql.h>
+#include <sqlext.h>
+#include <odbcinst.h>
+// clang-format on
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/sys/file_access.h"
+#include "runtime/common/file_checks.h"
+#include "runtime/common/host_channel.h"
+
+namespace tamrix {
+
+static_assert(sizeof(SQLLEN) == sizeof(int64_t), "length indicators are 64-bit");
+static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == sizeof(odbc_timestamp), "timestamps are 16 bytes");
+static_assert(offsetof(SQL_TIMESTAMP_STRUCT, fraction) == offsetof(odbc_timestamp, fraction));
+static_assert(kOdbcNoPrompt == SQL_DRIVER_NOPROMPT && kOdbcComplete == SQL_DRIVER_COMPLETE);
+static_assert(kOdbcFetchNext == SQL_FETCH_NEXT && kOdbcFetchFirst == SQL_FETCH_FIRST);
+static_assert(kOdbcFetchFirstUser == SQL_FETCH_FIRST_USER && kOdbcFetchFirstSystem == SQL_FETCH_FIRST_SYSTEM);
+static_assert(kOdbcParamInput == SQL_PARAM_INPUT && kOdbcParamOutput == SQL_PARAM_OUTPUT &&
+              kOdbcParamInputOutput == SQL_PARAM_INPUT_OUTPUT);
+static_assert(kOdbcCursorForwardOnly == SQL_CURSOR_FORWARD_ONLY && kOdbcCursorStatic == SQL_CURSOR_STATIC);
+static_assert(kOdbcNullData == SQL_NULL_DATA && kOdbcNts == SQL_NTS);
+
+namespace {
+
+constexpr SQLSMALLINT kConnectOutCapacity = 1024;
+constexpr SQLSMALLINT kMessageCapacity = 512;
+constexpr SQLSMALLINT kSourceNameCapacity = 128;
+constexpr const char* kGeneralError = "HY000";
+
+// The process's environment and the count of its users.
+struct environment_state {
+  std::mutex mutex;
+  SQLHENV handle = SQL_NULL_HENV;
+  int32_t users = 0;
+  bool listing = false;
+};
+
+environment_state& environment() {
+  static environment_state state;
+  return state;
+}
+
+bool failed(SQLRETURN rc) { return rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO; }
+
+// The values of the password attributes of a connection string, so that
+// messages can be cleaned of them.
+std::vector<std::string> passwordsIn(std::string_view text) {
+  std::vector<std::string> found;
+  size_t position = 0;
+  while (position < text.size()) {
+    const size_t equals = text.find('=', position);
+    if (equals == std::string_view::npos) break;
+    std::string key(text.substr(position, equals - position));
+    size_t begin = key.find_first_not_of(' ');
+    size_t end = key.find_last_not_of(' ');
+    key = begin == std::string::npos ? std::string() : key.substr(begin, end - begin + 1);
+    for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::string value;
+    size_t next = equals + 1;
+    if (next < text.size() && text[next] == '{') {
+      // A braced value runs to the closing brace; "}}" stands for one.
+      ++next;
+      while (next < text.size()) {
+        if (text[next] == '}') {
+          if (next + 1 < text.size() && text[next + 1] == '}') {
+            value += '}';
+            next += 2;
+            continue;
+          }
+          ++next;
+          break;
+        }
+        value += text[next++];
+      }
+      const size_t semicolon = text.find(';', next);
+      next = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
+    } else {
+      const size_t semicolon = text.find(';', next);
+      value = std::string(
+          text.substr(next, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - next));
+      next = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
+    }
+    if ((key == "PWD" || key == "PASSWORD") && !value.empty()) found.push_back(value);
+    position = next;
+  }
+  return found;
+}
+
+std::string masked(std::string text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4)) {
+      text.replace(at, secret.size(), "****");
+    }
+  }
+  return text;
+}
+
+std::string trimmedBlanks(std::string_view text) {
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  const size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+// Reads the first diagnostic record of the handle; false when it has none.
+bool firstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, std::string& state, std::string& message) {
+  if (handle == SQL_NULL_HANDLE) return false;
+  SQLCHAR sqlState[6] = {};
+  SQLINTEGER native = 0;
+  SQLCHAR text[kMessageCapacity + 1] = {};
+  SQLSMALLINT length = 0;
+  const SQLRETURN rc = SQLGetDiagRec(type, handle, 1, sqlState, &native, text, kMessageCapacity + 1, &length);
+  if (failed(rc)) return false;
+  state = reinterpret_cast<const char*>(sqlState);
+  std::string whole(reinterpret_cast<const char*>(text));
+  // The driver manager and the driver put their names in brackets first.
+  const size_t bracket = whole.rfind(']');
+  message = trimmedBlanks(bracket == std::string::npos ? whole : whole.substr(bracket + 1));
+  return true;
+}
+
+[[noreturn]] void raiseOdbc(std::string_view state, const std::string& message) {
+  throw db_exception::with_whole_texts(kErrorOdbc, {state, message});
+}
+
+// Raises the handle's diagnostics as error 1800; without any, the call's
+// name stands for the message, so that no failure passes as success.
+[[noreturn]] void raiseDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const char* call,
+                                   const std::vector<std::string>& secrets) {
+  std::string state;
+  std::string message;
+  if (firstDiagnostic(type, handle, state, message)) raiseOdbc(state, masked(message, secrets));
+  raiseOdbc(kGeneralError, std::string(call) + " failed");
+}
+
+std::vector<std::string> secretsOf(const odbc_connection* connection) {
+  return connection == nullptr ? std::vector<std::string>()
+                               : passwordsIn(connection->connection_string.view());
+}
+
+void checkConnection(SQLRETURN rc, const odbc_connection& connection, const char* call) {
+  if (failed(rc)) raiseDiagnostics(SQL_HANDLE_DBC, connection.handle, call, secretsOf(&connection));
+}
+
+void checkStatement(SQLRETURN rc, const odbc_statement& statement, const char* call) {
+  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+    raiseDiagnostics(SQL_HANDLE_STMT, statement.handle, call, secretsOf(statement.connection));
+  }
+}
+
+// Counts one more user of the environment, making it for the first.
+void useEnvironment() {
+  environment_state& env = environment();
+  std::lock_guard<std::mutex> lock(env.mutex);
+  if (env.handle == SQL_NULL_HENV) {
+    SQLHENV handle = SQL_NULL_HENV;
+    if (failed(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) {
+      raiseOdbc(kGeneralError, "SQLAllocHandle failed");
+    }
+    const SQLRETURN rc =
+        SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (failed(rc)) {
+      std::string state;
+      std::string message;
+      const bool known = firstDiagnostic(SQL_HANDLE_ENV, handle, state, message);
+      SQLFreeHandle(SQL_HANDLE_ENV, handle);
+      if (known) raiseOdbc(state, message);
+      raiseOdbc(kGeneralError, "SQLSetEnvAttr failed");
+    }
+    env.handle = handle;
+  }
+  ++env.users;
+}
+
+void releaseEnvironment() {
+  environment_state& env = environment();
+  std::lock_guard<std::mutex> lock(env.mutex);
+  if (env.users <= 0) return;
+  if (--env.users == 0 && env.handle != SQL_NULL_HENV) {
+    SQLFreeHandle(SQL_HANDLE_ENV, env.handle);
+    env.handle = SQL_NULL_HENV;
+  }
+}
+
+SQLHENV environmentHandle() { return environment().handle; }
+
+void wipe(counted_string& text) {
+  if (text.length() > 0) std::memset(text.unique_text(), 0, static_cast<size_t>(text.length()));
+  text = counted_string();
+}
+
+bool endsWithDsn(std::string_view text) { return text.size() >= 4 && text.substr(text.size() - 4) == ".dsn"; }
+
+// A value placed after "NAME=": braced when it holds what would end or
+// open a value, so that a name cannot add attributes of its own.
+std::string attributeValue(std::string_view value) {
+  if (value.find_first_of(";{}") == std::string_view::npos && (value.empty() || value.front() != ' ')) {
+    return std::string(value);
+  }
+  std::string braced = "{";
+  for (const char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  braced += '}';
+  return braced;
+}
+
+// The file that a file data source of the name would be read from, or empty.
+std::string fileDataSource(const std::string& text) {
+  const std::string file = endsWithDsn(text) ? text : text + ".dsn";
+  if (is_regular_file(counted_string(file))) {
+    // The driver manager looks for a relative name in its own folder, not
+    // in the working folder where it was found: name the file found.
+    if (!file.empty() && file.front() != '/') {
+      const std::string folder = platform::currentDirectory();
+      if (!folder.empty()) return folder + "/" + file;
+    }
+    return file;
+  }
+  const counted_string folder = odbc_file_dsn_folder();
+  if (folder.is_set() && is_regular_file(counted_string(std::string(folder.view()) + "/" + file)))
+    return text;
+  return {};
+}
+
+std::string connectionStringFor(const std::string& text) {
+  if (odbc_is_data_source(counted_string(text))) return "DSN=" + attributeValue(text);
+  const std::string file = fileDataSource(text);
+  if (!file.empty()) return "FILEDSN=" + attributeValue(file);
+  return text;
+}
+
+}  // namespace
+
+odbc_connection::~odbc_connection() { odbc_disconnect(*this); }
+
+odbc_statement::~odbc_statement() { odbc_statement_close(*this); }
+
+void odbc_connect(odbc_connection& connection, const counted_string& text, bool read_only,
+                  int32_t login_timeout, int32_t connection_timeout, int32_t /*completion*/,
+                  void* /*parent_window*/) {
+  odbc_disconnect(connection);
+  useEnvironment();
+  SQLHDBC handle = SQL_NULL_HDBC;
+  try {
+    const std::string given = trimmedBlanks(text.view());
+    if (given.find('\0') != std::string::npos) raiseOdbc(kGeneralError, "unable to connect to driver");
+    const std::string chosen = connectionStringFor(given);
+    const std::vector<std::string> secrets = passwordsIn(chosen);
+
+    if (failed(SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle(), &handle))) {
+      raiseDiagnostics(SQL_HANDLE_ENV, environmentHandle(), "SQLAllocHandle", secrets);
+    }
+    auto setAttribute = [&](SQLINTEGER attribute, SQLULEN value) {
+      if (failed(SQLSetConnectAttr(handle, attribute, reinterpret_cast<SQLPOINTER>(value), 0))) {
+        raiseDiagnostics(SQL_HANDLE_DBC, handle, "SQLSetConnectAttr", secrets);
+      }
+    };
+    setAttribute(SQL_ATTR_LOGIN_TIMEOUT, static_cast<SQLULEN>(login_timeout < 0 ? 0 : login_timeout));
+    setAttribute(SQL_ATTR_CONNECTION_TIMEOUT,
+                 static_cast<SQLULEN>(connection_timeout < 0 ? 0 : connection_timeout));
+    if (read_only) setAttribute(SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
+
+    report_status_text("Connecting to ODBC data source...");
+    SQLCHAR completed[kConnectOutCapacity + 1] = {};
+    SQLSMALLINT length = 0;
+    // There is no window to own a driver's dialog here: the driver completes
+    // the string without asking, or the connection fails.
+    const SQLRETURN rc =
+        SQLDriverConnect(handle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(chosen.c_str())),
+                         static_cast<SQLSMALLINT>(chosen.size()), completed, kConnectOutCapacity, &length,
+                         SQL_DRIVER_NOPROMPT);
+    if (rc == SQL_NO_DATA) raise_user_abort();
+    if (failed(rc)) {
+      std::string state;
+      std::string message;
+      if (firstDiagnostic(SQL_HANDLE_DBC, handle, state, message)) raiseOdbc(state, masked(message, secrets));
+      throw db_exception::with_whole_text(kErrorOdbc, "unable to connect to driver");
+    }
+    const size_t returned = std::strlen(reinterpret_cast<const char*>(completed));
+    const size_t kept = length < 0 ? 0 : std::min(static_cast<size_t>(length), returned);
+    const std::string result =
+        trimmedBlanks(std::string_view(reinterpret_cast<const char*>(completed), kept));
+    std::memset(completed, 0, sizeof completed);
+    report_status_text("");
+    if (given.empty() && result.empty()) {
+      SQLDisconnect(handle);
+      raise_user_abort();
+    }
+    connection.handle = handle;
+    connection.connection_string = counted_string(result);
+    connection.query_timeout = connection_timeout;
+  } catch (...) {
+    if (handle != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, handle);
+    releaseEnvironment();
+    throw;
+  }
+}
+
+void odbc_disconnect(odbc_connection& connection) {
+  if (connection.handle == nullptr) return;
+  // A transaction left open refuses the disconnect, and a connected handle
+  // cannot be freed: what was not committed is rolled back.
+  if (failed(SQLDisconnect(connection.handle))) {
+    SQLEndTran(SQL_HANDLE_DBC, connection.handle, SQL_ROLLBACK);
+    SQLDisconnect(connection.handle);
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, connection.handle);
+  connection.handle = nullptr;
+  wipe(connection.connection_string);
+  releaseEnvironment();
+}
+
+counted_string odbc_driver_name(odbc_connection& connection) {
+  SQLCHAR name[257] = {};
+  SQLSMALLINT length = 0;
+  checkConnection(SQLGetInfo(connection.handle, SQL_DRIVER_NAME, name, sizeof name - 1, &length), connection,
+                  "SQLGetInfo");
+  return counted_string(reinterpret_cast<const char*>(name));
+}
+
+void odbc_set_autocommit(odbc_connection& connection, bool on) {
+  const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+  checkConnection(
+      SQLSetConnectAttr(connection.handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0),
+      connection, "SQLSetConnectAttr");
+}
+
+void odbc_end_transaction(odbc_connection& connection, bool commit) {
+  checkConnection(SQLEndTran(SQL_HANDLE_DBC, connection.handle, commit ? SQL_COMMIT : SQL_ROLLBACK),
+                  connection, "SQLEndTran");
+}
+
+void odbc_begin_transaction(odbc_connection& connection) { odbc_set_autocommit(connection, false); }
+
+void odbc_commit(odbc_connection& connection) {
+  odbc_end_transaction(connection, true);
+  odbc_set_autocommit(connection, true);
+}
+
+void odbc_rollback(odbc_connection& connection) {
+  odbc_end_transaction(connection, false);
+  odbc_set_autocommit(connection, true);
+}
+
+void odbc_statement_open(odbc_statement& statement, odbc_connection& connection) {
+  odbc_statement_close(statement);
+  SQLHSTMT handle = SQL_NULL_HSTMT;
+  checkConnection(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle, &handle), connection, "SQLAllocHandle");
+  statement.connection = &connection;
+  statement.handle = handle;
+  statement.renew = false;
+  statement.query_timeout = connection.query_timeout;
+}
+
+void odbc_statement_close(odbc_statement& statement) {
+  if (statement.handle == nullptr) return;
+  SQLFreeStmt(statement.handle, SQL_CLOSE);
+  SQLFreeHandle(SQL_HANDLE_STMT, statement.handle);
+  statement.handle = nullptr;
+}
+
+void odbc_set_query_timeout(odbc_statement& statement, int32_t seconds) {
+  const int32_t value = seconds < 0 ? statement.query_timeout : seconds;
+  SQLSetStmtAttr(statement.handle, SQL_ATTR_QUERY_TIMEOUT,
+                 reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(value < 0 ? 0 : value)), SQL_IS_INTEGER);
+}
+
+void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
+                  int32_t timeout) {
+  if (text.view().find('\0') != std::string_view::npos) {
+    raiseOdbc("HY090", "statement text holds a NUL character");
+  }
+  odbc_set_query_timeout(statement, timeout);
+  checkStatement(SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
+                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(cursor_type)), 0),
+                 statement, "SQLSetStmtAttr");
+  checkStatement(
+      SQLExecDirect(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.text())), SQL_NTS),
+      statement, "SQLExecDirect");
+}
+
+bool odbc_fetch(odbc_statement& statement) {
+  const SQLRETURN rc = SQLFetch(statement.handle);
+  if (!failed(rc)) return true;
+  if (rc == SQL_NO_DATA) return false;
+  raiseDiagnostics(SQL_HANDLE_STMT, statement.handle, "SQLFetch", secretsOf(statement.connection));
+}
+
+bool odbc_more_results(odbc_statement& statement) {
+  const SQLRETURN rc = SQLMoreResults(statement.handle);
+  if (!failed(rc)) return true;
+  if (rc == SQL_NO_DATA) return false;
+  raiseDiagnostics(SQL_HANDLE_STMT, statement.handle, "SQLMoreResults", secretsOf(statement.connection));
+}
+
+void odbc_reset(odbc_statement& statement) {
+  checkStatement(SQLFreeStmt(statement.handle, SQL_CLOSE), statement, "SQLFreeStmt");
+  if (!statement.renew || statement.connection == nullptr) return;
+  odbc_connection& connection = *statement.connection;
+  const int32_t timeout = statement.query_timeout;
+  odbc_statement_open(statement, connection);
+  statement.query_timeout = timeout;
+}
+
+namespace {
+
+void bindParameter(odbc_statement& statement, int32_t number, int32_t direction, SQLSMALLINT c_type,
+                   SQLSMALLINT sql_type, SQLULEN column_size, void* value, SQLLEN buffer_length,
+                   int64_t* indicator) {
+  checkStatement(SQLBindParameter(statement.handle, static_cast<SQLUSMALLINT>(number),
+                                  static_cast<SQLSMALLINT>(direction), c_type, sql_type, column_size, 0,
+                                  value, buffer_length, reinterpret_cast<SQLLEN*>(indicator)),
+                 statement, "SQLBindParameter");
+}
+
+void bindColumn(odbc_statement& statement, int32_t column, SQLSMALLINT c_type, void* value, SQLLEN length,
+                int64_t* indicator) {
+  checkStatement(SQLBindCol(statement.handle, static_cast<SQLUSMALLINT>(column), c_type, value, length,
+                            reinterpret_cast<SQLLEN*>(indicator)),
+                 statement, "SQLBindCol");
+}
+
+}  // namespace
+
+void odbc_bind_int_parameter(odbc_statement& statement, int32_t number, int32_t direction, int32_t* value,
+                             int64_t* indicator) {
+  bindParameter(statement, number, direction, SQL_C_SLONG, SQL_INTEGER, 0, value, 0, indicator);
+}
+
+void odbc_bind_double_parameter(odbc_statement& statement, int32_t number, int32_t direction, double* value,
+                                int64_t* indicator) {
+  bindParameter(statement, number, direction, SQL_C_DOUBLE, SQL_DOUBLE, 0, value, 0, indicator);
+}
+
+void odbc_bind_text_parameter(odbc_statement& statement, int32_t number, int32_t direction, char* value,
+                              int32_t length, int64_t* indicator) {
+  bindParameter(statement, number, direction, SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(length), value,
+                length, indicator);
+}
+
+void odbc_bind_timestamp_parameter(odbc_statement& statement, int32_t number, int32_t direction,
+                                   odbc_timestamp* value, int64_t* indicator) {
+  bindParameter(statement, number, direction, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, value, 0,
+                indicator);
+}
+
+void odbc_bind_double_column(odbc_statement& statement, int32_t column, double* value, int64_t* indicator) {
+  bindColumn(statement, column, SQL_C_DOUBLE, value, 8, indicator);
+}
+
+void odbc_bind_int_column(odbc_statement& statement, int32_t column, int32_t* value, int64_t* indicator) {
+  bindColumn(statement, column, SQL_C_SLONG, value, 4, indicator);
+}
+
+void odbc_bind_text_column(odbc_statement& statement, int32_t column, char* value, int32_t length,
+                           int64_t* indicator) {
+  bindColumn(statement, column, SQL_C_CHAR, value, length, indicator);
+}
+
+void odbc_bind_timestamp_column(odbc_statement& statement, int32_t column, odbc_timestamp* value,
+                                int64_t* indicator) {
+  // The ODBC 2 code of the type, which every driver still takes.
+  bindColumn(statement, column, SQL_C_TIMESTAMP, value, 16, indicator);
+}
+
+bool odbc_next_data_source(int32_t direction, counted_string& name, counted_string& description) {
+  environment_state& env = environment();
+  const bool starting =
+      direction == kOdbcFetchFirst || direction == kOdbcFetchFirstUser || direction == kOdbcFetchFirstSystem;
+  if (starting && !env.listing) {
+    try {
+      useEnvironment();
+    } catch (const db_exception&) {
+      return false;
+    }
+    env.listing = true;
+  }
+  if (!env.listing) return false;
+  SQLCHAR server[kSourceNameCapacity + 1] = {};
+  SQLCHAR text[kSourceNameCapacity + 1] = {};
+  SQLSMALLINT serverLength = 0;
+  SQLSMALLINT textLength = 0;
+  const SQLRETURN rc =
+      SQLDataSources(environmentHandle(), static_cast<SQLUSMALLINT>(direction), server,
+                     kSourceNameCapacity + 1, &serverLength, text, kSourceNameCapacity + 1, &textLength);
+  if (failed(rc)) {
+    env.listing = false;
+    releaseEnvironment();
+    return false;
+  }
+  name = counted_string(reinterpret_cast<const char*>(server));
+  description = counted_string(reinterpret_cast<const char*>(text));
+  return true;
+}
+
+bool odbc_is_data_source(const counted_string& name) {
+  const std::string wanted = trimmedBlanks(name.view());
+  auto sameName = [&wanted](std::string_view candidate) {
+    if (candidate.size() != wanted.size()) return false;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      const auto a = static_cast<unsigned char>(candidate[i]);
+      const auto b = static_cast<unsigned char>(wanted[i]);
+      if (std::tolower(a) != std::tolower(b)) return false;
+    }
+    return true;
+  };
+  counted_string source;
+  counted_string description;
+  bool found = false;
+  for (bool more = odbc_next_data_source(kOdbcFetchFirst, source, description); more;
+       more = odbc_next_data_source(kOdbcFetchNext, source, description)) {
+    if (!found && sameName(source.view())) found = true;
+  }
+  return found;
+}
+
+counted_string odbc_file_dsn_folder() {
+  char folder[1024] = {};
+  SQLGetPrivateProfileString("ODBC", "FILEDSNPATH", "", folder, sizeof folder, "odbcinst.ini");
+  if (folder[0] != '\0') return counted_string(folder);
+  // The driver manager's own default: beside its system settings.
+  const char* system = std::getenv("ODBCSYSINI");
+  return counted_string(std::string(system != nullptr && system[0] != '\0' ? system : "/etc") +
+                        "/ODBCDataSources");
+}
+
+counted_string odbc_error_state(const db_exception& error) {
+  if (error.code != kErrorOdbc) return counted_string();
+  const std::string_view arguments = error.arguments.view();
+  const size_t separator = arguments.find(error.separator);
+  if (separator == std::string_view::npos) return counted_string();
+  return counted_string(arguments.substr(0, separator));
+}
+
+}  // namespace tamrix

@@ -1,0 +1,200 @@
+#pragma once
+// The order of a set of entries (observations of a page, elements of a
+// vector, positions of a code array) by up to eight keys added one after
+// another, with the structure of its ties: ranks and tie corrections,
+// statistics by group, tabulation, unique rows, panel indexes, match merges
+// and the sort-based functions of series and vectors are built on it.
+//
+// The first key added is the most significant; each later key only reorders
+// entries inside the runs of ties the earlier keys left. Key values are read
+// through the entry number (value = key[entry]) while a key is added and are
+// never stored: only the order and the break levels remain (sorted_runs.h
+// describes break levels and runs). runCounts[b], for b = 0 .. keyCount, is
+// the number of runs at level b, the number of positions whose break level
+// exceeds b: runCounts[0] counts the distinct key combinations and
+// runCounts[keyCount] is 1 for a non-empty sort.
+//
+// Empty values sort below every other value: NaN for numbers (infinities are
+// values), the empty text for texts. Ascending keys put them first, as one
+// run of ties; descending keys put them last. Texts compare in the user's
+// collation (case and accents count), each ending at its first NUL or after
+// its width.
+//
+// Tie rules, applied after a key's runs are formed: 0 keeps the order the
+// sort left (not fixed), 1 orders the entries of each tie run ascending, 2
+// shuffles them with the calling thread's generator; other values act as 0.
+//
+// Failures go to the thread's error record. While an error is pending the
+// constructors give an empty sort and the key, tie and run operations do
+// nothing. A ninth key is error 1605 and changes nothing; a null key array is
+// error 503 (502 for texts); a key view or weight vector too short for the
+// entries is error 16. A sort belongs to the thread that builds it.
+
+#include <array>
+#include <cstdint>
+
+#include "matrix/views/int_vector.h"
+#include "runtime/text/ptr_list.h"
+
+namespace tamrix {
+
+class DblVector;
+class SampleObservations;
+
+inline constexpr int32_t kMaxSortKeys = 8;
+inline constexpr int32_t kTooManySortKeysError = 1605;
+inline constexpr int32_t kNullSortTextsError = 502;
+inline constexpr int32_t kNullSortKeysError = 503;
+inline constexpr int32_t kSortSizeMismatchError = 16;
+
+// Tie rules of the key operations.
+inline constexpr int32_t kTiesAsSorted = 0;
+inline constexpr int32_t kTiesByEntry = 1;
+inline constexpr int32_t kTiesShuffled = 2;
+
+// Tie rules of assignRanks.
+inline constexpr int32_t kRankByPosition = 0;
+inline constexpr int32_t kRankLowest = 1;
+inline constexpr int32_t kRankHighest = 2;
+inline constexpr int32_t kRankAverage = 3;
+inline constexpr int32_t kRankShuffled = 4;
+
+class MultiKeySort {
+ public:
+  // The empty sort.
+  MultiKeySort();
+  // A deep copy: its own order and break levels.
+  MultiKeySort(const MultiKeySort& other);
+  MultiKeySort& operator=(const MultiKeySort& other);
+  MultiKeySort(MultiKeySort&& other) noexcept;
+  MultiKeySort& operator=(MultiKeySort&& other) noexcept;
+  ~MultiKeySort();
+
+  // Entries 0 .. n - 1 in that order: no key and one run, or with
+  // eachOwnRun one key under which every entry is its own run.
+  static MultiKeySort fromCount(int32_t n, bool eachOwnRun);
+  // The page positions of the observations the sample includes, ascending;
+  // no key, one run.
+  static MultiKeySort fromSample(SampleObservations& sample);
+  // The values of v in v's order; no key, one run.
+  static MultiKeySort fromIntVector(const IntVector& v);
+  // The positions of codes whose code is 0 or more. With sortByCode one key,
+  // the code: by counting when there are at least as many entries as codes
+  // (positions ascending within a code), else by comparison.
+  static MultiKeySort fromGroupCodes(const IntVector& codes, int32_t codeCount, bool sortByCode);
+  // The base sort's entries that lie in the sample's range and are
+  // included in it, in the base sort's order, with its keys and the tie
+  // structure that remains.
+  static MultiKeySort subsetBySample(const MultiKeySort& base, SampleObservations& sample);
+  // The base sort's entries listed in `wanted`, which names them in the
+  // base sort's relative order; entries of `wanted` found nowhere in that
+  // order are left out.
+  static MultiKeySort subsetByIndices(const MultiKeySort& base, const IntVector& wanted);
+  // fromCount applied to this sort.
+  void reset(int32_t n, bool eachOwnRun);
+
+  int32_t entryCount() const { return entryCount_; }
+  int32_t keyCount() const { return keyCount_; }
+  // The number of runs at a level (0 .. keyCount); 0 for other levels.
+  int32_t runCount(int32_t level) const;
+  const std::array<int32_t, kMaxSortKeys + 1>& runCounts() const { return runCounts_; }
+  const IntVector& order() const { return order_; }
+  int32_t entryAt(int32_t position) const { return order_.data[position]; }
+  int8_t breakLevel(int32_t position) const { return levels()[position]; }
+  const int8_t* breakLevels() const { return levels(); }
+
+  // Keys. Each sorts inside the current tie runs and marks the new breaks.
+  // The array forms do nothing for an empty sort; the view and run forms
+  // then only count the key.
+  void addKeyArray(const double* values, bool descending, int32_t tieRule);
+  void addKey(const DblVector& values, bool descending, int32_t tieRule);
+  // The text of entry e is the `width` bytes at texts + e*width.
+  void addTextKey(const char* texts, int32_t width, bool descending, int32_t tieRule);
+  void addIntKey(const int32_t* values, bool descending, int32_t tieRule);
+  void addIntArrayKey(const IntVector& values, bool descending, int32_t tieRule);
+  // A key given as the lengths of consecutive runs of the current order,
+  // which must refine the current runs (internal error 500 otherwise, and
+  // nothing changes); without lengths, every entry its own run, ties broken
+  // by entry.
+  void addRunKey(const IntVector* runLengths);
+
+  // Runs. Positions are 0-based; -1 means none.
+  // The start of run k at the level: 0 for k = 0, the entry count for k
+  // equal to the number of runs, -1 beyond that and for an empty sort.
+  int32_t nthRunStart(int32_t level, int32_t k) const;
+  // The start of the run after the one holding `position`, `skip` runs
+  // further on.
+  int32_t nextRunStart(int32_t position, int32_t level, int32_t skip) const;
+  // The last position of run k at the level.
+  int32_t nthRunEnd(int32_t level, int32_t k) const;
+  // The end of the run that starts at position + 1, `skip` runs further on.
+  int32_t nthRunEndAfter(int32_t position, int32_t level, int32_t skip) const;
+  // Every entry equals its predecessor + 1 (true for 0 or 1 entries).
+  bool isIdentityOrder() const;
+  // The entry at the start (end) of each run at the level into out, with
+  // out's stride: runCount(level) values.
+  void firstOfEachRun(IntVector& out, int32_t level) const;
+  void lastOfEachRun(IntVector& out, int32_t level) const;
+  // A new vector of the last entry of each run at the level.
+  IntVector runEnds(int32_t level) const;
+  // One representative entry per distinct key combination: the entry at
+  // the end of every tie run, into buffer (room for runCount(0)).
+  void gatherFlagged(int32_t* buffer) const;
+
+  // Keeps only the first m keys (nothing for m outside 0 .. keyCount - 1).
+  void truncateKeys(int32_t m);
+  void orderTiesByIndex();
+  void reverseTies();
+  void shuffleTies();
+  // The Siegel-Tukey order into out (reset to this entry count when its own
+  // differs): position 0, then alternately two positions from the top end
+  // and two from the bottom; every entry of out is its own run, so that
+  // ranking out by position gives the Siegel-Tukey ranks.
+  void siegelTukeyOrder(MultiKeySort& out) const;
+  // The sum of t^3 - t over the tie runs, t the run's size or, with weights
+  // (indexed by entry), the sum of its weights each rounded down.
+  double tieCorrection(const DblVector* weights) const;
+  // The rank of every entry into out[entry]: by position (0), the lowest
+  // (1), highest (2) or average (3) rank of its tie run, or by position after
+  // shuffling the ties of a copy (4). With weights (indexed by entry) a run
+  // counts the sum of its weights each rounded down, and rules 0 and 4 are
+  // refused (error 500), as is any rule outside 0 .. 4.
+  void assignRanks(DblVector& out, int32_t tieRule, const DblVector* weights) const;
+
+  // Copies the key count and the run table.
+  void copyKeyTable(const MultiKeySort& source);
+  // Frees the order and the break levels: the empty sort.
+  void releaseData();
+
+ private:
+  int8_t* levels() const { return breakLevels_.slots(); }
+  // Takes storage for n entries; false (and the empty sort) when none was had.
+  bool allocate(int32_t n);
+  void setEmpty();
+  // The checks every key operation makes: false when it must stop.
+  bool mayAddKey();
+  // Sorts every tie run with sortRun (first entry, count), marks the
+  // breaks where differ (entry, entry) holds, shifts the run table and
+  // applies the tie rule.
+  template <class SortRun, class Differ>
+  void addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ);
+  // The same with sortAndMark (first entry, count, the run's levels), which
+  // sorts one run, marks its new breaks and returns their number.
+  template <class SortAndMark>
+  void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark);
+  void shiftRunTable(int32_t newBreaks);
+  void applyTieRule(int32_t tieRule);
+  // Whether every entry indexes a vector of `length` elements.
+  bool entriesBelow(int32_t length) const;
+  // The subset of base taken where take(position) holds.
+  template <class Take>
+  static MultiKeySort subsetWhere(const MultiKeySort& base, Take take);
+
+  int32_t entryCount_ = 0;
+  int32_t keyCount_ = 0;
+  std::array<int32_t, kMaxSortKeys + 1> runCounts_{};
+  IntVector order_;
+  Array<int8_t> breakLevels_;
+};
+
+}  // namespace tamrix
