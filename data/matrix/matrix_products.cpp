@@ -391,8 +391,12 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
   const bool observationRows = x->isGroup() || x->isSeriesLike();
   if (!observationRows && weights == nullptr) {
     // A matrix is taken whole, without the sample.
-    if (auto* m = dynamic_cast<BaseMatrix*>(x))
-      (void)m->crossProductToSymmetric(static_cast<TriangularMatrix*>(this));
+    auto* m = dynamic_cast<BaseMatrix*>(x);
+    if (m == nullptr) {
+      threadErrorSet(kBadArgumentToFunction);
+      return;
+    }
+    (void)m->crossProductToSymmetric(static_cast<TriangularMatrix*>(this));
     return;
   }
   const int32_t k = x->columnCount() - firstColumn;
