@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/compiled/number_evaluation.h"
+#include "lang/rpn/number_evaluation.h"
 #include "lang/eval/type_mismatch.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"

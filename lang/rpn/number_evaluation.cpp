@@ -1,4 +1,4 @@
-#include "lang/compiled/number_evaluation.h"
+#include "lang/rpn/number_evaluation.h"
 
 #include "runtime/missing_value.h"
 #include "runtime/text/text_edit.h"
