@@ -20,8 +20,61 @@
 namespace tamrix {
 
 class DblMatrix;
+class Matrix;
+class TriangularMatrix;
+class Vector;
+class bufferObject;
 class diskBuffer;
+class series;
+class vsample;
 struct ObjRef;
+
+// The lead (positive) or lag (negative) with which a series is read in a
+// conversion between series and matrices.
+struct LagSpecification {
+  int32_t offset = 0;
+};
+
+// Operator characters of the element-wise family and the products.
+namespace matrixop {
+inline constexpr char kAdd = '+';
+inline constexpr char kSubtract = '-';
+inline constexpr char kElementProduct = '$';
+inline constexpr char kElementQuotient = '#';
+inline constexpr char kProduct = '*';
+inline constexpr char kDivide = '/';
+}  // namespace matrixop
+
+// The element-wise comparisons, by their function codes.
+namespace comparisoncode {
+inline constexpr int32_t kEqual = 1526;
+inline constexpr int32_t kEqualNA = 1527;
+inline constexpr int32_t kGreaterEqual = 1528;
+inline constexpr int32_t kGreater = 1529;
+inline constexpr int32_t kLessEqual = 1533;
+inline constexpr int32_t kLess = 1534;
+inline constexpr int32_t kNotEqual = 1536;
+inline constexpr int32_t kNotEqualNA = 1537;
+}  // namespace comparisoncode
+
+// Errors of assignment, arithmetic and products.
+inline constexpr int32_t kMatrixSizeMismatch = 16;
+inline constexpr int32_t kObjectsOfDifferentType = 18;
+inline constexpr int32_t kInsufficientObservations = 29;
+inline constexpr int32_t kInvalidMatrixIndex = 33;
+inline constexpr int32_t kInvalidKroneckerOperand = 114;
+inline constexpr int32_t kResizeNotAllowed = 116;
+inline constexpr int32_t kMatrixSizeErrorCode = 125;
+inline constexpr int32_t kSizesDoNotMatch = 127;
+inline constexpr int32_t kNotSameLengthAsSample = 129;
+inline constexpr int32_t kTwoDimensional = 134;
+inline constexpr int32_t kLagsInConversion = 135;
+inline constexpr int32_t kNoSourceToAssign = 158;
+inline constexpr int32_t kIncorrectFillCount = 282;
+inline constexpr int32_t kFillOptionNotAvailable = 285;
+inline constexpr int32_t kInvalidStartingObservation = 286;
+inline constexpr int32_t kEngineInternalError = 500;
+inline constexpr int32_t kMissingValueInBuffer = 704;
 
 // A shape of columns and rows, columns first as the dense constructors take them.
 struct MatrixShape {
@@ -115,6 +168,102 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // trailing part of another length is error 502 and nothing is read.
   [[nodiscard]] bool readElementsFromRecord(diskBuffer& record);
 
+  // Assignment and conversion. Results of the operations below that are not
+  // given targets are new unnamed objects that the caller owns.
+
+  // This object takes the source's contents. A sample of null means the
+  // active page's current sample. Raw copies between matrices, vectors and
+  // coefficient vectors (and between symmetric matrices, and between
+  // series), symmetric to full and back, vector or matrix to series over the
+  // sample, series to vector or matrix; any other pair is the "=" operand
+  // type error. A failed assignment leaves this object exactly as it was.
+  void assignFrom(nvMatrix* source, bool resizeAllowed, const vsample* sample,
+                  const LagSpecification* sourceLag, const LagSpecification* targetLag, bool adjust);
+  // This object when it is a dense matrix object (a symmetric one too unless
+  // convertSymmetric is set); otherwise a new Matrix holding it; null after
+  // an error.
+  BaseMatrix* asNumericMatrix(bool convertSymmetric);
+  // A new vector of a one-dimensional object's elements (error 134 for two
+  // dimensions).
+  std::unique_ptr<Vector> toVector() const;
+  // The lower triangle of this square object in the target (resized to the
+  // order) or a new symmetric matrix; with checkSymmetry an asymmetric
+  // object is refused too (error 124). Null after an error.
+  TriangularMatrix* toTriangular(TriangularMatrix* target, bool checkSymmetry) const;
+  // The elements at the included observations of the sample, in order, in
+  // the target or a new series of the active page. Observations past the
+  // last element and outside the sample keep their values.
+  series* toSeries(const vsample* sample, const LagSpecification* lag, series* target) const;
+  // The elements of a one-dimensional object in the buffer: a 1 x 1 object
+  // fills it whole unless scalar is set (704 for NA); otherwise the lengths
+  // must agree (16), and an NA copied is error 704 after the copy.
+  void copyToDoubleBuffer(bufferObject& buffer, bool scalar) const;
+
+  // Element-wise operations. Each writes into a given target when the rules
+  // allow it, else returns a new object; a result handed back in place of a
+  // target is the target itself. Null after an error, which leaves a given
+  // target exactly as it was.
+
+  // "+", "-", "$" (product, NA when either is NA), "#" (quotient, NA for a
+  // divisor that is NA or 0) and "*" (the matrix product).
+  BaseMatrix* arithmetic(nvMatrix* other, BaseMatrix* target, char op);
+  // Every element combined with the scalar by "*", "+", "-" or "/".
+  BaseMatrix* scalarOperation(double scalar, BaseMatrix* target, char op);
+  // Every element's reciprocal; NA for NA or 0.
+  BaseMatrix* elementInverse(BaseMatrix* target);
+  // 1 or 0 (or NA) for each pair of elements under the comparison code.
+  BaseMatrix* compare(nvMatrix* other, int32_t code, BaseMatrix* target);
+  void negate();
+  void scale(double factor);
+  // this += other (sign 1) or this -= other, over this object's elements.
+  void addMatrix(const BaseMatrix& other, int32_t sign);
+  // With transpose, element (i, j) of this takes (j, i) of the other.
+  void addMatrixOrTranspose(const BaseMatrix& other, int32_t sign, bool transpose);
+  // target = this +/- other; the target must have this object's element count.
+  void sumInto(const BaseMatrix& other, BaseMatrix& target, int32_t sign) const;
+  void sumIntoWithTranspose(const BaseMatrix& other, BaseMatrix& target, int32_t sign, bool transpose) const;
+
+  // Products.
+
+  // C = op(A) op(B) with A this object, op the transpose when its flag is
+  // set, accumulated in extended precision in increasing inner index. The
+  // shapes must agree (error 127, C unchanged). Answers C's row count.
+  int32_t multiplyInto(const BaseMatrix& b, BaseMatrix& c, bool transposeA, bool transposeB) const;
+  int32_t multiplyPlain(const BaseMatrix& b, BaseMatrix& c) const;
+  // C = S B' (transpose) or S B, S this symmetric matrix; shapes checked (127).
+  void symmetricTimesMatrix(const BaseMatrix& b, BaseMatrix& c, bool transpose) const;
+  // C = A' S (transpose) or A S, A this object, S symmetric; shapes checked (127).
+  void matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool transpose) const;
+  // The Kronecker product this (x) other in the target or a new matrix;
+  // another operand than a matrix object is error 114.
+  virtual BaseMatrix* kronecker(nobject* other, BaseMatrix* target);
+  // A new matrix x y' (x this object); both must have n elements (127).
+  std::unique_ptr<Matrix> outerProduct(const BaseMatrix& y) const;
+  // C = x y'; C must be n x n (127).
+  void outerProductInto(const BaseMatrix& y, BaseMatrix& c) const;
+  // X'X packed, X this object, in the target (of order k, error 125) or a
+  // new symmetric matrix; null after an error or a break, which leaves the
+  // target as it was.
+  virtual TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target);
+  // This symmetric matrix becomes X'X of the columns of X over the sample
+  // (null: the active page's) on the thread pool; a matrix X is taken whole
+  // and the sample ignored. Its capacity must hold k(k+1)/2 elements (16).
+  void multiplyCrossProductThreaded(nvMatrix& x, const vsample* sample);
+  // This symmetric matrix becomes X'WX over the sample from the first
+  // column on, W the weights' first column at each observation; a matrix
+  // X's rows go in order to the included observations. Without weights as
+  // multiplyCrossProductThreaded.
+  void weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatrix* weights, int32_t firstColumn);
+
+  // This object takes the shape and elements of `work`, an object of the
+  // same storage kind (dense or symmetric), and `work` is left with what
+  // this object had. The header (name, labels, stamps) stays. Refused as a
+  // resize would be: an object that may not be modified (481), a series or
+  // a page's own object that would change its shape (11), a vector that
+  // would become two-dimensional (429), a symmetric object given another
+  // kind (124). False, unchanged, on refusal.
+  [[nodiscard]] bool adoptContents(BaseMatrix& work);
+
   // PageValueObject: a one-element object fills every target element unless
   // all are required; otherwise the counts must agree (error 16).
   void copyToDoubles(std::span<double> target, bool allRequired) const override;
@@ -141,6 +290,8 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // Copies rows x columns elements of the source, read through its access
   // interface, into this object's elements of the same shape.
   void copyElementsFrom(const nvMatrix& source);
+  // After adoptContents changed the shape: vectors set their orientation.
+  virtual void followNewShape() {}
 
  private:
   double* sharedElements_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "data/matrix/base_matrix.h"
 
@@ -41,6 +42,17 @@ class Matrix : public BaseMatrix {
   // Refused with error 113 for a size below 1, with error 11 for a series or
   // a page's own object whose shape would change; error 1769 gives 1 x 1.
   int32_t resizeFill(int32_t columns, int32_t rows, double value, bool preserve) override;
+
+  // The matrix transposed in its own object (header kept); error 481 for a
+  // matrix that may not be modified, and a series keeps its shape (11).
+  void transposeInPlace();
+  // Fills the elements from a comma-separated list of numeric expressions:
+  // options "L" (start the list again when it runs out), "B=R" or "B=C" (row
+  // or column order), "O=k" (start at element k counted from 1).
+  void fillFromList(const vstring& values, std::span<const vstring> options);
+
+  BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
+  TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
  protected:
   // Takes the block of a checked shape; the shape words follow it.

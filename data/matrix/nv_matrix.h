@@ -17,6 +17,8 @@
 
 namespace tamrix {
 
+class Matrix;
+
 // Errors of the matrix objects (the access errors are in vmatrix.h).
 inline constexpr int32_t kCannotBeRenamedOrDeleted = 11;
 inline constexpr int32_t kNonPositiveDimension = 113;
@@ -73,6 +75,10 @@ class nvMatrix : public nobject, public vmatrix {
   virtual int32_t resizeFill(int32_t columns, int32_t rows, double value, bool preserve);
   // An n-element unit vector with 1 at position k (counted from 1).
   virtual void setUnitVector(int32_t n, int32_t k);
+  // Both triangles of this square object's lower triangle (a symmetric
+  // matrix unpacked) in the target, resized to n x n, or in a new matrix;
+  // null after an error, which leaves the target as it was.
+  Matrix* toFullMatrix(Matrix* target) const;
 
  protected:
   // Every operation that changes the shape or moves the storage clears the

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "data/matrix/base_matrix.h"
 
@@ -42,6 +43,15 @@ class TriangularMatrix : public BaseMatrix {
   // resize, for a square shape only (error 124 otherwise).
   int32_t resizeFill(int32_t columns, int32_t rows, double value, bool preserve) override;
   void setIdentity(int32_t n) override;
+
+  // Fills the packed lower triangle, column by column, from a comma-separated
+  // list of numeric expressions: options "L" and "O=k" as for matrices; "B"
+  // and "S" are refused (285).
+  void fillFromList(const vstring& values, std::span<const vstring> options);
+  // The Kronecker product of the unpacked matrix.
+  BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
+  // S'S = S S in the target (resized to the order) or a new symmetric matrix.
+  TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
   // A view of the matrix engine over the packed elements; it must not
   // outlive a resize of the object.

@@ -87,6 +87,11 @@ int32_t Vector::resizeFill(int32_t columns, int32_t rows, double value, bool pre
   return done;
 }
 
+void Vector::followNewShape() {
+  if (rows() == 1 && columns() == 1) return;
+  setOrientationWord(columns() == 1 ? 0 : static_cast<int16_t>(orientationWord() | kRowVectorBit));
+}
+
 void Vector::setUnitVector(int32_t n, int32_t k) {
   if (threadErrorPending()) return;
   if (k < 1 || k > n) {

@@ -54,7 +54,13 @@ class Vector : public Matrix {
   // from 1. A k outside 1..n is error 119 and changes nothing.
   void setUnitVector(int32_t n, int32_t k) override;
 
+  // The sum of the products of the elements, accumulated in extended
+  // precision in increasing order; error 127 and 0 for another element count.
+  long double dot(const BaseMatrix& other) const;
+
  protected:
+  // A column when the new shape has one column; a 1 x 1 keeps its orientation.
+  void followNewShape() override;
   explicit Vector(MatrixShape shape);
   Vector(MatrixShape shape, int32_t payloadBytes);
 };
