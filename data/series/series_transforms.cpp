@@ -148,7 +148,13 @@ int32_t series::setTransformedValue(double v, int32_t t, int32_t code, const Act
         next = std::log(xn) - std::log(xl);
       }
     }
+    // Without the lag's level there is nothing to re-level from: the
+    // observations keep what they hold rather than becoming NA.
     const double base = valueAt(i - lag);
+    if (isNA(base)) {
+      if (i == t) return 0;
+      break;
+    }
     double level = NA;
     if (isDifferenceCode(code)) {
       level = base + imposed;
