@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/buffer_sizes.h"
 #include "data/matrix/kernel_support.h"
 #include "data/matrix/vector.h"
 #include "matrix/views/dbl_vector.h"
