@@ -155,6 +155,23 @@ TEST_F(ValueMaps, NumericAndTextLookups) {
   EXPECT_EQ(str(text), "Apple");
 }
 
+TEST_F(ValueMaps, NumericOnlyAndNoNumericValues) {
+  ValMap map;
+  EXPECT_EQ(map.isNumericOnly(), 1) << "blank and NA entries only";
+  EXPECT_EQ(map.hasNoNumericValues(), 1) << "the fixed entries do not count";
+  add(map, "x", "text");
+  EXPECT_EQ(map.hasNoNumericValues(), 1);
+  EXPECT_EQ(map.isNumericOnly(), 0);
+  ValMap numbers;
+  add(numbers, "1", "one");
+  EXPECT_EQ(numbers.isNumericOnly(), 1);
+  EXPECT_EQ(numbers.hasNoNumericValues(), 0);
+  EXPECT_EQ(numbers.isPlaceholderNA(2), 0);
+  EXPECT_EQ(numbers.isPlaceholderNA(1), 0) << "NA bounds are not the placeholder value";
+  add(numbers, "[2,3]", "range");
+  EXPECT_EQ(numbers.isNumericOnly(), 0);
+}
+
 TEST_F(ValueMaps, AmbiguousLabelsAnswerNothing) {
   ValMap map;
   add(map, "1", "same");

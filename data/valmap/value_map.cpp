@@ -459,7 +459,8 @@ int32_t ValMap::isPlaceholderNA(int32_t position) const {
 
 int32_t ValMap::hasNoNumericValues() const {
   if (threadErrorPending()) return 0;
-  for (int32_t i = 0; i < entryCount(); ++i) {
+  // The NA entry holds NA itself, not a placeholder; only added entries count.
+  for (int32_t i = 2; i < entryCount(); ++i) {
     if (entry(i).kind == valkind::kSingle && isPlaceholderNA(i) == 0) return 0;
   }
   return 1;

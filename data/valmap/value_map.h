@@ -145,7 +145,7 @@ class ValMap : public nobject, public ValueLabelLookup {
 
   // Every entry a single number, or a text entry with empty value text and label.
   int32_t isNumericOnly() const;
-  // Every single-number entry is an NA placeholder.
+  // Every added single-number entry (from position 2) is an NA placeholder.
   int32_t hasNoNumericValues() const;
   int32_t isPlaceholderNA(int32_t position) const;
 
