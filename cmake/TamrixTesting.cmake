@@ -7,11 +7,14 @@ include(GoogleTest)
 # the precompiled header when there is one, otherwise included first.
 set(TAMRIX_TEST_DATA_DIR_HEADER platform/testing/test_data_dir.h)
 
-# tamrix_add_test_binary(<name> SOURCES <files...> [LIBRARIES <libs...>])
+# tamrix_add_test_binary(<name> SOURCES <files...> [LIBRARIES <libs...>] [OWN_PRECOMPILED_HEADERS])
+# OWN_PRECOMPILED_HEADERS: the binary compiles with other flags than the test
+# support (Qt asks for position-independent code) and precompiles the same
+# headers for itself.
 # More sources may follow with target_sources in the same CMakeLists.txt; the
 # binary's unity groups are made at the end of it.
 function(tamrix_add_test_binary name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tamrix_test_support tamrix_engine
                         GTest::gmock ${ARG_LIBRARIES})
@@ -32,7 +35,10 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
     "TAMRIX_TEST_DATA_DIR=std::string(::tamrixTestDataDirectory()) + \"\"")
   # Every test binary compiles with the flags of the test support library, so
   # they all share its precompiled GoogleTest and standard headers.
-  if(TAMRIX_PRECOMPILED_HEADERS)
+  if(TAMRIX_PRECOMPILED_HEADERS AND ARG_OWN_PRECOMPILED_HEADERS)
+    tamrix_precompile_headers(${name} ${TAMRIX_PCH_TEST_HEADERS} ${TAMRIX_PCH_STANDARD_HEADERS}
+                              <${TAMRIX_TEST_DATA_DIR_HEADER}>)
+  elseif(TAMRIX_PRECOMPILED_HEADERS)
     tamrix_reuse_precompiled_headers(${name} tamrix_test_support)
   else()
     target_compile_options(${name} PRIVATE -include ${TAMRIX_TEST_DATA_DIR_HEADER})

@@ -10,7 +10,18 @@ class RegistryDatabaseFormats final : public DatabaseFormatLookup {
   DatabaseFormatOfName databaseFormatOf(std::string_view /*name*/) const override { return {}; }
 };
 
+class EngineFormatRegistry final : public DatabaseFormatRegistry {
+ public:
+  std::optional<DatabaseFormatEntry> formatEntry(int32_t /*id*/) const override { return std::nullopt; }
+  int32_t formatIdAt(int32_t /*index*/) const override { return 0; }
+};
+
 }  // namespace
+
+const DatabaseFormatRegistry& databaseEngineFormatRegistry() {
+  static const EngineFormatRegistry registry;
+  return registry;
+}
 
 const DatabaseFormatLookup& registryDatabaseFormats() {
   static const RegistryDatabaseFormats lookup;

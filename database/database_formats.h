@@ -7,7 +7,11 @@
 namespace tamrix {
 
 class DatabaseFormatLookup;
+class DatabaseFormatRegistry;
 
 const DatabaseFormatLookup& registryDatabaseFormats();
+// The database engine's format registry as the file dialogs read it; until
+// the engine's foreign formats are built it lists no format.
+const DatabaseFormatRegistry& databaseEngineFormatRegistry();
 
 }  // namespace tamrix

@@ -1,11 +1,15 @@
-// Double-double arithmetic and the portable block kernels. This file is built
-// without floating-point contraction: a product fused into a following sum
-// would break the error-free transformations below.
+// Double-double arithmetic and the block kernels' shared code, which does on
+// its own every row of the portable path and the rows a vector kernel leaves.
+// This file is built without floating-point contraction: a product fused into
+// a following sum would break the error-free transformations below; the
+// fused multiply-adds it wants are written out.
 
 #include "kernels/compensated_kernels.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 #include "kernels/compensated_lanes.h"
 #include "kernels/kernel_checks.h"
@@ -49,54 +53,124 @@ void addToLane(compensated::Lanes& lanes, int32_t q, double p, double e) {
   lanes.s[q] = sn;
 }
 
-void accumulateCrossProductsPortable(DoubleDouble* acc, const double* block, int32_t ld, int32_t rows,
-                                     int32_t cols, const double* w) {
+// The rows from `from` on of the sums of a*x, with al*x fused into the
+// product's error when al is given: the portable operations of a lane.
+void addProductRows(compensated::Lanes& lanes, const double* a, const double* al, const double* x,
+                    int32_t from, int32_t rows) {
+  for (int32_t i = from; i < rows; ++i) {
+    const double p = a[i] * x[i];
+    double e = splitProductError(a[i], x[i], p);
+    if (al != nullptr) e = std::fma(al[i], x[i], e);
+    addToLane(lanes, i % compensated::kLanes, p, e);
+  }
+}
+
+// The residual of row i in double-double from y and the products of the row
+// with b.
+void residualRow(double* r, double* rl, const double* const* x, int32_t cols, const double* y,
+                 const double* b, int32_t i) {
+  double s = y[i];
+  double c = 0.0;
+  for (int32_t j = 0; j < cols; ++j) {
+    const double v = x[j][i];
+    const double p = v * b[j];
+    const double e = splitProductError(v, b[j], p);
+    const double sn = s - p;
+    const double bb = sn - s;
+    const double t = (s - (sn - bb)) - (p + bb);
+    c = c + (t - e);
+    s = sn;
+  }
+  const double hi = s + c;
+  const double bb = hi - s;
+  r[i] = hi;
+  rl[i] = (s - (hi - bb)) + (c - bb);
+}
+
+// The eight lanes of a rounded cross product added in their fixed order.
+double sumOfLanes(const double* lane) {
+  return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+}
+
+int64_t packedIndex(int32_t i, int32_t j, int32_t order) {
+  return int64_t{j} * order - int64_t{j} * (j + 1) / 2 + i;
+}
+
+// The widest path allowed; the processor may offer less.
+std::atomic<int32_t> pathLimit{static_cast<int32_t>(CompensatedKernelPath::vector512)};
+
+CompensatedKernelPath activePath() {
+  const auto widest = static_cast<int32_t>(compensated::widestVectorPath());
+  return static_cast<CompensatedKernelPath>(std::min(widest, pathLimit.load(std::memory_order_relaxed)));
+}
+
+// The portable path: no vector kernels, every row done by the shared code.
+const compensated::KernelTable kPortable{};
+
+const compensated::KernelTable& activeKernels() {
+  const compensated::KernelTable* table = compensated::vectorKernels(activePath());
+  return table != nullptr ? *table : kPortable;
+}
+
+// Column pointers of a block with a leading dimension, for the kernels that
+// take one pointer per column; storage on the stack for the usual widths.
+class BlockColumns {
+ public:
+  BlockColumns(const double* block, int32_t ld, int32_t cols) {
+    const double** out = local_;
+    if (cols > kLocal) {
+      heap_.resize(static_cast<size_t>(cols));
+      out = heap_.data();
+    }
+    for (int32_t j = 0; j < cols; ++j) out[j] = block + static_cast<int64_t>(j) * ld;
+    columns_ = out;
+  }
+  const double* const* columns() const { return columns_; }
+
+ private:
+  static constexpr int32_t kLocal = 64;
+  const double* local_[kLocal] = {};
+  std::vector<const double*> heap_;
+  const double** columns_ = nullptr;
+};
+
+void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, const double* const* columns,
+                     int32_t rows, int32_t cols, const double* w) {
+  using compensated::Lanes;
   double wh[kCompensatedBlockRows];
   double wl[kCompensatedBlockRows];
+  const int32_t group = std::max(table.productGroup, 1);
   DoubleDouble* out = acc;
   for (int32_t j = 0; j < cols; ++j) {
-    const double* xj = block + static_cast<int64_t>(j) * ld;
-    const double* a = xj;
+    const double* a = columns[j];
+    const double* al = nullptr;
     if (w != nullptr) {
-      compensated::weightedValues(wh, wl, w, xj, nullptr, rows);
+      compensated::weightedValues(wh, wl, w, a, nullptr, rows);
       a = wh;
+      al = wl;
     }
-    for (int32_t l = j; l < cols; ++l) {
-      const double* xl = block + static_cast<int64_t>(l) * ld;
-      compensated::Lanes lanes;
-      for (int32_t i = 0; i < rows; ++i) {
-        const double p = a[i] * xl[i];
-        double e = compensated::productError(a[i], xl[i], p);
-        if (w != nullptr) e = e + wl[i] * xl[i];
-        addToLane(lanes, i % compensated::kLanes, p, e);
+    for (int32_t l = j; l < cols; l += group) {
+      const int32_t count = std::min(cols - l, group);
+      Lanes lanes[compensated::kMaxGroupColumns];
+      const int32_t full =
+          table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, columns + l, count, rows) : 0;
+      for (int32_t q = 0; q < count; ++q) {
+        addProductRows(lanes[q], a, al, columns[l + q], full, rows);
+        *out = addDoubleDouble(*out, compensated::reduceLanes(lanes[q]));
+        ++out;
       }
-      *out = addDoubleDouble(*out, compensated::reduceLanes(lanes));
-      ++out;
     }
   }
 }
 
-void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols,
-                       const double* y, const double* b, const double* w, DoubleDouble* g,
-                       DoubleDouble* ssr) {
+void residualsDD(const compensated::KernelTable& table, double* r, const double* const* columns, int32_t rows,
+                 int32_t cols, const double* y, const double* b, const double* w, DoubleDouble* g,
+                 DoubleDouble* ssr) {
+  using compensated::Lanes;
   double rl[kCompensatedBlockRows];
-  for (int32_t i = 0; i < rows; ++i) {
-    double s = y[i];
-    double c = 0.0;
-    for (int32_t j = 0; j < cols; ++j) {
-      const double x = block[i + static_cast<int64_t>(j) * ld];
-      const double p = x * b[j];
-      const double e = compensated::productError(x, b[j], p);
-      const double sn = s - p;
-      const double bb = sn - s;
-      const double t = (s - (sn - bb)) - (p + bb);
-      c = c + (t - e);
-      s = sn;
-    }
-    const DoubleDouble residual = twoSum(s, c);
-    r[i] = residual.hi;
-    rl[i] = residual.lo;
-  }
+  const int32_t done =
+      table.residualRows != nullptr ? table.residualRows(r, rl, columns, cols, y, b, rows) : 0;
+  for (int32_t i = done; i < rows; ++i) residualRow(r, rl, columns, cols, y, b, i);
   if (g == nullptr && ssr == nullptr) return;
   // The products below take the residual in double-double: a + al.
   double wh[kCompensatedBlockRows];
@@ -110,26 +184,60 @@ void residualsPortable(double* r, const double* block, int32_t ld, int32_t rows,
   }
   // Column cols stands for r itself: its product with the weighted r is the
   // weighted sum of squares.
+  const int32_t group = std::max(table.productGroup, 1);
+  const int32_t first = g != nullptr ? 0 : cols;
   const int32_t last = ssr != nullptr ? cols : cols - 1;
-  for (int32_t j = g != nullptr ? 0 : cols; j <= last; ++j) {
-    const double* xj = j < cols ? block + static_cast<int64_t>(j) * ld : r;
-    compensated::Lanes lanes;
-    for (int32_t i = 0; i < rows; ++i) {
-      const double p = a[i] * xj[i];
-      const double e = compensated::productError(a[i], xj[i], p) + al[i] * xj[i];
-      addToLane(lanes, i % compensated::kLanes, p, e);
+  for (int32_t j = first; j <= last; j += group) {
+    const int32_t count = std::min(last + 1 - j, group);
+    const double* x[compensated::kMaxGroupColumns] = {};
+    for (int32_t q = 0; q < count; ++q) x[q] = j + q < cols ? columns[j + q] : r;
+    Lanes lanes[compensated::kMaxGroupColumns];
+    const int32_t full = table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, x, count, rows) : 0;
+    for (int32_t q = 0; q < count; ++q) {
+      addProductRows(lanes[q], a, al, x[q], full, rows);
+      DoubleDouble& target = j + q < cols ? g[j + q] : *ssr;
+      target = addDoubleDouble(target, compensated::reduceLanes(lanes[q]));
     }
-    DoubleDouble& target = j < cols ? g[j] : *ssr;
-    target = addDoubleDouble(target, compensated::reduceLanes(lanes));
   }
 }
 
-// The widest path allowed; the processor may offer less.
-std::atomic<int32_t> pathLimit{static_cast<int32_t>(CompensatedKernelPath::vector256)};
-
-CompensatedKernelPath activePath() {
-  const auto widest = static_cast<int32_t>(compensated::widestVectorPath());
-  return static_cast<CompensatedKernelPath>(std::min(widest, pathLimit.load(std::memory_order_relaxed)));
+void roundedCrossProducts(const compensated::KernelTable& table, DoubleDouble* acc,
+                          const double* const* columns, int32_t rows, int32_t cols, const double* w) {
+  constexpr int32_t kMaxTile = compensated::kMaxGroupColumns * compensated::kMaxGroupColumns;
+  const int32_t tileRows = std::max(table.tileRows, 1);
+  const int32_t tileCols = std::max(table.tileCols, 1);
+  // Tiles of tileRows x tileCols elements over the lower triangle; a tile at
+  // the edge repeats the last column and drops what it sums twice.
+  for (int32_t jt = 0; jt < cols; jt += tileCols) {
+    for (int32_t it = jt; it < cols; it += tileRows) {
+      const double* a[compensated::kMaxGroupColumns] = {};
+      const double* x[compensated::kMaxGroupColumns] = {};
+      for (int32_t q = 0; q < tileRows; ++q) a[q] = columns[std::min(it + q, cols - 1)];
+      for (int32_t p = 0; p < tileCols; ++p) x[p] = columns[std::min(jt + p, cols - 1)];
+      // The vector kernel writes every lane of its tile.
+      double lanes[kMaxTile * compensated::kLanes];
+      int32_t full = 0;
+      if (table.roundedTile != nullptr) {
+        full = table.roundedTile(lanes, a, x, w, rows);
+      } else {
+        std::fill_n(lanes, tileRows * tileCols * compensated::kLanes, 0.0);
+      }
+      for (int32_t q = 0; q < tileRows; ++q) {
+        for (int32_t p = 0; p < tileCols; ++p) {
+          const int32_t i = it + q;
+          const int32_t j = jt + p;
+          if (i >= cols || j >= cols || i < j) continue;
+          double* lane = lanes + static_cast<int64_t>(q * tileCols + p) * compensated::kLanes;
+          for (int32_t t = full; t < rows; ++t) {
+            const double v = w != nullptr ? w[t] * a[q][t] : a[q][t];
+            lane[t % compensated::kLanes] = std::fma(v, x[p][t], lane[t % compensated::kLanes]);
+          }
+          DoubleDouble& target = acc[packedIndex(i, j, cols)];
+          target = addDoubleDouble(target, sumOfLanes(lane));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -198,29 +306,38 @@ DoubleDouble multiplyDoubleDouble(DoubleDouble a, DoubleDouble b) {
 
 void accumulateCrossProductsDD(DoubleDouble* acc, const double* block, int32_t ld, int32_t rows, int32_t cols,
                                const double* w) {
-  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
   if (cols <= 0) return;
-  switch (activePath()) {
-    case CompensatedKernelPath::vector256:
-      compensated::accumulateCrossProducts256(acc, block, ld, rows, cols, w);
-      break;
-    case CompensatedKernelPath::portable:
-      accumulateCrossProductsPortable(acc, block, ld, rows, cols, w);
-      break;
-  }
+  const BlockColumns columns(block, ld, cols);
+  accumulateColumnCrossProductsDD(acc, columns.columns(), rows, cols, w);
 }
 
 void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols, const double* y,
                  const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr) {
-  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols <= 1 || ld >= rows, "leading dimension below the row count");
-  switch (activePath()) {
-    case CompensatedKernelPath::vector256:
-      compensated::residuals256(r, block, ld, rows, cols, y, b, w, g, ssr);
-      break;
-    case CompensatedKernelPath::portable: residualsPortable(r, block, ld, rows, cols, y, b, w, g, ssr); break;
-  }
+  const BlockColumns columns(block, ld, std::max(cols, 0));
+  columnResidualsDD(r, columns.columns(), rows, cols, y, b, w, g, ssr);
+}
+
+void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* columns, int32_t rows,
+                                     int32_t cols, const double* w) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  if (cols <= 0) return;
+  crossProductsDD(activeKernels(), acc, columns, rows, cols, w);
+}
+
+void columnResidualsDD(double* r, const double* const* columns, int32_t rows, int32_t cols, const double* y,
+                       const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  TAMRIX_KERNEL_CHECK(cols >= 0, "negative column count");
+  residualsDD(activeKernels(), r, columns, rows, cols, y, b, w, g, ssr);
+}
+
+void accumulateRoundedCrossProducts(DoubleDouble* acc, const double* const* columns, int32_t rows,
+                                    int32_t cols, const double* w) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  if (cols <= 0) return;
+  roundedCrossProducts(activeKernels(), acc, columns, rows, cols, w);
 }
 
 CompensatedKernelPath compensatedKernelPath() { return activePath(); }

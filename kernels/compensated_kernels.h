@@ -53,10 +53,28 @@ void accumulateCrossProductsDD(DoubleDouble* acc, const double* block, int32_t l
 void residualsDD(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols, const double* y,
                  const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr);
 
-// Which implementation the block kernels use: the portable one, or the one
-// for processors with 256-bit vectors and the fused multiply-add. Both do
-// the same operations in the same order, so their results are identical.
-enum class CompensatedKernelPath : int32_t { portable, vector256 };
+// The same two for a block given as one pointer per column: column j's rows
+// are columns[j][0..rows-1]. Long passes read the data in place with these.
+void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* columns, int32_t rows,
+                                     int32_t cols, const double* w);
+void columnResidualsDD(double* r, const double* const* columns, int32_t rows, int32_t cols, const double* y,
+                       const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr);
+
+// acc (packed as for accumulateCrossProductsDD) += the cross products of the
+// columns, w[r]*x(r, i)*x(r, j) or x(r, i)*x(r, j), summed in double
+// precision: row r's products go to lane r % 8 by fused multiply-adds in row
+// order (the weighted value w[r]*x(r, i) rounded first), the eight lanes are
+// added as ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)), and that sum is added to
+// acc in double-double. Each element is off by at most `rows` units in the
+// last place of the sum of its absolute products: several times faster than
+// the double-double sums, for a factor that only steers refinement.
+void accumulateRoundedCrossProducts(DoubleDouble* acc, const double* const* columns, int32_t rows,
+                                    int32_t cols, const double* w);
+
+// Which implementation the block kernels use: the portable one, or one for
+// processors with 256-bit or 512-bit vectors and the fused multiply-add. All
+// do the same operations in the same order, so their results are identical.
+enum class CompensatedKernelPath : int32_t { portable, vector256, vector512 };
 // The path in use: the vector one where the processor runs it, unless the
 // portable one was chosen.
 [[nodiscard]] CompensatedKernelPath compensatedKernelPath();

@@ -4,6 +4,12 @@
 // goes to lane i % 8; a lane keeps a running sum s and the sum c of the
 // rounding errors of its additions and products. At the end of a block the
 // eight lanes are added in a fixed order.
+//
+// Every path is a table of the same kernels. A vector kernel does the rows
+// of a block in whole groups of eight, one row per lane, and answers how many
+// rows it did; the shared code does the remaining rows with the portable
+// operations, each in its own lane, so that a path changes how many rows are
+// done at once and never the order of the operations of a lane.
 
 #include <cstdint>
 
@@ -29,13 +35,35 @@ double productError(double a, double b, double p);
 void weightedValues(double* hi, double* lo, const double* w, const double* x, const double* xLow,
                     int32_t rows);
 
-// The vector implementations (compensated_kernels_x86.cpp). The widest path
-// the processor runs: portable when it has no 256-bit vectors with the fused
-// multiply-add.
+// The most columns a kernel of a table takes at once.
+inline constexpr int32_t kMaxGroupColumns = 8;
+
+// The kernels of one path. Each does rows 0 to full - 1 for a multiple of
+// eight `full` of its choosing (0 on the portable path) and answers it.
+struct KernelTable {
+  // Columns of the product group and of a tile of rounded cross products:
+  // what the path's registers hold.
+  int32_t productGroup = 1;
+  int32_t tileRows = 1;
+  int32_t tileCols = 1;
+  // out[q] = the lanes of sum over the rows of a*x[q] in double-double,
+  // with al*x[q] added into the errors when al is given, q < count.
+  int32_t (*sumProducts)(Lanes* out, const double* a, const double* al, const double* const* x, int32_t count,
+                         int32_t rows) = nullptr;
+  // r, rl = y - sum_j x[j]*b[j] in double-double, per row.
+  int32_t (*residualRows)(double* r, double* rl, const double* const* x, int32_t cols, const double* y,
+                          const double* b, int32_t rows) = nullptr;
+  // lanes[(q*tileCols + p)*8 + l] = the sum of lane l of w*a[q]*x[p] (a[q]*x[p]
+  // without w) in double precision, by fused multiply-adds in row order, for
+  // q < tileRows, p < tileCols.
+  int32_t (*roundedTile)(double* lanes, const double* const* a, const double* const* x, const double* w,
+                         int32_t rows) = nullptr;
+};
+
+// The vector paths (compensated_kernels_x86.cpp): the widest the processor
+// runs, and the table of a path (null for the portable one, or one the
+// program was not built with).
 CompensatedKernelPath widestVectorPath();
-void accumulateCrossProducts256(DoubleDouble* acc, const double* block, int32_t ld, int32_t rows,
-                                int32_t cols, const double* w);
-void residuals256(double* r, const double* block, int32_t ld, int32_t rows, int32_t cols, const double* y,
-                  const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr);
+const KernelTable* vectorKernels(CompensatedKernelPath path);
 
 }  // namespace tamrix::compensated

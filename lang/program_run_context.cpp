@@ -1,5 +1,14 @@
 #include "lang/program_run_context.h"
 
+#include "data/scalar/scalar.h"
+#include "objects/nobject.h"
+#include "objects/object_names.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_edit.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
 namespace tamrix {
 
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
@@ -12,6 +21,102 @@ void ProgramRunContext::logMessage(const vstring& text) {
   if (!keepsLog_) return;
   hasLog_ = true;
   log_.emplace_back(text.view());
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kIllegalName = 17;
+
+bool isNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+}  // namespace
+
+ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int32_t kind) {
+  if (threadErrorPending()) return nullptr;
+  const std::string key = normaliseSymbolName(name);
+  if (ProgramSymbol* s = lookupScopedSymbol(key); s != nullptr && s->kind != 0) return s;
+  int32_t expanded = 0;
+  const int32_t actual = classifyProgramName(key, kind, nullptr, &expanded);
+  if (threadErrorPending()) return nullptr;
+  if (ProgramSymbol* s = globalSymbols_.find(key); s != nullptr) {
+    s->kind = actual;
+    s->expandedKind = expanded;
+    return s;
+  }
+  ProgramSymbol* s = globalSymbols_.insert(key, actual);
+  if (s != nullptr) s->expandedKind = expanded;
+  return s;
+}
+
+int32_t ProgramRunContext::classifyName(std::string_view name) {
+  vstring text;
+  text.assignView(name);
+  if (text.isNumericText()) return symbol_kind::kNumber;
+  if (const ActivePage* page = activePage(); page != nullptr) {
+    vstring upper(text);
+    upper.upperCaseAll();
+    if (const int32_t type = page->objectTypeCode(upper); type != 0) return type;
+  }
+  if (isValidObjectName(text, true) != 0) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kIllegalName, text, vstring());
+    return 0;
+  }
+  return symbol_kind::kUndefinedName;
+}
+
+void ProgramRunContext::replaceProgramVariables(vstring& text) {
+  if (threadErrorPending()) return;
+  const std::string_view t = text.view();
+  std::string out;
+  bool quoted = false;
+  bool changed = false;
+  for (size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '!' || c == '%')) {
+      size_t j = i + 1;
+      while (j < t.size() && isNameChar(t[j])) ++j;
+      if (j > i + 1) {
+        const ProgramSymbol* s = lookupScopedSymbol(normaliseSymbolName(t.substr(i, j - i)));
+        if (s != nullptr && s->textValue != nullptr) {
+          out.append(s->textValue->view());
+          changed = true;
+          i = j;
+          continue;
+        }
+        if (s != nullptr && s->scalarValue != nullptr) {
+          const double v = s->scalarValue->value();
+          if (isNA(v)) {
+            out.append("NA");
+          } else {
+            vstring number(formatWithDisplayFormat(v, "g.15"));
+            out.append(trimInPlace(number).view());
+          }
+          changed = true;
+          i = j;
+          continue;
+        }
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  if (changed) text.assignView(out);
+}
+
+ProgramRunContext& currentProgramRunContext() {
+  if (auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun()); run != nullptr) return *run;
+  static ProgramRunContext typedLines;
+  return typedLines;
+}
+
+ProgramSymbol* lookupScopedSymbol(std::string_view name) {
+  return currentProgramRunContext().globalSymbols().find(name);
 }
 
 }  // namespace tamrix

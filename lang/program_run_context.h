@@ -4,10 +4,12 @@
 // the runtime's program-run interface.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lang/parser/program_symbols.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 
@@ -42,7 +44,25 @@ class ProgramRunContext final : public ProgramRun {
   std::string_view programFolder() const override { return programFolder_.view(); }
   void setProgramFolder(const vstring& folder) { programFolder_ = folder; }
 
+  // The program's global symbols: control and string variables, literals
+  // and the names the scanner met.
+  SymbolTable& globalSymbols() { return globalSymbols_; }
+  // The symbol of the name (normalised) in the innermost table in force;
+  // made there when missing, of the given kind or, for 0, of the kind
+  // classifyProgramName gives. Null while an error is pending.
+  ProgramSymbol* findOrCreateSymbol(std::string_view name, int32_t kind);
+  // A name of the program by what it names: the type code of an object of
+  // the active page, 257 for a number, 1408 for a valid name that is not
+  // defined; 0 with error 17 for an illegal name.
+  int32_t classifyName(std::string_view name);
+  // Replaces every !name and %name of the text that the program defines by
+  // its value (a number with the display format g.15, NA as "NA"); names
+  // in double quotes stay.
+  void replaceProgramVariables(vstring& text);
+
  private:
+  SymbolTable globalSymbols_{kGlobalSymbolBuckets};
+  static constexpr int32_t kGlobalSymbolBuckets = 211;
   bool showProgramLines_ = true;
   int32_t logVerbosity_ = 3;
   bool hasLog_ = false;
@@ -51,5 +71,14 @@ class ProgramRunContext final : public ProgramRun {
   vstring currentLine_;
   vstring programFolder_;
 };
+
+// The running program's context: the active run when it is a program run,
+// else the context of lines typed outside programs.
+ProgramRunContext& currentProgramRunContext();
+
+// The symbol of the name in the tables in force, innermost first (the
+// subroutine frames' tables, then the program's global table); null when none
+// has it.
+ProgramSymbol* lookupScopedSymbol(std::string_view name);
 
 }  // namespace tamrix

@@ -81,6 +81,9 @@ class DependantErrors {
       text.append("Error updating ").append(name.empty() ? std::string("an unnamed object") : name);
       text.append(": ").append(message);
     }
+    // An error pending from before stays pending, but it must not silence
+    // this report: message boxes answer Cancel unseen while one is pending.
+    ThreadErrorScope pendingBefore;
     (void)ui::messageBox("MSG_ERROR", text);
   }
 

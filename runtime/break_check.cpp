@@ -13,7 +13,7 @@ std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBreakFlags
 
 namespace {
 
-bool isBreakKey(uintptr_t key) { return key == ui::key::kF1 || key == ui::key::kEscape; }
+bool isBreakKey(ui::Key key) { return key == ui::Key::F1 || key == ui::Key::Escape; }
 
 void markWorkersWithBreak() {
   for (auto& slot : workerBreakFlags) {
@@ -45,25 +45,44 @@ int32_t pumpMessagesAndCheckBreak() {
   return currentThreadErrorCode();
 }
 
-bool breakMessageFilter(uint32_t message, uintptr_t wParam) {
-  namespace msg = ui::message;
-  if (message == msg::kMouseMove || message == msg::kNonClientMouseMove) {
-    ui::setCursorShape(ui::busyCursorDepth() > 0 ? ui::CursorShape::Wait : ui::CursorShape::Normal);
-    return false;
-  }
-  if (message >= msg::kFirstDdeMessage && message <= msg::kLastDdeMessage) return false;
-  if (message >= msg::kFirstInputMessage && message <= msg::kLastInputMessage) {
-    return message != msg::kLeftButtonUp && message != msg::kMouseLeave;
-  }
-  if (message == msg::kCommand || message == msg::kNonClientLeftDoubleClick || message == msg::kSetCursor) {
-    return true;
-  }
-  if (message == msg::kNonClientLeftButtonDown) {
-    return wParam == ui::hit::kSystemMenu || wParam == ui::hit::kMenu || wParam == ui::hit::kCloseBox;
-  }
-  if (message >= msg::kFirstKeyMessage && message <= msg::kLastKeyMessage) {
-    if (isBreakKey(wParam)) takeBreakKey();
-    return true;
+bool breakMessageFilter(const ui::UiEvent& event) {
+  using Kind = ui::UiEventKind;
+  switch (event.kind) {
+    case Kind::MouseMove:
+    case Kind::NonClientMouseMove:
+      ui::setCursorShape(ui::busyCursorDepth() > 0 ? ui::CursorShape::Wait : ui::CursorShape::Normal);
+      return false;
+    case Kind::MouseRelease: return event.button != ui::MouseButton::Left;
+    case Kind::MousePress:
+    case Kind::MouseDoubleClick:
+    case Kind::Wheel:
+    case Kind::ContextMenu:
+    case Kind::Shortcut:
+    case Kind::Command:
+    case Kind::NonClientDoubleClick: return true;
+    case Kind::NonClientPress:
+      // A press on the title bar may move the window; the buttons of the
+      // frame would start other work.
+      return event.area == ui::FrameArea::SystemMenu || event.area == ui::FrameArea::Menu ||
+             event.area == ui::FrameArea::CloseBox || event.area == ui::FrameArea::CaptionButton;
+    case Kind::KeyPress:
+      if (isBreakKey(event.key)) takeBreakKey();
+      return true;
+    case Kind::KeyRelease:
+    case Kind::Character: return true;
+    case Kind::CloseRequest: return event.spontaneous;
+    case Kind::Paint:
+    case Kind::Timer:
+    case Kind::Resize:
+    case Kind::Move:
+    case Kind::Show:
+    case Kind::Hide:
+    case Kind::Layout:
+    case Kind::QueuedCall:
+    case Kind::PostedMessage:
+    case Kind::SocketActivity:
+    case Kind::MouseLeave:
+    case Kind::Other: return false;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/ui/ui_event.h"
 #include "runtime/thread_pool.h"
 
 namespace tamrix {
@@ -25,6 +26,6 @@ extern std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBre
 // returns the thread's error code.
 int32_t pumpMessagesAndCheckBreak();
 // Decides about one event while work runs: true drops it.
-bool breakMessageFilter(uint32_t message, uintptr_t wParam);
+bool breakMessageFilter(const ui::UiEvent& event);
 
 }  // namespace tamrix

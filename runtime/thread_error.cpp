@@ -57,7 +57,10 @@ void dropFinalPeriod(std::string& message) {
 ThreadErrorRecord& threadErrorRecord() {
   ThreadLocalBlock& block = threadBlock();
   // A thread that never set up its block still gets a record rather than a crash.
-  if (block.errorRecord == nullptr) block.errorRecord = std::make_unique<ThreadErrorRecord>();
+  if (block.errorRecord == nullptr) {
+    block.errorRecord = std::make_unique<ThreadErrorRecord>();
+    threadErrorCodeOfRecord = &block.errorRecord->code;
+  }
   return *block.errorRecord;
 }
 

@@ -42,7 +42,18 @@ void threadErrorClear();
 // Clears unless the code is 0 or 1: a user break survives.
 void clearThreadErrorUnlessBreak();
 int32_t currentThreadErrorCode();
-inline bool threadErrorPending() { return currentThreadErrorCode() != 0; }
+
+// The code of the calling thread's record once the record exists, else
+// null; the thread state keeps it in step with the record. Every numeric
+// routine checks for a pending error on entry, and this lets the check be a
+// single load instead of calls through the thread block and its
+// initialisation guard.
+extern constinit thread_local const std::atomic<int32_t>* threadErrorCodeOfRecord;
+
+inline bool threadErrorPending() {
+  const std::atomic<int32_t>* code = threadErrorCodeOfRecord;
+  return (code != nullptr ? code->load() : currentThreadErrorCode()) != 0;
+}
 
 // While an error is pending, appends a blank and the text to its detail.
 void appendThreadErrorDetail(const vstring& text);

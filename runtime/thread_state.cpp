@@ -14,6 +14,8 @@ namespace tamrix {
 std::atomic<int32_t> concurrentWorkCount{0};
 std::atomic<int32_t> workerStateCount{0};
 
+constinit thread_local const std::atomic<int32_t>* threadErrorCodeOfRecord = nullptr;
+
 namespace {
 
 thread_local ThreadLocalBlock block;
@@ -54,7 +56,10 @@ bool growTextBuffer(std::unique_ptr<char[]>& text, int32_t& capacity, int32_t ne
 
 ThreadLocalBlock::ThreadLocalBlock() = default;
 
-ThreadLocalBlock::~ThreadLocalBlock() = default;
+ThreadLocalBlock::~ThreadLocalBlock() {
+  // No later pending-error check reads the record this block frees.
+  threadErrorCodeOfRecord = nullptr;
+}
 
 ThreadLocalBlock& threadBlock() { return block; }
 
@@ -64,6 +69,7 @@ void initThreadState(bool withScratchStack, int32_t scratchLead) {
   if (b.tempRing == nullptr) b.tempRing = std::make_unique<vstring[]>(kTempRingSize);
   if (b.errorRecord == nullptr) {
     b.errorRecord = std::make_unique<ThreadErrorRecord>();
+    threadErrorCodeOfRecord = &b.errorRecord->code;
   } else {
     b.errorRecord->code = 0;
     b.errorRecord->subject.clear();
@@ -94,6 +100,7 @@ void freeThreadState() {
   // pointer to freed memory.
   ThreadErrorRecord* own = b.errorRecord.get();
   (void)sharedErrorRecord.compare_exchange_strong(own, nullptr);
+  threadErrorCodeOfRecord = nullptr;
   b.errorRecord.reset();
   b.scratchStack.reset();
 }

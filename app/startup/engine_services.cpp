@@ -4,14 +4,17 @@
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
+#include "lang/rpn/rpn_compiler.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
 #include "output/text/text_object.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
@@ -25,6 +28,7 @@ void installEngineServices() {
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
+  (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   registerPageStructureRecord();
@@ -32,6 +36,8 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  installExpressionSpecificationCompiler();
+  (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 
 }  // namespace tamrix

@@ -246,5 +246,28 @@ BENCHMARK(BM_LeastSquaresMillionByTwenty)
     ->Iterations(5)
     ->Repetitions(3);
 
+// The solve alone, without the baselines between its runs: for profiling.
+void BM_LeastSquaresSolveAlone(benchmark::State& state) {
+  bench::startPoolOnce();
+  const Problem& p = problem();
+  ColumnList xl(kRows, kColumns);
+  ColumnList yl(kRows, 1);
+  for (int32_t j = 0; j < kColumns; ++j)
+    xl.columns[j] = const_cast<double*>(p.x.data()) + static_cast<size_t>(j) * kRows;
+  yl.columns[0] = const_cast<double*>(p.y.data());
+  const LeastSquaresOptions options{.useThreadPool = state.range(1) != 0,
+                                    .wantResiduals = state.range(0) != 0};
+  LeastSquaresFit fit;
+  for (auto _ : state) {
+    if (!solveLeastSquares(fit, xl, nullptr, nullptr, yl, options)) state.SkipWithError("the solve failed");
+    benchmark::DoNotOptimize(fit.coefficients.data);
+  }
+  state.counters["route"] = static_cast<double>(fit.route);
+}
+BENCHMARK(BM_LeastSquaresSolveAlone)
+    ->ArgNames({"residuals", "pool"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tamrix

@@ -50,6 +50,15 @@ TX_DBASE_EXPORT int clear_error(void);
 TX_DBASE_EXPORT void db_call_trace_on(const char* format, ...);
 TX_DBASE_EXPORT void db_call_trace_off(const char* format, ...);
 
+/* The type library of the database-extension contract that the library
+ * file carries, registered for that file (or its registration removed).
+ * Both return the object layer's result code: 0 on success, negative on
+ * failure. */
+TX_DBASE_EXPORT int DllRegisterServer(void);
+TX_DBASE_EXPORT int DllUnregisterServer(void);
+/* The type library the library carries under `id` (1: TamrixTdx) as the
+ * object layer's type-library description; null for any other id. */
+TX_DBASE_EXPORT const void* com_type_library(int id);
 /* Alias maps: two-way tables of name pairs (left, right) in which each name
  * stands once on its side, kept by the host in sections of text files of
  * "left=right" lines. Created empty; freed by alias_map_destroy. */

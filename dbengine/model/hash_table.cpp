@@ -61,6 +61,9 @@ bool keysMatch(const string_hash_entry& e, const counted_string& key) {
 }
 
 bool keysMatch(const int_hash_entry& e, int32_t key) { return e.key == key; }
+bool keysMatch(const text_hash_entry& e, const counted_string& key) {
+  return shared_buffer_equals(e.key.body(), key.text(), key.count());
+}
 
 template <class Entry, class Key>
 Entry* findEntry(const hash_table<Entry>& table, const Key& key, uint32_t hash) {
@@ -173,6 +176,11 @@ Entry* hash_table_cursor_entry(const hash_table<Entry>& table, const Entry* entr
 
 template struct hash_table<string_hash_entry>;
 template struct hash_table<int_hash_entry>;
+template struct hash_table<text_hash_entry>;
+template void hash_table_init(text_hash_table&, int32_t);
+template void hash_table_grow(text_hash_table&);
+template text_hash_entry* hash_table_first_entry(const text_hash_table&);
+template text_hash_entry* hash_table_cursor_entry(const text_hash_table&, const text_hash_entry*);
 template void hash_table_init(string_hash_table&, int32_t);
 template void hash_table_init(int_hash_table&, int32_t);
 template void hash_table_grow(string_hash_table&);
@@ -228,6 +236,23 @@ counted_string* int_hash_table_value_slot_insert(int_hash_table& table, int32_t 
   bool inserted = false;
   return &int_hash_table_insert(table, key, hash, inserted)->value;
 }
+
+counted_string* text_hash_table_value_slot_insert(text_hash_table& table, const counted_string& key,
+                                                  uint32_t hash) {
+  if (hash == 0) hash = string_key_hash(key);
+  if (text_hash_entry* found = findEntry(table, key, hash)) return &found->value;
+  return &addEntry(table, hash, [&] {
+            return new text_hash_entry{nullptr, hash, key, counted_string()};
+          })->value;
+}
+
+counted_string* text_hash_table_value_slot(const text_hash_table& table, const counted_string& key,
+                                           uint32_t hash) {
+  text_hash_entry* e = findEntry(table, key, hash == 0 ? string_key_hash(key) : hash);
+  return e == nullptr ? nullptr : &e->value;
+}
+
+void text_hash_table_clear(text_hash_table& table) { hash_table_init(table, kHashTableMinBuckets); }
 
 void int_hash_table_collapse_sorted(int_hash_table& table) {
   if (table.buckets == nullptr) return;

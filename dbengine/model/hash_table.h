@@ -30,6 +30,12 @@ struct int_hash_entry {
   int32_t key;
   counted_string value;
 };
+struct text_hash_entry {
+  text_hash_entry* next;
+  uint32_t hash;
+  counted_string key;
+  counted_string value;
+};
 
 inline constexpr int32_t kHashTableMinBuckets = 8;
 inline constexpr int32_t kHashTableMaxBuckets = 65536;
@@ -50,6 +56,8 @@ struct hash_table {
 
 using string_hash_table = hash_table<string_hash_entry>;
 using int_hash_table = hash_table<int_hash_entry>;
+// Text keys with a text value: attribute sets read by name.
+using text_hash_table = hash_table<text_hash_entry>;
 
 // Fresh empty buckets: the smallest power of two at least `requested_size`,
 // from 8 to 65536. Entries already held are freed.
@@ -87,6 +95,13 @@ int32_t* string_hash_table_value_slot_insert(string_hash_table& table, const cou
                                              uint32_t hash = 0);
 counted_string* int_hash_table_value_slot_insert(int_hash_table& table, int32_t key, uint32_t hash = 0);
 
+// Insert or find: the text key's value; lookup only: its value, or null.
+counted_string* text_hash_table_value_slot_insert(text_hash_table& table, const counted_string& key,
+                                                  uint32_t hash = 0);
+counted_string* text_hash_table_value_slot(const text_hash_table& table, const counted_string& key,
+                                           uint32_t hash = 0);
+// Frees every entry; the table keeps 8 empty buckets.
+void text_hash_table_clear(text_hash_table& table);
 // Sorts every entry into one chain in ascending key order (entries of equal
 // keys keep their order), held by a single bucket.
 void int_hash_table_collapse_sorted(int_hash_table& table);

@@ -4,6 +4,7 @@
  * with TX_DBASE_PROBE, against the same library carrying one more export that fails on request, so that the
  * error channel can be seen from C. */
 
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -68,6 +69,43 @@ static void checkHandlerSetters(void) {
   CHECK(set_option_callback(NULL) == NULL);
   db_call_trace_on("trace %d", 1);
   db_call_trace_off("trace %d", 2);
+}
+
+/* Whether the file holds the text. */
+static int fileHolds(const char* path, const char* text) {
+  char content[4096];
+  size_t n = 0;
+  FILE* f = fopen(path, "rb");
+  if (f == NULL) return 0;
+  n = fread(content, 1, sizeof content - 1, f);
+  fclose(f);
+  content[n] = '\0';
+  return strstr(content, text) != NULL;
+}
+
+/* The type library registers for the library file in a settings folder of
+ * the test's own, and its registration goes again. */
+static void checkTypeLibraryRegistration(void) {
+  char folder[] = "/tmp/tx_dbase_c_test_XXXXXX";
+  char registry[128];
+  CHECK(com_type_library(1) != NULL);
+  CHECK(com_type_library(2) == NULL);
+  if (mkdtemp(folder) == NULL) {
+    CHECK(!"no temporary folder");
+    return;
+  }
+  setenv("XDG_CONFIG_HOME", folder, 1);
+  snprintf(registry, sizeof registry, "%s/tamrix/com_classes.ini", folder);
+  CHECK(DllRegisterServer() == 0);
+  CHECK(fileHolds(registry, "{03FF96C6-3C5E-4B3F-9308-04E48DA61D10} 1.0 1033"));
+  CHECK(fileHolds(registry, "libtx_dbase"));
+  CHECK(DllUnregisterServer() == 0);
+  CHECK(!fileHolds(registry, "libtx_dbase"));
+  CHECK(DllUnregisterServer() < 0); /* nothing left to remove */
+  remove(registry);
+  snprintf(registry, sizeof registry, "%s/tamrix", folder);
+  remove(registry);
+  remove(folder);
 }
 
 #ifdef TX_DBASE_PROBE
@@ -237,6 +275,7 @@ int main(void) {
   checkLoadState();
   checkInitialiseTwice();
   checkHandlerSetters();
+  checkTypeLibraryRegistration();
   checkAliasMaps();
   checkStringFilters();
   checkDde();

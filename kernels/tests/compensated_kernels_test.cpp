@@ -57,7 +57,7 @@ class EachKernelPath : public ::testing::TestWithParam<CompensatedKernelPath> {
     if (chooseCompensatedKernelPath(GetParam()) != GetParam())
       GTEST_SKIP() << "no vector path on this processor";
   }
-  void TearDown() override { chooseCompensatedKernelPath(CompensatedKernelPath::vector256); }
+  void TearDown() override { chooseCompensatedKernelPath(CompensatedKernelPath::vector512); }
 };
 
 TEST_P(EachKernelPath, CrossProductsOfIntegersAreExact) {
@@ -159,13 +159,74 @@ TEST_P(EachKernelPath, ResidualsThatADoubleCannotHoldStillGiveExactProducts) {
   }
 }
 
+TEST_P(EachKernelPath, RoundedCrossProductsOfSmallIntegersAreExact) {
+  // Integers of up to 17 bits and weights of up to 8: every product and every
+  // partial sum of a block stays below 2^53, so the double sums are exact
+  // whatever their order. Separate columns (no common leading dimension),
+  // row counts with and without a tail after the last group of eight, and
+  // column counts that leave edge tiles of every size on both vector widths.
+  const struct {
+    int32_t rows;
+    int32_t cols;
+  } shapes[] = {{kCompensatedBlockRows, 7}, {509, 5}, {13, 8}, {7, 4}, {1, 1}, {0, 3}};
+  std::mt19937_64 rng(21u);
+  std::uniform_int_distribution<int64_t> value(-(int64_t{1} << 17), int64_t{1} << 17);
+  std::uniform_int_distribution<int64_t> weight(0, 255);
+  for (const auto& shape : shapes) {
+    std::vector<std::vector<double>> data(static_cast<size_t>(shape.cols));
+    std::vector<const double*> columns;
+    for (auto& column : data) {
+      column.resize(static_cast<size_t>(shape.rows));
+      for (double& v : column) v = static_cast<double>(value(rng));
+      columns.push_back(column.data());
+    }
+    std::vector<double> w(static_cast<size_t>(shape.rows));
+    for (double& v : w) v = static_cast<double>(weight(rng));
+    for (const bool weighted : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << shape.rows << " x " << shape.cols << (weighted ? " weighted" : ""));
+      const int32_t n = shape.cols;
+      std::vector<DoubleDouble> acc(static_cast<size_t>(n) * (n + 1) / 2);
+      // Two blocks into one accumulator: the sum of the blocks is exact too.
+      for (int pass = 0; pass < 2; ++pass) {
+        accumulateRoundedCrossProducts(acc.data(), columns.data(), shape.rows, n,
+                                       weighted ? w.data() : nullptr);
+      }
+      size_t k = 0;
+      for (int32_t j = 0; j < n; ++j) {
+        for (int32_t i = j; i < n; ++i, ++k) {
+          __int128 exact = 0;
+          for (int32_t r = 0; r < shape.rows; ++r) {
+            const auto at = [&](int32_t c) {
+              return static_cast<int64_t>(data[static_cast<size_t>(c)][static_cast<size_t>(r)]);
+            };
+            const __int128 wr = weighted ? static_cast<int64_t>(w[static_cast<size_t>(r)]) : 1;
+            exact += 2 * wr * at(i) * at(j);
+          }
+          EXPECT_EQ(text(integerOf(acc[k])), text(exact)) << "element " << i << ", " << j;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CompensatedKernels, EachKernelPath,
-                         ::testing::Values(CompensatedKernelPath::portable, CompensatedKernelPath::vector256),
+                         ::testing::Values(CompensatedKernelPath::portable, CompensatedKernelPath::vector256,
+                                           CompensatedKernelPath::vector512),
                          [](const auto& info) {
-                           return info.param == CompensatedKernelPath::portable ? "Portable" : "Vector";
+                           switch (info.param) {
+                             case CompensatedKernelPath::vector256: return "Vector256";
+                             case CompensatedKernelPath::vector512: return "Vector512";
+                             case CompensatedKernelPath::portable: break;
+                           }
+                           return "Portable";
                          });
 
-TEST(CompensatedKernels, BothPathsGiveTheSameBitsOnFractions) {
+TEST(CompensatedKernels, EveryPathGivesTheSameBitsOnFractions) {
+  // Values over many binades, where every sum is rounded: the paths must
+  // still agree to the bit, in every kernel, because each lane does the same
+  // operations in the same order. 203 rows leave a tail of three after the
+  // groups of eight; 9 columns leave edge tiles and groups on both widths.
   std::mt19937_64 rng(9u);
   std::normal_distribution<double> value(0.0, 1.0);
   const int32_t rows = 203;
@@ -176,36 +237,75 @@ TEST(CompensatedKernels, BothPathsGiveTheSameBitsOnFractions) {
   for (double& v : x) v = value(rng) * std::exp(4.0 * value(rng));
   for (double& v : w) v = std::fabs(value(rng));
   for (double& v : b) v = value(rng);
+  std::vector<const double*> columns;
+  for (int32_t j = 0; j < cols; ++j) columns.push_back(x.data() + static_cast<size_t>(rows) * j);
   struct Result {
-    std::vector<DoubleDouble> acc;
+    std::vector<DoubleDouble> acc;        // block, leading dimension
+    std::vector<DoubleDouble> columnAcc;  // the same by column pointers
+    std::vector<DoubleDouble> rounded;
     std::vector<double> r;
     std::vector<DoubleDouble> g;
     DoubleDouble ssr;
+    std::vector<double> columnR;
+    std::vector<DoubleDouble> columnG;
+    DoubleDouble columnSsr;
   };
-  auto run = [&](CompensatedKernelPath path, bool weighted) {
-    Result out{std::vector<DoubleDouble>(static_cast<size_t>(cols) * (cols + 1) / 2),
+  const size_t packed = static_cast<size_t>(cols) * (cols + 1) / 2;
+  auto run = [&](bool weighted) {
+    Result out{std::vector<DoubleDouble>(packed),
+               std::vector<DoubleDouble>(packed),
+               std::vector<DoubleDouble>(packed),
+               std::vector<double>(rows),
+               std::vector<DoubleDouble>(cols - 1),
+               {},
                std::vector<double>(rows),
                std::vector<DoubleDouble>(cols - 1),
                {}};
-    if (chooseCompensatedKernelPath(path) != path) return out;
     const double* weights = weighted ? w.data() : nullptr;
+    const double* y = columns[static_cast<size_t>(cols - 1)];
     accumulateCrossProductsDD(out.acc.data(), x.data(), rows, rows, cols, weights);
-    residualsDD(out.r.data(), x.data(), rows, rows, cols - 1,
-                x.data() + static_cast<size_t>(rows) * (cols - 1), b.data(), weights, out.g.data(), &out.ssr);
+    accumulateColumnCrossProductsDD(out.columnAcc.data(), columns.data(), rows, cols, weights);
+    accumulateRoundedCrossProducts(out.rounded.data(), columns.data(), rows, cols, weights);
+    residualsDD(out.r.data(), x.data(), rows, rows, cols - 1, y, b.data(), weights, out.g.data(), &out.ssr);
+    columnResidualsDD(out.columnR.data(), columns.data(), rows, cols - 1, y, b.data(), weights,
+                      out.columnG.data(), &out.columnSsr);
     return out;
   };
-  const auto same = [](DoubleDouble a, DoubleDouble b) { return a.hi == b.hi && a.lo == b.lo; };
+  const auto same = [](const std::vector<DoubleDouble>& a, const std::vector<DoubleDouble>& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].hi != b[i].hi || a[i].lo != b[i].lo) return ::testing::AssertionFailure() << "element " << i;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  const auto sameDD = [](DoubleDouble a, DoubleDouble b) { return a.hi == b.hi && a.lo == b.lo; };
+  int32_t compared = 0;
   for (const bool weighted : {false, true}) {
-    const Result portable = run(CompensatedKernelPath::portable, weighted);
     SCOPED_TRACE(weighted ? "weighted" : "unweighted");
-    const Result vector = run(CompensatedKernelPath::vector256, weighted);
-    if (compensatedKernelPath() != CompensatedKernelPath::vector256) GTEST_SKIP() << "no vector path here";
-    for (size_t k = 0; k < portable.acc.size(); ++k) EXPECT_TRUE(same(portable.acc[k], vector.acc[k])) << k;
-    for (size_t i = 0; i < portable.r.size(); ++i) EXPECT_EQ(portable.r[i], vector.r[i]);
-    for (size_t j = 0; j < portable.g.size(); ++j) EXPECT_TRUE(same(portable.g[j], vector.g[j])) << j;
-    EXPECT_TRUE(same(portable.ssr, vector.ssr));
+    chooseCompensatedKernelPath(CompensatedKernelPath::portable);
+    const Result portable = run(weighted);
+    // Blocks and column pointers are the same data: the same bits.
+    EXPECT_TRUE(same(portable.acc, portable.columnAcc));
+    EXPECT_EQ(portable.r, portable.columnR);
+    EXPECT_TRUE(same(portable.g, portable.columnG));
+    EXPECT_TRUE(sameDD(portable.ssr, portable.columnSsr));
+    for (const auto path : {CompensatedKernelPath::vector256, CompensatedKernelPath::vector512}) {
+      if (chooseCompensatedKernelPath(path) != path) continue;
+      SCOPED_TRACE(path == CompensatedKernelPath::vector256 ? "256-bit" : "512-bit");
+      ++compared;
+      const Result vector = run(weighted);
+      EXPECT_TRUE(same(portable.acc, vector.acc));
+      EXPECT_TRUE(same(portable.columnAcc, vector.columnAcc));
+      EXPECT_TRUE(same(portable.rounded, vector.rounded));
+      EXPECT_EQ(portable.r, vector.r);
+      EXPECT_EQ(portable.columnR, vector.columnR);
+      EXPECT_TRUE(same(portable.g, vector.g));
+      EXPECT_TRUE(same(portable.columnG, vector.columnG));
+      EXPECT_TRUE(sameDD(portable.ssr, vector.ssr));
+      EXPECT_TRUE(sameDD(portable.columnSsr, vector.columnSsr));
+    }
   }
-  chooseCompensatedKernelPath(CompensatedKernelPath::vector256);
+  chooseCompensatedKernelPath(CompensatedKernelPath::vector512);
+  if (compared == 0) GTEST_SKIP() << "no vector path on this processor";
 }
 
 TEST(DoubleDoubleArithmetic, KeepsWhatADoubleLoses) {

@@ -397,7 +397,7 @@ bool Solver::coefficientsFromRows(bool startFromMoments, double rate) {
   bool passFailed = false;
   // All right-hand sides refine together, one pass over the rows per step.
   const auto step = [&](double* out) {
-    if (!least_squares::residualPass(source_, b_, g, passSsr, nullptr, nullptr)) {
+    if (!least_squares::residualPass(source_, b_, g, passSsr, nullptr)) {
       passFailed = true;
       return false;
     }
@@ -576,16 +576,13 @@ bool Solver::solve() {
     default: solved = coefficientsFromRows(false, 0.0); break;
   }
   if (!solved) return fail(0);
-  double* residualScale = work_.take(m_);
-  if (residualScale == nullptr) return fail(0);
-  for (int32_t c = 0; c < m_; ++c) residualScale[c] = 1.0 / scale_[k_ + c];
   // The refinement from the rows leaves the sums of squares of its last pass;
   // the residuals themselves take one more, for the final coefficients.
   const bool fromMoments = route == LeastSquaresRoute::extendedMoments;
   const bool ssrFromMoments = fromMoments && !options_.wantResiduals && sumsOfSquaresFromMoments();
   if (!ssrFromMoments && (fromMoments || options_.wantResiduals)) {
     if (!least_squares::residualPass(source_, b_, nullptr, ssr_,
-                                     options_.wantResiduals ? fit_.residuals.data : nullptr, residualScale)) {
+                                     options_.wantResiduals ? fit_.residuals.data : nullptr)) {
       return fail(0);
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Private to the least-squares solver: its passes over the rows. Each pass
-// gathers blocks of rows of the regressors and right-hand sides, every
-// column multiplied by its power-of-two scale, into a work block on the
-// thread's stack allocator and hands them to the compensated kernels or to
-// the QR of the library. A long pass is split into contiguous row parts on
+// reads blocks of rows of the regressors and right-hand sides, every column
+// multiplied by its power-of-two scale, and hands them to the compensated
+// kernels or to the QR of the library. Rows without a row list are read in
+// place where the scales allow; others are gathered into a work block on the
+// thread's stack allocator. A long pass is split into contiguous row parts on
 // the thread pool; the parts' results are combined in part order, so a
 // result does not depend on which part finished first.
 
@@ -37,11 +38,11 @@ struct RowSource {
 
 // moments (the lower triangle of order k + m, packed by columns) = the
 // weighted cross products of the scaled columns. Exact ones are summed in
-// double-double throughout; the others by the library in double precision
-// within each block of rows, the blocks' sums then added in double-double,
-// which is several times faster and leaves each element an error of at most
-// the block's row count in units of the last place of the sum of its
-// absolute products. False when an error is pending afterwards.
+// double-double throughout; the others in double precision within each block
+// of rows (accumulateRoundedCrossProducts), the blocks' sums then added in
+// double-double, which is several times faster and leaves each element an
+// error of at most the block's row count in units of the last place of the
+// sum of its absolute products. False when an error is pending afterwards.
 [[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact);
 
 // The rows of a block of the passes: a bound on the rounding of the moments
@@ -51,9 +52,11 @@ struct RowSource {
 // For every right-hand side c: the residuals of b's column c (k x m, leading
 // dimension k) on the scaled data, in double-double and rounded. g (k x m)
 // and ssr (m), when given, receive X'Wr and r'Wr. residuals (n x m, leading
-// dimension n), when given, receive r times residualScale[c].
+// dimension n), when given, receive r in the units of the data (divided by
+// y's scale). When the scales allow, the pass reads the data as they are,
+// with the scales moved onto b and the sums, which changes no bit.
 [[nodiscard]] bool residualPass(const RowSource& source, const double* b, DoubleDouble* g, DoubleDouble* ssr,
-                                double* residuals, const double* residualScale);
+                                double* residuals);
 
 // r (width x width, leading dimension width) = the R factor of the Householder
 // QR of the scaled rows, each multiplied by the square root of its weight:

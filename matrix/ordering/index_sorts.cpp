@@ -17,6 +17,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
+#include "platform/sys/virtual_memory.h"
 #include "platform/text/code_page.h"
 #include "runtime/random/random_generator.h"
 
@@ -80,14 +81,48 @@ struct KeyedIndex {
 // Below this many entries the keys stay in cache and the pairs gain nothing.
 constexpr int32_t kKeyedSortMinimum = 256;
 
+// The pairs of one sort. A long array is mapped as scratch memory, where
+// the system backs it with large pages: a fresh array of ten million pairs
+// touches 160 MB, and taking that a small page at a time can cost more than
+// the sort.
+class KeyedIndexArray {
+ public:
+  explicit KeyedIndexArray(int32_t n)
+      : bytes_(static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(KeyedIndex))) {
+    if (bytes_ >= platform::kScratchMappingMinimum) {
+      pairs_ = static_cast<KeyedIndex*>(platform::mapScratchMemory(bytes_));
+      mapped_ = pairs_ != nullptr;
+    }
+    if (pairs_ == nullptr) pairs_ = new (std::nothrow) KeyedIndex[static_cast<size_t>(n)];
+  }
+  ~KeyedIndexArray() {
+    if (mapped_) {
+      platform::unmapScratchMemory(pairs_, bytes_);
+    } else {
+      delete[] pairs_;
+    }
+  }
+  KeyedIndexArray(const KeyedIndexArray&) = delete;
+  KeyedIndexArray& operator=(const KeyedIndexArray&) = delete;
+
+  // Null when neither form could be had.
+  KeyedIndex* get() const { return pairs_; }
+
+ private:
+  int64_t bytes_;
+  KeyedIndex* pairs_ = nullptr;
+  bool mapped_ = false;
+};
+
 // Sorts idx by values[idx*stride] through pairs; false (idx untouched) when
 // the pairs cannot be had.
 bool sortThroughKeyedPairs(int32_t n, int32_t* idx, const double* values, ptrdiff_t stride) {
-  std::unique_ptr<KeyedIndex[]> pairs(new (std::nothrow) KeyedIndex[static_cast<size_t>(n)]);
-  if (!pairs) return false;
+  const KeyedIndexArray array(n);
+  KeyedIndex* pairs = array.get();
+  if (pairs == nullptr) return false;
   for (int32_t p = 0; p < n; ++p) pairs[p] = KeyedIndex{values[idx[p] * stride], idx[p]};
-  sortkernels::quicksort(pairs.get(), n,
-                         [](const KeyedIndex& a, const KeyedIndex& b) { return a.key < b.key; });
+  sortkernels::quicksortInBlocks(pairs, n,
+                                 [](const KeyedIndex& a, const KeyedIndex& b) { return a.key < b.key; });
   for (int32_t p = 0; p < n; ++p) idx[p] = pairs[p].index;
   return true;
 }
@@ -103,7 +138,7 @@ void shuffleRange(int32_t* a, int32_t n, ptrdiff_t stride, RndGen& generator) {
 }  // namespace
 
 void sortInts(int32_t n, int32_t* a, int32_t flags) {
-  sortkernels::quicksort(a, n, [](int32_t x, int32_t y) { return x < y; });
+  sortkernels::quicksortInBlocks(a, n, [](int32_t x, int32_t y) { return x < y; });
   finishOrder(n, a, flags);
 }
 
@@ -113,11 +148,11 @@ void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t
     return;
   }
   if (stride == 1) {
-    sortkernels::quicksort(idx, n, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
+    sortkernels::quicksortInBlocks(idx, n, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
   } else {
     const ptrdiff_t s = stride;
-    sortkernels::quicksort(idx, n,
-                           [values, s](int32_t i, int32_t j) { return values[i * s] < values[j * s]; });
+    sortkernels::quicksortInBlocks(
+        idx, n, [values, s](int32_t i, int32_t j) { return values[i * s] < values[j * s]; });
   }
   finishOrder(n, idx, flags);
 }

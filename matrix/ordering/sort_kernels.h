@@ -6,6 +6,7 @@
 // sentinels, so values that compare false both ways (NaN) end in no fixed
 // place but never send a scan outside its range.
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -47,6 +48,79 @@ inline int32_t partitionAroundFirst(T* a, int32_t lo, int32_t hi, int32_t& upSto
   return j;
 }
 
+// Entries a blocked partition classifies at a time from either end.
+inline constexpr int32_t kPartitionBlock = 64;
+// Ranges shorter than this are partitioned by the plain scans.
+inline constexpr int32_t kBlockedPartitionMinimum = 4 * kPartitionBlock;
+
+// The same partition as partitionAroundFirst, entry for entry, for a cheap
+// `less`. The two scans there stop at the entries they swap: the upward scan
+// at each entry not less than the pivot, the downward one at each entry the
+// pivot is not less than; the k-th stop of one is swapped with the k-th
+// stop of the other until the scans cross, and a swap changes only entries
+// both scans have passed. So the stops can be found ahead, a block of
+// entries from each end at a time, by comparisons whose outcomes are
+// counted rather than branched on: a mispredicted branch for nearly every
+// other entry of random keys is what the plain scans cost. While the
+// unexamined middle holds two blocks, the stops found are paired and
+// swapped in order; the plain scans then go on from the last stops (past
+// the entries already found not to stop them) and cross as before.
+template <class T, class Less>
+inline int32_t partitionAroundFirstInBlocks(T* a, int32_t lo, int32_t hi, int32_t& upStop, Less& less) {
+  const T v = a[lo];
+  // Entries from left up to right are unexamined; the plain scans start
+  // at lo + 2 and hi - 1 (one past the sentinels a[lo + 1] and a[hi]).
+  int32_t left = lo + 2;
+  int32_t right = hi - 1;
+  uint8_t upStops[kPartitionBlock];
+  uint8_t downStops[kPartitionBlock];
+  int32_t upCount = 0;
+  int32_t downCount = 0;
+  int32_t upFirst = 0;
+  int32_t downFirst = 0;
+  while (right - left + 1 >= 2 * kPartitionBlock) {
+    if (upCount == 0) {
+      upFirst = 0;
+      for (int32_t k = 0; k < kPartitionBlock; ++k) {
+        upStops[upCount] = static_cast<uint8_t>(k);
+        upCount += less(a[left + k], v) ? 0 : 1;
+      }
+    }
+    if (downCount == 0) {
+      downFirst = 0;
+      for (int32_t k = 0; k < kPartitionBlock; ++k) {
+        downStops[downCount] = static_cast<uint8_t>(k);
+        downCount += less(v, a[right - k]) ? 0 : 1;
+      }
+    }
+    const int32_t pairs = std::min(upCount, downCount);
+    for (int32_t k = 0; k < pairs; ++k) {
+      std::swap(a[left + upStops[upFirst + k]], a[right - downStops[downFirst + k]]);
+    }
+    upCount -= pairs;
+    downCount -= pairs;
+    upFirst += pairs;
+    downFirst += pairs;
+    if (upCount == 0) left += kPartitionBlock;
+    if (downCount == 0) right -= kPartitionBlock;
+  }
+  // The scans resume just before the next stop still unpaired, or at the
+  // first unexamined entry.
+  int32_t i = upCount > 0 ? left + upStops[upFirst] - 1 : left - 1;
+  int32_t j = downCount > 0 ? right - downStops[downFirst] + 1 : right + 1;
+  for (;;) {
+    do ++i;
+    while (i < hi && less(a[i], v));
+    do --j;
+    while (j > lo && less(v, a[j]));
+    if (j < i) break;
+    std::swap(a[i], a[j]);
+  }
+  std::swap(a[lo], a[j]);
+  upStop = i;
+  return j;
+}
+
 // Stable within the range: an entry moves left past larger entries only.
 template <class T, class Less>
 inline void insertionSort(T* a, int32_t lo, int32_t hi, Less& less) {
@@ -62,9 +136,11 @@ inline void insertionSort(T* a, int32_t lo, int32_t hi, Less& less) {
 }
 
 // Sorts a[0..n) ascending. The larger side waits on the stack and the
-// smaller goes on, so 32 pairs hold any 32-bit count.
-template <class T, class Less>
-void quicksort(T* a, int32_t n, Less less) {
+// smaller goes on, so 32 pairs hold any 32-bit count. With kInBlocks, long
+// ranges are partitioned in blocks: the same order, faster where comparing
+// costs little beside a mispredicted branch.
+template <bool kInBlocks, class T, class Less>
+void quicksortWith(T* a, int32_t n, Less less) {
   if (n < 2) return;
   int32_t stack[64];
   int32_t top = 0;
@@ -80,7 +156,9 @@ void quicksort(T* a, int32_t n, Less less) {
     }
     orderMedianOfThree(a, lo, hi, less);
     int32_t i = 0;
-    const int32_t j = partitionAroundFirst(a, lo, hi, i, less);
+    const int32_t j = kInBlocks && hi - lo >= kBlockedPartitionMinimum
+                          ? partitionAroundFirstInBlocks(a, lo, hi, i, less)
+                          : partitionAroundFirst(a, lo, hi, i, less);
     if (hi - i + 1 >= j - lo) {
       stack[top++] = i;
       stack[top++] = hi;
@@ -91,6 +169,18 @@ void quicksort(T* a, int32_t n, Less less) {
       lo = i;
     }
   }
+}
+
+// Sorts by comparisons that are costly in themselves (texts).
+template <class T, class Less>
+void quicksort(T* a, int32_t n, Less less) {
+  quicksortWith<false>(a, n, less);
+}
+
+// Sorts by cheap comparisons (numbers): the same order as quicksort.
+template <class T, class Less>
+void quicksortInBlocks(T* a, int32_t n, Less less) {
+  quicksortWith<true>(a, n, less);
 }
 
 // Reorders a[0..n) so that a[k] holds the entry a full sort would put there:

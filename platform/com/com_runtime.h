@@ -21,6 +21,20 @@ inline constexpr ComResult kComBadVariantType = static_cast<int32_t>(0x80020008u
 inline constexpr ComResult kComOverflow = static_cast<int32_t>(0x8002000Au);
 inline constexpr ComResult kComBadIndex = static_cast<int32_t>(0x8002000Bu);
 inline constexpr ComResult kComArrayLocked = static_cast<int32_t>(0x8002000Du);
+inline constexpr ComResult kComNotImplemented = static_cast<int32_t>(0x80004001u);
+inline constexpr ComResult kComNoInterface = static_cast<int32_t>(0x80004002u);
+inline constexpr ComResult kComNullPointer = static_cast<int32_t>(0x80004003u);
+inline constexpr ComResult kComFailed = static_cast<int32_t>(0x80004005u);
+inline constexpr ComResult kComAccessDenied = static_cast<int32_t>(0x80070005u);
+inline constexpr ComResult kComMemberNotFound = static_cast<int32_t>(0x80020003u);
+inline constexpr ComResult kComUnknownName = static_cast<int32_t>(0x80020006u);
+inline constexpr ComResult kComBadParameterCount = static_cast<int32_t>(0x8002000Eu);
+inline constexpr ComResult kComNoAggregation = static_cast<int32_t>(0x80040110u);
+inline constexpr ComResult kComClassNotRegistered = static_cast<int32_t>(0x80040154u);
+inline constexpr ComResult kComNotInitialised = static_cast<int32_t>(0x800401F0u);
+inline constexpr ComResult kComInvalidClassString = static_cast<int32_t>(0x800401F3u);
+inline constexpr ComResult kComLibraryNotRegistered = static_cast<int32_t>(0x8002801Du);
+inline constexpr ComResult kComCannotLoadLibrary = static_cast<int32_t>(0x80029C4Au);
 
 constexpr bool comFailed(ComResult result) { return result < 0; }
 

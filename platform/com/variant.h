@@ -9,6 +9,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/com_runtime.h"
+#include "platform/com/unknown.h"
 
 namespace tamrix::platform {
 
@@ -44,15 +45,8 @@ inline constexpr uint16_t kVtTypeMask = 0x0FFF;
 inline constexpr int16_t kVariantTrue = -1;
 inline constexpr int16_t kVariantFalse = 0;
 
-// A counted object of the layer.
-class ObjectRef {
- public:
-  virtual uint32_t addRef() = 0;
-  virtual uint32_t release() = 0;
-
- protected:
-  ~ObjectRef() = default;
-};
+// A counted object of the layer, as variants hold it.
+using ObjectRef = Unknown;
 
 struct Variant {
   uint16_t type = kVtEmpty;

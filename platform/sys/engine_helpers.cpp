@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/com/com_runtime.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry_paths.h"
@@ -134,6 +136,8 @@ void* get_proc_address(LibraryHandle module, const char* name) {
 }
 
 void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int64_t current_process_id() { return static_cast<int64_t>(getpid()); }
 
 bool run_program(const char* command_line, bool /*minimized*/, bool wait_idle, uint32_t timeout_ms) {
   if (command_line == nullptr) return false;

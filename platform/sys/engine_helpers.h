@@ -22,6 +22,8 @@ LibraryHandle load_library_by_name(const char* file);
 void free_library(LibraryHandle module);
 void* get_proc_address(LibraryHandle module, const char* name);
 void sleep_ms(uint32_t ms);
+// The id of the calling process.
+int64_t current_process_id();
 
 // Starts the program of a command line (its first word, searched along
 // PATH). `minimized` has no meaning here. With `wait_idle` the call waits

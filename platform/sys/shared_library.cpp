@@ -84,6 +84,15 @@ bool freeSharedLibrary(void* library) {
 
 std::string lastSharedLibraryError() { return lastError; }
 
+std::optional<std::string> sharedLibraryPathOf(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr ||
+      info.dli_fname[0] == '\0') {
+    return std::nullopt;
+  }
+  return utf8ToCp1252(info.dli_fname);
+}
+
 std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
   void* handle = openLibrary(libraryFileName, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) return std::nullopt;

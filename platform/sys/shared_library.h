@@ -26,6 +26,10 @@ bool freeSharedLibrary(void* library);
 // The loader's text for the last failure of this thread, empty when none.
 std::string lastSharedLibraryError();
 
+// The file of the loaded library (or program) that holds `address`, as the
+// loader names it; nothing when no loaded file holds it.
+std::optional<std::string> sharedLibraryPathOf(const void* address);
+
 // The file that the dynamic loader loads for a library file name (searched
 // the loader's way unless a folder is given), symbolic links resolved.
 // The library is loaded and unloaded again; nothing when it cannot be loaded.

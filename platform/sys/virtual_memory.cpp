@@ -92,6 +92,33 @@ bool decommitMemory(void* start, int64_t bytes) {
   return dropped && closed;
 }
 
+void* mapScratchMemory(int64_t bytes) {
+  if (bytes <= 0) return nullptr;
+  // Large pages back only aligned stretches: map one large page more and
+  // trim the start to a boundary and the end to the length.
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const int64_t page = systemPageSize();
+  const auto length = static_cast<uintptr_t>((bytes + page - 1) / page * page);
+  void* raw = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto rawStart = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (rawStart + kLargePage - 1) / kLargePage * kLargePage;
+  const uintptr_t head = start - rawStart;
+  if (head > 0) munmap(raw, head);
+  if (kLargePage - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePage - head);
+#ifdef MADV_HUGEPAGE
+  // Advice only: without large pages the mapping works the same.
+  (void)madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(start);
+}
+
+void unmapScratchMemory(void* start, int64_t bytes) {
+  if (start == nullptr || bytes <= 0) return;
+  const int64_t page = systemPageSize();
+  munmap(start, static_cast<size_t>((bytes + page - 1) / page * page));
+}
+
 MachineMemory machineMemory() {
   MachineMemory m;
   const int64_t page = systemPageSize();

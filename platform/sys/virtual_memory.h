@@ -17,6 +17,16 @@ void releaseAddressSpace(void* base, int64_t bytes);
 // range stays reserved.
 bool decommitMemory(void* start, int64_t bytes);
 
+// Memory for one large temporary array, mapped from the system on its own
+// and, where the system offers them, backed by large pages: touching a fresh
+// array of many megabytes then costs a page fault per large page rather than
+// one per small page. Reads as zero; null when it cannot be mapped. Worth it
+// from kScratchMappingMinimum bytes on; smaller arrays come from the heap.
+inline constexpr int64_t kScratchMappingMinimum = int64_t{4} << 20;
+[[nodiscard]] void* mapScratchMemory(int64_t bytes);
+// Gives back memory from mapScratchMemory of the same size.
+void unmapScratchMemory(void* start, int64_t bytes);
+
 struct MachineMemory {
   int64_t totalPhysical = 0;      // bytes of physical memory
   int64_t availablePhysical = 0;  // bytes the system could give without swapping

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_support.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/text_prompt.h"
 
 namespace tamrix::ui {
 namespace {
+
+FileDialogRequest dialogOf(int32_t kind, int32_t initialIndex = 1, const char* initialName = "") {
+  FileDialogRequest request;
+  request.kind = kind;
+  request.initialIndex = initialIndex;
+  request.initialName = initialName;
+  return request;
+}
 
 TEST(UiPort, ScriptedQuestionsTakeTheirScriptedAnswers) {
   testing::ScopedScriptedUi ui;
@@ -20,6 +29,62 @@ TEST(UiPort, ScriptedQuestionsTakeTheirScriptedAnswers) {
   ASSERT_EQ(ui->shownMessages().size(), 2u);
   EXPECT_EQ(ui->shownMessages()[0].text, "Save?");
   EXPECT_EQ(ui->statusTexts(), (std::vector<std::string>{"Working", ""}));
+}
+
+TEST(UiPort, EachStyleDefaultsToItsFirstButton) {
+  const struct {
+    const char* style;
+    int32_t answer;
+  } cases[] = {
+      {"MSG_ERROR", kAnswerOk},          {"MSG_ERROR_BIG", kAnswerOk},
+      {"MSG_EXCLAMATION", kAnswerOk},    {"MSG_EXCLAMATIONBIG", kAnswerOk},
+      {"MSG_EXCLAMATION_OC", kAnswerOk}, {"MSG_EXCLAMATION_YNC", kAnswerYes},
+      {"MSG_QUESTION_YN", kAnswerYes},   {"MSG_QUESTION_YNC", kAnswerYes},
+      {"MSG_QUESTION_YAN", kAnswerYes},  {"MSG_QUESTION_YANC", kAnswerYes},
+      {"MSG_SAVEWFAS_YN", kAnswerYes},   {"NO_SUCH_STYLE", kAnswerOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    EXPECT_EQ(defaultAnswerOf(c.style), c.answer);
+  }
+  EXPECT_EQ(messageStyles().size(), 11u);
+}
+
+// While an error is pending every box and dialog reads as cancelled and
+// nothing reaches the backend, whatever the backend.
+TEST(UiPort, PendingErrorCancelsEveryDialogUnseen) {
+  auto scripted = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* backend = scripted.get();
+  auto previous = installUiBackend(std::move(scripted));
+  threadErrorSet(65);
+  for (const MessageStyle& style : messageStyles()) {
+    SCOPED_TRACE(style.name);
+    EXPECT_EQ(messageBox(style.name, "text"), kAnswerCancel);
+  }
+  EXPECT_EQ(chooseFolder({nullptr, "Folder", ""}), std::nullopt);
+  EXPECT_EQ(promptForText({nullptr, "Series", 1, ""}), std::nullopt);
+  const FileDialogAnswer file = runFileDialog(dialogOf(800, 3));
+  EXPECT_EQ(file.path, "");
+  EXPECT_EQ(file.chosenIndex, 3);
+  threadErrorClear();
+  EXPECT_TRUE(backend->shownMessages().empty());
+  EXPECT_TRUE(backend->fileDialogs().empty());
+  EXPECT_TRUE(backend->folderRequests().empty());
+  EXPECT_TRUE(backend->textPrompts().empty());
+
+  auto headless = installUiBackend(nullptr);
+  threadErrorSet(65);
+  EXPECT_EQ(messageBox("MSG_QUESTION_YN", "text"), kAnswerCancel) << "headless too";
+  threadErrorClear();
+  (void)installUiBackend(std::move(previous));
+}
+
+TEST(UiPort, FileDialogBelowTheFirstTypeShowsNothing) {
+  testing::ScopedScriptedUi ui;
+  const FileDialogAnswer answer = runFileDialog(dialogOf(801, 0));
+  EXPECT_EQ(answer.path, "");
+  EXPECT_EQ(answer.chosenIndex, 0);
+  EXPECT_TRUE(ui->fileDialogs().empty());
 }
 
 TEST(UiPort, UnscriptedQuestionIsRecordedAsUnexpected) {
@@ -42,18 +107,24 @@ TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
 
 TEST(UiPort, FileDialogsAreScriptedOrCancelledWithoutWindows) {
   auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
-  EXPECT_EQ(runFileDialog({801, 0, "gdp.wf1", ""}).path, "") << "headless runs cancel";
+  EXPECT_EQ(runFileDialog(dialogOf(801, 1, "gdp.wf1")).path, "") << "headless runs cancel";
   installUiBackend(std::move(previous));
 
   auto backend = std::make_unique<ScriptedUiBackend>();
   ScriptedUiBackend* scripted = backend.get();
   previous = installUiBackend(std::move(backend));
-  scripted->expectFileDialog({"/a/b.wf1", kFilterMacintoshWorkfile, -1});
-  const FileDialogAnswer answer = runFileDialog({801, 1, "start", "xls"});
+  FileDialogAnswer macintosh;
+  macintosh.path = "/a/b.wf1";
+  macintosh.filterCode = kFilterMacintoshWorkfile;
+  scripted->expectFileDialog(macintosh);
+  FileDialogRequest second = dialogOf(801, 1, "start");
+  second.variant = 1;
+  second.formatFilter = "xls";
+  const FileDialogAnswer answer = runFileDialog(second);
   EXPECT_EQ(answer.path, "/a/b.wf1");
   EXPECT_EQ(answer.filterCode, kFilterMacintoshWorkfile);
   EXPECT_EQ(scripted->fileDialogs().at(0).formatFilter, "xls");
-  EXPECT_EQ(runFileDialog({822, 0, "", ""}).path, "") << "an unscripted dialog is cancelled";
+  EXPECT_EQ(runFileDialog(dialogOf(822)).path, "") << "an unscripted dialog is cancelled";
   EXPECT_EQ(scripted->unexpectedMessages().size(), 1u);
   installUiBackend(std::move(previous));
 }
@@ -122,16 +193,40 @@ TEST(TextPrompt, HeadlessCancelsAndScriptedAnswers) {
   installUiBackend(std::move(previous));
 }
 
-TEST(BusyCursor, WaitShapeFromTheFirstLevelToTheLast) {
+TEST(BusyCursor, EachLevelSetsTheCursorAtOnce) {
   testing::ScopedScriptedUi ui;
+  using enum CursorShape;
+  BusyCursor::stop();
+  BusyCursor::push();
+  BusyCursor::push();
+  BusyCursor::pop();
+  EXPECT_EQ(BusyCursor::depth(), 1) << "two pushes and one pop keep the wait cursor";
+  BusyCursor::pop();
+  BusyCursor::pop();
+  EXPECT_EQ(BusyCursor::depth(), 0) << "an extra pop leaves the depth at 0";
+  EXPECT_EQ(ui->cursorShapes(), (std::vector<CursorShape>{Normal, Wait, Wait, Wait, Normal, Normal}));
+
   pushBusyCursor();
   pushBusyCursor();
+  pushBusyCursor();
+  BusyCursor::start();
+  EXPECT_EQ(busyCursorDepth(), 1) << "start resets the depth";
   popBusyCursor();
-  EXPECT_EQ(busyCursorDepth(), 1);
-  popBusyCursor();
-  popBusyCursor();
-  EXPECT_EQ(busyCursorDepth(), 0) << "an extra pop leaves the depth at 0";
-  EXPECT_EQ(ui->cursorShapes(), (std::vector<CursorShape>{CursorShape::Wait, CursorShape::Normal}));
+  EXPECT_EQ(ui->cursorShapes().back(), Normal) << "so a single pop shows the arrow";
+  EXPECT_EQ(busyCursorDepth(), 0);
+}
+
+TEST(BusyCursor, DepthWrapsAsASixteenBitCount) {
+  testing::ScopedScriptedUi ui;
+  setBusyCursorDepth(32767);
+  BusyCursor::push();
+  EXPECT_EQ(BusyCursor::depth(), -32768);
+  EXPECT_EQ(ui->cursorShapes().back(), CursorShape::Normal);
+  BusyCursor::pop();
+  EXPECT_EQ(BusyCursor::depth(), -32768) << "a pop below 1 changes nothing";
+  BusyCursor::showCursor();
+  EXPECT_EQ(ui->cursorShapes().back(), CursorShape::Normal);
+  BusyCursor::stop();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace tamrix::platform {
@@ -21,6 +22,24 @@ TEST(VirtualMemory, DecommittedPagesComeBackZeroed) {
   EXPECT_EQ(base[4096], 0);
   EXPECT_EQ(base[3 * 4096 - 1], 0);
   releaseAddressSpace(base, kReserve);
+}
+
+// Sizes that are not whole pages, and one that is: zeroed, writable to the
+// last byte, and given back whole.
+TEST(VirtualMemory, ScratchMappingsAreZeroedWritableAndAligned) {
+  for (const int64_t bytes : {int64_t{1}, kScratchMappingMinimum, (int64_t{5} << 20) + 12345}) {
+    SCOPED_TRACE(bytes);
+    auto* p = static_cast<unsigned char*>(mapScratchMemory(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (uintptr_t{2} << 20), 0u);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[bytes - 1], 0);
+    std::memset(p, 0xA5, static_cast<size_t>(bytes));
+    EXPECT_EQ(p[bytes / 2], 0xA5);
+    unmapScratchMemory(p, bytes);
+  }
+  EXPECT_EQ(mapScratchMemory(0), nullptr);
+  EXPECT_EQ(mapScratchMemory(-8), nullptr);
 }
 
 TEST(VirtualMemory, MachineFiguresAreConsistent) {

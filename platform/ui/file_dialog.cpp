@@ -5,6 +5,11 @@
 namespace tamrix::ui {
 
 FileDialogAnswer runFileDialog(const FileDialogRequest& request, const NativeWindow* owner) {
+  if (request.initialIndex < 1 || dialogsSuppressed()) {
+    FileDialogAnswer none;
+    none.chosenIndex = request.initialIndex;
+    return none;
+  }
   return uiBackend().showFileDialog(owner, request);
 }
 

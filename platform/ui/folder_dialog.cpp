@@ -6,6 +6,7 @@ namespace tamrix::ui {
 std::optional<std::string> UiBackend::chooseFolder(const FolderRequest&) { return std::nullopt; }
 
 std::optional<std::string> chooseFolder(const FolderRequest& request) {
+  if (dialogsSuppressed()) return std::nullopt;
   return uiBackend().chooseFolder(request);
 }
 

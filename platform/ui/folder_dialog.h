@@ -15,7 +15,8 @@ struct FolderRequest {
   std::string startFolder;              // empty: the current folder
 };
 
-// The folder chosen (Windows-1252), or nothing when the user cancelled.
+// The folder chosen (Windows-1252), or nothing when the user cancelled or an
+// error is pending on the thread.
 std::optional<std::string> chooseFolder(const FolderRequest& request);
 
 }  // namespace tamrix::ui

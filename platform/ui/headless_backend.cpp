@@ -35,17 +35,20 @@ HeadlessUiBackend::~HeadlessUiBackend() {
   if (catchingInterrupts_) sigaction(SIGINT, &previousAction_, nullptr);
 }
 
-int32_t HeadlessUiBackend::showMessage(const NativeWindow*, std::string_view, std::string_view text,
-                                       int32_t defaultAnswer) {
-  const std::string line = platform::cp1252ToUtf8(text) + "\n";
+int32_t HeadlessUiBackend::showMessage(const NativeWindow*, const MessageRequest& request) {
+  const std::string line = platform::cp1252ToUtf8(request.text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
-  return defaultAnswer;
+  return request.defaultAnswer;
 }
 
 void HeadlessUiBackend::pumpEvents(UiEventFilter filter) {
+  runQueuedCalls();
   if (!catchingInterrupts_ || interruptPending.exchange(0) == 0) return;
   // Nothing in a headless run takes key events, so the key ends here either way.
-  (void)shouldDropEvent(UiEvent{message::kKeyDown, key::kEscape, false}, filter);
+  UiEvent escape;
+  escape.kind = UiEventKind::KeyPress;
+  escape.key = Key::Escape;
+  (void)shouldDropEvent(escape, filter);
 }
 
 }  // namespace tamrix::ui

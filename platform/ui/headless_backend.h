@@ -21,10 +21,9 @@ class HeadlessUiBackend final : public UiBackend {
   HeadlessUiBackend(const HeadlessUiBackend&) = delete;
   HeadlessUiBackend& operator=(const HeadlessUiBackend&) = delete;
 
-  int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
-                      int32_t defaultAnswer) override;
+  int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) override;
   void beep() override {}
-  void setStatusText(std::string_view) override {}
+  void setStatusText(std::string_view, bool) override {}
   void pumpEvents(UiEventFilter filter) override;
   void setCursorShape(CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }

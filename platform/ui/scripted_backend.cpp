@@ -8,23 +8,21 @@ void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
   script_.push_back({std::move(style), answer});
 }
 
-int32_t ScriptedUiBackend::showMessage(const NativeWindow*, std::string_view style, std::string_view text,
-                                       int32_t defaultAnswer) {
-  shown_.push_back({std::string(style), std::string(text)});
+int32_t ScriptedUiBackend::showMessage(const NativeWindow*, const MessageRequest& request) {
+  shown_.push_back({std::string(request.style), std::string(request.text)});
   if (!script_.empty()) {
     ScriptedAnswer next = script_.front();
-    if (next.style == style) {
+    if (next.style == request.style) {
       script_.pop_front();
       return next.answer;
     }
     unexpected_.push_back(shown_.back());
-    return defaultAnswer;
+    return request.defaultAnswer;
   }
   // Information styles need no answer; a question nobody scripted is a test fault.
-  if (style.starts_with("MSG_QUESTION") || style == "MSG_EXCLAMATION_OC") {
-    unexpected_.push_back(shown_.back());
-  }
-  return defaultAnswer;
+  const MessageStyle* style = findMessageStyle(request.style);
+  if (style == nullptr || style->asksQuestion()) unexpected_.push_back(shown_.back());
+  return request.defaultAnswer;
 }
 
 std::optional<std::string> ScriptedUiBackend::chooseFolder(const FolderRequest& request) {
@@ -72,6 +70,7 @@ void ScriptedUiBackend::postEvent(const UiEvent& event) {
 
 void ScriptedUiBackend::pumpEvents(UiEventFilter filter) {
   ++pumps_;
+  runQueuedCalls();
   for (;;) {
     UiEvent event;
     {

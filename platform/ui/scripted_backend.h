@@ -53,10 +53,9 @@ class ScriptedUiBackend final : public UiBackend {
     return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size();
   }
 
-  int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
-                      int32_t defaultAnswer) override;
+  int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) override;
   void beep() override { ++beeps_; }
-  void setStatusText(std::string_view text) override { statusTexts_.emplace_back(text); }
+  void setStatusText(std::string_view text, bool) override { statusTexts_.emplace_back(text); }
   void pumpEvents(UiEventFilter filter) override;
   void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }

@@ -6,6 +6,7 @@ namespace tamrix::ui {
 std::optional<std::string> UiBackend::promptForText(const TextPromptRequest&) { return std::nullopt; }
 
 std::optional<std::string> promptForText(const TextPromptRequest& request) {
+  if (dialogsSuppressed()) return std::nullopt;
   return uiBackend().promptForText(request);
 }
 

@@ -20,7 +20,8 @@ struct TextPromptRequest {
   std::string initialText;              // the text the field starts with (Windows-1252)
 };
 
-// The text confirmed (Windows-1252, possibly empty), or nothing when the user cancelled.
+// The text confirmed (Windows-1252, possibly empty), or nothing when the user
+// cancelled or an error is pending on the thread.
 std::optional<std::string> promptForText(const TextPromptRequest& request);
 
 }  // namespace tamrix::ui

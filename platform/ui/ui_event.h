@@ -1,65 +1,103 @@
 #pragma once
 // User-interface events as the break check sees them. Each backend turns its
-// toolkit's events into the window message numbers below, so one filter
-// decides for every backend which events may run while the program works.
+// toolkit's events into these kinds, so one filter decides for every backend
+// which events may run while the program works.
 
 #include <cstdint>
 
 namespace tamrix::ui {
 
-namespace message {
-inline constexpr uint32_t kPaint = 0x000F;
-inline constexpr uint32_t kSetCursor = 0x0020;
-inline constexpr uint32_t kNonClientMouseMove = 0x00A0;
-inline constexpr uint32_t kNonClientLeftButtonDown = 0x00A1;
-inline constexpr uint32_t kNonClientLeftDoubleClick = 0x00A3;
-inline constexpr uint32_t kFirstKeyMessage = 0x0100;  // key down
-inline constexpr uint32_t kKeyDown = 0x0100;
-inline constexpr uint32_t kChar = 0x0102;
-inline constexpr uint32_t kLastKeyMessage = 0x0109;
-inline constexpr uint32_t kCommand = 0x0111;
-inline constexpr uint32_t kTimer = 0x0113;
-inline constexpr uint32_t kFirstInputMessage = 0x0116;  // menu and mouse input from here up
-inline constexpr uint32_t kMouseMove = 0x0200;
-inline constexpr uint32_t kLeftButtonDown = 0x0201;
-inline constexpr uint32_t kLeftButtonUp = 0x0202;
-inline constexpr uint32_t kMouseWheel = 0x020A;
-inline constexpr uint32_t kMouseLeave = 0x02A3;
-inline constexpr uint32_t kFirstDdeMessage = 0x03E0;
-inline constexpr uint32_t kLastDdeMessage = 0x03E8;
-inline constexpr uint32_t kLastInputMessage = 0x7FFF;
-inline constexpr uint32_t kFirstApplicationMessage = 0x8000;  // posted by the program itself
-}  // namespace message
+enum class UiEventKind : uint8_t {
+  // What keeps windows alive and the program's own traffic.
+  Paint,
+  Timer,
+  Resize,
+  Move,
+  Show,
+  Hide,
+  Layout,
+  QueuedCall,      // a function queued to the interface thread (postToGui)
+  PostedMessage,   // a message the program posted to one of its windows
+  SocketActivity,  // the link and automation servers' sockets
+  // Pointer.
+  MouseMove,
+  NonClientMouseMove,  // over a window's frame or caption
+  MouseLeave,
+  MousePress,
+  MouseRelease,
+  MouseDoubleClick,
+  Wheel,
+  NonClientPress,  // a press on a window's frame; `area` says where it landed
+  NonClientDoubleClick,
+  ContextMenu,
+  // Keyboard and commands.
+  KeyPress,
+  KeyRelease,
+  Character,
+  Shortcut,
+  Command,  // a menu, button or accelerator command
+  CloseRequest,
+  Other,  // anything else the toolkit delivers
+};
 
-// Where a press on a window's frame landed (the first parameter of a
-// non-client button message).
-namespace hit {
-inline constexpr uintptr_t kCaption = 2;
-inline constexpr uintptr_t kSystemMenu = 3;
-inline constexpr uintptr_t kMenu = 5;
-inline constexpr uintptr_t kCloseBox = 20;
-}  // namespace hit
+enum class MouseButton : uint8_t { None, Left, Right, Middle };
 
-// Key codes (the first parameter of key messages).
-namespace key {
-inline constexpr uintptr_t kEscape = 0x1B;
-inline constexpr uintptr_t kF1 = 0x70;
-}  // namespace key
+// Where a press on a window's frame landed.
+enum class FrameArea : uint8_t { None, Caption, SystemMenu, Menu, CloseBox, CaptionButton, Border };
+
+// The keys the program tells apart; every other key is Other.
+enum class Key : uint8_t {
+  None,
+  Escape,
+  F1,
+  Return,
+  Tab,
+  Backspace,
+  Delete,
+  Insert,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Other,
+};
 
 struct UiEvent {
-  uint32_t message = 0;
-  uintptr_t wParam = 0;
+  UiEventKind kind = UiEventKind::Other;
+  Key key = Key::None;  // key events
+  MouseButton button = MouseButton::None;
+  FrameArea area = FrameArea::None;  // non-client presses
+  // The Windows-1252 byte of a character event.
+  char character = 0;
+  // The user or the window system caused it; false when the program itself
+  // sent it (a close that the program asks for, for example).
+  bool spontaneous = true;
   // Addressed to the window that serves automation calls into the program;
   // such events are always delivered.
   bool forOleMainThreadWindow = false;
 };
 
 // Decides about an event taken from the queue: true drops it.
-using UiEventFilter = bool (*)(uint32_t message, uintptr_t wParam);
+using UiEventFilter = bool (*)(const UiEvent& event);
 
 // The rule every backend's filtered pump applies to each event it takes.
 inline bool shouldDropEvent(const UiEvent& event, UiEventFilter filter) {
-  return !event.forOleMainThreadWindow && filter != nullptr && filter(event.message, event.wParam);
+  return !event.forOleMainThreadWindow && filter != nullptr && filter(event);
 }
 
 enum class CursorShape { Normal, Wait };

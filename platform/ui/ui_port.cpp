@@ -9,15 +9,13 @@ namespace tamrix::ui {
 namespace {
 
 std::atomic<std::thread::id> uiThread;
-std::atomic<int32_t> busyDepth{0};
+std::atomic<PendingErrorProbe> pendingErrorProbe{nullptr};
 std::atomic<int32_t> refreshDepth{0};
 
 std::unique_ptr<UiBackend>& installedBackend() {
   static std::unique_ptr<UiBackend> backend = std::make_unique<HeadlessUiBackend>();
   return backend;
 }
-
-bool isQuestionStyle(std::string_view style) { return style.starts_with("MSG_QUESTION"); }
 
 }  // namespace
 
@@ -30,7 +28,19 @@ std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) 
 
 UiBackend& uiBackend() { return *installedBackend(); }
 
-int32_t defaultAnswerOf(std::string_view style) { return isQuestionStyle(style) ? kAnswerYes : kAnswerOk; }
+int32_t defaultAnswerOf(std::string_view style) {
+  const MessageStyle* found = findMessageStyle(style);
+  return found == nullptr ? kAnswerOk : found->defaultAnswer();
+}
+
+PendingErrorProbe installPendingErrorProbe(PendingErrorProbe probe) {
+  return pendingErrorProbe.exchange(probe);
+}
+
+bool dialogsSuppressed() {
+  const PendingErrorProbe probe = pendingErrorProbe.load();
+  return probe != nullptr && probe();
+}
 
 int32_t messageBox(std::string_view style, std::string_view text) {
   return messageBoxFor(nullptr, style, text, defaultAnswerOf(style));
@@ -38,12 +48,37 @@ int32_t messageBox(std::string_view style, std::string_view text) {
 
 int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer) {
-  return uiBackend().showMessage(owner, style, text, defaultAnswer);
+  MessageRequest request;
+  request.style = style;
+  request.text = text;
+  request.defaultAnswer = defaultAnswer;
+  return showMessageBox(owner, request);
 }
 
+int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request) {
+  if (dialogsSuppressed()) return kAnswerCancel;
+  return uiBackend().showMessage(owner, request);
+}
+
+void UiBackend::postCall(std::function<void()> call) {
+  std::lock_guard guard(callLock_);
+  calls_.push_back(std::move(call));
+}
+
+void UiBackend::runQueuedCalls() {
+  std::deque<std::function<void()>> due;
+  {
+    std::lock_guard guard(callLock_);
+    due.swap(calls_);
+  }
+  for (std::function<void()>& call : due) call();
+}
+
+void postToGui(std::function<void()> call) { uiBackend().postCall(std::move(call)); }
+
 void beep() { uiBackend().beep(); }
-void setStatusText(std::string_view text) { uiBackend().setStatusText(text); }
-void clearStatusText() { uiBackend().setStatusText({}); }
+void setStatusText(std::string_view text, bool force) { uiBackend().setStatusText(text, force); }
+void clearStatusText() { uiBackend().setStatusText({}, true); }
 void pumpEvents(UiEventFilter filter) {
   if (isUiThread()) uiBackend().pumpEvents(filter);
 }
@@ -53,20 +88,6 @@ bool isUiThread() { return uiThread.load() == std::this_thread::get_id(); }
 void setCursorShape(CursorShape shape) { uiBackend().setCursorShape(shape); }
 bool mainFrameVisible() { return uiBackend().isMainFrameVisible(); }
 Clipboard& clipboard() { return uiBackend().clipboard(); }
-
-int32_t busyCursorDepth() { return busyDepth.load(); }
-void setBusyCursorDepth(int32_t depth) { busyDepth.store(depth); }
-
-void pushBusyCursor() {
-  if (busyDepth.fetch_add(1) == 0) setCursorShape(CursorShape::Wait);
-}
-
-void popBusyCursor() {
-  int32_t depth = busyDepth.load();
-  while (depth > 0 && !busyDepth.compare_exchange_weak(depth, depth - 1)) {
-  }
-  if (depth == 1) setCursorShape(CursorShape::Normal);
-}
 
 int32_t windowRefreshDepth() { return refreshDepth.load(); }
 void setWindowRefreshDepth(int32_t depth) { refreshDepth.store(depth); }

@@ -1,17 +1,23 @@
 #pragma once
 // The port through which the engine reaches the user: message boxes in the
 // program's named styles, the status line, the beep, the clipboard and the
-// event pump that the break check runs. A backend is installed once by the program (windows),
-// by the headless run, or by a test.
+// event pump that the break check runs. A backend is installed once by the
+// program (windows), by the headless run, or by a test. Rules that hold for
+// every backend live here, in the front functions: while an error is pending
+// on the calling thread, every box and dialog answers Cancel without showing.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/ui_event.h"
 
 namespace tamrix::ui {
@@ -21,23 +27,31 @@ class NativeWindow;
 struct FolderRequest;
 struct TextPromptRequest;
 
-// Buttons a message box answers with.
-inline constexpr int32_t kAnswerOk = 1;
-inline constexpr int32_t kAnswerCancel = 2;
-inline constexpr int32_t kAnswerYes = 6;
-inline constexpr int32_t kAnswerNo = 7;
+// A message box as the engine asks for it.
+struct MessageRequest {
+  // A style name of message_styles.h ("MSG_ERROR", "MSG_QUESTION_YN", ...).
+  std::string_view style;
+  std::string_view text;  // Windows-1252
+  // The answer when nobody can answer.
+  int32_t defaultAnswer = kAnswerOk;
+  // Repaint the main frame once the box is gone.
+  bool repaint = false;
+  // The text sits inside the style's group box; without it the box is hidden
+  // and the margins shrink.
+  bool boxed = true;
+};
 
 class UiBackend {
  public:
   virtual ~UiBackend() = default;
 
-  // Shows `text` (Windows-1252) in the named style ("MSG_ERROR", "MSG_ERROR_BIG",
-  // "MSG_EXCLAMATION", "MSG_QUESTION_YN", ...) over `owner`; returns the button
-  // pressed, or `defaultAnswer` when nobody can answer.
-  virtual int32_t showMessage(const NativeWindow* owner, std::string_view style, std::string_view text,
-                              int32_t defaultAnswer) = 0;
+  // Shows the message over `owner`; returns the button pressed, or the
+  // request's default answer when nobody can answer.
+  virtual int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) = 0;
   virtual void beep() = 0;
-  virtual void setStatusText(std::string_view text) = 0;
+  // Shows a text in the status line: at once when forced, otherwise when the
+  // status line's own pacing allows. Backends without one drop it.
+  virtual void setStatusText(std::string_view text, bool force) = 0;
   // Delivers the user-interface events pending for the calling thread without
   // waiting for new ones; an event for which shouldDropEvent(event, filter)
   // holds is discarded instead.
@@ -54,6 +68,19 @@ class UiBackend {
                                           const FileDialogRequest& /*request*/) {
     return {};
   }
+  // Queues a call to run on the interface thread. The base keeps a queue
+  // that its pump runs (runQueuedCalls); the window backend queues on the
+  // toolkit's event loop. Safe from any thread.
+  virtual void postCall(std::function<void()> call);
+
+ protected:
+  // Runs the calls queued so far, in order; calls they queue wait for the
+  // next pump.
+  void runQueuedCalls();
+
+ private:
+  std::mutex callLock_;
+  std::deque<std::function<void()>> calls_;
 };
 
 // Installs `backend` and returns the one it replaces; the calling thread
@@ -62,29 +89,46 @@ class UiBackend {
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend);
 UiBackend& uiBackend();
 
-// The default answer of a style: OK for the information styles, Yes for questions.
+// The default answer of a style: the id of its first button (OK for an
+// unknown name).
 int32_t defaultAnswerOf(std::string_view style);
 
+// Whether dialogs answer Cancel without showing: while the calling thread has
+// an error pending, so that during error unwinding every question reads as
+// cancelled and the error reaches the user once, through the command layer.
+bool dialogsSuppressed();
+// The runtime's test for a pending error on the calling thread, installed at
+// start-up (the port sits below the runtime). Returns the one it replaces.
+using PendingErrorProbe = bool (*)();
+PendingErrorProbe installPendingErrorProbe(PendingErrorProbe probe);
+
+// A message box owned by the main frame with the style's default answer.
 int32_t messageBox(std::string_view style, std::string_view text);
+// Cancel (2) unseen while an error is pending; otherwise the button pressed.
 int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer);
+int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request);
 void beep();
-void setStatusText(std::string_view text);
+void setStatusText(std::string_view text, bool force = true);
 void clearStatusText();
 // Pumps the events of the user-interface thread through `filter` (null
 // delivers all); on any other thread it does nothing.
 void pumpEvents(UiEventFilter filter = nullptr);
 bool isUiThread();
+// Runs `call` on the interface thread, after the events already queued;
+// workers never touch windows themselves.
+void postToGui(std::function<void()> call);
 void setCursorShape(CursorShape shape);
 bool mainFrameVisible();
 // The installed backend's clipboard.
 Clipboard& clipboard();
 
-// Nesting depth of the busy (wait) cursor; above 0 while the program works.
+// The busy cursor (busy_cursor.h): its nesting depth, above 0 while the
+// program works, and one level more or less of it. Each level sets the
+// cursor at once: the wait shape while the depth stays above 0, the normal
+// shape otherwise.
 int32_t busyCursorDepth();
 void setBusyCursorDepth(int32_t depth);
-// One level more or less of the busy cursor; the cursor turns to the wait
-// shape at the first level and back to normal when the last one goes.
 void pushBusyCursor();
 void popBusyCursor();
 

@@ -47,6 +47,7 @@ class Elements {
       type_ = static_cast<uint16_t>(v.type & kVtTypeMask);
       if (array_ != nullptr) {
         check(safeArrayLock(array_, &data_));
+        locked_ = true;
         count_ = static_cast<int64_t>(safeArrayElementCount(array_));
         size_ = array_->elementSize;
       }
@@ -65,7 +66,8 @@ class Elements {
     }
   }
   ~Elements() {
-    if (array_ != nullptr && data_ != nullptr) safeArrayUnlock(array_);
+    // An empty array is locked too, though its data is null.
+    if (locked_) safeArrayUnlock(array_);
     variantClear(owned_);
   }
   Elements(const Elements&) = delete;
@@ -87,6 +89,7 @@ class Elements {
 
  private:
   SafeArray* array_ = nullptr;
+  bool locked_ = false;
   void* data_ = nullptr;
   uint32_t size_ = 0;
   uint16_t type_ = kVtEmpty;
@@ -165,12 +168,14 @@ safe_array_view& safe_array_view::operator=(safe_array_view&& other) noexcept {
     variant = other.variant;
     owns = other.owns;
     data = other.data;
+    locked_ = other.locked_;
     element_size = other.element_size;
     element_total = other.element_total;
     dimensions = other.dimensions;
     std::copy(other.extents, other.extents + 4, extents);
     variantInit(other.variant);
     other.data = nullptr;
+    other.locked_ = false;
     other.owns = 0;
     other.element_total = 0;
     other.dimensions = 0;
@@ -242,6 +247,7 @@ void safe_array_view::lock() {
   SafeArray* array = arrayOf(variant);
   if (array == nullptr) throw ComError(kComInvalidArgument);
   check(safeArrayLock(array, &data));
+  locked_ = true;
   element_size = static_cast<int32_t>(array->elementSize);
   element_total = static_cast<int64_t>(safeArrayElementCount(array));
   dimensions = static_cast<int32_t>(std::min<size_t>(array->bounds.size(), 4));
@@ -307,11 +313,14 @@ void safe_array_view::assign_bstr(Variant& v) {
 
 void safe_array_view::release() {
   SafeArray* array = arrayOf(variant);
-  if (array != nullptr && data != nullptr) {
+  // An empty array is locked too, though its data is null.
+  if (array != nullptr && locked_) {
     data = nullptr;
+    locked_ = false;
     check(safeArrayUnlock(array));
   }
   data = nullptr;
+  locked_ = false;
   if (owns != 0) {
     variantClear(variant);
   } else {
@@ -325,7 +334,10 @@ void safe_array_view::release() {
 
 Variant safe_array_view::detach() {
   SafeArray* array = arrayOf(variant);
-  if (array != nullptr && data != nullptr) check(safeArrayUnlock(array));
+  if (array != nullptr && locked_) {
+    locked_ = false;
+    check(safeArrayUnlock(array));
+  }
   Variant out = variant;
   variantInit(variant);
   data = nullptr;

@@ -99,6 +99,9 @@ class safe_array_view {
   int32_t extents[4] = {1, 1, 1, 1};
 
  private:
+  // Set while the array is locked, which an empty array (null data) is too.
+  bool locked_ = false;
+
   void make(uint16_t element_type, int32_t rows, int32_t cols);
   void attach(platform::Variant& v, uint16_t element_type);
   void lock();

@@ -25,6 +25,10 @@ class FileTypeKeywordTable {
 inline constexpr uint32_t kDatasetFormatIsFile = 0x1;
 // Not offered as a default extension by the second variant of the workfile dialogs.
 inline constexpr uint32_t kDatasetFormatNoSecondVariantDefault = 0x10000;
+// The same bit seen from the file dialogs: a format that is only read.
+inline constexpr uint32_t kDatasetFormatReadOnly = 0x10000;
+// Never offered in a file dialog.
+inline constexpr uint32_t kDatasetFormatNotInDialogs = 0x40000;
 // The dataset format id of raw text read as a dataset.
 inline constexpr int32_t kDatasetFormatRawText = 113;
 
@@ -35,6 +39,8 @@ struct DatasetFormatRow {
   std::string extension;
   // The file-dialog filter, such as "*.csv" or "*.xls;*.xlsx".
   std::string filter;
+  // What the file dialogs call the format ("Excel 97-2003").
+  std::string description;
 };
 
 // The formats of the dataset library.
@@ -44,6 +50,9 @@ class DatasetFormatTable {
   // The format a file name denotes; -1 when none does.
   virtual int32_t formatFromFilename(std::string_view name) const = 0;
   virtual std::optional<DatasetFormatRow> formatRow(int32_t id) const = 0;
+  // The rows of the table in its own order, for the file dialogs' filters.
+  virtual int32_t formatCount() const { return 0; }
+  virtual std::optional<DatasetFormatRow> formatAt(int32_t /*index*/) const { return std::nullopt; }
 };
 
 // Database format 1 is the program's own database.
@@ -64,16 +73,47 @@ class DatabaseFormatLookup {
   virtual DatabaseFormatOfName databaseFormatOf(std::string_view name) const = 0;
 };
 
+// Database format registry flags.
+inline constexpr uint32_t kDatabaseFormatWriteOnly = 0x20;
+inline constexpr uint32_t kDatabaseFormatWritable = 0x40;
+
+// A database format's registry entry, as the file dialogs read it.
+struct DatabaseFormatEntry {
+  int32_t id = 0;
+  std::string name;
+  // Without the dot.
+  std::string defaultExtension;
+  // Comma-separated extensions without dots; may be empty.
+  std::string extensionList;
+  std::string description;
+  uint32_t flags = 0;
+};
+
+// The database engine's format registry.
+class DatabaseFormatRegistry {
+ public:
+  virtual ~DatabaseFormatRegistry() = default;
+  // The entry of a format id; nothing for an unknown id.
+  virtual std::optional<DatabaseFormatEntry> formatEntry(int32_t id) const = 0;
+  // The index-th id of the engine's format list; 0 past its end.
+  virtual int32_t formatIdAt(int32_t index) const = 0;
+};
+
 // Each install answers the lookup it replaces; null uninstalls. The
 // installed objects must outlive their use.
 const FileTypeKeywordTable* installFileTypeKeywordTable(const FileTypeKeywordTable* table);
 const DatasetFormatTable* installDatasetFormatTable(const DatasetFormatTable* table);
 const DatabaseFormatLookup* installDatabaseFormatLookup(const DatabaseFormatLookup* lookup);
+const DatabaseFormatRegistry* installDatabaseFormatRegistry(const DatabaseFormatRegistry* registry);
 
 // Through the installed lookups; without one, nothing is known.
 std::optional<int32_t> fileTypeKeywordCode(std::string_view keyword);
 int32_t datasetFormatFromFilename(std::string_view name);
 std::optional<DatasetFormatRow> datasetFormatRow(int32_t id);
 DatabaseFormatOfName databaseFormatOf(std::string_view name);
+int32_t datasetFormatCount();
+std::optional<DatasetFormatRow> datasetFormatAt(int32_t index);
+std::optional<DatabaseFormatEntry> databaseFormatEntry(int32_t id);
+int32_t databaseFormatIdAt(int32_t index);
 
 }  // namespace tamrix

@@ -20,48 +20,93 @@ namespace {
 using testing::ScopedPool;
 using testing::ScopedScriptedUi;
 using testing::waitUntil;
-namespace msg = ui::message;
+using Kind = ui::UiEventKind;
 
-ui::UiEvent keyDown(uintptr_t key) { return {msg::kKeyDown, key, false}; }
+ui::UiEvent event(Kind kind) {
+  ui::UiEvent e;
+  e.kind = kind;
+  return e;
+}
+
+ui::UiEvent keyDown(ui::Key key) {
+  ui::UiEvent e = event(Kind::KeyPress);
+  e.key = key;
+  return e;
+}
+
+ui::UiEvent mouse(Kind kind, ui::MouseButton button) {
+  ui::UiEvent e = event(kind);
+  e.button = button;
+  return e;
+}
+
+ui::UiEvent framePress(ui::FrameArea area) {
+  ui::UiEvent e = event(Kind::NonClientPress);
+  e.area = area;
+  return e;
+}
+
+ui::UiEvent character(char c) {
+  ui::UiEvent e = event(Kind::Character);
+  e.character = c;
+  return e;
+}
+
+ui::UiEvent close(bool spontaneous) {
+  ui::UiEvent e = event(Kind::CloseRequest);
+  e.spontaneous = spontaneous;
+  return e;
+}
 
 TEST(BreakFilter, DropsInputThatStartsWorkAndPassesWhatKeepsWindowsAlive) {
   ScopedScriptedUi ui;
+  using ui::FrameArea;
+  using ui::MouseButton;
   struct Case {
     const char* what;
-    uint32_t message;
-    uintptr_t wParam;
+    ui::UiEvent event;
     bool dropped;
   };
   const Case cases[] = {
-      {"mouse move", msg::kMouseMove, 0, false},
-      {"frame mouse move", msg::kNonClientMouseMove, 0, false},
-      {"first DDE message", msg::kFirstDdeMessage, 0, false},
-      {"last DDE message", msg::kLastDdeMessage, 0, false},
-      {"left button down", msg::kLeftButtonDown, 0, true},
-      {"wheel", msg::kMouseWheel, 0, true},
-      {"first input message", msg::kFirstInputMessage, 0, true},
-      {"last input message", msg::kLastInputMessage, 0, true},
-      {"left button up", msg::kLeftButtonUp, 0, false},
-      {"mouse leave", msg::kMouseLeave, 0, false},
-      {"menu command", msg::kCommand, 7, true},
-      {"frame double click", msg::kNonClientLeftDoubleClick, 2, true},
-      {"set cursor", msg::kSetCursor, 0, true},
-      {"press on the system menu", msg::kNonClientLeftButtonDown, ui::hit::kSystemMenu, true},
-      {"press on the menu", msg::kNonClientLeftButtonDown, ui::hit::kMenu, true},
-      {"press on the close box", msg::kNonClientLeftButtonDown, ui::hit::kCloseBox, true},
-      {"press on the title bar moves the window", msg::kNonClientLeftButtonDown, ui::hit::kCaption, false},
-      {"a letter key", msg::kKeyDown, 'A', true},
-      {"a character", msg::kChar, 'a', true},
-      {"last key message", msg::kLastKeyMessage, 'a', true},
-      {"paint", msg::kPaint, 0, false},
-      {"timer", msg::kTimer, 0, false},
-      {"below the input range", msg::kFirstInputMessage - 1, 0, false},
-      {"application message", msg::kFirstApplicationMessage, 0, false},
-      {"registered message", 0xC123, 0, false},
+      {"mouse move", event(Kind::MouseMove), false},
+      {"frame mouse move", event(Kind::NonClientMouseMove), false},
+      {"socket activity of the link servers", event(Kind::SocketActivity), false},
+      {"left button down", mouse(Kind::MousePress, MouseButton::Left), true},
+      {"right button down", mouse(Kind::MousePress, MouseButton::Right), true},
+      {"double click", mouse(Kind::MouseDoubleClick, MouseButton::Left), true},
+      {"wheel", event(Kind::Wheel), true},
+      {"context menu", event(Kind::ContextMenu), true},
+      {"shortcut", event(Kind::Shortcut), true},
+      {"left button up", mouse(Kind::MouseRelease, MouseButton::Left), false},
+      {"right button up", mouse(Kind::MouseRelease, MouseButton::Right), true},
+      {"mouse leave", event(Kind::MouseLeave), false},
+      {"menu command", event(Kind::Command), true},
+      {"frame double click", event(Kind::NonClientDoubleClick), true},
+      {"press on the system menu", framePress(FrameArea::SystemMenu), true},
+      {"press on the menu", framePress(FrameArea::Menu), true},
+      {"press on the close box", framePress(FrameArea::CloseBox), true},
+      {"press on a caption button", framePress(FrameArea::CaptionButton), true},
+      {"press on the title bar moves the window", framePress(FrameArea::Caption), false},
+      {"press on the border sizes the window", framePress(FrameArea::Border), false},
+      {"a letter key", keyDown(ui::Key::Other), true},
+      {"a key let go", event(Kind::KeyRelease), true},
+      {"a character", character('a'), true},
+      {"the close box of the desktop", close(true), true},
+      {"a close the program asks for", close(false), false},
+      {"paint", event(Kind::Paint), false},
+      {"timer", event(Kind::Timer), false},
+      {"resize", event(Kind::Resize), false},
+      {"move", event(Kind::Move), false},
+      {"show", event(Kind::Show), false},
+      {"hide", event(Kind::Hide), false},
+      {"layout", event(Kind::Layout), false},
+      {"queued call", event(Kind::QueuedCall), false},
+      {"application message", event(Kind::PostedMessage), false},
+      {"anything else", event(Kind::Other), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(breakMessageFilter(c.message, c.wParam), c.dropped);
+    EXPECT_EQ(breakMessageFilter(c.event), c.dropped);
   }
   EXPECT_THAT(0, HasPendingError(0)) << "no key above is a break";
 }
@@ -69,25 +114,25 @@ TEST(BreakFilter, DropsInputThatStartsWorkAndPassesWhatKeepsWindowsAlive) {
 TEST(BreakFilter, MouseMovesShowTheBusyOrNormalCursor) {
   ScopedScriptedUi ui;
   ui::setBusyCursorDepth(2);
-  (void)breakMessageFilter(msg::kMouseMove, 0);
+  (void)breakMessageFilter(event(Kind::MouseMove));
   ui::setBusyCursorDepth(0);
-  (void)breakMessageFilter(msg::kNonClientMouseMove, 0);
+  (void)breakMessageFilter(event(Kind::NonClientMouseMove));
   EXPECT_EQ(ui->cursorShapes(),
             (std::vector<ui::CursorShape>{ui::CursorShape::Wait, ui::CursorShape::Normal}));
 }
 
 TEST(BreakCheck, EscOrF1BecomesAUserBreakAndNeverReachesAWindow) {
-  for (const uintptr_t key : {ui::key::kEscape, ui::key::kF1}) {
-    SCOPED_TRACE(key);
+  for (const ui::Key key : {ui::Key::Escape, ui::Key::F1}) {
+    SCOPED_TRACE(static_cast<int>(key));
     threadErrorClear();
     ScopedScriptedUi ui;
     EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
     ui->postEvent(keyDown(key));
-    ui->postEvent({msg::kPaint, 0, false});
+    ui->postEvent(event(Kind::Paint));
     EXPECT_EQ(pumpMessagesAndCheckBreak(), 1);
     EXPECT_EQ(ui->droppedEvents().size(), 1u);
     ASSERT_EQ(ui->deliveredEvents().size(), 1u);
-    EXPECT_EQ(ui->deliveredEvents()[0].message, msg::kPaint);
+    EXPECT_EQ(ui->deliveredEvents()[0].kind, Kind::Paint);
   }
   threadErrorClear();
 }
@@ -95,7 +140,7 @@ TEST(BreakCheck, EscOrF1BecomesAUserBreakAndNeverReachesAWindow) {
 TEST(BreakCheck, EscLeavesAPendingErrorAsItIs) {
   ScopedScriptedUi ui;
   threadErrorSet(65);
-  ui->postEvent(keyDown(ui::key::kEscape));
+  ui->postEvent(keyDown(ui::Key::Escape));
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 65);
   EXPECT_EQ(breakPending.load(), 0);
   threadErrorClear();
@@ -103,8 +148,10 @@ TEST(BreakCheck, EscLeavesAPendingErrorAsItIs) {
 
 TEST(BreakCheck, AutomationWindowAndApplicationMessagesAreDeliveredAtOnce) {
   ScopedScriptedUi ui;
-  ui->postEvent({msg::kKeyDown, ui::key::kEscape, true});
-  ui->postEvent({msg::kFirstApplicationMessage, 5, false});
+  ui::UiEvent automationKey = keyDown(ui::Key::Escape);
+  automationKey.forOleMainThreadWindow = true;
+  ui->postEvent(automationKey);
+  ui->postEvent(event(Kind::PostedMessage));
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 0) << "a key for the automation window is no break";
   EXPECT_EQ(ui->deliveredEvents().size(), 2u);
   EXPECT_TRUE(ui->droppedEvents().empty());
@@ -112,7 +159,7 @@ TEST(BreakCheck, AutomationWindowAndApplicationMessagesAreDeliveredAtOnce) {
 
 TEST(BreakCheck, OffTheInterfaceThreadOnlyTheCodeIsReturned) {
   ScopedScriptedUi ui;
-  ui->postEvent(keyDown(ui::key::kEscape));
+  ui->postEvent(keyDown(ui::Key::Escape));
   int32_t code = -1;
   std::thread other([&] {
     threadErrorSet(67);
@@ -132,7 +179,7 @@ TEST(BreakDeferral, BreakInsideSectionsWaitsForTheOutermostEnd) {
     BreakDeferral outer;
     {
       BreakDeferral inner;
-      ui->postEvent(keyDown(ui::key::kEscape));
+      ui->postEvent(keyDown(ui::Key::Escape));
       EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
       EXPECT_EQ(breakPending.load(), 1);
     }
@@ -148,7 +195,7 @@ TEST(BreakDeferral, PendingBreakDoesNotReplaceAnErrorRaisedInTheSection) {
   ScopedScriptedUi ui;
   {
     BreakDeferral section;
-    ui->postEvent(keyDown(ui::key::kEscape));
+    ui->postEvent(keyDown(ui::Key::Escape));
     EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
     threadErrorSet(65);
   }
@@ -201,7 +248,7 @@ TEST(BreakCheck, EscDuringParallelRunReachesEveryWorker) {
     if (part == 2) threadErrorSet(65);
     started.fetch_add(1);
     if (!waitUntil([&] { return started.load() == 3; })) timedOut = true;
-    if (part == 0) ui->postEvent(keyDown(ui::key::kEscape));
+    if (part == 0) ui->postEvent(keyDown(ui::Key::Escape));
     if (part == 2) {
       if (!waitUntil([&] { return starter.code.load() == 1; })) timedOut = true;
       codeSeen[2] = currentThreadErrorCode();

@@ -365,6 +365,10 @@ TEST(CommandTokens, ConditionSpacing) {
       {"\"a b\" = x", "\"a b\"=x"},
       {"a b", "a b"},
       {"f( a , 2 )", "f(a,2)"},
+      // String literals come back with their quotes doubled; a comment goes.
+      {"\"a \"\"b\"\"\" = x", "\"a \"\"b\"\"\"=x"},
+      {"x > 1 ' note", "x>1"},
+      {"%a %b", "%a %b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -17,6 +17,14 @@
 namespace tamrix {
 namespace {
 
+ui::FileDialogAnswer dialogAnswer(const char* path, int32_t filterCode = 0, int32_t datasetFormat = -1) {
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  answer.filterCode = filterCode;
+  answer.datasetFormat = datasetFormat;
+  return answer;
+}
+
 std::string str(const vstring& s) { return std::string(s.view()); }
 
 std::vector<vstring> optionsOf(std::initializer_list<const char*> texts) {
@@ -47,12 +55,12 @@ class KnownDatasets final : public DatasetFormatTable {
   }
   std::optional<DatasetFormatRow> formatRow(int32_t id) const override {
     switch (id) {
-      case 130: return DatasetFormatRow{130, kDatasetFormatIsFile, "csv", "*.csv"};
+      case 130: return DatasetFormatRow{130, kDatasetFormatIsFile, "csv", "*.csv", ""};
       case 115:
         return DatasetFormatRow{115, kDatasetFormatIsFile | kDatasetFormatNoSecondVariantDefault, "xls",
-                                "*.xls"};
-      case 116: return DatasetFormatRow{116, kDatasetFormatIsFile, "xlsx", "*.xls;*.xlsx"};
-      case 140: return DatasetFormatRow{140, 0, "", ""};
+                                "*.xls", ""};
+      case 116: return DatasetFormatRow{116, kDatasetFormatIsFile, "xlsx", "*.xls;*.xlsx", ""};
+      case 140: return DatasetFormatRow{140, 0, "", "", ""};
       default: return std::nullopt;
     }
   }
@@ -279,7 +287,7 @@ TEST_F(FileTypes, DatasetsAndRegistryAliases) {
 
 TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   testing::ScopedScriptedUi ui;
-  ui->expectFileDialog({"/home/ann/Chosen File.wf1", 0, -1});
+  ui->expectFileDialog(dialogAnswer("/home/ann/Chosen File.wf1"));
   std::vector<vstring> options = optionsOf({"type=xls", "page=2", "t=x"});
   Detection chosen = detect("@keep rest", kWorkfileOpenDialog, options);
   ASSERT_TRUE(chosen.ok);
@@ -291,12 +299,12 @@ TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   EXPECT_EQ(str(options[0]), "page=2") << "the format options are passed to the dialog and dropped";
   EXPECT_EQ(str(options[1]), "");
 
-  ui->expectFileDialog({"/p/tool", 0, -1});
+  ui->expectFileDialog(dialogAnswer("/p/tool"));
   Detection program = detect("", kProgramFileDialog);
   EXPECT_EQ(program.type, 6);
   EXPECT_EQ(str(program.name), "/p/tool.prg");
 
-  ui->expectFileDialog({"", ui::kFilterDatasetWithoutFile, 140});
+  ui->expectFileDialog(dialogAnswer("", ui::kFilterDatasetWithoutFile, 140));
   Detection dataset = detect("", kWorkfileOpenDialog);
   EXPECT_TRUE(dataset.ok);
   EXPECT_EQ(dataset.type, 16);
@@ -313,7 +321,7 @@ TEST_F(FileTypes, ProgramsGetNoDialogUnlessTheyAskForOne) {
   EXPECT_FALSE(detect("", kWorkfileOpenDialog).ok);
   EXPECT_THAT(0, HasPendingError(465));
   threadErrorClear();
-  ui->expectFileDialog({"/x/picked.wf1", 0, -1});
+  ui->expectFileDialog(dialogAnswer("/x/picked.wf1"));
   std::vector<vstring> prompt = optionsOf({"prompt"});
   EXPECT_TRUE(detect("ignored.wf1", kWorkfileOpenDialog, prompt).ok);
   commandProcessorState().programRunning = false;

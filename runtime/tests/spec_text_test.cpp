@@ -75,11 +75,13 @@ bool fakeCompiler(const vstring& text, SpecificationTerms& terms) {
 
 TEST(SpecText, ClassifiesEquationsThroughTheCompiler) {
   int32_t isList = -1, isLinear = -1, flags = -1;
+  // Start-up installs the expression compiler; without one, error 500.
+  const SpecificationCompiler previous = installSpecificationCompiler(nullptr);
   EXPECT_FALSE(vstring("y = c(1)").classifySpecification(&isList, &isLinear, &flags));
   EXPECT_THAT(0, HasPendingError(500)) << "no compiler installed";
   threadErrorClear();
 
-  const SpecificationCompiler previous = installSpecificationCompiler(fakeCompiler);
+  installSpecificationCompiler(fakeCompiler);
   EXPECT_TRUE(vstring("y = c(1)*x^c(2) + [ar(1)=c(3)]").classifySpecification(&isList, &isLinear, &flags));
   EXPECT_EQ(isList, 0);
   EXPECT_EQ(isLinear, 0);

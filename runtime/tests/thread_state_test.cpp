@@ -129,6 +129,29 @@ TEST(SharedText, LeasesKeepTheBufferWhileTheyHoldIt) {
   EXPECT_EQ(torn.load(), 0);
 }
 
+// The pending check reads the record's code directly; it must follow the
+// record through lazy creation, freeing and setting up again, on a thread
+// that never set up its block as on one that did.
+TEST(ThreadState, PendingCheckFollowsTheRecordThroughItsLife) {
+  std::thread bare([] {
+    EXPECT_FALSE(threadErrorPending());
+    threadErrorSet(603);
+    EXPECT_TRUE(threadErrorPending());
+    freeThreadState();
+    EXPECT_FALSE(threadErrorPending()) << "a new record after the old one was freed";
+    threadErrorSet(605);
+    EXPECT_TRUE(threadErrorPending());
+    EXPECT_EQ(currentThreadErrorCode(), 605);
+    initThreadState(false, 0);
+    EXPECT_FALSE(threadErrorPending()) << "set-up clears the kept record";
+    threadErrorRecord().code = 1;
+    EXPECT_TRUE(threadErrorPending()) << "a break marked in the record itself";
+    freeThreadState();
+  });
+  bare.join();
+  EXPECT_FALSE(threadErrorPending()) << "another thread's errors are not this one's";
+}
+
 TEST(ThreadState, FreeReleasesOnlyWhatExists) {
   onFreshThread([] {
     ThreadLocalBlock& b = threadBlock();

@@ -115,6 +115,30 @@ TEST(VariantConversion, ViewsOwnWhatTheyHold) {
   variantClear(scalarText);
 }
 
+TEST(VariantConversion, EmptyArraysAreUnlockedWhenTheViewLetsGo) {
+  // An empty array has no data, but is locked while a view holds it.
+  Variant handed = safe_array_view::create_bstr_matrix(0, 2).detach();
+  ASSERT_EQ(handed.type, kVtArray | kVtBstr);
+  EXPECT_EQ(handed.array->locks, 0u);
+  EXPECT_EQ(variantClear(handed), kComOk);
+
+  Variant owned = safe_array_view::create_double_matrix(0, -1).detach();
+  SafeArray* array = owned.array;
+  {
+    safe_array_view borrowed;
+    Variant reference;
+    reference.type = kVtArray | kVtR8 | kVtByRef;
+    reference.byref = &array;
+    borrowed.attach_double(reference);
+    EXPECT_EQ(borrowed.element_total, 0);
+  }
+  EXPECT_EQ(array->locks, 0u);
+  double none[1] = {7};
+  EXPECT_TRUE(variant_to_doubles(0, none, owned, NA, nullptr));
+  EXPECT_EQ(array->locks, 0u);
+  EXPECT_EQ(variantClear(owned), kComOk);
+}
+
 TEST(VariantConversion, Doubles) {
   double out[4];
   Variant scalar = variantOfDouble(7.25);

@@ -433,10 +433,9 @@ command& command::normalizeConditionSpacing() {
   std::string out;
   vstring token;
   bool lastWasWord = false;
+  // Names and numbers: every token that does not start with a delimiter.
   auto isWord = [](const vstring& s) {
-    const char c = s[0];
-    return isAsciiAlnum(c) || c == '_' || c == '@' || c == '$' || c == '!' || c == '.' ||
-           static_cast<unsigned char>(c) >= 128;
+    return std::string_view("\"'()*+,-/<=>[]^").find(s[0]) == std::string_view::npos;
   };
   for (;;) {
     nextExpressionToken(token);
@@ -454,7 +453,15 @@ command& command::normalizeConditionSpacing() {
     const bool word = isWord(token);
     // Two names or numbers in a row stay apart: joined they would read as another name.
     if (word && lastWasWord) out += ' ';
-    out += token.view();
+    if (token[0] == '"') {
+      // The token holds the literal's text between its quotes, each quote
+      // once; written back, they are doubled again.
+      vstring literal;
+      literal.assignView(token.view().substr(1, static_cast<size_t>(token.length() - 2)));
+      out += literal.quoteDoubled().view();
+    } else {
+      out += token.view();
+    }
     lastWasWord = word;
   }
   assignView(out);

@@ -81,13 +81,27 @@ class command : public vstring {
   void readNumbers(std::span<double> target, bool allRequired);
   void readNumbersFromObject(std::span<double> target, bool allRequired);
 
-  // The next token of an expression: an operator or bracket, a quoted
-  // string, a number or a name; empty at the end. The expression compiler's
-  // lexer defines it.
+  // The next token of an expression, defined by the expression compiler's
+  // lexer: one of the delimiters " ' ( ) * + , - / < = > [ ] ^ by itself; a
+  // string literal with its quotes (a doubled quote inside gives one); or a
+  // run of name characters (digits, the full stop, @, !, %, the colon ...)
+  // without a trailing "@", a number's exponent joined across blanks and
+  // written with E (1.5 D -3 reads 1.5E-3). Empty at the end, at an
+  // apostrophe (the rest is a comment), while an error is pending, and after
+  // an error: 102 for an unclosed string, 14 for a token over 200 characters.
   void nextExpressionToken(vstring& out);
+  // The same into the next temporary string, which it returns.
+  vstring& nextExpressionTokenTemp();
+  // The number of non-empty arguments of the bracketed list that follows the
+  // read position (0 when no "(" follows), without moving it; commas and
+  // brackets inside quotes do not count. Error 102 for an unclosed quote, 23
+  // for an unclosed list.
+  int32_t countCallArguments() const;
   // Rewrites an expression with the blanks between its tokens removed,
   // except around AND, OR and NOT, after IF when one followed it, and
-  // between two names or numbers; rewinds.
+  // between two names or numbers; string literals are written back quoted
+  // with their quotes doubled; a comment after an apostrophe is dropped.
+  // Rewinds.
   command& normalizeConditionSpacing();
 
  private:

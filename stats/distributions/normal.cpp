@@ -1,6 +1,8 @@
 #include "stats/distributions/normal.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -39,6 +41,13 @@ double expMinusSquare(double y) {
   const double hi = y * y;
   const double lo = ((yHigh * yHigh - hi) + 2.0 * yHigh * yLow) + yLow * yLow;
   return std::exp(-hi) * (1.0 - lo);
+}
+
+// a when `first` holds, else b, by masking their bits: no branch to
+// mispredict where the condition varies from call to call.
+inline double choose(bool first, double a, double b) {
+  const uint64_t mask = -static_cast<uint64_t>(first);
+  return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & mask) | (std::bit_cast<uint64_t>(b) & ~mask));
 }
 
 double erfcOfPresent(double x);
@@ -124,32 +133,35 @@ double erfcOfPresent(double x) {
     const double den = (((ysq + b[0]) * ysq + b[1]) * ysq + b[2]) * ysq + b[3];
     return 1.0 - x * num / den;
   }
-  double r;
-  if (y <= 4.0) {
-    // The two polynomials of degree 8 by Estrin's scheme: pairs, then
-    // powers y^2, y^4 and y^8, a short dependency chain instead of Horner's
-    // nine steps; every term is positive, so no rounding grows.
-    const double y2 = y * y;
-    const double y4 = y2 * y2;
-    const double num = ((c[6] * y + c[7]) + y2 * (c[4] * y + c[5])) +
-                       y4 * ((c[2] * y + c[3]) + y2 * (c[0] * y + c[1])) + (y4 * y4) * c[8];
-    const double den = ((d[6] * y + d[7]) + y2 * (d[4] * y + d[5])) +
-                       y4 * ((d[2] * y + d[3]) + y2 * (d[0] * y + d[1])) + y4 * y4;
-    r = num / den;
-    r *= expMinusSquare(y);
-  } else if (y <= 30.0) {
-    const double ysq = 1.0 / (y * y);
-    const double z2 = ysq * ysq;
-    const double z4 = z2 * z2;
-    const double num = ((p[3] * ysq + p[4]) + z2 * (p[1] * ysq + p[2])) + z4 * (p[5] * ysq + p[0]);
-    const double den = ((q[3] * ysq + q[4]) + z2 * (q[1] * ysq + q[2])) + z4 * (ysq + q[0]);
-    r = ysq * num / den;
-    r = (1.0 / std::sqrt(M_PI) - r) / y;
-    r *= expMinusSquare(y);
-  } else {
-    r = 0.0;
-  }
-  return x < -0.46875 ? 2.0 - r : r;
+  // Beyond the first range both remaining forms are computed and one is
+  // kept, without a branch: which of them applies varies from call to call
+  // as arguments do, and a mispredicted branch costs more than the other
+  // form. Each form is evaluated where it does not apply too, harmlessly
+  // (even an infinite or NaN value there is only discarded).
+  //
+  // Up to 4: the two polynomials of degree 8 by Estrin's scheme: pairs,
+  // then powers y^2, y^4 and y^8, a short dependency chain instead of
+  // Horner's nine steps; every term is positive, so no rounding grows.
+  const double y2 = y * y;
+  const double y4 = y2 * y2;
+  const double num = ((c[6] * y + c[7]) + y2 * (c[4] * y + c[5])) +
+                     y4 * ((c[2] * y + c[3]) + y2 * (c[0] * y + c[1])) + (y4 * y4) * c[8];
+  const double den = ((d[6] * y + d[7]) + y2 * (d[4] * y + d[5])) +
+                     y4 * ((d[2] * y + d[3]) + y2 * (d[0] * y + d[1])) + y4 * y4;
+  // Beyond 4: the asymptotic form in 1/y^2.
+  const double ysq = 1.0 / (y * y);
+  const double z2 = ysq * ysq;
+  const double z4 = z2 * z2;
+  const double tailNum = ((p[3] * ysq + p[4]) + z2 * (p[1] * ysq + p[2])) + z4 * (p[5] * ysq + p[0]);
+  const double tailDen = ((q[3] * ysq + q[4]) + z2 * (q[1] * ysq + q[2])) + z4 * (ysq + q[0]);
+  // One division serves both forms: the operands of the form that applies
+  // are chosen first (the same quotients as dividing in each form).
+  const bool middleForm = y <= 4.0;
+  const double ratio = choose(middleForm, num, ysq * tailNum) / choose(middleForm, den, tailDen);
+  const double tail = (1.0 / std::sqrt(M_PI) - ratio) / y;
+  double r = choose(middleForm, ratio, tail) * expMinusSquare(y);
+  r = choose(y <= 30.0, r, 0.0);
+  return choose(x < -0.46875, 2.0 - r, r);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class RndGenLecuyer final : public RndGen {
 
  private:
   // Draws made ahead at a time; the stream is the same, drawn in batches.
-  static constexpr int32_t kBatch = 32;
+  static constexpr int32_t kBatch = 60;
   // Makes the next kBatch draws.
   void refill();
 

@@ -99,6 +99,39 @@ TEST(RndGen, KindsFollowTheirReferenceStreams) {
   }
 }
 
+// MRG32k5a by its definition, each value reduced with %, against the
+// generator's batched arithmetic that reduces lazily: over many seeds and
+// long enough runs to cross many batches, every value bit for bit.
+TEST(RndGenLecuyer, MatchesTheRecurrenceInPlainModularArithmetic) {
+  constexpr int64_t m1 = 4294949027;
+  constexpr int64_t m2 = 4294934327;
+  for (int32_t seed : {0, 1, -1, 12345, 2147483647, -2147483647 - 1, 0x5EED, 987654321}) {
+    SCOPED_TRACE(seed);
+    std::unique_ptr<RndGen> g = made(2);
+    g->seed(seed);
+    int64_t x[5];
+    int64_t y[5];
+    uint32_t lcg = static_cast<uint32_t>(seed);
+    for (int i = 0; i < 10; ++i) {
+      lcg = 1664525u * lcg + 1013904223u;
+      (i < 5 ? x[i] : y[i - 5]) = lcg % static_cast<uint32_t>(i < 5 ? m1 : m2);
+    }
+    for (int n = 0; n < 40000; ++n) {
+      const int64_t p1 = ((1154721 * x[3] + 1739991 * x[1] - 1108499 * x[0]) % m1 + m1) % m1;
+      const int64_t p2 = ((1776413 * y[4] + 865203 * y[2] - 1641052 * y[0]) % m2 + m2) % m2;
+      for (int k = 0; k < 4; ++k) {
+        x[k] = x[k + 1];
+        y[k] = y[k + 1];
+      }
+      x[4] = p1;
+      y[4] = p2;
+      const int64_t combined = p1 > p2 ? p1 - p2 : p1 - p2 + m1;
+      // The published norm, 1/(m1 + 1) rounded.
+      ASSERT_EQ(g->nextUniform(), static_cast<double>(combined) * 2.3283163396834613e-10) << n;
+    }
+  }
+}
+
 TEST(RndGen, OnlyTheKnuthFormsMaskTheSeedTo30Bits) {
   for (int32_t kind = 0; kind < kRndGenKinds; ++kind) {
     SCOPED_TRACE(kind);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -132,6 +133,36 @@ TEST(NormalDistribution, ErrorFunctionAgreesWithTheCLibraryToRounding) {
     const double ours = complementaryErrorFunction(x);
     const double reference = std::erfc(x);
     ASSERT_NEAR(ours, reference, 6e-16 * reference * std::fmax(1.0, 2 * x * x)) << x;
+  }
+}
+
+// Every form of the approximation is evaluated whichever applies; the
+// unused one overflows or turns NaN for huge arguments and must never leak
+// into the result. Around each switch between forms the value still agrees
+// with the C library.
+TEST(NormalDistribution, ErrorFunctionKeepsItsLimitsAndItsRangeSwitches) {
+  // Infinities count as NA; the largest finite arguments stand for them.
+  for (double x : {30.5, 1e10, 1e200, 1.7e308}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(complementaryErrorFunction(x), 0.0);
+    EXPECT_EQ(complementaryErrorFunction(-x), 2.0);
+  }
+  for (double x : {43.0, 1e10, 1e200, 1.7e308}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(normalCdf(x, 0), 1.0);
+    EXPECT_EQ(normalCdf(-x, 0), 0.0);
+    EXPECT_EQ(normalCdf(x, 1), 0.0);
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double edge : {0.46875, 4.0, 30.0}) {
+    for (double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, inf)}) {
+      for (double signedX : {x, -x}) {
+        SCOPED_TRACE(signedX);
+        const double reference = std::erfc(signedX);
+        EXPECT_NEAR(complementaryErrorFunction(signedX), reference,
+                    6e-16 * reference * std::fmax(1.0, 2 * x * x));
+      }
+    }
   }
 }
 

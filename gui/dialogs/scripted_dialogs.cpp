@@ -1,0 +1,48 @@
+#include "gui/dialogs/scripted_dialogs.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "gui/dialogs/modal_window.h"
+
+namespace tamrix::gui {
+
+ScriptedDialogs::ScriptedDialogs()
+    : previous_(installModalRunner([this](ModalWindow& dialog) { return run(dialog); })) {}
+
+ScriptedDialogs::~ScriptedDialogs() { (void)installModalRunner(std::move(previous_)); }
+
+int32_t ScriptedDialogs::run(ModalWindow& dialog) {
+  dialog.initialise();
+  seen_.push_back(dialog.scriptName());
+  if (script_.empty() || script_.front().name != dialog.scriptName()) {
+    unexpected_.push_back(dialog.describe());
+    return 2;
+  }
+  ScriptedDialog next = std::move(script_.front());
+  script_.pop_front();
+  dialog.reopen();
+  for (const auto& [id, text] : next.fields) {
+    if (!dialog.fillItem(id, text))
+      unexpected_.push_back(dialog.describe() + " (no field " + std::to_string(id) + ")");
+    // A field can end the dialog by itself (a type that is no file type).
+    if (dialog.hasEnded()) return dialog.result();
+  }
+  if (next.inspect) next.inspect(dialog);
+  dialog.setResult(-1);
+  if (next.button == kPressEscape) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+  } else if (!dialog.clickButton(next.button)) {
+    unexpected_.push_back(dialog.describe() + " (no button " + std::to_string(next.button) + ")");
+    return 2;
+  }
+  if (!dialog.hasEnded()) {
+    unexpected_.push_back(dialog.describe() + " (stayed open after button " + std::to_string(next.button) +
+                          ")");
+    return 2;
+  }
+  return dialog.result();
+}
+
+}  // namespace tamrix::gui

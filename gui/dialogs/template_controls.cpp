@@ -1,0 +1,183 @@
+#include "gui/dialogs/template_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/qt/qt_fonts.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix::gui {
+namespace {
+
+int32_t logicalDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen == nullptr ? 96 : static_cast<int32_t>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+}  // namespace
+
+draw::FontSpec templateFont(const DialogTemplate& dialogTemplate) {
+  draw::FontSpec font;
+  font.face = std::string(dialogTemplate.fontFace);
+  font.pixelHeight = draw::pointsToPixels(dialogTemplate.fontPoints, logicalDpi());
+  return font;
+}
+
+DialogBaseUnits measureBaseUnits(const draw::FontSpec& font) {
+  const double alphabet =
+      draw::measureTextWidth(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const double height = draw::measureFontMetrics(font).height;
+  return dialogBaseUnits(static_cast<int32_t>(std::lround(alphabet)),
+                         static_cast<int32_t>(std::lround(height)));
+}
+
+QWidget* TemplateControls::item(int32_t id) const {
+  const auto found = items_.find(id);
+  return found == items_.end() ? nullptr : found->second;
+}
+
+void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTemplate, ButtonHandler onButton) {
+  onButton_ = std::move(onButton);
+  font_ = templateFont(dialogTemplate);
+  units_ = measureBaseUnits(font_);
+  parent.setFont(ui::qt::toQFont(font_));
+  const Rect client =
+      dialogRectToPixels({0, 0, dialogTemplate.size.width, dialogTemplate.size.height}, units_);
+  size_ = QSize(client.width, client.height);
+  int32_t radioGroup = -1;
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    QWidget* widget = makeControl(parent, control);
+    const Rect place = dialogRectToPixels(control.place, units_);
+    widget->setGeometry(place.x, place.y, place.width, place.height);
+    if ((control.flags & kHidden) != 0) widget->hide();
+    if ((control.flags & kDisabled) != 0) widget->setEnabled(false);
+    if (control.id != -1) items_.emplace(control.id, widget);
+    if (control.kind == ControlKind::RadioButton) {
+      if ((control.flags & kGroupStart) != 0 || radioGroup == -1) radioGroup = control.id;
+      radioGroups_[radioGroup].push_back(static_cast<QRadioButton*>(widget));
+    } else {
+      radioGroup = -1;
+    }
+  }
+}
+
+QWidget* TemplateControls::makeControl(QWidget& parent, const ControlTemplate& control) {
+  const QString text = ui::qt::toQString(control.text);
+  switch (control.kind) {
+    case ControlKind::Static: {
+      auto* label = new QLabel(text, &parent);
+      label->setWordWrap(true);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::Icon: return new QLabel(&parent);
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(text, &parent);
+      edit->setReadOnly((control.flags & kReadOnly) != 0);
+      if ((control.flags & kPassword) != 0) edit->setEchoMode(QLineEdit::Password);
+      return edit;
+    }
+    case ControlKind::MultiLineEdit: {
+      auto* edit = new QPlainTextEdit(text, &parent);
+      edit->setReadOnly((control.flags & kReadOnly) != 0);
+      return edit;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(text, &parent);
+      button->setAutoDefault(false);
+      button->setDefault(control.kind == ControlKind::DefaultButton);
+      const int32_t id = control.id;
+      QObject::connect(button, &QPushButton::clicked, &parent, [this, id] {
+        if (onButton_) onButton_(id);
+      });
+      return button;
+    }
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(text, &parent);
+      return box;
+    }
+    case ControlKind::RadioButton: {
+      auto* radio = new QRadioButton(text, &parent);
+      radio->setAutoExclusive(false);
+      QObject::connect(radio, &QRadioButton::toggled, &parent, [this, radio](bool on) {
+        if (!on) return;
+        for (auto& [first, group] : radioGroups_) {
+          if (std::find(group.begin(), group.end(), radio) == group.end()) continue;
+          for (QRadioButton* other : group) {
+            if (other != radio) other->setChecked(false);
+          }
+        }
+      });
+      return radio;
+    }
+    case ControlKind::GroupBox: return new QGroupBox(text, &parent);
+    case ControlKind::ListBox: return new QListWidget(&parent);
+    case ControlKind::ComboBox: return new QComboBox(&parent);
+  }
+  return new QWidget(&parent);
+}
+
+void TemplateControls::exchangeLimitedText(bool save, int32_t id, std::string& buffer, int32_t capacity) {
+  const int32_t limit = std::max(0, capacity - 1);
+  auto* edit = qobject_cast<QLineEdit*>(item(id));
+  if (edit == nullptr) return;
+  if (save) {
+    buffer = ui::qt::fromQString(edit->text()).substr(0, static_cast<size_t>(limit));
+  } else {
+    edit->setMaxLength(limit);
+    edit->setText(ui::qt::toQString(std::string_view(buffer).substr(0, static_cast<size_t>(limit))));
+  }
+}
+
+void TemplateControls::exchangeCheck(bool save, int32_t id, int32_t& checked) {
+  auto* box = qobject_cast<QAbstractButton*>(item(id));
+  if (box == nullptr) return;
+  if (save) {
+    checked = box->isChecked() ? 1 : 0;
+  } else {
+    box->setChecked(checked != 0);
+  }
+}
+
+void TemplateControls::exchangeRadio(bool save, int32_t firstId, int32_t& index) {
+  const auto found = radioGroups_.find(firstId);
+  if (found == radioGroups_.end()) return;
+  const std::vector<QRadioButton*>& group = found->second;
+  if (save) {
+    index = -1;
+    for (size_t i = 0; i < group.size(); ++i) {
+      if (group[i]->isChecked()) index = static_cast<int32_t>(i);
+    }
+    return;
+  }
+  for (size_t i = 0; i < group.size(); ++i) group[i]->setChecked(static_cast<int32_t>(i) == index);
+}
+
+void TemplateControls::exchangeListIndex(bool save, int32_t id, int32_t& index) {
+  QWidget* control = item(id);
+  if (auto* list = qobject_cast<QListWidget*>(control)) {
+    if (save)
+      index = list->currentRow();
+    else
+      list->setCurrentRow(index);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (save)
+      index = combo->currentIndex();
+    else
+      combo->setCurrentIndex(index);
+  }
+}
+
+}  // namespace tamrix::gui

@@ -1,0 +1,54 @@
+#pragma once
+// The port's window backend: message boxes, prompts, file and folder
+// dialogs as the program's own dialogs, the status line of the main frame,
+// the event pump of the break check through the application's one event
+// filter, the busy cursor, the desktop's clipboard, and calls queued to the
+// interface thread.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/ui/qt/qt_clipboard.h"
+#include "platform/ui/ui_port.h"
+
+class QTimer;
+
+namespace tamrix::gui {
+
+class QtUiBackend final : public ui::UiBackend {
+ public:
+  QtUiBackend();
+  ~QtUiBackend() override;
+
+  int32_t showMessage(const ui::NativeWindow* owner, const ui::MessageRequest& request) override;
+  void beep() override;
+  void setStatusText(std::string_view text, bool force) override;
+  void pumpEvents(ui::UiEventFilter filter) override;
+  void setCursorShape(ui::CursorShape shape) override;
+  bool isMainFrameVisible() const override;
+  ui::Clipboard& clipboard() override { return clipboard_; }
+  std::optional<std::string> chooseFolder(const ui::FolderRequest& request) override;
+  std::optional<std::string> promptForText(const ui::TextPromptRequest& request) override;
+  ui::FileDialogAnswer showFileDialog(const ui::NativeWindow* owner,
+                                      const ui::FileDialogRequest& request) override;
+  void postCall(std::function<void()> call) override;
+
+  // The status text last shown and the one waiting for its turn.
+  const std::string& statusShown() const { return statusShown_; }
+
+ private:
+  void showStatusNow();
+
+  ui::qt::QtClipboard clipboard_;
+  std::string statusShown_;
+  std::string statusWaiting_;
+  std::chrono::steady_clock::time_point statusPainted_{};
+  std::unique_ptr<QTimer> statusTimer_;
+};
+
+// Installs the window backend on the calling (interface) thread; the
+// UiApp must exist.
+void installQtUiBackend();
+
+}  // namespace tamrix::gui

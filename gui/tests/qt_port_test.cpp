@@ -1,0 +1,197 @@
+// The port over Qt: events in the port's words, the break check's pump and
+// the busy filter on real widgets, the busy cursor, the clipboard, text at
+// the boundary, timers and queued calls.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "gui/qt_backend.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/qt/event_translation.h"
+#include "platform/ui/qt/qt_cursor.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/timer_set.h"
+#include "platform/ui/qt/ui_app.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::gui {
+namespace {
+
+using ui::UiEventKind;
+
+// A widget that counts what reaches it.
+class Counting final : public QWidget {
+ public:
+  int keys = 0;
+  int presses = 0;
+  int custom = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++keys; }
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+  bool event(QEvent* e) override {
+    if (e->type() == static_cast<QEvent::Type>(ui::qt::postedMessageEventType())) {
+      ++custom;
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+class WindowBackend {
+ public:
+  WindowBackend() : previous_(ui::installUiBackend(std::make_unique<QtUiBackend>())) {}
+  ~WindowBackend() { (void)ui::installUiBackend(std::move(previous_)); }
+
+ private:
+  std::unique_ptr<ui::UiBackend> previous_;
+};
+
+TEST(QtEvents, TranslateIntoThePortsKinds) {
+  QWidget widget;
+  const QPointF at(5, 5);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("\u00e9"));
+  QKeyEvent f1Up(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QWheelEvent wheel(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
+  QCloseEvent close;
+  QEvent paint(QEvent::Paint);
+  QEvent posted(static_cast<QEvent::Type>(ui::qt::postedMessageEventType()));
+  QEvent unknown(QEvent::FocusAboutToChange);
+
+  const std::optional<ui::UiEvent> e = ui::qt::translateEvent(&widget, &escape);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind, UiEventKind::KeyPress);
+  EXPECT_EQ(e->key, ui::Key::Escape);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &letter)->character, '\xE9') << "characters as Windows-1252";
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &f1Up)->kind, UiEventKind::KeyRelease);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &press)->button, ui::MouseButton::Right);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &release)->kind, UiEventKind::MouseRelease);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &wheel)->kind, UiEventKind::Wheel);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &menu)->kind, UiEventKind::ContextMenu);
+  EXPECT_FALSE(ui::qt::translateEvent(&widget, &close)->spontaneous) << "a close the program sends";
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &paint)->kind, UiEventKind::Paint);
+  EXPECT_EQ(ui::qt::translateEvent(&widget, &posted)->kind, UiEventKind::PostedMessage);
+  EXPECT_FALSE(ui::qt::translateEvent(&widget, &unknown).has_value());
+  EXPECT_EQ(ui::qt::keyOfQtKey(Qt::Key_F1), ui::Key::F1);
+  EXPECT_EQ(ui::qt::keyOfQtKey(Qt::Key_Enter), ui::Key::Return);
+  EXPECT_EQ(ui::qt::keyOfQtKey(Qt::Key_Z), ui::Key::Other);
+}
+
+// Esc waiting in the queue becomes the user break and never reaches the
+// widget; a message the program posted, a queued call and a timer tick
+// pass in the same pump; input that would start work is dropped.
+TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
+  WindowBackend backend;
+  Counting widget;
+  int ticks = 0;
+  ui::qt::TimerSet timers([&ticks](int32_t id) { ticks += id == 7 ? 1 : 100; });
+  timers.start(7, 1);
+  bool called = false;
+  QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+  QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(&widget,
+                              new QEvent(static_cast<QEvent::Type>(ui::qt::postedMessageEventType())));
+  ui::postToGui([&called] { called = true; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  threadErrorClear();
+
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 1) << "Esc is the user break";
+  EXPECT_EQ(widget.keys, 0);
+  EXPECT_EQ(widget.presses, 0);
+  EXPECT_EQ(widget.custom, 1) << "posted messages are delivered";
+  EXPECT_TRUE(called) << "queued calls run";
+  EXPECT_GE(ticks, 1) << "timer ticks pass";
+  timers.stop(7);
+  EXPECT_FALSE(timers.isActive(7));
+  threadErrorClear();
+
+  // Without the break check's filter everything arrives.
+  QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+  ui::pumpEvents(nullptr);
+  EXPECT_EQ(widget.keys, 1);
+}
+
+TEST(QtBreakCheck, BusyFilterJudgesOnlyWhileBusy) {
+  WindowBackend backend;
+  Counting widget;
+  ui::qt::UiApp::instance()->setBusyFilter(breakMessageFilter);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  ui::BusyCursor::start();
+  QCoreApplication::sendEvent(&widget, &press);
+  EXPECT_EQ(widget.presses, 0) << "busy: the press would start other work";
+  ui::BusyCursor::stop();
+  QCoreApplication::sendEvent(&widget, &press);
+  EXPECT_EQ(widget.presses, 1);
+  ui::qt::UiApp::instance()->setBusyFilter(nullptr);
+}
+
+TEST(QtCursor, BusyDepthShowsTheWaitCursorOverTheApplication) {
+  WindowBackend backend;
+  ui::BusyCursor::push();
+  ui::BusyCursor::push();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  ui::BusyCursor::pop();
+  EXPECT_EQ(ui::qt::currentCursorShape(), ui::CursorShape::Wait);
+  ui::BusyCursor::pop();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "one normal shape takes the override off";
+}
+
+TEST(QtClipboard, TextIsConvertedAndOwnFormatsKeepTheirBytes) {
+  WindowBackend backend;
+  const std::string bytes("\x01\x00\xFF", 3);
+  const ui::ClipboardItem items[] = {
+      {ui::kPlainTextFormat, "Caf\xE9"}, {"application/x-tamrix-table", bytes}, {ui::kCsvFormat, "a,\xE9"}};
+  ASSERT_TRUE(ui::clipboard().setContents(items));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Caf\u00e9"));
+  std::string out;
+  ASSERT_TRUE(ui::clipboard().data("application/x-tamrix-table", out));
+  EXPECT_EQ(out, bytes);
+  ASSERT_TRUE(ui::clipboard().data(ui::kCsvFormat, out));
+  EXPECT_EQ(out, "a,\xE9");
+  EXPECT_FALSE(ui::clipboard().data("text/rtf", out));
+}
+
+TEST(QtText, WindowsCodePageCrossesTheBoundary) {
+  EXPECT_EQ(ui::qt::toQString("\x80 \xE9"), QStringLiteral("\u20ac \u00e9"));
+  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u20ac \u00e9")), "\x80 \xE9");
+  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d")), "?") << "outside the code page";
+}
+
+TEST(QtStatusLine, ForcedTextsShowAtOnceOthersArePaced) {
+  auto backendOwner = std::make_unique<QtUiBackend>();
+  QtUiBackend* backend = backendOwner.get();
+  auto previous = ui::installUiBackend(std::move(backendOwner));
+  ui::setStatusText("first", true);
+  EXPECT_EQ(backend->statusShown(), "first");
+  ui::setStatusText("second", false);
+  EXPECT_EQ(backend->statusShown(), "first") << "too soon after the last";
+  QTest::qWait(80);
+  EXPECT_EQ(backend->statusShown(), "second") << "shown by the timer";
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tamrix::gui

@@ -1,0 +1,85 @@
+#pragma once
+// The parse tree of a statement: nodes with a code (a token, an operator
+// character or a keyword id), an optional symbol, a number and their
+// operands, and the node arrays that own the operands. The parser builds
+// trees; the evaluator takes operands out of them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tamrix {
+
+struct ProgramSymbol;
+
+// The value of a token or of a parser stack entry.
+struct TokenValue {
+  enum Kind : int32_t { kNode = 0, kSymbol = 1, kInteger = 2, kDouble = 3 };
+  int32_t kind = kInteger;
+  union {
+    struct ParseNode* node;
+    ProgramSymbol* symbol;
+    int64_t integer;
+    double number;
+  };
+  TokenValue() : integer(0) {}
+  static TokenValue ofInteger(int64_t v) {
+    TokenValue t;
+    t.integer = v;
+    return t;
+  }
+};
+
+// The value type of a number node.
+inline constexpr int32_t kScalarValueType = 1414;
+
+class NodeArray;
+
+struct ParseNode {
+  double number = 0.0;
+  std::unique_ptr<NodeArray> children;
+  ProgramSymbol* symbol = nullptr;
+  int32_t nodeKind = 0;
+  int32_t valueType = 0;
+  int32_t intValue = 0;
+
+  ParseNode() = default;
+  explicit ParseNode(int32_t kind) : nodeKind(kind) {}
+  ~ParseNode();
+  ParseNode(const ParseNode&) = delete;
+  ParseNode& operator=(const ParseNode&) = delete;
+
+  void init(int32_t kind);
+  // valueType given, or the node kind when that is 0.
+  void initSymbolRef(int32_t kind, ProgramSymbol* s, int32_t integer, int32_t type);
+  void initNumber(int32_t kind, double x);
+  void freeChildren();
+  // The operand count and the i-th operand (null for an empty slot).
+  int32_t childCount() const;
+  ParseNode* child(int32_t i) const;
+  // Appends an operand, making the array when needed; the node owns it.
+  void addChild(std::unique_ptr<ParseNode> node);
+};
+
+// Frees the holder's node and clears the holder.
+void freeOwnedNode(std::unique_ptr<ParseNode>& holder);
+
+class NodeArray {
+ public:
+  NodeArray() { nodes_.reserve(10); }
+  int32_t count() const { return static_cast<int32_t>(nodes_.size()); }
+  ParseNode* at(int32_t i) const { return nodes_[static_cast<size_t>(i)].get(); }
+  void add(std::unique_ptr<ParseNode> node) { nodes_.push_back(std::move(node)); }
+  // Hands the i-th node to the caller and leaves the slot empty; when i is
+  // not below the count, error 214 with the subject "Argument " and i + 1,
+  // and null.
+  std::unique_ptr<ParseNode> takeArgument(int32_t i);
+
+ private:
+  std::vector<std::unique_ptr<ParseNode>> nodes_;
+};
+
+// Reverses the array in place; nothing while an error is pending.
+void reverseIntArray(std::vector<int32_t>& values);
+
+}  // namespace tamrix

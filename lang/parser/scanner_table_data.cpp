@@ -1,0 +1,27 @@
+#include "lang/parser/scanner_table_data.h"
+
+#include <cctype>
+
+namespace tamrix {
+namespace {
+
+bool sameUpper(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const unsigned char> findTableResource(std::string_view name, std::string_view type) {
+  if (sameUpper(name, "UD_RES_MPLEX") && sameUpper(type, "MPLEXTBL")) {
+    return {kScannerTableBytes, static_cast<size_t>(kScannerTableByteCount)};
+  }
+  return {};
+}
+
+}  // namespace tamrix

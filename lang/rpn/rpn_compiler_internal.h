@@ -1,0 +1,106 @@
+#pragma once
+// The compiler's work record, shared by its passes (main loop, locals,
+// normalisation and inlining).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/rpn/rpn_compiler.h"
+
+namespace tamrix {
+
+// "@NAME function" for messages.
+std::string functionDisplayName(int32_t code);
+// Sets the error with the function's display name and " function" behind it.
+void setFunctionError(int32_t code, int32_t opcode);
+
+class RPNCompiler {
+ public:
+  RPNCompiler(RPNequation& expression, int32_t flags, RPNNameResolver* resolver,
+              const RPNCompileOptions& options);
+  bool compile(const vstring& text);
+
+  // Appends the inverse operations that turn the right side's value (the
+  // main code so far) into the value of the target, the series the left
+  // side's code reads. Error 426 when the left side cannot be solved.
+  void normalise(const RPNequation& left);
+  // Appends the source's code without its END, every reference registered
+  // again in the expression's tables, every lag shifted by lagShift.
+  // Error 420 for ARMA terms and lag-operator tokens.
+  void inlineCode(const RPNequation& source, int32_t lagShift);
+
+ private:
+  struct Pending {
+    int32_t code;
+    int32_t priority;
+    int32_t depth;
+  };
+
+  void emitWord(int32_t word);
+  void emitInstruction(int32_t code, int32_t a, int32_t b);
+  void emitConst(double value);
+  static double constAt(const int32_t* words);
+  void emitOperator(int32_t code);
+  bool operand(int32_t code, int32_t a, int32_t b);
+  bool operandConst(double value);
+  void flush(int32_t priority);
+  void pushPending(int32_t code, int32_t priority);
+  bool pushInfix(int32_t code, int32_t priority);
+  bool pushPrefix(int32_t code, int32_t priority);
+  bool pushFunction(int32_t code);
+  bool openBracket();
+  bool comma();
+  bool closeBracket();
+  void countDraw();
+  bool readBracketText(std::string& inside);
+  bool nextCharIs(char c) const;
+  bool refuseFunction(int32_t code);
+  bool compileNumber(const vstring& token);
+  bool compileDatePart(int32_t code);
+  bool compileTrend(int32_t code);
+  bool compileSeas();
+  bool compileAtName(const std::string& name);
+  bool compileFunctionCode(int32_t code);
+  bool compileMember(const std::string& token);
+  bool compileObjectName(const std::string& name);
+  bool compileGroup(const vstring& name, nobject* group, const std::vector<std::string>& items,
+                    int32_t insideLength);
+  bool compileArma();
+  bool compileToken(const vstring& token);
+  bool compileTarget();
+  bool compileLocals(std::string& text);
+  bool registerNormaliseTarget(const RPNequation& left);
+  bool runMainLoop();
+  void finish();
+  void setTrailer(int32_t kind, int32_t slot);
+  void buildResidualForm();
+  void mergeAliases(const RPNequation& source);
+  int32_t seriesSlot(const vstring& name, nobject* object, int32_t lag, bool alpha);
+  bool pageIsDated() const;
+  // Copies the instructions of [begin, end) of the source's code.
+  void copyInstructions(const RPNequation& source, size_t begin, size_t end, int32_t lagShift);
+
+  RPNequation& e_;
+  int32_t flags_;
+  RPNNameResolver* resolver_;
+  const RPNCompileOptions& options_;
+  command reader_;
+  std::string text_;
+  ParseMarkBuffer marks_;
+  std::vector<Pending> stack_;
+  int32_t emit_ = 0;
+  int32_t lastInstruction_ = -1;
+  int32_t balance_ = 0;
+  int32_t commasExpected_ = 0;
+  int32_t targetSlot_ = 0;
+  bool checkOnly_ = false;
+  bool normalise_ = false;
+  bool implicit_ = false;
+  bool createSeries_ = false;
+  bool sawArma_ = false;
+  nobject* created_ = nullptr;
+};
+
+}  // namespace tamrix

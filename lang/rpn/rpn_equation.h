@@ -1,0 +1,257 @@
+#pragma once
+// A compiled expression: a formula, sample condition, equation or model line
+// turned into postfix code (opcodes.h), with the tables of what the code
+// refers to (series with their lags, coefficients, samples and groups,
+// strings, the parameter vector) and the bindings that turn those tables into
+// raw data pointers before each evaluation run. The compiler fills it from
+// text (rpn_compiler.h); the evaluation drivers bind and evaluate it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "objects/nobject.h"
+#include "runtime/text/command.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class ARMAstruct;
+class coefficient;
+class RPNequation;
+
+// A series (numeric or alpha) that the code reads, with the lag it is read
+// at. The object is null for a name that did not resolve.
+struct RPNSeriesMember {
+  nobject* object = nullptr;
+  vstring name;
+  int32_t lag = 0;
+  bool alpha = false;
+};
+
+// A coefficient element or scalar the code reads through COEF: element
+// `index` (from 0) of a coefficient vector.
+struct RPNScalarRef {
+  nobject* object = nullptr;
+  vstring name;
+  int32_t index = 0;
+};
+
+// A sample or group the code reads (SAMPLE, GROUPREF), with its lag.
+struct RPNObjectRef {
+  nobject* object = nullptr;
+  vstring name;
+  int32_t lag = 0;
+};
+
+// The series the code refers to, one member per distinct series and lag.
+class RPNSeriesList {
+ public:
+  // The slot of the series at the lag; an equal name and lag give the slot
+  // already there.
+  int32_t add(nobject* object, const vstring& name, int32_t lag, bool alpha);
+  int32_t count() const { return static_cast<int32_t>(members_.size()); }
+  const RPNSeriesMember& memberAt(int32_t slot) const { return members_[static_cast<size_t>(slot)]; }
+  void clear() { members_.clear(); }
+  // One pointer per member: the member's values offset by its lag, so that
+  // element t is the value at observation t + lag; null for members without
+  // numeric values.
+  std::vector<double*> dataPointers() const;
+
+ private:
+  std::vector<RPNSeriesMember> members_;
+};
+
+// What evaluates a bound expression at one observation: the interpreter
+// installs its entry; until then every evaluation is error 500 and NA.
+using RPNEvaluateEntry = double (*)(RPNequation& expression, int32_t t);
+RPNEvaluateEntry installInterpreterEntry(RPNEvaluateEntry entry);
+RPNEvaluateEntry interpreterEntry();
+
+// The target kinds of the trailer.
+inline constexpr int32_t kTargetNone = 0;
+
+class RPNequation : public nobject {
+ public:
+  // Expression flags set by the compiler.
+  static constexpr int32_t kObsSpecificLag = 0x1;
+  static constexpr int32_t kUnresolvedName = 0x2;
+  static constexpr int32_t kWindowOnTarget = 0x4;
+  static constexpr int32_t kMovingWindowM = 0x8;
+  static constexpr int32_t kObsSpecificGroup = 0x10;
+  static constexpr int32_t kLooksAtNA = 0x20;
+  static constexpr int32_t kRandomDraws = 0x40;
+
+  RPNequation();
+  explicit RPNequation(const vstring& text);
+  // A linked copy: runs the parent's code and reads the parent's tables
+  // with its own evaluation state. The parent must outlive it.
+  explicit RPNequation(RPNequation& parent);
+  ~RPNequation() override;
+  RPNequation(const RPNequation&) = delete;
+  RPNequation& operator=(const RPNequation&) = delete;
+
+  int32_t typeCode() const override;
+
+  // Resets the bindings and cached values and clears the code and tables.
+  void resetBindings();
+  // Zeroes the code, empties the tables and texts, drops the ARMA terms and
+  // resets flags, lag range and random state.
+  void clear();
+
+  // The code block: header, instructions, END and trailer (the parent's
+  // for a linked copy). Empty before compiling.
+  std::span<const int32_t> codeWords() const;
+  // The whole buffer of the own code, in words, for the compiler.
+  int32_t* codeBuffer() const { return static_cast<int32_t*>(data()); }
+  int32_t codeCapacityWords() const;
+  // Grows or shrinks the own code buffer to `bytes`, keeping its words.
+  [[nodiscard]] bool resizeCode(int32_t bytes);
+  int32_t endIndex() const;
+  int32_t targetKind() const { return targetKind_; }
+  int32_t targetSlot() const;
+  void setTarget(int32_t kind) { targetKind_ = kind; }
+
+  const command& text() const { return text_; }
+  void setText(const vstring& text) { text_.setText(text); }
+  vstring& auxText() { return auxText_; }
+
+  // Tables.
+  RPNSeriesList& seriesList() { return *activeSeriesList_; }
+  const RPNSeriesList& seriesList() const { return *activeSeriesList_; }
+  // Created on first use.
+  std::vector<RPNScalarRef>& scalarRefs();
+  std::vector<RPNObjectRef>& objectRefs();
+  bool hasScalarRefs() const { return scalarRefs_ != nullptr; }
+  bool hasObjectRefs() const { return objectRefs_ != nullptr; }
+  // Adds a string constant (the table is made on first use); returns its slot.
+  int32_t addString(const vstring& text);
+  int32_t stringCount() const {
+    return stringTable_ == nullptr ? 0 : static_cast<int32_t>(stringTable_->size());
+  }
+  const vstring& stringAt(int32_t slot) const { return (*stringTable_)[static_cast<size_t>(slot)]; }
+  // The slot of a coefficient element, registered once.
+  int32_t addScalarRef(nobject* object, const vstring& name, int32_t index);
+  int32_t addObjectRef(nobject* object, const vstring& name, int32_t lag);
+
+  // The parameter vector: its bound length and data.
+  void setParameterVector(int32_t count, coefficient* vector);
+  // Gives element `index` (from 0) the value: makes a vector of
+  // max(8, index) NA elements when there is none, grows it to index +
+  // min(index, 64) elements (new ones NA) when the index does not fit,
+  // raises the parameter count to index + 1, and writes the value unless
+  // it is NA or an error is pending.
+  void storeParameterValue(int32_t index, double value);
+  coefficient* parameterVector() const { return paramVector_; }
+  int32_t parameterCount() const { return paramCount_; }
+
+  // The text after "@ " that the compiler cut off.
+  void setDerivativeSpec(const vstring& text);
+  const vstring& derivativeSpec() const;
+
+  // The series named on the left of an assignment, kept unless one is
+  // stored already and force is false.
+  void setLeftSeries(nobject* series, bool force);
+  nobject* leftSeries() const { return leftSeries_; }
+  // The object the expression assigns to: member 0 of the series list for
+  // SERIES and ALPHA targets, scalar reference 0 for COEF; else null.
+  nobject* dependentObject() const;
+
+  int32_t flags() const { return flags_; }
+  void setFlags(int32_t flags) { flags_ = flags; }
+  void addFlags(int32_t flags) { flags_ |= flags; }
+  int32_t drawCount() const { return drawCount_; }
+  void setDrawCount(int32_t count) { drawCount_ = count; }
+  int32_t compilerWord() const { return compilerWord_; }
+  void setCompilerWord(int32_t word) { compilerWord_ = word; }
+  int32_t randomMode() const { return randomMode_; }
+  void setRandomMode(int32_t mode) { randomMode_ = mode; }
+  bool refersToOwnTarget() const { return refersToOwnTarget_ != 0; }
+  void setRefersToOwnTarget(bool refers) { refersToOwnTarget_ = refers ? 1 : 0; }
+  // The alias pairs of names that resolved to another object.
+  const vstring& aliasList() const { return aliasList_; }
+  // Appends the pair unless the written name is listed or both are equal.
+  void addAlias(const vstring& written, const vstring& resolved);
+  RPNequation* parent() const { return parent_; }
+  ARMAstruct* armaTerms() const { return armaTerms_; }
+  void setArmaTerms(ARMAstruct* terms);
+  RPNequation* residualForm() const { return residualForm_.get(); }
+  void setResidualForm(std::unique_ptr<RPNequation> form) { residualForm_ = std::move(form); }
+
+  // Binding: the data pointers of every table, the code start, the target
+  // storage; the lag range when forced or not yet known; then the
+  // evaluation mode.
+  void bindData(bool forceLagScan);
+  // The interpreter is the only evaluator: every mode takes its entry.
+  void setEvaluationMode(bool checked);
+  // The most negative lag and the largest lead over all data references.
+  void lagRange(int32_t& minLag, int32_t& maxLead) const;
+  int32_t minLag() const { return minLag_; }
+  int32_t maxLead() const { return maxLead_; }
+  // The cached evaluation cost of one observation (see evaluationCost).
+  int32_t evaluationCost();
+  // Evaluates the bound expression at observation t.
+  double evaluateAt(int32_t t);
+  bool checkedMode() const { return checkedMode_ != 0; }
+
+  // Bound data, valid after bindData.
+  const std::vector<double*>& seriesData() const { return seriesData_; }
+  const std::vector<double*>& coefPointers() const { return coefPointers_; }
+  const std::vector<nobject*>& objectData() const { return objectData_; }
+  const double* paramValues() const { return paramValues_; }
+  double* targetData() const { return targetData_; }
+  const int32_t* code() const { return code_; }
+
+  // The kind of the result (0 number, 1 text); rewrites ADD of two texts
+  // into CONCAT, comparisons of texts into their text twins and RECODE of
+  // texts into the text RECODE. Errors 857, 858, 859, 862 and 1714.
+  int32_t checkTypes();
+
+ private:
+  void initialise();
+
+  // Bindings (valid between bindData and the next change of storage).
+  std::vector<double*> seriesData_;
+  std::vector<double*> coefPointers_;
+  std::vector<nobject*> objectData_;
+  const double* paramValues_ = nullptr;
+  double* addFactorLevel_ = nullptr;
+  double* addFactorShift_ = nullptr;
+  double* addFactorConstant_ = nullptr;
+  int32_t addFactorsOn_ = 1;
+  double* targetData_ = nullptr;
+  const int32_t* code_ = nullptr;
+  ARMAstruct* armaTerms_ = nullptr;
+  command text_;
+  RPNSeriesList seriesList_;
+  std::vector<RPNScalarRef>* scalarRefs_ = nullptr;
+  std::vector<RPNObjectRef>* objectRefs_ = nullptr;
+  std::vector<vstring>* stringTable_ = nullptr;
+  RPNSeriesList* activeSeriesList_ = &seriesList_;
+  vstring auxText_;
+  int32_t targetKind_ = kTargetNone;
+  int32_t compilerWord_ = 0;
+  nobject* leftSeries_ = nullptr;
+  int32_t randomMode_ = -1;
+  std::array<double, 4> randomCache_{};
+  int32_t drawCount_ = 0;
+  vstring aliasList_;
+  vstring* derivativeSpec_ = nullptr;
+  int32_t flags_ = 0;
+  int32_t refersToOwnTarget_ = 0;
+  RPNequation* parent_ = nullptr;
+  RPNEvaluateEntry evaluate_ = nullptr;
+  int32_t paramCount_ = 0;
+  coefficient* paramVector_ = nullptr;
+  std::unique_ptr<coefficient> ownedParams_;
+  int32_t minLag_ = 1;
+  int32_t maxLead_ = -1;
+  int32_t rebuildForArma_ = 0;
+  int32_t cost_ = -1;
+  int32_t checkedMode_ = 0;
+  std::unique_ptr<RPNequation> residualForm_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,219 @@
+#include "platform/com/class_registry.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/com/type_library.h"
+#include "platform/settings/ini_file.h"
+#include "platform/sys/shared_library.h"
+
+namespace tamrix::platform {
+namespace {
+
+constexpr std::string_view kProgIdSection = "ProgID ";
+constexpr std::string_view kClassSection = "CLSID ";
+
+struct LocalClass {
+  uint32_t cookie = 0;
+  Guid clsid;
+  ObjectPtr<ClassFactory> factory;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::vector<LocalClass> local;
+  uint32_t nextCookie = 1;
+  // Server libraries by path, loaded once and kept.
+  std::map<std::string, void*> libraries;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // lives to process exit, with the libraries it loaded
+  return *r;
+}
+
+std::string progIdSection(std::string_view progId) {
+  return std::string(kProgIdSection) + std::string(progId);
+}
+std::string classSection(const Guid& clsid) { return std::string(kClassSection) + guidText(clsid); }
+std::string typeLibrarySection(const Guid& libid, uint16_t major, uint16_t minor, uint32_t locale) {
+  return "TypeLib " + guidText(libid) + " " + std::to_string(major) + "." + std::to_string(minor) + " " +
+         std::to_string(locale);
+}
+
+bool isStorableName(std::string_view name) {
+  return !name.empty() && name.find_first_of("[]\r\n") == std::string_view::npos &&
+         name.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+// The library's class-object entry; loads and binds the library on first use.
+ClassObjectEntry libraryEntry(const std::string& path) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  void* library = nullptr;
+  const auto found = r.libraries.find(path);
+  if (found != r.libraries.end()) {
+    library = found->second;
+  } else {
+    library = loadSharedLibrary(path);
+    if (library == nullptr) return nullptr;
+    if (auto bind = reinterpret_cast<BindRuntimeEntry>(sharedLibrarySymbol(library, kBindRuntimeExport))) {
+      bind(comHostRuntime());
+    }
+    r.libraries.emplace(path, library);
+  }
+  return reinterpret_cast<ClassObjectEntry>(sharedLibrarySymbol(library, kClassObjectExport));
+}
+
+}  // namespace
+
+std::filesystem::path classRegistryPath() { return settingsFolder() / "com_classes.ini"; }
+
+bool registerServerLibrary(const Guid& clsid, std::string_view progId, std::string_view libraryPath) {
+  if (libraryPath.empty() || libraryPath.find_first_of("\r\n") != std::string_view::npos) return false;
+  if (!progId.empty() && !isStorableName(progId)) return false;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return false;
+  const std::string section = classSection(clsid);
+  if (const auto old = file.value(section, "ProgID")) (void)file.removeValue(progIdSection(*old), "CLSID");
+  (void)file.removeValue(section, "ProgID");
+  if (!file.setValue(section, "Library", libraryPath)) return false;
+  if (!progId.empty()) {
+    if (!file.setValue(section, "ProgID", progId)) return false;
+    if (!file.setValue(progIdSection(progId), "CLSID", guidText(clsid))) return false;
+  }
+  return file.save();
+}
+
+bool unregisterServerLibrary(const Guid& clsid) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return false;
+  const std::string section = classSection(clsid);
+  if (const auto progId = file.value(section, "ProgID"))
+    (void)file.removeValue(progIdSection(*progId), "CLSID");
+  (void)file.removeValue(section, "ProgID");
+  if (!file.removeValue(section, "Library")) return false;
+  return file.save();
+}
+
+ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
+  if (!text.empty() && text.front() == '{') {
+    const std::optional<Guid> g = parseGuid(text);
+    if (!g) return kComInvalidClassString;
+    clsid = *g;
+    return kComOk;
+  }
+  if (!isStorableName(text)) return kComInvalidClassString;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return kComInvalidClassString;
+  const std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
+  const std::optional<Guid> g = value ? parseGuid(*value) : std::nullopt;
+  if (!g) return kComInvalidClassString;
+  clsid = *g;
+  return kComOk;
+}
+
+ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie) {
+  if (factory == nullptr) return kComNullPointer;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  cookie = r.nextCookie++;
+  r.local.push_back(LocalClass{cookie, clsid, ObjectPtr<ClassFactory>::share(factory)});
+  return kComOk;
+}
+
+ComResult revokeClassObject(uint32_t cookie) {
+  ObjectPtr<ClassFactory> revoked;  // released after the lock is left
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (auto it = r.local.begin(); it != r.local.end(); ++it) {
+      if (it->cookie == cookie) {
+        revoked = std::move(it->factory);
+        r.local.erase(it);
+        return kComOk;
+      }
+    }
+  }
+  return kComInvalidArgument;
+}
+
+ComResult getClassObject(const Guid& clsid, const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  *object = nullptr;
+  if (!comInitialised()) return kComNotInitialised;
+  ObjectPtr<ClassFactory> local;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (const LocalClass& c : r.local) {
+      if (c.clsid == clsid) {
+        local = c.factory;
+        break;
+      }
+    }
+  }
+  if (local) return local->queryInterface(iid, object);
+
+  std::optional<std::string> path;
+  {
+    std::lock_guard<std::mutex> guard(registry().lock);
+    IniFile file(classRegistryPath());
+    if (file.load()) path = file.value(classSection(clsid), "Library");
+  }
+  if (!path || path->empty()) return kComClassNotRegistered;
+  const ClassObjectEntry entry = libraryEntry(*path);
+  if (entry == nullptr) return kComCannotLoadLibrary;
+  return entry(&clsid, &iid, object);
+}
+
+ComResult createInstance(const Guid& clsid, Unknown* outer, const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  *object = nullptr;
+  ObjectPtr<ClassFactory> factory;
+  const ComResult found = getClassObject(clsid, kIidClassFactory, factory.putVoid());
+  if (comFailed(found)) return found;
+  if (!factory) return kComNoInterface;
+  return factory->createInstance(outer, iid, object);
+}
+
+ComResult registerTypeLibrary(const TypeLibraryDescription& library, std::string_view modulePath) {
+  if (modulePath.empty() || modulePath.find_first_of("\r\n") != std::string_view::npos)
+    return kComInvalidArgument;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return kComAccessDenied;
+  const std::string section =
+      typeLibrarySection(library.libid, library.majorVersion, library.minorVersion, library.locale);
+  if (!file.setValue(section, "Library", modulePath) || !file.setValue(section, "Name", library.name) ||
+      !file.setValue(section, "HelpString", library.helpString)) {
+    return kComInvalidArgument;
+  }
+  return file.save() ? kComOk : kComAccessDenied;
+}
+
+ComResult unregisterTypeLibrary(const Guid& libid, uint16_t majorVersion, uint16_t minorVersion,
+                                uint32_t locale) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return kComAccessDenied;
+  const std::string section = typeLibrarySection(libid, majorVersion, minorVersion, locale);
+  if (!file.removeValue(section, "Library")) return kComLibraryNotRegistered;
+  (void)file.removeValue(section, "Name");
+  (void)file.removeValue(section, "HelpString");
+  return file.save() ? kComOk : kComAccessDenied;
+}
+
+std::optional<std::string> registeredTypeLibraryPath(const Guid& libid, uint16_t majorVersion,
+                                                     uint16_t minorVersion, uint32_t locale) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  return file.value(typeLibrarySection(libid, majorVersion, minorVersion, locale), "Library");
+}
+
+}  // namespace tamrix::platform

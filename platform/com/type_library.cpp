@@ -1,0 +1,74 @@
+#include "platform/com/type_library.h"
+
+#include "platform/sys/shared_library.h"
+
+namespace tamrix::platform {
+namespace {
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const InterfaceDescription* findInterface(const TypeLibraryDescription& library, const Guid& iid) {
+  for (const InterfaceDescription& i : library.interfaces) {
+    if (i.iid == iid) return &i;
+  }
+  return nullptr;
+}
+
+const InterfaceDescription* findInterfaceByName(const TypeLibraryDescription& library,
+                                                std::string_view name) {
+  for (const InterfaceDescription& i : library.interfaces) {
+    if (i.name == name) return &i;
+  }
+  return nullptr;
+}
+
+const MethodDescription* findMethodByDispid(const InterfaceDescription& description, int32_t dispid) {
+  for (const MethodDescription& m : description.methods) {
+    if (m.dispid == dispid) return &m;
+  }
+  return nullptr;
+}
+
+const MethodDescription* findMethodByName(const InterfaceDescription& description, std::string_view name) {
+  for (const MethodDescription& m : description.methods) {
+    if (equalsIgnoringCase(m.name, name)) return &m;
+  }
+  return nullptr;
+}
+
+int32_t methodSlot(const InterfaceDescription& description, const MethodDescription& method) {
+  const int32_t first = description.base == "IDispatch" ? 7 : 3;
+  return first + static_cast<int32_t>(&method - description.methods.data());
+}
+
+ComResult loadTypeLibraryFromModule(std::string_view modulePath, int32_t id,
+                                    const TypeLibraryDescription*& library, void*& module) {
+  library = nullptr;
+  module = loadSharedLibrary(modulePath);
+  if (module == nullptr) return kComCannotLoadLibrary;
+  const auto entry = reinterpret_cast<TypeLibraryEntry>(sharedLibrarySymbol(module, kTypeLibraryExport));
+  const void* found = entry != nullptr ? entry(id) : nullptr;
+  if (found == nullptr) {
+    freeSharedLibrary(module);
+    module = nullptr;
+    return kComCannotLoadLibrary;
+  }
+  library = static_cast<const TypeLibraryDescription*>(found);
+  return kComOk;
+}
+
+void releaseTypeLibraryModule(void* module) {
+  if (module != nullptr) freeSharedLibrary(module);
+}
+
+}  // namespace tamrix::platform

@@ -1,0 +1,65 @@
+#include "platform/ui/qt/ui_app.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+
+#include "platform/ui/qt/event_translation.h"
+#include "platform/ui/ui_port.h"
+
+namespace tamrix::ui::qt {
+namespace {
+
+UiApp* theApp = nullptr;
+
+}  // namespace
+
+class UiApp::Filter final : public QObject {
+ public:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const UiEventFilter filter = pumpFilter_ != nullptr                            ? pumpFilter_
+                                 : busyFilter_ != nullptr && busyCursorDepth() > 0 ? busyFilter_
+                                                                                   : nullptr;
+    if (filter == nullptr) return false;
+    const std::optional<UiEvent> seen = translateEvent(target, event);
+    return seen && shouldDropEvent(*seen, filter);
+  }
+
+  UiEventFilter pumpFilter_ = nullptr;
+  UiEventFilter busyFilter_ = nullptr;
+};
+
+UiApp::UiApp(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv)), filter_(std::make_unique<Filter>()) {
+  application_->installEventFilter(filter_.get());
+  theApp = this;
+}
+
+UiApp::~UiApp() {
+  if (theApp == this) theApp = nullptr;
+  application_->removeEventFilter(filter_.get());
+  filter_.reset();
+  application_.reset();
+}
+
+QApplication& UiApp::application() { return *application_; }
+
+UiApp* UiApp::instance() { return theApp; }
+
+void UiApp::setBusyFilter(UiEventFilter filter) { filter_->busyFilter_ = filter; }
+
+void UiApp::pumpEvents(UiEventFilter filter) {
+  // A pump inside a pump (a queued call that checks for a break) judges by
+  // the inner filter and gives the outer one back after.
+  const UiEventFilter outer = filter_->pumpFilter_;
+  filter_->pumpFilter_ = filter;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  filter_->pumpFilter_ = outer;
+}
+
+void queueCall(std::function<void()> call) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
+}  // namespace tamrix::ui::qt

@@ -1,0 +1,46 @@
+#pragma once
+// The Qt application under the window backend: it owns the QApplication,
+// runs queued calls on the interface thread, and holds the one event filter
+// on the application through which the break check and the busy filter
+// judge every event (ui_event.h) while the program works.
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/ui_event.h"
+
+class QApplication;
+
+namespace tamrix::ui::qt {
+
+class UiApp {
+ public:
+  // Makes the QApplication; argc and argv must outlive it.
+  UiApp(int& argc, char** argv);
+  ~UiApp();
+  UiApp(const UiApp&) = delete;
+  UiApp& operator=(const UiApp&) = delete;
+
+  QApplication& application();
+  // The one UiApp of the process; null before it is made.
+  static UiApp* instance();
+
+  // While set and the busy cursor's depth is above 0, events outside a pump
+  // of the break check are judged by this filter too (the shell installs the
+  // break check's own filter).
+  void setBusyFilter(UiEventFilter filter);
+  // Delivers the events pending for the interface thread without waiting for
+  // new ones; those the filter drops never reach their window.
+  void pumpEvents(UiEventFilter filter);
+
+ private:
+  class Filter;
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<Filter> filter_;
+};
+
+// Runs `call` on the interface thread's event loop after the events already
+// queued (a queued call, which the break check lets through).
+void queueCall(std::function<void()> call);
+
+}  // namespace tamrix::ui::qt

@@ -1,0 +1,98 @@
+// The interval timer of TIC and TOC against sleeps and work of known length.
+
+#include "runtime/interval_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/test_support.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+namespace {
+
+using testing::ScopedScriptedUi;
+
+class RecordingRun final : public ProgramRun {
+ public:
+  bool showProgramLines() const override { return false; }
+  const vstring& currentLineText() const override { return line_; }
+  bool hasMessageLog() const override { return true; }
+  void logMessageAtLevel(const vstring& text, int32_t level) override {
+    lines.push_back(std::to_string(level) + ":" + std::string(text.view()));
+  }
+  void logMessage(const vstring& text) override { lines.push_back("log:" + std::string(text.view())); }
+  std::vector<std::string> lines;
+
+ private:
+  vstring line_;
+};
+
+class ScopedRun {
+ public:
+  ScopedRun() : previous_(activeProgramRun()) { setActiveProgramRun(&run); }
+  ~ScopedRun() { setActiveProgramRun(previous_); }
+  RecordingRun run;
+
+ private:
+  ProgramRun* previous_;
+};
+
+// Before any start both readings say so and give 0. This test must run before
+// any other in this file starts the clock, so it comes first.
+TEST(IntervalTimer, ReadingsBeforeAStartSayNoStartTime) {
+  ScopedScriptedUi ui;
+  ScopedRun scope;
+  EXPECT_EQ(reportElapsedTime(), 0.0);
+  EXPECT_EQ(reportProcessTime(), 0.0);
+  EXPECT_EQ(scope.run.lines, (std::vector<std::string>{"log:No Start Time", "log:No Start Time"}));
+  EXPECT_EQ(ui->statusTexts(), (std::vector<std::string>{"No Start Time", "No Start Time"}));
+}
+
+TEST(IntervalTimer, TocMeasuresASleepFromTheSameStartEachTime) {
+  ScopedScriptedUi ui;
+  ScopedRun scope;
+  startClock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const double first = reportElapsedTime();
+  EXPECT_GE(first, 0.150);
+  EXPECT_LT(first, 5.0) << "loose: the machine may be busy";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const double second = reportElapsedTime();
+  EXPECT_GE(second, first + 0.050) << "the start stays where TIC put it";
+  ASSERT_EQ(scope.run.lines.size(), 2u);
+  EXPECT_TRUE(scope.run.lines[0].starts_with("0:Elapsed time in seconds = 0.")) << scope.run.lines[0];
+  EXPECT_EQ(ui->statusTexts().back(), scope.run.lines[1].substr(2));
+}
+
+TEST(IntervalTimer, TocOneNeedsTicOneAndCountsProcessorTime) {
+  ScopedScriptedUi ui;
+  ScopedRun scope;
+  startClock();
+  EXPECT_EQ(reportProcessTime(), 0.0) << "a plain TIC starts no process time";
+  // The flag is process-wide: TIC1 in another test would leave it set, so
+  // the check above holds only while no test before this one ran TIC1.
+  startProcessClock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double idle = reportProcessTime();
+  EXPECT_GE(idle, 0.0);
+  EXPECT_LT(idle, 0.09) << "sleeping takes no processor time";
+  startProcessClock();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  volatile uint64_t spin = 0;
+  while (std::chrono::steady_clock::now() < until) spin = spin + 1;
+  const double busy = reportProcessTime();
+  EXPECT_GT(busy, 0.05);
+  EXPECT_LT(busy, 5.0);
+  const std::string& text = scope.run.lines.back();
+  EXPECT_TRUE(text.starts_with("0:Elapsed process time = ")) << text;
+  EXPECT_NE(text.find(", clock time = 0."), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tamrix
