@@ -65,6 +65,11 @@ class vsample : public basedate {
   virtual int32_t parseBoundKeyword(vstring& text, bool endOfPeriod);
 
   int32_t first() const { return first_; }
+  // The first observation, raised to -k when first + k would fall before the
+  // page; the last, lowered to obsCount - k - 1 when last + k would fall
+  // beyond it: the observations whose shift by k stays inside the page.
+  int32_t firstIndexForShift(int32_t k) const { return first_ + k < 0 ? -k : first_; }
+  int32_t lastIndexForShift(int32_t k) const { return last_ + k > obsCount_ - 1 ? obsCount_ - k - 1 : last_; }
   int32_t last() const { return last_; }
   int32_t obsCount() const { return obsCount_; }
   int32_t gapCount() const { return gapCount_; }

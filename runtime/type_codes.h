@@ -119,6 +119,7 @@ inline constexpr int16_t kGraphAttributesOlder = 47;
 inline constexpr int16_t kStateSpace = 49;
 inline constexpr int16_t kDataAttributes = 55;
 inline constexpr int16_t kTable = 57;
+inline constexpr int16_t kValueMap = 58;
 inline constexpr int16_t kSeriesCompressed = 60;
 inline constexpr int16_t kPageStructure = 61;
 inline constexpr int16_t kEmbeddedArray = 63;

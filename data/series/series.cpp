@@ -453,7 +453,7 @@ double series::identifierNumber(int32_t obs) const { return valueAt(obs); }
 vstring& series::identifierLabel(int32_t obs) const {
   const ActivePage* page = activePage();
   const FrequencyCalendar* calendar = page == nullptr ? nullptr : &page->range().calendar();
-  return valueText(valueAt(obs), displayFormat().numberWord, false, valMap_, calendar);
+  return tamrix::valueText(valueAt(obs), displayFormat().numberWord, false, valMap_, calendar);
 }
 
 series::PageSortScope::PageSortScope() : previous_(pageSortActive) { pageSortActive = true; }

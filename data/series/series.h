@@ -20,6 +20,8 @@
 
 namespace tamrix {
 
+class ActivePage;
+class MultiKeySort;
 class ValueLabelLookup;
 class vsample;
 struct SaveChoices;
@@ -39,6 +41,8 @@ inline constexpr uint8_t kSortDescending = 1;
 inline constexpr uint8_t kSortByValue = 2;
 
 inline constexpr int32_t kInvalidConversionOption = 806;
+inline constexpr int32_t kAlphaInSpecification = 1719;
+inline constexpr int32_t kAlphaOrLinkInSpecification = 1720;
 inline constexpr int32_t kInvalidSortKey = 1595;
 
 // The page's constant series: every value 1.0, read-only, under a name no
@@ -152,6 +156,85 @@ class series : public Vector, public IdentifierValues {
   int16_t storagePrecision() const;
   bool compressOnSave() const;
 
+  // Value maps, conversion settings and specifications.
+  // Attaches the value map of the name (blanks removed, upper-cased): a name
+  // that is no valid object name is reported; one the page holds no map of
+  // is error 6 "The ValMap " + name, shown. valMapName keeps the name given
+  // in either case. An empty name detaches the map. 0 on success, 1 after a
+  // reported failure. With prompt and no name the user would be asked; the
+  // engine has no dialog for it, so nothing changes (0).
+  int32_t attachValMap(const vstring& name, bool lookupOption, bool prompt);
+  // The SETCONVERT procedure: the code of the letters (parseConversionLetters);
+  // invalid letters are error 806 and keep the old code. 1 when stored.
+  int32_t setConversionText(const vstring& text);
+  // The text of one observation: the value map's label (mapped set to 1) or
+  // the value shown by the display word; NA outside the page. A temporary.
+  virtual vstring& valueText(int32_t obs, int16_t formatWord, int32_t* mapped) const;
+  vstring formatObsValue(int32_t obs, int16_t formatWord) const;
+  vstring& obsValueText(int32_t obs) const;
+  // The expression text of the series shifted by lag k and differenced d
+  // times: "C" for the page's constant series, else shiftExpressionText of
+  // the display name. A temporary.
+  vstring& shiftedText(int32_t lag, int32_t differences) const;
+  // "Formula: " (kind 2) or "DB Link: " (kind 5) + the text lower-cased
+  // outside quotes; empty for other kinds.
+  vstring specLabelText(const vstring& text) const;
+  // The header's specification text (empty when none). A temporary.
+  vstring& specificationText() const;
+  // Keeps the values as last computed: the history is cleared and, when there
+  // was a specification, one line records it (lower case) with the page's
+  // sample; the specification is dropped and the kind becomes 0.
+  void freezeFormula();
+  // Removes the specification; the kind becomes 0 (1 for an alpha series).
+  void dropSpecification();
+
+  // Display transforms (codes 0-8, display_transforms.h) and editing.
+  // The transformed value at t under the page's lag rule; NA where t or its
+  // lag does not exist, a value is NA, a ratio's denominator is 0 or a log's
+  // argument is not above 0.
+  double transformedValue(int32_t t, int32_t code, const ActivePage& page) const;
+  // Stores the level whose transformed value at t is v and re-levels the
+  // following observations so that their transformed values stay; 0 when t
+  // (or its lag) does not exist or the series refuses the write.
+  int32_t setTransformedValue(double v, int32_t t, int32_t code, const ActivePage& page);
+  // Every observation becomes the transformed value of the source, in page order.
+  void fillTransformedFrom(const series& source, int32_t code, const ActivePage& page);
+  // The text of a spreadsheet cell; empty when t does not exist. A temporary.
+  vstring& cellText(int32_t* mapped, int32_t t, int32_t code, int16_t formatWord,
+                    const ActivePage& page) const;
+  // Stores typed text: with code 8 a label of the attached map stores its
+  // number; otherwise the number read under the display word goes through
+  // setTransformedValue. A text that reads as no number (and is not NA) is
+  // error 1082 and nothing is stored.
+  void editCell(const vstring& text, int32_t t, int32_t code, int16_t formatWord, const ActivePage& page);
+  // "NA" (the empty text for alpha series).
+  virtual const char* missingValueText() const { return "NA"; }
+  // Observation i takes the value of observation j; returns j.
+  int32_t copyObservation(int32_t i, int32_t j);
+
+  // Whether every observation of the sample, shifted by `shift`, is a whole
+  // number; NA observations are skipped unless includeNA, which counts them
+  // as failing. The first failing observation goes to firstFailing.
+  bool allIntegers(const vsample& sample, int32_t shift, int32_t* firstFailing, bool includeNA) const;
+
+  // The sort, rank and quantile kernels over a sample: the positions are the
+  // sample's observations where this series is not NA, and results land at
+  // those observations of a series output (other observations untouched).
+  void sortByKey(const nvMatrix& key, const vsample* sample) override;
+  void sortValues(const vsample* sample) override;
+  int32_t ranks(nvMatrix& out, const vsample* sample, int32_t tieRule, int32_t tieKey,
+                const nvMatrix* weights) override;
+  int32_t tieGroups(nvMatrix& out, const vsample* sample, int32_t tieKey, bool base) override;
+  int32_t ntiles(nvMatrix& out, int32_t groups, const vsample* sample, int32_t method, int32_t tieRule,
+                 const nvMatrix* weights) override;
+  int32_t distinctValues(nvMatrix& out, const vsample* sample, int32_t tieKey) override;
+  int32_t ecdf(nvMatrix& out, const vsample* sample, int32_t method, int32_t tieKey,
+               const nvMatrix* weights) override;
+  int32_t ecdfQuantiles(nvMatrix& out, const vsample* sample, int32_t method, int32_t distribution,
+                        const nvMatrix* weights) override;
+  int32_t quantiles(nvMatrix& out, int32_t count, const vsample* sample, int32_t method,
+                    const nvMatrix* weights) override;
+
   // IdentifierValues: the value, and its text by the value map or display
   // format under the page's calendar.
   double identifierNumber(int32_t obs) const override;
@@ -174,6 +257,10 @@ class series : public Vector, public IdentifierValues {
   // False, with error 481 naming the series, when its values are read-only.
   bool checkWritable() const;
   void attachNamedValueMap();
+  // The sort over the sample's observations where the series is not NA,
+  // keyed by the values; empty (with error 41) without a sample.
+  [[nodiscard]] bool sortOverSample(MultiKeySort& sort, const vsample* sample, const double* key,
+                                    int32_t tieKey) const;
 
   int32_t kind_ = serieskind::kNumeric;
   vstring valMapName_;
@@ -196,6 +283,20 @@ series* makeTrendSeries();
 // The save's series choices from the settings and the save command's
 // options ("1" single precision, "2" double, "C" compression), asking the
 // user when the settings say so. False when the user cancels the save.
+// The expression text of a text shifted by lag k and differenced d times
+// with seasonal order s: "X" by lag -1 is "X(-1)", one difference "D(X)",
+// a second "D(X,2)", seasonal order 4 alone "D(X,0,4)"; an "@TREND(date)"
+// text moves its date by k observations of the page.
+vstring shiftExpressionText(const vstring& text, int32_t lag, int32_t differences, int32_t seasonal);
+// The bare name of a shifted text (a name with an optional lag in
+// parentheses, optionally inside "D(" with a difference order and a seasonal
+// order), with its lag and orders; "D(X)" counts as order 1.
+vstring splitShiftedText(const vstring& text, int32_t& lag, int32_t& order, int32_t& seasonal);
+// 1 for a numeric series; else 0, with report error 1719 (alpha series) or
+// 1720 (anything else) naming "- " and the object's display name, with the
+// alpha hint "@EXPAND can convert to catagorical dummies" after a blank line.
+int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint);
+
 [[nodiscard]] bool applySeriesSaveOptions(std::span<const vstring> options, SaveChoices& choices);
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@ namespace tamrix {
 struct IndexRange;
 class DblVector;
 class IntVector;
+class vmatrix;
 
 class ColumnList : public VecView {
  public:
@@ -33,6 +34,14 @@ class ColumnList : public VecView {
   // A one-column list over v's data (v contiguous) with its own pointer array;
   // row field = v's length. The list does not keep v's storage alive.
   void initFromVector(const DblVector& v);
+  // A view of column i (its data, stride 1, the row field's length); the
+  // view does not keep the column's storage alive.
+  [[nodiscard]] DblVector columnView(int32_t i) const;
+  // A list over the object's columns (its column starts at row offset 0, the
+  // row field its row count). The pointer array is the object's unless own
+  // asks for a copy; without own the list lives only as long as the object's
+  // shape. The empty list when the object has no column starts.
+  [[nodiscard]] static ColumnList viewOfObject(vmatrix& object, bool own);
   // Gives the list its own copy of the pointer array (default allocator) when
   // the array is shared with another list, or when the list has columns but
   // only the shared empty block; otherwise nothing.

@@ -8,10 +8,13 @@
 #include "matrix/ordering/lag_context.h"
 #include "matrix/storage/buffer_sizes.h"
 #include "matrix/views/column_list.h"
+
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
+#include "runtime/thread_error.h"
+#include "runtime/vmatrix.h"
 
 namespace tamrix {
 namespace {
@@ -48,6 +51,22 @@ ColumnList ColumnList::columnRange(const IndexRange& range) const {
 ColumnList ColumnList::atRow(int32_t r) const {
   ColumnList list(*this);
   list.row = r;
+  return list;
+}
+
+DblVector ColumnList::columnView(int32_t i) const {
+  if (i < 0 || i >= count || columns == nullptr) return DblVector();
+  return DblVector::overData(columns[i], row);
+}
+
+ColumnList ColumnList::viewOfObject(vmatrix& object, bool own) {
+  ColumnList list;
+  double* const* starts = object.columnPointers(0);
+  if (starts == nullptr || threadErrorPending()) return list;
+  list.columns = const_cast<double**>(starts);
+  list.row = object.rowCount();
+  list.count = object.columnCount();
+  if (own) list.ownColumnPointers();
   return list;
 }
 

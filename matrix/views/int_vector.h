@@ -39,6 +39,11 @@ class IntVector : public VecView {
   void initFromRange(const IndexRange& range, IAllocator& allocator = defaultAllocator());
   [[nodiscard]] IntVector subrange(const IndexRange& range) const;
 
+  // this[i] = source[i] over this length, each read with its own stride.
+  void copyFrom(const IntVector& source);
+  // A contiguous copy in new storage from the default allocator.
+  [[nodiscard]] IntVector clone() const;
+
   void fill(int32_t value);
   // Element i = first + i*step.
   void fillSequence(const IndexRange& range);

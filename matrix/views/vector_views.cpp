@@ -117,6 +117,17 @@ void IntVector::allocate(int32_t n, IAllocator& allocator) {
   takeFreshStorage(*this, n, computeIntBufferBytes(n), allocator);
 }
 
+void IntVector::copyFrom(const IntVector& source) {
+  for (int32_t i = 0; i < length; ++i) (*this)[i] = source[i];
+}
+
+IntVector IntVector::clone() const {
+  IntVector copy;
+  copy.allocate(length);
+  if (!copy.holdsSharedEmptyBlock()) copy.copyFrom(*this);
+  return copy;
+}
+
 void IntVector::setLength(int32_t n, IAllocator& allocator) {
   if (n != length) allocate(n, allocator);
 }

@@ -42,6 +42,7 @@ namespace tamrix {
 class DblVector;
 class ObsIndexMap;
 class SampleObservations;
+class vmatrix;
 
 inline constexpr int32_t kMaxSortKeys = 8;
 inline constexpr int32_t kTooManySortKeysError = 1605;
@@ -117,6 +118,9 @@ class MultiKeySort {
   void addTextKey(const char* texts, int32_t width, bool descending, int32_t tieRule);
   void addIntKey(const int32_t* values, bool descending, int32_t tieRule);
   void addIntArrayKey(const IntVector& values, bool descending, int32_t tieRule);
+  // An object's first column: its text cells when it is a TextColumnSource
+  // (text_column_source.h), else its numbers through its matrix interface.
+  void addVector(const vmatrix& vector, bool descending, int32_t tieRule);
   // A key given as the lengths of consecutive runs of the current order,
   // which must refine the current runs (internal error 500 otherwise, and
   // nothing changes); without lengths, every entry its own run, ties broken

@@ -1,0 +1,245 @@
+// Value maps, conversion settings, specifications and shifted expression
+// texts of series.
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/valmap/value_map.h"
+#include "objects/object_names.h"
+#include "objects/sample_range.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotDefined = 6;
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// An optionally signed whole number filling the text.
+bool readWhole(std::string_view text, int32_t& value) {
+  text = trimBlanks(text);
+  if (text.empty()) return false;
+  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (size_t k = i; k < text.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+  }
+  value = static_cast<int32_t>(std::strtol(std::string(text).c_str(), nullptr, 10));
+  return true;
+}
+
+// The arguments of a call "NAME(a,b,...)" split at the commas outside
+// parentheses; false when the text is no such call of the name.
+bool splitCall(std::string_view text, std::string_view name, std::vector<std::string_view>& arguments) {
+  if (text.size() < name.size() + 2 || text.substr(0, name.size()) != name || text[name.size()] != '(' ||
+      text.back() != ')') {
+    return false;
+  }
+  const std::string_view inner = text.substr(name.size() + 1, text.size() - name.size() - 2);
+  int32_t depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] == '(') ++depth;
+    if (inner[i] == ')' && --depth < 0) return false;
+    if (inner[i] == ',' && depth == 0) {
+      arguments.push_back(inner.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (depth != 0) return false;
+  arguments.push_back(inner.substr(start));
+  return true;
+}
+
+}  // namespace
+
+vstring splitShiftedText(const vstring& text, int32_t& lag, int32_t& order, int32_t& seasonal) {
+  lag = order = seasonal = 0;
+  std::string_view inner = trimBlanks(text.view());
+  std::vector<std::string_view> arguments;
+  if (splitCall(inner, "D", arguments) && !arguments.empty() && arguments.size() <= 3) {
+    inner = trimBlanks(arguments[0]);
+    if (arguments.size() > 1) (void)readWhole(arguments[1], order);
+    const bool hasSeasonal = arguments.size() > 2 && readWhole(arguments[2], seasonal);
+    if (order == 0 && !hasSeasonal) order = 1;
+  }
+  // A name with its lag in one pair of parentheses at the end.
+  const size_t open = inner.find('(');
+  if (open != std::string_view::npos && open > 0 && inner.back() == ')' &&
+      readWhole(inner.substr(open + 1, inner.size() - open - 2), lag)) {
+    inner = inner.substr(0, open);
+  }
+  vstring name;
+  name.assignView(inner);
+  return name;
+}
+
+vstring shiftExpressionText(const vstring& text, int32_t lag, int32_t differences, int32_t seasonal) {
+  if (text.view().substr(0, 6) == "@TREND") {
+    std::vector<std::string_view> arguments;
+    const ActivePage* page = activePage();
+    if (page != nullptr && splitCall(text.view(), "@TREND", arguments) && arguments.size() == 1) {
+      const vsample& range = page->range();
+      vstring date;
+      date.assignView(trimBlanks(arguments[0]));
+      const int32_t position = range.obsOfDateText(date, false);
+      if (!threadErrorPending()) {
+        vstring shifted("@TREND(");
+        shifted.append(range.obsLabel(position + lag));
+        shifted.appendChar(')');
+        return shifted;
+      }
+    }
+    return text;
+  }
+  int32_t oldLag = 0;
+  int32_t order = 0;
+  int32_t oldSeasonal = 0;
+  const vstring name = splitShiftedText(text, oldLag, order, oldSeasonal);
+  std::string result(name.view());
+  const int32_t newLag = oldLag + lag;
+  if (newLag != 0) result += "(" + std::to_string(newLag) + ")";
+  order += differences;
+  seasonal += oldSeasonal;
+  if (order != 0 || seasonal != 0) {
+    result = "D(" + result;
+    if (order != 1 || seasonal != 0) result += "," + std::to_string(order);
+    if (seasonal != 0) result += "," + std::to_string(seasonal);
+    result += ")";
+  }
+  return vstring(result.c_str());
+}
+
+int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool prompt) {
+  if (threadErrorPending()) return 1;
+  // Without a dialog to ask for a name the request ends as a cancel would.
+  if (prompt && name.isEmpty() && automationCallCount.load() == 0) return 0;
+  vstring mapName(name);
+  mapName.removeBlanks();
+  mapName.upperCaseAll();
+  if (!mapName.isEmpty() && isValidObjectName(mapName, true) != 0) return 1;
+  valMapName_ = mapName;
+  if (mapName.isEmpty()) {
+    if (valMap_ != nullptr) {
+      valMap_ = nullptr;
+      touch();
+    }
+    return 0;
+  }
+  const ActivePage* page = activePage();
+  nobject* found = page == nullptr ? nullptr : page->findObject(mapName, typecode::kValueMap, true);
+  const auto* map = dynamic_cast<const ValMap*>(found);
+  if (map == nullptr) {
+    if (!threadErrorPending() || currentThreadErrorCode() == kNotDefined) {
+      vstring subject("The ValMap ");
+      subject.append(mapName);
+      threadErrorSetWithTexts(kNotDefined, subject, vstring());
+    }
+    valMap_ = nullptr;
+    showThreadError();
+    return 1;
+  }
+  valMap_ = map;
+  touch();
+  return 0;
+}
+
+int32_t series::setConversionText(const vstring& text) {
+  int16_t code = 0;
+  if (!parseConversionLetters(text, code)) return 0;
+  setConversionCode(code);
+  touch();
+  return 1;
+}
+
+vstring& series::valueText(int32_t obs, int16_t formatWord, int32_t* mapped) const {
+  if (mapped != nullptr) *mapped = 0;
+  const double value = valueAt(obs);
+  if (valMap_ != nullptr) {
+    const int32_t index = valMap_->labelIndexOf(value);
+    if (index >= 0) {
+      if (mapped != nullptr) *mapped = 1;
+      return nextTempString().assign(valMap_->labelAt(index));
+    }
+  }
+  const ActivePage* page = activePage();
+  const FrequencyCalendar* calendar = page == nullptr ? nullptr : &page->range().calendar();
+  return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, calendar));
+}
+
+vstring series::formatObsValue(int32_t obs, int16_t formatWord) const {
+  return vstring(valueText(obs, formatWord, nullptr));
+}
+
+vstring& series::obsValueText(int32_t obs) const {
+  return valueText(obs, displayFormat().numberWord, nullptr);
+}
+
+vstring& series::shiftedText(int32_t lag, int32_t differences) const {
+  if (isConstantSeries()) return nextTempString().assignChars("C");
+  return nextTempString().assign(shiftExpressionText(nameForDisplay(), lag, differences, 0));
+}
+
+vstring series::specLabelText(const vstring& text) const {
+  const char* prefix = kind_ == serieskind::kFormula        ? "Formula: "
+                       : kind_ == serieskind::kDatabaseLink ? "DB Link: "
+                                                            : nullptr;
+  if (prefix == nullptr) return vstring();
+  vstring lower(text);
+  lower.lowerCaseOutsideQuotes();
+  vstring label(prefix);
+  label.append(lower);
+  return label;
+}
+
+vstring& series::specificationText() const { return headerSpecText(); }
+
+void series::freezeFormula() {
+  if (threadErrorPending()) return;
+  clearHistory();
+  vstring text(specificationText());
+  if (!text.isEmpty()) {
+    text.lowerCaseOutsideQuotes();
+    recordHistory(text, nullptr);
+  }
+  dropSpecification();
+}
+
+void series::dropSpecification() {
+  deleteDependencySpec();
+  setHeaderSpecText(vstring());
+  kind_ = kind_ == serieskind::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
+  touch();
+}
+
+int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint) {
+  if (object != nullptr && dynamic_cast<const series*>(object) != nullptr &&
+      object->valueKind() == typecode::kSeries) {
+    return 1;
+  }
+  if (!report || threadErrorPending()) return 0;
+  const bool alpha = object != nullptr && object->valueKind() == typecode::kAlpha;
+  vstring detail("- ");
+  if (object != nullptr) detail.append(object->displayNameOrName());
+  if (alpha && alphaHint) detail.appendChars("\r\n\r\n@EXPAND can convert to catagorical dummies");
+  threadErrorSetWithTexts(alpha ? kAlphaInSpecification : kAlphaOrLinkInSpecification, vstring(), detail);
+  return 0;
+}
+
+}  // namespace tamrix

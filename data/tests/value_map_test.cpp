@@ -1,0 +1,381 @@
+// Value maps: value texts and their kinds, overlaps, lookups, label
+// specifications, the record form, and the link between maps and series.
+
+#include "data/valmap/value_map.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+#include <string>
+
+#include "data/series/series.h"
+#include "objects/sample_range.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/object_factory.h"
+
+namespace tamrix {
+namespace {
+
+using testing::str;
+using testing::TestPage;
+
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+TEST(ValueText, KindsAndBounds) {
+  struct Case {
+    const char* text;
+    int32_t kind;
+    double low;
+    double high;
+  };
+  const double none = ValMapNoValue;
+  const Case cases[] = {
+      {"(5,5)", valkind::kText, none, none},
+      {"[5,5]", valkind::kSingle, 5, 5},
+      {"[9,1]", valkind::kClosed, 1, 9},
+      {"[9,1)", valkind::kClosedAbove, 1, 9},  // each bracket stays with its number
+      {"[-inf, 0]", valkind::kClosedAbove, ValMapMinusInf, 0},
+      {"[0,+INF]", valkind::kClosedBelow, 0, ValMapPlusInf},
+      {"(1,2)", valkind::kOpen, 1, 2},
+      {" 2.5 ", valkind::kSingle, 2.5, 2.5},
+      {"-1e3", valkind::kSingle, -1000, -1000},
+      {"inf", valkind::kSingle, ValMapPlusInf, ValMapPlusInf},
+      {"NA", valkind::kText, none, none},
+      {"male", valkind::kText, none, none},
+      {"[1,x]", valkind::kText, none, none},
+      {"[1,2", valkind::kText, none, none},
+      {"", valkind::kText, none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double low = 0;
+    double high = 0;
+    int32_t kind = 0;
+    parseValueText(vstring(c.text), low, high, kind);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_TRUE(sameBits(low, c.low)) << low;
+    EXPECT_TRUE(sameBits(high, c.high)) << high;
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(ValMapNoValue), 0x2B66FA286BC9DFF2u);
+  EXPECT_DOUBLE_EQ(ValMapNoValue, 1.31313131e-99);
+}
+
+class ValueMaps : public testing::ThreadErrorFixture {
+ protected:
+  void add(ValMap& map, const char* value, const char* label) {
+    ASSERT_TRUE(map.addEntry(vstring(value), vstring(label), false, false)) << value;
+  }
+};
+
+TEST_F(ValueMaps, FixedEntriesAnswerBlankAndNA) {
+  ValMap map;
+  ASSERT_EQ(map.entryCount(), 2);
+  EXPECT_EQ(str(map.entry(1).valueText), "XXXXXXXX");
+  EXPECT_EQ(str(map.entry(1).label), "NA");
+  map.rebuildIndexes();
+  EXPECT_EQ(map.findNumericEntry(NA), 1);
+  EXPECT_EQ(map.findNumericEntry(0.0), -1);
+  EXPECT_EQ(map.findNumericEntry(1e300), -1);
+  EXPECT_EQ(map.findTextEntry(vstring("")), 0);
+  EXPECT_EQ(map.findTextEntry(vstring("   ")), 0);
+  EXPECT_EQ(map.findTextEntry(vstring("a")), -1);
+  EXPECT_EQ(map.findTextEntry(vstring("XXXXXXXX")), -1) << "the NA placeholder is out of reach";
+}
+
+TEST_F(ValueMaps, OverlappingEntryIsBlockedAndFoundAsText) {
+  ValMap map;
+  add(map, "[1,5]", "low");
+  add(map, "3", "three");
+  map.rebuildIndexes();
+  EXPECT_EQ(map.entry(2).kind, valkind::kClosed);
+  EXPECT_EQ(map.entry(3).kind, valkind::kSingle | valkind::kText);
+  EXPECT_EQ(map.findNumericEntry(3.0), 2);
+  EXPECT_EQ(map.findTextEntry(vstring("3")), 3);
+  EXPECT_EQ(map.findTextEntry(vstring("[1,5]")), 2);
+
+  // Open ends are moved inwards: (1,2) and [2,3] share no number.
+  ValMap open;
+  add(open, "(1,2)", "a");
+  add(open, "[2,3]", "b");
+  EXPECT_EQ(open.entry(3).kind, valkind::kClosed);
+  EXPECT_FALSE(open.entry(2).overlaps(open.entry(3)));
+  ValLabel touching = open.entry(3);
+  touching.low = 1.5;
+  EXPECT_TRUE(open.entry(2).overlaps(touching));
+}
+
+TEST_F(ValueMaps, NumericAndTextLookups) {
+  ValMap map;
+  add(map, "[10,20)", "teens");
+  add(map, "(20,30]", "twenties");
+  add(map, "20", "twenty");
+  add(map, "-5", "minus five");
+  add(map, "(40, inf)", "old");
+  add(map, "Apple", "fruit");
+  add(map, "NA", "text NA");
+  map.rebuildIndexes();
+  struct Case {
+    double x;
+    const char* label;  // null: no entry
+  };
+  const Case cases[] = {{10, "teens"},    {19.999, "teens"}, {20, "twenty"},     {20.5, "twenties"},
+                        {30, "twenties"}, {30.5, nullptr},   {-5, "minus five"}, {-4, nullptr},
+                        {40, nullptr},    {1e200, "old"},    {NA, "NA"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    const int32_t found = map.findNumericEntry(c.x);
+    if (c.label == nullptr) {
+      EXPECT_EQ(found, -1);
+    } else {
+      ASSERT_GE(found, 0);
+      EXPECT_EQ(str(map.entry(found).label), c.label);
+    }
+  }
+  EXPECT_EQ(str(map.entry(map.findTextEntry(vstring(" Apple "))).label), "fruit") << "trimmed";
+  EXPECT_EQ(map.findTextEntry(vstring("apple")), -1) << "texts equal without case are told apart";
+  EXPECT_EQ(str(map.entry(map.findTextEntry(vstring("NA"))).label), "text NA");
+  EXPECT_EQ(str(map.entry(map.findTextEntry(vstring("(20,30]"))).label), "twenties");
+  EXPECT_EQ(map.findEntryByValueText(vstring("apple")), -1) << "exact";
+
+  double x = 0;
+  EXPECT_TRUE(map.numberForLabel("minus five", x));
+  EXPECT_EQ(x, -5);
+  EXPECT_FALSE(map.numberForLabel("teens", x)) << "an interval has no single number";
+  EXPECT_TRUE(isNA(x));
+  vstring text;
+  EXPECT_EQ(map.valueTextForLabel("fruit", text), 1);
+  EXPECT_EQ(str(text), "Apple");
+}
+
+TEST_F(ValueMaps, NumericOnlyAndNoNumericValues) {
+  ValMap map;
+  EXPECT_EQ(map.isNumericOnly(), 1) << "blank and NA entries only";
+  EXPECT_EQ(map.hasNoNumericValues(), 1) << "the fixed entries do not count";
+  add(map, "x", "text");
+  EXPECT_EQ(map.hasNoNumericValues(), 1);
+  EXPECT_EQ(map.isNumericOnly(), 0);
+  ValMap numbers;
+  add(numbers, "1", "one");
+  EXPECT_EQ(numbers.isNumericOnly(), 1);
+  EXPECT_EQ(numbers.hasNoNumericValues(), 0);
+  EXPECT_EQ(numbers.isPlaceholderNA(2), 0);
+  EXPECT_EQ(numbers.isPlaceholderNA(1), 0) << "NA bounds are not the placeholder value";
+  add(numbers, "[2,3]", "range");
+  EXPECT_EQ(numbers.isNumericOnly(), 0);
+}
+
+TEST_F(ValueMaps, AmbiguousLabelsAnswerNothing) {
+  ValMap map;
+  add(map, "1", "same");
+  add(map, "2", "same");
+  EXPECT_EQ(map.findEntryByLabel("same", false), -1);
+  double x = 0;
+  EXPECT_FALSE(map.numberForLabel("same", x));
+  EXPECT_TRUE(isNA(x));
+  add(map, "b", "text only");
+  EXPECT_EQ(map.findEntryByLabel("text only", false), 4);
+  EXPECT_EQ(map.findEntryByLabel("text only", true), -1);
+}
+
+TEST_F(ValueMaps, AddEntryRefusals) {
+  ValMap map;
+  add(map, "1", "one");
+  struct Case {
+    const char* value;
+    const char* label;
+    int32_t error;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"2", "", kLabelIsBlank, ""},
+      {" 1 ", "uno", kLabelAlreadyExists, "1"},
+      {"", "blank", kLabelAlreadyExists, "<blank>"},
+      {"a\",\"b", "comma", kValueTextHasSeparator, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    threadErrorClear();
+    EXPECT_FALSE(map.addEntry(vstring(c.value), vstring(c.label), false, false));
+    EXPECT_THAT(0, HasPendingError(c.error));
+    EXPECT_EQ(str(threadErrorRecord().detail), c.detail);
+    EXPECT_EQ(map.entryCount(), 3) << "the map is unchanged";
+  }
+  threadErrorClear();
+  EXPECT_TRUE(map.addEntry(vstring("1"), vstring("uno"), true, false));
+  EXPECT_EQ(str(map.entry(2).label), "uno");
+}
+
+TEST_F(ValueMaps, LabelSpecifications) {
+  ValMap map;
+  const vstring spec("1 \"One\" 2 \"Two\" [3,9] many \"\" \"no answer\"");
+  EXPECT_FALSE(map.applyLabelSpecification(spec, false, false));
+  EXPECT_THAT(0, HasPendingError(kLabelAlreadyExists));
+  EXPECT_EQ(str(threadErrorRecord().detail), "<blank> in valmap label specification: '" + str(spec) + "'");
+  ASSERT_EQ(map.entryCount(), 5) << "pairs before the failing one stay";
+  EXPECT_EQ(str(map.entry(2).label), "One");
+  EXPECT_EQ(map.entry(4).kind, valkind::kClosed);
+  EXPECT_EQ(map.numericOrder().size(), 3u) << "rebuilt despite the error";
+  threadErrorClear();
+
+  EXPECT_TRUE(map.applyLabelSpecification(spec, true, false));
+  EXPECT_EQ(str(map.entry(0).label), "no answer");
+  EXPECT_TRUE(map.applyLabelSpecification(vstring("XXXXXXXX missing 10"), true, false));
+  EXPECT_EQ(str(map.entry(1).label), "missing");
+  EXPECT_EQ(str(map.entry(map.entryCount() - 1).label), "<blank>") << "odd token count";
+  EXPECT_EQ(map.findNumericEntry(10), map.entryCount() - 1);
+}
+
+TEST_F(ValueMaps, SortsKeepFixedEntries) {
+  ValMap map;
+  add(map, "b", "zulu");
+  add(map, "10", "alpha");
+  add(map, "(2,3)", "mike");
+  add(map, "A", "mike");
+  map.sortEntries(0);
+  EXPECT_EQ(str(map.entry(2).valueText), "(2,3)");
+  EXPECT_EQ(str(map.entry(3).valueText), "10");
+  EXPECT_EQ(str(map.entry(4).valueText), "A");
+  EXPECT_EQ(str(map.entry(5).valueText), "b");
+  map.sortEntries(2);
+  EXPECT_EQ(str(map.entry(2).label), "alpha");
+  EXPECT_EQ(str(map.entry(3).valueText), "(2,3)") << "equal labels by value text";
+  EXPECT_EQ(str(map.entry(4).valueText), "A");
+  EXPECT_EQ(str(map.entry(0).valueText), "");
+  EXPECT_EQ(str(map.entry(1).valueText), "XXXXXXXX");
+  map.rebuildIndexes();
+  EXPECT_EQ(str(map.entry(map.findNumericEntry(2.5)).label), "mike");
+}
+
+class ValueMapRecords : public ValueMaps {
+ protected:
+  void SetUp() override {
+    ValueMaps::SetUp();
+    ASSERT_TRUE(file_.create(testing::testRunDirectory() / "value_map_records.bin"));
+  }
+  std::unique_ptr<object> read(const ObjRef& ref) {
+    return std::unique_ptr<object>(buildRecordObject(file_, ref, nullptr));
+  }
+
+  workIOFile file_;
+};
+
+TEST_F(ValueMapRecords, RoundTripKeepsEveryEntry) {
+  ValMap map;
+  add(map, "[1,5]", "low");
+  add(map, "3", "blocked");
+  add(map, "word", "a label with \",\" inside");
+  map.setLabel(0, vstring("blank"));
+  ObjRef ref;
+  map.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kValueMap);
+  EXPECT_EQ(ref.fixedSize(), 4 + 5 * 36);
+  const std::unique_ptr<object> back = read(ref);
+  auto* copy = dynamic_cast<ValMap*>(back.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->entryCount(), map.entryCount());
+  for (int32_t i = 0; i < map.entryCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(str(copy->entry(i).valueText), str(map.entry(i).valueText));
+    EXPECT_EQ(str(copy->entry(i).label), str(map.entry(i).label));
+    EXPECT_TRUE(sameBits(copy->entry(i).low, map.entry(i).low));
+    EXPECT_TRUE(sameBits(copy->entry(i).high, map.entry(i).high));
+    EXPECT_EQ(copy->entry(i).kind, map.entry(i).kind);
+  }
+  EXPECT_EQ(copy->findNumericEntry(3), 2);
+  EXPECT_EQ(copy->findTextEntry(vstring("3")), 3);
+}
+
+TEST_F(ValueMapRecords, DamagedRecordsBuildNoMap) {
+  auto recordOf = [&](int32_t count, int32_t entries) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(4 + entries * 36), 0);
+    for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(k)] = static_cast<uint8_t>(count >> (8 * k));
+    ObjRef ref;
+    (void)file_.writeRecord(ref, recordtype::kValueMap, bytes.data(), static_cast<int32_t>(bytes.size()),
+                            nullptr, 0);
+    return ref;
+  };
+  struct Case {
+    const char* what;
+    ObjRef ref;
+  };
+  const Case cases[] = {
+      {"count above the entries stored", recordOf(3, 2)},
+      {"huge count", recordOf(0x7FFFFFFF, 2)},
+      {"negative count", recordOf(-1, 2)},
+      {"count below the two fixed entries", recordOf(1, 1)},
+      {"entries without the separator", recordOf(2, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    threadErrorClear();
+    EXPECT_EQ(read(c.ref), nullptr);
+    EXPECT_THAT(0, HasPendingError(502));
+  }
+}
+
+class PageMaps : public ValueMaps {
+ protected:
+  void SetUp() override {
+    ValueMaps::SetUp();
+    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual from 1990
+    (void)range.setCount(4);
+    page_->setRange(range);
+  }
+  TestPage page_;
+  testing::ScopedScriptedUi ui_;
+};
+
+TEST_F(PageMaps, SeriesAttachByNameAndLoseDeletedMaps) {
+  series* s = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
+  ASSERT_NE(s, nullptr);
+  s->elements()[0] = 1;
+  s->elements()[1] = 2;
+
+  EXPECT_EQ(s->attachValMap(vstring("gender"), false, false), 1);
+  EXPECT_EQ(str(s->valMapName()), "GENDER") << "the name is kept for later";
+  EXPECT_EQ(s->valMap(), nullptr);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("The ValMap GENDER"), std::string::npos);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "shown and cleared";
+  EXPECT_EQ(s->attachValMap(vstring("9 bad"), false, false), 1);
+  threadErrorClear();
+  EXPECT_EQ(str(s->valMapName()), "GENDER");
+
+  // Naming a map attaches the series that already name it.
+  ValMap* map = ValMap::constructNamed(vstring("GENDER"), true, true);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(s->valMap(), static_cast<const ValueLabelLookup*>(map));
+  ASSERT_TRUE(map->applyLabelSpecification(vstring("1 male 2 female"), false, false));
+  int32_t mapped = 0;
+  EXPECT_EQ(str(s->valueText(1, s->displayFormat().numberWord, &mapped)), "female");
+  EXPECT_EQ(mapped, 1);
+  EXPECT_EQ(str(s->identifierLabel(0)), "male");
+  EXPECT_EQ(str(s->obsValueText(2)), "NA") << "the NA entry's label";
+  EXPECT_EQ(textToNumberWithValueMap("female", -1, s->displayFormat().numberWord, s->valMap()), 2.0);
+
+  // A copy under another name labels nothing until a series names it.
+  nobject* copied = map->copy(vstring("G2"));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(s->valMap(), static_cast<const ValueLabelLookup*>(map));
+  EXPECT_EQ(s->attachValMap(vstring("g2"), false, false), 0);
+  EXPECT_EQ(s->valMap(), dynamic_cast<const ValueLabelLookup*>(copied));
+  EXPECT_EQ(str(s->obsValueText(0)), "male");
+
+  delete copied;
+  EXPECT_EQ(s->valMap(), nullptr) << "a deleted map leaves no dangling pointer";
+  EXPECT_EQ(str(s->valMapName()), "G2");
+  EXPECT_EQ(s->attachValMap(vstring(""), false, false), 0);
+  EXPECT_TRUE(s->valMapName().isEmpty());
+}
+
+}  // namespace
+}  // namespace tamrix

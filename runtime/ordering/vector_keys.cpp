@@ -1,0 +1,62 @@
+// Keys of a multi-key sort read from vectors and series through their matrix
+// interface, and the comparison of two observations of a series.
+
+#include <cmath>
+
+#include "matrix/views/dbl_vector.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "runtime/ordering/text_column_source.h"
+#include "runtime/thread_error.h"
+#include "runtime/vmatrix.h"
+
+namespace tamrix {
+namespace {
+
+int32_t compareDoublesNaNFirst(double x, double y) {
+  const bool xMissing = std::isnan(x);
+  const bool yMissing = std::isnan(y);
+  if (xMissing || yMissing) return xMissing == yMissing ? 0 : (xMissing ? -1 : 1);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int32_t compareFixedTexts(const char* x, const char* y, int32_t width) {
+  for (int32_t i = 0; i < width; ++i) {
+    const auto cx = static_cast<unsigned char>(x[i]);
+    const auto cy = static_cast<unsigned char>(y[i]);
+    if (cx != cy) return cx < cy ? -1 : 1;
+    if (cx == 0) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void MultiKeySort::addVector(const vmatrix& vector, bool descending, int32_t tieRule) {
+  if (threadErrorPending()) return;
+  if (const auto* texts = dynamic_cast<const TextColumnSource*>(&vector)) {
+    addTextKey(texts->cellBuffer(), texts->cellWidth(), descending, tieRule);
+    return;
+  }
+  const int32_t rows = vector.rowCount();
+  double* first = rows > 0 ? vector.elementAddress(0, 0) : nullptr;
+  if (threadErrorPending()) return;
+  addKey(DblVector::overData(first, first == nullptr ? 0 : rows), descending, tieRule);
+}
+
+int32_t compareSeriesObservations(const vmatrix& series, int32_t a, int32_t b) {
+  const int32_t rows = series.rowCount();
+  if (const auto* texts = dynamic_cast<const TextColumnSource*>(&series)) {
+    const int32_t width = texts->cellWidth();
+    const char* cells = texts->cellBuffer();
+    const bool aMissing = a < 0 || a >= rows || cells == nullptr;
+    const bool bMissing = b < 0 || b >= rows || cells == nullptr;
+    if (aMissing || bMissing) return aMissing == bMissing ? 0 : (aMissing ? -1 : 1);
+    return compareFixedTexts(cells + static_cast<ptrdiff_t>(a) * width,
+                             cells + static_cast<ptrdiff_t>(b) * width, width);
+  }
+  const double* x = a >= 0 && a < rows ? series.elementAddress(0, a) : nullptr;
+  const double* y = b >= 0 && b < rows ? series.elementAddress(0, b) : nullptr;
+  return compareDoublesNaNFirst(x == nullptr ? NAN : *x, y == nullptr ? NAN : *y);
+}
+
+}  // namespace tamrix
