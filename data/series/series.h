@@ -20,7 +20,8 @@
 
 namespace tamrix {
 
-class ActivePage;
+class workfile;
+using ActivePage = workfile;
 class MultiKeySort;
 class ValueLabelLookup;
 class vsample;

@@ -178,9 +178,7 @@ vstring& series::valueText(int32_t obs, int16_t formatWord, int32_t* mapped) con
       return nextTempString().assign(valMap_->labelAt(index));
     }
   }
-  const ActivePage* page = activePage();
-  const FrequencyCalendar* calendar = page == nullptr ? nullptr : &page->range().calendar();
-  return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, calendar));
+  return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, activePage()));
 }
 
 vstring series::formatObsValue(int32_t obs, int16_t formatWord) const {

@@ -185,7 +185,7 @@ vstring& series::cellText(int32_t* mapped, int32_t t, int32_t code, int16_t form
   if (!readable(page, obsCount(), t, 0)) return nextTempString().clear();
   if (code == transform::kValueMap) return valueText(t, formatWord, mapped);
   return nextTempString().assignChars(
-      formatValueByDisplayCode(transformedValue(t, code, page), formatWord, false, &page.range().calendar()));
+      formatValueByDisplayCode(transformedValue(t, code, page), formatWord, false, &page));
 }
 
 void series::editCell(const vstring& text, int32_t t, int32_t code, int16_t formatWord,

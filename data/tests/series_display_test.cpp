@@ -129,7 +129,7 @@ TEST_F(SeriesDisplay, CellsShowAndReadValueMapLabels) {
   ASSERT_EQ(x->attachValMap(vstring("yesno"), false, false), 0);
   const int16_t word = x->displayFormat().numberWord;
   const auto shown = [&](double v) {
-    return std::string(formatValueByDisplayCode(v, word, false, &page_->range().calendar()));
+    return std::string(formatValueByDisplayCode(v, word, false, &*page_));
   };
   int32_t mapped = -1;
   EXPECT_EQ(str(x->cellText(&mapped, 1, transform::kValueMap, word, *page_)), "no");
