@@ -39,6 +39,22 @@ double binBound(int32_t step, double index, int32_t exponent) {
 
 bool isWhole(double x) { return std::floor(x) == x; }
 
+// The code -9 stands for no format of its own: the program's default word.
+int16_t effectiveWord(int16_t word) {
+  if (word != -9) return word;
+  DisplayFormat format;
+  format.init();
+  return format.numberWord;
+}
+
+// A formatted value without the blanks that pad it to a column.
+vstring& trimmedTemporary(const char* text) {
+  std::string_view view(text);
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+  return temporaryOf(view);
+}
+
 }  // namespace
 
 void CategoryLabel::set(int32_t newKind, double newValue, double newUpper, int16_t format) {
@@ -63,10 +79,11 @@ vstring& CategoryLabel::displayText() const {
     case kLabelInteger: {
       if (std::isnan(value)) return temporaryOf("NA");
       if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return temporaryOf(formatValueByDisplayCode(value, -9, false));
+        return trimmedTemporary(formatValueByDisplayCode(value, effectiveWord(-9), false));
       return temporaryOf(std::to_string(static_cast<int32_t>(value)));
     }
-    case kLabelFormatted: return temporaryOf(formatValueByDisplayCode(value, displayFormat, false));
+    case kLabelFormatted:
+      return trimmedTemporary(formatValueByDisplayCode(value, effectiveWord(displayFormat), false));
     case kLabelInterval: {
       char buffer[80];
       std::snprintf(buffer, sizeof buffer, "[%.12g, %.12g)", value, upper);
@@ -100,8 +117,8 @@ bool TabulationMap::addSeriesDimension(const CategorySource& source, std::string
   std::vector<int32_t> included;
   for (int32_t obs = 0; obs < size(); ++obs)
     if (code(obs) >= 0) included.push_back(obs);
-  MultiKeySort sort =
-      MultiKeySort::fromIntVector(IntVector::overData(included.data(), static_cast<int32_t>(included.size())));
+  MultiKeySort sort = MultiKeySort::fromIntVector(
+      IntVector::overData(included.data(), static_cast<int32_t>(included.size())));
   if (numeric)
     sort.addKey(*source.numbers, false, kTiesAsSorted);
   else
@@ -133,11 +150,12 @@ bool TabulationMap::addSeriesDimension(const CategorySource& source, std::string
     if (source.valueMap != nullptr) {
       if (shift == 1) out[0].setText("NA", 2);
       for (size_t r = 0; r < representatives.size(); ++r) {
-        const vstring& text = valueText(v[representatives[r]], source.displayFormat, false, source.valueMap);
+        const vstring& text =
+            valueText(v[representatives[r]], effectiveWord(source.displayFormat), false, source.valueMap);
         out[r + shift].setText(text.view().data(), text.length());
       }
     } else {
-      bool formatted = isDateFormatWord(source.displayFormat);
+      bool formatted = source.displayFormat != -9 && isDateFormatWord(source.displayFormat);
       if (shift == 1) out[0].set(kLabelInteger, kNaN, 0.0, source.displayFormat);
       for (size_t r = 0; r < representatives.size(); ++r) {
         const double x = v[representatives[r]];
@@ -245,15 +263,16 @@ bool TabulationMap::confirmCellCount(int32_t firstLimit, int32_t secondLimit, st
     threadErrorSet(kTooManyUniqueValuesError);
     return false;
   }
-  const std::string question =
-      std::string(subject) + " contains " + std::to_string(c) + " unique observations. Do you wish to continue?";
+  const std::string question = std::string(subject) + " contains " + std::to_string(c) +
+                               " unique observations. Do you wish to continue?";
   if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
     threadErrorSet(kSilentCancelError);
     return false;
   }
   if (c > secondLimit &&
-      ui::messageBox("MSG_QUESTION_YN",
-                     "This procedure may take considerable time. Are your REALLY sure you wish to continue?") !=
+      ui::messageBox(
+          "MSG_QUESTION_YN",
+          "This procedure may take considerable time. Are your REALLY sure you wish to continue?") !=
           ui::kAnswerYes) {
     threadErrorSet(kSilentCancelError);
     return false;
