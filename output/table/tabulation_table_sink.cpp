@@ -45,7 +45,8 @@ int32_t TableTabulationSink::appendWrappedText(int32_t column, int32_t row, std:
 }
 
 void TableTabulationSink::setRowFlags(int32_t row, uint16_t flags) {
-  if (row >= 0 && row < table_.rows()) table_.setRowFlags(row, static_cast<uint16_t>(table_.rowFlags(row) | flags));
+  if (row >= 0 && row < table_.rows())
+    table_.setRowFlags(row, static_cast<uint16_t>(table_.rowFlags(row) | flags));
 }
 
 }  // namespace tamrix
