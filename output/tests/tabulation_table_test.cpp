@@ -144,6 +144,24 @@ TEST_F(TabulationTableTest, ConditionalTablesCarryTitlesLabelsAndValues) {
   EXPECT_EQ(table.cellFormatWord(2, 6), 2U);
 }
 
+TEST_F(TabulationTableTest, CellValuesWithoutMarginsGoToTheirBlocks) {
+  const TabulationMap map = threeWayMap();
+  TabulationLayout layout;  // blocks for Z=7, Z=8 and the margin of Z
+  DenseTable table;
+  table.constructSized(resultColumnCount(map, layout), resultRowCount(map, layout), 100, false);
+  TableTabulationSink sink(table);
+  std::vector<double> cells(static_cast<size_t>(map.cells()));
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = 100 + static_cast<double>(i);
+  writeCellValues(sink, 0, map, layout, std::span<const double>(cells), 0, 0, "Value");
+  const int32_t H = blockHeight(map, layout);
+  // Cell (A=2, B=3, Z=8) = 1 + 2*2 + 6*1 = 11: block 1, row 1, column 2 + 2.
+  EXPECT_EQ(numberAt(table, 4, H + 4 + 2 + 1), 111);
+  EXPECT_EQ(numberAt(table, 2, 4 + 2), 100);
+  EXPECT_EQ(textAt(table, 0, H + 4 + 1), "Value");
+  EXPECT_EQ(table.cellFormatWord(0, H + 4 + 1), 16U) << "the last statistic line of the block";
+  EXPECT_EQ(textAt(table, 0, 2 * H + 4 + 1), "") << "nothing in the unconditional block";
+}
+
 TEST_F(TabulationTableTest, WithoutMarginsEveryTableIsConditional) {
   const TabulationMap map = threeWayMap();
   TabulationLayout layout;

@@ -1,12 +1,15 @@
 #include "runtime/ordering/category_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
+#include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 
 namespace tamrix {
@@ -413,6 +416,56 @@ int32_t categoriesFromQuantiles(IntVector& cellIds, const IntVector* rowMap, con
   numbers.list.storeBack();
   assignIdsByCounts(cellIds, rowMap, numbers.list.entries, plan.counts, plan.size, flags, cellsSoFar);
   return plan.size;
+}
+
+namespace {
+
+// A plain copy of an object vector in which every missing observation is NaN.
+struct PlainCopy {
+  std::vector<double> values;
+  DblVector view;
+  explicit PlainCopy(const ObjectDblVector& v) : values(static_cast<size_t>(std::max(v.length, 0))) {
+    for (int32_t t = 0; t < v.length; ++t) {
+      const bool missing = !v.isValidObservation(t) || std::bit_cast<uint64_t>(v[t]) == kNABits;
+      values[static_cast<size_t>(t)] = missing ? std::numeric_limits<double>::quiet_NaN() : v[t];
+    }
+    view = DblVector::overData(values.data(), static_cast<int32_t>(values.size()));
+  }
+};
+
+}  // namespace
+
+int32_t categoriesFromValues(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                             IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags,
+                             int32_t limit, int32_t cellsSoFar) {
+  if (data.observationOffset == 0)
+    return categoriesFromValues(cellIds, rowMap, static_cast<const DblVector&>(data), observations, markers,
+                                flags, limit, cellsSoFar);
+  const PlainCopy copy(data);
+  return categoriesFromValues(cellIds, rowMap, copy.view, observations, markers, flags, limit, cellsSoFar);
+}
+
+int32_t categoriesFromRanges(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                             IntVector& observations, std::vector<int32_t>& counts, int32_t& binCount,
+                             std::vector<double>& edges, double& outLow, double& outHigh, int32_t& flags,
+                             int32_t cellsSoFar) {
+  if (data.observationOffset == 0)
+    return categoriesFromRanges(cellIds, rowMap, static_cast<const DblVector&>(data), observations, counts,
+                                binCount, edges, outLow, outHigh, flags, cellsSoFar);
+  const PlainCopy copy(data);
+  return categoriesFromRanges(cellIds, rowMap, copy.view, observations, counts, binCount, edges, outLow,
+                              outHigh, flags, cellsSoFar);
+}
+
+int32_t categoriesFromQuantiles(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                                IntVector& observations, std::vector<int32_t>& counts, int32_t binCount,
+                                std::span<const double> probabilities, int32_t& flags, int32_t cellsSoFar) {
+  if (data.observationOffset == 0)
+    return categoriesFromQuantiles(cellIds, rowMap, static_cast<const DblVector&>(data), observations, counts,
+                                   binCount, probabilities, flags, cellsSoFar);
+  const PlainCopy copy(data);
+  return categoriesFromQuantiles(cellIds, rowMap, copy.view, observations, counts, binCount, probabilities,
+                                 flags, cellsSoFar);
 }
 
 }  // namespace tamrix

@@ -21,6 +21,7 @@ namespace tamrix {
 
 class DblVector;
 class IntVector;
+class ObjectDblVector;
 class StrnVector;
 
 // Error 1774: an alpha series given to the range or quantile routines.
@@ -58,11 +59,11 @@ BinLayout niceBinLayout(int32_t maxBins, double lo, double hi);
 // they are written in any case. More groups than limit: the group count is
 // returned and no id is written.
 int32_t categoriesFromValues(IntVector& cellIds, const IntVector* rowMap, const DblVector& data,
-                             IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags, int32_t limit,
-                             int32_t cellsSoFar);
+                             IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags,
+                             int32_t limit, int32_t cellsSoFar);
 int32_t categoriesFromTexts(IntVector& cellIds, const IntVector* rowMap, const StrnVector& texts,
-                            IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags, int32_t limit,
-                            int32_t cellsSoFar);
+                            IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags,
+                            int32_t limit, int32_t cellsSoFar);
 
 // binCount > 0 bins at the binCount - 1 given edges (low and high bounds
 // -inf and +inf), or binCount < 0 for at most -binCount automatic bins whose
@@ -79,12 +80,26 @@ int32_t categoriesFromQuantiles(IntVector& cellIds, const IntVector* rowMap, con
                                 IntVector& observations, std::vector<int32_t>& counts, int32_t binCount,
                                 std::span<const double> probabilities, int32_t& flags, int32_t cellsSoFar);
 
+// The object forms: a series read at an observation offset, where an
+// observation the offset cannot reach or a value of the NA bit pattern is
+// NA. With offset 0 they are the plain forms.
+int32_t categoriesFromValues(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                             IntVector& observations, std::vector<uint8_t>& markers, int32_t& flags,
+                             int32_t limit, int32_t cellsSoFar);
+int32_t categoriesFromRanges(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                             IntVector& observations, std::vector<int32_t>& counts, int32_t& binCount,
+                             std::vector<double>& edges, double& outLow, double& outHigh, int32_t& flags,
+                             int32_t cellsSoFar);
+int32_t categoriesFromQuantiles(IntVector& cellIds, const IntVector* rowMap, const ObjectDblVector& data,
+                                IntVector& observations, std::vector<int32_t>& counts, int32_t binCount,
+                                std::span<const double> probabilities, int32_t& flags, int32_t cellsSoFar);
+
 // Building blocks.
 // Moves the entries below the edge (at or below it when rightClosed) to the
 // front and returns their number; the edge is moved by the relative
 // tolerance of its magnitude, so that neighbouring doubles count as on it.
-int32_t partitionAtValue(int32_t count, int32_t* observations, const double* data, double edge, bool rightClosed,
-                         double tolerance);
+int32_t partitionAtValue(int32_t count, int32_t* observations, const double* data, double edge,
+                         bool rightClosed, double tolerance);
 // The 1-based cut positions b*p + a (method 0) of binCount groups over n
 // entries; flags' 0x1 toggles when given probabilities descend.
 std::vector<double> quantileCutPositions(int32_t n, int32_t binCount, std::span<const double> probabilities,

@@ -137,6 +137,20 @@ void gridMaxMargins(std::span<int32_t> grid, std::span<const int32_t> dimSizes,
   });
 }
 
+void contractCells(std::span<double> result, const double* values, std::span<const int32_t> groupedList,
+                   std::span<const int32_t> counts, const ContractionSpec& spec,
+                   std::span<int32_t> workspace) {
+  int32_t offset = 0;
+  for (size_t i = 0; i < result.size() && i < counts.size(); ++i) {
+    const int32_t count = counts[i];
+    if (count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > groupedList.size()) break;
+    const bool roomy = workspace.size() >= static_cast<size_t>(count);
+    result[i] = contractGroup(count, values, groupedList.data(), spec, offset,
+                              roomy ? workspace.data() : nullptr, false);
+    offset += count;
+  }
+}
+
 std::vector<int32_t> collapsedCellMap(std::span<const int32_t> dimSizes, uint32_t collapsed) {
   int32_t total = 1;
   for (int32_t s : dimSizes) total *= s;
@@ -323,12 +337,7 @@ void cellStatistics(DblVector& result, const DblVector& values, const IntVector*
     // The results of the collapsed cells, in the order of the slice where
     // the subset's dimensions sit at their total slot.
     std::vector<double> collapsedResults(static_cast<size_t>(collapsedCells));
-    for (int32_t k = 0, offset = 0; k < collapsedCells; ++k) {
-      const int32_t count = cellCounts[static_cast<size_t>(k)];
-      collapsedResults[static_cast<size_t>(k)] =
-          contractGroup(count, base, grouped.data(), spec, offset, workspace.data(), false);
-      offset += count;
-    }
+    contractCells(collapsedResults, base, grouped, cellCounts, spec, workspace);
     for (int32_t cell = 0; cell < cellCount; ++cell) {
       if (atOtherTotal(cell, subset)) continue;
       if (subset != 0) {

@@ -54,6 +54,14 @@ void gridMinMargins(std::span<int32_t> grid, std::span<const int32_t> dimSizes,
 void gridMaxMargins(std::span<int32_t> grid, std::span<const int32_t> dimSizes,
                     std::span<const int32_t> dimFlags, uint32_t mask);
 
+// For each cell i in order, result[i] = the contraction of its group:
+// counts[i] observation numbers of groupedList, after those of the cells
+// before it. workspace (the longest group, may be empty) is where the median
+// and quantile select.
+void contractCells(std::span<double> result, const double* values, std::span<const int32_t> groupedList,
+                   std::span<const int32_t> counts, const ContractionSpec& spec,
+                   std::span<int32_t> workspace);
+
 // For every cell of the full grid, its cell when the dimensions whose bit is
 // set in `collapsed` are dropped (the others keep order and sizes).
 std::vector<int32_t> collapsedCellMap(std::span<const int32_t> dimSizes, uint32_t collapsed);

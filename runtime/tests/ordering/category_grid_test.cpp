@@ -11,6 +11,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/ordering/category_grid.h"
@@ -225,6 +226,17 @@ TEST_F(CategoryGridTest, DistinctValuesNAAndCombinedDimensions) {
                 : std::vector<int32_t>{0 + 3 * 0, 1 + 3 * 0, 2 + 3 * 1, 0 + 3 * 2};
     EXPECT_EQ(second.ids, expected) << fastest;
   }
+
+  // A series read at offset 1: the last observation lies beyond its reach.
+  Series shifted({0, 0, 0, 0});
+  std::vector<double> raw = {2, 1, 2, 9};
+  ObjectDblVector object;
+  object.data = raw.data();
+  object.length = 4;
+  object.observationOffset = 1;
+  flags = gridflag::kNAFirst;
+  EXPECT_EQ(categoriesFromValues(shifted.cellIds, nullptr, object, shifted.list, markers, flags, 100, 1), 3);
+  EXPECT_EQ(shifted.ids, (std::vector<int32_t>{2, 1, 2, 0}));
 
   char cells[] = {'b', 0, 0, 0, 'a', 0};
   StrnVector texts = StrnVector::overData(cells, 2, 3);

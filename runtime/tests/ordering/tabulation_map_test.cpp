@@ -13,9 +13,11 @@
 #include "matrix/views/strn_vector.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/display_format.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "runtime/value_label_lookup.h"
 
 namespace tamrix {
@@ -61,6 +63,36 @@ TEST_F(TabulationMapTest, NonIntegerValuesSwitchEveryLabelToTheDisplayFormat) {
   EXPECT_EQ(map.code(1), 1);
   EXPECT_NE(std::string(map.label(0, 2).displayText().view()).find("2.5"), std::string::npos);
   EXPECT_FALSE(map.label(0, 2).leftAligned());
+}
+
+TEST_F(TabulationMapTest, DateFormatsLabelEveryCategoryWithTheFormat) {
+  std::vector<double> values = {738000, 738001};
+  TabulationMap map(2);
+  DblVector v = DblVector::overData(values.data(), 2);
+  CategorySource source;
+  source.numbers = &v;
+  source.displayFormat = 0x80;
+  ASSERT_TRUE(map.addSeriesDimension(source, "D"));
+  for (int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(map.label(0, k).kind, kLabelFormatted) << k;
+    EXPECT_EQ(map.label(0, k).displayFormat, 0x80) << k;
+  }
+  EXPECT_EQ(std::string(map.label(0, 1).displayText().view()), formatValueByDisplayCode(738000, 0x80, false));
+}
+
+TEST_F(TabulationMapTest, APendingErrorStopsEveryBuilder) {
+  std::vector<double> values = {1, 2};
+  TabulationMap map(2);
+  DblVector v = DblVector::overData(values.data(), 2);
+  CategorySource source;
+  source.numbers = &v;
+  threadErrorSet(16);
+  const int32_t sizes[] = {2};
+  EXPECT_FALSE(map.addSeriesDimension(source, "X"));
+  EXPECT_FALSE(map.addBinnedDimension(v, 5, "B"));
+  EXPECT_FALSE(map.addGroupDimension(sizes, true, "G"));
+  EXPECT_EQ(map.dimensionCount(), 0);
+  EXPECT_EQ(map.labelCount(), 0);
 }
 
 TEST_F(TabulationMapTest, AlphaSeriesLabelsAndTheBlankCategory) {
