@@ -14,6 +14,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
+#include "runtime/sample_observations.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -91,6 +92,20 @@ vstring& CategoryLabel::displayText() const {
     }
     default: return temporaryOf(text);
   }
+}
+
+TabulationMap::TabulationMap(SampleObservations& sample, int32_t observationCount)
+    : ObsIndexMap(observationCount) {
+  for (int32_t obs = 0; obs < observationCount; ++obs) setCode(obs, -1);
+  const int32_t* index = sample.hasObservationIndex() ? sample.observationIndex() : nullptr;
+  if (index != nullptr) {
+    for (int32_t i = 0; i < sample.includedCount(); ++i)
+      if (index[i] >= 0 && index[i] < observationCount) setCode(index[i], 0);
+    return;
+  }
+  for (int32_t obs = std::max(sample.firstObservation(), 0);
+       obs <= sample.lastObservation() && obs < observationCount && sample.includedCount() > 0; ++obs)
+    setCode(obs, 0);
 }
 
 const CategoryLabel& TabulationMap::label(int32_t d, int32_t k) const {

@@ -25,6 +25,7 @@
 namespace tamrix {
 
 class DblVector;
+class SampleObservations;
 class StrnVector;
 class ValueLabelLookup;
 class vstring;
@@ -75,6 +76,9 @@ struct CategorySource {
 class TabulationMap : public ObsIndexMap {
  public:
   explicit TabulationMap(int32_t observationCount) : ObsIndexMap(observationCount) {}
+  // One entry per observation of a page of observationCount observations:
+  // 0 where the sample includes the observation, -1 elsewhere.
+  TabulationMap(SampleObservations& sample, int32_t observationCount);
 
   const CategoryLabel& label(int32_t d, int32_t k) const;
   const std::string& dimensionName(int32_t d) const { return names_[static_cast<size_t>(d)]; }

@@ -16,6 +16,7 @@
 #include "runtime/display_format.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/program_state.h"
+#include "runtime/sample_observations.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/value_label_lookup.h"
@@ -93,6 +94,32 @@ TEST_F(TabulationMapTest, APendingErrorStopsEveryBuilder) {
   EXPECT_FALSE(map.addGroupDimension(sizes, true, "G"));
   EXPECT_EQ(map.dimensionCount(), 0);
   EXPECT_EQ(map.labelCount(), 0);
+}
+
+// A sample of observations 1 and 3 of a page of five (a gap between them).
+class GappedSample final : public SampleObservations {
+ public:
+  int32_t firstObservation() const override { return 1; }
+  int32_t lastObservation() const override { return 3; }
+  bool hasObservationIndex() const override { return true; }
+  int32_t includedCount() const override { return 2; }
+  const int32_t* observationIndex() override { return index_; }
+
+ private:
+  int32_t index_[2] = {1, 3};
+};
+
+TEST_F(TabulationMapTest, MapsOverASampleLeaveOutTheExcludedObservations) {
+  GappedSample sample;
+  TabulationMap map(sample, 5);
+  EXPECT_EQ(std::vector<int32_t>(map.codes().begin(), map.codes().end()),
+            (std::vector<int32_t>{-1, 0, -1, 0, -1}));
+  std::vector<double> values = {1, 2, 3, 2, 5};
+  DblVector v = DblVector::overData(values.data(), 5);
+  CategorySource source;
+  source.numbers = &v;
+  ASSERT_TRUE(map.addSeriesDimension(source, "X"));
+  EXPECT_EQ(labelsOf(map, 0), (std::vector<std::string>{"NA", "2"})) << "only the sample's values";
 }
 
 TEST_F(TabulationMapTest, AlphaSeriesLabelsAndTheBlankCategory) {
