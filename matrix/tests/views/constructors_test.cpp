@@ -165,7 +165,7 @@ TEST(ColumnBindings, SlotsPointWhereTheSourceSays) {
   EXPECT_EQ(other.columns[0], m + 5);
   EXPECT_EQ(other.columns[1], m);
   EXPECT_EQ(other.columns[2], nullptr) << "the range limits the slots too";
-  other.setColumnsFromListShifted(matrix.rows == 2 ? list : list, 1, IndexRange(2, 2), nullptr);
+  other.setColumnsFromListShifted(list, 1, IndexRange(2, 2), nullptr);
   EXPECT_EQ(other.columns[2], m + 6);
 
   // An empty range changes nothing, not even the pointer array.
