@@ -47,6 +47,7 @@ void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& 
 // that does not match the dimensions (the record buffer's read error).
 constexpr int32_t kWrongRecordHeader = 500;
 constexpr int32_t kRecordReadError = 502;
+constexpr int32_t kShortRecordRead = 2101;
 
 // Reads and checks the header; false (error 500) when any field differs.
 bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) {
@@ -61,19 +62,30 @@ bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) 
   return true;
 }
 
-// Reads the record's trailing block into `destination`, which holds exactly
-// `bytes`: a block of any other size is refused (error 502) before anything
-// is read, so a damaged reference never writes past the view. The elements
-// are then put in this machine's byte order.
-bool readPayload(diskBuffer& buffer, void* destination, int32_t bytes, int32_t elementSize) {
+// Checks, before anything is allocated, that the record's trailing block is
+// exactly `bytes` long (else the record buffer's read error 502) and that
+// the file holds it (else the short read 2101), so that a damaged record
+// never sizes a view beyond what the file holds.
+bool payloadFits(diskBuffer& buffer, int32_t bytes) {
   if (threadErrorPending()) return false;
   const ObjRef& ref = buffer.reference();
   if (ref.trailingSize != bytes || ref.trailingSize > ref.size) {
     threadErrorSet(kRecordReadError);
     return false;
   }
+  if (bytes > 0 && !buffer.file().holds(ref.trailingPosition(), bytes)) {
+    threadErrorSet(kShortRecordRead);
+    return false;
+  }
+  return true;
+}
+
+// Reads the trailing block, whose size payloadFits checked, into the view's
+// storage and puts the elements in this machine's byte order.
+bool readPayload(diskBuffer& buffer, void* destination, int32_t bytes, int32_t elementSize) {
+  if (threadErrorPending()) return false;
   workIOFile& file = buffer.file();
-  if (bytes > 0 && !file.readAt(ref.trailingPosition(), bytes, destination)) return false;
+  if (bytes > 0 && !file.readAt(buffer.reference().trailingPosition(), bytes, destination)) return false;
   if (threadErrorPending()) return false;
   swapBytesIfNeeded(elementSize, file.isBigEndian(), destination, bytes / elementSize);
   return !threadErrorPending();
@@ -167,7 +179,7 @@ void IntVector::readRecord(diskBuffer& buffer) {
   const int32_t n = buffer.readInt32();
   if (threadErrorPending()) return;
   const int32_t bytes = computeIntBufferBytes(n);
-  if (threadErrorPending()) return;
+  if (!payloadFits(buffer, bytes)) return;
   IntVector result;
   result.setLength(n);
   if (threadErrorPending() || result.length != n) return;
@@ -180,7 +192,7 @@ void DblVector::readRecord(diskBuffer& buffer) {
   const int32_t n = buffer.readInt32();
   if (threadErrorPending()) return;
   const int32_t bytes = doubleBufferBytes(n);
-  if (threadErrorPending()) return;
+  if (!payloadFits(buffer, bytes)) return;
   DblVector result;
   result.setLength(n);
   if (threadErrorPending() || result.length != n) return;
@@ -194,7 +206,7 @@ void DblMatrix::readRecord(diskBuffer& buffer) {
   const int32_t newCols = buffer.readInt32();
   if (threadErrorPending()) return;
   const int32_t bytes = matrixByteSize(newRows, newCols);
-  if (threadErrorPending()) return;
+  if (!payloadFits(buffer, bytes)) return;
   DblMatrix result;
   result.setSize(newRows, newCols);
   if (threadErrorPending() || result.rows != newRows || result.cols != newCols) return;
@@ -208,7 +220,7 @@ void SymmMatrix::readRecord(diskBuffer& buffer) {
   (void)buffer.readInt32();  // the order again, which files may hold otherwise
   if (threadErrorPending()) return;
   const int32_t bytes = symmMatrixByteSize(n);
-  if (threadErrorPending()) return;
+  if (!payloadFits(buffer, bytes)) return;
   SymmMatrix result;
   result.setOrder(n);
   if (threadErrorPending() || result.order != n) return;

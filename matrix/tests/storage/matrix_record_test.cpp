@@ -324,6 +324,8 @@ TEST(MatrixRecordDamage, DamagedRecordsAreRefusedAndLeaveTheViewAsItWas) {
       {"DimensionsLargerThanBlock", [](std::vector<uint8_t>& b) { setInt32(b, 16, 5); }, 502},
       // Fewer: the rest of the payload would be left over unread.
       {"DimensionsSmallerThanBlock", [](std::vector<uint8_t>& b) { setInt32(b, 20, 1); }, 502},
+      // The block reaches past the end of the file.
+      {"PayloadCutShort", [](std::vector<uint8_t>& b) { b.erase(b.end() - 8, b.end()); }, 2101},
       // A negative row count is beyond the engine's size limits (engine error 1).
       {"NegativeRows", [](std::vector<uint8_t>& b) { setInt32(b, 16, -2); }, 1769},
       // So is a product of dimensions past them.
