@@ -12,7 +12,9 @@
 #include "dbengine/native/status_poll.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
+#include "dbengine/server/variant_objects.h"
 #include "dbengine/store/file_helpers.h"
+#include "platform/com/bstr.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -401,6 +403,25 @@ int32_t compare_database_objects(ObjectServer& left, const counted_string& left_
   if (hasLeft) return objectpresence::kOnlyLeft;
   if (hasRight) return objectpresence::kOnlyRight;
   return objectpresence::kNeither;
+}
+
+void read_object_as_variants(ObjectServer& server, const counted_string& name, const counted_string* options,
+                             uint16_t form, platform::Variant& attr, platform::Variant& vals,
+                             platform::Variant& ids) {
+  data_record record;
+  server.fetch_data_object(name, record, options);
+  record_header_parse_attribute_text(record);
+  platform::Bstr objectName = nullptr;
+  object_to_variants(record, form, objectName, attr, vals, ids);
+  platform::bstrFree(objectName);
+}
+
+void write_object_from_variants(ObjectServer& server, const counted_string& name,
+                                const platform::Variant& attr, platform::Variant& vals,
+                                platform::Variant& ids, int32_t overwrite) {
+  data_record record;
+  variants_to_object(record, name, attr, vals, ids);
+  server.store_data_object(name, record, overwrite);
 }
 
 counted_string list_extension_databases(int32_t format_id, const counted_string& server,

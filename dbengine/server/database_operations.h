@@ -14,6 +14,7 @@
 
 #include "dbengine/model/data_record_compare.h"
 #include "dbengine/server/object_server.h"
+#include "platform/com/variant.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/stream_errors.h"
 
@@ -86,6 +87,16 @@ void start_match(ObjectServer& source, ObjectServer& destination, const counted_
                                                ObjectServer& right, const counted_string& right_name,
                                                double tolerance, const counted_string& attributes,
                                                data_record_comparison& comparison);
+
+// An object as the host's variants, its attributes in the form asked for
+// (attrform::), and back: the variants are outside input, checked as
+// variants_to_object checks them before anything is stored.
+void read_object_as_variants(ObjectServer& server, const counted_string& name, const counted_string* options,
+                             uint16_t form, platform::Variant& attr, platform::Variant& vals,
+                             platform::Variant& ids);
+void write_object_from_variants(ObjectServer& server, const counted_string& name,
+                                const platform::Variant& attr, platform::Variant& vals,
+                                platform::Variant& ids, int32_t overwrite);
 
 // The databases an extension lists; empty for other formats.
 counted_string list_extension_databases(int32_t format_id, const counted_string& server,

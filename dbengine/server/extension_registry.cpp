@@ -372,16 +372,13 @@ int32_t register_extension(const counted_string& text, int32_t requested) {
     hasAttributeText = true;
   }
 
-  int32_t existing = -1;
   for (int32_t i = 0; i < r.count; ++i) {
     const extension_registration& e = r.entries[static_cast<size_t>(i)];
     if (e.row != nullptr && counted_string_equals_nocase(e.prog_id, progId)) {
       if (requested == 0 || requested == e.row->row.id) return e.row->row.id;
-      existing = i;
       break;
     }
   }
-  (void)existing;
 
   const bool takeCom = r.count == 0 && !r.comTaken;
   if (takeCom) {

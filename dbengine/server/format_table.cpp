@@ -281,10 +281,11 @@ counted_string format_row_attribute_text(const format_row& row) {
 }
 
 counted_string format_attribute_text(int32_t format_id, int32_t create) {
+  const format_row* row = find_format(format_id);
+  if (row == nullptr) return counted_string();
   if (format_id >= formatid::kFirstExtension && format_id <= formatid::kLastExtension)
     return extension_format_attribute_string(format_id, create);
-  const format_row* row = find_format(format_id);
-  return row != nullptr ? format_row_attribute_text(*row) : counted_string();
+  return format_row_attribute_text(*row);
 }
 
 extension_entry& register_format(const format_row_values& values) {
@@ -297,7 +298,6 @@ extension_entry& register_format(const format_row_values& values) {
   auto entry = std::make_unique<extension_entry>();
   fill(*entry, values);
   buildList(r);
-  r.list.reserve(r.list.size() + 1);
   r.entries.push_back(std::move(entry));
   extension_entry& added = *r.entries.back();
   insertIntoList(r, values.id, added.row.description);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dbengine/server/format_table.h"
+#include "dbengine/server/variant_objects.h"
 #include "dbengine/tests/native_server_support.h"
+#include "platform/com/bstr.h"
 #include "runtime/common/error_messages.h"
 
 namespace tamrix {
@@ -196,6 +198,30 @@ TEST_F(DatabaseOperations, ComparesAnObjectInTwoDatabases) {
   EXPECT_EQ(compare_database_objects(*left, cs("B"), *right, cs("B"), 0, cs(""), out),
             compareresult::kCompared);
   EXPECT_EQ(out.differences, 3) << "B holds 11,12,13 on the left and 1,2,3 on the right";
+}
+
+TEST_F(DatabaseOperations, ObjectsTravelAsVariantsAndBack) {
+  auto server = create("db", 1);
+  storeObject(*server, "gdp", series("gdp", 40, {1.5, 2.5, 3.5}, "Output"));
+  platform::Variant attr;
+  platform::Variant vals;
+  platform::Variant ids;
+  read_object_as_variants(*server, cs("gdp"), nullptr, attrform::kText, attr, vals, ids);
+  ASSERT_EQ(attr.type, platform::kVtBstr);
+  EXPECT_NE(platform::bstrToText(attr.bstr).find("Output"), std::string::npos);
+  write_object_from_variants(*server, cs("copy"), attr, vals, ids, 0);
+  const data_record copy = fetchObject(*server, "copy");
+  EXPECT_EQ(valuesOf(copy), (std::vector<double>{1.5, 2.5, 3.5}));
+  EXPECT_EQ(copy.start.code, 1990001);
+  try {
+    write_object_from_variants(*server, cs("copy"), attr, vals, ids, 0);
+    ADD_FAILURE() << "replaced without overwrite";
+  } catch (const db_exception& e) {
+    EXPECT_EQ(e.code, nativeerror::kNameInUse);
+  }
+  (void)platform::variantClear(attr);
+  (void)platform::variantClear(vals);
+  (void)platform::variantClear(ids);
 }
 
 // An open database as the handle table keeps it, with the texts it was opened with.

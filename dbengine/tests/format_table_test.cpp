@@ -98,6 +98,7 @@ TEST_F(FormatTable, AttributeTextsFollowTheRows) {
             "name=Fame Server,description=Fame Server Database,type=Fame,shorttype=F,server=,locking=short,"
             "login=server|user|pass|dbid");
   EXPECT_EQ(format_attribute_text(99, 0).view(), "");
+  EXPECT_EQ(format_attribute_text(55, 1).view(), "") << "an extension id without a row";
 }
 
 TEST_F(FormatTable, RegisteredFormatsJoinTheListByKindAndDescription) {
