@@ -4,6 +4,7 @@
 
 #include "dbengine/api/error_channel.h"
 #include "dbengine/api/library_state.h"
+#include "dbengine/server/extension_registry.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/host_channel.h"
 
@@ -23,7 +24,11 @@ void tx_dbase_initialise_ex(void* host_window) {
 void tx_dbase_initialise(void) { tamrix::engine_library().initialised = 1; }
 
 int tx_dbase_cleanup(void) {
-  return tamrix::run_export([] { tamrix::engine_library().initialised = 0; });
+  return tamrix::run_export([] {
+    // Every extension's manager is closed and released; their rows go with them.
+    tamrix::release_all_extensions();
+    tamrix::engine_library().initialised = 0;
+  });
 }
 
 int tx_dbase_on_idle(int /*idle_argument*/) {

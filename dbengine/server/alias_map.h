@@ -97,8 +97,8 @@ void alias_map_write_text(const alias_map& map, char* buffer, int32_t capacity, 
 void alias_map_read_text(alias_map& map, std::string_view text);
 // Empties the map and reads the section of the alias file whose header
 // names it (letters without case; brackets and blanks around the name, in
-// the header and in the name given, do not count). True when the section was found; a file that does not exist
-// reads as empty (false, no error).
+// the header and in the name given, do not count). True when the section was found; a file that does not
+// exist reads as empty (false, no error).
 [[nodiscard]] bool alias_map_load_section(alias_map& map, const counted_string& file,
                                           const counted_string& section);
 // Writes the map as the section of the alias file, keeping every other

@@ -117,6 +117,15 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   return kComOk;
 }
 
+std::optional<std::string> registeredServerLibrary(const Guid& clsid) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  std::optional<std::string> path = file.value(classSection(clsid), "Library");
+  if (path && path->empty()) return std::nullopt;
+  return path;
+}
+
 ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie) {
   if (factory == nullptr) return kComNullPointer;
   Registry& r = registry();

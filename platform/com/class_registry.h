@@ -48,6 +48,10 @@ std::filesystem::path classRegistryPath();
 // class.
 ComResult clsidFromProgId(std::string_view text, Guid& clsid);
 
+// The library that the registry file names for the class; nothing when the
+// file names none or cannot be read.
+std::optional<std::string> registeredServerLibrary(const Guid& clsid);
+
 // Makes the class available to this process until revoked; a class
 // registered here is found before the registry file is read.
 ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie);

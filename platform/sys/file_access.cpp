@@ -183,6 +183,13 @@ bool isFile(std::string_view path) {
   return stat(systemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool isFileGuardedFromOthers(std::string_view path) {
+  struct stat info {};
+  if (stat(systemPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  return info.st_uid == geteuid() || info.st_uid == 0;
+}
+
 bool deleteFile(std::string_view path) { return unlink(systemPath(path).c_str()) == 0; }
 
 bool linkFile(std::string_view existing, std::string_view newName) {

@@ -61,6 +61,10 @@ struct DirectoryEntry {
 // An existing path that is not a folder: a file, or a device or pipe that
 // can be opened like one.
 bool isFile(std::string_view path);
+// A regular file (a link is followed) that no one but its owner can write,
+// the owner being this process's user or the superuser: a file that may be
+// trusted to name or hold code to load.
+[[nodiscard]] bool isFileGuardedFromOthers(std::string_view path);
 // Deletes a file; false when it could not.
 [[nodiscard]] bool deleteFile(std::string_view path);
 // A second name for an existing file; false where the file system has no

@@ -1,0 +1,377 @@
+#include "dbengine/server/format_table.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "dbengine/native/personal_server.h"
+#include "dbengine/server/extension_registry.h"
+#include "runtime/common/counted_string_text.h"
+#include "runtime/common/db_exception.h"
+
+namespace tamrix {
+namespace {
+
+// The default servers of the web-service formats are configuration: the
+// vendors' service addresses, host first.
+constexpr const char* kDatastreamXmlServer = "product.datastream.com/zappy";
+constexpr const char* kFredServer = "api.stlouisfed.org/fred";
+constexpr const char* kDatastreamServer =
+    "dataworks.thomson.com/Dataworks/Enterprise/1.0/webServiceClient.asmx";
+
+// clang-format off
+constexpr format_row kBuiltInRows[kBuiltInFormatCount] = {
+  {1, 0, "Tamrix TDB", "tdb", "", "Tamrix Database", "Tamrix", "E", 0x20044, "", nullptr, 0, ""},
+  {2, 0, "Fame", "db", "", "Fame Local Database", "Fame", "F", 0x20044, "", nullptr, 0, ""},
+  {3, 0, "Haver", "dat", "dat,idx,lok", "Haver Database", "Haver", "H", 0x0014, "", nullptr, 0, ""},
+  {4, 0, "Tolven TSD", "tsd", "tsd", "Tolven TSD File", "TSD", "A", 0x0044, "", nullptr, 0, ""},
+  {5, 0, "Rats 4.x", "rat", "rat", "Rats 4.x File", "Rats", "R", 0x20044, "", nullptr, 0, ""},
+  {6, 0, "Rats Portable", "trl", "trl", "Rats Portable File", "Rats-P", "L", 0x0044, "", nullptr, 0, ""},
+  {8, 0, "TSP Portable", "tsp", "tsp", "TSP Portable File", "TSP", "T", 0x0044, "", nullptr, 0, ""},
+  {7, 0, "GiveWin/PcGive", "in7", "in7,bn7", "GiveWin/PcGive File", "Give", "G", 0x0044, "", nullptr, 0, ""},
+  {9, 0, "Matlab 4.x", "mat", "mat", "Matlab 4.x File", "Matlab", "M", 0x20044, "", nullptr, 0, ""},
+  {10, 1, "KVBBase", "", "", "KVBBase Database", "KVBBase", "B", 0x2004F, "", nullptr, 0, ""},
+  {11, 1, "Fame Server", "", "", "Fame Server Database", "Fame", "F", 0x2034C, "", nullptr, 0, ""},
+  {15, 2, "KVBPro Link", "tdb", "tdb", "KVBPro Link", "KVBPro", "D", 0x0244, "", nullptr, 0, ""},
+  {12, 0, "Dumpbank format", "dds", "dds", "KVB DDS Format File", "DDS", "Z", 0x0044, "", nullptr, 0, ""},
+  {16, 0, "KVB Basic Economics", "dir", "", "KVB Basic Economics", "Basics", "C", 0x0014, "", nullptr, 0, ""},
+  {14, 0, "Tamrix Portable", "edp", "edp", "Tamrix Portable File", "Tamrix-P", "P", 0x0044, "", nullptr, 0, ""},
+  {18, 0, "Tamrix WF", "wf1", "", "Tamrix Workfile", "", "W", 0x0014, "", nullptr, 0, ""},
+  {19, 1, "EcoWin", "", "", "EcoWin Database", "EcoWin", "O", 0xC0094, "", nullptr, 0, ""},
+  {20, 0, "Economy Series", "fdb", "fdb", "Economy Series Database", "Economy", "Y", 0x20014, "", nullptr, 0, ""},
+  {21, 1, "FactSet", "", "", "FactSet Database", "FactSet", "S", 0xC0094, "", nullptr, 0, "Factset"},
+  {22, 1, "DatastreamXML", "", "", "Datastream XML Database", "DatastreamXML", "K", 0xC009B, kDatastreamXmlServer, nullptr, 0, ""},
+  {23, 1, "FRED", "", "", "FRED Database", "FRED", "X", 0x0018, kFredServer, nullptr, 0, ""},
+  {24, 0, "Tamrix v6", "tdb", "", "Tamrix v6 Database", "Tamrix6", "6", 0x20024, "", nullptr, 0, ""},
+  {25, 0, "Tolven BNK", "bnk", "bnk", "Tolven Databank", "Tolven", "", 0x20044, "", nullptr, 0, ""},
+  {26, 1, "Datastream", "", "", "Datastream Database", "Datastream", "N", 0xC009B, kDatastreamServer, nullptr, 0, ""},
+  {27, 0, "Callback", "", "", "Callback", "Callback", "", 0x0014, "", "<callback>", 0, ""},
+};
+// clang-format on
+
+// The order in which the built-in formats are offered.
+constexpr int32_t kBuiltInOrder[] = {1, 24, 25, 26, 22, 15, 10, 19, 21, 2, 11, 23, 3, 20, 4, 12, 7, 5, 6, 8};
+// The head of the list that registered formats never go before.
+constexpr bool staysFirst(int32_t id) { return id == 1 || id == 24 || id == 25; }
+
+struct Registry {
+  std::vector<std::unique_ptr<extension_entry>> entries;
+  int32_t capacity = 0;
+  std::vector<int32_t> list;  // ended by 0 once built
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+format_content_check& haverCheck() {
+  static format_content_check check = nullptr;
+  return check;
+}
+
+counted_string textOf(const char* text) { return text == nullptr ? counted_string() : counted_string(text); }
+
+bool equalsNoCase(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && counted_string_equals_text_nocase(counted_string(a), b);
+}
+
+bool endsWithNoCase(const counted_string& name, const counted_string& ending) {
+  const int32_t n = ending.length();
+  return n > 0 && name.length() >= n &&
+         counted_string_equals_chars_nocase(counted_string(name.text() + name.length() - n, n), ending.text(),
+                                            n);
+}
+
+bool isFileFormatDescription(const char* description) {
+  return endsWithNoCase(textOf(description), counted_string("file"));
+}
+
+void buildList(Registry& r) {
+  if (!r.list.empty()) return;
+  r.list.assign(std::begin(kBuiltInOrder), std::end(kBuiltInOrder));
+  r.list.push_back(0);
+}
+
+// Inserts a new format after the last entry that sorts before it: the
+// natives first, then the formats that are not file formats, then the file
+// formats, each group by description.
+void insertIntoList(Registry& r, int32_t id, const char* description) {
+  buildList(r);
+  const bool newIsFile = isFileFormatDescription(description);
+  const counted_string newDescription = textOf(description);
+  size_t at = 0;
+  for (size_t i = r.list.size() - 1; i-- > 0;) {
+    const int32_t entry = r.list[i];
+    if (staysFirst(entry)) {
+      at = i + 1;
+      break;
+    }
+    const format_row* row = find_format(entry);
+    const char* entryDescription = row != nullptr ? row->description : "";
+    const bool entryIsFile = isFileFormatDescription(entryDescription);
+    if ((newIsFile && !entryIsFile) ||
+        ((newIsFile || !entryIsFile) &&
+         counted_string_compare_nocase(textOf(entryDescription), newDescription) <= 0)) {
+      at = i + 1;
+      break;
+    }
+  }
+  r.list.insert(r.list.begin() + static_cast<std::ptrdiff_t>(at), id);
+}
+
+void checkVersion(const format_row_values& values) {
+  if (values.required_version > kProgramVersion)
+    throw db_exception::with_text(kErrorNeedsNewerProgram, values.name);
+}
+
+void fill(extension_entry& e, const format_row_values& v) {
+  e.name = v.name;
+  e.ext = v.ext;
+  e.extlist = v.extlist;
+  e.description = v.description;
+  e.type = v.type;
+  e.shorttype = v.shorttype;
+  e.server = v.server;
+  e.dbidlabel = v.dbidlabel;
+  e.dbid = v.dbid;
+  e.row = format_row{v.id,
+                     v.kind,
+                     e.name.text(),
+                     e.ext.text(),
+                     e.extlist.text(),
+                     e.description.text(),
+                     e.type.text(),
+                     e.shorttype.text(),
+                     v.flags,
+                     e.server.text(),
+                     e.dbidlabel.text(),
+                     v.reserved,
+                     e.dbid.text()};
+}
+
+// One key=value item; a value holding a comma goes between double quotes.
+void addItem(std::string& text, const char* key, const char* value) {
+  if (!text.empty()) text += ',';
+  text += key;
+  if (value == nullptr) return;
+  text += '=';
+  const std::string_view v(value);
+  if (v.find(',') != std::string_view::npos) {
+    text += '"';
+    text += v;
+    text += '"';
+  } else {
+    text += v;
+  }
+}
+
+void addIfSet(std::string& text, const char* key, const char* value) {
+  if (value != nullptr && *value != '\0') addItem(text, key, value);
+}
+
+}  // namespace
+
+const format_row* format_table_entry(int32_t i) {
+  if (i < 0) return nullptr;
+  if (i < kBuiltInFormatCount) return &kBuiltInRows[i];
+  const Registry& r = registry();
+  const auto e = static_cast<size_t>(i - kBuiltInFormatCount);
+  return e < r.entries.size() ? &r.entries[e]->row : nullptr;
+}
+
+const format_row* find_format(int32_t format_id) {
+  for (const format_row& row : kBuiltInRows) {
+    if (row.id == format_id) return &row;
+  }
+  for (const auto& e : registry().entries) {
+    if (e->row.id == format_id) return &e->row;
+  }
+  return nullptr;
+}
+
+counted_string format_display_name(int32_t format_id) {
+  const format_row* row = find_format(format_id);
+  return row != nullptr ? textOf(row->name) : counted_string();
+}
+
+counted_string format_extension(int32_t format_id) {
+  const format_row* row = find_format(format_id);
+  return row != nullptr ? textOf(row->ext) : counted_string();
+}
+
+counted_string format_extension_list(int32_t format_id) {
+  const format_row* row = find_format(format_id);
+  return row != nullptr ? textOf(row->extlist) : counted_string();
+}
+
+int32_t format_from_type_name(const char* text) {
+  for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) {
+    if (equalsNoCase(row->type, text)) return row->id;
+  }
+  return 0;
+}
+
+int32_t format_from_type_or_short_type(const char* text) {
+  for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) {
+    if (equalsNoCase(row->type, text) || equalsNoCase(row->shorttype, text)) return row->id;
+  }
+  return 0;
+}
+
+int32_t format_from_file_name(const counted_string& given) {
+  const counted_string name = counted_string_trim(given);
+  const std::string_view v = name.view();
+  if (v.size() >= 2 && v.front() == '<' && v.back() == '>') {
+    const std::string_view inside = v.substr(1, v.size() - 2);
+    if (inside.empty() || std::ispunct(static_cast<unsigned char>(inside.front())) == 0)
+      return formatid::kCallback;
+    return formatid::kNative;
+  }
+  const size_t dot = v.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == v.size()) return formatid::kNative;
+  const counted_string ext(v.substr(dot + 1));
+  for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) {
+    if (row->ext[0] == '\0' || !counted_string_equals_nocase(ext, counted_string(row->ext))) continue;
+    if (row->id == formatid::kHaver) {
+      const format_content_check check = haverCheck();
+      if (check == nullptr || !check(name)) return formatid::kGuess;
+    }
+    return row->id;
+  }
+  return formatid::kNative;
+}
+
+const int32_t* format_list() {
+  Registry& r = registry();
+  buildList(r);
+  return r.list.data();
+}
+
+counted_string format_row_attribute_text(const format_row& row) {
+  std::string text;
+  addIfSet(text, "name", row.name);
+  addIfSet(text, "description", row.description);
+  addIfSet(text, "type", row.type);
+  addIfSet(text, "shorttype", row.shorttype);
+  addIfSet(text, "ext", row.ext);
+  addIfSet(text, "extlist", row.extlist);
+  if (row.kind == formatkind::kServer) addItem(text, "server", row.server != nullptr ? row.server : "");
+  if ((row.flags & formatflag::kCreatable) == 0) addItem(text, "nocreate", nullptr);
+  if ((row.flags & formatflag::kReadOnly) != 0) addItem(text, "readonly", nullptr);
+  if ((row.flags & formatflag::kShortLocking) != 0) addItem(text, "locking", "short");
+  if ((row.flags & formatflag::kDatabaseIds) != 0) addItem(text, "dbids", nullptr);
+  addIfSet(text, "dbidlabel", row.dbidlabel);
+  addIfSet(text, "dbid", row.dbid);
+  constexpr int32_t kLoginBits =
+      formatflag::kLoginItem | formatflag::kAsksServer | formatflag::kAsksUser | formatflag::kAsksPassword;
+  if ((row.flags & kLoginBits) != 0) {
+    std::string words;
+    const auto word = [&words](const char* w) {
+      if (!words.empty()) words += '|';
+      words += w;
+    };
+    if ((row.flags & formatflag::kAsksServer) != 0) word("server");
+    if ((row.flags & formatflag::kAsksUser) != 0) word("user");
+    if ((row.flags & formatflag::kAsksPassword) != 0) word("pass");
+    if (row.kind == formatkind::kServer && (row.flags & formatflag::kLoginItem) != 0) word("dbid");
+    addItem(text, "login", words.empty() ? nullptr : words.c_str());
+  }
+  return counted_string(std::string_view(text));
+}
+
+counted_string format_attribute_text(int32_t format_id, int32_t create) {
+  const format_row* row = find_format(format_id);
+  if (row == nullptr) return counted_string();
+  if (format_id >= formatid::kFirstExtension && format_id <= formatid::kLastExtension)
+    return extension_format_attribute_string(format_id, create);
+  return format_row_attribute_text(*row);
+}
+
+extension_entry& register_format(const format_row_values& values) {
+  checkVersion(values);
+  Registry& r = registry();
+  if (static_cast<int32_t>(r.entries.size()) == r.capacity) {
+    r.entries.reserve(static_cast<size_t>(r.capacity) + 10);
+    r.capacity += 10;
+  }
+  auto entry = std::make_unique<extension_entry>();
+  fill(*entry, values);
+  buildList(r);
+  r.entries.push_back(std::move(entry));
+  extension_entry& added = *r.entries.back();
+  insertIntoList(r, values.id, added.row.description);
+  return added;
+}
+
+extension_entry* update_registered_format(const format_row_values& values) {
+  checkVersion(values);
+  for (auto& e : registry().entries) {
+    if (e->row.id == values.id) {
+      fill(*e, values);
+      return e.get();
+    }
+  }
+  return nullptr;
+}
+
+int32_t registered_format_count() { return static_cast<int32_t>(registry().entries.size()); }
+int32_t registered_format_capacity() { return registry().capacity; }
+
+void clear_registered_formats() {
+  Registry& r = registry();
+  r.entries.clear();
+  r.capacity = 0;
+  r.list.clear();
+}
+
+counted_string strip_format_extension(int32_t format_id, const counted_string& name) {
+  const counted_string ext = format_extension(format_id);
+  if (ext.length() == 0) return name;
+  const counted_string ending = text_concat_counted_string(".", ext);
+  if (!endsWithNoCase(name, ending)) return name;
+  return counted_string_substring(name, 0, name.length() - ending.length());
+}
+
+counted_string add_format_extension(int32_t format_id, const counted_string& name) {
+  const counted_string ext = format_extension(format_id);
+  if (ext.length() == 0) return name;
+  const counted_string ending = text_concat_counted_string(".", ext);
+  if (endsWithNoCase(name, ending)) return name;
+  return counted_string_concat(name, ending);
+}
+
+std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_string& given_name,
+                                            int32_t create, int32_t write, int32_t wait_milliseconds,
+                                            const counted_string& server, const counted_string& user,
+                                            const counted_string& password) {
+  counted_string name = counted_string_trim(given_name);
+  if (format_id == formatid::kGuess) format_id = format_from_file_name(name);
+  name = strip_format_extension(format_id, name);
+  if (name.length() == 0 || name.view().back() == '\\')
+    throw db_exception::with_text(kErrorIllegalFileName, name);
+
+  if (format_id == formatid::kNative || format_id == formatid::kLink || format_id == formatid::kNative6) {
+    auto native = std::make_unique<personal_server>(name, create, write, kNativeWaitMilliseconds, user,
+                                                    password, format_id);
+    const int32_t link = native->get_link_type();
+    if (link == -1) return native;
+    native.reset();
+    if (link != 1) throw db_exception(kErrorUnsupportedDatabase);
+    // A KVBPro link database needs the link driver's cache server, which
+    // this library does not carry.
+    throw db_exception::with_number(kErrorFormatNotFound, format_id);
+  }
+  (void)wait_milliseconds;
+  (void)server;
+  // The drivers of the other formats and the extension client plug in here.
+  throw db_exception::with_number(kErrorFormatNotFound, format_id);
+}
+
+format_content_check install_haver_file_check(format_content_check check) {
+  const format_content_check old = haverCheck();
+  haverCheck() = check;
+  return old;
+}
+
+}  // namespace tamrix

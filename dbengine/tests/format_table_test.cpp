@@ -1,0 +1,181 @@
+#include "dbengine/server/format_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dbengine/native/personal_server.h"
+#include "platform/testing/test_support.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/error_messages.h"
+
+namespace tamrix {
+namespace {
+
+counted_string cs(std::string_view text) { return counted_string(text); }
+
+std::vector<int32_t> listed() {
+  std::vector<int32_t> ids;
+  for (const int32_t* id = format_list(); *id != 0; ++id) ids.push_back(*id);
+  return ids;
+}
+
+format_row_values extension(int32_t id, const char* description) {
+  format_row_values v;
+  v.id = id;
+  v.name = cs("Ext" + std::to_string(id));
+  v.description = cs(description);
+  v.type = cs("Ext" + std::to_string(id));
+  v.dbidlabel = cs("Database");
+  return v;
+}
+
+class FormatTable : public ::testing::Test {
+ protected:
+  void SetUp() override { clear_registered_formats(); }
+  void TearDown() override {
+    clear_registered_formats();
+    (void)install_haver_file_check(nullptr);
+  }
+};
+
+TEST_F(FormatTable, OffersTheBuiltInFormatsInTheirOrder) {
+  EXPECT_EQ(listed(),
+            (std::vector<int32_t>{1, 24, 25, 26, 22, 15, 10, 19, 21, 2, 11, 23, 3, 20, 4, 12, 7, 5, 6, 8}));
+  ASSERT_NE(format_table_entry(24), nullptr);
+  EXPECT_EQ(format_table_entry(24)->id, 27);
+  EXPECT_EQ(format_table_entry(25), nullptr);
+  EXPECT_EQ(format_table_entry(6)->id, 8) << "rows keep the table's order, not the ids'";
+  EXPECT_EQ(find_format(13), nullptr);
+  EXPECT_EQ(format_display_name(17).view(), "");
+  EXPECT_EQ(format_from_type_name("tamrix6"), 24);
+  EXPECT_EQ(format_from_type_or_short_type("f"), 2) << "the first row in table order wins";
+  EXPECT_EQ(format_from_type_or_short_type("nothing"), 0);
+}
+
+TEST_F(FormatTable, FileNamesGiveTheirFormat) {
+  struct Case {
+    const char* name;
+    int32_t format;
+  };
+  const Case cases[] = {
+      {"data/Prices.tdb", 1}, {"  PRICES.TDB  ", 1}, {"x.db", 2},      {"x.tsd", 4},  {"x.RAT", 5},
+      {"x.trl", 6},           {"x.tsp", 8},          {"x.In7", 7},     {"x.mat", 9},  {"x.dds", 12},
+      {"x.dir", 16},          {"x.edp", 14},         {"x.WF1", 18},    {"x.fdb", 20}, {"x.bnk", 25},
+      {"noextension", 1},     {"ends.", 1},          {"x.unknown", 1}, {"<>", 27},    {"<remote>", 27},
+      {"<.hidden>", 1},       {" <host> ", 27},      {"x.dat", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_from_file_name(cs(c.name)), c.format) << c.name;
+}
+
+TEST_F(FormatTable, HaverFilesAreTheOnesItsCheckAccepts) {
+  (void)install_haver_file_check([](const counted_string& name) { return name.view() == "good.dat"; });
+  EXPECT_EQ(format_from_file_name(cs("good.dat")), 3);
+  EXPECT_EQ(format_from_file_name(cs("other.DAT")), 0);
+}
+
+TEST_F(FormatTable, ExtensionsAreStrippedAndAddedWithoutCaseKeepingTheName) {
+  EXPECT_EQ(strip_format_extension(1, cs("Folder/My.TDB")).view(), "Folder/My");
+  EXPECT_EQ(strip_format_extension(1, cs("Folder/My.tdbx")).view(), "Folder/My.tdbx");
+  EXPECT_EQ(add_format_extension(1, cs("My.Tdb")).view(), "My.Tdb");
+  EXPECT_EQ(add_format_extension(1, cs("My")).view(), "My.tdb");
+  EXPECT_EQ(add_format_extension(10, cs("My")).view(), "My") << "a format without an extension";
+  EXPECT_EQ(strip_format_extension(10, cs("My.tdb")).view(), "My.tdb");
+}
+
+TEST_F(FormatTable, AttributeTextsFollowTheRows) {
+  EXPECT_EQ(format_attribute_text(3, 0).view(),
+            "name=Haver,description=Haver Database,type=Haver,shorttype=H,ext=dat,extlist=\"dat,idx,lok\","
+            "nocreate,readonly,login");
+  EXPECT_EQ(format_attribute_text(27, 0).view(),
+            "name=Callback,description=Callback,type=Callback,nocreate,readonly,dbidlabel=<callback>,login");
+  EXPECT_EQ(format_attribute_text(23, 0).view(),
+            "name=FRED,description=FRED Database,type=FRED,shorttype=X,server=" +
+                std::string(find_format(23)->server) + ",nocreate,readonly,login=server");
+  EXPECT_EQ(format_attribute_text(11, 0).view(),
+            "name=Fame Server,description=Fame Server Database,type=Fame,shorttype=F,server=,locking=short,"
+            "login=server|user|pass|dbid");
+  EXPECT_EQ(format_attribute_text(99, 0).view(), "");
+  EXPECT_EQ(format_attribute_text(55, 1).view(), "") << "an extension id without a row";
+}
+
+TEST_F(FormatTable, RegisteredFormatsJoinTheListByKindAndDescription) {
+  (void)register_format(extension(50, "Zeta Data File"));
+  (void)register_format(extension(51, "Aardvark Service"));
+  (void)register_format(extension(52, "Alpha Data File"));
+  (void)register_format(extension(53, "Jupiter Service"));
+  const std::vector<int32_t> ids = listed();
+  const auto at = [&ids](int32_t id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+  EXPECT_EQ(at(51), at(25) + 1) << "a service that sorts before every other goes right after the head";
+  EXPECT_EQ(at(53), at(20) + 1) << "after the last entry from the end that sorts before it";
+  EXPECT_EQ(at(52), at(53) + 1) << "a file format goes after every format that is not one";
+  EXPECT_EQ(ids.back(), 50) << "'Zeta Data File' sorts after 'TSP Portable File'";
+  EXPECT_EQ(format_table_entry(25)->id, 50);
+  EXPECT_EQ(format_display_name(52).view(), "Ext52");
+}
+
+TEST_F(FormatTable, RegistryGrowsTenSlotsAtATimeAndRefusesNewerExtensions) {
+  format_row_values newer = extension(50, "Newer");
+  newer.required_version = 71;
+  try {
+    (void)register_format(newer);
+    FAIL() << "a newer extension registered";
+  } catch (const db_exception& e) {
+    EXPECT_EQ(db_exception_message(e).view(),
+              "Ext50 database extension requires a more recent version of Tamrix");
+  }
+  EXPECT_EQ(registered_format_count(), 0);
+  for (int32_t i = 0; i < 11; ++i) {
+    (void)register_format(extension(50 + i, "Service"));
+    EXPECT_EQ(registered_format_capacity(), i < 10 ? 10 : 20);
+  }
+  format_row_values changed = extension(55, "Changed Service");
+  changed.name = cs("Renamed");
+  ASSERT_NE(update_registered_format(changed), nullptr);
+  EXPECT_EQ(format_display_name(55).view(), "Renamed");
+  EXPECT_EQ(update_registered_format(extension(70, "None")), nullptr);
+}
+
+TEST_F(FormatTable, CreatesTheNativeServerAndRefusesFormatsWithoutADriver) {
+  const std::string path = testing::freshTestPath("created").string();
+  std::unique_ptr<ObjectServer> server =
+      create_server(0, cs(" " + path + ".TDB "), 1, 1, 0, cs(""), cs(""), cs(""));
+  EXPECT_EQ(server->get_format_id(), 1);
+  EXPECT_EQ(server->database_name.view(), path);
+  server.reset();
+  server = create_server(1, cs(path), 0, 0, 0, cs(""), cs(""), cs(""));
+  EXPECT_EQ(server->write_access, 0);
+
+  struct Case {
+    int32_t format;
+    const char* name;
+    const char* message;
+  };
+  const Case refusals[] = {
+      {1, "folder\\", "'folder\\' is not a legal file name"},
+      {1, ".tdb", "'' is not a legal file name"},
+      {2, "fame.db",
+       "database format not found: database extension may be missing, broken or not supported by this "
+       "version of "
+       "Tamrix"},
+      {50, "ext",
+       "database format not found: database extension may be missing, broken or not supported by this "
+       "version of Tamrix"},
+  };
+  for (const Case& c : refusals) {
+    try {
+      (void)create_server(c.format, cs(c.name), 0, 0, 0, cs(""), cs(""), cs(""));
+      ADD_FAILURE() << c.name << " made a server";
+    } catch (const db_exception& e) {
+      EXPECT_EQ(db_exception_message(e).view(), c.message) << c.name;
+      if (e.code == kErrorFormatNotFound) {
+        EXPECT_EQ(e.arguments.view(), std::to_string(c.format));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
