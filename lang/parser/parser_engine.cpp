@@ -20,6 +20,7 @@ constexpr int32_t kInternalError = 500;
 constexpr int kHeaderWords = 8;
 constexpr int32_t kErrorToken = 256;
 bool failNextAllocation = false;
+std::span<const unsigned char> testTables;
 
 // Node codes the grammar's rules build besides token values.
 constexpr int32_t kIndexedNode = 259;
@@ -120,6 +121,8 @@ void absorbArguments(ParseNode& target, NodePtr list) {
 
 void ParserEngine::failNextAllocationForTesting() { failNextAllocation = true; }
 
+void ParserEngine::useTablesForTesting(std::span<const unsigned char> tables) { testTables = tables; }
+
 ParserEngine::ParserEngine(int32_t depth) : depth_(depth) {
   // An engine without stacks stays usable as an object: parse reports the
   // failure instead of ending the process.
@@ -152,7 +155,7 @@ void ParserEngine::clearStacks() {
 
 ParserEngine::Tables ParserEngine::locateTables() {
   Tables t;
-  t.bytes = findTableResource("UD_RES_mpYACC", "mpYACCTBL");
+  t.bytes = testTables.empty() ? findTableResource("UD_RES_mpYACC", "mpYACCTBL") : testTables;
   if (t.bytes.size() < 2 * kHeaderWords) {
     t.bytes = {};
     return t;

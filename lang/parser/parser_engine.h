@@ -43,6 +43,10 @@ class ParserEngine {
   // Makes the next allocation of parser stacks fail, once (tests of the
   // out-of-memory path).
   static void failNextAllocationForTesting();
+  // Makes every engine read these table words instead of the resource's
+  // (tests of driver paths that the statement grammar's tables do not
+  // take); an empty span goes back to the resource.
+  static void useTablesForTesting(std::span<const unsigned char> tables);
 
  private:
   enum class Step { kPush, kAct, kError, kAccept, kFail };

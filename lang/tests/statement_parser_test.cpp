@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
@@ -224,6 +225,59 @@ TEST_F(StatementParserTest, MissingStacksOrScannerFailWithoutEndingTheProcess) {
   engine_.restart();
   EXPECT_EQ(engine_.parse(&broken), 1);
   EXPECT_FALSE(currentProgramRunContext().hasParseResult());
+}
+
+// A hand-made automaton in the table layout, for what the statement
+// grammar's tables never ask of the driver: a reduction chosen by the
+// look-ahead from an exception list, and the explicit error rule closing it.
+// It reads "=" followed by a number and the end of the statement:
+//   state 0: "=" shifts to 5, anything else reduces rule 1 (error);
+//   state 5: a number shifts to 1;
+//   state 1: end of statement reduces rule 46 (number), other tokens rule 1;
+//   state 2: rule 8 ("=" expr); state 3: rule 61; state 4: rule 0 (accept);
+//   state 6: end of statement shifts to 7, which reduces rule 63 by itself.
+std::vector<unsigned char> lookAheadTables() {
+  constexpr int kRules = 64;
+  std::vector<int16_t> words = {5, 7, 7 - 63, 4, 8, 6, kRules, 8};
+  for (int16_t d : {1, ~0, 8, 61, 0}) words.push_back(d);  // defaults
+  for (int16_t e : {266, 46, -1, 1}) words.push_back(e);   // exceptions
+  for (int16_t a : {-1, ~5, 267, ~1, 257, ~7, 266, -1}) words.push_back(a);
+  for (int16_t i : {2, 0, 0, 0, 0, 4, 6}) words.push_back(i);  // action index
+  for (int16_t g : {-1, ~2, ~3, ~6, ~4, -1}) words.push_back(g);
+  std::vector<int16_t> gotoIndex(kRules, 0), lengths(kRules, 0);
+  gotoIndex[46] = 1;
+  gotoIndex[8] = 2;
+  gotoIndex[61] = 3;
+  gotoIndex[63] = 4;
+  lengths[0] = 2;
+  lengths[8] = 2;
+  lengths[46] = 1;
+  lengths[61] = 1;
+  lengths[63] = 2;
+  words.insert(words.end(), gotoIndex.begin(), gotoIndex.end());
+  words.insert(words.end(), lengths.begin(), lengths.end());
+  std::vector<unsigned char> bytes;
+  for (int16_t w : words) {
+    bytes.push_back(static_cast<unsigned char>(w & 0xFF));
+    bytes.push_back(static_cast<unsigned char>((w >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+TEST_F(StatementParserTest, ExceptionListsReduceByTheLookAhead) {
+  const std::vector<unsigned char> tables = lookAheadTables();
+  ParserEngine::useTablesForTesting(tables);
+  const Parsed number = parse("=1");
+  const Parsed trailing = parse("=1 + 2");
+  const Parsed other = parse("x = 1");
+  ParserEngine::useTablesForTesting({});
+  EXPECT_EQ(number.result, 0);
+  EXPECT_EQ(number.tree, "267(1)");
+  EXPECT_EQ(trailing.result, 1);
+  EXPECT_EQ(trailing.error, 14);
+  EXPECT_EQ(other.result, 1);
+  EXPECT_EQ(other.error, 14);
+  EXPECT_EQ(parse("= 1 + 2").tree, "267(+(1 2))");
 }
 
 }  // namespace
