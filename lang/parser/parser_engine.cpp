@@ -180,7 +180,10 @@ ParserEngine::Tables ParserEngine::locateTables() {
 }
 
 int32_t ParserEngine::word(size_t offset, int32_t i) const {
-  return resourceWord(t_.bytes, offset + static_cast<size_t>(i));
+  // A word outside the tables reads as a list end.
+  const size_t at = offset + static_cast<size_t>(i);
+  if (i < 0 || 2 * at + 1 >= t_.bytes.size()) return -1;
+  return resourceWord(t_.bytes, at);
 }
 
 int ParserEngine::parse(mp_scan* scanner) {
@@ -192,8 +195,8 @@ int ParserEngine::parse(mp_scan* scanner) {
     threadErrorSet(kOutOfMemory);
     return 1;
   }
-  // The tables are bound for this call; a parse nested in one of our own
-  // reductions finds the outer binding restored when it returns.
+  // The tables and the scanner are bound for this call; the previous
+  // binding comes back when it returns.
   struct Binding {
     ParserEngine& engine;
     Tables previous;
@@ -270,6 +273,10 @@ int32_t ParserEngine::gotoTarget(int32_t rule, int32_t state) const {
 }
 
 ParserEngine::Step ParserEngine::act() {
+  if (state_ < 0 || state_ >= t_.stateNumbers) {
+    threadErrorSet(kInternalError);
+    return Step::kFail;
+  }
   if (state_ >= t_.shiftStates) return reduce(state_ - t_.reduceOnlyOffset);
   const bool hasShifts = word(t_.actions, word(t_.actionIndex, state_)) >= 0;
   if (hasShifts) {
@@ -334,14 +341,19 @@ ParserEngine::Step ParserEngine::reduce(int32_t rule) {
     threadErrorSet(kInternalError);
     return Step::kFail;
   }
-  const int32_t length = std::min(word(t_.ruleLengths, rule), top_ + 1);
-  TokenValue* v = values_.get() + (top_ - length + 1) - 1;  // v[1] .. v[length]
   if (rule == 0) {
     clearStacks();
     return Step::kAccept;
   }
-  std::optional<TokenValue> result = ruleAction(rule, v, length);
-  for (int32_t i = 1; i <= length; ++i) releaseValue(v[i]);
+  const int32_t length = word(t_.ruleLengths, rule);
+  if (length < 0 || length > top_) {
+    // The tables would pop the bottom state: they do not fit this driver.
+    threadErrorSet(kInternalError);
+    return Step::kFail;
+  }
+  TokenValue* values = values_.get() + (top_ - length + 1);  // $1 .. $length
+  std::optional<TokenValue> result = ruleAction(rule, values, length);
+  for (int32_t i = 0; i < length; ++i) releaseValue(values[i]);
   top_ -= length;
   if (!result.has_value()) {
     threadErrorSet(kInternalError);
@@ -352,9 +364,9 @@ ParserEngine::Step ParserEngine::reduce(int32_t rule) {
   return Step::kPush;
 }
 
-std::optional<TokenValue> ParserEngine::ruleAction(int32_t rule, TokenValue* v, int32_t length) {
+std::optional<TokenValue> ParserEngine::ruleAction(int32_t rule, TokenValue* values, int32_t length) {
   TokenValue none;
-  const auto at = [&](int32_t i) -> TokenValue& { return i <= length ? v[i] : none; };
+  const auto at = [&](int32_t i) -> TokenValue& { return i >= 1 && i <= length ? values[i - 1] : none; };
   switch (rule) {
     case 3: return holding(node(kEmptyStatementNode));
     case 4: return holding(nameNode(codeOf(at(1)), symbolOf(at(2))));

@@ -57,9 +57,10 @@ class ParserEngine {
   bool readLookAhead();
   int32_t shiftTarget(int32_t state, int32_t token) const;
   int32_t gotoTarget(int32_t rule, int32_t state) const;
-  // Builds the value of rule `rule` from its right-side values v[1..length],
-  // taking the nodes it keeps; nothing for a rule the grammar never reduces.
-  std::optional<TokenValue> ruleAction(int32_t rule, TokenValue* v, int32_t length);
+  // Builds the value of rule `rule` from its right-side values ($1 at
+  // values[0]), taking the nodes it keeps; nothing for a rule the grammar
+  // never reduces.
+  std::optional<TokenValue> ruleAction(int32_t rule, TokenValue* values, int32_t length);
   void releaseValue(TokenValue& v);
   void clearStacks();
 
