@@ -20,6 +20,9 @@ class ValueLabelLookup {
   virtual int32_t labelIndexOf(double value) const = 0;
   // The label of entry `index` (0 to the entry count - 1).
   virtual const vstring& labelAt(int32_t index) const = 0;
+  // The index of the label entry of a text (an alpha series' value), -1 when
+  // it has none; maps without text entries have none.
+  virtual int32_t labelIndexOfText(std::string_view /*text*/) const { return -1; }
 };
 
 }  // namespace tamrix

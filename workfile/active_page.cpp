@@ -20,6 +20,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/sample_observations.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -903,6 +904,10 @@ bool workfile::isNameTaken(const vstring& name) const {
 
 const FrequencyCalendar* workfile::pageCalendar() const {
   return content_.range != nullptr ? &content_.range->calendar() : nullptr;
+}
+
+SampleObservations* workfile::currentSampleObservations() const {
+  return dynamic_cast<SampleObservations*>(content_.currentSample);
 }
 
 int32_t workfile::isValidLag(int32_t obs, int32_t offset) const {

@@ -339,6 +339,7 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   vstring& groupMemberText(const vstring& name) const override;
   bool isNameTaken(const vstring& name) const override;
   const FrequencyCalendar* pageCalendar() const override;
+  SampleObservations* currentSampleObservations() const override;
 
   // ILagContext: the structure's rule.
   int32_t isValidLag(int32_t obs, int32_t offset) const override;

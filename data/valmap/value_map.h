@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -120,6 +121,9 @@ class ValMap : public nobject, public ValueLabelLookup {
   bool numberForLabel(std::string_view label, double& value) const override;
   int32_t labelIndexOf(double value) const override { return findNumericEntry(value); }
   const vstring& labelAt(int32_t index) const override { return entry(index).label; }
+  int32_t labelIndexOfText(std::string_view text) const override {
+    return findTextEntry(vstring(std::string(text).c_str()));
+  }
 
   // Adds an entry (the order arrays are not rebuilt). Without
   // allowBlankLabel an empty label is error 875. A value text already in the

@@ -26,6 +26,8 @@ class BitVector : public VecView {
   // Every word all ones (flag set) or all zeros; with ones the bits of the
   // last word beyond the bit count are set too.
   void fill(bool flag);
+  // New storage of other's bit count, every word the complement of other's.
+  void initComplement(const BitVector& other);
 
   // Selection masks, group boundaries and subset counters. Operations that
   // read whole words ignore the bits of the last word beyond the bit count;

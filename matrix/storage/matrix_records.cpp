@@ -14,7 +14,9 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/records/byte_swap.h"
 #include "runtime/records/disk_buffer.h"
+#include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -39,6 +41,54 @@ void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& 
   header.write(buffer);
   for (int32_t d = 0; d < header.rank; ++d) buffer.writeInt32(dimensions[d]);
   buffer.finish(ref, payload, payloadBytes);
+}
+
+// Errors of reading a record: a header of another view type, and a payload
+// that does not match the dimensions (the record buffer's read error).
+constexpr int32_t kWrongRecordHeader = 500;
+constexpr int32_t kRecordReadError = 502;
+constexpr int32_t kShortRecordRead = 2101;
+
+// Reads and checks the header; false (error 500) when any field differs.
+bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) {
+  if (threadErrorPending()) return false;
+  MatrixRecordHeader header;
+  header.read(buffer);
+  if (threadErrorPending()) return false;
+  if (header != expected) {
+    threadErrorSet(kWrongRecordHeader);
+    return false;
+  }
+  return true;
+}
+
+// Checks, before anything is allocated, that the record's trailing block is
+// exactly `bytes` long (else the record buffer's read error 502) and that
+// the file holds it (else the short read 2101), so that a damaged record
+// never sizes a view beyond what the file holds.
+bool payloadFits(diskBuffer& buffer, int32_t bytes) {
+  if (threadErrorPending()) return false;
+  const ObjRef& ref = buffer.reference();
+  if (ref.trailingSize != bytes || ref.trailingSize > ref.size) {
+    threadErrorSet(kRecordReadError);
+    return false;
+  }
+  if (bytes > 0 && !buffer.file().holds(ref.trailingPosition(), bytes)) {
+    threadErrorSet(kShortRecordRead);
+    return false;
+  }
+  return true;
+}
+
+// Reads the trailing block, whose size payloadFits checked, into the view's
+// storage and puts the elements in this machine's byte order.
+bool readPayload(diskBuffer& buffer, void* destination, int32_t bytes, int32_t elementSize) {
+  if (threadErrorPending()) return false;
+  workIOFile& file = buffer.file();
+  if (bytes > 0 && !file.readAt(buffer.reference().trailingPosition(), bytes, destination)) return false;
+  if (threadErrorPending()) return false;
+  swapBytesIfNeeded(elementSize, file.isBigEndian(), destination, bytes / elementSize);
+  return !threadErrorPending();
 }
 
 }  // namespace
@@ -118,6 +168,64 @@ void SymmMatrix::writeRecord(workIOFile& file, ObjRef& ref) const {
   if (threadErrorPending()) return;
   const int32_t dimensions[2] = {order, order};
   writeMatrixRecord(file, ref, MatrixRecordHeader::forSymmMatrix(), dimensions, data, bytes);
+}
+
+// The readers build the view apart and take it only when the whole record
+// was read, so a refused record leaves the view as it was. Each dimension
+// passes the engine's size check (error 1) while the view is sized.
+
+void IntVector::readRecord(diskBuffer& buffer) {
+  if (!readExpectedHeader(buffer, MatrixRecordHeader::forIntVector())) return;
+  const int32_t n = buffer.readInt32();
+  if (threadErrorPending()) return;
+  const int32_t bytes = computeIntBufferBytes(n);
+  if (!payloadFits(buffer, bytes)) return;
+  IntVector result;
+  result.setLength(n);
+  if (threadErrorPending() || result.length != n) return;
+  if (!readPayload(buffer, result.data, bytes, 4)) return;
+  *this = std::move(result);
+}
+
+void DblVector::readRecord(diskBuffer& buffer) {
+  if (!readExpectedHeader(buffer, MatrixRecordHeader::forDblVector())) return;
+  const int32_t n = buffer.readInt32();
+  if (threadErrorPending()) return;
+  const int32_t bytes = doubleBufferBytes(n);
+  if (!payloadFits(buffer, bytes)) return;
+  DblVector result;
+  result.setLength(n);
+  if (threadErrorPending() || result.length != n) return;
+  if (!readPayload(buffer, result.data, bytes, 8)) return;
+  *this = std::move(result);
+}
+
+void DblMatrix::readRecord(diskBuffer& buffer) {
+  if (!readExpectedHeader(buffer, MatrixRecordHeader::forDblMatrix())) return;
+  const int32_t newRows = buffer.readInt32();
+  const int32_t newCols = buffer.readInt32();
+  if (threadErrorPending()) return;
+  const int32_t bytes = matrixByteSize(newRows, newCols);
+  if (!payloadFits(buffer, bytes)) return;
+  DblMatrix result;
+  result.setSize(newRows, newCols);
+  if (threadErrorPending() || result.rows != newRows || result.cols != newCols) return;
+  if (!readPayload(buffer, result.data, bytes, 8)) return;
+  *this = std::move(result);
+}
+
+void SymmMatrix::readRecord(diskBuffer& buffer) {
+  if (!readExpectedHeader(buffer, MatrixRecordHeader::forSymmMatrix())) return;
+  const int32_t n = buffer.readInt32();
+  (void)buffer.readInt32();  // the order again, which files may hold otherwise
+  if (threadErrorPending()) return;
+  const int32_t bytes = symmMatrixByteSize(n);
+  if (!payloadFits(buffer, bytes)) return;
+  SymmMatrix result;
+  result.setOrder(n);
+  if (threadErrorPending() || result.order != n) return;
+  if (!readPayload(buffer, result.data, bytes, 8)) return;
+  *this = std::move(result);
 }
 
 }  // namespace tamrix

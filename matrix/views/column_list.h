@@ -13,6 +13,7 @@ namespace tamrix {
 
 struct IndexRange;
 class DblVector;
+class DblMatrix;
 class IntVector;
 class vmatrix;
 
@@ -49,6 +50,24 @@ class ColumnList : public VecView {
   // A new pointer array (default allocator) with a's columns followed by
   // b's and a's row field; the columns themselves are shared, not copied.
   void initConcat(const ColumnList& a, const ColumnList& b);
+  // A new list (own pointer array, default allocator) with l's row field and
+  // column t pointing at l's column idx(t); the data are shared.
+  [[nodiscard]] static ColumnList selectColumns(const ColumnList& l, const IntVector& idx);
+
+  // Bindings of the column pointers to other storage. Each first takes its
+  // own pointer array (ownColumnPointers) and does nothing for an empty range
+  // (last < first); slot t of the range is position first + t*step.
+  // Slot t := data + t*stride for every t of the range.
+  void setColumnsStrided(double* data, int32_t stride, const IndexRange& range);
+  // Slot t := m's column sel(t) (or t) for t below m's columns; a selection
+  // has at least that many entries. Slots past m's columns are left as they are.
+  void setColumnsFromMatrix(const DblMatrix& m, const IndexRange& range, const IntVector* sel);
+  // The same from row r of every column on.
+  void setColumnsFromMatrixRows(const DblMatrix& m, int32_t r, const IndexRange& range, const IntVector* sel);
+  // Slot t := k's column sel(t) (or t), plus r elements, for t below k's columns.
+  void setColumnsFromList(const ColumnList& k, const IndexRange& range, const IntVector* sel);
+  void setColumnsFromListShifted(const ColumnList& k, int32_t r, const IndexRange& range,
+                                 const IntVector* sel);
 
   // Sets the rows idx[k] of every column to value; without idx rows 0 up to the row field.
   void fillRows(double value, const IntVector* idx);

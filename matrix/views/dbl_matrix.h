@@ -17,6 +17,7 @@ class IntVector;
 class RndGen;
 class SymmMatrix;
 class workIOFile;
+class diskBuffer;
 struct ObjRef;
 
 class DblMatrix : public VecView {
@@ -138,6 +139,8 @@ class DblMatrix : public VecView {
 
   // Writes the matrix as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // Reads a matrix data record of a dense matrix; left as it was on any failure.
+  void readRecord(diskBuffer& buffer);
 
   // Random fills in column-major order (all rows of column 0 first).
   void fillUniform(RndGen& g);

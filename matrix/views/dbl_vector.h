@@ -21,6 +21,7 @@ class SymmMatrix;
 class ColumnList;
 class RndGen;
 class workIOFile;
+class diskBuffer;
 struct ObjRef;
 
 class DblVector : public VecView {
@@ -54,6 +55,15 @@ class DblVector : public VecView {
   [[nodiscard]] DblVector clone() const;
   // Elements first, first + step, ... of the range: stride*step, count by the range's rule.
   [[nodiscard]] DblVector subrange(const IndexRange& range) const;
+
+  // Short vectors in new storage from the default allocator; the empty
+  // vector after error 1 or 2.
+  // n ones.
+  void initOnes(int32_t n);
+  // start, start + step, ... by repeated addition; empty for n <= 0.
+  void initSequence(int32_t n, double start, double step);
+  void initScalar(double x);
+  void initPair(double x, double y);
 
   // Fills, copies and scaling.
   void fill(double value);
@@ -123,6 +133,9 @@ class DblVector : public VecView {
 
   // Writes the vector as a matrix data record.
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // Reads a matrix data record of a vector of doubles (matrix_record.h says
+  // how a record is checked); the vector is left as it was on any failure.
+  void readRecord(diskBuffer& buffer);
 
   // Conversions and random fills.
   // this[i] = v[i] for i below v's length.

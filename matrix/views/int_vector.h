@@ -13,6 +13,9 @@ namespace tamrix {
 struct IndexRange;
 class BitVector;
 class workIOFile;
+class diskBuffer;
+class vmatrix;
+class SampleObservations;
 struct ObjRef;
 
 // The NA index of an observation index list.
@@ -39,6 +42,29 @@ class IntVector : public VecView {
   void initFromRange(const IndexRange& range, IAllocator& allocator = defaultAllocator());
   [[nodiscard]] IntVector subrange(const IndexRange& range) const;
 
+  // Short lists of the given integers in order, in new storage from the
+  // default allocator; the empty vector after error 1 or 2.
+  void initThree(int32_t a, int32_t b, int32_t c);
+  void initFour(int32_t a, int32_t b, int32_t c, int32_t d);
+  void initFive(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+  void initSix(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+  void initSeven(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
+
+  // The observations of a series or matrix object that a sample selects,
+  // ascending, in storage from the allocator. Without a sample, a series-type
+  // object takes the active page's current sample; otherwise every row of the
+  // object is selected. With a sample, storage for the observations its range
+  // can hold is taken first (its stored count for a negative offset, the
+  // range's count otherwise, never below what it can select); when fewer than
+  // two thirds of it are used it is replaced by storage of exactly the count.
+  void initSampleObservations(const vmatrix& object, SampleObservations* sample, int32_t offset,
+                              IAllocator& allocator = defaultAllocator());
+
+  // out := the positions range.first..range.last (step 1, ascending) that the
+  // list does not name; out needs room for the range's count and its length
+  // becomes the number written. Entries outside the range are ignored.
+  static void setRangeComplement(IntVector& out, const IndexRange& range, const IntVector& list);
+
   // this[i] = source[i] over this length, each read with its own stride.
   void copyFrom(const IntVector& source);
   // A contiguous copy in new storage from the default allocator.
@@ -55,6 +81,8 @@ class IntVector : public VecView {
   [[nodiscard]] bool isConsecutive() const;
 
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // Reads a matrix data record of 32-bit integers; left as it was on any failure.
+  void readRecord(diskBuffer& buffer);
 
   // Moves the entries whose bit is clear to the front and those whose bit
   // is set to the back (order within each part not kept); with flags bit 0

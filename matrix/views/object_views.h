@@ -3,6 +3,7 @@
 // shared empty block (the object owns its data) and stay valid only while the
 // object keeps its data buffer.
 
+#include <climits>
 #include <cstdint>
 
 #include "matrix/views/column_list.h"
@@ -12,6 +13,7 @@
 namespace tamrix {
 
 class ILagContext;
+class vmatrix;
 struct IndexRange;
 struct LagRange;
 
@@ -20,6 +22,20 @@ class ObjectDblVector : public DblVector {
  public:
   int32_t observationOffset = 0;            // the lag by which element t is shifted
   const ILagContext* lagContext = nullptr;  // the page's lag rules; none for matrix objects
+
+  // A view of the object's first column from observation offset on (element
+  // t is observation t + offset; the length is the object's row count). The
+  // context is kept only for series-type objects. The empty view for an
+  // object without data.
+  [[nodiscard]] static ObjectDblVector viewOfObject(const vmatrix& object, int32_t offset,
+                                                    const ILagContext* context);
+
+  // The values as an ordinary contiguous vector. At offset 0 with share set,
+  // a view of the object's data itself; at offset 0 otherwise, a copy from
+  // the default allocator; at any other offset a new vector whose element i
+  // is NA where observation i cannot be read at the offset (outside the
+  // object without a context, refused by the context with one).
+  void toVector(DblVector& out, bool share) const;
 
   // Whether observation obs may be read at the vector's offset: the context
   // decides when there is one; otherwise a positive offset is valid below
@@ -34,12 +50,48 @@ class ObjectDblVector : public DblVector {
 };
 
 // Series columns read with a lag each.
+//
+// Column pointers already include their lag: row t of a column is the
+// series at observation t + lag. Every constructor sets the largest and
+// smallest lag over its columns; a list without columns keeps INT_MIN and
+// INT_MAX. The lags take their storage from the given allocator, the pointer
+// array from the default allocator; the object data are never owned.
 class ObjectColumnList : public ColumnList {
  public:
   IntVector lags;  // one per column
-  int32_t maxLag = 0;
-  int32_t minLag = 0;
+  int32_t maxLag = INT_MIN;
+  int32_t minLag = INT_MAX;
   const ILagContext* lagContext = nullptr;
+
+  // The object's columns: a group's member lags (its column pointers include
+  // them), 0 for other objects; the context as given.
+  void initFromObject(vmatrix& object, const ILagContext* context,
+                      IAllocator& allocator = defaultAllocator());
+  // The object's columns moved by a rows, lags a + member lag (a for objects
+  // other than groups). The context stays for groups and for series-type
+  // objects, and is dropped for matrix objects.
+  void initFromMatrixObject(vmatrix& object, int32_t a, const ILagContext* context,
+                            IAllocator& allocator = defaultAllocator());
+  // Other's columns moved by a rows, their lags + a.
+  void initShiftedCopy(const ObjectColumnList& other, int32_t a, IAllocator& allocator = defaultAllocator());
+  // Columns i and j of other moved by a.
+  void initPair(const ObjectColumnList& other, int32_t i, int32_t j, int32_t a,
+                IAllocator& allocator = defaultAllocator());
+  // The listed columns of other moved by a, in list order.
+  void initSelected(const ObjectColumnList& other, const IntVector& idx, int32_t a,
+                    IAllocator& allocator = defaultAllocator());
+  // One column per (column, lag) pair moved by the lag: with byColumn the
+  // lags of column 0 first, then those of column 1 ...; without it every
+  // column at the first lag, then every column at the second ...
+  void initLagExpansion(const ObjectColumnList& other, const IntVector& lagList, bool byColumn,
+                        IAllocator& allocator = defaultAllocator());
+  // v moved by window.largest, window.largest - 1, ... window.smallest (no
+  // column when largest < smallest), lags v's offset + those; v's context.
+  void initFromVectorLags(const ObjectDblVector& v, LagRange window);
+  // Copies the source's column pointers (ColumnList::setColumnsFromList) and
+  // their lags into the target range, widens the largest and smallest lag
+  // and takes the source's context.
+  void assignColumns(const IndexRange& range, const ObjectColumnList& source, const IntVector* idx);
 
   // Lag 0 is always valid; the context decides when there is one; otherwise a
   // positive lag is valid for obs < row field - lag and a negative one for obs >= -lag.

@@ -18,6 +18,9 @@ class StrnVector : public VecView {
   StrnVector() = default;
   static StrnVector overData(char* data, int32_t width, int32_t count);
 
+  // count*width bytes of new storage from the allocator, every string empty;
+  // the empty vector after error 1 or 2.
+  void allocate(int32_t count, int32_t width, IAllocator& allocator = defaultAllocator());
   // Sets the first byte of every string to 0.
   void clearAll();
 

@@ -17,6 +17,7 @@ class DblMatrix;
 class IntVector;
 class ColumnList;
 class workIOFile;
+class diskBuffer;
 struct ObjRef;
 
 class SymmMatrix : public VecView {
@@ -39,6 +40,10 @@ class SymmMatrix : public VecView {
   void allocate(int32_t n, IAllocator& allocator = defaultAllocator());
   // Order 0 over the shared empty block; the data address is its data area.
   void initEmpty();
+  // The packed identity of order n (new storage from the default allocator).
+  void initIdentity(int32_t n);
+  // Order length(v): zeros with v on the diagonal.
+  void initDiagonal(const DblVector& v);
   // Order m over another view's block and data.
   void initOverStorage(const DblVector& view, int32_t m);
   void initOverStorage(const DblMatrix& view, int32_t m);
@@ -205,6 +210,9 @@ class SymmMatrix : public VecView {
 
   // Writes the matrix as a matrix data record (the packed lower triangle).
   void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // Reads a matrix data record of a packed symmetric matrix (its second
+  // dimension is read and not used); left as it was on any failure.
+  void readRecord(diskBuffer& buffer);
 
   // Element utilities on packed storage. Vectors are read and written with
   // their stride. Row/column k means the n elements S(k, 0..n-1). Diagonal d

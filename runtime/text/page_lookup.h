@@ -12,6 +12,7 @@
 namespace tamrix {
 
 class FrequencyCalendar;
+class SampleObservations;
 class vstring;
 
 // Names are upper-cased by the caller; an alias stands for its target.
@@ -41,6 +42,8 @@ class PageLookup {
   // The calendar of the page's range, by which date values are shown; null
   // when the page has none.
   virtual const FrequencyCalendar* pageCalendar() const { return nullptr; }
+  // The observations of the page's current sample; null when it has none.
+  virtual SampleObservations* currentSampleObservations() const { return nullptr; }
 };
 
 // The active page's lookup; null when no workfile is open.

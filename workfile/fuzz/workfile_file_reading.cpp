@@ -5,7 +5,13 @@
 #include <fstream>
 #include <memory>
 
+#include "matrix/storage/matrix_record.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
 #include "objects/nobject.h"
+#include "runtime/records/disk_buffer.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -49,11 +55,41 @@ void check(bool holds) {
 
 void checkError() { check(isFileError(currentThreadErrorCode())); }
 
+// The errors of the matrix record readers: a file error, a header of
+// another view type (500) or dimensions beyond the engine's limits (1769).
+bool isMatrixRecordError(int32_t code) { return isFileError(code) || code == 500 || code == 1769; }
+
+// A matrix data record goes to every view type's reader; the view a reader
+// accepts holds exactly the record's trailing block.
+template <class View>
+void readMatrixRecordAs(workIOFile& file, const ObjRef& ref, int64_t (*bytesOf)(const View&)) {
+  View view;
+  {
+    diskBuffer buffer(file);
+    buffer.openRecord(ref);
+    view.readRecord(buffer);
+  }
+  check(isMatrixRecordError(currentThreadErrorCode()));
+  if (!threadErrorPending()) check(bytesOf(view) == ref.trailingSize);
+  threadErrorClear();
+}
+
+void readMatrixRecord(workIOFile& file, const ObjRef& ref) {
+  readMatrixRecordAs<IntVector>(file, ref, [](const IntVector& v) { return int64_t{v.length} * 4; });
+  readMatrixRecordAs<DblVector>(file, ref, [](const DblVector& v) { return int64_t{v.length} * 8; });
+  readMatrixRecordAs<DblMatrix>(file, ref, [](const DblMatrix& v) { return int64_t{v.rows} * v.cols * 8; });
+  readMatrixRecordAs<SymmMatrix>(file, ref, [](const SymmMatrix& v) { return v.elementCount() * 8; });
+}
+
 void readEntry(workIOFile& file, int32_t index) {
   const DirEntry entry = file.getEntry(index);
   checkError();
   if (threadErrorPending()) return;
   if (!file.isSingleObject() && entry.isFree()) return;
+  if (entry.ref.type == kMatrixRecordType) {
+    readMatrixRecord(file, entry.ref);
+    return;
+  }
   vstring label;
   (void)file.readLabelText(entry, label);
   checkError();

@@ -247,6 +247,7 @@ class Lags final : public VarListLags {
   int32_t memberLag(int32_t i) const override { return lags_[static_cast<size_t>(i)]; }
   bool isObservationIndexed() const override { return true; }
   int32_t rowCount() const override { return 0; }
+  vmatrix* memberObject(int32_t /*i*/) const override { return nullptr; }
 
  private:
   std::vector<int32_t> lags_;

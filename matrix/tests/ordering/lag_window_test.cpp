@@ -231,6 +231,7 @@ class Members final : public VarListLags {
   int32_t memberLag(int32_t i) const override { return lags_[static_cast<size_t>(i)]; }
   bool isObservationIndexed() const override { return series_; }
   int32_t rowCount() const override { return rows_; }
+  vmatrix* memberObject(int32_t /*i*/) const override { return nullptr; }
 
  private:
   std::vector<int32_t> lags_;

@@ -273,6 +273,25 @@ def fields_record(f):
     return (33, size, 0, start, 0), 0
 
 
+def matrix_record(f, rank, packed, kind, bits, dims, payload_fmt, values, dims_written=None):
+    """A matrix data record (type 63): the 16-byte header, one int32 per
+    dimension, and the elements as the record's trailing block."""
+    start = f.pos()
+    f.data += bytes([rank, packed])
+    f.num("h", kind)
+    f.num("h", bits)
+    f.num("h", 0)
+    f.num("i", 0)
+    f.num("i", 0)
+    for d in (dims_written if dims_written is not None else dims):
+        f.num("i", d)
+    fixed = f.pos() - start
+    for v in values:
+        f.num(payload_fmt, v)
+    trailing = f.pos() - start - fixed
+    return (63, fixed + trailing, trailing, start, 0), 0
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as out:
@@ -325,6 +344,15 @@ def sound():
         "attribute_chain.wf1": with_directory_entry(attribute_chain).data,
         "fields.wf1": with_directory_entry(fields_record).data,
         "fields_big_endian.wf1": with_directory_entry(fields_record, big=True).data,
+        "matrix_record_ints.wf1": with_directory_entry(
+            lambda f: matrix_record(f, 1, 0, 2, 32, [3], "i", [7, -8, 9])).data,
+        "matrix_record_matrix.wf1": with_directory_entry(
+            lambda f: matrix_record(f, 2, 0, 5, 64, [2, 2], "d", [1.5, -2.0, 0.25, 4.0])).data,
+        "matrix_record_symmetric_big_endian.wf1": with_directory_entry(
+            lambda f: matrix_record(f, 2, 1, 5, 64, [2, 2], "d", [1.0, 2.0, 3.0]), big=True).data,
+        # Dimensions that claim more elements than the record's block holds.
+        "matrix_record_dimensions_beyond_block.wf1": with_directory_entry(
+            lambda f: matrix_record(f, 1, 0, 5, 64, [3], "d", [1.0, 2.0, 3.0], dims_written=[100000])).data,
     }
 
 

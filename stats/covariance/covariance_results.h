@@ -1,0 +1,104 @@
+#pragma once
+// The parts of a covariance analysis that its output and its partial
+// analyses read: the per-pair sample counts of the results, the engine's
+// weighting and the tie corrections of its preliminary sorting.
+//
+// Results keep their counts in one of two forms, fixed when they are
+// prepared. With pairwise samples three packed symmetric matrices of the
+// order of the analysis plus conditioning variables, element (i, j) for the
+// sample of the pair (i, j): the case counts; the observation counts (the
+// case counts, or with frequency weights the sums of the floored weights);
+// the weight sums. Forms that are equal for a weight method are one matrix:
+// without weights all three, with frequency weights the observation counts
+// and weight sums, with the other methods the case and observation counts.
+// In a balanced sample there are no matrices, and three scalars hold the
+// counts instead.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+
+namespace tamrix {
+
+// Weight methods in the order of the weight keywords "none", "freq", "var",
+// "stdev", "svar", "sstdev".
+inline constexpr int32_t kCovarWeightNone = 0;
+inline constexpr int32_t kCovarWeightFrequency = 1;
+inline constexpr int32_t kCovarWeightVariance = 2;
+inline constexpr int32_t kCovarWeightStdDev = 3;
+inline constexpr int32_t kCovarWeightScaledVariance = 4;
+inline constexpr int32_t kCovarWeightScaledStdDev = 5;
+
+class CovarResults {
+ public:
+  // Pairwise samples: the matrices of `order`, zero-filled, shared as the
+  // weight method makes them equal (error 1 or 2 leaves them empty).
+  static CovarResults pairwise(int32_t order, int32_t weightMethod);
+  // A balanced sample: the three counts, no matrices.
+  static CovarResults balanced(int32_t cases, double observations, double weightSum);
+
+  [[nodiscard]] bool isPairwise() const { return pairwise_; }
+  // Views that share the results' matrices (one more reference each);
+  // writing through them changes the results. In a balanced sample, which
+  // has no matrices, the empty view.
+  [[nodiscard]] SymmMatrix caseCounts() const { return matrixView(kCases); }
+  [[nodiscard]] SymmMatrix observationCounts() const { return matrixView(kObservations); }
+  [[nodiscard]] SymmMatrix weightSums() const { return matrixView(kWeights); }
+
+  // The balanced sample's counts (0 with pairwise samples).
+  int32_t caseCount = 0;
+  double observationCount = 0;
+  double weightSum = 0;
+
+ private:
+  enum Form : int32_t { kCases = 0, kObservations = 1, kWeights = 2 };
+  [[nodiscard]] SymmMatrix matrixView(Form form) const;
+
+  bool pairwise_ = false;
+  std::array<SymmMatrix, 3> matrices_;
+  // The matrix that holds each form.
+  std::array<int32_t, 3> holder_{kCases, kObservations, kWeights};
+};
+
+class CovarEngine {
+ public:
+  // The analysis variables (one value per observation of the page), the
+  // observations of the sample, and optional weights by observation. Without
+  // a weight vector the method is 0 whatever was asked.
+  CovarEngine(std::vector<DblVector> variables, IntVector observations, const DblVector* weights,
+              int32_t weightMethod);
+
+  [[nodiscard]] int32_t variableCount() const { return static_cast<int32_t>(variables_.size()); }
+  [[nodiscard]] const DblVector& variable(int32_t i) const { return variables_[static_cast<size_t>(i)]; }
+  [[nodiscard]] const IntVector& observations() const { return observations_; }
+  // Null without weights.
+  [[nodiscard]] const DblVector* weights() const { return hasWeights_ ? &weights_ : nullptr; }
+  [[nodiscard]] int32_t weightMethod() const { return weightMethod_; }
+
+  // True for the scaled methods (4 and 5), whose weights are rescaled to sum
+  // to the number of observations.
+  [[nodiscard]] bool hasScaledWeights() const;
+  // The tie correction of variable i: sum of t^3 - t over the runs of equal
+  // values of its sorted observations. NA before the sorting or for i
+  // outside 0..variables-1 (debug builds stop there: callers never ask so).
+  [[nodiscard]] double variableTieCorrection(int32_t i) const;
+
+  // The sorting's record of tie corrections: one zero per variable when it
+  // starts, element i then set for variable i.
+  void resetTieCorrections();
+  void setTieCorrection(int32_t i, double value);
+
+ private:
+  std::vector<DblVector> variables_;
+  IntVector observations_;
+  DblVector weights_;
+  bool hasWeights_ = false;
+  int32_t weightMethod_ = kCovarWeightNone;
+  DblVector tieCorrections_;  // empty until the sorting
+};
+
+}  // namespace tamrix
