@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/multi_key_sort.h"
@@ -78,6 +79,33 @@ void MultiKeySort::fillGroupStatistic(std::span<double> out, const double* data,
     for (int32_t i = 0; i < dCount; ++i) {
       const size_t e = static_cast<size_t>(entryAt(dStart + i));
       if (e < out.size()) out[e] = value;
+    }
+  });
+}
+
+void MultiKeySort::fillGroupTextStatistic(std::span<double> counts, const StrnVector& texts,
+                                          const StrnVector& data, const MultiKeySort& source, int32_t code,
+                                          bool strict) const {
+  if (threadErrorPending()) return;
+  if (data.data == nullptr) {
+    threadErrorSet(kNullSortTextsError);
+    return;
+  }
+  if (!source.entriesBelow(data.count)) return;
+  const bool counting = code == kContractNobs || code == kContractNAs;
+  walkSourceGroups(source, [&](int32_t sStart, int32_t sCount, int32_t dStart, int32_t dCount, int32_t) {
+    const TextContractionResult result =
+        contractTextsIndexed(data.data, data.width, source.order_.data + sStart, sCount, code, strict);
+    if (threadErrorPending()) return;
+    const StrnRef chosen{const_cast<char*>(result.text != nullptr ? result.text : emptyContractionText()),
+                         data.width};
+    for (int32_t i = 0; i < dCount; ++i) {
+      const int32_t e = entryAt(dStart + i);
+      if (counting) {
+        if (e >= 0 && static_cast<size_t>(e) < counts.size()) counts[static_cast<size_t>(e)] = result.count;
+      } else if (e >= 0 && e < texts.count && texts.data != nullptr) {
+        StrnRef{texts.data + static_cast<ptrdiff_t>(e) * texts.width, texts.width}.assign(chosen);
+      }
     }
   });
 }
