@@ -23,7 +23,6 @@ namespace {
 // A caller's mistake: a dimension or level the map or sort lacks.
 constexpr int32_t kSortInternal = 500;
 
-
 // The run counts that a set of break levels gives: counts[b] = the number
 // of positions whose level is above b, for b = 0 .. keys.
 void countRuns(const int8_t* levels, int32_t n, int32_t keys, std::array<int32_t, kMaxSortKeys + 1>& counts) {
@@ -192,6 +191,9 @@ void uniqueRowEntries(std::vector<int32_t>& buffer, std::span<const vmatrix* con
     if (threadErrorPending()) return;
     sort.addVector(*list[i], false, kTiesAsSorted);
   }
+  // Each combination's observations in page order, so that its
+  // representative is its last observation whatever order the keys left.
+  sort.orderTiesByIndex();
   if (threadErrorPending()) return;
   buffer.resize(static_cast<size_t>(sort.runCount(0)));
   if (!buffer.empty()) sort.gatherFlagged(buffer.data());

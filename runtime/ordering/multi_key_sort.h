@@ -284,7 +284,8 @@ class CellMapHolder {
 
 // The observations of a sample (of every observation of the series without
 // one) that stand for each distinct combination of values of the series in
-// `list`: the last observation of each combination, in sort order, into
+// `list`: the last observation (in page order) of each combination, in the
+// order of the combinations, into
 // buffer (resized to their number). The first series is grouped by coding
 // when it can be, the others by value.
 void uniqueRowEntries(std::vector<int32_t>& buffer, std::span<const vmatrix* const> list,
