@@ -282,6 +282,19 @@ class CellMapHolder {
   virtual int32_t observationCount() const = 0;
 };
 
+// The holder of a page whose structure is given by a cell map over its
+// observations (a page structure keeps one).
+class PageCellMap final : public CellMapHolder {
+ public:
+  PageCellMap(ObsIndexMap* map, int32_t observations) : map_(map), observations_(observations) {}
+  const ObsIndexMap* cellMap() const override { return map_; }
+  int32_t observationCount() const override { return observations_; }
+
+ private:
+  ObsIndexMap* map_;
+  int32_t observations_;
+};
+
 // The observations of a sample (of every observation of the series without
 // one) that stand for each distinct combination of values of the series in
 // `list`: the last observation (in page order) of each combination, in the

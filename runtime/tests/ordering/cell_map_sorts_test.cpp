@@ -132,6 +132,22 @@ TEST_F(CellMapSortsTest, DimensionsInAnyOrderAgreeWithAStableSort) {
   expectTieStructure(byMargin, [&](int32_t e) { return r.keys(e, {1}); });
 }
 
+TEST_F(CellMapSortsTest, PageDimensionsComeFromThePagesCellMap) {
+  RandomMap r(60, {2, 3}, 5);
+  const std::vector<int32_t> dims{1, 0};
+  const MultiKeySort fromPage = MultiKeySort::fromPageDimensions(PageCellMap(&r.map, 60), dims);
+  EXPECT_EQ(orderOf(fromPage), r.stableSorted(dims));
+  EXPECT_EQ(levelsOf(fromPage), levelsOf(MultiKeySort::fromCellMapDimensions(r.map, dims)));
+  const MultiKeySort whole = MultiKeySort::fromPageDimensions(PageCellMap(&r.map, 60), {});
+  EXPECT_EQ(whole.entryCount(), 60);
+  EXPECT_EQ(whole.keyCount(), 0);
+  MultiKeySort s = MultiKeySort::fromCellMapDimension(r.map, 1);
+  s.addPageCellMapDimension(PageCellMap(&r.map, 60), 0);
+  EXPECT_EQ(orderOf(s), r.stableSorted(dims));
+  EXPECT_EQ(MultiKeySort::fromPageDimensions(PageCellMap(nullptr, 60), dims).entryCount(), 0);
+  EXPECT_THAT(s, HasPendingError(500));
+}
+
 TEST_F(CellMapSortsTest, AConstantDimensionOnlyRaisesTheBreaks) {
   ObsIndexMap map(5);
   const std::vector<int32_t> first{1, 0, 1, 0, 0};
