@@ -32,7 +32,7 @@ std::unique_ptr<series> newGroupStatisticSeries(const MultiKeySort& destination,
   const int32_t rows = data.rowCount();
   const auto* texts = dynamic_cast<const TextColumnSource*>(&data);
   if (texts != nullptr && code != kContractNobs && code != kContractNAs) {
-    threadErrorSet(kContractionNotForAlphaError);
+    threadErrorSet(kTextResultNeedsAlphaSeries);
     return nullptr;
   }
   std::unique_ptr<series> out = newNumericSeries();

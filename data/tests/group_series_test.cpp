@@ -187,7 +187,7 @@ TEST_F(GroupSeries, StatisticsAndGroupNumbersFillNewSeries) {
   EXPECT_EQ(counts->valueAt(4), 1);
   EXPECT_TRUE(std::isnan(counts->valueAt(2)));
   EXPECT_EQ(newGroupStatisticSeries(destination, texts, source, kContractFirst, false, 0, nullptr), nullptr);
-  EXPECT_THAT(texts, HasPendingError(kContractionNotForAlphaError));
+  EXPECT_THAT(texts, HasPendingError(kTextResultNeedsAlphaSeries));
   threadErrorClear();
   const auto tooShort = vectorOf({1, 2});
   EXPECT_EQ(newGroupStatisticSeries(destination, *tooShort, source, kContractMean, false, 0, nullptr),
