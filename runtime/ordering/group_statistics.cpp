@@ -30,13 +30,37 @@ MultiKeySort MultiKeySort::fromCellMapDimension(const ObsIndexMap& map, int32_t 
 void MultiKeySort::contractRuns(std::span<double> out, const double* values, int32_t code, bool strict,
                                 double probability, int32_t* scratch) const {
   if (threadErrorPending()) return;
+  if (entryCount_ <= 0) return;
+  if (code < 0 || code > kContractNotAllowed) {
+    // The kernel reports the code as the indexed form does.
+    (void)contractValuesIndexed(values, order_.data, 0, code, strict, probability, scratch);
+    return;
+  }
+  // Each run's values are gathered into a contiguous buffer before they are
+  // contracted: the entries of a run lie anywhere in the values, and the
+  // gather, with the loads of later entries requested ahead, is where the
+  // time goes; the kernel then reads the run as often as it needs from
+  // cache. The results are those of contractValuesIndexed over the run.
+  // First and last pick by observation number and so need the entries.
+  constexpr int32_t kAhead = 16;
+  const bool byObservation = code == kContractFirst || code == kContractLast;
+  std::vector<double> buffer;
+  const int32_t* entries = order_.data;
   int32_t start = 0;
   size_t run = 0;
   for (int32_t p = 0; p < entryCount_; ++p) {
+    if (p + kAhead < entryCount_) __builtin_prefetch(values + entries[p + kAhead]);
     if (breakLevel(p) == 0) continue;
-    if (run < out.size())
-      out[run] = contractValuesIndexed(values, order_.data + start, p + 1 - start, code, strict, probability,
-                                       scratch);
+    const int32_t count = p + 1 - start;
+    if (buffer.size() < static_cast<size_t>(count)) buffer.resize(static_cast<size_t>(count));
+    double result;
+    if (byObservation) {
+      result = contractValuesIndexed(values, entries + start, count, code, strict, probability, scratch);
+    } else {
+      for (int32_t i = 0; i < count; ++i) buffer[static_cast<size_t>(i)] = values[entries[start + i]];
+      result = contractValues(buffer.data(), count, code, strict, probability, scratch);
+    }
+    if (run < out.size()) out[run] = result;
     ++run;
     start = p + 1;
     if (threadErrorPending()) return;
