@@ -475,6 +475,13 @@ void RPNequation::lagRange(int32_t& minLag, int32_t& maxLead) const {
   }
 }
 
+int32_t RPNequation::seriesMinLag() const {
+  int32_t lag = 0;
+  for (int32_t i = 0; i < activeSeriesList_->count(); ++i)
+    lag = std::min(lag, activeSeriesList_->memberAt(i).lag);
+  return lag;
+}
+
 int32_t RPNequation::evaluationCost() {
   if (cost_ >= 0) return cost_;
   // Without generated code every instruction runs through the interpreter.
