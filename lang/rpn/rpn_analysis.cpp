@@ -370,8 +370,8 @@ void RPNequation::applyAliasList() {
   }
   const int32_t words = aliasList_.countWords();
   for (int32_t pair = 0; pair + 1 < words; pair += 2) {
-    const vstring written(aliasList_.words(pair, 1));
-    const vstring resolved(aliasList_.words(pair + 1, 1));
+    const vstring written(aliasList_.words(pair + 1, 1));
+    const vstring resolved(aliasList_.words(pair + 2, 1));
     if (replacedText_.equalsIgnoreCase(written.text())) replacedText_.assign(resolved);
     command reader;
     reader.setText(text_);

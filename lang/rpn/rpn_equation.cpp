@@ -374,9 +374,9 @@ void RPNequation::addAlias(const vstring& written, const vstring& resolved) {
     r.upperCaseAll();
   }
   if (w.equals(r)) return;
-  // The written names stand at the even word positions.
+  // The written names stand at the odd word numbers (words count from 1).
   const int32_t words = aliasList_.countWords();
-  for (int32_t i = 0; i < words; i += 2) {
+  for (int32_t i = 1; i <= words; i += 2) {
     vstring listed(aliasList_.words(i, 1));
     if (listed.equals(w)) return;
   }
