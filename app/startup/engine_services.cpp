@@ -5,6 +5,7 @@
 #include "import/dataset_formats.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_drivers.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -37,6 +38,8 @@ void installEngineServices() {
   registerTextRecordReader();
   registerMemoryReportCommand();
   installExpressionSpecificationCompiler();
+  // Numbers given as texts (matrix FILL items, options) are compiled expressions.
+  installExpressionNumberEvaluator();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 

@@ -383,6 +383,7 @@ TEST_F(ThreadedDrivers, RandomDrawsRepeatPartByPartAfterAReseed) {
   RPNequation e;
   ASSERT_TRUE(compileExpression(e, vstring("y = @rnd + x"), rpncompile::kHasTarget));
   e.bindData(false);
+  ASSERT_GE(int64_t{e.evaluationCost()} * kObs / 25000 + 1, 2) << "the pooled run is split";
   sample all(&*page_, -1, nullptr);
   ThreadedRPNsolve task(&e, &all, nullptr, 0, kObs - 1, 8);
   ASSERT_GE(task.partCount, 2);
