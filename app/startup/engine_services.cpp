@@ -6,6 +6,7 @@
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_drivers.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -40,6 +41,8 @@ void installEngineServices() {
   registerTextRecordReader();
   registerMemoryReportCommand();
   installExpressionSpecificationCompiler();
+  // Numbers given as texts (matrix FILL items, options) are compiled expressions.
+  installExpressionNumberEvaluator();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 
