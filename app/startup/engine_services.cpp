@@ -18,6 +18,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -36,6 +37,7 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  registerPageCreateCommands();
   installExpressionSpecificationCompiler();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
