@@ -88,6 +88,13 @@ TEST_F(PageCreateTest, SpecificationsMakeTheirPages) {
       {"d5 2000 2001", 18, 521, nullptr, nullptr, k20000103, k20011231, false, 1},
       {"q 2000 2004 3", 12, 60, nullptr, nullptr, k20000101, k20041231, false, 3},
       {"A 1990 2000 1", 10, 11, "1990", "2000", k19900101, -2, false, 1},
+      {"u 5 10", 39, 6, "5", "10", -2, -2, true, 1},
+      // Tuesday to Saturday in January 2000: 21 days, 1 to 29 January.
+      {"d(2,6) 1/1/2000 1/31/2000", 19, 21, nullptr, nullptr, k20000101, k20000101 + 28, false, 1},
+      // An end on a Saturday counts up to the Friday before it.
+      {"d5 1/3/2000 1/8/2000", 18, 5, nullptr, nullptr, k20000103, k20000103 + 4, false, 1},
+      // Eight hours a weekday for a week.
+      {"h(1-5,9:00-16:59) 1/3/2000 1/7/2000", 26, 40, nullptr, nullptr, k20000103, k20000103 + 4, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);
@@ -158,6 +165,7 @@ TEST_F(PageCreateTest, FailuresLeaveNothingBehind) {
       {"a 2000 1990", 7, ": End date '1990' is before start date '2000'"},
       {"d 2000 2001", 2123, ""},
       {"a 19x0 2000", 39, "19x0"},
+      {"d5 1/8/2000 1/9/2000", 7, ": End date '1/9/2000' is before start date '1/8/2000'"},
       {"a 1990 20y0", 39, "20y0"},
       {"u 15000001", 412, ""},
       {"q 2000 2004 1000000", 412, ""},
