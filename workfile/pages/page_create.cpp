@@ -409,8 +409,9 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     if (book != nullptr && !threadErrorPending()) return book;
     const int32_t code = currentThreadErrorCode();
     // Outside programs the user sees the error and gets the dialog back with
-    // the same values, unless the run was broken off.
-    if (inBatchMode() || !installedDialog() || code == kUserBreak || code == kSilentStopError || code == 0) {
+    // the values entered, unless the run was broken off.
+    if (!showDialog || inBatchMode() || !installedDialog() || code == kUserBreak ||
+        code == kSilentStopError || code == 0) {
       return nullptr;
     }
     showThreadError();

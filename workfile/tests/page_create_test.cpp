@@ -238,6 +238,27 @@ TEST_F(PageCreateTest, DialogAndBatchRules) {
   EXPECT_EQ(create("a"), nullptr);
   EXPECT_THAT(0, HasPendingError(2122));
   threadErrorClear();
+  // A failing entry is shown and the dialog comes back with the values entered.
+  std::vector<std::string> starts;
+  (void)installPageCreateDialog([&](PageCreateDialogValues& v) {
+    starts.push_back(v.start);
+    v.end = "1995";
+    if (v.start.empty())
+      v.start = "2000";
+    else
+      v.start = "1990";
+    return true;
+  });
+  workbook* retried = create("a");
+  ASSERT_NE(retried, nullptr);
+  EXPECT_EQ(starts, (std::vector<std::string>{"", "2000"}));
+  EXPECT_EQ(retried->obsCount(), 6);
+  // A complete specification that fails does not open the dialog.
+  starts.clear();
+  EXPECT_EQ(create("a 2000 1990"), nullptr);
+  EXPECT_THAT(0, HasPendingError(7));
+  threadErrorClear();
+  EXPECT_TRUE(starts.empty());
 
   // In a program a creation without dates is incomplete unless PROMPT asks
   // for the dialog.
