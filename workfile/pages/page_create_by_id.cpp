@@ -160,7 +160,6 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
   command line(arguments);
   line.rewind();
   bool readingPages = false;
-  const bool crossing = method == idmethod::kCross;
   while (!line.atEnd()) {
     const int32_t before = line.readPosition();
     const std::string token(line.nextToken().view());
@@ -211,7 +210,6 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
       appendWord(idSeries, token, kIdListWidth);
     }
   }
-  (void)crossing;
   if (pages.empty()) {
     workfile* current = activePage();
     workfile* page = current != nullptr ? current->pageOf() : nullptr;
