@@ -231,8 +231,6 @@ class series : public Vector, public IdentifierValues {
   int32_t distinctValues(nvMatrix& out, const vsample* sample, int32_t tieKey) override;
   int32_t ecdf(nvMatrix& out, const vsample* sample, int32_t method, int32_t tieKey,
                const nvMatrix* weights) override;
-  int32_t ecdfQuantiles(nvMatrix& out, const vsample* sample, int32_t method, int32_t distribution,
-                        const nvMatrix* weights) override;
   int32_t quantiles(nvMatrix& out, int32_t count, const vsample* sample, int32_t method,
                     const nvMatrix* weights) override;
 

@@ -133,14 +133,6 @@ int32_t series::ecdf(nvMatrix& out, const vsample* sample, int32_t method, int32
   return threadErrorPending() ? 0 : sort.runCount(0);
 }
 
-int32_t series::ecdfQuantiles(nvMatrix& out, const vsample* sample, int32_t method, int32_t distribution,
-                              const nvMatrix* weights) {
-  const int32_t distinct = ecdf(out, sample, method, kTiesAsSorted, weights);
-  if (threadErrorPending()) return 0;
-  kernels::mapThroughDistribution(*vectorOutput(out), distinct, distribution);
-  return threadErrorPending() ? 0 : distinct;
-}
-
 int32_t series::quantiles(nvMatrix& out, int32_t count, const vsample* sample, int32_t method,
                           const nvMatrix* weights) {
   if (threadErrorPending()) return 0;

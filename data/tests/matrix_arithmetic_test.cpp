@@ -12,6 +12,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "data/tests/matrix_test_support.h"
 #include "lang/rpn/number_evaluation.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -22,27 +23,10 @@
 namespace tamrix {
 namespace {
 
+using testing::elementsOf;
+using testing::SameValues;
+using testing::setElements;
 using testing::ThreadErrorFixture;
-
-void setElements(BaseMatrix& m, const std::vector<double>& values) {
-  ASSERT_EQ(m.elementSpan().size(), values.size());
-  std::copy(values.begin(), values.end(), m.elementSpan().begin());
-}
-
-std::vector<double> elementsOf(const BaseMatrix& m) {
-  return std::vector<double>(m.elementSpan().begin(), m.elementSpan().end());
-}
-
-MATCHER_P(SameValues, expected, "") {
-  if (arg.size() != expected.size()) return false;
-  for (size_t i = 0; i < arg.size(); ++i) {
-    if (isNA(arg[i]) != isNA(expected[i]) || (!isNA(arg[i]) && arg[i] != expected[i])) {
-      *result_listener << "differs at " << i;
-      return false;
-    }
-  }
-  return true;
-}
 
 std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
   auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);

@@ -16,6 +16,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "data/tests/matrix_test_support.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
@@ -31,30 +32,12 @@
 namespace tamrix {
 namespace {
 
+using testing::elementsOf;
+using testing::SameValues;
+using testing::setElements;
 using testing::str;
 using testing::TestPage;
 using testing::ThreadErrorFixture;
-
-void setElements(BaseMatrix& m, const std::vector<double>& values) {
-  ASSERT_EQ(m.elementSpan().size(), values.size());
-  std::copy(values.begin(), values.end(), m.elementSpan().begin());
-}
-
-std::vector<double> elementsOf(const BaseMatrix& m) {
-  return std::vector<double>(m.elementSpan().begin(), m.elementSpan().end());
-}
-
-// NA compares equal to NA.
-MATCHER_P(SameValues, expected, "") {
-  if (arg.size() != expected.size()) return false;
-  for (size_t i = 0; i < arg.size(); ++i) {
-    if (isNA(arg[i]) != isNA(expected[i]) || (!isNA(arg[i]) && arg[i] != expected[i])) {
-      *result_listener << "differs at " << i;
-      return false;
-    }
-  }
-  return true;
-}
 
 // The shape words and the element bits of an object, to show it unchanged.
 struct Snapshot {

@@ -16,6 +16,7 @@
 #include "data/matrix/matrix_declarations.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "data/tests/matrix_test_support.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
@@ -32,20 +33,13 @@
 namespace tamrix {
 namespace {
 
+using testing::elementsOf;
+using testing::setElements;
 using testing::str;
 using testing::TestPage;
 using testing::ThreadErrorFixture;
 
 using MatrixObjects = ThreadErrorFixture;
-
-void setElements(BaseMatrix& m, const std::vector<double>& values) {
-  ASSERT_EQ(m.elementSpan().size(), values.size());
-  std::copy(values.begin(), values.end(), m.elementSpan().begin());
-}
-
-std::vector<double> elementsOf(const BaseMatrix& m) {
-  return std::vector<double>(m.elementSpan().begin(), m.elementSpan().end());
-}
 
 TEST_F(MatrixObjects, DenseStorageIsColumnMajorWithColumnsFirstInTheConstructor) {
   Matrix m(3, 2, true);

@@ -14,6 +14,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
+#include "data/tests/matrix_test_support.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -34,6 +35,7 @@
 namespace tamrix {
 namespace {
 
+using testing::SameValues;
 using testing::str;
 using testing::TestPage;
 
@@ -63,17 +65,6 @@ void setValues(series& s, const std::vector<double>& values) {
 }
 
 // NA compares equal to NA here, so whole series can be compared.
-MATCHER_P(SameValues, expected, "") {
-  if (arg.size() != expected.size()) return false;
-  for (size_t i = 0; i < arg.size(); ++i) {
-    if (isNA(arg[i]) != isNA(expected[i]) || (!isNA(arg[i]) && arg[i] != expected[i])) {
-      *result_listener << "differs at " << i;
-      return false;
-    }
-  }
-  return true;
-}
-
 vstring memberText(series& s, const char* word) {
   MemberValue result;
   s.evaluateMemberByWord(result, vstring(word));

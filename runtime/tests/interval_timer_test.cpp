@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,9 +84,13 @@ TEST(IntervalTimer, TocOneNeedsTicOneAndCountsProcessorTime) {
   EXPECT_GE(idle, 0.0);
   EXPECT_LT(idle, 0.09) << "sleeping takes no processor time";
   startProcessClock();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  // Spin until the process itself has used 100 ms of processor time, so a
+  // loaded machine cannot starve the loop of the time it measures.
+  const std::clock_t from = std::clock();
   volatile uint64_t spin = 0;
-  while (std::chrono::steady_clock::now() < until) spin = spin + 1;
+  while (std::clock() - from < CLOCKS_PER_SEC / 10) {
+    for (int i = 0; i < 1000000; ++i) spin = spin + 1;
+  }
   const double busy = reportProcessTime();
   EXPECT_GT(busy, 0.05);
   EXPECT_LT(busy, 5.0);
