@@ -21,6 +21,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -40,6 +41,7 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  registerPageCreateCommands();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
