@@ -92,12 +92,14 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     }
     case 25113:
     case 25114: number = static_cast<uint32_t>(text(0).length()); return true;
-    case 25115:  // VAL
-    case 25246: {
+    case 25115: {  // VAL
       const vstring t = trimmed(text(0), true, true);
       number = !t.isEmpty() && t.isNumericText() ? t.toDouble() : NA;
       return true;
     }
+    case 25246:  // VAL2: read by the given number format
+      number = readWithDisplayFormat(text(0).text(), text(1).text());
+      return true;
     case 25116: {  // STR
       if (!isNA(x[0])) out.assign(formatWithPrintf(x[0], "%.15g"));
       return true;

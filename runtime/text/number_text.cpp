@@ -292,6 +292,22 @@ vstring& formatWithDisplayFormatLong(double value, const char* format) {
   return temp(std::string_view(scratch, static_cast<size_t>(length)));
 }
 
+double readWithDisplayFormat(const char* text, const char* format) {
+  NumberSpec spec;
+  spec.fromText(format == nullptr ? "" : format);
+  if (spec.conversion == 0) {
+    threadErrorSetWithTexts(kBadNumberFormatError, vstring(), vstring(format == nullptr ? "" : format));
+    return NA;
+  }
+  if (text == nullptr) return NA;
+  // Width and precision shape what is written; any number of digits reads.
+  spec.width = 0;
+  spec.precision = kAnyPrecision;
+  double value = NA;
+  const int32_t status = scanNumberBySpec(spec, text, -1, nullptr, &value, nullptr);
+  return status == kScanNumber ? value : NA;
+}
+
 vstring& formatDigits(int64_t value, int32_t width) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

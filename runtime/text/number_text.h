@@ -36,6 +36,11 @@ vstring& formatFixed(double value, int32_t decimals);
 vstring& formatWithDisplayFormat(double value, const char* format);
 // The same through the thread's scratch buffer, for formats of long texts.
 vstring& formatWithDisplayFormatLong(double value, const char* format);
+// The number a text holds when read by a display format text (thousands
+// separators, decimal comma, parentheses, "$" and "%" as the format allows;
+// blanks around). NA when the text holds no such number; error 1082 and NA
+// when the format text is no number format.
+double readWithDisplayFormat(const char* text, const char* format);
 // A non-negative integer with leading zeros to `width` digits; wider values
 // whole; negative values without zeros.
 vstring& formatDigits(int64_t value, int32_t width);
