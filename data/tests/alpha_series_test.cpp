@@ -477,6 +477,29 @@ TEST_F(MakeMap, NamesErrorsAndUnnamedMaps) {
   EXPECT_EQ(page_->findObject(vstring("BS"), 0, false), nullptr);
 }
 
+TEST_F(MakeMap, ManyDistinctTextsAskBeforeGoingOn) {
+  page_->setRange(quarters(k19900101, 1002));
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < 1002; ++i) texts.push_back("t" + std::to_string(i));
+  seriesAlpha* many = alpha("MANY", texts);
+  ASSERT_NE(many, nullptr);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_EQ(many->makeValueMap(vstring("MS MM"), {}), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(ui_->shownMessages()[0].text,
+            "Series contains more than 1000 unique values.\n Are you sure you wish to make a value map?");
+  EXPECT_EQ(page_->findObject(vstring("MM"), 0, false), nullptr);
+  EXPECT_EQ(page_->findObject(vstring("MS"), 0, false), nullptr);
+  // A program is never asked.
+  commandProcessorState().programRunning = true;
+  const vstring byAppearance[] = {vstring("N")};
+  EXPECT_EQ(many->makeValueMap(vstring("MS MM"), byAppearance), 1);
+  commandProcessorState().programRunning = false;
+  EXPECT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(codesOf("MS").back(), 1002.0) << "codes from 1 by appearance";
+}
+
 // Sorts by an alpha key and a numeric key, against a stable sort by the two
 // keys composed (lower-case letters collate as their bytes do).
 TEST_F(AlphaPage, SortsByAlphaAndNumericKeys) {
