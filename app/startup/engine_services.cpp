@@ -1,12 +1,14 @@
 #include "app/startup/engine_services.h"
 
 #include "data/data_records.h"
+#include "data/series/series_alpha.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "lang/rpn/rpn_equation.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -25,6 +27,21 @@
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
+
+namespace {
+
+// Expressions read the text of an alpha series cell by cell; an observation
+// outside the series reads as the empty text.
+void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(object);
+  if (alpha == nullptr) {
+    out.clear();
+    return;
+  }
+  out.assignView(alpha->textAt(obs));
+}
+
+}  // namespace
 
 void installEngineServices() {
   (void)installRndGenFactory(createRndGen);
@@ -45,6 +62,7 @@ void installEngineServices() {
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
+  (void)installAlphaReader(readAlphaCell);
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 

@@ -8,6 +8,7 @@
 #include "matrix/views/int_vector.h"
 #include "objects/object_names.h"
 #include "objects/sample_range.h"
+#include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -103,6 +104,21 @@ int32_t seriesAlpha::setTextAt(int32_t obs, std::string_view text, bool widen) {
 int32_t seriesAlpha::setTextFromString(int32_t obs, const vstring& text) {
   (void)setTextAt(obs, text.view(), true);
   return threadErrorPending() ? 0 : 1;
+}
+
+int32_t seriesAlpha::setTextFromNumber(int32_t obs, double value, int16_t formatWord) {
+  if (threadErrorPending()) return 0;
+  std::string_view shown;
+  if (!isNA(value)) shown = formatValueByDisplayCode(value, formatWord, false);
+  // The display pads numbers to their column; the cell keeps the number alone.
+  while (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
+  while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  return setTextFromString(obs, vstring().assignView(shown));
+}
+
+void seriesAlpha::storeTextAt(int32_t obs, const vstring& text) {
+  ThreadErrorScope aside;
+  (void)setString(obs, text.view(), true);
 }
 
 const char* seriesAlpha::cellBuffer() const {

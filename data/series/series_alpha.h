@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "data/series/alpha_text_target.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
 #include "runtime/ordering/text_column_source.h"
@@ -35,7 +36,7 @@ inline constexpr int32_t kJustification = 211;
 
 inline constexpr int32_t kInvalidJustification = 109;
 
-class seriesAlpha : public series, public fstringArray, public TextColumnSource {
+class seriesAlpha : public series, public fstringArray, public TextColumnSource, public AlphaTextTarget {
  public:
   // A series of the kind (1 text data, 2 formula, 4 link, 5 database link)
   // with one empty cell of width 0 per observation of the active page.
@@ -63,6 +64,13 @@ class seriesAlpha : public series, public fstringArray, public TextColumnSource 
   // pending).
   int32_t setTextAt(int32_t obs, std::string_view text, bool widen);
   int32_t setTextFromString(int32_t obs, const vstring& text);
+  // The number's text under the display word (empty for NA), stored as
+  // setTextFromString does.
+  int32_t setTextFromNumber(int32_t obs, double value, int16_t formatWord);
+  // AlphaTextTarget: an assignment's text for the observation, stored with
+  // widening even while the assignment's error for it is pending (its empty
+  // text is the missing value).
+  void storeTextAt(int32_t obs, const vstring& text) override;
   // TextColumnSource: the first cell byte, or a shared empty text when the
   // width is 0 (so is cellAddress).
   const char* cellBuffer() const override;

@@ -222,7 +222,8 @@ void series::freezeFormula() {
 void series::dropSpecification() {
   deleteDependencySpec();
   setHeaderSpecText(vstring());
-  kind_ = kind_ == serieskind::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
+  // An alpha series stays one whichever kind its specification gave it.
+  kind_ = valueKind() == typecode::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
   touch();
 }
 

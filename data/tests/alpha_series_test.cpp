@@ -175,6 +175,15 @@ TEST_F(AlphaPage, GrowthFollowsTheGlobalAlphaLength) {
   EXPECT_EQ(s->elements(), dynamic_cast<series*>(page_->scratchSeries())->elements());
 }
 
+TEST_F(AlphaPage, DroppingASpecificationKeepsTheSeriesAlpha) {
+  seriesAlpha formula(serieskind::kFormula);
+  formula.dropSpecification();
+  EXPECT_EQ(formula.kind(), serieskind::kAlpha);
+  series numericFormula(serieskind::kFormula);
+  numericFormula.dropSpecification();
+  EXPECT_EQ(numericFormula.kind(), serieskind::kNumeric);
+}
+
 TEST_F(AlphaPage, PageGrowthKeepsTextsAtTheirDates) {
   seriesAlpha* s = alpha("CITY", {"a", "b", "c", "d", "e", "f", "g", "h"});
   ASSERT_NE(s, nullptr);
@@ -214,6 +223,11 @@ TEST_F(AlphaPage, ReordersMovesCountsAndCopies) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->countNonMissing(nullptr), 6.0) << "empty texts are missing";
   EXPECT_TRUE(s->isNAAt(1));
+  // Numbers stored as their text; NA as the empty text.
+  ASSERT_EQ(s->setTextFromNumber(4, 3, s->displayFormat().numberWord), 1);
+  EXPECT_EQ(s->textAt(4), "3");
+  ASSERT_EQ(s->setTextFromNumber(4, NA, s->displayFormat().numberWord), 1);
+  EXPECT_TRUE(s->isNAAt(4));
   std::vector<int32_t> order = {3, 2, 5, 0, 6, 7, 1, 4};
   ASSERT_EQ(s->reorderBySort(IntVector::overData(order.data(), 8)), 1);
   EXPECT_EQ(textsOf(*s), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "", ""}));

@@ -13,6 +13,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "lang/rpn/number_evaluation.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -175,6 +176,29 @@ TEST_F(Drivers, AlphaTargetsStoreTextsAndWarnPastTheLengthLimit) {
   RPNequation quiet;
   quiet.runAssignment(vstring("a = \"xyzw\""), smpl.get());
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+TEST_F(Drivers, AlphaSeriesReadAndStoreTheirTexts) {
+  seriesAlpha* a = seriesAlpha::constructNamed(4, vstring("A"), true, true);
+  seriesAlpha* b = seriesAlpha::constructNamed(4, vstring("B"), true, true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const std::vector<std::string> texts = {"p", "q", "", "s", "t", "u", "v", "w"};
+  for (int32_t i = 0; i < 8; ++i) (void)a->setTextAt(i, texts[i], true);
+  (void)b->setTextAt(0, "old", true);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<sample> smpl = std::make_unique<sample>(&*page_, -1, nullptr);
+  RPNequation e;
+  EXPECT_EQ(e.compileAndAssign(vstring("b = a(-1) + \"!\""), smpl.get(), nullptr, rpncompile::kHasTarget), b);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  // Before the page's first observation the lag reads the empty text.
+  const std::vector<std::string> expected = {"!", "p!", "q!", "!", "s!", "t!", "u!", "v!"};
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(std::string(b->textAt(i)), expected[i]) << i;
+  // A numeric result of the texts.
+  RPNequation lengths;
+  EXPECT_EQ(lengths.compileAndAssign(vstring("y = @len(b)"), smpl.get(), nullptr, rpncompile::kHasTarget),
+            y_);
+  expectSeries(y_, {1, 2, 2, 1, 2, 2, 2, 2}, "lengths");
 }
 
 TEST_F(Drivers, ResidualsAndSolvingAtAnObservation) {
