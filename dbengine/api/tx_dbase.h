@@ -212,6 +212,108 @@ TX_DBASE_EXPORT int get_page_list(int handle, char* buffer, int capacity, int* l
 TX_DBASE_EXPORT int set_active_page(int handle, const char* page);
 TX_DBASE_EXPORT int get_id_series(int handle, char* buffer, int capacity, int* length, int* date_position);
 
+/* A database as a whole. Texts out follow the caller-buffer convention. */
+TX_DBASE_EXPORT int set_database_passwords(int handle, const char* first, const char* second);
+TX_DBASE_EXPORT int set_description(int handle, const char* description);
+TX_DBASE_EXPORT int get_description(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_summary_info(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_attribute_list(int handle, char* buffer, int capacity, int* length,
+                                       const char* scan_text, int add_custom, const char* separator);
+TX_DBASE_EXPORT int set_security_info(int handle, const char* user_file, const char* group_file,
+                                      const char* user, const char* password, int force);
+TX_DBASE_EXPORT int set_connection_info(int handle, int link_type, const char* connection, const char* user,
+                                        const char* password, const char* bank);
+/* -1: not a link database. */
+TX_DBASE_EXPORT int get_link_type(int handle, int* type);
+TX_DBASE_EXPORT int test_link(int handle);
+TX_DBASE_EXPORT int set_timeout_info(int handle, int connection, int conversation);
+TX_DBASE_EXPORT int get_timeout_info(int handle, int* connection, int* conversation);
+TX_DBASE_EXPORT int set_cache_control_info(int handle, int refresh, int size_limit);
+TX_DBASE_EXPORT int get_cache_control_info(int handle, int* refresh, int* size_limit);
+TX_DBASE_EXPORT int reset_cache(int handle);
+TX_DBASE_EXPORT int prune_database(int handle, int percentage);
+TX_DBASE_EXPORT int clear_database(int handle);
+TX_DBASE_EXPORT int get_indexed_fields(int handle, char* buffer, int capacity, int* length,
+                                       const char* separator);
+TX_DBASE_EXPORT int attach_index_ex(int handle, const char* field, int flag);
+TX_DBASE_EXPORT int attach_index(int handle, const char* field);
+TX_DBASE_EXPORT int detach_index(int handle, const char* field);
+TX_DBASE_EXPORT int detach_all_indexes(int handle);
+TX_DBASE_EXPORT int check_index_files(int handle);
+TX_DBASE_EXPORT int rebuild_all_indexes(int handle);
+TX_DBASE_EXPORT int pack_all(int handle);
+TX_DBASE_EXPORT int repair_all(int handle);
+TX_DBASE_EXPORT int rebuild_from(int handle, const char* destination, const char* options);
+/* Do nothing and return 0, whatever the handle: pack_all packs. */
+TX_DBASE_EXPORT int pack_index_files(int handle);
+TX_DBASE_EXPORT int pack_record_file(int handle);
+TX_DBASE_EXPORT int pack_rids(int handle);
+/* 0 when the check finds no damage; 901 otherwise. The status handler
+ * hears "No errors found" or "Errors found". */
+TX_DBASE_EXPORT int check_all(int handle);
+/* The byte counts as ints: a count beyond 2147483647 reads as 2147483647. */
+TX_DBASE_EXPORT int get_record_file_stats(int handle, int* objects, int* size, int* blocks, int* free_bytes,
+                                          int* free_blocks);
+TX_DBASE_EXPORT int get_record_file_stats64(int handle, int* objects, long long* size, int* blocks,
+                                            long long* free_bytes, int* free_blocks);
+/* The memory cache: a negative handle works on every open database (dormant
+ * ones included) and, for the mode, on databases opened later. Mask and
+ * value both 0 mean mask -1 and value 0x10101. The loops stop once the
+ * total reaches the maximum (-1: never). */
+TX_DBASE_EXPORT int set_memcache_mode(int handle, int mask, int value);
+TX_DBASE_EXPORT int refresh_memcache(int handle, int flags, const char* name, int fourth, int maximum,
+                                     int* total);
+TX_DBASE_EXPORT int flush_memcache(int handle, int a, int b, int c, int maximum, int* total);
+
+/* A row of the format table, owned by the library; texts are never null
+ * but for dbidlabel. */
+typedef struct tx_format_entry {
+  int id;
+  int kind;
+  const char* name;
+  const char* ext;
+  const char* extlist;
+  const char* description;
+  const char* type;
+  const char* shorttype;
+  int flags;
+  const char* server;
+  const char* dbidlabel;
+  int reserved;
+  const char* dbid;
+} tx_format_entry;
+
+/* The format ids offered to the user, ended by 0; owned by the library. */
+TX_DBASE_EXPORT const int* get_format_list(void);
+/* The row of the id, or null. */
+TX_DBASE_EXPORT const tx_format_entry* get_format_attributes(int format_id);
+TX_DBASE_EXPORT int get_format_attribute_string(int format_id, int create, char* buffer, int capacity,
+                                                int* length);
+/* 1 for a name without a known extension. */
+TX_DBASE_EXPORT int filename_to_format(const char* name);
+/* The id whose type or short type is the word (11 for 2 when the low byte
+ * of server_flag is set); 0 when none. */
+TX_DBASE_EXPORT int type_to_format(const char* type, int server_flag);
+TX_DBASE_EXPORT int lookup_format_by_reg_name(const char* type, int* format_id);
+/* Kind 0: a database manager named by ProgID or CLSID, optionally followed
+ * by an attribute text in parentheses. format_id: in, the id wanted (0 any);
+ * out, the id given. */
+TX_DBASE_EXPORT int register_database_extension(int kind, const char* text, int* format_id);
+TX_DBASE_EXPORT int set_database_format_preferences(int format_id, const char* preferences);
+TX_DBASE_EXPORT int configure_database_format_preferences(int format_id, const char* server, const char* user,
+                                                          const char* password, char* buffer, int capacity,
+                                                          int* length);
+TX_DBASE_EXPORT int get_database_list(int format_id, const char* server, const char* user,
+                                      const char* password, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_format_name(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int check_format(int handle);
+/* The database's own user-interface object, null when it has none. */
+TX_DBASE_EXPORT int get_custom_gui(int handle, void** available, int flag);
+/* changed: 1 unless the format's dialog answered 1 (nothing changed). */
+TX_DBASE_EXPORT int run_custom_gui(int handle, int* changed, const char* command);
+TX_DBASE_EXPORT int run_custom_gui_ex(int handle, int* changed, const char* command, char* buffer,
+                                      int capacity, void** browser);
+
 /* The type library of the database-extension contract that the library
  * file carries, registered for that file (or its registration removed).
  * Both return the object layer's result code: 0 on success, negative on
