@@ -1,11 +1,13 @@
 // The exports that select, read and change the records of an open database
 // by name, pattern and query, and that match the objects of two databases.
 // Each is a thin frame around one server operation.
+#include <bit>
 #include <string_view>
 
 #include "dbengine/api/error_channel.h"
 #include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/model/data_record.h"
 #include "dbengine/server/database_operations.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/host_channel.h"
@@ -209,6 +211,39 @@ int next_match(unsigned char* found, char* buffer1, int capacity1, int* length1,
     tamrix::copy_to_caller_buffer(first.view(), buffer1, capacity1, length1);
     tamrix::copy_to_caller_buffer(second.view(), buffer2, capacity2, length2);
     if (found != nullptr) *found = more ? 1 : 0;
+  });
+}
+
+int compare_objects(int handle1, const char* name1, int handle2, const char* name2, int* result,
+                    int* first_offset, int* last_offset, double* overlap_start, int* overlap_length,
+                    int* differences, int* first_difference, int* last_difference, double* smallest_relative,
+                    double* largest_relative, double tolerance, int* only_in_second, int* only_in_first,
+                    int* attributes_different, const char* attributes) {
+  return tamrix::run_export([&] {
+    tamrix::ObjectServer& left = tamrix::checked_server(handle1);
+    tamrix::ObjectServer& right = tamrix::checked_server(handle2);
+    tamrix::data_record_comparison comparison;
+    const int32_t code = tamrix::compare_database_objects(left, textOf(name1), right, textOf(name2),
+                                                          tolerance, textOf(attributes), comparison);
+    const auto put = [](auto* target, auto value) {
+      if (target != nullptr) *target = value;
+    };
+    put(result, code);
+    put(first_offset, comparison.first_offset);
+    put(last_offset, comparison.last_offset);
+    // No date: the stored missing value.
+    const bool noDate = comparison.overlap_start.day < 0 && comparison.overlap_start.ms == -1;
+    put(overlap_start, noDate ? std::bit_cast<double>(tamrix::kStoredMissingBits)
+                              : comparison.overlap_start.day + comparison.overlap_start.ms / 86'400'000.0);
+    put(overlap_length, comparison.overlap_length);
+    put(differences, comparison.differences);
+    put(first_difference, comparison.first_difference);
+    put(last_difference, comparison.last_difference);
+    put(smallest_relative, comparison.smallest_relative);
+    put(largest_relative, comparison.largest_relative);
+    put(only_in_second, comparison.only_in_second);
+    put(only_in_first, comparison.only_in_first);
+    put(attributes_different, comparison.attributes_different);
   });
 }
 

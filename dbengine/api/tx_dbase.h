@@ -131,6 +131,18 @@ TX_DBASE_EXPORT int initialize_match(int source_handle, int destination_handle, 
                                      const char* destination_query);
 TX_DBASE_EXPORT int next_match(unsigned char* found, char* buffer1, int capacity1, int* length1,
                                char* buffer2, int capacity2, int* length2);
+/* Compares an object in two open databases: result is the comparison's
+ * code (4 types differ, 5 frequencies cannot be aligned, 6 texts against
+ * numbers; 1 neither holds it, 2 only the first, 3 only the second). The
+ * start of the overlap is a day number and day fraction, NaN when there is
+ * none; the relative differences are NaN when nothing differs. Null
+ * pointers take nothing. */
+TX_DBASE_EXPORT int compare_objects(int handle1, const char* name1, int handle2, const char* name2,
+                                    int* result, int* first_offset, int* last_offset, double* overlap_start,
+                                    int* overlap_length, int* differences, int* first_difference,
+                                    int* last_difference, double* smallest_relative, double* largest_relative,
+                                    double tolerance, int* only_in_second, int* only_in_first,
+                                    int* attributes_different, const char* attributes);
 
 /* Blobs: one record of an open database as a byte stream, one open record
  * per handle. Modes: 0 read an existing record, 1 write a new one, 2 write

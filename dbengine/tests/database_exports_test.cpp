@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbengine/api/handle_table.h"
@@ -198,6 +199,56 @@ TEST_F(DatabaseExports, ObjectsTravelAsVariantsAndTheLibraryTakesTheCallersOnWri
   platform::variantClear(outAttr);
   platform::variantClear(outIds);
   EXPECT_EQ(close_database(handle), 0);
+}
+
+TEST_F(DatabaseExports, TwoDatabasesAreMatchedComparedAndCopiedBetween) {
+  int left = -1;
+  int right = -1;
+  ASSERT_EQ(create_database(&left, path("left.tdb").c_str()), 0);
+  ASSERT_EQ(create_database(&right, path("right.tdb").c_str()), 0);
+  const double values[] = {1, 2, 3, 4};
+  ASSERT_EQ(write_series_by_name(left, "both", 0, "", "Q\t2000Q1", values, 4, 2, 0), 0);
+  ASSERT_EQ(write_series_by_name(left, "mine", 0, "", "Q\t2000Q1", values, 4, 2, 0), 0);
+  int count = -1;
+  int refused = -1;
+  ASSERT_EQ(transfer_record_by_pattern(left, &count, &refused, "b*", right, "b*", 0), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(refused, 0);
+
+  int result = -1;
+  double start = 0;
+  int overlap = -1;
+  int differences = -1;
+  ASSERT_EQ(
+      compare_objects(left, "both", right, "both", &result, nullptr, nullptr, &start, &overlap, &differences,
+                      nullptr, nullptr, nullptr, nullptr, 0.0, nullptr, nullptr, nullptr, ""),
+      0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(overlap, 4);
+  EXPECT_EQ(start, 730119.0) << "2000-01-01 as a day number";
+  ASSERT_EQ(compare_objects(left, "mine", right, "mine", &result, nullptr, nullptr, &start, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, 0.0, nullptr, nullptr, nullptr, ""),
+            0);
+  EXPECT_EQ(result, 2) << "only in the first";
+  EXPECT_TRUE(std::isnan(start)) << "no date: NaN";
+
+  ASSERT_EQ(initialize_match(left, right, "", "", "name matches *", "name matches *"), 0);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  unsigned char found = 0;
+  char one[16];
+  char two[16];
+  while (next_match(&found, one, sizeof one, nullptr, two, sizeof two, nullptr) == 0 && found != 0) {
+    pairs.emplace_back(one, two);
+  }
+  EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"both", "both"}, {"mine", ""}}));
+
+  // A closed destination is refused before the source is touched.
+  ASSERT_EQ(close_database(right), 0);
+  EXPECT_EQ(transfer_record_by_name(left, "mine", right, "mine", 0), 1);
+  EXPECT_EQ(get_errno(), 701);
+  EXPECT_EQ(delete_record_by_name(left, "mine"), 0) << "the source still holds it";
+  EXPECT_EQ(close_database(left), 0);
 }
 
 TEST_F(DatabaseExports, MemoryCacheLoopsVisitEveryOpenDatabaseUntilTheMaximum) {
