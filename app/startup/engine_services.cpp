@@ -3,8 +3,10 @@
 #include "data/data_records.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
+#include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_drivers.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -12,12 +14,14 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
+#include "runtime/ordering/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -27,6 +31,7 @@ void installEngineServices() {
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
+  (void)installDistinctValueCoder(&importDistinctValueCoder());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);
@@ -36,7 +41,10 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  registerPageCreateCommands();
   installExpressionSpecificationCompiler();
+  // Numbers given as texts (matrix FILL items, options) are compiled expressions.
+  installExpressionNumberEvaluator();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 
