@@ -28,8 +28,8 @@ counted_string textOf(const char* text) {
   return text == nullptr ? counted_string() : counted_string(std::string_view(text));
 }
 
-tamrix::platform::Variant& variantOf(tx_variant* v) {
-  return *reinterpret_cast<tamrix::platform::Variant*>(v);
+tamrix::platform::Variant* variantOf(tx_variant* v) {
+  return reinterpret_cast<tamrix::platform::Variant*>(v);
 }
 
 tamrix::seekable_stream& blobOf(int handle) { return tamrix::checked_server(handle).get_record_handle(); }
@@ -220,7 +220,7 @@ int read_data_object(int handle, const char* name, const char* options, tx_varia
       throw;
     }
     // The caller's old contents are released; the caller owns the results.
-    tamrix::platform::Variant* targets[] = {&variantOf(attr), &variantOf(vals), &variantOf(ids)};
+    tamrix::platform::Variant* targets[] = {variantOf(attr), variantOf(vals), variantOf(ids)};
     tamrix::platform::Variant* results[] = {&attrOut, &valsOut, &idsOut};
     for (int i = 0; i < 3; ++i) {
       if (targets[i] == nullptr) {
@@ -243,8 +243,8 @@ int write_data_object(int handle, const char* name, tx_variant* attr, tx_variant
     tx_variant* given[] = {attr, vals, ids};
     for (int i = 0; i < 3; ++i) {
       if (given[i] == nullptr) continue;
-      taken[i] = variantOf(given[i]);
-      variantOf(given[i]) = tamrix::platform::Variant{};
+      taken[i] = *variantOf(given[i]);
+      *variantOf(given[i]) = tamrix::platform::Variant{};
     }
     try {
       tamrix::write_object_from_variants(server, textOf(name), taken[0], taken[1], taken[2], overwrite);
