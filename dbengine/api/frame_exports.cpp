@@ -3,6 +3,7 @@
 #include "dbengine/api/tx_dbase.h"
 
 #include "dbengine/api/error_channel.h"
+#include "dbengine/api/handle_table.h"
 #include "dbengine/api/library_state.h"
 #include "dbengine/server/extension_registry.h"
 #include "runtime/common/counted_string.h"
@@ -25,15 +26,17 @@ void tx_dbase_initialise(void) { tamrix::engine_library().initialised = 1; }
 
 int tx_dbase_cleanup(void) {
   return tamrix::run_export([] {
+    // Open databases close first, dormant and pinned ones included: their
+    // servers may still use an extension's manager.
+    tamrix::release_all_handles();
     // Every extension's manager is closed and released; their rows go with them.
     tamrix::release_all_extensions();
     tamrix::engine_library().initialised = 0;
   });
 }
 
-int tx_dbase_on_idle(int /*idle_argument*/) {
-  // Idle turns go to the servers of open databases, and no export opens one yet.
-  return 0;
+int tx_dbase_on_idle(int idle_argument) {
+  return tamrix::run_export([idle_argument] { tamrix::idle_all_handles(idle_argument); });
 }
 
 tx_dbase_message_handler set_status_message_handler(tx_dbase_message_handler handler) {

@@ -50,6 +50,282 @@ TX_DBASE_EXPORT int clear_error(void);
 TX_DBASE_EXPORT void db_call_trace_on(const char* format, ...);
 TX_DBASE_EXPORT void db_call_trace_off(const char* format, ...);
 
+/* Databases by handle: a small int naming one of 12 entries of the
+ * library's table. A pinned handle is not closed by close_database but kept
+ * dormant, and the next open of the same database with the same texts gets
+ * it back. 700 when all 12 entries are taken, 701 for a bad handle, 702 for
+ * an open before initialisation. */
+TX_DBASE_EXPORT int open_database_ex(int* handle, int format_id, const char* name, int create, int write,
+                                     int wait_ms, const char* server, const char* user, const char* password);
+/* The handle of a native database, or -1 on failure. */
+TX_DBASE_EXPORT int open_database(const char* name, int write, int wait_ms, const char* user,
+                                  const char* password);
+TX_DBASE_EXPORT int create_database(int* handle, const char* name);
+TX_DBASE_EXPORT int close_database(int handle);
+/* A handle's pinned bit; handle -1 sets (pin non-zero) the pin mode of
+ * entries opened from now on, or clears it and closes every dormant one. */
+TX_DBASE_EXPORT int pin_database(int handle, unsigned char pin);
+TX_DBASE_EXPORT int get_format_type(int handle, int* format_id);
+/* Whole databases by name; format id 0 is derived from the name. */
+TX_DBASE_EXPORT int remove_database_ex(int format_id, const char* name, const char* server, const char* user,
+                                       const char* password);
+TX_DBASE_EXPORT int remove_database(const char* name, const char* user, const char* password);
+TX_DBASE_EXPORT int rename_database_ex(int format_id, const char* old_name, const char* new_name,
+                                       const char* server, const char* user, const char* password);
+TX_DBASE_EXPORT int rename_database(const char* old_name, const char* user, const char* password,
+                                    const char* new_name);
+TX_DBASE_EXPORT int copy_database_ex(int source_format, const char* source_name, const char* source_server,
+                                     const char* source_user, const char* source_password,
+                                     int destination_format, const char* destination_name,
+                                     const char* destination_server, const char* destination_user,
+                                     const char* destination_password, int overwrite);
+TX_DBASE_EXPORT int copy_database(const char* source_name, const char* user, const char* password,
+                                  const char* destination_name);
+
+/* Selections: select_record_by_search replaces the selection, read_record
+ * walks it (found 0 once it is exhausted). Buffers follow the caller-buffer
+ * convention. The bulk operations report the records acted on (count) and
+ * those skipped for want of a right (refused). */
+TX_DBASE_EXPORT int select_record_by_search(int handle, const char* attributes, const char* query,
+                                            const char* order_by);
+TX_DBASE_EXPORT int read_record(int handle, int* found, char* buffer, int capacity, int* length,
+                                const char* separator);
+TX_DBASE_EXPORT int reread_record(int handle, int* found, char* buffer, int capacity, int* length,
+                                  const char* separator);
+TX_DBASE_EXPORT int abort_selection(int handle);
+TX_DBASE_EXPORT int select_record_by_name(int handle, char* buffer, int capacity, int* length,
+                                          const char* separator, const char* attributes, const char* name);
+TX_DBASE_EXPORT int get_record_info_by_name(int handle, char* buffer, int capacity, int* length,
+                                            const char* separator, const char* name);
+TX_DBASE_EXPORT int get_last_record_written(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int update_record_by_name(int handle, const char* assignments, const char* name);
+TX_DBASE_EXPORT int update_record_by_search(int handle, int* count, int* refused, const char* assignments,
+                                            const char* query);
+TX_DBASE_EXPORT int delete_record_by_name(int handle, const char* name);
+TX_DBASE_EXPORT int delete_record_by_pattern(int handle, int* count, int* refused, const char* pattern);
+TX_DBASE_EXPORT int delete_record_by_search(int handle, int* count, int* refused, const char* query);
+TX_DBASE_EXPORT int copy_record_by_name(int handle, const char* name, const char* new_name, int overwrite);
+TX_DBASE_EXPORT int copy_record_by_pattern(int handle, int* count, int* refused, const char* pattern,
+                                           const char* destination_pattern, int overwrite);
+TX_DBASE_EXPORT int copy_record_by_search(int handle, int* count, int* refused, const char* query,
+                                          const char* destination_pattern, int overwrite);
+/* The transfers check both handles, source first, before anything else. */
+TX_DBASE_EXPORT int transfer_record_by_name(int handle, const char* name, int destination_handle,
+                                            const char* destination_name, int overwrite);
+TX_DBASE_EXPORT int transfer_record_by_pattern(int handle, int* count, int* refused, const char* pattern,
+                                               int destination_handle, const char* destination_pattern,
+                                               int overwrite);
+TX_DBASE_EXPORT int transfer_record_by_search(int handle, int* count, int* refused, const char* query,
+                                              int destination_handle, const char* destination_pattern,
+                                              int overwrite);
+TX_DBASE_EXPORT int rename_record_by_name(int handle, const char* name, const char* new_name);
+TX_DBASE_EXPORT int rename_record_by_pattern(int handle, int* count, int* refused, const char* pattern,
+                                             const char* new_pattern);
+TX_DBASE_EXPORT int rename_record_by_search(int handle, int* count, int* refused, const char* query,
+                                            const char* new_pattern);
+/* Matching the objects of two open databases by name; next_match gives the
+ * pairs in key order (an empty name for an object on one side only) and
+ * found 0 at the end. */
+TX_DBASE_EXPORT int initialize_match(int source_handle, int destination_handle, const char* source_pattern,
+                                     const char* destination_pattern, const char* source_query,
+                                     const char* destination_query);
+TX_DBASE_EXPORT int next_match(unsigned char* found, char* buffer1, int capacity1, int* length1,
+                               char* buffer2, int capacity2, int* length2);
+/* Compares an object in two open databases: result is the comparison's
+ * code (4 types differ, 5 frequencies cannot be aligned, 6 texts against
+ * numbers; 1 neither holds it, 2 only the first, 3 only the second). The
+ * start of the overlap is a day number and day fraction, NaN when there is
+ * none; the relative differences are NaN when nothing differs. Null
+ * pointers take nothing. */
+TX_DBASE_EXPORT int compare_objects(int handle1, const char* name1, int handle2, const char* name2,
+                                    int* result, int* first_offset, int* last_offset, double* overlap_start,
+                                    int* overlap_length, int* differences, int* first_difference,
+                                    int* last_difference, double* smallest_relative, double* largest_relative,
+                                    double tolerance, int* only_in_second, int* only_in_first,
+                                    int* attributes_different, const char* attributes);
+
+/* Blobs: one record of an open database as a byte stream, one open record
+ * per handle. Modes: 0 read an existing record, 1 write a new one, 2 write
+ * over (or create) one. size: in, the bytes to be written; out, the size
+ * read. */
+TX_DBASE_EXPORT int open_blob_by_name(int handle, const char* name, int mode, int write, int* size);
+/* Completes a write: the record exists from now on. */
+TX_DBASE_EXPORT int close_blob(int handle);
+/* Origin 0 start, 1 current position, 2 end. */
+TX_DBASE_EXPORT int seek_blob(int handle, int offset, int origin);
+/* The low 32 bits of the position. */
+TX_DBASE_EXPORT int tell_blob(int handle, int* position);
+/* Exactly count bytes, or a failure. */
+TX_DBASE_EXPORT int read_blob(int handle, void* buffer, int count);
+TX_DBASE_EXPORT int write_blob(int handle, const void* buffer, int count);
+
+/* Series: the attribute text and the description (frequency, TAB, start,
+ * TAB, end) by the caller-buffer convention; the values copied up to the
+ * array's length while count reports all of them. Representation 2 is
+ * texts; text_width is the element width of texts, else -1. */
+TX_DBASE_EXPORT int get_series_info_by_name(int handle, const char* name, int* last_update, char* attributes,
+                                            int attributes_capacity, int* attributes_length,
+                                            char* description, int description_capacity,
+                                            int* description_length, int* count, int* representation,
+                                            int* text_width);
+TX_DBASE_EXPORT int get_series_info_by_name_ex(int handle, const char* name, int* last_update,
+                                               char* attributes, int attributes_capacity,
+                                               int* attributes_length, char* description,
+                                               int description_capacity, int* description_length, int* count,
+                                               int* representation, int* text_width, int* rows, int* columns);
+TX_DBASE_EXPORT int read_series_by_name(int handle, const char* name, int* last_update, char* attributes,
+                                        int attributes_capacity, int* attributes_length, char* description,
+                                        int description_capacity, int* description_length, double* values,
+                                        int length, int* count);
+TX_DBASE_EXPORT int read_series_by_name_ex(int handle, const char* name, int* last_update, char* attributes,
+                                           int attributes_capacity, int* attributes_length, char* description,
+                                           int description_capacity, int* description_length, double* values,
+                                           int length, int* count, int* rows, int* columns);
+/* Each text is cut at the text width and NUL-terminated there: every
+ * caller string needs text width + 1 bytes. */
+TX_DBASE_EXPORT int read_alpha_series_by_name(int handle, const char* name, int* last_update,
+                                              char* attributes, int attributes_capacity,
+                                              int* attributes_length, char* description,
+                                              int description_capacity, int* description_length, char** texts,
+                                              int length, int* count);
+/* 1513 when the count does not match the description's range. */
+TX_DBASE_EXPORT int write_series_by_name(int handle, const char* name, int last_update,
+                                         const char* attributes, const char* description,
+                                         const double* values, int count, int value_kind, int overwrite);
+
+/* The object layer's variant: a 16-bit type code, three reserved words and
+ * an 8-byte value. */
+typedef struct tx_variant {
+  unsigned short vt;
+  unsigned short reserved1;
+  unsigned short reserved2;
+  unsigned short reserved3;
+  union {
+    long long i8;
+    double r8;
+    void* pointer;
+  } value;
+} tx_variant;
+
+/* An object as three variants (attributes in the form asked for: 8, 8200
+ * or 8204; missing values as NaN); the caller's variants are cleared and
+ * then owned by the caller. */
+TX_DBASE_EXPORT int read_data_object(int handle, const char* name, const char* options, tx_variant* attr,
+                                     tx_variant* vals, tx_variant* ids, int form);
+/* Stores the object the variants describe. With a valid handle the
+ * variants are taken over and left empty whatever the outcome; with a bad
+ * one they stay with the caller. */
+TX_DBASE_EXPORT int write_data_object(int handle, const char* name, tx_variant* attr, tx_variant* vals,
+                                      tx_variant* ids, int overwrite);
+
+/* Pages: a database without pages has the one page "<default>". */
+TX_DBASE_EXPORT int get_page_count(int handle, int* count);
+TX_DBASE_EXPORT int get_page_list(int handle, char* buffer, int capacity, int* length, int* active);
+TX_DBASE_EXPORT int set_active_page(int handle, const char* page);
+TX_DBASE_EXPORT int get_id_series(int handle, char* buffer, int capacity, int* length, int* date_position);
+
+/* A database as a whole. Texts out follow the caller-buffer convention. */
+TX_DBASE_EXPORT int set_database_passwords(int handle, const char* first, const char* second);
+TX_DBASE_EXPORT int set_description(int handle, const char* description);
+TX_DBASE_EXPORT int get_description(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_summary_info(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_attribute_list(int handle, char* buffer, int capacity, int* length,
+                                       const char* scan_text, int add_custom, const char* separator);
+TX_DBASE_EXPORT int set_security_info(int handle, const char* user_file, const char* group_file,
+                                      const char* user, const char* password, int force);
+TX_DBASE_EXPORT int set_connection_info(int handle, int link_type, const char* connection, const char* user,
+                                        const char* password, const char* bank);
+/* -1: not a link database. */
+TX_DBASE_EXPORT int get_link_type(int handle, int* type);
+TX_DBASE_EXPORT int test_link(int handle);
+TX_DBASE_EXPORT int set_timeout_info(int handle, int connection, int conversation);
+TX_DBASE_EXPORT int get_timeout_info(int handle, int* connection, int* conversation);
+TX_DBASE_EXPORT int set_cache_control_info(int handle, int refresh, int size_limit);
+TX_DBASE_EXPORT int get_cache_control_info(int handle, int* refresh, int* size_limit);
+TX_DBASE_EXPORT int reset_cache(int handle);
+TX_DBASE_EXPORT int prune_database(int handle, int percentage);
+TX_DBASE_EXPORT int clear_database(int handle);
+TX_DBASE_EXPORT int get_indexed_fields(int handle, char* buffer, int capacity, int* length,
+                                       const char* separator);
+TX_DBASE_EXPORT int attach_index_ex(int handle, const char* field, int flag);
+TX_DBASE_EXPORT int attach_index(int handle, const char* field);
+TX_DBASE_EXPORT int detach_index(int handle, const char* field);
+TX_DBASE_EXPORT int detach_all_indexes(int handle);
+TX_DBASE_EXPORT int check_index_files(int handle);
+TX_DBASE_EXPORT int rebuild_all_indexes(int handle);
+TX_DBASE_EXPORT int pack_all(int handle);
+TX_DBASE_EXPORT int repair_all(int handle);
+TX_DBASE_EXPORT int rebuild_from(int handle, const char* destination, const char* options);
+/* Do nothing and return 0, whatever the handle: pack_all packs. */
+TX_DBASE_EXPORT int pack_index_files(int handle);
+TX_DBASE_EXPORT int pack_record_file(int handle);
+TX_DBASE_EXPORT int pack_rids(int handle);
+/* 0 when the check finds no damage; 901 otherwise. The status handler
+ * hears "No errors found" or "Errors found". */
+TX_DBASE_EXPORT int check_all(int handle);
+/* The byte counts as ints: a count beyond 2147483647 reads as 2147483647. */
+TX_DBASE_EXPORT int get_record_file_stats(int handle, int* objects, int* size, int* blocks, int* free_bytes,
+                                          int* free_blocks);
+TX_DBASE_EXPORT int get_record_file_stats64(int handle, int* objects, long long* size, int* blocks,
+                                            long long* free_bytes, int* free_blocks);
+/* The memory cache: a negative handle works on every open database (dormant
+ * ones included) and, for the mode, on databases opened later. Mask and
+ * value both 0 mean mask -1 and value 0x10101. The loops stop once the
+ * total reaches the maximum (-1: never). */
+TX_DBASE_EXPORT int set_memcache_mode(int handle, int mask, int value);
+TX_DBASE_EXPORT int refresh_memcache(int handle, int flags, const char* name, int fourth, int maximum,
+                                     int* total);
+TX_DBASE_EXPORT int flush_memcache(int handle, int a, int b, int c, int maximum, int* total);
+
+/* A row of the format table, owned by the library; texts are never null
+ * but for dbidlabel. */
+typedef struct tx_format_entry {
+  int id;
+  int kind;
+  const char* name;
+  const char* ext;
+  const char* extlist;
+  const char* description;
+  const char* type;
+  const char* shorttype;
+  int flags;
+  const char* server;
+  const char* dbidlabel;
+  int reserved;
+  const char* dbid;
+} tx_format_entry;
+
+/* The format ids offered to the user, ended by 0; owned by the library. */
+TX_DBASE_EXPORT const int* get_format_list(void);
+/* The row of the id, or null. */
+TX_DBASE_EXPORT const tx_format_entry* get_format_attributes(int format_id);
+TX_DBASE_EXPORT int get_format_attribute_string(int format_id, int create, char* buffer, int capacity,
+                                                int* length);
+/* 1 for a name without a known extension. */
+TX_DBASE_EXPORT int filename_to_format(const char* name);
+/* The id whose type or short type is the word (11 for 2 when the low byte
+ * of server_flag is set); 0 when none. */
+TX_DBASE_EXPORT int type_to_format(const char* type, int server_flag);
+TX_DBASE_EXPORT int lookup_format_by_reg_name(const char* type, int* format_id);
+/* Kind 0: a database manager named by ProgID or CLSID, optionally followed
+ * by an attribute text in parentheses. format_id: in, the id wanted (0 any);
+ * out, the id given. */
+TX_DBASE_EXPORT int register_database_extension(int kind, const char* text, int* format_id);
+TX_DBASE_EXPORT int set_database_format_preferences(int format_id, const char* preferences);
+TX_DBASE_EXPORT int configure_database_format_preferences(int format_id, const char* server, const char* user,
+                                                          const char* password, char* buffer, int capacity,
+                                                          int* length);
+TX_DBASE_EXPORT int get_database_list(int format_id, const char* server, const char* user,
+                                      const char* password, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int get_format_name(int handle, char* buffer, int capacity, int* length);
+TX_DBASE_EXPORT int check_format(int handle);
+/* The database's own user-interface object, null when it has none. */
+TX_DBASE_EXPORT int get_custom_gui(int handle, void** available, int flag);
+/* changed: 1 unless the format's dialog answered 1 (nothing changed). */
+TX_DBASE_EXPORT int run_custom_gui(int handle, int* changed, const char* command);
+TX_DBASE_EXPORT int run_custom_gui_ex(int handle, int* changed, const char* command, char* buffer,
+                                      int capacity, void** browser);
+
 /* The type library of the database-extension contract that the library
  * file carries, registered for that file (or its registration removed).
  * Both return the object layer's result code: 0 on success, negative on
