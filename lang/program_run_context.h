@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -60,6 +61,12 @@ class ProgramRunContext final : public ProgramRun {
   // in double quotes stay.
   void replaceProgramVariables(vstring& text);
 
+  // The tree of the statement the parser accepted last; the caller takes it
+  // (which clears the slot). A tree not taken is freed by the next one.
+  void storeParseResult(std::unique_ptr<ParseNode> tree) { parseResult_ = std::move(tree); }
+  std::unique_ptr<ParseNode> takeParseResult() { return std::move(parseResult_); }
+  bool hasParseResult() const { return parseResult_ != nullptr; }
+
  private:
   SymbolTable globalSymbols_{kGlobalSymbolBuckets};
   static constexpr int32_t kGlobalSymbolBuckets = 211;
@@ -70,6 +77,7 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<std::string> log_;
   vstring currentLine_;
   vstring programFolder_;
+  std::unique_ptr<ParseNode> parseResult_;
 };
 
 // The running program's context: the active run when it is a program run,

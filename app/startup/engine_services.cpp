@@ -3,6 +3,7 @@
 #include "data/data_records.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
+#include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "matrix/storage/temp_stack_allocator.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
+#include "runtime/ordering/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/thread_error.h"
@@ -27,6 +29,7 @@ void installEngineServices() {
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
+  (void)installDistinctValueCoder(&importDistinctValueCoder());
   (void)installDatabaseFormatLookup(&registryDatabaseFormats());
   (void)installDatabaseFormatRegistry(&databaseEngineFormatRegistry());
   (void)installBadDateFormatReporter(reportBadDateFormat);

@@ -21,6 +21,9 @@ std::span<const unsigned char> findTableResource(std::string_view name, std::str
   if (sameUpper(name, "UD_RES_MPLEX") && sameUpper(type, "MPLEXTBL")) {
     return {kScannerTableBytes, static_cast<size_t>(kScannerTableByteCount)};
   }
+  if (sameUpper(name, "UD_RES_MPYACC") && sameUpper(type, "MPYACCTBL")) {
+    return {kParserTableBytes, static_cast<size_t>(kParserTableByteCount)};
+  }
   return {};
 }
 

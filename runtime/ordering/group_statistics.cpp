@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/multi_key_sort.h"
@@ -29,13 +30,37 @@ MultiKeySort MultiKeySort::fromCellMapDimension(const ObsIndexMap& map, int32_t 
 void MultiKeySort::contractRuns(std::span<double> out, const double* values, int32_t code, bool strict,
                                 double probability, int32_t* scratch) const {
   if (threadErrorPending()) return;
+  if (entryCount_ <= 0) return;
+  if (code < 0 || code > kContractNotAllowed) {
+    // The kernel reports the code as the indexed form does.
+    (void)contractValuesIndexed(values, order_.data, 0, code, strict, probability, scratch);
+    return;
+  }
+  // Each run's values are gathered into a contiguous buffer before they are
+  // contracted: the entries of a run lie anywhere in the values, and the
+  // gather, with the loads of later entries requested ahead, is where the
+  // time goes; the kernel then reads the run as often as it needs from
+  // cache. The results are those of contractValuesIndexed over the run.
+  // First and last pick by observation number and so need the entries.
+  constexpr int32_t kAhead = 16;
+  const bool byObservation = code == kContractFirst || code == kContractLast;
+  std::vector<double> buffer;
+  const int32_t* entries = order_.data;
   int32_t start = 0;
   size_t run = 0;
   for (int32_t p = 0; p < entryCount_; ++p) {
+    if (p + kAhead < entryCount_) __builtin_prefetch(values + entries[p + kAhead]);
     if (breakLevel(p) == 0) continue;
-    if (run < out.size())
-      out[run] = contractValuesIndexed(values, order_.data + start, p + 1 - start, code, strict, probability,
-                                       scratch);
+    const int32_t count = p + 1 - start;
+    if (buffer.size() < static_cast<size_t>(count)) buffer.resize(static_cast<size_t>(count));
+    double result;
+    if (byObservation) {
+      result = contractValuesIndexed(values, entries + start, count, code, strict, probability, scratch);
+    } else {
+      for (int32_t i = 0; i < count; ++i) buffer[static_cast<size_t>(i)] = values[entries[start + i]];
+      result = contractValues(buffer.data(), count, code, strict, probability, scratch);
+    }
+    if (run < out.size()) out[run] = result;
     ++run;
     start = p + 1;
     if (threadErrorPending()) return;
@@ -78,6 +103,33 @@ void MultiKeySort::fillGroupStatistic(std::span<double> out, const double* data,
     for (int32_t i = 0; i < dCount; ++i) {
       const size_t e = static_cast<size_t>(entryAt(dStart + i));
       if (e < out.size()) out[e] = value;
+    }
+  });
+}
+
+void MultiKeySort::fillGroupTextStatistic(std::span<double> counts, const StrnVector& texts,
+                                          const StrnVector& data, const MultiKeySort& source, int32_t code,
+                                          bool strict) const {
+  if (threadErrorPending()) return;
+  if (data.data == nullptr) {
+    threadErrorSet(kNullSortTextsError);
+    return;
+  }
+  if (!source.entriesBelow(data.count)) return;
+  const bool counting = code == kContractNobs || code == kContractNAs;
+  walkSourceGroups(source, [&](int32_t sStart, int32_t sCount, int32_t dStart, int32_t dCount, int32_t) {
+    const TextContractionResult result =
+        contractTextsIndexed(data.data, data.width, source.order_.data + sStart, sCount, code, strict);
+    if (threadErrorPending()) return;
+    const StrnRef chosen{const_cast<char*>(result.text != nullptr ? result.text : emptyContractionText()),
+                         data.width};
+    for (int32_t i = 0; i < dCount; ++i) {
+      const int32_t e = entryAt(dStart + i);
+      if (counting) {
+        if (e >= 0 && static_cast<size_t>(e) < counts.size()) counts[static_cast<size_t>(e)] = result.count;
+      } else if (e >= 0 && e < texts.count && texts.data != nullptr) {
+        StrnRef{texts.data + static_cast<ptrdiff_t>(e) * texts.width, texts.width}.assign(chosen);
+      }
     }
   });
 }

@@ -90,6 +90,56 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
   return fits;
 }
 
+int32_t groupTieRunsByCode(int32_t n, int32_t* order, int8_t* levels, const int32_t* codes, int32_t G) {
+  for (int32_t p = 0; p < n; ++p) {
+    if (codes[p] < 0 || codes[p] >= G) {
+      threadErrorSet(500);
+      return -1;
+    }
+  }
+  std::vector<int32_t> next(static_cast<size_t>(std::max(G, 0)), 0);
+  std::vector<int32_t> used;
+  std::vector<int32_t> entries;
+  int32_t groups = 0;
+  int32_t first = 0;
+  for (int32_t p = 0; p < n; ++p) {
+    if (levels[p] <= 0 && p < n - 1) continue;
+    const int32_t count = p - first + 1;
+    const int8_t closing = levels[p];
+    if (count == 1) {
+      levels[p] = static_cast<int8_t>(closing + 1);
+      ++groups;
+      first = p + 1;
+      continue;
+    }
+    // Count the run's codes, touching only the codes it uses.
+    used.clear();
+    for (int32_t q = first; q <= p; ++q) {
+      if (next[static_cast<size_t>(codes[q])]++ == 0) used.push_back(codes[q]);
+    }
+    std::sort(used.begin(), used.end());
+    int32_t offset = first;
+    for (int32_t c : used) {
+      const int32_t size = next[static_cast<size_t>(c)];
+      next[static_cast<size_t>(c)] = offset;
+      offset += size;
+    }
+    entries.assign(order + first, order + p + 1);
+    for (int32_t q = first; q <= p; ++q)
+      order[next[static_cast<size_t>(codes[q])]++] = entries[static_cast<size_t>(q - first)];
+    // next[c] is now the end of code c's group: mark it, and reset the counters.
+    std::memset(levels + first, 0, static_cast<size_t>(count));
+    for (int32_t c : used) {
+      levels[next[static_cast<size_t>(c)] - 1] = 1;
+      next[static_cast<size_t>(c)] = 0;
+    }
+    levels[p] = static_cast<int8_t>(closing + 1);
+    groups += static_cast<int32_t>(used.size());
+    first = p + 1;
+  }
+  return groups;
+}
+
 void assignRunNumbers(int32_t n, double* values, const int32_t* map, const int8_t* levels,
                       const int32_t* index, double a, double b, int32_t mode, int32_t level) {
   int32_t first = 0;

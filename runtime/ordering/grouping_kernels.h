@@ -27,6 +27,17 @@ int32_t countCodes(int32_t G, int32_t* counts, int32_t n, const int32_t* codes, 
 [[nodiscard]] bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int32_t* codes,
                                const int32_t* codeIndex, int32_t G, int32_t* counts);
 
+// Splits every run of ties of a sorted order (a run ends at a position whose
+// break level is above 0; the last position always ends one) by the codes
+// of its positions: codes[p] (0 .. G-1) belongs to the entry at position p.
+// Inside a run the entries are placed by ascending code, keeping their order
+// within a code; the last position of every non-empty code group is marked:
+// an inner group end gets level 1 and the run's own end is raised by one.
+// Returns the number of code groups over all runs, or -1 with error 500 and
+// nothing changed when a code lies outside 0 .. G-1. Costs one pass to count
+// and one to place per run, whatever G is.
+int32_t groupTieRunsByCode(int32_t n, int32_t* order, int8_t* levels, const int32_t* codes, int32_t G);
+
 // Numbers the runs of a sorted order: the run ends at the first position
 // whose break level exceeds `level` (sorted_runs.h), and the k-th run
 // (k from 0) gets v_k = a*b + k*b. Entry i of a run is values[map[e]], or

@@ -33,15 +33,18 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "matrix/views/int_vector.h"
 #include "runtime/text/ptr_list.h"
 
 namespace tamrix {
 
+class CellMapHolder;
 class DblVector;
 class ObsIndexMap;
 class SampleObservations;
+class StrnVector;
 class vmatrix;
 
 inline constexpr int32_t kMaxSortKeys = 8;
@@ -96,6 +99,29 @@ class MultiKeySort {
   // The observations a cell map includes (cell >= 0), one key: digit d of
   // their cell, ascending by digit and by observation within a digit.
   static MultiKeySort fromCellMapDimension(const ObsIndexMap& map, int32_t d);
+  // Keys = the digits of the listed dimensions, the first listed most
+  // significant (fromCellMapDimension, then addCellMapDimension).
+  static MultiKeySort fromCellMapDimensions(const ObsIndexMap& map, std::span<const int32_t> dims);
+  // With no dims every observation of the holder's page, no key; otherwise
+  // fromCellMapDimensions over the holder's cell map.
+  static MultiKeySort fromPageDimensions(const CellMapHolder& structure, std::span<const int32_t> dims);
+  // Every entry of a map whose cells already ascend, in identity order, with
+  // the map's last k dimensions as keys (the last most significant). Nothing
+  // is moved: the breaks are read off neighbouring cells.
+  static MultiKeySort fromOrderedCellMap(const ObsIndexMap& map, int32_t k);
+  // One order by a key across the runs of `base` at level keyCount - level
+  // (the groups), each of which ascends in the key: a sub-run of equal key
+  // values ends at a break of that level or above. Groups are merged by a
+  // heap on (value, group). Numeric NaN heads come first, group by group.
+  // One key, or with twoLevels two: the value, then the group.
+  static MultiKeySort fromMergedGroups(const MultiKeySort& base, int32_t level, const DblVector& key,
+                                       bool twoLevels);
+  static MultiKeySort fromMergedGroups(const MultiKeySort& base, int32_t level, const StrnVector& key,
+                                       bool twoLevels);
+  // An alpha series (TextColumnSource) by its texts, anything else by its
+  // numbers.
+  static MultiKeySort fromMergedGroups(const MultiKeySort& base, int32_t level, const vmatrix& key,
+                                       bool twoLevels);
   // fromCount applied to this sort.
   void reset(int32_t n, bool eachOwnRun);
 
@@ -121,6 +147,19 @@ class MultiKeySort {
   // An object's first column: its text cells when it is a TextColumnSource
   // (text_column_source.h), else its numbers through its matrix interface.
   void addVector(const vmatrix& vector, bool descending, int32_t tieRule);
+  // Digit d of the cells of a map as a further key, distributed by counting
+  // inside every tie run (stable). Every entry must be an included
+  // observation of the map (error 16 otherwise; error 500 for a dimension
+  // the map lacks); nothing changes on failure.
+  void addCellMapDimension(const ObsIndexMap& map, int32_t d);
+  // The same with the cell map a page structure holds.
+  void addPageCellMapDimension(const CellMapHolder& holder, int32_t d);
+  // The vector as a key grouped by its coded values (value_coding.h) so that
+  // equal values are adjacent, runs in order of first appearance. False, and
+  // the sort unchanged, when coding is not asked for, no coder is installed
+  // or the coder fails; callers then add the vector with addVector. Error
+  // 1605 at a ninth key and 16 for a vector shorter than the entries (false).
+  bool addCodedKey(const vmatrix& vector, bool useCoding);
   // A key given as the lengths of consecutive runs of the current order,
   // which must refine the current runs (internal error 500 otherwise, and
   // nothing changes); without lengths, every entry its own run, ties broken
@@ -182,6 +221,12 @@ class MultiKeySort {
   // values.
   void fillGroupStatistic(std::span<double> out, const double* data, const MultiKeySort& source, int32_t code,
                           bool strict, double probability, int32_t* scratch) const;
+  // The same walk over fixed-width texts: with code 11 or 12 the count of
+  // each source group goes to `counts`; with any other code the chosen text
+  // is copied into `texts` (cut at the shorter width, at its NUL). The
+  // output not chosen may be empty.
+  void fillGroupTextStatistic(std::span<double> counts, const StrnVector& texts, const StrnVector& data,
+                              const MultiKeySort& source, int32_t code, bool strict) const;
   // The same walk writing the number of each source group (from 0, or 1).
   void writeGroupNumbers(std::span<double> out, const MultiKeySort& source, bool startAtOne) const;
 
@@ -208,6 +253,9 @@ class MultiKeySort {
   void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark);
   void shiftRunTable(int32_t newBreaks);
   void applyTieRule(int32_t tieRule);
+  template <class Head, class Same, class Less>
+  static MultiKeySort mergeGroups(const MultiKeySort& base, int32_t level, bool twoLevels, Head isNaNHead,
+                                  Same same, Less less);
   // Walks the runs of source and the matching destination runs:
   // write(sourceStart, sourceCount, destStart, destCount, group).
   template <class Write>
@@ -224,5 +272,36 @@ class MultiKeySort {
   IntVector order_;
   Array<int8_t> breakLevels_;
 };
+
+// A page structure that holds a cell map over its observations.
+class CellMapHolder {
+ public:
+  virtual ~CellMapHolder() = default;
+  // The map, null when the structure has none.
+  virtual const ObsIndexMap* cellMap() const = 0;
+  virtual int32_t observationCount() const = 0;
+};
+
+// The holder of a page whose structure is given by a cell map over its
+// observations (a page structure keeps one).
+class PageCellMap final : public CellMapHolder {
+ public:
+  PageCellMap(ObsIndexMap* map, int32_t observations) : map_(map), observations_(observations) {}
+  const ObsIndexMap* cellMap() const override { return map_; }
+  int32_t observationCount() const override { return observations_; }
+
+ private:
+  ObsIndexMap* map_;
+  int32_t observations_;
+};
+
+// The observations of a sample (of every observation of the series without
+// one) that stand for each distinct combination of values of the series in
+// `list`: the last observation (in page order) of each combination, in the
+// order of the combinations, into
+// buffer (resized to their number). The first series is grouped by coding
+// when it can be, the others by value.
+void uniqueRowEntries(std::vector<int32_t>& buffer, std::span<const vmatrix* const> list,
+                      SampleObservations* sample);
 
 }  // namespace tamrix

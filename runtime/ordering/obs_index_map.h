@@ -21,7 +21,9 @@
 
 namespace tamrix {
 
+class DblVector;
 class MultiKeySort;
+class SampleObservations;
 
 // Error raised when the cells of all dimensions together pass the code range.
 inline constexpr int32_t kTooManyCategoriesError = 628;
@@ -30,6 +32,9 @@ class ObsIndexMap {
  public:
   // n observations, all in cell 0, no dimensions.
   explicit ObsIndexMap(int32_t n);
+  // One entry per observation of a page of pageObservations: cell 0 where
+  // the sample includes the observation, -1 elsewhere.
+  ObsIndexMap(SampleObservations& sample, int32_t pageObservations);
 
   // Adds a dimension of `levels` values, the value of each observation in
   // `runOf` (0 .. levels - 1); excluded observations stay excluded. False
@@ -61,6 +66,22 @@ class ObsIndexMap {
   // starting at start * width; then a dimension by their thresholds.
   bool addDimensionAutoBins(std::span<const double> values, int32_t targetBins, double& start, int32_t& step,
                             int32_t& exponent, int32_t& binCount);
+
+  // A dimension whose categories are the distinct values of the included
+  // observations (values indexed by observation): category 0 is NA (empty
+  // when no value is NaN), then the values ascending. False with 628 on
+  // overflow, 16 for values shorter than the map, the map unchanged.
+  bool addValueDimension(const DblVector& values);
+  // The same, returning the value of every new category (NA for category
+  // 0); an empty vector on failure.
+  DblVector addValueDimensionReturningValues(const DblVector& values);
+
+  // Sorts of the included observations: in page order with no key, by cell
+  // with the cell as key, or by the cell of the margin table over the
+  // dimensions marked (nonzero) in `marked`, one flag per dimension.
+  void includedSort(MultiKeySort& sort) const;
+  void cellSort(MultiKeySort& sort) const;
+  void marginCellSort(MultiKeySort& sort, std::span<const int32_t> marked) const;
 
   // Excludes every entry at level 0 of any dimension and lowers the others'
   // levels by one.
@@ -127,6 +148,7 @@ class ObsIndexMap {
   template <class Value, class Reduce>
   void fillMargins(std::span<Value> withMargins, Reduce reduce) const;
   void recomputeProducts();
+  bool addValueDimensionImpl(const DblVector& values, DblVector* categoryValues);
 
   std::vector<int32_t> codes_;
   std::vector<int32_t> levels_;

@@ -119,5 +119,46 @@ TEST_F(GroupStatisticsTest, StatisticsGoBackToEveryObservationOfTheGroup) {
   EXPECT_EQ(numbers[3], 1);
 }
 
+TEST_F(GroupStatisticsTest, RunContractionsMatchTheIndexedKernelForEveryCode) {
+  // Random groups of values with NaN and infinities; every code but "no
+  // contraction", strict or not, against contractValuesIndexed run by run.
+  std::mt19937 rng(21);
+  const int32_t n = 600;
+  std::vector<double> values(n);
+  std::vector<int32_t> group(n);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t r = rng() % 50;
+    values[static_cast<size_t>(i)] =
+        r == 0 ? NAN : (r == 1 ? INFINITY : static_cast<double>(rng() % 1000) / 7);
+    group[static_cast<size_t>(i)] = static_cast<int32_t>(rng() % 40);
+  }
+  MultiKeySort sort = MultiKeySort::fromCount(n, false);
+  sort.addIntKey(group.data(), false, kTiesShuffled);
+  std::vector<int32_t> scratch(n);
+  for (const bool strict : {false, true}) {
+    for (int32_t code = kContractMean; code < kContractNotAllowed; ++code) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << (strict ? " strict" : ""));
+      std::vector<double> runs(static_cast<size_t>(sort.runCount(0)) + 1, -7.0);
+      sort.contractRuns(runs, values.data(), code, strict, 0.3, scratch.data());
+      EXPECT_EQ(runs.back(), -7.0) << "one value per run, no more";
+      for (int32_t r = 0; r < sort.runCount(0); ++r) {
+        const int32_t first = sort.nthRunStart(0, r);
+        const int32_t count = sort.nthRunEnd(0, r) - first + 1;
+        std::vector<int32_t> index(sort.order().data + first, sort.order().data + first + count);
+        const double expected =
+            contractValuesIndexed(values.data(), index.data(), count, code, strict, 0.3, nullptr);
+        const double got = runs[static_cast<size_t>(r)];
+        if (std::isnan(expected))
+          EXPECT_TRUE(std::isnan(got)) << "run " << r;
+        else
+          EXPECT_DOUBLE_EQ(got, expected) << "run " << r;
+      }
+    }
+  }
+  std::vector<double> runs(static_cast<size_t>(sort.runCount(0)));
+  sort.contractRuns(runs, values.data(), 17, false, 0, scratch.data());
+  EXPECT_THAT(runs, HasPendingError(kBadContractionCodeIndexedError));
+}
+
 }  // namespace
 }  // namespace tamrix
