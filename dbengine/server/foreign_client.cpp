@@ -8,6 +8,7 @@
 #include "dbengine/server/object_server.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
 #include "runtime/common/string_tokenizer.h"
 
 namespace tamrix {
@@ -104,6 +105,73 @@ bool foreign_client::cache_enabled() { return false; }
 void foreign_client::write_object(data_record&, int32_t) { refuse("write to;"); }
 bool foreign_client::write_cache_enabled() { return false; }
 void foreign_client::maintenance() {}
+
+namespace {
+
+// Codes that end a fetch or flush loop instead of being stored with the entry.
+bool endsLoop(int32_t code, bool flushing) {
+  return code == 304 || code == 1613 || (flushing && code == 107);
+}
+
+// The common frame of the fetch and flush loops.
+template <typename Step>
+int32_t cacheLoop(object_cache& cache, int32_t mask, int32_t limit, int32_t offset, const char* opening,
+                  const char* progress, Step step) {
+  int32_t n = cache.count(mask);
+  if (limit >= 0 && limit < n) n = limit;
+  if (n <= 0) return 0;
+  if (offset <= 0) {
+    std::string text = opening;
+    if (offset < 0) text += " " + std::to_string(n);
+    text += " objects...";
+    report_status_text(text.c_str());
+    if (user_abort_requested()) raise_user_abort();
+    offset = 0;
+  }
+  int32_t done = 0;
+  cache_entry* entry = cache.first(mask);
+  while (entry != nullptr && done < n) {
+    const counted_string name = cache_key_name(entry->key);
+    const counted_string options = cache_key_options(entry->key);
+    cache_entry* current = entry;
+    entry = cache.next(entry, mask);
+    step(*current, name, options);
+    ++done;
+    report_status_text((std::to_string(done + offset) + progress).c_str());
+    if (user_abort_requested()) raise_user_abort();
+  }
+  return done;
+}
+
+}  // namespace
+
+int32_t foreign_client::cache_objects(int32_t mask, int32_t limit, int32_t offset) {
+  return cacheLoop(cache, mask, limit, offset, "Caching", " objects cached...",
+                   [this](cache_entry&, const counted_string& name, const counted_string& options) {
+                     data_record record;
+                     try {
+                       read_object(name, record, &options);
+                       cache.store_fetched(name, &options, record, cachestate::kFetched);
+                     } catch (const db_exception& e) {
+                       if (endsLoop(e.code, false)) throw;
+                       cache.store_error(name, &options, e, cachestate::kFetched, false);
+                     }
+                   });
+}
+
+int32_t foreign_client::flush_objects(int32_t mask, int32_t write_mode, int32_t limit, int32_t offset) {
+  return cacheLoop(
+      cache, mask, limit, offset, "Flushing", " objects flushed...",
+      [this, write_mode](cache_entry& entry, const counted_string& name, const counted_string& options) {
+        try {
+          if (entry.data) write_object(*entry.data, write_mode);
+          cache.set_state(name, &options, cachestate::kFlushed);
+        } catch (const db_exception& e) {
+          if (endsLoop(e.code, true)) throw;
+          cache.store_error(name, &options, e, cachestate::kFlushFailed, true);
+        }
+      });
+}
 
 counted_string query_name_term(const counted_string& field, const counted_string& index,
                                bool blanks_allowed) {

@@ -16,12 +16,14 @@
 #include "dbengine/model/blob_field_expr.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/record_header.h"
+#include "dbengine/server/object_cache.h"
 #include "runtime/common/counted_string.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kErrorAlreadyUpToDate = 512;  // "object '%' is already up to date"
-inline constexpr int32_t kErrorObjectMissing = 501;    // "object '%' does not exist"
+inline constexpr int32_t kErrorAlreadyUpToDate = 512;   // "object '%' is already up to date"
+inline constexpr int32_t kErrorObjectMissing = 501;     // "object '%' does not exist"
+inline constexpr int32_t kErrorAddedToPrefetch = 1528;  // "object % has been added to prefetch list"
 
 class foreign_client : public blob_value_rewriter {
  public:
@@ -72,15 +74,23 @@ class foreign_client : public blob_value_rewriter {
                            const counted_string* options) = 0;
   virtual void read_object(const counted_string& name, data_record& record, const counted_string* options);
   virtual bool cache_enabled();
+  // The fetch loop: reads the entries of the states in the mask (at most
+  // `limit` when it is not negative) from the driver; returns the count.
+  virtual int32_t cache_objects(int32_t mask, int32_t limit, int32_t offset);
   // Write mode 2, or 3 (a merge).
   virtual void write_object(data_record& record, int32_t write_mode);
   virtual bool write_cache_enabled();
+  // The flush loop: writes the data of the entries in the mask to the driver.
+  virtual int32_t flush_objects(int32_t mask, int32_t write_mode, int32_t limit, int32_t offset);
   virtual void maintenance();
 
   // The blob value rewriter of selections is the query term hook.
   int32_t rewrite_value(const counted_string& field, int32_t op, counted_string& value) final {
     return query_term_hook(field, op, value);
   }
+
+  // The driver's object cache.
+  object_cache cache;
 
  protected:
   // Raises 1506 with the operation's words (ending in ";") and the format's

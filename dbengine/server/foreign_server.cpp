@@ -182,17 +182,81 @@ void foreign_server::fetch_data_object(const counted_string& name, data_record& 
 
 void foreign_server::fetch_object(const counted_string& name, data_record& record,
                                   const counted_string* options) {
-  // The object cache of caching drivers is not carried yet: every read goes
-  // to the driver as the mode word allows.
-  if ((readMode_ & (readmode::kReadSource | readmode::kPrefetch)) == 0)
-    throw db_exception::with_text(kErrorAlreadyUpToDate, name);
-  client_->read_object(name, record, options);
+  const bool fromSource = (readMode_ & readmode::kReadSource) != 0;
+  const bool prefetch = (readMode_ & readmode::kPrefetch) != 0;
+  if (!client_->cache_enabled()) {
+    if (!fromSource && !prefetch) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
+    client_->read_object(name, record, options);
+    return;
+  }
+  if ((readMode_ & readmode::kReadCache) != 0) {
+    if (const data_record* cached = client_->cache.fetched_data(name, options)) {
+      record = *cached;
+      return;
+    }
+  }
+  if (fromSource) client_->read_object(name, record, options);
+  if (prefetch) {
+    if (fromSource) {
+      client_->cache.store(name, options, record, cachestate::kFetched);
+      return;
+    }
+    client_->cache.request(name, options, cachestate::kRequested);
+    throw db_exception::with_text(kErrorAddedToPrefetch, name);
+  }
+  if (!fromSource) throw db_exception::with_text(kErrorObjectMissing, name);
 }
 
 void foreign_server::write_record(data_record& record, bool merge) {
-  client_->write_object(record, merge ? 3 : 2);
-  const counted_string written = client_->last_written_name();
-  lastWritten_ = written.length() > 0 ? written : record.name;
+  const int32_t mode = merge ? 3 : 2;
+  auto toSource = [&] {
+    client_->write_object(record, mode);
+    const counted_string written = client_->last_written_name();
+    lastWritten_ = written.length() > 0 ? written : record.name;
+  };
+  if (!client_->write_cache_enabled()) {
+    toSource();
+    return;
+  }
+  const bool source = (readMode_ & readmode::kWriteSource) != 0;
+  if (source) toSource();
+  if ((readMode_ & readmode::kWriteCache) != 0) {
+    client_->cache.store(record.name, nullptr, record, source ? cachestate::kFlushed : cachestate::kWritten);
+    lastWritten_ = record.name;
+  }
+}
+
+int32_t foreign_server::refresh(int32_t purge_mask, const counted_string& names,
+                                const counted_string& options, int32_t fetch_mask, int32_t limit,
+                                int32_t offset) {
+  client_->cache.purge(purge_mask);
+  const std::string_view all = names.view();
+  size_t start = 0;
+  while (!all.empty() && start <= all.size()) {
+    size_t comma = all.find(',', start);
+    if (comma == std::string_view::npos) comma = all.size();
+    const counted_string name = counted_string_trim(counted_string(all.substr(start, comma - start)));
+    if (name.length() > 0) client_->cache.request(name, &options, cachestate::kRequested);
+    start = comma + 1;
+  }
+  return client_->cache_objects(fetch_mask, limit, offset);
+}
+
+int32_t foreign_server::flush(int32_t state_mask, int32_t write_mode, int32_t purge_mask, int32_t limit,
+                              int32_t offset) {
+  const int32_t done = client_->flush_objects(state_mask, write_mode, limit, offset);
+  client_->cache.purge(purge_mask);
+  return done;
+}
+
+int32_t foreign_server::refresh_memcache(int32_t purge_mask, int32_t fetch_mask, int32_t limit,
+                                         int32_t offset, int32_t, int32_t) {
+  return refresh(purge_mask, counted_string(), counted_string(), fetch_mask, limit, offset);
+}
+
+int32_t foreign_server::flush_memcache(int32_t state_mask, int32_t write_mode, int32_t purge_mask,
+                                       int32_t limit, int32_t offset) {
+  return flush(state_mask, write_mode, purge_mask, limit, offset);
 }
 
 void foreign_server::formatRecord(char* buffer, int32_t capacity, int32_t* length,

@@ -79,6 +79,17 @@ class foreign_server : public ObjectServer {
   void fetch_data_object(const counted_string& name, data_record& record,
                          const counted_string* options) override;
 
+  int32_t refresh_memcache(int32_t purge_mask, int32_t fetch_mask, int32_t limit, int32_t offset, int32_t,
+                           int32_t) override;
+  int32_t flush_memcache(int32_t state_mask, int32_t write_mode, int32_t purge_mask, int32_t limit,
+                         int32_t offset) override;
+  // Purges, requests the comma-separated names with the options, and runs
+  // the driver's fetch loop; the number of objects processed.
+  int32_t refresh(int32_t purge_mask, const counted_string& names, const counted_string& options,
+                  int32_t fetch_mask, int32_t limit, int32_t offset);
+  // The driver's flush loop, then the purge.
+  int32_t flush(int32_t state_mask, int32_t write_mode, int32_t purge_mask, int32_t limit, int32_t offset);
+
   // Every object read of the server.
   void fetch_object(const counted_string& name, data_record& record, const counted_string* options);
   // Every object write; the merge flag gives write mode 3, else 2.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -311,6 +312,136 @@ TEST(BlobFieldQuery, RewrittenValuesStayOneQuotedToken) {
   blob_field_query_compile(q, cs("units = usd"), false, &client);
   EXPECT_EQ(std::string(q.compiled.view()), "units = \"US dollars\"");
   EXPECT_TRUE(blob_field_query_test(q, r));
+}
+
+// A driver whose reads and writes go through the object cache.
+class CachingClient : public MapClient {
+ public:
+  bool cache_enabled() override { return true; }
+  bool write_cache_enabled() override { return true; }
+  void read_object(const counted_string& name, data_record& record, const counted_string* options) override {
+    if (name.view() == "login") throw db_exception(304);
+    MapClient::read_object(name, record, options);
+  }
+};
+
+class ObjectCacheTest : public ForeignServerTest {
+ protected:
+  void SetUp() override {
+    nativetest::NativeServerTest::SetUp();
+    auto driver = std::make_unique<CachingClient>();
+    client = driver.get();
+    for (const char* name : {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"})
+      client->objects[name] = series(name, dbfreq::kAnnual, {1, 2});
+    client->objects["gdp"] = series("gdp", dbfreq::kQuarterly, {1.5, 2.5, 3.5});
+    server = std::make_unique<foreign_server>(std::move(driver), cs("cachedb"), 1);
+    previousStatus = set_status_handler(&ObjectCacheTest::record);
+    statuses().clear();
+  }
+  void TearDown() override {
+    set_status_handler(previousStatus);
+    nativetest::NativeServerTest::TearDown();
+  }
+  static std::vector<std::string>& statuses() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  static int record(const char* text) {
+    statuses().emplace_back(text);
+    return 0;
+  }
+  size_t reads() const {
+    return static_cast<size_t>(std::count_if(client->log.begin(), client->log.end(),
+                                             [](const std::string& l) { return l.rfind("read ", 0) == 0; }));
+  }
+  void mode(uint32_t bits) { server->set_memcache_mode(-1, static_cast<int32_t>(bits)); }
+
+  message_handler previousStatus = nullptr;
+};
+
+TEST_F(ObjectCacheTest, DefaultModeReadsNeverTouchTheCache) {
+  (void)nativetest::fetchObject(*server, "gdp");
+  (void)nativetest::fetchObject(*server, "gdp");
+  EXPECT_EQ(reads(), 2u);
+  EXPECT_EQ(client->cache.count(-1), 0);
+}
+
+TEST_F(ObjectCacheTest, PrefetchListsTheNameAndARefreshFetchesIt) {
+  mode(readmode::kPrefetch | readmode::kReadCache | readmode::kScanDriver);
+  try {
+    (void)nativetest::fetchObject(*server, "gdp");
+    ADD_FAILURE();
+  } catch (const db_exception& e) {
+    EXPECT_EQ(e.code, kErrorAddedToPrefetch);
+  }
+  EXPECT_EQ(reads(), 0u);
+  EXPECT_EQ(client->cache.count(cachestate::kRequested), 1);
+  EXPECT_EQ(server->refresh(0, cs(""), cs(""), cachestate::kRequested, -1, 0), 1);
+  EXPECT_EQ(reads(), 1u);
+  EXPECT_EQ(valuesOf(nativetest::fetchObject(*server, "gdp")), (std::vector<double>{1.5, 2.5, 3.5}));
+  EXPECT_EQ(reads(), 1u);
+
+  // A changed object comes back with the next refresh.
+  client->objects["gdp"] = series("gdp", dbfreq::kQuarterly, {9, 9});
+  EXPECT_EQ(server->refresh(-1, cs("gdp"), cs(""), cachestate::kRequested, -1, 0), 1);
+  EXPECT_EQ(reads(), 2u);
+  EXPECT_EQ(valuesOf(nativetest::fetchObject(*server, "gdp")), (std::vector<double>{9, 9}));
+  // Another options text is another entry.
+  counted_string options("link");
+  data_record r;
+  EXPECT_THROW(server->fetch_object(cs("gdp"), r, &options), db_exception);
+  EXPECT_EQ(client->cache.count(-1), 2);
+}
+
+TEST_F(ObjectCacheTest, FetchErrorsAreStoredAndLoginErrorsStopTheRefresh) {
+  mode(readmode::kPrefetch | readmode::kReadCache);
+  EXPECT_EQ(server->refresh(0, cs("nothere, gdp"), cs(""), cachestate::kRequested, -1, 0), 2);
+  const size_t before = reads();
+  try {
+    (void)nativetest::fetchObject(*server, "nothere");
+    ADD_FAILURE();
+  } catch (const db_exception& e) {
+    EXPECT_EQ(e.code, kErrorObjectMissing);
+  }
+  EXPECT_EQ(reads(), before);
+  EXPECT_THROW((void)server->refresh(-1, cs("login"), cs(""), cachestate::kRequested, -1, 0), db_exception);
+}
+
+TEST_F(ObjectCacheTest, FetchLoopHonoursLimitAndReportsItsOpening) {
+  for (int i = 0; i < 10; ++i)
+    client->cache.request(cs("a" + std::to_string(i)), nullptr, cachestate::kRequested);
+  EXPECT_GE(client->cache.bucket_count(), 16);
+  EXPECT_EQ(client->cache_objects(cachestate::kRequested, 0, 0), 0);
+  EXPECT_TRUE(statuses().empty());
+  EXPECT_EQ(client->cache_objects(cachestate::kRequested, 3, -1), 3);
+  ASSERT_FALSE(statuses().empty());
+  EXPECT_EQ(statuses().front(), "Caching 3 objects...");
+  EXPECT_EQ(statuses().back(), "3 objects cached...");
+  EXPECT_EQ(client->cache.count(cachestate::kFetched), 3);
+  statuses().clear();
+  EXPECT_EQ(client->cache_objects(cachestate::kRequested, -1, 0), 7);
+  EXPECT_EQ(statuses().front(), "Caching objects...");
+  client->cache.purge(cachestate::kFetched);
+  EXPECT_EQ(client->cache.count(-1), 0);
+  EXPECT_GE(client->cache.bucket_count(), 16);
+  client->cache.purge(-1);
+  EXPECT_EQ(client->cache.bucket_count(), 8);
+}
+
+TEST_F(ObjectCacheTest, CachedWritesWaitForTheFlush) {
+  mode(readmode::kWriteCache | readmode::kReadCache | readmode::kReadSource);
+  nativetest::storeObject(*server, "saved", series("saved", dbfreq::kAnnual, {3, 4}));
+  EXPECT_EQ(client->objects.count("saved"), 0u);
+  EXPECT_EQ(client->cache.count(cachestate::kWritten), 1);
+  // An entry without data is only marked flushed.
+  client->cache.request(cs("empty"), nullptr, cachestate::kWritten);
+  EXPECT_EQ(server->flush(cachestate::kWritten, 2, 0, -1, 0), 2);
+  EXPECT_EQ(client->log.back(), "write saved 2");
+  ASSERT_EQ(client->objects.count("saved"), 1u);
+  EXPECT_EQ(valuesOf(client->objects["saved"]), (std::vector<double>{3, 4}));
+  EXPECT_EQ(client->cache.count(cachestate::kFlushed), 2);
+  EXPECT_EQ(valuesOf(nativetest::fetchObject(*server, "saved")), (std::vector<double>{3, 4}));
+  EXPECT_EQ(reads(), 0u);
 }
 
 }  // namespace
