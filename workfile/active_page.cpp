@@ -457,6 +457,11 @@ void workfile::setStructure(std::unique_ptr<WFStructure> structure) {
   page.contentChanged();
 }
 
+int32_t workfile::crossSectionCount() const {
+  const WFStructure* s = content_.structure;
+  return s != nullptr && isPanel() ? s->crossSectionCount() : 1;
+}
+
 bool workfile::isPanel() const {
   const WFStructure* s = content_.structure;
   return s != nullptr && s->isIndexed() && s->irregular() != nullptr && s->crossSectionCount() > 1;

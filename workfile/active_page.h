@@ -25,6 +25,7 @@
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
+#include "workfile/pages/object_filter.h"
 
 namespace tamrix {
 
@@ -187,6 +188,12 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   void setStructure(std::unique_ptr<WFStructure> structure);
   // Panel: indexed by more than one cross-section.
   bool isPanel() const;
+  // The structure's number of cross-sections when it has a cross-section
+  // dimension; else 1.
+  int32_t crossSectionCount() const;
+  // The selection of objects the page's window lists.
+  ObjectFilter& objectFilter() { return objectFilter_; }
+  const ObjectFilter& objectFilter() const { return objectFilter_; }
   // The current range's frequency is a regular one.
   bool isRegularFrequency() const;
   // With identifier series: whether one of them gives dates; without:
@@ -375,6 +382,7 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   ChangeStamp stamp_;
   bool modified_ = false;
   bool listWindowRefresh_ = false;
+  ObjectFilter objectFilter_;
 };
 
 // Code written before pages had a class name of their own calls the page so.

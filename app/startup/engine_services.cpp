@@ -6,6 +6,7 @@
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_drivers.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/text/memory_report.h"
@@ -20,6 +21,7 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -39,7 +41,10 @@ void installEngineServices() {
   registerDataObjectRecords();
   registerTextRecordReader();
   registerMemoryReportCommand();
+  registerPageCreateCommands();
   installExpressionSpecificationCompiler();
+  // Numbers given as texts (matrix FILL items, options) are compiled expressions.
+  installExpressionNumberEvaluator();
   (void)ui::installPendingErrorProbe(threadErrorPending);
 }
 

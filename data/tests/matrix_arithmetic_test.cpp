@@ -230,7 +230,8 @@ TEST_F(MatrixArithmetic, FillOrdersOptionsAndErrors) {
       {"offset not a number", 2, 2, "1", optionsOf({"o=x"}), 286, {0, 0, 0, 0}},
       {"unknown order", 2, 2, "1", optionsOf({"b=d"}), 285, {0, 0, 0, 0}},
       {"sample option", 2, 2, "1", optionsOf({"s"}), 285, {0, 0, 0, 0}},
-      {"an item that needs the expression compiler", 2, 1, "1, 2+3", {}, 500, {1, 0}},
+      {"an item is a compiled expression", 2, 1, "1, 2+3", {}, 0, {1, 5}},
+      {"an item that does not compile", 2, 1, "1, 2+", {}, 14, {1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -374,9 +374,9 @@ void RPNequation::addAlias(const vstring& written, const vstring& resolved) {
     r.upperCaseAll();
   }
   if (w.equals(r)) return;
-  // The written names stand at the even word positions.
+  // The written names stand at the odd word numbers (words count from 1).
   const int32_t words = aliasList_.countWords();
-  for (int32_t i = 0; i < words; i += 2) {
+  for (int32_t i = 1; i <= words; i += 2) {
     vstring listed(aliasList_.words(i, 1));
     if (listed.equals(w)) return;
   }
@@ -473,6 +473,13 @@ void RPNequation::lagRange(int32_t& minLag, int32_t& maxLead) const {
     }
     i += 1 + static_cast<size_t>(rpn::operandWordCount(code));
   }
+}
+
+int32_t RPNequation::seriesMinLag() const {
+  int32_t lag = 0;
+  for (int32_t i = 0; i < activeSeriesList_->count(); ++i)
+    lag = std::min(lag, activeSeriesList_->memberAt(i).lag);
+  return lag;
 }
 
 int32_t RPNequation::evaluationCost() {

@@ -21,6 +21,16 @@ namespace tamrix {
 class ARMAstruct;
 class coefficient;
 class RPNequation;
+class Vector;
+class sample;
+class series;
+
+// A data value that a numeric derivative perturbs: element offset + t of the
+// series' values.
+struct RPNDataReference {
+  series* target = nullptr;
+  int32_t offset = 0;
+};
 
 // A series (numeric or alpha) that the code reads, with the lag it is read
 // at. The object is null for a name that did not resolve.
@@ -85,6 +95,11 @@ RPNAlphaReader installAlphaReader(RPNAlphaReader reader);
 using RPNDeferredFunction = double (*)(const RPNequation& expression, int32_t opcode, const double* args,
                                        int32_t count, int32_t t);
 RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function);
+
+// The text with blanks around its operators outside double quotes (the
+// sign of an exponent and a sign after "(" stay as they are), as a scratch
+// string.
+vstring& spaceOperators(const vstring& text);
 
 // The target kinds of the trailer.
 inline constexpr int32_t kTargetNone = 0;
@@ -204,6 +219,8 @@ class RPNequation : public nobject {
   void setEvaluationMode(bool checked);
   // The most negative lag and the largest lead over all data references.
   void lagRange(int32_t& minLag, int32_t& maxLead) const;
+  // The most negative lag of the series list; 0 when none is negative.
+  int32_t seriesMinLag() const;
   int32_t minLag() const { return minLag_; }
   int32_t maxLead() const { return maxLead_; }
   // The cached evaluation cost of one observation (see evaluationCost).
@@ -247,6 +264,71 @@ class RPNequation : public nobject {
   const double* paramValues() const { return paramValues_; }
   double* targetData() const { return targetData_; }
   const int32_t* code() const { return code_; }
+
+  // Evaluation drivers (rpn_drivers.cpp).
+  // Compiles the text (null and nothing done while an error is pending or
+  // when compiling fails), binds the expression over the sample (null: the
+  // active page's current sample) and evaluates it into the target (null:
+  // the dependent object). Returns the object assigned to, or null; error 481
+  // when the target may not be changed.
+  nobject* compileAndAssign(const vstring& text, sample* smpl, nobject* target, int32_t compileFlags);
+  // A series or alpha assignment typed as a command: compiles with the
+  // assignment depth raised, records the history, appends "- Missing data
+  // generated" to an evaluation error of a numeric target and tells the
+  // target's dependents of the change.
+  void runAssignment(const vstring& text, sample* smpl);
+  // Actual minus fitted over the sample into `out` (NA elsewhere); actual
+  // null means series-list member 0. Stops at the first error.
+  void computeResiduals(series* out, sample* smpl, const Vector* actual);
+  // Solves for element t of the series' values so that the expression
+  // equals series-list member 0 at t (errors 1007, 1031).
+  void solveAtObservation(series* unknown, int32_t t);
+
+  // Numeric derivatives (rpn_derivatives.cpp).
+  // The value at t with the referenced element moved up (or down) by step;
+  // the element is put back.
+  double evaluatePerturbed(double step, const RPNDataReference& reference, int32_t t, bool up);
+  // The derivative at t with respect to the referenced element: central
+  // differences with Richardson extrapolation unless centralOnly. Error 704
+  // for an NA element.
+  double dataDerivative(const RPNDataReference& reference, int32_t t, double relativeStep, double minimumStep,
+                        bool centralOnly);
+
+  // Questions about the code (rpn_analysis.cpp); 0 while an error is
+  // pending unless said otherwise.
+  // 1 when a coefficient enters the value nonlinearly (1 after an error).
+  int32_t isNonlinearInCoefficients();
+  // 1 when the formula reads its dependent at an earlier observation.
+  int32_t hasLaggedDependent() const;
+  // The largest lag at which the dependent (member 0) is read again.
+  int32_t maxDependentLag() const;
+  // Errors 1784, 1785, 1786 for forecasts; the pending code, 426 read as 0.
+  int32_t checkForecastable();
+  // 1 when the last instruction gives a date.
+  int32_t yieldsDateValue() const;
+  // 1 for a bare coefficient.
+  int32_t isPlainScalarReference() const;
+  // The index of the instruction after the one at index; -1 at END and
+  // outside the code.
+  int32_t nextInstruction(int32_t index) const;
+  // The position of the first SERIES of the slot from `from`; minus the
+  // position reached (0 or negative) when there is none.
+  int32_t findSeriesLoad(int32_t slot, int32_t from) const;
+  // Rewrites model code: the second add factor subtracted from every read of
+  // the dependent and added to the result (error 1011 when the dependent is
+  // not read at lag 0). An expression linked to itself only swaps the add
+  // factors with their inverses.
+  void insertAddFactors(nobject* dependent, bool option);
+  void insertAddFactorOps(bool flipOnly, const std::vector<int32_t>& positions);
+  bool linkedToItself() const { return linkedToItself_; }
+  void setLinkedToItself(bool linked) { linkedToItself_ = linked; }
+  // The text with @COEF(n) replaced by the parameter values ("g.15").
+  vstring& substitutedText() const;
+  // Rewrites the text with the resolved names of the alias list, then drops
+  // the list.
+  void applyAliasList();
+  vstring& replacedText() { return replacedText_; }
+  vstring& textCopy() const;
 
   // The kind of the result (0 number, 1 text); rewrites ADD of two texts
   // into CONCAT, comparisons of texts into their text twins and RECODE of
@@ -296,6 +378,8 @@ class RPNequation : public nobject {
   int32_t rebuildForArma_ = 0;
   int32_t cost_ = -1;
   int32_t checkedMode_ = 0;
+  bool linkedToItself_ = false;
+  vstring replacedText_;
   std::unique_ptr<RPNequation> residualForm_;
 };
 

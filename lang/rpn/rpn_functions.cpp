@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lang/rpn/annuity.h"
 #include "lang/rpn/opcodes.h"
 #include "runtime/math_errors.h"
 #include "runtime/missing_value.h"
@@ -237,6 +238,7 @@ double power(double x, double y) {
 }
 
 bool numericFunction(int32_t code, const double* args, double& result) {
+  if (annuityInstruction(code, args, result)) return true;
   if (!isPlainNumeric(code)) return false;
   const int32_t n = stackArgumentCount(code);
   for (int32_t i = 0; i < n; ++i) {

@@ -77,6 +77,8 @@ TEST_F(TypeMismatch, SubjectInCapitalsDetailInLowerCaseAndSubtractionReversed) {
 using NumberEvaluation = ThreadErrorFixture;
 
 TEST_F(NumberEvaluation, LiteralsAndNAAreReadDirectly) {
+  // Without an installed evaluation (start-up installs the compiler's).
+  const NumberTextEvaluator installed = installNumberTextEvaluator(nullptr);
   EXPECT_EQ(evaluateNumber(vstring(" -2.5e1 ")), -25.0);
   EXPECT_EQ(evaluateNumber(vstring("+7")), 7.0);
   EXPECT_TRUE(isNA(evaluateNumber(vstring("na"))));
@@ -86,6 +88,7 @@ TEST_F(NumberEvaluation, LiteralsAndNAAreReadDirectly) {
   EXPECT_TRUE(isNA(evaluateNumber(vstring("log(2)"))));
   EXPECT_EQ(currentThreadErrorCode(), 500);
   EXPECT_EQ(str(threadErrorRecord().detail), "log(2)");
+  (void)installNumberTextEvaluator(installed);
 }
 
 TEST_F(NumberEvaluation, AnInstalledEvaluationAnswersEveryText) {

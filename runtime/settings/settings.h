@@ -113,6 +113,8 @@ struct Settings {
   int32_t autoUpdate = 1;
   // The most characters an alpha series keeps per observation.
   int32_t alphaTruncation = 80;
+  // Non-zero: an assignment that stored longer alpha values warns (1733).
+  int32_t alphaTruncationWarnings = 1;
   // 1: evaluation errors of auto-series are reported; 0: they become NA.
   int32_t autoSeriesReportErrors = 1;
   // Names exchanged with R and MATLAB in upper case (1) or lower case (0).

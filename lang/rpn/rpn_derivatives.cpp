@@ -1,0 +1,61 @@
+// Numeric derivatives of a bound expression with respect to one data value:
+// the value is moved in place, the expression evaluated, the value put back.
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kMissingValue = 704;
+
+double* elementOf(const RPNDataReference& reference, int32_t t) {
+  if (reference.target == nullptr) return nullptr;
+  const int32_t i = reference.offset + t;
+  if (i < 0 || i >= reference.target->rows()) return nullptr;
+  return reference.target->elements() + i;
+}
+
+}  // namespace
+
+double RPNequation::evaluatePerturbed(double step, const RPNDataReference& reference, int32_t t, bool up) {
+  if (threadErrorPending()) return NA;
+  double* element = elementOf(reference, t);
+  if (element == nullptr) return NA;
+  const double saved = *element;
+  *element = up ? saved + step : saved - step;
+  threadBlock().stringStackTop = -1;
+  const double value = evaluateAt(t);
+  *element = saved;
+  return value;
+}
+
+double RPNequation::dataDerivative(const RPNDataReference& reference, int32_t t, double relativeStep,
+                                   double minimumStep, bool centralOnly) {
+  if (threadErrorPending()) return NA;
+  const double* element = elementOf(reference, t);
+  if (element == nullptr || isNA(*element)) {
+    threadErrorSetWithTexts(kMissingValue, vstring(), vstring("in computation of numeric derivative"));
+    return NA;
+  }
+  const double x = *element;
+  const double h = std::max(minimumStep, std::fabs(x) * relativeStep);
+  const double up = evaluatePerturbed(h, reference, t, true);
+  const double down = evaluatePerturbed(h, reference, t, false);
+  const double d1 = (up - down) / (2.0 * h);
+  if (centralOnly) return d1;
+  const double upHalf = evaluatePerturbed(h / 2.0, reference, t, true);
+  const double downHalf = evaluatePerturbed(h / 2.0, reference, t, false);
+  const double d2 = (upHalf - downHalf) / h;
+  if (isNA(d2)) return d1;
+  if (isNA(d1)) return d2;
+  return (4.0 * d2 - d1) / 3.0;
+}
+
+}  // namespace tamrix
