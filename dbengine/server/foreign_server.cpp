@@ -275,7 +275,10 @@ void foreign_server::select_record_by_name(char* buffer, int32_t capacity, int32
   formatRecord(buffer, capacity, length, separator, attributes);
 }
 
-void foreign_server::dropSelection() { selection_.reset(); }
+void foreign_server::dropSelection() {
+  selection_.reset();
+  cacheCursor_ = nullptr;
+}
 
 void foreign_server::select_records_by_query(const counted_string& attributes, const counted_string& query,
                                              const counted_string&) {
@@ -297,6 +300,10 @@ void foreign_server::select_records_by_query(const counted_string& attributes, c
       throw;
     }
   }
+  if ((readMode_ & readmode::kScanCache) != 0) {
+    cacheCursor_ = client_->cache.first(-1);
+    cacheGeneration_ = client_->cache.generation();
+  }
 }
 
 int32_t foreign_server::read_record_information(char* buffer, int32_t capacity, int32_t* length,
@@ -307,6 +314,20 @@ int32_t foreign_server::read_record_information(char* buffer, int32_t capacity, 
       while (true) {
         record_header_clear(record_);
         if (!client_->next_record(record_)) break;
+        if (blob_field_query_test(*selection_, record_)) {
+          formatRecord(buffer, capacity, length, separator, fieldList_);
+          return 1;
+        }
+      }
+    }
+    if ((readMode_ & readmode::kScanCache) != 0) {
+      // Entries removed since the walk began end it rather than being followed.
+      if (client_->cache.generation() != cacheGeneration_) cacheCursor_ = nullptr;
+      while (cacheCursor_ != nullptr) {
+        const cache_entry* entry = cacheCursor_;
+        cacheCursor_ = client_->cache.next(entry, -1);
+        if (entry->state != cachestate::kFetched || entry->error.code != 0 || !entry->data) continue;
+        record_ = static_cast<const record_header&>(*entry->data);
         if (blob_field_query_test(*selection_, record_)) {
           formatRecord(buffer, capacity, length, separator, fieldList_);
           return 1;

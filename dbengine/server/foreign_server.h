@@ -117,6 +117,10 @@ class foreign_server : public ObjectServer {
   std::unique_ptr<blob_field_query> selection_;
   counted_string fieldList_;
   record_header record_;
+  // Where a selection walks the cache; valid while the cache's generation
+  // is the one noted.
+  cache_entry* cacheCursor_ = nullptr;
+  uint64_t cacheGeneration_ = 0;
 };
 
 }  // namespace tamrix

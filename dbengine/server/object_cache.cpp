@@ -55,6 +55,7 @@ void object_cache::grow() {
     }
   }
   buckets_.swap(grown);
+  ++generation_;
 }
 
 cache_entry& object_cache::add(const counted_string& key) {
@@ -148,6 +149,7 @@ const data_record* object_cache::fetched_data(const counted_string& name,
 }
 
 void object_cache::purge(int32_t mask) {
+  ++generation_;
   for (cache_entry*& head : buckets_) {
     cache_entry** link = &head;
     while (*link != nullptr) {

@@ -52,6 +52,9 @@ class object_cache {
   [[nodiscard]] cache_entry* first(int32_t mask) const;
   [[nodiscard]] cache_entry* next(const cache_entry* entry, int32_t mask) const;
   [[nodiscard]] int32_t bucket_count() const { return static_cast<int32_t>(buckets_.size()); }
+  // Changes whenever entries are removed or moved between buckets, so that
+  // a walk that holds an entry can tell it may be gone.
+  [[nodiscard]] uint64_t generation() const { return generation_; }
 
   void request(const counted_string& name, const counted_string* options, int32_t state);
   void store(const counted_string& name, const counted_string* options, const data_record& record,
@@ -75,6 +78,7 @@ class object_cache {
 
   std::vector<cache_entry*> buckets_;
   int32_t entries_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace tamrix

@@ -444,5 +444,23 @@ TEST_F(ObjectCacheTest, CachedWritesWaitForTheFlush) {
   EXPECT_EQ(reads(), 0u);
 }
 
+TEST_F(ObjectCacheTest, SelectionsWalkTheFetchedObjectsOfTheCache) {
+  mode(readmode::kPrefetch | readmode::kReadCache | readmode::kScanCache);
+  EXPECT_EQ(server->refresh(0, cs("gdp, a1, nothere"), cs(""), cachestate::kRequested, -1, 0), 3);
+  client->cache.request(cs("a2"), nullptr, cachestate::kRequested);
+  // Only fetched entries without an error count; the driver is not scanned.
+  std::vector<std::string> names = selected("name matches *");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a1", "gdp"}));
+  EXPECT_EQ(selected("freq = q"), (std::vector<std::string>{"gdp"}));
+  EXPECT_EQ(std::count(client->log.begin(), client->log.end(), std::string("begin *")), 0);
+  // A purge while a selection walks the cache ends the walk.
+  server->select_records_by_query(cs("name"), cs(""), cs(""));
+  client->cache.purge(-1);
+  char buffer[64];
+  int32_t length = 0;
+  EXPECT_EQ(server->read_record_information(buffer, sizeof buffer, &length, cs(",")), 0);
+}
+
 }  // namespace
 }  // namespace tamrix
