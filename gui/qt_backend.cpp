@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "gui/dialogs/alpha_to_num.h"
 #include "gui/dialogs/file_chooser.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/modal_run.h"
@@ -91,6 +92,15 @@ std::optional<std::string> QtUiBackend::promptForText(const ui::TextPromptReques
                                 1400, request.initialText, true, &answer);
   if (!known) dialog->setWindowTitle(ui::qt::toQString(request.templateName));
   if (runModalDialog(std::move(dialog), true) != ui::kAnswerOk) return std::nullopt;
+  return answer;
+}
+
+std::optional<ui::AlphaToNumRequest> QtUiBackend::runAlphaToNumDialog(const ui::AlphaToNumRequest& request) {
+  ui::AlphaToNumRequest answer = request;
+  if (runModalDialog(std::make_unique<AlphaToNumDialog>(widgetOf(request.owner), &answer), true) !=
+      ui::kAnswerOk) {
+    return std::nullopt;
+  }
   return answer;
 }
 

@@ -145,7 +145,7 @@ class series : public Vector, public IdentifierValues {
   // first observation moves to the observation that now carries its date,
   // the others with it; observations outside the new page are dropped and
   // new ones are NA. 1 unless an error is pending.
-  int32_t rebaseToPageRange(const vsample& oldRange);
+  virtual int32_t rebaseToPageRange(const vsample& oldRange);
   // Takes the source's conversion code, value map name, display format,
   // graph attributes and specification text, with withLabels its labels.
   void copyAttributesFrom(const series& source, bool withLabels);

@@ -15,6 +15,7 @@
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
 #include "data/tests/matrix_test_support.h"
+#include "data/series/series_alpha.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -427,6 +428,22 @@ TEST_F(PanelPage, ShiftedCopiesStayInTheirCrossSection) {
   EXPECT_THAT(valuesOf(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, NA, 5, 6, 7}));
   const std::unique_ptr<series> lead = series::constructShifted(*x, 1);
   EXPECT_THAT(valuesOf(*lead), SameValues(std::vector<double>{2, 3, 4, NA, 6, 7, 8, NA}));
+}
+
+TEST_F(PanelPage, AlphaShiftsStayInTheirCrossSection) {
+  seriesAlpha* x = seriesAlpha::constructNamed(0, vstring("A"), true, true);
+  ASSERT_NE(x, nullptr);
+  const char* texts[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  for (int32_t i = 0; i < 8; ++i) (void)x->setTextAt(i, texts[i], true);
+  auto textsOf = [](const seriesAlpha& s) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < s.cellCount(); ++i) out.emplace_back(s.textAt(i));
+    return out;
+  };
+  const auto lag = seriesAlpha::constructShifted(*x, -1);
+  EXPECT_EQ(textsOf(*lag), (std::vector<std::string>{"", "a", "b", "c", "", "e", "f", "g"}));
+  const auto lead = seriesAlpha::constructShifted(*x, 2);
+  EXPECT_EQ(textsOf(*lead), (std::vector<std::string>{"c", "d", "", "", "g", "h", "", ""}));
 }
 
 }  // namespace

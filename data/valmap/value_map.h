@@ -31,6 +31,7 @@ namespace tamrix {
 
 class diskBuffer;
 class series;
+class seriesAlpha;
 
 // Markers of the entries' bounds.
 inline constexpr double ValMapPlusInf = 1.3131313e+250;
@@ -55,6 +56,7 @@ inline constexpr const char* kValMapNAText = "XXXXXXXX";
 inline constexpr int32_t kValueTextHasSeparator = 869;
 inline constexpr int32_t kLabelAlreadyExists = 874;
 inline constexpr int32_t kLabelIsBlank = 875;
+inline constexpr int32_t kAlphaHasNoData = 1740;
 
 struct ValLabel {
   vstring label;
@@ -146,6 +148,15 @@ class ValMap : public nobject, public ValueLabelLookup {
   // then value text; other orders do nothing. The caller rebuilds.
   void sortEntries(int32_t order);
   void rebuildIndexes();
+  // Appends one entry per distinct non-empty text of the alpha series: value
+  // text the decimal code, low = high = the code, kind 8, label the text.
+  // Codes follow the texts' collation order (alphabetical) or their first
+  // appearance, from 1 when there are more than two texts, else from 0.
+  // When a text beyond askLimit distinct ones arrives (askLimit >= 0, never
+  // while a program runs) the user is asked whether to go on; No answers 0.
+  // A series without observations or non-empty texts is error 1740. 1 when
+  // filled; the order arrays are rebuilt and dependents told.
+  int32_t fillFromAlphaSeries(const seriesAlpha& alpha, bool alphabetical, int32_t askLimit);
 
   // Every entry a single number, or a text entry with empty value text and label.
   int32_t isNumericOnly() const;

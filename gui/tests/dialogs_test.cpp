@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gui/dialogs/alpha_to_num.h"
 #include "gui/dialogs/dialog_window.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
@@ -307,6 +308,33 @@ TEST(PropertySheets, RefusedValueKeepsTheSheetOpenOnItsPage) {
   EXPECT_FALSE(sheet->hasEnded());
   EXPECT_EQ(sheet->currentPage(), 0) << "the page that refused is shown";
   EXPECT_EQ(look.applied, 0);
+}
+
+TEST(AlphaToNum, ShowsTheRequestAndTakesWhatIsConfirmed) {
+  ScriptedDialogs script;
+  ui::AlphaToNumRequest request{nullptr, "CITY_SER", "CITY_MAP", ui::kCodesAlphabetical};
+  script.expect(
+      {"SERIES_ALPHATONUM",
+       {{kAlphaMapNameId, ""}, {kAppearanceOrderId, "1"}, {kAlphaSeriesNameId, std::string(30, 'S')}},
+       1,
+       [](ModalWindow& dialog) {
+         EXPECT_EQ(dialog.windowTitle().toStdString(), "Convert Alpha Series to Numeric");
+       }});
+  ASSERT_EQ(runModalDialog(std::make_unique<AlphaToNumDialog>(nullptr, &request)), 1);
+  EXPECT_EQ(request.seriesName, std::string(23, 'S')) << "at most 23 characters";
+  EXPECT_EQ(request.mapName, "");
+  EXPECT_EQ(request.order, ui::kCodesByAppearance);
+
+  script.expect({"SERIES_ALPHATONUM", {}, 1, [](ModalWindow& dialog) {
+                   EXPECT_EQ(dialog.itemText(kAlphaSeriesNameId), std::string(23, 'S'));
+                 }});
+  ASSERT_EQ(runModalDialog(std::make_unique<AlphaToNumDialog>(nullptr, &request)), 1);
+  EXPECT_EQ(request.order, ui::kCodesByAppearance) << "the order shown is kept";
+
+  script.expect({"SERIES_ALPHATONUM", {{kAlphaMapNameId, "OTHER"}}, 2});
+  EXPECT_EQ(runModalDialog(std::make_unique<AlphaToNumDialog>(nullptr, &request)), 2);
+  EXPECT_EQ(request.mapName, "") << "Cancel changes nothing";
+  EXPECT_TRUE(script.unexpected().empty());
 }
 
 }  // namespace

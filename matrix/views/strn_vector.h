@@ -39,6 +39,9 @@ struct StrnRef {
 
   // Copies s up to the width, stopping after its terminator.
   void copyFrom(const char* s) const;
+  // Copies a text of known length by the same rule: its bytes up to the
+  // width, then a terminator when it is shorter than the width.
+  void copyText(std::string_view s) const;
   // Copies the other cell; the shorter width limits the copy, and a target
   // shorter than the source text is terminated at its last byte.
   void assign(const StrnRef& other) const;

@@ -51,6 +51,13 @@ void StrnRef::copyFrom(const char* s) const {
   }
 }
 
+void StrnRef::copyText(std::string_view s) const {
+  if (width <= 0) return;
+  const size_t n = s.size() < static_cast<size_t>(width) ? s.size() : static_cast<size_t>(width);
+  if (n > 0) std::memcpy(text, s.data(), n);
+  if (n < static_cast<size_t>(width)) text[n] = '\0';
+}
+
 void StrnRef::assign(const StrnRef& other) const {
   const int32_t n = width < other.width ? width : other.width;
   for (int32_t i = 0; i < n; ++i) {

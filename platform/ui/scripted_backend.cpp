@@ -47,6 +47,17 @@ std::optional<std::string> ScriptedUiBackend::promptForText(const TextPromptRequ
   return answer;
 }
 
+std::optional<AlphaToNumRequest> ScriptedUiBackend::runAlphaToNumDialog(const AlphaToNumRequest& request) {
+  alphaRequests_.push_back(request);
+  if (alphaAnswers_.empty()) {
+    unexpected_.push_back({"SERIES_ALPHATONUM", request.seriesName});
+    return std::nullopt;
+  }
+  std::optional<AlphaToNumRequest> answer = std::move(alphaAnswers_.front());
+  alphaAnswers_.pop_front();
+  return answer;
+}
+
 void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) {
   fileAnswers_.push_back(std::move(answer));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/alpha_to_num_dialog.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
@@ -33,6 +34,12 @@ class ScriptedUiBackend final : public UiBackend {
   // Queues the answer to the next text prompt: a text, or nothing to cancel.
   void expectTextPrompt(std::optional<std::string> answer) { promptAnswers_.push_back(std::move(answer)); }
   const std::vector<TextPromptRequest>& textPrompts() const { return textPrompts_; }
+  // Queues the answer to the next alpha-to-numeric dialog: the confirmed
+  // request, or nothing to cancel.
+  void expectAlphaToNum(std::optional<AlphaToNumRequest> answer) {
+    alphaAnswers_.push_back(std::move(answer));
+  }
+  const std::vector<AlphaToNumRequest>& alphaToNumRequests() const { return alphaRequests_; }
   // Queues the answer to the next file dialog.
   void expectFileDialog(FileDialogAnswer answer);
   const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
@@ -50,7 +57,8 @@ class ScriptedUiBackend final : public UiBackend {
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
   // Scripted answers no message box has taken.
   size_t pendingAnswers() const {
-    return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size();
+    return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size() +
+           alphaAnswers_.size();
   }
 
   int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) override;
@@ -65,6 +73,8 @@ class ScriptedUiBackend final : public UiBackend {
   FileDialogAnswer showFileDialog(const NativeWindow* owner, const FileDialogRequest& request) override;
   // A prompt nobody scripted cancels and is recorded as unexpected.
   std::optional<std::string> promptForText(const TextPromptRequest& request) override;
+  // A dialog nobody scripted cancels.
+  std::optional<AlphaToNumRequest> runAlphaToNumDialog(const AlphaToNumRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -87,6 +97,8 @@ class ScriptedUiBackend final : public UiBackend {
   std::vector<FolderRequest> folderRequests_;
   std::deque<std::optional<std::string>> promptAnswers_;
   std::vector<TextPromptRequest> textPrompts_;
+  std::deque<std::optional<AlphaToNumRequest>> alphaAnswers_;
+  std::vector<AlphaToNumRequest> alphaRequests_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

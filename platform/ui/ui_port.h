@@ -26,6 +26,7 @@ namespace tamrix::ui {
 class NativeWindow;
 struct FolderRequest;
 struct TextPromptRequest;
+struct AlphaToNumRequest;
 
 // A message box as the engine asks for it.
 struct MessageRequest {
@@ -63,6 +64,8 @@ class UiBackend {
   virtual std::optional<std::string> chooseFolder(const FolderRequest& request);
   // Asks for one line of text (text_prompt.h); the base cancels.
   virtual std::optional<std::string> promptForText(const TextPromptRequest& request);
+  // The alpha-to-numeric conversion dialog (alpha_to_num_dialog.h); the base cancels.
+  virtual std::optional<AlphaToNumRequest> runAlphaToNumDialog(const AlphaToNumRequest& request);
   // Runs the file dialog; a backend without windows answers as if cancelled.
   virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/,
                                           const FileDialogRequest& /*request*/) {

@@ -45,6 +45,7 @@ class DblVector;
 class ObsIndexMap;
 class SampleObservations;
 class StrnVector;
+class TextColumnSource;
 class vmatrix;
 
 inline constexpr int32_t kMaxSortKeys = 8;
@@ -144,6 +145,9 @@ class MultiKeySort {
   void addTextKey(const char* texts, int32_t width, bool descending, int32_t tieRule);
   void addIntKey(const int32_t* values, bool descending, int32_t tieRule);
   void addIntArrayKey(const IntVector& values, bool descending, int32_t tieRule);
+  // The texts of an alpha series (its cells and width), empty texts as the
+  // empty values.
+  void addAlphaKey(const TextColumnSource& alpha, bool descending, int32_t tieRule);
   // An object's first column: its text cells when it is a TextColumnSource
   // (text_column_source.h), else its numbers through its matrix interface.
   void addVector(const vmatrix& vector, bool descending, int32_t tieRule);

@@ -19,9 +19,10 @@ class TextColumnSource {
 };
 
 // -1, 0 or 1 for observations a and b of a series: fixed-width texts compare
-// bytewise (as unsigned, the end of a text below any character); numbers
-// compare with NaN below every value (two NaNs are equal). An observation
-// the object does not have counts as missing.
+// in the user's collation, as the text keys of a sort do, with the empty
+// text (missing) below every other; numbers compare with NaN below every
+// value (two NaNs are equal). An observation the object does not have counts
+// as missing.
 int32_t compareSeriesObservations(const vmatrix& series, int32_t a, int32_t b);
 
 }  // namespace tamrix

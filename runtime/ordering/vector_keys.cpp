@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "matrix/views/dbl_vector.h"
+#include "matrix/views/strn_vector.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/text_column_source.h"
 #include "runtime/thread_error.h"
@@ -19,22 +20,27 @@ int32_t compareDoublesNaNFirst(double x, double y) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Empty texts below all others; the rest in the user's collation.
 int32_t compareFixedTexts(const char* x, const char* y, int32_t width) {
-  for (int32_t i = 0; i < width; ++i) {
-    const auto cx = static_cast<unsigned char>(x[i]);
-    const auto cy = static_cast<unsigned char>(y[i]);
-    if (cx != cy) return cx < cy ? -1 : 1;
-    if (cx == 0) return 0;
-  }
-  return 0;
+  const StrnRef a{const_cast<char*>(x), width};
+  const StrnRef b{const_cast<char*>(y), width};
+  const bool xMissing = a.isEmpty();
+  const bool yMissing = b.isEmpty();
+  if (xMissing || yMissing) return xMissing == yMissing ? 0 : (xMissing ? -1 : 1);
+  const int32_t order = a.compare(b);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 }  // namespace
 
+void MultiKeySort::addAlphaKey(const TextColumnSource& alpha, bool descending, int32_t tieRule) {
+  addTextKey(alpha.cellBuffer(), alpha.cellWidth(), descending, tieRule);
+}
+
 void MultiKeySort::addVector(const vmatrix& vector, bool descending, int32_t tieRule) {
   if (threadErrorPending()) return;
   if (const auto* texts = dynamic_cast<const TextColumnSource*>(&vector)) {
-    addTextKey(texts->cellBuffer(), texts->cellWidth(), descending, tieRule);
+    addAlphaKey(*texts, descending, tieRule);
     return;
   }
   const int32_t rows = vector.rowCount();
