@@ -6,6 +6,7 @@
 
 #include "dbengine/native/personal_server.h"
 #include "dbengine/server/extension_registry.h"
+#include "dbengine/server/foreign_server.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 
@@ -363,9 +364,9 @@ std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_str
     throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
   (void)wait_milliseconds;
-  (void)server;
-  // The drivers of the other formats and the extension client plug in here.
-  throw db_exception::with_number(kErrorFormatNotFound, format_id);
+  // Every other format is served through its driver.
+  return std::make_unique<foreign_server>(format_id, name, create, write, kNativeWaitMilliseconds, server,
+                                          user, password);
 }
 
 format_content_check install_haver_file_check(format_content_check check) {
