@@ -1,8 +1,10 @@
 #include "data/series/group_series.h"
 
+#include <algorithm>
 #include <span>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/multi_key_sort.h"
@@ -31,11 +33,14 @@ std::unique_ptr<series> newGroupStatisticSeries(const MultiKeySort& destination,
   if (threadErrorPending()) return nullptr;
   const int32_t rows = data.rowCount();
   const auto* texts = dynamic_cast<const TextColumnSource*>(&data);
-  if (texts != nullptr && code != kContractNobs && code != kContractNAs) {
-    threadErrorSet(kTextResultNeedsAlphaSeries);
-    return nullptr;
+  const bool textResult = texts != nullptr && code != kContractNobs && code != kContractNAs;
+  std::unique_ptr<series> out;
+  if (textResult) {
+    out = seriesAlpha::constructSized(std::max(texts->cellWidth(), 1));
+    if (threadErrorPending()) return nullptr;
+  } else {
+    out = newNumericSeries();
   }
-  std::unique_ptr<series> out = newNumericSeries();
   if (out == nullptr) return nullptr;
   // Every entry of the sorts must be an observation the data hold.
   for (const MultiKeySort* sort : {&destination, &source}) {
@@ -49,7 +54,15 @@ std::unique_ptr<series> newGroupStatisticSeries(const MultiKeySort& destination,
   if (texts != nullptr) {
     const StrnVector cells =
         StrnVector::overData(const_cast<char*>(texts->cellBuffer()), texts->cellWidth(), rows);
-    destination.fillGroupTextStatistic(valuesOf(*out), StrnVector(), cells, source, code, strict);
+    if (textResult) {
+      // The chosen texts go into the new alpha series' cells.
+      auto& alpha = static_cast<seriesAlpha&>(*out);
+      const StrnVector into =
+          StrnVector::overData(const_cast<char*>(alpha.cellBuffer()), alpha.cellWidth(), alpha.cellCount());
+      destination.fillGroupTextStatistic({}, into, cells, source, code, strict);
+    } else {
+      destination.fillGroupTextStatistic(valuesOf(*out), StrnVector(), cells, source, code, strict);
+    }
   } else {
     const double* values = rows > 0 ? data.elementAddress(0, 0) : nullptr;
     if (threadErrorPending()) return nullptr;

@@ -16,15 +16,12 @@ class MultiKeySort;
 class series;
 class vmatrix;
 
-inline constexpr int32_t kTextResultNeedsAlphaSeries = 500;
-
-// A numeric series with the contraction (contraction.h codes, run-time
-// rules) of `data` over each source group. Numeric data are read through
-// their doubles; text data (TextColumnSource) give the counts of codes 11
-// and 12. Any other code on text data makes a text result, which an alpha
-// series receives through MultiKeySort::fillGroupTextStatistic into its
-// cells; asked of this numeric maker it is internal error 500 and null. Data
-// that do not cover the sorts' entries are error 16 and null.
+// A series with the contraction (contraction.h codes, run-time rules) of
+// `data` over each source group. Numeric data are read through their
+// doubles; text data (TextColumnSource) give the counts of codes 11 and 12
+// as a numeric series, and any other code a text result: an alpha series of
+// the data's width holding the chosen text of each group. Data that do not
+// cover the sorts' entries are error 16 and null.
 // `scratch` (may be null) holds the longest group for the median and
 // quantile.
 std::unique_ptr<series> newGroupStatisticSeries(const MultiKeySort& destination, const vmatrix& data,

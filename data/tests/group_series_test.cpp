@@ -14,6 +14,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/group_series.h"
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -186,9 +187,13 @@ TEST_F(GroupSeries, StatisticsAndGroupNumbersFillNewSeries) {
   EXPECT_EQ(counts->valueAt(0), 2);
   EXPECT_EQ(counts->valueAt(4), 1);
   EXPECT_TRUE(std::isnan(counts->valueAt(2)));
-  EXPECT_EQ(newGroupStatisticSeries(destination, texts, source, kContractFirst, false, 0, nullptr), nullptr);
-  EXPECT_THAT(texts, HasPendingError(kTextResultNeedsAlphaSeries));
-  threadErrorClear();
+  // Other codes on texts give an alpha series of the chosen texts.
+  const auto firsts = newGroupStatisticSeries(destination, texts, source, kContractFirst, false, 0, nullptr);
+  ASSERT_NE(firsts, nullptr);
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(firsts.get());
+  ASSERT_NE(alpha, nullptr);
+  for (int32_t obs : {0, 3, 5}) EXPECT_EQ(alpha->textAt(obs), "x") << obs;
+  EXPECT_EQ(alpha->textAt(2), "") << "a group without source observations stays empty";
   const auto tooShort = vectorOf({1, 2});
   EXPECT_EQ(newGroupStatisticSeries(destination, *tooShort, source, kContractMean, false, 0, nullptr),
             nullptr);
