@@ -4,6 +4,7 @@
 #include "runtime/text/word_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,6 +22,18 @@
 #include "runtime/thread_state.h"
 
 namespace tamrix {
+
+std::vector<std::string> whitespaceWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
 
 using namespace textchars;
 using wordlist::Word;

@@ -16,6 +16,9 @@ class vstring;
 // parentheses have no meaning here), as a temporary; "" when there are fewer.
 vstring& nthWordOf(const vstring& text, int32_t i);
 
+// The words of a text separated by runs of white space, as copies.
+std::vector<std::string> whitespaceWords(std::string_view text);
+
 // Delimited word lists: words separated by runs of one delimiter (the
 // blank, the tab or the comma), held as views into the text they came from,
 // which must outlive them. Words compare byte by byte as unsigned

@@ -11,6 +11,7 @@
 #include "database/database_lookup.h"
 #include "runtime/object.h"
 #include "runtime/text/wildcard_pattern.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -51,21 +52,9 @@ ObjectFilterDialog& installedDialog() {
   return dialog;
 }
 
-std::vector<std::string> wordsOf(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 std::string trimmedUpper(std::string_view text) {
   std::string s;
-  for (const std::string& w : wordsOf(text)) {
+  for (const std::string& w : whitespaceWords(text)) {
     if (!s.empty()) s += ' ';
     s += w;
   }
@@ -82,7 +71,7 @@ std::string lowerCased(std::string text) {
 
 std::string quotedWords(const std::string& text) {
   std::string out;
-  for (const std::string& w : wordsOf(text)) {
+  for (const std::string& w : whitespaceWords(text)) {
     if (!out.empty()) out += ' ';
     out += '"' + lowerCased(w) + '"';
   }
@@ -114,7 +103,7 @@ bool ObjectFilter::matches(const object& o) const {
   const char* name = o.name();
   const std::string_view text = name != nullptr ? std::string_view(name) : std::string_view();
   if (compareFirstWords(text, firstPattern_, true)) return true;
-  const std::vector<std::string> patterns = wordsOf(namePatterns_);
+  const std::vector<std::string> patterns = whitespaceWords(namePatterns_);
   for (size_t i = 1; i < patterns.size(); ++i) {
     if (compareFirstWords(text, patterns[i], true)) return true;
   }
@@ -142,7 +131,7 @@ void ObjectFilter::applyDialogValues(const FilterDialogValues& values) {
   options_ = values.options;
   namePatterns_ = trimmedUpper(values.namePatterns);
   descriptionPattern_ = trimmedUpper(values.descriptionPattern);
-  const std::vector<std::string> patterns = wordsOf(namePatterns_);
+  const std::vector<std::string> patterns = whitespaceWords(namePatterns_);
   firstPattern_ = patterns.front().substr(0, kFirstPatternLength);
   patternCount_ = static_cast<int32_t>(patterns.size());
   passAll_ = all && namePatterns_ == "*" && descriptionPattern_ == "*" ? 1 : 0;
@@ -185,9 +174,9 @@ vstring& wildcardLookup(const vstring& patterns, const vstring& typeList) {
   vstring& result = nextTempString().clear();
   if (threadErrorPending()) return result;
   std::vector<vstring> typeWords;
-  for (const std::string& w : wordsOf(typeList.view())) typeWords.emplace_back(w.c_str());
+  for (const std::string& w : whitespaceWords(typeList.view())) typeWords.emplace_back(w.c_str());
   std::string collected;
-  for (const std::string& element : wordsOf(patterns.view())) {
+  for (const std::string& element : whitespaceWords(patterns.view())) {
     const size_t slash = element.rfind('\\');
     const size_t colons = element.find("::");
     if (slash == std::string::npos && colons != std::string::npos) {

@@ -13,6 +13,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
@@ -69,18 +70,6 @@ PageCreateByIdDialog& installedDialog() {
   return dialog;
 }
 
-std::vector<std::string> wordsOf(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 std::string trimmed(std::string_view text) {
   size_t a = 0, b = text.size();
   while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
@@ -132,7 +121,7 @@ workbook* currentWorkbook() {
   return page->workbookOf();
 }
 
-int32_t wordCount(const std::string& text) { return static_cast<int32_t>(wordsOf(text).size()); }
+int32_t wordCount(const std::string& text) { return static_cast<int32_t>(whitespaceWords(text).size()); }
 
 }  // namespace
 
@@ -316,7 +305,7 @@ int32_t PageCreateRequest::execute() {
     threadErrorSet(kPageNotFoundError);
     return 0;
   }
-  std::vector<std::string> sources = wordsOf(pages);
+  std::vector<std::string> sources = whitespaceWords(pages);
   if (method == idmethod::kCross || method == idmethod::kDateCross) sources.push_back(trimmed(page2));
   for (const std::string& name : sources) {
     if (holder->findPageByName(vstring(name.c_str())) == nullptr) {
