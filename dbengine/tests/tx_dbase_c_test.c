@@ -11,27 +11,13 @@
 #include <unistd.h>
 
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/tests/tx_dbase_c_check.h"
 
 #ifdef TX_DBASE_PROBE
 /* Fails with the code and argument given: -1 throws a C++ exception other
  * than the library's own, -2 asks the tracked allocator for `argument` bytes. */
 int tx_dbase_probe_fail(int code, const char* argument);
 #endif
-
-static int failures = 0;
-
-#define CHECK(condition)                                                      \
-  do {                                                                        \
-    if (!(condition)) {                                                       \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                             \
-    }                                                                         \
-  } while (0)
-
-static int quietHandler(const char* text) {
-  (void)text;
-  return 0;
-}
 
 static int optionAnswer(char* buffer, int capacity, const char* request) {
   (void)buffer;

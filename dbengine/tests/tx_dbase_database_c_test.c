@@ -10,21 +10,7 @@
 #include <unistd.h>
 
 #include "dbengine/api/tx_dbase.h"
-
-static int failures = 0;
-
-#define CHECK(condition)                                                      \
-  do {                                                                        \
-    if (!(condition)) {                                                       \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                             \
-    }                                                                         \
-  } while (0)
-
-static int quietHandler(const char* text) {
-  (void)text;
-  return 0;
-}
+#include "dbengine/tests/tx_dbase_c_check.h"
 
 static char folder[64];
 

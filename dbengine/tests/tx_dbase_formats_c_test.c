@@ -11,16 +11,7 @@
 #include <unistd.h>
 
 #include "dbengine/api/tx_dbase.h"
-
-static int failures = 0;
-
-#define CHECK(condition)                                                      \
-  do {                                                                        \
-    if (!(condition)) {                                                       \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                             \
-    }                                                                         \
-  } while (0)
+#include "dbengine/tests/tx_dbase_c_check.h"
 
 static int listHolds(const int* list, int id) {
   int i = 0;
