@@ -369,14 +369,21 @@ void series::evaluateDataMember(MemberValue& result, const vstring& word, const 
   nobject::evaluateDataMember(result, word, arguments, code);
 }
 
-int32_t series::rebaseToPageRange(const vsample& oldRange) {
-  if (threadErrorPending()) return 0;
+bool series::pageRebasePlacement(const vsample& oldRange, int32_t& offset, int32_t& newCount) {
+  if (threadErrorPending()) return false;
   const ActivePage* page = activePage();
-  if (page == nullptr) return 0;
+  if (page == nullptr) return false;
   const vsample& range = page->range();
-  const int32_t offset = range.obsOfDateText(oldRange.obsLabel(0), false);
-  if (threadErrorPending()) return 0;
-  const int32_t newCount = std::max(range.obsCount(), 0);
+  offset = range.obsOfDateText(oldRange.obsLabel(0), false);
+  if (threadErrorPending()) return false;
+  newCount = std::max(range.obsCount(), 0);
+  return true;
+}
+
+int32_t series::rebaseToPageRange(const vsample& oldRange) {
+  int32_t offset = 0;
+  int32_t newCount = 0;
+  if (!pageRebasePlacement(oldRange, offset, newCount)) return 0;
   clearColumnCache();
   if (sharesScratchSeries(kind_)) {
     const series* scratch = scratchSeriesOf(activePage());
@@ -451,9 +458,7 @@ bool series::compressOnSave() const { return currentSaveChoices().compression; }
 double series::identifierNumber(int32_t obs) const { return valueAt(obs); }
 
 vstring& series::identifierLabel(int32_t obs) const {
-  const ActivePage* page = activePage();
-  const FrequencyCalendar* calendar = page == nullptr ? nullptr : &page->range().calendar();
-  return tamrix::valueText(valueAt(obs), displayFormat().numberWord, false, valMap_, calendar);
+  return valueText(obs, displayFormat().numberWord, nullptr);
 }
 
 series::PageSortScope::PageSortScope() : previous_(pageSortActive) { pageSortActive = true; }

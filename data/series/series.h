@@ -146,6 +146,10 @@ class series : public Vector, public IdentifierValues {
   // the others with it; observations outside the new page are dropped and
   // new ones are NA. 1 unless an error is pending.
   virtual int32_t rebaseToPageRange(const vsample& oldRange);
+  // Where the old range's first observation stands in the active page's
+  // range, and that range's observation count; false with no page or after
+  // an error.
+  static bool pageRebasePlacement(const vsample& oldRange, int32_t& offset, int32_t& newCount);
   // Takes the source's conversion code, value map name, display format,
   // graph attributes and specification text, with withLabels its labels.
   void copyAttributesFrom(const series& source, bool withLabels);

@@ -194,13 +194,9 @@ int32_t seriesAlpha::moveBySorts(const IntVector& from, const IntVector& to) {
 }
 
 int32_t seriesAlpha::rebaseToPageRange(const vsample& oldRange) {
-  if (threadErrorPending()) return 0;
-  const ActivePage* page = activePage();
-  if (page == nullptr) return 0;
-  const vsample& range = page->range();
-  const int32_t offset = range.obsOfDateText(oldRange.obsLabel(0), false);
-  if (threadErrorPending()) return 0;
-  const int32_t newCount = std::max(range.obsCount(), 0);
+  int32_t offset = 0;
+  int32_t newCount = 0;
+  if (!pageRebasePlacement(oldRange, offset, newCount)) return 0;
   fstringArray rebased(newCount, cellWidth());
   if (threadErrorPending()) return 0;
   // Old cell j moves to new cell j + offset; with a negative offset the

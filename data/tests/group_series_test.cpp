@@ -15,6 +15,7 @@
 #include "data/series/group_series.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/tests/matrix_test_support.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -28,6 +29,8 @@
 namespace tamrix {
 namespace {
 
+using testing::TextCells;
+
 using ::testing::ElementsAre;
 using testing::TestPage;
 
@@ -38,26 +41,6 @@ std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
   std::copy(values.begin(), values.end(), v->elements());
   return v;
 }
-
-// A text column standing in for an alpha series.
-class TextCells : public vmatrix, public TextColumnSource {
- public:
-  explicit TextCells(const std::vector<std::string>& texts) : count_(static_cast<int32_t>(texts.size())) {
-    for (std::string cell : texts) {
-      cell.resize(kWidth, '\0');
-      cells_ += cell;
-    }
-  }
-  int32_t rowCount() const override { return count_; }
-  int32_t columnCount() const override { return 1; }
-  const char* cellBuffer() const override { return cells_.data(); }
-  int32_t cellWidth() const override { return kWidth; }
-
- private:
-  static constexpr int32_t kWidth = 4;
-  std::string cells_;
-  int32_t count_;
-};
 
 class Positions : public SampleObservations {
  public:

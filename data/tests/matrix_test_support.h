@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
 #include "runtime/missing_value.h"
+#include "runtime/ordering/text_column_source.h"
+#include "runtime/vmatrix.h"
 
 namespace tamrix::testing {
 
@@ -32,5 +35,25 @@ MATCHER_P(SameValues, expected, "") {
   }
   return true;
 }
+
+// A text column standing in for an alpha series: cells of four bytes.
+class TextCells : public vmatrix, public TextColumnSource {
+ public:
+  explicit TextCells(const std::vector<std::string>& texts) : count_(static_cast<int32_t>(texts.size())) {
+    for (std::string cell : texts) {
+      cell.resize(kWidth, '\0');
+      cells_ += cell;
+    }
+  }
+  int32_t rowCount() const override { return count_; }
+  int32_t columnCount() const override { return 1; }
+  const char* cellBuffer() const override { return cells_.data(); }
+  int32_t cellWidth() const override { return kWidth; }
+
+ private:
+  static constexpr int32_t kWidth = 4;
+  std::string cells_;
+  int32_t count_;
+};
 
 }  // namespace tamrix::testing

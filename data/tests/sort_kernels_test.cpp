@@ -15,6 +15,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "data/tests/matrix_test_support.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
@@ -29,6 +30,8 @@
 
 namespace tamrix {
 namespace {
+
+using testing::TextCells;
 
 using testing::str;
 using testing::TestPage;
@@ -383,27 +386,6 @@ TEST_F(Kernels, IntegerChecksAndShiftBounds) {
   EXPECT_EQ(range.lastIndexForShift(2), 2);
   EXPECT_EQ(range.lastIndexForShift(-1), 4);
 }
-
-// A text column standing in for an alpha series.
-class TextCells : public vmatrix, public TextColumnSource {
- public:
-  explicit TextCells(std::vector<std::string> texts) : count_(static_cast<int32_t>(texts.size())) {
-    for (const std::string& t : texts) {
-      std::string cell = t;
-      cell.resize(kWidth, '\0');
-      cells_ += cell;
-    }
-  }
-  int32_t rowCount() const override { return count_; }
-  int32_t columnCount() const override { return 1; }
-  const char* cellBuffer() const override { return cells_.data(); }
-  int32_t cellWidth() const override { return kWidth; }
-
- private:
-  static constexpr int32_t kWidth = 4;
-  std::string cells_;
-  int32_t count_;
-};
 
 TEST_F(Kernels, KeysFromVectorsAndTextColumns) {
   auto v = vectorOf({3, NA, 1});
