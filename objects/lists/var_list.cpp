@@ -50,6 +50,7 @@ void ListMember::init(nobject* member, int32_t lag, const vstring& memberText, b
   displayCode = 8;
   if (member == nullptr) return;
   if (!member->hasName() && !member->isUnnamedDerived()) flags |= kMemberUnnamedDerived;
+  if (!member->hasName()) flags |= kMemberAddedUnnamed;
   if (explicitText) flags |= kMemberExplicitText;
   if (keep) member->setKeepFlag();
   (void)member->hold();
@@ -452,11 +453,15 @@ void var_list::clear() {
   ListMember* r = records();
   const int32_t n = count_;
   count_ = 0;
+  // A closing page deletes its named objects in an order of its own; the
+  // members it named may be gone already.
+  bool pageClosing = false;
+  for (const ActivePage* page : openPages()) pageClosing = pageClosing || page->isClosing();
   for (int32_t i = 0; i < n; ++i) {
     r[i].freeOwned();
     nobject* o = r[i].object;
     r[i].object = nullptr;
-    if (o == nullptr) continue;
+    if (o == nullptr || (pageClosing && (r[i].flags & kMemberAddedUnnamed) == 0)) continue;
     try {
       (void)o->release();
     } catch (...) {
@@ -475,7 +480,7 @@ void var_list::assign(const var_list& source) {
     const ListMember& from = source.records()[i];
     ListMember& to = records()[i];
     to.init(from.object, from.selector, *from.text, false, (from.flags & kMemberExplicitText) != 0);
-    to.flags = from.flags;
+    to.flags = static_cast<uint16_t>((from.flags & 3U) | (to.flags & kMemberAddedUnnamed));
     to.displayCode = from.displayCode;
     if (from.label != nullptr) to.label = new vstring(*from.label);
     if (from.format != nullptr) to.format = new DisplayFormat(*from.format);

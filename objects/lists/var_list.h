@@ -58,6 +58,9 @@ inline constexpr int32_t kCoefficientElementKind = 43;
 // Flag bits of a member record.
 inline constexpr uint16_t kMemberExplicitText = 1;
 inline constexpr uint16_t kMemberUnnamedDerived = 2;
+// The object had no name when it was added: no page deletes it, so a list
+// releases it even while a page closes.
+inline constexpr uint16_t kMemberAddedUnnamed = 4;
 
 // @-member codes of groups.
 inline constexpr int32_t kGroupCountMember = 1570;

@@ -1,0 +1,310 @@
+#include "objects/lists/var_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/string/string_object.h"
+#include "objects/samples/sample.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using testing::str;
+using testing::TestPage;
+
+// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
+constexpr int32_t k19900101 = 726467;
+constexpr int32_t kAnnual = 10;
+
+vsample annualRange(int32_t count) {
+  vsample range(kAnnual, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
+  (void)range.setCount(count);
+  return range;
+}
+
+// An annual page of ten observations, 1990-1999, with the built-in objects,
+// the series X (1..10), Y (10, 20, ..., 100) and Z (all NA), and the group G
+// of X and Y(-1).
+class ListPage : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    page_->setRange(annualRange(10));
+    page_->createBuiltInObjects();
+    x_ = makeSeries("X", [](int32_t t) { return t + 1.0; });
+    y_ = makeSeries("Y", [](int32_t t) { return 10.0 * (t + 1); });
+    z_ = makeSeries("Z", [](int32_t) { return NA; });
+    group_ = new series_list(4);
+    ASSERT_TRUE(group_->assignName(vstring("G"), true, true));
+    (void)group_->addSpecList(vstring("X Y(-1)"), false, false, 0, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  template <typename F>
+  series* makeSeries(const char* name, F value) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    for (int32_t t = 0; t < s->obsCount(); ++t) s->elements()[t] = value(t);
+    return s;
+  }
+
+  static std::vector<std::string> texts(const var_list& list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list.count(); ++i) out.push_back(str(list.memberText(i)));
+    return out;
+  }
+  static std::vector<int32_t> lags(const var_list& list) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < list.count(); ++i) out.push_back(list.memberLag(i));
+    return out;
+  }
+
+  TestPage page_;
+  series* x_ = nullptr;
+  series* y_ = nullptr;
+  series* z_ = nullptr;
+  series_list* group_ = nullptr;
+};
+
+TEST_F(ListPage, StorageGrowsByAFifthAndCompacts) {
+  const int32_t held = x_->holdCount();
+  var_list list(kGroupElementKind, 0);
+  EXPECT_EQ(list.capacity(), 0);
+  EXPECT_EQ(list.addMember(x_, 0, false, -1, false, nullptr), 0);
+  EXPECT_EQ(list.capacity(), 24);
+  for (int32_t lag = 1; lag < 24; ++lag) (void)list.addMember(x_, -lag, false, -1, false, nullptr);
+  EXPECT_EQ(list.capacity(), 24);
+  (void)list.addMember(x_, -24, false, -1, false, nullptr);
+  EXPECT_EQ(list.count(), 25);
+  EXPECT_EQ(list.capacity(), 24 + 24);
+  list.compactStorage();
+  EXPECT_EQ(list.capacity(), 25);
+  EXPECT_EQ(str(list.memberText(24)), "X(-24)");
+  EXPECT_EQ(x_->holdCount(), held + 25);
+  list.clear();
+  EXPECT_EQ(x_->holdCount(), held);
+}
+
+TEST_F(ListPage, InsertionDuplicatesAndPositions) {
+  var_list list(kGroupElementKind, 2);
+  EXPECT_EQ(list.addMember(x_, 0, false, -1, false, nullptr), 0);
+  EXPECT_EQ(list.addMember(x_, 0, false, -1, false, nullptr), 0) << "same object and selector";
+  EXPECT_EQ(list.addMember(x_, -1, false, 32000, false, nullptr), 1) << "beyond the end appends";
+  EXPECT_EQ(list.addMember(y_, 2, false, 3200000, false, nullptr), 2);
+  EXPECT_EQ(list.addMember(z_, 0, false, 0, false, nullptr), 0);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"Z", "X", "X(-1)", "Y(2)"}));
+  EXPECT_EQ(list.minLag(), -1);
+  EXPECT_EQ(list.maxLag(), 2);
+  list.moveMembers(0, 2, 5);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X(-1)", "Y(2)", "Z", "X"}));
+  list.removeAt(1);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X(-1)", "Z", "X"}));
+  EXPECT_EQ(y_->holdCount(), 1) << "only the group holds it now";
+
+  var_list leads(kGroupElementKind, 0);
+  (void)leads.addMember(x_, 1, false, -1, false, nullptr);
+  (void)leads.addMember(y_, 3, false, -1, false, nullptr);
+  EXPECT_EQ(leads.minLag(), 0);
+  var_list onlyLags(kGroupElementKind, 0);
+  (void)onlyLags.addMember(x_, -1, false, -1, false, nullptr);
+  EXPECT_EQ(onlyLags.maxLag(), 0);
+}
+
+TEST_F(ListPage, IndexErrorsCarryTheirTexts) {
+  struct Case {
+    int32_t code;
+    const char* subject;
+    const char* detail;
+  };
+  auto expect = [](const Case& c) {
+    EXPECT_EQ(currentThreadErrorCode(), c.code);
+    EXPECT_EQ(str(threadErrorRecord().subject), c.subject);
+    EXPECT_EQ(str(threadErrorRecord().detail), c.detail);
+    threadErrorClear();
+  };
+  EXPECT_EQ(group_->memberAt(2), nullptr);
+  expect({132, "(3)", "G"});
+  EXPECT_EQ(str(group_->memberLabel(-1)), "");
+  expect({132, "(0)", "G"});
+  group_->removeAt(7);
+  expect({500, "", ""});
+  group_->moveMembers(2, 1, 0);
+  expect({500, "", ""});
+  EXPECT_FALSE(group_->isValidIndex(1, 10, true));
+  expect({132, "(11,2)", "group G"});
+  EXPECT_EQ(group_->count(), 2);
+}
+
+TEST_F(ListPage, ColumnPointersAreShiftedByEachMembersLag) {
+  EXPECT_EQ(group_->columnCount(), 2);
+  EXPECT_EQ(group_->rowCount(), 10);
+  double* const* columns = group_->columnPointers(0);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns[0][3], 4.0);
+  EXPECT_EQ(columns[1][3], 30.0) << "row 3 of Y(-1) is Y at observation 2";
+  EXPECT_EQ(group_->columnPointers(0), columns) << "cached";
+  EXPECT_EQ(group_->elementAddress(1, 0), nullptr) << "before the page";
+  EXPECT_EQ(*group_->elementAddress(1, 9), 90.0);
+  EXPECT_EQ(group_->columnOffset(1), -1);
+  EXPECT_EQ(group_->smallestColumnOffset(), -1);
+  // A coefficient list reads matrix elements unshifted.
+  coef_list coefs(0);
+  EXPECT_EQ(coefs.rowCount(), 1);
+
+  series_list empty(0);
+  EXPECT_EQ(empty.rowCount(), 10) << "the page's observations";
+  EXPECT_EQ(empty.columnCount(), 0);
+}
+
+TEST_F(ListPage, TextsLabelsAndDisplayNames) {
+  EXPECT_EQ(group_->constantIndex(), 0);
+  (void)group_->addSpecItem(vstring("C"), false, false, -1, true, 0, true, false, false, false);
+  EXPECT_EQ(group_->constantIndex(), 2);
+  EXPECT_EQ(group_->memberAt(2), page_->constantSeries());
+  // The Display label shows only for members read at selector 0.
+  x_->setDisplayName(vstring("Output"));
+  y_->setDisplayName(vstring("Prices"));
+  EXPECT_EQ(str(group_->memberDisplayName(0)), "Output");
+  EXPECT_EQ(str(group_->memberDisplayName(1)), "Y(-1)");
+  group_->setMemberLabel(1, vstring("lagged prices"));
+  EXPECT_EQ(str(group_->labelOrText(1)), "lagged prices");
+  group_->setMemberLabel(1, vstring());
+  EXPECT_EQ(str(group_->labelOrText(1)), "Y(-1)");
+  EXPECT_EQ(group_->indexOfText(vstring("Y(-1)")), 1);
+  EXPECT_EQ(group_->indexOfText(vstring("Q")), -1);
+  DisplayFormat* own = group_->memberDisplayFormat(0);
+  EXPECT_EQ(own->extra, -1);
+  EXPECT_EQ(own->settings[0], 2);
+  EXPECT_EQ(group_->memberDisplayFormat(9), group_->displayFormatRecord());
+  EXPECT_EQ(str(group_->toText(true, false)), "X Y(-1) C ");
+  EXPECT_EQ(str(page_->groupMemberText(vstring("G"))), "X Y(-1) C ");
+}
+
+TEST_F(ListPage, NumericChecksNameTheFirstOffendingMember) {
+  seriesAlpha* a = seriesAlpha::constructNamed(4, vstring("A"), true, true);
+  ASSERT_NE(a, nullptr);
+  var_list list(kGroupElementKind, 0);
+  (void)list.addMember(x_, 0, false, -1, false, nullptr);
+  EXPECT_TRUE(list.checkAllNumeric(true, false));
+  (void)list.addMember(a, 0, false, -1, false, nullptr);
+  EXPECT_TRUE(list.hasAlphaMember());
+  EXPECT_FALSE(list.checkAllNumeric(true, true));
+  EXPECT_EQ(currentThreadErrorCode(), 1719);
+  EXPECT_EQ(str(threadErrorRecord().detail), "- A");
+  EXPECT_THAT(str(threadErrorRecord().subject), ::testing::HasSubstr("@EXPAND can convert"));
+  threadErrorClear();
+  var_list withResid(kGroupElementKind, 0);
+  (void)withResid.addMember(page_->residuals(), 0, false, -1, false, nullptr);
+  EXPECT_TRUE(withResid.containsResid(true));
+  EXPECT_EQ(currentThreadErrorCode(), 406);
+}
+
+TEST_F(ListPage, AddByNameChecksTypes) {
+  var_list list(kGroupElementKind, 0);
+  struct Case {
+    const char* name;
+    int32_t type;
+    bool create;
+    int32_t error;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"X", typecode::kSeries, false, 0, 1},    {"X", typecode::kAlpha, false, 72, 1},
+      {"NEW1", typecode::kSeries, false, 6, 1}, {"NEW1", typecode::kSeries, true, 0, 2},
+      {"G", typecode::kGroup, false, 0, 3},     {"C", typecode::kCoefficientVector, false, 83, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)list.addByName(vstring(c.name), c.type, c.create, 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    EXPECT_EQ(list.count(), c.count);
+    threadErrorClear();
+  }
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "NEW1", "Y"})) << "the group's members by name";
+}
+
+TEST_F(ListPage, GroupDataMembers) {
+  struct Answer {
+    double number = NA;
+    vstring text;
+  };
+  auto member = [&](series_list& g, const char* word, const char* args) {
+    MemberValue result;
+    g.evaluateDataMember(result, vstring(word), vstring(args), -1);
+    Answer a;
+    if (const auto* s = dynamic_cast<const Scalar*>(result.value.get())) a.number = s->value();
+    if (const auto* t = dynamic_cast<const StringObj*>(result.value.get())) a.text.assign(t->text());
+    return a;
+  };
+  auto smpl = std::make_unique<sample>(&*page_, -1, nullptr);
+  page_->setCurrentSample(smpl.get(), vstring("1990 1999"));
+  x_->elements()[5] = NA;
+  EXPECT_EQ(member(*group_, "@COUNT", "").number, 2);
+  EXPECT_EQ(member(*group_, "@COMOBS", "").number, 8) << "Y(-1) loses 1990, X 1995";
+  EXPECT_EQ(member(*group_, "@MAXOBS", "").number, 9);
+  EXPECT_EQ(member(*group_, "@MINOBS", "").number, 9);
+  EXPECT_EQ(str(member(*group_, "@SERIESNAME", "2").text), "Y(-1)");
+  EXPECT_EQ(str(member(*group_, "@MEMBERS", "").text), "X Y(-1) ");
+  (void)member(*group_, "@SERIESNAME", "3");
+  EXPECT_EQ(currentThreadErrorCode(), 33);
+  EXPECT_EQ(str(threadErrorRecord().detail), "3");
+  threadErrorClear();
+  series_list empty(0);
+  EXPECT_EQ(member(empty, "@MAXOBS", "").number, -1);
+  EXPECT_EQ(member(empty, "@MINOBS", "").number, 10);
+  page_->setCurrentSample(nullptr, vstring());
+}
+
+TEST_F(ListPage, SortKeysCloseGaps) {
+  group_->setSortKeys(-2, 1, 0, 3);
+  int32_t keys[3];
+  uint8_t option = 0;
+  group_->sortKeys(keys, option);
+  EXPECT_EQ(keys[0], -2);
+  EXPECT_EQ(keys[1], 1);
+  EXPECT_EQ(keys[2], 0);
+  EXPECT_EQ(option, 3);
+  group_->setSortKeys(0, 1, 2, 0);
+  group_->sortKeys(keys, option);
+  EXPECT_EQ(keys[0], 0) << "a second key counts only after a first";
+}
+
+TEST_F(ListPage, MaterialisedGroupCopiesShiftedMembers) {
+  series_list copy(*group_, true);
+  ASSERT_EQ(copy.count(), 2);
+  EXPECT_EQ(copy.memberAt(0), x_) << "selector 0 is shared";
+  EXPECT_NE(copy.memberAt(1), y_);
+  EXPECT_EQ(copy.memberLag(1), 0);
+  EXPECT_EQ(str(copy.memberText(1)), "Y(-1)");
+  const auto* shifted = dynamic_cast<const series*>(copy.memberAt(1));
+  ASSERT_NE(shifted, nullptr);
+  EXPECT_TRUE(isNA(shifted->valueAt(0)));
+  EXPECT_EQ(shifted->valueAt(4), 40.0);
+}
+
+TEST_F(ListPage, RemoveMembersByNameAndPattern) {
+  (void)group_->addSpecList(vstring("Z X(-2) X(-3)"), false, false, 0, false, false);
+  group_->removeMembers(vstring("Z x(-2)*"));
+  EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)", "X(-3)"}));
+  group_->removeMembers(vstring("X(*"));
+  EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)"}));
+}
+
+}  // namespace
+}  // namespace tamrix
