@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,121 @@ TEST_F(ListPage, RemoveMembersByNameAndPattern) {
   EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)", "X(-3)"}));
   group_->removeMembers(vstring("X(*"));
   EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)"}));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// An item of specification text added to a copy of the list X on the page.
+struct SpecCase {
+  const char* item;
+  bool create;
+  bool allowConstant;
+  int32_t autoSeries;
+  bool wildcards;
+  std::vector<std::string> texts;  // the members after X, or empty with an error
+  std::vector<int32_t> lags;
+  int32_t error;
+};
+
+class SpecText : public ListPage {};
+
+TEST_F(SpecText, ItemForms) {
+  const SpecCase cases[] = {
+      {"X(-1 TO -3)", false, true, 0, false, {"X(-1)", "X(-2)", "X(-3)"}, {-1, -2, -3}, 0},
+      {"X(2 TO 0)", false, true, 0, false, {"X(2)", "X(1)"}, {2, 1}, 0},  // X(0) is X, already there
+      {"X(TO -2)", false, true, 0, false, {"X(-1)", "X(-2)"}, {-1, -2}, 0},
+      {"G(2)", false, true, 0, false, {"Y(-1)"}, {-1}, 0},
+      {"G(0)", false, true, 0, false, {}, {}, 132},
+      {"G(5)", false, true, 0, false, {}, {}, 132},
+      {"G", false, true, 0, false, {"Y(-1)"}, {-1}, 0},
+      {"C", false, false, 0, false, {}, {}, 0},
+      {"C", false, true, 0, false, {"C"}, {0}, 0},
+      {"X(0)", false, true, 0, false, {}, {}, 0},
+      {"X(1+1)", false, true, 0, false, {"X(1+1)"}, {0}, 0},  // an expression argument: automatic series
+      {"(X)", false, true, 0, false, {}, {}, 0},
+      {"(X + Y)", false, true, 1, false, {"X+Y"}, {0}, 0},
+      {"(X AND Y)", false, true, 1, false, {"(X AND Y)"}, {0}, 0},
+      {"LOG(Y)", false, true, 1, false, {"LOG(Y)"}, {0}, 0},
+      {"X(1,2)", false, true, 0, false, {}, {}, 216},
+      {"NOPE", false, true, 0, false, {}, {}, 6},
+      {"NOPE", true, true, 0, false, {"NOPE"}, {0}, 0},
+      {"DB::X", false, true, 1, false, {}, {}, 182},
+      {"Z*", false, true, 0, true, {"Z"}, {0}, 0},
+      {"X(-1)", false, true, 0, false, {"X(-1)"}, {-1}, 0},
+  };
+  for (const SpecCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    series_list list(0);
+    (void)list.addSpecItem(vstring("X"), false, false, -1, true, 0, true, false, false, false);
+    (void)list.addSpecItem(vstring(c.item), c.create, false, -1, c.allowConstant, c.autoSeries, true, false,
+                           c.wildcards, false);
+    EXPECT_EQ(currentThreadErrorCode(), c.error) << str(threadErrorRecord().subject);
+    threadErrorClear();
+    std::vector<std::string> added = texts(list);
+    std::vector<int32_t> addedLags = lags(list);
+    ASSERT_EQ(added.front(), "X");
+    added.erase(added.begin());
+    addedLags.erase(addedLags.begin());
+    EXPECT_EQ(added, c.texts);
+    EXPECT_EQ(addedLags, c.lags);
+  }
+}
+
+TEST_F(SpecText, ExpressionsBecomeAutomaticSeries) {
+  series_list list(0);
+  (void)list.addSpecList(vstring("(X + Y) LOG(Y)"), false, false, 1, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(list.count(), 2);
+  const auto* sum = dynamic_cast<const series*>(list.memberAt(0));
+  ASSERT_NE(sum, nullptr);
+  EXPECT_TRUE(sum->isUnnamedDerived());
+  EXPECT_EQ(sum->valueAt(2), 33.0);
+  EXPECT_NEAR(dynamic_cast<const series*>(list.memberAt(1))->valueAt(0), std::log(10.0), 1e-15);
+  // Automatic series are left out of the text unless asked for.
+  EXPECT_EQ(str(list.toText(false, false)), "");
+  EXPECT_EQ(str(list.toText(true, false)), "X+Y LOG(Y) ");
+}
+
+TEST_F(SpecText, AListAndItsText) {
+  series_list list(0);
+  (void)list.addSpecList(vstring("X Y(-1 TO -2) X X(0) G"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "Y(-1)", "Y(-2)"}));
+  EXPECT_EQ(list.capacity(), 3) << "compacted after the whole text";
+  EXPECT_EQ(str(list.toText(true, true)), "X Y(-1) Y(-2) ");
+  // A redefinition replaces the members.
+  ASSERT_TRUE(group_->redefine(vstring("Y X(-2)")));
+  EXPECT_EQ(texts(*group_), (std::vector<std::string>{"Y", "X(-2)"}));
+}
+
+TEST_F(SpecText, NamedElementsOfCoefficientLists) {
+  Vector* b = Vector::constructNamed(vstring("B"), 3, true, true, true, true);
+  ASSERT_NE(b, nullptr);
+  coef_list coefs(vstring("C(1) C(3) C C(1)"));
+  ASSERT_EQ(currentThreadErrorCode(), 0) << str(threadErrorRecord().subject);
+  EXPECT_EQ(texts(coefs), (std::vector<std::string>{"C(1)", "C(3)"})) << "C alone is its first element";
+  EXPECT_EQ(lags(coefs), (std::vector<int32_t>{0, 2}));
+  var_list operands(0, 0);
+  (void)operands.addElementList(vstring("B(2) B X(-1)"), false, false, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(texts(operands), (std::vector<std::string>{"B(2)", "B", "X(-1)"}));
+  EXPECT_EQ(lags(operands), (std::vector<int32_t>{1, 0, -1}));
+  (void)coefs.addNamedElement(vstring("C(800)"), false, false, -1);
+  EXPECT_EQ(currentThreadErrorCode(), 132);
+  threadErrorClear();
+  (void)coefs.addNamedElement(vstring("QQ"), false, false, -1);
+  EXPECT_EQ(currentThreadErrorCode(), 6);
+  threadErrorClear();
+  (void)coefs.addNamedElement(vstring("X(1,2)"), true, false, -1);
+  EXPECT_EQ(currentThreadErrorCode(), 83) << "a series in a coefficient list";
+  threadErrorClear();
+  var_list regressors(kGroupElementKind, 0);
+  (void)regressors.addNamedElement(vstring("X(-1,2)"), false, false, -1);
+  EXPECT_EQ(currentThreadErrorCode(), 28);
 }
 
 }  // namespace
