@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,129 @@ TEST_F(SpecText, NamedElementsOfCoefficientLists) {
   var_list regressors(kGroupElementKind, 0);
   (void)regressors.addNamedElement(vstring("X(-1,2)"), false, false, -1);
   EXPECT_EQ(currentThreadErrorCode(), 28);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+std::vector<std::vector<std::string>> fixtureLines(const char* file) {
+  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/" + file);
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    std::string w;
+    while (words >> w) row.push_back(w);
+    lines.push_back(row);
+  }
+  return lines;
+}
+
+class ListData : public testing::ThreadErrorFixture {
+ protected:
+  TestPage page_;
+};
+
+// A, B(-2) and C(1) over a sample without observations 10 and 11; A and B
+// have an NA each (make_group_covariance.py, numpy's cov).
+TEST_F(ListData, CovarianceMatrixAgainstNumpy) {
+  const auto lines = fixtureLines("group_covariance.txt");
+  ASSERT_EQ(lines.size(), 10U);
+  page_->setRange(vsample(20));
+  const char* names[] = {"A", "B", "CC"};
+  series_list group(3);
+  const int32_t lagsOf[] = {0, -2, 1};
+  for (int32_t k = 0; k < 3; ++k) {
+    series* s = series::constructNamed(vstring(names[k]), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    for (int32_t t = 0; t < 20; ++t) {
+      const std::string& v = lines[static_cast<size_t>(k)][static_cast<size_t>(t)];
+      s->elements()[t] = v == "NA" ? NA : std::stod(v);
+    }
+    (void)group.addMember(s, lagsOf[k], false, -1, false, nullptr);
+  }
+  sample smpl(&*page_, -1, nullptr);
+  smpl.flagBytes()[10] = smpl.flagBytes()[11] = 0;
+  smpl.recompute(true);
+  for (const bool byN : {false, true}) {
+    SCOPED_TRACE(byN);
+    std::unique_ptr<nvMatrix> cov(group.covarianceMatrix(&smpl, byN));
+    ASSERT_NE(cov, nullptr);
+    const size_t base = byN ? 6 : 3;
+    for (int32_t i = 0; i < 3; ++i) {
+      for (int32_t j = i; j < 3; ++j) {
+        const double expected = std::stod(lines[base + static_cast<size_t>(i)][static_cast<size_t>(j)]);
+        EXPECT_NEAR(cov->elementValue(i, j), expected, 1e-13 * std::fabs(expected)) << i << "," << j;
+      }
+    }
+  }
+  // The sample itself is not narrowed.
+  EXPECT_EQ(smpl.includedCount(), 18);
+}
+
+TEST_F(ListData, EdgesOfCovariancesStacksAndSorts) {
+  page_->setRange(vsample(6));
+  series* one = series::constructNamed(vstring("ONE"), true, true, serieskind::kNumeric);
+  series* two = series::constructNamed(vstring("TWO"), true, true, serieskind::kNumeric);
+  one->elements()[2] = 5.0;  // the only value
+  for (int32_t t = 0; t < 6; ++t) two->elements()[t] = t % 2 == 0 ? NA : t;
+  sample all(&*page_, -1, nullptr);
+  series_list single(1);
+  (void)single.addMember(one, 0, false, -1, false, nullptr);
+  std::unique_ptr<nvMatrix> cov(single.covarianceMatrix(&all, false));
+  ASSERT_NE(cov, nullptr);
+  EXPECT_TRUE(isNA(cov->elementValue(0, 0))) << "one observation, divisor n - 1";
+  cov.reset(single.covarianceMatrix(&all, true));
+  EXPECT_EQ(cov->elementValue(0, 0), 0.0);
+
+  series_list both(2);
+  (void)both.addMember(one, 0, false, -1, false, nullptr);
+  (void)both.addMember(two, -1, false, -1, false, nullptr);
+  int32_t counts[2] = {-1, -1};
+  vstring namesOut[2];
+  std::unique_ptr<Vector> stacked(both.stackValues(&all, false, counts, namesOut));
+  ASSERT_NE(stacked, nullptr);
+  EXPECT_EQ(stacked->rows(), 3);
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 2) << "TWO(-1) reads 1 and 3";
+  EXPECT_EQ(stacked->elements()[0], 5.0);
+  EXPECT_EQ(stacked->elements()[1], 1.0) << "TWO(-1) at observation 2";
+  EXPECT_EQ(str(namesOut[1]), "TWO(-1)");
+  stacked.reset(both.stackValues(&all, true, {}, {}));
+  EXPECT_EQ(stacked->rows(), 12);
+
+  series* none = series::constructNamed(vstring("NONE"), true, true, serieskind::kNumeric);
+  series_list empty(1);
+  (void)empty.addMember(none, 0, false, -1, false, nullptr);
+  EXPECT_EQ(empty.stackValues(&all, false, {}, {}), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 29);
+  threadErrorClear();
+
+  // Members sorted by name, descending; no attribute text means nothing to sort.
+  int32_t order[3] = {9, 9, 9};
+  series_list three(3);
+  (void)three.addSpecList(vstring("ONE TWO NONE"), false, false, 0, false, false);
+  EXPECT_EQ(three.sortMembers(order, 0, false, 1, -1), 1);
+  EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{2, 0, 1}));
+  EXPECT_EQ(three.sortMembers(order, 0, true, 1, -1), 1);
+  EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{1, 0, 2}));
+  series_list unnamed(2);
+  unnamed.addEmptySeries(2);
+  EXPECT_EQ(unnamed.sortMembers(order, 0, false, 1, -1), 0);
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[1], 1);
+
+  std::vector<uint8_t> selected(3, 0);
+  three.selectMembers(selected, vstring("*O*"), vstring("TWO"), 1, 0, 0, 0);
+  EXPECT_EQ(selected, (std::vector<uint8_t>{1, 0, 1}));
+  three.selectMembers(selected, vstring("T*"), vstring(), 1, 0, 0, 1);
+  EXPECT_EQ(selected, (std::vector<uint8_t>{1, 1, 1}));
+  three.selectMembers(selected, vstring(), vstring("N*"), 1, 0, 0, 2);
+  EXPECT_EQ(selected, (std::vector<uint8_t>{1, 1, 0}));
 }
 
 }  // namespace
