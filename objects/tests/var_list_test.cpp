@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -545,6 +546,33 @@ TEST_F(ListData, EdgesOfCovariancesStacksAndSorts) {
   EXPECT_EQ(selected, (std::vector<uint8_t>{1, 1, 1}));
   three.selectMembers(selected, vstring(), vstring("N*"), 1, 0, 0, 2);
   EXPECT_EQ(selected, (std::vector<uint8_t>{1, 1, 0}));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST(VectorViews, LengthsStridesAndKeys) {
+  struct Case {
+    int32_t n;
+    bool column;
+  };
+  for (const Case c : {Case{1, true}, Case{5, false}, Case{4, true}}) {
+    Vector v(c.n, c.column, true);
+    for (int32_t i = 0; i < c.n; ++i) v.elements()[i] = 10.0 * i;
+    const DblVector view = ofVector(v);
+    EXPECT_EQ(view.length, c.n);
+    EXPECT_EQ(view.stride, 1);
+    EXPECT_EQ(view[c.n - 1], 10.0 * (c.n - 1));
+  }
+  int32_t keys[] = {7, 3, 9, 3, 5, 1};
+  const IntVector everyOther = IntVector::overData(keys, 3, 2);  // 7, 9, 5
+  EXPECT_EQ(findKeyInColumn(everyOther, 5), 2);
+  EXPECT_EQ(findKeyInColumn(everyOther, 3), -1) << "3 lies between the entries";
+  EXPECT_EQ(findKeyInColumn(IntVector::overData(keys, 6), 3), 1);
+  EXPECT_EQ(findKeyInColumn(IntVector::overData(keys, 0), 7), -1);
 }
 
 }  // namespace
