@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
@@ -107,6 +108,63 @@ Vector* var_list::stackValues(sample* smpl, bool keepNA, std::span<int32_t> coun
   (void)out->resizeFill(1, kept, NA, true);
   if (threadErrorPending()) return nullptr;
   return out.release();
+}
+
+bool var_list::assignFromMatrix(const nvMatrix& source, const vsample* smpl) {
+  if (threadErrorPending()) return false;
+  if (smpl == nullptr) {
+    const ActivePage* page = activePage();
+    if (page != nullptr) {
+      smpl = dynamic_cast<const vsample*>(page->currentSample());
+      if (smpl == nullptr) smpl = &page->range();
+    }
+  }
+  if (smpl == nullptr || smpl->includedCount() <= 0) {
+    threadErrorSet(kListInsufficientObservations);
+    return false;
+  }
+  const int32_t rows = source.rowCount();
+  const int32_t columns = source.columnCount();
+  if (threadErrorPending()) return false;
+  if (rows != smpl->includedCount()) {
+    threadErrorSetWithTexts(kNotSameLengthAsSample, source.nameTempString(), vstring());
+    return false;
+  }
+  if (columns != count_) {
+    threadErrorSetWithTexts(kGroupColumnsDiffer, source.nameTempString(), vstring());
+    return false;
+  }
+  // Every member must take values before the first one is stored.
+  for (int32_t i = 0; i < count_; ++i) {
+    const nobject* o = records()[i].object;
+    if (o == nullptr || !o->isChangeable()) {
+      threadErrorSetWithTexts(kCannotBeModified, o == nullptr ? vstring() : o->nameTempString(), vstring());
+      return false;
+    }
+  }
+  int32_t row = 0;
+  for (int32_t t = smpl->first(); t <= smpl->last() && row < rows; ++t) {
+    if (!smpl->isIncluded(t)) continue;
+    for (int32_t i = 0; i < count_; ++i) {
+      double* at = elementAddress(i, t);
+      if (at == nullptr) continue;
+      *at = source.elementValue(i, row);
+    }
+    ++row;
+  }
+  vstring note("Converted from ");
+  if (source.hasName()) {
+    note.appendChars("the matrix/vector ");
+    note.append(source.nameTempString());
+  } else {
+    note.appendChars("a matrix or vector");
+  }
+  for (int32_t i = 0; i < count_; ++i) {
+    nobject* o = records()[i].object;
+    o->recordHistory(note, nullptr);
+    o->notifyDependents(0, true);
+  }
+  return !threadErrorPending();
 }
 
 int32_t var_list::smallestValidCount() {
