@@ -627,7 +627,11 @@ vmatrix* var_list::memberObject(int32_t i) const {
   return dynamic_cast<vmatrix*>(records()[i].object);
 }
 
-vstring& var_list::memberText() const { return toText(true, false); }
+vstring& var_list::memberText() const {
+  vstring& text = toText(true, false);
+  if (text.length() > 0) text.truncateAt(text.length() - 1);
+  return text;
+}
 
 // Groups.
 

@@ -197,7 +197,14 @@ TEST_F(ListPage, TextsLabelsAndDisplayNames) {
   EXPECT_EQ(own->settings[0], 2);
   EXPECT_EQ(group_->memberDisplayFormat(9), group_->displayFormatRecord());
   EXPECT_EQ(str(group_->toText(true, false)), "X Y(-1) C ");
-  EXPECT_EQ(str(page_->groupMemberText(vstring("G"))), "X Y(-1) C ");
+  EXPECT_EQ(str(page_->groupMemberText(vstring("G"))), "X Y(-1) C");
+}
+
+TEST_F(ListPage, WordListsExpandTheGroupsOfThePage) {
+  auto* scalar = new Scalar(1.0);
+  ASSERT_TRUE(scalar->assignName(vstring("S"), true, true));
+  EXPECT_EQ(str(vstring("a g s g?").expandGroupNames()), "a X Y(-1) s g? ");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST_F(ListPage, NumericChecksNameTheFirstOffendingMember) {
