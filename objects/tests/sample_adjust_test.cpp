@@ -8,6 +8,8 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -216,6 +218,46 @@ TEST_F(TenObservations, EquationAdjustmentWalksFromTheFirstObservation) {
   EXPECT_EQ(nothing->includedCount(), 0);
 }
 
+TEST_F(TenObservations, ExpressionAdjustments) {
+  RPNequation e;
+  ASSERT_TRUE(compileExpression(e, vstring("x * y"), 0));
+  auto plain = sampleWith(std::vector<int32_t>(10, 1));
+  plain->adjustForExpression(e, 0, 0);
+  EXPECT_EQ(flagsOf(*plain), (std::vector<int32_t>{1, 1, 1, 1, 1, 0, 1, 1, 1, 1}));
+  // With a lag depth of 2 the two observations before must exist and have values.
+  auto lagged = sampleWith(std::vector<int32_t>(10, 1));
+  lagged->adjustForExpression(e, 2, 0);
+  EXPECT_EQ(flagsOf(*lagged), (std::vector<int32_t>{0, 0, 1, 1, 1, 0, 0, 0, 1, 1}));
+  auto oneThread = sampleWith(std::vector<int32_t>(10, 1));
+  oneThread->excludeExpressionNAs(e);
+  EXPECT_EQ(flagsOf(*oneThread), flagsOf(*plain));
+
+  // Moving-average arrangement: presample and estimation sample from the
+  // presample length on, each cleared where the expression or its lag is NA.
+  ArmaSampleFields arma;
+  arma.maxLag = 1;
+  arma.movingAverage = true;
+  arma.maPresample = 2;
+  EquationSample equation;
+  equation.expression = &e;
+  equation.arma = &arma;
+  auto smpl = sampleWith({0, 0, 0, 1, 1, 1, 1, 1, 1, 1});
+  std::unique_ptr<sample> presample;
+  std::unique_ptr<sample> estimation;
+  int32_t backcast = 99;
+  smpl->arrangeMaSamples(equation, presample, estimation, backcast, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(backcast, -1);
+  ASSERT_NE(presample, nullptr);
+  ASSERT_NE(estimation, nullptr);
+  const std::vector<int32_t> expected = {0, 0, 1, 1, 1, 0, 0, 1, 1, 1};
+  EXPECT_EQ(flagsOf(*presample), expected);
+  EXPECT_EQ(flagsOf(*estimation), expected);
+  arma.movingAverage = false;
+  smpl->arrangeMaSamples(equation, presample, estimation, backcast, false);
+  EXPECT_EQ(flagsOf(*estimation), (std::vector<int32_t>{0, 0, 1, 1, 1, 0, 1, 1, 1, 1}));
+}
+
 // Two cross-sections of five annual observations each (0-4 and 5-9).
 class TwoCrossSections : public Adjustment {
  protected:
@@ -306,6 +348,22 @@ TEST_F(Adjustment, PoolAndOneThreadAgreeOnAHundredThousandObservations) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(flagsOf(*pooled), expected);
   EXPECT_EQ(pooled->includedCount(), oneThread->includedCount());
+
+  // The expression task splits the same way: a + b(-1) with a depth of 1.
+  RPNequation e;
+  ASSERT_TRUE(compileExpression(e, vstring("a + b(-1)"), 0));
+  std::vector<int32_t> expectedExpression(kObs, 0);
+  for (int32_t t = 2; t < kObs; ++t) {
+    bool missing = false;
+    for (int32_t k = 0; k <= 1; ++k) {
+      missing = missing || isNA(a[static_cast<size_t>(t - k)]) || isNA(b[static_cast<size_t>(t - k - 1)]);
+    }
+    expectedExpression[static_cast<size_t>(t)] = missing ? 0 : 1;
+  }
+  auto pooledExpression = sampleWith(std::vector<int32_t>(kObs, 1));
+  pooledExpression->adjustForExpression(e, 1, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(flagsOf(*pooledExpression), expectedExpression);
 }
 
 }  // namespace

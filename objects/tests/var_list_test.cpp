@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "objects/lists/auto_series.h"
 #include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -392,6 +393,27 @@ TEST_F(SpecText, ExpressionsBecomeAutomaticSeries) {
   // Automatic series are left out of the text unless asked for.
   EXPECT_EQ(str(list.toText(false, false)), "");
   EXPECT_EQ(str(list.toText(true, false)), "X+Y LOG(Y) ");
+}
+
+int32_t expandedItems = 0;
+// A stand-in expansion that adds X(-1) for each item it is given.
+int32_t addLaggedX(var_list& list, const vstring& item, int32_t position) {
+  ++expandedItems;
+  EXPECT_EQ(str(item), "@EXPAND(Z)*X");
+  return list.addSpecItem(vstring("X(-1)"), false, true, position, false, 0, false, false, false, false);
+}
+
+TEST_F(SpecText, ExpandItemsReachTheDummyExpansion) {
+  series_list list(0);
+  (void)list.addSpecItem(vstring("@EXPAND(Z)*X"), false, false, -1, true, 1, true, false, false, false);
+  EXPECT_EQ(currentThreadErrorCode(), 400) << "no expansion installed";
+  threadErrorClear();
+  const ExpandDummiesEntry previous = installExpandDummiesEntry(&addLaggedX);
+  (void)list.addSpecList(vstring("X @EXPAND(Z)*X"), false, false, 1, false, false);
+  (void)installExpandDummiesEntry(previous);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(expandedItems, 1);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "X(-1)"}));
 }
 
 TEST_F(SpecText, AListAndItsText) {
