@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/code_page.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
@@ -25,16 +26,18 @@ int32_t compareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0)
 std::string numberText(const KeyColumn& b, double value, int32_t widthA) {
   const vstring& shown = valueText(value, b.displayWord, false, b.valueMap);
   std::string text(shown.text(), static_cast<size_t>(shown.length()));
+  // The shown text without the blanks that align it.
+  const size_t first = text.find_first_not_of(' ');
+  text =
+      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
   const auto width = static_cast<size_t>(std::max(widthA, 32));
   if (text.size() > width) text.resize(width);
   return text;
 }
 
 int32_t compareTextViews(std::string_view a, std::string_view b) {
-  std::string ca(a), cb(b);
-  const StrnRef ra{ca.data(), static_cast<int32_t>(ca.size())};
-  const StrnRef rb{cb.data(), static_cast<int32_t>(cb.size())};
-  return ra.compare(rb);
+  const int c = platform::compareUserText(a, b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // Ascending order with the missing-value rule: a missing A is above, a

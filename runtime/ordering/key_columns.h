@@ -13,14 +13,19 @@ namespace tamrix {
 
 class ValueLabelLookup;
 
+// The display word of keys without one of their own: general form, 15 digits.
+inline constexpr int16_t kGeneralKeyWord = 0x2F;
+
 struct KeyColumn {
   std::span<const double> numbers;  // a numeric column
   StrnVector texts;                 // a text column (when texts.data is set)
-  int16_t displayWord = 0x19;
+  int16_t displayWord = kGeneralKeyWord;
   const ValueLabelLookup* valueMap = nullptr;
 
-  static KeyColumn ofNumbers(std::span<const double> values) { return KeyColumn{values, {}, 0x19, nullptr}; }
-  static KeyColumn ofTexts(const StrnVector& cells) { return KeyColumn{{}, cells, 0x19, nullptr}; }
+  static KeyColumn ofNumbers(std::span<const double> values) {
+    return KeyColumn{values, {}, kGeneralKeyWord, nullptr};
+  }
+  static KeyColumn ofTexts(const StrnVector& cells) { return KeyColumn{{}, cells, kGeneralKeyWord, nullptr}; }
 
   [[nodiscard]] bool isText() const { return texts.data != nullptr || (numbers.empty() && texts.width > 0); }
   [[nodiscard]] int32_t count() const {
