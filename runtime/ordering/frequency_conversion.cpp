@@ -19,22 +19,32 @@ int32_t comparedCode(int32_t code) { return code == 18 ? 19 : code; }
 
 // The destination positions of the source periods: the destination
 // observations of source period k are P[k] .. P[k+1] - 1. Positions may lie
-// outside the destination.
-std::vector<int32_t> periodPositions(const PagePeriods& src, const PagePeriods& dst, int32_t s) {
+// outside the destination. False when a period has no date.
+bool periodPositions(const PagePeriods& src, const PagePeriods& dst, int32_t s, std::vector<int32_t>& p) {
   const int32_t sourceCount = src.obsCount();
-  std::vector<int32_t> p(static_cast<size_t>(sourceCount) + 1);
+  p.assign(static_cast<size_t>(sourceCount) + 1, 0);
   // The first destination observation that starts after the end of source
-  // period k - 1.
+  // period k - 1. A page that cannot date a period (the NA pair) stops the
+  // walk: no position is found.
+  bool ok = true;
+  // Periods that never pass the date (dates of another kind) end the walk too.
+  int64_t steps = 16 * (static_cast<int64_t>(sourceCount) + dst.obsCount()) + 10000000;
+  auto start = [&](int32_t j) {
+    const DatePair d = dst.periodDate(j, false);
+    if (d.isNA() || --steps < 0) ok = false;
+    return d;
+  };
   auto firstAfter = [&](int32_t k, int32_t j) {
     const DatePair end = src.periodDate(k - 1, true);
-    while (!dateBefore(end, dst.periodDate(j, false))) ++j;
-    while (dateBefore(end, dst.periodDate(j - 1, false))) --j;
+    if (end.isNA()) ok = false;
+    while (ok && !dateBefore(end, start(j))) ++j;
+    while (ok && dateBefore(end, start(j - 1))) --j;
     return j;
   };
   p[s] = firstAfter(s, 0);
-  for (int32_t k = s + 1; k <= sourceCount; ++k) p[k] = firstAfter(k, p[k - 1]);
-  for (int32_t k = s - 1; k >= 0; --k) p[k] = firstAfter(k, p[k + 1]);
-  return p;
+  for (int32_t k = s + 1; ok && k <= sourceCount; ++k) p[k] = firstAfter(k, p[k - 1]);
+  for (int32_t k = s - 1; ok && k >= 0; --k) p[k] = firstAfter(k, p[k + 1]);
+  return ok;
 }
 
 // Solves the 3 x 3 system by LU factors with partial pivoting; false when
@@ -221,6 +231,10 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
     threadErrorSet(kInterpolateAlphaError);
     return false;
   }
+  if (sourcePage.isIntegerDated() != destinationPage.isIntegerDated()) {
+    threadErrorSet(kMergeDateKindsError);
+    return false;
+  }
   if (expansion == kExpandConversionNotAllowed) {
     vstring detail("for the series ");
     detail.append(vstring(std::string(sourceData.name).c_str()));
@@ -247,12 +261,12 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
   int32_t r = sourceCount - 1;
   while (r > 0 && dateBefore(destinationEnd, sourcePage.periodDate(r, false))) --r;
 
-  const std::vector<int32_t> p = periodPositions(sourcePage, destinationPage, s);
-  for (int32_t k = 0; k < sourceCount; ++k) {
-    if (p[k + 1] <= p[k]) {
-      threadErrorSet(kInterpolationPeriodError);
-      return false;
-    }
+  std::vector<int32_t> p;
+  bool placed = periodPositions(sourcePage, destinationPage, s, p);
+  for (int32_t k = 0; placed && k < sourceCount; ++k) placed = p[k + 1] > p[k];
+  if (!placed) {
+    threadErrorSet(kInterpolationPeriodError);
+    return false;
   }
   if (!keepOutside) {
     for (int32_t j = 0; j < destinationCount; ++j) {

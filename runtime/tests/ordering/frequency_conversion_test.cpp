@@ -231,6 +231,15 @@ TEST_F(FrequencyConversionTest, TextSourceCannotBeInterpolated) {
   EXPECT_EQ(out, std::vector<double>(8, 1.0));
 }
 
+TEST_F(FrequencyConversionTest, CalendarAndIntegerPagesDoNotInterpolate) {
+  const CalendarPagePeriods undated(FrequencyCalendar(dateunit::kUndated, 1), 0, 4);
+  const Converted c =
+      convert(annualPage(1), undated, {3}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(currentThreadErrorCode(), kMergeDateKindsError);
+  expectValues(c.values, {1, 2, 3, 4});
+}
+
 TEST_F(FrequencyConversionTest, HighToLowContractsEachPeriod) {
   const std::vector<double> quarters{1, 2, 3, 4, 5, 6, 7, 8};
   const Converted mean = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractMean);
