@@ -364,6 +364,9 @@ void txwf_client::read_object(const counted_string& name, data_record& record, c
   workfile_entry entry;
   if (!findObject(name, entry)) throw db_exception::with_whole_text(kErrorObjectMissing, name.view());
   workfile_read_object(record, *stream_, header_, entry);
+  // The reader leaves the attribute fields empty; the server builds the
+  // object's attribute text from them, so they are filled here.
+  record_header_parse_attribute_text(record);
   record.page = loadedPageName();
 }
 
