@@ -193,6 +193,7 @@ void readDataWithHeader(data_record& record, workfile_stream& stream, const work
   const int16_t width = stream.read16();
   if (rows < 0 || columns < 0 || width < 0) stream.format_error();
   const int64_t count = int64_t{rows} * columns;
+  if (count > kWorkfileMaxDecodedBytes) stream.format_error();
   const int16_t kind = entry.data.kind;
   const bool texts = kind == storedkind::kAlpha || kind == storedkind::kPackedTexts;
   const int64_t decoded = texts ? count * width : count * 8;
