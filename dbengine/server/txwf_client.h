@@ -88,9 +88,4 @@ class txwf_client : public foreign_client {
   bool scanning_ = false;
 };
 
-// The name rule of the workfile format: the native legal-name rule with "$"
-// and "_" allowed besides letters and digits. Answers false (the name left
-// alone) for any other format; `changed` tells whether the name was changed.
-bool workfile_format_name_rule(int32_t format_id, counted_string& name, bool& changed);
-
 }  // namespace tamrix
