@@ -217,6 +217,18 @@ TEST(WorkfileFiles, ABigEndianFileReadsEveryNumberSwapped) {
   EXPECT_EQ(textsOf(readObject(client, "s")), (std::vector<std::string>{"hello"}));
 }
 
+TEST(WorkfileFiles, ANewerPageReplacesItsNamesAndScansKeepToTheStoredOrder) {
+  txwf_client client(cs(fixture("wf_version_800616")), 0, 0);
+  int32_t position = 0;
+  // A1 A2 A3 (current A3), then B1 (current B1) replacing from the first.
+  EXPECT_EQ(std::string(client.id_series(cs(","), &position).view()), "A3,A2,B1");
+  EXPECT_EQ(position, 2);
+  // Stored AAB before A_B; lower-cased, "aab" sorts after "a_": the scan
+  // must not stop there.
+  EXPECT_EQ(scanNames(client, "a_*"), (std::vector<std::string>{"A_B@Main"}));
+  EXPECT_EQ(valuesOf(readObject(client, "a_b")), (std::vector<double>{2}));
+}
+
 TEST(WorkfileFiles, DamagedFilesGiveTheFormatErrorNamingTheDatabase) {
   for (const char* leaf :
        {"wf_truncated", "wf_directory_count_beyond_file", "wf_page_entry_not_a_page", "wf_page_chain_loop"}) {

@@ -12,7 +12,8 @@ CONS (series, packed numbers 100.5 NA 101.25 101.25), GDP (series, doubles
 south north east of width 8), S (string "hello"), X (scalar stored as NaN),
 then the page's own entry. "Page2" (undated, 3 observations) holds GDP
 (series of floats 7 8 9) and names the identifier series ID1 and DATEID
-(current: ID1). Run it from anywhere; it rewrites the files it makes.
+(current: ID1). wf_version_800616.wf1 holds AAB and A_B, and replaces its
+identifier list A1 A2 A3 (current A3) by a second list B1 (current B1). Run it from anywhere; it rewrites the files it makes.
 """
 
 import datetime
@@ -85,7 +86,7 @@ def data_header(f, rows, columns, width=0):
 
 
 def write_page(f, version, objects, page_name, names, current, freq, observations, calendar,
-               own_name=b"", flag=0):
+               own_name=b"", flag=0, second=None):
     """Writes one page at the file's end; returns (header position, offset of
     the next-page field or None)."""
     major, minor = divmod(version, 100000)
@@ -122,8 +123,18 @@ def write_page(f, version, objects, page_name, names, current, freq, observation
             f.num("i", 0)
         if version >= 800468:
             f.num("h", flag)
+            if version >= 800616:
+                f.num("ddh", 0.0, 0.0, 0)
         if flag and version >= 800476:
             f.num("ddh", 0.0, 0.0, 0)
+        if flag and version >= 800616:
+            f.num("hhdddd", 0, 0, 0.0, 0.0, 0.0, 0.0)
+            second_names, second_current = second
+            f.num("hh", len(second_names), second_current)
+            for n in second_names:
+                puts.append(text_ref(f, n))
+                f.num("i", 0)
+            f.num("hh", 0, 1)
         for p in puts:
             p()
     entries.append(dict(kind=4, a=0, b=0, offset=info, name=own_name, type=0, attr=0, trailer=0))
@@ -267,6 +278,16 @@ def one_big_page():
     return f.data
 
 
+def version_800616():
+    """Names whose stored order differs from their lower-case order, and a
+    page information record whose second name list replaces the first."""
+    f = File()
+    objects = [series_doubles(b"AAB", [1.0]), series_doubles(b"A_B", [2.0])]
+    write_page(f, 800616, objects, b"Main", [b"A1", b"A2", b"A3"], 2, (50, 0, 0, 0, 0, 0), 1,
+               undated_calendar, flag=1, second=([b"B1"], 0))
+    return f.data
+
+
 def find_entry(data, name, big=False):
     """The offset of the directory entry of that name in the first page."""
     o = ">" if big else "<"
@@ -303,6 +324,7 @@ def main():
         "wf_pages.wf1": two_pages(),
         "wf_single.wf1": single_page(),
         "wf_big_endian.wf1": one_big_page(),
+        "wf_version_800616.wf1": version_800616(),
     }
     files.update(damaged())
     for name, data in files.items():
