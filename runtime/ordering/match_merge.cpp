@@ -124,6 +124,21 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
   const int32_t idCount = options.idCount;
   const int32_t nSource = std::min(sourceData.count(), source.page->obsCount());
   const int32_t nDestination = textOut ? out.texts->cells().count : static_cast<int32_t>(out.numbers.size());
+  // Every identifier matched (and the one that stands for dates) must cover
+  // its page's observations.
+  auto idsCover = [&](const MatchSide& side, bool otherByDate, int32_t rows) {
+    const int32_t needed = idCount + (otherByDate && !side.byDate ? 1 : 0);
+    if (static_cast<int32_t>(side.ids.size()) < needed) return false;
+    for (int32_t m = 0; m < needed; ++m) {
+      if (side.ids[m].count() < rows) return false;
+    }
+    return true;
+  };
+  if (idCount < 0 || !idsCover(source, destination.byDate, nSource) ||
+      !idsCover(destination, source.byDate, nDestination)) {
+    threadErrorSet(kInvalidIdSeriesError);
+    return false;
+  }
 
   // Destination periods are compared by their ends when both sides use page
   // dates and the destination has the lower frequency.

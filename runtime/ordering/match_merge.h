@@ -25,6 +25,7 @@ class PagePeriods;
 class TextCellTarget;
 
 inline constexpr int32_t kMergeDateKindsError = 1743;
+inline constexpr int32_t kInvalidIdSeriesError = 1754;
 
 // The values of a source series: numbers, or text cells.
 struct SeriesData {
@@ -72,7 +73,9 @@ struct MatchOptions {
 };
 
 // False when an error was or became pending (the destination is then as it
-// was). `touched` is set when some destination group received source values.
+// was): 1743 for dates of a calendar- and an integer-dated page, 1754 when
+// the identifier series do not cover their pages. `touched` is set when some
+// destination group received source values.
 [[nodiscard]] bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSide& destination,
                               const SeriesData& sourceData, const MatchOptions& options, bool& touched);
 

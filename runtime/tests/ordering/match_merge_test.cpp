@@ -176,6 +176,20 @@ TEST_F(MatchMergeTest, DatesOfCalendarAndIntegerPagesDoNotMatch) {
   EXPECT_EQ(out, (std::vector<double>{5, 6}));
 }
 
+TEST_F(MatchMergeTest, IdentifiersShorterThanTheirPageAreRefused) {
+  const std::vector<double> shortKey{1};
+  const std::vector<double> key{1, 2};
+  MatchOptions o;
+  o.idCount = 1;
+  const Merged m = merge({KeyColumn::ofNumbers(shortKey)}, {KeyColumn::ofNumbers(key)}, {5, 6}, {0, 0}, o);
+  EXPECT_FALSE(m.ok);
+  EXPECT_EQ(currentThreadErrorCode(), kInvalidIdSeriesError);
+  expectValues(m.values, {0, 0});
+  threadErrorClear();
+  o.idCount = 2;
+  EXPECT_FALSE(merge({KeyColumn::ofNumbers(key)}, {KeyColumn::ofNumbers(key)}, {5, 6}, {0, 0}, o).ok);
+}
+
 TEST_F(MatchMergeTest, BoundsLeaveDestinationDatesOutsideThemNA) {
   const CalendarPagePeriods days(FrequencyCalendar(dateunit::kDay, 1), 0, 4);
   const std::vector<double> values{1, 2, 3, 4};
