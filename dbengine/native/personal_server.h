@@ -379,7 +379,4 @@ class personal_server : public ObjectServer {
   int32_t accessFlags_ = kDefaultAccessFlags;
 };
 
-// The reserved words that no object name may be (lower case).
-[[nodiscard]] bool is_reserved_object_name(const counted_string& lower_name);
-
 }  // namespace tamrix

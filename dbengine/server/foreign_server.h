@@ -79,8 +79,8 @@ class foreign_server : public ObjectServer {
   void fetch_data_object(const counted_string& name, data_record& record,
                          const counted_string* options) override;
 
-  int32_t refresh_memcache(int32_t purge_mask, int32_t fetch_mask, int32_t limit, int32_t offset, int32_t,
-                           int32_t) override;
+  int32_t refresh_memcache(int32_t purge_mask, const counted_string& names, const counted_string& options,
+                           int32_t fetch_mask, int32_t limit, int32_t offset) override;
   int32_t flush_memcache(int32_t state_mask, int32_t write_mode, int32_t purge_mask, int32_t limit,
                          int32_t offset) override;
   // Purges, requests the comma-separated names with the options, and runs

@@ -176,7 +176,11 @@ class ObjectServer {
   // stream, close_record; the record is named by `name`. Failures pass through.
   virtual void fetch_data_object(const counted_string& name, data_record& record,
                                  const counted_string* options);
-  virtual int32_t refresh_memcache(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+  // (purge mask, comma-separated object names, read options, fetch mask,
+  // limit, progress offset) -> the number of objects processed.
+  virtual int32_t refresh_memcache(int32_t purge_mask, const counted_string& names,
+                                   const counted_string& options, int32_t fetch_mask, int32_t limit,
+                                   int32_t offset);
   // Default: open_record for writing a new record (or a new or replacing one
   // when `overwrite` is non-zero) of the object form's size, the form written
   // to the record's stream, close_record. Failures pass through.
