@@ -72,6 +72,10 @@ void CommandProcessor::runRndseed() {
       return;
     }
   }
+  // Without a thread pool there is no table yet, and the calling thread
+  // draws from a generator of its own that no command reaches; a table of
+  // one entry, this thread's, gives the command something to seed.
+  if (generatorCount() == 0) createThreadGenerators(1);
   std::vector<std::unique_ptr<RndGen>> saved = cloneThreadGenerators();
   int32_t seed = 0;
   if (!readSeed(arguments, seed)) {

@@ -319,6 +319,16 @@ TEST_F(Rndseed, TheSameSeedGivesTheSameDrawsEntryByEntry) {
   EXPECT_EQ(draws(0), first0);
 }
 
+TEST_F(Rndseed, WithoutATableTheCommandThreadsDrawsStillRepeat) {
+  destroyThreadGenerators();
+  ASSERT_EQ(run("rndseed(type=mt) 5"), 0);
+  const double first[] = {evaluateNullaryFunction(1319), evaluateNullaryFunction(1313)};
+  ASSERT_EQ(run("rndseed 5"), 0);
+  EXPECT_EQ(evaluateNullaryFunction(1319), first[0]);
+  EXPECT_EQ(evaluateNullaryFunction(1313), first[1]);
+  EXPECT_EQ(currentRandomGenerator().kind(), 4);
+}
+
 TEST_F(Rndseed, EachTypeNameSelectsItsKindForEveryEntry) {
   struct Case {
     const char* line;
