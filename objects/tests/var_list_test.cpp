@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "objects/dependency_spec.h"
 #include "objects/lists/auto_series.h"
 #include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
@@ -426,6 +427,26 @@ TEST_F(SpecText, AListAndItsText) {
   // A redefinition replaces the members.
   ASSERT_TRUE(group_->redefine(vstring("Y X(-2)")));
   EXPECT_EQ(texts(*group_), (std::vector<std::string>{"Y", "X(-2)"}));
+}
+
+TEST_F(SpecText, AGroupMayNotHoldWhatDependsOnIt) {
+  series_list* outer = new series_list(2);
+  ASSERT_TRUE(outer->assignName(vstring("H"), true, true));
+  for (nobject* g : {static_cast<nobject*>(group_), static_cast<nobject*>(outer)}) {
+    dependencySpec* spec = g->makeDependencySpec(vstring(), 0, &*page_, false);
+    ASSERT_NE(spec, nullptr);
+    spec->setActive(true);
+  }
+  (void)outer->addSpecItem(vstring("G"), false, false, -1, true, 0, true, false, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // H now reads G's members; G taking H would read itself.
+  (void)outer->addMember(group_, 0, false, -1, false, nullptr);
+  EXPECT_TRUE(outer->dependsOn(group_));
+  (void)group_->addMember(outer, 0, false, -1, false, nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 1796);
+  threadErrorClear();
+  EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)"})) << "unchanged";
+  for (nobject* g : {static_cast<nobject*>(group_), static_cast<nobject*>(outer)}) g->deleteDependencySpec();
 }
 
 TEST_F(SpecText, NamedElementsOfCoefficientLists) {
