@@ -4,7 +4,6 @@
 // and the two sample lines of estimation output.
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +49,6 @@ struct MemberColumn {
   bool raisesPayload = false;
 };
 
-bool highWordNA(double x) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return ((bits >> 52) & 0x7FF) == 0x7FF;
-}
-
 std::vector<MemberColumn> memberColumns(const var_list& list, bool numericOnly) {
   std::vector<MemberColumn> columns;
   const bool payloads = globalSettings().autoSeriesReportErrors != 0;
@@ -82,7 +75,7 @@ bool missingAt(const MemberColumn& c, int32_t obs) {
   const int32_t at = obs + c.lag;
   if (at < 0 || at >= c.rows) return true;
   if (c.alpha != nullptr) return c.alpha->isNAAt(at);
-  return highWordNA(c.data[at]);
+  return isNA(c.data[at]);
 }
 
 // Clears, in its part of the range, the included observations at which a
@@ -104,7 +97,7 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
         if (flags_[j] == 0) continue;
         if (c.raisesPayload && c.data != nullptr) {
           const int32_t at = j + c.lag;
-          if (at >= 0 && at < c.rows && highWordNA(c.data[at])) {
+          if (at >= 0 && at < c.rows && isNA(c.data[at])) {
             (void)threadErrorFromNaNPayload(c.data[at]);
             if (threadErrorPending()) return false;
           }

@@ -16,6 +16,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/obs_index_map.h"
+#include "runtime/settings/settings.h"
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -216,6 +217,28 @@ TEST_F(TenObservations, EquationAdjustmentWalksFromTheFirstObservation) {
   nothing->adjustForEquation(equation, false, false);
   EXPECT_EQ(currentThreadErrorCode(), 52);
   EXPECT_EQ(nothing->includedCount(), 0);
+}
+
+TEST_F(TenObservations, AnAutomaticSeriesRaisesTheErrorItsNACarries) {
+  threadErrorSet(404);
+  const double carrying = nanFromThreadError();
+  threadErrorClear();
+  series automatic(serieskind::kFormula);
+  ASSERT_TRUE(automatic.isUnnamedDerived());
+  for (int32_t t = 0; t < 10; ++t) automatic.elements()[t] = t == 3 ? carrying : 1.0;
+  var_list list(kGroupElementKind, 0);
+  (void)list.addMember(&automatic, 0, false, -1, true, nullptr);
+  SettingsScope settings;
+  for (const int32_t report : {1, 0}) {
+    SCOPED_TRACE(report);
+    globalSettings().autoSeriesReportErrors = report;
+    auto smpl = sampleWith(std::vector<int32_t>(10, 1));
+    smpl->adjustForLags(list, nullptr, 0);
+    EXPECT_EQ(currentThreadErrorCode(), report != 0 ? 404 : 0);
+    threadErrorClear();
+    if (report == 0) EXPECT_EQ(smpl->flagBytes()[3], 0) << "a plain NA without the setting";
+  }
+  list.clear();
 }
 
 TEST_F(TenObservations, ExpressionAdjustments) {
