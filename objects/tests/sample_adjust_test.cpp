@@ -236,7 +236,9 @@ TEST_F(TenObservations, AnAutomaticSeriesRaisesTheErrorItsNACarries) {
     smpl->adjustForLags(list, nullptr, 0);
     EXPECT_EQ(currentThreadErrorCode(), report != 0 ? 404 : 0);
     threadErrorClear();
-    if (report == 0) EXPECT_EQ(smpl->flagBytes()[3], 0) << "a plain NA without the setting";
+    if (report == 0) {
+      EXPECT_EQ(smpl->flagBytes()[3], 0) << "a plain NA without the setting";
+    }
   }
   list.clear();
 }
