@@ -35,7 +35,6 @@ class objectList;
 struct WeekdayTimeWindow;
 
 // Errors of sample operations.
-inline constexpr int32_t kRangeError = 7;
 inline constexpr int32_t kRandomSubsampleError = 1096;
 // Errors of sample texts.
 inline constexpr int32_t kIllegalSampleError = 41;

@@ -293,6 +293,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
     return false;
   }
   if (token.equalsChars("@ALL")) {
+    normalised = "@ALL";
     const vstring after(tokens.nextToken());
     if (!after.isEmpty() && !after.equalsChars("IF")) {
       threadErrorSet(kIllegalSampleError);
