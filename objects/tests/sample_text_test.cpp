@@ -29,6 +29,8 @@
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -250,6 +252,46 @@ TEST_F(SampleText, BalancedDatedPanel) {
   threadErrorClear();
   vstring last("@LAST-1");
   EXPECT_EQ(s.parseBoundKeyword(last, false), 20);
+}
+
+// Offsets of date bounds on a dated panel: with cross-sections that follow
+// the calendar the moved date is written; without that flag the offset
+// counts observations of each cross-section and is written after the date
+// brought to the page's dates. Either normalised text reads back to the
+// same observations.
+TEST_F(SampleText, PanelOffsetsReadBack) {
+  workfile& page = makePage("a 1990 2000 2");
+  WFIrregular* ids = page.structure().irregular();
+  ASSERT_NE(ids, nullptr);
+  ASSERT_TRUE(ids->regularSections());
+  struct Case {
+    const char* text;
+    bool followsCalendar;
+    const char* normalised;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"1985+7 1998", true, "1992 1998", {{2, 8}, {13, 19}}},
+      {"1985+7 1998", false, "1990+2 1998", {{2, 8}, {13, 19}}},
+      {"1980+3 1998", true, "1990 1998", {{0, 8}, {11, 19}}},
+      {"1980+3 1998", false, "1990 1998", {{0, 8}, {11, 19}}},
+      {"1992 2005-6", false, "1992 2000-1", {{2, 9}, {13, 20}}},
+      {"1992+1 1998", false, "1992+1 1998", {{3, 8}, {14, 19}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.followsCalendar ? " following the calendar" : " by observations"));
+    ids->setRegularSections(c.followsCalendar);
+    sample s(&page, -1, nullptr);
+    s.setFromText(vstring(c.text), 0, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(runsOf(s), c.runs);
+    EXPECT_EQ(str(s.text(true)), c.normalised);
+    sample again(&page, -1, nullptr);
+    again.setFromText(s.text(true), 0, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(runsOf(again), c.runs) << "the normalised text reads back";
+  }
+  ids->setRegularSections(true);
 }
 
 TEST_F(SampleText, PairCapacity) {
