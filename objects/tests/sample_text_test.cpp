@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,6 +293,53 @@ TEST_F(SampleText, PanelOffsetsReadBack) {
     EXPECT_EQ(runsOf(again), c.runs) << "the normalised text reads back";
   }
   ids->setRegularSections(true);
+}
+
+// An annual page of five observations dated by an identifier series: 1990,
+// 1992, 1995, 1996 and 2001 (day numbers of 1 July from Python's
+// date.toordinal() - 1, 1 January for 1990).
+TEST_F(SampleText, IrregularDatedPage) {
+  testing::TestPage page;
+  page->setRange(vsample(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr));
+  (void)page->range().setCount(5);
+  series* dates = series::constructNamed(vstring("DATEID"), true, true, serieskind::kNumeric);
+  ASSERT_NE(dates, nullptr);
+  const double days[] = {726467, 727379, 728474, 728840, 730666};
+  for (int32_t i = 0; i < 5; ++i) dates->elements()[i] = days[i];
+  auto structure = std::make_unique<WFStructure>(&*page);
+  WFIrregular& ids = structure->ensureIrregular();
+  ASSERT_TRUE(ids.setStoredIdentifiers(1, 0));
+  ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
+  ids.bindNames(*page);
+  structure->setIndexed(true);
+  page->setStructure(std::move(structure));
+  ASSERT_TRUE(page->structure().isDatedById());
+
+  sample s(&*page, -1, nullptr);
+  struct Case {
+    const char* text;
+    int32_t obs;
+  };
+  const Case bounds[] = {{"1990", 0}, {"1993", 2}, {"1996", 3}, {"2000", 4}, {"2002", 5}};
+  for (const Case& c : bounds) {
+    SCOPED_TRACE(c.text);
+    vstring text(c.text);
+    EXPECT_EQ(s.parseBoundKeyword(text, false), c.obs);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+
+  const std::vector<Row> rows = {
+      {"1991 1996", 0, {{1, 3}}, "1991 1996", "1992 1996", 0, nullptr},
+      {"@FIRST+1 1996", 0, {{1, 3}}, "@FIRST+1 1996", "1992 1996", 0, nullptr},
+      {"1995-2 1996+1", 0, {{0, 4}}, "1995-2 1996+1", "1990 2001", 0, nullptr},
+      // Nothing was observed in 1993-1994: the end falls before the start.
+      {"1993 1994", 0, {}, "1993", nullptr, kSampleTextError, "Range Error"},
+  };
+  runTable(*page, rows);
+
+  sample empty(&*page, 0, nullptr);
+  vstring any("1995");
+  EXPECT_EQ(empty.parseBoundKeyword(any, false), 0) << "an empty frame";
 }
 
 TEST_F(SampleText, PairCapacity) {
