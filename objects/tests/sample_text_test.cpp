@@ -418,6 +418,11 @@ TEST_F(SampleText, ConditionsAndNamedSamples) {
   EXPECT_EQ(runsOf(plain), (Runs{{40, 40}, {43, 45}})) << "0 and NA exclude";
   EXPECT_EQ(str(plain.text()), "1990 1995 IF X");
 
+  // 1/X divides by zero at 1991, an evaluation error there; the walk goes on.
+  plain.setFromText(vstring("1990 1995 if 1/x"), 0, false);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(runsOf(plain), (Runs{{40, 40}, {43, 45}}));
+
   plain.setFromText(vstring("IF Y>0"), 0, false);
   EXPECT_EQ(runsOf(plain), (Runs{{0, 42}, {44, 50}}));
   EXPECT_EQ(str(plain.text()), "@ALL IF Y>0");
