@@ -106,11 +106,8 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   work.upperCaseOutsideQuotes();
   std::string body(trimView(work.view()));
   ++nesting_;
-  if (nesting_ > kMaxNesting) {
-    --nesting_;
-    threadErrorSetWithTexts(kIllegalSampleError, vstring(), given);
-    return;
-  }
+  // A loop of names fails as any other text does.
+  if (nesting_ > kMaxNesting) threadErrorSetWithTexts(kIllegalSampleError, vstring(), given);
 
   command tokens(fromView(body));
   const std::string first(tokens.nextToken().view());
@@ -118,7 +115,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   if (body == "@ALL IF") body = "@ALL ";
 
   // A sample object's name, with a further condition.
-  if (!first.empty() && first != "IF" && first[0] != '@' &&
+  if (!threadErrorPending() && !first.empty() && first != "IF" && first[0] != '@' &&
       std::isdigit(static_cast<unsigned char>(first[0])) == 0) {
     ActivePage* page = activePage();
     const sample* named = nullptr;
@@ -215,8 +212,11 @@ void sample::copyFromNamed(const sample& named, const vstring& rest) {
       text += condition;
     }
   }
+  // The copy below restores the sample on failure, so the text is applied
+  // without a restore of its own (one per nesting level would double the
+  // work at every level of a loop of names).
   sample kept(*this);
-  setFromTextChecked(fromView(text), 0, true);
+  setFromTextChecked(fromView(text), 0, false);
   --nesting_;
   if (threadErrorPending()) {
     SavedError failure;

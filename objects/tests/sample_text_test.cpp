@@ -443,6 +443,15 @@ TEST_F(SampleText, ConditionsAndNamedSamples) {
   EXPECT_EQ(str(s.text()), "1990 2000 IF X>0");
   EXPECT_EQ(runsOf(s), (Runs{{40, 40}, {43, 50}}));
 
+  // A sample whose text names itself is refused, not followed for ever.
+  auto* loop = new sample(&page, -1, nullptr);
+  ASSERT_TRUE(loop->assignName(vstring("LOOP"), true, true));
+  loop->setText(vstring("LOOP IF X>0"));
+  s.setFromText(vstring("LOOP"), 0, false);
+  EXPECT_EQ(currentThreadErrorCode(), kSampleTextError);
+  threadErrorClear();
+  EXPECT_EQ(str(s.text()), "1990 2000 IF X>0");
+
   // A condition that does not compile leaves the sample as it was.
   s.setFromText(vstring("S1 IF Y>>"), 0, false);
   EXPECT_EQ(currentThreadErrorCode(), kSampleTextError);
