@@ -193,6 +193,8 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
     (void)makeDependencySpec(fromView(liveCondition), 2, page_, false);
   }
   notifyDependents(kUpdateValuesChanged, false);
+  if (ActivePage* page = activePage(); page != nullptr && page->currentSample() == this)
+    page->setListWindowRefresh(true);
 }
 
 void sample::copyFromNamed(const sample& named, const vstring& rest) {

@@ -544,6 +544,9 @@ TEST_F(SampleText, NormaliseTypedTexts) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   page.setCurrentSample(&current, current.text());
   EXPECT_EQ(str(normaliseSampleText(vstring(""))), "1960 1970");
+  page.setListWindowRefresh(false);
+  current.setFromText(vstring("1970 1980"), 0, false);
+  EXPECT_TRUE(page.listWindowNeedsRepaint()) << "the page's current sample changed";
   page.setCurrentSample(nullptr, vstring());
 }
 
