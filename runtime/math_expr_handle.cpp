@@ -90,6 +90,14 @@ MathExprHandle MathExprHandle::sortTerms() const {
   return MathExprHandle(handle_ != nullptr ? mathexpr_sort(handle_) : nullptr);
 }
 
+bool MathExprHandle::nextChild() {
+  if (handle_ == nullptr || isVoid()) return false;
+  mathexpr_next_child(&handle_);
+  return handle_ != nullptr && !isVoid();
+}
+
+bool MathExprHandle::isVoid() const { return handle_ != nullptr && mathexpr_is_void(handle_) == 1; }
+
 bool MathExprHandle::isError() const { return handle_ != nullptr && mathexpr_is_error(handle_) == 1; }
 
 }  // namespace tamrix

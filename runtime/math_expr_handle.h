@@ -75,7 +75,12 @@ class MathExprHandle {
   [[nodiscard]] MathExprHandle distinctCopy() const;
   [[nodiscard]] MathExprHandle sortTerms() const;
 
+  // Moves a handle from firstChild on to the next operand of the same
+  // parent; false, the handle left on the void end, after the last one.
+  bool nextChild();
+
   [[nodiscard]] bool isError() const;
+  [[nodiscard]] bool isVoid() const;
   [[nodiscard]] MathExpr handle() const { return handle_; }
   [[nodiscard]] bool isNull() const { return handle_ == nullptr; }
 
