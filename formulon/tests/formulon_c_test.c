@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "formulon/formulon.h"
@@ -198,6 +199,25 @@ static void checkDerivedExpressions(MathSymTable table) {
   mathexpr_destroy(symbols);
 }
 
+/* Memory the library cannot have ends the call, never the host: a text
+ * larger than the allocator gives any one request. */
+static void checkOutOfMemory(MathSymTable table) {
+  const size_t size = (size_t)129 << 20;
+  char* huge = malloc(size + 1);
+  MathExpr e;
+  CHECK(huge != NULL);
+  if (huge == NULL) return;
+  memset(huge, 'x', size);
+  huge[size] = '\0';
+  CHECK(mathexpr_create(table, huge) == NULL);
+  free(huge);
+  CHECK(mathexpr_deriv(NULL, NULL) == NULL);
+  CHECK(mathexpr_symlist(NULL, 63) == NULL);
+  e = mathexpr_create(table, "x + 1");
+  checkText(e, "x + 1");
+  mathexpr_destroy(e);
+}
+
 static void checkCleanup(MathSymTable table) {
   MathExpr kept = mathexpr_create(table, "x");
   formulon_cleanup();
@@ -222,6 +242,7 @@ int main(void) {
   checkWalk(table);
   checkSymbolTableAndPriorities();
   checkDerivedExpressions(table);
+  checkOutOfMemory(table);
   checkCleanup(table);
   if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
   return failures;
