@@ -47,7 +47,7 @@ FORMULON_EXPORT void formulon_cleanup(void);
 FORMULON_EXPORT MathExpr mathexpr_create(MathSymTable table, const char* text);
 FORMULON_EXPORT MathExpr mathexpr_create_ex(MathSymTable table, const char* text, int flags);
 FORMULON_EXPORT MathExpr mathexpr_create_void(void);
-/* A new handle sharing the source's tree. */
+/* A new handle sharing the source's tree (no copy). */
 FORMULON_EXPORT MathExpr mathexpr_clone(MathExpr source);
 /* The destination lets go of its tree and shares the source's. */
 FORMULON_EXPORT void mathexpr_assign(MathExpr destination, MathExpr source);
@@ -90,7 +90,9 @@ FORMULON_EXPORT MathExpr mathexpr_union(MathExpr a, MathExpr b);
 FORMULON_EXPORT MathExpr mathexpr_intersection(MathExpr a, MathExpr b);
 FORMULON_EXPORT MathExpr mathexpr_complement(MathExpr a, MathExpr b);
 
-/* In place: rewrites the handle's tree (shared with its clones). */
+/* In place: rewrites the handle's tree. A tree that other handles share (a
+ * clone, an operand from the walk) is copied first and the copy rewritten,
+ * so the other handles keep the tree as it was. */
 FORMULON_EXPORT void mathexpr_evaluate(MathExpr expression, int mode);
 /* An equation a = b becomes the expression a - b. */
 FORMULON_EXPORT void mathexpr_make_implicit(MathExpr expression);

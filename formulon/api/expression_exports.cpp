@@ -135,6 +135,15 @@ bool listIntegers(const ExprNode* root, FunctionEntry* list, int* out, int count
   return true;
 }
 
+// Gives the handle a tree of its own before it is rewritten in place: a
+// tree that another handle also holds (a clone, or the parent of an operand
+// that the walk handed out) is copied first, so that rewriting never leaves
+// the other holder with a tree whose operands were taken away.
+void ownTree(MathExpr& handle) {
+  const ExprNode* root = handle.node();
+  if (root != nullptr && (root->refCount > 1 || root->parent != nullptr)) handle = handle.deepCopy();
+}
+
 ::MathExpr create(::MathSymTable table, const char* text, int flags) {
   if (text == nullptr) return nullptr;
   initialiseLibrary();
@@ -357,7 +366,9 @@ int mathexpr_irange2d(::MathExpr expression, ::MathExpr variable, int* low1, int
 void mathexpr_evaluate(::MathExpr expression, int mode) {
   if (expression == nullptr) return;
   (void)guarded(0, [&](Library&) {
-    evaluate(*handleOf(expression), static_cast<uint32_t>(mode));
+    Expr& handle = *handleOf(expression);
+    ownTree(handle);
+    evaluate(handle, static_cast<uint32_t>(mode));
     return 0;
   });
 }
@@ -366,6 +377,7 @@ void mathexpr_make_implicit(::MathExpr expression) {
   if (expression == nullptr || handleOf(expression)->isNull()) return;
   (void)guarded(0, [&](Library& library) {
     Expr& handle = *handleOf(expression);
+    ownTree(handle);
     ExprNode* application = new ApplyNode(library.entries.implicit);
     ExprNode* tree = handle.takeForAttach();
     // The handle lets go first, so that the tree is held by the application alone.

@@ -132,9 +132,58 @@ static void checkWalk(MathSymTable table) {
   CHECK(cursor != end && mathexpr_is_void(cursor));
   mathexpr_destroy(cursor);
   mathexpr_destroy(end);
+  /* An operand from the walk is rewritten as a copy: its list stays whole. */
+  end = mathexpr_create(table, "{1 + 2, x}");
+  cursor = mathexpr_first_child(end);
+  mathexpr_evaluate(cursor, FORMULON_MODE_SIMPLIFY | FORMULON_MODE_PRIMITIVE);
+  checkText(cursor, "3");
+  checkText(end, "{1 + 2, x}");
+  mathexpr_destroy(cursor);
+  mathexpr_destroy(end);
   CHECK(isnan(mathexpr_as_number(sum)));
   mathexpr_destroy(list);
   mathexpr_destroy(sum);
+}
+
+static void checkSharingSetsAndAttributes(MathSymTable table) {
+  MathExpr sum = mathexpr_create(table, "1 + 2");
+  MathExpr shared = mathexpr_clone(sum);
+  MathExpr other = mathexpr_create(table, "x");
+  MathExpr a = mathexpr_create(table, "{x, y}");
+  MathExpr b = mathexpr_create(table, "{z, y}");
+  MathExpr results[4];
+  MathExpr equation = mathexpr_create_ex(table, "y = 2*x + 1", FORMULON_EQUATION_AS_ASSIGNMENT);
+  MathExpr solved = mathexpr_normalize(equation, other);
+  int nodes = 0, fnFlags = 0, symFlags = 0, i;
+  /* Evaluating through a clone leaves the source's tree as it was. */
+  mathexpr_evaluate(shared, FORMULON_MODE_SIMPLIFY | FORMULON_MODE_PRIMITIVE);
+  checkText(shared, "3");
+  checkText(sum, "1 + 2");
+  mathexpr_assign(shared, other);
+  checkText(shared, "x");
+  mathexpr_assign(sum, sum);
+  checkText(sum, "1 + 2");
+  results[0] = mathexpr_join(a, b);
+  results[1] = mathexpr_union(a, b);
+  results[2] = mathexpr_intersection(a, b);
+  results[3] = mathexpr_complement(a, b);
+  checkText(results[0], "{x, y, z, y}");
+  checkText(results[1], "{x, y, z}");
+  checkText(results[2], "{y}");
+  checkText(results[3], "{x}");
+  checkText(solved, "x := (1/2)*(-1 + y)"); /* y = 2x + 1 solved for x */
+  mathexpr_get_attributes(equation, &nodes, &fnFlags, &symFlags);
+  CHECK(nodes == 7);      /* :=, y, +, *, 2, x, 1 */
+  CHECK(fnFlags == 0x37); /* the union of the flags of ":=", "+" and "*" */
+  CHECK(symFlags == 0x04);
+  for (i = 0; i < 4; ++i) mathexpr_destroy(results[i]);
+  mathexpr_destroy(sum);
+  mathexpr_destroy(shared);
+  mathexpr_destroy(other);
+  mathexpr_destroy(a);
+  mathexpr_destroy(b);
+  mathexpr_destroy(equation);
+  mathexpr_destroy(solved);
 }
 
 static void checkSymbolTableAndPriorities(void) {
@@ -240,6 +289,7 @@ int main(void) {
   checkEquations(table);
   checkCallerBuffer(table);
   checkWalk(table);
+  checkSharingSetsAndAttributes(table);
   checkSymbolTableAndPriorities();
   checkDerivedExpressions(table);
   checkOutOfMemory(table);
