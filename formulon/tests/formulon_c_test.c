@@ -236,6 +236,12 @@ static void checkDerivedExpressions(MathSymTable table) {
   CHECK(mathexpr_is_constant(linear, x) == 0);
   CHECK(mathexpr_is_numeric(linear) == 0);
   mathexpr_destroy(d);
+  d = mathexpr_create(table, "2*3 + log(4)");
+  CHECK(mathexpr_is_numeric(d) == 1);
+  mathexpr_destroy(d);
+  d = mathexpr_create(table, "2*rnd");
+  CHECK(mathexpr_is_numeric(d) == 0);
+  mathexpr_destroy(d);
   d = mathexpr_create(table, "x(-2) + x(3) * y");
   CHECK(mathexpr_irange1d(d, x, &low, &high) == 1);
   CHECK(low == -2 && high == 3);
