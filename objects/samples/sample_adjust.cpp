@@ -4,6 +4,7 @@
 // and the two sample lines of estimation output.
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
+#include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -593,60 +596,102 @@ void sample::arrangeMaSamples(const EquationSample& equation, std::unique_ptr<sa
 
 bool sample::reportAdjustedSample(vstring* lines, bool casesWording) {
   bool adjusted = false;
-  std::string stored(text_.view());
-  std::string upper = stored;
+  // The stored text becomes the normalised one: every bound the date it stands for.
+  const vstring normalisedText(text(true));
+  setText(normalisedText);
+  std::string upper(normalisedText.view());
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const bool hasCondition = (" " + upper + " ").find(" IF ") != std::string::npos;
-  if (!hasCondition && crossSectionCount() <= 1) {
-    // The pairs of the text, each tightened to the observations included.
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < stored.size()) {
-      while (i < stored.size() && stored[i] == ' ') ++i;
-      size_t j = i;
-      while (j < stored.size() && stored[j] != ' ') ++j;
-      if (j > i) words.push_back(stored.substr(i, j - i));
-      i = j;
-    }
-    const uint8_t* flags = flagBytes();
+  const uint8_t* flags = flagBytes();
+  const bool panel = structureHasCrossSections() && crossSectionCount() > 1;
+  const bool datedPanel = panel && isDatedPanel();
+  if (!hasCondition && flags != nullptr && (!panel || datedPanel)) {
     std::string tightened;
-    bool readable = flags != nullptr && words.size() % 2 == 0;
-    if (words.empty() && flags != nullptr && includedCount_ > 0) {
-      words = {std::string(obsLabel(first_).view()), std::string(obsLabel(last_).view())};
-      readable = true;
-    }
-    for (size_t p = 0; readable && p + 1 < words.size(); p += 2) {
-      vstring a(words[p].c_str());
-      vstring b(words[p + 1].c_str());
-      int32_t lo = std::max(parseBoundKeyword(a, false), 0);
-      int32_t hi = std::min(parseBoundKeyword(b, true), obsCount_ - 1);
-      if (threadErrorPending()) {
-        threadErrorClear();
-        readable = false;
+    bool keep = false;  // a pair with an offset on a panel leaves the text as it is
+    command tokens(normalisedText);
+    vstring token = tokens.nextTokenWithTime();
+    while (!token.isEmpty() && !token.equalsChars("IF") && !threadErrorPending()) {
+      DatePair startDate;
+      DatePair endDate;
+      int32_t startOffset = 0;
+      int32_t endOffset = 0;
+      vstring written;
+      if (!parseBound(startDate, startOffset, tokens, token, true, written)) break;
+      token = tokens.nextTokenWithTime();
+      if (token.isEmpty() || !parseBound(endDate, endOffset, tokens, token, false, written)) break;
+      token = tokens.nextTokenWithTime();
+      bool outside = false;
+      if (!datedPanel) {
+        int32_t a = 0;
+        int32_t b = 0;
+        (void)resolveBound(a, startDate, startOffset, true, -1, outside);
+        (void)resolveBound(b, endDate, endOffset, false, -1, outside);
+        if (threadErrorPending()) break;
+        a = std::max(a, 0);
+        b = std::min(b, obsCount_ - 1);
+        const int32_t from = a;
+        const int32_t to = b;
+        while (a <= b && flags[a] == 0) ++a;
+        while (b >= a && flags[b] == 0) --b;
+        if (a != from || b != to) adjusted = true;
+        if (a > b) continue;
+        if (!tightened.empty()) tightened += "  ";
+        tightened += std::string(obsLabel(a).view()) + " " + std::string(obsLabel(b).view());
+        continue;
+      }
+      if (startOffset != 0 || endOffset != 0) {
+        keep = true;
         break;
       }
-      const int32_t from = lo;
-      const int32_t to = hi;
-      while (lo <= hi && flags[lo] == 0) ++lo;
-      while (hi >= lo && flags[hi] == 0) --hi;
-      if (lo != from || hi != to) adjusted = true;
-      if (lo > hi) continue;
+      // Per cross-section the same tightening; the earliest start and the
+      // latest end over the cross-sections are written.
+      bool any = false;
+      DatePair earliest{};
+      DatePair latest{};
+      for (int32_t k = 0; k < crossSectionCount(); ++k) {
+        int32_t a = 0;
+        int32_t b = 0;
+        if (resolveBound(a, startDate, 0, true, k, outside) || resolveBound(b, endDate, 0, false, k, outside))
+          continue;
+        if (a < 0 || b < 0) continue;
+        while (a <= b && flags[a] == 0) ++a;
+        while (b >= a && flags[b] == 0) --b;
+        if (a > b) continue;
+        const DatePair from = obsToDate(a);
+        const DatePair to = obsToDate(b);
+        const auto before = [](DatePair x, DatePair y) {
+          return x.day < y.day || (x.day == y.day && x.ms < y.ms);
+        };
+        if (!any || before(from, earliest)) earliest = from;
+        if (!any || before(latest, to)) latest = to;
+        any = true;
+      }
+      if (threadErrorPending()) break;
+      if (!any) {
+        adjusted = true;
+        continue;
+      }
+      if (!(earliest == startDate) || !(latest == endDate)) adjusted = true;
       if (!tightened.empty()) tightened += "  ";
-      tightened += std::string(obsLabel(lo).view()) + " " + std::string(obsLabel(hi).view());
+      tightened += std::string(boundText(earliest, 0, true).view()) + " " +
+                   std::string(boundText(latest, 0, false).view());
     }
-    if (readable) {
-      stored = tightened;
-      text_.assignChars(stored.c_str());
-      setDisplayText(text_);
-    } else {
+    if (threadErrorPending()) {
+      threadErrorClear();
       adjusted = false;
+    } else if (keep) {
+      adjusted = false;
+    } else {
+      const vstring stored(tightened.c_str());
+      setText(stored);
+      setDisplayText(stored);
     }
   }
   if (lines != nullptr) {
     lines[0].assignChars("Sample");
     if (adjusted) lines[0].appendChars(" (adjusted)");
     lines[0].appendChars(": ");
-    lines[0].appendChars(stored.c_str());
+    lines[0].append(describeForOutput(false, text_, false));
     lines[1].assignChars(casesWording ? "Included cases: " : "Included observations: ");
     lines[1].appendChars(std::to_string(includedCount_).c_str());
     if (adjusted) lines[1].appendChars(" after adjustments");

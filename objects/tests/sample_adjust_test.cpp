@@ -163,10 +163,17 @@ TEST_F(TenObservations, TheSampleLinesNameTheIncludedObservations) {
   EXPECT_EQ(str(lines[0]), "Sample: 1990 2000");
   EXPECT_EQ(str(lines[1]), "Included cases: 11");
 
+  // Each pair is tightened on its own; a pair with nothing left goes.
+  auto pairs = sampleWith({0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0});
+  pairs->setText(vstring("1990 1993 1994 1995 1997 2000"));
+  EXPECT_TRUE(pairs->reportAdjustedSample(lines, false));
+  EXPECT_EQ(str(lines[0]), "Sample (adjusted): 1991 1993  1997 1999");
+  EXPECT_EQ(str(lines[1]), "Included observations: 6 after adjustments");
+
   auto conditioned = sampleWith({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
   conditioned->setText(vstring("1990 2000 if z > 2"));
   EXPECT_FALSE(conditioned->reportAdjustedSample(lines, false));
-  EXPECT_EQ(str(lines[0]), "Sample: 1990 2000 if z > 2");
+  EXPECT_EQ(str(lines[0]), "Sample: 1990 2000 IF Z > 2") << "the normalised text, not tightened";
   EXPECT_EQ(str(lines[1]), "Included observations: 5");
 }
 
