@@ -262,9 +262,7 @@ DoubleDouble scaledBy(DoubleDouble v, double s) { return {v.hi * s, v.lo * s}; }
 
 }  // namespace
 
-int32_t passBlockRows(int32_t width) { return blockRowsFor(width); }
-
-bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact) {
+bool accumulateMoments(const RowSource& source, DoubleDouble* moments) {
   const int32_t width = source.width();
   const int64_t count = packedCount(width);
   std::fill(moments, moments + count, DoubleDouble{});
@@ -280,11 +278,7 @@ bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exac
       const int32_t rows = std::min(blockRows, end - at);
       reader.read(at, rows);
       reader.prefetch(at + blockRows, at + 2 * blockRows);
-      if (exact) {
-        accumulateColumnCrossProductsDD(acc, reader.columns(), rows, width, reader.weights());
-      } else {
-        accumulateRoundedCrossProducts(acc, reader.columns(), rows, width, reader.weights());
-      }
+      accumulateColumnCrossProductsDD(acc, reader.columns(), rows, width, reader.weights());
     }
     return true;
   });
