@@ -87,15 +87,6 @@ void residualRow(double* r, double* rl, const double* const* x, int32_t cols, co
   rl[i] = (s - (hi - bb)) + (c - bb);
 }
 
-// The eight lanes of a rounded cross product added in their fixed order.
-double sumOfLanes(const double* lane) {
-  return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
-}
-
-int64_t packedIndex(int32_t i, int32_t j, int32_t order) {
-  return int64_t{j} * order - int64_t{j} * (j + 1) / 2 + i;
-}
-
 // The widest path allowed; the processor may offer less.
 std::atomic<int32_t> pathLimit{static_cast<int32_t>(CompensatedKernelPath::vector512)};
 
@@ -134,13 +125,15 @@ class BlockColumns {
   const double** columns_ = nullptr;
 };
 
-void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, const double* const* columns,
-                     int32_t rows, int32_t cols, const double* w) {
+// The lanes of the packed lower triangle += the block's cross products: the
+// elements of column j are contiguous, so a group takes consecutive lanes.
+void crossProductLanes(const compensated::KernelTable& table, compensated::Lanes* lanes,
+                       const double* const* columns, int32_t rows, int32_t cols, const double* w) {
   using compensated::Lanes;
   double wh[kCompensatedBlockRows];
   double wl[kCompensatedBlockRows];
   const int32_t group = std::max(table.productGroup, 1);
-  DoubleDouble* out = acc;
+  Lanes* out = lanes;
   for (int32_t j = 0; j < cols; ++j) {
     const double* a = columns[j];
     const double* al = nullptr;
@@ -151,17 +144,25 @@ void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, c
     }
     for (int32_t l = j; l < cols; l += group) {
       const int32_t count = std::min(cols - l, group);
-      Lanes lanes[compensated::kMaxGroupColumns];
       const int32_t full =
-          table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, columns + l, count, rows) : 0;
-      for (int32_t q = 0; q < count; ++q) {
-        addProductRows(lanes[q], a, al, columns[l + q], full, rows);
-        *out = addDoubleDouble(*out, compensated::reduceLanes(lanes[q]));
-        ++out;
-      }
+          table.sumProducts != nullptr ? table.sumProducts(out, a, al, columns + l, count, rows) : 0;
+      for (int32_t q = 0; q < count; ++q) addProductRows(out[q], a, al, columns[l + q], full, rows);
+      out += count;
     }
   }
 }
+
+void clearLanes(compensated::Lanes* lanes, int64_t count) {
+  std::fill_n(reinterpret_cast<double*>(lanes), count * kCrossProductLaneDoubles, 0.0);
+}
+
+// acc[e] += lanes[e] summed, for count elements; the lanes are then 0.
+void addLanes(DoubleDouble* acc, compensated::Lanes* lanes, int64_t count) {
+  for (int64_t e = 0; e < count; ++e) acc[e] = addDoubleDouble(acc[e], compensated::reduceLanes(lanes[e]));
+  clearLanes(lanes, count);
+}
+
+int64_t packedCount(int32_t order) { return int64_t{order} * (order + 1) / 2; }
 
 void residualsDD(const compensated::KernelTable& table, double* r, const double* const* columns, int32_t rows,
                  int32_t cols, const double* y, const double* b, const double* w, DoubleDouble* g,
@@ -192,50 +193,12 @@ void residualsDD(const compensated::KernelTable& table, double* r, const double*
     const double* x[compensated::kMaxGroupColumns] = {};
     for (int32_t q = 0; q < count; ++q) x[q] = j + q < cols ? columns[j + q] : r;
     Lanes lanes[compensated::kMaxGroupColumns];
+    clearLanes(lanes, count);
     const int32_t full = table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, x, count, rows) : 0;
     for (int32_t q = 0; q < count; ++q) {
       addProductRows(lanes[q], a, al, x[q], full, rows);
       DoubleDouble& target = j + q < cols ? g[j + q] : *ssr;
       target = addDoubleDouble(target, compensated::reduceLanes(lanes[q]));
-    }
-  }
-}
-
-void roundedCrossProducts(const compensated::KernelTable& table, DoubleDouble* acc,
-                          const double* const* columns, int32_t rows, int32_t cols, const double* w) {
-  constexpr int32_t kMaxTile = compensated::kMaxGroupColumns * compensated::kMaxGroupColumns;
-  const int32_t tileRows = std::max(table.tileRows, 1);
-  const int32_t tileCols = std::max(table.tileCols, 1);
-  // Tiles of tileRows x tileCols elements over the lower triangle; a tile at
-  // the edge repeats the last column and drops what it sums twice.
-  for (int32_t jt = 0; jt < cols; jt += tileCols) {
-    for (int32_t it = jt; it < cols; it += tileRows) {
-      const double* a[compensated::kMaxGroupColumns] = {};
-      const double* x[compensated::kMaxGroupColumns] = {};
-      for (int32_t q = 0; q < tileRows; ++q) a[q] = columns[std::min(it + q, cols - 1)];
-      for (int32_t p = 0; p < tileCols; ++p) x[p] = columns[std::min(jt + p, cols - 1)];
-      // The vector kernel writes every lane of its tile.
-      double lanes[kMaxTile * compensated::kLanes];
-      int32_t full = 0;
-      if (table.roundedTile != nullptr) {
-        full = table.roundedTile(lanes, a, x, w, rows);
-      } else {
-        std::fill_n(lanes, tileRows * tileCols * compensated::kLanes, 0.0);
-      }
-      for (int32_t q = 0; q < tileRows; ++q) {
-        for (int32_t p = 0; p < tileCols; ++p) {
-          const int32_t i = it + q;
-          const int32_t j = jt + p;
-          if (i >= cols || j >= cols || i < j) continue;
-          double* lane = lanes + static_cast<int64_t>(q * tileCols + p) * compensated::kLanes;
-          for (int32_t t = full; t < rows; ++t) {
-            const double v = w != nullptr ? w[t] * a[q][t] : a[q][t];
-            lane[t % compensated::kLanes] = std::fma(v, x[p][t], lane[t % compensated::kLanes]);
-          }
-          DoubleDouble& target = acc[packedIndex(i, j, cols)];
-          target = addDoubleDouble(target, sumOfLanes(lane));
-        }
-      }
     }
   }
 }
@@ -323,7 +286,22 @@ void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* col
                                      int32_t cols, const double* w) {
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   if (cols <= 0) return;
-  crossProductsDD(activeKernels(), acc, columns, rows, cols, w);
+  std::vector<compensated::Lanes> lanes(static_cast<size_t>(packedCount(cols)));
+  clearLanes(lanes.data(), packedCount(cols));
+  crossProductLanes(activeKernels(), lanes.data(), columns, rows, cols, w);
+  addLanes(acc, lanes.data(), packedCount(cols));
+}
+
+void accumulateCrossProductLanes(double* lanes, const double* const* columns, int32_t rows, int32_t cols,
+                                 const double* w) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  if (cols <= 0) return;
+  crossProductLanes(activeKernels(), reinterpret_cast<compensated::Lanes*>(lanes), columns, rows, cols, w);
+}
+
+void addCrossProductLanes(DoubleDouble* acc, double* lanes, int32_t cols) {
+  if (cols <= 0) return;
+  addLanes(acc, reinterpret_cast<compensated::Lanes*>(lanes), packedCount(cols));
 }
 
 void columnResidualsDD(double* r, const double* const* columns, int32_t rows, int32_t cols, const double* y,
@@ -331,13 +309,6 @@ void columnResidualsDD(double* r, const double* const* columns, int32_t rows, in
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols >= 0, "negative column count");
   residualsDD(activeKernels(), r, columns, rows, cols, y, b, w, g, ssr);
-}
-
-void accumulateRoundedCrossProducts(DoubleDouble* acc, const double* const* columns, int32_t rows,
-                                    int32_t cols, const double* w) {
-  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
-  if (cols <= 0) return;
-  roundedCrossProducts(activeKernels(), acc, columns, rows, cols, w);
 }
 
 CompensatedKernelPath compensatedKernelPath() { return activePath(); }
