@@ -6,6 +6,7 @@
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"
+#include "dbengine/server/txwf_client.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -269,12 +270,15 @@ counted_string foreign_client::name_pattern_for_query(const counted_string& comp
 
 namespace tamrix {
 
-std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const counted_string&, int32_t,
-                                                    int32_t, int32_t, const counted_string&,
-                                                    const counted_string&, const counted_string&) {
-  // The drivers of the individual formats register here as they are built;
-  // this library carries none of them yet.
-  throw db_exception::with_number(kErrorFormatNotFound, format_id);
+std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const counted_string& name,
+                                                    int32_t mode, int32_t write, int32_t,
+                                                    const counted_string&, const counted_string&,
+                                                    const counted_string&) {
+  // The drivers of the individual formats are added here as they are built.
+  switch (format_id) {
+    case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);
+    default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
+  }
 }
 
 }  // namespace tamrix
