@@ -125,28 +125,96 @@ class BlockColumns {
   const double** columns_ = nullptr;
 };
 
+// The largest |x[i]| of a block's rows; a NaN may be passed over, as its
+// products spread it to the sums anyway.
+double largestMagnitudeOf(const compensated::KernelTable& table, const double* x, int32_t rows) {
+  double largest = 0.0;
+  const int32_t done = table.largestMagnitude != nullptr ? table.largestMagnitude(&largest, x, rows) : 0;
+  for (int32_t i = done; i < rows; ++i) {
+    const double v = std::fabs(x[i]);
+    largest = v > largest ? v : largest;
+  }
+  return largest;
+}
+
+// The offset of the accumulators of the products a*x of a block whose lanes
+// take at most laneRows rows, given bound >= every |a*x|: a power of two at
+// least twice laneRows*bound, so that a lane's partial sums stay within a
+// factor of two of it. 1 when every product is 0; an infinite or NaN bound
+// gives NaN sums, which the callers see as overflow.
+double accumulatorOffset(double bound, int32_t laneRows) {
+  if (bound == 0.0) return 1.0;
+  if (!std::isfinite(bound)) return bound;
+  int32_t lanePower = 0;
+  while ((int32_t{1} << lanePower) < laneRows) ++lanePower;
+  return std::ldexp(1.0, std::ilogb(bound) + 2 + lanePower);
+}
+
+// The rows from `from` on of the offset sums of a*x into a lane's t (in
+// lanes.s) and c: the portable operations of KernelTable::offsetProducts.
+void addOffsetProductRows(compensated::Lanes& lanes, const double* a, const double* al, const double* x,
+                          int32_t from, int32_t rows) {
+  for (int32_t i = from; i < rows; ++i) {
+    const int32_t q = i % compensated::kLanes;
+    const double t = lanes.s[q];
+    const double p = a[i] * x[i];
+    const double tn = t + p;
+    double re = std::fma(a[i], x[i], -(tn - t));
+    if (al != nullptr) re = std::fma(al[i], x[i], re);
+    lanes.c[q] = lanes.c[q] + re;
+    lanes.s[q] = tn;
+  }
+}
+
 // The lanes of the packed lower triangle += the block's cross products: the
 // elements of column j are contiguous, so a group takes consecutive lanes.
 void crossProductLanes(const compensated::KernelTable& table, compensated::Lanes* lanes,
                        const double* const* columns, int32_t rows, int32_t cols, const double* w) {
   using compensated::Lanes;
+  if (rows <= 0) return;
   double wh[kCompensatedBlockRows];
   double wl[kCompensatedBlockRows];
+  double localLargest[64];
+  std::vector<double> heapLargest;
+  double* largest = localLargest;
+  if (cols > 64) {
+    heapLargest.resize(static_cast<size_t>(cols));
+    largest = heapLargest.data();
+  }
+  for (int32_t j = 0; j < cols; ++j) largest[j] = largestMagnitudeOf(table, columns[j], rows);
+  const int32_t laneRows = (rows + compensated::kLanes - 1) / compensated::kLanes;
   const int32_t group = std::max(table.productGroup, 1);
   Lanes* out = lanes;
   for (int32_t j = 0; j < cols; ++j) {
     const double* a = columns[j];
     const double* al = nullptr;
+    double largestA = largest[j];
     if (w != nullptr) {
       compensated::weightedValues(wh, wl, w, a, nullptr, rows);
       a = wh;
       al = wl;
+      largestA = largestMagnitudeOf(table, wh, rows);
     }
     for (int32_t l = j; l < cols; l += group) {
       const int32_t count = std::min(cols - l, group);
-      const int32_t full =
-          table.sumProducts != nullptr ? table.sumProducts(out, a, al, columns + l, count, rows) : 0;
-      for (int32_t q = 0; q < count; ++q) addProductRows(out[q], a, al, columns[l + q], full, rows);
+      double sigma[compensated::kMaxGroupColumns];
+      for (int32_t q = 0; q < count; ++q) sigma[q] = accumulatorOffset(largestA * largest[l + q], laneRows);
+      Lanes block[compensated::kMaxGroupColumns];
+      const int32_t done = table.offsetProducts != nullptr
+                               ? table.offsetProducts(out, block, a, al, columns + l, sigma, count, rows)
+                               : 0;
+      if (done < rows) {
+        for (int32_t q = 0; q < count; ++q) {
+          if (table.offsetProducts == nullptr) {
+            std::fill_n(block[q].s, compensated::kLanes, sigma[q]);
+            std::fill_n(block[q].c, compensated::kLanes, 0.0);
+          }
+          addOffsetProductRows(block[q], a, al, columns[l + q], done, rows);
+          for (int32_t lane = 0; lane < compensated::kLanes; ++lane) {
+            addToLane(out[q], lane, block[q].s[lane] - sigma[q], block[q].c[lane]);
+          }
+        }
+      }
       out += count;
     }
   }

@@ -49,6 +49,22 @@ struct KernelTable {
   // with al*x[q] added into the errors when al is given, q < count.
   int32_t (*sumProducts)(Lanes* out, const double* a, const double* al, const double* const* x, int32_t count,
                          int32_t rows) = nullptr;
+  // The cross products of a block of rows added to out[q], q < count, on
+  // accumulators offset by sigma[q]: a power of two at least twice what the
+  // products of a lane can add up to, so that every partial sum t of a lane
+  // stays above every product in size. A product p = a*x then enters t by
+  // the fast two-sum, and the part of it that t did not take, a*x - (t' - t),
+  // comes exactly from one fused multiply-subtract (plus al*x when al is
+  // given) into the lane's error sum c. The kernel does the whole groups of
+  // eight rows; when that is every row it adds each lane's t - sigma and c
+  // to out[q] (offsetFlush) and answers rows, else it leaves t and c in
+  // block[q].s and block[q].c for the shared code to finish.
+  int32_t (*offsetProducts)(Lanes* out, Lanes* block, const double* a, const double* al,
+                            const double* const* x, const double* sigma, int32_t count,
+                            int32_t rows) = nullptr;
+  // The largest |x[i]| over the whole groups of eight rows, in *largest (0
+  // for none); answers the rows it looked at.
+  int32_t (*largestMagnitude)(double* largest, const double* x, int32_t rows) = nullptr;
   // r, rl = y - sum_j x[j]*b[j] in double-double, per row.
   int32_t (*residualRows)(double* r, double* rl, const double* const* x, int32_t cols, const double* y,
                           const double* b, int32_t rows) = nullptr;
