@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kernels/compensated_lanes.h"
@@ -137,17 +139,37 @@ double largestMagnitudeOf(const compensated::KernelTable& table, const double* x
   return largest;
 }
 
-// The offset of the accumulators of the products a*x of a block whose lanes
-// take at most laneRows rows, given bound >= every |a*x|: a power of two at
-// least twice laneRows*bound, so that a lane's partial sums stay within a
-// factor of two of it. 1 when every product is 0; an infinite or NaN bound
-// gives NaN sums, which the callers see as overflow.
-double accumulatorOffset(double bound, int32_t laneRows) {
+void clearLanes(compensated::Lanes* lanes, int64_t count) {
+  std::fill_n(reinterpret_cast<double*>(lanes), count * kCrossProductLaneDoubles, 0.0);
+}
+
+// acc[e] += lanes[e] summed, for count elements; the lanes are then 0.
+void addLanes(DoubleDouble* acc, compensated::Lanes* lanes, int64_t count) {
+  for (int64_t e = 0; e < count; ++e) acc[e] = addDoubleDouble(acc[e], compensated::reduceLanes(lanes[e]));
+  clearLanes(lanes, count);
+}
+
+// The rows of a sub-block of the offset sums: 16 a lane, over which a
+// lane's error sum keeps about 90 bits of the sub-block's largest product.
+constexpr int32_t kOffsetRows = 128;
+
+// The offset of the accumulators of the products a*x of a sub-block whose
+// lanes take at most 16 rows, given bound >= every |a*x|: a power of two at
+// least four times 16*bound, so that a lane's partial sums t stay within a
+// quarter of it whatever the roundings: t - sigma is then exact, and t is
+// larger than any product. 1 when every product is 0; an infinite or NaN
+// bound, or an offset beyond the doubles, gives NaN sums, which the callers
+// see as overflow.
+double accumulatorOffset(double bound) {
   if (bound == 0.0) return 1.0;
-  if (!std::isfinite(bound)) return bound;
-  int32_t lanePower = 0;
-  while ((int32_t{1} << lanePower) < laneRows) ++lanePower;
-  return std::ldexp(1.0, std::ilogb(bound) + 2 + lanePower);
+  if (!(bound >= std::numeric_limits<double>::min()) || !std::isfinite(bound)) {
+    // Subnormal (a power of two from the exponent field would be 0), or not
+    // a number at all.
+    return std::isfinite(bound) ? 0x1p-1000 : bound;
+  }
+  // The power of two at or below bound, from its exponent field, times 2^7.
+  const uint64_t exponentBits = std::bit_cast<uint64_t>(bound) & 0x7FF0000000000000ULL;
+  return std::bit_cast<double>(exponentBits) * 0x1p+7;
 }
 
 // The rows from `from` on of the offset sums of a*x into a lane's t (in
@@ -166,68 +188,116 @@ void addOffsetProductRows(compensated::Lanes& lanes, const double* a, const doub
   }
 }
 
-// The lanes of the packed lower triangle += the block's cross products: the
-// elements of column j are contiguous, so a group takes consecutive lanes.
+// Pointers to the rows of a sub-block of every column and their largest
+// magnitudes; storage on the stack for the usual widths.
+class ShiftedColumns {
+ public:
+  explicit ShiftedColumns(int32_t cols) {
+    if (cols > kLocal) {
+      heap_.resize(static_cast<size_t>(cols));
+      heapLargest_.resize(static_cast<size_t>(cols));
+      columns_ = heap_.data();
+      largest_ = heapLargest_.data();
+    }
+  }
+  const double** columns() { return columns_; }
+  double* largest() { return largest_; }
+
+ private:
+  static constexpr int32_t kLocal = 64;
+  const double* local_[kLocal] = {};
+  double localLargest_[kLocal] = {};
+  std::vector<const double*> heap_;
+  std::vector<double> heapLargest_;
+  const double** columns_ = local_;
+  double* largest_ = localLargest_;
+};
+
+// The lanes of the packed lower triangle += the block's cross products by
+// the offset sums, a sub-block of kOffsetRows rows at a time: the elements of
+// column j are contiguous, so a group takes consecutive lanes.
 void crossProductLanes(const compensated::KernelTable& table, compensated::Lanes* lanes,
                        const double* const* columns, int32_t rows, int32_t cols, const double* w) {
   using compensated::Lanes;
-  if (rows <= 0) return;
+  double wh[kOffsetRows];
+  double wl[kOffsetRows];
+  ShiftedColumns sub(cols);
+  const double** part = sub.columns();
+  double* largest = sub.largest();
+  const int32_t group = std::max(table.productGroup, 1);
+  for (int32_t from = 0; from < rows; from += kOffsetRows) {
+    const int32_t count = std::min(kOffsetRows, rows - from);
+    for (int32_t j = 0; j < cols; ++j) {
+      part[j] = columns[j] + from;
+      largest[j] = largestMagnitudeOf(table, part[j], count);
+    }
+    Lanes* out = lanes;
+    for (int32_t j = 0; j < cols; ++j) {
+      const double* a = part[j];
+      const double* al = nullptr;
+      double largestA = largest[j];
+      if (w != nullptr) {
+        compensated::weightedValues(wh, wl, w + from, a, nullptr, count);
+        a = wh;
+        al = wl;
+        largestA = largestMagnitudeOf(table, wh, count);
+      }
+      for (int32_t l = j; l < cols; l += group) {
+        const int32_t width = std::min(cols - l, group);
+        double sigma[compensated::kMaxGroupColumns];
+        for (int32_t q = 0; q < width; ++q) sigma[q] = accumulatorOffset(largestA * largest[l + q]);
+        Lanes block[compensated::kMaxGroupColumns];
+        const int32_t done = table.offsetProducts != nullptr
+                                 ? table.offsetProducts(out, block, a, al, part + l, sigma, width, count)
+                                 : 0;
+        if (done < count) {
+          for (int32_t q = 0; q < width; ++q) {
+            if (table.offsetProducts == nullptr) {
+              std::fill_n(block[q].s, compensated::kLanes, sigma[q]);
+              std::fill_n(block[q].c, compensated::kLanes, 0.0);
+            }
+            addOffsetProductRows(block[q], a, al, part[l + q], done, count);
+            for (int32_t lane = 0; lane < compensated::kLanes; ++lane) {
+              addToLane(out[q], lane, block[q].s[lane] - sigma[q], block[q].c[lane]);
+            }
+          }
+        }
+        out += width;
+      }
+    }
+  }
+}
+
+// acc += the block's cross products by two-sums in every lane, added up at
+// the end of the block: the elements of column j are contiguous in acc.
+void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, const double* const* columns,
+                     int32_t rows, int32_t cols, const double* w) {
+  using compensated::Lanes;
   double wh[kCompensatedBlockRows];
   double wl[kCompensatedBlockRows];
-  double localLargest[64];
-  std::vector<double> heapLargest;
-  double* largest = localLargest;
-  if (cols > 64) {
-    heapLargest.resize(static_cast<size_t>(cols));
-    largest = heapLargest.data();
-  }
-  for (int32_t j = 0; j < cols; ++j) largest[j] = largestMagnitudeOf(table, columns[j], rows);
-  const int32_t laneRows = (rows + compensated::kLanes - 1) / compensated::kLanes;
   const int32_t group = std::max(table.productGroup, 1);
-  Lanes* out = lanes;
+  DoubleDouble* out = acc;
   for (int32_t j = 0; j < cols; ++j) {
     const double* a = columns[j];
     const double* al = nullptr;
-    double largestA = largest[j];
     if (w != nullptr) {
       compensated::weightedValues(wh, wl, w, a, nullptr, rows);
       a = wh;
       al = wl;
-      largestA = largestMagnitudeOf(table, wh, rows);
     }
     for (int32_t l = j; l < cols; l += group) {
       const int32_t count = std::min(cols - l, group);
-      double sigma[compensated::kMaxGroupColumns];
-      for (int32_t q = 0; q < count; ++q) sigma[q] = accumulatorOffset(largestA * largest[l + q], laneRows);
-      Lanes block[compensated::kMaxGroupColumns];
-      const int32_t done = table.offsetProducts != nullptr
-                               ? table.offsetProducts(out, block, a, al, columns + l, sigma, count, rows)
-                               : 0;
-      if (done < rows) {
-        for (int32_t q = 0; q < count; ++q) {
-          if (table.offsetProducts == nullptr) {
-            std::fill_n(block[q].s, compensated::kLanes, sigma[q]);
-            std::fill_n(block[q].c, compensated::kLanes, 0.0);
-          }
-          addOffsetProductRows(block[q], a, al, columns[l + q], done, rows);
-          for (int32_t lane = 0; lane < compensated::kLanes; ++lane) {
-            addToLane(out[q], lane, block[q].s[lane] - sigma[q], block[q].c[lane]);
-          }
-        }
+      Lanes lanes[compensated::kMaxGroupColumns];
+      clearLanes(lanes, count);
+      const int32_t full =
+          table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, columns + l, count, rows) : 0;
+      for (int32_t q = 0; q < count; ++q) {
+        addProductRows(lanes[q], a, al, columns[l + q], full, rows);
+        *out = addDoubleDouble(*out, compensated::reduceLanes(lanes[q]));
+        ++out;
       }
-      out += count;
     }
   }
-}
-
-void clearLanes(compensated::Lanes* lanes, int64_t count) {
-  std::fill_n(reinterpret_cast<double*>(lanes), count * kCrossProductLaneDoubles, 0.0);
-}
-
-// acc[e] += lanes[e] summed, for count elements; the lanes are then 0.
-void addLanes(DoubleDouble* acc, compensated::Lanes* lanes, int64_t count) {
-  for (int64_t e = 0; e < count; ++e) acc[e] = addDoubleDouble(acc[e], compensated::reduceLanes(lanes[e]));
-  clearLanes(lanes, count);
 }
 
 int64_t packedCount(int32_t order) { return int64_t{order} * (order + 1) / 2; }
@@ -354,10 +424,7 @@ void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* col
                                      int32_t cols, const double* w) {
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   if (cols <= 0) return;
-  std::vector<compensated::Lanes> lanes(static_cast<size_t>(packedCount(cols)));
-  clearLanes(lanes.data(), packedCount(cols));
-  crossProductLanes(activeKernels(), lanes.data(), columns, rows, cols, w);
-  addLanes(acc, lanes.data(), packedCount(cols));
+  crossProductsDD(activeKernels(), acc, columns, rows, cols, w);
 }
 
 void accumulateCrossProductLanes(double* lanes, const double* const* columns, int32_t rows, int32_t cols,

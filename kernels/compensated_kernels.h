@@ -64,11 +64,17 @@ void columnResidualsDD(double* r, const double* const* columns, int32_t rows, in
 // lanes holds kCrossProductLaneDoubles doubles for every element of the lower
 // triangle of order cols, packed as for accumulateCrossProductsDD, all 0 at
 // first. accumulateCrossProductLanes adds a block's w[r]*x(r, i)*x(r, j) (or
-// x(r, i)*x(r, j)) into them as accumulateColumnCrossProductsDD sums them,
-// and addCrossProductLanes adds the lanes to acc in double-double and sets
-// them to 0 again. Leaving the lanes unsummed over several blocks saves the
-// adding up of every block; a lane keeps about 106 bits over a few thousand
-// rows, so callers add them up every few thousand rows of a lane.
+// x(r, i)*x(r, j)) into them, and addCrossProductLanes adds the lanes to acc
+// in double-double and sets them to 0 again; callers add them up every few
+// thousand rows of a lane. About twice as fast as
+// accumulateColumnCrossProductsDD and a little less exact: the products of
+// every 128 rows are summed on accumulators offset by a power of two above
+// their sum, five operations a product, and those sums enter the lanes by
+// two-sums. Each 128 rows add an error of at most about 2^-90 times their
+// largest product, where the two-sums of accumulateColumnCrossProductsDD err
+// by about 2^-100 of the sum of the absolute products: enough to refine a
+// solution on moments whose condition is up to about 10^10, not for the
+// worst-conditioned covariances.
 inline constexpr int32_t kCrossProductLaneDoubles = 16;
 void accumulateCrossProductLanes(double* lanes, const double* const* columns, int32_t rows, int32_t cols,
                                  const double* w);

@@ -50,8 +50,8 @@ struct KernelTable {
   int32_t (*sumProducts)(Lanes* out, const double* a, const double* al, const double* const* x, int32_t count,
                          int32_t rows) = nullptr;
   // The cross products of a block of rows added to out[q], q < count, on
-  // accumulators offset by sigma[q]: a power of two at least twice what the
-  // products of a lane can add up to, so that every partial sum t of a lane
+  // accumulators offset by sigma[q]: a power of two at least four times what
+  // the products of a lane can add up to, so that every partial sum t of a lane
   // stays above every product in size. A product p = a*x then enters t by
   // the fast two-sum, and the part of it that t did not take, a*x - (t' - t),
   // comes exactly from one fused multiply-subtract (plus al*x when al is

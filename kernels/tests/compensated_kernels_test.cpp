@@ -202,6 +202,32 @@ TEST_P(EachKernelPath, CrossProductLanesOverSeveralBlocksAreExact) {
   }
 }
 
+TEST_P(EachKernelPath, CrossProductsAtTheirBoundInEveryRowAreExact) {
+  // Every product as large as the block's largest values allow and of one
+  // sign: a lane's offset sum climbs as far from its offset as it can. Row
+  // counts put a power of two of rows in a lane, and one more row.
+  const double v = static_cast<double>((int64_t{1} << 30) - 1);
+  for (const int32_t rows : {kCompensatedBlockRows, 64, 8, 9}) {
+    for (const bool weighted : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << rows << " rows" << (weighted ? " weighted" : ""));
+      std::vector<double> data(static_cast<size_t>(rows) * 3);
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t j = 0; j < 3; ++j) data[static_cast<size_t>(r + j * rows)] = j == 2 ? -v : v;
+      }
+      const std::vector<double> w(static_cast<size_t>(rows), 255.0);
+      std::vector<DoubleDouble> acc(6);
+      const double* columns[3] = {data.data(), data.data() + rows, data.data() + 2 * rows};
+      std::vector<double> lanes(6 * kCrossProductLaneDoubles, 0.0);
+      accumulateCrossProductLanes(lanes.data(), columns, rows, 3, weighted ? w.data() : nullptr);
+      addCrossProductLanes(acc.data(), lanes.data(), 3);
+      const __int128 one = static_cast<int64_t>(v);
+      const __int128 square = rows * (weighted ? 255 : 1) * one * one;
+      const __int128 expected[6] = {square, square, -square, square, -square, square};
+      for (size_t k = 0; k < 6; ++k) EXPECT_EQ(text(integerOf(acc[k])), text(expected[k])) << k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CompensatedKernels, EachKernelPath,
                          ::testing::Values(CompensatedKernelPath::portable, CompensatedKernelPath::vector256,
                                            CompensatedKernelPath::vector512),

@@ -143,7 +143,7 @@ class Solver {
   bool fail(int32_t engineCode);
   [[nodiscard]] bool allocateOutputs();
   [[nodiscard]] bool checkWeights();
-  [[nodiscard]] bool formMoments();
+  [[nodiscard]] bool formMoments(bool precise);
   [[nodiscard]] bool equilibrate();
   [[nodiscard]] bool factorFromMoments();
   [[nodiscard]] bool factorFromRows();
@@ -227,10 +227,11 @@ bool Solver::checkWeights() {
   return true;
 }
 
-// The moments of the data in double-double, in one pass over the rows;
-// scaled first, with one more pass, when their sums would overflow or
-// underflow. False, with the error set, when the data hold NA.
-bool Solver::formMoments() {
+// The moments of the data in double-double, in one pass over the rows (see
+// accumulateMoments for `precise`); scaled first, with one more pass, when
+// their sums would overflow or underflow. False, with the error set, when
+// the data hold NA.
+bool Solver::formMoments(bool precise) {
   const int32_t width = k_ + m_;
   const auto usable = [&] {
     for (int32_t j = 0; j < width; ++j) {
@@ -239,7 +240,7 @@ bool Solver::formMoments() {
     }
     return true;
   };
-  if (!least_squares::accumulateMoments(source_, moments_)) return fail(0);
+  if (!least_squares::accumulateMoments(source_, moments_, precise)) return fail(0);
   if (usable()) return true;
   DblVector maximaStorage;
   maximaStorage.allocate(std::max(width, 1));
@@ -249,7 +250,7 @@ bool Solver::formMoments() {
     const double largest = maximaStorage[j];
     scale_[j] = largest > 0.0 ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
   }
-  if (!least_squares::accumulateMoments(source_, moments_)) return fail(0);
+  if (!least_squares::accumulateMoments(source_, moments_, precise)) return fail(0);
   return true;
 }
 
@@ -512,15 +513,21 @@ bool Solver::solve() {
   const double threshold = leastSquaresSingularityThreshold(n_, k_);
   const auto conditionOf = [&] { return k_ == 0 ? 1.0 : sv[0] > 0.0 ? sv[k_ - 1] / sv[0] : 0.0; };
 
-  // Every design has its moments formed exactly, in one pass over the rows.
-  // A long design conditioned well enough is solved on them alone; the others
-  // are factored from their rows and keep the moments for the covariance.
+  // Every design has its moments formed in double-double, in one pass over
+  // the rows. A long design conditioned well enough is solved on them alone,
+  // formed the faster way; the others are factored from their rows and keep
+  // the moments, formed precisely, for the covariance (a long one forms them
+  // again, on the columns as now scaled).
   const bool tall = n_ >= kMomentRouteMinRows && n_ >= 16 * int64_t{k_};
   LeastSquaresRoute route = LeastSquaresRoute::qr;
-  if (!formMoments()) return false;
+  if (!formMoments(!tall)) return false;
   if (!equilibrate()) return fail(0);
   if (tall && factorFromMoments() && singularValues(sv) && conditionOf() >= kMomentRouteMinRcond) {
     route = LeastSquaresRoute::extendedMoments;
+  }
+  if (tall && route == LeastSquaresRoute::qr) {
+    if (!formMoments(true)) return false;
+    if (!equilibrate()) return fail(0);
   }
   if (route == LeastSquaresRoute::qr) {
     if (n_ < k_) return fail(kEngineSingular);

@@ -266,7 +266,7 @@ DoubleDouble scaledBy(DoubleDouble v, double s) { return {v.hi * s, v.lo * s}; }
 
 }  // namespace
 
-bool accumulateMoments(const RowSource& source, DoubleDouble* moments) {
+bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool precise) {
   const int32_t width = source.width();
   const int64_t count = packedCount(width);
   std::fill(moments, moments + count, DoubleDouble{});
@@ -286,6 +286,10 @@ bool accumulateMoments(const RowSource& source, DoubleDouble* moments) {
       const int32_t rows = std::min(blockRows, end - at);
       reader.read(at, rows);
       reader.prefetch(at + blockRows, at + 2 * blockRows);
+      if (precise) {
+        accumulateColumnCrossProductsDD(acc, reader.columns(), rows, width, reader.weights());
+        continue;
+      }
       accumulateCrossProductLanes(lanes, reader.columns(), rows, width, reader.weights());
       laneRows += rows;
       if (laneRows >= kLaneSumRows) {

@@ -38,8 +38,11 @@ struct RowSource {
 
 // moments (the lower triangle of order k + m, packed by columns) = the
 // weighted cross products of the scaled columns, summed in double-double in
-// one pass over the rows. False when an error is pending afterwards.
-[[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments);
+// one pass over the rows: precise ones by two-sums throughout
+// (accumulateColumnCrossProductsDD), the others about twice as fast on offset
+// accumulators (accumulateCrossProductLanes), a few bits short of them. False
+// when an error is pending afterwards.
+[[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool precise);
 
 // For every right-hand side c: the residuals of b's column c (k x m, leading
 // dimension k) on the scaled data, in double-double and rounded. g (k x m)

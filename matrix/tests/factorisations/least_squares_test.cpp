@@ -373,6 +373,50 @@ TEST(LeastSquares, SumsOfSquaresWithoutResidualsKeepEveryDigit) {
   }
 }
 
+// A long design made of sixteen copies of a short one has the same
+// coefficients and a sixteenth of its covariance, exactly: solved on the
+// moments, it must agree with the short design solved from the QR of its
+// rows, a moderately conditioned design (a cubic) as well as a well
+// conditioned one.
+TEST(LeastSquares, LongDesignsOnTheMomentsAgreeWithTheirShortCopiesFromTheRows) {
+  struct Case {
+    const char* what;
+    Dense x;
+    Dense y;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"well conditioned", Dense(0, 0), Dense(0, 0)});
+  randomProblem(300, 6, 17u, 1.0, cases.back().x, cases.back().y);
+  cases.push_back({"cubic", Dense(0, 0), Dense(0, 0)});
+  polynomialProblem(300, 3, 19u, cases.back().x, cases.back().y);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t n = c.x.rows;
+    const int32_t k = c.x.cols;
+    Dense xl(16 * n, k);
+    Dense yl(16 * n, 1);
+    for (int32_t i = 0; i < 16 * n; ++i) {
+      for (int32_t j = 0; j < k; ++j) xl.at(i, j) = c.x.at(i % n, j);
+      yl.at(i, 0) = c.y.at(i % n, 0);
+    }
+    LeastSquaresFit rows;
+    LeastSquaresFit moments;
+    ASSERT_TRUE(solveLeastSquares(rows, c.x.view(), c.y.view(), nullptr));
+    ASSERT_TRUE(solveLeastSquares(moments, xl.view(), yl.view(), nullptr, {.wantResiduals = false}));
+    EXPECT_EQ(rows.route, LeastSquaresRoute::qr);
+    EXPECT_EQ(moments.route, LeastSquaresRoute::extendedMoments);
+    for (int32_t j = 0; j < k; ++j) {
+      EXPECT_TRUE(closeInUlps(moments.coefficients.at(j, 0), rows.coefficients.at(j, 0), 4)) << j;
+      for (int32_t i = j; i < k; ++i) {
+        EXPECT_TRUE(closeInUlps(16 * *moments.covariance.elementAddress(i, j),
+                                *rows.covariance.elementAddress(i, j), 8))
+            << i << ", " << j;
+      }
+    }
+    EXPECT_TRUE(closeInUlps(moments.ssr[0], 16 * rows.ssr[0], 4));
+  }
+}
+
 // Weights that are squares of powers of two make a weighted problem the same
 // as the unweighted one on rows multiplied by their roots, exactly; a zero
 // weight drops its row; a row list picks rows. Each is solved both ways.
