@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "objects/view_object.h"
@@ -25,6 +26,7 @@
 namespace tamrix {
 
 class DenseSheet;
+struct TableSaveWindow;
 
 namespace rowflag {
 inline constexpr uint16_t kRule = 0x4;
@@ -204,6 +206,13 @@ class Table : public viewObject {
   void setCellComment(int32_t c, int32_t r, const vstring& text);
   // The comment of a cell; nullopt when it has none or does not exist.
   std::optional<vstring> cellComment(int32_t c, int32_t r);
+
+  // Saves the table as a file (table_save.cpp). From a window, the save
+  // dialog decides; otherwise the SAVE command's option words and file name,
+  // with the dialog too when `prompt` is set. False when nothing was saved:
+  // the reason is the pending error (none when the user declined).
+  virtual bool saveAs(const TableSaveWindow* window, const std::vector<std::string>& options,
+                      const std::string& fileName, bool prompt);
 
   // Fonts and colours (table_colours.cpp).
   // The font of a font index; the table font (or the default) for -1.
