@@ -27,6 +27,8 @@ namespace tamrix {
 
 class DenseSheet;
 struct TableSaveWindow;
+class ResultSample;
+class TextObject;
 
 namespace rowflag {
 inline constexpr uint16_t kRule = 0x4;
@@ -213,6 +215,13 @@ class Table : public viewObject {
   // the reason is the pending error (none when the user declined).
   virtual bool saveAs(const TableSaveWindow* window, const std::vector<std::string>& options,
                       const std::string& fileName, bool prompt);
+
+  // Text output and result headers (table_text.cpp, table_text.h).
+  std::unique_ptr<TextObject> toTextObject(int32_t firstColumn, int32_t lastColumn, int32_t firstVisibleRow,
+                                           int32_t lastVisibleRow, bool withHeaders);
+  void appendWrappedText(int32_t& counter, const vstring& text);
+  void writeEstimationHeader(ResultSample& sample, int32_t& counter, bool ruleAfter);
+  void writeDateSampleHeader(ResultSample& sample, int32_t& counter, bool ruleAfter);
 
   // Fonts and colours (table_colours.cpp).
   // The font of a font index; the table font (or the default) for -1.
