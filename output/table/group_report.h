@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "objects/lists/list_display_spec.h"
 #include "output/table/table_entries.h"
 
 namespace tamrix {
@@ -71,7 +72,7 @@ struct GroupReportEntry {
 
 // The report's settings: its two default rows and its columns, font and NA
 // label.
-struct GroupReportSettings {
+struct GroupReportSettings : public ListDisplaySpec {
   GroupReportEntry defaults;
   std::array<int32_t, 2> columnFrequency{10, 12};
   int16_t sampleChoice = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "objects/lists/var_list.h"
 #include "output/table/group_report.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
@@ -156,6 +157,34 @@ TEST(GroupReportDialogs, ListsStoreTheirPositionsAndTheSeriesListClosesTheDialog
   EXPECT_EQ(table.row2Conversion, 1) << "the settings dialog stores position + 1";
   EXPECT_EQ(table.secondColumns, 2) << "column lists store the position";
   EXPECT_EQ(table.columnsChoice, 1);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Settings that count their destruction.
+struct CountedSettings : GroupReportSettings {
+  explicit CountedSettings(int* destroyed) : destroyed_(destroyed) {}
+  ~CountedSettings() override { ++*destroyed_; }
+  int* destroyed_;
+};
+
+TEST(GroupReportLists, AListOwnsItsReportSettingsAndReplacingDestroysTheOld) {
+  int destroyed = 0;
+  {
+    var_list list(kGroupElementKind, 0);
+    EXPECT_EQ(list.displaySpec(), nullptr);
+    list.setDisplaySpec(std::make_unique<CountedSettings>(&destroyed));
+    auto* settings = dynamic_cast<GroupReportSettings*>(list.displaySpec());
+    ASSERT_NE(settings, nullptr);
+    settings->naLabel = "--";
+    list.setDisplaySpec(std::make_unique<CountedSettings>(&destroyed));
+    EXPECT_EQ(destroyed, 1);
+  }
+  EXPECT_EQ(destroyed, 2) << "the list destroys the settings it holds";
 }
 
 }  // namespace
