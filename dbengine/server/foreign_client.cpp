@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dbengine/query/indexed_expr_splitter.h"
+#include "dbengine/server/callback_client.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"
 #include "dbengine/server/txwf_client.h"
@@ -277,6 +278,7 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
   // The drivers of the individual formats are added here as they are built.
   switch (format_id) {
     case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);
+    case kCallbackFormatId: return std::make_unique<callback_client>(name, mode, write);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }
