@@ -281,6 +281,39 @@ int32_t com_client::adjust_search_pattern(const counted_string& field, int32_t o
   return 1;
 }
 
+int32_t com_client::run_custom_gui(const counted_string& input, counted_string& field_list, void** browser) {
+  if (browser != nullptr) *browser = nullptr;
+  Var argument, found;
+  argument.v = platform::variantOfText(input.view());
+  OutText names;
+  const ComResult result = database_->SearchByBrowser(argument.v, &names.b, &found.v);
+  if (comFailed(result)) {
+    (void)translate_extension_error(prefix(), result, {kErrorAbort}, nullptr);
+    return 0;
+  }
+  if ((found.v.type == platform::kVtUnknown || found.v.type == platform::kVtDispatch) &&
+      found.v.object != nullptr && browser != nullptr) {
+    void* unknown = nullptr;
+    if (!comFailed(found.v.object->queryInterface(platform::kIidUnknown, &unknown))) *browser = unknown;
+  }
+  std::string list = "name,type";
+  const std::string all = std::string(names.text().view());
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    std::string name = all.substr(start, comma - start);
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!name.empty() && name != "name" && name != "type") list += "," + name;
+    start = comma + 1;
+  }
+  field_list = counted_string(list);
+  return 1;
+}
+
 namespace {
 
 [[noreturn]] void raiseSearchError(int32_t code, const counted_string& description) {

@@ -41,6 +41,14 @@ class com_client : public foreign_client {
   counted_string key_fields() override;
   counted_string info_text() override;
   void wants_custom_attributes(bool& wanted) override;
+  // SearchByBrowser: the browser the extension shows (its IUnknown with one
+  // reference, or null) and the fields "name,type" and those it names; 0
+  // when the user cancelled.
+  int32_t run_custom_gui(const counted_string& input, counted_string& field_list, void** browser) override;
+  // The search-name adjustment below, for each term of a selection.
+  int32_t query_term_hook(const counted_string& field, int32_t op, counted_string& value) override {
+    return adjust_search_pattern(field, op, value);
+  }
   void begin_scan(const counted_string& pattern, const counted_string& field_list) override;
   bool next_record(record_header& record) override;
   void end_scan() override;

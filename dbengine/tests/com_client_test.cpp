@@ -202,6 +202,55 @@ TEST_F(ComClient, MissingOperationsGoTheSimplerWay) {
   EXPECT_EQ(probeCount("probe_header_reads"), headerReads);
 }
 
+TEST_F(ComClient, BlocksAreReadAndWrittenThroughTheListCalls) {
+  release_all_extensions();
+  probeAttributes("NAME=Probe,EXT=PRB,READBLOCKSIZE=2,WRITEBLOCKSIZE=3,SEARCH=all|attr");
+  format = register_extension(cs(kProgId), 0);
+  auto client = open("blocks", 1);
+  for (const char* name : {"A", "B", "BADC", "D"})
+    client->cache.store(cs(name), nullptr, quarterly(name, {1, 2}), cachestate::kWritten);
+  const int32_t writes = probeCount("probe_block_writes");
+  EXPECT_EQ(client->flush_objects(cachestate::kWritten, 2, -1, 1), 4);
+  EXPECT_EQ(probeCount("probe_block_writes"), writes + 2) << "blocks of 3 and 1";
+  EXPECT_EQ(client->cache.count(cachestate::kFlushed), 3);
+  EXPECT_EQ(client->cache.count(cachestate::kFlushFailed), 1);
+  EXPECT_TRUE(client->write_batch_open());
+
+  client->cache.purge(-1);
+  for (const char* name : {"A", "B", "D", "MISSING"})
+    client->cache.request(cs(name), nullptr, cachestate::kRequested);
+  const int32_t reads = probeCount("probe_block_reads");
+  EXPECT_EQ(client->cache_objects(cachestate::kRequested, -1, 1), 4);
+  EXPECT_EQ(probeCount("probe_block_reads"), reads + 2) << "blocks of 2";
+  const data_record* d = client->cache.fetched_data(cs("D"), nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(valuesOf(*d), (std::vector<double>{1, 2}));
+  EXPECT_EQ(errorOf([&] { (void)client->cache.fetched_data(cs("MISSING"), nullptr); }), 501);
+
+  // With "all" among the searches, everything may be asked for.
+  client->begin_scan(cs("*"), cs("name"));
+  std::vector<std::string> found;
+  record_header header;
+  while (client->next_record(header)) found.emplace_back(header.name.view());
+  EXPECT_EQ(found, (std::vector<std::string>{"A", "B", "D"}));
+}
+
+TEST_F(ComClient, AnErrorListOfTheWrongLengthIsRefused) {
+  release_all_extensions();
+  probeAttributes("NAME=Probe,EXT=PRB,WRITEBLOCKSIZE=3");
+  format = register_extension(cs(kProgId), 0);
+  auto client = open("short", 1);
+  for (const char* name : {"A", "B", "C"})
+    client->cache.store(cs(name), nullptr, quarterly(name, {1}), cachestate::kWritten);
+  try {
+    (void)client->flush_objects(cachestate::kWritten, 2, -1, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const db_exception& e) {
+    EXPECT_EQ(e.code, 900);
+    EXPECT_EQ(std::string(e.arguments.view()), "bad variant argument");
+  }
+}
+
 TEST_F(ComClient, ServedThroughTheForeignServer) {
   foreign_server server(format, cs("served"), 0, 1, 0, cs(""), cs("user"), cs("secret"));
   EXPECT_EQ(server.get_format_id(), format);

@@ -34,6 +34,8 @@ std::atomic<int32_t> closeCalls{0};
 std::atomic<int32_t> beginWrites{0};
 std::atomic<int32_t> endWrites{0};
 std::atomic<int32_t> headerReads{0};
+std::atomic<int32_t> blockReads{0};
+std::atomic<int32_t> blockWrites{0};
 std::string attributeText = "NAME=Probe,DESCRIPTION=Probe Database,EXT=PRB,LOGIN=user|pass,DBIDS";
 
 // Dispatch and reference counting shared by the probe's objects.
@@ -156,8 +158,30 @@ class Database final : public Object<IDatabase> {
     variantCopy(*vals, it->second->vals);
     return variantCopy(*ids, it->second->ids);
   }
-  ComResult ReadObjects(const Variant&, const Variant&, Variant*, Variant*, Variant*) override {
-    return kComNotImplemented;
+  // One variant array element per requested name; a missing object is an
+  // error element.
+  ComResult ReadObjects(const Variant& objectIds, const Variant&, Variant* attr, Variant* vals,
+                        Variant* ids) override {
+    ++blockReads;
+    if (objectIds.type != (kVtArray | kVtBstr)) return fail(900, "bad variant argument");
+    const auto n = static_cast<uint32_t>(safeArrayElementCount(objectIds.array));
+    const auto* names = static_cast<const Bstr*>(objectIds.array->data);
+    Variant* outs[3] = {attr, vals, ids};
+    for (Variant* out : outs) {
+      out->type = kVtArray | kVtVariant;
+      out->array = safeArrayCreate(kVtVariant, {{n, 0}});
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      auto it = objects().find(upper(bstrToText(names[i])));
+      if (it == objects().end()) {
+        static_cast<Variant*>(attr->array->data)[i] = variantOfError(tamrix::extension_error_code(501));
+        continue;
+      }
+      variantCopy(static_cast<Variant*>(attr->array->data)[i], it->second->attr);
+      variantCopy(static_cast<Variant*>(vals->array->data)[i], it->second->vals);
+      variantCopy(static_cast<Variant*>(ids->array->data)[i], it->second->ids);
+    }
+    return kComOk;
   }
   ComResult WriteObject(Bstr* objectId, const Variant& attr, const Variant& vals, const Variant& ids,
                         tamrix::WriteType mode) override {
@@ -172,9 +196,36 @@ class Database final : public Object<IDatabase> {
     *objectId = bstrFromText(name);
     return kComOk;
   }
-  ComResult WriteObjects(Variant*, Variant*, const Variant&, const Variant&, const Variant&,
-                         tamrix::WriteType) override {
-    return kComNotImplemented;
+  // Names starting "BAD" fail with 508; a database id holding "short"
+  // answers with one error element too few.
+  ComResult WriteObjects(Variant* errors, Variant* objectIds, const Variant& attr, const Variant& vals,
+                         const Variant& ids, tamrix::WriteType) override {
+    ++blockWrites;
+    if (objectIds->type != (kVtArray | kVtBstr)) return fail(900, "bad variant argument");
+    const auto n = static_cast<uint32_t>(safeArrayElementCount(objectIds->array));
+    const auto* names = static_cast<const Bstr*>(objectIds->array->data);
+    bool failed = false;
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string name = upper(bstrToText(names[i]));
+      if (name.rfind("BAD", 0) == 0) {
+        failed = true;
+        continue;
+      }
+      auto stored = std::make_unique<Stored>();
+      variantCopy(stored->attr, static_cast<const Variant*>(attr.array->data)[i]);
+      variantCopy(stored->vals, static_cast<const Variant*>(vals.array->data)[i]);
+      variantCopy(stored->ids, static_cast<const Variant*>(ids.array->data)[i]);
+      objects()[name] = std::move(stored);
+    }
+    const bool shortList = id_.find("short") != std::string::npos;
+    if (!failed && !shortList) return kComOk;
+    const uint32_t count = shortList ? n - 1 : n;
+    errors->type = kVtArray | kVtVariant;
+    errors->array = safeArrayCreate(kVtVariant, {{count, 0}});
+    for (uint32_t i = 0; i < count; ++i)
+      if (upper(bstrToText(names[i])).rfind("BAD", 0) == 0)
+        static_cast<Variant*>(errors->array->data)[i] = variantOfError(tamrix::extension_error_code(508));
+    return kComOk;
   }
   ComResult DeleteObject(Bstr objectId) override {
     return objects().erase(bstrToText(objectId)) != 0 ? kComOk : fail(501, "");
@@ -351,5 +402,7 @@ PROBE_EXPORT int32_t probe_close_calls() { return closeCalls.load(); }
 PROBE_EXPORT int32_t probe_begin_writes() { return beginWrites.load(); }
 PROBE_EXPORT int32_t probe_end_writes() { return endWrites.load(); }
 PROBE_EXPORT int32_t probe_header_reads() { return headerReads.load(); }
+PROBE_EXPORT int32_t probe_block_reads() { return blockReads.load(); }
+PROBE_EXPORT int32_t probe_block_writes() { return blockWrites.load(); }
 // The attribute set of managers made from now on.
 PROBE_EXPORT void probe_set_attributes(const char* text) { attributeText = text; }
