@@ -10,6 +10,11 @@ set(floors
   "matrix/"
   "stats/"
   "runtime/ordering/")
+# The public C headers of the side libraries that the program binds at load
+# time: an outside library's interface, which any floor may include. Nothing
+# else of those libraries is the program's to include.
+set(outsideHeaders
+  "formulon/formulon.h")
 
 # The floor of a path: the longest matching prefix of the table, else above all.
 function(floor_of path out)
@@ -42,6 +47,10 @@ foreach(prefix IN LISTS floors)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
       if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        list(FIND outsideHeaders "${CMAKE_MATCH_1}" outside)
+        if(NOT outside EQUAL -1)
+          continue()
+        endif()
         floor_of("${CMAKE_MATCH_1}" target)
         if(target EQUAL -1)
           set(target 99)

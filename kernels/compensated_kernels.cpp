@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kernels/compensated_lanes.h"
@@ -87,15 +89,6 @@ void residualRow(double* r, double* rl, const double* const* x, int32_t cols, co
   rl[i] = (s - (hi - bb)) + (c - bb);
 }
 
-// The eight lanes of a rounded cross product added in their fixed order.
-double sumOfLanes(const double* lane) {
-  return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
-}
-
-int64_t packedIndex(int32_t i, int32_t j, int32_t order) {
-  return int64_t{j} * order - int64_t{j} * (j + 1) / 2 + i;
-}
-
 // The widest path allowed; the processor may offer less.
 std::atomic<int32_t> pathLimit{static_cast<int32_t>(CompensatedKernelPath::vector512)};
 
@@ -134,6 +127,157 @@ class BlockColumns {
   const double** columns_ = nullptr;
 };
 
+// The largest |x[i]| of a block's rows; a NaN may be passed over, as its
+// products spread it to the sums anyway.
+double largestMagnitudeOf(const compensated::KernelTable& table, const double* x, int32_t rows) {
+  double largest = 0.0;
+  const int32_t done = table.largestMagnitude != nullptr ? table.largestMagnitude(&largest, x, rows) : 0;
+  for (int32_t i = done; i < rows; ++i) {
+    const double v = std::fabs(x[i]);
+    largest = v > largest ? v : largest;
+  }
+  return largest;
+}
+
+void clearLanes(compensated::Lanes* lanes, int64_t count) {
+  std::fill_n(reinterpret_cast<double*>(lanes), count * kCrossProductLaneDoubles, 0.0);
+}
+
+// acc[e] += lanes[e] summed, for count elements; the lanes are then 0.
+void addLanes(DoubleDouble* acc, compensated::Lanes* lanes, int64_t count) {
+  for (int64_t e = 0; e < count; ++e) acc[e] = addDoubleDouble(acc[e], compensated::reduceLanes(lanes[e]));
+  clearLanes(lanes, count);
+}
+
+// The rows of a sub-block of the offset sums: 16 a lane, over which a
+// lane's error sum keeps about 90 bits of the sub-block's largest product.
+constexpr int32_t kOffsetRows = 128;
+
+// The offset of the accumulators of the products a*x of a sub-block whose
+// lanes take at most 16 rows, given bound >= every |a*x|: a power of two at
+// least four times 16*bound, so that a lane's partial sums t stay within a
+// quarter of it whatever the roundings: t - sigma is then exact, and t is
+// larger than any product. 1 when every product is 0; an infinite or NaN
+// bound, or an offset beyond the doubles, gives NaN sums, which the callers
+// see as overflow.
+double accumulatorOffset(double bound) {
+  if (bound == 0.0) return 1.0;
+  if (!(bound >= std::numeric_limits<double>::min()) || !std::isfinite(bound)) {
+    // Subnormal (a power of two from the exponent field would be 0), or not
+    // a number at all.
+    return std::isfinite(bound) ? 0x1p-1000 : bound;
+  }
+  // The power of two at or below bound, from its exponent field, times 2^7.
+  const uint64_t exponentBits = std::bit_cast<uint64_t>(bound) & 0x7FF0000000000000ULL;
+  return std::bit_cast<double>(exponentBits) * 0x1p+7;
+}
+
+// The rows from `from` on of the offset sums of a*x into a lane's t (in
+// lanes.s) and c: the portable operations of KernelTable::offsetProducts.
+void addOffsetProductRows(compensated::Lanes& lanes, const double* a, const double* al, const double* x,
+                          int32_t from, int32_t rows) {
+  for (int32_t i = from; i < rows; ++i) {
+    const int32_t q = i % compensated::kLanes;
+    const double t = lanes.s[q];
+    const double p = a[i] * x[i];
+    const double tn = t + p;
+    double re = std::fma(a[i], x[i], -(tn - t));
+    if (al != nullptr) re = std::fma(al[i], x[i], re);
+    lanes.c[q] = lanes.c[q] + re;
+    lanes.s[q] = tn;
+  }
+}
+
+// Pointers to the rows of a sub-block of every column and their largest
+// magnitudes; storage on the stack for the usual widths.
+class ShiftedColumns {
+ public:
+  explicit ShiftedColumns(int32_t cols) {
+    if (cols > kLocal) {
+      heap_.resize(static_cast<size_t>(cols));
+      heapLargest_.resize(static_cast<size_t>(cols));
+      columns_ = heap_.data();
+      largest_ = heapLargest_.data();
+    }
+  }
+  const double** columns() { return columns_; }
+  double* largest() { return largest_; }
+
+ private:
+  static constexpr int32_t kLocal = 64;
+  const double* local_[kLocal] = {};
+  double localLargest_[kLocal] = {};
+  std::vector<const double*> heap_;
+  std::vector<double> heapLargest_;
+  const double** columns_ = local_;
+  double* largest_ = localLargest_;
+};
+
+// The lanes of the packed lower triangle += the block's cross products by
+// the offset sums, a sub-block of kOffsetRows rows at a time: the elements of
+// column j are contiguous, so a group takes consecutive lanes.
+void crossProductLanes(const compensated::KernelTable& table, compensated::Lanes* lanes,
+                       const double* const* columns, int32_t rows, int32_t cols, const double* w) {
+  using compensated::Lanes;
+  double wh[kOffsetRows];
+  double wl[kOffsetRows];
+  ShiftedColumns sub(cols);
+  const double** part = sub.columns();
+  double* largest = sub.largest();
+  const int32_t group = std::max(table.productGroup, 1);
+  for (int32_t from = 0; from < rows; from += kOffsetRows) {
+    const int32_t count = std::min(kOffsetRows, rows - from);
+    for (int32_t j = 0; j < cols; ++j) {
+      part[j] = columns[j] + from;
+      largest[j] = largestMagnitudeOf(table, part[j], count);
+    }
+    // The next sub-block, fetched into the caches while this one is summed:
+    // read from memory, the columns are many streams at once, more than the
+    // processor follows by itself (this takes about a tenth off a pass).
+    constexpr int32_t kLineDoubles = 8;
+    const int32_t nextCount = std::min(kOffsetRows, rows - from - count);
+    for (int32_t j = 0; j < cols; ++j) {
+      for (int32_t t = 0; t < nextCount; t += kLineDoubles) __builtin_prefetch(part[j] + count + t, 0, 3);
+    }
+    Lanes* out = lanes;
+    for (int32_t j = 0; j < cols; ++j) {
+      const double* a = part[j];
+      const double* al = nullptr;
+      double largestA = largest[j];
+      if (w != nullptr) {
+        compensated::weightedValues(wh, wl, w + from, a, nullptr, count);
+        a = wh;
+        al = wl;
+        largestA = largestMagnitudeOf(table, wh, count);
+      }
+      for (int32_t l = j; l < cols; l += group) {
+        const int32_t width = std::min(cols - l, group);
+        double sigma[compensated::kMaxGroupColumns];
+        for (int32_t q = 0; q < width; ++q) sigma[q] = accumulatorOffset(largestA * largest[l + q]);
+        Lanes block[compensated::kMaxGroupColumns];
+        const int32_t done = table.offsetProducts != nullptr
+                                 ? table.offsetProducts(out, block, a, al, part + l, sigma, width, count)
+                                 : 0;
+        if (done < count) {
+          for (int32_t q = 0; q < width; ++q) {
+            if (table.offsetProducts == nullptr) {
+              std::fill_n(block[q].s, compensated::kLanes, sigma[q]);
+              std::fill_n(block[q].c, compensated::kLanes, 0.0);
+            }
+            addOffsetProductRows(block[q], a, al, part[l + q], done, count);
+            for (int32_t lane = 0; lane < compensated::kLanes; ++lane) {
+              addToLane(out[q], lane, block[q].s[lane] - sigma[q], block[q].c[lane]);
+            }
+          }
+        }
+        out += width;
+      }
+    }
+  }
+}
+
+// acc += the block's cross products by two-sums in every lane, added up at
+// the end of the block: the elements of column j are contiguous in acc.
 void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, const double* const* columns,
                      int32_t rows, int32_t cols, const double* w) {
   using compensated::Lanes;
@@ -152,6 +296,7 @@ void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, c
     for (int32_t l = j; l < cols; l += group) {
       const int32_t count = std::min(cols - l, group);
       Lanes lanes[compensated::kMaxGroupColumns];
+      clearLanes(lanes, count);
       const int32_t full =
           table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, columns + l, count, rows) : 0;
       for (int32_t q = 0; q < count; ++q) {
@@ -162,6 +307,8 @@ void crossProductsDD(const compensated::KernelTable& table, DoubleDouble* acc, c
     }
   }
 }
+
+int64_t packedCount(int32_t order) { return int64_t{order} * (order + 1) / 2; }
 
 void residualsDD(const compensated::KernelTable& table, double* r, const double* const* columns, int32_t rows,
                  int32_t cols, const double* y, const double* b, const double* w, DoubleDouble* g,
@@ -192,50 +339,12 @@ void residualsDD(const compensated::KernelTable& table, double* r, const double*
     const double* x[compensated::kMaxGroupColumns] = {};
     for (int32_t q = 0; q < count; ++q) x[q] = j + q < cols ? columns[j + q] : r;
     Lanes lanes[compensated::kMaxGroupColumns];
+    clearLanes(lanes, count);
     const int32_t full = table.sumProducts != nullptr ? table.sumProducts(lanes, a, al, x, count, rows) : 0;
     for (int32_t q = 0; q < count; ++q) {
       addProductRows(lanes[q], a, al, x[q], full, rows);
       DoubleDouble& target = j + q < cols ? g[j + q] : *ssr;
       target = addDoubleDouble(target, compensated::reduceLanes(lanes[q]));
-    }
-  }
-}
-
-void roundedCrossProducts(const compensated::KernelTable& table, DoubleDouble* acc,
-                          const double* const* columns, int32_t rows, int32_t cols, const double* w) {
-  constexpr int32_t kMaxTile = compensated::kMaxGroupColumns * compensated::kMaxGroupColumns;
-  const int32_t tileRows = std::max(table.tileRows, 1);
-  const int32_t tileCols = std::max(table.tileCols, 1);
-  // Tiles of tileRows x tileCols elements over the lower triangle; a tile at
-  // the edge repeats the last column and drops what it sums twice.
-  for (int32_t jt = 0; jt < cols; jt += tileCols) {
-    for (int32_t it = jt; it < cols; it += tileRows) {
-      const double* a[compensated::kMaxGroupColumns] = {};
-      const double* x[compensated::kMaxGroupColumns] = {};
-      for (int32_t q = 0; q < tileRows; ++q) a[q] = columns[std::min(it + q, cols - 1)];
-      for (int32_t p = 0; p < tileCols; ++p) x[p] = columns[std::min(jt + p, cols - 1)];
-      // The vector kernel writes every lane of its tile.
-      double lanes[kMaxTile * compensated::kLanes];
-      int32_t full = 0;
-      if (table.roundedTile != nullptr) {
-        full = table.roundedTile(lanes, a, x, w, rows);
-      } else {
-        std::fill_n(lanes, tileRows * tileCols * compensated::kLanes, 0.0);
-      }
-      for (int32_t q = 0; q < tileRows; ++q) {
-        for (int32_t p = 0; p < tileCols; ++p) {
-          const int32_t i = it + q;
-          const int32_t j = jt + p;
-          if (i >= cols || j >= cols || i < j) continue;
-          double* lane = lanes + static_cast<int64_t>(q * tileCols + p) * compensated::kLanes;
-          for (int32_t t = full; t < rows; ++t) {
-            const double v = w != nullptr ? w[t] * a[q][t] : a[q][t];
-            lane[t % compensated::kLanes] = std::fma(v, x[p][t], lane[t % compensated::kLanes]);
-          }
-          DoubleDouble& target = acc[packedIndex(i, j, cols)];
-          target = addDoubleDouble(target, sumOfLanes(lane));
-        }
-      }
     }
   }
 }
@@ -326,18 +435,23 @@ void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* col
   crossProductsDD(activeKernels(), acc, columns, rows, cols, w);
 }
 
+void accumulateCrossProductLanes(double* lanes, const double* const* columns, int32_t rows, int32_t cols,
+                                 const double* w) {
+  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
+  if (cols <= 0) return;
+  crossProductLanes(activeKernels(), reinterpret_cast<compensated::Lanes*>(lanes), columns, rows, cols, w);
+}
+
+void addCrossProductLanes(DoubleDouble* acc, double* lanes, int32_t cols) {
+  if (cols <= 0) return;
+  addLanes(acc, reinterpret_cast<compensated::Lanes*>(lanes), packedCount(cols));
+}
+
 void columnResidualsDD(double* r, const double* const* columns, int32_t rows, int32_t cols, const double* y,
                        const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr) {
   TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
   TAMRIX_KERNEL_CHECK(cols >= 0, "negative column count");
   residualsDD(activeKernels(), r, columns, rows, cols, y, b, w, g, ssr);
-}
-
-void accumulateRoundedCrossProducts(DoubleDouble* acc, const double* const* columns, int32_t rows,
-                                    int32_t cols, const double* w) {
-  TAMRIX_KERNEL_CHECK(rows >= 0 && rows <= kCompensatedBlockRows, "block rows out of range");
-  if (cols <= 0) return;
-  roundedCrossProducts(activeKernels(), acc, columns, rows, cols, w);
 }
 
 CompensatedKernelPath compensatedKernelPath() { return activePath(); }

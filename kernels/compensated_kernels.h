@@ -60,16 +60,25 @@ void accumulateColumnCrossProductsDD(DoubleDouble* acc, const double* const* col
 void columnResidualsDD(double* r, const double* const* columns, int32_t rows, int32_t cols, const double* y,
                        const double* b, const double* w, DoubleDouble* g, DoubleDouble* ssr);
 
-// acc (packed as for accumulateCrossProductsDD) += the cross products of the
-// columns, w[r]*x(r, i)*x(r, j) or x(r, i)*x(r, j), summed in double
-// precision: row r's products go to lane r % 8 by fused multiply-adds in row
-// order (the weighted value w[r]*x(r, i) rounded first), the eight lanes are
-// added as ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)), and that sum is added to
-// acc in double-double. Each element is off by at most `rows` units in the
-// last place of the sum of its absolute products: several times faster than
-// the double-double sums, for a factor that only steers refinement.
-void accumulateRoundedCrossProducts(DoubleDouble* acc, const double* const* columns, int32_t rows,
-                                    int32_t cols, const double* w);
+// The cross products of several blocks summed before they are added up:
+// lanes holds kCrossProductLaneDoubles doubles for every element of the lower
+// triangle of order cols, packed as for accumulateCrossProductsDD, all 0 at
+// first. accumulateCrossProductLanes adds a block's w[r]*x(r, i)*x(r, j) (or
+// x(r, i)*x(r, j)) into them, and addCrossProductLanes adds the lanes to acc
+// in double-double and sets them to 0 again; callers add them up every few
+// thousand rows of a lane. About twice as fast as
+// accumulateColumnCrossProductsDD and a little less exact: the products of
+// every 128 rows are summed on accumulators offset by a power of two above
+// their sum, five operations a product, and those sums enter the lanes by
+// two-sums. Each 128 rows add an error of at most about 2^-90 times their
+// largest product, where the two-sums of accumulateColumnCrossProductsDD err
+// by about 2^-100 of the sum of the absolute products: enough to refine a
+// solution on moments whose condition is up to about 10^10, not for the
+// worst-conditioned covariances.
+inline constexpr int32_t kCrossProductLaneDoubles = 16;
+void accumulateCrossProductLanes(double* lanes, const double* const* columns, int32_t rows, int32_t cols,
+                                 const double* w);
+void addCrossProductLanes(DoubleDouble* acc, double* lanes, int32_t cols);
 
 // Which implementation the block kernels use: the portable one, or one for
 // processors with 256-bit or 512-bit vectors and the fused multiply-add. All

@@ -53,12 +53,13 @@ TAMRIX_VECTOR_TARGET inline V8 vfma(V8 a, V8 b, V8 c) {
 TAMRIX_VECTOR_TARGET inline V8 vfms(V8 a, V8 b, V8 c) {
   return {_mm256_fmsub_pd(a.lo, b.lo, c.lo), _mm256_fmsub_pd(a.hi, b.hi, c.hi)};
 }
+TAMRIX_VECTOR_TARGET inline V8 vmax(V8 a, V8 b) {
+  return {_mm256_max_pd(a.lo, b.lo), _mm256_max_pd(a.hi, b.hi)};
+}
 TAMRIX_VECTOR_TARGET inline void vkeep(V8& v) { asm("" : "+x"(v.lo), "+x"(v.hi)); }
 
-// Sixteen registers: two columns of sums and errors, a tile of two by two.
+// Sixteen registers: two columns of sums and errors.
 constexpr int kGroup = 2;
-constexpr int kTileRows = 2;
-constexpr int kTileCols = 2;
 
 #include "kernels/compensated_vector_body.inc"
 
@@ -83,13 +84,12 @@ TAMRIX_VECTOR_TARGET inline V8 vsub(V8 a, V8 b) { return {_mm512_sub_pd(a.v, b.v
 TAMRIX_VECTOR_TARGET inline V8 vmul(V8 a, V8 b) { return {_mm512_mul_pd(a.v, b.v)}; }
 TAMRIX_VECTOR_TARGET inline V8 vfma(V8 a, V8 b, V8 c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
 TAMRIX_VECTOR_TARGET inline V8 vfms(V8 a, V8 b, V8 c) { return {_mm512_fmsub_pd(a.v, b.v, c.v)}; }
+// The masked form, whose unused source GCC would otherwise call uninitialised.
+TAMRIX_VECTOR_TARGET inline V8 vmax(V8 a, V8 b) { return {_mm512_mask_max_pd(a.v, 0xFF, a.v, b.v)}; }
 TAMRIX_VECTOR_TARGET inline void vkeep(V8& v) { asm("" : "+v"(v.v)); }
 
-// Thirty-two registers: four columns of sums and errors, a tile of three by
-// three (square tiles waste least on the diagonal of the triangle).
-constexpr int kGroup = 4;
-constexpr int kTileRows = 3;
-constexpr int kTileCols = 3;
+// Thirty-two registers: eight columns of sums and errors.
+constexpr int kGroup = 8;
 
 #include "kernels/compensated_vector_body.inc"
 

@@ -19,10 +19,12 @@ namespace tamrix::compensated {
 
 inline constexpr int32_t kLanes = 8;
 
+// Not initialised by itself: a kernel adds to lanes that start at 0.
 struct Lanes {
-  double s[kLanes] = {};
-  double c[kLanes] = {};
+  double s[kLanes];
+  double c[kLanes];
 };
+static_assert(sizeof(Lanes) == kCrossProductLaneDoubles * sizeof(double));
 
 // The eight lanes as one double-double: their sums added with their errors
 // kept, then the error sums.
@@ -41,23 +43,31 @@ inline constexpr int32_t kMaxGroupColumns = 8;
 // The kernels of one path. Each does rows 0 to full - 1 for a multiple of
 // eight `full` of its choosing (0 on the portable path) and answers it.
 struct KernelTable {
-  // Columns of the product group and of a tile of rounded cross products:
-  // what the path's registers hold.
+  // Columns of the product group: what the path's registers hold.
   int32_t productGroup = 1;
-  int32_t tileRows = 1;
-  int32_t tileCols = 1;
-  // out[q] = the lanes of sum over the rows of a*x[q] in double-double,
+  // out[q] += the lanes of sum over the rows of a*x[q] in double-double,
   // with al*x[q] added into the errors when al is given, q < count.
   int32_t (*sumProducts)(Lanes* out, const double* a, const double* al, const double* const* x, int32_t count,
                          int32_t rows) = nullptr;
+  // The cross products of a block of rows added to out[q], q < count, on
+  // accumulators offset by sigma[q]: a power of two at least four times what
+  // the products of a lane can add up to, so that every partial sum t of a lane
+  // stays above every product in size. A product p = a*x then enters t by
+  // the fast two-sum, and the part of it that t did not take, a*x - (t' - t),
+  // comes exactly from one fused multiply-subtract (plus al*x when al is
+  // given) into the lane's error sum c. The kernel does the whole groups of
+  // eight rows; when that is every row it adds each lane's t - sigma and c
+  // to out[q] (offsetFlush) and answers rows, else it leaves t and c in
+  // block[q].s and block[q].c for the shared code to finish.
+  int32_t (*offsetProducts)(Lanes* out, Lanes* block, const double* a, const double* al,
+                            const double* const* x, const double* sigma, int32_t count,
+                            int32_t rows) = nullptr;
+  // The largest |x[i]| over the whole groups of eight rows, in *largest (0
+  // for none); answers the rows it looked at.
+  int32_t (*largestMagnitude)(double* largest, const double* x, int32_t rows) = nullptr;
   // r, rl = y - sum_j x[j]*b[j] in double-double, per row.
   int32_t (*residualRows)(double* r, double* rl, const double* const* x, int32_t cols, const double* y,
                           const double* b, int32_t rows) = nullptr;
-  // lanes[(q*tileCols + p)*8 + l] = the sum of lane l of w*a[q]*x[p] (a[q]*x[p]
-  // without w) in double precision, by fused multiply-adds in row order, for
-  // q < tileRows, p < tileCols.
-  int32_t (*roundedTile)(double* lanes, const double* const* a, const double* const* x, const double* w,
-                         int32_t rows) = nullptr;
 };
 
 // The vector paths (compensated_kernels_x86.cpp): the widest the processor

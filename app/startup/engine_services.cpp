@@ -6,6 +6,7 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/rndseed.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -59,6 +60,7 @@ void installEngineServices() {
   registerTextRecordReader();
   registerMemoryReportCommand();
   registerPageCreateCommands();
+  registerRndseedCommand();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();

@@ -278,13 +278,15 @@ int set_memcache_mode(int handle, int mask, int value) {
   });
 }
 
-// The cache servers take ints only: the object name and the host's read
-// options reach them once a caching server needs them.
-int refresh_memcache(int handle, int flags, const char* /*name*/, int fourth, int maximum, int* total) {
-  return tamrix::run_export([=] {
+// Every server gets the object names and the host's read options (the
+// active page's frequency), asked once before the loop.
+int refresh_memcache(int handle, int flags, const char* name, int fourth, int maximum, int* total) {
+  return tamrix::run_export([&] {
+    const tamrix::counted_string options = tamrix::host_page_frequency();
+    const tamrix::counted_string names = textOf(name);
     cacheLoop(handle, maximum, total, "Caching complete",
-              [=](tamrix::ObjectServer& server, int32_t remaining, int32_t running) {
-                return server.refresh_memcache(flags, 0, 0, fourth, remaining, running);
+              [&](tamrix::ObjectServer& server, int32_t remaining, int32_t running) {
+                return server.refresh_memcache(flags, names, options, fourth, remaining, running);
               });
   });
 }

@@ -191,6 +191,18 @@ int rename_record_by_search(int handle, int* count, int* refused, const char* qu
   });
 }
 
+int propose_name(int source_format, const char* name, int destination_format, const char* option,
+                 char* buffer, int capacity, int* length, unsigned char* changed) {
+  return tamrix::run_export([&] {
+    counted_string proposal = textOf(name);
+    const counted_string given = textOf(option);
+    const int32_t altered = tamrix::propose_object_name(source_format, proposal, destination_format,
+                                                        option == nullptr ? nullptr : &given);
+    tamrix::copy_to_caller_buffer(proposal.view(), buffer, capacity, length);
+    if (changed != nullptr) *changed = altered != 0 ? 1 : 0;
+  });
+}
+
 int initialize_match(int source_handle, int destination_handle, const char* source_pattern,
                      const char* destination_pattern, const char* source_query,
                      const char* destination_query) {

@@ -123,6 +123,18 @@ TX_DBASE_EXPORT int rename_record_by_pattern(int handle, int* count, int* refuse
                                              const char* new_pattern);
 TX_DBASE_EXPORT int rename_record_by_search(int handle, int* count, int* refused, const char* query,
                                             const char* new_pattern);
+/* An object name made legal for the destination format (1 native, 18
+ * workfile, 50..59 an extension; others take it as it is) after the source
+ * format's own conversion (25, or an extension). option: for the native
+ * destination the characters allowed besides letters and digits, the first
+ * of them replacing illegal ones ("_$" when null or empty); an extension
+ * gets it as the destination frequency text. The name comes back by the
+ * caller-buffer convention; changed (may be null) receives 1 when the name
+ * was altered or an extension asks for the user to confirm it. Needs no
+ * open database. */
+TX_DBASE_EXPORT int propose_name(int source_format, const char* name, int destination_format,
+                                 const char* option, char* buffer, int capacity, int* length,
+                                 unsigned char* changed);
 /* Matching the objects of two open databases by name; next_match gives the
  * pairs in key order (an empty name for an object on one side only) and
  * found 0 at the end. */

@@ -9,30 +9,13 @@
 
 namespace tamrix {
 
-namespace {
-
-counted_string withoutBrackets(const counted_string& token) {
-  counted_string name = token;
-  (void)counted_string_strip_enclosing_pair(name, '[', ']');
-  return name;
-}
-
-}  // namespace
-
 blob_field_expr_compiler::blob_field_expr_compiler(blob_field_query& query, const counted_string& text)
     : bool_expr_compiler(text), query_(query) {}
 
 bool blob_field_expr_compiler::parse_operand() {
-  if (token_kind() != boolexpr::kOperand) {
-    set_error("expecting field name");
-    return false;
-  }
-  const counted_string nameToken = token_text();
-  if (bool_expr_token_is_unclosed(nameToken)) {
-    set_error_quoting("unexpected token '", nameToken);
-    return false;
-  }
-  const counted_string name = withoutBrackets(nameToken);
+  counted_string nameToken;
+  counted_string name;
+  if (!read_field_name(nameToken, name)) return false;
   // A name token that starts like a number is no field name.
   const std::string_view text = name.view();
   if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text[0] == '"' || text[0] == '-' ||
@@ -60,14 +43,7 @@ bool blob_field_expr_compiler::parse_operand() {
           needsQuotes ? counted_string_concat_text(text_concat_counted_string("\"", value), "\"") : value;
     }
   }
-  if (evaluating()) {
-    std::string operand(nameToken.view());
-    operand += ' ';
-    operand += op.view();
-    operand += ' ';
-    operand += constant.view();
-    set_operand(operand);
-  }
+  if (evaluating()) set_operand(bool_expr_comparison_text(nameToken, op, constant));
   return true;
 }
 
@@ -75,22 +51,16 @@ blob_field_expr_executer::blob_field_expr_executer(blob_field_query& query)
     : bool_expr_executer(query.compiled), query_(query) {}
 
 int32_t blob_field_expr_executer::evaluate_operand() {
-  const counted_string name = withoutBrackets(token_text());
-  next_token();
-  const int32_t code = token_kind() - boolexpr::kLess;
-  next_token();
-  const counted_string constant = token_text();
-  next_token();
+  counted_string name;
+  int32_t code = 0;
+  counted_string constant;
+  read_comparison(name, code, constant);
   return record_header_compare_field_by_name(*query_.record, name, query_.allow_custom_names, code, constant)
              ? 1
              : 0;
 }
 
-void blob_field_expr_executer::skip_operand() {
-  next_token();
-  next_token();
-  next_token();
-}
+void blob_field_expr_executer::skip_operand() { skip_comparison(); }
 
 void blob_field_query_compile(blob_field_query& query, const counted_string& text, bool allow_custom_names,
                               blob_value_rewriter* rewriter) {

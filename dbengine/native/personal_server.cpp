@@ -13,6 +13,7 @@
 #include "dbengine/model/data_object.h"
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/record_header.h"
+#include "dbengine/native/legal_names.h"
 #include "dbengine/query/field_index_file.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
@@ -25,15 +26,6 @@ namespace {
 using namespace nativeerror;
 
 constexpr int32_t kErrorInvalidFieldName = 400;
-
-constexpr std::array<std::string_view, 32> kReservedNames = {
-    "d",    "exp",  "log",   "sin",  "cos",  "cnorm", "prn", "dlog", "dnorm", "con",     "com1",
-    "com2", "lpt1", "lpt2",  "na",   "nrnd", "rnd",   "sqr", "abs",  "logit", "ar",      "ma",
-    "sar",  "sma",  "garch", "then", "else", "endif", "and", "or",   "not",   "untitled"};
-
-bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(unsigned char c) { return isAsciiLetter(c) || isDigit(c) || c == '_' || c == '$'; }
 
 int32_t now() { return static_cast<int32_t>(std::time(nullptr)); }
 
@@ -85,10 +77,6 @@ access_record accessOf(const security_record& security) {
 }
 
 }  // namespace
-
-bool is_reserved_object_name(const counted_string& lower_name) {
-  return std::find(kReservedNames.begin(), kReservedNames.end(), lower_name.view()) != kReservedNames.end();
-}
 
 // Opening and closing.
 
@@ -194,52 +182,11 @@ int32_t personal_server::nameRow() const { return file_->layout().special_row(sp
 int32_t personal_server::nameWidth() const { return field_type_width(file_->layout().row(nameRow()).type); }
 
 bool personal_server::is_legal_name(const char* characters, int32_t length) const {
-  const int32_t n = trimmedLength(characters, length);
-  if (n == 0 || n > nameWidth()) return false;
-  const auto* c = reinterpret_cast<const unsigned char*>(characters);
-  if (!isAsciiLetter(c[0]) && c[0] != '_') return false;
-  for (int32_t i = 1; i < n; ++i) {
-    if (!isNameChar(c[i])) return false;
-  }
-  return !is_reserved_object_name(counted_string_to_lower(counted_string(characters, n)));
+  return is_legal_native_name(characters, length, nameWidth());
 }
 
 int32_t personal_server::make_legal_name(counted_string& name) {
-  std::string text(name.view());
-  const size_t backslash = text.find('\\');
-  if (backslash != std::string::npos) text.erase(0, backslash + 1);
-  bool changed = false;
-  if (!text.empty()) {
-    const bool allDigits =
-        std::all_of(text.begin(), text.end(), [](char c) { return isDigit(static_cast<unsigned char>(c)); });
-    if (allDigits) {
-      text.insert(0, "num");
-      changed = true;
-    } else {
-      if (isDigit(static_cast<unsigned char>(text[0]))) {
-        text.insert(0, "_");
-        changed = true;
-      }
-      for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool fits = i == 0 ? isAsciiLetter(c) || c == '_' : isNameChar(c);
-        if (fits) continue;
-        const auto plain = static_cast<unsigned char>(foldAccent(static_cast<char>(c)));
-        text[i] = isAsciiLetter(plain) ? static_cast<char>(plain) : '_';
-        changed = true;
-      }
-    }
-    if (is_reserved_object_name(counted_string_to_lower(counted_string(std::string_view(text))))) {
-      text.insert(0, "_");
-      changed = true;
-    }
-    if (static_cast<int32_t>(text.size()) > nameWidth()) {
-      text.resize(static_cast<size_t>(nameWidth()));
-      changed = true;
-    }
-  }
-  name = counted_string(std::string_view(text));
-  return changed ? 1 : 0;
+  return make_legal_native_name(name, nameWidth());
 }
 
 void personal_server::nameKey(const counted_string& name, uint8_t* key) const {

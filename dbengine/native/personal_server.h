@@ -216,32 +216,14 @@ class personal_server : public ObjectServer {
 
   // Records.
   void update_record(const counted_string& assignments, const counted_string& name) override;
-  counted_string get_last_record_name() override;
-  // Mode 0 reads (or, with `write`, replaces) an existing record, 1 makes a
-  // new one (502 when the name is taken), 2 makes or replaces one. For
-  // writing, `size` is the size of the data to come; for reading it gets
-  // the size of the data.
-  void open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,
-                   const counted_string* options) override;
-  // Commits a record written through the stream (its fields taken from the
+  // Records and selections. open_record: mode 0 reads (or, with `write`,
+  // replaces) an existing record, 1 makes a new one (502 when the name is
+  // taken), 2 makes or replaces one; for writing, `size` is the size of the
+  // data to come, for reading it gets the size of the data. close_record
+  // commits a record written through the stream (its fields taken from the
   // object header at the start of the data), or closes one read.
-  void close_record() override;
-  // The open record's stream; 601 when no record is open.
-  seekable_stream& get_record_handle() override;
-
-  // Selections.
-  void select_record_by_name(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator,
-                             const counted_string& attributes, const counted_string& name,
-                             const counted_string& options) override;
-  void select_records_by_query(const counted_string& attributes, const counted_string& query,
-                               const counted_string& order_by) override;
-  int32_t read_record_information(char* buffer, int32_t capacity, int32_t* length,
-                                  const counted_string& separator) override;
-  int32_t reread_record_information(char* buffer, int32_t capacity, int32_t* length,
-                                    const counted_string& separator) override;
-  void abort_selection() override;
-  void get_record_information(counted_string& information, const counted_string& separator,
-                              const counted_string& name, const counted_string& options) override;
+  // get_record_handle: the open record's stream; 601 when no record is open.
+  TAMRIX_RECORD_SERVER_OVERRIDES
 
   // Own operations.
   [[nodiscard]] counted_string get_default_extension() const;
@@ -384,8 +366,5 @@ class personal_server : public ObjectServer {
   bool isWritableStream_ = false;
   int32_t accessFlags_ = kDefaultAccessFlags;
 };
-
-// The reserved words that no object name may be (lower case).
-[[nodiscard]] bool is_reserved_object_name(const counted_string& lower_name);
 
 }  // namespace tamrix

@@ -44,6 +44,22 @@ bool bool_expr_token_is_unclosed(const counted_string& token) {
   return false;
 }
 
+counted_string bool_expr_field_name(const counted_string& token) {
+  counted_string name = token;
+  (void)counted_string_strip_enclosing_pair(name, '[', ']');
+  return name;
+}
+
+std::string bool_expr_comparison_text(const counted_string& name_token, const counted_string& op,
+                                      const counted_string& constant) {
+  std::string text(name_token.view());
+  text += ' ';
+  text += op.view();
+  text += ' ';
+  text += constant.view();
+  return text;
+}
+
 // ---------------------------------------------------------------- parser
 
 bool_expr_parser::bool_expr_parser(const counted_string& query) { token_scanner_init(scanner_, query); }
@@ -80,6 +96,20 @@ bool bool_expr_parser::parse_comparison(const char* badOperator, counted_string&
     return false;
   }
   next_token();
+  return true;
+}
+
+bool bool_expr_parser::read_field_name(counted_string& name_token, counted_string& name) {
+  if (tokenKind_ != boolexpr::kOperand) {
+    set_error("expecting field name");
+    return false;
+  }
+  name_token = tokenText_;
+  if (bool_expr_token_is_unclosed(name_token)) {
+    set_error_quoting("unexpected token '", name_token);
+    return false;
+  }
+  name = bool_expr_field_name(name_token);
   return true;
 }
 
@@ -334,6 +364,21 @@ void bool_expr_executer::next_token() {
   }
   tokenText_ = token_scanner_next(scanner_);
   tokenKind_ = bool_expr_token_kind(tokenText_);
+}
+
+void bool_expr_executer::read_comparison(counted_string& name, int32_t& code, counted_string& constant) {
+  name = bool_expr_field_name(tokenText_);
+  next_token();
+  code = tokenKind_ - boolexpr::kLess;
+  next_token();
+  constant = tokenText_;
+  next_token();
+}
+
+void bool_expr_executer::skip_comparison() {
+  next_token();
+  next_token();
+  next_token();
 }
 
 int32_t bool_expr_executer::execute() {

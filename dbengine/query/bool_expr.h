@@ -78,6 +78,12 @@ inline constexpr int32_t kBoolExprMaxNesting = 4096;
 // before closing: such a token would swallow what a compiled text puts
 // after it, so compilers refuse it.
 [[nodiscard]] bool bool_expr_token_is_unclosed(const counted_string& token);
+// A field name token without the brackets that may enclose it.
+[[nodiscard]] counted_string bool_expr_field_name(const counted_string& token);
+// The compiled form of a comparison: name token, operator and constant
+// with single blanks between.
+[[nodiscard]] std::string bool_expr_comparison_text(const counted_string& name_token,
+                                                    const counted_string& op, const counted_string& constant);
 
 // The boolean skeleton. Subclasses keep the operand stack: parse_operand
 // puts an operand at entry depth(), and each combination replaces the
@@ -123,6 +129,11 @@ class bool_expr_parser {
   // quotes and brackets closed. Leaves the token after the constant current;
   // false after set_error.
   [[nodiscard]] bool parse_comparison(const char* badOperator, counted_string& op, counted_string& constant);
+  // The current token as a field name: refuses a token that is no operand
+  // ("expecting field name") and a quote or bracket left open ("unexpected
+  // token '...'"), else gives the token and the name without its brackets.
+  // Leaves the token current.
+  [[nodiscard]] bool read_field_name(counted_string& name_token, counted_string& name);
 
   [[nodiscard]] int32_t depth() const { return depth_; }
   [[nodiscard]] int32_t token_kind() const { return tokenKind_; }
@@ -212,6 +223,12 @@ class bool_expr_executer {
   void next_token();
   [[nodiscard]] int32_t token_kind() const { return tokenKind_; }
   [[nodiscard]] const counted_string& token_text() const { return tokenText_; }
+  // A compiled comparison from the current token: the field name without
+  // brackets, the relational code and the constant; leaves the token after
+  // it current.
+  void read_comparison(counted_string& name, int32_t& code, counted_string& constant);
+  // Reads past a compiled comparison.
+  void skip_comparison();
 
  private:
   void skipOneOperand();

@@ -19,12 +19,6 @@ constexpr int32_t kValueRoom = 128;
 
 bool isComma(const counted_string& token) { return token.view() == ","; }
 
-counted_string withoutBrackets(const counted_string& token) {
-  counted_string name = token;
-  (void)counted_string_strip_enclosing_pair(name, '[', ']');
-  return name;
-}
-
 // Calls `item` with each item token of a field list in order; an empty item
 // (a comma where an item is expected) comes as the empty string.
 template <class Item>
@@ -146,7 +140,7 @@ bool format_field_list(record_view& view, const counted_string& list, const coun
   const bool skipEmpty = (flags & fieldlistflag::kSkipEmpty) != 0;
   forEachListItem(list, [&](const counted_string& token) {
     if (!token.is_set()) return out.put(separator.view());
-    const counted_string name = withoutBrackets(token);
+    const counted_string name = bool_expr_field_name(token);
     std::string value;
     if (view.layout->has(name)) {
       const int32_t row = view.layout->find(name);
@@ -178,7 +172,7 @@ void assign_fields(record_view& view, const counted_string& assignments, int32_t
   token_scanner scanner;
   token_scanner_init(scanner, assignments);
   while (token_scanner_has_more(scanner)) {
-    const counted_string name = withoutBrackets(token_scanner_next(scanner));
+    const counted_string name = bool_expr_field_name(token_scanner_next(scanner));
     const int32_t row = view.layout->find(name);
     if (!record_view_has_field(view, row)) throw db_exception::with_text(kMissingField, name);
     if (view.layout->row(row).write_class < level) throw db_exception::with_text(kFieldAccessDenied, name);

@@ -6,30 +6,14 @@
 #include "runtime/common/counted_string_text.h"
 
 namespace tamrix {
-namespace {
-
-counted_string withoutBrackets(const counted_string& token) {
-  counted_string name = token;
-  (void)counted_string_strip_enclosing_pair(name, '[', ']');
-  return name;
-}
-
-}  // namespace
 
 field_expr_compiler::field_expr_compiler(const field_query& query, const counted_string& text)
     : bool_expr_compiler(text), query_(query) {}
 
 bool field_expr_compiler::parse_operand() {
-  if (token_kind() != boolexpr::kOperand) {
-    set_error("expecting field name");
-    return false;
-  }
-  const counted_string nameToken = token_text();
-  if (bool_expr_token_is_unclosed(nameToken)) {
-    set_error_quoting("unexpected token '", nameToken);
-    return false;
-  }
-  const counted_string name = withoutBrackets(nameToken);
+  counted_string nameToken;
+  counted_string name;
+  if (!read_field_name(nameToken, name)) return false;
   if (query_.accept_any_name == 0 && !query_.layout->has(name)) {
     set_error(
         counted_string_concat_text(text_concat_counted_string("'", name), "' is not a valid field name "));
@@ -38,14 +22,7 @@ bool field_expr_compiler::parse_operand() {
   next_token();
   counted_string op, constant;
   if (!parse_comparison("expecting relational operator", op, constant)) return false;
-  if (evaluating()) {
-    std::string operand(nameToken.view());
-    operand += ' ';
-    operand += op.view();
-    operand += ' ';
-    operand += constant.view();
-    set_operand(operand);
-  }
+  if (evaluating()) set_operand(bool_expr_comparison_text(nameToken, op, constant));
   return true;
 }
 
@@ -54,20 +31,14 @@ field_expr_executer::field_expr_executer(const field_query& query, record_view& 
     : bool_expr_executer(query.compiled), view_(view), context_(context) {}
 
 int32_t field_expr_executer::evaluate_operand() {
-  const counted_string name = withoutBrackets(token_text());
-  next_token();
-  const int32_t code = token_kind() - boolexpr::kLess;
-  next_token();
-  const counted_string constant = token_text();
-  next_token();
+  counted_string name;
+  int32_t code = 0;
+  counted_string constant;
+  read_comparison(name, code, constant);
   return record_view_compare(view_, name, code, constant, context_) ? 1 : 0;
 }
 
-void field_expr_executer::skip_operand() {
-  next_token();
-  next_token();
-  next_token();
-}
+void field_expr_executer::skip_operand() { skip_comparison(); }
 
 void field_query_compile(field_query& query, const field_layout& layout, const counted_string& text,
                          bool accept_any_name) {

@@ -118,12 +118,6 @@ Part wholeOf(const Pair& pair) { return andOf(pair.indexed, pair.rest); }
 bool onlyIndexed(const Pair& p) { return !isEmpty(p.indexed) && isEmpty(p.rest); }
 bool onlyRest(const Pair& p) { return isEmpty(p.indexed) && !isEmpty(p.rest); }
 
-counted_string withoutBrackets(const counted_string& token) {
-  counted_string name = token;
-  (void)counted_string_strip_enclosing_pair(name, '[', ']');
-  return name;
-}
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -144,12 +138,9 @@ counted_string base_indexed_expr_splitter::split_rest_part() const {
 }
 
 bool base_indexed_expr_splitter::parse_operand() {
-  const counted_string nameToken = token_text();
-  if (bool_expr_token_is_unclosed(nameToken)) {
-    set_error_quoting("unexpected token '", nameToken);
-    return false;
-  }
-  const counted_string name = withoutBrackets(nameToken);
+  counted_string nameToken;
+  counted_string name;
+  if (!read_field_name(nameToken, name)) return false;
   if (!is_valid_field(name)) {
     set_error(
         counted_string_concat_text(text_concat_counted_string("'", name), "' is not a valid field name"));
@@ -159,11 +150,7 @@ bool base_indexed_expr_splitter::parse_operand() {
   counted_string op, constant;
   if (!parse_comparison("bad operator", op, constant)) return false;
   if (!evaluating()) return true;
-  std::string text(nameToken.view());
-  text += ' ';
-  text += op.view();
-  text += ' ';
-  text += constant.view();
+  std::string text = bool_expr_comparison_text(nameToken, op, constant);
   Pair& pair = stack_[depth()];
   pair = Pair{};
   if (is_indexed_field(name)) {

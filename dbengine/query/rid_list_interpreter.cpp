@@ -11,12 +11,6 @@
 namespace tamrix {
 namespace {
 
-counted_string withoutBrackets(const counted_string& token) {
-  counted_string name = token;
-  (void)counted_string_strip_enclosing_pair(name, '[', ']');
-  return name;
-}
-
 // A "matches" constant loses one enclosing pair of double quotes (the
 // closing one only when present).
 counted_string withoutQuotes(const counted_string& constant) {
@@ -105,7 +99,7 @@ void index_file_expr_interpreter::checkCount(int32_t count, const counted_string
 }
 
 bool index_file_expr_interpreter::operand_ids(shared_buffer& list) {
-  const counted_string name = withoutBrackets(token_text());
+  const counted_string name = bool_expr_field_name(token_text());
   const int32_t row = registry_.layout->find(name);
   const int32_t type = registry_.layout->row(row).type;
   const counted_string file = index_registry_file_name(registry_, row);
@@ -188,7 +182,7 @@ bool index_file_expr_interpreter::all_ids(shared_buffer& list) {
 }
 
 bool index_file_expr_interpreter::check_operand() {
-  (void)registry_.layout->find(withoutBrackets(token_text()));
+  (void)registry_.layout->find(bool_expr_field_name(token_text()));
   next_token();
   if (!bool_expr_is_relational(token_kind())) {
     set_error("missing relational operator");

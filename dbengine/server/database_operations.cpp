@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "dbengine/drivers/tolven_names.h"
+#include "dbengine/native/legal_names.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/status_poll.h"
@@ -29,6 +31,42 @@ bool isExtension(int32_t id) { return id >= formatid::kFirstExtension && id <= f
 
 [[noreturn]] void refuse(const std::string& words) {
   throw db_exception(kErrorUnsupportedOperation, counted_string(std::string_view(words)));
+}
+
+// An extension's proposal: 1 when it altered the name or wants the user to
+// confirm it.
+int32_t extensionNameStep(int32_t format_id, counted_string& name, int32_t destination_format,
+                          const counted_string* frequency) {
+  const counted_string before = name;
+  const bool prompt = propose_extension_name(format_id, name, destination_format, frequency);
+  return prompt || name.view() != before.view() ? 1 : 0;
+}
+
+// The first step of a name conversion: what the source format makes of its
+// own names. 1 when the name was altered (or an extension asks for a
+// confirmation).
+int32_t sourceNameStep(int32_t source_format, counted_string& name, int32_t destination_format,
+                       const counted_string* option) {
+  if (source_format == formatid::kTolvenBank) {
+    const counted_string before = name;
+    (void)tolven_legal_name(name, destination_format, option);
+    return name.view() != before.view() ? 1 : 0;
+  }
+  if (isExtension(source_format) && find_format(source_format) != nullptr) {
+    return extensionNameStep(source_format, name, destination_format, option);
+  }
+  return 0;
+}
+
+// The destination format's rule without an open database: the native rule
+// (the option gives its extra characters), the workfile rule, or an
+// extension's proposal; other formats add nothing.
+int32_t destinationNameStep(counted_string& name, int32_t destination_format, const counted_string* option) {
+  if (destination_format == formatid::kNative) return legal_name_rule(name, destination_format, option);
+  if (destination_format == formatid::kWorkfile) return workfile_legal_name(name, destination_format, option);
+  if (isExtension(destination_format))
+    return extensionNameStep(destination_format, name, destination_format, option);
+  return 0;
 }
 
 counted_string prepared(int32_t& format_id, const counted_string& name) {
@@ -270,20 +308,17 @@ int32_t convert_database(ObjectServer& source, int32_t source_format, ObjectServ
 
 int32_t convert_object_name(int32_t source_format, counted_string& name, ObjectServer& destination,
                             int32_t destination_format) {
-  int32_t changed = 0;
-  if (isExtension(source_format) && find_format(source_format) != nullptr) {
-    const counted_string before = name;
-    (void)propose_extension_name(source_format, name, destination_format, nullptr);
-    changed = name.view() != before.view() ? 1 : 0;
+  const int32_t changed = sourceNameStep(source_format, name, destination_format, nullptr);
+  if (isExtension(destination_format) || destination_format == formatid::kWorkfile) {
+    return destinationNameStep(name, destination_format, nullptr) != 0 ? 1 : changed;
   }
-  if (isExtension(destination_format)) {
-    const counted_string before = name;
-    const bool prompt = propose_extension_name(destination_format, name, destination_format, nullptr);
-    if (prompt || name.view() != before.view()) changed = 1;
-    return changed;
-  }
-  if (destination.make_legal_name(name) != 0) changed = 1;
-  return changed;
+  return destination.make_legal_name(name) != 0 ? 1 : changed;
+}
+
+int32_t propose_object_name(int32_t source_format, counted_string& name, int32_t destination_format,
+                            const counted_string* option) {
+  const int32_t changed = sourceNameStep(source_format, name, destination_format, option);
+  return destinationNameStep(name, destination_format, option) != 0 ? 1 : changed;
 }
 
 bool match_dormant_server(ObjectServer& dormant, int32_t format_id, const counted_string& name, int32_t write,

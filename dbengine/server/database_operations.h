@@ -55,10 +55,18 @@ int32_t convert_database(ObjectServer& source, int32_t source_format, ObjectServ
                          int32_t destination_format);
 
 // The name made legal for the destination: the source format's conversion,
-// then the destination's (an extension's proposal, or the destination
-// server's own rule). 1 when the name changed.
+// then the destination's (an extension's proposal, the workfile rule, or
+// the destination server's own rule). 1 when the name changed.
 int32_t convert_object_name(int32_t source_format, counted_string& name, ObjectServer& destination,
                             int32_t destination_format);
+// The same conversion without an open destination: the native format's
+// rule with the option's extra characters ("_$" when the option is absent
+// or empty), the workfile rule, or the extension's proposal (which gets
+// the option as its frequency text); the source format's conversion gets
+// the option too. 1 when the name was altered or an extension asks for the
+// user to confirm it.
+int32_t propose_object_name(int32_t source_format, counted_string& name, int32_t destination_format,
+                            const counted_string* option);
 
 // Whether a dormant server can serve a request: same format (15 and 24
 // count as 1), same name once trimmed and stripped of the extension, same

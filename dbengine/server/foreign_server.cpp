@@ -249,9 +249,10 @@ int32_t foreign_server::flush(int32_t state_mask, int32_t write_mode, int32_t pu
   return done;
 }
 
-int32_t foreign_server::refresh_memcache(int32_t purge_mask, int32_t fetch_mask, int32_t limit,
-                                         int32_t offset, int32_t, int32_t) {
-  return refresh(purge_mask, counted_string(), counted_string(), fetch_mask, limit, offset);
+int32_t foreign_server::refresh_memcache(int32_t purge_mask, const counted_string& names,
+                                         const counted_string& options, int32_t fetch_mask, int32_t limit,
+                                         int32_t offset) {
+  return refresh(purge_mask, names, options, fetch_mask, limit, offset);
 }
 
 int32_t foreign_server::flush_memcache(int32_t state_mask, int32_t write_mode, int32_t purge_mask,

@@ -54,23 +54,7 @@ class foreign_server : public ObjectServer {
   void transfer_record(const counted_string& name, ObjectServer& destination,
                        const counted_string& destination_name, int32_t flag) override;
   void rename_record(const counted_string& old_name, const counted_string& new_name) override;
-  counted_string get_last_record_name() override;
-  void open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,
-                   const counted_string* options) override;
-  void close_record() override;
-  seekable_stream& get_record_handle() override;
-  void select_record_by_name(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator,
-                             const counted_string& attributes, const counted_string& name,
-                             const counted_string& options) override;
-  void select_records_by_query(const counted_string& attributes, const counted_string& query,
-                               const counted_string& order_by) override;
-  int32_t read_record_information(char* buffer, int32_t capacity, int32_t* length,
-                                  const counted_string& separator) override;
-  int32_t reread_record_information(char* buffer, int32_t capacity, int32_t* length,
-                                    const counted_string& separator) override;
-  void abort_selection() override;
-  void get_record_information(counted_string& information, const counted_string& separator,
-                              const counted_string& name, const counted_string& options) override;
+  TAMRIX_RECORD_SERVER_OVERRIDES
   int32_t get_page_count() override;
   void get_page_list(counted_string& list, const counted_string& separator, int32_t* default_index) override;
   void set_active_page(const counted_string& page) override;
@@ -79,8 +63,8 @@ class foreign_server : public ObjectServer {
   void fetch_data_object(const counted_string& name, data_record& record,
                          const counted_string* options) override;
 
-  int32_t refresh_memcache(int32_t purge_mask, int32_t fetch_mask, int32_t limit, int32_t offset, int32_t,
-                           int32_t) override;
+  int32_t refresh_memcache(int32_t purge_mask, const counted_string& names, const counted_string& options,
+                           int32_t fetch_mask, int32_t limit, int32_t offset) override;
   int32_t flush_memcache(int32_t state_mask, int32_t write_mode, int32_t purge_mask, int32_t limit,
                          int32_t offset) override;
   // Purges, requests the comma-separated names with the options, and runs

@@ -188,7 +188,10 @@ void ObjectServer::fetch_data_object(const counted_string& name, data_record& re
   record.name = name;
 }
 
-int32_t ObjectServer::refresh_memcache(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+int32_t ObjectServer::refresh_memcache(int32_t, const counted_string&, const counted_string&, int32_t,
+                                       int32_t, int32_t) {
+  return 0;
+}
 
 void ObjectServer::store_data_object(const counted_string& name, data_record& record, int32_t overwrite) {
   const int64_t stored = data_record_stored_size(record, record.value_kind);

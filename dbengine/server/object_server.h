@@ -156,6 +156,9 @@ class ObjectServer {
   virtual void abort_selection();
   virtual void get_record_information(counted_string& information, const counted_string& separator,
                                       const counted_string& name, const counted_string& options);
+  // Servers that keep records themselves override the record stream and
+  // selection operations above together: TAMRIX_RECORD_SERVER_OVERRIDES
+  // (below the class) declares them in such a server's class.
 
   // Pages. Default: one page, "<default>".
   virtual int32_t get_page_count();
@@ -176,7 +179,11 @@ class ObjectServer {
   // stream, close_record; the record is named by `name`. Failures pass through.
   virtual void fetch_data_object(const counted_string& name, data_record& record,
                                  const counted_string* options);
-  virtual int32_t refresh_memcache(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+  // (purge mask, comma-separated object names, read options, fetch mask,
+  // limit, progress offset) -> the number of objects processed.
+  virtual int32_t refresh_memcache(int32_t purge_mask, const counted_string& names,
+                                   const counted_string& options, int32_t fetch_mask, int32_t limit,
+                                   int32_t offset);
   // Default: open_record for writing a new record (or a new or replacing one
   // when `overwrite` is non-zero) of the object form's size, the form written
   // to the record's stream, close_record. Failures pass through.
@@ -201,3 +208,24 @@ class ObjectServer {
 };
 
 }  // namespace tamrix
+
+// The overrides of a server that keeps records itself: the last record
+// written, one record's stream, and selections by name and by query.
+#define TAMRIX_RECORD_SERVER_OVERRIDES                                                            \
+  counted_string get_last_record_name() override;                                                 \
+  void open_record(const counted_string& name, int32_t mode, int32_t write, int32_t& size,        \
+                   const counted_string* options) override;                                       \
+  void close_record() override;                                                                   \
+  seekable_stream& get_record_handle() override;                                                  \
+  void select_record_by_name(char* buffer, int32_t capacity, int32_t* length,                     \
+                             const counted_string& separator, const counted_string& attributes,   \
+                             const counted_string& name, const counted_string& options) override; \
+  void select_records_by_query(const counted_string& attributes, const counted_string& query,     \
+                               const counted_string& order_by) override;                          \
+  int32_t read_record_information(char* buffer, int32_t capacity, int32_t* length,                \
+                                  const counted_string& separator) override;                      \
+  int32_t reread_record_information(char* buffer, int32_t capacity, int32_t* length,              \
+                                    const counted_string& separator) override;                    \
+  void abort_selection() override;                                                                \
+  void get_record_information(counted_string& information, const counted_string& separator,       \
+                              const counted_string& name, const counted_string& options) override;

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,11 @@ class PlantedServer : public ObjectServer {
   void set_memcache_mode(int32_t mask, int32_t value) override {
     log->push_back("mode " + std::to_string(mask) + " " + std::to_string(value));
   }
-  int32_t refresh_memcache(int32_t, int32_t, int32_t, int32_t, int32_t remaining, int32_t running) override {
+  int32_t refresh_memcache(int32_t purge, const counted_string& names, const counted_string& options,
+                           int32_t fetch, int32_t remaining, int32_t running) override {
     log->push_back("refresh " + std::to_string(remaining) + " " + std::to_string(running));
+    asked = std::to_string(purge) + " [" + std::string(names.view()) + "] [" + std::string(options.view()) +
+            "] " + std::to_string(fetch);
     return refreshed;
   }
   void get_stats(int32_t& objects, int64_t& size, int32_t& blocks, int64_t& unused,
@@ -54,6 +58,8 @@ class PlantedServer : public ObjectServer {
   int32_t check() override { return healthy; }
 
   std::vector<std::string>* log;
+  // The other arguments of the last refresh.
+  std::string asked;
   int32_t refreshed = 0;
   int32_t healthy = 1;
 };
@@ -283,6 +289,30 @@ TEST_F(DatabaseExports, MemoryCacheLoopsVisitEveryOpenDatabaseUntilTheMaximum) {
   EXPECT_EQ(handle_table().memcache_value, 65793);
   ASSERT_EQ(set_memcache_mode(-1, 0xff00, 0x200), 0);
   EXPECT_EQ(handle_table().memcache_value, 0x10201);
+}
+
+// The host's answer to the request for read options.
+int answerQuarterly(char* buffer, int capacity, const char* request) {
+  if (std::string(request) != "PAGEFREQ" || capacity < 20) return 1;
+  std::snprintf(buffer, static_cast<size_t>(capacity), "Q 1990Q1 2000Q4");
+  return 0;
+}
+
+TEST_F(DatabaseExports, RefreshingTheCacheHandsTheNamesAndTheHostsReadOptionsOn) {
+  int first = -1;
+  int second = -1;
+  PlantedServer* one = plant(first, 1);
+  PlantedServer* two = plant(second, 1);
+  (void)set_option_callback(answerQuarterly);
+  int total = 0;
+  ASSERT_EQ(refresh_memcache(-1, 3, "GDP, CPI", 5, -1, &total), 0);
+  (void)set_option_callback(nullptr);
+  EXPECT_EQ(total, 2);
+  EXPECT_EQ(one->asked, "3 [GDP, CPI] [Q 1990Q1 2000Q4] 5");
+  EXPECT_EQ(two->asked, one->asked);
+
+  ASSERT_EQ(refresh_memcache(first, 0, "X", 0, -1, &total), 0);
+  EXPECT_EQ(one->asked, "0 [X] [] 0") << "a host that does not answer gives empty options";
 }
 
 TEST_F(DatabaseExports, StatisticsAndTheCheckOfAWholeDatabase) {

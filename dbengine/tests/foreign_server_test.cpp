@@ -393,6 +393,19 @@ TEST_F(ObjectCacheTest, PrefetchListsTheNameAndARefreshFetchesIt) {
   EXPECT_EQ(client->cache.count(-1), 2);
 }
 
+TEST_F(ObjectCacheTest, TheServerRefreshCarriesTheNamesAndReadOptions) {
+  mode(readmode::kPrefetch | readmode::kReadCache | readmode::kScanDriver);
+  ObjectServer& any = *server;
+  const counted_string quarterly("Q 1990Q1 2000Q4");
+  EXPECT_EQ(any.refresh_memcache(0, cs("gdp, a1"), quarterly, cachestate::kRequested, -1, 0), 2);
+  EXPECT_EQ(reads(), 2u);
+  data_record r;
+  server->fetch_object(cs("gdp"), r, &quarterly);
+  EXPECT_EQ(valuesOf(r), (std::vector<double>{1.5, 2.5, 3.5}));
+  EXPECT_EQ(reads(), 2u) << "answered by the entry of those options";
+  EXPECT_THROW((void)nativetest::fetchObject(*server, "gdp"), db_exception) << "other options: not fetched";
+}
+
 TEST_F(ObjectCacheTest, FetchErrorsAreStoredAndLoginErrorsStopTheRefresh) {
   mode(readmode::kPrefetch | readmode::kReadCache);
   EXPECT_EQ(server->refresh(0, cs("nothere, gdp"), cs(""), cachestate::kRequested, -1, 0), 2);

@@ -186,7 +186,7 @@ TEST(ObjectServer, DefaultsThatWork) {
     }
   }
   s.set_memcache_mode(-1, 1);
-  EXPECT_EQ(s.refresh_memcache(1, 2, 3, 4, 5, 6), 0);
+  EXPECT_EQ(s.refresh_memcache(1, counted_string("a"), counted_string("Q"), 4, 5, 6), 0);
   EXPECT_EQ(s.flush_memcache(1, 2, 3, 4, 5), 0);
   s.spare_operation();
   EXPECT_EQ(s.database_name.view(), "db");

@@ -191,6 +191,18 @@ static void checkRenameAndCopy(const char* path) {
   clear_error();
 }
 
+/* A name proposed for the native format: digits get a prefix, and a buffer
+ * too small for it gets what fits and the full length. */
+static void checkProposedName(void) {
+  char name[8];
+  int length = 0;
+  unsigned char changed = 0;
+  CHECK(propose_name(1, "2024 sales", 1, NULL, name, sizeof name, &length, &changed) == 0);
+  CHECK(length == 11);
+  CHECK(memcmp(name, "_2024_sa", 8) == 0);
+  CHECK(changed == 1);
+}
+
 static void checkTableFull(void) {
   char path[128];
   char name[16];
@@ -232,6 +244,7 @@ int main(void) {
   writeBlobAndSeries(path);
   checkReopenAndSelect(path);
   checkRenameAndCopy(path);
+  checkProposedName();
   checkTableFull();
   snprintf(command, sizeof command, "rm -rf '%s'", folder);
   if (system(command) != 0) ++failures;

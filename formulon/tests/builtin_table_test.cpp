@@ -7,6 +7,9 @@
 #include "formulon/functions/rewrite_rule.h"
 #include "formulon/parse/token.h"
 #include "formulon/rewrite/rewrite_engine.h"
+#include "formulon/rewrite/template_rule.h"
+#include "formulon/tree/node_classes.h"
+#include "formulon/tree/tree_queries.h"
 #include "formulon_world.h"
 #include "tree_test_support.h"
 
@@ -131,6 +134,36 @@ TEST_F(BuiltinTableTest, TemplateRulesRewriteAsTheTableSays) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(simplified(c.text, c.mode), c.result);
   }
+}
+
+TEST_F(BuiltinTableTest, EveryTemplateParsedAndNormalisedWithoutErrorOnItsOwnEntry) {
+  int32_t templates = 0;
+  table().names().forEach([&](const FunctionEntry& e) {
+    for (const RewriteRule* r = e.rules; r != nullptr; r = r->next) {
+      const auto* rule = dynamic_cast<const TemplateRule*>(r);
+      if (rule == nullptr) continue;
+      ++templates;
+      SCOPED_TRACE(std::string(e.nameText()) + ": " + prefixText(rule->pattern()));
+      NodeAttributes pattern;
+      NodeAttributes replacement;
+      collectAttributes(rule->pattern(), pattern, true);
+      collectAttributes(rule->replacement(), replacement, true);
+      EXPECT_EQ(pattern.kinds & KindError, 0);
+      EXPECT_EQ(replacement.kinds & KindError, 0);
+      // The engine offers the rule only applications of its entry.
+      EXPECT_EQ(applyEntry(rule->pattern()), &e);
+    }
+  });
+  EXPECT_EQ(templates, 51);
+
+  // Within one entry the templates are tried in the order of the table: the
+  // kinds that the derivatives of the incomplete beta ratio land on.
+  std::string kinds;
+  for (const RewriteRule* r = table().find("@betaincder")->rules; r != nullptr; r = r->next) {
+    if (const auto* rule = dynamic_cast<const TemplateRule*>(r))
+      kinds += prefixText(rule->replacement()->lastChild);
+  }
+  EXPECT_EQ(kinds, "456578689");
 }
 
 TEST_F(BuiltinTableTest, TheDisplayPassShowsASquareRootAsTheFunction) {

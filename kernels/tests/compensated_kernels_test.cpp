@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -159,53 +161,69 @@ TEST_P(EachKernelPath, ResidualsThatADoubleCannotHoldStillGiveExactProducts) {
   }
 }
 
-TEST_P(EachKernelPath, RoundedCrossProductsOfSmallIntegersAreExact) {
-  // Integers of up to 17 bits and weights of up to 8: every product and every
-  // partial sum of a block stays below 2^53, so the double sums are exact
-  // whatever their order. Separate columns (no common leading dimension),
-  // row counts with and without a tail after the last group of eight, and
-  // column counts that leave edge tiles of every size on both vector widths.
-  const struct {
-    int32_t rows;
-    int32_t cols;
-  } shapes[] = {{kCompensatedBlockRows, 7}, {509, 5}, {13, 8}, {7, 4}, {1, 1}, {0, 3}};
-  std::mt19937_64 rng(21u);
-  std::uniform_int_distribution<int64_t> value(-(int64_t{1} << 17), int64_t{1} << 17);
-  std::uniform_int_distribution<int64_t> weight(0, 255);
-  for (const auto& shape : shapes) {
-    std::vector<std::vector<double>> data(static_cast<size_t>(shape.cols));
-    std::vector<const double*> columns;
-    for (auto& column : data) {
-      column.resize(static_cast<size_t>(shape.rows));
-      for (double& v : column) v = static_cast<double>(value(rng));
-      columns.push_back(column.data());
-    }
-    std::vector<double> w(static_cast<size_t>(shape.rows));
-    for (double& v : w) v = static_cast<double>(weight(rng));
+TEST_P(EachKernelPath, CrossProductLanesOverSeveralBlocksAreExact) {
+  // The lanes kept over blocks of 512, 509 and 13 rows (tails after the last
+  // group of eight that leave different lanes behind), added up twice on the
+  // way, against the exact sums: nothing is lost between blocks or when the
+  // lanes are added up and cleared. Column counts leave groups of every size.
+  for (const int32_t cols : {9, 3}) {
     for (const bool weighted : {false, true}) {
-      SCOPED_TRACE(::testing::Message()
-                   << shape.rows << " x " << shape.cols << (weighted ? " weighted" : ""));
-      const int32_t n = shape.cols;
-      std::vector<DoubleDouble> acc(static_cast<size_t>(n) * (n + 1) / 2);
-      // Two blocks into one accumulator: the sum of the blocks is exact too.
-      for (int pass = 0; pass < 2; ++pass) {
-        accumulateRoundedCrossProducts(acc.data(), columns.data(), shape.rows, n,
-                                       weighted ? w.data() : nullptr);
+      SCOPED_TRACE(::testing::Message() << cols << " columns" << (weighted ? " weighted" : ""));
+      const IntegerBlock blocks[] = {IntegerBlock(kCompensatedBlockRows, cols, 5u),
+                                     IntegerBlock(509, cols, 6u), IntegerBlock(13, cols, 7u)};
+      const size_t packed = static_cast<size_t>(cols) * (cols + 1) / 2;
+      std::vector<double> lanes(packed * kCrossProductLaneDoubles, 0.0);
+      std::vector<DoubleDouble> acc(packed);
+      for (size_t b = 0; b < 3; ++b) {
+        const IntegerBlock& block = blocks[b];
+        std::vector<const double*> columns;
+        for (int32_t j = 0; j < cols; ++j)
+          columns.push_back(block.x.data() + static_cast<size_t>(j) * block.ld);
+        accumulateCrossProductLanes(lanes.data(), columns.data(), block.rows, cols,
+                                    weighted ? block.w.data() : nullptr);
+        if (b != 1) addCrossProductLanes(acc.data(), lanes.data(), cols);
       }
+      EXPECT_EQ(std::count(lanes.begin(), lanes.end(), 0.0), static_cast<std::ptrdiff_t>(lanes.size()))
+          << "the lanes are cleared once added";
       size_t k = 0;
-      for (int32_t j = 0; j < n; ++j) {
-        for (int32_t i = j; i < n; ++i, ++k) {
+      for (int32_t j = 0; j < cols; ++j) {
+        for (int32_t i = j; i < cols; ++i, ++k) {
           __int128 exact = 0;
-          for (int32_t r = 0; r < shape.rows; ++r) {
-            const auto at = [&](int32_t c) {
-              return static_cast<int64_t>(data[static_cast<size_t>(c)][static_cast<size_t>(r)]);
-            };
-            const __int128 wr = weighted ? static_cast<int64_t>(w[static_cast<size_t>(r)]) : 1;
-            exact += 2 * wr * at(i) * at(j);
+          for (const IntegerBlock& block : blocks) {
+            for (int32_t r = 0; r < block.rows; ++r) {
+              const __int128 weight = weighted ? static_cast<int64_t>(block.w[static_cast<size_t>(r)]) : 1;
+              exact += weight * block.at(r, i) * block.at(r, j);
+            }
           }
           EXPECT_EQ(text(integerOf(acc[k])), text(exact)) << "element " << i << ", " << j;
         }
       }
+    }
+  }
+}
+
+TEST_P(EachKernelPath, CrossProductsAtTheirBoundInEveryRowAreExact) {
+  // Every product as large as the block's largest values allow and of one
+  // sign: a lane's offset sum climbs as far from its offset as it can. Row
+  // counts put a power of two of rows in a lane, and one more row.
+  const double v = static_cast<double>((int64_t{1} << 30) - 1);
+  for (const int32_t rows : {kCompensatedBlockRows, 64, 8, 9}) {
+    for (const bool weighted : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << rows << " rows" << (weighted ? " weighted" : ""));
+      std::vector<double> data(static_cast<size_t>(rows) * 3);
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t j = 0; j < 3; ++j) data[static_cast<size_t>(r + j * rows)] = j == 2 ? -v : v;
+      }
+      const std::vector<double> w(static_cast<size_t>(rows), 255.0);
+      std::vector<DoubleDouble> acc(6);
+      const double* columns[3] = {data.data(), data.data() + rows, data.data() + 2 * rows};
+      std::vector<double> lanes(6 * kCrossProductLaneDoubles, 0.0);
+      accumulateCrossProductLanes(lanes.data(), columns, rows, 3, weighted ? w.data() : nullptr);
+      addCrossProductLanes(acc.data(), lanes.data(), 3);
+      const __int128 one = static_cast<int64_t>(v);
+      const __int128 square = rows * (weighted ? 255 : 1) * one * one;
+      const __int128 expected[6] = {square, square, -square, square, -square, square};
+      for (size_t k = 0; k < 6; ++k) EXPECT_EQ(text(integerOf(acc[k])), text(expected[k])) << k;
     }
   }
 }
@@ -242,7 +260,7 @@ TEST(CompensatedKernels, EveryPathGivesTheSameBitsOnFractions) {
   struct Result {
     std::vector<DoubleDouble> acc;        // block, leading dimension
     std::vector<DoubleDouble> columnAcc;  // the same by column pointers
-    std::vector<DoubleDouble> rounded;
+    std::vector<DoubleDouble> lanes;      // two blocks' lanes, then added up
     std::vector<double> r;
     std::vector<DoubleDouble> g;
     DoubleDouble ssr;
@@ -265,7 +283,13 @@ TEST(CompensatedKernels, EveryPathGivesTheSameBitsOnFractions) {
     const double* y = columns[static_cast<size_t>(cols - 1)];
     accumulateCrossProductsDD(out.acc.data(), x.data(), rows, rows, cols, weights);
     accumulateColumnCrossProductsDD(out.columnAcc.data(), columns.data(), rows, cols, weights);
-    accumulateRoundedCrossProducts(out.rounded.data(), columns.data(), rows, cols, weights);
+    std::vector<double> lanes(packed * kCrossProductLaneDoubles, 0.0);
+    std::vector<const double*> upper;  // the rows after the first 64
+    for (const double* column : columns) upper.push_back(column + 64);
+    accumulateCrossProductLanes(lanes.data(), columns.data(), 64, cols, weights);
+    accumulateCrossProductLanes(lanes.data(), upper.data(), rows - 64, cols,
+                                weights != nullptr ? weights + 64 : nullptr);
+    addCrossProductLanes(out.lanes.data(), lanes.data(), cols);
     residualsDD(out.r.data(), x.data(), rows, rows, cols - 1, y, b.data(), weights, out.g.data(), &out.ssr);
     columnResidualsDD(out.columnR.data(), columns.data(), rows, cols - 1, y, b.data(), weights,
                       out.columnG.data(), &out.columnSsr);
@@ -295,7 +319,7 @@ TEST(CompensatedKernels, EveryPathGivesTheSameBitsOnFractions) {
       const Result vector = run(weighted);
       EXPECT_TRUE(same(portable.acc, vector.acc));
       EXPECT_TRUE(same(portable.columnAcc, vector.columnAcc));
-      EXPECT_TRUE(same(portable.rounded, vector.rounded));
+      EXPECT_TRUE(same(portable.lanes, vector.lanes));
       EXPECT_EQ(portable.r, vector.r);
       EXPECT_EQ(portable.columnR, vector.columnR);
       EXPECT_TRUE(same(portable.g, vector.g));

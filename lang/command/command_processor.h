@@ -100,6 +100,10 @@ class CommandProcessor {
   // otherwise the text itself.
   vstring& typedFormOf(const vstring& upperText) const;
 
+  // "RNDSEED [TYPE=name] seed": selects the kind of the thread generators
+  // and seeds entry i with seed + 10·i (lang/command/rndseed.cpp).
+  void runRndseed();
+
  private:
   // Steps of dispatch: split the line into word, options and arguments.
   void splitLine();

@@ -9,6 +9,7 @@
 // searched linearly with lookupKeyword.
 
 #include <cstdint>
+#include <string_view>
 
 #include "lang/keywords/keyword_record.h"
 
@@ -22,8 +23,86 @@ inline constexpr int32_t kElseId = 1201;
 inline constexpr int32_t kEndIfId = 1202;
 inline constexpr int32_t kNextId = 1206;
 
+namespace statement_keywords_detail {
+
+using namespace keyword_token;
+
+// "NRND" and "RNORM" are one procedure. "RND" and "NRND" mean something else
+// in the expression table; this table is consulted only at a statement start.
+inline constexpr KeywordRecord kStatementKeywords[] = {
+    {"CALL", kCall, kCall},
+    {"COEF", kDeclaration, 1401},
+    {"COEFFICIENT", kDeclaration, 1401},
+    {"COLPLACE", kProcedure, 603},
+    {"ELSE", kFlowWord, kElseId},
+    {"ENDIF", kFlowWord, kEndIfId},
+    {"FOR", kFor, kFor},
+    {"IF", kIf, kIf},
+    {"MATPLACE", kProcedure, 624},
+    {"MATRIX", kDeclaration, 1406},
+    {"SVECTOR", kDeclaration, 1429},
+    {"NRND", kProcedure, 616},
+    {"NEXT", kFlowWord, kNextId},
+    {"RBETA", kProcedure, 600},
+    {"RBINOM", kProcedure, 601},
+    {"RCHISQ", kProcedure, 602},
+    {"REXP", kProcedure, 605},
+    {"REXTREME", kProcedure, 607},
+    {"RFDIST", kProcedure, 608},
+    {"RGAMMA", kProcedure, 609},
+    {"RGED", kProcedure, 610},
+    {"RLAPLACE", kProcedure, 612},
+    {"RLOGISTIC", kProcedure, 613},
+    {"RLOGNORM", kProcedure, 614},
+    {"RND", kProcedure, 629},
+    {"RNDINT", kProcedure, 619},
+    {"RNEGBIN", kProcedure, 615},
+    {"RNORM", kProcedure, 616},
+    {"RPARETO", kProcedure, 617},
+    {"RPOISSON", kProcedure, 618},
+    {"RTDIST", kProcedure, 627},
+    {"RUNIF", kProcedure, 628},
+    {"RWEIB", kProcedure, 630},
+    {"ROWPLACE", kProcedure, 620},
+    {"ROWVECTOR", kDeclaration, 1413},
+    {"SCALAR", kDeclaration, 1414},
+    {"SETCELL", kProcedure, 621},
+    {"SETCOLWIDTH", kProcedure, 623},
+    {"SETLINE", kProcedure, 622},
+    {"SYM", kDeclaration, 1418},
+    {"SYMMETRICMATRIX", kDeclaration, 1418},
+    {"TABPLACE", kProcedure, 626},
+    {"TABLE", kDeclaration, 1420},
+    {"VECTOR", kDeclaration, 1402},
+    {"STRING", kDeclaration, 1428},
+    {"WHILE", kWhile, kWhile},
+    kKeywordTableEnd,
+};
+
+constexpr bool sameText(const char* a, std::string_view b) {
+  for (char c : b) {
+    if (*a != c) return false;
+    ++a;
+  }
+  return *a == '\0';
+}
+
+}  // namespace statement_keywords_detail
+
+static_assert(sizeof(statement_keywords_detail::kStatementKeywords) / sizeof(KeywordRecord) ==
+              kStatementKeywordCount + 1);
+
 // The first record of each table; the end record follows the last.
 const KeywordRecord* statementKeywordTable();
 const KeywordRecord* objectTypeWordTable();
+
+// The id of a statement keyword, at compile time: a word the table lacks does
+// not compile. For switches over the procedure numbers.
+consteval int32_t statementKeywordId(std::string_view word) {
+  for (const KeywordRecord& r : statement_keywords_detail::kStatementKeywords) {
+    if (r.text != nullptr && statement_keywords_detail::sameText(r.text, word)) return r.id;
+  }
+  throw "not a statement keyword";
+}
 
 }  // namespace tamrix

@@ -32,6 +32,9 @@ struct TokenValue {
 
 // The value type of a number node.
 inline constexpr int32_t kScalarValueType = 1414;
+// The code of the unary-minus node, which the scalar evaluation also takes
+// as the function number of the negation.
+inline constexpr int32_t kNegateNode = 1568;
 
 class NodeArray;
 

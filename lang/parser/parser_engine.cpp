@@ -34,7 +34,6 @@ constexpr int32_t kNotNode = 277;
 constexpr int32_t kDimensionedNode = 279;
 constexpr int32_t kEmptyStatementNode = 290;
 constexpr int32_t kArgumentPairNode = 291;
-constexpr int32_t kNegateNode = 1568;
 constexpr int32_t kNumberNode = 257;
 
 using NodePtr = std::unique_ptr<ParseNode>;

@@ -13,9 +13,11 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "runtime/math_expr_handle.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
@@ -407,6 +409,70 @@ void RPNequation::applyAliasList() {
 }
 
 vstring& RPNequation::textCopy() const { return nextTempString().assign(text_); }
+
+namespace {
+
+std::string_view trimmedView(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A symbol's name: the text without the parenthesised group that ends it
+// (a lag or an element index).
+std::string_view bareSymbolName(std::string_view symbol) {
+  if (symbol.empty() || symbol.back() != ')') return symbol;
+  int32_t depth = 0;
+  for (size_t i = symbol.size(); i-- > 0;) {
+    if (symbol[i] == ')') ++depth;
+    if (symbol[i] == '(' && --depth == 0) return trimmedView(symbol.substr(0, i));
+  }
+  return symbol;
+}
+
+// The texts of a list's elements, in order.
+std::vector<std::string> elementTexts(const MathExprHandle& list) {
+  std::vector<std::string> texts;
+  if (list.isNull() || list.isError()) return texts;
+  for (MathExprHandle element = list.firstChild(); !element.isNull() && !element.isVoid();
+       element.nextChild()) {
+    texts.emplace_back(trimmedView(element.toText(false).view()));
+    if (threadErrorPending()) return {};
+  }
+  return texts;
+}
+
+}  // namespace
+
+vstring& RPNequation::referencedObjectNames(int32_t filter, MathSymTable context, bool bareNames) const {
+  vstring& out = nextTempString();
+  out.clear();
+  if (threadErrorPending()) return out;
+  const MathExprHandle expression = MathExprHandle::create(context, text_.text());
+  if (expression.isNull() || expression.isError()) return out;
+
+  std::string kept;
+  for (const std::string& symbol : elementTexts(expression.symbolList(63))) {
+    const std::string_view name = bareSymbolName(symbol);
+    vstring key;
+    key.assignView(name);
+    key.upperCaseAll();
+    if (findObjectType(key, filter, false) == 0) continue;
+    kept += kept.empty() ? "{" : ",";
+    kept += bareNames ? name : std::string_view(symbol);
+  }
+  if (kept.empty()) return out;
+  kept += "}";
+
+  const MathExprHandle list = MathExprHandle::create(context, kept.c_str());
+  std::string names;
+  for (const std::string& element : elementTexts(list.distinctCopy().sortTerms())) {
+    if (!names.empty()) names += ' ';
+    names += element;
+  }
+  if (threadErrorPending()) return out;
+  return out.assignView(names);
+}
 
 vstring& spaceOperators(const vstring& text) {
   const std::string_view in = text.view();

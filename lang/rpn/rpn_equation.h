@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "formulon/formulon.h"
 #include "objects/nobject.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
@@ -329,6 +330,13 @@ class RPNequation : public nobject {
   void applyAliasList();
   vstring& replacedText() { return replacedText_; }
   vstring& textCopy() const;
+  // The objects of the active page of type `filter` (0: any) that the text
+  // names, read by the symbolic-math library against the symbol table
+  // `context`: each symbol's name with a trailing parenthesised group cut
+  // off (bareNames), or the symbol as written (a lag kept), distinct, in
+  // canonical order and separated by blanks. Empty while an error is
+  // pending or when the text does not parse.
+  vstring& referencedObjectNames(int32_t filter, MathSymTable context, bool bareNames) const;
 
   // The kind of the result (0 number, 1 text); rewrites ADD of two texts
   // into CONCAT, comparisons of texts into their text twins and RECODE of

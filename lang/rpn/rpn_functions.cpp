@@ -35,19 +35,6 @@ double clean(F f) {
 
 int32_t toInt(double x) { return static_cast<int32_t>(x); }
 
-double erfOdd(double x) {
-  // erf is odd; 1 - erfc(x) loses digits near 0, so the small range uses the
-  // gamma form.
-  if (std::fabs(x) < 0.5) return errorFunctionByGamma(x);
-  const double v = 1.0 - complementaryErrorFunction(std::fabs(x));
-  return x < 0 ? -v : v;
-}
-
-double erfcWide(double x) {
-  if (x >= 0) return complementaryErrorFunction(x);
-  return 2.0 - complementaryErrorFunction(-x);
-}
-
 double one(int32_t code, double x) {
   switch (code) {
     case 25058: return checkedLog(x);
@@ -84,8 +71,10 @@ double one(int32_t code, double x) {
     case 25099: return logGamma(x);
     case 25100: return gammaDerivative(x);
     case 25101: return digamma(x);
-    case 25102: return erfOdd(x);
-    case 25103: return erfcWide(x);
+    // erf is odd and erfc(-x) = 2 - erfc(x); the scalar @-function dispatch
+    // calls the same two functions.
+    case 25102: return errorFunctionByGamma(x);
+    case 25103: return complementaryErrorFunctionByGamma(x);
     case 25104: return trigamma(x);
     case 25110: return checkedLog10(x);
     default: return NA;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -15,8 +16,11 @@
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/math_expr_handle.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -255,6 +259,52 @@ TEST_F(CodeAnalysis, AliasesRewriteTheText) {
   EXPECT_EQ(str(e.replacedText()), "BAR2");
   EXPECT_TRUE(e.aliasList().isEmpty());
   EXPECT_EQ(str(e.textCopy()), str(e.text()));
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The type code of the page's object of that name, 199 for none.
+int pageTypeOf(const char* name) {
+  vstring key(name);
+  key.upperCaseAll();
+  const int32_t type = findObjectType(key, 0, false);
+  return type != 0 ? type : 199;
+}
+
+TEST_F(CodeAnalysis, ObjectNamesTheTextRefersTo) {
+  Scalar* scale = Scalar::constructWithValue(2.0).release();
+  ASSERT_TRUE(scale->rename(vstring("SC"), true, true));
+  MathSymbolTable context = MathSymbolTable::create(pageTypeOf, true);
+  struct Case {
+    const char* text;
+    int32_t filter;
+    bool bareNames;
+    const char* names;
+  };
+  const Case cases[] = {
+      // A series, a lagged series, a scalar and a name that is no object.
+      {"y(-1) + x*sc + q", 0, true, "sc x y"},
+      {"y(-1) + x*sc + q", 0, false, "sc x y(-1)"},
+      {"y(-1) + x*sc + q", typecode::kSeries, true, "x y"},
+      {"y(-1) + x*sc + q", typecode::kScalar, false, "sc"},
+      // The same series at two lags: once bare, twice as written.
+      {"x + x(-2) + log(x(-1))", 0, true, "x"},
+      {"x + x(-2) + log(x(-1))", 0, false, "x x(-1) x(-2)"},
+      {"q * 2", 0, true, ""},
+      {"x +", 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RPNequation e{vstring(c.text)};
+    EXPECT_EQ(str(e.referencedObjectNames(c.filter, context.handle(), c.bareNames)), c.names);
+  }
+  RPNequation e{vstring("x + y")};
+  threadErrorSet(6);
+  EXPECT_EQ(str(e.referencedObjectNames(0, context.handle(), true)), "");
 }
 
 }  // namespace

@@ -34,11 +34,6 @@ constexpr int32_t kMomentRouteMinRows = 4096;
 // ... and this well conditioned, where the Cholesky factor of the rounded
 // moments steers the refinement quickly (cond^2 * eps well below 1).
 constexpr double kMomentRouteMinRcond = 1e-5;
-// Designs this well conditioned keep the moments summed in double precision
-// within blocks: their factor is accurate enough for the covariance as it
-// stands (cond^2 times the blocks' rounding leaves over ten digits), and one
-// refinement pass over the rows finishes the coefficients.
-constexpr double kCrossProductRouteMinRcond = 0.1;
 // A sum of squares from the moments below this fraction of y'Wy has lost
 // too much to cancellation: it is formed from the residuals instead.
 constexpr double kMomentSsrMinFraction = 0x1p-40;
@@ -117,20 +112,15 @@ double correctionSize(const double* d, const double* x, int32_t count) {
 // x (count values) and answers false on failure. A correction is applied
 // while the corrections shrink; refinement ends when they reach the last
 // bit, stop halving, or fail. Answers the steps applied, or -1 on failure.
-// With a contraction bound `rate` above 0 (each correction at most rate
-// times the last), refinement also ends once the next correction could not
-// reach the last bit.
 template <typename Step, typename Apply>
-int32_t refine(int32_t count, const double* x, double* d, Step step, Apply apply, double rate = 0.0) {
+int32_t refine(int32_t count, const double* x, double* d, Step step, Apply apply) {
   double previous = INFINITY;
   for (int32_t steps = 0; steps < kMaxRefinementSteps; ++steps) {
     if (!step(d)) return -1;
     const double size = correctionSize(d, x, count);
     if (!(size < previous) && steps > 0) return steps;  // no better than the last: stop without it
     apply(d);
-    if (size <= kUnitRoundoff || size > 0.5 * previous || (rate > 0.0 && size * rate <= kUnitRoundoff)) {
-      return steps + 1;
-    }
+    if (size <= kUnitRoundoff || size > 0.5 * previous) return steps + 1;
     previous = size;
   }
   return kMaxRefinementSteps;
@@ -153,15 +143,15 @@ class Solver {
   bool fail(int32_t engineCode);
   [[nodiscard]] bool allocateOutputs();
   [[nodiscard]] bool checkWeights();
-  [[nodiscard]] bool formMoments(bool exact);
+  [[nodiscard]] bool formMoments(bool precise);
   [[nodiscard]] bool equilibrate();
   [[nodiscard]] bool factorFromMoments();
   [[nodiscard]] bool factorFromRows();
   [[nodiscard]] bool singularValues(double* sv);
   [[nodiscard]] bool coefficientsFromMoments();
-  [[nodiscard]] bool coefficientsFromRows(bool startFromMoments, double rate);
+  [[nodiscard]] bool coefficientsFromRows();
   [[nodiscard]] bool sumsOfSquaresFromMoments();
-  [[nodiscard]] bool covariance(bool refined);
+  [[nodiscard]] bool covariance();
   void writeResults();
 
   LeastSquaresFit& fit_;
@@ -237,9 +227,11 @@ bool Solver::checkWeights() {
   return true;
 }
 
-// The moments of the data, scaled first when their sums would overflow or
-// underflow. False, with the error set, when the data hold NA.
-bool Solver::formMoments(bool exact) {
+// The moments of the data in double-double, in one pass over the rows (see
+// accumulateMoments for `precise`); scaled first, with one more pass, when
+// their sums would overflow or underflow. False, with the error set, when
+// the data hold NA.
+bool Solver::formMoments(bool precise) {
   const int32_t width = k_ + m_;
   const auto usable = [&] {
     for (int32_t j = 0; j < width; ++j) {
@@ -248,7 +240,7 @@ bool Solver::formMoments(bool exact) {
     }
     return true;
   };
-  if (!least_squares::accumulateMoments(source_, moments_, exact)) return fail(0);
+  if (!least_squares::accumulateMoments(source_, moments_, precise)) return fail(0);
   if (usable()) return true;
   DblVector maximaStorage;
   maximaStorage.allocate(std::max(width, 1));
@@ -258,7 +250,7 @@ bool Solver::formMoments(bool exact) {
     const double largest = maximaStorage[j];
     scale_[j] = largest > 0.0 ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
   }
-  if (!least_squares::accumulateMoments(source_, moments_, exact)) return fail(0);
+  if (!least_squares::accumulateMoments(source_, moments_, precise)) return fail(0);
   return true;
 }
 
@@ -375,17 +367,11 @@ bool Solver::coefficientsFromMoments() {
 // Refinement from the rows: every step is a pass that forms the residuals and
 // X'Wr in double-double; the sums of squares are those of the last pass, less
 // what the last correction removes.
-bool Solver::coefficientsFromRows(bool startFromMoments, double rate) {
-  const int32_t width = k_ + m_;
+bool Solver::coefficientsFromRows() {
   for (int32_t c = 0; c < m_; ++c) {
     double* b = b_ + static_cast<int64_t>(k_) * c;
-    if (startFromMoments) {
-      for (int32_t i = 0; i < k_; ++i) b[i] = roundDoubleDouble(moments_[packedIndex(k_ + c, i, width)]);
-      applyInverseGram(factor_, k_, b);
-    } else {
-      std::copy_n(rhsFromRows_ + static_cast<int64_t>(k_) * c, k_, b);
-      solveUpper(factor_, k_, b);
-    }
+    std::copy_n(rhsFromRows_ + static_cast<int64_t>(k_) * c, k_, b);
+    solveUpper(factor_, k_, b);
   }
   const int64_t km = int64_t{k_} * m_;
   DblVector storage;
@@ -418,7 +404,7 @@ bool Solver::coefficientsFromRows(bool startFromMoments, double rate) {
     }
     for (int64_t i = 0; i < km; ++i) b_[i] += out[i];
   };
-  const int32_t steps = refine(static_cast<int32_t>(km), b_, d, step, apply, rate);
+  const int32_t steps = refine(static_cast<int32_t>(km), b_, d, step, apply);
   if (steps < 0 || passFailed) return false;
   fit_.coefficientSteps = steps;
   return true;
@@ -448,10 +434,10 @@ bool Solver::sumsOfSquaresFromMoments() {
   return true;
 }
 
-// The equilibrated (X'WX)^-1: (T'T)^-1, when refined against the
-// double-double moments, C += (T'T)^-1 (I - X'WX C), until the corrections
-// reach the last bit; then made exactly symmetric.
-bool Solver::covariance(bool refined) {
+// The equilibrated (X'WX)^-1: (T'T)^-1 refined against the double-double
+// moments, C += (T'T)^-1 (I - X'WX C), until the corrections reach the last
+// bit; then made exactly symmetric.
+bool Solver::covariance() {
   const int32_t width = k_ + m_;
   const int64_t square = int64_t{k_} * k_;
   if (k_ == 0) return true;
@@ -461,7 +447,6 @@ bool Solver::covariance(bool refined) {
     column[j] = 1.0;
     applyInverseGram(factor_, k_, column);
   }
-  if (!refined) return true;
   DblVector d;
   d.allocate(static_cast<int32_t>(square));
   if (d.length < square) return false;
@@ -528,23 +513,21 @@ bool Solver::solve() {
   const double threshold = leastSquaresSingularityThreshold(n_, k_);
   const auto conditionOf = [&] { return k_ == 0 ? 1.0 : sv[0] > 0.0 ? sv[k_ - 1] / sv[0] : 0.0; };
 
-  // Long designs try the fast moments first; a design too badly conditioned
-  // for them has them formed again exactly, on the columns as now scaled.
+  // Every design has its moments formed in double-double, in one pass over
+  // the rows. A long design conditioned well enough is solved on them alone,
+  // formed the faster way; the others are factored from their rows and keep
+  // the moments, formed precisely, for the covariance (a long one forms them
+  // again, on the columns as now scaled).
   const bool tall = n_ >= kMomentRouteMinRows && n_ >= 16 * int64_t{k_};
   LeastSquaresRoute route = LeastSquaresRoute::qr;
-  if (tall) {
-    if (!formMoments(false)) return false;
-    if (!equilibrate()) return fail(0);
-    if (factorFromMoments() && singularValues(sv) && conditionOf() >= kCrossProductRouteMinRcond) {
-      route = LeastSquaresRoute::crossProducts;
-    }
+  if (!formMoments(!tall)) return false;
+  if (!equilibrate()) return fail(0);
+  if (tall && factorFromMoments() && singularValues(sv) && conditionOf() >= kMomentRouteMinRcond) {
+    route = LeastSquaresRoute::extendedMoments;
   }
-  if (route != LeastSquaresRoute::crossProducts) {
+  if (tall && route == LeastSquaresRoute::qr) {
     if (!formMoments(true)) return false;
     if (!equilibrate()) return fail(0);
-    if (tall && factorFromMoments() && singularValues(sv) && conditionOf() >= kMomentRouteMinRcond) {
-      route = LeastSquaresRoute::extendedMoments;
-    }
   }
   if (route == LeastSquaresRoute::qr) {
     if (n_ < k_) return fail(kEngineSingular);
@@ -565,20 +548,10 @@ bool Solver::solve() {
     return false;
   }
 
-  // The contraction of refinement from the fast moments: their factor is off
-  // by the blocks' rounding times the condition of X'WX.
-  const double crossProductRate = static_cast<double>(least_squares::passBlockRows(k_ + m_)) * (k_ + 1) *
-                                  kUnitRoundoff / (fit_.rcond * fit_.rcond);
-  bool solved = false;
-  switch (route) {
-    case LeastSquaresRoute::crossProducts: solved = coefficientsFromRows(true, crossProductRate); break;
-    case LeastSquaresRoute::extendedMoments: solved = coefficientsFromMoments(); break;
-    default: solved = coefficientsFromRows(false, 0.0); break;
-  }
-  if (!solved) return fail(0);
+  const bool fromMoments = route == LeastSquaresRoute::extendedMoments;
+  if (!(fromMoments ? coefficientsFromMoments() : coefficientsFromRows())) return fail(0);
   // The refinement from the rows leaves the sums of squares of its last pass;
   // the residuals themselves take one more, for the final coefficients.
-  const bool fromMoments = route == LeastSquaresRoute::extendedMoments;
   const bool ssrFromMoments = fromMoments && !options_.wantResiduals && sumsOfSquaresFromMoments();
   if (!ssrFromMoments && (fromMoments || options_.wantResiduals)) {
     if (!least_squares::residualPass(source_, b_, nullptr, ssr_,
@@ -586,7 +559,7 @@ bool Solver::solve() {
       return fail(0);
     }
   }
-  if (!covariance(route != LeastSquaresRoute::crossProducts)) return fail(0);
+  if (!covariance()) return fail(0);
   writeResults();
   fit_.route = route;
   return true;

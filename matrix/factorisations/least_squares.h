@@ -6,20 +6,21 @@
 // How it gets full accuracy. The columns are equilibrated by powers of two,
 // which changes no digit. A triangular factor T with T'T close to the
 // equilibrated X'WX only steers iterative refinement: the coefficients are
-// corrected with right-hand sides X'W(y - Xb) accumulated in double-double
-// (compensated_kernels.h) until the corrections fall below the last bit,
-// and the sums of squares come from residuals formed in double-double.
+// corrected with right-hand sides X'W(y - Xb) formed in double-double
+// (compensated_kernels.h), from the rows or from the moments, until the
+// corrections fall below the last bit, and the sums of squares are formed
+// in double-double too.
 //
-// A long, well-conditioned design takes T from the Cholesky factor of its
-// cross products, summed by the library within blocks of rows (the speed of
-// one read of the data), and needs one refinement pass over the rows; its
-// covariance (T'T)^-1 is then good to well over ten digits as it stands. A
-// long design conditioned worse has its moments X'WX, X'WY, Y'WY formed in
-// double-double and is refined on them, covariance included. A short or
-// badly conditioned design takes T from a Householder QR of its rows (a QR
-// per row block, then of the stacked factors), is refined by passes over the
-// rows, and has its covariance refined against the double-double X'WX.
-// Long passes run on the thread pool.
+// Every solve starts with one pass over the rows that forms the moments
+// X'WX, X'WY and Y'WY in double-double. A long design that is not badly
+// conditioned takes T from the Cholesky factor of the rounded moments and is
+// refined on the moments themselves, coefficients, sums of squares and
+// covariance alike, so it reads the data once (twice when the residuals are
+// wanted, or when its sums of squares cancel too far in the moments). A
+// short or badly conditioned design takes T from a Householder QR of its rows
+// (a QR per row block, then of the stacked factors), is refined by passes
+// over the rows, and has its covariance refined against the moments. Long
+// passes run on the thread pool.
 //
 // A design whose equilibrated factor has a reciprocal condition (smallest
 // over largest singular value) not above 10*sqrt(n)*eps is refused as near
@@ -48,12 +49,10 @@ struct LeastSquaresOptions {
   bool wantResiduals = true;
 };
 
-// The route a solve took: none after a refusal; for long designs, the
-// cross products summed in double precision within blocks of rows and one
-// refinement pass over the rows (well conditioned), or the moments in
-// double-double with refinement on them (moderately conditioned); else the
-// QR of the rows with refinement passes over the rows.
-enum class LeastSquaresRoute : int32_t { none, crossProducts, extendedMoments, qr };
+// The route a solve took: none after a refusal; for long designs not badly
+// conditioned, refinement on the double-double moments; else the QR of the
+// rows with refinement passes over the rows.
+enum class LeastSquaresRoute : int32_t { none, extendedMoments, qr };
 
 // The result of a solve. k regressors, m right-hand sides, n product rows.
 struct LeastSquaresFit {

@@ -42,6 +42,10 @@ int32_t residualBlockRowsFor(int32_t width) {
 
 int64_t packedCount(int32_t order) { return int64_t{order} * (order + 1) / 2; }
 
+// The rows after which the lanes of the moments are added up: a thousand
+// rows a lane, over which a lane's sum of rounding errors keeps its bits.
+constexpr int32_t kLaneSumRows = 8192;
+
 // Storage for doubles on the calling thread's stack allocator or the default
 // one; empty (with error 2 set) when it cannot be had.
 double* takeDoubles(DblVector& storage, int64_t count, IAllocator& allocator) {
@@ -262,9 +266,7 @@ DoubleDouble scaledBy(DoubleDouble v, double s) { return {v.hi * s, v.lo * s}; }
 
 }  // namespace
 
-int32_t passBlockRows(int32_t width) { return blockRowsFor(width); }
-
-bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact) {
+bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool precise) {
   const int32_t width = source.width();
   const int64_t count = packedCount(width);
   std::fill(moments, moments + count, DoubleDouble{});
@@ -274,18 +276,28 @@ bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exac
   RowPassTask task(source, 2 * count, [&](int32_t part, int32_t start, int32_t end) {
     const int32_t blockRows = blockRowsFor(width);
     BlockReader reader(source, blockRows, true);
-    if (!reader.ready()) return false;
+    DblVector laneStorage;
+    double* lanes = takeDoubles(laneStorage, count * kCrossProductLaneDoubles, threadStackAllocator());
+    if (!reader.ready() || lanes == nullptr) return false;
+    std::fill(lanes, lanes + count * kCrossProductLaneDoubles, 0.0);
     DoubleDouble* acc = partMoments + count * part;
+    int32_t laneRows = 0;
     for (int32_t at = start; at < end; at += blockRows) {
       const int32_t rows = std::min(blockRows, end - at);
       reader.read(at, rows);
       reader.prefetch(at + blockRows, at + 2 * blockRows);
-      if (exact) {
+      if (precise) {
         accumulateColumnCrossProductsDD(acc, reader.columns(), rows, width, reader.weights());
-      } else {
-        accumulateRoundedCrossProducts(acc, reader.columns(), rows, width, reader.weights());
+        continue;
+      }
+      accumulateCrossProductLanes(lanes, reader.columns(), rows, width, reader.weights());
+      laneRows += rows;
+      if (laneRows >= kLaneSumRows) {
+        addCrossProductLanes(acc, lanes, width);
+        laneRows = 0;
       }
     }
+    if (laneRows > 0) addCrossProductLanes(acc, lanes, width);
     return true;
   });
   partMoments = takeDoubleDoubles(partStorage, count * task.partCount, defaultAllocator());

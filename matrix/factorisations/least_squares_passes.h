@@ -37,17 +37,12 @@ struct RowSource {
 };
 
 // moments (the lower triangle of order k + m, packed by columns) = the
-// weighted cross products of the scaled columns. Exact ones are summed in
-// double-double throughout; the others in double precision within each block
-// of rows (accumulateRoundedCrossProducts), the blocks' sums then added in
-// double-double, which is several times faster and leaves each element an
-// error of at most the block's row count in units of the last place of the
-// sum of its absolute products. False when an error is pending afterwards.
-[[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool exact);
-
-// The rows of a block of the passes: a bound on the rounding of the moments
-// that are not exact.
-[[nodiscard]] int32_t passBlockRows(int32_t width);
+// weighted cross products of the scaled columns, summed in double-double in
+// one pass over the rows: precise ones by two-sums throughout
+// (accumulateColumnCrossProductsDD), the others about twice as fast on offset
+// accumulators (accumulateCrossProductLanes), a few bits short of them. False
+// when an error is pending afterwards.
+[[nodiscard]] bool accumulateMoments(const RowSource& source, DoubleDouble* moments, bool precise);
 
 // For every right-hand side c: the residuals of b's column c (k x m, leading
 // dimension k) on the scaled data, in double-double and rounded. g (k x m)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "matrix/views/int_vector.h"
 #include "objects/nobject.h"
@@ -34,8 +35,18 @@ class objectList;
 struct WeekdayTimeWindow;
 
 // Errors of sample operations.
-inline constexpr int32_t kRangeError = 7;
 inline constexpr int32_t kRandomSubsampleError = 1096;
+// Errors of sample texts.
+inline constexpr int32_t kIllegalSampleError = 41;
+inline constexpr int32_t kOutsideWorkfileError = 59;
+inline constexpr int32_t kSampleTextError = 1054;
+inline constexpr int32_t kPanelDateNotUniqueError = 1718;
+// The date pairs a text may hold on a page without cross-sections.
+inline constexpr int32_t kMaxSamplePairs = 100;
+// The bounds that stand for the first and the last observation of each
+// cross-section of a dated panel.
+inline constexpr DatePair kFirstOfEachSection{-2, 1};
+inline constexpr DatePair kLastOfEachSection{-2, 2};
 // Member number of "@OBS", the number of included observations.
 inline constexpr int32_t kObsMember = 1572;
 // The count that asks the counted constructor for the page's frame without
@@ -112,6 +123,63 @@ class sample : public nobject, public vsample, public SampleObservations {
   // Takes over the current page's frame size.
   bool refreshToPage();
 
+  // Sample texts (sample_text.cpp).
+  // Sets flags, range and stored text from a sample text: date pairs, "@ALL"
+  // or a sample object's name, with an optional IF condition. warnMode 0 is
+  // silent, 1 warns in message boxes, any other value turns bounds outside
+  // the page into error 59. A failure is error 1054 wrapping the cause; with
+  // restoreOnFailure the previous text is applied again, otherwise the
+  // sample selects nothing.
+  void setFromText(const vstring& text, int32_t warnMode, bool restoreOnFailure);
+  // The same with the IF condition kept live: compiled first (error 1054
+  // when it does not compile) and registered as the sample's dependency.
+  void setFromTextLive(const vstring& text, int32_t warnMode);
+  // Reads the range part of a text and sets the flags from its date pairs;
+  // `outside` tells whether a bound was clamped to the page, `normalised`
+  // receives the range as read (also the part read before a failure).
+  bool parsePairs(const vstring& text, bool& outside, vstring& normalised);
+  // Reads one bound starting with `token` (further tokens of `text` may
+  // carry its offset): its date, its offset in observations and its
+  // normalised text (the date part and the signed offset).
+  bool parseBound(DatePair& date, int32_t& offset, command& text, const vstring& token, bool isStart,
+                  vstring& normalisedBound) const;
+  // The date of a date part: a date text, or a keyword (@FIRST, @LAST,
+  // @FIRSTMIN, @FIRSTMAX, @LASTMIN, @LASTMAX, @NOW); on panels whose
+  // cross-sections start or end at different dates @FIRST and @LAST give the
+  // per-cross-section markers when allowed. NA with error 39 otherwise.
+  DatePair boundDate(const vstring& text, bool isStart, bool calendarParse, bool allowPerCrossSection) const;
+  // The observation of a bound, in one cross-section of a dated panel;
+  // true when it lies outside the frame. `outside` is set when the bound
+  // was clamped to the page.
+  bool resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isStart, int32_t crossSection,
+                    bool& outside) const;
+  // Excludes every included observation where the compiled condition is NA
+  // or 0; an evaluation error at one observation is cleared and the walk
+  // goes on. The condition becomes the compiler's form of it.
+  void applyCondition(vstring& condition, bool recomputeAfter);
+  // Takes the named sample's text with a further condition ("IF ..." in
+  // `rest`) joined to its own.
+  void copyFromNamed(const sample& named, const vstring& rest);
+
+  // Texts of the sample (sample_text_forms.cpp).
+  // The stored text, or the normalised one (every bound as the date it
+  // stands for), cached until flags or range change.
+  const vstring& text(bool normalised) const;
+  // The text of a bound in the normalised text.
+  vstring boundText(DatePair date, int32_t offset, bool isStart) const;
+  // The text for dialogs and output headers: the given text (empty: the
+  // normalised or stored one) with period separators by the date-display
+  // setting and the IF part in the wanted case.
+  vstring describeForOutput(bool lowerCase, const vstring& text, bool normalised) const;
+  // A bound with an offset or a keyword rewritten as its observation's date
+  // label; any other text comes back unchanged.
+  vstring boundToDateText(const vstring& text, bool isStart) const;
+  // The text with every full date re-read in the other day-month order.
+  vstring convertDateOrderText(const vstring& text) const;
+  // Rewrites the stored text after the user switched the day-month order.
+  void convertDateOrder();
+  int32_t parseBoundKeyword(vstring& text, bool endOfPeriod) override;
+
   // Queries.
   bool sameSelection(const sample& other) const;
   bool firstLast(int32_t crossSection, int32_t& first, int32_t& last) const override;
@@ -183,6 +251,15 @@ class sample : public nobject, public vsample, public SampleObservations {
   // The page structure's first date (and, with `toLast`, its last date) as text.
   vstring pageDatesText(bool toLast) const;
   bool structureHasCrossSections() const;
+  // Sample texts.
+  // Whether the structure has dates of its own and several cross-sections.
+  bool isDatedPanel() const;
+  // The calendar in which dates of sample texts are read: the structure's
+  // on pages with dates of their own, else the sample's.
+  const FrequencyCalendar& textCalendar() const;
+  void setFromTextChecked(const vstring& text, int32_t warnMode, bool restoreOnFailure);
+  vstring normalisedText() const;
+  vstring convertBoundDateOrder(const vstring& bound) const;
 
   WFStructure* structure_ = nullptr;
   bool ownsStructure_ = false;
@@ -191,7 +268,17 @@ class sample : public nobject, public vsample, public SampleObservations {
   command text_;
   int32_t liveCondition_ = 0;
   int32_t nesting_ = 0;
-  std::unique_ptr<vstring> displayText_;
+  mutable std::unique_ptr<vstring> displayText_;
 };
+
+// Where the offset of a bound text begins: the first "+" outside quotes, or
+// a "-" unless it is one of the first two dashes of a date such as
+// 2001-03-04; npos without an offset.
+size_t sampleOffsetSign(std::string_view bound);
+
+// A typed sample text trimmed and case-mapped outside double quotes (upper
+// case, or lower case by the user's case setting); an empty text gives the
+// display text of the current page's sample.
+vstring normaliseSampleText(const vstring& text);
 
 }  // namespace tamrix

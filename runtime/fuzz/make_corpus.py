@@ -209,3 +209,18 @@ disk("beyond-the-file", 0, record(63, 8, 0, 100, 0xFF, [0]), fields)
 disk("largest-record", 0, record(63, 200000000, 0, 0, 0xFF, [2]), fields)
 disk("bad-sizes", 0, record(63, 2, 5, 0, 0xFF, [0]) + record(3, 5, 5, 0, 0xFF, [1]), fields)
 disk("load-size", 0, record(63, 11, 4, 4, 1, [3, 20, 0, 0, 0]), fields * 4)
+
+# pasted_text: delimiter mode, names mode, columns across, multi-line, then
+# the text (to the end of the input).
+
+
+def pasted(name, mode, names, across, multi, body):
+    write("pasted_text", name, u32(mode) + u32(names) + u8(across) + u8(multi) + body)
+
+
+pasted("csv-quotes", 1, 1, 1, 0, b'name,city\r\n"Smith, John",Oslo\r\n"O""Brien",\r\n')
+pasted("tabs-dates", 3, 1, 1, 0, b"d\tx\n15/03/2001\t1,250.5\n20/04/2001\t17\n")
+pasted("guess-blanks", 7, 2, 0, 0, b"x    y\n1    22\n333  4\n")
+pasted("packed-dates", 7, 0, 1, 0, b"20010315\n20010316\n1990.1\n1990.12\n")
+pasted("zero-byte", 6, 1, 1, 1, b"a:b/c\rd|e\0f,g\n'unclosed\n")
+pasted("parts", 4, 0, 1, 0, b"2001 3 15 10 30 15 5\n2002 12 31\n")

@@ -6,6 +6,8 @@
 #include <cassert>
 #include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "runtime/random/random_generator.h"
 #include "runtime/thread_state.h"
@@ -80,6 +82,35 @@ void setThreadGeneratorKind(int32_t kind) {
     entry = makeRndGen(kind);
   }
   if (n > 0) own = t.entries[0].get();
+}
+
+std::vector<std::unique_ptr<RndGen>> cloneThreadGenerators() {
+  GeneratorTable& t = table();
+  const int32_t n = t.count.load();
+  std::vector<std::unique_ptr<RndGen>> copies;
+  copies.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const auto& entry = t.entries[static_cast<size_t>(i)];
+    copies.push_back(entry != nullptr ? entry->clone() : nullptr);
+  }
+  return copies;
+}
+
+bool restoreThreadGenerators(std::vector<std::unique_ptr<RndGen>> copies) {
+  GeneratorTable& t = table();
+  const int32_t n = t.count.load();
+  if (copies.size() != static_cast<size_t>(n)) return false;
+  for (const auto& copy : copies) {
+    if (copy == nullptr) return false;
+  }
+  RndGen*& own = threadBlock().randomGenerator;
+  for (int32_t i = 0; i < n; ++i) {
+    auto& entry = t.entries[static_cast<size_t>(i)];
+    if (own == entry.get()) own = nullptr;
+    entry = std::move(copies[static_cast<size_t>(i)]);
+  }
+  if (n > 0) own = t.entries[0].get();
+  return true;
 }
 
 RndGen& currentRandomGenerator() {

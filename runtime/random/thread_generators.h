@@ -6,6 +6,8 @@
 // generators come from the factory that start-up installs (random_generator.h).
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace tamrix {
 
@@ -29,6 +31,16 @@ void seedThreadGenerators(int32_t seed);
 // kinds change nothing) and makes entry 0 the calling thread's generator.
 // Threads must take their entry from the table again afterwards.
 void setThreadGeneratorKind(int32_t kind);
+
+// Exact copies of every entry, in order (RndGen::clone), to put the table
+// back as it was with restoreThreadGenerators. An entry that cannot be
+// copied is null.
+[[nodiscard]] std::vector<std::unique_ptr<RndGen>> cloneThreadGenerators();
+// Makes the copies the entries again, kind and state, when they are as many
+// as the entries and none is null, and makes entry 0 the calling thread's
+// generator; otherwise changes nothing and answers false. Threads must take
+// their entry from the table again afterwards.
+bool restoreThreadGenerators(std::vector<std::unique_ptr<RndGen>> copies);
 
 // The generator the calling thread draws from: the one its thread state
 // names. A thread that was given none (a thread outside the pool, or a

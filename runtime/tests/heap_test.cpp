@@ -187,51 +187,56 @@ int32_t chunksInUse(MultiBlockListAllocator& c) {
 // thread by chunk size without the classes seeing them, within the cache's
 // bound; a flush or the thread's end returns them to their own classes.
 TEST(ObjectAllocator, ThreadCachesReuseSmallBlocksAndReturnThemToTheirClasses) {
-  AddressSpaceManager manager(64 * kMiB, 256);
-  TamrixObjectAllocator objects(manager, 0, true);
-  const int32_t smallBefore = chunksInUse(objects.smallClass());
-  const int32_t mediumBefore = chunksInUse(objects.mediumClass());
+  // A thread's cache serves one allocator, the first that releases into it;
+  // a fresh thread keeps other tests' allocators out of this one's way.
+  std::thread fresh([] {
+    AddressSpaceManager manager(64 * kMiB, 256);
+    TamrixObjectAllocator objects(manager, 0, true);
+    const int32_t smallBefore = chunksInUse(objects.smallClass());
+    const int32_t mediumBefore = chunksInUse(objects.mediumClass());
 
-  void* p = objects.allocate(100);
-  objects.release(p);
-  EXPECT_EQ(objects.threadCacheBytes(), 128);  // 100 + 20 rounded up to 16
-  objects.release(p);                          // a second release finds it cached
-  EXPECT_EQ(objects.threadCacheBytes(), 128);
-  // The chunk serves any length of its size and class; 129 bytes is the
-  // medium class's, though its chunk would be as large as a small one's.
-  void* q = objects.allocate(105);
-  EXPECT_EQ(q, p);
-  EXPECT_EQ(TamrixObjectAllocator::blockLength(q), 105);
-  objects.release(q);
-  void* medium = objects.allocate(129);
-  EXPECT_NE(medium, p);
-  EXPECT_STREQ(ownerNameOf(manager, medium), "Object Medium (4096-512)");
-  objects.release(medium);
+    void* p = objects.allocate(100);
+    objects.release(p);
+    EXPECT_EQ(objects.threadCacheBytes(), 128);  // 100 + 20 rounded up to 16
+    objects.release(p);                          // a second release finds it cached
+    EXPECT_EQ(objects.threadCacheBytes(), 128);
+    // The chunk serves any length of its size and class; 129 bytes is the
+    // medium class's, though its chunk would be as large as a small one's.
+    void* q = objects.allocate(105);
+    EXPECT_EQ(q, p);
+    EXPECT_EQ(TamrixObjectAllocator::blockLength(q), 105);
+    objects.release(q);
+    void* medium = objects.allocate(129);
+    EXPECT_NE(medium, p);
+    EXPECT_STREQ(ownerNameOf(manager, medium), "Object Medium (4096-512)");
+    objects.release(medium);
 
-  // The bound holds whatever is released; the rest goes to the classes.
-  std::vector<void*> many;
-  for (int i = 0; i < 200; ++i) many.push_back(objects.allocate(1000 - i));
-  for (void* m : many) objects.release(m);
-  EXPECT_LE(objects.threadCacheBytes(), TamrixObjectAllocator::kThreadCacheBytes);
-  objects.flushThreadCache();
-  EXPECT_EQ(objects.threadCacheBytes(), 0);
-  EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
-  EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
+    // The bound holds whatever is released; the rest goes to the classes.
+    std::vector<void*> many;
+    for (int i = 0; i < 200; ++i) many.push_back(objects.allocate(1000 - i));
+    for (void* m : many) objects.release(m);
+    EXPECT_LE(objects.threadCacheBytes(), TamrixObjectAllocator::kThreadCacheBytes);
+    objects.flushThreadCache();
+    EXPECT_EQ(objects.threadCacheBytes(), 0);
+    EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
+    EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
 
-  // Another thread's cache empties when it ends; blocks it released that this
-  // thread made went to its cache, not this one's.
-  std::vector<void*> made;
-  for (int i = 0; i < 20; ++i) made.push_back(objects.allocate(16 * i));
-  std::thread worker([&] {
-    for (void* m : made) objects.release(m);
-    void* own = objects.allocate(48);
-    std::memset(own, 1, 48);
-    objects.release(own);
+    // Another thread's cache empties when it ends; blocks it released that this
+    // thread made went to its cache, not this one's.
+    std::vector<void*> made;
+    for (int i = 0; i < 20; ++i) made.push_back(objects.allocate(16 * i));
+    std::thread worker([&] {
+      for (void* m : made) objects.release(m);
+      void* own = objects.allocate(48);
+      std::memset(own, 1, 48);
+      objects.release(own);
+    });
+    worker.join();
+    EXPECT_EQ(objects.threadCacheBytes(), 0);
+    EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
+    EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
   });
-  worker.join();
-  EXPECT_EQ(objects.threadCacheBytes(), 0);
-  EXPECT_EQ(chunksInUse(objects.smallClass()), smallBefore);
-  EXPECT_EQ(chunksInUse(objects.mediumClass()), mediumBefore);
+  fresh.join();
 }
 
 TEST(ObjectAllocator, SmallReservationRunsOutOfMemoryAndRecovers) {

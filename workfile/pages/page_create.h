@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "objects/sample_range.h"
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/text/vstring.h"
 
@@ -22,8 +23,7 @@ class workbook;
 class workfile;
 class CommandProcessor;
 
-// Errors of page creation.
-inline constexpr int32_t kRangeError = 7;
+// Errors of page creation (and kRangeError of sample_range.h).
 inline constexpr int32_t kTooManyOpenWorkfilesError = 21;
 inline constexpr int32_t kIncompleteInBatchError = 80;
 inline constexpr int32_t kWorkfileTooLargeError = 412;

@@ -15,6 +15,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/com_probe_library.h"
 
 namespace {
 
@@ -273,16 +274,8 @@ class Manager final : public IDatabaseManager, public SupportErrorInfo {
  public:
   Manager() { ++liveManagers; }
   ComResult queryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidUnknown || iid == kIidDispatch || iid == tamrix::kIidDatabaseManager) {
-      *object = static_cast<IDatabaseManager*>(this);
-    } else if (iid == kIidSupportErrorInfo) {
-      *object = static_cast<SupportErrorInfo*>(this);
-    } else {
-      *object = nullptr;
-      return kComNoInterface;
-    }
-    addRef();
-    return kComOk;
+    return tamrix::testing::probeQueryInterface<IDatabaseManager>(
+        this, iid, {kIidDispatch, tamrix::kIidDatabaseManager}, object);
   }
   uint32_t addRef() override { return ++references_; }
   uint32_t release() override {
@@ -356,45 +349,13 @@ class Manager final : public IDatabaseManager, public SupportErrorInfo {
   std::atomic<uint32_t> references_{0};
 };
 
-class Factory final : public ClassFactory {
- public:
-  ComResult queryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidUnknown || iid == kIidClassFactory) {
-      *object = static_cast<ClassFactory*>(this);
-      return kComOk;
-    }
-    *object = nullptr;
-    return kComNoInterface;
-  }
-  uint32_t addRef() override { return 2; }
-  uint32_t release() override { return 1; }
-  ComResult createInstance(Unknown* outer, const Guid& iid, void** object) override {
-    *object = nullptr;
-    if (outer != nullptr) return kComNoAggregation;
-    auto* manager = new Manager;
-    manager->addRef();
-    const ComResult result = manager->queryInterface(iid, object);
-    manager->release();
-    return result;
-  }
-  ComResult lockServer(bool) override { return kComOk; }
-};
-
-Factory factory;
+tamrix::testing::ProbeFactory<Manager> factory;
 
 }  // namespace
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 
-PROBE_EXPORT ComResult com_get_class_object(const Guid* clsid, const Guid* iid, void** object) {
-  if (*clsid != kClsidProbe) {
-    *object = nullptr;
-    return kComClassNotRegistered;
-  }
-  return factory.queryInterface(*iid, object);
-}
-
-PROBE_EXPORT void com_bind_host_runtime(const ComHostRuntime* host) { comBindHostRuntime(host); }
+TAMRIX_PROBE_LIBRARY_EXPORTS(factory, kClsidProbe)
 
 PROBE_EXPORT int32_t probe_live_managers() { return liveManagers.load(); }
 PROBE_EXPORT int32_t probe_attribute_calls() { return attributeCalls.load(); }

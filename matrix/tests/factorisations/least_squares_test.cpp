@@ -93,9 +93,9 @@ void expectRefusedWithNA(const LeastSquaresFit& fit) {
   return ::testing::AssertionFailure() << a << " and " << b << " differ by " << (a - b);
 }
 
-// Two covariances of one design agree on the scale of its variances: the
-// covariance of a well-conditioned long design is its factor's, not refined,
-// so a small covariance is good relative to the variances, not to itself.
+// Two covariances of one design agree on the scale of its variances: a
+// covariance near 0 is refined relative to the largest elements, not to
+// itself.
 void expectSameCovariance(const SymmMatrix& a, const SymmMatrix& b) {
   ASSERT_EQ(a.order, b.order);
   for (int32_t j = 0; j < a.order; ++j) {
@@ -236,7 +236,7 @@ TEST(LeastSquares, PoolAndOneThreadAgreeOnEveryRoute) {
     Dense y;
   };
   std::vector<Case> cases;
-  cases.push_back({"well conditioned", LeastSquaresRoute::crossProducts, Dense(0, 0), Dense(0, 0)});
+  cases.push_back({"well conditioned", LeastSquaresRoute::extendedMoments, Dense(0, 0), Dense(0, 0)});
   randomProblem(60000, 8, 11u, 1.0, cases.back().x, cases.back().y);
   cases.push_back({"polynomial of degree 3", LeastSquaresRoute::extendedMoments, Dense(0, 0), Dense(0, 0)});
   polynomialProblem(60000, 3, 13u, cases.back().x, cases.back().y);
@@ -305,26 +305,116 @@ TEST(LeastSquares, LongWellConditionedDesignsMatchTheExactNormalEquations) {
       for (int32_t q = 0; q <= 2 * k; ++q) a[r][q] -= f * a[c][q];
     }
   }
-  LeastSquaresFit fit;
-  ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr));
-  EXPECT_EQ(fit.route, LeastSquaresRoute::crossProducts);
-  EXPECT_EQ(fit.coefficientSteps, 1) << "one refinement pass over the rows";
   long double ssr = 0.0L;
   for (int32_t i = 0; i < n; ++i) {
     long double r = y.at(i, 0);
     for (int32_t j = 0; j < k; ++j) r -= x.at(i, j) * (a[j][k] / a[j][j]);
     ssr += r * r;
   }
-  for (int32_t j = 0; j < k; ++j) {
-    EXPECT_TRUE(closeInUlps(fit.coefficients.at(j, 0), static_cast<double>(a[j][k] / a[j][j]), 1)) << j;
-    for (int32_t i = j; i < k; ++i) {
-      const double exact = static_cast<double>(a[i][k + 1 + j] / a[i][i]);
-      const double scale =
-          std::sqrt(static_cast<double>((a[i][k + 1 + i] / a[i][i]) * (a[j][k + 1 + j] / a[j][j])));
-      EXPECT_NEAR(*fit.covariance.elementAddress(i, j), exact, 1e-13 * scale) << i << ", " << j;
+  // Without the residuals the sum of squares comes from the moments too.
+  for (const bool wantResiduals : {true, false}) {
+    SCOPED_TRACE(wantResiduals ? "with residuals" : "without residuals");
+    LeastSquaresFit fit;
+    ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr, {.wantResiduals = wantResiduals}));
+    EXPECT_EQ(fit.route, LeastSquaresRoute::extendedMoments);
+    for (int32_t j = 0; j < k; ++j) {
+      EXPECT_TRUE(closeInUlps(fit.coefficients.at(j, 0), static_cast<double>(a[j][k] / a[j][j]), 1)) << j;
+      for (int32_t i = j; i < k; ++i) {
+        const double exact = static_cast<double>(a[i][k + 1 + j] / a[i][i]);
+        const double scale =
+            std::sqrt(static_cast<double>((a[i][k + 1 + i] / a[i][i]) * (a[j][k + 1 + j] / a[j][j])));
+        EXPECT_NEAR(*fit.covariance.elementAddress(i, j), exact, 1e-15 * scale) << i << ", " << j;
+      }
     }
+    EXPECT_TRUE(closeInUlps(fit.ssr[0], static_cast<double>(ssr), 4));
   }
-  EXPECT_TRUE(closeInUlps(fit.ssr[0], static_cast<double>(ssr), 4));
+}
+
+// The sums of squares of a long design without its residuals, from the
+// moments where they keep their digits and from a pass over the rows where
+// the fit is so close that they cancel in the moments. The regressors are
+// integers and y and the coefficients are multiples of 2^-110 below 2^11, so
+// every residual of the computed coefficients is an exact integer in units
+// of 2^-110: the reference is good to far below a double's rounding however
+// close the fit.
+TEST(LeastSquares, SumsOfSquaresWithoutResidualsKeepEveryDigit) {
+  for (const double noise : {1.0, 1e-3, 1e-12}) {
+    SCOPED_TRACE(noise);
+    std::mt19937_64 rng(9u);
+    std::uniform_int_distribution<int32_t> value(-100, 100);
+    std::normal_distribution<double> draw(0.0, 1.0);
+    Dense x(6000, 4);
+    Dense y(6000, 1);
+    for (int32_t i = 0; i < x.rows; ++i) {
+      double fit = 0.0;
+      for (int32_t j = 0; j < x.cols; ++j) {
+        x.at(i, j) = j == 0 ? 1.0 : value(rng);
+        fit += (j + 1) * x.at(i, j);
+      }
+      y.at(i, 0) = fit + noise * draw(rng);
+    }
+    LeastSquaresFit fit;
+    ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr, {.wantResiduals = false}));
+    EXPECT_EQ(fit.route, LeastSquaresRoute::extendedMoments);
+    const auto units = [](double v) {
+      const double scaled = std::ldexp(v, 110);
+      EXPECT_EQ(scaled, std::trunc(scaled)) << v;
+      return static_cast<__int128>(scaled);
+    };
+    long double ssr = 0.0L;
+    for (int32_t i = 0; i < x.rows; ++i) {
+      __int128 r = units(y.at(i, 0));
+      for (int32_t j = 0; j < x.cols; ++j)
+        r -= static_cast<__int128>(x.at(i, j)) * units(fit.coefficients.at(j, 0));
+      const long double value = std::ldexp(static_cast<long double>(r), -110);
+      ssr += value * value;
+    }
+    EXPECT_TRUE(closeInUlps(fit.ssr[0], static_cast<double>(ssr), 4));
+  }
+}
+
+// A long design made of sixteen copies of a short one has the same
+// coefficients and a sixteenth of its covariance, exactly: solved on the
+// moments, it must agree with the short design solved from the QR of its
+// rows, a moderately conditioned design (a cubic) as well as a well
+// conditioned one.
+TEST(LeastSquares, LongDesignsOnTheMomentsAgreeWithTheirShortCopiesFromTheRows) {
+  struct Case {
+    const char* what;
+    Dense x;
+    Dense y;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"well conditioned", Dense(0, 0), Dense(0, 0)});
+  randomProblem(300, 6, 17u, 1.0, cases.back().x, cases.back().y);
+  cases.push_back({"cubic", Dense(0, 0), Dense(0, 0)});
+  polynomialProblem(300, 3, 19u, cases.back().x, cases.back().y);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t n = c.x.rows;
+    const int32_t k = c.x.cols;
+    Dense xl(16 * n, k);
+    Dense yl(16 * n, 1);
+    for (int32_t i = 0; i < 16 * n; ++i) {
+      for (int32_t j = 0; j < k; ++j) xl.at(i, j) = c.x.at(i % n, j);
+      yl.at(i, 0) = c.y.at(i % n, 0);
+    }
+    LeastSquaresFit rows;
+    LeastSquaresFit moments;
+    ASSERT_TRUE(solveLeastSquares(rows, c.x.view(), c.y.view(), nullptr));
+    ASSERT_TRUE(solveLeastSquares(moments, xl.view(), yl.view(), nullptr, {.wantResiduals = false}));
+    EXPECT_EQ(rows.route, LeastSquaresRoute::qr);
+    EXPECT_EQ(moments.route, LeastSquaresRoute::extendedMoments);
+    for (int32_t j = 0; j < k; ++j) {
+      EXPECT_TRUE(closeInUlps(moments.coefficients.at(j, 0), rows.coefficients.at(j, 0), 4)) << j;
+      for (int32_t i = j; i < k; ++i) {
+        EXPECT_TRUE(closeInUlps(16 * *moments.covariance.elementAddress(i, j),
+                                *rows.covariance.elementAddress(i, j), 8))
+            << i << ", " << j;
+      }
+    }
+    EXPECT_TRUE(closeInUlps(moments.ssr[0], 16 * rows.ssr[0], 4));
+  }
 }
 
 // Weights that are squares of powers of two make a weighted problem the same

@@ -4,6 +4,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
+#include "platform/testing/com_probe_library.h"
 #include "platform/tests/probe/com_probe.h"
 
 namespace {
@@ -17,16 +18,7 @@ class Probe final : public IComProbe, public SupportErrorInfo {
  public:
   Probe() { ++liveObjects; }
   ComResult queryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidUnknown || iid == tamrix::probe::kIidComProbe) {
-      *object = static_cast<IComProbe*>(this);
-    } else if (iid == kIidSupportErrorInfo) {
-      *object = static_cast<SupportErrorInfo*>(this);
-    } else {
-      *object = nullptr;
-      return kComNoInterface;
-    }
-    addRef();
-    return kComOk;
+    return tamrix::testing::probeQueryInterface<IComProbe>(this, iid, {tamrix::probe::kIidComProbe}, object);
   }
   uint32_t addRef() override { return ++references_; }
   uint32_t release() override {
@@ -55,45 +47,9 @@ class Probe final : public IComProbe, public SupportErrorInfo {
   std::atomic<uint32_t> references_{0};
 };
 
-class Factory final : public ClassFactory {
- public:
-  ComResult queryInterface(const Guid& iid, void** object) override {
-    if (iid == kIidUnknown || iid == kIidClassFactory) {
-      *object = static_cast<ClassFactory*>(this);
-      return kComOk;
-    }
-    *object = nullptr;
-    return kComNoInterface;
-  }
-  // The factory is static: it lives as long as the library.
-  uint32_t addRef() override { return 2; }
-  uint32_t release() override { return 1; }
-  ComResult createInstance(Unknown* outer, const Guid& iid, void** object) override {
-    *object = nullptr;
-    if (outer != nullptr) return kComNoAggregation;
-    auto* probe = new Probe;
-    probe->addRef();
-    const ComResult result = probe->queryInterface(iid, object);
-    probe->release();
-    return result;
-  }
-  ComResult lockServer(bool) override { return kComOk; }
-};
-
-Factory factory;
+// The factory is static: it lives as long as the library.
+tamrix::testing::ProbeFactory<Probe> factory;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ComResult com_get_class_object(const Guid* clsid,
-                                                                                 const Guid* iid,
-                                                                                 void** object) {
-  if (*clsid != tamrix::probe::kClsidComProbe) {
-    *object = nullptr;
-    return kComClassNotRegistered;
-  }
-  return factory.queryInterface(*iid, object);
-}
-
-extern "C" __attribute__((visibility("default"))) void com_bind_host_runtime(const ComHostRuntime* host) {
-  comBindHostRuntime(host);
-}
+TAMRIX_PROBE_LIBRARY_EXPORTS(factory, tamrix::probe::kClsidComProbe)

@@ -1,0 +1,34 @@
+#pragma once
+// Date series built from other series: an alpha series of date texts, a
+// numeric series of packed, fractional or plain year numbers, or a group of
+// series holding year, month, day and time parts. The layout is detected
+// first (runtime/dates/column_classifier.h); with detectOnly nothing is
+// built.
+
+#include <cstdint>
+#include <span>
+
+namespace tamrix {
+
+class series;
+class vstring;
+
+namespace datebuild {
+// The new series is listed in the page.
+inline constexpr int32_t kListed = 0x1;
+}  // namespace datebuild
+
+// `out` may hold the series to fill; when null a numeric series is made and
+// named `name` (the next free name when it is taken). False when no date
+// layout reaches the threshold or the new series could not be named.
+[[nodiscard]] bool makeDateSeriesFromVector(const series& source, series*& out, const vstring& name,
+                                            bool allowPlainNumbers, double threshold, int32_t options,
+                                            bool detectOnly);
+// The same for at most seven series of one row each (at most one alpha
+// series, whose texts are month names); rows outside the page's current
+// sample get NA.
+[[nodiscard]] bool makeDateSeriesFromList(std::span<const series* const> members, series*& out,
+                                          const vstring& name, bool allowPlainNumbers, double threshold,
+                                          int32_t options, bool detectOnly);
+
+}  // namespace tamrix

@@ -1,0 +1,103 @@
+#include "runtime/math_expr_handle.h"
+
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+
+namespace tamrix {
+namespace {
+
+// The growth step of the scratch text buffer when a printed expression does
+// not fit.
+constexpr int32_t kTextGrowthStep = 1048576;
+constexpr int32_t kErrorStringTooLarge = 2121;
+
+}  // namespace
+
+MathSymbolTable& MathSymbolTable::operator=(MathSymbolTable&& other) noexcept {
+  if (this != &other) {
+    destroy();
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+MathSymbolTable MathSymbolTable::create(formulon_resolver resolve, bool autoDeclare) {
+  return MathSymbolTable(mathsymtable_create(resolve, autoDeclare ? 1 : 0));
+}
+
+bool MathSymbolTable::add(const char* name, int typeCode) {
+  return handle_ != nullptr && mathsymtable_add(handle_, name, typeCode) == 1;
+}
+
+void MathSymbolTable::destroy() { mathsymtable_destroy(std::exchange(handle_, nullptr)); }
+
+MathExprHandle& MathExprHandle::operator=(MathExprHandle&& other) noexcept {
+  if (this != &other) {
+    destroy();
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+MathExprHandle MathExprHandle::create(const MathSymbolTable& table, const char* text) {
+  return create(table.handle(), text);
+}
+
+MathExprHandle MathExprHandle::create(MathSymTable table, const char* text) {
+  return MathExprHandle(mathexpr_create(table, text));
+}
+
+void MathExprHandle::destroy() { mathexpr_destroy(std::exchange(handle_, nullptr)); }
+
+vstring& MathExprHandle::toText(bool spaced) const {
+  vstring& out = nextTempString();
+  out = "";
+  if (handle_ == nullptr) return out;
+  ThreadLocalBlock& block = threadBlock();
+  char* buffer = threadScratchText();
+  int length = 0;
+  mathexpr_as_text(handle_, buffer, block.scratchTextCapacity, &length, spaced ? 1 : 0);
+  if (length >= block.scratchTextCapacity) {
+    // One retry with the buffer grown to the length the library asked for.
+    if (ensureThreadTextBuffer(length, kTextGrowthStep)) {
+      buffer = threadScratchText();
+      mathexpr_as_text(handle_, buffer, block.scratchTextCapacity, &length, spaced ? 1 : 0);
+    }
+    if (length >= block.scratchTextCapacity) {
+      // Still cut short (the buffer stops at its cap): no text without its end.
+      threadErrorSet(kErrorStringTooLarge);
+      return out;
+    }
+  }
+  out.assignBytes(buffer, length);
+  return out;
+}
+
+MathExprHandle MathExprHandle::symbolList(int classMask) const {
+  return MathExprHandle(handle_ != nullptr ? mathexpr_symlist(handle_, classMask) : nullptr);
+}
+
+MathExprHandle MathExprHandle::firstChild() const {
+  return MathExprHandle(handle_ != nullptr ? mathexpr_first_child(handle_) : nullptr);
+}
+
+MathExprHandle MathExprHandle::distinctCopy() const {
+  return MathExprHandle(handle_ != nullptr ? mathexpr_distinct(handle_) : nullptr);
+}
+
+MathExprHandle MathExprHandle::sortTerms() const {
+  return MathExprHandle(handle_ != nullptr ? mathexpr_sort(handle_) : nullptr);
+}
+
+bool MathExprHandle::nextChild() {
+  if (handle_ == nullptr || isVoid()) return false;
+  mathexpr_next_child(&handle_);
+  return handle_ != nullptr && !isVoid();
+}
+
+bool MathExprHandle::isVoid() const { return handle_ != nullptr && mathexpr_is_void(handle_) == 1; }
+
+bool MathExprHandle::isError() const { return handle_ != nullptr && mathexpr_is_error(handle_) == 1; }
+
+}  // namespace tamrix

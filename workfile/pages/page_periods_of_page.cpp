@@ -1,0 +1,25 @@
+#include "workfile/pages/page_periods_of_page.h"
+
+#include "runtime/dates/frequency_calendar.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+WorkfilePagePeriods::WorkfilePagePeriods(const workfile& page, std::span<const double> identifierDates)
+    : page_(page), identifierDates_(identifierDates) {}
+
+int32_t WorkfilePagePeriods::frequencyCode() const {
+  const FrequencyCalendar* calendar = page_.pageCalendar();
+  return calendar != nullptr ? calendar->frequencyCode() : kNoFrequency;
+}
+
+int32_t WorkfilePagePeriods::obsCount() const {
+  return page_.currentRange() != nullptr ? page_.obsCount() : 0;
+}
+
+DatePair WorkfilePagePeriods::periodDate(int32_t i, bool end) const {
+  const FrequencyCalendar* calendar = page_.pageCalendar();
+  return calendar != nullptr ? calendar->indexToDate(i, end) : kNADate;
+}
+
+}  // namespace tamrix

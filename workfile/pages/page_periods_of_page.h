@@ -1,0 +1,30 @@
+#pragma once
+// A workfile page as frequency conversion and match merges see it
+// (runtime/ordering/page_periods.h): its calendar's frequency and periods,
+// observation i being position i of the range's calendar, and optionally the
+// date numbers of a date identifier series that dates its observations.
+
+#include <span>
+
+#include "runtime/ordering/page_periods.h"
+
+namespace tamrix {
+
+class workfile;
+
+class WorkfilePagePeriods final : public PagePeriods {
+ public:
+  // The page must outlive this view; so must the identifier dates.
+  explicit WorkfilePagePeriods(const workfile& page, std::span<const double> identifierDates = {});
+
+  [[nodiscard]] int32_t frequencyCode() const override;
+  [[nodiscard]] int32_t obsCount() const override;
+  [[nodiscard]] DatePair periodDate(int32_t i, bool end) const override;
+  [[nodiscard]] std::span<const double> identifierDates() const override { return identifierDates_; }
+
+ private:
+  const workfile& page_;
+  std::span<const double> identifierDates_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,60 @@
+// Workfile pages seen by frequency conversion: their calendars' periods,
+// and a conversion between two real pages.
+
+#include "workfile/pages/page_periods_of_page.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "objects/sample_range.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/contraction.h"
+#include "runtime/ordering/frequency_conversion.h"
+#include "runtime/ordering/match_merge.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t k19900101 = 726467;
+
+class WorkfilePagePeriodsTest : public testing::ThreadErrorFixture {};
+
+vsample rangeOf(int32_t frequency, int32_t count) {
+  vsample range(frequency, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
+  (void)range.setCount(count);
+  return range;
+}
+
+TEST_F(WorkfilePagePeriodsTest, ConvertsBetweenQuarterlyAndAnnualPages) {
+  workfile quarterly;
+  quarterly.setRange(rangeOf(12, 8));
+  workfile annual;
+  annual.setRange(rangeOf(10, 2));
+  const WorkfilePagePeriods q(quarterly), a(annual);
+  EXPECT_EQ(q.frequencyCode(), 12);
+  EXPECT_EQ(q.obsCount(), 8);
+  EXPECT_EQ(q.periodDate(0, false), (DatePair{k19900101, 0}));
+  EXPECT_EQ(a.periodDate(1, true).day, k19900101 + 365 + 364);
+
+  const std::vector<double> values{1, 2, 3, 4, 5, 6, 7, 8};
+  SeriesData data;
+  data.numbers = values;
+  std::vector<double> out(2, NA);
+  bool touched = false;
+  ASSERT_TRUE(convertFrequency(SeriesTarget{out, nullptr}, q, a, data, kContractSum, false, 0.0,
+                               kExpandConstantAverage, false, touched));
+  EXPECT_EQ(out, (std::vector<double>{10, 26}));
+
+  std::vector<double> back(8, NA);
+  const std::vector<double> years{8, 12};
+  data.numbers = years;
+  ASSERT_TRUE(convertFrequency(SeriesTarget{back, nullptr}, a, q, data, kContractMean, false, 0.0,
+                               kExpandConstantSum, false, touched));
+  EXPECT_EQ(back, (std::vector<double>{2, 2, 2, 2, 3, 3, 3, 3}));
+}
+
+}  // namespace
+}  // namespace tamrix
