@@ -199,8 +199,8 @@ TEST_F(CallbackClient, ReadsNumbersTextsAndASymmetricMatrix) {
   EXPECT_EQ(data_record_value_count(record), 6);
   EXPECT_EQ(script.capacities.back(), 48);
 
-  object("WF1::Annual\\NAMES", "[Type] alpha\t[Freq] A\t[Start] 2000\t[End] 2001\t[Obs] 2\t", sizes(4, 3, 2, 1),
-         std::string("ab\0cde", 6));
+  object("WF1::Annual\\NAMES", "[Type] alpha\t[Freq] A\t[Start] 2000\t[End] 2001\t[Obs] 2\t",
+         sizes(4, 3, 2, 1), std::string("ab\0cde", 6));
   client.read_object(counted_string("NAMES"), record, nullptr);
   EXPECT_EQ(record.value_kind, 4);
   EXPECT_EQ(record.element_width, 3);
@@ -281,8 +281,8 @@ TEST_F(CallbackClient, ServedThroughTheForeignServer) {
   foreign_server server(kCallbackFormatId, counted_string("<wf1>"), 0, 0, 0, counted_string(),
                         counted_string(), counted_string());
   EXPECT_EQ(server.get_format_id(), 27);
-  object("WF1::Annual\\GDP", "[Type] series\t[Freq] A\t[Start] 2000\t[End] 2001\t[Obs] 2\t", sizes(2, 0, 2, 1),
-         doubles({1, 2}));
+  object("WF1::Annual\\GDP", "[Type] series\t[Freq] A\t[Start] 2000\t[End] 2001\t[Obs] 2\t",
+         sizes(2, 0, 2, 1), doubles({1, 2}));
   data_record record;
   server.fetch_object(counted_string("GDP"), record, nullptr);
   EXPECT_EQ(data_record_value_count(record), 2);
