@@ -202,6 +202,33 @@ TEST_F(ComClient, MissingOperationsGoTheSimplerWay) {
   EXPECT_EQ(probeCount("probe_header_reads"), headerReads);
 }
 
+TEST_F(ComClient, BrowserSearchesAndNamePatternAdjustment) {
+  auto client = open("browse", 0);
+  counted_string fields;
+  void* browser = &fields;
+  EXPECT_EQ(client->run_custom_gui(cs("look"), fields, &browser), 1);
+  EXPECT_EQ(fields.view(), "name,type,units,source");
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(client->run_custom_gui(cs("cancel"), fields, &browser), 0);
+
+  struct Case {
+    const char* field;
+    int32_t op;
+    const char* pattern;
+    int32_t changed;
+    const char* after;
+  };
+  const Case cases[] = {{"name", 6, "g*", 1, "G*"},
+                        {"NAME", 6, "G*", 0, "G*"},
+                        {"name", 4, "g*", 0, "g*"},
+                        {"units", 6, "g*", 0, "g*"}};
+  for (const Case& c : cases) {
+    counted_string pattern = cs(c.pattern);
+    EXPECT_EQ(client->query_term_hook(cs(c.field), c.op, pattern), c.changed) << c.field << c.op;
+    EXPECT_EQ(pattern.view(), c.after);
+  }
+}
+
 TEST_F(ComClient, BlocksAreReadAndWrittenThroughTheListCalls) {
   release_all_extensions();
   probeAttributes("NAME=Probe,EXT=PRB,READBLOCKSIZE=2,WRITEBLOCKSIZE=3,SEARCH=all|attr");

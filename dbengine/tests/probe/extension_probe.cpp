@@ -118,7 +118,13 @@ class Database final : public Object<IDatabase> {
     return kComOk;
   }
   ComResult SetAttributes(const Variant&) override { return kComNotImplemented; }
-  ComResult SearchByBrowser(const Variant&, Bstr*, Variant*) override { return kComNotImplemented; }
+  // The user "cancels" when the argument says so; otherwise the fields
+  // picked, and no browser object.
+  ComResult SearchByBrowser(const Variant& args, Bstr* attrNames, Variant*) override {
+    if (args.type == kVtBstr && bstrToText(args.bstr) == "cancel") return fail(902, "cancelled");
+    *attrNames = bstrFromText("Units, NAME,,type,Source");
+    return kComOk;
+  }
   ComResult SearchByAttributes(Bstr expression, Bstr) override {
     found_.clear();
     std::string pattern = upper(bstrToText(expression));
@@ -342,7 +348,13 @@ class Manager final : public IDatabaseManager, public SupportErrorInfo {
     return kComOk;
   }
   ComResult ProposeName(Bstr*, DbFormat, Bstr, VariantBool*) override { return kComNotImplemented; }
-  ComResult AdjustSearchNamePattern(Bstr*) override { return kComNotImplemented; }
+  // Names of the probe's databases are upper case.
+  ComResult AdjustSearchNamePattern(Bstr* pattern) override {
+    const std::string adjusted = upper(bstrToText(*pattern));
+    bstrFree(*pattern);
+    *pattern = bstrFromText(adjusted);
+    return kComOk;
+  }
 
  private:
   ~Manager() { --liveManagers; }
