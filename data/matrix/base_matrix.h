@@ -61,12 +61,14 @@ inline constexpr int32_t kNotEqualNA = 1537;
 inline constexpr int32_t kMatrixSizeMismatch = 16;
 inline constexpr int32_t kObjectsOfDifferentType = 18;
 inline constexpr int32_t kInsufficientObservations = 29;
+inline constexpr int32_t kSeriesOrGroupRequired = 75;
 inline constexpr int32_t kInvalidMatrixIndex = 33;
 inline constexpr int32_t kInvalidKroneckerOperand = 114;
 inline constexpr int32_t kResizeNotAllowed = 116;
 inline constexpr int32_t kMatrixSizeErrorCode = 125;
 inline constexpr int32_t kSizesDoNotMatch = 127;
 inline constexpr int32_t kNotSameLengthAsSample = 129;
+inline constexpr int32_t kGroupColumnsDiffer = 131;
 inline constexpr int32_t kTwoDimensional = 134;
 inline constexpr int32_t kLagsInConversion = 135;
 inline constexpr int32_t kNoSourceToAssign = 158;
@@ -183,6 +185,9 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // convertSymmetric is set); otherwise a new Matrix holding it; null after
   // an error.
   BaseMatrix* asNumericMatrix(bool convertSymmetric);
+  // asNumericMatrix of a matrix object; a group becomes a new matrix over the
+  // active page's sample (the caller owns it); null for anything else.
+  static BaseMatrix* asNumericMatrixOf(nvMatrix& o, bool convertSymmetric);
   // A new vector of a one-dimensional object's elements (error 134 for two
   // dimensions).
   std::unique_ptr<Vector> toVector() const;
@@ -194,6 +199,16 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // the target or a new series of the active page. Observations past the
   // last element and outside the sample keep their values.
   series* toSeries(const vsample* sample, const LagSpecification* lag, series* target) const;
+  // Groups as matrices (matrix_groups.cpp). The series or group's members
+  // over the sample (null: the active page's) as columns, one row per
+  // included observation; a member read with a lag gives NA where the lag
+  // leaves the page's sample. With append the columns go behind the
+  // existing ones (whose rows must number the observations, error 125).
+  // Errors 481, 29 and 75.
+  void fromGroup(nvMatrix* group, const vsample* sample, bool append);
+  // The same over a copy of the sample narrowed to where the members' lags
+  // and leads exist, unless keep is set.
+  void fromGroupAdjusted(nvMatrix* group, const vsample* sample, bool append, bool keep);
   // The elements of a one-dimensional object in the buffer: a 1 x 1 object
   // fills it whole unless scalar is set (704 for NA); otherwise the lengths
   // must agree (16), and an NA copied is error 704 after the copy.

@@ -48,10 +48,8 @@ std::unique_ptr<BaseMatrix> newDenseResult(int32_t columns, int32_t rows) {
 
 DenseOperand denseOperand(nvMatrix& o, bool convertSymmetric) {
   DenseOperand operand;
-  auto* m = dynamic_cast<BaseMatrix*>(&o);
-  if (m == nullptr) return operand;
-  operand.matrix = m->asNumericMatrix(convertSymmetric);
-  if (operand.matrix != nullptr && operand.matrix != m) operand.working.reset(operand.matrix);
+  operand.matrix = BaseMatrix::asNumericMatrixOf(o, convertSymmetric);
+  if (operand.matrix != nullptr && operand.matrix != &o) operand.working.reset(operand.matrix);
   return operand;
 }
 
@@ -240,6 +238,11 @@ void BaseMatrix::assignFrom(nvMatrix* source, bool resizeAllowed, const vsample*
   }
   const int32_t to = kindOf(*this);
   const int32_t from = kindOf(*source);
+  // A group gives one column per member and one row per observation of the sample.
+  if (from == typecode::kGroup && to == typecode::kMatrix) {
+    fromGroupAdjusted(source, sample, false, !adjust);
+    return;
+  }
   const int32_t sourceColumns = source->columnCount();
   const int32_t sourceRows = source->rowCount();
   if (threadErrorPending()) return;
@@ -304,6 +307,16 @@ BaseMatrix* BaseMatrix::asNumericMatrix(bool convertSymmetric) {
   if (code == typecode::kSymmetricMatrix && !convertSymmetric) return this;
   auto made = std::make_unique<Matrix>();
   made->assignFrom(this, true, nullptr, nullptr, nullptr, true);
+  if (threadErrorPending()) return nullptr;
+  return made.release();
+}
+
+BaseMatrix* BaseMatrix::asNumericMatrixOf(nvMatrix& o, bool convertSymmetric) {
+  if (threadErrorPending()) return nullptr;
+  if (auto* m = dynamic_cast<BaseMatrix*>(&o)) return m->asNumericMatrix(convertSymmetric);
+  if (o.typeCode() != typecode::kGroup) return nullptr;
+  auto made = std::make_unique<Matrix>();
+  made->assignFrom(&o, true, nullptr, nullptr, nullptr, true);
   if (threadErrorPending()) return nullptr;
   return made.release();
 }

@@ -20,6 +20,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "matrix/views/int_vector.h"
+#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -239,23 +240,12 @@ TEST_F(MatrixProducts, CrossProductsArePackedLowerTriangles) {
   expectNear(*ss, "SS");
 }
 
-// A group's view of its member series: column j is member j's observations.
-// Groups themselves are built elsewhere; the product reads only this much.
-class MemberColumns : public nvMatrix {
- public:
-  MemberColumns(std::vector<series*> members, int32_t rows) : nvMatrix(0), rows_(rows) {
-    for (series* s : members) starts_.push_back(s->elements());
-  }
-  int32_t typeCode() const override { return typecode::kGroup; }
-  bool isGroup() const override { return true; }
-  int32_t columnCount() const override { return static_cast<int32_t>(starts_.size()); }
-  int32_t rowCount() const override { return rows_; }
-  double* const* columnPointers(int32_t /*rowOffset*/) override { return starts_.data(); }
-
- private:
-  std::vector<double*> starts_;
-  int32_t rows_;
-};
+// A group of the member series, each read at lag 0.
+std::unique_ptr<series_list> groupOf(const std::vector<series*>& members) {
+  auto group = std::make_unique<series_list>(static_cast<int32_t>(members.size()));
+  for (series* s : members) (void)group->addMember(s, 0, false, -1, true, nullptr);
+  return group;
+}
 
 class ThreadedCrossProduct : public ThreadErrorFixture {
  protected:
@@ -289,9 +279,9 @@ class ThreadedCrossProduct : public ThreadErrorFixture {
   void checkOnThePool(int32_t n) {
     testing::ScopedPool pool(4);
     build(n, 3);
-    MemberColumns group(members_, n);
+    const std::unique_ptr<series_list> group = groupOf(members_);
     TriangularMatrix xtx(3);
-    xtx.multiplyCrossProductThreaded(group, sample_.get());
+    xtx.multiplyCrossProductThreaded(*group, sample_.get());
     ASSERT_EQ(currentThreadErrorCode(), 0);
     for (int32_t j = 0; j < 3; ++j) {
       for (int32_t i = j; i < 3; ++i) {
@@ -301,9 +291,9 @@ class ThreadedCrossProduct : public ThreadErrorFixture {
     }
     series* w = members_[0];
     std::fill(w->elements(), w->elements() + n, 2.0);
-    MemberColumns rest({members_[1], members_[2]}, n);
+    const std::unique_ptr<series_list> rest = groupOf({members_[1], members_[2]});
     TriangularMatrix weighted(2);
-    weighted.weightedCrossProduct(&rest, sample_.get(), w, 0);
+    weighted.weightedCrossProduct(rest.get(), sample_.get(), w, 0);
     ASSERT_EQ(currentThreadErrorCode(), 0);
     const double expected = 2.0 * static_cast<double>(reference(2, 1));
     EXPECT_NEAR(weighted.elementValue(0, 1), expected, 1e-12 * std::fabs(expected));
@@ -327,10 +317,10 @@ TEST_F(ThreadedCrossProduct, ASeriesIsOneColumnAndAShortTargetIsRefused) {
   EXPECT_NEAR(one.elementValue(0, 0), static_cast<double>(reference(0, 0)),
               1e-12 * static_cast<double>(reference(0, 0)));
 
-  MemberColumns group(members_, 50);
+  const std::unique_ptr<series_list> group = groupOf(members_);
   TriangularMatrix small(1);
   small.fill(5.0);
-  small.multiplyCrossProductThreaded(group, sample_.get());
+  small.multiplyCrossProductThreaded(*group, sample_.get());
   EXPECT_EQ(currentThreadErrorCode(), 16);
   threadErrorClear();
   EXPECT_EQ(small.order(), 1);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -375,6 +377,40 @@ TEST_F(PageMaps, SeriesAttachByNameAndLoseDeletedMaps) {
   EXPECT_EQ(str(s->valMapName()), "G2");
   EXPECT_EQ(s->attachValMap(vstring(""), false, false), 0);
   EXPECT_TRUE(s->valMapName().isEmpty());
+}
+
+TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
+  testing::TestPage page;
+  page->setRange(vsample(4));
+  ValMap* map = ValMap::constructNamed(vstring("SEXMAP"), true, true);
+  ASSERT_NE(map, nullptr);
+  series* a = series::constructNamed(vstring("A"), true, true, serieskind::kNumeric);
+  series* b = series::constructNamed(vstring("B"), true, true, serieskind::kNumeric);
+  seriesAlpha* t = seriesAlpha::constructNamed(3, vstring("T"), true, true);
+  ASSERT_NE(t, nullptr);
+  a->setValMapName(vstring("SEXMAP"));
+  t->setValMapName(vstring("sexmap"));
+  b->setValMapName(vstring("OTHER"));
+
+  struct Case {
+    int32_t kinds;
+    std::vector<const nobject*> members;
+    int32_t usage;
+  };
+  const Case cases[] = {{1, {a}, 1}, {2, {t}, 2}, {3, {a, t}, 3}, {0, {}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kinds);
+    series_list group(0);
+    map->collectUsingSeries(group, c.kinds);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    std::vector<const nobject*> members;
+    for (int32_t i = 0; i < group.count(); ++i) members.push_back(group.memberAt(i));
+    EXPECT_EQ(members, c.members);
+    EXPECT_EQ(map->usageKinds(group), c.usage);
+  }
+  series_list others(0);
+  (void)others.addMember(b, 0, false, -1, false, nullptr);
+  EXPECT_EQ(map->usageKinds(others), 0);
 }
 
 }  // namespace

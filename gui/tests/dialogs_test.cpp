@@ -16,7 +16,7 @@
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "platform/testing/fake_active_page.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/thread_error.h"
@@ -136,9 +136,9 @@ TEST(RunModalDialog, RulesAroundEveryRun) {
   EXPECT_EQ(alive, 0) << "the dialog is consumed";
   EXPECT_TRUE(script.seen().empty()) << "and never shown";
 
-  testing::FakeActivePage page;
+  testing::TestPage page;
   ActivePage* const before = activePage();
-  ASSERT_EQ(before, &page);
+  ASSERT_EQ(before, &*page);
   ui::setBusyCursorDepth(3);
   script.expect({"TestOptions", {}, 1, [&alive](ModalWindow&) {
                    EXPECT_EQ(modalDialogDepth(), 1);

@@ -1,11 +1,14 @@
-// Numeric derivatives of a bound expression with respect to one data value:
-// the value is moved in place, the expression evaluated, the value put back.
+// Numeric derivatives of a bound expression with respect to one data value
+// or one coefficient element: the value is moved in place, the expression
+// evaluated, the value put back.
 
 #include <algorithm>
 #include <cmath>
 
+#include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -56,6 +59,42 @@ double RPNequation::dataDerivative(const RPNDataReference& reference, int32_t t,
   if (isNA(d2)) return d1;
   if (isNA(d1)) return d2;
   return (4.0 * d2 - d1) / 3.0;
+}
+
+double RPNequation::coefficientDerivative(const CoefficientDerivativeRequest& request) {
+  if (threadErrorPending()) return NA;
+  coef_list list(request.name);
+  if (threadErrorPending() || list.count() == 0) return NA;
+  const nobject* wanted = list.memberAt(0);
+  const int32_t index = list.memberLag(0);
+  bool used = false;
+  if (scalarRefs_ != nullptr) {
+    for (const RPNScalarRef& ref : *scalarRefs_) used = used || (ref.object == wanted && ref.index == index);
+  }
+  if (!used) return 0.0;
+  auto* vector = dynamic_cast<const Vector*>(wanted);
+  if (vector == nullptr || index < 0 || index >= vector->rows() * vector->columns()) return NA;
+  double* element = vector->elements() + index;
+  const double c = *element;
+  if (isNA(c)) return NA;
+  // The coefficient goes back to its value however the evaluations end.
+  struct Restore {
+    double* at;
+    double value;
+    ~Restore() { *at = value; }
+  } restore{element, c};
+  const double h = std::max(request.minimumStep, std::fabs(c) * request.relativeStep);
+  auto at = [&](double value) {
+    *element = value;
+    return evaluateAt(request.t);
+  };
+  const double up = at(c + h);
+  const double down = at(c - h);
+  const double d1 = (up - down) / (2.0 * h);
+  if (request.centralOnly != 0) return d1;
+  const double upHalf = at(c + h / 2.0);
+  const double downHalf = at(c - h / 2.0);
+  return ((upHalf - downHalf) / h * 4.0 - d1) / 3.0;
 }
 
 }  // namespace tamrix

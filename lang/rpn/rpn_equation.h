@@ -33,6 +33,17 @@ struct RPNDataReference {
   int32_t offset = 0;
 };
 
+// What a derivative with respect to a coefficient asks for: the
+// coefficient element's name ("C(2)"), the observation, the relative and
+// the smallest step, and whether the central difference alone will do.
+struct CoefficientDerivativeRequest {
+  vstring name;
+  int32_t t = 0;
+  double relativeStep = 1e-4;
+  double minimumStep = 1e-8;
+  int32_t centralOnly = 0;
+};
+
 // A series (numeric or alpha) that the code reads, with the lag it is read
 // at. The object is null for a name that did not resolve.
 struct RPNSeriesMember {
@@ -294,6 +305,11 @@ class RPNequation : public nobject {
   // for an NA element.
   double dataDerivative(const RPNDataReference& reference, int32_t t, double relativeStep, double minimumStep,
                         bool centralOnly);
+  // The derivative at the request's observation with respect to the named
+  // coefficient element: 0 when the expression does not read it, NA when it
+  // is NA or the name is no coefficient element (the error pending). The
+  // element is put back on every path.
+  double coefficientDerivative(const CoefficientDerivativeRequest& request);
 
   // Questions about the code (rpn_analysis.cpp); 0 while an error is
   // pending unless said otherwise.

@@ -279,6 +279,43 @@ TEST_F(Drivers, NumericDataDerivatives) {
   EXPECT_EQ(std::bit_cast<uint64_t>(x_->elements()[6]), std::bit_cast<uint64_t>(1e-9));
 }
 
+TEST_F(Drivers, NumericCoefficientDerivatives) {
+  RPNequation e;
+  ASSERT_TRUE(compileExpression(e, vstring("c(1) ^ 2 * x + c(3)"), 0));
+  e.bindData(false);
+  e.setEvaluationMode(true);
+  c_->elements()[0] = 3;
+  c_->elements()[2] = 1;
+  // d/dc1 of c1^2 x at x = 4 (t = 3) is 2 c1 x = 24, exact for central differences of a square.
+  CoefficientDerivativeRequest request{vstring("C(1)"), 3, 1e-4, 1e-8, 0};
+  EXPECT_NEAR(e.coefficientDerivative(request), 24.0, 1e-8);
+  request.centralOnly = 1;
+  EXPECT_NEAR(e.coefficientDerivative(request), 24.0, 1e-8);
+  EXPECT_EQ(c_->elements()[0], 3.0) << "put back";
+  request.name = vstring("C(3)");
+  EXPECT_NEAR(e.coefficientDerivative(request), 1.0, 1e-8);
+  // A coefficient the expression does not read: 0 without evaluating.
+  request.name = vstring("C(2)");
+  EXPECT_EQ(e.coefficientDerivative(request), 0.0);
+  c_->elements()[0] = NA;
+  request.name = vstring("C(1)");
+  EXPECT_TRUE(isNA(e.coefficientDerivative(request)));
+  c_->elements()[0] = 3;
+  request.name = vstring("NOSUCH(1)");
+  EXPECT_TRUE(isNA(e.coefficientDerivative(request)));
+  EXPECT_EQ(currentThreadErrorCode(), 6);
+  threadErrorClear();
+  // A failing evaluation still puts the coefficient back.
+  RPNequation log;
+  ASSERT_TRUE(compileExpression(log, vstring("log(c(1))"), 0));
+  log.bindData(false);
+  log.setEvaluationMode(true);
+  c_->elements()[0] = 1e-9;
+  request.minimumStep = 1e-3;
+  EXPECT_TRUE(isNA(log.coefficientDerivative(request)));
+  EXPECT_EQ(std::bit_cast<uint64_t>(c_->elements()[0]), std::bit_cast<uint64_t>(1e-9));
+}
+
 TEST_F(Drivers, TextsEvaluateToNumbersAndIntegers) {
   int32_t refers = -1;
   EXPECT_EQ(evaluateTextNumber(vstring(" 1 + 2 * 3 "), &refers), 7);

@@ -11,7 +11,7 @@
 #include "lang/parser/parser_engine.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
-#include "platform/testing/fake_active_page.h"
+#include "platform/testing/test_objects.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -84,7 +84,7 @@ class StatementParserTest : public ::testing::Test {
     return out;
   }
 
-  testing::FakeActivePage page_;
+  testing::TestPage page_;
   MyScan scanner_;
   ParserEngine engine_;
 };

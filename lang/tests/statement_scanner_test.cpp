@@ -7,7 +7,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
-#include "platform/testing/fake_active_page.h"
+#include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -98,7 +98,7 @@ TEST_F(StatementScannerTest, RefusesTooLongLines) {
 }
 
 TEST_F(StatementScannerTest, CutsStatementsIntoTokens) {
-  testing::FakeActivePage page;
+  testing::TestPage page;
   page.add("X", 44);
   page.add("Y", 44);
   struct Case {
@@ -131,7 +131,7 @@ TEST_F(StatementScannerTest, CutsStatementsIntoTokens) {
 }
 
 TEST_F(StatementScannerTest, ReportsStrayCharactersAndOpenParentheses) {
-  testing::FakeActivePage page;
+  testing::TestPage page;
   page.add("X", 44);
   EXPECT_EQ(tokens("=1."), (std::vector<std::string>{"267", "257:1.000000", "280", "266"}));
   EXPECT_EQ(currentThreadErrorCode(), 14);

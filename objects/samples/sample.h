@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "matrix/views/int_vector.h"
 #include "objects/nobject.h"
@@ -33,6 +34,42 @@ using ActivePage = workfile;
 class WFStructure;
 class objectList;
 struct WeekdayTimeWindow;
+class var_list;
+class nvMatrix;
+class RPNequation;
+class series;
+
+// The fields of an equation's ARMA specification that sample arrangements
+// read; the equation classes fill it.
+struct ArmaSampleFields {
+  // The largest lag of the specification (autoregressive terms included).
+  int32_t maxLag = 0;
+  bool movingAverage = false;
+  // The presample length of moving-average backcasting.
+  int32_t maPresample = 0;
+  // The observation from which backcasting starts; 0 or below for none.
+  int32_t backcastStart = 0;
+  // The autoregressive lags (positive numbers).
+  std::vector<int32_t> arLags;
+  // The presample is extended back by the maximum lag.
+  bool presampleExtension = false;
+};
+
+// What the adjustments of single-equation estimation read of an equation:
+// its variable list (member 0 the dependent when it has one), its compiled
+// form and its ARMA specification (null: none).
+struct EquationSample {
+  const var_list* list = nullptr;
+  RPNequation* expression = nullptr;
+  bool hasDependent = true;
+  // The observation offset at which the expression reads its dependent.
+  int32_t dependentOffset = 0;
+  const ArmaSampleFields* arma = nullptr;
+};
+
+// Errors of sample adjustments.
+inline constexpr int32_t kMissingDataError = 52;
+inline constexpr int32_t kPanelTermsError = 1303;
 
 // Errors of sample operations.
 inline constexpr int32_t kRandomSubsampleError = 1096;
@@ -122,6 +159,51 @@ class sample : public nobject, public vsample, public SampleObservations {
   void randomSubsample(bool countMode, double x);
   // Takes over the current page's frame size.
   bool refreshToPage();
+
+  // Adjustments (sample_adjust.cpp). Each clears flags only (except the
+  // presample extension) and ends with recompute(true) and a touch.
+  // Trims for the members' lags and leads, then clears the observations at
+  // which a member (or, with a depth, one of the depth observations before)
+  // is NA, on the pool. With ARMA fields their maximum lag is the depth.
+  void adjustForLags(const var_list& list, const ArmaSampleFields* arma, int32_t lagDepth);
+  // Trims as adjustForLags; then clears an observation only when every
+  // numeric member is NA there or at one of the lagWindow before.
+  void excludeWhereAllMissing(const var_list& list, int32_t lagWindow);
+  // Trims as adjustForLags; then clears every observation at which any
+  // member, numeric or alpha (an empty text), is missing there or at one of
+  // the lagWindow before.
+  void adjustForListNAs(const var_list& list, int32_t lagWindow);
+  // The matrix object as the one member (lag 0) of a group.
+  void adjustForMatrixNAs(nvMatrix& matrix);
+  // Clears where the compiled expression is NA (on the pool); with a lag
+  // depth also where it is NA at one of the depth observations before, or
+  // where those leave the page or cross-section.
+  void adjustForExpression(RPNequation& expression, int32_t lagDepth, int32_t offset);
+  // The same on one thread.
+  void excludeExpressionNAs(RPNequation& expression);
+  // Trims so that observation + minLag and observation + maxLead exist.
+  void adjustForLagWindow(int32_t minLag, int32_t maxLead);
+  // The adjustment of single-equation estimation; error 52 when nothing
+  // is left.
+  void adjustForEquation(const EquationSample& equation, bool withArma, bool noSpecification);
+  // Clears every included observation whose value is neither NA, 0 nor 1.
+  void excludeNonBinary(const series& values);
+  // The target becomes this sample over one cross-section (empty for an
+  // index outside the cross-sections).
+  void copyCrossSection(sample& target, int32_t crossSection) const;
+  // Includes the count observations before each included one, then clears
+  // NAs through the expression or the list.
+  void extendBackAndExcludeNAs(int32_t count, const var_list* list, RPNequation* expression);
+  // The sample arrangement of ARCH estimation on this estimation sample;
+  // error 500 without a target, 1303 on a panel.
+  void arrangeArchSamples(sample& presample, sample* second, sample* target, bool keepTargetRange);
+  // The sample arrangement of moving-average estimation with backcasting.
+  void arrangeMaSamples(const EquationSample& equation, std::unique_ptr<sample>& presample,
+                        std::unique_ptr<sample>& estimation, int32_t& backcastStart, bool excludeLast);
+  // Tightens the stored text to the observations included and writes the
+  // two sample lines of estimation output into lines[0] and lines[1] (when
+  // given); true when the sample was adjusted.
+  bool reportAdjustedSample(vstring* lines, bool casesWording);
 
   // Sample texts (sample_text.cpp).
   // Sets flags, range and stored text from a sample text: date pairs, "@ALL"

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/testing/fake_active_page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -204,14 +203,6 @@ TEST(NamePattern, FiltersNamesByIncludeAndExcludeLists) {
   }
   threadErrorSet(14);
   EXPECT_TRUE(name.applyNameFilter(true, "x*", "", 0));
-}
-
-TEST(NamePattern, ExpandsGroupsOfTheActivePage) {
-  testing::FakeActivePage page;
-  page.add("G", typecode::kGroup, "X Y(-1)");
-  page.add("S", typecode::kScalar);
-  EXPECT_EQ(str(vstring("a g s g?").expandGroupNames()), "a X Y(-1) s g? ");
-  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 class ListFiles : public ::testing::Test {

@@ -113,7 +113,7 @@ TEST(SymmetricEigenDecompose, CopyLeavesTheMatrixUnchanged) {
 
 TEST(SymmetricPseudoInverse, SatisfiesTheDefiningIdentitiesOfARankDeficientMatrix) {
   const KnownSpectrum k = knownSpectrum({4.0, 2.0, 1e-15, 0.0}, 121);
-  installThreadStackAllocator(0);
+  // Scratch comes from the stack the test main installs on this thread.
   {
     SymmMatrix p;
     p.initPseudoInverse(k.s.view(), 1e-10);
@@ -124,7 +124,6 @@ TEST(SymmetricPseudoInverse, SatisfiesTheDefiningIdentitiesOfARankDeficientMatri
       for (int32_t i = j; i < 4; ++i) EXPECT_NEAR(*p.elementAddress(i, j), expected.at(i, j), 1e-13);
     }
   }
-  removeThreadStackAllocator();
 }
 
 TEST(SymmetricEigenPower, SquareAndSquareRoot) {

@@ -7,7 +7,6 @@
 
 #include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_lists.h"
-#include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
@@ -238,28 +237,6 @@ TEST(NextConsecutiveRun, BackwardRunsKeepEveryLagWindowComplete) {
   int32_t position = 3;
   EXPECT_EQ(nextConsecutiveRun(list, position, 1, -1, true), 2);
   EXPECT_EQ(position, 2);
-}
-
-class Lags final : public VarListLags {
- public:
-  explicit Lags(std::vector<int32_t> lags) : lags_(std::move(lags)) {}
-  int32_t memberCount() const override { return static_cast<int32_t>(lags_.size()); }
-  int32_t memberLag(int32_t i) const override { return lags_[static_cast<size_t>(i)]; }
-  bool isObservationIndexed() const override { return true; }
-  int32_t rowCount() const override { return 0; }
-  vmatrix* memberObject(int32_t /*i*/) const override { return nullptr; }
-
- private:
-  std::vector<int32_t> lags_;
-};
-
-TEST(LagRangeOfList, LargestAndSmallestMemberLag) {
-  const LagRange empty = LagRange::ofList(Lags({}));
-  EXPECT_EQ(empty.largest, std::numeric_limits<int32_t>::min());
-  EXPECT_EQ(empty.smallest, std::numeric_limits<int32_t>::max());
-  const LagRange r = LagRange::ofList(Lags({-1, 2, 0, -4}));
-  EXPECT_EQ(r.largest, 2);
-  EXPECT_EQ(r.smallest, -4);
 }
 
 TEST(LagDifferences, OverIndexListsAndMaps) {

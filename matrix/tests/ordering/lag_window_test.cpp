@@ -6,7 +6,6 @@
 
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
-#include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
@@ -221,57 +220,6 @@ TEST(LagWindowExclusion, EmptyTextsInTheWindow) {
   EXPECT_EQ(
       excludeIndicesWithEmptyTextInWindow(emptyWindow.view, emptyWindow.view, StrnVector(), LagRange{-1, 0}),
       0);
-}
-
-class Members final : public VarListLags {
- public:
-  Members(std::vector<int32_t> lags, bool series, int32_t rows)
-      : lags_(std::move(lags)), series_(series), rows_(rows) {}
-  int32_t memberCount() const override { return static_cast<int32_t>(lags_.size()); }
-  int32_t memberLag(int32_t i) const override { return lags_[static_cast<size_t>(i)]; }
-  bool isObservationIndexed() const override { return series_; }
-  int32_t rowCount() const override { return rows_; }
-  vmatrix* memberObject(int32_t /*i*/) const override { return nullptr; }
-
- private:
-  std::vector<int32_t> lags_;
-  bool series_;
-  int32_t rows_;
-};
-
-TEST(LagWindowExclusion, ListsWidenTheWindowByTheirLags) {
-  // Matrix lists use their rows: lags {-1, 1} widen {0, 0} to {1, -1}.
-  List matrixRows = List::upTo(6);
-  EXPECT_EQ(excludeListIndicesOutsideLagRange(matrixRows.view, matrixRows.view, Members({-1, 1}, false, 6),
-                                              LagRange{0, 0}, true, 0),
-            2);
-  EXPECT_EQ(matrixRows.entries(), (std::vector<int32_t>{1, 2, 3, 4}));
-
-  // Series lists follow the active page only when asked to.
-  const PanelPage page(10, 5);
-  setActivePageLagContext(&page);
-  List series = List::upTo(10);
-  EXPECT_EQ(excludeListIndicesOutsideLagRange(series.view, series.view, Members({-1}, true, 10),
-                                              LagRange{0, -1}, true, 0),
-            4);
-  EXPECT_EQ(series.entries(), (std::vector<int32_t>{2, 3, 4, 7, 8, 9}));
-  List untouched = List::upTo(10);
-  EXPECT_EQ(excludeListIndicesOutsideLagRange(untouched.view, untouched.view, Members({-1}, true, 10),
-                                              LagRange{0, -1}, false, 0),
-            0);
-  EXPECT_EQ(untouched.view.length, 10);
-  setActivePageLagContext(nullptr);
-
-  // Without an active page the list's rows bound the window; an empty list
-  // excludes nothing.
-  List noPage = List::upTo(10);
-  EXPECT_EQ(excludeListIndicesOutsideLagRange(noPage.view, noPage.view, Members({-1}, true, 10),
-                                              LagRange{0, -1}, true, 0),
-            2);
-  List noMembers = List::upTo(3);
-  EXPECT_EQ(excludeListIndicesOutsideLagRange(noMembers.view, noMembers.view, Members({}, false, 3),
-                                              LagRange{0, -1}, true, 0),
-            0);
 }
 
 }  // namespace

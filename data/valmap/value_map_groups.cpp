@@ -1,0 +1,57 @@
+// The series of a page that use a value map, gathered into a group, and
+// the kinds of series in a group that use it.
+
+#include "data/series/series.h"
+#include "data/valmap/value_map.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_list.h"
+#include "runtime/break_check.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kObjectsPerBreakCheck = 1000;
+constexpr int32_t kNumericKind = 1;
+constexpr int32_t kAlphaKind = 2;
+
+// The kind bit of a series that names the map; 0 for anything else.
+int32_t usingKind(const nobject* o, const char* mapName) {
+  const auto* s = dynamic_cast<const series*>(o);
+  if (s == nullptr || s->valMapName().isEmpty() || !s->valMapName().equalsIgnoreCase(mapName)) return 0;
+  const int32_t kind = s->valueKind();
+  if (kind == typecode::kSeries) return kNumericKind;
+  if (kind == typecode::kAlpha) return kAlphaKind;
+  return 0;
+}
+
+}  // namespace
+
+void ValMap::collectUsingSeries(var_list& list, int32_t kinds) const {
+  if (threadErrorPending()) return;
+  const ActivePage* page = activePage();
+  if (page == nullptr || !hasName()) return;
+  objectList all(false);
+  page->objectsMatching(all, vstring("*"), true, false);
+  for (int32_t i = 0; i < all.count(); ++i) {
+    if ((i + 1) % kObjectsPerBreakCheck == 0 && pumpMessagesAndCheckBreak() != 0) return;
+    if (threadErrorPending()) return;
+    auto* o = static_cast<nobject*>(all.at(i));
+    if ((usingKind(o, name()) & kinds) != 0) (void)list.addMember(o, 0, false, -1, false, nullptr);
+  }
+}
+
+int32_t ValMap::usageKinds(const var_list& list) const {
+  int32_t found = 0;
+  if (!hasName()) return 0;
+  for (int32_t i = 0; i < list.count() && found != (kNumericKind | kAlphaKind); ++i) {
+    if (threadErrorPending()) break;
+    found |= usingKind(list.record(i).object, name());
+  }
+  return found;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,91 @@
+#include "objects/lists/auto_series.h"
+
+#include <memory>
+#include <string_view>
+
+#include "data/series/series.h"
+#include "database/search_databases.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/object_names.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotFound = 182;
+constexpr int32_t kNotYetImplemented = 400;
+
+ExpandDummiesEntry& expandEntry() {
+  static ExpandDummiesEntry entry = nullptr;
+  return entry;
+}
+
+}  // namespace
+
+bool isDatabaseSeriesName(const vstring& text) {
+  const std::string_view all = text.view();
+  const size_t at = all.find("::");
+  if (at == std::string_view::npos || at == 0) return false;
+  const std::string_view before = all.substr(0, at);
+  if (before.find(' ') != std::string_view::npos) return false;
+  const vstring after(std::string(all.substr(at + 2)).c_str());
+  return !after.isEmpty() && isValidObjectName(after, false) == 0;
+}
+
+nobject* pageAutoSeries(const vstring& text, int32_t mode) {
+  if (threadErrorPending()) return nullptr;
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(20);
+    return nullptr;
+  }
+  if (isDatabaseSeriesName(text)) {
+    nobject* fetched =
+        searchDatabases().fetchSeries(text, mode == 2 ? fetchmode::kLink : fetchmode::kDefault);
+    if (fetched == nullptr) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kNotFound, text, vstring());
+      return nullptr;
+    }
+    fetched->setKeepFlag();
+    return fetched;
+  }
+  RPNequation e;
+  if (!compileExpression(e, text, 0)) return nullptr;
+  e.bindData(true);
+  if (threadErrorPending()) return nullptr;
+  e.setEvaluationMode(true);
+  auto made = std::make_unique<series>(serieskind::kFormula);
+  if (threadErrorPending()) return nullptr;
+  made->setHeaderSpecText(text);
+  double* values = made->elements();
+  const int32_t n = made->obsCount();
+  for (int32_t t = 0; t < n; ++t) {
+    values[t] = e.evaluateAt(t);
+    // An observation that cannot be computed is NA; the series still stands.
+    if (threadErrorPending()) {
+      if (currentThreadErrorCode() == 999) return nullptr;
+      threadErrorClear();
+    }
+  }
+  made->setKeepFlag();
+  return made.release();
+}
+
+ExpandDummiesEntry installExpandDummiesEntry(ExpandDummiesEntry entry) {
+  const ExpandDummiesEntry previous = expandEntry();
+  expandEntry() = entry;
+  return previous;
+}
+
+int32_t expandDummies(var_list& list, const vstring& item, int32_t position) {
+  if (expandEntry() == nullptr) {
+    threadErrorSetWithTexts(kNotYetImplemented, item, vstring());
+    return 0;
+  }
+  return expandEntry()(list, item, position);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,289 @@
+#pragma once
+// Variable lists: ordered lists of members, each a series-like or
+// matrix-like object taken with a column selector (a lag or lead for series,
+// an element offset for matrix objects). Groups (`series_list`) are the
+// user-visible lists of series; coefficient lists (`coef_list`) name the
+// coefficient elements of a specification; plain lists carry the operands of
+// estimators and views. A list holds its members (one hold each), never owns
+// them.
+//
+// Storage: one payload block holding, for a capacity of n, first n member
+// records and then n column pointers (the cache of the matrix interface).
+// The capacity is not stored: it is the payload size divided by that unit.
+//
+// Through the matrix interface the members are the columns of a matrix with
+// one row per observation; for series-like element kinds (36 to 45) each
+// column pointer is shifted by the member's lag, so that row r of column i
+// reads the member's observation r + lag.
+
+#include <cstdint>
+#include <span>
+
+#include "data/matrix/nv_matrix.h"
+#include "matrix/ordering/var_list_lags.h"
+#include "objects/page_values.h"
+#include "runtime/display_format.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+class vstring;
+class sample;
+class vsample;
+class Vector;
+class DblVector;
+class RPNequation;
+
+// Errors of lists.
+inline constexpr int32_t kListNotDefined = 6;
+inline constexpr int32_t kListIllegalName = 17;
+inline constexpr int32_t kIllegalLagSpecification = 28;
+inline constexpr int32_t kListInsufficientObservations = 29;
+inline constexpr int32_t kInvalidMemberIndex = 33;
+inline constexpr int32_t kListDifferentType = 72;
+inline constexpr int32_t kListWrongType = 83;
+inline constexpr int32_t kListNotFound = 182;
+inline constexpr int32_t kListTooManyArguments = 216;
+inline constexpr int32_t kResidNotAllowed = 406;
+inline constexpr int32_t kDestinationMustDiffer = 451;
+inline constexpr int32_t kListInternalError = 500;
+inline constexpr int32_t kListNotASeries = 805;
+inline constexpr int32_t kContainsDeletedSeries = 1036;
+inline constexpr int32_t kCircularGroup = 1796;
+
+// Element kinds of lists; 36 to 45 are series-like.
+inline constexpr int32_t kGroupElementKind = 44;
+inline constexpr int32_t kCoefficientElementKind = 43;
+
+// Flag bits of a member record.
+inline constexpr uint16_t kMemberExplicitText = 1;
+inline constexpr uint16_t kMemberUnnamedDerived = 2;
+// The object had no name when it was added: no page deletes it, so a list
+// releases it even while a page closes.
+inline constexpr uint16_t kMemberAddedUnnamed = 4;
+
+// @-member codes of groups.
+inline constexpr int32_t kGroupCountMember = 1570;
+inline constexpr int32_t kGroupSeriesNameMember = 1343;
+inline constexpr int32_t kGroupMembersMember = 1351;
+inline constexpr int32_t kGroupComObsMember = 1574;
+inline constexpr int32_t kGroupMaxObsMember = 1575;
+inline constexpr int32_t kGroupMinObsMember = 1576;
+
+// One member record. Plain data: the list moves records with memmove and
+// frees what they own itself.
+struct ListMember {
+  nobject* object;        // held once by the list
+  int32_t selector;       // lag (negative), lead (positive) or element offset
+  vstring* text;          // owned
+  vstring* label;         // owned or null
+  DisplayFormat* format;  // owned per-member override or null
+  uint16_t flags;
+  int8_t sortMark;  // 0, or +-1..3 for the first to third sort key
+  uint8_t typeCode;
+  uint8_t displayCode;
+
+  void init(nobject* member, int32_t lag, const vstring& memberText, bool keep, bool explicitText);
+  // Frees the owned parts (not the object).
+  void freeOwned();
+  // Clears the buffer flags of the object unless it is an automatic series.
+  void clearObjectFlags();
+};
+
+// The payload capacity of a block for elements of the size: (block size less
+// the object header) / element size, 0 without a block.
+int32_t storageCapacity(const nobject& o, int32_t elementSize);
+
+class var_list : public nvMatrix, public VarListLags, public PageValueObject {
+ public:
+  var_list(int32_t elementKind, int32_t capacity);
+  ~var_list() override;
+
+  int32_t typeCode() const override { return typecode::kMatrixVectorList; }
+  int32_t elementKind() const { return elementKind_; }
+  int32_t count() const { return count_; }
+  uint8_t sortOption() const { return sortOption_; }
+
+  // Storage.
+  int32_t capacity() const;
+  void reserve(int32_t n);
+  void ensureRoom();
+  void compactStorage();
+
+  // Member access (index from 0).
+  nobject* memberAt(int32_t i) const;
+  const ListMember& record(int32_t i) const { return records()[i]; }
+  vstring& memberText(int32_t i) const;
+  vstring& memberLabel(int32_t i) const;
+  void setMemberLabel(int32_t i, const vstring& text);
+  vstring& labelOrText(int32_t i) const;
+  void setMemberText(int32_t i, const vstring& text);
+  vstring& memberDisplayName(int32_t i) const;
+  int32_t memberLag(int32_t i) const override;
+  int32_t minLag() const;
+  int32_t maxLag() const;
+  int32_t memberDisplayCode(int32_t i) const;
+  nvMatrix* memberAsMatrix(int32_t i) const;
+  bool contains(const nobject* o) const;
+  int32_t indexOfText(const vstring& name) const;
+  int32_t findSortedByText(const vstring& name) const;
+  bool containsResid(bool report) const;
+  bool hasAlphaMember() const;
+  bool hasLinkMember() const;
+  bool checkAllNumeric(bool report, bool hint) const;
+
+  // Adding members.
+  virtual int32_t addMember(nobject* o, int32_t selector, bool keep, int32_t position, bool allowDuplicate,
+                            const vstring* text);
+  int32_t addMemberFrom(const var_list& list, int32_t i, int32_t extra);
+  void appendList(const var_list& list);
+  void addEmptySeries(int32_t n);
+  int32_t addByName(const vstring& name, int32_t type, bool create, int32_t width);
+
+  // Specification text (list_spec.cpp).
+  int32_t addSpecItem(const vstring& item, bool create, bool allowDuplicate, int32_t position,
+                      bool allowConstant, int32_t autoSeries, bool ranges, bool keep, bool wildcards,
+                      bool placeholder);
+  int32_t addSpecList(const vstring& text, bool create, bool allowDuplicate, int32_t autoSeries,
+                      bool wildcards, bool placeholder);
+  int32_t addSpecOrMember(const vstring& item, bool create, bool allowDuplicate, int32_t position,
+                          bool allowConstant, int32_t autoSeries);
+  int32_t addElementList(const vstring& text, bool create, bool allowDuplicate, int32_t autoSeries);
+  int32_t addCoefElements(int32_t n, int32_t start);
+  int32_t addGroupMembers(const vstring& name, bool requireGrowth);
+  int32_t addNamedElement(const vstring& text, bool create, bool allowDuplicate, int32_t position);
+  bool redefine(const vstring& text);
+  vstring& toText(bool includeAuto, bool skipDuplicates) const;
+
+  // Removing and reordering.
+  void removeAt(int32_t i);
+  void moveMembers(int32_t from, int32_t n, int32_t to);
+  void clear();
+  void assign(const var_list& source);
+
+  // Values through the list.
+  void copyValuesToVector(Vector& vector);
+  void storeVectorValues(const Vector& vector, bool notify, Vector* saveTo);
+  bool checkIncreasing(int32_t first, int32_t last, bool repair, double* firstBad, double step);
+  void applyToMembers(int64_t time);
+  void touchMember(int32_t i, int64_t time);
+
+  // Sort keys of the group spreadsheet.
+  void setSortKeys(int32_t k1, int32_t k2, int32_t k3, uint8_t option);
+  // The keys in rank order as signed 1-based positions (0 when none).
+  void sortKeys(int32_t keys[3], uint8_t& option) const;
+
+  // List data (list_data.cpp).
+  // Every member's values at the sample's included observations, member
+  // after member; NA values left out unless keepNA. Error 29 and null when
+  // nothing results.
+  Vector* stackValues(sample* smpl, bool keepNA, std::span<int32_t> countsOut, std::span<vstring> namesOut);
+  int32_t smallestValidCount();
+  // One selection byte per member; see list_data.cpp.
+  void selectMembers(std::span<uint8_t> selection, const vstring& include, const vstring& exclude,
+                     uint32_t kinds, uint32_t linkFlags, int32_t test, int32_t mode);
+  int32_t sortMembers(std::span<int32_t> order, int32_t attribute, bool descending, int32_t options,
+                      int32_t width);
+
+  // Group rows: the members' series take the matrix's columns over the
+  // sample (one row per included observation). Errors 131, 129 (the
+  // matrix's name) and 29; the source must be a matrix object.
+  bool assignFromMatrix(const nvMatrix& source, const vsample* smpl);
+
+  // vmatrix.
+  double* const* columnPointers(int32_t rowOffset) override;
+  double* const* buildColumnPointers(int32_t rowOffset) override;
+  int32_t columnCount() const override { return count_; }
+  int32_t rowCount() const override;
+  bool isValidIndex(int32_t column, int32_t row, bool report) const override;
+  int32_t smallestColumnOffset() const override { return minLag(); }
+  int32_t largestColumnOffset() const override { return maxLag(); }
+  int32_t columnOffset(int32_t column) const override { return memberLag(column); }
+  vstring& columnLabel(int32_t column) const override;
+  vstring& columnHeader(int32_t column, bool plainName) const override;
+  double* elementAddress(int32_t column, int32_t row) const override;
+
+  // VarListLags.
+  int32_t memberCount() const override { return count_; }
+  vmatrix* memberObject(int32_t i) const override;
+  bool isObservationIndexed() const override { return isSeriesLikeKind(); }
+
+  // PageValueObject: the members as text.
+  vstring& memberText() const override;
+
+  bool isSeriesLikeKind() const { return elementKind_ >= 36 && elementKind_ <= 45; }
+  // The data of member i (its first stored element); null when none.
+  double* memberData(int32_t i) const;
+  int32_t memberRows(int32_t i) const;
+
+ protected:
+  ListMember* records() const { return static_cast<ListMember*>(data()); }
+  double** pointerArea() const;
+  // The common end of every insertion.
+  int32_t insertRecord(nobject* o, int32_t selector, const vstring& text, bool keep, bool explicitText,
+                       int32_t position);
+  void afterMemberChange();
+  void dropColumnCache() { clearColumnCache(); }
+  // Whether adding the object makes the group depend on itself.
+  bool wouldBeCircular(const nobject* o) const;
+
+  int32_t count_ = 0;
+  int32_t elementKind_ = 0;
+  uint8_t sortOption_ = 0;
+};
+
+class series_list : public var_list {
+ public:
+  explicit series_list(int32_t capacity);
+  // A group of the source's members; with materialise, members read with a
+  // nonzero selector become unnamed shifted copies.
+  series_list(const var_list& source, bool materialise);
+  ~series_list() override;
+
+  int32_t typeCode() const override { return typecode::kGroup; }
+  bool isGroup() const override { return true; }
+
+  int32_t constantIndex() const;
+  void setMemberDisplayCode(int32_t i, uint8_t code);
+  DisplayFormat* memberDisplayFormat(int32_t i);
+  void replaceObject(const nobject* old, nobject* replacement, bool keepShifted, bool firstOnly);
+  // Removes the members the blank-separated words name (patterns with * or ?).
+  void removeMembers(const vstring& names);
+  // A new symmetric matrix of the members' covariances over the sample; see
+  // list_data.cpp.
+  nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);
+
+  int32_t rowCount() const override;
+  bool isValidIndex(int32_t column, int32_t row, bool report) const override;
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+  nobject* copy(const vstring& name) const override;
+  int32_t viewClassCode() const override;
+};
+
+class coef_list : public var_list {
+ public:
+  explicit coef_list(int32_t capacity);
+  // Every blank-separated item of the text one element.
+  explicit coef_list(const vstring& spec);
+  ~coef_list() override;
+
+  int32_t typeCode() const override { return typecode::kCoefficientList; }
+  int32_t rowCount() const override { return 1; }
+};
+
+// A group specification held by another object: a group whose type code is
+// given by its holder.
+class group_spec : public var_list {
+ public:
+  group_spec(int32_t typeCode, int32_t capacity) : var_list(kGroupElementKind, capacity), type_(typeCode) {}
+  int32_t typeCode() const override { return type_; }
+
+ private:
+  int32_t type_;
+};
+
+// The @-member words of groups and their codes; -1 for another word.
+int32_t groupMemberCode(const vstring& word);
+
+}  // namespace tamrix
