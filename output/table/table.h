@@ -204,6 +204,9 @@ class Table : public viewObject {
   // In the overflow state both set error 998 and change nothing.
   bool setRangeTextColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
   bool setRangeFillColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
+  // Runs the comment dialog on the cell's comment (at most 255 characters)
+  // and keeps what it gives back; nothing when the dialog is cancelled.
+  virtual void editCellComment(int32_t c, int32_t r);
   // An empty text removes the comment; cells outside the table are left.
   void setCellComment(int32_t c, int32_t r, const vstring& text);
   // The comment of a cell; nullopt when it has none or does not exist.
@@ -384,6 +387,12 @@ class Table : public viewObject {
   valCell numberPrototype_{stores_};
   graphCell chartPrototype_{stores_};
 };
+
+// The cell comment dialog: edits the text (at most 255 characters); false
+// when cancelled. Windows install theirs; without one (headless) the text is
+// kept as it is.
+using CellCommentDialog = bool (*)(std::string& text);
+CellCommentDialog installCellCommentDialog(CellCommentDialog dialog);
 
 // A block of a table that result code writes through: rows first..last by a
 // step, columns the same way.

@@ -4,6 +4,8 @@
 // cell access, so computed views are formatted the same way.
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 #include "output/table/table.h"
 #include "platform/ui/busy_cursor.h"
@@ -381,6 +383,30 @@ bool Table::setRangeFillColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, u
   }
   touch();
   return true;
+}
+
+namespace {
+
+std::atomic<CellCommentDialog> installedCommentDialog{nullptr};
+
+}  // namespace
+
+CellCommentDialog installCellCommentDialog(CellCommentDialog dialog) {
+  return installedCommentDialog.exchange(dialog);
+}
+
+void Table::editCellComment(int32_t c, int32_t r) {
+  if (!inside(*this, c, r)) return;
+  std::optional<vstring> current = cellComment(c, r);
+  std::string text = current.has_value() ? std::string(current->view().substr(0, 255)) : std::string();
+  const CellCommentDialog dialog = installedCommentDialog.load();
+  if (dialog != nullptr && !dialog(text)) return;
+  if (text.size() > 255) text.resize(255);
+  cell* target = cellAt(c, r);
+  if (target == nullptr) return;
+  target->setComment(vstring(text.c_str()));
+  storeCell(c, r, *target);
+  touch();
 }
 
 void Table::setCellComment(int32_t c, int32_t r, const vstring& text) {

@@ -183,6 +183,26 @@ TEST_F(TableFormatting, CommentsAreSetReadAndRemoved) {
   EXPECT_FALSE(t_.cellComment(-1, 0).has_value());
 }
 
+TEST_F(TableFormatting, TheCommentDialogEditsACutCopyAndCancelKeepsTheComment) {
+  t_.setCellComment(2, 2, vstring(std::string(300, 'c').c_str()));
+  static size_t seen = 0;
+  const CellCommentDialog before = installCellCommentDialog([](std::string& text) {
+    seen = text.size();
+    text = "edited";
+    return true;
+  });
+  t_.editCellComment(2, 2);
+  EXPECT_EQ(seen, 255u) << "the dialog gets at most 255 characters";
+  EXPECT_EQ(t_.cellComment(2, 2)->view(), "edited");
+  installCellCommentDialog([](std::string& text) {
+    text = "discarded";
+    return false;
+  });
+  t_.editCellComment(2, 2);
+  EXPECT_EQ(t_.cellComment(2, 2)->view(), "edited");
+  installCellCommentDialog(before);
+}
+
 TEST_F(TableFormatting, CursorWritersPlaceBlocksAndSeparators) {
   // A packed symmetric 3 x 3 (lower triangle by columns): a11 a21 a31 a22 a32 a33.
   const double packed[] = {1, 2, 3, 4, 5, 6};
