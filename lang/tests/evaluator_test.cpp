@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "data/matrix/matrix.h"
+#include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/node_value.h"
+#include "lang/parser/my_scan.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/parser_engine.h"
+#include "lang/program_run_context.h"
+#include "platform/testing/test_objects.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+struct Outcome {
+  int32_t error = 0;
+  double number = NA;  // NA when the value is no number
+  std::string text;    // a text value, or the error's subject
+};
+
+class EvaluatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { threadErrorClear(); }
+  void TearDown() override {
+    threadErrorClear();
+    currentProgramRunContext().takeParseResult();
+    currentProgramRunContext().globalSymbols().clear();
+  }
+
+  std::unique_ptr<ParseNode> parse(const std::string& statement) {
+    vstring text(statement.c_str());
+    scanner_.resetState();
+    scanner_.setText(text);
+    engine_.restart();
+    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
+    return currentProgramRunContext().takeParseResult();
+  }
+
+  // Runs a statement; for a display line "= e" the value of e is reported.
+  Outcome run(const std::string& statement) {
+    Outcome out;
+    std::unique_ptr<ParseNode> tree = parse(statement);
+    if (tree == nullptr) {
+      out.error = currentThreadErrorCode();
+      threadErrorClear();
+      return out;
+    }
+    ParseNode* node = tree.get();
+    if (node->nodeKind == evalcode::kDisplay && node->childCount() == 1) node = node->child(0);
+    NodeValue v = node->evaluate();
+    out.error = currentThreadErrorCode();
+    if (out.error != 0) {
+      out.text = std::string(threadErrorRecord().subject.view());
+      threadErrorClear();
+      return out;
+    }
+    out.number = v.kind() == 35 ? v.asNumber() : NA;
+    if (v.isText()) out.text = v.asText();
+    return out;
+  }
+
+  Matrix* addMatrix(const char* name, int32_t rows, int32_t columns, std::initializer_list<double> values) {
+    Matrix* m = Matrix::constructNamed(vstring(name), columns, rows, true, true, true);
+    int32_t k = 0;
+    for (double x : values) {
+      *m->elementAddress(k / rows, k % rows) = x;
+      ++k;
+    }
+    return m;
+  }
+
+  double scalarValue(const char* name) {
+    auto* s = dynamic_cast<Scalar*>(page_->findObjectOfType(vstring(name), 0, false));
+    return s != nullptr ? s->value() : NA;
+  }
+
+  testing::TestPage page_;
+  MyScan scanner_;
+  ParserEngine engine_;
+};
+
+TEST_F(EvaluatorTest, StatementsRunInOrderOnASmallPage) {
+  struct Row {
+    const char* statement;
+    int32_t error;
+    double number;
+  } rows[] =
+      {
+          {"scalar s = 3", 0, NA},    {"= s", 0, 3},
+          {"matrix(2,2) m", 0, NA},   {"m(1,2) = 5", 0, NA},
+          {"= m(1,2)", 0, 5},         {"= m(2,2)", 0, 0},
+          {"= m(3,1)", 132, NA},  // the matrix's own index check     {"= 1/0", 66, NA},
+          {"= NA/0", 66, NA},     // only the divisor is tested
+          {"= 10^400", 60, NA},       {"= 2 - m", 171, NA},
+          {"= 2*3+4", 0, 10},         {"= @iif(1, 7, 8)", 0, 7},
+          {"= @iif(NA, 7, 8)", 0, 8}, {"= @abs(0-4)", 0, 4},
+      };
+  for (const Row& r : rows) {
+    const Outcome o = run(r.statement);
+    EXPECT_EQ(o.error, r.error) << r.statement;
+    if (std::isnan(r.number)) {
+      EXPECT_TRUE(isNA(o.number)) << r.statement;
+    } else {
+      EXPECT_DOUBLE_EQ(o.number, r.number) << r.statement;
+    }
+  }
+  EXPECT_EQ(scalarValue("S"), 3.0);
+  EXPECT_TRUE(isNA(run("= 1/NA").number));
+  EXPECT_EQ(run("= 1/NA").error, 0);
+}
+
+TEST_F(EvaluatorTest, SubtractingAMatrixFromANumberNamesBothKinds) {
+  addMatrix("M", 2, 2, {1, 2, 3, 4});
+  std::unique_ptr<ParseNode> tree = parse("= 2 - m");
+  NodeValue v = tree->child(0)->evaluate();
+  EXPECT_EQ(currentThreadErrorCode(), 171);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "MATRIX M");
+  threadErrorClear();
+  // m - 2 subtracts from every element.
+  std::unique_ptr<ParseNode> minus = parse("= m - 2");
+  NodeValue r = minus->child(0)->evaluate();
+  auto* result = dynamic_cast<BaseMatrix*>(r.obj);
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(r.owned);
+  EXPECT_EQ(*result->elementAddress(1, 1), 2.0);
+  EXPECT_EQ(*result->elementAddress(0, 0), -1.0);
+}
+
+TEST_F(EvaluatorTest, StringArithmeticAndConcatenation) {
+  EXPECT_EQ(run("= \"a\" + \"b\"").text, "ab");
+  EXPECT_EQ(run("= \"1\" + \"2\"").text, "12");
+  EXPECT_EQ(run("= \"3\" - \"1\"").error, 171);
+  EXPECT_EQ(run("= \"3\" - 1").number, 2.0);
+  EXPECT_EQ(run("= 3 - \"1\"").number, 2.0);
+  EXPECT_EQ(run("string t = \"a\" + \"b\"").error, 0);
+  auto* t = dynamic_cast<StringObj*>(page_->findObjectOfType(vstring("T"), 0, false));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(std::string(t->text().view()), "ab");
+}
+
+TEST_F(EvaluatorTest, ComparisonsFollowTheNATables) {
+  struct Row {
+    const char* expression;
+    double value;
+  } rows[] = {
+      {"NA = NA", NA},
+      {"@eqna(NA, NA)", 1},
+      {"1 or NA", 1},
+      {"0 or NA", NA},
+      {"NA or 0", NA},
+      {"NA or 2", 1},
+      {"0 and NA", NA},
+      {"1 and 2", 1},
+      {"not 0", 1},
+      {"not NA", NA},
+      {"2 >= 2", 1},
+      {"2 < 1", 0},
+      {"@neqna(1, NA)", 1},
+      {"@eqna(1, 1)", 1},
+      {"3 = NA", 0},
+      {"NA <> 3", 1},
+      // Strings: the empty text plays NA.
+      {"\"a\" < \"b\"", 1},
+      {"\"\" < \"b\"", 0},
+      {"\"\" = \"b\"", 0},  // the empty literal: the emptiness test of "b"
+      {"e = sb", NA},
+      {"e < sb", 0},
+      {"\"a\" = \"a\"", 1},
+      {"\"a\" or \"\"", 1},
+      {"\"a\" and \"\"", 0},
+      {"\"b\" > \"a\"", 1},
+      {"\"a\" < \"B\"", 1},
+  };
+  run("string e");
+  run("string sb = \"b\"");
+  for (const Row& r : rows) {
+    const Outcome o = run(std::string("= ") + r.expression);
+    EXPECT_EQ(o.error, 0) << r.expression;
+    if (std::isnan(r.value)) {
+      EXPECT_TRUE(isNA(o.number)) << r.expression;
+    } else {
+      EXPECT_EQ(o.number, r.value) << r.expression;
+    }
+  }
+}
+
+TEST_F(EvaluatorTest, EqualityWithNAIsRewrittenOnTheNode) {
+  addMatrix("M", 1, 1, {4});
+  std::unique_ptr<ParseNode> tree = parse("= m(1) = NA");
+  ParseNode* test = tree->child(0);
+  NodeValue v = test->evaluate();
+  EXPECT_EQ(test->nodeKind, evalcode::kIsNA);
+  EXPECT_EQ(test->childCount(), 1);
+  EXPECT_EQ(v.asNumber(), 0.0);
+  std::unique_ptr<ParseNode> text = parse("= \"\" <> \"x\"");
+  NodeValue w = text->child(0)->evaluate();
+  EXPECT_EQ(text->child(0)->nodeKind, evalcode::kNotNA);
+  EXPECT_EQ(w.asNumber(), 1.0);
+}
+
+TEST_F(EvaluatorTest, MatrixComparisonsTestEveryElement) {
+  addMatrix("A", 2, 1, {1, 2});
+  addMatrix("B", 2, 1, {1, 2});
+  addMatrix("C", 1, 2, {1, 2});
+  EXPECT_EQ(run("= a = b").number, 1.0);
+  EXPECT_EQ(run("= a <> b").number, 0.0);
+  EXPECT_EQ(run("= a = c").number, 0.0);  // shapes differ
+  EXPECT_EQ(run("= a > 0").number, 1.0);
+  EXPECT_EQ(run("= a > 1").number, 0.0);
+  EXPECT_EQ(run("= a and b").error, 130);
+}
+
+TEST_F(EvaluatorTest, ALongLeftNestedSumKeepsEveryOperand) {
+  // The right operand of each "+" is held while the whole left side is
+  // evaluated; a number must not be overwritten by the numbers made meanwhile.
+  for (int n : {64, 65, 70}) {
+    // "+" groups to the left: 1+2+...+n is ((1+2)+3)+...+n.
+    std::string text = "= 1";
+    for (int k = 2; k <= n; ++k) text += "+" + std::to_string(k);
+    const Outcome o = run(text);
+    EXPECT_EQ(o.error, 0) << n;
+    EXPECT_EQ(o.number, n * (n + 1) / 2.0) << n;
+  }
+  // The ring that older callers use hands the same slot back after 64 numbers.
+  Scalar* first = pushScalarRing(1);
+  for (int k = 0; k < 63; ++k) pushScalarRing(k);
+  EXPECT_EQ(pushScalarRing(2), first);
+  EXPECT_TRUE(isScalarRingSlot(first));
+}
+
+TEST_F(EvaluatorTest, WholeAssignmentsByTargetAndValueKind) {
+  run("scalar s = 1");
+  addMatrix("ONE", 1, 1, {7});
+  addMatrix("TWO", 2, 1, {1, 2});
+  addMatrix("ROW", 1, 3, {1, 2, 3});
+  EXPECT_EQ(run("s = one").error, 0);
+  EXPECT_EQ(scalarValue("S"), 7.0);
+  EXPECT_EQ(run("s = two").error, 174);
+  EXPECT_EQ(run("s = row").error, 174);  // a row vector of several elements is refused too
+  EXPECT_EQ(scalarValue("S"), 7.0);
+  // A matrix target takes the value's shape; a scalar fills it.
+  run("matrix(2,2) m");
+  EXPECT_EQ(run("m = row").error, 0);
+  auto* m = dynamic_cast<Matrix*>(page_->findObjectOfType(vstring("M"), 0, false));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->rowCount(), 1);
+  EXPECT_EQ(m->columnCount(), 3);
+  EXPECT_EQ(run("m = 4").error, 0);
+  EXPECT_EQ(*m->elementAddress(2, 0), 4.0);
+  // A series target refuses a matrix and keeps its values.
+  page_.add("Y", 44);
+  EXPECT_EQ(run("y = m").error, 128);
+}
+
+TEST_F(EvaluatorTest, AFailedMatrixAssignmentLeavesTheTargetAsItWas) {
+  run("sym(2) q");
+  addMatrix("R", 2, 3, {1, 2, 3, 4, 5, 6});
+  auto* q = dynamic_cast<BaseMatrix*>(page_->findObjectOfType(vstring("Q"), 0, false));
+  ASSERT_NE(q, nullptr);
+  const Outcome o = run("q = r");  // not square: a symmetric target refuses it
+  EXPECT_NE(o.error, 0);
+  EXPECT_EQ(q->rowCount(), 2);
+  EXPECT_EQ(q->columnCount(), 2);
+}
+
+TEST_F(EvaluatorTest, SizingDeclarationsGiveTheShapes) {
+  struct Row {
+    const char* statement;
+    const char* name;
+    int32_t rows, columns;
+  } rows[] = {
+      {"vector(5) v", "V", 5, 1},
+      {"rowvector(5) w", "W", 1, 5},
+      {"sym(3) s3", "S3", 3, 3},
+      {"matrix(2,4) m", "M", 2, 4},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(run(r.statement).error, 0) << r.statement;
+    auto* m = dynamic_cast<BaseMatrix*>(page_->findObjectOfType(vstring(r.name), 0, false));
+    ASSERT_NE(m, nullptr) << r.statement;
+    EXPECT_EQ(m->rowCount(), r.rows) << r.statement;
+    EXPECT_EQ(m->columnCount(), r.columns) << r.statement;
+  }
+}
+
+TEST_F(EvaluatorTest, NamesAndTheirErrors) {
+  page_.add("X", 44);
+  EXPECT_EQ(run("matrix x = 1").error, 72);
+  EXPECT_EQ(run("= @iif(1, 2, 3, 4)").error, 216);
+  EXPECT_EQ(run("= @iif(1, 2)").error, 215);
+  addMatrix("M", 2, 2, {1, 2, 3, 4});
+  EXPECT_EQ(run("= m(NA)").error, 2102);
+  // A family without a handler names the node type.
+  std::unique_ptr<ParseNode> node = std::make_unique<ParseNode>(1550);
+  NodeValue v = node->evaluate();
+  EXPECT_EQ(currentThreadErrorCode(), 150);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1550)");
+  threadErrorClear();
+  // Text of a matrix value is refused naming it, or an unnamed result.
+  NodeValue named(page_->findObjectOfType(vstring("M"), 0, false), false);
+  named.asText();
+  EXPECT_EQ(currentThreadErrorCode(), 283);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "M");
+  threadErrorClear();
+}
+
+}  // namespace
+}  // namespace tamrix
