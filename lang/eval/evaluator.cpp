@@ -12,6 +12,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
@@ -29,6 +30,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -165,6 +167,25 @@ NodeValue evaluateArithmetic(ParseNode& n) {
     if (op == mismatchop::kKronecker) return ownedMatrix(lm->kronecker(rm, nullptr));
     if (op == '*' || op == '+' || op == '-')
       return ownedMatrix(lm->arithmetic(rm, nullptr, static_cast<char>(op)));
+  }
+  if (op == '+' && (lk == 2 || rk == 2)) {
+    auto* lv = lk == 2 ? dynamic_cast<vecAlpha*>(left.obj) : nullptr;
+    auto* rv = rk == 2 ? dynamic_cast<vecAlpha*>(right.obj) : nullptr;
+    vecAlpha* made = nullptr;
+    if (lv != nullptr && rv != nullptr) {
+      made = lv->concatenate(*rv, nullptr);
+    } else if (lv != nullptr && right.isText()) {
+      made = lv->suffixAll(right.asText(), nullptr);
+    } else if (rv != nullptr && left.isText()) {
+      made = rv->prefixAll(left.asText(), nullptr);
+    }
+    if (made != nullptr || pending()) {
+      if (pending()) {
+        delete made;
+        return {};
+      }
+      return NodeValue(made, true);
+    }
   }
   mismatch(op, left, right);
   return {};
@@ -381,6 +402,20 @@ NodeValue evaluateElement(ParseNode& n) {
     return {};
   }
   const bool indexed = n.childCount() > 1;
+  if (k == 2) {
+    auto* v = dynamic_cast<vecAlpha*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending()) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    if (v == nullptr || i < 1 || !v->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+      if (!pending()) fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue::text(v->elementText(static_cast<int32_t>(i) - 1).view());
+  }
   if (k >= 37 && k <= 45) {
     auto* m = dynamic_cast<BaseMatrix*>(target.obj);
     if (m != nullptr) {
@@ -514,8 +549,14 @@ NodeValue evaluateSizing(ParseNode& n) {
     fail(290);
     return {};
   }
-  auto* m = dynamic_cast<BaseMatrix*>(target.obj);
   const int32_t k = target.kind();
+  if (k == 2) {
+    static_cast<vecAlpha*>(target.obj)->resize(rows);
+    if (pending()) return {};
+    if (statusWanted()) showStatusMessage(vstring((target.name() + " successfully sized").c_str()));
+    return NodeValue(target.release(), false);
+  }
+  auto* m = dynamic_cast<BaseMatrix*>(target.obj);
   if (m == nullptr || !isMatrixKind(k) || k == 44) {
     mismatch(mismatchop::kAssign, target, target);
     return {};
@@ -554,6 +595,18 @@ NodeValue assignElement(ParseNode& n) {
   const int32_t k = target.kind();
   if (k == 48) {
     fail(137, name);
+    return {};
+  }
+  if (k == 2) {
+    auto* v = dynamic_cast<vecAlpha*>(target.obj);
+    if (v == nullptr || i < 1 || !v->isValidCell(0, i - 1, true)) {
+      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "vecAlpha " + name);
+      return {};
+    }
+    const std::string text = value.asText();
+    if (pending()) return {};
+    v->setElementText(i - 1, text);
+    markChanged(v);
     return {};
   }
   auto* m = k >= 40 && k <= 44 ? dynamic_cast<BaseMatrix*>(target.obj) : nullptr;
@@ -615,6 +668,15 @@ NodeValue assignWhole(ParseNode& n) {
       static_cast<Scalar*>(target.obj)->setValue(x);
       done = true;
     }
+  } else if (tk == 2) {
+    auto* v = static_cast<vecAlpha*>(target.obj);
+    if (vk == 2) {
+      v->assignFrom(*static_cast<vecAlpha*>(value.obj));
+      done = true;
+    } else if (value.isText()) {
+      v->fillWith(value.asText());
+      done = true;
+    }
   } else if (tk == 11 && value.isText()) {
     static_cast<StringObj*>(target.obj)->setText(vstring(value.asText().c_str()));
     done = true;
@@ -644,6 +706,63 @@ NodeValue assignWhole(ParseNode& n) {
   markChanged(target.obj);
   reportDone(name, " successfully computed");
   return {};
+}
+
+// "@CONVERT", "@EXPLODE" and "@IMPLODE": a new matrix filled from the source
+// by the matrix assignment over the sample (the page's current one).
+NodeValue evaluateConversion(ParseNode& n) {
+  if (!checkCount(n, 1, 2)) return {};
+  const int32_t code = n.nodeKind;
+  if (n.childCount() > 1) {
+    // A sample argument is accepted and read; the matrix assignment uses the
+    // page's current sample.
+    NodeValue sample = n.argument(1, true);
+    if (pending()) return {};
+    if (sample.kind() != 1) {
+      fail(41);
+      return {};
+    }
+  }
+  NodeValue source = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = source.kind();
+  auto* nv = dynamic_cast<nvMatrix*>(source.obj);
+  std::unique_ptr<BaseMatrix> result;
+  if (code == mismatchop::kExplode) {
+    if (k != 40) {
+      mismatch(mismatchop::kExplode, source, source);
+      return {};
+    }
+    result = std::make_unique<Matrix>(1, 1, true);
+  } else if (code == mismatchop::kImplode) {
+    if (k != 41) {
+      mismatch(mismatchop::kImplode, source, source);
+      return {};
+    }
+    result = std::make_unique<TriangularMatrix>(1);
+  } else if (k == 38 || k == 30 || k == 34) {
+    result = std::make_unique<Matrix>(1, 1, true);
+  } else if (k == 44 || k == 45) {
+    result = std::make_unique<Vector>(1, true, true);
+  } else {
+    fail(163, std::string(typecode::typeNameOf(k, false)));
+    return {};
+  }
+  if (nv == nullptr) {
+    fail(163, std::string(typecode::typeNameOf(k, false)));
+    return {};
+  }
+  if (code == mismatchop::kImplode) {
+    auto* full = dynamic_cast<BaseMatrix*>(source.obj);
+    if (full == nullptr ||
+        full->toTriangular(static_cast<TriangularMatrix*>(result.get()), true) == nullptr) {
+      return {};
+    }
+  } else {
+    result->assignFrom(nv, true, nullptr, nullptr, nullptr, false);
+  }
+  if (pending()) return {};
+  return NodeValue(result.release(), true);
 }
 
 NodeValue evaluateAssignment(ParseNode& n) {
@@ -707,6 +826,9 @@ NodeValue ParseNode::evaluateFunction() {
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
   if (code == evalcode::kSizing) return evaluateSizing(*this);
   if (code == evalcode::kChoice) return evaluateChoice(*this);
+  if (code == mismatchop::kConvert || code == mismatchop::kExplode || code == mismatchop::kImplode) {
+    return evaluateConversion(*this);
+  }
   if ((code >= 269 && code <= 277) || code == evalcode::kEqual || code == evalcode::kNotEqual ||
       code == evalcode::kIsNA || code == evalcode::kNotNA || (code >= 1720 && code <= 1723 && code != 1722)) {
     return evaluateComparison(*this);

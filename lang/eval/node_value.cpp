@@ -5,6 +5,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
@@ -260,6 +261,7 @@ NodeValue ParseNode::createDeclaredObject() {
     case 1414: made = Scalar::constructWithValue(0.0).release(); break;
     case 1418: made = new TriangularMatrix(1); break;
     case 1428: made = new StringObj(vstring()); break;
+    case 1429: made = new vecAlpha(1, 1); break;
     default: fail(178, name, std::to_string(valueType)); return {};
   }
   if (made == nullptr) return {};

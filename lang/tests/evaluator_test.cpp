@@ -5,6 +5,8 @@
 #include <string>
 
 #include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
@@ -14,6 +16,8 @@
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
 #include "platform/testing/test_objects.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -312,6 +316,81 @@ TEST_F(EvaluatorTest, NamesAndTheirErrors) {
   EXPECT_EQ(currentThreadErrorCode(), 283);
   EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "M");
   threadErrorClear();
+}
+
+TEST_F(EvaluatorTest, DisplayLinesShowScalarsAndStrings) {
+  auto backend = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* seen = backend.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
+  run("scalar s = 2.5");
+  const auto show = [&](const std::string& line) {
+    std::unique_ptr<ParseNode> tree = parse(line);
+    tree->evaluate();
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    return error;
+  };
+  EXPECT_EQ(show("= s"), 0);
+  EXPECT_EQ(show("= \"ab\""), 0);
+  EXPECT_EQ(show("= \"\""), 0);
+  EXPECT_EQ(show("= 1/0"), 66);
+  const std::vector<std::string> expected = {"S successfully created", "S successfully computed",
+                                             "Scalar S = 2.5", "String = ab", "Empty string"};
+  EXPECT_EQ(seen->statusTexts(), expected) << "nothing is shown for a failed line";
+  ui::installUiBackend(std::move(previous));
+  // Without a window system the display line goes to standard error.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(show("= s * 2"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Scalar = 5\n");
+}
+
+TEST_F(EvaluatorTest, ProgramVariablesAndArgumentHelpers) {
+  ProgramSymbol* i = currentProgramRunContext().findOrCreateSymbol("!I", 0);
+  ProgramSymbol* t = currentProgramRunContext().findOrCreateSymbol("%T", 0);
+  ASSERT_NE(i, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(run("= !i").error, 6) << "a control variable never assigned";
+  EXPECT_EQ(run("!i = 4").error, 0);
+  EXPECT_EQ(run("= !i * 2").number, 8.0);
+  EXPECT_EQ(run("%t = \"x\" + \"y\"").error, 0);
+  EXPECT_EQ(run("= %t + \"z\"").text, "xyz");
+  EXPECT_EQ(run("= %t(1)").error, 137);
+  EXPECT_EQ(run("%t(1) = \"q\"").error, 137);
+  // Integer arguments: NA and values outside 32 bits are error 2028.
+  EXPECT_EQ(run("matrix(NA) z").error, 2028);
+  const Outcome big = run("matrix(1e10) z");
+  EXPECT_EQ(big.error, 2028);
+  EXPECT_EQ(big.text, "10000000000");
+}
+
+TEST_F(EvaluatorTest, StringVectors) {
+  EXPECT_EQ(run("svector(2) v").error, 0);
+  EXPECT_EQ(run("v(1) = \"a\"").error, 0);
+  EXPECT_EQ(run("v(2) = \"b\"").error, 0);
+  EXPECT_EQ(run("= v(2)").text, "b");
+  EXPECT_EQ(run("v(3) = \"c\"").error, 132);
+  std::unique_ptr<ParseNode> tree = parse("= \"<\" + v + v");
+  NodeValue joined = tree->child(0)->evaluate();
+  auto* w = dynamic_cast<vecAlpha*>(joined.obj);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(joined.owned);
+  EXPECT_EQ(std::string(w->elementText(0).view()), "<aa");
+  EXPECT_EQ(std::string(w->elementText(1).view()), "<bb");
+  EXPECT_EQ(run("= v - \"a\"").error, 171);
+}
+
+TEST_F(EvaluatorTest, ConversionsBetweenFullAndSymmetricMatrices) {
+  addMatrix("F", 2, 2, {1, 2, 2, 5});
+  addMatrix("G", 2, 2, {1, 2, 3, 5});
+  std::unique_ptr<ParseNode> implode = parse("= @implode(f)");
+  NodeValue s = implode->child(0)->evaluate();
+  auto* sym = dynamic_cast<TriangularMatrix*>(s.obj);
+  ASSERT_NE(sym, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(*sym->elementAddress(0, 1), 2.0);
+  EXPECT_EQ(*sym->elementAddress(1, 1), 5.0);
+  EXPECT_EQ(run("= @implode(g)").error, 124) << "an asymmetric source";
+  EXPECT_EQ(run("= @explode(f)").error, 601);
+  EXPECT_EQ(run("= @convert(f)").error, 163);
 }
 
 }  // namespace
