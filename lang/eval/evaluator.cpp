@@ -19,10 +19,12 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
+#include "lang/eval/table_statements.h"
 #include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "objects/status_message.h"
+#include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -402,6 +404,13 @@ NodeValue evaluateElement(ParseNode& n) {
     return {};
   }
   const bool indexed = n.childCount() > 1;
+  if (k == 5) {
+    auto* t = dynamic_cast<Table*>(target.obj);
+    const int32_t i = n.integerArgument(1, 1, false);
+    const int32_t j = n.integerArgument(2, 1, false);
+    if (pending() || t == nullptr) return {};
+    return tableCellValue(*t, i - 1, j - 1);
+  }
   if (k == 2) {
     auto* v = dynamic_cast<vecAlpha*>(target.obj);
     const double i = n.numberArgument(1, 1, false);
@@ -550,6 +559,12 @@ NodeValue evaluateSizing(ParseNode& n) {
     return {};
   }
   const int32_t k = target.kind();
+  if (k == 5) {
+    if (auto* t = dynamic_cast<Table*>(target.obj)) resizeTable(*t, rows, columns);
+    if (pending()) return {};
+    if (statusWanted()) showStatusMessage(vstring((target.name() + " successfully sized").c_str()));
+    return NodeValue(target.release(), false);
+  }
   if (k == 2) {
     static_cast<vecAlpha*>(target.obj)->resize(rows);
     if (pending()) return {};
@@ -595,6 +610,10 @@ NodeValue assignElement(ParseNode& n) {
   const int32_t k = target.kind();
   if (k == 48) {
     fail(137, name);
+    return {};
+  }
+  if (k == 5) {
+    if (auto* t = dynamic_cast<Table*>(target.obj)) setTableCell(*t, i - 1, j - 1, value);
     return {};
   }
   if (k == 2) {
@@ -826,6 +845,7 @@ NodeValue ParseNode::evaluateFunction() {
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
   if (code == evalcode::kSizing) return evaluateSizing(*this);
   if (code == evalcode::kChoice) return evaluateChoice(*this);
+  if (code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) return evaluateTableProcedure(*this);
   if (code == mismatchop::kConvert || code == mismatchop::kExplode || code == mismatchop::kImplode) {
     return evaluateConversion(*this);
   }

@@ -10,10 +10,12 @@
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
+#include "lang/eval/table_statements.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "objects/nobject.h"
 #include "objects/status_message.h"
+#include "output/table/table.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -262,6 +264,7 @@ NodeValue ParseNode::createDeclaredObject() {
     case 1418: made = new TriangularMatrix(1); break;
     case 1428: made = new StringObj(vstring()); break;
     case 1429: made = new vecAlpha(1, 1); break;
+    case 1420: made = newDeclaredTable(); break;
     default: fail(178, name, std::to_string(valueType)); return {};
   }
   if (made == nullptr) return {};

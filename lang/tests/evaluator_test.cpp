@@ -15,6 +15,8 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "output/table/cells.h"
+#include "output/table/table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
@@ -391,6 +393,31 @@ TEST_F(EvaluatorTest, ConversionsBetweenFullAndSymmetricMatrices) {
   EXPECT_EQ(run("= @implode(g)").error, 124) << "an asymmetric source";
   EXPECT_EQ(run("= @explode(f)").error, 601);
   EXPECT_EQ(run("= @convert(f)").error, 163);
+}
+
+TEST_F(EvaluatorTest, TableCellsAndTableProcedures) {
+  EXPECT_EQ(run("table(3,2) t").error, 0);
+  auto* t = dynamic_cast<Table*>(page_->findObjectOfType(vstring("T"), 0, false));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->rows(), 3);
+  EXPECT_EQ(t->columns(), 2);
+  EXPECT_EQ(run("t(1,2) = \"head\"").error, 0);
+  EXPECT_EQ(run("= t(1,2)").text, "head");
+  EXPECT_EQ(run("t(2,1) = 4").error, 0);
+  EXPECT_EQ(run("= t(2,1)").text.substr(0, 5), "4.000");
+  EXPECT_EQ(run("t(4,1) = 1").error, 0);
+  EXPECT_EQ(t->rows(), 4) << "a cell past the end grows the table";
+  addMatrix("M", 1, 1, {1});
+  EXPECT_EQ(run("t(1,1) = m").error, 211);
+  // SETCELL reads a justification by its first letter.
+  EXPECT_EQ(run("setcell(t, 3, 1, \"x\", \"right\")").error, 0);
+  EXPECT_EQ(t->cellAt(0, 2)->justification(), 2);
+  EXPECT_EQ(run("setcell(t, 3, 1, \"x\", \"x\")").error, 109);
+  EXPECT_EQ(run("setcell(m, 1, 1, 2)").error, 209);
+  EXPECT_EQ(run("setcolwidth(t, 1, -1)").error, 290);
+  EXPECT_EQ(run("setcolwidth(t, 2, 12)").error, 0);
+  EXPECT_EQ(t->columnWidth(1), 120);
+  EXPECT_EQ(run("setline(t, 0)").error, 290);
 }
 
 }  // namespace
