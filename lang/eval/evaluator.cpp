@@ -23,6 +23,7 @@
 #include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
+#include "objects/lists/var_list.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -404,6 +405,22 @@ NodeValue evaluateElement(ParseNode& n) {
     return {};
   }
   const bool indexed = n.childCount() > 1;
+  if (k == 38 && n.childCount() <= 2) {
+    // One index into a group: the member series itself.
+    auto* g = dynamic_cast<var_list*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending() || g == nullptr) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    nobject* member = i >= 1 && i <= g->count() ? g->memberAt(static_cast<int32_t>(i) - 1) : nullptr;
+    if (member == nullptr) {
+      fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue(member, false);
+  }
   if (k == 5) {
     auto* t = dynamic_cast<Table*>(target.obj);
     const int32_t i = n.integerArgument(1, 1, false);

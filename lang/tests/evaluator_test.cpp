@@ -7,9 +7,11 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vec_alpha.h"
+#include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
+#include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
@@ -418,6 +420,42 @@ TEST_F(EvaluatorTest, TableCellsAndTableProcedures) {
   EXPECT_EQ(run("setcolwidth(t, 2, 12)").error, 0);
   EXPECT_EQ(t->columnWidth(1), 120);
   EXPECT_EQ(run("setline(t, 0)").error, 290);
+}
+
+TEST_F(EvaluatorTest, ListsCopiesAndIndexedMemberNames) {
+  // a, b, c arrives as the chain list(list(a, b), c).
+  auto item = [](double x) {
+    auto n = std::make_unique<ParseNode>(257);
+    n->number = x;
+    return n;
+  };
+  auto inner = std::make_unique<ParseNode>(kListNode);
+  inner->addChild(item(1));
+  inner->addChild(item(2));
+  auto outer = std::make_unique<ParseNode>(kListNode);
+  outer->addChild(std::move(inner));
+  outer->addChild(item(3));
+  ParseNode call(700);
+  absorbList(call, std::move(outer));
+  ASSERT_EQ(call.childCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(call.child(i)->number, i + 1.0);
+
+  Matrix* m = addMatrix("M", 2, 1, {1, 2});
+  NodeValue row = copyByDeclaredType(*m, 1413);
+  auto* v = dynamic_cast<Vector*>(row.obj);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(row.owned);
+  EXPECT_FALSE(v->isColumn());
+  EXPECT_EQ(v->elementCount(), 2);
+  NodeValue refused = copyByDeclaredType(*m, 1414);
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(currentThreadErrorCode(), 601);
+  threadErrorClear();
+
+  EXPECT_EQ(normalizeIndexedMemberName("@COEFS(1+2)"), "@COEFS(3)");
+  EXPECT_EQ(normalizeIndexedMemberName("X"), "X");
+  EXPECT_EQ(normalizeIndexedMemberName("X(1e12)"), "");
+  EXPECT_EQ(currentThreadErrorCode(), 65);
 }
 
 }  // namespace
