@@ -15,6 +15,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
+#include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
@@ -421,6 +422,20 @@ NodeValue evaluateElement(ParseNode& n) {
     }
     return NodeValue(member, false);
   }
+  if (k == 15) {
+    auto* a = dynamic_cast<seriesAlpha*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending() || a == nullptr) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    if (i < 1 || !a->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+      if (!pending()) fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue::text(a->textAt(static_cast<int32_t>(i) - 1));
+  }
   if (k == 5) {
     auto* t = dynamic_cast<Table*>(target.obj);
     const int32_t i = n.integerArgument(1, 1, false);
@@ -631,6 +646,20 @@ NodeValue assignElement(ParseNode& n) {
   }
   if (k == 5) {
     if (auto* t = dynamic_cast<Table*>(target.obj)) setTableCell(*t, i - 1, j - 1, value);
+    return {};
+  }
+  if (k == 15) {
+    auto* a = dynamic_cast<seriesAlpha*>(target.obj);
+    if (a == nullptr || i < 1 || !a->isValidCell(0, i - 1, true)) {
+      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "series " + name);
+      return {};
+    }
+    const std::string text = value.asText();
+    if (pending()) return {};
+    a->setTextAt(i - 1, text, true);
+    if (pending()) return {};
+    a->notifyDependents(0, true);
+    markChanged(a);
     return {};
   }
   if (k == 2) {

@@ -9,6 +9,8 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_assembly.h"
@@ -17,11 +19,13 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "objects/sample_range.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -456,6 +460,29 @@ TEST_F(EvaluatorTest, ListsCopiesAndIndexedMemberNames) {
   EXPECT_EQ(normalizeIndexedMemberName("X"), "X");
   EXPECT_EQ(normalizeIndexedMemberName("X(1e12)"), "");
   EXPECT_EQ(currentThreadErrorCode(), 65);
+}
+
+TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
+  // Eight quarters from 1990Q1.
+  vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+  (void)range.setCount(8);
+  page_->setRange(range);
+  seriesAlpha* a = seriesAlpha::constructNamed(0, vstring("A"), true, true);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(run("a(2) = \"two\"").error, 0);
+  EXPECT_EQ(a->textAt(1), "two");
+  EXPECT_EQ(run("= a(2)").text, "two");
+  EXPECT_EQ(run("= a(9)").error, 132);
+  EXPECT_EQ(run("a(2) = 5").error, 283) << "a number is not text";
+  // A numeric series takes one observation; a matrix as a whole is refused.
+  series* y = series::constructNamed(vstring("Y"), true, true, 0);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(run("y(3) = 1.5").error, 0);
+  EXPECT_EQ(run("= y(3)").number, 1.5);
+  EXPECT_TRUE(isNA(run("= y(4)").number));
+  addMatrix("M", 8, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(run("y = m").error, 128);
+  EXPECT_EQ(run("= y(3)").number, 1.5);
 }
 
 }  // namespace
