@@ -9,10 +9,12 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
+#include "lang/brace_replacement.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/table_statements.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
+#include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
@@ -200,6 +202,24 @@ bool valueFitsDeclaredType(int32_t declared, const object* o) {
   return fits;
 }
 
+namespace {
+
+// A name built from replacement variables: braces, then program variables,
+// then upper case.
+std::string expandedName(const ProgramSymbol& s) {
+  vstring text(s.name.c_str());
+  replaceBraces(text, 0);
+  currentProgramRunContext().replaceProgramVariables(text);
+  text.upperCaseAll();
+  return std::string(text.view());
+}
+
+bool isReplacementName(const ProgramSymbol& s) {
+  return s.expandedKind != 0 || s.kind == symbol_kind::kReplacementName;
+}
+
+}  // namespace
+
 NodeValue ParseNode::evaluateName() {
   if (threadErrorPending()) return {};
   ProgramSymbol* s = symbol;
@@ -228,7 +248,14 @@ NodeValue ParseNode::evaluateName() {
     fail(20);
     return {};
   }
-  nobject* found = s->name.empty() ? nullptr : page->findObjectOfType(vstring(s->name.c_str()), 0, false);
+  std::string name = s->name;
+  if (isReplacementName(*s)) {
+    name = expandedName(*s);
+    if (threadErrorPending()) return {};
+    if (!name.empty() && vstring(name.c_str()).isNumericText())
+      return NodeValue::number(vstring(name.c_str()).toDouble());
+  }
+  nobject* found = name.empty() ? nullptr : page->findObjectOfType(vstring(name.c_str()), 0, false);
   threadErrorClear();
   if (found != nullptr) {
     if (!valueFitsDeclaredType(valueType, found)) {
@@ -238,7 +265,7 @@ NodeValue ParseNode::evaluateName() {
     return NodeValue(found, false);
   }
   if (intValue != 0) return createDeclaredObject();
-  fail(s->name.empty() ? 239 : 6, s->name);
+  fail(name.empty() ? 239 : 6, s->name);
   return {};
 }
 
@@ -248,9 +275,13 @@ NodeValue ParseNode::createDeclaredObject() {
     fail(20);
     return {};
   }
-  const std::string name = symbol != nullptr ? symbol->name : std::string();
+  std::string name = symbol != nullptr ? symbol->name : std::string();
+  if (symbol != nullptr && isReplacementName(*symbol)) {
+    name = expandedName(*symbol);
+    if (threadErrorPending()) return {};
+  }
   if (name.empty()) {
-    fail(239, name);
+    fail(239, symbol != nullptr ? symbol->name : std::string());
     return {};
   }
   nobject* made = nullptr;
@@ -273,6 +304,7 @@ NodeValue ParseNode::createDeclaredObject() {
     return {};
   }
   if (symbol->kind == symbol_kind::kUndefinedName || symbol->kind == 0) symbol->kind = valueType;
+  if (symbol->expandedKind == symbol_kind::kUndefinedName) symbol->expandedKind = valueType;
   ProgramRun* run = activeProgramRun();
   const bool verbose = commandProcessorState().verboseProgram;
   if (run == nullptr || verbose || run->hasMessageLog()) {

@@ -485,5 +485,29 @@ TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
   EXPECT_EQ(run("= y(3)").number, 1.5);
 }
 
+TEST_F(EvaluatorTest, NamesBuiltFromReplacementVariables) {
+  ProgramSymbol* v = currentProgramRunContext().findOrCreateSymbol("%V", 0);
+  ASSERT_NE(v, nullptr);
+  v->textValue->assignView("3.5");
+  ProgramSymbol name;
+  name.name = "%V";
+  name.kind = symbol_kind::kReplacementName;
+  name.expandedKind = symbol_kind::kUndefinedName;
+  ParseNode node(261);
+  node.symbol = &name;
+  node.valueType = 261;
+  NodeValue number = node.evaluate();
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(number.asNumber(), 3.5);
+  // Expanding to the name of a page object finds it.
+  v->textValue->assignView("m");
+  Matrix* m = addMatrix("M", 1, 1, {2});
+  NodeValue found = node.evaluate();
+  EXPECT_EQ(found.obj, m);
+  v->textValue->assignView("");
+  node.evaluate();
+  EXPECT_EQ(currentThreadErrorCode(), 239);
+}
+
 }  // namespace
 }  // namespace tamrix
