@@ -15,12 +15,18 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/matrix_decompositions.h"
+#include "data/matrix/matrix_quadratic.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "data/series/series.h"
+#include "objects/lists/var_list.h"
+#include "objects/samples/sample.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/buffer_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -485,6 +491,85 @@ TEST_F(MatrixAlgebra, SingularValues) {
   na->singularValues(out);
   EXPECT_EQ(currentThreadErrorCode(), 122);
   EXPECT_TRUE(isNA(out.elements()[0]));
+}
+
+// Six observations; A(t) = t + 1, B = A, C(t) = (t + 1)^2; the group is A,
+// B and C(-1).
+class MatrixAlgebraOnPage : public ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    page_->setRange(vsample(6));
+    a_ = series::constructNamed(vstring("A"), true, true, serieskind::kNumeric);
+    b_ = series::constructNamed(vstring("B"), true, true, serieskind::kNumeric);
+    c_ = series::constructNamed(vstring("C"), true, true, serieskind::kNumeric);
+    ASSERT_NE(c_, nullptr);
+    for (int32_t t = 0; t < 6; ++t) {
+      a_->elements()[t] = b_->elements()[t] = t + 1;
+      c_->elements()[t] = (t + 1.0) * (t + 1.0);
+    }
+    group_ = std::make_unique<series_list>(3);
+    (void)group_->addMember(a_, 0, false, -1, false, nullptr);
+    (void)group_->addMember(b_, 0, false, -1, false, nullptr);
+    (void)group_->addMember(c_, -1, false, -1, false, nullptr);
+  }
+  testing::TestPage page_;
+  series* a_ = nullptr;
+  series* b_ = nullptr;
+  series* c_ = nullptr;
+  std::unique_ptr<series_list> group_;
+};
+
+TEST_F(MatrixAlgebraOnPage, DropCollinearRemovesTheDroppedMembers) {
+  // X'X of A, B and C: B repeats A and goes from the list.
+  auto xx = std::make_unique<TriangularMatrix>(3);
+  series* cols[3] = {a_, b_, c_};
+  for (int32_t j = 0; j < 3; ++j) {
+    for (int32_t i = j; i < 3; ++i) {
+      double sum = 0;
+      for (int32_t t = 0; t < 6; ++t) sum += cols[i]->elements()[t] * cols[j]->elements()[t];
+      *xx->packedElementAt(i, j) = sum;
+    }
+  }
+  EXPECT_EQ(xx->dropCollinear(false, group_.get(), 1e-9), 1);
+  ASSERT_EQ(group_->count(), 2);
+  EXPECT_EQ(group_->memberAt(0), a_);
+  EXPECT_EQ(group_->memberAt(1), c_);
+  EXPECT_EQ(xx->rows(), 2);
+}
+
+TEST_F(MatrixAlgebraOnPage, ObservationFromVectorIsCheckedBeforeWriting) {
+  Vector v(3, true, true);
+  v.elements()[0] = 10;
+  v.elements()[1] = 20;
+  v.elements()[2] = 30;
+  group_->setObservationFromVector(v, 2);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(a_->elements()[2], 10.0);
+  EXPECT_EQ(b_->elements()[2], 20.0);
+  EXPECT_EQ(c_->elements()[1], 30.0) << "C(-1) at observation 2 is C's observation 1";
+
+  // Observation 0 puts C(-1) before the page: nothing is written.
+  group_->setObservationFromVector(v, 0);
+  EXPECT_EQ(currentThreadErrorCode(), 127);
+  EXPECT_EQ(a_->elements()[0], 1.0);
+  threadErrorClear();
+  Vector four(4, true, true);
+  group_->setObservationFromVector(four, 3);
+  EXPECT_EQ(currentThreadErrorCode(), 127);
+  EXPECT_EQ(a_->elements()[3], 4.0);
+}
+
+TEST_F(MatrixAlgebraOnPage, ColumnMeansOverASampleWithAGap) {
+  sample smpl(&*page_, -1, nullptr);
+  smpl.flagBytes()[1] = 0;
+  smpl.recompute(true);
+  const auto m = denseOf(6, 2, {1, 2, 3, 4, 5, 6, 1, NA, 1, 1, 1, 1});
+  double means[3] = {-1, -1, -1};
+  columnMeansOverSample(*m, means, smpl);
+  EXPECT_DOUBLE_EQ(means[0], (1 + 3 + 4 + 5 + 6) / 5.0);
+  EXPECT_DOUBLE_EQ(means[1], 1.0) << "the NA lies outside the sample";
+  EXPECT_EQ(means[2], -1.0);
 }
 
 }  // namespace
