@@ -19,6 +19,8 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -245,6 +247,46 @@ TEST_F(MatrixAlgebra, SymmetricInverses) {
   EXPECT_EQ(std::vector<double>(l->elements(), l->elements() + 4), (std::vector<double>{2, 1, 0, 2}));
   EXPECT_EQ(packedOf(3, {1, 1, 1, 1, 1, 1})->choleskyFactor(nullptr), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 15);
+}
+
+TEST_F(MatrixAlgebra, DenseInverseAndInverseThroughWork) {
+  const auto a = denseOf(2, 2, {4, 2, 7, 6});  // [[4, 7], [2, 6]], det 10
+  std::unique_ptr<Matrix> inv = a->inverse();
+  ASSERT_NE(inv, nullptr);
+  EXPECT_NEAR(at(*inv, 0, 0), 0.6, 1e-15);
+  EXPECT_NEAR(at(*inv, 0, 1), -0.7, 1e-15);
+  EXPECT_NEAR(at(*inv, 1, 0), -0.2, 1e-15);
+  EXPECT_NEAR(at(*inv, 1, 1), 0.4, 1e-15);
+  EXPECT_EQ(denseOf(2, 2, {1, 2, 2, 4})->inverse(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  threadErrorClear();
+
+  auto s = packedOf(3, {4, 1, 0.5, 3, 0.25, 2});
+  std::unique_ptr<TriangularMatrix> expected = s->inverse();
+  TriangularMatrix work(3);
+  s->invertWithWork(work);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_NEAR(s->elements()[i], expected->elements()[i], 1e-15);
+  // A failing factorisation leaves the matrix as it was.
+  auto ones = packedOf(3, {1, 1, 1, 1, 1, 1});
+  ones->invertWithWork(work);
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  EXPECT_EQ(packedValues(*ones), (std::vector<double>{1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(MatrixAlgebra, EngineViewsWriteTheObjectAndFreeNothing) {
+  auto m = denseOf(2, 2, {1, 2, 3, 4});
+  {
+    DblMatrix view = m->matrixView();
+    EXPECT_EQ(view.data, m->elements());
+    view.data[3] = 40;
+  }
+  EXPECT_EQ(std::vector<double>(m->elements(), m->elements() + 4), (std::vector<double>{1, 2, 3, 40}));
+  auto s = packedOf(2, {4, 2, 5});
+  {
+    SymmMatrix view = s->symmetricView();
+    EXPECT_EQ(view.data, s->elements());
+  }
+  EXPECT_EQ(packedValues(*s), (std::vector<double>{4, 2, 5}));
 }
 
 TEST_F(MatrixAlgebra, MoorePenroseInverse) {
