@@ -18,6 +18,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "kernels/blas/lapack.h"
+#include "matrix/numeric/numeric_helpers.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -243,17 +244,7 @@ bool holdsNA(const BaseMatrix& m) {
 
 double machineEpsilon() { return 2.220446049250313e-16; }
 
-double safeHypotenuse(double a, double b) {
-  const double x = std::fabs(a);
-  const double y = std::fabs(b);
-  if (x > y) {
-    const double q = y / x;
-    return x * std::sqrt(1.0 + q * q);
-  }
-  if (y == 0.0) return 0.0;
-  const double q = x / y;
-  return y * std::sqrt(1.0 + q * q);
-}
+double safeHypotenuse(double a, double b) { return safeHypot(a, b); }
 
 void nvMatrix::householderTridiagonalize(BaseMatrix* d, BaseMatrix* e, Matrix* z) const {
   if (threadErrorPending()) return;

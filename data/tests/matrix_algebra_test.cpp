@@ -419,6 +419,14 @@ TEST_F(MatrixAlgebra, DiagonalCorrelationAndCheckedPlacement) {
   EXPECT_EQ(currentThreadErrorCode(), 127);
 }
 
+TEST_F(MatrixAlgebra, SafeHypotenuseNeitherOverflowsNorUnderflows) {
+  EXPECT_DOUBLE_EQ(safeHypotenuse(3, -4), 5.0);
+  EXPECT_DOUBLE_EQ(safeHypotenuse(3e300, 4e300), 5e300);
+  EXPECT_DOUBLE_EQ(safeHypotenuse(3e-300, 4e-300), 5e-300);
+  EXPECT_EQ(safeHypotenuse(0, 0), 0.0);
+  EXPECT_EQ(machineEpsilon(), std::ldexp(1.0, -52));
+}
+
 TEST_F(MatrixAlgebra, OwnEigenDecompositionOfSmallCases) {
   // A 1 x 1: the element and the unit vector.
   auto one = packedOf(1, {3.5});
