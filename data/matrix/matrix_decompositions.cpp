@@ -2,7 +2,7 @@
 // program's own Householder tridiagonalisation and QL algorithm with
 // implicit shifts (ascending results, equal values in the QL order), the
 // scaled eigen factor and the symmetric generalised inverse through the
-// library's packed eigen decomposition, singular values, the in-place
+// engine's symmetric eigen decomposition, singular values, the in-place
 // singular value decomposition and the pseudo-inverse of a copy.
 
 #include "data/matrix/matrix_decompositions.h"
@@ -18,7 +18,11 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "kernels/blas/lapack.h"
+#include "matrix/decompositions/eigen_decompositions.h"
 #include "matrix/numeric/numeric_helpers.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -209,25 +213,33 @@ std::vector<int32_t> ascendingOrder(const double* values, int32_t n) {
   return order;
 }
 
-// The eigen decomposition of the packed symmetric storage of order n by the
-// library: values descending, vectors (n x n) in the same order. False on
-// failure.
-bool libraryEigen(const double* packed, int32_t n, std::vector<double>& values,
-                  std::vector<double>& vectors) {
-  std::vector<double> ap(packed, packed + static_cast<size_t>(n) * (n + 1) / 2);
-  for (double v : ap) {
-    if (isNA(v) || !std::isfinite(v)) return false;
+// The engine's eigen decomposition of a copy of the symmetric object:
+// values descending, vectors (n x n, column by column) in the same order.
+// False on failure, the engine's own error (not a break) cleared for the
+// caller's.
+bool engineEigen(const TriangularMatrix& m, std::vector<double>& values, std::vector<double>& vectors) {
+  const int32_t n = m.order();
+  const double* packed = m.elements();
+  for (size_t p = 0; p < static_cast<size_t>(n) * (n + 1) / 2; ++p) {
+    if (isNA(packed[p]) || !std::isfinite(packed[p])) return false;
   }
-  std::vector<double> w(static_cast<size_t>(n));
-  std::vector<double> z(static_cast<size_t>(n) * n);
-  std::vector<double> work(static_cast<size_t>(3) * std::max(n, 1));
-  const int32_t info = lapack::dspev('V', 'L', n, ap.data(), w.data(), z.data(), std::max(n, 1), work.data());
-  if (info != 0) return false;
-  values.assign(w.rbegin(), w.rend());
-  vectors.resize(z.size());
+  DblVector out;
+  DblMatrix z;
+  z.allocate(n, n);
+  if (!threadErrorPending()) eigenDecomposeCopy(out, m.symmetricView(), z);
+  if (threadErrorPending() || out.length != n) {
+    if (currentThreadErrorCode() != 1) threadErrorClear();
+    return false;
+  }
+  values.resize(static_cast<size_t>(n));
+  vectors.resize(static_cast<size_t>(n) * n);
+  for (int32_t i = 0; i < n; ++i)
+    values[static_cast<size_t>(i)] = out.data[static_cast<int64_t>(i) * out.stride];
   for (int32_t j = 0; j < n; ++j) {
-    std::copy(z.begin() + static_cast<int64_t>(n - 1 - j) * n, z.begin() + static_cast<int64_t>(n - j) * n,
-              vectors.begin() + static_cast<int64_t>(j) * n);
+    for (int32_t i = 0; i < n; ++i) {
+      vectors[static_cast<size_t>(i) + static_cast<size_t>(j) * n] =
+          z.data[i + static_cast<int64_t>(j) * z.ld];
+    }
   }
   return true;
 }
@@ -339,8 +351,10 @@ int32_t TriangularMatrix::eigenScaledFactor(Matrix& result, bool inverse, double
   const int32_t n = order();
   std::vector<double> values;
   std::vector<double> vectors;
-  if (!libraryEigen(elements(), n, values, vectors)) {
-    threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+  if (!engineEigen(*this, values, vectors)) {
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    }
     return -1;
   }
   if (result.resizeFill(n, n, 0.0, false) == 0 || threadErrorPending()) return -1;
@@ -369,8 +383,10 @@ void TriangularMatrix::eigenGeneralizedInverse(TriangularMatrix& result, double 
   if (skipWhenNA && holdsNA(*this)) return;
   std::vector<double> values;
   std::vector<double> vectors;
-  if (!libraryEigen(elements(), n, values, vectors)) {
-    threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+  if (!engineEigen(*this, values, vectors)) {
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    }
     return;
   }
   std::vector<long double> sum(static_cast<size_t>(n) * (n + 1) / 2, 0.0L);

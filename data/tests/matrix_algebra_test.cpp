@@ -503,6 +503,16 @@ TEST_F(MatrixAlgebra, ScaledFactorAndGeneralisedInverseFromEigen) {
   packedOf(2, {2, NA, 2})->eigenGeneralizedInverse(g, machineEpsilon(), true);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_TRUE(isNA(g.elements()[0]) && isNA(g.elements()[2]));
+  // Without skipping, the decomposition fails with the eigen detail.
+  packedOf(2, {2, NA, 2})->eigenGeneralizedInverse(g, machineEpsilon(), false);
+  EXPECT_EQ(currentThreadErrorCode(), 122);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.text()), " (Eigenvalue Decomposition)");
+  EXPECT_TRUE(isNA(g.elements()[1]));
+  threadErrorClear();
+
+  // A rank-one matrix: the g-inverse v v' / lambda with lambda = 4, v = (1, 1)/sqrt(2).
+  packedOf(2, {2, 2, 2})->eigenGeneralizedInverse(g, machineEpsilon(), true);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(g.elements()[i], 0.125, 1e-15);
 }
 
 TEST_F(MatrixAlgebra, SingularValues) {
