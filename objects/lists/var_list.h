@@ -17,10 +17,12 @@
 // reads the member's observation r + lag.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "data/matrix/nv_matrix.h"
 #include "matrix/ordering/var_list_lags.h"
+#include "objects/lists/list_display_spec.h"
 #include "objects/page_values.h"
 #include "runtime/display_format.h"
 #include "runtime/type_codes.h"
@@ -221,6 +223,11 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   double* memberData(int32_t i) const;
   int32_t memberRows(int32_t i) const;
 
+  // The display settings a view attached to the list (the group report's),
+  // or null; setting replaces and destroys the previous ones.
+  ListDisplaySpec* displaySpec() const { return displaySpec_.get(); }
+  void setDisplaySpec(std::unique_ptr<ListDisplaySpec> spec) { displaySpec_ = std::move(spec); }
+
  protected:
   ListMember* records() const { return static_cast<ListMember*>(data()); }
   double** pointerArea() const;
@@ -235,6 +242,7 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   int32_t count_ = 0;
   int32_t elementKind_ = 0;
   uint8_t sortOption_ = 0;
+  std::unique_ptr<ListDisplaySpec> displaySpec_;
 };
 
 class series_list : public var_list {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "objects/view_object.h"
@@ -25,6 +26,9 @@
 namespace tamrix {
 
 class DenseSheet;
+struct TableSaveWindow;
+class ResultSample;
+class TextObject;
 
 namespace rowflag {
 inline constexpr uint16_t kRule = 0x4;
@@ -163,6 +167,64 @@ class Table : public viewObject {
     setText(c, r, text, formatWord);
   }
   void clearRowCells(int32_t r, int32_t firstC, int32_t lastC);
+
+  // Range formatting (table_formatting.cpp). Every operation goes through
+  // the virtual cell access, so views are formatted like dense tables.
+  // Borders: selector mask as in cellformat (0x1 outline, 0x4 inner
+  // vertical, 0x8 inner horizontal, sides 0x1000/0x80/0x2000/0x4000). False
+  // when the far corner is not a cell (after growth).
+  bool setRangeBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t setMask, uint32_t clearMask,
+                       bool wholeTable);
+  void applyBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t mask, bool wholeTable, bool set);
+  // Sets or clears border bits keeping the facing borders of the neighbours
+  // (and of merged spans) in agreement.
+  void setCellBorder(int32_t c, int32_t r, uint32_t bits);
+  void clearCellBorder(int32_t c, int32_t r, uint32_t bits);
+  // Merges columns first..last of row r with the content of `anchor`; on a
+  // row that already holds a span starting at `first` it undoes the span.
+  void mergeCells(int32_t first, int32_t last, int32_t anchor, int32_t r);
+  // Horizontal codes 0, 1, 2, 4; vertical codes 0, 0x8000, 0x10000; any
+  // other code changes nothing.
+  void setRangeJustification(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t code, bool horizontal);
+  void setRangeIndent(int32_t c1, int32_t r1, int32_t c2, int32_t r2, int32_t indent);
+  // The indent of a cell; 1 for a negative coordinate or no cell.
+  int32_t cellIndent(int32_t c, int32_t r);
+  void orCellFlags(int32_t c, int32_t r, uint32_t bits);
+  void clearCellFlags(int32_t c, int32_t r, uint32_t bits);
+  void orRowCellFlags(int32_t r, int32_t firstC, int32_t lastC, uint32_t bits);
+  void orRowFlagsAll(int32_t r, uint32_t bits);
+  void markRange(int32_t c1, int32_t r1, int32_t c2, int32_t r2);
+  void setRowFormatWord(int32_t r, uint32_t word);
+  void setColumnFormatWord(int32_t c, uint32_t word);
+  // attributeMask selects what the given font replaces in each cell's font:
+  // 0x1 face and character set, 0x2 size, 0x4 italic, 0x8 underline, 0x10
+  // weight, 0x20 strike-out (63: the whole font).
+  virtual void setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const TableFont& font,
+                            bool wholeTable, int32_t attributeMask);
+  // In the overflow state both set error 998 and change nothing.
+  bool setRangeTextColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
+  bool setRangeFillColour(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t colour, bool wholeTable);
+  // Runs the comment dialog on the cell's comment (at most 255 characters)
+  // and keeps what it gives back; nothing when the dialog is cancelled.
+  virtual void editCellComment(int32_t c, int32_t r);
+  // An empty text removes the comment; cells outside the table are left.
+  void setCellComment(int32_t c, int32_t r, const vstring& text);
+  // The comment of a cell; nullopt when it has none or does not exist.
+  std::optional<vstring> cellComment(int32_t c, int32_t r);
+
+  // Saves the table as a file (table_save.cpp). From a window, the save
+  // dialog decides; otherwise the SAVE command's option words and file name,
+  // with the dialog too when `prompt` is set. False when nothing was saved:
+  // the reason is the pending error (none when the user declined).
+  virtual bool saveAs(const TableSaveWindow* window, const std::vector<std::string>& options,
+                      const std::string& fileName, bool prompt);
+
+  // Text output and result headers (table_text.cpp, table_text.h).
+  std::unique_ptr<TextObject> toTextObject(int32_t firstColumn, int32_t lastColumn, int32_t firstVisibleRow,
+                                           int32_t lastVisibleRow, bool withHeaders);
+  void appendWrappedText(int32_t& counter, const vstring& text);
+  void writeEstimationHeader(ResultSample& sample, int32_t& counter, bool ruleAfter);
+  void writeDateSampleHeader(ResultSample& sample, int32_t& counter, bool ruleAfter);
 
   // Fonts and colours (table_colours.cpp).
   // The font of a font index; the table font (or the default) for -1.
@@ -324,6 +386,45 @@ class Table : public viewObject {
   strRefCell textPrototype_{stores_};
   valCell numberPrototype_{stores_};
   graphCell chartPrototype_{stores_};
+};
+
+// The cell comment dialog: edits the text (at most 255 characters); false
+// when cancelled. Windows install theirs; without one (headless) the text is
+// kept as it is.
+using CellCommentDialog = bool (*)(std::string& text);
+CellCommentDialog installCellCommentDialog(CellCommentDialog dialog);
+
+// A block of a table that result code writes through: rows first..last by a
+// step, columns the same way.
+struct TableCursor {
+  Table* table = nullptr;
+  int32_t firstRow = 0;
+  int32_t lastRow = 0;
+  int32_t rowStep = 1;
+  int32_t firstColumn = 0;
+  int32_t lastColumn = 0;
+  int32_t columnStep = 1;
+
+  static TableCursor over(Table& t, int32_t firstRow, int32_t lastRow, int32_t firstColumn,
+                          int32_t lastColumn) {
+    return TableCursor{&t, firstRow, lastRow, 1, firstColumn, lastColumn, 1};
+  }
+  int32_t rowCount() const { return spanOf(firstRow, lastRow, rowStep); }
+  int32_t columnCount() const { return spanOf(firstColumn, lastColumn, columnStep); }
+  void setDisplayWord(uint16_t word);
+  // Element i of n values at the given stride goes down the first column.
+  void writeVector(const double* values, int32_t n, int32_t stride);
+  // A column-major matrix of the given rows and columns (leading dimension).
+  void writeMatrix(const double* values, int32_t rows, int32_t columns, int32_t leading);
+  // A packed symmetric matrix of order n, lower triangle by columns.
+  void writeSymmetric(const double* packed, int32_t n);
+  void drawSeparators(int32_t a, int32_t b, int32_t c, int32_t d);
+  void mergeRows(bool anchorLast);
+
+ private:
+  static int32_t spanOf(int32_t first, int32_t last, int32_t step) {
+    return step == 1 ? last - first + 1 : (last + step - first) / step;
+  }
 };
 
 }  // namespace tamrix

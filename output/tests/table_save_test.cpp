@@ -1,0 +1,215 @@
+// Saving tables: the SAVE option words and their errors, the file name and
+// its extension, the range, the question before replacing a file, and the
+// saved files read back by Python's csv module and html.parser
+// (tests/data/read_back.py), which share no code with the writers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "output/table/dense_table.h"
+#include "output/table/table_save.h"
+#include "platform/sys/child_process.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cellformat;
+
+fs::path scratch(const std::string& name) {
+  const fs::path p = testing::testRunDirectory() / name;
+  fs::remove(p);
+  return p;
+}
+
+// Runs the reader script; false when Python cannot be started.
+bool runReader(const char* kind, const fs::path& input, std::string& output) {
+  const fs::path result = scratch(std::string("save_read_back_") + kind + ".out");
+  const std::string script = std::string(TAMRIX_TEST_DATA_DIR) + "/read_back.py";
+  auto child = platform::ChildProcess::start({"python3", script, kind, input.string(), result.string()});
+  if (child == nullptr) return false;
+  if (child->wait(60000) != platform::ChildProcess::Wait::kExited) {
+    child->kill();
+    ADD_FAILURE() << "the reader did not end";
+    return true;
+  }
+  EXPECT_EQ(child->exitStatus(), 0) << "the reader refused " << input;
+  output = testing::readFileBytes(result);
+  return true;
+}
+
+// Rows of fields from the reader's lines ("f" and hexadecimal digits).
+std::vector<std::vector<std::string>> rowsOf(const std::string& hexLines) {
+  std::vector<std::vector<std::string>> rows(1);
+  size_t at = 0;
+  while (at < hexLines.size()) {
+    const size_t end = hexLines.find('\n', at);
+    const std::string line = hexLines.substr(at, end - at);
+    at = end == std::string::npos ? hexLines.size() : end + 1;
+    if (line.empty()) {
+      rows.emplace_back();
+      continue;
+    }
+    std::string field;
+    for (size_t i = 1; i + 1 < line.size(); i += 2)
+      field.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    rows.back().push_back(field);
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+class TableSave : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    testing::ThreadErrorFixture::SetUp();
+    t_.constructSized(3, 3, 100, false);
+    t_.setText(0, 0, vstring("Variable"), kLeft);
+    t_.setText(1, 0, vstring("Value"), kLeft);
+    t_.setText(2, 0, vstring("Note, quoted \"x\""), kLeft);
+    t_.setText(0, 1, vstring("third"), kLeft);
+    t_.putNumber(1, 1, 1.0 / 3.0);
+    t_.setText(0, 2, vstring("missing"), kLeft);
+    t_.putNumber(1, 2, NA);
+  }
+  DenseTable t_;
+};
+
+TEST_F(TableSave, BadOptionsAreRefusedWithTheirErrorAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* file;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {{}, "", 1519},
+      {{"T=DOC"}, "bad_type", 160},
+      {{"S=4"}, "bad_scale", 1518},
+      {{"S=201"}, "bad_scale", 1518},
+      {{"S=big"}, "bad_scale", 1521},
+      {{"R=B0"}, "bad_row", 1504},
+      {{"R=?1"}, "bad_column", 1503},
+      {{"R=B2:4"}, "bad_column", 1503},
+      {{"Q=1"}, "bad_word", 1522},
+      {{"R=A1:Z2"}, "beyond_columns", 1503},  // beyond the table: reported, not silent
+      {{"R=A1:B99"}, "beyond_rows", 1504},
+  };
+  for (const Case& k : cases) {
+    const fs::path target = scratch(std::string(k.file) + ".csv");
+    const std::string name =
+        *k.file == '\0' ? std::string() : (testing::testRunDirectory() / k.file).string();
+    EXPECT_FALSE(t_.saveAs(nullptr, k.options, name, false)) << k.file;
+    EXPECT_EQ(currentThreadErrorCode(), k.error) << k.file;
+    EXPECT_FALSE(fs::exists(target)) << k.file;
+    threadErrorClear();
+  }
+}
+
+TEST_F(TableSave, OptionWordsSetTheRecord) {
+  TableSaveOptions options;
+  bool prompt = false;
+  ASSERT_TRUE(
+      readTableSaveOptions({"S=5", "+F", "T=htm", "R=b2:a1", "N=\"n/a\"", "prompt"}, options, prompt));
+  EXPECT_DOUBLE_EQ(options.scale, 0.05);
+  EXPECT_EQ(options.numberChoice, 1);
+  EXPECT_EQ(options.fileType, 3);
+  EXPECT_EQ(options.rangeChoice, 1);
+  EXPECT_EQ(options.firstColumn, 0);
+  EXPECT_EQ(options.firstRow, 0);
+  EXPECT_EQ(options.lastColumn, 1);
+  EXPECT_EQ(options.lastRow, 1);
+  EXPECT_EQ(options.naText, "n/a");
+  EXPECT_TRUE(prompt);
+  ASSERT_TRUE(readTableSaveOptions({"-F"}, options, prompt));
+  EXPECT_EQ(options.numberChoice, 0);
+
+  int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  ASSERT_TRUE(parseTableRange("@all", c1, r1, c2, r2));
+  EXPECT_EQ(c1 + r1 + c2 + r2, -4);
+  ASSERT_TRUE(parseTableRange("C:AA", c1, r1, c2, r2));
+  EXPECT_EQ(c1, 2);
+  EXPECT_EQ(c2, 26);
+  EXPECT_EQ(r1, -1);
+  ASSERT_TRUE(parseTableRange("3:5", c1, r1, c2, r2));
+  EXPECT_EQ(r1, 2);
+  EXPECT_EQ(r2, 4);
+  EXPECT_EQ(c1, -1);
+}
+
+TEST_F(TableSave, TheExtensionFollowsTheTypeOnlyWhenTheNameHasNone) {
+  const fs::path dir = testing::testRunDirectory();
+  fs::remove(dir / "Report.rtf");
+  fs::remove(dir / "Report.dat");
+  ASSERT_TRUE(t_.saveAs(nullptr, {"T=RTF"}, (dir / "Report").string(), false));
+  EXPECT_TRUE(fs::exists(dir / "Report.rtf")) << "the name keeps its case";
+  ASSERT_TRUE(t_.saveAs(nullptr, {"T=RTF"}, (dir / "Report.dat").string(), false));
+  EXPECT_TRUE(fs::exists(dir / "Report.dat"));
+  // Saving again replaces the file (headless, the question takes its default).
+  ASSERT_TRUE(t_.saveAs(nullptr, {"T=TXT"}, (dir / "Report.dat").string(), false));
+  EXPECT_EQ(testing::readFileBytes(dir / "Report.dat").find("{\\rtf"), std::string::npos);
+}
+
+TEST_F(TableSave, CsvReadsBackWithTheTablesTextsNaTextAndFullPrecision) {
+  const fs::path file = scratch("saved.csv");
+  ASSERT_TRUE(t_.saveAs(nullptr, {"F", "N=\"-\""}, file.string(), false));
+  std::string out;
+  if (!runReader("csv", file, out)) GTEST_SKIP() << "python3 cannot be started";
+  const auto rows = rowsOf(out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Variable", "Value", "Note, quoted \"x\""}));
+  ASSERT_EQ(rows[1].size(), 3u);
+  EXPECT_EQ(rows[1][0], "third");
+  EXPECT_NEAR(std::stod(rows[1][1]), 1.0 / 3.0, 1e-14) << rows[1][1];
+  EXPECT_EQ(rows[2][1], "-");
+
+  // Without F numbers are written as displayed; a range saves exactly it.
+  const fs::path part = scratch("part.csv");
+  ASSERT_TRUE(t_.saveAs(nullptr, {"R=B2:B3"}, part.string(), false));
+  ASSERT_TRUE(runReader("csv", part, out));
+  EXPECT_EQ(rowsOf(out), (std::vector<std::vector<std::string>>{{"0.333333"}, {"NA"}}));
+}
+
+TEST_F(TableSave, HtmlCarriesEveryCellsText) {
+  const fs::path file = scratch("saved.htm");
+  ASSERT_TRUE(t_.saveAs(nullptr, {"T=HTML"}, testing::testRunDirectory().string() + "/saved", false));
+  ASSERT_TRUE(fs::exists(file));
+  std::string out;
+  if (!runReader("html", file, out)) GTEST_SKIP() << "python3 cannot be started";
+  const auto rows = rowsOf(out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][2], "Note, quoted \"x\"");
+  EXPECT_EQ(rows[1][1], "0.333333");
+  EXPECT_EQ(rows[2][1], "NA");
+}
+
+TEST_F(TableSave, TheDialogDecidesForWindowsAndCanCancel) {
+  static int calls = 0;
+  const auto cancel = [](TableSaveOptions&, const ui::NativeWindow*) {
+    ++calls;
+    return false;
+  };
+  const TableSaveDialog before = installTableSaveDialog(cancel);
+  TableSaveWindow window;
+  EXPECT_FALSE(t_.saveAs(&window, {}, "", false));
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "a cancel is no error";
+  EXPECT_EQ(calls, 1);
+  const auto choose = [](TableSaveOptions& o, const ui::NativeWindow*) {
+    o.path = (testing::testRunDirectory() / "chosen").string();
+    o.fileType = 1;
+    return true;
+  };
+  installTableSaveDialog(choose);
+  fs::remove(testing::testRunDirectory() / "chosen.txt");
+  EXPECT_TRUE(t_.saveAs(nullptr, {}, "", true));
+  EXPECT_TRUE(fs::exists(testing::testRunDirectory() / "chosen.txt"));
+  installTableSaveDialog(before);
+}
+
+}  // namespace
+}  // namespace tamrix
