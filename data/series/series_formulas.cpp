@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/sample_range.h"
+#include "objects/status_message.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -220,11 +223,135 @@ void series::freezeFormula() {
 }
 
 void series::dropSpecification() {
-  deleteDependencySpec();
+  // Objects computed from the series keep their record of it: a record with
+  // dependants is only reset.
+  if (dependencySpec* spec = dependencySpecification()) {
+    if (spec->dependants().count() > 0) {
+      spec->reset();
+    } else {
+      deleteDependencySpec();
+    }
+  }
   setHeaderSpecText(vstring());
   // An alpha series stays one whichever kind its specification gave it.
   kind_ = valueKind() == typecode::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
   touch();
+}
+
+dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+                                           bool recompile) {
+  constexpr int32_t kOutOfMemory = 4;
+  if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  dependencySpec* existing = dependencySpecification();
+  auto* spec = dynamic_cast<seriesDepSpec*>(existing);
+  if (spec != nullptr) {
+    spec->detachFromSources(true);
+  } else {
+    if (text.isEmpty() && kind != 0) return existing;
+    spec = new seriesDepSpec(this, text, kind, page != nullptr ? page : activePage());
+    if (existing != nullptr) {
+      // A plain record made when the series became a source: its dependants
+      // move to the formula record.
+      objectList& deps = existing->dependants();
+      for (int32_t i = 0; i < deps.count(); ++i) spec->dependants().insert(deps.at(i));
+      deps.clearSlots();
+      existing->detachFromSources(true);
+    }
+    setDependencySpecification(spec);
+    if (threadErrorPending() && kind == 0) {
+      deleteDependencySpec();
+      return nullptr;
+    }
+  }
+  if (kind != 0) {
+    (void)spec->setSpecification(text, kind, recompile);
+    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
+    if (ActivePage* p = spec->page() != nullptr ? spec->page() : activePage()) p->setModified(true);
+    ThreadErrorScope aside;
+    recordDefinitionHistory();
+  }
+  return dependencySpecification();
+}
+
+void series::recordDefinitionHistory() {
+  clearHistory();
+  const vstring label(specLabelText(specificationText()));
+  if (!label.isEmpty()) recordHistory(label, nullptr);
+}
+
+void series::dropDefinition() {
+  nobject::dropDefinition();
+  kind_ = valueKind() == typecode::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
+}
+
+void series::setFormulaText(const vstring& text) {
+  if (threadErrorPending()) return;
+  const vstring old(specificationText());
+  ActivePage* page = activePage();
+  vstring given(text);
+  given.upperCaseOutsideQuotes();
+  if (given.isEmpty() || given.equalsIgnoreCase("@CLEAR")) {
+    if (!old.isEmpty()) {
+      clearHistory();
+      const vstring sampleText = page != nullptr ? page->currentSampleText() : vstring();
+      recordHistory(old, &sampleText);
+    }
+    dropSpecification();
+    touch();
+    return;
+  }
+  // Applies a formula; a name that is not defined yet is accepted on a
+  // second try (kind 4) and reported.
+  auto apply = [this, page](const vstring& formula) {
+    (void)makeDependencySpec(formula, depkind::kFormula, page, true);
+    if (currentThreadErrorCode() != kNotDefinedError) return;
+    const ThreadErrorRecord& record = threadErrorRecord();
+    const vstring subject(record.subject);
+    const vstring detail(record.detail);
+    threadErrorClear();
+    dropSpecification();
+    (void)makeDependencySpec(formula, depkind::kDeferredFormula, page, true);
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefinedError, subject, detail);
+  };
+  apply(given);
+  auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
+  const bool deferred = spec != nullptr && spec->expression() != nullptr &&
+                        currentThreadErrorCode() == kNotDefinedError &&
+                        spec->kind() == depkind::kDeferredFormula;
+  if (threadErrorPending() && !deferred) {
+    // The series keeps its previous formula; the error is reported once.
+    ThreadErrorScope aside;
+    dropSpecification();
+    if (!old.isEmpty()) {
+      apply(old);
+      threadErrorClear();
+      if (auto* back = dynamic_cast<seriesDepSpec*>(dependencySpecification())) back->updateNow();
+    }
+  } else if (spec != nullptr) {
+    ThreadErrorScope aside;
+    recordDefinitionHistory();
+    spec->updateNow();
+  }
+  touch();
+}
+
+int32_t series::refreshSpecification(bool force) {
+  if (kind_ == serieskind::kNumeric || kind_ == serieskind::kAlpha) return 0;
+  auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
+  if (spec == nullptr || spec->kind() == depkind::kNone) return 0;
+  if (kind_ == serieskind::kDatabaseLink && !force) return 0;
+  if (spec->kind() == depkind::kDatabaseLink) {
+    vstring status("Refreshing ");
+    status.concatChars(name());
+    status.appendChars("...");
+    showStatusMessage(status);
+  }
+  const int32_t kind = spec->kind() == depkind::kCompiling ? depkind::kDeferredFormula : spec->kind();
+  const vstring text(specificationText());
+  (void)makeDependencySpec(text, kind, spec->page(), true);
+  if (threadErrorPending()) return 0;
+  if (auto* again = dynamic_cast<seriesDepSpec*>(dependencySpecification())) again->updateNow();
+  return threadErrorPending() ? 0 : 1;
 }
 
 int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint) {
