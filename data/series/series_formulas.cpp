@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
+#include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/sample_range.h"
@@ -68,6 +69,84 @@ bool splitCall(std::string_view text, std::string_view name, std::vector<std::st
   if (depth != 0) return false;
   arguments.push_back(inner.substr(start));
   return true;
+}
+
+// The formula text with every reference to an object of its code (a name
+// with the lag in parentheses that follows it) shifted by k; with d, the
+// whole text differenced d more times.
+vstring shiftFormulaText(const RPNequation& expression, const vstring& text, int32_t k, int32_t d) {
+  std::vector<std::string> names;
+  const RPNSeriesList& list = expression.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberAt(i).object == nullptr) continue;
+    std::string name(list.memberAt(i).name.view());
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  const std::string source(text.view());
+  std::string out;
+  bool quoted = false;
+  auto isNameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '&' || c == '.';
+  };
+  for (size_t i = 0; i < source.size();) {
+    const char c = source[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted || !isNameChar(c) || std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < source.size() && isNameChar(source[end])) ++end;
+    std::string token = source.substr(i, end - i);
+    std::string upperToken(token);
+    for (char& u : upperToken) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+    bool known = false;
+    for (const std::string& name : names) known = known || name == upperToken;
+    if (!known) {
+      out += token;
+      i = end;
+      continue;
+    }
+    // The lag in parentheses that follows, when it is a whole number.
+    std::string reference = token;
+    if (end < source.size() && source[end] == '(') {
+      const size_t close = source.find(')', end);
+      int32_t lagValue = 0;
+      if (close != std::string::npos &&
+          readWhole(std::string_view(source).substr(end + 1, close - end - 1), lagValue)) {
+        reference = source.substr(i, close + 1 - i);
+        end = close + 1;
+      }
+    }
+    vstring ref;
+    ref.assignView(reference);
+    out += std::string(shiftExpressionText(ref, k, 0, 0).view());
+    i = end;
+  }
+  if (d != 0) {
+    std::vector<std::string_view> arguments;
+    int32_t order = 1;
+    std::string inner = out;
+    std::string seasonal;
+    if (splitCall(trimBlanks(out), "D", arguments) && !arguments.empty() && arguments.size() <= 3) {
+      inner = std::string(trimBlanks(arguments[0]));
+      int32_t given = 0;
+      order = arguments.size() > 1 && readWhole(arguments[1], given) ? given : 1;
+      order += d;
+      if (arguments.size() > 2) seasonal = std::string(trimBlanks(arguments[2]));
+    } else {
+      order = d;
+    }
+    out = "D(" + inner;
+    if (order != 1 || !seasonal.empty()) out += "," + std::to_string(order);
+    if (!seasonal.empty()) out += "," + seasonal;
+    out += ")";
+  }
+  vstring result;
+  result.assignView(out);
+  return result;
 }
 
 }  // namespace
@@ -194,6 +273,11 @@ vstring& series::obsValueText(int32_t obs) const {
 
 vstring& series::shiftedText(int32_t lag, int32_t differences) const {
   if (isConstantSeries()) return nextTempString().assignChars("C");
+  const auto* spec = dynamic_cast<const seriesDepSpec*>(dependencySpecification());
+  if (!hasName() && spec != nullptr && spec->compiledExpression() != nullptr) {
+    return nextTempString().assign(
+        shiftFormulaText(*spec->compiledExpression(), specificationText(), lag, differences));
+  }
   return nextTempString().assign(shiftExpressionText(nameForDisplay(), lag, differences, 0));
 }
 

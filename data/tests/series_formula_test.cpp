@@ -190,6 +190,23 @@ TEST_F(FormulaSeries, ResultKindMustMatchTheSeries) {
   EXPECT_EQ(std::string_view(u->cellAddress(1)).substr(0, 2), "bx");
 }
 
+TEST_F(FormulaSeries, ShiftedTextOfAnUnnamedExpression) {
+  auto unnamed = std::make_unique<series>(serieskind::kNumeric);
+  (void)unnamed->makeDependencySpec(vstring("LOG(X)+Y(-1)*X"), depkind::kFormula, &*page_, true);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  struct Case {
+    int32_t lag, differences;
+    const char* text;
+  };
+  for (const Case& c : {Case{-1, 0, "LOG(X(-1))+Y(-2)*X(-1)"}, Case{1, 0, "LOG(X(1))+Y*X(1)"},
+                        Case{0, 1, "D(LOG(X)+Y(-1)*X)"}, Case{-2, 2, "D(LOG(X(-2))+Y(-3)*X(-2),2)"}}) {
+    EXPECT_EQ(std::string(unnamed->shiftedText(c.lag, c.differences).view()), c.text)
+        << c.lag << " " << c.differences;
+  }
+  // A named series shifts its name.
+  EXPECT_EQ(std::string(x_->shiftedText(-1, 1).view()), "D(X(-1))");
+}
+
 TEST(SeriesFormulaParts, PartsCoverEveryObservationOnce) {
   struct Case {
     int32_t n, threads, cost, parts;
