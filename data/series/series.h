@@ -191,7 +191,30 @@ class series : public Vector, public IdentifierValues {
   // sample; the specification is dropped and the kind becomes 0.
   void freezeFormula();
   // Removes the specification; the kind becomes 0 (1 for an alpha series).
+  // Objects that depend on the series keep depending on it.
   void dropSpecification();
+  // The formula operation: a formula record (seriesDepSpec) is made or
+  // taken up again with the text; with a non-zero kind the text is compiled
+  // (kind 3 a formula, 4 one that may name objects that do not exist yet),
+  // the series becomes a formula series (a link keeps kind 5), the page is
+  // marked modified and the history holds the definition.
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+                                     bool recompile) override;
+  // Sets, replaces or clears ("@CLEAR" or an empty text) the formula. A
+  // formula naming an object that does not exist stays, waiting for it, and
+  // error 6 is reported; one that fails otherwise (a circular reference,
+  // 1055) leaves the previous formula in place with the error pending.
+  void setFormulaText(const vstring& text);
+  // Resets the record; the series holds plain data again (kind 1 for an
+  // alpha series, else 0).
+  void dropDefinition();
+  // Applies the specification again (a stored kind 2 as 4); a database link
+  // only when forced, with "Refreshing " + name + "..." in the status line.
+  // 1 when applied without error.
+  int32_t refreshSpecification(bool force);
+  // The history holds one line: the description of the definition
+  // ("Formula: " or "DB Link: " + the text in lower case).
+  void recordDefinitionHistory() override;
 
   // Display transforms (codes 0-8, display_transforms.h) and editing.
   // The transformed value at t under the page's lag rule; NA where t or its

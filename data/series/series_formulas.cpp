@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/sample_range.h"
+#include "objects/status_message.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -65,6 +69,84 @@ bool splitCall(std::string_view text, std::string_view name, std::vector<std::st
   if (depth != 0) return false;
   arguments.push_back(inner.substr(start));
   return true;
+}
+
+// The formula text with every reference to an object of its code (a name
+// with the lag in parentheses that follows it) shifted by k; with d, the
+// whole text differenced d more times.
+vstring shiftFormulaText(const RPNequation& expression, const vstring& text, int32_t k, int32_t d) {
+  std::vector<std::string> names;
+  const RPNSeriesList& list = expression.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberAt(i).object == nullptr) continue;
+    std::string name(list.memberAt(i).name.view());
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  const std::string source(text.view());
+  std::string out;
+  bool quoted = false;
+  auto isNameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '&' || c == '.';
+  };
+  for (size_t i = 0; i < source.size();) {
+    const char c = source[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted || !isNameChar(c) || std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < source.size() && isNameChar(source[end])) ++end;
+    std::string token = source.substr(i, end - i);
+    std::string upperToken(token);
+    for (char& u : upperToken) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+    bool known = false;
+    for (const std::string& name : names) known = known || name == upperToken;
+    if (!known) {
+      out += token;
+      i = end;
+      continue;
+    }
+    // The lag in parentheses that follows, when it is a whole number.
+    std::string reference = token;
+    if (end < source.size() && source[end] == '(') {
+      const size_t close = source.find(')', end);
+      int32_t lagValue = 0;
+      if (close != std::string::npos &&
+          readWhole(std::string_view(source).substr(end + 1, close - end - 1), lagValue)) {
+        reference = source.substr(i, close + 1 - i);
+        end = close + 1;
+      }
+    }
+    vstring ref;
+    ref.assignView(reference);
+    out += std::string(shiftExpressionText(ref, k, 0, 0).view());
+    i = end;
+  }
+  if (d != 0) {
+    std::vector<std::string_view> arguments;
+    int32_t order = 1;
+    std::string inner = out;
+    std::string seasonal;
+    if (splitCall(trimBlanks(out), "D", arguments) && !arguments.empty() && arguments.size() <= 3) {
+      inner = std::string(trimBlanks(arguments[0]));
+      int32_t given = 0;
+      order = arguments.size() > 1 && readWhole(arguments[1], given) ? given : 1;
+      order += d;
+      if (arguments.size() > 2) seasonal = std::string(trimBlanks(arguments[2]));
+    } else {
+      order = d;
+    }
+    out = "D(" + inner;
+    if (order != 1 || !seasonal.empty()) out += "," + std::to_string(order);
+    if (!seasonal.empty()) out += "," + seasonal;
+    out += ")";
+  }
+  vstring result;
+  result.assignView(out);
+  return result;
 }
 
 }  // namespace
@@ -191,6 +273,11 @@ vstring& series::obsValueText(int32_t obs) const {
 
 vstring& series::shiftedText(int32_t lag, int32_t differences) const {
   if (isConstantSeries()) return nextTempString().assignChars("C");
+  const auto* spec = dynamic_cast<const seriesDepSpec*>(dependencySpecification());
+  if (!hasName() && spec != nullptr && spec->compiledExpression() != nullptr) {
+    return nextTempString().assign(
+        shiftFormulaText(*spec->compiledExpression(), specificationText(), lag, differences));
+  }
   return nextTempString().assign(shiftExpressionText(nameForDisplay(), lag, differences, 0));
 }
 
@@ -220,11 +307,135 @@ void series::freezeFormula() {
 }
 
 void series::dropSpecification() {
-  deleteDependencySpec();
+  // Objects computed from the series keep their record of it: a record with
+  // dependants is only reset.
+  if (dependencySpec* spec = dependencySpecification()) {
+    if (spec->dependants().count() > 0) {
+      spec->reset();
+    } else {
+      deleteDependencySpec();
+    }
+  }
   setHeaderSpecText(vstring());
   // An alpha series stays one whichever kind its specification gave it.
   kind_ = valueKind() == typecode::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
   touch();
+}
+
+dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+                                           bool recompile) {
+  constexpr int32_t kOutOfMemory = 4;
+  if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  dependencySpec* existing = dependencySpecification();
+  auto* spec = dynamic_cast<seriesDepSpec*>(existing);
+  if (spec != nullptr) {
+    spec->detachFromSources(true);
+  } else {
+    if (text.isEmpty() && kind != 0) return existing;
+    spec = new seriesDepSpec(this, text, kind, page != nullptr ? page : activePage());
+    if (existing != nullptr) {
+      // A plain record made when the series became a source: its dependants
+      // move to the formula record.
+      objectList& deps = existing->dependants();
+      for (int32_t i = 0; i < deps.count(); ++i) spec->dependants().insert(deps.at(i));
+      deps.clearSlots();
+      existing->detachFromSources(true);
+    }
+    setDependencySpecification(spec);
+    if (threadErrorPending() && kind == 0) {
+      deleteDependencySpec();
+      return nullptr;
+    }
+  }
+  if (kind != 0) {
+    (void)spec->setSpecification(text, kind, recompile);
+    if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
+    if (ActivePage* p = spec->page() != nullptr ? spec->page() : activePage()) p->setModified(true);
+    ThreadErrorScope aside;
+    recordDefinitionHistory();
+  }
+  return dependencySpecification();
+}
+
+void series::recordDefinitionHistory() {
+  clearHistory();
+  const vstring label(specLabelText(specificationText()));
+  if (!label.isEmpty()) recordHistory(label, nullptr);
+}
+
+void series::dropDefinition() {
+  nobject::dropDefinition();
+  kind_ = valueKind() == typecode::kAlpha ? serieskind::kAlpha : serieskind::kNumeric;
+}
+
+void series::setFormulaText(const vstring& text) {
+  if (threadErrorPending()) return;
+  const vstring old(specificationText());
+  ActivePage* page = activePage();
+  vstring given(text);
+  given.upperCaseOutsideQuotes();
+  if (given.isEmpty() || given.equalsIgnoreCase("@CLEAR")) {
+    if (!old.isEmpty()) {
+      clearHistory();
+      const vstring sampleText = page != nullptr ? page->currentSampleText() : vstring();
+      recordHistory(old, &sampleText);
+    }
+    dropSpecification();
+    touch();
+    return;
+  }
+  // Applies a formula; a name that is not defined yet is accepted on a
+  // second try (kind 4) and reported.
+  auto apply = [this, page](const vstring& formula) {
+    (void)makeDependencySpec(formula, depkind::kFormula, page, true);
+    if (currentThreadErrorCode() != kNotDefinedError) return;
+    const ThreadErrorRecord& record = threadErrorRecord();
+    const vstring subject(record.subject);
+    const vstring detail(record.detail);
+    threadErrorClear();
+    dropSpecification();
+    (void)makeDependencySpec(formula, depkind::kDeferredFormula, page, true);
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefinedError, subject, detail);
+  };
+  apply(given);
+  auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
+  const bool deferred = spec != nullptr && spec->expression() != nullptr &&
+                        currentThreadErrorCode() == kNotDefinedError &&
+                        spec->kind() == depkind::kDeferredFormula;
+  if (threadErrorPending() && !deferred) {
+    // The series keeps its previous formula; the error is reported once.
+    ThreadErrorScope aside;
+    dropSpecification();
+    if (!old.isEmpty()) {
+      apply(old);
+      threadErrorClear();
+      if (auto* back = dynamic_cast<seriesDepSpec*>(dependencySpecification())) back->updateNow();
+    }
+  } else if (spec != nullptr) {
+    ThreadErrorScope aside;
+    recordDefinitionHistory();
+    spec->updateNow();
+  }
+  touch();
+}
+
+int32_t series::refreshSpecification(bool force) {
+  if (kind_ == serieskind::kNumeric || kind_ == serieskind::kAlpha) return 0;
+  auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
+  if (spec == nullptr || spec->kind() == depkind::kNone) return 0;
+  if (kind_ == serieskind::kDatabaseLink && !force) return 0;
+  if (spec->kind() == depkind::kDatabaseLink) {
+    vstring status("Refreshing ");
+    status.concatChars(name());
+    status.appendChars("...");
+    showStatusMessage(status);
+  }
+  const int32_t kind = spec->kind() == depkind::kCompiling ? depkind::kDeferredFormula : spec->kind();
+  const vstring text(specificationText());
+  (void)makeDependencySpec(text, kind, spec->page(), true);
+  if (threadErrorPending()) return 0;
+  if (auto* again = dynamic_cast<seriesDepSpec*>(dependencySpecification())) again->updateNow();
+  return threadErrorPending() ? 0 : 1;
 }
 
 int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint) {

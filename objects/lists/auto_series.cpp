@@ -7,6 +7,7 @@
 #include "database/search_databases.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/lists/var_list.h"
 #include "objects/object_names.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -16,7 +17,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotFound = 182;
-constexpr int32_t kNotYetImplemented = 400;
 
 ExpandDummiesEntry& expandEntry() {
   static ExpandDummiesEntry entry = nullptr;
@@ -81,10 +81,8 @@ ExpandDummiesEntry installExpandDummiesEntry(ExpandDummiesEntry entry) {
 }
 
 int32_t expandDummies(var_list& list, const vstring& item, int32_t position) {
-  if (expandEntry() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, item, vstring());
-    return 0;
-  }
+  // The one expansion, unless a test installed another entry.
+  if (expandEntry() == nullptr) return list.expandDummies(item, vstring(), nullptr);
   return expandEntry()(list, item, position);
 }
 

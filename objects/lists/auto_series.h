@@ -23,8 +23,8 @@ bool isDatabaseSeriesName(const vstring& text);
 nobject* pageAutoSeries(const vstring& text, int32_t mode);
 
 // The entry through which @EXPAND items reach the categorical-dummy
-// expansion; returns the index of the last member added. Until the
-// expansion is built, error 400 ("Not yet implemented in this version").
+// expansion (var_list::expandDummies unless another entry is installed);
+// returns the index of the last member added.
 class var_list;
 using ExpandDummiesEntry = int32_t (*)(var_list& list, const vstring& item, int32_t position);
 ExpandDummiesEntry installExpandDummiesEntry(ExpandDummiesEntry entry);

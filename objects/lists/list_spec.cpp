@@ -208,6 +208,11 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
       if (squeezed.find(' ') == std::string::npos) item = squeezed;
     }
   }
+  // An @EXPAND item stands for its dummies; its arguments hold commas.
+  if (upper(item).find("@EXPAND") != std::string::npos) {
+    (void)tamrix::expandDummies(*this, vstring(item.c_str()), position);
+    return threadErrorPending() ? 0 : count_ - 1;
+  }
   std::string name = item;
   std::string arg;
   bool hasArg = splitCall(item, name, arg);
@@ -314,7 +319,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     // Step 6.
     const vstring whole(item.c_str());
     if (upper(item).find("@EXPAND") != std::string::npos) {
-      (void)expandDummies(*this, whole, position);
+      (void)tamrix::expandDummies(*this, whole, position);
       return threadErrorPending() ? 0 : count_ - 1;
     }
     const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;

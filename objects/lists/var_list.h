@@ -156,6 +156,15 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   int32_t addGroupMembers(const vstring& name, bool requireGrowth);
   int32_t addNamedElement(const vstring& text, bool create, bool allowDuplicate, int32_t position);
   bool redefine(const vstring& text);
+  // Categorical dummies (expand_dummies.cpp). Adds one member per distinct
+  // combination of the index series of the @EXPAND item over the sample
+  // (null: one set from the item's sample text, else the page's current
+  // sample), narrowed to observations where no numeric index is NA, after
+  // the @DROPFIRST, @DROPLAST and @DROP(...) options. Text before and after
+  // the @EXPAND(...) wraps every dummy. Errors 14, 1063, 1064, 1065, 1070;
+  // members added before an error stay. The index of the last member added,
+  // -1 when none was.
+  int32_t expandDummies(const vstring& item, const vstring& sampleText, sample* smpl);
   vstring& toText(bool includeAuto, bool skipDuplicates) const;
 
   // Removing and reordering.

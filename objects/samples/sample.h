@@ -315,6 +315,14 @@ class sample : public nobject, public vsample, public SampleObservations {
   const command& text() const { return text_; }
   void setText(const vstring& text);
   bool hasLiveCondition() const { return liveCondition_ != 0; }
+  // Switches the IF condition of the stored text between live (recomputed
+  // whenever a series in it changes) and fixed (selected once); nothing when
+  // unchanged. Without a condition the sample is set from its text again.
+  void setLiveCondition(bool live);
+  // The condition record (sampleDepSpec, sample_dependency.h): made when
+  // missing (not for an empty text with a non-zero kind) and, with a non-zero
+  // kind, given the condition text to compile.
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
   // The cached display text; null until one is made.
   const vstring* displayText() const { return displayText_.get(); }
   void setDisplayText(const vstring& text);

@@ -481,6 +481,46 @@ TEST_F(SampleText, LiveConditions) {
   EXPECT_EQ(s->includedCount(), 0);
 }
 
+TEST_F(SampleText, LiveConditionFollowsSingleEditsUntilFixed) {
+  workfile& page = makePage("a 1950 2000");
+  std::vector<double> values(51, 1.0);
+  values[45] = -1.0;
+  series* x = addSeries("X", values);
+  auto* s = new sample(&page, -1, nullptr);
+  ASSERT_TRUE(s->assignName(vstring("LIVE"), true, true));
+  s->setFromTextLive(vstring("1990 2000 if x>0"), 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(runsOf(*s), (Runs{{40, 44}, {46, 50}}));
+  auto edit = [&](int32_t obs, double value) {
+    x->elements()[obs] = value;
+    x->touch();
+    x->notifyDependentsOfObservation(obs, kUpdateValuesChanged);
+  };
+  edit(45, 2.0);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 50}})) << "an observation comes back";
+  edit(10, -1.0);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 50}})) << "outside the date ranges nothing is selected";
+  edit(48, NA);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 47}, {49, 50}})) << "NA deselects";
+
+  s->setLiveCondition(false);
+  EXPECT_FALSE(s->hasLiveCondition());
+  edit(48, 3.0);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 47}, {49, 50}})) << "a fixed condition stays";
+  EXPECT_EQ(x->dependantCount(), 0);
+
+  s->setLiveCondition(true);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 50}})) << "live again: recomputed at once";
+  edit(41, 0.0);
+  EXPECT_EQ(runsOf(*s), (Runs{{40, 40}, {42, 50}}));
+  // Whole changes recompute every observation of the ranges.
+  for (int32_t i = 0; i < 51; ++i) x->elements()[i] = i % 2 == 0 ? 1.0 : 0.0;
+  x->notifyDependents(kUpdateValuesChanged, true);
+  EXPECT_EQ(s->includedCount(), 6);
+  EXPECT_EQ(s->firstObservation(), 40);
+  EXPECT_EQ(s->lastObservation(), 50);
+}
+
 TEST_F(SampleText, DisplayForms) {
   workfile& page = makePage("q 1990 1995");
   sample s(&page, -1, nullptr);

@@ -400,7 +400,8 @@ int32_t addLaggedX(var_list& list, const vstring& item, int32_t position) {
 TEST_F(SpecText, ExpandItemsReachTheDummyExpansion) {
   series_list list(0);
   (void)list.addSpecItem(vstring("@EXPAND(Z)*X"), false, false, -1, true, 1, true, false, false, false);
-  EXPECT_EQ(currentThreadErrorCode(), 400) << "no expansion installed";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(list.count(), 0) << "Z is NA everywhere: no combination, no dummy";
   threadErrorClear();
   const ExpandDummiesEntry previous = installExpandDummiesEntry(&addLaggedX);
   (void)list.addSpecList(vstring("X @EXPAND(Z)*X"), false, false, 1, false, false);

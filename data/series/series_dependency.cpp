@@ -1,0 +1,453 @@
+// Formula records: compiling a series formula against its page, keeping its
+// sources, and recomputing the series whole, one observation at a time, or
+// over the pool.
+
+#include "data/series/series_dependency.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/series/alpha_text_target.h"
+#include "data/series/series.h"
+#include "lang/rpn/opcodes.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/change_stamp.h"
+#include "objects/nobject.h"
+#include "objects/placeholder.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "runtime/value_label_lookup.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kAnySeriesWanted = 199;
+
+// Names as the compiler records them: upper case, compared without case.
+bool isPlaceholder(const object* o) { return o != nullptr && o->typeCode() == typecode::kPlaceholder; }
+
+// Makes `page` the active page for the scope and puts the old one back.
+class PageScope {
+ public:
+  explicit PageScope(ActivePage* page) : previous_(activePage()) {
+    if (page != nullptr && page != previous_) setActivePage(page);
+  }
+  ~PageScope() {
+    if (activePage() != previous_) setActivePage(previous_);
+  }
+  PageScope(const PageScope&) = delete;
+  PageScope& operator=(const PageScope&) = delete;
+
+ private:
+  ActivePage* previous_;
+};
+
+// A plain copy of one series at lag 0: the code is one SERIES load.
+int32_t plainCopySlot(const RPNequation& e) {
+  const std::span<const int32_t> words = e.codeWords();
+  if (words.size() < static_cast<size_t>(rpn::kCodeHeaderWords + 2)) return -1;
+  if (words[0] != rpn::kCodeHeaderWords + 2 || words[rpn::kCodeHeaderWords] != rpn::op::kSeries) return -1;
+  const int32_t slot = words[rpn::kCodeHeaderWords + 1];
+  if (slot < 0 || slot >= e.seriesList().count() || e.seriesList().memberAt(slot).lag != 0) return -1;
+  return slot;
+}
+
+vstring viewText(std::string_view text) {
+  vstring v;
+  v.assignView(text);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// RpnDepSpec
+
+RpnDepSpec::RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, ActivePage* page)
+    : dependencySpec(owner, text, page), kind_(kind) {}
+
+RpnDepSpec::~RpnDepSpec() = default;
+
+void RpnDepSpec::dropExpression() { expression_.reset(); }
+
+bool RpnDepSpec::isStale(int32_t stampSeconds, uint32_t stampSequence) const {
+  const ChangeStamp given{stampSeconds, stampSequence};
+  return owner() != nullptr && given.isOlderThan(owner()->stamp());
+}
+
+int32_t RpnDepSpec::rebuildSources() {
+  detachFromSources(true);
+  if (!isActive() || expression_ == nullptr) return 1;
+  ActivePage* page = activePage();
+  const RPNSeriesList& list = expression_->seriesList();
+  for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
+    const RPNSeriesMember& m = list.memberAt(i);
+    if (m.object != nullptr) {
+      if (m.object != owner() || !sources().contains(m.object)) attachToSource(m.object);
+      continue;
+    }
+    // A name that does not exist yet waits in the page's placeholder.
+    if (page == nullptr) continue;
+    phantomDep* placeholder = page->placeholderForName(m.name, owner(), kAnySeriesWanted);
+    if (placeholder != nullptr && !sources().contains(placeholder)) sources().insert(placeholder);
+  }
+  if (expression_->hasObjectRefs()) {
+    for (const RPNObjectRef& ref : expression_->objectRefs()) {
+      if (threadErrorPending()) break;
+      if (ref.object != nullptr) attachToSource(ref.object);
+    }
+  }
+  return 1;
+}
+
+int32_t RpnDepSpec::sourceDeleted(nobject* source) {
+  setActive(false);
+  dropExpression();
+  sourceGone(source);
+  return 1;
+}
+
+int32_t RpnDepSpec::resolvePlaceholder(phantomDep* placeholder, nobject* object) {
+  sources().remove(placeholder, false);
+  if (placeholder != nullptr) placeholder->dependants().remove(owner(), false);
+  attachToSource(object);
+  for (int32_t i = 0; i < sources().count(); ++i) {
+    const tamrix::object* s = sources().at(i);
+    if (isPlaceholder(s) && std::string_view(s->name()).find("::") == std::string_view::npos) {
+      return 0;  // the formula is still incomplete
+    }
+  }
+  setActive(true);
+  const vstring text(owner()->headerSpecText());
+  const int32_t kind = kind_ == depkind::kCompiling ? depkind::kDeferredFormula : kind_;
+  if (setSpecification(text, kind, true) != 0) return 1;
+  setActive(false);
+  threadErrorClear();
+  return 0;
+}
+
+void RpnDepSpec::reset() {
+  dropExpression();
+  kind_ = depkind::kNone;
+  first_ = last_ = -1;
+  dependencySpec::reset();  // may delete this
+}
+
+bool RpnDepSpec::isIdle() const {
+  return kind_ == depkind::kNone && sources().count() == 0 && dependants().count() == 0;
+}
+
+int32_t RpnDepSpec::refreshSources() {
+  if (expression_ == nullptr || isCircular() || !isActive()) return 0;
+  // The compiled code reads its sources' storage directly; binding again
+  // picks up storage that moved since the last run.
+  expression_->bindData(false);
+  return 0;
+}
+
+int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*recompile*/) {
+  if (threadErrorPending()) return 0;
+  setSpecificationFlag(true);
+  kind_ = text.isEmpty() ? depkind::kNone : kind;
+  dropExpression();
+  if (kind_ == depkind::kNone) {
+    detachFromSources(true);
+    return 1;
+  }
+  detachFromSources(false);
+  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  if (page == nullptr) return 0;
+  PageScope onPage(page);
+  const int32_t kind0 = kind_;
+  kind_ = depkind::kCompiling;
+  expression_ = std::make_unique<RPNequation>();
+  setActive(true);
+  setCircular(false);
+  const int32_t flags = rpncompile::kNoLocals | rpncompile::kResultSetsTarget;
+  bool compiled = compileExpression(*expression_, text, flags);
+  if (compiled && kind0 != depkind::kDeferredFormula &&
+      (expression_->flags() & RPNequation::kUnresolvedName) != 0) {
+    // Only a formula taken up again may wait for names that do not exist.
+    const RPNSeriesList& list = expression_->seriesList();
+    for (int32_t i = 0; i < list.count(); ++i) {
+      if (list.memberAt(i).object == nullptr) {
+        threadErrorSetWithTexts(kNotDefinedError, list.memberAt(i).name, vstring());
+        break;
+      }
+    }
+    compiled = false;
+  }
+  if (compiled) {
+    owner()->setHeaderSpecText(viewText(expression_->text().view()));
+    const bool textResult = expression_->targetKind() == rpn::op::kAlpha;
+    if (wantsTextResult() && !textResult) threadErrorSet(kNumericToTextError);
+    if (!wantsTextResult() && textResult) threadErrorSet(kTextToNumericError);
+  }
+  setLastCompileError(currentThreadErrorCode());
+  if (threadErrorPending() || !compiled) {
+    if (!threadErrorPending()) threadErrorSet(kNotDefinedError);
+    setCircular(false);
+    setActive(false);
+    dropExpression();
+    return 0;
+  }
+  kind_ = kind0;
+  rebuildSources();
+  // Until every name it waits for exists the formula is not evaluated.
+  if ((expression_->flags() & RPNequation::kUnresolvedName) != 0) setActive(false);
+  first_ = 0;
+  last_ = page->obsCount() - 1;
+  owner()->setHeaderSpecText(viewText(expression_->text().view()));
+  if (sourcesDependOn(owner())) {
+    setCircular(true);
+    threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner()->name()));
+    return 0;
+  }
+  return 1;
+}
+
+void RpnDepSpec::updateNow() {
+  ChangeStamp now;
+  now.stampNow();
+  update(now.seconds, now.sequence, kUpdateValuesChanged);
+}
+
+bool RpnDepSpec::sourcesDependOn(const nobject* object) const {
+  for (int32_t i = 0; i < sources().count(); ++i) {
+    const tamrix::object* s = sources().at(i);
+    if (s == nullptr || !s->isNamedObject() || isPlaceholder(s)) continue;
+    if (static_cast<const nobject*>(s)->dependsOn(object)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// seriesDepSpec
+
+seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, ActivePage* page)
+    : RpnDepSpec(owner, text, kind, page) {}
+
+series* seriesDepSpec::ownerSeries() const { return static_cast<series*>(owner()); }
+
+bool seriesDepSpec::wantsTextResult() const { return ownerSeries()->valueKind() == typecode::kAlpha; }
+
+int32_t seriesDepSpec::rebuildSources() {
+  RpnDepSpec::rebuildSources();
+  // Edits of the value map redraw the series.
+  if (auto* map = dynamic_cast<nobject*>(const_cast<ValueLabelLookup*>(ownerSeries()->valMap()))) {
+    if (map != owner() && !sources().contains(map)) attachToSource(map);
+  }
+  return 1;
+}
+
+void seriesDepSpec::evaluateInto(int32_t t, SavedError& saved) {
+  series* s = ownerSeries();
+  RPNequation& e = *expression();
+  if (wantsTextResult()) {
+    auto* texts = dynamic_cast<AlphaTextTarget*>(s);
+    const double handle = e.evaluateAt(t);
+    if (texts != nullptr)
+      texts->storeTextAt(t, threadErrorPending() ? vstring() : RPNequation::resultText(handle));
+  } else {
+    double value = e.evaluateAt(t);
+    if (threadErrorPending() && !s->hasName()) value = nanFromThreadError();
+    s->elements()[t] = value;
+  }
+  if (threadErrorPending()) saved.mergeFromThread();
+}
+
+void seriesDepSpec::recomputeAll() {
+  series* s = ownerSeries();
+  RPNequation& e = *expression();
+  const int32_t n = s->rows();
+  setRange(0, n - 1);
+  lastPartCount_ = 0;
+  if (n <= 0) return;
+  e.bindData(false);
+  if (threadErrorPending()) return;
+  e.setEvaluationMode(true);
+  const int32_t copySlot = wantsTextResult() ? -1 : plainCopySlot(e);
+  if (copySlot >= 0 && e.seriesData()[static_cast<size_t>(copySlot)] != nullptr) {
+    const double* from = e.seriesData()[static_cast<size_t>(copySlot)];
+    std::copy(from, from + n, s->elements());
+    return;
+  }
+  const ThreadPool* pool = threadPool();
+  const int64_t work = static_cast<int64_t>(e.evaluationCost()) * (n - 1) / kSeriesWorkPerPart;
+  if (!wantsTextResult() && pool != nullptr && pool->threadCount() >= 2 && n - 1 >= kThreadedSeriesMinimum &&
+      work >= 2) {
+    ThreadedSerDepUpdate task(&e, s);
+    task.run();
+    lastPartCount_ = task.partCount();
+    return;
+  }
+  lastPartCount_ = 1;
+  SavedError saved;
+  for (int32_t t = 0; t < n; ++t) evaluateInto(t, saved);
+  saved.restoreIfSet();
+}
+
+void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) {
+  // A cycle of formulas would pass the change round for ever: a record
+  // already updating ignores the change coming back to it.
+  if (updating_ || threadErrorPending() || isStale(stampSeconds, stampSequence)) return;
+  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  if (page != nullptr && page->isBeingRead()) return;
+  PageScope onPage(page);
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(updating_);
+  setLastUpdateError(0);
+  series* s = ownerSeries();
+  s->touch();
+  if (isCircular()) setCircular(sourcesDependOn(s));
+  if (!isActive() || isCircular()) {
+    if (wantsTextResult()) {
+      if (auto* texts = dynamic_cast<AlphaTextTarget*>(s)) {
+        for (int32_t t = 0; t < s->rows(); ++t) texts->storeTextAt(t, vstring());
+      }
+    } else {
+      std::fill(s->elements(), s->elements() + s->rows(), NA);
+    }
+  } else if (expression() != nullptr) {
+    (void)refreshSources();
+    recomputeAll();
+    setLastUpdateError(currentThreadErrorCode());
+    threadErrorClear();
+  }
+  s->touch();
+  refreshView(false);
+  const ChangeStamp& mine = s->stamp();
+  const objectList& deps = dependants();
+  for (int32_t i = 0; i < deps.count(); ++i) {
+    object* d = deps.at(i);
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
+      spec->update(mine.seconds, mine.sequence, reason);
+      threadErrorClear();
+    }
+  }
+}
+
+int32_t seriesDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
+  series* s = ownerSeries();
+  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return 0;
+  if (source->stamp().isOlderThan(s->stamp())) return 0;
+  RPNequation& e = *expression();
+  e.bindData(false);
+  if (threadErrorPending()) return 0;
+  e.setEvaluationMode(true);
+  int32_t changed = 0;
+  const RPNSeriesList& list = e.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberAt(i).object != source) continue;
+    const int32_t t = observation - list.memberAt(i).lag;
+    if (t < firstObservation() || t > lastObservation() || t >= s->rows()) continue;
+    {
+      SavedError saved;
+      evaluateInto(t, saved);
+      saved.restoreIfSet();
+      threadErrorClear();
+    }
+    s->touch();
+    refreshView(false);
+    s->notifyDependentsOfObservation(t, reason);
+    changed = 1;
+  }
+  return changed;
+}
+
+int32_t seriesDepSpec::sourceDeleted(nobject* source) {
+  series* s = ownerSeries();
+  auto* map = dynamic_cast<nobject*>(const_cast<ValueLabelLookup*>(s->valMap()));
+  if (source != nullptr && source == map) {
+    // The series forgets its map; the name stays for a later one.
+    s->setValMap(nullptr);
+    ChangeStamp now;
+    now.stampNow();
+    const objectList& deps = dependants();
+    for (int32_t i = 0; i < deps.count(); ++i) {
+      object* d = deps.at(i);
+      if (d == nullptr || !d->isNamedObject()) continue;
+      if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
+        spec->update(now.seconds, now.sequence, kUpdateValuesChanged);
+      }
+    }
+    detachSource(source);
+    refreshView(true);
+    return 1;
+  }
+  return RpnDepSpec::sourceDeleted(source);
+}
+
+int32_t seriesDepSpec::resolvePlaceholder(phantomDep* placeholder, nobject* object) {
+  const int32_t resolved = RpnDepSpec::resolvePlaceholder(placeholder, object);
+  // The series follows the object that took the missing name at once.
+  if (resolved != 0) {
+    ThreadErrorScope aside;
+    updateNow();
+  }
+  return resolved;
+}
+
+// ---------------------------------------------------------------------------
+// ThreadedSerDepUpdate
+
+int32_t splitSeriesParts(int32_t n, int32_t poolThreads, int32_t cost,
+                         std::array<int32_t, kMaxPoolThreads>& first,
+                         std::array<int32_t, kMaxPoolThreads>& last) {
+  const int64_t byCost = static_cast<int64_t>(n) * std::max(cost, 0) / kSeriesWorkPerPart + 1;
+  const int32_t parts =
+      static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(poolThreads, byCost), 1, kMaxPoolThreads));
+  const int32_t chunk = n / parts;
+  int32_t start = 0;
+  for (int32_t p = 0; p < parts; ++p) {
+    const auto i = static_cast<size_t>(p);
+    first[i] = start;
+    last[i] = p == parts - 1 ? n - 1 : std::min(start + chunk, n - 1);
+    if (first[i] > n - 1) last[i] = first[i] - 1;  // nothing left for this part
+    start = start + chunk + 1;
+  }
+  return parts;
+}
+
+ThreadedSerDepUpdate::ThreadedSerDepUpdate(RPNequation* expression, series* target)
+    : ThreadedTask(threadPool()),
+      expression_(expression),
+      values_(target->elements()),
+      unnamed_(!target->hasName()) {
+  const ThreadPool* pool = threadPool();
+  parts_ = splitSeriesParts(target->rows(), pool != nullptr ? pool->threadCount() : 1,
+                            expression->evaluationCost(), first_, last_);
+}
+
+bool ThreadedSerDepUpdate::runPart(int32_t part, uintptr_t /*key*/) {
+  const auto i = static_cast<size_t>(part);
+  SavedError saved;
+  for (int32_t t = first_[i]; t <= last_[i]; ++t) {
+    threadBlock().stringStackTop = -1;
+    double value = expression_->evaluateAt(t);
+    if (threadErrorPending()) {
+      if (unnamed_) value = nanFromThreadError();
+      saved.mergeFromThread();
+    }
+    values_[t] = value;
+  }
+  saved.restoreIfSet();
+  return true;
+}
+
+void ThreadedSerDepUpdate::run() {
+  beginParts();
+  for (int32_t p = 0; p < parts_; ++p) postPart(p, 0);
+  (void)waitParts(kWaitForever);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,290 @@
+// Formula series on small pages: setting, replacing and clearing a formula,
+// recomputation when a source changes (whole and one observation at a
+// time), deleted and recreated sources, circular formulas, result kinds,
+// names that do not exist yet, and the split of long formulas over the pool.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/series/series_dependency.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/sample_range.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/random/thread_generators.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using testing::TestPage;
+
+series* addSeries(const char* name, const std::vector<double>& values) {
+  series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+  EXPECT_NE(s, nullptr);
+  for (size_t i = 0; i < values.size(); ++i) s->elements()[i] = values[i];
+  return s;
+}
+
+std::vector<double> valuesOf(const series* s) { return {s->elements(), s->elements() + s->rows()}; }
+
+void expectValues(const series* s, const std::vector<double>& expected, const char* what) {
+  ASSERT_EQ(s->rows(), static_cast<int32_t>(expected.size())) << what;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const double got = s->elements()[i];
+    if (isNA(expected[i])) {
+      EXPECT_TRUE(isNA(got)) << what << " at " << i << " gave " << got;
+    } else {
+      EXPECT_DOUBLE_EQ(got, expected[i]) << what << " at " << i;
+    }
+  }
+}
+
+seriesDepSpec* specOf(const series* s) { return dynamic_cast<seriesDepSpec*>(s->dependencySpecification()); }
+
+class FormulaSeries : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    page_->setRange(vsample(5));
+    x_ = addSeries("X", {1, 2, 3, 4, 5});
+    y_ = addSeries("Y", {0, 0, 0, 0, 0});
+  }
+
+  TestPage page_;
+  series* x_ = nullptr;
+  series* y_ = nullptr;
+};
+
+TEST_F(FormulaSeries, SetReplaceAndClear) {
+  y_->setFormulaText(vstring("x*2"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(y_->kind(), serieskind::kFormula);
+  EXPECT_EQ(std::string(y_->specificationText().view()), "X*2");
+  expectValues(y_, {2, 4, 6, 8, 10}, "set");
+  EXPECT_EQ(y_->sourceCount(), 1);
+  EXPECT_EQ(x_->dependantCount(), 1);
+
+  y_->setFormulaText(vstring("X(-1) + 1"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(y_, {NA, 2, 3, 4, 5}, "replaced");
+
+  y_->setFormulaText(vstring("@clear"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(y_->kind(), serieskind::kNumeric);
+  EXPECT_TRUE(y_->specificationText().isEmpty());
+  EXPECT_EQ(x_->dependantCount(), 0);
+  // The values stay as last computed and no longer follow X.
+  x_->elements()[2] = 100;
+  x_->notifyDependents(kUpdateValuesChanged, true);
+  expectValues(y_, {NA, 2, 3, 4, 5}, "cleared");
+}
+
+TEST_F(FormulaSeries, SourcesChangeWholeAndByObservation) {
+  y_->setFormulaText(vstring("X + X(-1)"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  series* z = addSeries("Z", {});
+  z->setFormulaText(vstring("Y * 10"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(z, {NA, 30, 50, 70, 90}, "chained");
+
+  // One observation of X feeds Y at that observation and at the next; Z follows.
+  for (int32_t i = 0; i < 5; ++i) z->elements()[i] = -1;
+  x_->elements()[2] = 13;
+  x_->touch();
+  x_->notifyDependentsOfObservation(2, kUpdateValuesChanged);
+  expectValues(y_, {NA, 3, 15, 17, 9}, "Y after one edit");
+  expectValues(z, {-1, -1, 150, 170, -1}, "Z recomputes only what changed");
+
+  // A whole change.
+  for (int32_t i = 0; i < 5; ++i) x_->elements()[i] = 1;
+  x_->notifyDependents(kUpdateValuesChanged, true);
+  expectValues(y_, {NA, 2, 2, 2, 2}, "Y whole");
+  expectValues(z, {NA, 20, 20, 20, 20}, "Z whole");
+}
+
+TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {
+  y_->setFormulaText(vstring("X * 3"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_TRUE(page_->changeObjectName(*x_, nullptr, true, nullptr));
+  expectValues(y_, {NA, NA, NA, NA, NA}, "source deleted");
+  EXPECT_FALSE(specOf(y_)->isActive());
+  EXPECT_EQ(std::string(y_->specificationText().view()), "X * 3");
+
+  series* fresh = addSeries("X", {});
+  for (int32_t i = 0; i < 5; ++i) fresh->elements()[i] = 10.0 * i;
+  fresh->notifyDependents(kUpdateValuesChanged, true);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_TRUE(specOf(y_)->isActive());
+  expectValues(y_, {0, 30, 60, 90, 120}, "restored");
+}
+
+TEST_F(FormulaSeries, UndefinedNameIsKeptAndReported) {
+  y_->setFormulaText(vstring("W + 1"));
+  EXPECT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  threadErrorClear();
+  EXPECT_EQ(y_->kind(), serieskind::kFormula);
+  EXPECT_EQ(std::string(y_->specificationText().view()), "W + 1");
+  expectValues(y_, {NA, NA, NA, NA, NA}, "waiting");
+  series* w = addSeries("W", {5, 4, 3, 2, 1});
+  w->notifyDependents(kUpdateValuesChanged, true);
+  expectValues(y_, {6, 5, 4, 3, 2}, "bound");
+}
+
+TEST_F(FormulaSeries, CircularFormulas) {
+  series* a = addSeries("A", {});
+  series* b = addSeries("B", {});
+  (void)b->makeDependencySpec(vstring("A + 1"), depkind::kFormula, &*page_, true);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  (void)a->makeDependencySpec(vstring("B + 1"), depkind::kFormula, &*page_, true);
+  EXPECT_EQ(currentThreadErrorCode(), kCircularReferenceError);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "for A");
+  threadErrorClear();
+  // The formula stays compiled but gives NA until the cycle is gone.
+  ASSERT_NE(specOf(a), nullptr);
+  EXPECT_NE(specOf(a)->compiledExpression(), nullptr);
+  EXPECT_TRUE(specOf(a)->isCircular());
+  for (int32_t i = 0; i < 5; ++i) a->elements()[i] = 7;
+  specOf(a)->updateNow();
+  expectValues(a, {NA, NA, NA, NA, NA}, "circular");
+
+  // Through the formula operation the previous formula is kept.
+  y_->setFormulaText(vstring("X"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  series* v = addSeries("V", {});
+  v->setFormulaText(vstring("Y"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  y_->setFormulaText(vstring("V * 2"));
+  EXPECT_EQ(currentThreadErrorCode(), kCircularReferenceError);
+  threadErrorClear();
+  EXPECT_EQ(std::string(y_->specificationText().view()), "X");
+  expectValues(y_, {1, 2, 3, 4, 5}, "previous formula");
+}
+
+TEST_F(FormulaSeries, ResultKindMustMatchTheSeries) {
+  seriesAlpha* text = seriesAlpha::constructNamed(4, vstring("T"), true, true);
+  ASSERT_NE(text, nullptr);
+  (void)text->makeDependencySpec(vstring("X + 1"), depkind::kFormula, &*page_, true);
+  EXPECT_EQ(currentThreadErrorCode(), kNumericToTextError);
+  threadErrorClear();
+  (void)y_->makeDependencySpec(vstring("\"ab\""), depkind::kFormula, &*page_, true);
+  EXPECT_EQ(currentThreadErrorCode(), kTextToNumericError);
+  threadErrorClear();
+
+  // A text formula over a text series evaluates observation by observation.
+  seriesAlpha* u = seriesAlpha::constructNamed(4, vstring("U"), true, true);
+  ASSERT_NE(u, nullptr);
+  for (int32_t i = 0; i < 5; ++i) (void)text->setTextAt(i, i % 2 == 0 ? "a" : "b", true);
+  text->dropSpecification();
+  u->setFormulaText(vstring("T + \"x\""));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(std::string_view(u->cellAddress(0)).substr(0, 2), "ax");
+  EXPECT_EQ(std::string_view(u->cellAddress(1)).substr(0, 2), "bx");
+}
+
+TEST_F(FormulaSeries, ShiftedTextOfAnUnnamedExpression) {
+  auto unnamed = std::make_unique<series>(serieskind::kNumeric);
+  (void)unnamed->makeDependencySpec(vstring("LOG(X)+Y(-1)*X"), depkind::kFormula, &*page_, true);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  struct Case {
+    int32_t lag, differences;
+    const char* text;
+  };
+  for (const Case& c : {Case{-1, 0, "LOG(X(-1))+Y(-2)*X(-1)"}, Case{1, 0, "LOG(X(1))+Y*X(1)"},
+                        Case{0, 1, "D(LOG(X)+Y(-1)*X)"}, Case{-2, 2, "D(LOG(X(-2))+Y(-3)*X(-2),2)"}}) {
+    EXPECT_EQ(std::string(unnamed->shiftedText(c.lag, c.differences).view()), c.text)
+        << c.lag << " " << c.differences;
+  }
+  // A named series shifts its name.
+  EXPECT_EQ(std::string(x_->shiftedText(-1, 1).view()), "D(X(-1))");
+}
+
+TEST(SeriesFormulaParts, PartsCoverEveryObservationOnce) {
+  struct Case {
+    int32_t n, threads, cost, parts;
+  };
+  for (const Case& c : {Case{10000, 4, 100, 4}, Case{10000, 8, 5, 3}, Case{10, 8, 100000, 8},
+                        Case{301, 2, 1000, 2}, Case{9, 1, 1000000, 1}}) {
+    std::array<int32_t, kMaxPoolThreads> first{};
+    std::array<int32_t, kMaxPoolThreads> last{};
+    ASSERT_EQ(splitSeriesParts(c.n, c.threads, c.cost, first, last), c.parts) << c.n << " " << c.cost;
+    std::vector<int32_t> seen(static_cast<size_t>(c.n), 0);
+    for (int32_t p = 0; p < c.parts; ++p) {
+      for (int32_t t = first[static_cast<size_t>(p)]; t <= last[static_cast<size_t>(p)]; ++t) {
+        ASSERT_TRUE(t >= 0 && t < c.n);
+        ++seen[static_cast<size_t>(t)];
+      }
+    }
+    for (int32_t t = 0; t < c.n; ++t) EXPECT_EQ(seen[static_cast<size_t>(t)], 1) << "observation " << t;
+  }
+}
+
+class PooledFormula : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    createThreadGenerators(4);
+    previous_ = installThreadPool(std::make_unique<ThreadPool>(4, false));
+  }
+  void TearDown() override {
+    (void)installThreadPool(std::move(previous_));
+    ThreadErrorFixture::TearDown();
+  }
+
+  // The formula over n observations: its values and the parts used.
+  std::pair<std::vector<double>, int32_t> compute(int32_t n, const char* formula) {
+    page_->setRange(vsample(n));
+    series* x = addSeries("X", {});
+    for (int32_t i = 0; i < n; ++i) x->elements()[i] = 1.0 + (i % 977) * 0.37;
+    series* y = addSeries("Y", {});
+    y->setFormulaText(vstring(formula));
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    auto result = std::make_pair(valuesOf(y), specOf(y)->lastPartCount());
+    EXPECT_TRUE(page_->changeObjectName(*y, nullptr, true, nullptr));
+    EXPECT_TRUE(page_->changeObjectName(*x, nullptr, true, nullptr));
+    return result;
+  }
+
+  TestPage page_;
+  std::unique_ptr<ThreadPool> previous_;
+};
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
+  }
+  return true;
+}
+
+TEST_F(PooledFormula, PoolAndOneThreadGiveTheSameValues) {
+  const char* costly = "log(x) * x(-2) + @sqrt(x(1)) / 3 + exp(x / 100) - x ^ 0.5 * log(x + 1)";
+  const auto [pooled, parts] = compute(10000, costly);
+  EXPECT_GE(parts, 2);
+  std::unique_ptr<ThreadPool> pool = installThreadPool(nullptr);
+  const auto [serial, serialParts] = compute(10000, costly);
+  (void)installThreadPool(std::move(pool));
+  EXPECT_EQ(serialParts, 1);
+  EXPECT_TRUE(sameBits(pooled, serial));
+  EXPECT_TRUE(isNA(pooled[0]) && isNA(pooled[1]) && isNA(pooled[9999]));
+  const double x = 1.0 + 500 * 0.37;
+  const double x2 = 1.0 + 498 * 0.37;
+  const double x1 = 1.0 + 501 * 0.37;
+  EXPECT_NEAR(pooled[500],
+              std::log(x) * x2 + std::sqrt(x1) / 3 + std::exp(x / 100) - std::pow(x, 0.5) * std::log(x + 1),
+              1e-9);
+
+  // 300 observations stay on the calling thread.
+  EXPECT_EQ(compute(300, costly).second, 1);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,208 @@
+// The live IF condition of a sample.
+
+#include "objects/samples/sample_dependency.h"
+
+#include <memory>
+#include <string>
+
+#include "lang/rpn/rpn_equation.h"
+#include "objects/change_stamp.h"
+#include "objects/samples/sample.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+vstring fromString(const std::string& text) {
+  vstring v;
+  v.assignView(text);
+  return v;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool startsWithAll(const std::string& range) {
+  std::string head = range.substr(0, 4);
+  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return head == "@ALL";
+}
+
+}  // namespace
+
+vstring sampleRangePart(const vstring& text, vstring* condition) {
+  const std::string whole(text.view());
+  std::string upper(whole);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t at = upper.find(" IF ");
+  if (at == std::string::npos && upper.rfind("IF ", 0) == 0) at = 0;
+  if (condition != nullptr) condition->clear();
+  if (at == std::string::npos) return fromString(trimmed(whole));
+  if (condition != nullptr) *condition = fromString(trimmed(whole.substr(at + (at == 0 ? 3 : 4))));
+  return fromString(trimmed(whole.substr(0, at)));
+}
+
+sampleDepSpec::sampleDepSpec(sample* owner, const vstring& text, int32_t kind, ActivePage* page)
+    : RpnDepSpec(owner, text, kind, page) {}
+
+sample* sampleDepSpec::ownerSample() const { return static_cast<sample*>(owner()); }
+
+bool sampleDepSpec::observationInRanges(int32_t observation) const {
+  const sample* s = ownerSample();
+  const vstring range = sampleRangePart(fromString(std::string(s->text().view())), nullptr);
+  if (range.isEmpty() || startsWithAll(std::string(range.view()))) return true;
+  if (observation < 0 || observation >= s->obsCount()) return false;
+  // The ranges read as they would be for the sample itself, on a scratch
+  // sample of the same page.
+  ThreadErrorScope aside;
+  sample scratch(s->page(), -1, nullptr);
+  bool outside = false;
+  vstring normalised;
+  if (!scratch.parsePairs(range, outside, normalised)) return false;
+  return scratch.isIncluded(observation);
+}
+
+void sampleDepSpec::evaluateAt(int32_t t) {
+  sample* s = ownerSample();
+  const double value = expression()->evaluateAt(t);
+  const bool selected = !threadErrorPending() && !isNA(value) && value != 0;
+  s->flagBytes()[t] = selected ? 1 : 0;
+}
+
+void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) {
+  if (updating_ || threadErrorPending() || isStale(stampSeconds, stampSequence)) return;
+  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  if (page != nullptr && page->isBeingRead()) return;
+  sample* s = ownerSample();
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(updating_);
+  ActivePage* previous = activePage();
+  if (page != nullptr && page != previous) setActivePage(page);
+  setRange(0, s->obsCount() - 1);
+  if (isCircular()) setCircular(sourcesDependOn(s));
+  if (!isActive() || isCircular()) {
+    s->setAll(false);
+  } else if (expression() != nullptr) {
+    (void)refreshSources();
+    RPNequation& e = *expression();
+    e.bindData(false);
+    e.setEvaluationMode(true);
+    const vstring range = sampleRangePart(fromString(std::string(s->text().view())), nullptr);
+    if (range.isEmpty() || startsWithAll(std::string(range.view()))) {
+      s->setAll(true);
+    } else {
+      bool outside = false;
+      vstring normalised;
+      (void)s->parsePairs(range, outside, normalised);
+    }
+    SavedError saved;
+    for (int32_t t = 0; t < s->obsCount() && !threadErrorPending(); ++t) {
+      if (!s->isIncluded(t)) continue;
+      evaluateAt(t);
+      if (threadErrorPending()) saved.mergeFromThread();
+    }
+    saved.restoreIfSet();
+    setLastUpdateError(currentThreadErrorCode());
+    threadErrorClear();
+  }
+  s->recompute(true);
+  s->touch();
+  refreshView(false);
+  const ChangeStamp& mine = s->stamp();
+  const objectList& deps = dependants();
+  for (int32_t i = 0; i < deps.count(); ++i) {
+    tamrix::object* d = deps.at(i);
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
+      spec->update(mine.seconds, mine.sequence, reason);
+      threadErrorClear();
+    }
+  }
+  if (activePage() != previous) setActivePage(previous);
+}
+
+int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
+  sample* s = ownerSample();
+  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return 0;
+  if (source->stamp().isOlderThan(s->stamp())) return 0;
+  RPNequation& e = *expression();
+  e.bindData(false);
+  if (threadErrorPending()) return 0;
+  e.setEvaluationMode(true);
+  int32_t changed = 0;
+  const RPNSeriesList& list = e.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberAt(i).object != source) continue;
+    const int32_t t = observation - list.memberAt(i).lag;
+    if (t < 0 || t >= s->obsCount() || !observationInRanges(t)) continue;
+    evaluateAt(t);
+    threadErrorClear();
+    s->recompute(true);
+    s->touch();
+    refreshView(false);
+    s->notifyDependentsOfObservation(t, reason);
+    changed = 1;
+  }
+  return changed;
+}
+
+dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+                                           bool /*flag*/) {
+  constexpr int32_t kOutOfMemory = 4;
+  if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  dependencySpec* existing = dependencySpecification();
+  auto* spec = dynamic_cast<sampleDepSpec*>(existing);
+  if (spec == nullptr) {
+    if (text.isEmpty() && kind != 0) return existing;
+    spec = new sampleDepSpec(this, vstring(), kind, page != nullptr ? page : activePage());
+    if (existing != nullptr) {
+      // A plain record made when the sample became a source: its dependants
+      // move to the condition record.
+      objectList& deps = existing->dependants();
+      for (int32_t i = 0; i < deps.count(); ++i) spec->dependants().insert(deps.at(i));
+      deps.clearSlots();
+      existing->detachFromSources(true);
+    }
+    setDependencySpecification(spec);
+  }
+  if (kind != 0) {
+    // The sample's own text stays its stored text: the condition record
+    // keeps the condition's text in the header only while compiling.
+    const vstring stored(fromString(std::string(text_.view())));
+    (void)spec->setSpecification(text, kind, true);
+    setText(stored);
+  }
+  return dependencySpecification();
+}
+
+void sample::setLiveCondition(bool live) {
+  if ((liveCondition_ != 0) == live) return;
+  liveCondition_ = live ? 1 : 0;
+  const vstring stored(fromString(std::string(text_.view())));
+  vstring condition;
+  (void)sampleRangePart(stored, &condition);
+  if (condition.isEmpty()) {
+    setFromText(stored, 0, true);
+    return;
+  }
+  if (live) {
+    (void)makeDependencySpec(condition, depkind::kDeferredFormula, page_, true);
+    if (auto* spec = dynamic_cast<sampleDepSpec*>(dependencySpecification())) spec->updateNow();
+    return;
+  }
+  if (dependencySpec* spec = dependencySpecification()) {
+    spec->setActive(true);
+    spec->detachFromSources(true);
+  }
+}
+
+}  // namespace tamrix
