@@ -86,6 +86,17 @@ shared_buffer floats_to_doubles(const shared_buffer& floats) {
   return doubles;
 }
 
+shared_buffer floats_to_doubles_keeping_missing(const shared_buffer& floats, double missing) {
+  shared_buffer wide = floats_to_doubles(floats);
+  const auto narrowed = static_cast<float>(missing);
+  for (int32_t i = 0; i < wide.count(); ++i) {
+    if (*static_cast<const float*>(shared_buffer_element(floats, i)) == narrowed) {
+      *static_cast<double*>(shared_buffer_element_at(wide, i)) = missing;
+    }
+  }
+  return wide;
+}
+
 shared_buffer doubles_to_floats(const shared_buffer& doubles) {
   const int32_t n = doubles.count();
   shared_buffer floats(4, n);

@@ -37,6 +37,9 @@ void check_stored_count(readable_stream& stream, int64_t count, int32_t element_
 // Each float widened to the double of its short decimal when that lies
 // within the float's precision (0.1f gives 0.1).
 shared_buffer floats_to_doubles(const shared_buffer& floats);
+// The same; the stored missing value `missing`, narrowed to a float, widens to
+// a neighbour of itself and comes back as `missing` exactly.
+shared_buffer floats_to_doubles_keeping_missing(const shared_buffer& floats, double missing);
 // Each double rounded to the nearest float.
 shared_buffer doubles_to_floats(const shared_buffer& doubles);
 

@@ -417,16 +417,7 @@ shared_buffer readNumbers(ObjectReader& reader, int64_t n, int32_t width) {
     done += count;
   }
   if (width == 8) return raw;
-  // The missing value narrowed to a float widens to a neighbour of 1e-37;
-  // it comes back as the missing value itself.
-  shared_buffer wide = floats_to_doubles(raw);
-  const float missing = static_cast<float>(kDbMissing);
-  for (int32_t i = 0; i < wide.count(); ++i) {
-    if (*static_cast<const float*>(shared_buffer_element(raw, i)) == missing) {
-      *static_cast<double*>(shared_buffer_element_at(wide, i)) = kDbMissing;
-    }
-  }
-  return wide;
+  return floats_to_doubles_keeping_missing(raw, kDbMissing);
 }
 
 shared_buffer readBytes(ObjectReader& reader, int64_t n) {

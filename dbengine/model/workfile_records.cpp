@@ -137,14 +137,7 @@ shared_buffer readNumbers(workfile_stream& stream, int64_t n, int32_t width) {
     done += count;
   }
   if (width == 8) return raw;
-  shared_buffer wide = floats_to_doubles(raw);
-  const auto missing = static_cast<float>(kDbMissing);
-  for (int32_t i = 0; i < wide.count(); ++i) {
-    if (*static_cast<const float*>(shared_buffer_element(raw, i)) == missing) {
-      *static_cast<double*>(shared_buffer_element_at(wide, i)) = kDbMissing;
-    }
-  }
-  return wide;
+  return floats_to_doubles_keeping_missing(raw, kDbMissing);
 }
 
 shared_buffer readBytes(workfile_stream& stream, int64_t n) {

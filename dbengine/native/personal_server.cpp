@@ -397,6 +397,11 @@ seekable_stream& personal_server::get_record_handle() {
   return *stream_;
 }
 
+void personal_server::touch_current_record(int32_t seconds) {
+  setInt(current_, "last_write", seconds);
+  store_current_record();
+}
+
 void personal_server::discardOpenRecord() {
   if (stream_ == nullptr) return;
   if (!isWritableStream_) {

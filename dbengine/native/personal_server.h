@@ -242,6 +242,12 @@ class personal_server : public ObjectServer {
   [[nodiscard]] bool find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id);
   void load_record(int32_t id);
   void store_current_record();
+  // Sets the current record's "last_write" time (seconds) and writes the
+  // record back.
+  void touch_current_record(int32_t seconds);
+  // Drops a record open for writing without committing it (a record it
+  // would have replaced stays as it was), or closes one open for reading.
+  void discard_open_record() { discardOpenRecord(); }
   // Nothing, or 600.
   void check_record_access(int32_t right);
   void check_database_access(int32_t right);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "dbengine/query/indexed_expr_splitter.h"
+#include "dbengine/server/callback_client.h"
+#include "dbengine/server/com_client.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"
 #include "dbengine/server/txwf_client.h"
@@ -272,11 +274,14 @@ namespace tamrix {
 
 std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const counted_string& name,
                                                     int32_t mode, int32_t write, int32_t,
-                                                    const counted_string&, const counted_string&,
-                                                    const counted_string&) {
+                                                    const counted_string& server, const counted_string& user,
+                                                    const counted_string& password) {
+  if (format_id >= kFirstExtensionFormat && format_id <= kLastExtensionFormat)
+    return std::make_unique<com_client>(format_id, name, mode, write, server, user, password);
   // The drivers of the individual formats are added here as they are built.
   switch (format_id) {
     case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);
+    case kCallbackFormatId: return std::make_unique<callback_client>(name, mode, write);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }

@@ -81,6 +81,14 @@ bool missingAt(const MemberColumn& c, int32_t obs) {
   return isNA(c.data[at]);
 }
 
+// Missing at the observation or at one of the `depth` observations before it.
+bool missingInWindow(const MemberColumn& c, int32_t obs, int32_t depth) {
+  for (int32_t k = 0; k <= depth; ++k) {
+    if (missingAt(c, obs - k)) return true;
+  }
+  return false;
+}
+
 // Clears, in its part of the range, the included observations at which a
 // member is NA (or, with a depth, NA at one of the depth observations before).
 class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
@@ -105,9 +113,7 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
             if (threadErrorPending()) return false;
           }
         }
-        bool missing = missingAt(c, j);
-        for (int32_t k = 1; k <= depth_ && !missing; ++k) missing = missingAt(c, j - k);
-        if (missing) flags_[j] = 0;
+        if (missingInWindow(c, j, depth_)) flags_[j] = 0;
       }
       if (threadErrorPending()) return false;
     }
@@ -258,9 +264,7 @@ void sample::excludeWhereAllMissing(const var_list& list, int32_t lagWindow) {
     if (flags[j] == 0) continue;
     bool someValue = false;
     for (const MemberColumn& c : columns) {
-      bool missing = missingAt(c, j);
-      for (int32_t k = 1; k <= depth && !missing; ++k) missing = missingAt(c, j - k);
-      if (!missing) {
+      if (!missingInWindow(c, j, depth)) {
         someValue = true;
         break;
       }
@@ -281,9 +285,7 @@ void sample::adjustForListNAs(const var_list& list, int32_t lagWindow) {
   for (int32_t j = first_; j <= last_; ++j) {
     if (flags[j] == 0) continue;
     for (const MemberColumn& c : columns) {
-      bool missing = missingAt(c, j);
-      for (int32_t k = 1; k <= depth && !missing; ++k) missing = missingAt(c, j - k);
-      if (missing) {
+      if (missingInWindow(c, j, depth)) {
         flags[j] = 0;
         break;
       }

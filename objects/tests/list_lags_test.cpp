@@ -16,6 +16,7 @@
 #include "matrix/ordering/lag_window.h"
 #include "matrix/views/int_vector.h"
 #include "objects/lists/var_list.h"
+#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/ordering/obs_index_map.h"
@@ -49,19 +50,7 @@ class ListLags : public testing::ThreadErrorFixture {
     ASSERT_NE(x_, nullptr);
   }
   // Two cross-sections of five observations.
-  void makePanel() {
-    auto structure = std::make_unique<WFStructure>(&*page_);
-    WFIrregular& ids = structure->ensureIrregular();
-    auto index = std::make_unique<ObsIndexMap>(10);
-    const std::vector<int32_t> periods = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4};
-    const std::vector<int32_t> sections = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
-    ASSERT_TRUE(index->addLevel(periods, 5));
-    ASSERT_TRUE(index->addLevel(sections, 2));
-    ids.setPanelIndex(std::move(index));
-    structure->setIndexed(true);
-    page_->setStructure(std::move(structure));
-    ASSERT_EQ(page_->structure().crossSectionCount(), 2);
-  }
+  void makePanel() { testing::structureAsTwoCrossSections(*page_); }
 
   TestPage page_;
   series* x_ = nullptr;

@@ -12,6 +12,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
+#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -30,15 +31,7 @@ namespace {
 using testing::str;
 using testing::TestPage;
 
-// Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kAnnual = 10;
-
-vsample annualRange(int32_t count) {
-  vsample range(kAnnual, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-  (void)range.setCount(count);
-  return range;
-}
+using testing::annualRange;
 
 std::vector<int32_t> flagsOf(const sample& s) { return {s.flagBytes(), s.flagBytes() + s.obsCount()}; }
 
@@ -295,17 +288,8 @@ class TwoCrossSections : public Adjustment {
  protected:
   void SetUp() override {
     page_->setRange(annualRange(10));
-    auto structure = std::make_unique<WFStructure>(&*page_);
-    WFIrregular& ids = structure->ensureIrregular();
-    auto index = std::make_unique<ObsIndexMap>(10);
-    const std::vector<int32_t> periods = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4};
-    const std::vector<int32_t> sections = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
-    ASSERT_TRUE(index->addLevel(periods, 5));
-    ASSERT_TRUE(index->addLevel(sections, 2));
-    ids.setPanelIndex(std::move(index));
-    structure->setIndexed(true);
-    page_->setStructure(std::move(structure));
-    ASSERT_EQ(page_->structure().crossSectionCount(), 2);
+    testing::structureAsTwoCrossSections(*page_);
+    if (HasFatalFailure()) return;
     x_ = seriesOf("X", {1, 2, 3, 4, 5, 6, 7, NA, 9, 10});
   }
   series* x_ = nullptr;

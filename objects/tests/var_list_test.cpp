@@ -19,6 +19,7 @@
 #include "objects/lists/auto_series.h"
 #include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
+#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"
@@ -34,15 +35,7 @@ namespace {
 using testing::str;
 using testing::TestPage;
 
-// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kAnnual = 10;
-
-vsample annualRange(int32_t count) {
-  vsample range(kAnnual, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-  (void)range.setCount(count);
-  return range;
-}
+using testing::annualRange;
 
 // An annual page of ten observations, 1990-1999, with the built-in objects,
 // the series X (1..10), Y (10, 20, ..., 100) and Z (all NA), and the group G

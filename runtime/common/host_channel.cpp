@@ -56,6 +56,10 @@ option_handler set_option_handler(option_handler handler) {
   return handler;
 }
 
+int host_option_request(char* buffer, int capacity, const char* request) {
+  return optionHandler(buffer, capacity, request);
+}
+
 int32_t report_status_text(const char* text) { return report(statusHandler, text); }
 
 int32_t report_status_string(const counted_string& text) { return report_status_text(text.text()); }

@@ -43,6 +43,10 @@ void clear_interrupt();
 void status_reporting_off();
 void status_reporting_on();
 
+// Sends a request to the host's option callback with the caller's buffer of
+// `capacity` bytes and returns the callback's answer as it stands.
+int host_option_request(char* buffer, int capacity, const char* request);
+
 // "DATESTYLE": the int the host writes into a 4-byte buffer preset to 0
 // (1: day before month); the callback's result is not looked at.
 int32_t host_date_style();

@@ -128,7 +128,9 @@ int32_t categoriesByKey(IntVector& cellIds, const IntVector* rowMap, IntVector& 
   std::vector<int32_t> groups;
   int32_t naCount = 0;
   const bool refining = has(flags, gridflag::kRefineMarkers);
-  for (auto [begin, end] : spans) {
+  for (const auto& span : spans) {
+    const int32_t begin = span.first;
+    const int32_t end = span.second;
     std::vector<int32_t> part(list.entries.begin() + begin, list.entries.begin() + end);
     int32_t restBegin = 0, restEnd = static_cast<int32_t>(part.size());
     const int32_t na = checkNA ? gatherNA(part, naFirst, isNA, restBegin, restEnd) : 0;
