@@ -14,6 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -278,6 +279,43 @@ TEST_F(DescriptiveStats, FillQuantilesAndMinMax) {
   source->minMax(lo, hi, nullptr, 0, false);
   EXPECT_EQ(lo, 1);
   EXPECT_EQ(hi, 5);
+}
+
+TEST_F(DescriptiveStats, GroupMembersAndForecastAccuracy) {
+  series* a = seriesOf({2, 4, 6, 8});
+  series* f = series::constructNamed(vstring("F"), true, true, serieskind::kNumeric);
+  ASSERT_NE(f, nullptr);
+  const double forecast[] = {1, 5, NA, 10};
+  std::copy(std::begin(forecast), std::end(forecast), f->elements());
+  series_list group(4);
+  group.addMember(a, 0, true, -1, true, nullptr);
+  group.addMember(f, 0, true, -1, true, nullptr);
+  ASSERT_EQ(group.count(), 2);
+  DescStats s;
+  group.memberStats(0x1 | 0x10, s, nullptr, 0, 1, false);
+  EXPECT_EQ(s.count, 3);
+  EXPECT_DOUBLE_EQ(s.mean, 16.0 / 3);
+  group.memberStats(0x1, s, nullptr, 0, 2, false);
+  EXPECT_EQ(currentThreadErrorCode(), 132);
+  threadErrorClear();
+  group.memberStats(0x1, s, nullptr, 0, 3, false);
+  EXPECT_EQ(currentThreadErrorCode(), 33);
+  threadErrorClear();
+  // Observations 0, 1 and 3: errors 1, -1, -2; actual 2, 4, 8; forecast 1, 5, 10.
+  EXPECT_DOUBLE_EQ(forecastAccuracy(0, group, nullptr), std::sqrt(6.0 / 3));
+  EXPECT_DOUBLE_EQ(forecastAccuracy(1, group, nullptr), 4.0 / 3);
+  EXPECT_DOUBLE_EQ(forecastAccuracy(2, group, nullptr), 100 * (1 + 0.2 + 0.2) / 3);
+  EXPECT_DOUBLE_EQ(forecastAccuracy(3, group, nullptr),
+                   std::sqrt(6.0) / (std::sqrt(4.0 + 16 + 64) + std::sqrt(1.0 + 25 + 100)));
+  EXPECT_TRUE(isNA(forecastAccuracy(4, group, nullptr)));
+  f->elements()[0] = 0;
+  EXPECT_TRUE(isNA(forecastAccuracy(2, group, nullptr)));
+  series_list three(4);
+  three.addMember(a, 0, true, -1, true, nullptr);
+  three.addMember(f, 0, true, -1, true, nullptr);
+  three.addMember(a, 0, true, -1, true, nullptr);
+  EXPECT_TRUE(isNA(forecastAccuracy(0, three, nullptr)));
+  EXPECT_FALSE(threadErrorPending());
 }
 
 }  // namespace
