@@ -30,6 +30,7 @@ class Vector;
 class bufferObject;
 class diskBuffer;
 class series;
+class var_list;
 class vsample;
 struct ObjRef;
 
@@ -297,6 +298,99 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // would become two-dimensional (429), a symmetric object given another
   // kind (124). False, unchanged, on refusal.
   [[nodiscard]] bool adoptContents(BaseMatrix& work);
+
+  // Cholesky factorisation, inverses and collinearity (matrix_cholesky.cpp).
+  // These read this object as packed symmetric storage of order rows().
+
+  // The packed lower Cholesky factor in place; with skipFirst the first
+  // column is left as it is and the trailing block is factorised. A pivot
+  // that is NA, not positive or not above tolerance times the column's
+  // initial diagonal is error 15, answered as the column's position; -1 on
+  // success.
+  int32_t choleskyInPlace(bool skipFirst, double tolerance);
+  // The same, with failing columns dropped instead: flags receives one int
+  // per column (1 for a dropped one) and the matrix is compacted to the kept
+  // rows and columns. Answers the number dropped.
+  int32_t choleskyDropCollinear(bool skipFirst, bufferObject& flags, double tolerance);
+  // choleskyDropCollinear with the dropped members removed from the list;
+  // without a list, choleskyInPlace and 0.
+  int32_t dropCollinear(bool skipFirst, var_list* list, double tolerance);
+  // Solves L L' b = c, L this factor: c is the first column below its first
+  // element (augmented form) without rhs, else rhs's first elements. The
+  // solution goes along the output's first row when it is wide enough, else
+  // down its first column (error 125 when neither fits).
+  void packedBackSubstitute(BaseMatrix& output, const BaseMatrix* rhs) const;
+  // target = (L L')^-1 of the factored block (the trailing one with
+  // skipFirst); error 16 when the target cannot hold it.
+  void symmetricInverseFromCholesky(TriangularMatrix& target, bool skipFirst) const;
+  // The least-squares solve of the augmented cross product [y'y, X'y; X'y,
+  // X'X] (order k + 1): coefficients and their unscaled covariance. With
+  // drop, collinear regressors get coefficient 0 and zero covariance rows
+  // and columns, and kept (when given) lists the kept positions (0 for y).
+  // Answers the number of coefficients kept; 0 after an error in the drop
+  // branch.
+  int32_t solveAugmented(BaseMatrix& coefficients, TriangularMatrix& covariance, bool drop,
+                         bufferObject* kept);
+  // The same for a plain X'X (this, order k) and a separate X'y.
+  int32_t solveWithRightHandSide(const BaseMatrix& rhs, BaseMatrix& coefficients,
+                                 TriangularMatrix& covariance, bool drop, bufferObject* kept);
+  // This symmetric matrix becomes a generalised inverse: the inverse of the
+  // columns kept under the tolerance, zeros elsewhere. Answers the rank.
+  int32_t generalizedInverse(double tolerance);
+  // The general inverse of this square dense object in place by LU; error
+  // 126 for a non-square object and 15 for a singular one (which then keeps
+  // its values).
+  void invertInPlaceLU();
+  // A full n x n matrix holding the Cholesky factor of this symmetric
+  // matrix (upper part 0), in the target (resized) or a new matrix; null
+  // after an error (a matrix built here is destroyed).
+  Matrix* choleskyFactor(Matrix* target) const;
+
+  // Quadratic forms, blocks and derived operations (matrix_quadratic.cpp).
+
+  // S = S + x x' (sign 1) or S - x x', S this packed matrix.
+  void rankOneUpdatePacked(const BaseMatrix& x, int32_t sign);
+  // A = A + x y' (sign 1) or A - x y', A this dense matrix.
+  void rankOneUpdate(const BaseMatrix& x, const BaseMatrix& y, int32_t sign);
+  // result = X M X' (transpose) or X' M X with M this packed matrix and a
+  // packed result; error 127 "in quadratic form" for sizes that differ.
+  void quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpose, BaseMatrix* work) const;
+  // Column (column set) or row `index` takes the vector's elements; an index
+  // or vector that does not fit is error 127 and nothing is written.
+  void setColumnOrRow(const BaseMatrix& v, int32_t index, bool column);
+  // this(i, k) = S(a + i, b + k) with the flag, S(b + i, a + k) without; a
+  // block that leaves S is error 127 and nothing is written.
+  void extractBlock(const BaseMatrix& s, int32_t a, int32_t b, bool flag);
+  // Places the source (transposed with the flag) into this packed matrix at
+  // (startRow, startColumn), writing the symmetric position; 127 when it
+  // does not fit.
+  void setRectangularBlock(const BaseMatrix& source, int32_t startColumn, int32_t startRow, bool transpose);
+  // this(start + i, start + j) = S(i, j), both packed; 127 when it does not fit.
+  void setSymmetricBlock(const BaseMatrix& s, int32_t start);
+  // this(i, j) = S(start + i, start + j), both packed; 127 when it does not fit.
+  void extractSymmetricBlock(const BaseMatrix& s, int32_t start);
+  // v(i) = S(i, i) of this packed matrix; NA or negative gives NA, and with
+  // zeroNegatives a negative value gives 0.
+  void diagonalToVector(BaseMatrix& v, bool zeroNegatives) const;
+
+  // Decompositions (matrix_decompositions.cpp).
+
+  // A new vector of the eigenvalues of this tridiagonalised symmetric object
+  // by the QL algorithm with implicit shifts: d the diagonal, e the
+  // subdiagonal (neither changed), z null or the accumulated transformation,
+  // updated into the eigenvectors. Error 122 after 30 iterations on one
+  // eigenvalue, the values reached so far returned.
+  std::unique_ptr<Vector> tridiagonalQL(const BaseMatrix& d, const BaseMatrix& e, Matrix* z) const;
+  // A new column vector of the eigenvalues of this symmetric object,
+  // ascending (equal values in the QL order); null after an error.
+  std::unique_ptr<Vector> symmetricEigenvalues() const;
+  // values and vectors of this square object's lower triangle.
+  void symmetricEigenInto(BaseMatrix& values, BaseMatrix& vectors) const;
+  // out = the singular values (descending) in the first min(rows, columns)
+  // elements of a column vector of columns() elements, the rest 0.
+  void singularValues(BaseMatrix& out) const;
+  // The Moore-Penrose inverse of a copy of this object into target.
+  void pseudoInverse(Matrix& target, double tolerance, bool useDefault) const;
 
   // PageValueObject: a one-element object fills every target element unless
   // all are required; otherwise the counts must agree (error 16).

@@ -51,6 +51,20 @@ class Matrix : public BaseMatrix {
   // or column order), "O=k" (start at element k counted from 1).
   void fillFromList(const vstring& values, std::span<const vstring> options);
 
+  // A new matrix holding the general inverse; null after an error.
+  std::unique_ptr<Matrix> inverse() const;
+  // target (n x m, sized by the caller) = the Moore-Penrose inverse of this
+  // m x n matrix (m >= n), which is overwritten by U. The default tolerance
+  // is max(m, n) eps times the largest singular value; a given one that is
+  // NA or negative is error 603.
+  void pseudoInverseInPlace(Matrix& target, double tolerance, bool useDefault);
+  // This m x n matrix (m >= n, else error 16) becomes U, w the n singular
+  // values and v the n x n V with this = U diag(w) V'.
+  void svdInPlace(Matrix& w, Matrix& v);
+  // result = X M X' (transpose) or X' M X, M this square matrix; errors 127
+  // and 622 with "in quadratic form".
+  void quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpose, BaseMatrix* work) const;
+
   BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 

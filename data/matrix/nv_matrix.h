@@ -10,6 +10,7 @@
 // have report 156 and do nothing.
 
 #include <cstdint>
+#include <memory>
 
 #include "objects/nobject.h"
 #include "runtime/display_format.h"
@@ -17,6 +18,7 @@
 
 namespace tamrix {
 
+class BaseMatrix;
 class Matrix;
 
 // Errors of the matrix objects (the access errors are in vmatrix.h).
@@ -79,6 +81,14 @@ class nvMatrix : public nobject, public vmatrix {
   // matrix unpacked) in the target, resized to n x n, or in a new matrix;
   // null after an error, which leaves the target as it was.
   Matrix* toFullMatrix(Matrix* target) const;
+  // Householder reduction of this symmetric object to tridiagonal form: d
+  // the diagonal, e the subdiagonal (e(0) = 0), both resized to n; z, when
+  // given, resized to n x n and receiving the orthogonal transformation.
+  // Error 121 when d or e is missing.
+  void householderTridiagonalize(BaseMatrix* d, BaseMatrix* e, Matrix* z) const;
+  // A new n x n matrix whose column j is the eigenvector of the j-th
+  // smallest eigenvalue; null after an error.
+  std::unique_ptr<Matrix> symmetricEigenvectors() const;
 
  protected:
   // Every operation that changes the shape or moves the storage clears the

@@ -60,6 +60,32 @@ class TriangularMatrix : public BaseMatrix {
   // S'S = S S in the target (resized to the order) or a new symmetric matrix.
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
+  // The inverse in place: closed forms for orders 1 and 2 (error 15 when
+  // singular), else through the Cholesky factor, falling back to the general
+  // inverse for a matrix that is invertible but not positive definite.
+  void invertInPlace();
+  // The same through a work matrix of the same order (error 16 otherwise);
+  // a failing factorisation leaves error 15 and this matrix unchanged.
+  void invertWithWork(TriangularMatrix& work);
+  // A new matrix holding the inverse; null after an error.
+  std::unique_ptr<TriangularMatrix> inverse() const;
+
+  // x' S x; error 127 and NA when x does not have n rows.
+  double quadraticValue(const BaseMatrix& x) const;
+  // result = X S X, all packed of this order (error 127 "in quadratic form").
+  void sandwichProduct(const BaseMatrix& x, BaseMatrix& result, BaseMatrix* work) const;
+  // A new packed matrix of correlations; NA where a variance is not positive.
+  std::unique_ptr<TriangularMatrix> correlationMatrix() const;
+
+  // The eigenvector columns scaled by the square root of their eigenvalue
+  // (or divided by it with inverse) for the eigenvalues at or above
+  // n * largest * relTol; the others' columns stay 0. Answers the count
+  // kept, -1 when an error is pending or arises before the decomposition.
+  int32_t eigenScaledFactor(Matrix& result, bool inverse, double relTol) const;
+  // The symmetric generalised inverse from the eigen decomposition; all NA
+  // (without an error) when skipWhenNA is set and an element is NA.
+  void eigenGeneralizedInverse(TriangularMatrix& result, double relTol, bool skipWhenNA) const;
+
   // A view of the matrix engine over the packed elements; it must not
   // outlive a resize of the object.
   SymmMatrix symmetricView() const;

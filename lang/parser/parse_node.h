@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tamrix {
 
 struct ProgramSymbol;
+struct NodeValue;
 
 // The value of a token or of a parser stack entry.
 struct TokenValue {
@@ -62,6 +64,26 @@ struct ParseNode {
   ParseNode* child(int32_t i) const;
   // Appends an operand, making the array when needed; the node owns it.
   void addChild(std::unique_ptr<ParseNode> node);
+
+  // Evaluation (lang/eval/evaluator.cpp). Each returns an empty value at
+  // once while an error is pending.
+  NodeValue evaluate();
+  NodeValue evaluateFunction();
+  // The child's value; a missing child is no value, and error 214 ("Required
+  // argument " and the 1-based number) when required.
+  NodeValue argument(int32_t index, bool required);
+  // The child as a number (193 for text that is not numeric and for other
+  // objects, 200 for no value); the default for a missing child.
+  double numberArgument(int32_t index, double fallback, bool required);
+  // numberArgument truncated to 32 bits; NA or a value out of range is error
+  // 2028. The default after an error.
+  int32_t integerArgument(int32_t index, int32_t fallback, bool required);
+  // The child as text (283 for a number or another object).
+  std::string textArgument(int32_t index, bool required);
+  // The object a name node stands for (program variable or page object).
+  NodeValue evaluateName();
+  // A new page object of the node's declared type under the symbol's name.
+  NodeValue createDeclaredObject();
 };
 
 // Frees the holder's node and clears the holder.

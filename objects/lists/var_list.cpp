@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vector.h"
@@ -509,6 +510,28 @@ void var_list::storeVectorValues(const Vector& vector, bool notify, Vector* save
     if (from != nullptr && columns[i] != nullptr) *columns[i] = *from;
     if (notify && records()[i].object != nullptr) records()[i].object->touch();
   }
+}
+
+void var_list::setObservationFromVector(const BaseMatrix& vector, int32_t observation) {
+  if (threadErrorPending()) return;
+  const int32_t n = vector.elementCount();
+  std::vector<double*> targets(static_cast<size_t>(std::max(n, 0)), nullptr);
+  bool fits = n <= count_;
+  for (int32_t i = 0; fits && i < n; ++i) {
+    nvMatrix* member = memberAsMatrix(i);
+    const int32_t row = observation + memberLag(i);
+    if (member == nullptr || row < 0 || row >= member->rowCount()) {
+      fits = false;
+      break;
+    }
+    targets[static_cast<size_t>(i)] = member->elementAddress(0, row);
+    fits = targets[static_cast<size_t>(i)] != nullptr;
+  }
+  if (!fits) {
+    threadErrorSet(127);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) *targets[static_cast<size_t>(i)] = vector.elements()[i];
 }
 
 bool var_list::checkIncreasing(int32_t first, int32_t last, bool repair, double* firstBad, double step) {

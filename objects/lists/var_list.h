@@ -32,6 +32,7 @@ class SampleObservations;
 
 class vstring;
 class sample;
+class BaseMatrix;
 class vsample;
 class Vector;
 class DblVector;
@@ -167,6 +168,10 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   // Values through the list.
   void copyValuesToVector(Vector& vector);
   void storeVectorValues(const Vector& vector, bool notify, Vector* saveTo);
+  // Member i takes element i of the vector at the observation plus the
+  // member's lag. A vector longer than the list, or an observation a member
+  // does not have, is error 127 and nothing is written.
+  void setObservationFromVector(const BaseMatrix& vector, int32_t observation);
   bool checkIncreasing(int32_t first, int32_t last, bool repair, double* firstBad, double step);
   void applyToMembers(int64_t time);
   void touchMember(int32_t i, int64_t time);

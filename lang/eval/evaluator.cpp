@@ -1,0 +1,957 @@
+// The command-language evaluator: parse-tree nodes to values, the operators
+// and their NA rules, names of program variables and page objects, the
+// display line and the assignment and sizing statements.
+
+#include <unicode/ucol.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/matrix/base_matrix.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
+#include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series_alpha.h"
+#include "data/string/string_object.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/node_value.h"
+#include "lang/eval/scalar_function_dispatch.h"
+#include "lang/eval/table_statements.h"
+#include "lang/eval/type_mismatch.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+#include "objects/lists/var_list.h"
+#include "objects/status_message.h"
+#include "output/table/table.h"
+#include "platform/ui/headless_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+bool pending() { return threadErrorPending(); }
+
+void fail(int32_t code, const std::string& subject = std::string(),
+          const std::string& detail = std::string()) {
+  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
+}
+
+bool isMatrixKind(int32_t k) { return k >= 40 && k <= 45; }
+
+void mismatch(int32_t op, const NodeValue& left, const NodeValue& right) {
+  reportTypeMismatch(op, left.kind(), right.kind(), vstring(left.name().c_str()),
+                     vstring(right.name().c_str()));
+}
+
+bool checkCount(const ParseNode& n, int32_t least, int32_t most) {
+  if (n.childCount() > most) {
+    fail(216);
+    return false;
+  }
+  if (n.childCount() < least) {
+    fail(215);
+    return false;
+  }
+  return true;
+}
+
+// Statement results are shown when no program runs, in verbose programs and
+// while the program keeps a log.
+bool statusWanted() {
+  if (displayUpdatesWanted() && !pending()) return true;
+  ProgramRun* run = activeProgramRun();
+  return run != nullptr && run->hasMessageLog();
+}
+
+// The display line's text: the status line and the program log, and on a
+// headless run (which has no status line) standard error.
+void showDisplayText(const std::string& text) {
+  showStatusMessage(vstring(text.c_str()));
+  if (dynamic_cast<ui::HeadlessUiBackend*>(&ui::uiBackend()) != nullptr)
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+ObjectWindowOpener& windowOpenerSlot() {
+  static ObjectWindowOpener opener = nullptr;
+  return opener;
+}
+
+EvaluatorFamily& familySlot(EvaluatorFamilyId id) {
+  static EvaluatorFamily table[static_cast<int>(EvaluatorFamilyId::kCount)] = {};
+  return table[static_cast<int>(id)];
+}
+
+double numberOrNA(double x) {
+  if (std::isinf(x)) {
+    fail(60);
+    return NA;
+  }
+  return x;
+}
+
+std::string formatNumber(double x) {
+  if (isNA(x)) return "NA";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  return buffer;
+}
+
+// ---- arithmetic ----------------------------------------------------------
+
+double scalarArithmetic(int32_t op, double a, double b) {
+  switch (op) {
+    case '*':
+    case mismatchop::kKronecker: return isNA(a) || isNA(b) ? NA : numberOrNA(a * b);
+    case '+': return isNA(a) || isNA(b) ? NA : numberOrNA(a + b);
+    case '-': return isNA(a) || isNA(b) ? NA : numberOrNA(a - b);
+    case '/':
+      if (b == 0.0) {
+        fail(66);
+        return NA;
+      }
+      return isNA(a) || isNA(b) ? NA : numberOrNA(a / b);
+    default: return isNA(a) || isNA(b) ? NA : numberOrNA(std::pow(a, b));
+  }
+}
+
+NodeValue ownedMatrix(BaseMatrix* m) {
+  if (m == nullptr || pending()) {
+    if (m != nullptr) delete m;
+    return {};
+  }
+  return NodeValue(m, true);
+}
+
+NodeValue evaluateArithmetic(ParseNode& n) {
+  if (!checkCount(n, 2, 2)) return {};
+  const int32_t op = n.nodeKind;
+  NodeValue right = n.argument(1, true);
+  if (pending()) return {};
+  NodeValue left = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t lk = left.kind(), rk = right.kind();
+  if (left.isText() && right.isText()) {
+    if (op == '+') return NodeValue::text(left.asText() + right.asText());
+    mismatch(op, left, right);
+    return {};
+  }
+  const bool ln = left.isNumeric(), rn = right.isNumeric();
+  if (ln && rn && (lk == 35 || rk == 35)) {
+    const double a = left.asNumber(), b = right.asNumber();
+    if (pending()) return {};
+    const double r = scalarArithmetic(op, a, b);
+    if (pending()) return {};
+    return NodeValue::number(r);
+  }
+  auto* lm = isMatrixKind(lk) ? dynamic_cast<BaseMatrix*>(left.obj) : nullptr;
+  auto* rm = isMatrixKind(rk) ? dynamic_cast<BaseMatrix*>(right.obj) : nullptr;
+  if (lm != nullptr && rn && op != '^') {
+    const double x = right.asNumber();
+    if (pending()) return {};
+    const char c = op == mismatchop::kKronecker ? '*' : static_cast<char>(op);
+    return ownedMatrix(lm->scalarOperation(x, nullptr, c));
+  }
+  if (ln && rm != nullptr && (op == '*' || op == '+' || op == mismatchop::kKronecker)) {
+    const double x = left.asNumber();
+    if (pending()) return {};
+    return ownedMatrix(rm->scalarOperation(x, nullptr, op == '+' ? '+' : '*'));
+  }
+  if (lm != nullptr && rm != nullptr) {
+    if (op == mismatchop::kKronecker) return ownedMatrix(lm->kronecker(rm, nullptr));
+    if (op == '*' || op == '+' || op == '-')
+      return ownedMatrix(lm->arithmetic(rm, nullptr, static_cast<char>(op)));
+  }
+  if (op == '+' && (lk == 2 || rk == 2)) {
+    auto* lv = lk == 2 ? dynamic_cast<vecAlpha*>(left.obj) : nullptr;
+    auto* rv = rk == 2 ? dynamic_cast<vecAlpha*>(right.obj) : nullptr;
+    vecAlpha* made = nullptr;
+    if (lv != nullptr && rv != nullptr) {
+      made = lv->concatenate(*rv, nullptr);
+    } else if (lv != nullptr && right.isText()) {
+      made = lv->suffixAll(right.asText(), nullptr);
+    } else if (rv != nullptr && left.isText()) {
+      made = rv->prefixAll(left.asText(), nullptr);
+    }
+    if (made != nullptr || pending()) {
+      if (pending()) {
+        delete made;
+        return {};
+      }
+      return NodeValue(made, true);
+    }
+  }
+  mismatch(op, left, right);
+  return {};
+}
+
+// ---- comparisons ---------------------------------------------------------
+
+bool isNALiteral(const ParseNode* c) {
+  if (c == nullptr) return false;
+  if (c->nodeKind == 257) return isNA(c->number);
+  if (c->nodeKind == 261 && c->symbol != nullptr) return c->symbol->name == "NA";
+  return c->nodeKind == 260 && c->symbol != nullptr && c->symbol->name.size() == 10;
+}
+
+// "=" and "<>" with NA or the empty literal on one side become the NA tests
+// of the other operand; otherwise the plain comparisons. The node keeps the
+// rewrite.
+void rewriteEquality(ParseNode& n) {
+  const bool equal = n.nodeKind == evalcode::kEqualAsParsed;
+  // Both sides NA (or empty) is a plain comparison: NA = NA is NA.
+  if (n.childCount() == 2 && isNALiteral(n.child(0)) != isNALiteral(n.child(1))) {
+    for (int32_t drop = 0; drop < 2; ++drop) {
+      if (!isNALiteral(n.child(drop))) continue;
+      std::unique_ptr<ParseNode> kept = n.children->takeArgument(1 - drop);
+      n.freeChildren();
+      n.addChild(std::move(kept));
+      n.nodeKind = equal ? evalcode::kIsNA : evalcode::kNotNA;
+      return;
+    }
+  }
+  n.nodeKind = equal ? evalcode::kEqual : evalcode::kNotEqual;
+}
+
+double compareNumbers(int32_t code, double a, double b) {
+  const bool na = isNA(a), nb = isNA(b);
+  switch (code) {
+    case evalcode::kEqual: return na || nb ? NA : (a == b ? 1 : 0);
+    case evalcode::kNotEqual: return na || nb ? NA : (a != b ? 1 : 0);
+    case 269: return na || nb ? NA : (a >= b ? 1 : 0);
+    case 270: return na || nb ? NA : (a <= b ? 1 : 0);
+    case 273: return na || nb ? NA : (a > b ? 1 : 0);
+    case 274: return na || nb ? NA : (a < b ? 1 : 0);
+    case 276: return na || nb ? NA : (a == 0 || b == 0 ? 0 : 1);
+    case 275:
+      if (na) return !nb && b != 0 ? 1 : NA;
+      if (nb) return a != 0 ? 1 : NA;
+      return a != 0 || b != 0 ? 1 : 0;
+    case 277: return na ? NA : (a == 0 ? 1 : 0);
+    case evalcode::kIsNA: return na ? 1 : 0;
+    case evalcode::kNotNA: return na ? 0 : 1;
+    case evalcode::kEqualNA: return na ? (nb ? 1 : 0) : (nb ? 0 : (a == b ? 1 : 0));
+    case evalcode::kNotEqualNA: return na ? (nb ? 0 : 1) : (nb ? 1 : (a == b ? 0 : 1));
+    default: return 0;  // @ISEMPTY of a number
+  }
+}
+
+// The user's collation, case-sensitive; null when none could be opened (then
+// the byte order decides).
+UCollator* collator() {
+  static UCollator* c = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* made = ucol_open("", &status);
+    if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
+    ucol_setStrength(made, UCOL_TERTIARY);
+    return made;
+  }();
+  return c;
+}
+
+int collate(const std::string& a, const std::string& b) {
+  if (UCollator* c = collator()) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &status);
+    if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+  }
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+std::string upper(std::string s) {
+  for (char& ch : s) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return s;
+}
+
+double compareTexts(int32_t code, std::string a, std::string b) {
+  if (globalSettings().version4Compatibility != 0) {
+    a = upper(std::move(a));
+    b = upper(std::move(b));
+  }
+  const bool ea = a.empty(), eb = b.empty();
+  switch (code) {
+    case evalcode::kEqual: return ea || eb ? NA : (a == b ? 1 : 0);
+    case evalcode::kNotEqual: return ea || eb ? NA : (a != b ? 1 : 0);
+    case 275: return !ea || !eb ? 1 : 0;
+    case 276: return !ea && !eb ? 1 : 0;
+    default: break;
+  }
+  if (ea || eb) return 0;
+  const int c = collate(a, b);
+  switch (code) {
+    case 269: return c >= 0 ? 1 : 0;
+    case 270: return c <= 0 ? 1 : 0;
+    case 273: return c > 0 ? 1 : 0;
+    case 274: return c < 0 ? 1 : 0;
+    case evalcode::kEqualNA: return c == 0 ? 1 : 0;
+    default: return c != 0 ? 1 : 0;  // @NEQNA
+  }
+}
+
+bool relationHolds(int32_t code, double a, double b) {
+  switch (code) {
+    case evalcode::kEqual: return a == b;
+    case evalcode::kNotEqual: return a != b;
+    case 269: return a >= b;
+    case 270: return a <= b;
+    case 273: return a > b;
+    default: return a < b;
+  }
+}
+
+double compareMatrices(int32_t code, const BaseMatrix& m, const BaseMatrix* other, double x) {
+  if (other != nullptr) {
+    const bool bothSymmetric = m.typeCode() == 40 && other->typeCode() == 40;
+    const bool bothGeneral = m.typeCode() != 40 && other->typeCode() != 40;
+    if (!(bothSymmetric || bothGeneral) || m.rowCount() != other->rowCount() ||
+        m.columnCount() != other->columnCount()) {
+      return 0;
+    }
+  }
+  // "<>" of two matrices: not all elements equal.
+  const bool notAllEqual = code == evalcode::kNotEqual;
+  const int32_t relation = notAllEqual ? evalcode::kEqual : code;
+  bool all = true;
+  for (int32_t j = 0; j < m.columnCount() && all; ++j) {
+    for (int32_t i = 0; i < m.rowCount() && all; ++i) {
+      const double* a = m.elementAddress(j, i);
+      const double b = other != nullptr ? *other->elementAddress(j, i) : x;
+      all = a != nullptr && relationHolds(relation, *a, b);
+    }
+  }
+  return notAllEqual ? (all ? 0 : 1) : (all ? 1 : 0);
+}
+
+bool isOneOperandTest(int32_t code) {
+  return code == 277 || code == evalcode::kIsNA || code == evalcode::kNotNA || code == evalcode::kIsEmpty;
+}
+
+NodeValue evaluateComparison(ParseNode& n) {
+  if (n.nodeKind == evalcode::kEqualAsParsed || n.nodeKind == evalcode::kNotEqualAsParsed) rewriteEquality(n);
+  const int32_t code = n.nodeKind;
+  const bool one = isOneOperandTest(code);
+  if (!checkCount(n, one ? 1 : 2, one ? 1 : 2)) return {};
+  NodeValue left = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue right;
+  if (!one) {
+    right = n.argument(1, true);
+    if (pending()) return {};
+  }
+  const int32_t lk = left.kind(), rk = right.kind();
+  const int32_t mismatchOp = code == evalcode::kEqual || code == evalcode::kNotEqual ? 271 : 269;
+  if (left.isNumeric() || (left.isText() && rk == 35)) {
+    const double a = left.asNumber();
+    const double b = one ? 0.0 : right.asNumber();
+    if (pending()) return {};
+    return NodeValue::number(compareNumbers(code, a, b));
+  }
+  if (left.isText()) {
+    if (!one && !right.isText()) {
+      mismatch(mismatchOp, left, right);
+      return {};
+    }
+    const std::string a = left.asText();
+    if (one) {
+      const bool empty = a.empty();
+      return NodeValue::number(code == evalcode::kNotNA ? (empty ? 0 : 1) : (empty ? 1 : 0));
+    }
+    return NodeValue::number(compareTexts(code, a, right.asText()));
+  }
+  if (auto* m = isMatrixKind(lk) ? dynamic_cast<BaseMatrix*>(left.obj) : nullptr) {
+    if (one || code == 275 || code == 276) {
+      fail(130);
+      return {};
+    }
+    if (code == evalcode::kEqualNA || code == evalcode::kNotEqualNA) {
+      mismatch(mismatchOp, left, right);
+      return {};
+    }
+    if (right.isNumeric()) {
+      const double x = right.asNumber();
+      if (pending()) return {};
+      return NodeValue::number(compareMatrices(code, *m, nullptr, x));
+    }
+    if (auto* o = isMatrixKind(rk) ? dynamic_cast<BaseMatrix*>(right.obj) : nullptr) {
+      return NodeValue::number(compareMatrices(code, *m, o, 0.0));
+    }
+  }
+  mismatch(mismatchOp, left, right);
+  return {};
+}
+
+// ---- element references, display, selection ------------------------------
+
+NodeValue evaluateElement(ParseNode& n) {
+  if (!checkCount(n, 1, 3)) return {};
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = target.kind();
+  if (k == 48) {
+    fail(137,
+         target.name().empty() && n.child(0)->symbol != nullptr ? n.child(0)->symbol->name : target.name());
+    return {};
+  }
+  const bool indexed = n.childCount() > 1;
+  if (k == 38 && n.childCount() <= 2) {
+    // One index into a group: the member series itself.
+    auto* g = dynamic_cast<var_list*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending() || g == nullptr) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    nobject* member = i >= 1 && i <= g->count() ? g->memberAt(static_cast<int32_t>(i) - 1) : nullptr;
+    if (member == nullptr) {
+      fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue(member, false);
+  }
+  if (k == 15) {
+    auto* a = dynamic_cast<seriesAlpha*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending() || a == nullptr) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    if (i < 1 || !a->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+      if (!pending()) fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue::text(a->textAt(static_cast<int32_t>(i) - 1));
+  }
+  if (k == 5) {
+    auto* t = dynamic_cast<Table*>(target.obj);
+    const int32_t i = n.integerArgument(1, 1, false);
+    const int32_t j = n.integerArgument(2, 1, false);
+    if (pending() || t == nullptr) return {};
+    return tableCellValue(*t, i - 1, j - 1);
+  }
+  if (k == 2) {
+    auto* v = dynamic_cast<vecAlpha*>(target.obj);
+    const double i = n.numberArgument(1, 1, false);
+    if (pending()) return {};
+    if (isNA(i)) {
+      fail(2102);
+      return {};
+    }
+    if (v == nullptr || i < 1 || !v->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+      if (!pending()) fail(33, std::string(), formatNumber(i));
+      return {};
+    }
+    return NodeValue::text(v->elementText(static_cast<int32_t>(i) - 1).view());
+  }
+  if (k >= 37 && k <= 45) {
+    auto* m = dynamic_cast<BaseMatrix*>(target.obj);
+    if (m != nullptr) {
+      const double i = n.numberArgument(1, 1, false);
+      const double j = n.numberArgument(2, 1, false);
+      if (pending()) return {};
+      if (isNA(i) || isNA(j)) {
+        fail(2102);
+        return {};
+      }
+      const int32_t row = static_cast<int32_t>(i) - 1, column = static_cast<int32_t>(j) - 1;
+      if (row < 0 || column < 0 || !m->isValidCell(column, row, true)) {
+        if (!pending()) fail(33, std::string(), formatNumber(i));
+        return {};
+      }
+      return NodeValue::number(*m->elementAddress(column, row));
+    }
+  }
+  if (indexed) {
+    fail(14);
+    return {};
+  }
+  const double x = target.asNumber();
+  if (pending()) return {};
+  return NodeValue::number(x);
+}
+
+NodeValue evaluateDisplay(ParseNode& n) {
+  if (!checkCount(n, 0, 1)) return {};
+  NodeValue v = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = v.kind();
+  if (k == 35) {
+    const std::string name = v.name();
+    const double x = v.asNumber();
+    showDisplayText("Scalar " + (name.empty() ? std::string() : name + " ") + "= " + formatNumber(x));
+  } else if (v.isText()) {
+    const std::string text = v.asText();
+    if (statusWanted()) showDisplayText(text.empty() ? "Empty string" : "String = " + text);
+  } else if (v.obj != nullptr) {
+    if (ObjectWindowOpener opener = windowOpenerSlot()) opener(*v.obj);
+  }
+  return {};
+}
+
+NodeValue evaluateChoice(ParseNode& n) {
+  if (!checkCount(n, 3, 3)) return {};
+  const double condition = n.numberArgument(0, NA, true);
+  if (pending()) return {};
+  const double x = n.numberArgument(condition == 1.0 ? 1 : 2, NA, true);
+  if (pending()) return {};
+  return NodeValue::number(x);
+}
+
+// The scalar @-functions on numbers; a matrix operand of unary minus is
+// negated element by element; other operands go to the element-wise family.
+NodeValue evaluateScalarFunction(ParseNode& n) {
+  const int32_t count = n.childCount();
+  if (count > 4) {
+    fail(216);
+    return {};
+  }
+  double a[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < count; ++i) {
+    NodeValue v = n.argument(i, true);
+    if (pending()) return {};
+    if (!v.isNumeric()) {
+      if (n.nodeKind == kNegateNode && count == 1) {
+        if (auto* m = isMatrixKind(v.kind()) ? dynamic_cast<BaseMatrix*>(v.obj) : nullptr) {
+          return ownedMatrix(m->scalarOperation(-1.0, nullptr, '*'));
+        }
+      }
+      if (EvaluatorFamily f = familySlot(EvaluatorFamilyId::kElementWise)) return f(n);
+      fail(150, "node type(" + std::to_string(n.nodeKind) + ")");
+      return {};
+    }
+    a[i] = v.asNumber();
+  }
+  double r = NA;
+  switch (count) {
+    case 0: r = evaluateNullaryFunction(n.nodeKind); break;
+    case 1: r = evaluateUnaryMathFunction(a[0], n.nodeKind); break;
+    case 2: r = scalarFunction2(a[0], a[1], n.nodeKind); break;
+    case 3: r = evaluateDistributionFunction(a[0], a[1], a[2], n.nodeKind); break;
+    default: r = evaluateFourArgumentFunction(a[0], a[1], a[2], a[3], n.nodeKind); break;
+  }
+  if (pending()) return {};
+  return NodeValue::number(r);
+}
+
+// ---- assignment and sizing -----------------------------------------------
+
+bool isBuiltInObject(const object& o) {
+  const char* name = o.name();
+  return name != nullptr && (std::string(name) == kCoefficientsName || std::string(name) == kResidualsName);
+}
+
+void markChanged(object* target) {
+  if (auto* no = dynamic_cast<nobject*>(target)) no->touch();
+}
+
+void reportDone(const std::string& name, const char* what) {
+  if (!pending() && statusWanted() && !name.empty()) showStatusMessage(vstring((name + what).c_str()));
+}
+
+// The number a scalar target takes: a scalar's value, or the one element of
+// a 1 x 1 matrix or vector; a row vector of several elements is refused.
+bool scalarFrom(const NodeValue& v, double& out) {
+  if (v.kind() == 35) {
+    out = v.asNumber();
+    return true;
+  }
+  if (v.kind() >= 40 && v.kind() <= 42) {
+    auto* m = dynamic_cast<BaseMatrix*>(v.obj);
+    if (m != nullptr && m->rowCount() == 1 && m->columnCount() == 1) {
+      out = *m->elementAddress(0, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+NodeValue evaluateSizing(ParseNode& n) {
+  if (!checkCount(n, 1, 3)) return {};
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t rows = n.integerArgument(1, 1, false);
+  const int32_t columns = n.integerArgument(2, 1, false);
+  if (pending()) return {};
+  if (rows < 1 || columns < 1) {
+    fail(290);
+    return {};
+  }
+  const int32_t k = target.kind();
+  if (k == 5) {
+    if (auto* t = dynamic_cast<Table*>(target.obj)) resizeTable(*t, rows, columns);
+    if (pending()) return {};
+    if (statusWanted()) showStatusMessage(vstring((target.name() + " successfully sized").c_str()));
+    return NodeValue(target.release(), false);
+  }
+  if (k == 2) {
+    static_cast<vecAlpha*>(target.obj)->resize(rows);
+    if (pending()) return {};
+    if (statusWanted()) showStatusMessage(vstring((target.name() + " successfully sized").c_str()));
+    return NodeValue(target.release(), false);
+  }
+  auto* m = dynamic_cast<BaseMatrix*>(target.obj);
+  if (m == nullptr || !isMatrixKind(k) || k == 44) {
+    mismatch(mismatchop::kAssign, target, target);
+    return {};
+  }
+  if (auto* v = dynamic_cast<Vector*>(m); v != nullptr && k != 43) {
+    if (v->isColumn()) {
+      m->resizeFill(1, rows, 0.0, false);
+    } else {
+      m->resizeFill(rows, 1, 0.0, false);
+    }
+  } else if (k == 43) {
+    m->resizeFill(1, rows, 0.0, false);
+  } else if (k == 40) {
+    m->resizeFill(rows, rows, 0.0, false);
+  } else {
+    m->resizeFill(columns, rows, 0.0, false);
+  }
+  if (pending()) return {};
+  markChanged(m);
+  if (displayUpdatesWanted() || (activeProgramRun() != nullptr && activeProgramRun()->hasMessageLog())) {
+    showStatusMessage(vstring((target.name() + " successfully sized").c_str()));
+  }
+  return NodeValue(target.release(), false);
+}
+
+NodeValue assignElement(ParseNode& n) {
+  NodeValue value = n.argument(1, true);
+  if (pending()) return {};
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t i = n.integerArgument(2, 1, false);
+  const int32_t j = n.integerArgument(3, 1, false);
+  if (pending()) return {};
+  const ProgramSymbol* symbol = n.child(0) != nullptr ? n.child(0)->symbol : nullptr;
+  const std::string name = symbol != nullptr ? symbol->name : target.name();
+  const int32_t k = target.kind();
+  if (k == 48) {
+    fail(137, name);
+    return {};
+  }
+  if (k == 5) {
+    if (auto* t = dynamic_cast<Table*>(target.obj)) setTableCell(*t, i - 1, j - 1, value);
+    return {};
+  }
+  if (k == 15) {
+    auto* a = dynamic_cast<seriesAlpha*>(target.obj);
+    if (a == nullptr || i < 1 || !a->isValidCell(0, i - 1, true)) {
+      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "series " + name);
+      return {};
+    }
+    const std::string text = value.asText();
+    if (pending()) return {};
+    a->setTextAt(i - 1, text, true);
+    if (pending()) return {};
+    a->notifyDependents(0, true);
+    markChanged(a);
+    return {};
+  }
+  if (k == 2) {
+    auto* v = dynamic_cast<vecAlpha*>(target.obj);
+    if (v == nullptr || i < 1 || !v->isValidCell(0, i - 1, true)) {
+      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "vecAlpha " + name);
+      return {};
+    }
+    const std::string text = value.asText();
+    if (pending()) return {};
+    v->setElementText(i - 1, text);
+    markChanged(v);
+    return {};
+  }
+  auto* m = k >= 40 && k <= 44 ? dynamic_cast<BaseMatrix*>(target.obj) : nullptr;
+  if (m == nullptr) {
+    fail(138, name);
+    return {};
+  }
+  if (i < 1 || j < 1 || !m->isValidCell(j - 1, i - 1, false)) {
+    fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "matrix " + name);
+    return {};
+  }
+  const double x = value.kind() == 35 ? value.asNumber() : n.numberArgument(1, NA, true);
+  if (pending()) return {};
+  *m->elementAddress(j - 1, i - 1) = x;
+  if (auto* no = dynamic_cast<nobject*>(m); no != nullptr && k == 44) no->notifyDependents(0, true);
+  markChanged(m);
+  return {};
+}
+
+NodeValue assignWhole(ParseNode& n) {
+  NodeValue value = n.argument(1, true);
+  if (pending()) return {};
+  ParseNode* targetNode = n.child(0);
+  if (targetNode == nullptr) {
+    fail(214, "Required argument 1");
+    return {};
+  }
+  const ProgramSymbol* symbol = targetNode->symbol;
+  // A program string variable takes the text itself.
+  if (symbol != nullptr && symbol->kind == symbol_kind::kStringVariable && symbol->textValue != nullptr) {
+    if (!value.isText()) {
+      reportTypeMismatch(mismatchop::kAssign, value.kind(), 48, vstring(value.name().c_str()),
+                         vstring(symbol->name.c_str()));
+      return {};
+    }
+    symbol->textValue->assignView(value.asText());
+    return {};
+  }
+  NodeValue target =
+      targetNode->nodeKind == evalcode::kSizing ? evaluateSizing(*targetNode) : targetNode->evaluate();
+  if (pending()) return {};
+  if (target.obj == nullptr) {
+    fail(200);
+    return {};
+  }
+  if (target.obj == value.obj) return {};
+  const std::string name =
+      symbol != nullptr && symbol->kind == symbol_kind::kControlVariable ? symbol->name : target.name();
+  if (!target.obj->isChangeable()) {
+    fail(481, name);
+    return {};
+  }
+  const int32_t tk = target.kind(), vk = value.kind();
+  bool done = false;
+  if (tk == 35) {
+    double x = 0;
+    if (scalarFrom(value, x)) {
+      if (pending()) return {};
+      static_cast<Scalar*>(target.obj)->setValue(x);
+      done = true;
+    }
+  } else if (tk == 2) {
+    auto* v = static_cast<vecAlpha*>(target.obj);
+    if (vk == 2) {
+      v->assignFrom(*static_cast<vecAlpha*>(value.obj));
+      done = true;
+    } else if (value.isText()) {
+      v->fillWith(value.asText());
+      done = true;
+    }
+  } else if (tk == 11 && value.isText()) {
+    static_cast<StringObj*>(target.obj)->setText(vstring(value.asText().c_str()));
+    done = true;
+  } else if (tk == 44) {
+    fail(128);
+    return {};
+  } else if (isMatrixKind(tk)) {
+    auto* m = dynamic_cast<BaseMatrix*>(target.obj);
+    if (m != nullptr && vk == 35) {
+      m->fill(value.asNumber());
+      done = true;
+    } else if (m != nullptr && (isMatrixKind(vk) || vk == 38)) {
+      auto* source = dynamic_cast<nvMatrix*>(value.obj);
+      if (source != nullptr) {
+        // assignFrom works on a copy and takes it only on success, so a
+        // failed statement leaves the target's shape and elements alone.
+        m->assignFrom(source, !isBuiltInObject(*m), nullptr, nullptr, nullptr, false);
+        done = true;
+      }
+    }
+  }
+  if (pending()) return {};
+  if (!done) {
+    reportTypeMismatch(mismatchop::kAssign, vk, tk, vstring(value.name().c_str()), vstring(name.c_str()));
+    return {};
+  }
+  markChanged(target.obj);
+  reportDone(name, " successfully computed");
+  return {};
+}
+
+// "@CONVERT", "@EXPLODE" and "@IMPLODE": a new matrix filled from the source
+// by the matrix assignment over the sample (the page's current one).
+NodeValue evaluateConversion(ParseNode& n) {
+  if (!checkCount(n, 1, 2)) return {};
+  const int32_t code = n.nodeKind;
+  if (n.childCount() > 1) {
+    // A sample argument is accepted and read; the matrix assignment uses the
+    // page's current sample.
+    NodeValue sample = n.argument(1, true);
+    if (pending()) return {};
+    if (sample.kind() != 1) {
+      fail(41);
+      return {};
+    }
+  }
+  NodeValue source = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = source.kind();
+  auto* nv = dynamic_cast<nvMatrix*>(source.obj);
+  std::unique_ptr<BaseMatrix> result;
+  if (code == mismatchop::kExplode) {
+    if (k != 40) {
+      mismatch(mismatchop::kExplode, source, source);
+      return {};
+    }
+    result = std::make_unique<Matrix>(1, 1, true);
+  } else if (code == mismatchop::kImplode) {
+    if (k != 41) {
+      mismatch(mismatchop::kImplode, source, source);
+      return {};
+    }
+    result = std::make_unique<TriangularMatrix>(1);
+  } else if (k == 38 || k == 30 || k == 34) {
+    result = std::make_unique<Matrix>(1, 1, true);
+  } else if (k == 44 || k == 45) {
+    result = std::make_unique<Vector>(1, true, true);
+  } else {
+    fail(163, std::string(typecode::typeNameOf(k, false)));
+    return {};
+  }
+  if (nv == nullptr) {
+    fail(163, std::string(typecode::typeNameOf(k, false)));
+    return {};
+  }
+  if (code == mismatchop::kImplode) {
+    auto* full = dynamic_cast<BaseMatrix*>(source.obj);
+    if (full == nullptr ||
+        full->toTriangular(static_cast<TriangularMatrix*>(result.get()), true) == nullptr) {
+      return {};
+    }
+  } else {
+    result->assignFrom(nv, true, nullptr, nullptr, nullptr, false);
+  }
+  if (pending()) return {};
+  return NodeValue(result.release(), true);
+}
+
+NodeValue evaluateAssignment(ParseNode& n) {
+  if (!checkCount(n, 2, 4)) return {};
+  return n.childCount() >= 3 ? assignElement(n) : assignWhole(n);
+}
+
+}  // namespace
+
+EvaluatorFamily installEvaluatorFamily(EvaluatorFamilyId id, EvaluatorFamily handler) {
+  EvaluatorFamily previous = familySlot(id);
+  familySlot(id) = handler;
+  return previous;
+}
+
+ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
+  ObjectWindowOpener previous = windowOpenerSlot();
+  windowOpenerSlot() = opener;
+  return previous;
+}
+
+EvaluatorFamilyId familyOfCode(int32_t code) {
+  using F = EvaluatorFamilyId;
+  if (code >= 263 && code <= 265) return F::kMembers;
+  if (code >= 600 && code <= 630) return F::kProcedures;
+  if (code == 803 || code == 804) return F::kWorkfile;
+  if (code == 1408) return F::kDialogs;
+  if (code >= 1321 && code <= 1409) return F::kText;
+  if (code >= 1700 && code <= 1733) return F::kText;
+  if (code >= 1500 && code <= 1603) return F::kMatrix;
+  if (code == 1604 || code == 1605) return F::kResampling;
+  return F::kCount;
+}
+
+NodeValue ParseNode::evaluate() {
+  if (pending()) return {};
+  switch (nodeKind) {
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^': return evaluateArithmetic(*this);
+    case '=': return evaluateAssignment(*this);
+    case 257: return NodeValue::number(number);
+    case 259: return evaluateElement(*this);
+    case 260: {
+      const std::string& s = symbol != nullptr ? symbol->name : std::string();
+      return NodeValue::text(s.size() >= 10 ? std::string_view(s).substr(9, s.size() - 10)
+                                            : std::string_view());
+    }
+    case 261: return evaluateName();
+    case 290: return {};
+    default: return evaluateFunction();
+  }
+}
+
+NodeValue ParseNode::evaluateFunction() {
+  if (pending()) return {};
+  const int32_t code = nodeKind;
+  if (code == mismatchop::kKronecker) return evaluateArithmetic(*this);
+  if (code == evalcode::kDisplay) return evaluateDisplay(*this);
+  if (code == evalcode::kSizing) return evaluateSizing(*this);
+  if (code == evalcode::kChoice) return evaluateChoice(*this);
+  if (code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) return evaluateTableProcedure(*this);
+  if (code == mismatchop::kConvert || code == mismatchop::kExplode || code == mismatchop::kImplode) {
+    return evaluateConversion(*this);
+  }
+  if ((code >= 269 && code <= 277) || code == evalcode::kEqual || code == evalcode::kNotEqual ||
+      code == evalcode::kIsNA || code == evalcode::kNotNA || (code >= 1720 && code <= 1723 && code != 1722)) {
+    return evaluateComparison(*this);
+  }
+  if ((code >= 700 && code <= 802) || (code >= 1301 && code <= 1320) || code == kNegateNode) {
+    return evaluateScalarFunction(*this);
+  }
+  const EvaluatorFamilyId family = familyOfCode(code);
+  if (family != EvaluatorFamilyId::kCount) {
+    if (EvaluatorFamily f = familySlot(family)) return f(*this);
+  }
+  fail(150, "node type(" + std::to_string(code) + ")");
+  return {};
+}
+
+NodeValue ParseNode::argument(int32_t index, bool required) {
+  if (pending()) return {};
+  ParseNode* c = index < childCount() ? child(index) : nullptr;
+  if (c == nullptr) {
+    if (required) fail(214, "Required argument " + std::to_string(index + 1));
+    return {};
+  }
+  return c->evaluate();
+}
+
+double ParseNode::numberArgument(int32_t index, double fallback, bool required) {
+  if (pending()) return NA;
+  if (index >= childCount() || child(index) == nullptr) {
+    if (required) fail(214, "Required argument " + std::to_string(index + 1));
+    return fallback;
+  }
+  NodeValue v = argument(index, required);
+  if (pending()) return NA;
+  return v.asNumber();
+}
+
+int32_t ParseNode::integerArgument(int32_t index, int32_t fallback, bool required) {
+  const double x = numberArgument(index, fallback, required);
+  if (pending()) return fallback;
+  if (isNA(x)) {
+    fail(2028, "NA");
+    return fallback;
+  }
+  if (x < -2147483648.0 || x > 2147483647.0) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.12g", x);
+    fail(2028, buffer);
+    return fallback;
+  }
+  return static_cast<int32_t>(x);
+}
+
+std::string ParseNode::textArgument(int32_t index, bool required) {
+  if (pending()) return std::string();
+  NodeValue v = argument(index, required);
+  if (pending() || v.empty()) return std::string();
+  return v.asText();
+}
+
+}  // namespace tamrix

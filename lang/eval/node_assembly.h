@@ -1,0 +1,36 @@
+#pragma once
+// Helpers around parse nodes and values: folding a parsed list into a node's
+// operands, copying a value by the type it was declared with, and writing
+// an indexed member name with a plain number.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tamrix {
+
+class object;
+struct NodeValue;
+struct ParseNode;
+
+// The node kind of a list: child 0 the rest of the list, child 1 its last item.
+inline constexpr int32_t kListNode = 291;
+
+// Appends the items of the list chain to the node's operands in source
+// order, freeing the list nodes. While an error is pending the list is freed
+// and nothing is appended.
+void absorbList(ParseNode& node, std::unique_ptr<ParseNode> list);
+
+// A new owned copy of the object by the declared type: 1402 and 1413 a
+// vector, 1406 a matrix, 1415 a series, 1418 a symmetric matrix. Any other
+// type is the matrix-argument type error (601) naming the object, and no
+// value.
+NodeValue copyByDeclaredType(const object& o, int32_t declaredType);
+
+// "NAME(expression)" as "NAME(k)" with the expression evaluated as an
+// integer (error 65 outside the 32-bit range); a name without an argument
+// is returned as it is. Empty after an error.
+std::string normalizeIndexedMemberName(std::string_view text);
+
+}  // namespace tamrix

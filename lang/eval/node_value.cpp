@@ -1,0 +1,316 @@
+#include "lang/eval/node_value.h"
+
+#include <array>
+#include <memory>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
+#include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
+#include "lang/brace_replacement.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/table_statements.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+#include "lang/program_run_context.h"
+#include "objects/nobject.h"
+#include "objects/status_message.h"
+#include "output/table/table.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+void fail(int32_t code, const std::string& subject = std::string(),
+          const std::string& detail = std::string()) {
+  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
+}
+
+bool numericText(const std::string& s) { return vstring(s.c_str()).isNumericText(); }
+double textNumber(const std::string& s) { return vstring(s.c_str()).toDouble(); }
+
+}  // namespace
+
+NodeValue::NodeValue(NodeValue&& other) noexcept
+    : obj(other.obj), owned(other.owned), str(std::move(other.str)) {
+  other.obj = nullptr;
+  other.owned = false;
+  other.str.reset();
+}
+
+NodeValue& NodeValue::operator=(NodeValue&& other) noexcept {
+  if (this != &other) {
+    reset();
+    obj = other.obj;
+    owned = other.owned;
+    str = std::move(other.str);
+    other.obj = nullptr;
+    other.owned = false;
+    other.str.reset();
+  }
+  return *this;
+}
+
+NodeValue NodeValue::number(double x) {
+  if (threadErrorPending()) return {};
+  std::unique_ptr<Scalar> s = Scalar::constructWithValue(x);
+  return NodeValue(s.release(), true);
+}
+
+NodeValue NodeValue::text(std::string_view s) {
+  NodeValue v;
+  v.str = std::string(s);
+  return v;
+}
+
+void NodeValue::reset() {
+  if (owned && obj != nullptr) {
+    if (auto* no = dynamic_cast<nobject*>(obj)) {
+      if (!no->releaseOrDelete()) delete obj;
+    } else {
+      delete obj;
+    }
+  }
+  obj = nullptr;
+  owned = false;
+  str.reset();
+}
+
+object* NodeValue::release() {
+  object* o = obj;
+  obj = nullptr;
+  owned = false;
+  return o;
+}
+
+int32_t NodeValue::kind() const {
+  if (str.has_value()) return 48;
+  return obj != nullptr ? obj->typeCode() : 0;
+}
+
+std::string NodeValue::name() const {
+  if (obj == nullptr) return std::string();
+  if (auto* no = dynamic_cast<const nobject*>(obj); no != nullptr && no->isNamedObject()) {
+    const char* n = obj->name();
+    return n != nullptr ? std::string(n) : std::string();
+  }
+  const char* n = obj->name();
+  return n != nullptr ? std::string(n) : std::string();
+}
+
+bool NodeValue::isText() const { return kind() == 48 || kind() == 11; }
+
+bool NodeValue::isNumeric() const {
+  if (threadErrorPending()) return false;
+  const int32_t k = kind();
+  if (k == 35) return true;
+  if (k == 48 || k == 11) return numericText(asText());
+  return false;
+}
+
+std::string NodeValue::asText() const {
+  if (threadErrorPending()) return std::string();
+  if (str.has_value()) return *str;
+  if (obj == nullptr) {
+    fail(284);
+    return std::string();
+  }
+  if (obj->typeCode() == 11) return std::string(static_cast<const StringObj*>(obj)->text().view());
+  const std::string n = name();
+  fail(283, n.empty() ? "An unnamed object" : n);
+  return std::string();
+}
+
+double NodeValue::asNumber() const {
+  if (threadErrorPending()) return NA;
+  const int32_t k = kind();
+  if (k == 35) return static_cast<const Scalar*>(obj)->value();
+  if (k == 48 || k == 11) {
+    const std::string t = asText();
+    if (numericText(t)) return textNumber(t);
+    fail(193);
+    return NA;
+  }
+  if (obj == nullptr) {
+    fail(200);
+    return NA;
+  }
+  fail(193, name());
+  return NA;
+}
+
+namespace {
+constexpr int kRingSize = 64;
+std::array<std::unique_ptr<Scalar>, kRingSize>& ring() {
+  static std::array<std::unique_ptr<Scalar>, kRingSize> slots = [] {
+    std::array<std::unique_ptr<Scalar>, kRingSize> made;
+    for (auto& s : made) s = std::make_unique<Scalar>();
+    return made;
+  }();
+  return slots;
+}
+int ringIndex = 0;
+}  // namespace
+
+Scalar* pushScalarRing(double x) {
+  Scalar* slot = ring()[static_cast<size_t>(ringIndex)].get();
+  slot->setValue(x);
+  ringIndex = (ringIndex + 1) % kRingSize;
+  return slot;
+}
+
+bool isScalarRingSlot(const object* o) {
+  for (const auto& s : ring()) {
+    if (s.get() == o) return true;
+  }
+  return false;
+}
+
+bool valueFitsDeclaredType(int32_t declared, const object* o) {
+  if (o == nullptr) {
+    if (declared == 261) {
+      fail(6);
+      return false;
+    }
+    return true;
+  }
+  const int32_t k = o->typeCode();
+  bool fits = true;
+  switch (declared) {
+    case 1401: fits = k == 43; break;
+    case 1402:
+    case 1413: {
+      const auto* v = k == 42 ? dynamic_cast<const Vector*>(o) : nullptr;
+      fits = v != nullptr && v->isColumn() == (declared == 1402);
+      break;
+    }
+    case 1406: fits = k == 41; break;
+    case 1414: fits = k == 35; break;
+    case 1418: fits = k == 40; break;
+    case 1420: fits = k == 5; break;
+    case 1428: fits = k == 11; break;
+    case 1429: fits = k == 2; break;
+    default: break;
+  }
+  if (!fits) fail(72, o->name() != nullptr ? o->name() : "");
+  return fits;
+}
+
+namespace {
+
+// A name built from replacement variables: braces, then program variables,
+// then upper case.
+std::string expandedName(const ProgramSymbol& s) {
+  vstring text(s.name.c_str());
+  replaceBraces(text, 0);
+  currentProgramRunContext().replaceProgramVariables(text);
+  text.upperCaseAll();
+  return std::string(text.view());
+}
+
+bool isReplacementName(const ProgramSymbol& s) {
+  return s.expandedKind != 0 || s.kind == symbol_kind::kReplacementName;
+}
+
+}  // namespace
+
+NodeValue ParseNode::evaluateName() {
+  if (threadErrorPending()) return {};
+  ProgramSymbol* s = symbol;
+  if (s == nullptr) {
+    fail(200);
+    return {};
+  }
+  const bool plain = valueType == 261 || valueType == 0;
+  if (s->kind == symbol_kind::kControlVariable || s->kind == symbol_kind::kStringVariable) {
+    if (plain && s->kind == symbol_kind::kControlVariable) {
+      if (intValue != 0) s->symbolFlags |= kSymbolDefined;
+      if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
+        fail(6, s->name);
+        return {};
+      }
+      return NodeValue(s->scalarValue, false);
+    }
+    if (plain && !s->name.empty() && s->name[0] == '%') {
+      return NodeValue::text(s->textValue != nullptr ? s->textValue->view() : std::string_view());
+    }
+    fail(17, s->name);
+    return {};
+  }
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    fail(20);
+    return {};
+  }
+  std::string name = s->name;
+  if (isReplacementName(*s)) {
+    name = expandedName(*s);
+    if (threadErrorPending()) return {};
+    if (!name.empty() && vstring(name.c_str()).isNumericText())
+      return NodeValue::number(vstring(name.c_str()).toDouble());
+  }
+  nobject* found = name.empty() ? nullptr : page->findObjectOfType(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  if (found != nullptr) {
+    if (!valueFitsDeclaredType(valueType, found)) {
+      fail(72, s->name);
+      return {};
+    }
+    return NodeValue(found, false);
+  }
+  if (intValue != 0) return createDeclaredObject();
+  fail(name.empty() ? 239 : 6, s->name);
+  return {};
+}
+
+NodeValue ParseNode::createDeclaredObject() {
+  if (threadErrorPending()) return {};
+  if (activePage() == nullptr) {
+    fail(20);
+    return {};
+  }
+  std::string name = symbol != nullptr ? symbol->name : std::string();
+  if (symbol != nullptr && isReplacementName(*symbol)) {
+    name = expandedName(*symbol);
+    if (threadErrorPending()) return {};
+  }
+  if (name.empty()) {
+    fail(239, symbol != nullptr ? symbol->name : std::string());
+    return {};
+  }
+  nobject* made = nullptr;
+  switch (valueType) {
+    case 261: fail(169, name); return {};
+    case 1401: made = new coefficient(1); break;
+    case 1402: made = new Vector(1, true, true); break;
+    case 1406: made = new Matrix(1, 1, true); break;
+    case 1413: made = new Vector(1, false, true); break;
+    case 1414: made = Scalar::constructWithValue(0.0).release(); break;
+    case 1418: made = new TriangularMatrix(1); break;
+    case 1428: made = new StringObj(vstring()); break;
+    case 1429: made = new vecAlpha(1, 1); break;
+    case 1420: made = newDeclaredTable(); break;
+    default: fail(178, name, std::to_string(valueType)); return {};
+  }
+  if (made == nullptr) return {};
+  if (!made->rename(vstring(name.c_str()), true, true) || threadErrorPending()) {
+    delete made;
+    return {};
+  }
+  if (symbol->kind == symbol_kind::kUndefinedName || symbol->kind == 0) symbol->kind = valueType;
+  if (symbol->expandedKind == symbol_kind::kUndefinedName) symbol->expandedKind = valueType;
+  ProgramRun* run = activeProgramRun();
+  const bool verbose = commandProcessorState().verboseProgram;
+  if (run == nullptr || verbose || run->hasMessageLog()) {
+    showStatusMessage(vstring((name + " successfully created").c_str()));
+  }
+  return NodeValue(made, false);
+}
+
+}  // namespace tamrix

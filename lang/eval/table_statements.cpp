@@ -1,0 +1,185 @@
+// Table cells in statements: element references and assignments of table
+// cells, and the SETCELL, SETLINE and SETCOLWIDTH procedures.
+
+#include "lang/eval/table_statements.h"
+
+#include <cmath>
+#include <string>
+
+#include "lang/eval/node_value.h"
+#include "lang/eval/type_mismatch.h"
+#include "lang/parser/parse_node.h"
+#include "output/table/cells.h"
+#include "output/table/dense_sheet.h"
+#include "output/table/dense_table.h"
+#include "output/table/table.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kDefaultColumnWidth = 100;  // tenths of a character
+
+void fail(int32_t code, const std::string& subject = std::string()) {
+  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
+}
+
+Table* tableArgument(ParseNode& n, NodeValue& holder, int32_t error) {
+  holder = n.argument(0, true);
+  if (threadErrorPending()) return nullptr;
+  auto* t = holder.kind() == 5 ? dynamic_cast<Table*>(holder.obj) : nullptr;
+  if (t == nullptr) {
+    if (error == 601) {
+      reportTypeMismatch(mismatchop::kMatrixArgument, holder.kind(), 5, vstring(holder.name().c_str()),
+                         vstring());
+    } else {
+      fail(error, holder.name());
+    }
+  }
+  return t;
+}
+
+void markChanged(Table& t) { t.touch(); }
+
+}  // namespace
+
+Table* newDeclaredTable() {
+  auto* t = new DenseSheet();
+  t->constructSized(1, 1, kDefaultColumnWidth, true);
+  return t;
+}
+
+NodeValue tableCellValue(Table& t, int32_t row, int32_t column) {
+  if (!t.isValidCell(column, row, true)) return {};
+  const vstring* text = t.textCellText(column, row, false);
+  return NodeValue::text(text != nullptr ? text->view() : std::string_view());
+}
+
+void setTableCell(Table& t, int32_t row, int32_t column, const NodeValue& value) {
+  const int32_t k = value.kind();
+  if (k != 35 && k != 48 && k != 11) {
+    fail(211);
+    return;
+  }
+  if (!t.isValidCell(column, row, true)) return;
+  if (k == 35) {
+    t.putNumber(column, row, value.asNumber());
+  } else {
+    t.putText(column, row, vstring(value.asText().c_str()));
+  }
+  if (!threadErrorPending()) markChanged(t);
+}
+
+void resizeTable(Table& t, int32_t rows, int32_t columns) {
+  if (auto* dense = dynamic_cast<DenseTable*>(&t)) {
+    dense->resize(columns, rows);
+  } else {
+    t.setSize(columns, rows, 0, 0);
+  }
+  if (!threadErrorPending()) markChanged(t);
+}
+
+NodeValue evaluateTableProcedure(ParseNode& n) {
+  NodeValue holder;
+  switch (n.nodeKind) {
+    case tableproc::kSetCell: {
+      if (n.childCount() > 6) {
+        fail(216);
+        return {};
+      }
+      Table* t = tableArgument(n, holder, 209);
+      if (t == nullptr) return {};
+      const int32_t row = n.integerArgument(1, 1, true);
+      const int32_t column = n.integerArgument(2, 1, true);
+      NodeValue value = n.argument(3, true);
+      if (threadErrorPending()) return {};
+      const bool number = value.kind() == 35;
+      if (!number && !value.isText()) {
+        fail(211);
+        return {};
+      }
+      double format = 0;
+      int32_t justification = 4;
+      bool justified = false;
+      for (int32_t i = 4; i < 6 && i < n.childCount(); ++i) {
+        NodeValue option = n.argument(i, false);
+        if (threadErrorPending()) return {};
+        if (option.kind() == 35) {
+          format = option.asNumber();
+        } else if (option.isText()) {
+          const std::string j = option.asText();
+          const char letter =
+              j.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(j[0])));
+          if (letter == 'R') {
+            justification = 2;
+          } else if (letter == 'L') {
+            justification = 0;
+          } else if (letter == 'C') {
+            justification = 4;
+          } else {
+            fail(109);
+            return {};
+          }
+          justified = true;
+        } else {
+          fail(194);
+          return {};
+        }
+      }
+      if (!t->isValidCell(column - 1, row - 1, true)) return {};
+      if (number) {
+        t->setNumberJustified(column - 1, row - 1, static_cast<float>(value.asNumber()), format,
+                              justified ? static_cast<uint32_t>(justification) : 0u);
+        if (std::fmod(std::floor(format * 100.0), 100.0) == 0.0)
+          t->setCellDigits(column - 1, row - 1, static_cast<int32_t>(format));
+      } else if (justified) {
+        t->setTextCharsJustified(column - 1, row - 1, value.asText().c_str(),
+                                 static_cast<uint32_t>(justification));
+      } else {
+        t->putText(column - 1, row - 1, vstring(value.asText().c_str()));
+      }
+      if (!threadErrorPending()) markChanged(*t);
+      return {};
+    }
+    case tableproc::kSetLine: {
+      if (n.childCount() > 2) {
+        fail(216);
+        return {};
+      }
+      Table* t = tableArgument(n, holder, 601);
+      if (t == nullptr) return {};
+      const int32_t row = n.integerArgument(1, 1, false);
+      if (threadErrorPending()) return {};
+      if (row < 1) {
+        fail(290);
+        return {};
+      }
+      t->showRow(row - 1);
+      markChanged(*t);
+      return {};
+    }
+    case tableproc::kSetColumnWidth: {
+      if (n.childCount() > 3) {
+        fail(216);
+        return {};
+      }
+      Table* t = tableArgument(n, holder, 601);
+      if (t == nullptr) return {};
+      const int32_t column = n.integerArgument(1, 1, false);
+      const int32_t width = n.integerArgument(2, 0, false);
+      if (threadErrorPending()) return {};
+      if (column < 1 || width < 0) {
+        fail(290);
+        return {};
+      }
+      t->setColumnWidth(column - 1, width * 10);
+      markChanged(*t);
+      return {};
+    }
+    default: fail(150, "node type(" + std::to_string(n.nodeKind) + ")"); return {};
+  }
+}
+
+}  // namespace tamrix
