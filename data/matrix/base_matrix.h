@@ -19,6 +19,10 @@
 
 namespace tamrix {
 
+class MultiKeySort;
+class SampleObservations;
+struct DescStats;
+
 class DblMatrix;
 class Matrix;
 class TriangularMatrix;
@@ -116,6 +120,21 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // Element (i, j) of packed symmetric storage of order rows(); (i, j) with
   // i < j is element (j, i).
   double* packedElementAt(int32_t i, int32_t j) const;
+
+  // Descriptive statistics (desc_stats.h): fills the fields the flags select.
+  // Matrices take the column (0 .. cols - 1) or, with -1, every element in
+  // storage order (another column is error 33); series take the sample's
+  // observations, each reading the value at t + lag, and ignore the column.
+  // noNA: the caller guarantees no NA, every value counts.
+  virtual void computeStats(int32_t flags, DescStats& out, SampleObservations* sample, int32_t lag,
+                            int32_t column, bool noNA) const;
+  // The median (quantile at the probability with a method of quantiles.h)
+  // of the values at the `count` sorted positions of `sort` from `start` on,
+  // in the column for matrices; NA skipped. A bad run or column is error 33
+  // and NA; NA while an error is pending.
+  virtual double medianOfRun(const MultiKeySort& sort, int32_t start, int32_t count, int32_t column) const;
+  virtual double quantileOfRun(double probability, int32_t method, const MultiKeySort& sort, int32_t start,
+                               int32_t count, int32_t column) const;
 
   // vmatrix.
   int32_t columnCount() const override { return columns(); }

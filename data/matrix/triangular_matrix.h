@@ -30,6 +30,13 @@ class TriangularMatrix : public BaseMatrix {
   int32_t typeCode() const override;
   int16_t recordTypeCode() const override;
   std::unique_ptr<BaseMatrix> duplicate() const override;
+  // The statistics of the expanded square matrix (nothing, or NA, when the
+  // expansion fails).
+  void computeStats(int32_t flags, DescStats& out, SampleObservations* sample, int32_t lag, int32_t column,
+                    bool noNA) const override;
+  double medianOfRun(const MultiKeySort& sort, int32_t start, int32_t count, int32_t column) const override;
+  double quantileOfRun(double probability, int32_t method, const MultiKeySort& sort, int32_t start,
+                       int32_t count, int32_t column) const override;
 
   int32_t order() const { return rows(); }
   // The packed position (i and j taken in either order).

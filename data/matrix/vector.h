@@ -22,6 +22,7 @@ inline constexpr int32_t kIndexOutOfRange = 33;
 inline constexpr int32_t kProbabilityOutOfRange = 605;
 inline constexpr int32_t kNonPositiveNumber = 703;
 inline constexpr int32_t kNotAllowed = 706;
+inline constexpr int32_t kQuantileCountError = 713;
 
 // Bit 0 of the orientation word: the vector lies as a row.
 inline constexpr int16_t kRowVectorBit = 1;
@@ -69,6 +70,16 @@ class Vector : public Matrix {
   // The sum of the products of the elements, accumulated in extended
   // precision in increasing order; error 127 and 0 for another element count.
   long double dot(const BaseMatrix& other) const;
+
+  // The extremes of the values (of the sample's observations at t + lag for
+  // a series): computeStats with the extremes bits; NA when there are none.
+  void minMax(double& minimum, double& maximum, SampleObservations* sample, int32_t lag, bool noNA) const;
+  // The k - 1 quantiles at i / k (i = 1 .. k - 1) of the source's run of the
+  // sort with the method into this vector (resized to k - 1 elements when
+  // its length differs). k <= 1 is error 713 "(number of quantiles must be
+  // greater than 1)"; 1 on success, 0 on failure or a user break.
+  int32_t fillQuantiles(const BaseMatrix& source, int32_t k, int32_t method, const MultiKeySort& sort,
+                        int32_t start, int32_t count);
 
   // Sort, rank and quantile kernels. A Vector works on all its elements (the
   // sample argument is not read); a series overrides them to work on the

@@ -245,6 +245,19 @@ class series : public Vector, public IdentifierValues {
   // as failing. The first failing observation goes to firstFailing.
   bool allIntegers(const vsample& sample, int32_t shift, int32_t* firstFailing, bool includeNA) const;
 
+  // Descriptive statistics over the sample's observations (every
+  // observation without a sample), each observation t reading the value at
+  // t + lag. A lag first trims the ends of the list until t + lag lies in
+  // the page; on a panel page t + lag must also lie in t's cross-section.
+  // The NA count is taken against the sample's observation count.
+  void computeStats(int32_t flags, DescStats& out, SampleObservations* sample, int32_t lag, int32_t column,
+                    bool noNA) const override;
+  // One statistic by its flag bit over the sample (NA when it cannot be
+  // formed), and the statistics view's set of flags 0x0ff0; both through
+  // computeStats.
+  double statistic(int32_t flag, SampleObservations* sample) const;
+  void statisticsSet(DescStats& out, SampleObservations* sample) const;
+
   // The sort, rank and quantile kernels over a sample: the positions are the
   // sample's observations where this series is not NA, and results land at
   // those observations of a series output (other observations untouched).

@@ -29,6 +29,9 @@
 
 namespace tamrix {
 
+struct DescStats;
+class SampleObservations;
+
 class vstring;
 class sample;
 class BaseMatrix;
@@ -274,6 +277,11 @@ class series_list : public var_list {
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);
+  // The descriptive statistics (desc_stats.h) of one member over the
+  // sample, as its own computeStats gives them. A member index below 0 or
+  // above the member count is error 33; the count itself is error 132.
+  void memberStats(int32_t flags, DescStats& out, SampleObservations* sample, int32_t lag, int32_t member,
+                   bool noNA) const;
 
   int32_t rowCount() const override;
   bool isValidIndex(int32_t column, int32_t row, bool report) const override;
@@ -307,5 +315,12 @@ class group_spec : public var_list {
 
 // The @-member words of groups and their codes; -1 for another word.
 int32_t groupMemberCode(const vstring& word);
+
+// The accuracy of the second member of a two-member group as a forecast of
+// the first over the sample's observations where both have values: kind 0
+// RMSE, 1 MAE, 2 MAPE (100 mean |a/f - 1|), 3 Theil's inequality
+// coefficient. NA for another kind, a group without exactly two members, no
+// usable observation or a pending error.
+double forecastAccuracy(int32_t kind, const series_list& group, SampleObservations* sample);
 
 }  // namespace tamrix

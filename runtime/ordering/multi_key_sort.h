@@ -213,6 +213,37 @@ class MultiKeySort {
   // refused (error 500), as is any rule outside 0 .. 4.
   void assignRanks(DblVector& out, int32_t tieRule, const DblVector* weights) const;
 
+  // Ranks and empirical distribution (rank_distribution.cpp). Outputs
+  // indexed by entry need one element per entry (error 16 otherwise, nothing
+  // written); per-run outputs get one element per tie run, in run order.
+  // Frequency weights are indexed by entry and count each entry their value
+  // rounded down. Methods are the plotting positions of quantiles.h. Every
+  // operation does nothing while an error is pending.
+  //
+  // The run number of every entry's tie run, from 0 (from 1 with startAtOne).
+  void assignRunNumbers(DblVector& out, bool startAtOne) const;
+  // The size of every run at the level: members, or their weights.
+  void runSizes(DblVector& out, int32_t level, const DblVector* weights) const;
+  // For each tie run, (C - a) / (N + b0) with C the cumulative size through
+  // the run, N the total size and (a, b0) the method's constants at N = 0; a
+  // divisor not above 0 is error 29 with NA output.
+  void runDistribution(DblVector& out, int32_t method, const DblVector* weights) const;
+  // The same through probabilityTransform.
+  void runDistributionTransformed(DblVector& out, int32_t method, int32_t transform,
+                                  const DblVector* weights) const;
+  // (highest rank - a) / b(N) for every entry, N the total (NA: the weights'
+  // floored sum, or the entry count); b(N) not above 0 fills NA silently.
+  void assignDistribution(DblVector& out, int32_t method, const DblVector* weights, double total) const;
+  // ceil(k (rank - a) / b(N)) for every entry, ranks by the tie rule; k
+  // below 2 or above the entry count does nothing; b(N) not above 0 is
+  // error 29 with NA output.
+  void assignNtiles(DblVector& out, int32_t k, int32_t method, int32_t tieRule, const DblVector* weights,
+                    double total) const;
+  // Siegel-Tukey ranks (1 to the smallest, 2 and 3 to the two largest, ...),
+  // averaged over each tie run; a run of no weight is error 29 "in one or
+  // more tie groups" and NA.
+  void assignSiegelTukeyRanks(DblVector& out, const DblVector* weights) const;
+
   // Group statistics (contraction codes of contraction.h, run-time rules).
   // For every tie run in order, out[r] = the contraction of values over the
   // run's entries: runCount(0) values. scratch holds the longest run.
