@@ -183,6 +183,19 @@ void setKeptList(bufferObject* list, const std::vector<int32_t>& positions) {
   std::copy(positions.begin(), positions.end(), out);
 }
 
+
+// Room for k coefficients and a k x k covariance, both zero: false with the
+// size error when the caller's objects cannot hold them.
+bool clearSolveOutputs(BaseMatrix& coefficients, TriangularMatrix& covariance, int32_t k) {
+  if (coefficients.elementCount() < k || covariance.capacity() < int64_t{k} * (k + 1) / 2) {
+    threadErrorSet(kMatrixSizeErrorCode);
+    return false;
+  }
+  if (covariance.order() != k && covariance.resize(k, 0.0, false) == 0) return false;
+  coefficients.fill(0.0);
+  covariance.fill(0.0);
+  return true;
+}
 }  // namespace
 
 int32_t BaseMatrix::choleskyInPlace(bool skipFirst, double tolerance) {
@@ -307,13 +320,7 @@ int32_t BaseMatrix::solveAugmented(BaseMatrix& coefficients, TriangularMatrix& c
     copy->symmetricInverseFromCholesky(workCov, true);
   }
   if (threadErrorPending()) return 0;
-  if (coefficients.elementCount() < k || covariance.capacity() < int64_t{k} * (k + 1) / 2) {
-    threadErrorSet(kMatrixSizeErrorCode);
-    return 0;
-  }
-  if (covariance.order() != k && covariance.resize(k, 0.0, false) == 0) return 0;
-  coefficients.fill(0.0);
-  covariance.fill(0.0);
+  if (!clearSolveOutputs(coefficients, covariance, k)) return 0;
   const int32_t n = k + 1;
   const int32_t m = kk + 1;
   double* a = elements();
@@ -378,13 +385,7 @@ int32_t BaseMatrix::solveWithRightHandSide(const BaseMatrix& rhs, BaseMatrix& co
     copy->symmetricInverseFromCholesky(workCov, false);
   }
   if (threadErrorPending()) return 0;
-  if (coefficients.elementCount() < k || covariance.capacity() < int64_t{k} * (k + 1) / 2) {
-    threadErrorSet(kMatrixSizeErrorCode);
-    return 0;
-  }
-  if (covariance.order() != k && covariance.resize(k, 0.0, false) == 0) return 0;
-  coefficients.fill(0.0);
-  covariance.fill(0.0);
+  if (!clearSolveOutputs(coefficients, covariance, k)) return 0;
   double* a = elements();
   const double* f = copy->elements();
   for (int32_t i = 0; i < kk; ++i) {

@@ -21,6 +21,7 @@
 #include "output/spool/spool.h"
 #include "output/spool/text_filters.h"
 #include "output/table/dense_table.h"
+#include "output/tests/read_back.h"
 #include "output/text/text_object.h"
 #include "platform/sys/child_process.h"
 #include "platform/testing/test_support.h"
@@ -34,47 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cellformat;
 
-fs::path scratch(const std::string& name) {
-  const fs::path p = testing::testRunDirectory() / name;
-  fs::remove(p);
-  return p;
-}
+using testing::rowsOf;
+using testing::scratch;
 
-// Runs the reader script; false when Python cannot be started.
 bool runReader(const char* kind, const fs::path& input, std::string& output) {
-  const fs::path result = scratch(std::string("read_back_") + kind + ".out");
-  const std::string script = std::string(TAMRIX_TEST_DATA_DIR) + "/read_back.py";
-  auto child = platform::ChildProcess::start({"python3", script, kind, input.string(), result.string()});
-  if (child == nullptr) return false;
-  if (child->wait(60000) != platform::ChildProcess::Wait::kExited) {
-    child->kill();
-    ADD_FAILURE() << "the reader did not end";
-    return true;
-  }
-  EXPECT_EQ(child->exitStatus(), 0) << "the reader refused " << input;
-  output = testing::readFileBytes(result);
-  return true;
-}
-
-// Rows of fields from the reader's lines ("f" and hexadecimal digits), in UTF-8.
-std::vector<std::vector<std::string>> rowsOf(const std::string& hexLines) {
-  std::vector<std::vector<std::string>> rows(1);
-  size_t at = 0;
-  while (at < hexLines.size()) {
-    const size_t end = hexLines.find('\n', at);
-    const std::string line = hexLines.substr(at, end - at);
-    at = end == std::string::npos ? hexLines.size() : end + 1;
-    if (line.empty()) {
-      rows.emplace_back();
-      continue;
-    }
-    std::string field;
-    for (size_t i = 1; i + 1 < line.size(); i += 2)
-      field.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
-    rows.back().push_back(field);
-  }
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
+  return testing::runReader(kind, input, std::string("read_back_") + kind + ".out", output);
 }
 
 #define READ_BACK_OR_SKIP(kind, path, out)                                        \
