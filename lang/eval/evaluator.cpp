@@ -891,7 +891,9 @@ NodeValue ParseNode::evaluateFunction() {
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
   if (code == evalcode::kSizing) return evaluateSizing(*this);
   if (code == evalcode::kChoice) return evaluateChoice(*this);
-  if (code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) return evaluateTableProcedure(*this);
+  if ((code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) || code == tableproc::kTabPlace) {
+    return evaluateTableProcedure(*this);
+  }
   if (code == mismatchop::kConvert || code == mismatchop::kExplode || code == mismatchop::kImplode) {
     return evaluateConversion(*this);
   }

@@ -426,6 +426,40 @@ TEST_F(EvaluatorTest, TableCellsAndTableProcedures) {
   EXPECT_EQ(run("setline(t, 0)").error, 290);
 }
 
+TEST_F(EvaluatorTest, TabplaceCopiesABlockByNumbersOrByCellAddresses) {
+  ASSERT_EQ(run("table(2,2) s").error, 0);
+  ASSERT_EQ(run("s(1,1) = \"a\"").error, 0);
+  ASSERT_EQ(run("s(2,2) = \"d\"").error, 0);
+  ASSERT_EQ(run("table(1,1) u").error, 0);
+  auto* u = dynamic_cast<Table*>(page_->findObjectOfType(vstring("U"), 0, false));
+  ASSERT_NE(u, nullptr);
+  // Numeric form: destination row 2, column 3; the source block A1:B2.
+  EXPECT_EQ(run("tabplace(u, s, 2, 3, 1, 1, 2, 2)").error, 0);
+  EXPECT_EQ(u->rows(), 3) << "the destination grows to take the block";
+  EXPECT_EQ(u->columns(), 4);
+  EXPECT_EQ(run("= u(2,3)").text, "a");
+  EXPECT_EQ(run("= u(3,4)").text, "d");
+  // Text form: a third argument that is no number is a cell reference.
+  EXPECT_EQ(run("tabplace(u, s, \"A1\", \"B2\", \"B2\")").error, 0);
+  EXPECT_EQ(run("= u(1,1)").text, "d");
+  // Within one table the block is read before it is overwritten.
+  EXPECT_EQ(run("tabplace(s, s, 2, 2, 1, 1, 2, 2)").error, 0);
+  EXPECT_EQ(run("= s(2,2)").text, "a");
+  EXPECT_EQ(run("= s(3,3)").text, "d");
+
+  addMatrix("M", 1, 1, {1});
+  struct Case {
+    const char* statement;
+    int32_t error;
+  };
+  for (const Case& c : {Case{"tabplace(u, m, 1, 1)", 601}, Case{"tabplace(m, s, 1, 1)", 601},
+                        Case{"tabplace(u, s, 0, 1)", 2007}, Case{"tabplace(u, s, 1, 1, 2, 2, 1, 1)", 2008},
+                        Case{"tabplace(u, s, \"A0\", \"A1\", \"B2\")", 1511},
+                        Case{"tabplace(u, s, 1, 1, 1, 1, 1, 1, 1)", 216}}) {
+    EXPECT_EQ(run(c.statement).error, c.error) << c.statement;
+  }
+}
+
 TEST_F(EvaluatorTest, ListsCopiesAndIndexedMemberNames) {
   // a, b, c arrives as the chain list(list(a, b), c).
   auto item = [](double x) {
