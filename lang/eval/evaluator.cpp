@@ -17,6 +17,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
@@ -488,14 +489,24 @@ NodeValue evaluateDisplay(ParseNode& n) {
   if (!checkCount(n, 0, 1)) return {};
   NodeValue v = n.argument(0, true);
   if (pending()) return {};
+  // An automation client's request gets the value as well, or only it.
+  EvaluationRequest* request = activeEvaluationRequest();
+  if (request != nullptr && request->valueOnly()) {
+    request->takeValue(std::move(v));
+    return {};
+  }
   const int32_t k = v.kind();
   if (k == 35) {
     const std::string name = v.name();
     const double x = v.asNumber();
+    if (pending()) return {};
     showDisplayText("Scalar " + (name.empty() ? std::string() : name + " ") + "= " + formatNumber(x));
+    if (request != nullptr) request->setNumber(x);
   } else if (v.isText()) {
     const std::string text = v.asText();
+    if (pending()) return {};
     if (statusWanted()) showDisplayText(text.empty() ? "Empty string" : "String = " + text);
+    if (request != nullptr) request->setText(text);
   } else if (v.obj != nullptr) {
     if (ObjectWindowOpener opener = windowOpenerSlot()) opener(*v.obj);
   }

@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
@@ -350,6 +351,55 @@ TEST_F(EvaluatorTest, DisplayLinesShowScalarsAndStrings) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(show("= s * 2"), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Scalar = 5\n");
+}
+
+TEST_F(EvaluatorTest, AnAutomationRequestReceivesTheDisplayedValue) {
+  auto backend = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* seen = backend.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
+  run("scalar s = 2.5");
+  const auto request = [&](const std::string& line, EvaluationRequest& r) {
+    EvaluationRequestScope scope(r);
+    std::unique_ptr<ParseNode> tree = parse(line);
+    tree->evaluate();
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    return error;
+  };
+  {
+    EvaluationRequest r;
+    EXPECT_EQ(request("= s * 2", r), 0);
+    EXPECT_EQ(r.result().type, platform::kVtR8);
+    EXPECT_EQ(r.result().r8, 5.0);
+  }
+  {
+    EvaluationRequest r;
+    EXPECT_EQ(request("= \"ab\" + \"c\"", r), 0);
+    ASSERT_EQ(r.result().type, platform::kVtBstr);
+    EXPECT_EQ(platform::bstrToText(r.result().bstr), "abc");
+  }
+  // NA, an empty text and a failed line leave the result empty.
+  struct Empty {
+    const char* line;
+    int32_t error;
+  };
+  for (const Empty& e : {Empty{"= na", 0}, Empty{"= \"\"", 0}, Empty{"= 1/0", 66}}) {
+    EvaluationRequest r;
+    EXPECT_EQ(request(e.line, r), e.error) << e.line;
+    EXPECT_EQ(r.result().type, platform::kVtEmpty) << e.line;
+  }
+  const size_t shown = seen->statusTexts().size();
+  {
+    // A request for the value itself takes it and nothing is shown.
+    EvaluationRequest r(true);
+    EXPECT_EQ(request("= s", r), 0);
+    EXPECT_EQ(r.value().kind(), 35);
+    EXPECT_EQ(r.value().asNumber(), 2.5);
+    EXPECT_EQ(r.result().type, platform::kVtEmpty);
+  }
+  EXPECT_EQ(seen->statusTexts().size(), shown);
+  EXPECT_EQ(activeEvaluationRequest(), nullptr);
+  ui::installUiBackend(std::move(previous));
 }
 
 TEST_F(EvaluatorTest, ProgramVariablesAndArgumentHelpers) {
