@@ -26,6 +26,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "objects/lists/var_list.h"
+#include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -785,16 +786,18 @@ NodeValue assignWhole(ParseNode& n) {
 }
 
 // "@CONVERT", "@EXPLODE" and "@IMPLODE": a new matrix filled from the source
-// by the matrix assignment over the sample (the page's current one).
+// by the matrix assignment over the sample argument, or the page's current
+// sample without one.
 NodeValue evaluateConversion(ParseNode& n) {
   if (!checkCount(n, 1, 2)) return {};
   const int32_t code = n.nodeKind;
+  NodeValue sampleValue;
+  const vsample* over = nullptr;
   if (n.childCount() > 1) {
-    // A sample argument is accepted and read; the matrix assignment uses the
-    // page's current sample.
-    NodeValue sample = n.argument(1, true);
+    sampleValue = n.argument(1, true);
     if (pending()) return {};
-    if (sample.kind() != 1) {
+    over = sampleValue.kind() == 1 ? dynamic_cast<sample*>(sampleValue.obj) : nullptr;
+    if (over == nullptr) {
       fail(41);
       return {};
     }
@@ -835,7 +838,7 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   } else {
-    result->assignFrom(nv, true, nullptr, nullptr, nullptr, false);
+    result->assignFrom(nv, true, over, nullptr, nullptr, false);
   }
   if (pending()) return {};
   return NodeValue(result.release(), true);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -21,6 +22,7 @@
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
 #include "objects/sample_range.h"
+#include "objects/samples/sample.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "platform/testing/test_objects.h"
@@ -567,6 +569,37 @@ TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
   addMatrix("M", 8, 1, {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(run("y = m").error, 128);
   EXPECT_EQ(run("= y(3)").number, 1.5);
+}
+
+TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgument) {
+  // Eight quarters from 1990Q1; Y holds 1..8.
+  vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+  (void)range.setCount(8);
+  page_->setRange(range);
+  series* y = series::constructNamed(vstring("Y"), true, true, 0);
+  ASSERT_NE(y, nullptr);
+  for (int32_t t = 0; t < 8; ++t) y->elements()[t] = t + 1.0;
+  auto* within = new sample(range);
+  ASSERT_TRUE(within->assignName(vstring("SM"), true, true));
+  within->setFromText(vstring("1990q2 1990q4"), 0, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const auto convert = [&](const char* line, std::vector<double>& out) {
+    std::unique_ptr<ParseNode> tree = parse(line);
+    NodeValue v = tree->child(0)->evaluate();
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    out.clear();
+    if (auto* vec = dynamic_cast<Vector*>(v.obj)) {
+      for (int32_t i = 0; i < vec->elementCount(); ++i) out.push_back(*vec->elementAddress(0, i));
+    }
+    return error;
+  };
+  std::vector<double> values;
+  EXPECT_EQ(convert("= @convert(y, sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{2, 3, 4}));
+  EXPECT_EQ(convert("= @convert(y)", values), 0);
+  EXPECT_EQ(values.size(), 8u) << "without a sample argument the page's current sample";
+  EXPECT_EQ(convert("= @convert(y, y)", values), 41);
 }
 
 TEST_F(EvaluatorTest, NamesBuiltFromReplacementVariables) {
