@@ -802,7 +802,21 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   }
-  NodeValue source = n.argument(0, true);
+  // A source written x(k) is x read with the lead or lag k.
+  NodeValue source;
+  LagSpecification lag;
+  ParseNode* first = n.child(0);
+  if (first != nullptr && first->nodeKind == 259 && first->childCount() == 2) {
+    source = first->argument(0, true);
+    if (pending()) return {};
+    if (source.kind() == 44 || source.kind() == 45) {
+      lag.offset = first->integerArgument(1, 0, true);
+    } else {
+      source = n.argument(0, true);
+    }
+  } else {
+    source = n.argument(0, true);
+  }
   if (pending()) return {};
   const int32_t k = source.kind();
   auto* nv = dynamic_cast<nvMatrix*>(source.obj);
@@ -838,7 +852,7 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   } else {
-    result->assignFrom(nv, true, over, nullptr, nullptr, false);
+    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, false);
   }
   if (pending()) return {};
   return NodeValue(result.release(), true);

@@ -571,7 +571,7 @@ TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
   EXPECT_EQ(run("= y(3)").number, 1.5);
 }
 
-TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgument) {
+TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgumentAndLag) {
   // Eight quarters from 1990Q1; Y holds 1..8.
   vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
   (void)range.setCount(8);
@@ -600,6 +600,11 @@ TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgument) {
   EXPECT_EQ(convert("= @convert(y)", values), 0);
   EXPECT_EQ(values.size(), 8u) << "without a sample argument the page's current sample";
   EXPECT_EQ(convert("= @convert(y, y)", values), 41);
+  // A source written with a lag or lead is read shifted.
+  EXPECT_EQ(convert("= @convert(y(-1), sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(convert("= @convert(y(1), sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{3, 4, 5}));
 }
 
 TEST_F(EvaluatorTest, NamesBuiltFromReplacementVariables) {
