@@ -14,6 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "matrix/ordering/lag_context.h"
 #include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
@@ -218,6 +219,39 @@ TEST_F(DescriptiveStats, SeriesOverASampleWithLags) {
   EXPECT_EQ(none.count, 0);
   EXPECT_TRUE(isNA(none.naCount));
   EXPECT_FALSE(threadErrorPending());
+}
+
+// A panel page of two cross-sections of three observations each.
+class TwoCrossSections final : public ILagContext {
+ public:
+  int32_t isValidLag(int32_t obs, int32_t offset) const override {
+    const int32_t to = obs + offset;
+    return to >= 0 && to < 6 && to / 3 == obs / 3 ? 1 : 0;
+  }
+};
+
+TEST_F(DescriptiveStats, PanelLagsStayInsideTheirCrossSection) {
+  series* x = seriesOf({1, 2, 3, 10, 20, 30});
+  TwoCrossSections panel;
+  const ILagContext* before = activePageLagContext();
+  setActivePageLagContext(&panel);
+  // Lag -1: the first observation of each cross-section has no predecessor,
+  // so 1, 2, 10 and 20 count and two observations are missing.
+  DescStats lagged;
+  x->computeStats(0x1 | 0x2 | 0x8 | 0x10 | 0x10000, lagged, nullptr, -1, 0, false);
+  // A lead of one: the last of each cross-section has none.
+  DescStats lead;
+  x->computeStats(0x1 | 0x2 | 0x4000 | 0x8000, lead, nullptr, 1, 0, false);
+  setActivePageLagContext(before);
+  EXPECT_EQ(lagged.count, 4);
+  EXPECT_EQ(lagged.naCount, 2);
+  EXPECT_DOUBLE_EQ(lagged.sum, 33);
+  EXPECT_DOUBLE_EQ(lagged.mean, 8.25);
+  EXPECT_DOUBLE_EQ(lagged.median, 6);
+  EXPECT_EQ(lead.count, 4);
+  EXPECT_DOUBLE_EQ(lead.sum, 55);
+  EXPECT_DOUBLE_EQ(lead.minimum, 2);
+  EXPECT_DOUBLE_EQ(lead.maximum, 30);
 }
 
 TEST_F(DescriptiveStats, SeriesStatisticAndStatisticsSetShareTheComputation) {
