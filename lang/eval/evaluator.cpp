@@ -17,6 +17,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
@@ -25,6 +26,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "objects/lists/var_list.h"
+#include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -488,14 +490,24 @@ NodeValue evaluateDisplay(ParseNode& n) {
   if (!checkCount(n, 0, 1)) return {};
   NodeValue v = n.argument(0, true);
   if (pending()) return {};
+  // An automation client's request gets the value as well, or only it.
+  EvaluationRequest* request = activeEvaluationRequest();
+  if (request != nullptr && request->valueOnly()) {
+    request->takeValue(std::move(v));
+    return {};
+  }
   const int32_t k = v.kind();
   if (k == 35) {
     const std::string name = v.name();
     const double x = v.asNumber();
+    if (pending()) return {};
     showDisplayText("Scalar " + (name.empty() ? std::string() : name + " ") + "= " + formatNumber(x));
+    if (request != nullptr) request->setNumber(x);
   } else if (v.isText()) {
     const std::string text = v.asText();
+    if (pending()) return {};
     if (statusWanted()) showDisplayText(text.empty() ? "Empty string" : "String = " + text);
+    if (request != nullptr) request->setText(text);
   } else if (v.obj != nullptr) {
     if (ObjectWindowOpener opener = windowOpenerSlot()) opener(*v.obj);
   }
@@ -774,21 +786,37 @@ NodeValue assignWhole(ParseNode& n) {
 }
 
 // "@CONVERT", "@EXPLODE" and "@IMPLODE": a new matrix filled from the source
-// by the matrix assignment over the sample (the page's current one).
+// by the matrix assignment over the sample argument, or the page's current
+// sample without one.
 NodeValue evaluateConversion(ParseNode& n) {
   if (!checkCount(n, 1, 2)) return {};
   const int32_t code = n.nodeKind;
+  NodeValue sampleValue;
+  const vsample* over = nullptr;
   if (n.childCount() > 1) {
-    // A sample argument is accepted and read; the matrix assignment uses the
-    // page's current sample.
-    NodeValue sample = n.argument(1, true);
+    sampleValue = n.argument(1, true);
     if (pending()) return {};
-    if (sample.kind() != 1) {
+    over = sampleValue.kind() == 1 ? dynamic_cast<sample*>(sampleValue.obj) : nullptr;
+    if (over == nullptr) {
       fail(41);
       return {};
     }
   }
-  NodeValue source = n.argument(0, true);
+  // A source written x(k) is x read with the lead or lag k.
+  NodeValue source;
+  LagSpecification lag;
+  ParseNode* first = n.child(0);
+  if (first != nullptr && first->nodeKind == 259 && first->childCount() == 2) {
+    source = first->argument(0, true);
+    if (pending()) return {};
+    if (source.kind() == 44 || source.kind() == 45) {
+      lag.offset = first->integerArgument(1, 0, true);
+    } else {
+      source = n.argument(0, true);
+    }
+  } else {
+    source = n.argument(0, true);
+  }
   if (pending()) return {};
   const int32_t k = source.kind();
   auto* nv = dynamic_cast<nvMatrix*>(source.obj);
@@ -824,7 +852,7 @@ NodeValue evaluateConversion(ParseNode& n) {
       return {};
     }
   } else {
-    result->assignFrom(nv, true, nullptr, nullptr, nullptr, false);
+    result->assignFrom(nv, true, over, lag.offset != 0 ? &lag : nullptr, nullptr, false);
   }
   if (pending()) return {};
   return NodeValue(result.release(), true);
@@ -891,7 +919,9 @@ NodeValue ParseNode::evaluateFunction() {
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
   if (code == evalcode::kSizing) return evaluateSizing(*this);
   if (code == evalcode::kChoice) return evaluateChoice(*this);
-  if (code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) return evaluateTableProcedure(*this);
+  if ((code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) || code == tableproc::kTabPlace) {
+    return evaluateTableProcedure(*this);
+  }
   if (code == mismatchop::kConvert || code == mismatchop::kExplode || code == mismatchop::kImplode) {
     return evaluateConversion(*this);
   }

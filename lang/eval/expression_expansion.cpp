@@ -9,6 +9,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/scalar/scalar.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
@@ -136,7 +137,7 @@ class Expander {
 
  private:
   bool expandFormula(const nobject* o, const std::string& name, int64_t lag, std::string_view rest,
-                     std::string& out);
+                     std::string& out, bool unknownAsSeries);
 
   int32_t lag_;
   bool defs_, coefs_, nonSeries_, unknown_;
@@ -145,7 +146,7 @@ class Expander {
 };
 
 bool Expander::expandFormula(const nobject* o, const std::string& name, int64_t lag, std::string_view rest,
-                             std::string& out) {
+                             std::string& out, bool unknownAsSeries) {
   std::string formula;
   if (!definingFormula(o, formula)) return false;
   if (std::find(visiting_.begin(), visiting_.end(), o) != visiting_.end()) {
@@ -154,7 +155,7 @@ bool Expander::expandFormula(const nobject* o, const std::string& name, int64_t 
   }
   visiting_.push_back(o);
   std::string inner;
-  Expander nested(static_cast<int32_t>(lag), defs_, nonSeries_, nonSeries_, unknown_, visiting_);
+  Expander nested(static_cast<int32_t>(lag), defs_, nonSeries_, nonSeries_, unknownAsSeries, visiting_);
   nested.run(formula, inner);
   visiting_.pop_back();
   if (threadErrorPending()) {
@@ -293,7 +294,7 @@ bool Expander::run(std::string_view text, std::string& out) {
       const bool constant = constantInteger(args[0], first);
       if (constant) {
         const int64_t e = first + lag_;
-        if (defs_ && o != nullptr && expandFormula(o, word, e, all.substr(p), out)) {
+        if (defs_ && o != nullptr && expandFormula(o, word, e, all.substr(p), out, unknown_)) {
           if (threadErrorPending()) return true;
           continue;
         }
@@ -326,7 +327,34 @@ bool Expander::run(std::string_view text, std::string& out) {
       }
       continue;
     }
-    out += written;  // groups and any other object: copied as written
+    if (type == 38) {
+      // A group member by a constant index: the member's formula, or its
+      // name, at the expansion lag added to the member's own lag.
+      auto* g = dynamic_cast<var_list*>(o);
+      int64_t i = 0;
+      const bool ok = g != nullptr && !args[0].empty() && constantInteger(args[0], i) && i >= 1 &&
+                      i <= g->count() && g->memberAt(static_cast<int32_t>(i) - 1) != nullptr;
+      threadErrorClear();
+      if (!ok) {
+        out += written;
+        continue;
+      }
+      const auto k = static_cast<int32_t>(i) - 1;
+      const nobject* member = g->memberAt(k);
+      const int32_t memberType = member->typeCode();
+      const bool seriesLike = memberType == 44 || memberType == 15 || memberType == 45;
+      const int64_t e = static_cast<int64_t>(lag_) + (seriesLike ? g->memberLag(k) : 0);
+      const std::string name(member->nameTempString().view());
+      changed_ = true;
+      if (defs_ && expandFormula(member, name, e, all.substr(p), out, false)) {
+        if (threadErrorPending()) return true;
+        continue;
+      }
+      out += name;
+      if (e != 0) out += "(" + std::to_string(e) + ")";
+      continue;
+    }
+    out += written;  // any other object: copied as written
   }
   return changed_;
 }

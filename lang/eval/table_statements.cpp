@@ -1,5 +1,5 @@
 // Table cells in statements: element references and assignments of table
-// cells, and the SETCELL, SETLINE and SETCOLWIDTH procedures.
+// cells, and the SETCELL, SETLINE, SETCOLWIDTH and TABPLACE procedures.
 
 #include "lang/eval/table_statements.h"
 
@@ -26,8 +26,8 @@ void fail(int32_t code, const std::string& subject = std::string()) {
   threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
 }
 
-Table* tableArgument(ParseNode& n, NodeValue& holder, int32_t error) {
-  holder = n.argument(0, true);
+Table* tableArgument(ParseNode& n, NodeValue& holder, int32_t error, int32_t index = 0) {
+  holder = n.argument(index, true);
   if (threadErrorPending()) return nullptr;
   auto* t = holder.kind() == 5 ? dynamic_cast<Table*>(holder.obj) : nullptr;
   if (t == nullptr) {
@@ -42,6 +42,52 @@ Table* tableArgument(ParseNode& n, NodeValue& holder, int32_t error) {
 }
 
 void markChanged(Table& t) { t.touch(); }
+
+// TABPLACE(destination, source, ...): with a number third, the destination
+// row and column and the source block's first row, first column, last row
+// and last column (1-based, default 1); otherwise the destination cell and
+// the block's two corners as cell references such as B2.
+NodeValue tablePlace(ParseNode& n) {
+  if (n.childCount() > 8) {
+    fail(216);
+    return {};
+  }
+  NodeValue targetHolder;
+  NodeValue sourceHolder;
+  Table* target = tableArgument(n, targetHolder, 601, 0);
+  if (target == nullptr) return {};
+  Table* source = tableArgument(n, sourceHolder, 601, 1);
+  if (source == nullptr) return {};
+  // Cells are copied into stored slots: a computed view has none to receive
+  // them.
+  auto* dense = dynamic_cast<DenseTable*>(target);
+  if (dense == nullptr) {
+    reportTypeMismatch(mismatchop::kMatrixArgument, targetHolder.kind(), 5,
+                       vstring(targetHolder.name().c_str()), vstring());
+    return {};
+  }
+  // A third argument that is not a number selects the text form.
+  if (n.childCount() > 2 && n.child(2) != nullptr) n.numberArgument(2, 1, false);
+  if (currentThreadErrorCode() == 193) {
+    threadErrorClear();
+    std::string texts[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      texts[i] = n.textArgument(2 + i, false);
+      if (threadErrorPending()) return {};
+    }
+    dense->copyRangeA1(source, vstring(texts[0].c_str()), vstring(texts[1].c_str()),
+                       vstring(texts[2].c_str()));
+    return {};
+  }
+  if (threadErrorPending()) return {};
+  int32_t place[6];
+  for (int32_t i = 0; i < 6; ++i) {
+    place[i] = n.integerArgument(2 + i, 1, false) - 1;
+    if (threadErrorPending()) return {};
+  }
+  dense->copyRange(source, place[0], place[1], place[2], place[3], place[4], place[5]);
+  return {};
+}
 
 }  // namespace
 
@@ -178,6 +224,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       markChanged(*t);
       return {};
     }
+    case tableproc::kTabPlace: return tablePlace(n);
     default: fail(150, "node type(" + std::to_string(n.nodeKind) + ")"); return {};
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Table cells in the evaluator: the cell of an element reference t(i, j),
 // the assignment of a number or text to one, sizing, and the SETCELL,
-// SETLINE and SETCOLWIDTH procedures.
+// SETLINE, SETCOLWIDTH and TABPLACE procedures.
 
 #include <cstdint>
 
@@ -15,6 +15,7 @@ namespace tableproc {
 inline constexpr int32_t kSetCell = 621;
 inline constexpr int32_t kSetLine = 622;
 inline constexpr int32_t kSetColumnWidth = 623;
+inline constexpr int32_t kTabPlace = 626;
 }  // namespace tableproc
 
 // A new 1 x 1 spreadsheet table for a declaration.

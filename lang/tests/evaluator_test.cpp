@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -12,6 +13,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
@@ -20,6 +22,7 @@
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
 #include "objects/sample_range.h"
+#include "objects/samples/sample.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "platform/testing/test_objects.h"
@@ -352,6 +355,55 @@ TEST_F(EvaluatorTest, DisplayLinesShowScalarsAndStrings) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Scalar = 5\n");
 }
 
+TEST_F(EvaluatorTest, AnAutomationRequestReceivesTheDisplayedValue) {
+  auto backend = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend* seen = backend.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(backend));
+  run("scalar s = 2.5");
+  const auto request = [&](const std::string& line, EvaluationRequest& r) {
+    EvaluationRequestScope scope(r);
+    std::unique_ptr<ParseNode> tree = parse(line);
+    tree->evaluate();
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    return error;
+  };
+  {
+    EvaluationRequest r;
+    EXPECT_EQ(request("= s * 2", r), 0);
+    EXPECT_EQ(r.result().type, platform::kVtR8);
+    EXPECT_EQ(r.result().r8, 5.0);
+  }
+  {
+    EvaluationRequest r;
+    EXPECT_EQ(request("= \"ab\" + \"c\"", r), 0);
+    ASSERT_EQ(r.result().type, platform::kVtBstr);
+    EXPECT_EQ(platform::bstrToText(r.result().bstr), "abc");
+  }
+  // NA, an empty text and a failed line leave the result empty.
+  struct Empty {
+    const char* line;
+    int32_t error;
+  };
+  for (const Empty& e : {Empty{"= na", 0}, Empty{"= \"\"", 0}, Empty{"= 1/0", 66}}) {
+    EvaluationRequest r;
+    EXPECT_EQ(request(e.line, r), e.error) << e.line;
+    EXPECT_EQ(r.result().type, platform::kVtEmpty) << e.line;
+  }
+  const size_t shown = seen->statusTexts().size();
+  {
+    // A request for the value itself takes it and nothing is shown.
+    EvaluationRequest r(true);
+    EXPECT_EQ(request("= s", r), 0);
+    EXPECT_EQ(r.value().kind(), 35);
+    EXPECT_EQ(r.value().asNumber(), 2.5);
+    EXPECT_EQ(r.result().type, platform::kVtEmpty);
+  }
+  EXPECT_EQ(seen->statusTexts().size(), shown);
+  EXPECT_EQ(activeEvaluationRequest(), nullptr);
+  ui::installUiBackend(std::move(previous));
+}
+
 TEST_F(EvaluatorTest, ProgramVariablesAndArgumentHelpers) {
   ProgramSymbol* i = currentProgramRunContext().findOrCreateSymbol("!I", 0);
   ProgramSymbol* t = currentProgramRunContext().findOrCreateSymbol("%T", 0);
@@ -426,6 +478,40 @@ TEST_F(EvaluatorTest, TableCellsAndTableProcedures) {
   EXPECT_EQ(run("setline(t, 0)").error, 290);
 }
 
+TEST_F(EvaluatorTest, TabplaceCopiesABlockByNumbersOrByCellAddresses) {
+  ASSERT_EQ(run("table(2,2) s").error, 0);
+  ASSERT_EQ(run("s(1,1) = \"a\"").error, 0);
+  ASSERT_EQ(run("s(2,2) = \"d\"").error, 0);
+  ASSERT_EQ(run("table(1,1) u").error, 0);
+  auto* u = dynamic_cast<Table*>(page_->findObjectOfType(vstring("U"), 0, false));
+  ASSERT_NE(u, nullptr);
+  // Numeric form: destination row 2, column 3; the source block A1:B2.
+  EXPECT_EQ(run("tabplace(u, s, 2, 3, 1, 1, 2, 2)").error, 0);
+  EXPECT_EQ(u->rows(), 3) << "the destination grows to take the block";
+  EXPECT_EQ(u->columns(), 4);
+  EXPECT_EQ(run("= u(2,3)").text, "a");
+  EXPECT_EQ(run("= u(3,4)").text, "d");
+  // Text form: a third argument that is no number is a cell reference.
+  EXPECT_EQ(run("tabplace(u, s, \"A1\", \"B2\", \"B2\")").error, 0);
+  EXPECT_EQ(run("= u(1,1)").text, "d");
+  // Within one table the block is read before it is overwritten.
+  EXPECT_EQ(run("tabplace(s, s, 2, 2, 1, 1, 2, 2)").error, 0);
+  EXPECT_EQ(run("= s(2,2)").text, "a");
+  EXPECT_EQ(run("= s(3,3)").text, "d");
+
+  addMatrix("M", 1, 1, {1});
+  struct Case {
+    const char* statement;
+    int32_t error;
+  };
+  for (const Case& c : {Case{"tabplace(u, m, 1, 1)", 601}, Case{"tabplace(m, s, 1, 1)", 601},
+                        Case{"tabplace(u, s, 0, 1)", 2007}, Case{"tabplace(u, s, 1, 1, 2, 2, 1, 1)", 2008},
+                        Case{"tabplace(u, s, \"A0\", \"A1\", \"B2\")", 1511},
+                        Case{"tabplace(u, s, 1, 1, 1, 1, 1, 1, 1)", 216}}) {
+    EXPECT_EQ(run(c.statement).error, c.error) << c.statement;
+  }
+}
+
 TEST_F(EvaluatorTest, ListsCopiesAndIndexedMemberNames) {
   // a, b, c arrives as the chain list(list(a, b), c).
   auto item = [](double x) {
@@ -483,6 +569,42 @@ TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
   addMatrix("M", 8, 1, {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(run("y = m").error, 128);
   EXPECT_EQ(run("= y(3)").number, 1.5);
+}
+
+TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgumentAndLag) {
+  // Eight quarters from 1990Q1; Y holds 1..8.
+  vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+  (void)range.setCount(8);
+  page_->setRange(range);
+  series* y = series::constructNamed(vstring("Y"), true, true, 0);
+  ASSERT_NE(y, nullptr);
+  for (int32_t t = 0; t < 8; ++t) y->elements()[t] = t + 1.0;
+  auto* within = new sample(range);
+  ASSERT_TRUE(within->assignName(vstring("SM"), true, true));
+  within->setFromText(vstring("1990q2 1990q4"), 0, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const auto convert = [&](const char* line, std::vector<double>& out) {
+    std::unique_ptr<ParseNode> tree = parse(line);
+    NodeValue v = tree->child(0)->evaluate();
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    out.clear();
+    if (auto* vec = dynamic_cast<Vector*>(v.obj)) {
+      for (int32_t i = 0; i < vec->elementCount(); ++i) out.push_back(*vec->elementAddress(0, i));
+    }
+    return error;
+  };
+  std::vector<double> values;
+  EXPECT_EQ(convert("= @convert(y, sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{2, 3, 4}));
+  EXPECT_EQ(convert("= @convert(y)", values), 0);
+  EXPECT_EQ(values.size(), 8u) << "without a sample argument the page's current sample";
+  EXPECT_EQ(convert("= @convert(y, y)", values), 41);
+  // A source written with a lag or lead is read shifted.
+  EXPECT_EQ(convert("= @convert(y(-1), sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(convert("= @convert(y(1), sm)", values), 0);
+  EXPECT_EQ(values, (std::vector<double>{3, 4, 5}));
 }
 
 TEST_F(EvaluatorTest, NamesBuiltFromReplacementVariables) {

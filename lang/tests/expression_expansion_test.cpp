@@ -6,6 +6,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
+#include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -103,6 +104,33 @@ TEST_F(ExpressionExpansionTest, AFormulaCycleEndsWithACircularReference) {
   EXPECT_EQ(out, "x+2*");  // the text built so far, the nested formula's part included
   clearDefiningFormula(p);
   clearDefiningFormula(q);
+}
+
+TEST_F(ExpressionExpansionTest, GroupMembersByConstantIndex) {
+  // G holds X and Y(-1); Y is defined by a+b.
+  auto* g = new series_list(2);
+  ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+  g->addMember(page_->findObject(vstring("X"), 0, false), 0, false, -1, false, nullptr);
+  g->addMember(y_, -1, false, -1, false, nullptr);
+  ASSERT_EQ(g->count(), 2);
+  struct Row {
+    const char* text;
+    int32_t lag;
+    bool definitions;
+    const char* expanded;
+    bool changed;
+  } rows[] = {
+      {"g(1)", 0, false, "X", true},     {"g(1)", -2, false, "X(-2)", true},
+      {"g(2)", 0, false, "Y(-1)", true}, {"x*g(2)", 0, true, "x*(a(-1)+b(-1))", true},
+      {"g(2)", 1, true, "a+b", true},    {"g(3)", 0, false, "g(3)", false},
+      {"g(0)", 0, false, "g(0)", false}, {"g(k)", 0, false, "g(k)", false},
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    EXPECT_EQ(expandExpression(r.text, out, r.lag, r.definitions, true, true, false), r.changed) << r.text;
+    EXPECT_EQ(out, r.expanded) << r.text;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << r.text;
+  }
 }
 
 TEST(AppendSignedNumberTest, SignRules) {
