@@ -26,6 +26,9 @@ class ObjectWindow {
   // repainted when the window next draws. Windows without drawable contents
   // have nothing to do.
   virtual void repaint(bool /*now*/) {}
+  // Ends an edit in progress (a cell being typed into), keeping what was
+  // typed; windows without editing have nothing to do.
+  virtual void endPendingEdit() {}
 };
 
 }  // namespace tamrix

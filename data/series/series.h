@@ -20,6 +20,8 @@
 
 namespace tamrix {
 
+class ObjectWindow;
+
 class workfile;
 using ActivePage = workfile;
 class MultiKeySort;
@@ -337,5 +339,15 @@ vstring splitShiftedText(const vstring& text, int32_t& lag, int32_t& order, int3
 int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint);
 
 [[nodiscard]] bool applySeriesSaveOptions(std::span<const vstring> options, SaveChoices& choices);
+
+// A new named series on the active page (a text series for a text source)
+// defined by the source's formula, given the display name when one is set.
+// A formula that fails to compile is reported, the new series' formula
+// dropped and the source's values copied over the page's current sample
+// instead. With a window, its pending edit ends and the new series is shown
+// in a window of its own. Null when the source has no formula, the name is
+// refused, or an error remains (the new series is deleted again then).
+series* makeSeriesFromColumnFormula(series& source, const vstring& name, const vstring& displayName,
+                                    ObjectWindow* window);
 
 }  // namespace tamrix

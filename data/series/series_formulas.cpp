@@ -1,6 +1,7 @@
 // Value maps, conversion settings, specifications and shifted expression
 // texts of series.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -8,16 +9,20 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
+#include "objects/object_view_services.h"
+#include "objects/object_window.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/sample_observations.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -436,6 +441,70 @@ int32_t series::refreshSpecification(bool force) {
   if (threadErrorPending()) return 0;
   if (auto* again = dynamic_cast<seriesDepSpec*>(dependencySpecification())) again->updateNow();
   return threadErrorPending() ? 0 : 1;
+}
+
+namespace {
+
+// The source's values at the observations of the page's current sample (all
+// of the page without one).
+void copyOverCurrentSample(const series& source, series& target, ActivePage& page) {
+  const int32_t n = std::min(source.rows(), target.rows());
+  std::vector<int32_t> at;
+  SampleObservations* smpl = page.currentSampleObservations();
+  if (smpl == nullptr) {
+    for (int32_t t = 0; t < n; ++t) at.push_back(t);
+  } else if (smpl->hasObservationIndex()) {
+    const int32_t* index = smpl->observationIndex();
+    for (int32_t i = 0; index != nullptr && i < smpl->includedCount(); ++i) at.push_back(index[i]);
+  } else {
+    for (int32_t t = std::max(smpl->firstObservation(), 0); t <= smpl->lastObservation(); ++t)
+      at.push_back(t);
+  }
+  const auto* fromText = dynamic_cast<const seriesAlpha*>(&source);
+  auto* toText = dynamic_cast<seriesAlpha*>(&target);
+  for (const int32_t t : at) {
+    if (t < 0 || t >= n) continue;
+    if (fromText != nullptr && toText != nullptr) {
+      (void)toText->setTextAt(t, std::string_view(fromText->cellAddress(t)), true);
+    } else {
+      target.elements()[t] = source.valueAt(t);
+    }
+  }
+  target.touch();
+}
+
+}  // namespace
+
+series* makeSeriesFromColumnFormula(series& source, const vstring& name, const vstring& displayName,
+                                    ObjectWindow* window) {
+  if (threadErrorPending()) return nullptr;
+  const vstring text(source.specificationText());
+  ActivePage* page = activePage();
+  if (text.isEmpty() || page == nullptr) return nullptr;
+  const auto* textSource = dynamic_cast<const seriesAlpha*>(&source);
+  series* made = textSource != nullptr
+                     ? seriesAlpha::constructNamed(textSource->cellWidth(), name, true, true)
+                     : series::constructNamed(name, true, true, serieskind::kNumeric);
+  if (made == nullptr) return nullptr;
+  if (!displayName.isEmpty()) made->setDisplayName(displayName);
+  (void)made->makeDependencySpec(text, depkind::kFormula, page, true);
+  if (threadErrorPending()) {
+    showThreadError();
+    made->dropSpecification();
+    copyOverCurrentSample(source, *made, *page);
+  } else if (auto* spec = dynamic_cast<seriesDepSpec*>(made->dependencySpecification())) {
+    spec->updateNow();
+  }
+  if (window != nullptr) {
+    window->endPendingEdit();
+    (void)objectViewServices().showInNewWindow(*made);
+  }
+  if (threadErrorPending()) {
+    ThreadErrorScope keep;
+    (void)page->changeObjectName(*made, nullptr, true, nullptr);
+    return nullptr;
+  }
+  return made;
 }
 
 int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint) {

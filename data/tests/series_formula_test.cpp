@@ -190,6 +190,36 @@ TEST_F(FormulaSeries, ResultKindMustMatchTheSeries) {
   EXPECT_EQ(std::string_view(u->cellAddress(1)).substr(0, 2), "bx");
 }
 
+TEST_F(FormulaSeries, SeriesMadeFromAColumnFormula) {
+  EXPECT_EQ(makeSeriesFromColumnFormula(*x_, vstring("N"), vstring(), nullptr), nullptr) << "no formula";
+  y_->setFormulaText(vstring("x*2"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  series* made = makeSeriesFromColumnFormula(*y_, vstring("Z"), vstring("twice x"), nullptr);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(made->kind(), serieskind::kFormula);
+  EXPECT_EQ(std::string(made->specificationText().view()), "X*2");
+  EXPECT_EQ(std::string(made->displayNameOrName().view()), "twice x");
+  expectValues(made, {2, 4, 6, 8, 10}, "made");
+  x_->elements()[0] = 50;
+  x_->notifyDependents(kUpdateValuesChanged, true);
+  expectValues(made, {100, 4, 6, 8, 10}, "follows X");
+
+  // A formula that no longer compiles as a whole (a name is still missing)
+  // leaves a plain copy of the source's values.
+  y_->setFormulaText(vstring("W + 1"));
+  ASSERT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  threadErrorClear();
+  for (int32_t t = 0; t < 5; ++t) y_->elements()[t] = 7.0 + t;
+  series* copy = makeSeriesFromColumnFormula(*y_, vstring("C2"), vstring(), nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the failure was reported";
+  EXPECT_EQ(copy->kind(), serieskind::kNumeric);
+  EXPECT_TRUE(copy->specificationText().isEmpty());
+  EXPECT_EQ(copy->sourceCount(), 0);
+  expectValues(copy, {7, 8, 9, 10, 11}, "copied");
+}
+
 TEST_F(FormulaSeries, ShiftedTextOfAnUnnamedExpression) {
   auto unnamed = std::make_unique<series>(serieskind::kNumeric);
   (void)unnamed->makeDependencySpec(vstring("LOG(X)+Y(-1)*X"), depkind::kFormula, &*page_, true);

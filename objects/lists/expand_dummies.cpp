@@ -472,4 +472,99 @@ vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vst
   return toV(out);
 }
 
+namespace {
+
+// The item with its @EXPAND(...) replaced by "1"; empty when no text stands
+// around the @EXPAND(...) or the parentheses do not match.
+std::string expandReplacedByOne(const std::string& text) {
+  const size_t at = upper(text).find("@EXPAND");
+  if (at == std::string::npos) return {};
+  size_t open = at + 7;
+  while (open < text.size() && text[open] == ' ') ++open;
+  if (open >= text.size() || text[open] != '(') return {};
+  int32_t depth = 0;
+  bool quoted = false;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) {
+      const std::string before = trimmed(std::string_view(text).substr(0, at));
+      const std::string after = trimmed(std::string_view(text).substr(i + 1));
+      if (before.empty() && after.empty()) return {};
+      return text.substr(0, at) + "1" + text.substr(i + 1);
+    }
+  }
+  return {};
+}
+
+// Whether the item is an ARMA or PDL term, which names no variable.
+bool isLagStructureTerm(const std::string& item) {
+  const std::string u = upper(item);
+  for (const char* word : {"AR(", "MA(", "SAR(", "SMA(", "PDL("}) {
+    if (u.rfind(word, 0) == 0) return true;
+  }
+  return u.rfind("@DYN", 0) == 0;
+}
+
+}  // namespace
+
+void var_list::addSpecVariables(const vstring& specText) {
+  for (const std::string& item : listItems(specText)) {
+    if (threadErrorPending()) return;
+    if (isLagStructureTerm(item)) continue;
+    const std::string u = upper(item);
+    if (u.rfind("@LEV(", 0) == 0 && item.back() == ')') {
+      const std::vector<std::string> args = splitArguments(std::string_view(item).substr(5, item.size() - 6));
+      if (!args.empty()) {
+        ThreadErrorScope aside;
+        (void)addSpecItem(toV(args.front()), false, false, -1, true, 1, false, false, false, false);
+      }
+      continue;
+    }
+    if (u.find("@EXPAND") != std::string::npos) {
+      vstring inner;
+      vstring prefix;
+      vstring suffix;
+      if (!splitExpandItem(toV(item), inner, prefix, suffix)) return;
+      ExpandArguments args;
+      if (!parseArguments(inner.view(), args)) return;
+      for (const std::string& index : args.index) {
+        (void)addSpecItem(toV(index), false, false, -1, true, 1, true, false, false, false);
+        if (threadErrorPending()) return;
+      }
+      const std::string around = expandReplacedByOne(item);
+      if (!around.empty())
+        (void)addSpecItem(toV(around), false, false, -1, true, 1, false, false, false, false);
+      continue;
+    }
+    (void)addSpecItem(toV(item), false, false, -1, true, 1, false, false, false, false);
+  }
+}
+
+int32_t var_list::expandForEstimation(const vstring& specText, const vstring& extraText, int32_t lagWindow,
+                                      const vstring& sampleText) {
+  if (threadErrorPending()) return -1;
+  var_list first(kGroupElementKind, count_ + 4);
+  first.appendList(*this);
+  first.addSpecVariables(specText);
+  var_list second(kGroupElementKind, 4);
+  second.addSpecVariables(extraText);
+  if (threadErrorPending()) return -1;
+  ActivePage* page = activePage();
+  sample smpl(page, -1, nullptr);
+  if (!sampleText.isEmpty()) smpl.setFromText(sampleText, 0, false);
+  if (threadErrorPending()) return -1;
+  smpl.adjustForListNAs(first, lagWindow);
+  smpl.adjustForListNAs(second, 0);
+  if (threadErrorPending() || smpl.includedCount() <= 0) return -1;
+  int32_t last = -1;
+  for (const std::string& item : listItems(specText)) {
+    const int32_t added = expandDummies(toV(item), vstring(), &smpl);
+    if (added >= 0) last = added;
+    if (threadErrorPending()) break;
+  }
+  return last;
+}
+
 }  // namespace tamrix

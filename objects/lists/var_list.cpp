@@ -12,6 +12,7 @@
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "objects/dependency_spec.h"
+#include "objects/lists/group_dependency.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
@@ -731,6 +732,41 @@ void series_list::replaceObject(const nobject* old, nobject* replacement, bool k
     if (gone != nullptr) (void)gone->release();
   }
   clearColumnCache();
+}
+
+void series_list::replaceMemberObject(int32_t i, nobject* replacement) {
+  if (i < 0 || i >= count_) return;
+  ListMember& r = records()[i];
+  if (r.object == replacement) return;
+  nobject* gone = r.object;
+  r.object = replacement;
+  r.typeCode = replacement == nullptr ? 0 : static_cast<uint8_t>(replacement->typeCode());
+  r.sortMark = 0;
+  if (replacement != nullptr) (void)replacement->hold();
+  if (gone != nullptr) (void)gone->release();
+  clearColumnCache();
+}
+
+dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, ActivePage* page,
+                                                bool /*flag*/) {
+  constexpr int32_t kOutOfMemory = 4;
+  if (currentThreadErrorCode() == kOutOfMemory || header() == nullptr) return dependencySpecification();
+  dependencySpec* existing = dependencySpecification();
+  // The previous record lets go of its sources first: they are the same
+  // objects, and the new record registers the group with them again.
+  if (existing != nullptr) existing->detachFromSources(false);
+  auto* spec = new groupDependencySpec(this, page != nullptr ? page : activePage());
+  if (existing != nullptr) {
+    // The dependants of the previous record follow the group's new one.
+    objectList& deps = existing->dependants();
+    for (int32_t i = 0; i < deps.count(); ++i) {
+      if (!spec->dependants().contains(deps.at(i))) spec->dependants().insert(deps.at(i));
+    }
+    deps.clearSlots();
+    spec->setView(existing->view());
+  }
+  setDependencySpecification(spec);
+  return spec;
 }
 
 int32_t series_list::rowCount() const {

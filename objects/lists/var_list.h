@@ -168,6 +168,19 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   // members added before an error stay. The index of the last member added,
   // -1 when none was.
   int32_t expandDummies(const vstring& item, const vstring& sampleText, sample* smpl);
+  // Adds the variables an equation specification reads: each item; the
+  // first argument of an @LEV item (an error of that add is dropped); the
+  // index series of an @EXPAND item and, when the item has text around the
+  // @EXPAND(...), that text with 1 in its place. AR, MA, SAR, SMA and PDL
+  // terms and @DYN items add nothing.
+  void addSpecVariables(const vstring& specText);
+  // Adds the dummies of every item of specText, each of which must be an
+  // @EXPAND item (else error 1063), over the sample given by sampleText (the
+  // whole page when empty) narrowed to where this list and the variables of
+  // specText have values within the lag window, and extraText's variables
+  // have values. The index of the last member added, -1 when none was.
+  int32_t expandForEstimation(const vstring& specText, const vstring& extraText, int32_t lagWindow,
+                              const vstring& sampleText);
   vstring& toText(bool includeAuto, bool skipDuplicates) const;
 
   // Removing and reordering.
@@ -272,6 +285,15 @@ class series_list : public var_list {
   void setMemberDisplayCode(int32_t i, uint8_t code);
   DisplayFormat* memberDisplayFormat(int32_t i);
   void replaceObject(const nobject* old, nobject* replacement, bool keepShifted, bool firstOnly);
+  // Member i holds the object instead (the old one released, the new one
+  // held); the column cache is dropped.
+  void replaceMemberObject(int32_t i, nobject* replacement);
+  // Drops the column pointers cached for the matrix interface.
+  void dropCachedData() { clearColumnCache(); }
+  // Nothing while an out-of-memory error is pending; otherwise replaces the
+  // record by a group record (groupDependencySpec) over the members, and
+  // moves the dependants of the previous record over to it.
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
   // Removes the members the blank-separated words name (patterns with * or ?).
   void removeMembers(const vstring& names);
   // A new symmetric matrix of the members' covariances over the sample; see

@@ -144,6 +144,39 @@ TEST_F(Expand, ListSpecificationsReachTheExpansion) {
   EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "A=2", "A=3"}));
 }
 
+TEST_F(Expand, VariablesOfASpecification) {
+  var_list vars(kGroupElementKind, 4);
+  vars.addSpecVariables(vstring("X AR(1) MA(2) SAR(4) PDL(X,3,2) @LEV(A) X*@EXPAND(B, @DROPFIRST) @DYN(3)"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(texts(vars), (std::vector<std::string>{"X", "A", "B", "X*1"}));
+}
+
+TEST_F(Expand, ExpansionForEstimationUsesTheCommonSample) {
+  struct Case {
+    const char* sampleText;
+    int32_t lagWindow;
+    std::vector<std::string> members;  // after X
+  };
+  // B (the extra variable) is NA at the last observation; a lag window of
+  // one leaves out the first observation of the sample.
+  for (const Case& c :
+       {Case{"", 0, {"A=1", "A=2", "A=3"}}, Case{"4 6", 0, {"A=1", "A=2"}}, Case{"1 3", 1, {"A=1", "A=3"}}}) {
+    var_list list(kGroupElementKind, 4);
+    (void)list.addSpecList(vstring("X"), false, false, 1, false, false);
+    const int32_t last =
+        list.expandForEstimation(vstring("@EXPAND(A)"), vstring("B"), c.lagWindow, vstring(c.sampleText));
+    ASSERT_EQ(currentThreadErrorCode(), 0) << c.sampleText;
+    std::vector<std::string> expected{"X"};
+    expected.insert(expected.end(), c.members.begin(), c.members.end());
+    EXPECT_EQ(texts(list), expected) << c.sampleText;
+    EXPECT_EQ(last, list.count() - 1);
+  }
+  var_list list(kGroupElementKind, 4);
+  EXPECT_EQ(list.expandForEstimation(vstring("X"), vstring(), 0, vstring()), -1);
+  EXPECT_EQ(currentThreadErrorCode(), kIllegalExpandArguments) << "every item must be an @EXPAND item";
+  threadErrorClear();
+}
+
 TEST_F(Expand, SplitItems) {
   vstring args;
   vstring prefix;

@@ -15,8 +15,10 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
 #include "objects/lists/auto_series.h"
+#include "objects/lists/group_dependency.h"
 #include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
 #include "objects/tests/page_shapes.h"
@@ -58,7 +60,7 @@ class ListPage : public testing::ThreadErrorFixture {
   template <typename F>
   series* makeSeries(const char* name, F value) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
-    EXPECT_NE(s, nullptr);
+    EXPECT_NE(s, nullptr) << currentThreadErrorCode() << " " << str(formatThreadErrorMessage(false));
     for (int32_t t = 0; t < s->obsCount(); ++t) s->elements()[t] = value(t);
     return s;
   }
@@ -310,6 +312,80 @@ TEST_F(ListPage, RemoveMembersByNameAndPattern) {
   EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)", "X(-3)"}));
   group_->removeMembers(vstring("X(*"));
   EXPECT_EQ(texts(*group_), (std::vector<std::string>{"X", "Y(-1)"}));
+}
+
+// What a dependant of a group hears from it.
+class GroupWatcher : public dependencySpec {
+ public:
+  using dependencySpec::dependencySpec;
+  void update(int32_t, uint32_t, int32_t) override { ++updates; }
+  int32_t updateObservation(nobject* source, int32_t observation, int32_t) override {
+    heard.emplace_back(source, observation);
+    return 1;
+  }
+  int32_t resolvePlaceholder(phantomDep*, nobject* object) override {
+    resolved.push_back(object);
+    return 1;
+  }
+  int32_t updates = 0;
+  std::vector<std::pair<nobject*, int32_t>> heard;
+  std::vector<nobject*> resolved;
+};
+
+TEST_F(ListPage, GroupRecordForwardsMemberChangesToItsDependants) {
+  // W depends on G; making G's record again keeps W as its dependant.
+  series* w = makeSeries("WATCH", [](int32_t) { return 0.0; });
+  auto* watch = new GroupWatcher(w, vstring(), &*page_);
+  w->setDependencySpecification(watch);
+  watch->attachToSource(group_);
+  dependencySpec* spec = group_->makeDependencySpec(vstring(), 0, &*page_, false);
+  ASSERT_NE(dynamic_cast<groupDependencySpec*>(spec), nullptr);
+  EXPECT_TRUE(spec->hasSpecification());
+  EXPECT_EQ(spec->sources().count(), 2);
+  EXPECT_TRUE(spec->sources().contains(x_) && spec->sources().contains(y_));
+  EXPECT_TRUE(spec->dependants().contains(w));
+  EXPECT_EQ(x_->dependantCount(), 1) << "the replaced record left X's list";
+
+  const ChangeStamp before = group_->stamp();
+  x_->notifyDependents(kUpdateValuesChanged, true);
+  EXPECT_EQ(watch->updates, 1);
+  EXPECT_TRUE(before.isOlderThan(group_->stamp()));
+
+  x_->touch();
+  x_->notifyDependentsOfObservation(3, kUpdateValuesChanged);
+  ASSERT_EQ(watch->heard.size(), 1u);
+  EXPECT_EQ(watch->heard[0], (std::pair<nobject*, int32_t>{x_, 3}));
+  // A source older than the group is not passed on.
+  EXPECT_EQ(spec->updateObservation(z_, 2, kUpdateValuesChanged), 0);
+  EXPECT_EQ(watch->heard.size(), 1u);
+}
+
+TEST_F(ListPage, GroupMembersFollowDeletionAndANewObjectOfTheName) {
+  series* w = makeSeries("WATCH", [](int32_t) { return 0.0; });
+  auto* watch = new GroupWatcher(w, vstring(), &*page_);
+  w->setDependencySpecification(watch);
+  (void)group_->makeDependencySpec(vstring(), 0, &*page_, false);
+  watch->attachToSource(group_);
+
+  ASSERT_TRUE(page_->changeObjectName(*y_, nullptr, true, nullptr));
+  y_ = nullptr;
+  EXPECT_EQ(group_->memberAt(1), page_->scratchSeries()) << "the gone member reads as the scratch series";
+  EXPECT_EQ(str(group_->memberText(1)), "Y(-1)");
+  EXPECT_GE(watch->updates, 1);
+  const dependencySpec* spec = group_->dependencySpecification();
+  ASSERT_NE(spec, nullptr);
+  ASSERT_EQ(spec->sources().count(), 2);
+  EXPECT_EQ(spec->sources().at(1)->typeCode(), typecode::kPlaceholder);
+
+  series* again = makeSeries("Y", [](int32_t t) { return -1.0 * t; });
+  spec = group_->dependencySpecification();
+  EXPECT_EQ(group_->memberAt(1), again) << "the lagged member binds by its name";
+  EXPECT_EQ(group_->memberLag(1), -1);
+  EXPECT_EQ(group_->memberAt(0), x_);
+  EXPECT_TRUE(spec->sources().contains(again));
+  EXPECT_EQ(spec->sources().count(), 2);
+  EXPECT_EQ(watch->resolved, (std::vector<nobject*>{again}));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 }  // namespace
