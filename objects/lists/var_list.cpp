@@ -719,17 +719,22 @@ DisplayFormat* series_list::memberDisplayFormat(int32_t i) {
   return r.format;
 }
 
+// Points the record at `replacement`, holding it and releasing what it held.
+static void rebindMember(ListMember& r, nobject* replacement) {
+  nobject* gone = r.object;
+  r.object = replacement;
+  r.typeCode = replacement == nullptr ? 0 : static_cast<uint8_t>(replacement->typeCode());
+  r.sortMark = 0;
+  if (replacement != nullptr) (void)replacement->hold();
+  if (gone != nullptr) (void)gone->release();
+}
+
 void series_list::replaceObject(const nobject* old, nobject* replacement, bool keepShifted, bool firstOnly) {
   const int32_t n = firstOnly ? std::min(count_, 1) : count_;
   for (int32_t i = 0; i < n; ++i) {
     ListMember& r = records()[i];
     if (r.object != old || (keepShifted && r.selector != 0)) continue;
-    nobject* gone = r.object;
-    r.object = replacement;
-    r.typeCode = replacement == nullptr ? 0 : static_cast<uint8_t>(replacement->typeCode());
-    r.sortMark = 0;
-    if (replacement != nullptr) (void)replacement->hold();
-    if (gone != nullptr) (void)gone->release();
+    rebindMember(r, replacement);
   }
   clearColumnCache();
 }
@@ -738,12 +743,7 @@ void series_list::replaceMemberObject(int32_t i, nobject* replacement) {
   if (i < 0 || i >= count_) return;
   ListMember& r = records()[i];
   if (r.object == replacement) return;
-  nobject* gone = r.object;
-  r.object = replacement;
-  r.typeCode = replacement == nullptr ? 0 : static_cast<uint8_t>(replacement->typeCode());
-  r.sortMark = 0;
-  if (replacement != nullptr) (void)replacement->hold();
-  if (gone != nullptr) (void)gone->release();
+  rebindMember(r, replacement);
   clearColumnCache();
 }
 
