@@ -94,6 +94,23 @@ int32_t dependencySpec::rebuildSources() {
 
 void dependencySpec::update(int32_t /*stampSeconds*/, uint32_t /*stampSequence*/, int32_t /*reason*/) {}
 
+std::vector<dependencySpec*> dependencySpec::dependantRecords() const {
+  std::vector<dependencySpec*> out;
+  for (int32_t i = 0; i < dependants_.count(); ++i) {
+    object* d = dependants_.at(i);
+    if (d == nullptr || !d->isNamedObject()) continue;
+    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) out.push_back(spec);
+  }
+  return out;
+}
+
+void dependencySpec::tellDependants(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) {
+  for (dependencySpec* spec : dependantRecords()) {
+    spec->update(stampSeconds, stampSequence, reason);
+    threadErrorClear();
+  }
+}
+
 int32_t dependencySpec::updateObservation(nobject* /*source*/, int32_t /*observation*/, int32_t /*reason*/) {
   return 0;
 }

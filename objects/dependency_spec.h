@@ -12,6 +12,7 @@
 // All of this runs on the GUI thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/object_list.h"
 
@@ -108,6 +109,12 @@ class dependencySpec {
   int32_t lastCompileError() const { return lastCompileError_; }
 
  protected:
+  // The records of the dependants, gathered before any of them runs, so a
+  // dependant that changes the list does not upset the walk.
+  std::vector<dependencySpec*> dependantRecords() const;
+  // Tells every dependant's record of a change of the owner stamped
+  // `stamp`, clearing what each leaves pending.
+  void tellDependants(int32_t stampSeconds, uint32_t stampSequence, int32_t reason);
   void setSpecificationFlag(bool set) { specificationSet_ = set ? 1 : 0; }
   void setLastUpdateError(int32_t code) { lastUpdateError_ = code; }
   void setLastCompileError(int32_t code) { lastCompileError_ = code; }

@@ -324,16 +324,8 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   }
   s->touch();
   refreshView(false);
-  const ChangeStamp& mine = s->stamp();
-  const objectList& deps = dependants();
-  for (int32_t i = 0; i < deps.count(); ++i) {
-    object* d = deps.at(i);
-    if (d == nullptr || !d->isNamedObject()) continue;
-    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
-      spec->update(mine.seconds, mine.sequence, reason);
-      threadErrorClear();
-    }
-  }
+  const ChangeStamp mine = s->stamp();
+  tellDependants(mine.seconds, mine.sequence, reason);
 }
 
 int32_t seriesDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {

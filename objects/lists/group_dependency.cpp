@@ -38,16 +38,6 @@ bool sameNameNoCase(std::string_view a, std::string_view b) {
 
 // The dependants' records, taken before any of them runs: a dependant may
 // change the list while it is told.
-std::vector<dependencySpec*> dependantRecords(const objectList& deps) {
-  std::vector<dependencySpec*> out;
-  for (int32_t i = 0; i < deps.count(); ++i) {
-    object* d = deps.at(i);
-    if (d == nullptr || !d->isNamedObject()) continue;
-    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) out.push_back(spec);
-  }
-  return out;
-}
-
 }  // namespace
 
 groupDependencySpec::groupDependencySpec(series_list* owner, ActivePage* page)
@@ -85,10 +75,7 @@ void groupDependencySpec::update(int32_t /*stampSeconds*/, uint32_t /*stampSeque
   g->touch();
   refreshView(false);
   const ChangeStamp mine = g->stamp();
-  for (dependencySpec* spec : dependantRecords(dependants())) {
-    spec->update(mine.seconds, mine.sequence, reason);
-    threadErrorClear();
-  }
+  tellDependants(mine.seconds, mine.sequence, reason);
   updating_ = false;
 }
 
@@ -98,7 +85,7 @@ int32_t groupDependencySpec::updateObservation(nobject* source, int32_t observat
   updating_ = true;
   g->touch();
   refreshView(false);
-  for (dependencySpec* spec : dependantRecords(dependants())) {
+  for (dependencySpec* spec : dependantRecords()) {
     (void)spec->updateObservation(source, observation, reason);
     threadErrorClear();
   }
@@ -147,7 +134,7 @@ int32_t groupDependencySpec::resolvePlaceholder(phantomDep* placeholder, nobject
   asSeries.clear();
   g->dropCachedData();
   g->touch();
-  for (dependencySpec* spec : dependantRecords(dependants())) {
+  for (dependencySpec* spec : dependantRecords()) {
     (void)spec->resolvePlaceholder(placeholder, object);
     threadErrorClear();
   }

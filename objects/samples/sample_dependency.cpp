@@ -117,16 +117,8 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   s->recompute(true);
   s->touch();
   refreshView(false);
-  const ChangeStamp& mine = s->stamp();
-  const objectList& deps = dependants();
-  for (int32_t i = 0; i < deps.count(); ++i) {
-    tamrix::object* d = deps.at(i);
-    if (d == nullptr || !d->isNamedObject()) continue;
-    if (dependencySpec* spec = static_cast<nobject*>(d)->dependencySpecification()) {
-      spec->update(mine.seconds, mine.sequence, reason);
-      threadErrorClear();
-    }
-  }
+  const ChangeStamp mine = s->stamp();
+  tellDependants(mine.seconds, mine.sequence, reason);
   if (activePage() != previous) setActivePage(previous);
 }
 
