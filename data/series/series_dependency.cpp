@@ -80,6 +80,21 @@ bool RpnDepSpec::isStale(int32_t stampSeconds, uint32_t stampSequence) const {
   return owner() != nullptr && given.isOlderThan(owner()->stamp());
 }
 
+std::vector<int32_t> RpnDepSpec::observationsReachedBy(nobject* source, int32_t observation) {
+  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return {};
+  if (source->stamp().isOlderThan(owner()->stamp())) return {};
+  RPNequation& e = *expression();
+  e.bindData(false);
+  if (threadErrorPending()) return {};
+  e.setEvaluationMode(true);
+  std::vector<int32_t> reached;
+  const RPNSeriesList& list = e.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (list.memberAt(i).object == source) reached.push_back(observation - list.memberAt(i).lag);
+  }
+  return reached;
+}
+
 int32_t RpnDepSpec::rebuildSources() {
   detachFromSources(true);
   if (!isActive() || expression_ == nullptr) return 1;
@@ -330,17 +345,8 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
 
 int32_t seriesDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
   series* s = ownerSeries();
-  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return 0;
-  if (source->stamp().isOlderThan(s->stamp())) return 0;
-  RPNequation& e = *expression();
-  e.bindData(false);
-  if (threadErrorPending()) return 0;
-  e.setEvaluationMode(true);
   int32_t changed = 0;
-  const RPNSeriesList& list = e.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object != source) continue;
-    const int32_t t = observation - list.memberAt(i).lag;
+  for (const int32_t t : observationsReachedBy(source, observation)) {
     if (t < firstObservation() || t > lastObservation() || t >= s->rows()) continue;
     {
       SavedError saved;

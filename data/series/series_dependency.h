@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "objects/dependency_spec.h"
 #include "runtime/thread_pool.h"
@@ -74,6 +75,11 @@ class RpnDepSpec : public dependencySpec {
     first_ = first;
     last_ = last;
   }
+  // The owner's observations a change of `source` at `observation` reaches,
+  // one for each place the formula reads the source (moved back by its lag);
+  // none when the record is idle or circular or the change is older than the
+  // owner. The expression is bound and evaluating afterwards.
+  std::vector<int32_t> observationsReachedBy(nobject* source, int32_t observation);
   // The stamp given is older than the owner's.
   bool isStale(int32_t stampSeconds, uint32_t stampSequence) const;
 

@@ -124,17 +124,8 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
 
 int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
   sample* s = ownerSample();
-  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return 0;
-  if (source->stamp().isOlderThan(s->stamp())) return 0;
-  RPNequation& e = *expression();
-  e.bindData(false);
-  if (threadErrorPending()) return 0;
-  e.setEvaluationMode(true);
   int32_t changed = 0;
-  const RPNSeriesList& list = e.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object != source) continue;
-    const int32_t t = observation - list.memberAt(i).lag;
+  for (const int32_t t : observationsReachedBy(source, observation)) {
     if (t < 0 || t >= s->obsCount() || !observationInRanges(t)) continue;
     evaluateAt(t);
     threadErrorClear();
