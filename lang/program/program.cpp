@@ -60,6 +60,7 @@ bool Program::loadFromFile(const vstring& path) {
   FileSpecification file;
   if (!file.openNamed(path, FileSpecification::kReadText)) return false;
   const int64_t size = file.length();
+  file.seekForRead(0, 0);
   std::string bytes(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
   const int32_t read = size > 0 ? file.readBytes(bytes.data(), static_cast<int32_t>(size)) : 0;
   file.close();
@@ -104,6 +105,7 @@ void Program::run(const vstring& arguments) {
     context = owned.get();
   }
   programStopRequested = 0;
+  context->setLegacyVersionMode(legacyMode_);
   state.programRunning = true;
   vstring folderText;
   folderText.assignView(folder());
@@ -129,6 +131,7 @@ void Program::run(const vstring& arguments) {
 
 void Program::runNested(const vstring& arguments) {
   ProgramRunContext context(this, false);
+  if (legacyMode_) context.setLegacyVersionMode(true);
   vstring folderText;
   folderText.assignView(folder());
   context.setProgramFolder(folderText);

@@ -36,6 +36,11 @@ class Program : public TextObject {
   // the file error pending.
   bool loadFromFile(const vstring& path);
 
+  // Runs started with a version option below 5 replace in the old way
+  // (ProgramRunContext::legacyVersionMode).
+  bool legacyVersionMode() const { return legacyMode_; }
+  void setLegacyVersionMode(bool on) { legacyMode_ = on; }
+
   // Whether the text is encrypted (never for texts read here: such programs
   // are shown read-only and run by their lines' placeholders).
   bool encrypted() const { return false; }
@@ -57,6 +62,7 @@ class Program : public TextObject {
   std::string name_;
   std::string path_;
   std::vector<int32_t> lineStarts_;
+  bool legacyMode_ = false;
 };
 
 // The programs open in the session, searched by name for INCLUDE and RUN.

@@ -220,7 +220,7 @@ void ProgramRunContext::enterCall() {
   if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
   frame.parameterTable = std::make_unique<SymbolTable>(1);
   frame.pageAtCall = activePage();
-  flow_.push_back(FlowEntry{callRecord});
+  flow_.push_back(FlowEntry(callRecord));
   calls_.push_back(std::move(frame));
   CallFrame& bound = calls_.back();
   if (!bindArguments(bound)) {

@@ -113,7 +113,7 @@ void ProgramRunContext::startFlowBlock() {
     ParseNode* variable = tree->child(0);
     if (variable != nullptr && variable->nodeKind == kStringNode) {
       f.kind = flow_kind::kForString;
-      flow_.push_back(FlowEntry{f});
+      flow_.push_back(FlowEntry(f));
       const std::string names = upperCopy(tree->textArgument(0, true));
       const std::string values = tree->textArgument(1, true);
       if (threadErrorPending()) return;
@@ -124,7 +124,7 @@ void ProgramRunContext::startFlowBlock() {
       stepLoop();
       return;
     }
-    flow_.push_back(FlowEntry{f});
+    flow_.push_back(FlowEntry(f));
     if (variable != nullptr && variable->symbol != nullptr &&
         variable->symbol->kind == symbol_kind::kControlVariable) {
       variable->symbol->symbolFlags |= kSymbolDefined;
@@ -143,7 +143,7 @@ void ProgramRunContext::startFlowBlock() {
     static_cast<Scalar*>(counter.obj)->setValue(start);
     return;
   }
-  flow_.push_back(FlowEntry{f});
+  flow_.push_back(FlowEntry(f));
 }
 
 void ProgramRunContext::testFlowBlock() {

@@ -255,7 +255,7 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
   vstring subject(flowKindName(kind));
   vstring detail;
   if (inDefinition_ && currentRoutine_ >= 1) {
-    detail.assignView(" inside " + routines_[static_cast<size_t>(currentRoutine_ - 1)].name);
+    detail.assignView("inside " + routines_[static_cast<size_t>(currentRoutine_ - 1)].name);
   }
   threadErrorSetWithTexts(kNoOpener, subject, detail);
 }

@@ -86,6 +86,7 @@ struct ProgramLineRecord {
 
 // A block that runs: a copy of its opener's flow record with the loop state.
 struct FlowEntry {
+  explicit FlowEntry(const FlowRecord& opener) : record(opener) {}
   FlowRecord record;
   double endValue = 0.0;
   double step = 1.0;
