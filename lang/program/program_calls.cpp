@@ -220,6 +220,13 @@ void ProgramRunContext::enterCall() {
   if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
   frame.parameterTable = std::make_unique<SymbolTable>(1);
   frame.pageAtCall = activePage();
+  if (entry.local && frame.pageAtCall != nullptr) {
+    // The objects a LOCAL subroutine makes live in a list of its own, which
+    // the page searches in place of its objects until the call returns.
+    frame.localObjects = std::make_unique<objectList>();
+    frame.savedLocalList = frame.pageAtCall->localObjects();
+    frame.pageAtCall->setLocalObjects(frame.localObjects.get());
+  }
   flow_.push_back(FlowEntry(callRecord));
   calls_.push_back(std::move(frame));
   CallFrame& bound = calls_.back();
@@ -318,7 +325,8 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     auto* alias = new objectAlias(argument.obj);
     alias->setName(aliasName, false);
-    if (!page->aliases().insert(alias, true)) {
+    objectList& list = frame.localObjects != nullptr ? *frame.localObjects : page->aliases();
+    if (!list.insert(alias, true)) {
       delete alias;
       return false;
     }
@@ -332,16 +340,19 @@ void ProgramRunContext::popCallFrame() {
   for (auto& [stringObject, symbol] : frame.stringWriteBacks) {
     if (symbol->textValue != nullptr) stringObject->setText(*symbol->textValue);
   }
-  if (ActivePage* page = frame.pageAtCall; page != nullptr && page == activePage()) {
-    for (objectAlias* alias : frame.aliases) {
+  ActivePage* page = frame.pageAtCall;
+  for (objectAlias* alias : frame.aliases) {
+    if (frame.localObjects != nullptr) {
+      frame.localObjects->remove(alias, false);
+    } else if (page != nullptr) {
       page->aliases().remove(alias, false);
-      delete alias;
     }
-  } else {
-    for (objectAlias* alias : frame.aliases) {
-      if (page != nullptr) page->aliases().remove(alias, false);
-      delete alias;
-    }
+    delete alias;
+  }
+  if (frame.localObjects != nullptr) {
+    // What the LOCAL subroutine made goes with it.
+    frame.localObjects->destroyAllClosingWindows();
+    if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
   }
   if (frame.parameterTable != nullptr) frame.parameterTable->clear();
   calls_.pop_back();

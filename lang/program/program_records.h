@@ -127,6 +127,7 @@ struct CallFrame {
   std::vector<objectAlias*> aliases;            // made for object parameters, in the page at call
   workfile* pageAtCall = nullptr;
   std::unique_ptr<objectList> localObjects;  // a LOCAL subroutine's objects of pageAtCall
+  objectList* savedLocalList = nullptr;      // the page's local list before the call
   // String objects passed for % parameters: their text is written back on return.
   std::vector<std::pair<StringObj*, ProgramSymbol*>> stringWriteBacks;
   int32_t routine = 0;

@@ -130,6 +130,8 @@ TEST_F(ProgramInterpreterTest, SubroutinesBindArgumentsByReferenceAndKeepLocalVa
   EXPECT_EQ(scalar("FA"), 4);
   EXPECT_EQ(scalar("M11"), 42) << "the alias stands for the caller's matrix";
   EXPECT_EQ(scalar("AFTER"), 2) << "RETURN inside a loop left no loop open";
+  EXPECT_EQ(scalar("M2"), 5);
+  EXPECT_EQ(scalar("INSIDE"), -999999.0) << "the LOCAL subroutine's object is gone";
   EXPECT_EQ(page_->findObject(vstring("M"), 0, false), nullptr) << "the alias is gone after the call";
   threadErrorClear();
 }

@@ -19,6 +19,9 @@ scalar fa = !o
 matrix(2,2) mm
 call setm(mm)
 scalar m11 = mm(1,1)
+matrix(1,1) mm2
+call makelocal(mm2)
+scalar m2 = mm2(1,1)
 scalar after = 0
 for !w = 1 to 2
   after = after + 1
@@ -56,4 +59,10 @@ endsub
 
 subroutine setm(matrix m)
   m(1,1) = 42
+endsub
+
+subroutine local makelocal(matrix target)
+  ' a LOCAL subroutine's objects vanish at ENDSUB
+  scalar inside = 5
+  target(1,1) = inside
 endsub
