@@ -11,6 +11,7 @@
 #include "lang/keywords/statement_keywords.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/object_list.h"
@@ -331,6 +332,24 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       return false;
     }
     frame.aliases.push_back(alias);
+    // A group's members are visible under their own names too.
+    if (argument.obj->typeCode() == typecode::kGroup) {
+      if (const auto* group = dynamic_cast<const var_list*>(argument.obj); group != nullptr) {
+        for (int32_t m = 0; m < group->count(); ++m) {
+          nobject* member = group->memberAt(m);
+          const char* memberName = member != nullptr ? member->name() : nullptr;
+          if (memberName == nullptr || *memberName == '\0') continue;
+          auto* memberAlias = new objectAlias(member);
+          vstring aliasText(memberName);
+          memberAlias->setName(aliasText, false);
+          if (!list.insert(memberAlias, true)) {
+            delete memberAlias;
+            return false;
+          }
+          frame.aliases.push_back(memberAlias);
+        }
+      }
+    }
   }
   return !threadErrorPending();
 }

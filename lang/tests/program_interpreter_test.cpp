@@ -119,6 +119,26 @@ TEST_F(ProgramInterpreterTest, LoopsAndBranchesRunToTheirFinalValues) {
   EXPECT_EQ(scalar("JOINED"), 3);
 }
 
+TEST_F(ProgramInterpreterTest, SingleLineIfsCommentsAndLinesRebuiltOnEveryPass) {
+  EXPECT_EQ(run("scalar q = 0\n"
+                "if 1 then q = 1\n"  // without ENDIF the block stays open
+                "q = q + 10\n"
+                "endif\n"
+                "if 0 then q = q + 100\n"
+                "q = q + 1000\n"
+                "endif\n"
+                "@ a note, not a statement\n"
+                "' a comment\n"
+                "for %n a b\n"
+                "  scalar {%n}val = 1\n"  // the name is rebuilt on every pass
+                "next\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(scalar("Q"), 11);
+  EXPECT_EQ(scalar("AVAL"), 1);
+  EXPECT_EQ(scalar("BVAL"), 1);
+}
+
 TEST_F(ProgramInterpreterTest, SubroutinesBindArgumentsByReferenceAndKeepLocalVariablesLocal) {
   EXPECT_EQ(runFile("calls.prg"), 0) << lastMessage();
   EXPECT_EQ(scalar("FACT5"), 120);
