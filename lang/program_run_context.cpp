@@ -89,13 +89,10 @@ ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int3
     return found;
   }
   // A name first met inside a LOCAL subroutine stays local to its call.
+  // (The innermost call's: a global subroutine called from a LOCAL one
+  // makes its names in the global table, where it looks them up.)
   SymbolTable* table = globalSymbols_.get();
-  for (auto frame = calls_.rbegin(); frame != calls_.rend(); ++frame) {
-    if (frame->localTable != nullptr) {
-      table = frame->localTable.get();
-      break;
-    }
-  }
+  if (!calls_.empty() && calls_.back().localTable != nullptr) table = calls_.back().localTable.get();
   ProgramSymbol* s = table->insert(key, actual);
   if (s != nullptr) s->expandedKind = expanded;
   return s;

@@ -371,13 +371,12 @@ void ProgramRunContext::runLines() {
       if (r.tree == nullptr || trace || r.dynamic || !r.classified) text = lineText(index);
       if (r.dynamic || !r.classified) classifyLine(index, text);
     }
-    if (!threadErrorPending()) {
-      setCurrentLineText(vstring(displayLine(index, false).c_str()));
-    }
     ProgramLineRecord& r = lineRecord(index);
     if (threadErrorPending()) {
       if (r.flow == nullptr) currentLine_ = index + 1;
     } else if (r.kind == line_kind::kCommand && r.flow == nullptr) {
+      // What a command's handler reports names this line.
+      setCurrentLineText(vstring(displayLine(index, false).c_str()));
       runCommandLine(index, text);
       currentLine_ = index + 1;
     } else {

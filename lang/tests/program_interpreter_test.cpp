@@ -151,6 +151,9 @@ TEST_F(ProgramInterpreterTest, SubroutinesBindArgumentsByReferenceAndKeepLocalVa
   EXPECT_EQ(scalar("M11"), 42) << "the alias stands for the caller's matrix";
   EXPECT_EQ(scalar("AFTER"), 2) << "RETURN inside a loop left no loop open";
   EXPECT_EQ(scalar("M2"), 5);
+  EXPECT_EQ(text("INSHADOW"), "param");
+  EXPECT_EQ(text("AFTERSHADOW"), "global");
+  EXPECT_EQ(scalar("FROMNESTED"), 9);
   EXPECT_EQ(scalar("INSIDE"), -999999.0) << "the LOCAL subroutine's object is gone";
   EXPECT_EQ(page_->findObject(vstring("M"), 0, false), nullptr) << "the alias is gone after the call";
   threadErrorClear();
@@ -329,6 +332,13 @@ TEST_F(ProgramInterpreterTest, TypedLinesContinueAndRefuseFlowWords) {
   EXPECT_EQ(scalar("TYPED"), -999999.0) << "a line ending in \" _\" waits for the next";
   enterTypedLine(vstring("+ 2"));
   EXPECT_EQ(scalar("TYPED"), 3);
+
+  // A typed object command runs with the prefix "DO_".
+  {
+    ScopedHandler doHandler("DO_", recordLine);
+    enterTypedLine(vstring("typed.label hello"));
+  }
+  EXPECT_EQ(dispatched, std::vector<std::string>{"DO_ typed.label hello"});
 
   const size_t shown = ui_->shownMessages().size();
   enterTypedLine(vstring("if typed > 0 then"));

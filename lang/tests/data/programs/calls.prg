@@ -22,6 +22,11 @@ scalar m11 = mm(1,1)
 matrix(1,1) mm2
 call makelocal(mm2)
 scalar m2 = mm2(1,1)
+%name = "global"
+call shadow("param")
+string aftershadow = %name
+call outerlocal
+scalar fromnested = !fromnested
 scalar after = 0
 for !w = 1 to 2
   after = after + 1
@@ -65,4 +70,18 @@ subroutine local makelocal(matrix target)
   ' a LOCAL subroutine's objects vanish at ENDSUB
   scalar inside = 5
   target(1,1) = inside
+endsub
+
+subroutine shadow(string %name)
+  ' the parameter shadows the global %name for the call
+  string inshadow = %name
+endsub
+
+subroutine local outerlocal
+  call setglobal
+endsub
+
+subroutine setglobal
+  ' called from a LOCAL subroutine, a global one still makes global variables
+  !fromnested = 9
 endsub
