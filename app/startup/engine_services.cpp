@@ -7,6 +7,7 @@
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/program_hooks.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -46,6 +47,7 @@ void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
 
 void installEngineServices() {
   (void)installRndGenFactory(createRndGen);
+  installProgramInterpreterHooks();
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());

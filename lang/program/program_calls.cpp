@@ -1,6 +1,8 @@
 // Subroutine calls: header parameter lists, CALL with its arguments bound by
 // reference, one frame per active call, and RETURN/ENDSUB undoing it.
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -360,6 +362,11 @@ void ProgramRunContext::popCallFrame() {
     if (symbol->textValue != nullptr) stringObject->setText(*symbol->textValue);
   }
   ActivePage* page = frame.pageAtCall;
+  // A page that closed during the call has taken its lists with it.
+  if (page != nullptr) {
+    const std::span<workfile* const> pages = openPages();
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) page = nullptr;
+  }
   for (objectAlias* alias : frame.aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);

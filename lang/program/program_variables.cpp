@@ -2,9 +2,11 @@
 #include <string_view>
 
 #include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "objects/object_alias.h"
 #include "objects/object_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -113,6 +115,16 @@ void ProgramRunContext::forgetObject(const object* gone) {
     for (NodeValue& argument : frame.arguments) {
       if (argument.obj == gone) argument.release();
     }
+    std::erase_if(frame.stringWriteBacks,
+                  [gone](const auto& entry) { return static_cast<const object*>(entry.first) == gone; });
+    // An alias that goes with its page is no longer the frame's to delete;
+    // one whose object goes stands for nothing.
+    std::erase_if(frame.aliases,
+                  [gone](objectAlias* alias) { return static_cast<const object*>(alias) == gone; });
+    for (objectAlias* alias : frame.aliases) {
+      if (alias->target() == gone) alias->setTarget(nullptr);
+    }
+    if (static_cast<const object*>(frame.pageAtCall) == gone) frame.pageAtCall = nullptr;
   }
 }
 

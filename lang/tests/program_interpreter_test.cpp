@@ -311,6 +311,32 @@ TEST_F(ProgramInterpreterTest, NestedRunsChainAndStopEndsThemAll) {
   EXPECT_EQ(scalar("AFTERFAIL"), -999999.0);
 }
 
+// DELETE of the named objects of the active page (a test double of the command).
+void deleteNamedObjects(CommandProcessor& p) {
+  std::string names(p.arguments.view());
+  while (!names.empty() && names.back() == ' ') names.pop_back();
+  activePage()->objects().deleteByName(names.c_str(), 0, true);
+}
+
+TEST_F(ProgramInterpreterTest, AnArgumentDeletedDuringTheCallIsForgotten) {
+  ScopedHandler deleteHandler("DELETE", deleteNamedObjects);
+  EXPECT_EQ(run("string s = \"x\"\n"
+                "matrix(1,1) m\n"
+                "call f(s, m)\n"
+                "scalar after = 1\n"
+                "subroutine f(string %t, matrix a)\n"
+                "  delete s\n"
+                "  delete m\n"
+                "  %t = \"changed\"\n"
+                "endsub\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(text("S"), "<none>");
+  EXPECT_EQ(page_->findObject(vstring("A"), 0, false), nullptr);
+  threadErrorClear();
+  EXPECT_EQ(scalar("AFTER"), 1);
+}
+
 int32_t breakAfterHalfASecond() {
   static int32_t calls = 0;
   if (++calls >= 2) {
