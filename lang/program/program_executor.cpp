@@ -14,6 +14,7 @@
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program/program.h"
+#include "lang/program/program_break.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -301,6 +302,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
 void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   vstring line;
   line.assignView(text);
+  echoCommandToSpool(line);
   if (programIsRunning()) {
     replaceBraces(line, 0);
     tamrix::replaceProgramVariables(line);

@@ -28,6 +28,7 @@ constexpr int64_t kPumpIntervalMs = 500;
 constexpr int32_t kStringNode = 260;
 
 ProgramBreakCheck breakCheck = &pumpMessagesAndCheckBreak;
+CommandEcho commandEcho = nullptr;
 
 int64_t nowMs() {
   using namespace std::chrono;
@@ -52,6 +53,16 @@ ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check) {
   const ProgramBreakCheck previous = breakCheck;
   breakCheck = check != nullptr ? check : &pumpMessagesAndCheckBreak;
   return previous;
+}
+
+CommandEcho installCommandEcho(CommandEcho echo) {
+  const CommandEcho previous = commandEcho;
+  commandEcho = echo;
+  return previous;
+}
+
+void echoCommandToSpool(const vstring& commandLine) {
+  if (commandEcho != nullptr) commandEcho(commandLine);
 }
 
 void ProgramRunContext::runFlowRecord() {

@@ -41,6 +41,9 @@ void recordLine(CommandProcessor& p) {
   dispatched.push_back(std::string(p.word.view()) + " " + std::string(p.rawArguments.view()));
 }
 
+std::vector<std::string> echoed;
+void recordEcho(const vstring& line) { echoed.emplace_back(line.view()); }
+
 class ScopedHandler {
  public:
   ScopedHandler(const char* word, CommandHandler handler)
@@ -244,6 +247,8 @@ TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
   ScopedHandler doHandler("DO_", recordLine);
   ScopedHandler genrHandler("GENR", recordLine);
   ScopedHandler newHandler("NEW", recordLine);
+  echoed.clear();
+  const CommandEcho previousEcho = installCommandEcho(recordEcho);
   auto* y = new SeriesLikeObject;
   ASSERT_TRUE(y->assignName(vstring("Y"), true, true));
   page_.add("GRP", 38);
@@ -264,6 +269,10 @@ TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
       "NEW matrix(3,3)",  // with one parenthesised group
   };
   EXPECT_EQ(dispatched, expected);
+  EXPECT_EQ(echoed,
+            (std::vector<std::string>{"x.ls y c", "y = 2 * 3", "grp(1) = y", "matrix", "matrix(3,3)"}))
+      << "the echo gets each command line as written, before its prefix";
+  installCommandEcho(previousEcho);
   EXPECT_EQ(scalar("SC"), 4) << "an assignment to a scalar is evaluated";
   // '3.5' stays an expression line (which does not parse): a number is no object command.
   EXPECT_EQ(run("3.5\n"), 169);
