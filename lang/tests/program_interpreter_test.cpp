@@ -134,9 +134,13 @@ TEST_F(ProgramInterpreterTest, SingleLineIfsCommentsAndLinesRebuiltOnEveryPass) 
                 "' a comment\n"
                 "for %n a b\n"
                 "  scalar {%n}val = 1\n"  // the name is rebuilt on every pass
-                "next\n"),
+                "next\n"
+                "scalar cm = 1 ' a comment after a statement\n"
+                "string apo = \"it's\"\n"),
             0)
       << lastMessage();
+  EXPECT_EQ(scalar("CM"), 1);
+  EXPECT_EQ(text("APO"), "it's");
   EXPECT_EQ(scalar("Q"), 11);
   EXPECT_EQ(scalar("AVAL"), 1);
   EXPECT_EQ(scalar("BVAL"), 1);
