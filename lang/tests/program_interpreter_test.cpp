@@ -460,6 +460,13 @@ TEST_F(ProgramReplacementTest, BracesAndProgramVariables) {
     threadErrorClear();
   }
   context_->setLegacyVersionMode(false);
+  // A result past 1,500,000 bytes is error 2121 and the text stays.
+  context_->setStringVariable("%BIG", std::string(800000, 'a'));
+  vstring big("%big %big");
+  replaceProgramVariables(big);
+  EXPECT_EQ(currentThreadErrorCode(), 2121);
+  EXPECT_EQ(std::string(big.view()), "%big %big");
+  threadErrorClear();
   // Outside a program nothing is replaced.
   commandProcessorState().programRunning = false;
   vstring text("= %1");
