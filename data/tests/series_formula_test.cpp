@@ -14,6 +14,7 @@
 #include "data/series/series_dependency.h"
 #include "database/database_links.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -254,6 +255,38 @@ TEST_F(FormulaSeries, RefreshOnLoadRecomputesAFormula) {
   expectValues(z, {21, 41, 61, 81, 101}, "dependant");
   // A plain series has nothing to refresh.
   EXPECT_TRUE(x_->refreshLinkOnLoad());
+}
+
+// A formula taking a group's member by position depends on the group: other
+// members there compile it again, and a position that no longer exists
+// leaves it NA until the group has the member again.
+TEST_F(FormulaSeries, GroupMemberByPositionFollowsTheGroup) {
+  for (int32_t i = 0; i < 5; ++i) y_->elements()[i] = 5.0 - i;
+  series* w = addSeries("W", {7, 7, 7, 7, 7});
+  auto* g = new series_list(4);
+  ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+  (void)g->addSpecList(vstring("X Y"), false, false, 0, false, false);
+  series* z = addSeries("Z", {});
+  z->setFormulaText(vstring("G(2) + 1"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(z, {6, 5, 4, 3, 2}, "second member Y");
+  EXPECT_TRUE(z->dependencySpecification()->sources().contains(g));
+
+  g->removeMembers(vstring("Y"));
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the failure stays with the formula";
+  expectValues(z, {NA, NA, NA, NA, NA}, "G has one member");
+  EXPECT_EQ(specOf(z)->lastUpdateError(), 485);
+
+  (void)g->addSpecList(vstring("W"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(z, {8, 8, 8, 8, 8}, "second member W");
+  EXPECT_EQ(std::string(z->specificationText().view()), "G(2) + 1");
+  // The member now read is a source observation by observation.
+  w->elements()[3] = 0;
+  w->touch();
+  w->notifyDependentsOfObservation(3, kUpdateValuesChanged);
+  expectValues(z, {8, 8, 8, 1, 8}, "after one edit of W");
+  EXPECT_EQ(y_->dependantCount(), 0);
 }
 
 // A database service that answers the question as told, counts the
