@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "data/scalar/scalar.h"
-#include "lang/program/program_break.h"
 #include "lang/program/program_internal.h"
+#include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"

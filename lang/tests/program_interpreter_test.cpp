@@ -9,7 +9,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
-#include "lang/program/program_break.h"
+#include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "platform/testing/test_objects.h"
