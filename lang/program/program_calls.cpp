@@ -228,6 +228,19 @@ void ProgramRunContext::enterCall() {
     // the page searches in place of its objects until the call returns.
     frame.localObjects = std::make_unique<objectList>();
     frame.savedLocalList = frame.pageAtCall->localObjects();
+    // The page's coefficients and residuals stay within reach.
+    for (const char* builtIn : {"C", "RESID"}) {
+      nobject* o = frame.pageAtCall->findObject(vstring(builtIn), 0, false);
+      if (o == nullptr) continue;
+      auto* alias = new objectAlias(o);
+      vstring aliasName(builtIn);
+      alias->setName(aliasName, false);
+      if (frame.localObjects->insert(alias, true)) {
+        frame.aliases.push_back(alias);
+      } else {
+        delete alias;
+      }
+    }
     frame.pageAtCall->setLocalObjects(frame.localObjects.get());
   }
   flow_.push_back(FlowEntry(callRecord));

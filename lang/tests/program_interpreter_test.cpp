@@ -331,6 +331,21 @@ void deleteNamedObjects(CommandProcessor& p) {
   activePage()->objects().deleteByName(names.c_str(), 0, true);
 }
 
+TEST_F(ProgramInterpreterTest, ALocalSubroutineStillReachesThePagesCoefficients) {
+  page_->createBuiltInObjects();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(run("c(2) = 7\n"
+                "!got = 0\n"
+                "call s(!got)\n"
+                "scalar got = !got\n"
+                "subroutine local s(scalar !out)\n"
+                "  !out = c(2)\n"
+                "endsub\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(scalar("GOT"), 7);
+}
+
 TEST_F(ProgramInterpreterTest, AnArgumentDeletedDuringTheCallIsForgotten) {
   ScopedHandler deleteHandler("DELETE", deleteNamedObjects);
   EXPECT_EQ(run("string s = \"x\"\n"
