@@ -104,6 +104,9 @@ class ProgramRunContext final : public ProgramRun {
   // 0 with error 17 at a statement start or 201 in an expression.
   int32_t classifyWord(std::string_view word, bool atStatementStart);
   int32_t callDepth() const { return static_cast<int32_t>(calls_.size()); }
+  // The active page changed under the run: a LOCAL call's object list is put
+  // in force on the new page.
+  void activeWorkfileChanged() override;
   // Called when an object goes away: variables and call arguments forget it.
   void forgetObject(const object* gone);
 

@@ -389,9 +389,13 @@ void ProgramRunContext::popCallFrame() {
     delete alias;
   }
   if (frame.localObjects != nullptr) {
-    // What the LOCAL subroutine made goes with it.
-    frame.localObjects->destroyAllClosingWindows();
+    // No page keeps the list in force (a page switched to during the call
+    // got it too), and what the LOCAL subroutine made goes with it.
+    for (workfile* open : openPages()) {
+      if (open != page && open->localObjects() == frame.localObjects.get()) open->setLocalObjects(nullptr);
+    }
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
+    frame.localObjects->destroyAllClosingWindows();
   }
   if (frame.parameterTable != nullptr) frame.parameterTable->clear();
   calls_.pop_back();
@@ -415,6 +419,13 @@ void ProgramRunContext::returnFromCall() {
     flow_.pop_back();
     if (boundary) break;
   }
+}
+
+void ProgramRunContext::activeWorkfileChanged() {
+  // The page switched to during a LOCAL call sees the call's objects too.
+  ActivePage* page = activePage();
+  if (page == nullptr || calls_.empty() || calls_.back().localObjects == nullptr) return;
+  page->setLocalObjects(calls_.back().localObjects.get());
 }
 
 }  // namespace tamrix

@@ -20,6 +20,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -344,6 +345,35 @@ TEST_F(ProgramInterpreterTest, ALocalSubroutineStillReachesThePagesCoefficients)
             0)
       << lastMessage();
   EXPECT_EQ(scalar("GOT"), 7);
+}
+
+workbook* testBook = nullptr;
+workfile* secondPage = nullptr;
+void selectSecondPage(CommandProcessor&) { testBook->activatePage(secondPage); }
+
+TEST_F(ProgramInterpreterTest, APageSwitchedToInALocalCallKeepsNoLocalList) {
+  auto book = std::make_unique<workbook>();
+  auto* first = new workfile();
+  auto* second = new workfile();
+  book->addPage(first);
+  book->addPage(second);
+  ActivePageScope scope(book.get());
+  book->switchToPage(first);
+  testBook = book.get();
+  secondPage = second;
+  ScopedHandler pageSelect("PAGESELECT", selectSecondPage);
+  EXPECT_EQ(run("call s\n"
+                "subroutine local s\n"
+                "  pageselect two\n"
+                "  scalar madelocal = 1\n"
+                "endsub\n"
+                "scalar afterwards = 2\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(first->localObjects(), nullptr);
+  EXPECT_EQ(second->localObjects(), nullptr);
+  EXPECT_EQ(book->findObject(vstring("MADELOCAL"), 0, false), nullptr) << "made in the call, gone with it";
+  threadErrorClear();
 }
 
 TEST_F(ProgramInterpreterTest, AnArgumentDeletedDuringTheCallIsForgotten) {
