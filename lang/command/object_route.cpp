@@ -354,14 +354,15 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
       (mode == ObjectCommandMode::kPrint || (print && mode != ObjectCommandMode::kFreeze))) {
     if (auto* printable = dynamic_cast<viewObject*>(view)) printable->print();
   }
+  // Views go before their objects: a label view reads its owner's record to the end.
+  if ((mode == ObjectCommandMode::kPrint || threadErrorPending()) && isTemporaryView(view, r.object)) {
+    delete view;
+    view = nullptr;
+  }
   if ((mode == ObjectCommandMode::kPrint || mode == ObjectCommandMode::kFreeze) && r.temporary) {
     if (view == r.object) view = nullptr;
     delete r.object;
     r.object = nullptr;
-  }
-  if ((mode == ObjectCommandMode::kPrint || threadErrorPending()) && isTemporaryView(view, r.object)) {
-    delete view;
-    view = nullptr;
   }
   r.view = view;
   return r;
@@ -374,9 +375,14 @@ void showCommandResult(const ObjectCommandResult& r) {
       if (isTemporaryView(r.view, r.object)) delete r.view;
     } else if (r.view != nullptr || r.number < kFirstProcedure) {
       nobject* shown = r.view != nullptr ? r.view : r.object;
-      if (!objectViewServices().showInNewWindow(*shown) && isTemporaryView(r.view, r.object)) delete r.view;
-    } else if (isTemporaryView(r.view, r.object)) {
-      delete r.view;
+      if (!objectViewServices().showInNewWindow(*shown)) {
+        // Nobody took it: what the command made for itself goes.
+        if (isTemporaryView(r.view, r.object)) delete r.view;
+        if (r.temporary) delete r.object;
+      }
+    } else {
+      if (isTemporaryView(r.view, r.object)) delete r.view;
+      if (r.temporary) delete r.object;
     }
   } else if (isTemporaryView(r.view, r.object)) {
     delete r.view;
@@ -386,15 +392,21 @@ void showCommandResult(const ObjectCommandResult& r) {
 
 void finishObjectCommand(const ObjectCommandResult& r) {
   objectCommandRunning = false;
+  // An untitled object made for a command that no window shows has no owner left.
+  if (r.temporary && r.object != nullptr && windowOf(r.object) == nullptr) {
+    if (isTemporaryView(r.view, r.object)) delete r.view;
+    delete r.object;
+    return;
+  }
+  // A view goes before its object: a label view reads its owner's record to the end.
+  if (isTemporaryView(r.view, r.object)) delete r.view;
   if (r.object != nullptr && r.object->isUnnamedDerived() && !r.object->hasName() &&
       r.object->holdCount() <= 0) {
-    if (r.view == r.object) return;
-    delete r.object;
+    if (r.view != r.object) delete r.object;
   } else if (r.object != nullptr && r.object->header() != nullptr && r.savedView >= -8 &&
              r.savedView <= 199) {
     r.object->header()->lastViewCode = static_cast<uint8_t>(std::max(r.savedView, 0));
   }
-  if (isTemporaryView(r.view, r.object)) delete r.view;
 }
 
 nobject* makeFrozenView(nobject* object, nobject* view) {
