@@ -193,6 +193,9 @@ TEST_F(CommandRoute, LabelViewsAndLabelFields) {
   EXPECT_EQ(bad.error, 187);
   EXPECT_EQ(bad.message, "NOSUCHVIEW is not a valid view for X.");
   EXPECT_EQ(run("DO_ g(5).label").error, 6) << "no fifth member";
+  const Outcome database = run("DO_ mydb::.open");
+  EXPECT_EQ(database.error, 479);
+  EXPECT_EQ(database.message, "MYDB:: is not an open database.");
 }
 
 TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
@@ -217,6 +220,12 @@ TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
   ASSERT_NE(frozen, nullptr);
   EXPECT_EQ(dynamic_cast<LabelTable*>(frozen), nullptr) << "a frozen label view is a sheet of its own";
   EXPECT_EQ(frozen->rows(), LabelTable::kRows);
+
+  // A table is its own default view: the freeze is a copy under the new name.
+  EXPECT_EQ(run("FREEZE(T3) T1").error, 0);
+  auto* copy = findAs<Table>("T3");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, findAs<Table>("T1"));
 
   // A freeze for a spool returns an unnamed copy its caller owns.
   CommandProcessor p;
