@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
@@ -43,6 +44,9 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kIncompleteInBatch = 80;
+constexpr int32_t kIllegalCommand = 2;
+// Object add-ins pass on the first ten options.
+constexpr int32_t kAddinOptionSlots = 10;
 
 constexpr int32_t kFirstProcedure = 200;
 constexpr int32_t kGroupRoom = 30;
@@ -132,6 +136,33 @@ bool printFlag(CommandProcessor& p) {
   const ObjectRouteServices& services = objectRouteServices();
   if (services.printingRequested != nullptr && services.printingRequested()) flag = true;
   return flag;
+}
+
+// An object add-in runs as EXEC of its program: the program text upper
+// case with the first ten raw options in parentheses, in double quotes, then
+// the raw arguments; the object is the page's current subject ("_THIS").
+void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
+  const AddinEntry* entry = progRegistry().entry(index);
+  const CommandHandler exec = commandHandlerOf("EXEC");
+  if (entry == nullptr || exec == nullptr) {
+    threadErrorSetWithTexts(kIllegalCommand, p.objectQualifier, vstring());
+    return;
+  }
+  vstring reference;
+  reference.assignView(entry->programPath);
+  reference.upperCaseAll();
+  reference.appendArgumentList(p.rawOptions.data(), kAddinOptionSlots);
+  reference.quoteDoubled();
+  for (int32_t i = 0; i < kAddinOptionSlots; ++i) {
+    p.options[i].clear();
+    p.rawOptions[i].clear();
+  }
+  if (ActivePage* page = activePage()) page->setThisObject(&object);
+  const std::string head = std::string(reference.view()) + " ";
+  setTexts(p, head + std::string(p.arguments.remainder().view()),
+           head + std::string(p.rawArguments.remainder().view()));
+  p.word.assignChars("EXEC");
+  exec(p);
 }
 
 }  // namespace
@@ -321,13 +352,7 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
       objectCommandRunning = true;
       view = r.object->runCommand(r.number, p.options, rest);
     } else {
-      // Add-in procedures of objects run through EXEC, which comes with the add-in registry's programs.
-      const CommandHandler exec = commandHandlerOf("EXEC");
-      if (exec == nullptr) {
-        threadErrorSetWithTexts(2, vstring("EXEC"), vstring());
-      } else {
-        exec(p);
-      }
+      runObjectAddin(p, *r.object, r.number - kFirstAddinCode);
     }
   }
   if (!threadErrorPending() && r.number < kFirstProcedure && r.object->header() != nullptr) {

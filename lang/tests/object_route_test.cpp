@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/addins/prog_registry.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/vec_alpha.h"
@@ -252,6 +253,24 @@ TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
   EXPECT_EQ(windows_.shown.back(), group);
   EXPECT_EQ(group->count(), 2);
   EXPECT_FALSE(group->hasName());
+}
+
+// What EXEC was given.
+std::vector<std::string> execLines;
+void recordExec(CommandProcessor& p) { execLines.push_back(str(p.rawArguments.remainder())); }
+
+TEST_F(CommandRoute, ObjectAddinsRunTheirProgram) {
+  MemoryProgRegistry registry;
+  ProgRegistry* previousRegistry = installProgRegistry(&registry);
+  registry.add({kAddinCommand, typecode::kSeries, "Series tool", "SERTOOL", "/tools/Ser \"x\".prg"});
+  const CommandHandler previousExec = registerCommandHandler("EXEC", recordExec);
+  execLines.clear();
+  series* x = addSeries("X", {1});
+  EXPECT_EQ(run("DO_ x.sertool(a, \"b\") y z").error, 0);
+  EXPECT_THAT(execLines, ::testing::ElementsAre("\"/TOOLS/SER \"\"X\"\".PRG(A,\"\"b\"\")\" y z"));
+  EXPECT_EQ(page_->thisObject(), x);
+  registerCommandHandler("EXEC", previousExec);
+  installProgRegistry(previousRegistry);
 }
 
 TEST_F(CommandRoute, SolveNeedsAModel) {
