@@ -104,8 +104,8 @@ int32_t BaseMatrix::multiplyInto(const BaseMatrix& b, BaseMatrix& c, bool transp
   const int32_t inner = transposeA ? rows() : columns();
   const int32_t opBRows = transposeB ? b.columns() : b.rows();
   const int32_t opBColumns = transposeB ? b.rows() : b.columns();
-  if (isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || inner != opBRows || c.rows() != opARows ||
-      c.columns() != opBColumns) {
+  if (isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || inner != opBRows ||
+      c.rows() != opARows || c.columns() != opBColumns) {
     threadErrorSet(kSizesDoNotMatch);
     return 0;
   }
@@ -134,8 +134,8 @@ void BaseMatrix::symmetricTimesMatrix(const BaseMatrix& b, BaseMatrix& c, bool t
   const int32_t m = rows();
   const int32_t bInner = transpose ? b.columns() : b.rows();
   const int32_t resultColumns = transpose ? b.rows() : b.columns();
-  if (!isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || bInner != m || c.rows() != m ||
-      c.columns() != resultColumns) {
+  if (!isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || bInner != m ||
+      c.rows() != m || c.columns() != resultColumns) {
     threadErrorSet(kSizesDoNotMatch);
     return;
   }
@@ -158,8 +158,8 @@ void BaseMatrix::matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool t
   const int32_t m = s.rows();
   const int32_t inner = transpose ? rows() : columns();
   const int32_t resultRows = transpose ? columns() : rows();
-  if (isPackedSymmetric(*this) || !isPackedSymmetric(s) || isPackedSymmetric(c) || inner != m || c.rows() != resultRows ||
-      c.columns() != m) {
+  if (isPackedSymmetric(*this) || !isPackedSymmetric(s) || isPackedSymmetric(c) || inner != m ||
+      c.rows() != resultRows || c.columns() != m) {
     threadErrorSet(kSizesDoNotMatch);
     return;
   }
