@@ -46,6 +46,10 @@ struct LocalNames {
 };
 LocalNames* activeLocals = nullptr;
 
+}  // namespace
+
+namespace rpntext {
+
 std::string upperText(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = asciiUpper(c);
@@ -103,6 +107,12 @@ bool readInteger(std::string_view s, int32_t& value) {
   value = static_cast<int32_t>(negative ? -v : v);
   return true;
 }
+
+}  // namespace rpntext
+
+namespace {
+
+using namespace rpntext;
 
 // The position of the "=" of an equation: the first one outside quotes and
 // brackets that is not part of <=, >=, =<, =>, <>; -1 when none.
@@ -619,17 +629,14 @@ bool RPNCompiler::compileSeas() {
 }
 
 bool RPNCompiler::compileFunctionCode(int32_t code) {
-  if ((code >= op::kPch && code <= op::kPcy) || (code >= op::kLag && code <= op::kMovSum) ||
-      code == op::kDLog || code == op::kD || (code >= op::kColumns && code <= op::kRSumSq) ||
-      code == op::kRValCount || (code >= op::kMovStdev && code <= op::kMNas) ||
-      (code >= op::kMovCov && code <= op::kMInner)) {
-    if (!options_.allowMovingWindowM &&
-        ((code >= op::kMav && code <= op::kMNas) || (code >= op::kMCov && code <= op::kMInner))) {
-      threadErrorSet(1783);
-      return false;
-    }
-    return refuseFunction(code);
+  if ((code >= op::kPch && code <= op::kPcy) || (code >= op::kLag && code <= op::kMovSum)) {
+    return compileLagOperator(code);
   }
+  if ((code >= op::kMovStdev && code <= op::kMNas) || (code >= op::kMovCov && code <= op::kMInner)) {
+    return compileMovingWindow(code);
+  }
+  if ((code >= op::kColumns && code <= op::kRSumSq) || code == op::kRValCount)
+    return compileRowFunction(code);
   if (code == op::kWLookup || code == op::kWExpand) {
     threadErrorSetWithTexts(2117, vstring(), vstring(("- " + std::string(text_)).c_str()));
     return false;
@@ -906,7 +913,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
   const bool at = name[0] == '@';
   if (at) name.erase(0, 1);
   // Words that are the same with or without "@".
-  if (name == "D" || name == "DLOG") return refuseFunction(name == "D" ? op::kD : op::kDLog);
+  if (name == "D" || name == "DLOG") return compileLagOperator(name == "D" ? op::kD : op::kDLog);
   if (name == "OR") return pushInfix(op::kOr, 1);
   if (name == "AND") return pushInfix(op::kAnd, 1);
   if (name == "NOT") return pushPrefix(op::kNot, 5);

@@ -7,6 +7,7 @@
 #include "data/series/series.h"
 #include "estimation/arma/arma_terms.h"
 #include "lang/rpn/opcodes.h"
+#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -248,6 +249,7 @@ void RPNequation::clear() {
   randomMode_ = -1;
   randomCache_.fill(0.0);
   cost_ = -1;
+  ownedObjects_.clear();
 }
 
 std::span<const int32_t> RPNequation::codeWords() const {
@@ -449,7 +451,19 @@ void RPNequation::lagRange(int32_t& minLag, int32_t& maxLead) const {
       case kSeriesAdd:
       case kSeriesMul:
       case kSeriesDiv:
-      case kSeriesRef: seriesLag(a); break;
+      case kSeriesRef:
+        // A window reads every lag the compiler registered for it.
+        for (int32_t k = 0; k < activeSeriesList_->count(); ++k) seriesLag(k);
+        break;
+      case kGroupRef:
+        if (objectRefs_ != nullptr && a >= 0 && a < static_cast<int32_t>(objectRefs_->size())) {
+          const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(a)];
+          if (const auto* group = dynamic_cast<const var_list*>(ref.object)) {
+            note(ref.lag + group->minLag());
+            note(ref.lag + group->maxLag());
+          }
+        }
+        break;
       case kSample:
         if (objectRefs_ != nullptr && a >= 0 && a < static_cast<int32_t>(objectRefs_->size())) {
           note((*objectRefs_)[static_cast<size_t>(a)].lag);

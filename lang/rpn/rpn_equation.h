@@ -102,8 +102,8 @@ RPNAlphaReader installAlphaReader(RPNAlphaReader reader);
 // Row statistics over a group and moving-window statistics and co-moments
 // over series: the arguments are the value-stack slots of the instruction
 // (reference pairs as RPNequation::referenceSlot and referenceLag read
-// them, then numbers). Until installed these functions raise error 501
-// naming the function, with NA.
+// them, then numbers). The interpreter's own statistics
+// (evaluateWindowInstruction) stand until another function is installed.
 using RPNDeferredFunction = double (*)(const RPNequation& expression, int32_t opcode, const double* args,
                                        int32_t count, int32_t t);
 RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function);
@@ -178,6 +178,9 @@ class RPNequation : public nobject {
   // The slot of a coefficient element, registered once.
   int32_t addScalarRef(nobject* object, const vstring& name, int32_t index);
   int32_t addObjectRef(nobject* object, const vstring& name, int32_t lag);
+  // Takes ownership of an object the code refers to (the automatic series of
+  // a window argument, the series list of @GRP); kept until clear().
+  void adoptObject(nobject* object) { ownedObjects_.emplace_back(object); }
 
   // The parameter vector: its bound length and data.
   void setParameterVector(int32_t count, coefficient* vector);
@@ -405,6 +408,7 @@ class RPNequation : public nobject {
   bool linkedToItself_ = false;
   vstring replacedText_;
   std::unique_ptr<RPNequation> residualForm_;
+  std::vector<std::unique_ptr<nobject>> ownedObjects_;
 };
 
 }  // namespace tamrix

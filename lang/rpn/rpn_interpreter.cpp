@@ -12,6 +12,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/rpn_functions.h"
 #include "lang/rpn/rpn_text_functions.h"
+#include "lang/rpn/window_statistics.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_numbers.h"
@@ -65,7 +66,7 @@ double sampleCount(const ActivePage& page) {
 }
 
 RPNAlphaReader installedAlphaReader = nullptr;
-RPNDeferredFunction installedDeferred = nullptr;
+RPNDeferredFunction installedDeferred = &evaluateWindowInstruction;
 
 }  // namespace
 
