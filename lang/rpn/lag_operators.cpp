@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler_internal.h"
+#include "lang/rpn/series_functions.h"
 #include "objects/lists/auto_series.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
@@ -426,6 +427,30 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
     slot = e_.addObjectRef(o, name, 0);
   }
   return operand(op::kGroupRef, slot, 0);
+}
+
+bool RPNCompiler::compileSeriesFunction(int32_t code) {
+  if (!marks_.operandExpected) {
+    threadErrorSet(14);
+    return false;
+  }
+  const std::string_view written = reader_.view();
+  const size_t nameEnd = static_cast<size_t>(reader_.readPosition());
+  const size_t at = written.rfind('@', nameEnd == 0 ? 0 : nameEnd - 1);
+  std::string inside;
+  if (!readBracketText(inside)) {
+    if (!threadErrorPending()) setFunctionError(863, code);
+    return false;
+  }
+  std::unique_ptr<RPNSeriesFunction> item = RPNSeriesFunction::create(code, inside, 0);
+  if (item == nullptr) return false;
+  if (at != std::string_view::npos) {
+    const std::string original(written.substr(at, static_cast<size_t>(reader_.readPosition()) - at));
+    if (original != item->callText()) rewrites_.emplace_back(original, item->callText());
+  }
+  const bool alpha = item->alphaResult();
+  const int32_t slot = e_.addSeriesFunction(std::move(item));
+  return operand(alpha ? op::kSeriesFuncAlpha : op::kSeriesFunc, slot, 0);
 }
 
 }  // namespace tamrix

@@ -641,7 +641,7 @@ bool RPNCompiler::compileFunctionCode(int32_t code) {
     threadErrorSetWithTexts(2117, vstring(), vstring(("- " + std::string(text_)).c_str()));
     return false;
   }
-  if (code >= op::kFirstSeriesFunction && code <= op::kLastSeriesFunction) return refuseFunction(code);
+  if (code >= op::kFirstSeriesFunction && code <= op::kLastSeriesFunction) return compileSeriesFunction(code);
   return pushFunction(code);
 }
 
@@ -1119,6 +1119,15 @@ bool RPNCompiler::compile(const vstring& source) {
     }
   }
   if (threadErrorPending() || !runMainLoop()) return false;
+  if (!rewrites_.empty()) {
+    // Each whole-series call keeps the sample it was bound with.
+    std::string written(e_.text().view());
+    for (const auto& [original, canonical] : rewrites_) {
+      const size_t at = written.find(original);
+      if (at != std::string::npos) written.replace(at, original.size(), canonical);
+    }
+    e_.setText(vstring(written.c_str()));
+  }
   if (leftSide != nullptr && normalise_) normalise(*leftSide);
   if ((flags_ & rpncompile::kAddFactors) != 0) emitInstruction(op::kAddFactor, 0, 0);
   if (threadErrorPending()) return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lang/rpn/rpn_compiler.h"
@@ -84,6 +85,9 @@ class RPNCompiler {
   // The series-list slot of a window argument (a series, optionally lagged,
   // or an expression through an automatic series); -1 with the error pending.
   int32_t windowArgumentSlot(const std::string& text);
+  // A whole-series function: one item in the expression's list, read with
+  // SERIESFUNC; its canonical call text replaces the call in the text.
+  bool compileSeriesFunction(int32_t code);
   bool compileMember(const std::string& token);
   bool compileObjectName(const std::string& name);
   bool compileGroup(const vstring& name, nobject* group, const std::vector<std::string>& items,
@@ -122,6 +126,9 @@ class RPNCompiler {
   bool createSeries_ = false;
   bool sawArma_ = false;
   nobject* created_ = nullptr;
+  // Calls as written and their canonical texts, applied to the expression's
+  // text after the main pass.
+  std::vector<std::pair<std::string, std::string>> rewrites_;
 };
 
 }  // namespace tamrix

@@ -22,6 +22,7 @@ namespace tamrix {
 class ARMAstruct;
 class coefficient;
 class RPNequation;
+class RPNSeriesFunction;
 class Vector;
 class sample;
 class series;
@@ -181,6 +182,14 @@ class RPNequation : public nobject {
   // Takes ownership of an object the code refers to (the automatic series of
   // a window argument, the series list of @GRP); kept until clear().
   void adoptObject(nobject* object) { ownedObjects_.emplace_back(object); }
+  // The whole-series items of the code (SERIESFUNC slots); a linked copy
+  // reads its parent's.
+  int32_t addSeriesFunction(std::unique_ptr<RPNSeriesFunction> item);
+  int32_t seriesFunctionCount() const;
+  RPNSeriesFunction* seriesFunctionAt(int32_t slot) const;
+  // Evaluates every item in order over its sample, stopping at the first
+  // error (left pending). bindData runs it.
+  void evaluateSeriesFunctions();
 
   // The parameter vector: its bound length and data.
   void setParameterVector(int32_t count, coefficient* vector);
@@ -409,6 +418,7 @@ class RPNequation : public nobject {
   vstring replacedText_;
   std::unique_ptr<RPNequation> residualForm_;
   std::vector<std::unique_ptr<nobject>> ownedObjects_;
+  std::vector<std::unique_ptr<RPNSeriesFunction>> seriesFunctions_;
 };
 
 }  // namespace tamrix

@@ -11,6 +11,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_compiler_internal.h"
+#include "lang/rpn/series_functions.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/thread_error.h"
@@ -172,6 +173,18 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
       case op::kSeas:
       case op::kTrend:
       case op::kTrendC: b += d; break;
+      case op::kSeriesFunc:
+      case op::kSeriesFuncAlpha: {
+        const RPNSeriesFunction* item = source.seriesFunctionAt(a);
+        if (item == nullptr) {
+          threadErrorSet(500);
+          return;
+        }
+        std::unique_ptr<RPNSeriesFunction> copy = item->copyWithOffset(d);
+        if (copy == nullptr) return;
+        a = e_.addSeriesFunction(std::move(copy));
+        break;
+      }
       case op::kArma:
       case op::kDLog:
       case op::kD: threadErrorSet(420); return;
@@ -510,6 +523,13 @@ std::string dumpCode(const RPNequation& expressionConst) {
       case op::kParamSeriesMulAdd: out += " " + std::to_string(a) + " " + member(b); break;
       case op::kSample:
       case op::kGroupRef: out += " " + objectRef(a); break;
+      case op::kSeriesFunc:
+      case op::kSeriesFuncAlpha: {
+        const RPNSeriesFunction* item = e.seriesFunctionAt(a);
+        out += " " + (item != nullptr ? item->callText() : "#" + std::to_string(a));
+        if (item != nullptr && item->lag() != 0) out += "[" + std::to_string(item->lag()) + "]";
+        break;
+      }
       case op::kString:
         out += " \"" + (a >= 0 && a < e.stringCount() ? std::string(e.stringAt(a).view()) : std::string()) +
                "\"";

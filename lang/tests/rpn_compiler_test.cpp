@@ -168,7 +168,7 @@ TEST_F(CompilerTest, EveryCompileError) {
       {"log x", 0, 863},
       {"@makedate(x)", 0, 863},
       {"@foo(x)", 0, 452},
-      {"@mean(x)", 0, 452},
+      {"@mean()", 0, 863},
       {"@wlookup(s)", 0, 2117},
       {"v(1, 2)", 0, 428},
       {"sc(1)", 0, 428},
