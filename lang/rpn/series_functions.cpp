@@ -93,7 +93,7 @@ int32_t statisticFlag(int32_t opcode) {
 
 // The contraction code of a by-group function.
 int32_t contractionCode(int32_t opcode) {
-  static constexpr int32_t kCodes[] = {11, 4, 0, 3, 2, 1, 6, 6, 7, 7, 7, 6, 5, 10, 8, 9, 12};
+  static constexpr int32_t kCodes[] = {11, 4, 0, 3, 2, 1, 6, 6, 7, 7, 6, 7, 5, 10, 8, 9, 12};
   return kCodes[opcode - kObsBy];
 }
 
@@ -216,7 +216,10 @@ void cumulativeStatistic(int32_t forwardOpcode, const CumulativeInput& in, doubl
       section = s;
       started = true;
     }
-    if (in.included != nullptr && !in.included(in.context, t)) continue;
+    if (in.included != nullptr && !in.included(in.context, t)) {
+      out[t] = NA;
+      continue;
+    }
     const double x = in.values[t];
     if (missing(x)) {
       nas += 1;
@@ -328,6 +331,33 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
     setNamedError(805, trimmed(text), "in " + displayName_);
     return nullptr;
   }
+  {
+    // A text expression gives an alpha series of its values.
+    RPNequation e;
+    if (!compileExpression(e, vstring(trimmed(text).c_str()), rpncompile::kResultSetsTarget)) return nullptr;
+    for (int32_t i = 0; i < e.seriesList().count(); ++i) {
+      const RPNSeriesMember& m = e.seriesList().memberAt(i);
+      if (m.object == nullptr) {
+        threadErrorSetWithTexts(6, m.name, vstring());
+        return nullptr;
+      }
+    }
+    if (e.targetKind() == rpn::op::kAlpha) {
+      auto alpha = std::make_unique<seriesAlpha>();
+      e.bindData(false);
+      e.setEvaluationMode(true);
+      for (int32_t t = 0; t < alpha->obsCount() && !threadErrorPending(); ++t) {
+        const double r = e.evaluateAt(t);
+        const vstring value(RPNequation::resultText(r));
+        threadErrorClear();
+        (void)alpha->setTextFromString(t, value);
+      }
+      if (threadErrorPending()) return nullptr;
+      series* s = alpha.get();
+      owned_.push_back(std::move(alpha));
+      return s;
+    }
+  }
   nobject* made = pageAutoSeries(vstring(trimmed(text).c_str()), 0);
   if (made == nullptr) return nullptr;
   owned_.emplace_back(made);
@@ -346,10 +376,12 @@ bool RPNSeriesFunction::canonicalSample() {
   if (raw.empty()) {
     sample* current = currentSampleOfPage();
     sampleText_ = current != nullptr ? std::string(current->text(true).view()) : "@ALL";
+    sampleSource_ = current != nullptr ? std::string(current->text(false).view()) : "@ALL";
     return true;
   }
+  sampleSource_ = caseOutsideQuotes(raw, true);
   sample parsed(page, -1, nullptr);
-  parsed.setFromText(vstring(caseOutsideQuotes(raw, true).c_str()), 0, false);
+  parsed.setFromText(vstring(sampleSource_.c_str()), 0, false);
   if (threadErrorPending()) return false;
   sampleText_ = std::string(parsed.text(true).view());
   return true;
@@ -569,7 +601,7 @@ sample* RPNSeriesFunction::evaluationSample(std::unique_ptr<sample>& own) const 
   if (current != nullptr && (sampleText_.empty() || current->text(true).view() == sampleText_))
     return current;
   own = std::make_unique<sample>(page, -1, nullptr);
-  own->setFromText(vstring(sampleText_.empty() ? "@ALL" : sampleText_.c_str()), 0, false);
+  own->setFromText(vstring(sampleSource_.empty() ? "@ALL" : sampleSource_.c_str()), 0, false);
   return threadErrorPending() ? nullptr : own.get();
 }
 
@@ -648,7 +680,7 @@ void RPNSeriesFunction::evaluateStatistic() {
     value_ = quantileOfValuesSkipNA(static_cast<int32_t>(values.size()), values.data(), p, method, nullptr);
     return;
   }
-  if (opcode_ >= kCov) {
+  if (opcode_ >= kCov && opcode_ <= kTheil) {
     series* y = bound_.size() > 1 ? bound_[1] : nullptr;
     if (y == nullptr) return;
     if (opcode_ >= kRmse) {

@@ -86,6 +86,9 @@ class RPNSeriesFunction {
   std::array<std::string, 10> arguments_;
   int32_t argumentCount_ = 0;
   std::string sampleText_;
+  // The text the sample was read from at binding (the normalised text does
+  // not read back on every kind of page).
+  std::string sampleSource_;
   std::unique_ptr<series> result_;
   // Bound arguments: series first, then (for ELEM) the observation.
   std::vector<series*> bound_;
