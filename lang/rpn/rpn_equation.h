@@ -190,6 +190,11 @@ class RPNequation : public nobject {
   // Evaluates every item in order over its sample, stopping at the first
   // error (left pending). bindData runs it.
   void evaluateSeriesFunctions();
+  // Appends (once each) the objects the whole-series items read: an
+  // argument that names a page object gives that object; any other argument
+  // is compiled on its own and gives its series, coefficients, samples and
+  // groups (an argument that does not compile is skipped).
+  void collectSeriesFunctionDependencies(std::vector<nobject*>& out) const;
 
   // The parameter vector: its bound length and data.
   void setParameterVector(int32_t count, coefficient* vector);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -142,6 +143,22 @@ double numberOfText(const std::string& text) {
   e.bindData(false);
   e.setEvaluationMode(true);
   return e.evaluateAt(0);
+}
+
+// Whether a sample text calls a whole-series function, whose value depends
+// on the sample itself.
+bool callsSampleDependentFunction(std::string_view text) {
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (quoted || text[i] != '@') continue;
+    size_t j = i + 1;
+    while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) != 0 || text[j] == '_')) ++j;
+    const int32_t code = rpn::functionOpcodeOfName(upperText(text.substr(i + 1, j - i - 1)));
+    if (code >= rpn::op::kFirstSeriesFunction && code <= rpn::op::kLastSeriesFunction) return true;
+    i = j - 1;
+  }
+  return false;
 }
 
 sample* currentSampleOfPage() {
@@ -375,6 +392,10 @@ bool RPNSeriesFunction::canonicalSample() {
   const std::string raw = unquoted(sampleText_);
   if (raw.empty()) {
     sample* current = currentSampleOfPage();
+    if (current != nullptr && callsSampleDependentFunction(current->text(false).view())) {
+      threadErrorSet(1712);
+      return false;
+    }
     sampleText_ = current != nullptr ? std::string(current->text(true).view()) : "@ALL";
     sampleSource_ = current != nullptr ? std::string(current->text(false).view()) : "@ALL";
     return true;
@@ -851,6 +872,41 @@ void RPNSeriesFunction::evaluateRanks() {
   if (threadErrorPending()) return;
   DblVector ranks = DblVector::overData(out, n);
   sort.assignRanks(ranks, rule, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Dependencies.
+
+void RPNequation::collectSeriesFunctionDependencies(std::vector<nobject*>& out) const {
+  auto add = [&](nobject* o) {
+    if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+  };
+  ActivePage* page = activePage();
+  if (page == nullptr) return;
+  for (int32_t slot = 0; slot < seriesFunctionCount(); ++slot) {
+    const RPNSeriesFunction* item = seriesFunctionAt(slot);
+    for (int32_t i = 0; i < item->argumentCount(); ++i) {
+      const std::string text = trimmed(item->argument(i));
+      if (text.empty() || text.front() == '"') continue;
+      if (nobject* o = page->findObject(vstring(upperText(text).c_str()), 0, false)) {
+        add(o);
+        continue;
+      }
+      RPNequation part;
+      const ThreadErrorScope keep;
+      if (!compileExpression(part, vstring(text.c_str()), rpncompile::kCheckOnly)) {
+        threadErrorClear();
+        continue;
+      }
+      for (int32_t k = 0; k < part.seriesList().count(); ++k) add(part.seriesList().memberAt(k).object);
+      if (part.hasScalarRefs()) {
+        for (const RPNScalarRef& ref : part.scalarRefs()) add(ref.object);
+      }
+      if (part.hasObjectRefs()) {
+        for (const RPNObjectRef& ref : part.objectRefs()) add(ref.object);
+      }
+    }
+  }
 }
 
 }  // namespace tamrix

@@ -299,6 +299,25 @@ TEST_F(LagFunctions, WindowEdgeCases) {
   }
 }
 
+TEST_F(LagFunctions, ErrorCodesCarriedByAnExpressionArgumentAreRaised) {
+  // log(y - 3) fails at y = 2 and 1 (observations 0 and 1): the automatic
+  // series of the argument keeps the code of the failure in its NA.
+  RPNequation e;
+  ASSERT_TRUE(compileExpression(e, vstring("@mav(log(y - 3), 2)"), 0));
+  e.bindData(false);
+  e.setEvaluationMode(true);
+  EXPECT_TRUE(isNA(e.evaluateAt(1)));
+  EXPECT_EQ(currentThreadErrorCode(), 64);
+  threadErrorClear();
+  EXPECT_DOUBLE_EQ(e.evaluateAt(4), std::log(2.0)) << "y(-1) = 5 counts, y = NA is skipped";
+  EXPECT_TRUE(isNA(e.evaluateAt(3))) << "log(3 - 3) fails in the window";
+  EXPECT_EQ(currentThreadErrorCode(), 64);
+  threadErrorClear();
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  // A named series carries no codes.
+  EXPECT_TRUE(isNA(values("@movsum(y, 2)")[4]));
+}
+
 TEST_F(LagFunctions, WindowsStayInsideTheCrossSection) {
   TestPage panelPage;
   panelPage->setRange(vsample(kObs));

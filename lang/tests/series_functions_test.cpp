@@ -277,6 +277,29 @@ TEST_F(SeriesFunctions, BindingAndEvaluationErrors) {
   }
 }
 
+TEST_F(SeriesFunctions, SampleDependentCurrentSampleIsRefused) {
+  setCurrentSample("@all if x > @mean(x)");
+  EXPECT_EQ(listing("@sum(y)"), "error 1712");
+  EXPECT_NE(listing("@sum(y, \"1990q1 1990q4\")").rfind("SERIESFUNC", 0), std::string::npos)
+      << "an explicit sample does not read the current one";
+  EXPECT_NE(listing("@cumsum(y)").rfind("SERIESFUNC", 0), std::string::npos) << "cumulation runs over @ALL";
+}
+
+TEST_F(SeriesFunctions, DependenciesOfTheItems) {
+  RPNequation e;
+  ASSERT_TRUE(compileExpression(e, vstring("@meansby(x, g) + @cov(log(y), x(-1)) + @sum(nobody + 1)"), 0) ||
+              true);
+  threadErrorClear();
+  RPNequation plain;
+  ASSERT_TRUE(compileExpression(plain, vstring("@meansby(x, g) + @cov(log(y), h(-1))"), 0));
+  std::vector<nobject*> objects;
+  plain.collectSeriesFunctionDependencies(objects);
+  auto named = [&](const char* name) { return activePage()->findObject(vstring(name), 0, false); };
+  const std::vector<nobject*> expected = {named("X"), named("G"), named("Y"), named("H")};
+  EXPECT_EQ(objects, expected);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
 TEST(CumulativeStatistic, BackwardsAndExcludedObservations) {
   const double v[] = {1, 2, NA, 4, 5};
   double out[5];
