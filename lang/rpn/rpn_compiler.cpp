@@ -481,14 +481,6 @@ bool RPNCompiler::pushFunction(int32_t code) {
   return openBracket();
 }
 
-// A function whose code the compiler rewrites (lag polynomials, moving
-// windows, row functions of groups, whole-series functions) is refused with
-// the function's name until those rewritings are available.
-bool RPNCompiler::refuseFunction(int32_t code) {
-  threadErrorSetWithTexts(452, vstring(functionDisplayName(code).c_str()), vstring());
-  return false;
-}
-
 bool RPNCompiler::compileNumber(const vstring& token) {
   bool hasDigits = false;
   if (!classifyNumberText(token.text(), hasDigits)) {

@@ -68,7 +68,6 @@ class RPNCompiler {
   void countDraw();
   bool readBracketText(std::string& inside);
   bool nextCharIs(char c) const;
-  bool refuseFunction(int32_t code);
   bool compileNumber(const vstring& token);
   bool compileDatePart(int32_t code);
   bool compileTrend(int32_t code);

@@ -147,6 +147,17 @@ def whole(stat, v, w=None):
     }[stat]
 
 
+def accuracy(stat, a, f):
+    """The second series as a forecast of the first, where both have values."""
+    ok = ~np.isnan(a) & ~np.isnan(f)
+    e = a[ok] - f[ok]
+    if stat == "rmse":
+        return np.sqrt((e * e).mean())
+    if stat == "mae":
+        return np.abs(e).mean()
+    return np.sqrt((e * e).mean()) / (np.sqrt((a[ok] ** 2).mean()) + np.sqrt((f[ok] ** 2).mean()))
+
+
 PANEL = SECTIONS
 SERIES_CASES = [
     ("@cumsum(x)", running("sum", X)),
@@ -217,6 +228,9 @@ NUMBER_CASES = [
     ("@inner(x, y)", whole("cross", X, Y)),
     ("@mean(x, \"1990q3 1991q4\")", np.nanmean(X[2:8])),
     ("@hmean(x, \"1990q3 1991q4\")", whole("hmean", X[2:8])),
+    ("@rmse(x, y)", accuracy("rmse", X, Y)),
+    ("@mae(y, x)", accuracy("mae", Y, X)),
+    ("@theil(x, y)", accuracy("theil", X, Y)),
     ("@elem(y, \"1991q2\")", Y[5] if not np.isnan(Y[5]) else NA),
     ("@elem(x, 1991q3)", X[6]),
 ]
