@@ -1121,6 +1121,7 @@ bool RPNCompiler::compile(const vstring& source) {
     e_.setText(vstring(written.c_str()));
   }
   if (leftSide != nullptr && normalise_) normalise(*leftSide);
+  if (leftSide != nullptr) e_.adoptOwnedObjects(*leftSide);
   if ((flags_ & rpncompile::kAddFactors) != 0) emitInstruction(op::kAddFactor, 0, 0);
   if (threadErrorPending()) return false;
   finish();

@@ -182,6 +182,12 @@ class RPNequation : public nobject {
   // Takes ownership of an object the code refers to (the automatic series of
   // a window argument, the series list of @GRP); kept until clear().
   void adoptObject(nobject* object) { ownedObjects_.emplace_back(object); }
+  // Takes over the objects another expression owns (its code is being
+  // copied into this one and it is about to go).
+  void adoptOwnedObjects(RPNequation& from) {
+    for (auto& o : from.ownedObjects_) ownedObjects_.push_back(std::move(o));
+    from.ownedObjects_.clear();
+  }
   // The whole-series items of the code (SERIESFUNC slots); a linked copy
   // reads its parent's.
   int32_t addSeriesFunction(std::unique_ptr<RPNSeriesFunction> item);

@@ -133,9 +133,18 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
     int32_t a = operandWordCount(code) >= 1 ? words[i + 1] : 0;
     int32_t b = operandWordCount(code) >= 2 ? words[i + 2] : 0;
     switch (code) {
+      case op::kSeriesRef: {
+        // The window's other lags come along.
+        const nobject* object = source.seriesList().memberAt(a).object;
+        for (int32_t k = 0; k < source.seriesList().count(); ++k) {
+          const RPNSeriesMember& m = source.seriesList().memberAt(k);
+          if (m.object == object && k != a) (void)e_.seriesList().add(m.object, m.name, m.lag + d, m.alpha);
+        }
+        a = series(a);
+        break;
+      }
       case op::kSeries:
       case op::kAlpha:
-      case op::kSeriesRef:
       case op::kSeriesMulAdd:
       case op::kSeriesLog:
       case op::kSeriesAdd:
@@ -205,6 +214,8 @@ void RPNCompiler::inlineCode(const RPNequation& source, int32_t lagShift) {
   const std::span<const int32_t> words = source.codeWords();
   if (words.empty()) return;
   copyInstructions(source, kCodeHeaderWords, static_cast<size_t>(words[0]), lagShift);
+  // The copied references may point at objects the source owns.
+  e_.adoptOwnedObjects(const_cast<RPNequation&>(source));
   e_.addFlags(source.flags() & ~RPNequation::kUnresolvedName);
   const int32_t draws = e_.drawCount() + source.drawCount();
   if (draws > 4) {

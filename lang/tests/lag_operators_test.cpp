@@ -249,6 +249,28 @@ TEST_F(LagFunctions, ModelEquationsRefuseWindowExpressions) {
   EXPECT_EQ(dumpCode(plain), "SERIESREF W, CONST 2, MOVSTDEV");
 }
 
+TEST_F(LagFunctions, InlinedCodeKeepsTheObjectsItsArgumentsOwn) {
+  // The lag operator inlines code whose group and automatic series the
+  // temporary expression made; the outer expression keeps them alive.
+  const std::vector<double> d = values("d(@rsum(@grp(x, y)) + @movsum(log(x), 2))");
+  const std::vector<double> byHand =
+      values("@rsum(@grp(x, y)) - @rsum(@grp(x(-1), y(-1))) + log(x) + log(x(-1)) - log(x(-1)) - log(x(-2))");
+  for (int32_t t = 0; t < kObs; ++t) {
+    SCOPED_TRACE(t);
+    if (isNA(byHand[t])) {
+      EXPECT_TRUE(isNA(d[t]));
+    } else {
+      EXPECT_NEAR(d[t], byHand[t], 1e-12);
+    }
+  }
+  RPNequation windowed;
+  ASSERT_TRUE(compileExpression(windowed, vstring("d(@movstdev(x, 3))"), 0));
+  int32_t minLag = 0;
+  int32_t maxLead = 0;
+  windowed.lagRange(minLag, maxLead);
+  EXPECT_EQ(minLag, -3) << "the shifted window reads x(-3)";
+}
+
 TEST_F(LagFunctions, LagOperatorValues) {
   // D of an expression against the formula written out by hand.
   const std::vector<double> d = values("d(x * y, 1, 2)");
