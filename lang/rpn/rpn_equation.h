@@ -201,6 +201,11 @@ class RPNequation : public nobject {
   // is compiled on its own and gives its series, coefficients, samples and
   // groups (an argument that does not compile is skipped).
   void collectSeriesFunctionDependencies(std::vector<nobject*>& out) const;
+  // The groups whose members the code took by position when it was
+  // compiled (a group with a fixed member index), each once: other members
+  // there need the text compiled again.
+  void addNamedList(nobject* list, const vstring& name);
+  const std::vector<RPNObjectRef>& namedLists() const { return namedLists_; }
 
   // The parameter vector: its bound length and data.
   void setParameterVector(int32_t count, coefficient* vector);
@@ -402,6 +407,7 @@ class RPNequation : public nobject {
   RPNSeriesList seriesList_;
   std::vector<RPNScalarRef>* scalarRefs_ = nullptr;
   std::vector<RPNObjectRef>* objectRefs_ = nullptr;
+  std::vector<RPNObjectRef> namedLists_;
   std::vector<vstring>* stringTable_ = nullptr;
   RPNSeriesList* activeSeriesList_ = &seriesList_;
   vstring auxText_;
