@@ -72,6 +72,8 @@ class ProgramRunContext final : public ProgramRun {
   int32_t lineCount() const { return static_cast<int32_t>(lines_.size()); }
   ProgramLineRecord& lineRecord(int32_t index) { return lines_[static_cast<size_t>(index - 1)]; }
   int32_t currentLine() const { return currentLine_; }
+  // The line whose error is being reported; 0 outside the report.
+  int32_t reportedLine() const { return reportedLine_; }
   // The subroutine that runs (its 1-based index); 0 for the main program.
   int32_t currentRoutine() const { return currentRoutine_; }
 
@@ -203,6 +205,7 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<const Program*> included_;
   std::vector<std::unique_ptr<Program>> loadedPrograms_;
   int32_t currentLine_ = 0;
+  int32_t reportedLine_ = 0;
   int32_t currentRoutine_ = 0;
   // Pre-scan state of the program text being cut.
   bool inDefinition_ = false;

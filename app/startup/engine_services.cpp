@@ -10,6 +10,7 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/program_commands.h"
 #include "lang/program/program_hooks.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -69,6 +70,7 @@ void installEngineServices() {
   registerRndseedCommand();
   registerObjectRouteCommands();
   registerDeclarationCommands();
+  registerProgramCommands();
   registerMatrixDeclarationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
