@@ -51,6 +51,10 @@ void ProgramRunContext::reset(bool freeVariables) {
 }
 
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
+  // The running program's channels decide what reaches its own log.
+  const ProgramRunContext* outermost = this;
+  while (outermost->outer() != nullptr) outermost = outermost->outer();
+  if (outermost->program() != nullptr) outermost->program()->logMessageAtLevel(text.view(), level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
   log_.emplace_back(text.view());

@@ -7,6 +7,7 @@
 
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
+#include "lang/program_run_context.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -66,6 +67,14 @@ bool hasExtension(std::string_view path, std::string_view extension) {
   return true;
 }
 
+// The program of the outermost run; null when none runs.
+Program* runningProgram() {
+  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (run == nullptr) return nullptr;
+  while (run->outer() != nullptr) run = run->outer();
+  return run->program();
+}
+
 void showRunMode(bool verbose) {
   CommandProcessorState& state = commandProcessorState();
   if (state.programRunning) return;
@@ -116,8 +125,14 @@ void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAd
     state.quiet = !choices.verbose;
   }
   if (nested) {
+    // The running program's channels come back unchanged after the nested run.
+    Program* running = runningProgram();
+    if (running != nullptr) running->saveMessageStates();
     program->runNested(arguments);
+    if (running != nullptr) running->restoreMessageStates(true);
   } else {
+    // A run starts with its channels at their defaults and errors logged.
+    program->applyRunOptions("-ALL +E");
     program->run(arguments);
     state.quiet = false;
     state.verboseProgram = false;

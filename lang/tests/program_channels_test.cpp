@@ -91,6 +91,20 @@ TEST(ProgramChannelsTest, LevelAndModeRules) {
   EXPECT_EQ(p.messageLog(), std::vector<std::string>{"kept"});
 }
 
+TEST(ProgramChannelsTest, CountedErrorsReachTheLogThroughTheErrorChannel) {
+  threadErrorClear();
+  for (const bool errorChannel : {true, false}) {
+    Program p("P", "nosuchword\n!a = 1\n");
+    p.applyRunOptions(errorChannel ? "-ALL +E" : "-ALL");
+    programErrorCounter().maxErrors = 5;
+    p.run(vstring());
+    programErrorCounter().maxErrors = 1;
+    threadErrorClear();
+    const bool logged = !p.messageLog().empty() && p.messageLog()[0].find("NOSUCHWORD") != std::string::npos;
+    EXPECT_EQ(logged, errorChannel);
+  }
+}
+
 class SaveLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
