@@ -10,8 +10,8 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/rndseed.h"
-#include "lang/program/program_commands.h"
 #include "lang/program/program_hooks.h"
+#include "lang/program/run_commands.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -70,7 +70,7 @@ void installEngineServices() {
   registerRndseedCommand();
   registerObjectRouteCommands();
   registerDeclarationCommands();
-  registerProgramCommands();
+  registerProgramRunCommands();
   registerMatrixDeclarationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/program/program_commands.h"
+#include "lang/program/run_commands.h"
 
 const char* tamrixTestBuildRoot();
 

@@ -42,6 +42,6 @@ struct RunChoices {
 RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWindow, bool fromAddin);
 
 // Registers RUN, EXEC and MODE with the command processor.
-void registerProgramCommands();
+void registerProgramRunCommands();
 
 }  // namespace tamrix

@@ -1,4 +1,4 @@
-#include "lang/program/program_commands.h"
+#include "lang/program/run_commands.h"
 
 #include <cctype>
 #include <charconv>
@@ -273,7 +273,7 @@ RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWin
   return choices;
 }
 
-void registerProgramCommands() {
+void registerProgramRunCommands() {
   (void)registerCommandHandler("RUN", runCommandHandler);
   (void)registerCommandHandler("EXEC", execCommandHandler);
   (void)registerCommandHandler("MODE", modeCommandHandler);
