@@ -46,6 +46,14 @@ class WFStructure : public object, public ILagContext {
   // Writes record 61.
   void write(workIOFile& file, ObjRef& ref) override;
 
+  // The four dates from the date identifier: the first and last dates of
+  // every cross-section give the earliest start (firstDate), the latest
+  // start, the earliest end and the latest end (lastDate), each taken to its
+  // period's start or end. Without a bound date identifier the dates of
+  // integer values 1 and obsCount.
+  void computeBounds();
+  // The series bound as date identifier of an indexed structure; else null.
+  object* dateIdSeries() const;
   // Takes the page range's calendar and count again and recomputes the
   // dates; identifiers stay.
   void refreshFromPage();

@@ -1,0 +1,305 @@
+// The panel index built from identifier series of real pages: the cells and
+// cross-sections against the groups an ordered map of the key tuples gives,
+// the bounds a date identifier gives, and the order, nesting and date
+// questions asked before a page is structured.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "platform/testing/test_support.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/identifier_order.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+// Day numbers (0001-01-01 = 0) from Python's date.toordinal() - 1.
+constexpr int32_t k20010101 = 730485;
+constexpr int32_t k20020101 = 730850;
+constexpr int32_t k20030101 = 731215;
+constexpr int32_t k20040101 = 731580;
+constexpr int32_t k20050101 = 731946;
+constexpr int32_t k20031231 = 731579;
+constexpr int32_t k20051231 = 732310;
+constexpr int32_t kLastMs = kMsPerDay - 1;
+
+// Opens pages for a test and closes them again, restoring the current page.
+class PanelIndexTest : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    previous_ = activePage();
+    openBefore_ = openWorkbooks().size();
+  }
+  void TearDown() override {
+    while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
+    (void)setActivePage(previous_);
+    ThreadErrorFixture::TearDown();
+  }
+  static workfile& page(const char* spec) {
+    workbook* book = createPageFromSpec(nullptr, vstring(spec), vstring(), vstring(), false, 0, nullptr);
+    EXPECT_NE(book, nullptr);
+    return *book->currentPage();
+  }
+  static workfile& undated(int32_t n) {
+    workbook* book = createUndatedPage(nullptr, n, 0, vstring(), vstring());
+    EXPECT_NE(book, nullptr);
+    return *book->currentPage();
+  }
+  static series* numeric(const char* name, const std::vector<double>& values) {
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    for (size_t i = 0; i < values.size(); ++i) (void)s->setValueAt(static_cast<int32_t>(i), values[i]);
+    return s;
+  }
+  static seriesAlpha* alpha(const char* name, const std::vector<std::string>& texts) {
+    seriesAlpha* s = seriesAlpha::constructNamed(12, vstring(name), true, true);
+    EXPECT_NE(s, nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) (void)s->setTextAt(static_cast<int32_t>(i), texts[i], true);
+    return s;
+  }
+  // Structures the page by the list (outermost first).
+  static WFIrregular& structure(workfile& p, std::vector<nobject*> list, int32_t dateSlot) {
+    WFStructure& st = p.structure();
+    WFIrregular& ids = st.ensureIrregular();
+    EXPECT_TRUE(ids.setIdentifiers(list, dateSlot));
+    EXPECT_TRUE(ids.buildPanelIndex());
+    st.setIndexed(true);
+    return ids;
+  }
+
+  workfile* previous_ = nullptr;
+  size_t openBefore_ = 0;
+};
+
+// Random tables of an alpha and a numeric identifier (ties, NA, sometimes a
+// constant outermost one), sorted as a page structured by them would be:
+// every observation's cross-section and the cross-section ends must follow
+// the groups of the outer key pairs.
+TEST_F(PanelIndexTest, CrossSectionsFollowTheGroupsOfTheOuterKeys) {
+  std::mt19937 rng(20261218);
+  const char* words[] = {"ant", "bee", "beetle", "cat", "dog"};
+  for (int round = 0; round < 12; ++round) {
+    const bool constantOuter = round % 4 == 3;
+    const int32_t n = 20 + static_cast<int32_t>(rng() % 60);
+    // (outer text, middle number, inner number); NA numbers sort first.
+    using Key = std::tuple<std::string, double, double>;
+    std::vector<Key> rows;
+    for (int32_t i = 0; i < n; ++i) {
+      const std::string outer = constantOuter ? "same" : words[rng() % 5];
+      const double middle = rng() % 7 == 0 ? -1e300 : static_cast<double>(rng() % 4);
+      rows.emplace_back(outer, middle, static_cast<double>(rng() % 1000));
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const auto m = static_cast<int32_t>(rows.size());
+
+    workfile& p = undated(m);
+    std::vector<std::string> outer;
+    std::vector<double> middle, inner;
+    std::map<std::pair<std::string, double>, int32_t> groupOf;
+    for (const Key& k : rows) {
+      outer.push_back(std::get<0>(k));
+      middle.push_back(std::get<1>(k) == -1e300 ? NA : std::get<1>(k));
+      inner.push_back(std::get<2>(k));
+      groupOf.emplace(std::make_pair(std::get<0>(k), std::get<1>(k)), 0);
+    }
+    int32_t g = 0;
+    for (auto& [key, number] : groupOf) number = g++;
+    std::vector<int32_t> wantEnds;
+    for (int32_t i = 0; i < m; ++i) {
+      const auto key = [&](int32_t j) { return std::make_pair(std::get<0>(rows[j]), std::get<1>(rows[j])); };
+      if (i + 1 == m || key(i) != key(i + 1)) wantEnds.push_back(i);
+    }
+
+    WFIrregular& ids = structure(p, {alpha("NAME", outer), numeric("CODE", middle), numeric("T", inner)}, -1);
+    ASSERT_NE(ids.panelIndex(), nullptr) << round;
+    EXPECT_EQ(ids.sectionEnds(), wantEnds) << round;
+    EXPECT_EQ(ids.sectionCount(), static_cast<int32_t>(groupOf.size()));
+    EXPECT_EQ(ids.sortedByOuterId(), !constantOuter && groupOf.begin()->first.first != outer.back());
+    int32_t previousSection = -1, previousGroup = -1;
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t group = groupOf.at({std::get<0>(rows[i]), std::get<1>(rows[i])});
+      const int32_t section = ids.crossSectionOf(i);
+      if (group == previousGroup) {
+        EXPECT_EQ(section, previousSection) << round << " obs " << i;
+        EXPECT_NE(ids.periodOf(i), ids.periodOf(i - 1));
+      } else {
+        EXPECT_GT(section, previousSection) << round << " obs " << i;
+      }
+      EXPECT_EQ(p.structure().sameCrossSection(i, -1), group == previousGroup);
+      previousSection = section;
+      previousGroup = group;
+    }
+    // Levels: distinct inner values, (middle incl. NA) and outer texts.
+    std::set<double> inners(inner.begin(), inner.end());
+    std::set<std::string> outers(outer.begin(), outer.end());
+    EXPECT_EQ(ids.idLevel(0), static_cast<int32_t>(inners.size()));
+    EXPECT_EQ(ids.idLevel(2), static_cast<int32_t>(outers.size()));
+    closeWorkbook(openWorkbooks().back());
+  }
+}
+
+// Two annual cross-sections 2001-2003 and 2002-2005 by a date identifier.
+TEST_F(PanelIndexTest, DateIdentifierGivesBoundsAndRegularSections) {
+  workfile& p = page("a 2001 2007");
+  const double d[] = {k20010101, k20020101, k20030101, k20020101, k20030101, k20040101, k20050101};
+  series* cross = numeric("CROSS", {1, 1, 1, 2, 2, 2, 2});
+  series* date = numeric("DATEID", std::vector<double>(std::begin(d), std::end(d)));
+  WFIrregular& ids = structure(p, {cross, date}, 0);
+  WFStructure& st = p.structure();
+  EXPECT_EQ(st.dateIdSeries(), date);
+  EXPECT_EQ(ids.idLevel(0), 5) << "five distinct years";
+  EXPECT_EQ(ids.idLevel(1), 2);
+  EXPECT_EQ(ids.sectionEnds(), (std::vector<int32_t>{2, 6}));
+  EXPECT_EQ(date->stateFlags(), 135);
+  st.computeBounds();
+  EXPECT_EQ(st.firstDate(), (DatePair{k20010101, 0}));
+  EXPECT_EQ(st.latestStart(), (DatePair{k20020101, 0}));
+  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMs}));
+  EXPECT_EQ(st.lastDate(), (DatePair{k20051231, kLastMs}));
+  EXPECT_EQ(ids.checkRegularSections(), 1);
+  // Identifier series are the page's now: they refuse new values.
+  EXPECT_EQ(date->setValueAt(5, k20050101), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 481);
+  threadErrorClear();
+}
+
+TEST_F(PanelIndexTest, RegularSectionsNeedConsecutiveDatesInTwoOrMoreSections) {
+  struct Case {
+    const char* what;
+    std::vector<double> cross, dates;
+    int32_t sections, regular;
+  };
+  const Case cases[] = {
+      {"a gap in the second cross-section", {1, 1, 2, 2}, {k20010101, k20020101, k20010101, k20030101}, 2, 0},
+      {"one cross-section of consecutive years", {1, 1, 1}, {k20010101, k20020101, k20030101}, 1, 0},
+      {"two consecutive cross-sections", {1, 1, 2}, {k20010101, k20020101, k20040101}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string spec = "a 2001 " + std::to_string(2000 + c.cross.size());
+    workfile& p = page(spec.c_str());
+    WFIrregular& ids = structure(p, {numeric("CROSS", c.cross), numeric("DATEID", c.dates)}, 0);
+    EXPECT_EQ(ids.sectionCount(), c.sections) << c.what;
+    EXPECT_EQ(ids.checkRegularSections(), c.regular) << c.what;
+    closeWorkbook(openWorkbooks().back());
+  }
+}
+
+TEST_F(PanelIndexTest, WithoutDateIdentifierBoundsAreObservationNumbers) {
+  workfile& p = undated(4);
+  structure(p, {numeric("ID", {1, 2, 3, 4})}, -1);
+  WFStructure& st = p.structure();
+  st.computeBounds();
+  EXPECT_EQ(st.dateIdSeries(), nullptr);
+  EXPECT_EQ(st.firstDate(), dateOfCalendarParts(kUndatedCode, 1, 0, 0));
+  EXPECT_EQ(st.lastDate(), dateOfCalendarParts(kUndatedCode, 4, 0, 0));
+  EXPECT_TRUE(p.structure().irregular()->sortedByOuterId());
+}
+
+TEST_F(PanelIndexTest, FailedBuildLeavesNoIndex) {
+  workfile& p = undated(3);
+  WFIrregular& ids = structure(p, {numeric("ID", {1, 2, 3})}, -1);
+  ASSERT_NE(ids.panelIndex(), nullptr);
+  threadErrorSet(628);
+  EXPECT_FALSE(ids.buildPanelIndex()) << "nothing happens while an error is pending";
+  threadErrorClear();
+  std::vector<nobject*> tooMany(9, numeric("OTHER", {1, 2, 3}));
+  EXPECT_FALSE(ids.setIdentifiers(tooMany, -1));
+  EXPECT_EQ(ids.idCount(), 1);
+}
+
+TEST_F(PanelIndexTest, OrderOfAlphaAndNumericIdentifiers) {
+  undated(5);
+  struct Case {
+    std::vector<std::string> texts;
+    int32_t flags, ties, place;
+  };
+  const Case cases[] = {
+      {{"a", "b", "b", "c", "d"}, runorder::kAscending, 1, missingplace::kNone},
+      {{"", "", "d", "c", "a"}, runorder::kDescending, 1, missingplace::kAtStart},
+      {{"a", "", "c", "d", "e"}, 0, 0, missingplace::kInside},
+      {{"x", "x", "x", "x", "x"}, runorder::kAscending | runorder::kDescending, 4, missingplace::kNone},
+  };
+  int32_t k = 0;
+  for (const Case& c : cases) {
+    seriesAlpha* s = alpha(("A" + std::to_string(k++)).c_str(), c.texts);
+    int32_t ties = -1, place = -1;
+    EXPECT_EQ(checkIdentifierOrder(*s, {}, &ties, &place, nullptr), c.flags) << c.texts[0];
+    EXPECT_EQ(place, c.place);
+    if (c.flags != 0) {
+      EXPECT_EQ(ties, c.ties);
+    }
+  }
+  series* x = numeric("X", {1, 2, 2, 3, NA});
+  int32_t ties = 0, place = 0;
+  std::vector<int32_t> runs;
+  EXPECT_EQ(checkIdentifierOrder(*x, {}, &ties, &place, &runs), runorder::kAscending);
+  EXPECT_EQ(place, missingplace::kAtEnd);
+  EXPECT_EQ(runs, (std::vector<int32_t>{1, 2, 1, 1}));
+}
+
+TEST_F(PanelIndexTest, NestedIdentifiersAndDuplicateDates) {
+  workfile& p = undated(6);
+  series* region = numeric("REGION", {1, 1, 1, 2, 2, 2});
+  series* state = numeric("STATE", {10, 10, 11, 20, 20, 21});  // repeats REGION's groups and more
+  series* year = numeric("YEAR", {k20010101, k20020101, k20010101, k20010101, k20030101, k20010101});
+  MultiKeySort sort = MultiKeySort::fromCount(6, false);
+  bool later = false, earlier = false;
+  int32_t which = -1;
+  series* list[] = {region, state, year};
+  EXPECT_TRUE(findNestedIdentifiers(list, sort, later, earlier, which));
+  EXPECT_TRUE(later) << "REGION adds no group once STATE is a key";
+  EXPECT_EQ(which, 0);
+  EXPECT_FALSE(earlier);
+
+  series* pair[] = {region, state};
+  EXPECT_FALSE(findNestedIdentifiers(pair, sort, later, earlier, which)) << "STATE 10 twice in REGION 1";
+
+  // Sorted by STATE and YEAR: STATE 20 has 2001 and 2003 (one gap).
+  MultiKeySort byStateYear = MultiKeySort::fromCount(6, false);
+  byStateYear.addVector(*state, false, 0);
+  byStateYear.addVector(*year, false, 0);
+  std::vector<double> dates(6);
+  for (int32_t i = 0; i < 6; ++i) dates[static_cast<size_t>(i)] = year->valueAt(i);
+  int32_t duplicates = -1;
+  int64_t gaps = -1;
+  bool starts = false;
+  const FrequencyCalendar& annual = page("a 2000 2010").structure().calendar();
+  EXPECT_TRUE(countDateDuplicatesAndGaps(duplicates, gaps, starts, dates, byStateYear, annual));
+  EXPECT_EQ(duplicates, 0);
+  EXPECT_EQ(gaps, 1);
+  EXPECT_TRUE(starts);
+  // By REGION alone 2001 occurs twice in each region; a mid-year date is not a period start.
+  dates[1] = k20010101 + 100;
+  MultiKeySort byRegion = MultiKeySort::fromCount(6, false);
+  byRegion.addVector(*region, false, 0);
+  byRegion.addVector(*year, false, 0);
+  EXPECT_FALSE(countDateDuplicatesAndGaps(duplicates, gaps, starts, dates, byRegion, annual));
+  EXPECT_EQ(duplicates, 3);
+  EXPECT_FALSE(starts);
+  (void)p;
+}
+
+}  // namespace
+}  // namespace tamrix
