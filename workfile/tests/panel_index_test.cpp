@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -16,6 +18,11 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "matrix/ordering/lag_context.h"
+#include "matrix/ordering/lag_window.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/object_views.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
@@ -86,6 +93,19 @@ class PanelIndexTest : public testing::ThreadErrorFixture {
     EXPECT_TRUE(ids.buildPanelIndex());
     st.setIndexed(true);
     return ids;
+  }
+
+  // An undated page of `sections` cross-sections of `size` observations,
+  // structured by a cross-section and a period identifier.
+  static workfile& panelOf(int32_t sections, int32_t size) {
+    workfile& p = undated(sections * size);
+    std::vector<double> cross, period;
+    for (int32_t i = 0; i < sections * size; ++i) {
+      cross.push_back(i / size + 1);
+      period.push_back(i % size + 1);
+    }
+    structure(p, {numeric("CROSS", cross), numeric("PERIOD", period)}, -1);
+    return p;
   }
 
   workfile* previous_ = nullptr;
@@ -299,6 +319,158 @@ TEST_F(PanelIndexTest, NestedIdentifiersAndDuplicateDates) {
   EXPECT_EQ(duplicates, 3);
   EXPECT_FALSE(starts);
   (void)p;
+}
+
+// The matrix engine's kernels take the page's lag rule as ILagContext: on a
+// page structured by identifiers lags stop at the ends of cross-sections.
+
+// An index list with room of its own.
+struct List {
+  std::vector<int32_t> store;
+  IntVector view;
+  explicit List(std::vector<int32_t> entries) : store(std::move(entries)) {
+    view = IntVector::overData(store.data(), static_cast<int32_t>(store.size()));
+  }
+  static List upTo(int32_t n) {
+    std::vector<int32_t> e(static_cast<size_t>(n));
+    std::iota(e.begin(), e.end(), 0);
+    return List(e);
+  }
+  std::vector<int32_t> entries() const { return {store.begin(), store.begin() + view.length}; }
+};
+
+ObjectDblVector seriesOver(std::vector<double>& data) {
+  ObjectDblVector v;
+  v.data = data.data();
+  v.length = static_cast<int32_t>(data.size());
+  return v;
+}
+
+TEST_F(PanelIndexTest, LagWindowDropsTheFirstObservationOfEachCrossSection) {
+  const ILagContext& page = panelOf(3, 5).structure();
+  List list = List::upTo(15);
+  EXPECT_EQ(excludeIndicesByLagContext(list.view, list.view, page, LagRange{0, -1}, 0), 3);
+  EXPECT_EQ(list.entries(), (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14}));
+
+  // The same rules through a lagged series: offset -1 moves the window.
+  std::vector<double> data(15, 1.0);
+  ObjectDblVector lagged = seriesOver(data);
+  lagged.observationOffset = -1;
+  lagged.lagContext = &page;
+  List viaSeries = List::upTo(15);
+  EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(viaSeries.view, viaSeries.view, LagRange{0, 0}, 0), 3);
+  EXPECT_EQ(viaSeries.entries(), list.entries());
+  lagged.lagContext = nullptr;
+  List byLength = List::upTo(15);
+  EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(byLength.view, byLength.view, LagRange{0, 0}, 0), 1);
+  EXPECT_EQ(byLength.store[0], 1);
+}
+
+TEST_F(PanelIndexTest, ObjectViewsAskThePageWhetherALagIsValid) {
+  const ILagContext& panel = panelOf(2, 5).structure();
+  ObjectColumnList list;
+  list.row = 10;
+  list.lagContext = &panel;
+  EXPECT_FALSE(list.isValidLag(4, 1)) << "the next observation lies in another cross-section";
+  EXPECT_TRUE(list.isValidLag(3, 1));
+
+  ObjectDblVector series;
+  series.length = 10;
+  series.observationOffset = -2;
+  EXPECT_FALSE(series.isValidObservation(1));
+  EXPECT_TRUE(series.isValidObservation(2));
+  series.lagContext = &panel;
+  EXPECT_FALSE(series.isValidObservation(6));
+}
+
+// Columns read at their lags, padded with NA on both sides.
+struct LaggedColumns {
+  static constexpr int32_t kPad = 4;
+  std::vector<std::vector<double>> series;
+  ObjectColumnList list;
+
+  LaggedColumns(const std::vector<std::vector<double>>& data, const std::vector<int32_t>& lags) {
+    const auto count = static_cast<int32_t>(data.size());
+    const auto rows = static_cast<int32_t>(data[0].size());
+    static_cast<ColumnList&>(list) = ColumnList(rows, count);
+    list.lags.allocate(count);
+    list.maxLag = INT32_MIN;
+    list.minLag = INT32_MAX;
+    for (int32_t j = 0; j < count; ++j) {
+      std::vector<double> padded(static_cast<size_t>(rows + 2 * kPad), NA);
+      std::copy(data[static_cast<size_t>(j)].begin(), data[static_cast<size_t>(j)].end(),
+                padded.begin() + kPad);
+      series.push_back(std::move(padded));
+    }
+    for (int32_t j = 0; j < count; ++j) {
+      const int32_t lag = lags[static_cast<size_t>(j)];
+      list.columns[j] = series[static_cast<size_t>(j)].data() + kPad + lag;
+      list.lags[j] = lag;
+      list.maxLag = std::max(list.maxLag, lag);
+      list.minLag = std::min(list.minLag, lag);
+    }
+  }
+};
+
+// Usable-run codes counted directly: 1 for an unusable observation, else
+// minus the number of usable observations just before it (up to -limit).
+std::vector<int32_t> directCodes(const ObjectColumnList& list, const std::vector<int32_t>& obs,
+                                 int32_t limit) {
+  auto usable = [&](int32_t d, int32_t k) {
+    if (!list.isValidLag(d, list.minLag + k) || !list.isValidLag(d, list.maxLag + k)) return false;
+    for (int32_t j = 0; j < list.count; ++j) {
+      if (std::isnan(list.columns[j][d + k])) return false;
+    }
+    return true;
+  };
+  std::vector<int32_t> codes;
+  for (const int32_t d : obs) {
+    if (!usable(d, 0)) {
+      codes.push_back(1);
+      continue;
+    }
+    int32_t m = 0;
+    while (m < -limit && usable(d, -(m + 1))) ++m;
+    codes.push_back(-m);
+  }
+  return codes;
+}
+
+TEST_F(PanelIndexTest, UsableRunLengthsStopAtCrossSectionEnds) {
+  const ILagContext& panel = panelOf(3, 6).structure();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int32_t trial = 0; trial < 64; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<std::vector<double>> data(2, std::vector<double>(18, 1.0));
+    for (auto& column : data) {
+      for (double& e : column) {
+        if (unit(rng) < 0.12) e = NA;
+      }
+    }
+    const std::vector<std::vector<int32_t>> lagChoices = {{-2, 1}, {0, -1}, {1, 2}, {0, 0}};
+    const std::vector<int32_t>& lags = lagChoices[static_cast<size_t>(trial % 4)];
+    LaggedColumns lagged(data, lags);
+    lagged.list.lagContext = &panel;
+    std::vector<int32_t> obs;
+    for (int32_t d = 0; d < 18; ++d) {
+      if (unit(rng) < 0.8) obs.push_back(d);
+    }
+    if (trial % 5 == 0 && obs.size() > 3) std::swap(obs[1], obs[3]);
+    const int32_t limit = -static_cast<int32_t>(trial % 7);
+    std::vector<int32_t> codes(obs.size(), 99);
+    IntVector cv = IntVector::overData(codes.data(), static_cast<int32_t>(codes.size()));
+    const IntVector listed = IntVector::overData(obs.data(), static_cast<int32_t>(obs.size()));
+    lagged.list.usableRunLengths(cv, &listed, limit);
+    EXPECT_EQ(codes, directCodes(lagged.list, obs, limit));
+    // Observation 6 starts a cross-section: a lag of one is never usable there.
+    if (lags == std::vector<int32_t>{0, -1}) {
+      const auto at = std::find(obs.begin(), obs.end(), 6);
+      if (at != obs.end()) {
+        EXPECT_EQ(codes[static_cast<size_t>(at - obs.begin())], 1);
+      }
+    }
+  }
 }
 
 }  // namespace
