@@ -226,6 +226,37 @@ TEST_F(PanelIndexTest, RegularSectionsNeedConsecutiveDatesInTwoOrMoreSections) {
   }
 }
 
+TEST_F(PanelIndexTest, BalancedPanelFromDateAndCrossIdentifiers) {
+  workfile& p = page("a 2001 2006");
+  for (const int32_t n : {0, 4, -1}) {
+    EXPECT_FALSE(p.structure().createDateAndCrossIds(n)) << n;
+    EXPECT_EQ(currentThreadErrorCode(), 500) << n;
+    threadErrorClear();
+    EXPECT_EQ(p.findObject(vstring("DATEID"), 0, false), nullptr);
+    EXPECT_EQ(p.findObject(vstring("CROSSID"), 0, false), nullptr);
+    EXPECT_FALSE(p.structure().isIndexed());
+  }
+  ASSERT_TRUE(p.structure().createDateAndCrossIds(2));
+  const WFStructure& st = p.structure();
+  const auto* date = dynamic_cast<const series*>(p.findObject(vstring("DATEID"), 0, false));
+  const auto* cross = dynamic_cast<const series*>(p.findObject(vstring("CROSSID"), 0, false));
+  ASSERT_NE(date, nullptr);
+  ASSERT_NE(cross, nullptr);
+  const double years[] = {k20010101, k20020101, k20030101};
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(date->valueAt(i), years[i % 3]) << i;
+    EXPECT_EQ(cross->valueAt(i), i / 3 + 1) << i;
+  }
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_TRUE(st.isDatedById());
+  EXPECT_EQ(st.dateIdSeries(), date);
+  EXPECT_EQ(st.crossSectionCount(), 2);
+  EXPECT_TRUE(st.irregular()->regularSections());
+  EXPECT_FALSE(st.sameCrossSection(2, 1));
+  EXPECT_EQ(st.latestStart(), (DatePair{k20010101, 0}));
+  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMs}));
+}
+
 TEST_F(PanelIndexTest, WithoutDateIdentifierBoundsAreObservationNumbers) {
   workfile& p = undated(4);
   structure(p, {numeric("ID", {1, 2, 3, 4})}, -1);
