@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/series/date_series_builders.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "matrix/ordering/indexed_comparator.h"
@@ -243,6 +244,17 @@ bool countDateDuplicatesAndGaps(int32_t& duplicates, int64_t& gaps, bool& period
   }
   closeGroup();
   return duplicates == 0;
+}
+
+series* dateSeriesFromList(std::span<const series* const> list, const vstring& name, double threshold,
+                           bool allowPlainNumbers) {
+  if (list.empty() || threadErrorPending()) return nullptr;
+  series* out = nullptr;
+  const bool made = list.size() == 1 ? makeDateSeriesFromVector(*list[0], out, name, allowPlainNumbers,
+                                                                threshold, datebuild::kListed, false)
+                                     : makeDateSeriesFromList(list, out, name, allowPlainNumbers, threshold,
+                                                              datebuild::kListed, false);
+  return made ? out : nullptr;
 }
 
 int32_t boundPosition(std::span<const int32_t> order, std::span<const int32_t> positions, int32_t globalFirst,

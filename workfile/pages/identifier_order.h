@@ -18,6 +18,7 @@ class IIndexedComparator;
 class MultiKeySort;
 class series;
 class TextColumnSource;
+class vstring;
 
 // Order flags of a run: bit 0 while it never decreases, bit 1 while it never
 // increases; 3 when no two elements differed; 0 when neither order holds, a
@@ -96,6 +97,13 @@ bool findNestedIdentifiers(std::span<series* const> list, MultiKeySort& sort, bo
 bool countDateDuplicatesAndGaps(int32_t& duplicates, int64_t& gaps, bool& periodStarts,
                                 std::span<const double> dateValues, const MultiKeySort& sort,
                                 const FrequencyCalendar& calendar);
+
+// A new date series named `name` (the next free name when taken) built from
+// one series (date texts, packed or plain year numbers) or from a list of
+// date-part series, when at least `threshold` of the values follow one date
+// layout; null, nothing made, otherwise.
+series* dateSeriesFromList(std::span<const series* const> list, const vstring& name, double threshold,
+                           bool allowPlainNumbers);
 
 // The calendar position of a start or end bound in one group whose
 // observations lie at sort places first .. last; the observation at sort

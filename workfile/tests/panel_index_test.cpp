@@ -257,6 +257,24 @@ TEST_F(PanelIndexTest, BalancedPanelFromDateAndCrossIdentifiers) {
   EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMs}));
 }
 
+TEST_F(PanelIndexTest, DateSeriesFromIdentifierTexts) {
+  workfile& p = undated(3);
+  const series* texts = alpha("WHEN", {"15/03/2001", "20/04/2001", "31/12/2002"});
+  const series* words = alpha("WORDS", {"red", "green", "blue"});
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const series* one[] = {texts};
+  series* dates = dateSeriesFromList(one, vstring("WHENDATE"), 0.9, false);
+  ASSERT_NE(dates, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(std::string(dates->name()), "WHENDATE");
+  EXPECT_EQ(dates->valueAt(0), 730558) << "15 March 2001";
+  EXPECT_EQ(dates->valueAt(1), 730594) << "20 April 2001";
+  EXPECT_EQ(dates->valueAt(2), 731214) << "31 December 2002";
+  const series* none[] = {words};
+  EXPECT_EQ(dateSeriesFromList(none, vstring("NODATE"), 0.9, false), nullptr);
+  EXPECT_EQ(p.findObject(vstring("NODATE"), 0, false), nullptr);
+  threadErrorClear();
+}
+
 TEST_F(PanelIndexTest, WithoutDateIdentifierBoundsAreObservationNumbers) {
   workfile& p = undated(4);
   structure(p, {numeric("ID", {1, 2, 3, 4})}, -1);
