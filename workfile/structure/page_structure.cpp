@@ -220,7 +220,14 @@ vstring& WFStructure::idValueLabel(int32_t slot, int32_t obs) const {
   if ((irregular_->idFlags(slot) & idflag::kDateIdentifier) != 0) return dateText(obsStartDate(obs));
   const IdentifierValues* values = irregular_->valuesOf(slot);
   if (values == nullptr) return nextTempString().clear();
-  return values->identifierLabel(obs);
+  // Number formats pad on the left; a label shows the value alone.
+  vstring& label = values->identifierLabel(obs);
+  const std::string_view text = label.view();
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  if (first == 0 && last + 1 == text.size()) return label;
+  return nextTempString().assignChars(
+      first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1)).c_str());
 }
 
 vstring& WFStructure::obsLabel(int32_t obs, bool skipInner) const {

@@ -18,11 +18,13 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
@@ -273,6 +275,34 @@ TEST_F(PanelIndexTest, DateSeriesFromIdentifierTexts) {
   EXPECT_EQ(dateSeriesFromList(none, vstring("NODATE"), 0.9, false), nullptr);
   EXPECT_EQ(p.findObject(vstring("NODATE"), 0, false), nullptr);
   threadErrorClear();
+}
+
+// Labels of a page indexed by an alpha country, a value-mapped region code
+// and a plain year number (outermost first).
+TEST_F(PanelIndexTest, LabelsOfAlphaMappedAndNumericIdentifiers) {
+  workfile& p = undated(4);
+  seriesAlpha* country = alpha("COUNTRY", {"Norway", "Norway", "Zimbabwe", "Zimbabwe"});
+  series* region = numeric("REGION", {1, 1, 2, 2});
+  series* year = numeric("YEAR", {1990, 1991, 1990, 1991});
+  ValMap* names = ValMap::constructNamed(vstring("REGIONS"), true, true);
+  ASSERT_NE(names, nullptr);
+  ASSERT_TRUE(names->addEntry(vstring("1"), vstring("North"), false, false));
+  ASSERT_TRUE(names->addEntry(vstring("2"), vstring("Southern Africa"), false, false));
+  names->rebuildIndexes();
+  region->setValMap(names);
+  structure(p, {country, region, year}, -1);
+  const WFStructure& st = p.structure();
+  EXPECT_EQ(testing::str(st.idValueLabel(2, 0)), "Norway");
+  EXPECT_EQ(testing::str(st.idValueLabel(1, 2)), "Southern Africa");
+  EXPECT_EQ(testing::str(st.idValueLabel(0, 3)), "1991");
+  EXPECT_EQ(testing::str(st.obsLabel(1, false)), "Norway - North - 1991");
+  EXPECT_EQ(testing::str(st.obsLabel(1, true)), "Norway - North");
+  EXPECT_EQ(testing::str(st.crossSectionLabel(1)), "Zimbabwe - Southern Africa");
+  EXPECT_EQ(testing::str(st.crossSectionLabel(2)), "");
+  vstring widest;
+  st.widestLabel(widest);
+  EXPECT_EQ(testing::str(widest), "Zimbabwe - Southern Africa - 1990");
+  region->setValMap(nullptr);
 }
 
 TEST_F(PanelIndexTest, WithoutDateIdentifierBoundsAreObservationNumbers) {
