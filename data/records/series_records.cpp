@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/records/matrix_records.h"
-#include "data/records/series_refresh.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
@@ -177,19 +176,6 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
     threadErrorSet(kErrorReadingFile);
     return false;
   }
-  return true;
-}
-
-}  // namespace tamrix
-
-namespace tamrix {
-
-bool refreshSeriesAfterLoad(series& s) {
-  if (threadErrorPending()) return false;
-  if (s.kind() != serieskind::kFormula && s.kind() != serieskind::kDatabaseLink) return false;
-  (void)s.refreshSpecification(s.kind() == serieskind::kDatabaseLink);
-  if (!threadErrorPending()) return false;
-  threadErrorClear();
   return true;
 }
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
-#include "data/records/series_refresh.h"
 #include "data/series/series.h"
+#include "database/database_links.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/samples/sample.h"
@@ -349,6 +349,7 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
   const int32_t before = pages_.count();
   int32_t storedActive = -1;
   bool partial = false;
+  const DatabaseLinkLoad linkLoad;
   {
     workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
     for (int32_t section = 0; !threadErrorPending(); ++section) {
@@ -368,16 +369,23 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
       if (file.isLastSection()) break;
     }
   }
-  vstring failed;
+  // Formula and linked series computed or fetched again; the links that
+  // could not be fetched are named by error 1788.
+  clearFailedDatabaseLinks();
   for (int32_t i = before; i < pages_.count() && !threadErrorPending(); ++i) {
     workfile* page = pages_.pageAt(i);
     ActivePageScope scope(page);
     for (nobject* o : storedObjects(page->objects())) {
-      auto* s = dynamic_cast<series*>(o);
-      if (s == nullptr || !refreshSeriesAfterLoad(*s)) continue;
-      failed = failed.isEmpty() ? vstring(s->name()) : failed.concatChar(' ').concatChars(s->name());
+      if (auto* s = dynamic_cast<series*>(o)) {
+        (void)s->refreshLinkOnLoad();
+        threadErrorClear();
+      }
     }
   }
+  vstring failed;
+  for (const vstring& link : failedDatabaseLinks())
+    failed = failed.isEmpty() ? link : failed.concatChar(' ').concat(link);
+  clearFailedDatabaseLinks();
   if (threadErrorPending()) return -1;
   if (!failed.isEmpty()) {
     threadErrorSetWithTexts(kLinksNotRefreshed, failed, vstring());

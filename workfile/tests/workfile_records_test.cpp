@@ -414,6 +414,8 @@ class PageFiles : public CoreRecords {
     (void)addSeries("WHOLE", {1, 2, 3, NA, 5});
     (void)addSeries("ROUGH", {0.1, 1.0 / 3, NA, 1e20, -2.5});
     (void)addSeries("WIDE", {0.1, 1.0 / 3, NA, 1e20, -2.5}, 0x0075);
+    series* doubled = addSeries("DOUBLED", {});
+    doubled->setFormulaText(vstring("WHOLE*2"));
     seriesAlpha* names = seriesAlpha::constructNamed(8, vstring("NAMES"), false, true);
     (void)names->setTextAt(0, "alpha", true);
     (void)names->setTextAt(4, "omega", true);
@@ -468,6 +470,11 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
       << "saved in single precision";
   EXPECT_EQ(wide->valueAt(1), 1.0 / 3) << "a wide display format keeps doubles";
   EXPECT_EQ(wide->displayFormat().numberWord, 0x0075);
+  // A formula series is read back with its definition and computed again.
+  auto* doubled = dynamic_cast<series*>(first->findObject(vstring("DOUBLED"), 44, false));
+  ASSERT_NE(doubled, nullptr);
+  EXPECT_EQ(doubled->kind(), serieskind::kFormula);
+  EXPECT_EQ(doubled->valueAt(4), 10);
   auto* names = dynamic_cast<seriesAlpha*>(first->findObject(vstring("NAMES"), 0, false));
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(std::string(names->textAt(0)), "alpha");
