@@ -31,6 +31,7 @@
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -64,6 +65,7 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
   registerPageCreateCommands();
