@@ -6,6 +6,8 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/data_commands.h"
+#include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -61,6 +63,8 @@ void installEngineServices() {
   registerMemoryReportCommand();
   registerPageCreateCommands();
   registerRndseedCommand();
+  registerProgramCommands();
+  registerDataCommands();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
