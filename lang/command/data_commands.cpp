@@ -15,8 +15,10 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
+#include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
@@ -39,6 +41,8 @@ constexpr int32_t kWrongType = 83;
 constexpr int32_t kCannotModify = 481;
 constexpr int32_t kCircularReference = 1055;
 constexpr int32_t kNotFoundNoExpression = 1747;
+// The members a DATA group makes room for at first.
+constexpr int32_t kDataGroupCapacity = 30;
 
 // Controls of the "Genr" dialog.
 constexpr int32_t kGenrEquation = 778;
@@ -378,7 +382,23 @@ void CommandProcessor::smplCommand() {
   }
 }
 
+void CommandProcessor::dataCommand() {
+  workfile* page = requirePage();
+  if (page == nullptr) return;
+  // Series the list names that do not exist yet are made; on an error the
+  // group goes, and the series made before it stay.
+  auto group = std::make_unique<series_list>(kDataGroupCapacity);
+  if (!isBlank(arguments.view())) {
+    (void)group->addSpecList(arguments, true, false, 0, true, false);
+    if (threadErrorPending()) return;
+  }
+  // The window takes the group over; where no window can show it (a run
+  // without windows) there is nothing to edit it in, and it goes.
+  if (objectViewServices().showInNewWindow(*group)) (void)group.release();
+}
+
 void registerDataCommands() {
+  (void)registerCommandHandler("DATA", [](CommandProcessor& p) { p.dataCommand(); });
   (void)registerCommandHandler("GENR", [](CommandProcessor& p) { p.genrCommand(); });
   (void)registerCommandHandler("FORMULA", [](CommandProcessor& p) { p.formulaCommand(); });
   (void)registerCommandHandler("FRML", [](CommandProcessor& p) { p.formulaCommand(); });

@@ -1,5 +1,5 @@
 #pragma once
-// The data commands GENR, FORMULA, FRML, SORT and SMPL
+// The data commands GENR, FORMULA, FRML, SORT, SMPL and DATA
 // (CommandProcessor::genrCommand and its siblings).
 
 namespace tamrix {

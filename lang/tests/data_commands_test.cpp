@@ -12,6 +12,8 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "lang/command/command_processor.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_view_services.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -218,6 +220,37 @@ TEST_F(DataCommandsTest, SmplSetsThePageSampleOrASampleObjectAndBoth) {
   EXPECT_EQ(own->includedCount(), 2);
   page_->setCurrentSample(nullptr, vstring());
   delete own;
+}
+
+// Windows that keep the objects they are given.
+class KeepingWindows final : public ObjectViewServices {
+ public:
+  bool showInNewWindow(nobject& object) override {
+    shown.emplace_back(&object);
+    return true;
+  }
+  std::vector<std::unique_ptr<nobject>> shown;
+};
+
+TEST_F(DataCommandsTest, DataOpensAGroupOfTheListedSeriesMakingMissingOnes) {
+  KeepingWindows windows;
+  ObjectViewServices* previous = installObjectViewServices(&windows);
+  run("data x newone");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(windows.shown.size(), 1u);
+  auto* group = dynamic_cast<var_list*>(windows.shown[0].get());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->count(), 2);
+  EXPECT_NE(dynamic_cast<series*>(find("NEWONE")), nullptr) << "a missing series is made";
+
+  run("data");
+  EXPECT_EQ(windows.shown.size(), 2u) << "an empty group to type into";
+
+  run("data x 1bad");
+  EXPECT_NE(currentThreadErrorCode(), 0);
+  threadErrorClear();
+  EXPECT_EQ(windows.shown.size(), 2u) << "a failed list opens nothing";
+  installObjectViewServices(previous);
 }
 
 }  // namespace
