@@ -141,12 +141,20 @@ TEST_F(CommandWordsTest, EveryWordHasOneChainByItsFirstLetter) {
 }
 
 TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsFailAsIllegal) {
-  run("solve m1");
-  EXPECT_THAT(0, HasPendingError(2)) << "no object route installed";
-  EXPECT_EQ(str(threadErrorRecord().subject), "SOLVE");
-  threadErrorClear();
+  {
+    ScopedSlot empty(CommandSlot::kObjectCommand, nullptr);
+    ScopedWordHandler none("SOLVE", nullptr);
+    run("solve m1");
+    EXPECT_THAT(0, HasPendingError(2)) << "an empty slot fails like an unknown word";
+    EXPECT_EQ(str(threadErrorRecord().subject), "SOLVE");
+    EXPECT_THAT(commandWordsWithoutHandler(), ::testing::Contains("SOLVE"));
+    threadErrorClear();
+  }
   {
     ScopedSlot route(CommandSlot::kObjectCommand, recordWord);
+    ScopedWordHandler noSolve("SOLVE", nullptr);
+    ScopedWordHandler noDo("DO_", nullptr);
+    ScopedWordHandler noSys("SYS", nullptr);
     run("solve m1");
     run("Do_ x.label");
     run("sys s1");
@@ -155,7 +163,6 @@ TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsFailAsIllegal) {
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_THAT(ranWords, ElementsAre("SOLVE", "DO_", "SYS", "own SHOW"));
-  EXPECT_THAT(commandWordsWithoutHandler(), ::testing::Contains("SOLVE"));
   EXPECT_THAT(commandWordsWithoutHandler(), ::testing::Not(::testing::Contains("GENR")));
 }
 
