@@ -172,9 +172,10 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
 }
 
 TEST_F(CommandProcessorTest, WordsWithoutAHandlerFailAsUnknownWords) {
-  run("xopen(type=r)");
-  EXPECT_THAT(0, HasPendingError(2)) << "XOPEN is a command word whose handler has not been registered";
-  EXPECT_EQ(str(threadErrorRecord().subject), "XOPEN");
+  const ScopedHandler none("SHOW", nullptr);
+  run("show x");
+  EXPECT_THAT(0, HasPendingError(2)) << "SHOW is a command word whose handler has not been registered";
+  EXPECT_EQ(str(threadErrorRecord().subject), "SHOW");
 }
 
 TEST_F(CommandProcessorTest, WorkfileAsContextCountsAsNone) {

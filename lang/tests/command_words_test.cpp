@@ -168,7 +168,10 @@ TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsFailAsIllegal) {
 
 TEST_F(CommandWordsTest, ForecastWordsShowTheirErrorBeforeTheLineEnds) {
   testing::ScopedScriptedUi ui;
-  ScopedSlot defaultEquation(CommandSlot::kDefaultEquation, failWithSix);
+  ScopedWordHandler forecast("FORECAST", failWithSix);
+  ScopedWordHandler forcst("FORCST", failWithSix);
+  ScopedWordHandler fit("FIT", failWithSix);
+  ScopedWordHandler wald("WALD", failWithSix);
   for (const char* line : {"forecast yf", "forcst yf", "fit yf"}) {
     run(line);
     EXPECT_EQ(currentThreadErrorCode(), 0) << line << ": shown and cleared by the handler's word";
