@@ -20,6 +20,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -214,6 +215,40 @@ TEST_F(MatchIndexCache, NineKeysAreRefused) {
   EXPECT_EQ(currentThreadErrorCode(), kTooManySortKeysError);
   threadErrorClear();
   EXPECT_EQ(cache.count(), 0);
+}
+
+TEST_F(MatchIndexCache, AWorkbooksCacheHoldsItsKeysWhileTheEntryLives) {
+  auto* page = new workfile();
+  auto book = std::make_unique<workbook>(page);
+  ActivePageScope scope(page);
+  vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+  (void)range.setCount(8);
+  page->setRange(range);
+  series* a = seriesOf("A", {2, 1, 2, 1, 2, 1, 2, 1});
+  series* b = seriesOf("B", {1, 2, 3, 4, 5, 6, 7, 8});
+  LinkIndexCache& cache = book->linkIndexes();
+  ASSERT_EQ(cache.owner(), book.get());
+  const int16_t aBefore = a->holdCount();
+  const int16_t bBefore = b->holdCount();
+  std::vector<nobject*> keys{a, b};
+  ASSERT_NE(cache.orderFor(page, keys, false, false), nullptr);
+  EXPECT_EQ(a->holdCount(), aBefore + 1);
+  EXPECT_EQ(b->holdCount(), bBefore + 1);
+  // Asking again takes no further hold.
+  ASSERT_NE(cache.orderFor(page, keys, false, false), nullptr);
+  EXPECT_EQ(a->holdCount(), aBefore + 1);
+  EXPECT_EQ(cache.forgetSeries(b), 1);
+  EXPECT_EQ(a->holdCount(), aBefore);
+  EXPECT_EQ(b->holdCount(), bBefore);
+  // Eviction of the least recently used entry releases its keys too.
+  std::vector<nobject*> onlyA{a};
+  ASSERT_NE(cache.orderFor(page, onlyA, false, false), nullptr);
+  for (const auto& other : std::vector<std::vector<nobject*>>{{b}, {b, a}, {a, b}, {b, b}})
+    ASSERT_NE(cache.orderFor(page, other, false, false), nullptr);
+  EXPECT_EQ(cache.count(), 4);
+  EXPECT_EQ(a->holdCount(), aBefore + 2) << "held by the entries A B and B A only";
+  cache.clear();
+  EXPECT_EQ(a->holdCount(), aBefore);
 }
 
 }  // namespace
