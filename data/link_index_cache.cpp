@@ -138,13 +138,13 @@ void LinkIndex::holdKeys() {
     if (keys_[static_cast<size_t>(j)] != nullptr) keys_[static_cast<size_t>(j)]->addHolder();
 }
 
-void LinkIndex::releaseKeys() {
+void LinkIndex::releaseKeys(const nobject* going) {
   if (book_ == nullptr) return;
   workfile* page = book_->confirmPage(page_, pageIdentity_);
   if (page == nullptr) return;
   for (int32_t j = 0; j < keyCount_; ++j) {
     nobject* key = keys_[static_cast<size_t>(j)];
-    if (key == nullptr || page->listHolding(key) == nullptr) continue;
+    if (key == nullptr || key == going || page->listHolding(key) == nullptr) continue;
     if (key->creationTime() != keyIdentities_[static_cast<size_t>(j)]) continue;
     (void)key->release();
   }
@@ -158,8 +158,8 @@ LinkIndexCache::~LinkIndexCache() {
   entries_.clear();
 }
 
-void LinkIndexCache::dropEntry(size_t i) {
-  if (owner_ != nullptr) entries_[i]->releaseKeys();
+void LinkIndexCache::dropEntry(size_t i, const nobject* going) {
+  if (owner_ != nullptr) entries_[i]->releaseKeys(going);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
@@ -188,11 +188,15 @@ int32_t LinkIndexCache::forgetPage(const workfile* page) {
   return dropped;
 }
 
-int32_t LinkIndexCache::forgetSeries(const nobject* series) {
+int32_t LinkIndexCache::forgetSeries(const nobject* series) { return dropEntriesOfSeries(series, false); }
+
+int32_t LinkIndexCache::forgetGoingSeries(const nobject* series) { return dropEntriesOfSeries(series, true); }
+
+int32_t LinkIndexCache::dropEntriesOfSeries(const nobject* series, bool going) {
   int32_t dropped = 0;
   for (size_t i = entries_.size(); i-- > 0;) {
     if (!entries_[i]->usesSeries(series)) continue;
-    dropEntry(i);
+    dropEntry(i, going ? series : nullptr);
     ++dropped;
   }
   return dropped;

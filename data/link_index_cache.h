@@ -64,8 +64,8 @@ class LinkIndex {
   // Takes a hold on every key (a cache of a workbook does).
   void holdKeys();
   // For each key still in its page with the remembered identity, releases
-  // the hold the cache took.
-  void releaseKeys();
+  // the hold the cache took; a series that is going is left alone.
+  void releaseKeys(const nobject* going = nullptr);
 
  private:
   workfile* page_;
@@ -112,6 +112,9 @@ class LinkIndexCache {
   int32_t forgetPage(const workfile* page);
   // Drops every entry that uses the series as a key; the number dropped.
   int32_t forgetSeries(const nobject* series);
+  // The same for a series that is being destroyed (the workbook hears of it
+  // from the series' destructor): only the other keys are released.
+  int32_t forgetGoingSeries(const nobject* series);
   void clear();
 
   int32_t dropIndexesOfPage(const workfile* page) { return forgetPage(page); }
@@ -119,7 +122,8 @@ class LinkIndexCache {
 
  private:
   // Releases the entry's keys (when the cache holds them) and destroys it.
-  void dropEntry(size_t i);
+  void dropEntry(size_t i, const nobject* going = nullptr);
+  int32_t dropEntriesOfSeries(const nobject* series, bool going);
 
   workbook* owner_;
   int32_t capacity_;

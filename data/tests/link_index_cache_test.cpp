@@ -249,6 +249,18 @@ TEST_F(MatchIndexCache, AWorkbooksCacheHoldsItsKeysWhileTheEntryLives) {
   EXPECT_EQ(a->holdCount(), aBefore + 2) << "held by the entries A B and B A only";
   cache.clear();
   EXPECT_EQ(a->holdCount(), aBefore);
+
+  // Deleting a key series drops every entry keyed by it and releases the
+  // other keys of those entries.
+  ASSERT_NE(cache.orderFor(page, keys, false, false), nullptr);
+  ASSERT_NE(cache.orderFor(page, onlyA, false, false), nullptr);
+  std::vector<nobject*> onlyB{b};
+  ASSERT_NE(cache.orderFor(page, onlyB, false, false), nullptr);
+  EXPECT_EQ(cache.count(), 3);
+  ASSERT_TRUE(page->deleteObjectByName(vstring("B"), 0, true));
+  ASSERT_EQ(cache.count(), 1);
+  EXPECT_EQ(testing::str(cache.at(0)->description()), "A");
+  EXPECT_EQ(a->holdCount(), aBefore + 1);
 }
 
 }  // namespace
