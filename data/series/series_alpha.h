@@ -58,6 +58,9 @@ class seriesAlpha : public series, public fstringArray, public TextColumnSource,
   int32_t valueKind() const override;
   bool isNAAt(int32_t i) const override;
   const char* missingValueText() const override { return ""; }
+  // IdentifierValues: the text of the observation (its value map's label
+  // when the map has one for the text).
+  vstring& identifierLabel(int32_t obs) const override;
 
   // Texts. setTextAt touches the series, then stores as setString;
   // setTextFromString stores with widening and answers 1 (0 with an error
