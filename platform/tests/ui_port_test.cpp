@@ -6,6 +6,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/headless_backend.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 
 namespace tamrix::ui {
@@ -190,6 +191,47 @@ TEST(TextPrompt, HeadlessCancelsAndScriptedAnswers) {
   EXPECT_EQ(backend->textPrompts()[0].templateName, "SeriesList");
   EXPECT_EQ(backend->textPrompts()[0].number, 2);
   EXPECT_EQ(backend->unexpectedMessages().size(), 1u);
+  installUiBackend(std::move(previous));
+}
+
+TEST(ModalDialog, ScriptedAnswersOverlayTheRequestAndOthersCancel) {
+  DialogRequest request;
+  request.templateName = "Genr";
+  request.values.setText(10, "y = x");
+  request.values.setText(11, "@all");
+  request.values.setNumber(12, 1);
+
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  EXPECT_FALSE(canAskUser());
+  DialogAnswer headless = runModalDialog(request);
+  EXPECT_FALSE(headless.confirmed()) << "nobody can answer";
+  EXPECT_EQ(headless.values.text(10), "y = x");
+
+  auto scripted = std::make_unique<ScriptedUiBackend>();
+  ScriptedUiBackend* backend = scripted.get();
+  (void)installUiBackend(std::move(scripted));
+  EXPECT_TRUE(canAskUser());
+  DialogValues typed;
+  typed.setText(10, "y = log(x)");
+  typed.setNumber(12, 0);
+  backend->expectDialog("Genr", kAnswerOk, typed);
+  DialogAnswer answer = runModalDialog(request);
+  EXPECT_TRUE(answer.confirmed());
+  EXPECT_EQ(answer.values.text(10), "y = log(x)");
+  EXPECT_EQ(answer.values.text(11), "@all") << "fields the user left keep their values";
+  EXPECT_EQ(answer.values.number(12), 0);
+  EXPECT_EQ(answer.values.number(99, -1), -1);
+
+  backend->expectDialog("WF_Sort", kAnswerOk);
+  EXPECT_FALSE(runModalDialog(request).confirmed()) << "another template than scripted";
+  ASSERT_EQ(backend->unexpectedMessages().size(), 1u);
+  EXPECT_EQ(backend->unexpectedMessages()[0].text, "Genr");
+
+  threadErrorSet(65);
+  DialogAnswer suppressed = runModalDialog(request);
+  threadErrorClear();
+  EXPECT_FALSE(suppressed.confirmed());
+  EXPECT_EQ(backend->dialogRequests().size(), 2u) << "a pending error shows nothing";
   installUiBackend(std::move(previous));
 }
 

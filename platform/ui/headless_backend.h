@@ -28,6 +28,7 @@ class HeadlessUiBackend final : public UiBackend {
   void setCursorShape(CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }
   Clipboard& clipboard() override { return clipboard_; }
+  bool canAskUser() const override { return false; }
 
  private:
   InProcessClipboard clipboard_;

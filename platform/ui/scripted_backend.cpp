@@ -58,6 +58,24 @@ std::optional<AlphaToNumRequest> ScriptedUiBackend::runAlphaToNumDialog(const Al
   return answer;
 }
 
+void ScriptedUiBackend::expectDialog(std::string templateName, int32_t button, DialogValues values) {
+  dialogAnswers_.push_back({std::move(templateName), button, std::move(values)});
+}
+
+DialogAnswer ScriptedUiBackend::runModalDialog(const DialogRequest& request) {
+  dialogRequests_.push_back(request);
+  if (dialogAnswers_.empty() || dialogAnswers_.front().templateName != request.templateName) {
+    unexpected_.push_back({"DIALOG", request.templateName});
+    return DialogAnswer{kAnswerCancel, request.values};
+  }
+  ScriptedDialog scripted = std::move(dialogAnswers_.front());
+  dialogAnswers_.pop_front();
+  DialogAnswer answer{scripted.button, request.values};
+  for (const auto& [id, text] : scripted.values.texts()) answer.values.setText(id, text);
+  for (const auto& [id, number] : scripted.values.numbers()) answer.values.setNumber(id, number);
+  return answer;
+}
+
 void ScriptedUiBackend::expectFileDialog(FileDialogAnswer answer) {
   fileAnswers_.push_back(std::move(answer));
 }

@@ -13,6 +13,7 @@
 
 #include "platform/ui/alpha_to_num_dialog.h"
 #include "platform/ui/folder_dialog.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 
@@ -40,6 +41,11 @@ class ScriptedUiBackend final : public UiBackend {
     alphaAnswers_.push_back(std::move(answer));
   }
   const std::vector<AlphaToNumRequest>& alphaToNumRequests() const { return alphaRequests_; }
+  // Queues the answer to the next modal dialog of `templateName`: the button
+  // and the values to set over the request's own (fields not given keep the
+  // values the engine put in).
+  void expectDialog(std::string templateName, int32_t button, DialogValues values = {});
+  const std::vector<DialogRequest>& dialogRequests() const { return dialogRequests_; }
   // Queues the answer to the next file dialog.
   void expectFileDialog(FileDialogAnswer answer);
   const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
@@ -58,7 +64,7 @@ class ScriptedUiBackend final : public UiBackend {
   // Scripted answers no message box has taken.
   size_t pendingAnswers() const {
     return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size() +
-           alphaAnswers_.size();
+           alphaAnswers_.size() + dialogAnswers_.size();
   }
 
   int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) override;
@@ -75,6 +81,9 @@ class ScriptedUiBackend final : public UiBackend {
   std::optional<std::string> promptForText(const TextPromptRequest& request) override;
   // A dialog nobody scripted cancels.
   std::optional<AlphaToNumRequest> runAlphaToNumDialog(const AlphaToNumRequest& request) override;
+  // A dialog nobody scripted, or another template than scripted, cancels and
+  // is recorded as unexpected.
+  DialogAnswer runModalDialog(const DialogRequest& request) override;
 
  private:
   struct ScriptedAnswer {
@@ -99,6 +108,13 @@ class ScriptedUiBackend final : public UiBackend {
   std::vector<TextPromptRequest> textPrompts_;
   std::deque<std::optional<AlphaToNumRequest>> alphaAnswers_;
   std::vector<AlphaToNumRequest> alphaRequests_;
+  struct ScriptedDialog {
+    std::string templateName;
+    int32_t button;
+    DialogValues values;
+  };
+  std::deque<ScriptedDialog> dialogAnswers_;
+  std::vector<DialogRequest> dialogRequests_;
   int32_t beeps_ = 0;
   int32_t pumps_ = 0;
   bool mainFrameVisible_ = true;

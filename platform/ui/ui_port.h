@@ -27,6 +27,8 @@ class NativeWindow;
 struct FolderRequest;
 struct TextPromptRequest;
 struct AlphaToNumRequest;
+struct DialogRequest;
+struct DialogAnswer;
 
 // A message box as the engine asks for it.
 struct MessageRequest {
@@ -66,6 +68,10 @@ class UiBackend {
   virtual std::optional<std::string> promptForText(const TextPromptRequest& request);
   // The alpha-to-numeric conversion dialog (alpha_to_num_dialog.h); the base cancels.
   virtual std::optional<AlphaToNumRequest> runAlphaToNumDialog(const AlphaToNumRequest& request);
+  // Runs a modal dialog (modal_dialog.h); the base cancels.
+  virtual DialogAnswer runModalDialog(const DialogRequest& request);
+  // Whether a user can answer dialogs and prompts; the headless run has none.
+  virtual bool canAskUser() const { return true; }
   // Runs the file dialog; a backend without windows answers as if cancelled.
   virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/,
                                           const FileDialogRequest& /*request*/) {
