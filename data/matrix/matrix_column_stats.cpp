@@ -112,13 +112,21 @@ BaseMatrix* BaseMatrix::columnStatistics(int32_t code, int32_t rowOffset, BaseMa
     threadErrorSet(kMatrixSizeMismatch);
     return nullptr;
   }
+  // A symmetric object's columns are those of its full matrix.
+  std::unique_ptr<Matrix> full;
+  const double* values = elements();
+  if (dynamic_cast<const TriangularMatrix*>(this) != nullptr) {
+    full = Matrix::constructFrom(*this);
+    if (full == nullptr || threadErrorPending()) return nullptr;
+    values = full->elements();
+  }
   const std::vector<int32_t> positions = observationPositions(*this);
   std::vector<int32_t> listed(positions.size());
   double* out = result->elements();
   for (int32_t i = 0; i < columnCount; ++i) {
     if (pumpMessagesAndCheckBreak() != 0 || threadErrorPending()) break;
     // Column i read from the row offset on; rows past the end count as NA.
-    const double* data = elements() + static_cast<ptrdiff_t>(i) * rowCount;
+    const double* data = values + static_cast<ptrdiff_t>(i) * rowCount;
     const int32_t available = std::max(rowCount - std::max(rowOffset, 0), 0);
     DblVector column = DblVector::overData(const_cast<double*>(data) + std::max(rowOffset, 0), available);
     int32_t kept = 0;

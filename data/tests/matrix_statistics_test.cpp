@@ -22,6 +22,8 @@
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/text/vstring.h"
@@ -234,6 +236,39 @@ TEST_F(MatrixSortsAndRanks, RanksFollowTheTieRule) {
   EXPECT_THAT(elementsOf(*v), SameValues(std::vector<double>{5, 5, 1}));
 }
 
+TEST_F(MatrixSortsAndRanks, UserBreakWritesNothing) {
+  ui::UiEvent esc;
+  esc.kind = ui::UiEventKind::KeyPress;
+  esc.key = ui::Key::Escape;
+  std::unique_ptr<Matrix> m = matrixOfRows(2, 2, {3, 1, 2, 4});
+  {
+    testing::ScopedScriptedUi ui;
+    ui->postEvent(esc);
+    EXPECT_EQ(m->sortElements(false, kTiesByEntry, m.get()), nullptr);
+  }
+  EXPECT_THAT(0, HasPendingError(1));
+  EXPECT_THAT(elementsOf(*m), SameValues(std::vector<double>{3, 2, 1, 4}));
+  threadErrorClear();
+  {
+    testing::ScopedScriptedUi ui;
+    ui->postEvent(esc);
+    EXPECT_EQ(m->elementRanks(false, kRankAverage, m.get()), nullptr);
+  }
+  EXPECT_THAT(0, HasPendingError(1));
+  EXPECT_THAT(elementsOf(*m), SameValues(std::vector<double>{3, 2, 1, 4}));
+  threadErrorClear();
+  // Column statistics stop at the break; the target keeps what it had.
+  Vector target(2, true, true);
+  target.fill(-1);
+  {
+    testing::ScopedScriptedUi ui;
+    ui->postEvent(esc);
+    (void)m->columnStatistics(0, 0, &target);
+  }
+  EXPECT_THAT(0, HasPendingError(1));
+  EXPECT_THAT(elementsOf(target), SameValues(std::vector<double>{-1, -1}));
+}
+
 class MatrixElementStatistics : public testing::ThreadErrorFixture {};
 
 TEST_F(MatrixElementStatistics, QuantileOfSymmetricCountsOffDiagonalTwice) {
@@ -314,6 +349,12 @@ TEST_F(MatrixColumnStatistics, RowOffsetTargetAndSummary) {
   target.fill(-1);
   EXPECT_EQ(m->columnStatistics(0, 0, &target), &target);
   EXPECT_THAT(elementsOf(target), SameValues(std::vector<double>{5, 7, 9, -1}));
+  // A symmetric matrix's columns are those of its full matrix.
+  TriangularMatrix s(2);
+  setElements(s, {1, 2, 4});  // [[1, 2], [2, 4]]
+  std::unique_ptr<BaseMatrix> sums(s.columnStatistics(0, 0, nullptr));
+  ASSERT_NE(sums, nullptr);
+  EXPECT_THAT(elementsOf(*sums), SameValues(std::vector<double>{3, 6}));
   // A target with fewer elements than columns is refused whole.
   Vector small(2, true, true);
   small.fill(-1);
