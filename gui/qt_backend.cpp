@@ -91,13 +91,13 @@ std::optional<std::string> QtUiBackend::promptForText(const ui::TextPromptReques
       std::make_unique<OneEdit>(widgetOf(request.owner), known ? request.templateName : kOneEditTemplate,
                                 1400, request.initialText, true, &answer);
   if (!known) dialog->setWindowTitle(ui::qt::toQString(request.templateName));
-  if (runModalDialog(std::move(dialog), true) != ui::kAnswerOk) return std::nullopt;
+  if (gui::runModalDialog(std::move(dialog), true) != ui::kAnswerOk) return std::nullopt;
   return answer;
 }
 
 std::optional<ui::AlphaToNumRequest> QtUiBackend::runAlphaToNumDialog(const ui::AlphaToNumRequest& request) {
   ui::AlphaToNumRequest answer = request;
-  if (runModalDialog(std::make_unique<AlphaToNumDialog>(widgetOf(request.owner), &answer), true) !=
+  if (gui::runModalDialog(std::make_unique<AlphaToNumDialog>(widgetOf(request.owner), &answer), true) !=
       ui::kAnswerOk) {
     return std::nullopt;
   }

@@ -214,6 +214,13 @@ class series : public Vector, public IdentifierValues {
   // only when forced, with "Refreshing " + name + "..." in the status line.
   // 1 when applied without error.
   int32_t refreshSpecification(bool force);
+  // After a page is read back: a formula series is computed again (a stored
+  // kind 2 as 4); a database link is fetched again only when the user wants
+  // the links refreshed (asked once per load, database/database_links.h), a
+  // failed fetch joining the failed links; a link series is left alone.
+  // Errors are cleared and the dependants told. False when the refresh
+  // raised an error (or one was pending already).
+  bool refreshLinkOnLoad();
   // The history holds one line: the description of the definition
   // ("Formula: " or "DB Link: " + the text in lower case).
   void recordDefinitionHistory() override;

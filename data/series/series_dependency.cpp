@@ -73,7 +73,77 @@ RpnDepSpec::RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, Active
 
 RpnDepSpec::~RpnDepSpec() = default;
 
-void RpnDepSpec::dropExpression() { expression_.reset(); }
+void RpnDepSpec::dropExpression() {
+  expression_.reset();
+  extra_.clear();
+}
+
+void RpnDepSpec::buildExtraList() {
+  extra_.clear();
+  if (expression_ == nullptr) return;
+  ActivePage* page = activePage();
+  auto add = [&](const RPNObjectRef& ref, bool membersTaken) {
+    if (ref.object == nullptr) return;
+    ExtraSource* entry = nullptr;
+    for (ExtraSource& e : extra_) {
+      if (e.object == ref.object) entry = &e;
+    }
+    if (entry == nullptr) {
+      extra_.push_back({ref.object, ref.name, vstring(), false});
+      entry = &extra_.back();
+    }
+    if (membersTaken && !entry->membersTaken && page != nullptr) {
+      ThreadErrorScope aside;
+      entry->membersTaken = true;
+      entry->memberText = page->groupMemberText(ref.name);
+    }
+  };
+  if (expression_->hasObjectRefs()) {
+    for (const RPNObjectRef& ref : expression_->objectRefs()) add(ref, false);
+  }
+  for (const RPNObjectRef& ref : expression_->namedLists()) add(ref, true);
+}
+
+bool RpnDepSpec::extraListHolds(const nobject* source) const {
+  if (source == nullptr) return false;
+  for (const ExtraSource& e : extra_) {
+    if (e.object == source) return true;
+  }
+  return false;
+}
+
+bool RpnDepSpec::recompileForChangedLists() {
+  if (extra_.empty()) return true;
+  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  if (page == nullptr) return true;
+  bool changed = false;
+  for (const ExtraSource& e : extra_) {
+    if (!e.membersTaken) continue;
+    ThreadErrorScope aside;
+    const vstring now(page->groupMemberText(e.name));
+    changed = threadErrorPending() || !now.equals(e.memberText);
+    if (changed) break;
+  }
+  if (!changed) return true;
+  const vstring text(owner()->headerSpecText());
+  std::vector<ExtraSource> lists;
+  for (const ExtraSource& e : extra_) {
+    if (!e.membersTaken) continue;
+    lists.push_back(e);
+    ThreadErrorScope aside;
+    lists.back().memberText = page->groupMemberText(e.name);
+  }
+  const int32_t kind = kind_ == depkind::kCompiling ? depkind::kDeferredFormula : kind_;
+  PageScope onPage(page);
+  if (setSpecification(text, kind, true) != 0) return true;
+  // The formula stays without values until those groups change again.
+  ThreadErrorScope aside;
+  for (const ExtraSource& e : lists) {
+    if (!sources().contains(e.object)) attachToSource(e.object);
+  }
+  extra_ = std::move(lists);
+  return false;
+}
 
 bool RpnDepSpec::isStale(int32_t stampSeconds, uint32_t stampSequence) const {
   const ChangeStamp given{stampSeconds, stampSequence};
@@ -111,11 +181,11 @@ int32_t RpnDepSpec::rebuildSources() {
     phantomDep* placeholder = page->placeholderForName(m.name, owner(), kAnySeriesWanted);
     if (placeholder != nullptr && !sources().contains(placeholder)) sources().insert(placeholder);
   }
-  if (expression_->hasObjectRefs()) {
-    for (const RPNObjectRef& ref : expression_->objectRefs()) {
-      if (threadErrorPending()) break;
-      if (ref.object != nullptr) attachToSource(ref.object);
-    }
+  // The samples and groups the expression names are sources too.
+  buildExtraList();
+  for (const ExtraSource& e : extra_) {
+    if (threadErrorPending()) break;
+    if (!sources().contains(e.object)) attachToSource(e.object);
   }
   return 1;
 }
@@ -320,6 +390,10 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
     ~Guard() { flag = false; }
   } guard(updating_);
   setLastUpdateError(0);
+  if (!recompileForChangedLists()) {
+    setLastUpdateError(currentThreadErrorCode());
+    threadErrorClear();
+  }
   series* s = ownerSeries();
   s->touch();
   if (isCircular()) setCircular(sourcesDependOn(s));
@@ -345,6 +419,11 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
 
 int32_t seriesDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
   series* s = ownerSeries();
+  if (extraListHolds(source)) {
+    if (source->stamp().isOlderThan(s->stamp()) || expression() == nullptr) return 0;
+    updateNow();
+    return 1;
+  }
   int32_t changed = 0;
   for (const int32_t t : observationsReachedBy(source, observation)) {
     if (t < firstObservation() || t > lastObservation() || t >= s->rows()) continue;

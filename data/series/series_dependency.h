@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "objects/dependency_spec.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_pool.h"
 
 namespace tamrix {
@@ -82,9 +83,27 @@ class RpnDepSpec : public dependencySpec {
   std::vector<int32_t> observationsReachedBy(nobject* source, int32_t observation);
   // The stamp given is older than the owner's.
   bool isStale(int32_t stampSeconds, uint32_t stampSequence) const;
+  // Whether the source is one of the samples and groups the expression
+  // names (the extra list); a change there recomputes the whole owner.
+  bool extraListHolds(const nobject* source) const;
+  // When a group whose members the expression took by position has other
+  // members now, the text is compiled again (kind 4); false when that fails,
+  // with the error pending.
+  bool recompileForChangedLists();
 
  private:
+  // A sample or group the expression names, with the member text a group
+  // had when its members were taken by position.
+  struct ExtraSource {
+    nobject* object = nullptr;
+    vstring name;
+    vstring memberText;
+    bool membersTaken = false;
+  };
+  void buildExtraList();
+
   std::unique_ptr<RPNequation> expression_;
+  std::vector<ExtraSource> extra_;
   int32_t first_ = -1;
   int32_t last_ = -1;
   int32_t kind_ = depkind::kNone;

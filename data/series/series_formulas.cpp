@@ -12,7 +12,9 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
+#include "database/database_links.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
@@ -441,6 +443,49 @@ int32_t series::refreshSpecification(bool force) {
   if (threadErrorPending()) return 0;
   if (auto* again = dynamic_cast<seriesDepSpec*>(dependencySpecification())) again->updateNow();
   return threadErrorPending() ? 0 : 1;
+}
+
+bool series::refreshLinkOnLoad() {
+  if (threadErrorPending()) return false;
+  auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
+  if (spec == nullptr || spec->kind() == depkind::kNone || kind_ == serieskind::kLink) return true;
+  ActivePage* page = spec->page() != nullptr ? spec->page() : activePage();
+  const vstring text(specificationText());
+  if (kind_ == serieskind::kDatabaseLink || spec->kind() == depkind::kDatabaseLink) {
+    if (!refreshDatabaseLinksNow(page)) return true;
+    if (!databaseLinks().fetchLink(*this, text)) addFailedDatabaseLink(text);
+    const bool fetched = !threadErrorPending();
+    threadErrorClear();
+    // A linked series keeps its source's change time, which may be older
+    // than its dependants: they are told with a new stamp.
+    std::vector<dependencySpec*> records;
+    const objectList& deps = spec->dependants();
+    for (int32_t i = 0; i < deps.count(); ++i) {
+      object* d = deps.at(i);
+      if (d == nullptr || !d->isNamedObject()) continue;
+      if (dependencySpec* theirs = static_cast<nobject*>(d)->dependencySpecification())
+        records.push_back(theirs);
+    }
+    ChangeStamp now;
+    now.stampNow();
+    for (dependencySpec* theirs : records) {
+      theirs->update(now.seconds, now.sequence, kUpdateValuesChanged);
+      threadErrorClear();
+    }
+    return fetched;
+  }
+  // Recomputing tells the dependants.
+  const int32_t kind = spec->kind() == depkind::kCompiling ? depkind::kDeferredFormula : spec->kind();
+  (void)makeDependencySpec(text, kind, page, true);
+  if (!threadErrorPending()) {
+    if (auto* again = dynamic_cast<seriesDepSpec*>(dependencySpecification())) {
+      again->updateNow();
+      if (again->lastUpdateError() != 0 && !threadErrorPending()) threadErrorSet(again->lastUpdateError());
+    }
+  }
+  const bool refreshed = !threadErrorPending();
+  threadErrorClear();
+  return refreshed;
 }
 
 namespace {

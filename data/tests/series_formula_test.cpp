@@ -12,11 +12,14 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
+#include "database/database_links.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -235,6 +238,140 @@ TEST_F(FormulaSeries, ShiftedTextOfAnUnnamedExpression) {
   }
   // A named series shifts its name.
   EXPECT_EQ(std::string(x_->shiftedText(-1, 1).view()), "D(X(-1))");
+}
+
+// Refreshing after a load: a formula is computed again from its sources'
+// stored values and its dependants follow.
+TEST_F(FormulaSeries, RefreshOnLoadRecomputesAFormula) {
+  y_->setFormulaText(vstring("X * 2"));
+  series* z = addSeries("Z", {});
+  z->setFormulaText(vstring("Y + 1"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // Values read back from a file, with no change passed on.
+  for (int32_t i = 0; i < 5; ++i) x_->elements()[i] = 10.0 * (i + 1);
+  EXPECT_TRUE(y_->refreshLinkOnLoad());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  expectValues(y_, {20, 40, 60, 80, 100}, "formula");
+  expectValues(z, {21, 41, 61, 81, 101}, "dependant");
+  // A plain series has nothing to refresh.
+  EXPECT_TRUE(x_->refreshLinkOnLoad());
+}
+
+// A formula taking a group's member by position depends on the group: other
+// members there compile it again, and a position that no longer exists
+// leaves it NA until the group has the member again.
+TEST_F(FormulaSeries, GroupMemberByPositionFollowsTheGroup) {
+  for (int32_t i = 0; i < 5; ++i) y_->elements()[i] = 5.0 - i;
+  series* w = addSeries("W", {7, 7, 7, 7, 7});
+  auto* g = new series_list(4);
+  ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+  (void)g->addSpecList(vstring("X Y"), false, false, 0, false, false);
+  series* z = addSeries("Z", {});
+  z->setFormulaText(vstring("G(2) + 1"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(z, {6, 5, 4, 3, 2}, "second member Y");
+  EXPECT_TRUE(z->dependencySpecification()->sources().contains(g));
+
+  g->removeMembers(vstring("Y"));
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the failure stays with the formula";
+  expectValues(z, {NA, NA, NA, NA, NA}, "G has one member");
+  EXPECT_EQ(specOf(z)->lastUpdateError(), 485);
+
+  (void)g->addSpecList(vstring("W"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  expectValues(z, {8, 8, 8, 8, 8}, "second member W");
+  EXPECT_EQ(std::string(z->specificationText().view()), "G(2) + 1");
+  // The member now read is a source observation by observation.
+  w->elements()[3] = 0;
+  w->touch();
+  w->notifyDependentsOfObservation(3, kUpdateValuesChanged);
+  expectValues(z, {8, 8, 8, 1, 8}, "after one edit of W");
+  EXPECT_EQ(y_->dependantCount(), 0);
+}
+
+// A database service that answers the question as told, counts the
+// questions and fetches by writing the link's length into every observation.
+class ScriptedLinks final : public DatabaseLinks {
+ public:
+  ScriptedLinks(bool answer, bool fetchWorks, int32_t* asked)
+      : answer_(answer), works_(fetchWorks), asked_(asked) {}
+  bool askRefreshNow() override {
+    ++*asked_;
+    return answer_;
+  }
+  bool fetchLink(series& target, const vstring& linkText) override {
+    if (!works_) {
+      threadErrorSetWithTexts(182, linkText, vstring());
+      return false;
+    }
+    for (int32_t t = 0; t < target.rows(); ++t) target.elements()[t] = linkText.length();
+    return true;
+  }
+
+ private:
+  bool answer_;
+  bool works_;
+  int32_t* asked_;
+};
+
+series* addDatabaseLink(const char* name, const char* link, ActivePage* page) {
+  series* s = addSeries(name, {1, 1, 1, 1, 1});
+  s->setKind(serieskind::kDatabaseLink);
+  s->setHeaderSpecText(vstring(link));
+  s->setDependencySpecification(new seriesDepSpec(s, vstring(link), depkind::kDatabaseLink, page));
+  return s;
+}
+
+TEST_F(FormulaSeries, RefreshOnLoadAsksOnceForDatabaseLinks) {
+  struct Case {
+    const char* what;
+    bool installService;
+    bool answer;
+    bool fetchWorks;
+    bool automation;
+    int32_t expectAsked;
+    bool expectResult;
+    double expectValue;  // of both links afterwards
+    size_t expectFailed;
+  };
+  const Case cases[] = {
+      {"no database known", false, true, true, false, 0, true, 1, 0},
+      {"yes and fetched", true, true, true, false, 1, true, 7, 0},
+      {"no", true, false, true, false, 1, true, 1, 0},
+      {"fetch fails", true, true, false, false, 1, false, 1, 2},
+      {"automation answers no", true, true, true, true, 0, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPage page;
+    page->setRange(vsample(5));
+    int32_t asked = 0;
+    std::unique_ptr<DatabaseLinks> previous;
+    if (c.installService)
+      previous = installDatabaseLinks(std::make_unique<ScriptedLinks>(c.answer, c.fetchWorks, &asked));
+    clearFailedDatabaseLinks();
+    series* a = addDatabaseLink("A", "DB::GDP", page.operator->());
+    series* b = addDatabaseLink("B", "DB::CPI", page.operator->());
+    series* w = addSeries("W", {});
+    w->setFormulaText(vstring("A + 1"));
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    if (c.automation) ++automationCallCount;
+    {
+      DatabaseLinkLoad load;
+      EXPECT_EQ(a->refreshLinkOnLoad(), c.expectResult);
+      EXPECT_EQ(b->refreshLinkOnLoad(), c.expectResult);
+    }
+    if (c.automation) --automationCallCount;
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(asked, c.expectAsked);
+    expectValues(a, std::vector<double>(5, c.expectValue), "A");
+    expectValues(b, std::vector<double>(5, c.expectValue), "B");
+    expectValues(w, std::vector<double>(5, c.expectValue + 1), "dependant of A");
+    EXPECT_EQ(failedDatabaseLinks().size(), c.expectFailed);
+    EXPECT_EQ(a->kind(), serieskind::kDatabaseLink);
+    (void)installDatabaseLinks(std::move(previous));
+  }
+  clearFailedDatabaseLinks();
 }
 
 TEST(SeriesFormulaParts, PartsCoverEveryObservationOnce) {

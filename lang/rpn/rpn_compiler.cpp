@@ -813,11 +813,12 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
   }
   vstring members(activePage()->groupMemberText(name));
   if (threadErrorPending()) return false;
+  e_.addNamedList(group, name);
   if (index < 1 || index > members.countWords()) {
     threadErrorSetWithTexts(485, vstring(), name);
     return false;
   }
-  vstring member(members.words(index - 1, 1));
+  vstring member(members.words(index, 1));
   nobject* o = activePage()->findObject(member, 0, false);
   const bool alpha = o != nullptr && o->typeCode() == typecode::kAlpha;
   const int32_t slot = seriesSlot(member, o, 0, alpha);

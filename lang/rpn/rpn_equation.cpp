@@ -233,6 +233,7 @@ void RPNequation::clear() {
   seriesList_.clear();
   if (scalarRefs_ != nullptr) scalarRefs_->clear();
   if (objectRefs_ != nullptr) objectRefs_->clear();
+  namedLists_.clear();
   if (stringTable_ != nullptr) stringTable_->clear();
   delete armaTerms_;
   armaTerms_ = nullptr;
@@ -315,6 +316,13 @@ int32_t RPNequation::addObjectRef(nobject* object, const vstring& name, int32_t 
   }
   refs.push_back({object, name, lag});
   return static_cast<int32_t>(refs.size() - 1);
+}
+
+void RPNequation::addNamedList(nobject* list, const vstring& name) {
+  for (const RPNObjectRef& ref : namedLists_) {
+    if (ref.object == list && sameName(ref.name, name)) return;
+  }
+  namedLists_.push_back({list, name, 0});
 }
 
 void RPNequation::setParameterVector(int32_t count, coefficient* vector) {

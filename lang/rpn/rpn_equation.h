@@ -178,6 +178,11 @@ class RPNequation : public nobject {
   // The slot of a coefficient element, registered once.
   int32_t addScalarRef(nobject* object, const vstring& name, int32_t index);
   int32_t addObjectRef(nobject* object, const vstring& name, int32_t lag);
+  // The groups whose members the code took by position when it was
+  // compiled (a group with a fixed member index), each once: other members
+  // there need the text compiled again.
+  void addNamedList(nobject* list, const vstring& name);
+  const std::vector<RPNObjectRef>& namedLists() const { return namedLists_; }
 
   // The parameter vector: its bound length and data.
   void setParameterVector(int32_t count, coefficient* vector);
@@ -379,6 +384,7 @@ class RPNequation : public nobject {
   RPNSeriesList seriesList_;
   std::vector<RPNScalarRef>* scalarRefs_ = nullptr;
   std::vector<RPNObjectRef>* objectRefs_ = nullptr;
+  std::vector<RPNObjectRef> namedLists_;
   std::vector<vstring>* stringTable_ = nullptr;
   RPNSeriesList* activeSeriesList_ = &seriesList_;
   vstring auxText_;

@@ -88,6 +88,10 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   ActivePage* previous = activePage();
   if (page != nullptr && page != previous) setActivePage(page);
   setRange(0, s->obsCount() - 1);
+  if (!recompileForChangedLists()) {
+    setLastUpdateError(currentThreadErrorCode());
+    threadErrorClear();
+  }
   if (isCircular()) setCircular(sourcesDependOn(s));
   if (!isActive() || isCircular()) {
     s->setAll(false);
@@ -124,6 +128,11 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
 
 int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
   sample* s = ownerSample();
+  if (extraListHolds(source)) {
+    if (source->stamp().isOlderThan(s->stamp()) || expression() == nullptr) return 0;
+    updateNow();
+    return 1;
+  }
   int32_t changed = 0;
   for (const int32_t t : observationsReachedBy(source, observation)) {
     if (t < 0 || t >= s->obsCount() || !observationInRanges(t)) continue;

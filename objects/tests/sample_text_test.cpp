@@ -503,6 +503,18 @@ TEST_F(SampleText, LiveConditionFollowsSingleEditsUntilFixed) {
   edit(48, NA);
   EXPECT_EQ(runsOf(*s), (Runs{{40, 47}, {49, 50}})) << "NA deselects";
 
+  // A formula naming the sample follows it edit by edit as well.
+  series* z = addSeries("Z", std::vector<double>(51, 0.0));
+  z->setFormulaText(vstring("LIVE * 2"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_TRUE(z->dependencySpecification()->sources().contains(s));
+  EXPECT_EQ(z->elements()[48], 0.0);
+  edit(48, 5.0);
+  EXPECT_EQ(z->elements()[48], 2.0) << "the sample's single change reaches the formula";
+  edit(48, NA);
+  EXPECT_EQ(z->elements()[48], 0.0);
+  z->setFormulaText(vstring("@clear"));
+
   s->setLiveCondition(false);
   EXPECT_FALSE(s->hasLiveCondition());
   edit(48, 3.0);

@@ -1,0 +1,61 @@
+#pragma once
+// What loading a page asks of databases about series linked to them: whether
+// the user wants the links refreshed now, and fetching one link into its
+// series. The database objects install the real service; until then no
+// database is known: the question is not put (nothing could be fetched, so
+// the stored values stay) and a fetch finds no database.
+//
+// The answer to the question holds for the whole load: a loader opens a
+// DatabaseLinkLoad for the time it reads a workfile. Without one the answer
+// holds while the same page is being refreshed.
+
+#include <memory>
+#include <vector>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class series;
+
+class DatabaseLinks {
+ public:
+  virtual ~DatabaseLinks() = default;
+  // Asks the user "The workfile contains links to external databases.\n\n
+  // Refresh the data now?"; true for yes.
+  virtual bool askRefreshNow() = 0;
+  // Reads the object the link text names into the series; false with the
+  // error pending.
+  virtual bool fetchLink(series& target, const vstring& linkText) = 0;
+};
+
+inline constexpr const char* kRefreshLinksQuestion =
+    "The workfile contains links to external databases.\n\nRefresh the data now?";
+
+// The installed service; without one, the service that knows no database.
+DatabaseLinks& databaseLinks();
+// Installs a service and returns the one it replaces; null installs the
+// default again.
+std::unique_ptr<DatabaseLinks> installDatabaseLinks(std::unique_ptr<DatabaseLinks> links);
+
+// Whether links are refreshed in the load under way: the question is put
+// once per load (never under automation, where the answer is no), and the
+// answer is kept. `page` is the page being refreshed.
+bool refreshDatabaseLinksNow(const void* page);
+
+// One workfile load: the answer of an earlier load is forgotten at the start
+// and at the end.
+class DatabaseLinkLoad {
+ public:
+  DatabaseLinkLoad();
+  ~DatabaseLinkLoad();
+  DatabaseLinkLoad(const DatabaseLinkLoad&) = delete;
+  DatabaseLinkLoad& operator=(const DatabaseLinkLoad&) = delete;
+};
+
+// The links whose fetch failed since the list was last cleared.
+const std::vector<vstring>& failedDatabaseLinks();
+void addFailedDatabaseLink(const vstring& linkText);
+void clearFailedDatabaseLinks();
+
+}  // namespace tamrix
