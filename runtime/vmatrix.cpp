@@ -52,6 +52,11 @@ double vmatrix::elementValue(int32_t column, int32_t row) const {
   return p == nullptr ? NA : *p;
 }
 
+double vmatrix::valueAt(int32_t column, int32_t row) const {
+  const double* p = elementAddress(column, row);
+  return p == nullptr ? NA : *p;
+}
+
 void vmatrix::copyColumnRange(const vmatrix& source, int32_t first, int32_t last, int32_t targetColumn,
                               int32_t sourceColumn, int32_t lag) {
   if (threadErrorPending()) return;

@@ -56,6 +56,8 @@ class vmatrix {
   // The value of an element; NA while an error is pending or when there is
   // no such element.
   double elementValue(int32_t column, int32_t row) const;
+  // The value at the element's address; NA when there is no such element.
+  double valueAt(int32_t column, int32_t row) const;
   // Copies rows first - lag .. last of the source's column into the same
   // rows of this thing's column (each side's row origin taken off). A column
   // that does not exist, or a row outside either side, is error 19 and

@@ -6,12 +6,17 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/declarations.h"
+#include "lang/command/matrix_declarations.h"
+#include "lang/command/object_route.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/program_hooks.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/label_view_service.h"
 #include "output/text/memory_report.h"
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
@@ -46,6 +51,7 @@ void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
 
 void installEngineServices() {
   (void)installRndGenFactory(createRndGen);
+  installProgramInterpreterHooks();
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
@@ -61,6 +67,10 @@ void installEngineServices() {
   registerMemoryReportCommand();
   registerPageCreateCommands();
   registerRndseedCommand();
+  registerObjectRouteCommands();
+  registerDeclarationCommands();
+  registerMatrixDeclarationCommands();
+  installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();

@@ -337,9 +337,9 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // This symmetric matrix becomes a generalised inverse: the inverse of the
   // columns kept under the tolerance, zeros elsewhere. Answers the rank.
   int32_t generalizedInverse(double tolerance);
-  // The general inverse of this square dense object in place by LU; error
-  // 126 for a non-square object and 15 for a singular one (which then keeps
-  // its values).
+  // The general inverse of this square object in place by LU; error 126 for
+  // a non-square object and 15 for a singular one or one whose reciprocal
+  // condition estimate lies below 2^-52 (the object then keeps its values).
   void invertInPlaceLU();
   // A full n x n matrix holding the Cholesky factor of this symmetric
   // matrix (upper part 0), in the target (resized) or a new matrix; null
@@ -464,6 +464,98 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // The correlations of the columns from the covariance with divisor n; NA
   // where a variance is not positive.
   std::unique_ptr<TriangularMatrix> correlation() const;
+
+  // Inverses, solves and determinants (matrix_solvers.cpp). A symmetric
+  // object works through its full expansion.
+
+  // x = A^-1 b with A this square object: b must be a vector and x a vector
+  // or coefficient vector (error 205), A square (126), b of A's rows and x
+  // of A's columns (127). x takes b's values first and keeps them when A is
+  // near singular (15).
+  void solve(nvMatrix* b, nvMatrix* x) const;
+  // The determinant; NA with error 126 for a non-square object. A dense one
+  // goes through LU (mantissa and exponent, NA on overflow); a symmetric one
+  // gives its closed form for orders 1 and 2, else Cholesky or the
+  // Bunch-Kaufman factor, 0 only when it is singular.
+  double determinant() const;
+  // The determinant of this square object read as symmetric (its lower
+  // triangle) the way the estimators want it: orders 1 and 2 in closed form,
+  // larger through a Cholesky factor in work (resized to the order) with
+  // pivot tolerance 1e-11, and 0 when that fails.
+  double symmetricDeterminant(TriangularMatrix& work) const;
+  // out = A^-1 rhs through the Cholesky factor of this square object's lower
+  // triangle (124 when not square, 15 when the factor fails, 127 when rhs
+  // has fewer than n elements); the solution goes along out's first row when
+  // it is wide enough, else down its first column (125 when neither fits).
+  void choleskySolve(const BaseMatrix& rhs, BaseMatrix& out) const;
+
+  // Norms, rank, condition and element tests (matrix_norms.cpp). A symmetric
+  // object answers as its full expansion (0 when that fails).
+
+  // Vectors: 0 and 2 Euclidean, -1 the largest magnitude, p > 0 the p-norm;
+  // below -1 error 122. Matrices: 0 Frobenius, 1 the largest column sum, -1
+  // the largest row sum, 2 the spectral norm; others error 122.
+  double norm(int32_t type) const;
+  // The singular values above the tolerance (a negative one: 1e-12 times the
+  // largest); a vector counts 1 when an element lies above it (error 121 for
+  // an empty one). 0 for a tolerance of NA.
+  int32_t rank(double tolerance) const;
+  // 1 when the rank under the absolute tolerance 2^-52 is below the order;
+  // error 126 for a non-square object.
+  int32_t isSingular() const;
+  // Type 2: the ratio of the extreme singular values; otherwise
+  // norm(A^-1) norm(A), 2^52 when A is near singular.
+  double conditionNumber(int32_t normType) const;
+  // The sum of the diagonal (min(rows, columns) elements); a vector's first
+  // element (error 121 for an empty one).
+  double trace() const;
+  // 1 when every pair of elements stands in the relation (0 equal with NA
+  // equal to NA, 1 greater, 2 greater or equal, 3 less, 4 less or equal; a
+  // pair holding NA never fails 1 to 4); error 127 for another shape.
+  int32_t compareElements(const nvMatrix& other, int32_t relation) const;
+  // The same for every element against the number.
+  int32_t compareWithScalar(double x, int32_t relation) const;
+  int32_t isIdentity() const;
+  // Square and every pair within (|x(i, j)| + 1) 1e-10 of its mirror.
+  int32_t isSymmetric() const;
+
+  // Extraction, placement and reshaping (matrix_shaping.cpp). Indices from
+  // 0; new results belong to the caller, null after an error.
+
+  // Column j (row i) as a new column (row) vector; error 119 outside.
+  std::unique_ptr<Vector> columnExtract(int32_t j) const;
+  std::unique_ptr<Vector> rowExtract(int32_t i) const;
+  // The block of columns c1..c2 and rows r1..r2 (-1: the last): a 1 x 1
+  // matrix, a column or row vector, or a matrix; error 119 for a block
+  // outside the object or reversed.
+  std::unique_ptr<BaseMatrix> subExtract(int32_t c1, int32_t r1, int32_t c2, int32_t r2) const;
+  // v's first column into column j, v's first row into row i, s into the
+  // block from (r, c) of this dense object: error 117 for a source that is
+  // not a dense matrix object, 119 for an index outside, 16 for sizes that do
+  // not fit; nothing is written after an error.
+  void columnPlace(const nvMatrix* v, int32_t j);
+  void rowPlace(const nvMatrix* v, int32_t i);
+  void matrixPlace(const nvMatrix* s, int32_t c, int32_t r);
+  // All elements column by column; the lower triangle column by column.
+  std::unique_ptr<Vector> vec() const;
+  std::unique_ptr<Vector> vech() const;
+  // The min(rows, columns) diagonal elements in out (resized to a column
+  // vector) or in a new column vector, which is then returned.
+  BaseMatrix* mainDiagonal(BaseMatrix* out) const;
+  // A diagonal matrix of this vector's elements: symmetric for offset 0,
+  // else square of n + |k| with element i at (i, i + k) or (i - k, i).
+  std::unique_ptr<BaseMatrix> makeDiagonal(int32_t offset) const;
+  // Rows (s a column vector) or columns (s a row vector) scaled by s^power;
+  // a symmetric object both ways. In place when target is this object, else
+  // on a copy assigned into the target (returned) or handed back. Error 16
+  // for an s that is not a vector or does not fit.
+  BaseMatrix* scaleByVectorPower(const nvMatrix* s, double power, BaseMatrix* target);
+  // This object widened by other's columns (rows to the larger count, new
+  // cells `fill`); unless allowRowMismatch the row counts must agree (16).
+  void appendColumns(const nvMatrix* other, bool allowRowMismatch, double fill);
+  // target zero-filled, then the lower triangle of this object; a target
+  // smaller than this object is error 16 and is not written.
+  void copyLowerTriangleInto(BaseMatrix& target) const;
 
   // PageValueObject: a one-element object fills every target element unless
   // all are required; otherwise the counts must agree (error 16).

@@ -73,6 +73,40 @@ class Matrix : public BaseMatrix {
   BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 
+  // Solvers of the estimators (matrix_solvers.cpp).
+
+  // x = the least-squares solution of this m x n matrix against b by the
+  // singular value decomposition (this matrix is overwritten). Error 16 for
+  // an empty matrix, b without m rows or x without n rows; when the
+  // decomposition fails x is all NA and the error is 122.
+  void leastSquaresSVD(const BaseMatrix& b, BaseMatrix& x);
+  // Gauss-Jordan elimination with column pivoting along each row of this
+  // r x n matrix against b (r values); perm (n entries) records the column
+  // exchanges. 1, or 0 at a zero pivot; this matrix, b and perm are
+  // overwritten. Error 16 when b or perm is too short.
+  int32_t solveGaussJordan(std::span<double> b, std::span<int32_t> perm);
+
+  // Element counts, searches and moments (matrix_norms.cpp).
+
+  // The elements equal to x; with x NA the NA elements.
+  int32_t countEqual(double x) const;
+  // The largest |a - c| / max(1, |a|, |c|) over the element pairs (pairs
+  // holding NA left out), -1 without elements; error 16 and NA for another
+  // shape.
+  double maxRelativeDifference(const Matrix& other) const;
+  // The first largest (smallest with findMin) non-NA element in row-major
+  // order; without one value stays at -+DBL_MAX and row and column at -1.
+  void extremeElement(bool findMin, double& value, int32_t& row, int32_t& column) const;
+  // The largest |x|; -1 without elements.
+  double maxAbsElement() const;
+  // Sum over the rows of the products of columns a, b, c (and d), divided by
+  // the row count; error 119 and NA for a column outside.
+  double thirdMoment(int32_t a, int32_t b, int32_t c) const;
+  double fourthMoment(int32_t a, int32_t b, int32_t c, int32_t d) const;
+  // Each block of b rows becomes the sum of itself and the blocks above it;
+  // error 19 for b below 1 or rows not a multiple of b.
+  void cumulateBlocks(int32_t b);
+
  protected:
   // Takes the block of a checked shape; the shape words follow it.
   explicit Matrix(MatrixShape shape);

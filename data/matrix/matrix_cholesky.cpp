@@ -100,7 +100,8 @@ std::vector<int32_t> keptPositions(const std::vector<int32_t>& flags) {
 
 // Solves L L' b = c for packed L of order m (block starting at `offset`
 // rows and columns into the packed matrix of order n).
-std::vector<double> choleskySolve(const double* a, int32_t n, int32_t offset, const std::vector<double>& c) {
+std::vector<double> solveFromPackedFactor(const double* a, int32_t n, int32_t offset,
+                                          const std::vector<double>& c) {
   const int32_t m = static_cast<int32_t>(c.size());
   std::vector<double> z(static_cast<size_t>(m));
   for (int32_t i = 0; i < m; ++i) {
@@ -183,7 +184,6 @@ void setKeptList(bufferObject* list, const std::vector<int32_t>& positions) {
   std::copy(positions.begin(), positions.end(), out);
 }
 
-
 // Room for k coefficients and a k x k covariance, both zero: false with the
 // size error when the caller's objects cannot hold them.
 bool clearSolveOutputs(BaseMatrix& coefficients, TriangularMatrix& covariance, int32_t k) {
@@ -259,14 +259,14 @@ void BaseMatrix::packedBackSubstitute(BaseMatrix& output, const BaseMatrix* rhs)
     const int32_t m = n - 1;
     std::vector<double> c(static_cast<size_t>(std::max(m, 0)));
     for (int32_t i = 0; i < m; ++i) c[static_cast<size_t>(i)] = a[packedIndex(n, i + 1, 0)];
-    b = choleskySolve(a, n, 1, c);
+    b = solveFromPackedFactor(a, n, 1, c);
   } else {
     if (rhs->elementCount() < n) {
       threadErrorSet(kSizesDoNotMatch);
       return;
     }
     std::vector<double> c(rhs->elements(), rhs->elements() + n);
-    b = choleskySolve(a, n, 0, c);
+    b = solveFromPackedFactor(a, n, 0, c);
   }
   writeSolution(output, b);
 }
@@ -513,26 +513,6 @@ std::unique_ptr<Matrix> Matrix::inverse() const {
   copy->invertInPlaceLU();
   if (threadErrorPending()) return nullptr;
   return copy;
-}
-
-void BaseMatrix::invertInPlaceLU() {
-  if (threadErrorPending()) return;
-  if (rows() != columns()) {
-    threadErrorSet(126);
-    return;
-  }
-  if (rows() == 0) {
-    threadErrorSet(15);
-    return;
-  }
-  // The factorisation works on a copy, so a singular matrix keeps its values.
-  std::vector<double> saved(elements(), elements() + static_cast<size_t>(rows()) * columns());
-  DblMatrix view = matrixView();
-  const int32_t info = view.invertLU();
-  if (info != 0 || threadErrorPending()) {
-    std::copy(saved.begin(), saved.end(), elements());
-    if (!threadErrorPending()) threadErrorSet(15);
-  }
 }
 
 Matrix* BaseMatrix::choleskyFactor(Matrix* target) const {

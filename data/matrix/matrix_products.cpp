@@ -35,7 +35,7 @@ void multiplyDense(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c);
 
 namespace {
 
-bool isSymmetric(const BaseMatrix& m) { return m.typeCode() == typecode::kSymmetricMatrix; }
+bool isPackedSymmetric(const BaseMatrix& m) { return m.typeCode() == typecode::kSymmetricMatrix; }
 
 // Element (i, j) of a dense object's column-major elements.
 double denseAt(const BaseMatrix& m, int32_t i, int32_t j) { return m.elements()[i + int64_t{j} * m.rows()]; }
@@ -104,8 +104,8 @@ int32_t BaseMatrix::multiplyInto(const BaseMatrix& b, BaseMatrix& c, bool transp
   const int32_t inner = transposeA ? rows() : columns();
   const int32_t opBRows = transposeB ? b.columns() : b.rows();
   const int32_t opBColumns = transposeB ? b.rows() : b.columns();
-  if (isSymmetric(*this) || isSymmetric(b) || isSymmetric(c) || inner != opBRows || c.rows() != opARows ||
-      c.columns() != opBColumns) {
+  if (isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || inner != opBRows ||
+      c.rows() != opARows || c.columns() != opBColumns) {
     threadErrorSet(kSizesDoNotMatch);
     return 0;
   }
@@ -134,8 +134,8 @@ void BaseMatrix::symmetricTimesMatrix(const BaseMatrix& b, BaseMatrix& c, bool t
   const int32_t m = rows();
   const int32_t bInner = transpose ? b.columns() : b.rows();
   const int32_t resultColumns = transpose ? b.rows() : b.columns();
-  if (!isSymmetric(*this) || isSymmetric(b) || isSymmetric(c) || bInner != m || c.rows() != m ||
-      c.columns() != resultColumns) {
+  if (!isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || bInner != m ||
+      c.rows() != m || c.columns() != resultColumns) {
     threadErrorSet(kSizesDoNotMatch);
     return;
   }
@@ -158,8 +158,8 @@ void BaseMatrix::matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool t
   const int32_t m = s.rows();
   const int32_t inner = transpose ? rows() : columns();
   const int32_t resultRows = transpose ? columns() : rows();
-  if (isSymmetric(*this) || !isSymmetric(s) || isSymmetric(c) || inner != m || c.rows() != resultRows ||
-      c.columns() != m) {
+  if (isPackedSymmetric(*this) || !isPackedSymmetric(s) || isPackedSymmetric(c) || inner != m ||
+      c.rows() != resultRows || c.columns() != m) {
     threadErrorSet(kSizesDoNotMatch);
     return;
   }
@@ -191,7 +191,7 @@ BaseMatrix* Matrix::kronecker(nobject* other, BaseMatrix* target) {
     return nullptr;
   }
   std::unique_ptr<Matrix> unpacked;
-  if (isSymmetric(*b)) {
+  if (isPackedSymmetric(*b)) {
     unpacked.reset(b->toFullMatrix(nullptr));
     if (unpacked == nullptr) return nullptr;
     b = unpacked.get();
@@ -250,7 +250,7 @@ void BaseMatrix::outerProductInto(const BaseMatrix& y, BaseMatrix& c) const {
   const std::span<double> x = elementSpan();
   const std::span<double> yv = y.elementSpan();
   const auto n = static_cast<int32_t>(x.size());
-  if (static_cast<int32_t>(yv.size()) != n || c.rows() != n || c.columns() != n || isSymmetric(c)) {
+  if (static_cast<int32_t>(yv.size()) != n || c.rows() != n || c.columns() != n || isPackedSymmetric(c)) {
     threadErrorSet(kSizesDoNotMatch);
     return;
   }
@@ -384,7 +384,7 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
     threadErrorSet(kEngineInternalError);
     return;
   }
-  if (!isSymmetric(*this) || firstColumn < 0) {
+  if (!isPackedSymmetric(*this) || firstColumn < 0) {
     threadErrorSet(kBadArgumentToFunction);
     return;
   }

@@ -110,6 +110,16 @@ inline constexpr int32_t kNoWorkspaceInfo = -1000;
 // lwork >= max(3k + max(m, n), 5k, 1).
 [[nodiscard]] int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t lda, double* s,
                              double* u, int32_t ldu, double* vt, int32_t ldvt, double* work, int32_t lwork);
+// The minimum-norm least-squares solution of the m x n A (destroyed: its
+// first min(m, n) rows receive V') against the nrhs columns of B (leading
+// dimension ldb >= max(1, m, n)), which receive the solutions in their first
+// n rows; s the min(m, n) singular values, descending, and rank the
+// effective rank, singular values at or below rcond times the largest
+// counting as zero (rcond < 0: machine precision). lwork >= 3k + max(2k,
+// max(m, n), nrhs) with k = min(m, n), at least 1.
+[[nodiscard]] int32_t dgelss(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b,
+                             int32_t ldb, double* s, double rcond, int32_t& rank, double* work,
+                             int32_t lwork);
 // Eigenvalues (ascending) and, with jobz 'V', eigenvectors (columns of z) of
 // the packed symmetric matrix ap, destroyed. Divide and conquer: lwork >=
 // 1 + 6n + n^2 and liwork >= 3 + 5n for vectors, 2n and 1 for values alone

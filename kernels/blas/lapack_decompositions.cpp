@@ -54,6 +54,23 @@ int32_t dgesvd(char jobu, char jobvt, int32_t m, int32_t n, double* a, int32_t l
   return info;
 }
 
+int32_t dgelss(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b, int32_t ldb, double* s,
+               double rcond, int32_t& rank, double* work, int32_t lwork) {
+  const int32_t k = std::min(m, n);
+  TAMRIX_KERNEL_CHECK(m >= 0 && n >= 0 && nrhs >= 0 && lda >= std::max(m, 1), "dgelss shape");
+  TAMRIX_KERNEL_CHECK(ldb >= std::max({m, n, 1}), "dgelss rows of B");
+  TAMRIX_KERNEL_CHECK(lwork >= std::max(1, 3 * k + std::max({2 * k, std::max(m, n), nrhs})),
+                      "dgelss workspace");
+  (void)k;
+  const lapack_int lda1 = atLeastOne(lda);
+  const lapack_int ldb1 = atLeastOne(ldb);
+  lapack_int effective = 0;
+  lapack_int info = 0;
+  LAPACK_dgelss(&m, &n, &nrhs, a, &lda1, b, &ldb1, s, &rcond, &effective, work, &lwork, &info);
+  rank = effective;
+  return info;
+}
+
 int32_t dspevd(char jobz, char uplo, int32_t n, double* ap, double* w, double* z, int32_t ldz, double* work,
                int32_t lwork, int32_t* iwork, int32_t liwork) {
   TAMRIX_KERNEL_CHECK(n >= 0 && isValidUplo(uplo), "dspevd shape");

@@ -172,6 +172,7 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
 }
 
 TEST_F(CommandProcessorTest, WordsWithoutAHandlerFailAsUnknownWords) {
+  const ScopedHandler none("SHOW", nullptr);
   run("show x");
   EXPECT_THAT(0, HasPendingError(2)) << "SHOW is a command word whose handler has not been registered";
   EXPECT_EQ(str(threadErrorRecord().subject), "SHOW");

@@ -269,8 +269,8 @@ TEST_F(ObjectCommandsTest, AttachViewFinishesOrReplacesAView) {
   EXPECT_EQ(x->attachView(0, nullptr, nullptr, true), nullptr);
   EXPECT_EQ(x->lastViewCode(), 0);
   EXPECT_EQ(ui->shownMessages().size(), 1u) << "the error is shown when asked";
-  EXPECT_EQ(x->attachView(kLabelViewCode, nullptr, nullptr, false), nullptr)
-      << "no label view until the table subsystem makes them";
+  const std::unique_ptr<viewObject> labels(x->attachView(kLabelViewCode, nullptr, nullptr, false));
+  EXPECT_NE(labels, nullptr) << "the table subsystem installs the label view at start-up";
 }
 
 // Model building as the model subsystem will install it: the line it was given.

@@ -1,0 +1,778 @@
+#include "lang/command/object_route.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/addins/prog_registry.h"
+#include "lang/command/command_processor.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "objects/object_names.h"
+#include "objects/object_view_services.h"
+#include "objects/object_window.h"
+#include "objects/view_object.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/text/command.h"
+#include "runtime/text/page_lookup.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+bool objectCommandRunning = false;
+bool buildingViewForOutput = false;
+int32_t printOrientationOverride = 0;
+
+namespace {
+
+constexpr int32_t kNotDefined = 6;
+constexpr int32_t kDifferentType = 72;
+constexpr int32_t kMixedKinds = 73;
+constexpr int32_t kNoObjectSpecified = 91;
+constexpr int32_t kWrongKindForList = 83;
+constexpr int32_t kNotASeries = 805;
+constexpr int32_t kSearchDatabaseFailure = 182;
+constexpr int32_t kSearchDatabaseLink = 477;
+constexpr int32_t kNoObjectForMethod = 189;
+constexpr int32_t kNotAnOpenDatabase = 479;
+constexpr int32_t kInvalidFreezeMode = 1558;
+constexpr int32_t kIncompleteInBatch = 80;
+constexpr int32_t kIllegalCommand = 2;
+// Object add-ins pass on the first ten options.
+constexpr int32_t kAddinOptionSlots = 10;
+
+constexpr int32_t kFirstProcedure = 200;
+constexpr int32_t kGroupRoom = 30;
+
+std::string trimLeft(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  return std::string(text.substr(i));
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+vstring vs(const std::string& text) { return vstring(text.c_str()); }
+
+// The first token of a text (quotes and parenthesised groups whole) and the rest.
+std::pair<std::string, std::string> firstToken(std::string_view text) {
+  command c(vs(std::string(text)));
+  std::string token(c.nextToken().view());
+  std::string rest = trimLeft(c.remainder().view());
+  return {token, rest};
+}
+
+// The position of the point that splits an object command, or npos.
+size_t splitPoint(std::string_view name) {
+  int32_t depth = 0;
+  for (size_t k = name.size(); k-- > 0;) {
+    const char c = name[k];
+    if (c == ')') {
+      ++depth;
+    } else if (c == '(') {
+      --depth;
+    } else if (c == '.' && depth == 0) {
+      size_t j = k + 1;
+      while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
+      if (j >= name.size() || !std::isalpha(static_cast<unsigned char>(name[j]))) continue;
+      // "1e+5" and "2E-3" are numbers with an exponent.
+      if ((name[j] == 'e' || name[j] == 'E') && j + 1 < name.size() &&
+          (name[j + 1] == '+' || name[j + 1] == '-'))
+        continue;
+      return k;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Whether the view is one the command made and the caller owns: not the
+// object itself and not held by the page.
+bool isTemporaryView(const nobject* view, const nobject* object) {
+  return view != nullptr && view != object && !view->hasName();
+}
+
+ObjectWindow* windowOf(const nobject* o) { return o == nullptr ? nullptr : o->window(); }
+
+void setTexts(CommandProcessor& p, const std::string& text, const std::string& raw) {
+  p.arguments.setText(vs(text));
+  p.rawArguments.setText(vs(raw));
+}
+
+// "(" + the non-empty options of slots [from, to) each followed by a comma + ")".
+std::string optionList(const CommandProcessor& p, int32_t from, int32_t to) {
+  std::string list = "(";
+  for (int32_t i = from; i < to && i < kCommandOptionSlots; ++i) {
+    if (p.options[i].isEmpty()) continue;
+    list += std::string(p.options[i].view());
+    list += ',';
+  }
+  return list + ")";
+}
+
+// The one-field prompt for a missing argument; error 80 in a run where
+// nobody can answer it.
+bool askForArgument(CommandProcessor& p, const char* templateName, int32_t style) {
+  if (!ui::canAskUser()) {
+    threadErrorSet(kIncompleteInBatch);
+    return false;
+  }
+  if (p.promptForArgument(templateName, style, vstring(), nullptr) != 1) return false;
+  p.rawArguments.setText(p.arguments);
+  return true;
+}
+
+bool printFlag(CommandProcessor& p) {
+  bool flag = p.removeOption("P");
+  const ObjectRouteServices& services = objectRouteServices();
+  if (services.printingRequested != nullptr && services.printingRequested()) flag = true;
+  return flag;
+}
+
+// An object add-in runs as EXEC of its program: the program text upper
+// case with the first ten raw options in parentheses, in double quotes, then
+// the raw arguments; the object is the page's current subject ("_THIS").
+void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
+  const AddinEntry* entry = progRegistry().entry(index);
+  const CommandHandler exec = commandHandlerOf("EXEC");
+  if (entry == nullptr || exec == nullptr) {
+    threadErrorSetWithTexts(kIllegalCommand, p.objectQualifier, vstring());
+    return;
+  }
+  vstring reference;
+  reference.assignView(entry->programPath);
+  reference.upperCaseAll();
+  reference.appendArgumentList(p.rawOptions.data(), kAddinOptionSlots);
+  reference.quoteDoubled();
+  for (int32_t i = 0; i < kAddinOptionSlots; ++i) {
+    p.options[i].clear();
+    p.rawOptions[i].clear();
+  }
+  if (ActivePage* page = activePage()) page->setThisObject(&object);
+  const std::string head = std::string(reference.view()) + " ";
+  setTexts(p, head + std::string(p.arguments.remainder().view()),
+           head + std::string(p.rawArguments.remainder().view()));
+  p.word.assignChars("EXEC");
+  exec(p);
+}
+
+}  // namespace
+
+nobject*& defaultGroup() {
+  static nobject* group = nullptr;
+  return group;
+}
+
+ObjectRouteServices& objectRouteServices() {
+  static ObjectRouteServices services;
+  return services;
+}
+
+void splitObjectCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const std::string argumentText(p.arguments.remainder().view());
+  std::string rawText(p.rawArguments.remainder().view());
+  if (rawText.size() > argumentText.size()) rawText = rawText.substr(rawText.size() - argumentText.size());
+  auto [rawFirst, rawRest] = firstToken(rawText);
+  auto [first, rest] = firstToken(argumentText);
+  p.objectName.assignView(first);
+  setTexts(p, rest, rawRest);
+  p.objectQualifier.clear();
+  const size_t point = splitPoint(first);
+  if (point == std::string::npos) return;
+  if (point == 0) {
+    threadErrorSet(kNoObjectForMethod);
+    return;
+  }
+  p.objectQualifier.assignView(upper(first.substr(point + 1)));
+  p.objectName.assignView(first.substr(0, point));
+  vstring word(p.objectQualifier);
+  (void)word.splitArguments(p.options.data(), kCommandOptionSlots);
+  if (threadErrorPending()) return;
+  p.objectQualifier.assignView(word.view());
+  const size_t rawPoint = splitPoint(rawFirst);
+  vstring rawWord(vs(rawPoint == std::string::npos ? std::string() : rawFirst.substr(rawPoint + 1)));
+  (void)rawWord.splitArguments(p.rawOptions.data(), kCommandOptionSlots);
+}
+
+nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
+  temporary = false;
+  if (threadErrorPending()) return nullptr;
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(20);
+    return nullptr;
+  }
+  const std::string list(text.view());
+  const bool wildcards = list.find_first_of("*?") != std::string::npos;
+  if (!wildcards) {
+    objectList matches;
+    matches.addMatchingObjects(text, 0, false, false);
+    if (threadErrorPending()) threadErrorClear();
+    if (matches.count() == 1) return static_cast<nobject*>(matches.at(0));
+  }
+  auto group = std::make_unique<series_list>(kGroupRoom);
+  (void)group->addSpecList(text, false, false, 0, true, false);
+  if (!threadErrorPending()) {
+    if (group->count() != 1) {
+      temporary = true;
+      return group.release();
+    }
+    nobject* member = nullptr;
+    if (group->record(0).selector != 0) {
+      member = page->findInSearchDatabases(group->memberText(0), false, false, false);
+    } else {
+      member = group->memberAt(0);
+    }
+    if (member == nullptr) {
+      temporary = true;
+      return group.release();
+    }
+    member->addHolder();
+    group.reset();
+    member->dropHolder();
+    return member;
+  }
+  const int32_t code = currentThreadErrorCode();
+  if (code != kWrongKindForList && code != kNotASeries) return nullptr;
+  threadErrorClear();
+  // A list of objects that are no series: all of one kind, the first serves.
+  objectList matches;
+  matches.addMatchingObjects(text, 0, false, true);
+  if (threadErrorPending()) return nullptr;
+  if (matches.count() == 0) {
+    threadErrorSetWithTexts(kNotDefined, text, vstring());
+    return nullptr;
+  }
+  auto kindOf = [](const nobject* o) {
+    const int32_t t = o->typeCode();
+    return t == typecode::kSeries ? typecode::kGroup : (t == 19 ? 4 : t);
+  };
+  auto* first = static_cast<nobject*>(matches.at(0));
+  for (int32_t i = 1; i < matches.count(); ++i) {
+    if (kindOf(static_cast<nobject*>(matches.at(i))) != kindOf(first)) {
+      threadErrorSet(kMixedKinds);
+      return nullptr;
+    }
+  }
+  return first;
+}
+
+nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& temporary) {
+  temporary = false;
+  if (threadErrorPending()) return nullptr;
+  const std::string name(p.objectName.view());
+  if (name.size() >= 2 && name.ends_with("::")) {
+    const ObjectRouteServices& services = objectRouteServices();
+    nobject* database =
+        services.findDatabase != nullptr ? services.findDatabase(p.objectName, p.rawOptions[0]) : nullptr;
+    if (database != nullptr) {
+      p.objectIsDatabase = 1;
+      return database;
+    }
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotAnOpenDatabase, p.objectName, vstring());
+    return nullptr;
+  }
+  if (checkActivePage(false, true) != 0) return nullptr;
+  ActivePage* page = activePage();
+  if (p.objectQualifier.isEmpty()) return makeCommandObjectFromList(text, temporary);
+  if (name == "DefaultEq" && page->defaultEquation() != nullptr) return page->defaultEquation();
+  if (name == "DefaultGroup" && defaultGroup() != nullptr) return defaultGroup();
+
+  std::string lookup = name;
+  for (int32_t round = 0; round < 4; ++round) {
+    vstring bare(vs(lookup));
+    vstring arguments[3];
+    (void)bare.splitArguments(arguments, 3);
+    if (threadErrorPending()) return nullptr;
+    nobject* found = page->findObject(bare, 0, false);
+    if (threadErrorPending()) return nullptr;
+    if (found != nullptr && arguments[0].isEmpty() && lookup.find('(') == std::string::npos) return found;
+    if (found != nullptr && found->typeCode() == typecode::kGroup) {
+      auto* group = dynamic_cast<var_list*>(found);
+      const int32_t n = arguments[0].toInt();
+      if (group != nullptr && n >= 1 && n <= group->count()) {
+        nobject* member = group->memberAt(n - 1);
+        const std::string memberText(group->memberText(n - 1).view());
+        if (member != nullptr && group->record(n - 1).selector == 0) return member;
+        lookup = memberText;
+        continue;
+      }
+    }
+    break;
+  }
+  threadErrorClear();
+  nobject* fetched = page->findInSearchDatabases(vs(lookup), false, false, false);
+  if (threadErrorPending()) {
+    const int32_t code = currentThreadErrorCode();
+    if (code == kSearchDatabaseFailure || code == kSearchDatabaseLink) return nullptr;
+    threadErrorClear();
+  }
+  if (fetched != nullptr) return fetched;
+  if (name.empty()) {
+    threadErrorSet(kNoObjectSpecified);
+  } else {
+    threadErrorSetWithTexts(kNotDefined, p.objectName, vstring());
+  }
+  return nullptr;
+}
+
+ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode mode) {
+  ObjectCommandResult r;
+  if (threadErrorPending()) return r;
+  const vstring objectText(p.arguments.remainder());
+  splitObjectCommand(p);
+  if (threadErrorPending()) return r;
+  const bool print = printFlag(p);
+  r.object = findCommandObject(p, objectText, r.temporary);
+  if (r.object == nullptr) return r;
+  if (p.objectIsDatabase != 0) {
+    r.ranProcedure = 1;
+    return r;
+  }
+  r.savedView = r.object->lastViewCode();
+  r.number = r.object->commandCode(p.objectQualifier);
+  if (r.number < 0) return r;
+  const vstring rest(p.arguments.remainder());
+  if (r.number == kLabelCode && rest.isEmpty() && p.options[0].isEmpty()) r.number = kLabelViewCode;
+  if (r.number == kLabelCode || r.number >= kFirstProcedure) r.ranProcedure = 1;
+
+  nobject* view = nullptr;
+  if (!p.objectQualifier.isEmpty()) {
+    if (r.number < kFirstAddinCode) {
+      objectCommandRunning = true;
+      view = r.object->runCommand(r.number, p.options, rest);
+    } else {
+      runObjectAddin(p, *r.object, r.number - kFirstAddinCode);
+    }
+  }
+  if (!threadErrorPending() && r.number < kFirstProcedure && r.object->header() != nullptr) {
+    r.object->header()->lastViewCode = static_cast<uint8_t>(r.number);
+  }
+
+  const bool output = mode == ObjectCommandMode::kFreeze || mode == ObjectCommandMode::kPrint || print;
+  buildingViewForOutput = true;
+  if (threadErrorPending() || view != nullptr) {
+    if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
+  } else if (output && r.number < kFirstProcedure) {
+    viewObject* built = r.object->makeView(r.number, 1);
+    // Finished as the object's window finishes the views it builds: the
+    // label view, for one, comes from there.
+    if (!threadErrorPending()) built = r.object->attachView(r.number, built, nullptr, false);
+    view = built;
+    // An object that is its own view (a table, a text) shows itself by default.
+    if (view == nullptr && !threadErrorPending() && r.number == 0 && r.object->hasViews()) view = r.object;
+    if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
+  }
+  buildingViewForOutput = false;
+
+  if (!threadErrorPending() && view != nullptr &&
+      (mode == ObjectCommandMode::kPrint || (print && mode != ObjectCommandMode::kFreeze))) {
+    if (auto* printable = dynamic_cast<viewObject*>(view)) printable->print();
+  }
+  // Views go before their objects: a label view reads its owner's record to the end.
+  if ((mode == ObjectCommandMode::kPrint || threadErrorPending()) && isTemporaryView(view, r.object)) {
+    delete view;
+    view = nullptr;
+  }
+  if ((mode == ObjectCommandMode::kPrint || mode == ObjectCommandMode::kFreeze) && r.temporary) {
+    if (view == r.object) view = nullptr;
+    delete r.object;
+    r.object = nullptr;
+  }
+  r.view = view;
+  return r;
+}
+
+void showCommandResult(const ObjectCommandResult& r) {
+  if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
+    if (ObjectWindow* window = windowOf(r.object)) {
+      window->repaint(false);
+      if (isTemporaryView(r.view, r.object)) delete r.view;
+    } else if (r.view != nullptr || r.number < kFirstProcedure) {
+      nobject* shown = r.view != nullptr ? r.view : r.object;
+      if (!objectViewServices().showInNewWindow(*shown)) {
+        // Nobody took it: what the command made for itself goes.
+        if (isTemporaryView(r.view, r.object)) delete r.view;
+        if (r.temporary) delete r.object;
+      }
+    } else {
+      if (isTemporaryView(r.view, r.object)) delete r.view;
+      if (r.temporary) delete r.object;
+    }
+  } else if (isTemporaryView(r.view, r.object)) {
+    delete r.view;
+  }
+  objectCommandRunning = false;
+}
+
+void finishObjectCommand(const ObjectCommandResult& r) {
+  objectCommandRunning = false;
+  // An untitled object made for a command that no window shows has no owner left.
+  if (r.temporary && r.object != nullptr && windowOf(r.object) == nullptr) {
+    if (isTemporaryView(r.view, r.object)) delete r.view;
+    delete r.object;
+    return;
+  }
+  // A view goes before its object: a label view reads its owner's record to the end.
+  if (isTemporaryView(r.view, r.object)) delete r.view;
+  if (r.object != nullptr && r.object->isUnnamedDerived() && !r.object->hasName() &&
+      r.object->holdCount() <= 0) {
+    if (r.view != r.object) delete r.object;
+  } else if (r.object != nullptr && r.object->header() != nullptr && r.savedView >= -8 &&
+             r.savedView <= 199) {
+    r.object->header()->lastViewCode = static_cast<uint8_t>(std::max(r.savedView, 0));
+  }
+}
+
+nobject* makeFrozenView(nobject* object, nobject* view) {
+  if (view == nullptr || threadErrorPending()) return view;
+  if (view == object || view->hasName()) {
+    nobject* copy = nullptr;
+    if (auto* v = dynamic_cast<viewObject*>(view)) copy = v->frozenCopy();
+    if (copy == nullptr && !threadErrorPending()) copy = view->copy(vstring());
+    if (copy == nullptr) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, view->nameTempString(), vstring());
+      return nullptr;
+    }
+    return copy;
+  }
+  // A view the command built: tables become sheets that stand on their own.
+  if (auto* v = dynamic_cast<viewObject*>(view)) {
+    if (nobject* sheet = v->frozenCopy(); sheet != nullptr) {
+      delete view;
+      return sheet;
+    }
+  }
+  return view;
+}
+
+namespace {
+
+void runAndShow(CommandProcessor& p, ObjectCommandMode mode, bool alwaysShowViews) {
+  if (threadErrorPending()) return;
+  if (checkActivePage(false, true) != 0) return;
+  const ObjectCommandResult r = resolveObjectCommand(p, mode);
+  if (r.object == nullptr) {
+    objectCommandRunning = false;
+    return;
+  }
+  if (threadErrorPending()) {
+    finishObjectCommand(r);
+    return;
+  }
+  const bool open = windowOf(r.object) != nullptr || p.objectIsDatabase != 0;
+  const bool show = open || (alwaysShowViews && r.ranProcedure == 0);
+  if (show) {
+    showCommandResult(r);
+  } else {
+    finishObjectCommand(r);
+  }
+}
+
+}  // namespace
+
+void doObjectCommand(CommandProcessor& p) { runAndShow(p, ObjectCommandMode::kRun, false); }
+
+void doTypedObjectCommand(CommandProcessor& p) {
+  p.word.assignChars("DO");
+  runAndShow(p, ObjectCommandMode::kRun, true);
+}
+
+void showObjectView(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  if (p.arguments.remainder().isEmpty() && !p.inProgram()) {
+    if (!askForArgument(p, "OBJ_SHOW", 0x6000)) return;
+  }
+  const ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kShow);
+  if (r.object == nullptr) {
+    objectCommandRunning = false;
+    return;
+  }
+  if (threadErrorPending()) {
+    finishObjectCommand(r);
+    return;
+  }
+  showCommandResult(r);
+}
+
+void printObjectView(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  printOrientationOverride = (p.hasOption("P") ? 1 : 0) - (p.hasOption("L") ? 1 : 0);
+  const ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kPrint);
+  finishObjectCommand(r);
+  printOrientationOverride = 0;
+}
+
+void freezeObjectView(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  bool overwrite = false;
+  vstring name;
+  for (int32_t i = 0; i < kCommandOptionSlots && !p.options[i].isEmpty(); ++i) {
+    const std::string option(p.options[i].view());
+    const size_t eq = option.find('=');
+    if (eq != std::string::npos && upper(option.substr(0, eq)) == "MODE") {
+      const std::string value = upper(option.substr(eq + 1));
+      if (value != "OVERWRITE" && value != "O") {
+        threadErrorSetWithTexts(kInvalidFreezeMode, vstring(), p.options[i]);
+        showThreadError();
+        return;
+      }
+      overwrite = true;
+    } else {
+      name.assignView(option);
+    }
+  }
+  // The object command's own options replace these; the new name must be
+  // legal before anything is built.
+  if (!name.isEmpty() && isValidObjectName(name, true) != 0) return;
+  ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kFreeze);
+  nobject* frozen = r.view;
+  // The frozen view belongs to this command: finishing must not free it.
+  r.view = nullptr;
+  finishObjectCommand(r);
+  if (threadErrorPending() || frozen == nullptr) {
+    if (frozen != nullptr && frozen != r.object && !frozen->hasName()) delete frozen;
+    return;
+  }
+  if (!name.isEmpty()) {
+    ActivePage* page = activePage();
+    nobject* existing = page->findObjectOfType(name, 0, false);
+    threadErrorClear();
+    if (existing == frozen) existing = nullptr;
+    if (existing != nullptr && !overwrite) {
+      threadErrorSetWithTexts(8, name, vstring());
+      delete frozen;
+      return;
+    }
+    // The object under the name goes only now that its replacement exists.
+    if (!page->changeObjectName(*frozen, &name, true, existing)) {
+      delete frozen;
+      return;
+    }
+  }
+  if (frozen->hasName()) {
+    ThreadErrorScope aside;
+    (void)objectViewServices().showInNewWindow(*frozen);
+  } else if (!objectViewServices().showInNewWindow(*frozen)) {
+    // Nobody takes an unnamed frozen view: it would be lost.
+    delete frozen;
+  }
+}
+
+nobject* freezeForEmbedding(CommandProcessor& p, const vstring& text) {
+  if (threadErrorPending()) return nullptr;
+  p.rawArguments.setText(text);
+  vstring upperText(text);
+  upperText.upperCaseOutsideQuotes();
+  p.arguments.setText(upperText);
+  ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kFreeze);
+  nobject* frozen = r.view;
+  r.view = nullptr;
+  finishObjectCommand(r);
+  if (threadErrorPending()) {
+    if (frozen != nullptr && !frozen->hasName() && frozen != r.object) delete frozen;
+    return nullptr;
+  }
+  return frozen;
+}
+
+void runObjectCommand(CommandProcessor& p) {
+  if (p.inProgram()) {
+    doObjectCommand(p);
+  } else {
+    showObjectView(p);
+  }
+}
+
+namespace {
+
+std::string rawRest(const CommandProcessor& p) { return std::string(p.rawArguments.remainder().view()); }
+std::string rest(const CommandProcessor& p) { return std::string(p.arguments.remainder().view()); }
+
+}  // namespace
+
+void runOnDefaultEquation(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const std::string head =
+      "DefaultEq." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
+  setTexts(p, head + rest(p), head + rawRest(p));
+  runObjectCommand(p);
+}
+
+void runOnFirstSeries(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  if (p.arguments.remainder().isEmpty()) {
+    if (!askForArgument(p, "Series", 64)) return;
+  }
+  auto [name, text] = firstToken(rest(p));
+  auto [rawName, rawText] = firstToken(rawRest(p));
+  const std::string head = "." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
+  setTexts(p, name + head + text, rawName + head + rawText);
+  runObjectCommand(p);
+}
+
+void runOnDefaultGroup(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  std::string listText = rest(p);
+  std::string trailing;
+  if (p.word.equalsChars("COINT")) {
+    const size_t at = listText.find("@ ");
+    std::string tail;
+    if (at != std::string::npos) {
+      tail = listText.substr(at);
+      listText = listText.substr(0, at);
+    }
+    command tokens(vs(listText));
+    std::string list;
+    for (std::string token(tokens.nextToken().view()); !token.empty(); token = tokens.nextToken().view()) {
+      const size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
+      const bool number =
+          token.size() > digits && std::all_of(token.begin() + digits, token.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+          });
+      std::string& into = number ? trailing : list;
+      if (!into.empty()) into += ' ';
+      into += token;
+    }
+    if (!tail.empty()) trailing += (trailing.empty() ? "" : " ") + tail;
+    listText = list;
+  }
+  if (trimLeft(listText).empty()) {
+    if (!askForArgument(p, "SeriesList", 0x6000)) return;
+    listText = rest(p);
+  }
+  auto* group = new series_list(kGroupRoom);
+  command tokens(vs(listText));
+  int32_t count = 0;
+  std::string only;
+  for (std::string token(tokens.nextToken().view()); !token.empty() && !threadErrorPending();
+       token = tokens.nextToken().view()) {
+    (void)group->addSpecItem(vs(token), false, false, -1, false, 0, false, false, true, false);
+    only = token;
+    ++count;
+  }
+  group->compactStorage();
+  std::string name = "DefaultGroup";
+  nobject* named = count == 1 ? activePage()->findObject(vs(only), typecode::kGroup, false) : nullptr;
+  if (count == 1 && named == nullptr) threadErrorClear();
+  if (named != nullptr || threadErrorPending()) {
+    delete group;
+    defaultGroup() = nullptr;
+    name = only;
+  } else {
+    defaultGroup() = group;
+  }
+  if (threadErrorPending()) return;
+  const std::string head =
+      name + "." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
+  setTexts(p, head + trailing, head + trailing);
+  showObjectView(p);
+}
+
+void solveModel(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  auto [name, text] = firstToken(rest(p));
+  auto [rawName, rawText] = firstToken(rawRest(p));
+  if (findOrLoadObjectOfType(vs(name), 8) == nullptr) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
+    return;
+  }
+  const std::string head = name + ".SOLVE" + optionList(p, 0, 9) + " ";
+  setTexts(p, head + text, head + rawText);
+  doObjectCommand(p);
+}
+
+void estimateSystem(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+  auto [name, text] = firstToken(rest(p));
+  auto [rawName, rawText] = firstToken(rawRest(p));
+  if (findOrLoadObjectOfType(vs(name), 9) == nullptr) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
+    return;
+  }
+  const std::string m(p.options[0].view());
+  const char* method = m == "S"   ? "SUR"
+                       : m == "W" ? "WLS"
+                       : m == "2" ? "TSLS"
+                       : m == "J" ? "WTSLS"
+                       : m == "3" ? "3SLS"
+                       : m == "F" ? "FIML"
+                                  : "LS";
+  const std::string head = name + "." + method + optionList(p, 1, 9) + " ";
+  setTexts(p, head + text, head + rawText);
+  doObjectCommand(p);
+}
+
+nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
+  if (threadErrorPending() || name.isEmpty()) return nullptr;
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(20);
+    return nullptr;
+  }
+  std::string base(name.view());
+  if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
+    base = base.substr(slash + 1);
+  if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base = base.substr(0, dot);
+  base = upper(base);
+  nobject* found = page->findObject(vs(base), 0, false);
+  threadErrorClear();
+  if (found != nullptr) {
+    if (found->typeCode() != typeCode) {
+      threadErrorSetWithTexts(kDifferentType, vs(base), vstring());
+      return nullptr;
+    }
+    return found;
+  }
+  const ObjectRouteServices& services = objectRouteServices();
+  if (services.loadObjectFile == nullptr) return nullptr;
+  std::string path(name.view());
+  const size_t slash = path.find_last_of("/\\");
+  if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+    path += typeCode == 8 ? ".DBL" : (typeCode == 9 ? ".DBS" : ".DB");
+  if (!services.loadObjectFile(vs(path), typeCode)) return nullptr;
+  nobject* loaded = page->findObjectOfType(vs(base), typeCode, false);
+  if (loaded == nullptr) threadErrorClear();
+  return loaded;
+}
+
+void registerObjectRouteCommands() {
+  (void)registerCommandHandler("DO", doObjectCommand);
+  (void)registerCommandHandler("DO_", doTypedObjectCommand);
+  (void)registerCommandHandler("SHOW", showObjectView);
+  (void)registerCommandHandler("PRINT", printObjectView);
+  (void)registerCommandHandler("FREEZE", freezeObjectView);
+  (void)registerCommandHandler("FIX", freezeObjectView);
+  (void)registerCommandHandler("SOLVE", solveModel);
+  (void)registerCommandHandler("SYS", estimateSystem);
+  for (const char* word :
+       {"ADD", "ARCHTEST", "AUTO", "BREAK", "CHOW", "COEFCOV", "DROP", "FACBREAK", "RESET", "RESIDS", "RLS",
+        "SPEC", "TEST", "TESTADD", "TESTDROP", "TESTFIT", "WALD", "WHITE"}) {
+    (void)registerCommandHandler(word, runOnDefaultEquation);
+  }
+  for (const char* word : {"FIT", "FORCST", "FORECAST"}) {
+    (void)registerCommandHandler(word, [](CommandProcessor& p) {
+      runOnDefaultEquation(p);
+      showThreadError();
+    });
+  }
+  for (const char* word :
+       {"ADF", "HIST", "HPF", "IDENT", "ONEWAY", "SEAS", "SMOOTH", "TABULATE", "UROOT", "VRATIO", "X11"}) {
+    (void)registerCommandHandler(word, runOnFirstSeries);
+  }
+  for (const char* word : {"CAUSE", "COINT", "COR", "COV", "CROSS", "CROSSTAB", "STATS", "XTAB"}) {
+    (void)registerCommandHandler(word, runOnDefaultGroup);
+  }
+}
+
+}  // namespace tamrix
