@@ -12,8 +12,12 @@
 #include "data/series/series_alpha.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/dates/date_reader.h"
+#include "runtime/dates/frequency_calendar.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -191,6 +195,80 @@ class Destination {
   bool kept_ = false;
 };
 
+std::string trimmedWord(const std::string& text) {
+  const std::vector<std::string> all = words(text);
+  return all.empty() ? std::string() : all.front();
+}
+
+// The date numbers (day + milliseconds / 86,400,000) of the positions of
+// the request's date range in the calendar of its frequency selection.
+bool rangeDates(const PageCreateRequest& request, std::vector<double>& dates) {
+  int32_t code = 0;
+  WeekdayTimeWindow window;
+  if (!request.frequencyFromSelection(code, window)) return false;
+  int32_t perObservation = 1;
+  const int32_t unit = splitFrequencyCode(code, perObservation);
+  FrequencyCalendar calendar;
+  (void)calendar.configure(unit, perObservation, &window, request.rangeStart.c_str(), 2, false);
+  const int32_t hints = datehint::kUserOrder | globalSettings().dateOrderHint();
+  int32_t startDay = -1, startMs = -1, endDay = -1, endMs = -1;
+  if (!parseDateText(startDay, startMs, request.rangeStart.c_str(), -1, nullptr, true, false, &calendar,
+                     hints) ||
+      !parseDateText(endDay, endMs, request.rangeEnd.c_str(), -1, nullptr, true, true, &calendar, hints)) {
+    threadErrorSet(kInvalidDateRangeError);
+    return false;
+  }
+  const int64_t first = calendar.dateToIndex(DatePair{startDay, startMs}, false);
+  bool skipped = false;
+  int64_t last = calendar.dateToIndex(DatePair{endDay, endMs}, false, &skipped);
+  if (skipped) --last;
+  if (last < first) {
+    threadErrorSet(kInvalidDateRangeError);
+    return false;
+  }
+  if (last - first + 1 > std::numeric_limits<int32_t>::max()) {
+    threadErrorSet(34);
+    return false;
+  }
+  for (int64_t p = first; p <= last; ++p) {
+    const DatePair d = calendar.indexToDate(static_cast<int32_t>(p), false);
+    dates.push_back(d.isNA() ? std::nan("") : d.day + static_cast<double>(d.ms) / kMsPerDay);
+  }
+  return true;
+}
+
+// Each distinct identifier value repeated over the dates, with "DATEID"
+// cycling through them.
+int32_t buildRangeCross(workbook& holder, workfile* previous, const SourcePage& source, std::string idName,
+                        const std::vector<double>& dates, const std::string& pageName) {
+  const auto m = static_cast<int64_t>(dates.size());
+  const auto n = static_cast<int64_t>(firstRowOfEachKey(source.sorted).size());
+  if (m * n > std::numeric_limits<int32_t>::max()) {
+    threadErrorSet(34);
+    return 0;
+  }
+  Destination destination(holder, previous);
+  workfile* page = destination.create(static_cast<int32_t>(m * n), pageName);
+  if (page == nullptr) return 0;
+  std::string dateName = "DATEID";
+  if (idName == dateName) {
+    idName += "1";
+    dateName += "2";
+  }
+  idName = newSeriesName(*page, idName, "ID");
+  IdColumn ids;
+  replicateIdValues(ids, columnOf(*source.ids[0]), source.sorted, static_cast<int32_t>(m), true);
+  if (!writeColumn(*page, idName, ids)) return 0;
+  dateName = newSeriesName(*page, dateName, "DATEID");
+  IdColumn dateColumn;
+  for (int64_t k = 0; k < n; ++k)
+    dateColumn.numbers.insert(dateColumn.numbers.end(), dates.begin(), dates.end());
+  if (!writeColumn(*page, dateName, dateColumn)) return 0;
+  if (!structureBuiltPageByIdentifiers(*page, dateName, {idName})) return 0;
+  destination.keep();
+  return 1;
+}
+
 }  // namespace
 
 IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructurer structurer) {
@@ -206,7 +284,8 @@ bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
 int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   const int32_t method = request.method;
   const bool crossing = method == idmethod::kCross || method == idmethod::kDateCross;
-  if (method == idmethod::kRangeCross || (!request.dateId.empty() && request.dateId[0] == '@')) {
+  const bool ranged = method == idmethod::kRangeCross;
+  if (!request.dateId.empty() && request.dateId[0] == '@') {
     threadErrorSet(kNotYetImplementedError);
     return 0;
   }
@@ -228,6 +307,10 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
     // The date identifier's page first.
     pageNames = {request.page2, request.pages.empty() ? request.page2 : words(request.pages).front()};
     idNames = {{upper(request.dateId)}, {upper(request.idSeries)}};
+  } else if (ranged) {
+    pageNames.resize(1);
+    idNames = {{upper(trimmedWord(request.idSeries))}};
+    dated = false;
   } else {
     std::vector<std::string> ids;
     if (dated) ids.push_back(upper(request.dateId));
@@ -246,6 +329,11 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
       if (previous != nullptr) holder.activatePage(previous);
       return 0;
     }
+  }
+  if (ranged) {
+    std::vector<double> dates;
+    if (!rangeDates(request, dates)) return 0;
+    return buildRangeCross(holder, previous, sources[0], idNames[0][0], dates, request.pageName);
   }
   if (!crossing) {
     for (size_t p = 1; p < sources.size(); ++p) {

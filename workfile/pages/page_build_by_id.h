@@ -28,10 +28,11 @@ IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructure
 bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
                                      const std::vector<std::string>& ids);
 
-// Builds the page of a validated request (methods 0 to 4 with identifier
-// series; a date identifier given as a series name). 1 on success with the
-// new page current; 0 with the error pending and no new page. "@DATE" forms
-// and date ranges (method 5) are not available yet: error 400.
+// Builds the page of a validated request: methods 0 to 4 with identifier
+// series (a date identifier given as a series name) and method 5 over the
+// request's date range. 1 on success with the new page current; 0 with the
+// error pending and no new page. Date identifiers given as "@DATE" forms
+// are not available yet: error 400.
 int32_t buildPageFromIdentifiers(PageCreateRequest& request);
 
 }  // namespace tamrix

@@ -583,6 +583,24 @@ TEST_F(PageBuildByIdTest, UnionIntersectionAndCrossOfTwoPages) {
   EXPECT_EQ(book_->pageCount(), 5);
 }
 
+TEST_F(PageBuildByIdTest, CrossWithADateRangeCyclesTheDates) {
+  numbers("P1", "CODE", {3, 1, 2, 1});
+  run("pagecreate(idcross, page=r) code @range(a, 2001, 2010)");
+  ASSERT_THAT(0, HasPendingError(0));
+  EXPECT_EQ(book_->currentPage()->obsCount(), 30);
+  // 1 January 2001 ... 2010 as day numbers (Python's toordinal() - 1).
+  const std::vector<double> years = {730485, 730850, 731215, 731580, 731946,
+                                     732311, 732676, 733041, 733407, 733772};
+  std::vector<double> dates;
+  std::vector<double> codes;
+  for (double code : {1.0, 2.0, 3.0}) {
+    dates.insert(dates.end(), years.begin(), years.end());
+    codes.insert(codes.end(), years.size(), code);
+  }
+  EXPECT_EQ(valuesOf("DATEID"), dates);
+  EXPECT_EQ(valuesOf("CODE"), codes);
+}
+
 TEST_F(PageBuildByIdTest, AlphaIdentifiersTakeTheWidestWidth) {
   texts("P1", "NAME", 5, {"bb", "aa"});
   texts("P2", "NAME", 12, {"cc-long-name", "aa"});
