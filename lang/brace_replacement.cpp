@@ -3,9 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "data/scalar/scalar.h"
+#include "lang/program/program_internal.h"
+#include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "objects/object_names.h"
 #include "objects/page_values.h"
+#include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
@@ -46,9 +53,56 @@ vstring upperName(std::string name) {
   return out;
 }
 
-// The text that replaces a brace name: a string object's text or a scalar
-// object's value; false with error 166 for anything else.
+constexpr int32_t kNotDefined = 6;
+constexpr int32_t kTextTooLarge = 2121;
+constexpr size_t kMostOutputBytes = 1500000;
+
+// The running program's context while a program runs; null otherwise.
+ProgramRunContext* runningProgram() {
+  if (!commandProcessorState().programRunning) return nullptr;
+  return dynamic_cast<ProgramRunContext*>(activeProgramRun());
+}
+
+bool legacyMode() {
+  const ProgramRunContext* run = runningProgram();
+  return run != nullptr && run->legacyVersionMode();
+}
+
+// The text that replaces a brace name: a program variable's value while a
+// program runs, else a string object's text or a scalar object's value;
+// false with error 166 (6 for a control variable without a number) for
+// anything else.
 bool replacementOf(const vstring& name, std::string& out) {
+  const std::string_view n = name.view();
+  if (!n.empty() && (n[0] == '%' || n[0] == '!') && runningProgram() != nullptr) {
+    const ProgramSymbol* s = lookupScopedSymbol(n);
+    if (n[0] == '!') {
+      if (s == nullptr) {
+        threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+        return false;
+      }
+      if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
+        threadErrorSetWithTexts(kNotDefined, name, vstring());
+        return false;
+      }
+      out = replacementNumberText(s->scalarValue->value());
+      return true;
+    }
+    if (s != nullptr) {
+      out = s->textValue != nullptr ? std::string(s->textValue->view()) : std::string();
+      return true;
+    }
+    vstring asObject;
+    asObject.assignView("X" + std::string(n.substr(1)));
+    const bool valid = isValidObjectName(asObject, false) == 0;
+    threadErrorClear();
+    if (valid) {
+      out.clear();
+      return true;
+    }
+    threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+    return false;
+  }
   const ActivePage* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(name, 0, false);
   const auto* values = dynamic_cast<const PageValueObject*>(o);
@@ -56,13 +110,7 @@ bool replacementOf(const vstring& name, std::string& out) {
   if (values != nullptr && type == typecode::kString) {
     out = values->textValue().view();
   } else if (values != nullptr && type == typecode::kScalar) {
-    const double value = values->scalarValue();
-    if (isNA(value)) {
-      out = "NA";
-    } else {
-      vstring number(formatWithDisplayFormat(value, "g.15"));
-      out = trimInPlace(number).view();
-    }
+    out = replacementNumberText(values->scalarValue());
   } else {
     threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
     return false;
@@ -77,12 +125,13 @@ void replaceBraces(vstring& text, int32_t depth) {
   const std::string_view t = text.view();
   std::string out;
   out.reserve(t.size());
+  const bool legacy = legacyMode();
   bool quoted = false;
   bool rescan = false;
   size_t i = 0;
   while (i < t.size()) {
     const char c = t[i];
-    if (c == '"') quoted = !quoted;
+    if (c == '"' && !legacy) quoted = !quoted;
     if (quoted || (c != '{' && c != '}')) {
       out.push_back(c);
       ++i;
@@ -122,7 +171,24 @@ void replaceBraces(vstring& text, int32_t depth) {
     ++i;
     std::string replacement;
     if (!replacementOf(upperName(name), replacement)) return;
+    // In legacy mode a replacement that holds braces is replaced itself.
+    if (legacy && replacement.find('{') != std::string::npos) {
+      if (depth + 1 >= kMostRescans) {
+        vstring quotedText(text);
+        threadErrorSetWithTexts(kNestedBraces, vstring(), quotedText.quoteDoubled());
+        return;
+      }
+      vstring inner;
+      inner.assignView(replacement);
+      replaceBraces(inner, depth + 1);
+      if (threadErrorPending()) return;
+      replacement.assign(inner.view());
+    }
     out.append(replacement);
+    if (out.size() > kMostOutputBytes) {
+      threadErrorSet(kTextTooLarge);
+      return;
+    }
     // The braces left open by a nested name close in the text that follows.
     while (stillOpen > 0) {
       if (i >= t.size()) {
@@ -142,6 +208,114 @@ void replaceBraces(vstring& text, int32_t depth) {
   }
   text.assignView(out);
   if (rescan) replaceBraces(text, depth + 1);
+}
+
+namespace {
+
+bool isVariableNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+constexpr size_t kMostVariableNameCharacters = 30;
+
+}  // namespace
+
+void replaceProgramVariables(vstring& text) {
+  if (threadErrorPending() || runningProgram() == nullptr) return;
+  const std::string_view t = text.view();
+  if (t.find_first_of("%!") == std::string_view::npos) return;
+  const bool legacy = legacyMode();
+  std::string out;
+  out.reserve(t.size() + 16);
+  bool quoted = false;
+  size_t i = 0;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (c == '"' && !legacy) quoted = !quoted;
+    if (quoted || (c != '%' && c != '!')) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
+    std::string name = upperCopy(t.substr(i, j - i));
+    const ProgramSymbol* s = name.size() > 1 ? lookupScopedSymbol(name) : nullptr;
+    if (s == nullptr && name.size() > 2) {
+      // %12 with only %1 defined: %1 followed by "2".
+      const ProgramSymbol* shorter = lookupScopedSymbol(name.substr(0, 2));
+      if (shorter != nullptr) {
+        s = shorter;
+        name.resize(2);
+        j = i + 2;
+      }
+    }
+    if (s == nullptr) {
+      if (name.size() == 1) {
+        if (!(legacy && c == '%')) out.push_back(c);
+        ++i;
+        continue;
+      }
+      if (legacy && c == '%') {
+        i = j;
+        continue;
+      }
+      out.push_back(c);
+      out.push_back(name[1]);
+      i += 2;
+      continue;
+    }
+    if (c == '%') {
+      const std::string_view value = s->textValue != nullptr ? s->textValue->view() : std::string_view();
+      if (legacy) {
+        out.append(value);
+      } else {
+        out.push_back('"');
+        for (char v : value) {
+          if (v == '"') out.push_back('"');
+          out.push_back(v);
+        }
+        out.push_back('"');
+      }
+    } else if ((s->symbolFlags & kSymbolDefined) != 0 && s->scalarValue != nullptr) {
+      out.append(replacementNumberText(s->scalarValue->value()));
+    } else {
+      out.append(name);
+    }
+    if (out.size() + 128 > kMostOutputBytes) {
+      threadErrorSet(kTextTooLarge);
+      return;
+    }
+    i = j;
+  }
+  text.assignView(out);
+}
+
+void enterTypedLine(const vstring& text) {
+  static std::string pending;
+  static bool continued = false;
+  if (threadErrorPending()) {
+    showThreadError();
+    return;
+  }
+  if (continued) {
+    pending.push_back(' ');
+    pending.append(text.view());
+  } else {
+    pending.assign(text.view());
+  }
+  pending = std::string(trimmedView(pending));
+  if (pending.size() > 1 && pending.ends_with(" _")) {
+    pending.resize(pending.size() - 2);
+    continued = true;
+    return;
+  }
+  if (displayUpdatesWanted()) ui::clearStatusText();
+  const std::string line = pending;
+  pending.clear();
+  continued = false;
+  ProgramRunContext context(nullptr, true);
+  context.runOneLine(line);
 }
 
 }  // namespace tamrix

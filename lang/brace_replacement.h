@@ -24,4 +24,22 @@ class vstring;
 // it was on error. Nothing happens while an error is pending or without a "{".
 void replaceBraces(vstring& text, int32_t depth);
 
+// While a program runs, replaces the bare !name and %name program variables
+// of a statement in place: a string variable by its text in double quotes
+// (inner quotes doubled) so that it reads as a string literal, a control
+// variable holding a number by the number. A name that is not found is
+// tried with only its first character behind the sigil (%12 with only %1
+// reads %1 followed by 2); a name still unknown keeps its sigil and gets its
+// first character upper-cased. Double quotes protect what they enclose. In
+// legacy mode quotes protect nothing, string values are not quoted and an
+// unknown %name disappears. Error 2121 when the text outgrows the shared
+// buffer; nothing changes then.
+void replaceProgramVariables(vstring& text);
+
+// A line typed in the command window (or sent by an automation client): a
+// line ending in " _" is kept and joined with the next one by a blank; a
+// complete line runs as one line of the interpreter. A pending error is
+// shown and nothing runs.
+void enterTypedLine(const vstring& text);
+
 }  // namespace tamrix

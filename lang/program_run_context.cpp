@@ -1,6 +1,9 @@
 #include "lang/program_run_context.h"
 
 #include "data/scalar/scalar.h"
+#include "lang/parser/my_scan.h"
+#include "lang/parser/parser_engine.h"
+#include "lang/program/program.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "runtime/missing_value.h"
@@ -10,6 +13,42 @@
 #include "workfile/active_page.h"
 
 namespace tamrix {
+
+int32_t programStopRequested = 0;
+
+ProgramRunContext::ProgramRunContext()
+    : globalSymbols_(std::make_unique<SymbolTable>(kGlobalSymbolBuckets)) {}
+
+ProgramRunContext::ProgramRunContext(Program* program, bool topLevel)
+    : program_(program),
+      topLevel_(topLevel),
+      linked_(true),
+      globalSymbols_(std::make_unique<SymbolTable>(program != nullptr ? kGlobalSymbolBuckets : 1)) {
+  previousRun_ = activeProgramRun();
+  outer_ = dynamic_cast<ProgramRunContext*>(previousRun_);
+  if (outer_ != nullptr) legacyMode_ = outer_->legacyMode_;
+  setActiveProgramRun(this);
+  if (topLevel_) programErrorCounter().resetRun();
+}
+
+ProgramRunContext::~ProgramRunContext() {
+  if (topLevel_) programErrorCounter().resetRun();
+  while (!calls_.empty()) popCallFrame();
+  reset(true);
+  if (linked_) setActiveProgramRun(previousRun_);
+}
+
+void ProgramRunContext::reset(bool freeVariables) {
+  flow_.clear();
+  while (!calls_.empty()) popCallFrame();
+  routines_.clear();
+  lines_.clear();
+  included_.clear();
+  currentLine_ = 0;
+  currentRoutine_ = 0;
+  inDefinition_ = false;
+  if (freeVariables) globalSymbols_->clear();
+}
 
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
   if (level > logVerbosity_) return;
@@ -39,16 +78,22 @@ bool isNameChar(char c) {
 ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int32_t kind) {
   if (threadErrorPending()) return nullptr;
   const std::string key = normaliseSymbolName(name);
-  if (ProgramSymbol* s = lookupScopedSymbol(key); s != nullptr && s->kind != 0) return s;
+  ProgramSymbol* found = findVariable(key);
+  if (found != nullptr && found->kind != 0 && found->kind != symbol_kind::kUndefinedName) return found;
   int32_t expanded = 0;
   const int32_t actual = classifyProgramName(key, kind, nullptr, &expanded);
   if (threadErrorPending()) return nullptr;
-  if (ProgramSymbol* s = globalSymbols_.find(key); s != nullptr) {
-    s->kind = actual;
-    s->expandedKind = expanded;
-    return s;
+  if (found != nullptr) {
+    found->kind = actual;
+    found->expandedKind = expanded;
+    return found;
   }
-  ProgramSymbol* s = globalSymbols_.insert(key, actual);
+  // A name first met inside a LOCAL subroutine stays local to its call.
+  // (The innermost call's: a global subroutine called from a LOCAL one
+  // makes its names in the global table, where it looks them up.)
+  SymbolTable* table = globalSymbols_.get();
+  if (!calls_.empty() && calls_.back().localTable != nullptr) table = calls_.back().localTable.get();
+  ProgramSymbol* s = table->insert(key, actual);
   if (s != nullptr) s->expandedKind = expanded;
   return s;
 }
@@ -116,7 +161,7 @@ ProgramRunContext& currentProgramRunContext() {
 }
 
 ProgramSymbol* lookupScopedSymbol(std::string_view name) {
-  return currentProgramRunContext().globalSymbols().find(name);
+  return currentProgramRunContext().findVariable(normaliseSymbolName(name));
 }
 
 }  // namespace tamrix

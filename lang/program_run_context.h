@@ -11,13 +11,105 @@
 
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
+#include "lang/program/program_records.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
 
+class MyScan;
+class ParserEngine;
+class Program;
+
+// The interpreter state of one program run or one typed line. Runs nest: a
+// context made for a run is linked at the head of the chain of active
+// contexts (innermost first) and becomes the active program run until it
+// is destroyed. The executor loop, the pre-scan, flow control and calls are
+// in lang/program/.
 class ProgramRunContext final : public ProgramRun {
  public:
+  // The context of lines typed outside programs; not linked in the chain.
+  ProgramRunContext();
+  // A context for a run of the program (null: a typed line, with a
+  // one-bucket variable table), linked at the head of the chain. A
+  // top-level context owns the run's error counting and clears the counter
+  // at its birth and its end.
+  ProgramRunContext(Program* program, bool topLevel);
+  ~ProgramRunContext() override;
+  ProgramRunContext(const ProgramRunContext&) = delete;
+  ProgramRunContext& operator=(const ProgramRunContext&) = delete;
+
+  // The next outer context of the chain; null for the outermost.
+  ProgramRunContext* outer() const { return outer_; }
+  Program* program() const { return program_; }
+  void setProgram(Program* program) { program_ = program; }
+  bool topLevel() const { return topLevel_; }
+  // Empties the flow stack, the call stack, the subroutines and the line
+  // records; with freeVariables also the variable table.
+  void reset(bool freeVariables);
+
+  // Set when the run was started with a version option below 5: quotes do
+  // not protect text from replacement, replacement texts with braces are
+  // replaced again, and string variables are not quoted.
+  bool legacyVersionMode() const { return legacyMode_; }
+  void setLegacyVersionMode(bool on) { legacyMode_ = on; }
+
+  // The executor loop (lang/program/program_executor.cpp).
+  // Runs the line records from the first until they run out, the stop flag
+  // is set or an error is pending when a line is about to start.
+  void runLines();
+  // Runs one typed line: flow words are error 224.
+  void runOneLine(std::string_view text);
+  // The statement of a line record (1-based), with " _" continuations joined
+  // by one blank.
+  std::string lineText(int32_t index) const;
+  // The line for echo and error context, upper case; "Encrypted program line"
+  // for a line of an encrypted program. With expand, the part after the
+  // first "=" or "(" has its replacements expanded.
+  std::string displayLine(int32_t index, bool expand);
+  // %0, %1, ... from the blank-separated words and %ARGS from the whole text.
+  void setRunArguments(const vstring& argumentText);
+  int32_t lineCount() const { return static_cast<int32_t>(lines_.size()); }
+  ProgramLineRecord& lineRecord(int32_t index) { return lines_[static_cast<size_t>(index - 1)]; }
+  int32_t currentLine() const { return currentLine_; }
+  // The subroutine that runs (its 1-based index); 0 for the main program.
+  int32_t currentRoutine() const { return currentRoutine_; }
+
+  // The pre-scan (lang/program/program_prescan.cpp).
+  // Cuts the program's text into line records, matching flow openers and
+  // closers and registering subroutines; false after an error.
+  bool prescanProgram(Program& program);
+  // Sets the jump targets that need the final record count.
+  void resolveJumps();
+  // Adds the program to the include-once list: 221 when it is there already,
+  // 200 for null.
+  bool includeOnce(Program* program);
+  bool hasIncluded(const Program* program) const;
+  const std::vector<RoutineEntry>& routines() const { return routines_; }
+  // The 1-based index of the subroutine of that name (the last defined
+  // first); 0, and with report error 218, when none.
+  int32_t findRoutine(std::string_view name, bool report) const;
+
+  // Program variables (lang/program/program_variables.cpp).
+  // The symbol of the name in the innermost call's parameter table, then
+  // its local table, then the run's global table; null when none has it.
+  ProgramSymbol* findVariable(std::string_view name) const;
+  // Finds or makes the symbol for the scanner (see findOrCreateSymbol).
+  ProgramSymbol* internName(std::string_view text, int32_t kind) { return findOrCreateSymbol(text, kind); }
+  // Finds the string variable or makes it in the innermost LOCAL frame's
+  // table, else the global table, and assigns the text.
+  void setStringVariable(std::string_view name, std::string_view text);
+  // The kind the scanner gives a word: the parameter type of an object of
+  // the active page, 257 for a number, 1408 for a valid variable name; else
+  // 0 with error 17 at a statement start or 201 in an expression.
+  int32_t classifyWord(std::string_view word, bool atStatementStart);
+  int32_t callDepth() const { return static_cast<int32_t>(calls_.size()); }
+  // The active page changed under the run: a LOCAL call's object list is put
+  // in force on the new page.
+  void activeWorkfileChanged() override;
+  // Called when an object goes away: variables and call arguments forget it.
+  void forgetObject(const object* gone);
+
   // On unless the run was started with "HIDEPROGLINE".
   bool showProgramLines() const override { return showProgramLines_; }
   void setShowProgramLines(bool show) { showProgramLines_ = show; }
@@ -38,8 +130,8 @@ class ProgramRunContext final : public ProgramRun {
 
   // The text of the program line being executed; "Encrypted program line" for
   // a line of an encrypted program. Set by the interpreter.
-  const vstring& currentLineText() const override { return currentLine_; }
-  void setCurrentLineText(const vstring& text) { currentLine_ = text; }
+  const vstring& currentLineText() const override { return currentLineText_; }
+  void setCurrentLineText(const vstring& text) { currentLineText_ = text; }
 
   // The folder of the program's file; set by whoever starts the run.
   std::string_view programFolder() const override { return programFolder_.view(); }
@@ -47,18 +139,21 @@ class ProgramRunContext final : public ProgramRun {
 
   // The program's global symbols: control and string variables, literals
   // and the names the scanner met.
-  SymbolTable& globalSymbols() { return globalSymbols_; }
-  // The symbol of the name (normalised) in the innermost table in force;
-  // made there when missing, of the given kind or, for 0, of the kind
-  // classifyProgramName gives. Null while an error is pending.
+  SymbolTable& globalSymbols() { return *globalSymbols_; }
+  // The symbol of the name (normalised) in the tables in force; made when
+  // missing in the innermost LOCAL call's table, else the global table, of
+  // the given kind or, for 0, of the kind classifyProgramName gives. Null
+  // while an error is pending.
   ProgramSymbol* findOrCreateSymbol(std::string_view name, int32_t kind);
   // A name of the program by what it names: the type code of an object of
   // the active page, 257 for a number, 1408 for a valid name that is not
   // defined; 0 with error 17 for an illegal name.
   int32_t classifyName(std::string_view name);
   // Replaces every !name and %name of the text that the program defines by
-  // its value (a number with the display format g.15, NA as "NA"); names
-  // in double quotes stay.
+  // its value (a number with the display format g.15, NA as "NA"), as they
+  // stand, to build a name; names in double quotes stay. The replacement of
+  // variables in statements (quoting string values) is the free
+  // replaceProgramVariables of brace_replacement.h.
   void replaceProgramVariables(vstring& text);
 
   // The tree of the statement the parser accepted last; the caller takes it
@@ -68,14 +163,59 @@ class ProgramRunContext final : public ProgramRun {
   bool hasParseResult() const { return parseResult_ != nullptr; }
 
  private:
-  SymbolTable globalSymbols_{kGlobalSymbolBuckets};
-  static constexpr int32_t kGlobalSymbolBuckets = 211;
+  // Executor steps.
+  void classifyLine(int32_t index, const std::string& text);
+  void parseLine(int32_t index, const std::string& text);
+  void runExpressionLine(int32_t index);
+  void runCommandLine(int32_t index, std::string text);
+  void reportLineError(int32_t index);
+  bool ensureScanner();
+  // Flow control (program_flow.cpp).
+  void runFlowRecord();
+  void startFlowBlock();
+  void testFlowBlock();
+  void stepLoop();
+  void exitLoop();
+  // Calls (program_calls.cpp).
+  void enterCall();
+  bool bindArguments(CallFrame& frame);
+  bool parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters);
+  void returnFromCall();
+  void popCallFrame();
+  // Pre-scan steps.
+  void pushFlowRecord(ProgramLineRecord record, int16_t kind, bool noText);
+  void closeFlowRecord(ProgramLineRecord record, int16_t kind);
+  void declareSubroutine(Program& program);
+  void includeProgramFile(const ProgramLineRecord& record);
+
+  ProgramRunContext* outer_ = nullptr;
+  ProgramRun* previousRun_ = nullptr;
+  Program* program_ = nullptr;
+  bool topLevel_ = false;
+  bool linked_ = false;
+  bool legacyMode_ = false;
+  std::unique_ptr<MyScan> scanner_;
+  std::unique_ptr<ParserEngine> parser_;
+  std::vector<ProgramLineRecord> lines_;
+  std::vector<FlowEntry> flow_;
+  std::vector<CallFrame> calls_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<const Program*> included_;
+  std::vector<std::unique_ptr<Program>> loadedPrograms_;
+  int32_t currentLine_ = 0;
+  int32_t currentRoutine_ = 0;
+  // Pre-scan state of the program text being cut.
+  bool inDefinition_ = false;
+  int64_t lastPump_ = 0;
+  std::string scratchLine_;
+  std::unique_ptr<SymbolTable> globalSymbols_;
+  static constexpr int32_t kGlobalSymbolBuckets = 257;
   bool showProgramLines_ = true;
   int32_t logVerbosity_ = 3;
   bool hasLog_ = false;
   bool keepsLog_ = false;
   std::vector<std::string> log_;
-  vstring currentLine_;
+  vstring currentLineText_;
   vstring programFolder_;
   std::unique_ptr<ParseNode> parseResult_;
 };
@@ -88,5 +228,17 @@ ProgramRunContext& currentProgramRunContext();
 // subroutine frames' tables, then the program's global table); null when none
 // has it.
 ProgramSymbol* lookupScopedSymbol(std::string_view name);
+
+// Set by STOP and by the error policy when an error ends the run: every
+// active loop ends at the next line boundary. Cleared when a typed line
+// starts and when a top-level run ends.
+extern int32_t programStopRequested;
+
+// Whether a word of the text holds "{", or, with marks, a "!" or "%".
+bool lineHasReplacements(std::string_view text, bool marks);
+
+// Whether the program is in the include-once list of the current run; the
+// commands that close objects refuse to close such a program (error 222).
+bool isIncluded(const Program* program);
 
 }  // namespace tamrix

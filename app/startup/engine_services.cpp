@@ -10,6 +10,7 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/program_hooks.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -50,6 +51,7 @@ void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
 
 void installEngineServices() {
   (void)installRndGenFactory(createRndGen);
+  installProgramInterpreterHooks();
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());

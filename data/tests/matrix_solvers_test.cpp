@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,29 +23,14 @@
 namespace tamrix {
 namespace {
 
+using testing::Block;
 using testing::elementsOf;
 using testing::SameValues;
 using testing::ThreadErrorFixture;
 
-struct Block {
-  int32_t rows = 0;
-  int32_t columns = 0;
-  std::vector<double> values;  // column by column
-};
-
 const Block& fixture(const std::string& name) {
-  static const std::map<std::string, Block> blocks = [] {
-    std::map<std::string, Block> read;
-    std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_solvers.txt");
-    std::string key;
-    Block b;
-    while (in >> key >> b.rows >> b.columns) {
-      b.values.resize(static_cast<size_t>(b.rows) * static_cast<size_t>(b.columns));
-      for (double& v : b.values) in >> v;
-      read[key] = b;
-    }
-    return read;
-  }();
+  static const std::map<std::string, Block> blocks =
+      testing::readBlocks(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_solvers.txt");
   return blocks.at(name);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,27 @@ MATCHER_P(SameValues, expected, "") {
     }
   }
   return true;
+}
+
+// A matrix of a reference file written by a script beside the tests: each
+// block is "name rows columns" followed by the values column by column.
+struct Block {
+  int32_t rows = 0;
+  int32_t columns = 0;
+  std::vector<double> values;  // column by column
+};
+
+inline std::map<std::string, Block> readBlocks(const std::string& path) {
+  std::map<std::string, Block> read;
+  std::ifstream in(path);
+  std::string key;
+  Block b;
+  while (in >> key >> b.rows >> b.columns) {
+    b.values.resize(static_cast<size_t>(b.rows) * static_cast<size_t>(b.columns));
+    for (double& v : b.values) in >> v;
+    read[key] = b;
+  }
+  return read;
 }
 
 // A text column standing in for an alpha series: cells of four bytes.

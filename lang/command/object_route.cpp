@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -679,27 +680,36 @@ void runOnDefaultGroup(CommandProcessor& p) {
   showObjectView(p);
 }
 
-void solveModel(CommandProcessor& p) {
-  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+// The first word of the command names an object of `typeCode`, found on the
+// page or loaded from its file; nothing when it is missing (6).
+struct NamedCommandObject {
+  std::string name;
+  std::string text;     // the rest of the command after the name
+  std::string rawText;  // the same, as typed
+};
+
+std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t typeCode) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return std::nullopt;
   auto [name, text] = firstToken(rest(p));
   auto [rawName, rawText] = firstToken(rawRest(p));
-  if (findOrLoadObjectOfType(vs(name), 8) == nullptr) {
+  if (findOrLoadObjectOfType(vs(name), typeCode) == nullptr) {
     if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
-    return;
+    return std::nullopt;
   }
-  const std::string head = name + ".SOLVE" + optionList(p, 0, 9) + " ";
-  setTexts(p, head + text, head + rawText);
+  return NamedCommandObject{name, text, rawText};
+}
+
+void solveModel(CommandProcessor& p) {
+  const auto model = namedObjectOfType(p, 8);
+  if (!model) return;
+  const std::string head = model->name + ".SOLVE" + optionList(p, 0, 9) + " ";
+  setTexts(p, head + model->text, head + model->rawText);
   doObjectCommand(p);
 }
 
 void estimateSystem(CommandProcessor& p) {
-  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
-  auto [name, text] = firstToken(rest(p));
-  auto [rawName, rawText] = firstToken(rawRest(p));
-  if (findOrLoadObjectOfType(vs(name), 9) == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
-    return;
-  }
+  const auto system = namedObjectOfType(p, 9);
+  if (!system) return;
   const std::string m(p.options[0].view());
   const char* method = m == "S"   ? "SUR"
                        : m == "W" ? "WLS"
@@ -708,8 +718,8 @@ void estimateSystem(CommandProcessor& p) {
                        : m == "3" ? "3SLS"
                        : m == "F" ? "FIML"
                                   : "LS";
-  const std::string head = name + "." + method + optionList(p, 1, 9) + " ";
-  setTexts(p, head + text, head + rawText);
+  const std::string head = system->name + "." + method + optionList(p, 1, 9) + " ";
+  setTexts(p, head + system->text, head + system->rawText);
   doObjectCommand(p);
 }
 

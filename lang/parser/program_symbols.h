@@ -72,6 +72,13 @@ class SymbolTable {
   ProgramSymbol* insert(std::string_view name, int32_t kind);
   // Destroys every entry.
   void clear();
+  // Calls f on every entry.
+  template <typename F>
+  void forEach(F&& f) {
+    for (ProgramSymbol* head : chains_) {
+      for (ProgramSymbol* s = head; s != nullptr; s = s->next) f(*s);
+    }
+  }
   int32_t bucketCount() const { return static_cast<int32_t>(chains_.size()); }
 
  private:

@@ -46,6 +46,10 @@ struct LocalNames {
 };
 LocalNames* activeLocals = nullptr;
 
+}  // namespace
+
+namespace rpntext {
+
 std::string upperText(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = asciiUpper(c);
@@ -103,6 +107,12 @@ bool readInteger(std::string_view s, int32_t& value) {
   value = static_cast<int32_t>(negative ? -v : v);
   return true;
 }
+
+}  // namespace rpntext
+
+namespace {
+
+using namespace rpntext;
 
 // The position of the "=" of an equation: the first one outside quotes and
 // brackets that is not part of <=, >=, =<, =>, <>; -1 when none.
@@ -471,14 +481,6 @@ bool RPNCompiler::pushFunction(int32_t code) {
   return openBracket();
 }
 
-// A function whose code the compiler rewrites (lag polynomials, moving
-// windows, row functions of groups, whole-series functions) is refused with
-// the function's name until those rewritings are available.
-bool RPNCompiler::refuseFunction(int32_t code) {
-  threadErrorSetWithTexts(452, vstring(functionDisplayName(code).c_str()), vstring());
-  return false;
-}
-
 bool RPNCompiler::compileNumber(const vstring& token) {
   bool hasDigits = false;
   if (!classifyNumberText(token.text(), hasDigits)) {
@@ -619,22 +621,19 @@ bool RPNCompiler::compileSeas() {
 }
 
 bool RPNCompiler::compileFunctionCode(int32_t code) {
-  if ((code >= op::kPch && code <= op::kPcy) || (code >= op::kLag && code <= op::kMovSum) ||
-      code == op::kDLog || code == op::kD || (code >= op::kColumns && code <= op::kRSumSq) ||
-      code == op::kRValCount || (code >= op::kMovStdev && code <= op::kMNas) ||
-      (code >= op::kMovCov && code <= op::kMInner)) {
-    if (!options_.allowMovingWindowM &&
-        ((code >= op::kMav && code <= op::kMNas) || (code >= op::kMCov && code <= op::kMInner))) {
-      threadErrorSet(1783);
-      return false;
-    }
-    return refuseFunction(code);
+  if ((code >= op::kPch && code <= op::kPcy) || (code >= op::kLag && code <= op::kMovSum)) {
+    return compileLagOperator(code);
   }
+  if ((code >= op::kMovStdev && code <= op::kMNas) || (code >= op::kMovCov && code <= op::kMInner)) {
+    return compileMovingWindow(code);
+  }
+  if ((code >= op::kColumns && code <= op::kRSumSq) || code == op::kRValCount)
+    return compileRowFunction(code);
   if (code == op::kWLookup || code == op::kWExpand) {
     threadErrorSetWithTexts(2117, vstring(), vstring(("- " + std::string(text_)).c_str()));
     return false;
   }
-  if (code >= op::kFirstSeriesFunction && code <= op::kLastSeriesFunction) return refuseFunction(code);
+  if (code >= op::kFirstSeriesFunction && code <= op::kLastSeriesFunction) return compileSeriesFunction(code);
   return pushFunction(code);
 }
 
@@ -907,7 +906,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
   const bool at = name[0] == '@';
   if (at) name.erase(0, 1);
   // Words that are the same with or without "@".
-  if (name == "D" || name == "DLOG") return refuseFunction(name == "D" ? op::kD : op::kDLog);
+  if (name == "D" || name == "DLOG") return compileLagOperator(name == "D" ? op::kD : op::kDLog);
   if (name == "OR") return pushInfix(op::kOr, 1);
   if (name == "AND") return pushInfix(op::kAnd, 1);
   if (name == "NOT") return pushPrefix(op::kNot, 5);
@@ -1113,7 +1112,17 @@ bool RPNCompiler::compile(const vstring& source) {
     }
   }
   if (threadErrorPending() || !runMainLoop()) return false;
+  if (!rewrites_.empty()) {
+    // Each whole-series call keeps the sample it was bound with.
+    std::string written(e_.text().view());
+    for (const auto& [original, canonical] : rewrites_) {
+      const size_t at = written.find(original);
+      if (at != std::string::npos) written.replace(at, original.size(), canonical);
+    }
+    e_.setText(vstring(written.c_str()));
+  }
   if (leftSide != nullptr && normalise_) normalise(*leftSide);
+  if (leftSide != nullptr) e_.adoptOwnedObjects(*leftSide);
   if ((flags_ & rpncompile::kAddFactors) != 0) emitInstruction(op::kAddFactor, 0, 0);
   if (threadErrorPending()) return false;
   finish();

@@ -44,6 +44,8 @@ struct RPNCompileOptions {
   bool allowObsSpecificLags = true;
   bool allowObsSpecificGroupIndex = true;
   bool allowMovingWindowM = true;
+  // Whether moving-window arguments may be expressions (error 1773 when not).
+  bool allowExpressionArguments = true;
   // The parameter name of the context: @NAME(i) and @NAME(i, start) read
   // element i of the expression's parameter vector. Empty: none.
   vstring parameterName;

@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lang/rpn/rpn_compiler.h"
 
 namespace tamrix {
+
+// Text helpers of the compiler's passes.
+namespace rpntext {
+std::string upperText(std::string_view s);
+std::string trimmed(std::string_view s);
+// Splits at commas outside brackets and quotes, each item trimmed.
+std::vector<std::string> splitTopLevel(std::string_view s);
+// An integer written with an optional sign (blanks allowed after it).
+bool readInteger(std::string_view s, int32_t& value);
+}  // namespace rpntext
 
 // "@NAME function" for messages.
 std::string functionDisplayName(int32_t code);
@@ -56,13 +68,25 @@ class RPNCompiler {
   void countDraw();
   bool readBracketText(std::string& inside);
   bool nextCharIs(char c) const;
-  bool refuseFunction(int32_t code);
   bool compileNumber(const vstring& token);
   bool compileDatePart(int32_t code);
   bool compileTrend(int32_t code);
   bool compileSeas();
   bool compileAtName(const std::string& name);
   bool compileFunctionCode(int32_t code);
+  // Lag polynomials (lag_operators.cpp): D, DLOG, the percent changes, LAG
+  // and the moving sums and averages become sums of lagged terms.
+  bool compileLagOperator(int32_t code);
+  // Moving windows and row functions of groups: reference pairs for the
+  // run-time statistics.
+  bool compileMovingWindow(int32_t code);
+  bool compileRowFunction(int32_t code);
+  // The series-list slot of a window argument (a series, optionally lagged,
+  // or an expression through an automatic series); -1 with the error pending.
+  int32_t windowArgumentSlot(const std::string& text);
+  // A whole-series function: one item in the expression's list, read with
+  // SERIESFUNC; its canonical call text replaces the call in the text.
+  bool compileSeriesFunction(int32_t code);
   bool compileMember(const std::string& token);
   bool compileObjectName(const std::string& name);
   bool compileGroup(const vstring& name, nobject* group, const std::vector<std::string>& items,
@@ -101,6 +125,9 @@ class RPNCompiler {
   bool createSeries_ = false;
   bool sawArma_ = false;
   nobject* created_ = nullptr;
+  // Calls as written and their canonical texts, applied to the expression's
+  // text after the main pass.
+  std::vector<std::pair<std::string, std::string>> rewrites_;
 };
 
 }  // namespace tamrix

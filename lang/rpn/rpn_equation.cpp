@@ -7,6 +7,8 @@
 #include "data/series/series.h"
 #include "estimation/arma/arma_terms.h"
 #include "lang/rpn/opcodes.h"
+#include "lang/rpn/series_functions.h"
+#include "objects/lists/var_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -249,6 +251,30 @@ void RPNequation::clear() {
   randomMode_ = -1;
   randomCache_.fill(0.0);
   cost_ = -1;
+  ownedObjects_.clear();
+  seriesFunctions_.clear();
+}
+
+int32_t RPNequation::addSeriesFunction(std::unique_ptr<RPNSeriesFunction> item) {
+  seriesFunctions_.push_back(std::move(item));
+  return static_cast<int32_t>(seriesFunctions_.size()) - 1;
+}
+
+int32_t RPNequation::seriesFunctionCount() const {
+  return parent_ != nullptr ? parent_->seriesFunctionCount() : static_cast<int32_t>(seriesFunctions_.size());
+}
+
+RPNSeriesFunction* RPNequation::seriesFunctionAt(int32_t slot) const {
+  if (parent_ != nullptr) return parent_->seriesFunctionAt(slot);
+  if (slot < 0 || static_cast<size_t>(slot) >= seriesFunctions_.size()) return nullptr;
+  return seriesFunctions_[static_cast<size_t>(slot)].get();
+}
+
+void RPNequation::evaluateSeriesFunctions() {
+  for (const std::unique_ptr<RPNSeriesFunction>& item : seriesFunctions_) {
+    if (threadErrorPending()) return;
+    item->evaluate();
+  }
 }
 
 std::span<const int32_t> RPNequation::codeWords() const {
@@ -421,6 +447,7 @@ void RPNequation::bindData(bool forceLagScan) {
   addFactorLevel_ = addFactorShift_ = addFactorConstant_ = nullptr;
   if (forceLagScan || minLag_ == 1) lagRange(minLag_, maxLead_);
   setEvaluationMode(checkedMode_ != 0);
+  evaluateSeriesFunctions();
 }
 
 void RPNequation::setEvaluationMode(bool checked) {
@@ -457,7 +484,19 @@ void RPNequation::lagRange(int32_t& minLag, int32_t& maxLead) const {
       case kSeriesAdd:
       case kSeriesMul:
       case kSeriesDiv:
-      case kSeriesRef: seriesLag(a); break;
+      case kSeriesRef:
+        // A window reads every lag the compiler registered for it.
+        for (int32_t k = 0; k < activeSeriesList_->count(); ++k) seriesLag(k);
+        break;
+      case kGroupRef:
+        if (objectRefs_ != nullptr && a >= 0 && a < static_cast<int32_t>(objectRefs_->size())) {
+          const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(a)];
+          if (const auto* group = dynamic_cast<const var_list*>(ref.object)) {
+            note(ref.lag + group->minLag());
+            note(ref.lag + group->maxLag());
+          }
+        }
+        break;
       case kSample:
         if (objectRefs_ != nullptr && a >= 0 && a < static_cast<int32_t>(objectRefs_->size())) {
           note((*objectRefs_)[static_cast<size_t>(a)].lag);
@@ -465,6 +504,10 @@ void RPNequation::lagRange(int32_t& minLag, int32_t& maxLead) const {
         break;
       case kCoefSeriesMulAdd:
       case kParamSeriesMulAdd: seriesLag(b); break;
+      case kSeriesFunc:
+      case kSeriesFuncAlpha:
+        if (const RPNSeriesFunction* item = seriesFunctionAt(a)) note(item->lag());
+        break;
       case kSeriesLogDiff:
       case kSeriesLogRatio:
         seriesLag(a);

@@ -22,6 +22,7 @@ namespace tamrix {
 class ARMAstruct;
 class coefficient;
 class RPNequation;
+class RPNSeriesFunction;
 class Vector;
 class sample;
 class series;
@@ -102,8 +103,8 @@ RPNAlphaReader installAlphaReader(RPNAlphaReader reader);
 // Row statistics over a group and moving-window statistics and co-moments
 // over series: the arguments are the value-stack slots of the instruction
 // (reference pairs as RPNequation::referenceSlot and referenceLag read
-// them, then numbers). Until installed these functions raise error 501
-// naming the function, with NA.
+// them, then numbers). The interpreter's own statistics
+// (evaluateWindowInstruction) stand until another function is installed.
 using RPNDeferredFunction = double (*)(const RPNequation& expression, int32_t opcode, const double* args,
                                        int32_t count, int32_t t);
 RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function);
@@ -178,6 +179,28 @@ class RPNequation : public nobject {
   // The slot of a coefficient element, registered once.
   int32_t addScalarRef(nobject* object, const vstring& name, int32_t index);
   int32_t addObjectRef(nobject* object, const vstring& name, int32_t lag);
+  // Takes ownership of an object the code refers to (the automatic series of
+  // a window argument, the series list of @GRP); kept until clear().
+  void adoptObject(nobject* object) { ownedObjects_.emplace_back(object); }
+  // Takes over the objects another expression owns (its code is being
+  // copied into this one and it is about to go).
+  void adoptOwnedObjects(RPNequation& from) {
+    for (auto& o : from.ownedObjects_) ownedObjects_.push_back(std::move(o));
+    from.ownedObjects_.clear();
+  }
+  // The whole-series items of the code (SERIESFUNC slots); a linked copy
+  // reads its parent's.
+  int32_t addSeriesFunction(std::unique_ptr<RPNSeriesFunction> item);
+  int32_t seriesFunctionCount() const;
+  RPNSeriesFunction* seriesFunctionAt(int32_t slot) const;
+  // Evaluates every item in order over its sample, stopping at the first
+  // error (left pending). bindData runs it.
+  void evaluateSeriesFunctions();
+  // Appends (once each) the objects the whole-series items read: an
+  // argument that names a page object gives that object; any other argument
+  // is compiled on its own and gives its series, coefficients, samples and
+  // groups (an argument that does not compile is skipped).
+  void collectSeriesFunctionDependencies(std::vector<nobject*>& out) const;
   // The groups whose members the code took by position when it was
   // compiled (a group with a fixed member index), each once: other members
   // there need the text compiled again.
@@ -411,6 +434,8 @@ class RPNequation : public nobject {
   bool linkedToItself_ = false;
   vstring replacedText_;
   std::unique_ptr<RPNequation> residualForm_;
+  std::vector<std::unique_ptr<nobject>> ownedObjects_;
+  std::vector<std::unique_ptr<RPNSeriesFunction>> seriesFunctions_;
 };
 
 }  // namespace tamrix

@@ -12,6 +12,8 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/rpn_functions.h"
 #include "lang/rpn/rpn_text_functions.h"
+#include "lang/rpn/series_functions.h"
+#include "lang/rpn/window_statistics.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_numbers.h"
@@ -65,7 +67,7 @@ double sampleCount(const ActivePage& page) {
 }
 
 RPNAlphaReader installedAlphaReader = nullptr;
-RPNDeferredFunction installedDeferred = nullptr;
+RPNDeferredFunction installedDeferred = &evaluateWindowInstruction;
 
 }  // namespace
 
@@ -386,15 +388,29 @@ double RPNequation::interpret(int32_t t) {
         ++ip;
         continue;
       case kArma:
-      case kSeriesFunc:
         (++sp)->d = unavailable(code);
         ip += 1 + rpn::operandWordCount(code);
         continue;
-      case kSeriesFuncAlpha:
-        (++sp)->i = newText();
-        unavailable(code);
+      case kSeriesFunc: {
+        const RPNSeriesFunction* item = seriesFunctionAt(ip[1]);
+        (++sp)->d = item != nullptr ? item->valueAt(t) : NA;
         ip += 2;
         continue;
+      }
+      case kSeriesFuncAlpha: {
+        const RPNSeriesFunction* item = seriesFunctionAt(ip[1]);
+        const int64_t h = newText();
+        if (item != nullptr && item->resultSeries() != nullptr && installedAlphaReader != nullptr &&
+            (!checked || inRange(item->lag()))) {
+          const int64_t at = int64_t{t} + item->lag();
+          if (at >= 0 && at < item->resultSeries()->obsCount()) {
+            installedAlphaReader(item->resultSeries(), static_cast<int32_t>(at), texts[h]);
+          }
+        }
+        (++sp)->i = h;
+        ip += 2;
+        continue;
+      }
       // Arithmetic.
       case kNeg:
         sp->d = -sp->d;

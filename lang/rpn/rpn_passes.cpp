@@ -11,6 +11,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_compiler_internal.h"
+#include "lang/rpn/series_functions.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/thread_error.h"
@@ -132,9 +133,18 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
     int32_t a = operandWordCount(code) >= 1 ? words[i + 1] : 0;
     int32_t b = operandWordCount(code) >= 2 ? words[i + 2] : 0;
     switch (code) {
+      case op::kSeriesRef: {
+        // The window's other lags come along.
+        const nobject* object = source.seriesList().memberAt(a).object;
+        for (int32_t k = 0; k < source.seriesList().count(); ++k) {
+          const RPNSeriesMember& m = source.seriesList().memberAt(k);
+          if (m.object == object && k != a) (void)e_.seriesList().add(m.object, m.name, m.lag + d, m.alpha);
+        }
+        a = series(a);
+        break;
+      }
       case op::kSeries:
       case op::kAlpha:
-      case op::kSeriesRef:
       case op::kSeriesMulAdd:
       case op::kSeriesLog:
       case op::kSeriesAdd:
@@ -172,6 +182,18 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
       case op::kSeas:
       case op::kTrend:
       case op::kTrendC: b += d; break;
+      case op::kSeriesFunc:
+      case op::kSeriesFuncAlpha: {
+        const RPNSeriesFunction* item = source.seriesFunctionAt(a);
+        if (item == nullptr) {
+          threadErrorSet(500);
+          return;
+        }
+        std::unique_ptr<RPNSeriesFunction> copy = item->copyWithOffset(d);
+        if (copy == nullptr) return;
+        a = e_.addSeriesFunction(std::move(copy));
+        break;
+      }
       case op::kArma:
       case op::kDLog:
       case op::kD: threadErrorSet(420); return;
@@ -192,6 +214,8 @@ void RPNCompiler::inlineCode(const RPNequation& source, int32_t lagShift) {
   const std::span<const int32_t> words = source.codeWords();
   if (words.empty()) return;
   copyInstructions(source, kCodeHeaderWords, static_cast<size_t>(words[0]), lagShift);
+  // The copied references may point at objects the source owns.
+  e_.adoptOwnedObjects(const_cast<RPNequation&>(source));
   e_.addFlags(source.flags() & ~RPNequation::kUnresolvedName);
   const int32_t draws = e_.drawCount() + source.drawCount();
   if (draws > 4) {
@@ -510,6 +534,13 @@ std::string dumpCode(const RPNequation& expressionConst) {
       case op::kParamSeriesMulAdd: out += " " + std::to_string(a) + " " + member(b); break;
       case op::kSample:
       case op::kGroupRef: out += " " + objectRef(a); break;
+      case op::kSeriesFunc:
+      case op::kSeriesFuncAlpha: {
+        const RPNSeriesFunction* item = e.seriesFunctionAt(a);
+        out += " " + (item != nullptr ? item->callText() : "#" + std::to_string(a));
+        if (item != nullptr && item->lag() != 0) out += "[" + std::to_string(item->lag()) + "]";
+        break;
+      }
       case op::kString:
         out += " \"" + (a >= 0 && a < e.stringCount() ? std::string(e.stringAt(a).view()) : std::string()) +
                "\"";

@@ -9,6 +9,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_names.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -64,9 +65,11 @@ nobject* pageAutoSeries(const vstring& text, int32_t mode) {
   const int32_t n = made->obsCount();
   for (int32_t t = 0; t < n; ++t) {
     values[t] = e.evaluateAt(t);
-    // An observation that cannot be computed is NA; the series still stands.
+    // An observation that cannot be computed is NA carrying the code of the
+    // failure (the series is unnamed); the series still stands.
     if (threadErrorPending()) {
       if (currentThreadErrorCode() == 999) return nullptr;
+      if (isNA(values[t])) values[t] = nanFromThreadError();
       threadErrorClear();
     }
   }

@@ -1,0 +1,154 @@
+#include "lang/program/program.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/program/program_internal.h"
+#include "lang/program_run_context.h"
+#include "runtime/files/path_rule.h"
+#include "runtime/program_state.h"
+#include "runtime/text/io_specification.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kReadFailed = 47;
+
+std::vector<Program*>& openPrograms() {
+  static std::vector<Program*> programs;
+  return programs;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && upperCopy(a) == upperCopy(b);
+}
+
+}  // namespace
+
+Program::Program(std::string_view name, std::string_view text) {
+  setProgramName(name);
+  const std::string copy(text);
+  setFromCString(copy.c_str());
+  openPrograms().push_back(this);
+}
+
+Program::~Program() {
+  auto& programs = openPrograms();
+  programs.erase(std::remove(programs.begin(), programs.end(), this), programs.end());
+}
+
+int32_t Program::typeCode() const { return typecode::kProgram; }
+
+void Program::setProgramName(std::string_view name) {
+  name_ = isAbsolutePath(name) ? std::string(name) : upperCopy(name);
+  if (std::find(openPrograms().begin(), openPrograms().end(), this) == openPrograms().end()) {
+    openPrograms().push_back(this);
+  }
+}
+
+std::string Program::folder() const {
+  const size_t separator = lastPathSeparator(path_);
+  return separator == std::string::npos ? std::string() : writtenPath(path_.substr(0, separator + 1));
+}
+
+bool Program::loadFromFile(const vstring& path) {
+  if (threadErrorPending()) return false;
+  FileSpecification file;
+  if (!file.openNamed(path, FileSpecification::kReadText)) return false;
+  const int64_t size = file.length();
+  file.seekForRead(0, 0);
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
+  const int32_t read = size > 0 ? file.readBytes(bytes.data(), static_cast<int32_t>(size)) : 0;
+  file.close();
+  if (threadErrorPending()) return false;
+  if (read < 0) {
+    threadErrorSet(kReadFailed);
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(read));
+  setFromCString(bytes.c_str());
+  path_ = std::string(path.view());
+  if (name_.empty()) setProgramName(path_);
+  return true;
+}
+
+void Program::buildLineStarts() {
+  lineStarts_.clear();
+  const std::string_view t = view();
+  lineStarts_.push_back(0);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\n') lineStarts_.push_back(static_cast<int32_t>(i + 1));
+  }
+}
+
+bool Program::hasNonBlankLine() const {
+  return std::any_of(view().begin(), view().end(),
+                     [](char c) { return static_cast<unsigned char>(c) > ' '; });
+}
+
+void Program::run(const vstring& arguments) {
+  syncFromWindow();
+  CommandProcessorState& state = commandProcessorState();
+  std::unique_ptr<ProgramRunContext> owned;
+  ProgramRunContext* context = nullptr;
+  auto* running = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (state.programRunning && running != nullptr) {
+    context = running;
+    context->reset(false);
+    context->setProgram(this);
+  } else {
+    owned = std::make_unique<ProgramRunContext>(this, true);
+    context = owned.get();
+  }
+  programStopRequested = 0;
+  context->setLegacyVersionMode(legacyMode_);
+  state.programRunning = true;
+  vstring folderText;
+  folderText.assignView(folder());
+  context->setProgramFolder(folderText);
+  errorStatementText().clear();
+  errorProgramName().clear();
+  if (hasNonBlankLine()) {
+    buildLineStarts();
+    context->setRunArguments(arguments);
+    if (!threadErrorPending() && context->prescanProgram(*this)) context->resolveJumps();
+    if (!threadErrorPending()) context->runLines();
+    freeLineStarts();
+  }
+  state.programRunning = false;
+  context->setProgramFolder(vstring());
+  if (threadErrorPending()) showThreadError();
+  programErrorCounter().resetRun();
+  errorStatementText().clear();
+  errorProgramName().clear();
+  programStopRequested = 0;
+  owned.reset();
+}
+
+void Program::runNested(const vstring& arguments) {
+  ProgramRunContext context(this, false);
+  if (legacyMode_) context.setLegacyVersionMode(true);
+  vstring folderText;
+  folderText.assignView(folder());
+  context.setProgramFolder(folderText);
+  if (!hasNonBlankLine()) return;
+  buildLineStarts();
+  context.setRunArguments(arguments);
+  if (!threadErrorPending() && context.prescanProgram(*this)) context.resolveJumps();
+  if (!threadErrorPending()) context.runLines();
+  freeLineStarts();
+}
+
+Program* findOpenProgram(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (Program* p : openPrograms()) {
+    if (sameName(p->programName(), name) || (!p->filePath().empty() && p->filePath() == name)) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace tamrix

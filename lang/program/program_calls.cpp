@@ -1,0 +1,431 @@
+// Subroutine calls: header parameter lists, CALL with its arguments bound by
+// reference, one frame per active call, and RETURN/ENDSUB undoing it.
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
+#include "lang/brace_replacement.h"
+#include "lang/keywords/keyword_lookup.h"
+#include "lang/keywords/statement_keywords.h"
+#include "lang/program/program_internal.h"
+#include "lang/program_run_context.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "objects/object_alias.h"
+#include "objects/object_list.h"
+#include "objects/object_names.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kIllegalName = 17;
+constexpr int32_t kNoWorkfile = 20;
+constexpr int32_t kBadVariableName = 166;
+constexpr int32_t kInvalidType = 178;
+constexpr int32_t kMissing = 214;
+constexpr int32_t kMoreArguments = 215;
+constexpr int32_t kTooManyArguments = 216;
+constexpr int32_t kBadReturn = 220;
+constexpr int32_t kTypeMismatch = 227;
+constexpr int32_t kTextBeforeParameters = 228;
+constexpr int32_t kMostParameters = 20;
+constexpr int32_t kStringVariableType = 1417;
+constexpr int32_t kStringType = 1428;
+constexpr int32_t kScalarType = 1414;
+constexpr int32_t kNameNode = 261;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Comma-separated items outside quotes and nested parentheses.
+std::vector<std::string> splitArguments(std::string_view text) {
+  std::vector<std::string> items;
+  int depth = 0;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ',';
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      items.emplace_back(trimmedView(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+vstring textOf(std::string_view s) {
+  vstring v;
+  v.assignView(s);
+  return v;
+}
+
+}  // namespace
+
+CallFrame::CallFrame() = default;
+CallFrame::~CallFrame() = default;
+CallFrame::CallFrame(CallFrame&&) noexcept = default;
+CallFrame& CallFrame::operator=(CallFrame&&) noexcept = default;
+
+int32_t parameterTypeOf(const object* o) {
+  if (o == nullptr) return 0;
+  if (o->isSeriesLike()) return 1415;
+  switch (o->typeCode()) {
+    case typecode::kSample: return 1416;
+    case typecode::kStringVector: return 1429;
+    case typecode::kEquation: return 1403;
+    case typecode::kGraph:
+    case typecode::kGraphVariant: return 1404;
+    case typecode::kTable: return 1420;
+    case typecode::kText: return 1421;
+    case typecode::kModel: return 1407;
+    case typecode::kSystem: return 1419;
+    case typecode::kVar: return 1422;
+    case typecode::kString:
+    case typecode::kStringValue: return kStringType;
+    case typecode::kPool: return 1410;
+    case typecode::kStateSpace: return 1425;
+    case typecode::kLogLikelihood: return 1424;
+    case typecode::kAlpha: return 1423;
+    case typecode::kFactor: return 1427;
+    case typecode::kSpool: return 1426;
+    case typecode::kGroup:
+    case typecode::kGroupVariant:
+    case typecode::kGroupWithData: return 1405;
+    case typecode::kScalar: return kScalarType;
+    case typecode::kSymmetricMatrix: return 1418;
+    case typecode::kMatrix: return 1406;
+    case typecode::kVector: return 1402;
+    case typecode::kCoefficientVector: return 1401;
+    default: return 0;
+  }
+}
+
+bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters) {
+  parameters.clear();
+  const std::string header = lineText(headerIndex);
+  const auto headerLine = [&]() { return upperCopy(trimmedView(header)); };
+  std::string_view rest = trimmedView(header);
+  const auto nextWord = [&rest]() {
+    rest = trimmedView(rest);
+    size_t n = 0;
+    while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '(') ++n;
+    std::string word = upperCopy(rest.substr(0, n));
+    rest.remove_prefix(n);
+    return word;
+  };
+  nextWord();
+  if (nextWord() == "LOCAL") nextWord();
+  rest = trimmedView(rest);
+  if (rest.empty()) return true;
+  const size_t open = rest.find('(');
+  if (open != 0) {
+    threadErrorSetWithTexts(kTextBeforeParameters, textOf(rest.substr(0, open)),
+                            textOf(headerLine() + " called"));
+    return false;
+  }
+  const size_t close = rest.rfind(')');
+  const std::string_view inside =
+      rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+  const std::vector<std::string> items = splitArguments(inside);
+  if (static_cast<int32_t>(items.size()) > kMostParameters) {
+    threadErrorSetWithTexts(kTooManyArguments, vstring(), textOf("in " + std::string(inside)));
+    return false;
+  }
+  for (const std::string& item : items) {
+    if (item.empty()) break;
+    std::string_view words = item;
+    const auto word = [&words]() {
+      words = trimmedView(words);
+      size_t n = 0;
+      while (n < words.size() && !isBlank(words[n])) ++n;
+      std::string w = upperCopy(words.substr(0, n));
+      words.remove_prefix(n);
+      return w;
+    };
+    RoutineParameter p;
+    p.typeWord = word();
+    p.name = word();
+    int32_t token = lookupKeyword(objectTypeWordTable(), p.typeWord, nullptr);
+    if (token == 1428 && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
+    if (token <= 0) {
+      threadErrorSetWithTexts(kInvalidType, textOf(p.name.empty() ? "Local variable" : p.name),
+                              textOf(p.typeWord + " defined by " + headerLine()));
+      return false;
+    }
+    if (p.name.empty()) {
+      threadErrorSetWithTexts(kMissing, textOf(p.typeWord), textOf("name in " + headerLine() + " called"));
+      return false;
+    }
+    if (token == kStringVariableType && !validateVariableName(p.name, 2, true)) {
+      threadErrorSetWithTexts(kBadVariableName, textOf(p.name), vstring());
+      return false;
+    }
+    p.typeId = token;
+    parameters.push_back(std::move(p));
+  }
+  return true;
+}
+
+void ProgramRunContext::enterCall() {
+  const int32_t index = currentLine_;
+  if (lineRecord(index).tree == nullptr) parseLine(index, lineText(index));
+  if (threadErrorPending()) return;
+  const FlowRecord callRecord = *lineRecord(index).flow;
+  CallFrame frame;
+  frame.returnLine = callRecord.jumpTarget;
+  frame.callerRoutine = currentRoutine_;
+  // The arguments, evaluated in the caller's scope. A program variable passed
+  // as it is stays bound to the caller's variable.
+  ParseNode* tree = lineRecord(index).tree.get();
+  for (int32_t i = 0; i < tree->childCount() && !threadErrorPending(); ++i) {
+    ParseNode* child = tree->child(i);
+    ProgramSymbol* variable = nullptr;
+    if (child != nullptr && child->nodeKind == kNameNode && child->symbol != nullptr &&
+        (child->symbol->kind == symbol_kind::kStringVariable ||
+         child->symbol->kind == symbol_kind::kControlVariable)) {
+      variable = child->symbol;
+    }
+    frame.arguments.push_back(tree->argument(i, true));
+    frame.passedVariables.push_back(variable);
+  }
+  if (threadErrorPending()) return;
+  // The name: the second word of the line, braces expanded.
+  const std::string text = lineText(index);
+  std::string_view rest = trimmedView(text);
+  size_t n = 0;
+  while (n < rest.size() && !isBlank(rest[n])) ++n;
+  rest = trimmedView(rest.substr(n));
+  n = 0;
+  while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '(') ++n;
+  vstring name = textOf(rest.substr(0, n));
+  if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
+  const std::string routineName = upperCopy(name.view());
+  const int32_t routine = findRoutine(routineName, true);
+  if (threadErrorPending()) return;
+  const RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
+  for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
+    if (i >= 1) lineRecord(i).tree.reset();
+  }
+  frame.routine = routine;
+  frame.local = entry.local;
+  if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
+  frame.parameterTable = std::make_unique<SymbolTable>(1);
+  frame.pageAtCall = activePage();
+  if (entry.local && frame.pageAtCall != nullptr) {
+    // The objects a LOCAL subroutine makes live in a list of its own, which
+    // the page searches in place of its objects until the call returns.
+    frame.localObjects = std::make_unique<objectList>();
+    frame.savedLocalList = frame.pageAtCall->localObjects();
+    // The page's coefficients and residuals stay within reach.
+    for (const char* builtIn : {"C", "RESID"}) {
+      nobject* o = frame.pageAtCall->findObject(vstring(builtIn), 0, false);
+      if (o == nullptr) continue;
+      auto* alias = new objectAlias(o);
+      vstring aliasName(builtIn);
+      alias->setName(aliasName, false);
+      if (frame.localObjects->insert(alias, true)) {
+        frame.aliases.push_back(alias);
+      } else {
+        delete alias;
+      }
+    }
+    frame.pageAtCall->setLocalObjects(frame.localObjects.get());
+  }
+  flow_.push_back(FlowEntry(callRecord));
+  calls_.push_back(std::move(frame));
+  CallFrame& bound = calls_.back();
+  if (!bindArguments(bound)) {
+    // Nothing of the call stays: the CALL line is where the error is.
+    popCallFrame();
+    flow_.pop_back();
+    currentLine_ = index;
+    return;
+  }
+  currentRoutine_ = routine;
+  currentLine_ = entry.firstLine;
+}
+
+bool ProgramRunContext::bindArguments(CallFrame& frame) {
+  const RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
+  std::vector<RoutineParameter> parameters;
+  if (!parseHeader(entry.firstLine - 1, parameters)) return false;
+  if (frame.arguments.size() < parameters.size()) {
+    threadErrorSet(kMoreArguments);
+    return false;
+  }
+  if (frame.arguments.size() > parameters.size()) {
+    threadErrorSet(kTooManyArguments);
+    return false;
+  }
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const RoutineParameter& p = parameters[i];
+    NodeValue& argument = frame.arguments[i];
+    const int32_t type = argument.obj == nullptr ? (argument.str.has_value() ? kStringType : 0)
+                                                 : parameterTypeOf(argument.obj);
+    const bool bothStrings = (type == kStringType || type == kStringVariableType) &&
+                             (p.typeId == kStringType || p.typeId == kStringVariableType);
+    if (type != p.typeId && !bothStrings) {
+      threadErrorSetWithTexts(kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      return false;
+    }
+    const bool scalarArgument = type == kScalarType;
+    if (p.name[0] == '%' || (p.name[0] == '!' && scalarArgument)) {
+      const bool text = p.name[0] == '%';
+      if (text && type != kStringType) {
+        threadErrorSetWithTexts(kSyntaxError, vstring(),
+                                vstring("- % variables can only be used for strings"));
+        return false;
+      }
+      if (!text && !scalarArgument) {
+        threadErrorSetWithTexts(kSyntaxError, vstring(),
+                                vstring("- ! variables can only be used for scalars"));
+        return false;
+      }
+      ProgramSymbol* s = frame.parameterTable->find(p.name);
+      if (s == nullptr) {
+        s = frame.parameterTable->insert(p.name,
+                                         text ? symbol_kind::kStringVariable : symbol_kind::kControlVariable);
+      }
+      if (s == nullptr) return false;
+      s->releaseValue();
+      s->symbolFlags = static_cast<uint8_t>(kSymbolValueNotOwned | 0x10);
+      if (text) {
+        ProgramSymbol* passed = frame.passedVariables[i];
+        if (passed != nullptr && passed->kind == symbol_kind::kStringVariable &&
+            passed->textValue != nullptr) {
+          // The caller's string variable itself: assignments reach it.
+          s->textValue = passed->textValue;
+        } else if (argument.str.has_value()) {
+          frame.texts.push_back(std::make_unique<vstring>());
+          frame.texts.back()->assignView(*argument.str);
+          s->textValue = frame.texts.back().get();
+        } else {
+          // A string object: its text is written back when the call returns.
+          auto* stringObject = dynamic_cast<StringObj*>(argument.obj);
+          frame.texts.push_back(std::make_unique<vstring>());
+          frame.texts.back()->assignView(argument.asText());
+          s->textValue = frame.texts.back().get();
+          if (stringObject != nullptr) frame.stringWriteBacks.emplace_back(stringObject, s);
+        }
+      } else {
+        s->scalarValue = static_cast<Scalar*>(argument.obj);
+        s->symbolFlags |= kSymbolDefined;
+      }
+      continue;
+    }
+    ActivePage* page = activePage();
+    if (page == nullptr) {
+      threadErrorSet(kNoWorkfile);
+      return false;
+    }
+    if (argument.obj == nullptr) {
+      threadErrorSetWithTexts(kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      return false;
+    }
+    vstring aliasName = textOf(p.name.substr(0, 24));
+    if (isValidObjectName(aliasName, false) != 0) {
+      threadErrorSetWithTexts(kIllegalName, aliasName, vstring());
+      return false;
+    }
+    auto* alias = new objectAlias(argument.obj);
+    alias->setName(aliasName, false);
+    objectList& list = frame.localObjects != nullptr ? *frame.localObjects : page->aliases();
+    if (!list.insert(alias, true)) {
+      delete alias;
+      return false;
+    }
+    frame.aliases.push_back(alias);
+    // A group's members are visible under their own names too.
+    if (argument.obj->typeCode() == typecode::kGroup) {
+      if (const auto* group = dynamic_cast<const var_list*>(argument.obj); group != nullptr) {
+        for (int32_t m = 0; m < group->count(); ++m) {
+          nobject* member = group->memberAt(m);
+          const char* memberName = member != nullptr ? member->name() : nullptr;
+          if (memberName == nullptr || *memberName == '\0') continue;
+          auto* memberAlias = new objectAlias(member);
+          vstring aliasText(memberName);
+          memberAlias->setName(aliasText, false);
+          if (!list.insert(memberAlias, true)) {
+            delete memberAlias;
+            return false;
+          }
+          frame.aliases.push_back(memberAlias);
+        }
+      }
+    }
+  }
+  return !threadErrorPending();
+}
+
+void ProgramRunContext::popCallFrame() {
+  CallFrame& frame = calls_.back();
+  for (auto& [stringObject, symbol] : frame.stringWriteBacks) {
+    if (symbol->textValue != nullptr) stringObject->setText(*symbol->textValue);
+  }
+  ActivePage* page = frame.pageAtCall;
+  // A page that closed during the call has taken its lists with it.
+  if (page != nullptr) {
+    const std::span<workfile* const> pages = openPages();
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) page = nullptr;
+  }
+  for (objectAlias* alias : frame.aliases) {
+    if (frame.localObjects != nullptr) {
+      frame.localObjects->remove(alias, false);
+    } else if (page != nullptr) {
+      page->aliases().remove(alias, false);
+    }
+    delete alias;
+  }
+  if (frame.localObjects != nullptr) {
+    // No page keeps the list in force (a page switched to during the call
+    // got it too), and what the LOCAL subroutine made goes with it.
+    for (workfile* open : openPages()) {
+      if (open != page && open->localObjects() == frame.localObjects.get()) open->setLocalObjects(nullptr);
+    }
+    if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
+    frame.localObjects->destroyAllClosingWindows();
+  }
+  if (frame.parameterTable != nullptr) frame.parameterTable->clear();
+  calls_.pop_back();
+}
+
+void ProgramRunContext::returnFromCall() {
+  if (calls_.empty()) {
+    threadErrorSet(kBadReturn);
+    return;
+  }
+  const CallFrame& frame = calls_.back();
+  const RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
+  for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
+    if (i >= 1) lineRecord(i).tree.reset();
+  }
+  currentRoutine_ = frame.callerRoutine;
+  currentLine_ = frame.returnLine;
+  popCallFrame();
+  while (!flow_.empty()) {
+    const bool boundary = flow_.back().record.kind == flow_kind::kCall;
+    flow_.pop_back();
+    if (boundary) break;
+  }
+}
+
+void ProgramRunContext::activeWorkfileChanged() {
+  // The page switched to during a LOCAL call sees the call's objects too.
+  ActivePage* page = activePage();
+  if (page == nullptr || calls_.empty() || calls_.back().localObjects == nullptr) return;
+  page->setLocalObjects(calls_.back().localObjects.get());
+}
+
+}  // namespace tamrix

@@ -1,0 +1,450 @@
+// The executor loop: each line record is classified (command, expression or
+// flow statement), expanded, parsed when needed and run, and the run's error
+// policy is applied after each line.
+
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "lang/brace_replacement.h"
+#include "lang/command/command_processor.h"
+#include "lang/keywords/keyword_lookup.h"
+#include "lang/keywords/keyword_record.h"
+#include "lang/keywords/statement_keywords.h"
+#include "lang/parser/my_scan.h"
+#include "lang/parser/parser_engine.h"
+#include "lang/program/program.h"
+#include "lang/program/program_internal.h"
+#include "lang/program/program_services.h"
+#include "lang/program_run_context.h"
+#include "objects/nobject.h"
+#include "objects/object_names.h"
+#include "objects/status_message.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kNotDefined = 169;
+constexpr int32_t kInternal = 200;
+constexpr int32_t kFlowTyped = 224;
+constexpr int32_t kInternalError = 500;
+constexpr int32_t kChangedModeSyntax = 1741;
+constexpr const char* kEncryptedLine = "Encrypted program line";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first word of a statement and what ends it: '.', '=' (also after
+// blanks, or after an index in parentheses), '(' or ' '.
+struct FirstWord {
+  std::string word;  // as written
+  char ending = ' ';
+  bool indexed = false;
+  std::string_view rest;  // the text after the word
+};
+
+FirstWord readFirstWord(std::string_view text) {
+  FirstWord f;
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  const size_t start = i;
+  while (i < text.size() && !isBlank(text[i]) && text[i] != '.' && text[i] != '=' && text[i] != '(' &&
+         text[i] != '\r' && text[i] != '\n') {
+    ++i;
+  }
+  f.word.assign(text.substr(start, i - start));
+  f.rest = text.substr(i);
+  if (i >= text.size()) return f;
+  f.ending = text[i];
+  size_t j = i;
+  if (text[j] == '(') {
+    int depth = 0;
+    bool quoted = false;
+    for (; j < text.size(); ++j) {
+      if (text[j] == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (text[j] == '(') ++depth;
+      if (text[j] == ')' && --depth == 0) break;
+    }
+    ++j;
+    while (j < text.size() && isBlank(text[j])) ++j;
+    if (j < text.size() && text[j] == '=' && (j + 1 >= text.size() || text[j + 1] != '=')) {
+      f.ending = '=';
+      f.indexed = true;
+    }
+    return f;
+  }
+  if (isBlank(text[j])) {
+    while (j < text.size() && isBlank(text[j])) ++j;
+    if (j < text.size() && text[j] == '=' && (j + 1 >= text.size() || text[j + 1] != '=')) f.ending = '=';
+  }
+  return f;
+}
+
+// Whether only one parenthesised group (balanced) follows the word.
+bool onlyOneGroupFollows(std::string_view rest) {
+  rest = trimmedView(rest);
+  if (rest.empty()) return true;
+  if (rest.front() != '(') return false;
+  int depth = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '(') ++depth;
+    if (rest[i] == ')' && --depth == 0) return trimmedView(rest.substr(i + 1)).empty();
+  }
+  return false;
+}
+
+bool programIsRunning() { return commandProcessorState().programRunning; }
+
+}  // namespace
+
+const char* linePrefixText(int32_t prefix) {
+  static constexpr const char* kPrefixes[] = {"", "DO_ ", "GENR ", "NEW "};
+  return prefix >= 0 && prefix <= 3 ? kPrefixes[prefix] : "";
+}
+
+const char* flowKindName(int32_t kind) {
+  static constexpr const char* kNames[] = {"",           "Exitloop",   "Call",   "Return from call",
+                                           "Else",       "Endif",      "Endsub", "For",
+                                           "Goto",       "Goto (sub)", "If",     "Next",
+                                           "Repeat",     "Return",     "Stop",   "For (string)",
+                                           "Subroutine", "Until",      "Wend",   "While"};
+  return kind >= 1 && kind <= 19 ? kNames[kind] : "";
+}
+
+bool lineHasReplacements(std::string_view text, bool marks) {
+  for (char c : text) {
+    if (c == '{') return true;
+    if (marks && (c == '!' || c == '%')) return true;
+  }
+  return false;
+}
+
+bool ProgramRunContext::ensureScanner() {
+  if (scanner_ == nullptr) scanner_ = std::make_unique<MyScan>();
+  if (parser_ == nullptr) parser_ = std::make_unique<ParserEngine>();
+  if (!parser_->usable()) {
+    threadErrorClear();
+    return false;
+  }
+  return true;
+}
+
+std::string ProgramRunContext::lineText(int32_t index) const {
+  if (index < 1 || index > lineCount()) return {};
+  const ProgramLineRecord& r = lines_[static_cast<size_t>(index - 1)];
+  const std::string_view whole = r.program != nullptr ? r.program->view() : std::string_view(scratchLine_);
+  const auto start = static_cast<size_t>(r.start);
+  if (start > whole.size()) return {};
+  if (r.end != 0) return std::string(whole.substr(start, static_cast<size_t>(r.end) - start));
+  const auto physicalLine = [&whole](size_t from, size_t& next) {
+    size_t e = whole.find_first_of("\r\n", from);
+    if (e == std::string_view::npos) e = whole.size();
+    next = e;
+    while (next < whole.size() && (whole[next] == '\r' || whole[next] == '\n')) {
+      if (whole[next++] == '\n') break;
+    }
+    return whole.substr(from, e - from);
+  };
+  size_t next = 0;
+  std::string text(physicalLine(start, next));
+  for (;;) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+    if (text.size() < 2 || !text.ends_with(" _") || next >= whole.size()) break;
+    text.resize(text.size() - 2);
+    while (!text.empty() && isBlank(text.back())) text.pop_back();
+    text.push_back(' ');
+    text.append(trimmedView(physicalLine(next, next)));
+  }
+  return text;
+}
+
+std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
+  if (index >= 1 && index <= lineCount()) {
+    const Program* p = lines_[static_cast<size_t>(index - 1)].program;
+    if (p != nullptr && p->encrypted()) return kEncryptedLine;
+  }
+  std::string text = lineText(index);
+  if (expand) {
+    const size_t at = text.find_first_of("=(");
+    if (at != std::string::npos) {
+      vstring tail;
+      tail.assignView(std::string_view(text).substr(at + 1));
+      replaceBraces(tail, 0);
+      tamrix::replaceProgramVariables(tail);
+      if (!threadErrorPending()) text = text.substr(0, at + 1) + std::string(tail.view());
+    }
+  }
+  return upperCopy(text);
+}
+
+void ProgramRunContext::setRunArguments(const vstring& argumentText) {
+  if (!ensureScanner()) {
+    threadErrorSetWithTexts(kInternalError, vstring(), vstring("(Need scanner)"));
+    return;
+  }
+  const std::string_view all = argumentText.view();
+  int32_t position = 0;
+  size_t i = 0;
+  while (i < all.size() && !threadErrorPending()) {
+    while (i < all.size() && isBlank(all[i])) ++i;
+    if (i >= all.size()) break;
+    const size_t start = i;
+    while (i < all.size() && !isBlank(all[i])) ++i;
+    setStringVariable("%" + std::to_string(position++), all.substr(start, i - start));
+  }
+  setStringVariable("%ARGS", all);
+}
+
+void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
+  ProgramLineRecord& r = lineRecord(index);
+  r.classified = true;
+  if (r.kind == line_kind::kFlowOnly || r.kind == line_kind::kSubroutineHeader || r.flow != nullptr) return;
+  FirstWord f = readFirstWord(text);
+  std::string word = f.word;
+  std::string copy;
+  {
+    vstring w;
+    w.assignView(word);
+    if (word.find('{') != std::string::npos) replaceBraces(w, 0);
+    word = upperCopy(trimmedView(w.view()));
+    w.assignView(word);
+    replaceProgramVariables(w);
+    copy = upperCopy(trimmedView(w.view()));
+  }
+  if (threadErrorPending()) return;
+  if (f.ending == '.') {
+    vstring name;
+    name.assignView(copy);
+    const bool valid = isValidObjectName(name, false) == 0;
+    threadErrorClear();
+    if (valid || copy.starts_with("::")) {
+      r.kind = line_kind::kCommand;
+      r.prefix = line_prefix::kObjectCommand;
+    }
+    return;
+  }
+  if (f.ending == '=') {
+    r.kind = line_kind::kExpression;
+    r.prefix = line_prefix::kNone;
+    const ActivePage* page = activePage();
+    if (copy.empty() || page == nullptr) return;
+    vstring name;
+    name.assignView(copy);
+    const nobject* o = page->findObject(name, 0, false);
+    threadErrorClear();
+    if (o == nullptr) return;
+    const bool series = o->isSeriesLike() && !f.indexed;
+    const bool group = o->typeCode() == typecode::kGroup && f.indexed;
+    if (series || group) {
+      r.kind = line_kind::kCommand;
+      r.prefix = line_prefix::kGenerate;
+      if (r.dynamic) r.tree.reset();
+    }
+    return;
+  }
+  if (lookupCommandWord(word) == keyword_token::kCommandWord) {
+    r.kind = line_kind::kCommand;
+    r.prefix = line_prefix::kNone;
+    return;
+  }
+  if (lookupKeyword(statementKeywordTable(), word, nullptr) == keyword_token::kDeclaration) {
+    // The rest after the word: nothing, or one parenthesised group.
+    std::string_view rest = f.rest;
+    if (onlyOneGroupFollows(rest)) {
+      r.kind = line_kind::kCommand;
+      r.prefix = line_prefix::kDeclaration;
+    }
+  }
+}
+
+void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
+  ProgramLineRecord& r = lineRecord(index);
+  r.tree.reset();
+  vstring statement;
+  statement.assignView(text);
+  scanner_->resetState();
+  if (scanner_->setText(statement, true)) r.dynamic = true;
+  if (threadErrorPending()) return;
+  parser_->restart();
+  const int result = parser_->parse(scanner_.get());
+  lineRecord(index).tree = takeParseResult();
+  if (result == 0 || currentThreadErrorCode() != kSyntaxError) return;
+  // A syntax error names the first word when that word means nothing here.
+  threadErrorClear();
+  const FirstWord f = readFirstWord(text);
+  const std::string word = upperCopy(f.word);
+  vstring name;
+  name.assignView(word);
+  bool known = word.empty() || lookupKeyword(statementKeywordTable(), word, nullptr) != 0;
+  if (!known && activePage() != nullptr) {
+    known = activePage()->findObject(name, 0, false) != nullptr;
+    threadErrorClear();
+  }
+  if (known) {
+    threadErrorSet(kSyntaxError);
+  } else if (word == "MODE") {
+    if (text.find('=') != std::string::npos) {
+      threadErrorSet(kChangedModeSyntax);
+    } else {
+      threadErrorSetWithTexts(kNotDefined, name, vstring());
+    }
+  } else {
+    threadErrorSetWithTexts(kNotDefined, name, vstring());
+  }
+}
+
+void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
+  vstring line;
+  line.assignView(text);
+  echoCommandToSpool(line);
+  if (programIsRunning()) {
+    replaceBraces(line, 0);
+    tamrix::replaceProgramVariables(line);
+  }
+  if (threadErrorPending()) return;
+  const Program* p = lineRecord(index).program;
+  if (displayUpdatesWanted()) {
+    showStatusMessage(p != nullptr && p->encrypted() ? vstring(kEncryptedLine) : line);
+  }
+  if (programIsRunning() && commandProcessorState().verboseProgram) logMessageAtLevel(line, 2);
+  vstring command(linePrefixText(lineRecord(index).prefix));
+  command.append(line);
+  executeCommand(command, false);
+}
+
+void ProgramRunContext::runExpressionLine(int32_t index) {
+  ParseNode* tree = lineRecord(index).tree.get();
+  if (tree->nodeKind == 261 && tree->valueType == 261) {
+    vstring name;
+    if (tree->symbol != nullptr) name.assignView(tree->symbol->name);
+    threadErrorSetWithTexts(kNotDefined, name, vstring());
+    return;
+  }
+  // The last result: released at once when the loop owns it.
+  NodeValue result = tree->evaluate();
+}
+
+void ProgramRunContext::reportLineError(int32_t index) {
+  if (threadErrorPending() && programIsRunning()) {
+    std::string shown;
+    {
+      ThreadErrorScope aside;
+      shown = displayLine(index, true);
+    }
+    errorStatementText().assignView(shown);
+    if (outer_ != nullptr) {
+      ThreadErrorRecord& record = threadErrorRecord();
+      const int32_t code = record.code;
+      const vstring subject(record.subject);
+      const vstring detail(record.detail);
+      threadErrorClear();
+      errorStatementText().assignView(shown);
+      const Program* p = lineRecord(index).program;
+      errorProgramName().assignView(p != nullptr ? std::string_view(p->programName()) : std::string_view());
+      threadErrorSetWithTexts(code, subject, detail);
+    }
+  }
+  if (!threadErrorPending()) return;
+  showThreadError();
+  ProgramErrorCounter& counter = programErrorCounter();
+  if (counter.stopCode != 0) programStopRequested = counter.stopCode;
+}
+
+void ProgramRunContext::runLines() {
+  if (!ensureScanner()) {
+    threadErrorSetWithTexts(kInternal, vstring(), vstring(" - missing parser"));
+    return;
+  }
+  currentLine_ = 1;
+  currentRoutine_ = 0;
+  const bool trace = displayUpdatesWanted() && programIsRunning();
+  while (!threadErrorPending() && programStopRequested == 0 && currentLine_ >= 1 &&
+         currentLine_ <= lineCount()) {
+    const int32_t index = currentLine_;
+    std::string text;
+    {
+      ProgramLineRecord& r = lineRecord(index);
+      if (r.tree == nullptr || trace || r.dynamic || !r.classified) text = lineText(index);
+      if (r.dynamic || !r.classified) classifyLine(index, text);
+    }
+    ProgramLineRecord& r = lineRecord(index);
+    if (threadErrorPending()) {
+      if (r.flow == nullptr) currentLine_ = index + 1;
+    } else if (r.kind == line_kind::kCommand && r.flow == nullptr) {
+      // What a command's handler reports names this line.
+      setCurrentLineText(vstring(displayLine(index, false).c_str()));
+      runCommandLine(index, text);
+      currentLine_ = index + 1;
+    } else {
+      if (trace && r.flow != nullptr) {
+        const int16_t k = r.flow->kind;
+        if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
+          showStatusMessage(vstring(displayLine(index, true).c_str()));
+        }
+      } else if (trace) {
+        showStatusMessage(vstring(displayLine(index, false).c_str()));
+      }
+      const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
+      if (parsable && (r.tree == nullptr || r.dynamic)) {
+        if (text.empty()) text = lineText(index);
+        parseLine(index, text);
+      }
+      if (lineRecord(index).flow != nullptr) {
+        runFlowRecord();
+      } else {
+        ProgramLineRecord& again = lineRecord(index);
+        if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
+          runExpressionLine(index);
+        }
+        currentLine_ = index + 1;
+      }
+    }
+    reportLineError(index);
+    if (programStopRequested != 0) currentLine_ = lineCount() + 1;
+  }
+  if (topLevel_) programErrorCounter().resetRun();
+  currentLine_ = INT_MAX;
+}
+
+void ProgramRunContext::runOneLine(std::string_view text) {
+  programStopRequested = 0;
+  scratchLine_.assign(text);
+  lines_.clear();
+  flow_.clear();
+  const FirstWord f = readFirstWord(scratchLine_);
+  const std::string word = upperCopy(f.word);
+  ProgramLineRecord record;
+  record.start = 0;
+  record.kind = line_kind::kExpression;
+  if (f.ending != '.' && f.ending != '=') {
+    static constexpr const char* kFlowWords[] = {"CALL",       "ELSE",  "ENDIF",   "ENDSUB", "FOR",
+                                                 "GOTO",       "IF",    "INCLUDE", "NEXT",   "STOP",
+                                                 "SUBROUTINE", "WHILE", "WEND"};
+    if (lookupCommandWord(word) == keyword_token::kCommandWord) {
+      record.kind = line_kind::kCommand;
+    } else {
+      for (const char* flowWord : kFlowWords) {
+        if (word == flowWord) {
+          threadErrorSet(kFlowTyped);
+          break;
+        }
+      }
+    }
+  }
+  if (!threadErrorPending()) {
+    lines_.push_back(std::move(record));
+    runLines();
+  }
+  if (threadErrorPending()) showThreadError();
+  programErrorCounter().resetRun();
+  lines_.clear();
+  scratchLine_.clear();
+}
+
+}  // namespace tamrix

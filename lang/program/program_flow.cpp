@@ -1,0 +1,251 @@
+// Flow control: IF/ELSE/ENDIF, numeric and string FOR loops, WHILE/WEND,
+// EXITLOOP, GOTO, STOP and the jumps the pre-scan placed. Open blocks live on
+// the run's flow stack.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "data/scalar/scalar.h"
+#include "lang/program/program_internal.h"
+#include "lang/program/program_services.h"
+#include "lang/program_run_context.h"
+#include "runtime/break_check.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kIllegalLoopCounter = 210;
+constexpr int32_t kUnterminated = 212;
+constexpr int32_t kExitOutsideLoop = 229;
+constexpr int32_t kInternalError = 500;
+constexpr int32_t kPlainError = 1002;
+constexpr int64_t kPumpIntervalMs = 500;
+constexpr int32_t kStringNode = 260;
+
+ProgramBreakCheck breakCheck = &pumpMessagesAndCheckBreak;
+CommandEcho commandEcho = nullptr;
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    const size_t start = i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check) {
+  const ProgramBreakCheck previous = breakCheck;
+  breakCheck = check != nullptr ? check : &pumpMessagesAndCheckBreak;
+  return previous;
+}
+
+CommandEcho installCommandEcho(CommandEcho echo) {
+  const CommandEcho previous = commandEcho;
+  commandEcho = echo;
+  return previous;
+}
+
+void echoCommandToSpool(const vstring& commandLine) {
+  if (commandEcho != nullptr) commandEcho(commandLine);
+}
+
+void ProgramRunContext::runFlowRecord() {
+  const int64_t now = nowMs();
+  if (now - lastPump_ > kPumpIntervalMs) {
+    lastPump_ = now;
+    breakCheck();
+  }
+  if (threadErrorPending()) return;
+  ProgramLineRecord& r = lineRecord(currentLine_);
+  using namespace flow_kind;
+  switch (r.flow->kind) {
+    case kExitLoop: exitLoop(); break;
+    case kCall: enterCall(); break;
+    case kSubroutine: ++currentLine_; break;
+    case kReturnFromCall: threadErrorSet(kInternalError); break;
+    case kElse:
+    case kEndIf:
+    case kGoto:
+    case kGotoSub:
+    case kTopLevelReturn: currentLine_ = r.flow->jumpTarget; break;
+    case kEndSub:
+    case kReturn: returnFromCall(); break;
+    case kFor:
+    case kIf:
+    case kForString:
+    case kWhile:
+      startFlowBlock();
+      if (!threadErrorPending()) testFlowBlock();
+      break;
+    case kWend: testFlowBlock(); break;
+    case kNext:
+      stepLoop();
+      if (!threadErrorPending()) testFlowBlock();
+      break;
+    case kStop:
+      currentLine_ = r.flow->jumpTarget;
+      programStopRequested = kStop;
+      break;
+    default: ++currentLine_; break;
+  }
+}
+
+void ProgramRunContext::startFlowBlock() {
+  const int32_t index = currentLine_;
+  FlowRecord& f = *lineRecord(index).flow;
+  if (!f.matched) {
+    threadErrorSetWithTexts(kUnterminated, vstring(flowKindName(f.kind)), vstring());
+    return;
+  }
+  if (lineRecord(index).tree == nullptr) parseLine(index, lineText(index));
+  if (threadErrorPending()) return;
+  ParseNode* tree = lineRecord(index).tree.get();
+  if (tree == nullptr) {
+    threadErrorSet(kInternalError);
+    return;
+  }
+  if (f.kind == flow_kind::kFor || f.kind == flow_kind::kForString) {
+    ParseNode* variable = tree->child(0);
+    if (variable != nullptr && variable->nodeKind == kStringNode) {
+      f.kind = flow_kind::kForString;
+      flow_.push_back(FlowEntry(f));
+      const std::string names = upperCopy(tree->textArgument(0, true));
+      const std::string values = tree->textArgument(1, true);
+      if (threadErrorPending()) return;
+      FlowEntry& e = flow_.back();
+      e.names = wordsOf(names);
+      e.values = wordsOf(values);
+      e.hasNames = !e.names.empty();
+      stepLoop();
+      return;
+    }
+    flow_.push_back(FlowEntry(f));
+    if (variable != nullptr && variable->symbol != nullptr &&
+        variable->symbol->kind == symbol_kind::kControlVariable) {
+      variable->symbol->symbolFlags |= kSymbolDefined;
+    }
+    NodeValue counter = tree->argument(0, true);
+    if (threadErrorPending()) return;
+    if (counter.obj == nullptr || counter.kind() != typecode::kScalar) {
+      threadErrorSetWithTexts(kIllegalLoopCounter, vstring(counter.name().c_str()), vstring());
+      return;
+    }
+    FlowEntry& e = flow_.back();
+    e.endValue = tree->numberArgument(2, 0.0, false);
+    e.step = tree->numberArgument(3, 1.0, false);
+    const double start = tree->numberArgument(1, 0.0, true);
+    if (threadErrorPending()) return;
+    static_cast<Scalar*>(counter.obj)->setValue(start);
+    return;
+  }
+  flow_.push_back(FlowEntry(f));
+}
+
+void ProgramRunContext::testFlowBlock() {
+  if (flow_.empty()) {
+    ++currentLine_;
+    return;
+  }
+  FlowEntry& e = flow_.back();
+  const int32_t opener = e.record.openerLine;
+  if (lineRecord(opener).tree == nullptr) parseLine(opener, lineText(opener));
+  if (threadErrorPending()) return;
+  ParseNode* tree = lineRecord(opener).tree.get();
+  bool done = false;
+  switch (e.record.kind) {
+    case flow_kind::kForString: done = !e.hasNames; break;
+    case flow_kind::kFor: {
+      NodeValue counter = tree->argument(0, true);
+      if (threadErrorPending()) return;
+      const double value = counter.asNumber();
+      done = e.step > 0 ? value > e.endValue : value < e.endValue;
+      break;
+    }
+    case flow_kind::kIf:
+    case flow_kind::kWhile: {
+      const double condition = tree->numberArgument(0, 0.0, false);
+      if (threadErrorPending()) return;
+      done = isNA(condition) || condition == 0.0;
+      break;
+    }
+    default: break;
+  }
+  const int16_t kind = e.record.kind;
+  if (done) {
+    currentLine_ = e.record.jumpTarget;
+    flow_.pop_back();
+  } else {
+    currentLine_ = e.record.continueTarget;
+    if (kind == flow_kind::kIf) flow_.pop_back();
+  }
+  if (lineRecord(opener).dynamic) lineRecord(opener).tree.reset();
+}
+
+void ProgramRunContext::stepLoop() {
+  if (flow_.empty()) {
+    threadErrorSet(kPlainError);
+    return;
+  }
+  FlowEntry& e = flow_.back();
+  if (e.record.kind == flow_kind::kForString) {
+    if (e.names.empty()) {
+      threadErrorSet(kPlainError);
+      return;
+    }
+    if (e.nextValue >= e.values.size()) {
+      e.hasNames = false;
+      return;
+    }
+    for (const std::string& name : e.names) {
+      const std::string value = e.nextValue < e.values.size() ? e.values[e.nextValue++] : std::string();
+      setStringVariable(name, value);
+    }
+    return;
+  }
+  if (e.record.kind != flow_kind::kFor) {
+    threadErrorSet(kPlainError);
+    return;
+  }
+  const int32_t opener = e.record.openerLine;
+  if (lineRecord(opener).tree == nullptr) parseLine(opener, lineText(opener));
+  if (threadErrorPending()) return;
+  NodeValue counter = lineRecord(opener).tree->argument(0, true);
+  if (threadErrorPending()) return;
+  auto* scalar = dynamic_cast<Scalar*>(counter.obj);
+  if (scalar == nullptr) {
+    threadErrorSetWithTexts(kIllegalLoopCounter, vstring(counter.name().c_str()), vstring());
+    return;
+  }
+  scalar->setValue(scalar->value() + e.step);
+}
+
+void ProgramRunContext::exitLoop() {
+  while (!flow_.empty() && flow_.back().record.kind == flow_kind::kIf) flow_.pop_back();
+  if (!flow_.empty()) {
+    const int16_t kind = flow_.back().record.kind;
+    if (kind == flow_kind::kFor || kind == flow_kind::kForString || kind == flow_kind::kWhile) {
+      currentLine_ = flow_.back().record.jumpTarget;
+      flow_.pop_back();
+      return;
+    }
+  }
+  threadErrorSet(kExitOutsideLoop);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,25 @@
+#pragma once
+// Helpers shared by the interpreter's files.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tamrix {
+
+class object;
+
+// The object-type id that a subroutine parameter of an object's kind has:
+// 1415 for series-like objects, 1414 scalars, 1428 strings, 1406 matrices,
+// and so on; 0 for kinds no parameter takes.
+int32_t parameterTypeOf(const object* o);
+
+// Upper case (a-z only).
+std::string upperCopy(std::string_view text);
+// Without leading and trailing blanks, tabs and control characters.
+std::string_view trimmedView(std::string_view text);
+
+// A number as replacements write it: the display format g.15, trimmed; NA as "NA".
+std::string replacementNumberText(double value);
+
+}  // namespace tamrix

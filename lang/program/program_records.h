@@ -1,0 +1,139 @@
+#pragma once
+// The records a program run works through: one line record per statement,
+// the flow records that tie openers to their closers, the open blocks of the
+// flow stack, the subroutines of the run and the frame of each active call.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/eval/node_value.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+
+namespace tamrix {
+
+class Program;
+class objectAlias;
+class objectList;
+class StringObj;
+class workfile;
+
+// Kinds of flow records; flowKindName gives the name used in messages.
+namespace flow_kind {
+inline constexpr int16_t kExitLoop = 1;
+inline constexpr int16_t kCall = 2;
+inline constexpr int16_t kReturnFromCall = 3;
+inline constexpr int16_t kElse = 4;
+inline constexpr int16_t kEndIf = 5;
+inline constexpr int16_t kEndSub = 6;
+inline constexpr int16_t kFor = 7;
+inline constexpr int16_t kGoto = 8;
+inline constexpr int16_t kGotoSub = 9;
+inline constexpr int16_t kIf = 10;
+inline constexpr int16_t kNext = 11;
+inline constexpr int16_t kRepeat = 12;
+inline constexpr int16_t kReturn = 13;
+inline constexpr int16_t kStop = 14;
+inline constexpr int16_t kForString = 15;
+inline constexpr int16_t kSubroutine = 16;
+inline constexpr int16_t kUntil = 17;
+inline constexpr int16_t kWend = 18;
+inline constexpr int16_t kWhile = 19;
+inline constexpr int16_t kTopLevelReturn = 20;
+}  // namespace flow_kind
+
+// "Exitloop", "Call", ... ; "" for kinds without a name.
+const char* flowKindName(int32_t kind);
+
+// Kinds of line records.
+namespace line_kind {
+inline constexpr int32_t kFlowOnly = 0;  // nothing to run but the flow record
+inline constexpr int32_t kExpression = 1;
+inline constexpr int32_t kCommand = 2;
+inline constexpr int32_t kSubroutineHeader = 3;
+}  // namespace line_kind
+
+// Command prefixes put in front of a command line: index into the table.
+namespace line_prefix {
+inline constexpr int32_t kNone = 0;
+inline constexpr int32_t kObjectCommand = 1;  // "DO_ "
+inline constexpr int32_t kGenerate = 2;       // "GENR "
+inline constexpr int32_t kDeclaration = 3;    // "NEW "
+}  // namespace line_prefix
+const char* linePrefixText(int32_t prefix);
+
+struct FlowRecord {
+  int32_t jumpTarget = 0;      // where control goes when the block is left or the statement jumps
+  int32_t continueTarget = 0;  // an opener's first body line
+  int32_t openerLine = 0;      // the opener's own index; a closer's matched opener
+  int16_t kind = 0;
+  bool matched = false;
+};
+
+struct ProgramLineRecord {
+  std::unique_ptr<ParseNode> tree;  // null until first parsed
+  Program* program = nullptr;       // the program whose text holds the line
+  std::unique_ptr<FlowRecord> flow;
+  int32_t start = 0;  // offsets in the program's text
+  int32_t end = 0;    // 0: to the end of the physical line (and its continuations)
+  int32_t kind = line_kind::kExpression;
+  bool classified = false;
+  bool dynamic = false;
+  int32_t prefix = line_prefix::kNone;
+};
+
+// A block that runs: a copy of its opener's flow record with the loop state.
+struct FlowEntry {
+  explicit FlowEntry(const FlowRecord& opener) : record(opener) {}
+  FlowRecord record;
+  double endValue = 0.0;
+  double step = 1.0;
+  // A loop over words: the variable names and the values still to hand out.
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  size_t nextValue = 0;
+  bool hasNames = false;
+};
+
+struct RoutineEntry {
+  std::string name;  // upper case
+  Program* program = nullptr;
+  int32_t firstLine = 0;  // the header's index + 1
+  int32_t lastLine = 0;   // the ENDSUB record
+  bool local = false;
+};
+
+// A parameter of a subroutine header.
+struct RoutineParameter {
+  std::string typeWord;  // upper case
+  std::string name;      // upper case
+  int32_t typeId = 0;    // object-type id; 1417 for a string variable
+};
+
+// One active call.
+struct CallFrame {
+  CallFrame();
+  ~CallFrame();
+  CallFrame(CallFrame&&) noexcept;
+  CallFrame& operator=(CallFrame&&) noexcept;
+
+  std::unique_ptr<SymbolTable> localTable;      // a LOCAL subroutine's own variables
+  std::unique_ptr<SymbolTable> parameterTable;  // the % and ! parameters
+  std::vector<NodeValue> arguments;             // evaluated arguments; owned ones freed with the frame
+  std::vector<ProgramSymbol*> passedVariables;  // the caller's variable an argument named, else null
+  std::vector<std::unique_ptr<vstring>> texts;  // texts of literal string arguments
+  std::vector<objectAlias*> aliases;            // made for object parameters, in the page at call
+  workfile* pageAtCall = nullptr;
+  std::unique_ptr<objectList> localObjects;  // a LOCAL subroutine's objects of pageAtCall
+  objectList* savedLocalList = nullptr;      // the page's local list before the call
+  // String objects passed for % parameters: their text is written back on return.
+  std::vector<std::pair<StringObj*, ProgramSymbol*>> stringWriteBacks;
+  int32_t routine = 0;
+  int32_t callerRoutine = 0;
+  int32_t returnLine = 0;
+  bool local = false;
+};
+
+}  // namespace tamrix

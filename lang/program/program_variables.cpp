@@ -1,0 +1,131 @@
+#include <string>
+#include <string_view>
+
+#include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
+#include "lang/program/program_internal.h"
+#include "lang/program_run_context.h"
+#include "objects/nobject.h"
+#include "objects/object_alias.h"
+#include "objects/object_names.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_edit.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kIllegalName = 17;
+constexpr int32_t kUnrecognised = 201;
+
+}  // namespace
+
+std::string upperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string_view trimmedView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string replacementNumberText(double value) {
+  if (isNA(value)) return "NA";
+  vstring number(formatWithDisplayFormat(value, "g.15"));
+  return std::string(trimInPlace(number).view());
+}
+
+ProgramSymbol* ProgramRunContext::findVariable(std::string_view name) const {
+  if (!calls_.empty()) {
+    const CallFrame& frame = calls_.back();
+    if (frame.parameterTable != nullptr) {
+      if (ProgramSymbol* s = frame.parameterTable->find(name); s != nullptr) return s;
+    }
+    if (frame.localTable != nullptr) return frame.localTable->find(name);
+  }
+  return globalSymbols_->find(name);
+}
+
+void ProgramRunContext::setStringVariable(std::string_view name, std::string_view text) {
+  const std::string key = normaliseSymbolName(name);
+  ProgramSymbol* s = findVariable(key);
+  if (s == nullptr) {
+    SymbolTable* table = globalSymbols_.get();
+    if (!calls_.empty() && calls_.back().localTable != nullptr) table = calls_.back().localTable.get();
+    s = table->insert(key, symbol_kind::kStringVariable);
+    if (s == nullptr) return;
+  }
+  if (s->textValue == nullptr) {
+    s->textValue = new vstring();
+    s->symbolFlags &= static_cast<uint8_t>(~kSymbolValueNotOwned);
+  }
+  s->textValue->assignView(text);
+}
+
+int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementStart) {
+  const std::string upper = upperCopy(trimmedView(word));
+  vstring text;
+  text.assignView(upper);
+  if (const ActivePage* page = activePage(); page != nullptr && !upper.empty()) {
+    const nobject* o = page->findObject(text, 0, false);
+    threadErrorClear();
+    if (o != nullptr) return parameterTypeOf(o);
+  }
+  if (!upper.empty() && text.isNumericText()) return symbol_kind::kNumber;
+  if (!upper.empty()) {
+    const bool sigil = upper[0] == '!' || upper[0] == '%';
+    const bool valid = sigil ? validateVariableName(upper, upper[0] == '!' ? 1 : 2, true)
+                             : isValidObjectName(text, false) == 0;
+    threadErrorClear();
+    if (valid) return symbol_kind::kUndefinedName;
+  }
+  if (threadErrorPending()) return 0;
+  vstring subject;
+  if (word.empty()) {
+    subject = "An empty string";
+  } else {
+    subject.assignView(word);
+  }
+  threadErrorSetWithTexts(atStatementStart ? kIllegalName : kUnrecognised, subject, vstring());
+  return 0;
+}
+
+void ProgramRunContext::forgetObject(const object* gone) {
+  const auto clearIn = [gone](SymbolTable* table) {
+    if (table == nullptr) return;
+    table->forEach([gone](ProgramSymbol& s) {
+      if (static_cast<const object*>(s.scalarValue) == gone && (s.symbolFlags & kSymbolValueNotOwned) != 0) {
+        s.scalarValue = nullptr;
+        s.symbolFlags &= static_cast<uint8_t>(~kSymbolDefined);
+      }
+    });
+  };
+  clearIn(globalSymbols_.get());
+  for (CallFrame& frame : calls_) {
+    clearIn(frame.localTable.get());
+    clearIn(frame.parameterTable.get());
+    for (NodeValue& argument : frame.arguments) {
+      if (argument.obj == gone) argument.release();
+    }
+    std::erase_if(frame.stringWriteBacks,
+                  [gone](const auto& entry) { return static_cast<const object*>(entry.first) == gone; });
+    // An alias that goes with its page is no longer the frame's to delete;
+    // one whose object goes stands for nothing.
+    std::erase_if(frame.aliases,
+                  [gone](objectAlias* alias) { return static_cast<const object*>(alias) == gone; });
+    for (objectAlias* alias : frame.aliases) {
+      if (alias->target() == gone) alias->setTarget(nullptr);
+    }
+    if (static_cast<const object*>(frame.pageAtCall) == gone) frame.pageAtCall = nullptr;
+  }
+}
+
+}  // namespace tamrix

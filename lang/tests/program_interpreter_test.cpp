@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/scalar/scalar.h"
+#include "data/string/string_object.h"
+#include "lang/brace_replacement.h"
+#include "lang/command/command_processor.h"
+#include "lang/program/program.h"
+#include "lang/program/program_services.h"
+#include "lang/program_run_context.h"
+#include "objects/nobject.h"
+#include "platform/testing/test_objects.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+std::string programPath(const std::string& name) {
+  return std::string(TAMRIX_TEST_DATA_DIR) + "/programs/" + name;
+}
+
+// A series as far as line classification is concerned.
+class SeriesLikeObject final : public testing::TestObject {
+ public:
+  SeriesLikeObject() : TestObject(44) {}
+  bool isSeriesLike() const override { return true; }
+};
+
+std::vector<std::string> dispatched;
+
+void recordLine(CommandProcessor& p) {
+  dispatched.push_back(std::string(p.word.view()) + " " + std::string(p.rawArguments.view()));
+}
+
+std::vector<std::string> echoed;
+void recordEcho(const vstring& line) { echoed.emplace_back(line.view()); }
+
+class ScopedHandler {
+ public:
+  ScopedHandler(const char* word, CommandHandler handler)
+      : word_(word), previous_(registerCommandHandler(word, handler)) {}
+  ~ScopedHandler() { registerCommandHandler(word_, previous_); }
+
+ private:
+  const char* word_;
+  CommandHandler previous_;
+};
+
+class ProgramInterpreterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    threadErrorClear();
+    auto backend = std::make_unique<ui::ScriptedUiBackend>();
+    ui_ = backend.get();
+    previousUi_ = ui::installUiBackend(std::move(backend));
+    dispatched.clear();
+  }
+  void TearDown() override {
+    threadErrorClear();
+    programErrorCounter().maxErrors = 1;
+    programErrorCounter().forgetLast();
+    ui::installUiBackend(std::move(previousUi_));
+  }
+
+  // Runs a program text; the error that ended the run (0 for none).
+  int32_t run(const std::string& text, const char* arguments = "") {
+    programErrorCounter().forgetLast();
+    Program program("TESTPROG", text);
+    program.run(vstring(arguments));
+    return lastStopCode();
+  }
+  int32_t runFile(const std::string& name, bool legacy = false) {
+    programErrorCounter().forgetLast();
+    Program program;
+    EXPECT_TRUE(program.loadFromFile(vstring(programPath(name).c_str()))) << name;
+    program.setLegacyVersionMode(legacy);
+    program.run(vstring());
+    return lastStopCode();
+  }
+  int32_t lastStopCode() {
+    const ProgramErrorCounter& c = programErrorCounter();
+    const int32_t code = c.lastCode;
+    return code;
+  }
+  std::string lastMessage() const {
+    return ui_->shownMessages().empty() ? std::string() : ui_->shownMessages().back().text;
+  }
+
+  double scalar(const char* name) {
+    auto* s = dynamic_cast<Scalar*>(page_->findObject(vstring(name), 0, false));
+    threadErrorClear();
+    return s != nullptr ? s->value() : -999999.0;
+  }
+  std::string text(const char* name) {
+    auto* s = dynamic_cast<StringObj*>(page_->findObject(vstring(name), 0, false));
+    threadErrorClear();
+    return s != nullptr ? std::string(s->text().view()) : std::string("<none>");
+  }
+
+  testing::TestPage page_;
+  ui::ScriptedUiBackend* ui_ = nullptr;
+  std::unique_ptr<ui::UiBackend> previousUi_;
+};
+
+TEST_F(ProgramInterpreterTest, LoopsAndBranchesRunToTheirFinalValues) {
+  EXPECT_EQ(runFile("loops.prg"), 0) << lastMessage();
+  EXPECT_EQ(scalar("TOTAL"),
+            6 + 300);             // 1+2+3 inner passes, three passes of the STEP -1 loop, none of 1 TO 0
+  EXPECT_EQ(scalar("LASTI"), 4);  // the counter stops one step past the end
+  EXPECT_EQ(scalar("K"), 5);
+  EXPECT_EQ(text("WORDS"), "1/2;3/;");  // the second pass runs out of values for %b
+  EXPECT_EQ(scalar("BRANCH"), 1 + 20);
+  EXPECT_EQ(scalar("JOINED"), 3);
+}
+
+TEST_F(ProgramInterpreterTest, SingleLineIfsCommentsAndLinesRebuiltOnEveryPass) {
+  EXPECT_EQ(run("scalar q = 0\n"
+                "if 1 then q = 1\n"  // without ENDIF the block stays open
+                "q = q + 10\n"
+                "endif\n"
+                "if 0 then q = q + 100\n"
+                "q = q + 1000\n"
+                "endif\n"
+                "@ a note, not a statement\n"
+                "' a comment\n"
+                "for %n a b\n"
+                "  scalar {%n}val = 1\n"  // the name is rebuilt on every pass
+                "next\n"
+                "scalar cm = 1 ' a comment after a statement\n"
+                "string apo = \"it's\"\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(scalar("CM"), 1);
+  EXPECT_EQ(text("APO"), "it's");
+  EXPECT_EQ(scalar("Q"), 11);
+  EXPECT_EQ(scalar("AVAL"), 1);
+  EXPECT_EQ(scalar("BVAL"), 1);
+}
+
+TEST_F(ProgramInterpreterTest, SubroutinesBindArgumentsByReferenceAndKeepLocalVariablesLocal) {
+  EXPECT_EQ(runFile("calls.prg"), 0) << lastMessage();
+  EXPECT_EQ(scalar("FACT5"), 120);
+  EXPECT_EQ(scalar("G"), 7) << "the LOCAL subroutine's !g is its own";
+  EXPECT_EQ(scalar("C"), 2);
+  EXPECT_EQ(scalar("SEENGLOBAL"), 7) << "a global subroutine sees and makes global variables";
+  EXPECT_EQ(text("S"), "before!");
+  EXPECT_EQ(text("V"), "abc!");
+  EXPECT_EQ(scalar("FA"), 4);
+  EXPECT_EQ(scalar("M11"), 42) << "the alias stands for the caller's matrix";
+  EXPECT_EQ(scalar("AFTER"), 2) << "RETURN inside a loop left no loop open";
+  EXPECT_EQ(scalar("M2"), 5);
+  EXPECT_EQ(text("INSHADOW"), "param");
+  EXPECT_EQ(text("AFTERSHADOW"), "global");
+  EXPECT_EQ(scalar("FROMNESTED"), 9);
+  EXPECT_EQ(scalar("INSIDE"), -999999.0) << "the LOCAL subroutine's object is gone";
+  EXPECT_EQ(page_->findObject(vstring("M"), 0, false), nullptr) << "the alias is gone after the call";
+  threadErrorClear();
+}
+
+TEST_F(ProgramInterpreterTest, IncludeReadsFromTheIncludingProgramsFolderAndRefusesASecondScan) {
+  EXPECT_EQ(runFile("sub/main.prg"), 0) << lastMessage();
+  EXPECT_EQ(scalar("BEFORE"), 1);
+  EXPECT_EQ(scalar("DONE"), 15);
+
+  EXPECT_EQ(runFile("includeself.prg"), 221);
+  EXPECT_NE(lastMessage().find("included more than once"), std::string::npos) << lastMessage();
+  EXPECT_EQ(scalar("X"), -999999.0) << "nothing runs after a failed pre-scan";
+
+  // A name that is open as a program is used without reading the disk.
+  Program lib("OPENLIB", "!fromopen = 3\n");
+  EXPECT_EQ(run("include openlib\nscalar y = !fromopen\n"), 0) << lastMessage();
+  EXPECT_EQ(scalar("Y"), 3);
+  EXPECT_EQ(run("include nosuchprogram\n"), 500);
+  EXPECT_NE(lastMessage().find("Include of nosuchprogram failed"), std::string::npos) << lastMessage();
+}
+
+TEST_F(ProgramInterpreterTest, UnbalancedBlocksFailBeforeAnythingRuns) {
+  EXPECT_EQ(runFile("unbalanced.prg"), 212);
+  EXPECT_EQ(scalar("RAN"), -999999.0);
+  EXPECT_NE(lastMessage().find("Else statement unterminated at \"if ran > 0 then\""), std::string::npos)
+      << lastMessage();
+}
+
+TEST_F(ProgramInterpreterTest, ErrorsOfTheStructureAndOfFlowStatements) {
+  struct Case {
+    const char* program;
+    int32_t code;
+    const char* inMessage;
+  } cases[] = {
+      {"next\n", 213, "Next found outside of loop or IF statement"},
+      {"subroutine s1\n wend\nendsub\n", 213, "Wend found outside of loop or IF statement inside S1"},
+      {"if 1 then\nendsub\n", 153, "ENDSUB outside of subroutine"},
+      {"subroutine a\nsubroutine b\n", 154, "Nested subroutine"},
+      {"subroutine a\ninclude x\n", 154, "Nested subroutine"},
+      {"subroutine open1\n!x = 1\n", 155, "OPEN1 does not end before the file ends"},
+      {"!x = 1\nif !x then\n!x = 2\n", 212, "If statement unterminated"},
+      {"call nosuch\n", 218, "NOSUCH is not a defined subroutine"},
+      {"exitloop\n", 229, "Break encountered when no flow of control statement executing"},
+      {"for !i = 1 to 2\ncall inner\nnext\nsubroutine inner\nexitloop\nendsub\n", 229, "Break encountered"},
+      {"matrix(1,1) m\nfor m = 1 to 3\nnext\n", 210, "Illegal loop counter"},
+      {"goto label\n", 169, "GOTO is not defined or is an illegal command"},
+      {"zz\n", 169, "ZZ is not defined or is an illegal command"},
+      {"matrix(1,1) m\ncall f(m)\nsubroutine f(scalar !x)\nendsub\n", 227, "Type mismatch at argument 1"},
+      {"call f(1)\nsubroutine f(scalar !x, scalar !y)\nendsub\n", 215, "More arguments required"},
+      {"call f(1, 2)\nsubroutine f(scalar !x)\nendsub\n", 216, "Too many arguments"},
+      {"call f(1)\nsubroutine f(widget w)\nendsub\n", 178,
+       "W can not be created with the invalid type WIDGET"},
+      {"call f(1)\nsubroutine f junk (scalar !x)\nendsub\n", 228, "between name and parameters"},
+      {"call f(\"a\")\nsubroutine f(string %1x)\nendsub\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const int32_t code = run(c.program);
+    EXPECT_EQ(code, c.code) << c.program;
+    if (c.code != 0) {
+      EXPECT_NE(lastMessage().find(c.inMessage), std::string::npos) << lastMessage();
+    }
+    programErrorCounter().forgetLast();
+  }
+}
+
+TEST_F(ProgramInterpreterTest, TheErrorLimitDecidesWhetherTheRunGoesOn) {
+  // With a limit of 1 the first error ends the run.
+  EXPECT_EQ(run("zz\nscalar after1 = 1\n"), 169);
+  EXPECT_EQ(scalar("AFTER1"), -999999.0);
+  EXPECT_NE(lastMessage().find("in \"ZZ\""), std::string::npos) << lastMessage();
+  // With a larger limit a counted error lets the next line run, and the
+  // message is not shown.
+  programErrorCounter().maxErrors = 3;
+  const size_t shown = ui_->shownMessages().size();
+  run("zz\nscalar after2 = 1\n");
+  EXPECT_EQ(scalar("AFTER2"), 1);
+  EXPECT_EQ(ui_->shownMessages().size(), shown);
+  // Error 212 always ends the run.
+  EXPECT_EQ(run("if 1 then\nscalar after3 = 1\n"), 212);
+  EXPECT_EQ(scalar("AFTER3"), -999999.0);
+  // A failing flow line runs again until the limit is reached.
+  EXPECT_EQ(run("scalar tries = 0\nfor !i = 1 to 2\ntries = tries + 1\nexitloop\nnext\nexitloop\n"), 229);
+  EXPECT_EQ(scalar("TRIES"), 1);
+}
+
+TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
+  ScopedHandler doHandler("DO_", recordLine);
+  ScopedHandler genrHandler("GENR", recordLine);
+  ScopedHandler newHandler("NEW", recordLine);
+  echoed.clear();
+  const CommandEcho previousEcho = installCommandEcho(recordEcho);
+  auto* y = new SeriesLikeObject;
+  ASSERT_TRUE(y->assignName(vstring("Y"), true, true));
+  page_.add("GRP", 38);
+  const int32_t code =
+      run("x.ls y c\n"
+          "y = 2 * 3\n"
+          "grp(1) = y\n"
+          "matrix\n"
+          "matrix(3,3)\n"
+          "scalar sc = 3.5\n"
+          "sc = 4\n");
+  EXPECT_EQ(code, 0) << lastMessage();
+  const std::vector<std::string> expected = {
+      "DO_ x.ls y c",     // an object name, a full stop and a word
+      "GENR y = 2 * 3",   // an existing series without an index
+      "GENR grp(1) = y",  // an indexed group
+      "NEW matrix",       // a lone declaration word
+      "NEW matrix(3,3)",  // with one parenthesised group
+  };
+  EXPECT_EQ(dispatched, expected);
+  EXPECT_EQ(echoed,
+            (std::vector<std::string>{"x.ls y c", "y = 2 * 3", "grp(1) = y", "matrix", "matrix(3,3)"}))
+      << "the echo gets each command line as written, before its prefix";
+  installCommandEcho(previousEcho);
+  EXPECT_EQ(scalar("SC"), 4) << "an assignment to a scalar is evaluated";
+  // '3.5' stays an expression line (which does not parse): a number is no object command.
+  EXPECT_EQ(run("3.5\n"), 169);
+  EXPECT_EQ(dispatched.size(), expected.size());
+}
+
+TEST_F(ProgramInterpreterTest, RunArgumentsAndStop) {
+  EXPECT_EQ(
+      run("string a0 = %0\nstring a1 = %1\nstring all = %args\nstop\nscalar after = 1\n", "first second"), 0);
+  EXPECT_EQ(text("A0"), "first");
+  EXPECT_EQ(text("A1"), "second");
+  EXPECT_EQ(text("ALL"), "first second");
+  EXPECT_EQ(scalar("AFTER"), -999999.0);
+  // GOTO and a top-level RETURN end the program at once.
+  EXPECT_EQ(run("scalar g1 = 1\ngoto\nscalar g2 = 1\n"), 0);
+  EXPECT_EQ(scalar("G2"), -999999.0);
+  EXPECT_EQ(run("return\nscalar r2 = 1\n"), 0);
+  EXPECT_EQ(scalar("R2"), -999999.0);
+}
+
+// RUN inside a program runs the named open program nested.
+void runNestedProgram(CommandProcessor& p) {
+  std::string name(p.arguments.view());
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  Program* program = findOpenProgram(name);
+  ASSERT_NE(program, nullptr) << name;
+  program->runNested(vstring());
+}
+
+TEST_F(ProgramInterpreterTest, NestedRunsChainAndStopEndsThemAll) {
+  ScopedHandler runHandler("RUN", runNestedProgram);
+  Program inner("INNER", "scalar ininner = 1\nstop\nscalar afterstop = 1\n");
+  EXPECT_EQ(run("run inner\nscalar afterrun = 1\n"), 0) << lastMessage();
+  EXPECT_EQ(scalar("ININNER"), 1);
+  EXPECT_EQ(scalar("AFTERSTOP"), -999999.0);
+  EXPECT_EQ(scalar("AFTERRUN"), -999999.0) << "STOP ends the outer run too";
+  EXPECT_EQ(activeProgramRun(), nullptr);
+
+  // An error of the inner program names it and its line.
+  Program failing("FAILING", "scalar ok = 1\nqq\n");
+  EXPECT_EQ(run("run failing\nscalar afterfail = 1\n"), 169);
+  EXPECT_NE(lastMessage().find("QQ is not defined or is an illegal command in \"QQ\" in FAILING"),
+            std::string::npos)
+      << lastMessage();
+  EXPECT_EQ(scalar("AFTERFAIL"), -999999.0);
+}
+
+// DELETE of the named objects of the active page (a test double of the command).
+void deleteNamedObjects(CommandProcessor& p) {
+  std::string names(p.arguments.view());
+  while (!names.empty() && names.back() == ' ') names.pop_back();
+  activePage()->objects().deleteByName(names.c_str(), 0, true);
+}
+
+TEST_F(ProgramInterpreterTest, ALocalSubroutineStillReachesThePagesCoefficients) {
+  page_->createBuiltInObjects();
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(run("c(2) = 7\n"
+                "!got = 0\n"
+                "call s(!got)\n"
+                "scalar got = !got\n"
+                "subroutine local s(scalar !out)\n"
+                "  !out = c(2)\n"
+                "endsub\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(scalar("GOT"), 7);
+}
+
+workbook* testBook = nullptr;
+workfile* secondPage = nullptr;
+void selectSecondPage(CommandProcessor&) { testBook->activatePage(secondPage); }
+
+TEST_F(ProgramInterpreterTest, APageSwitchedToInALocalCallKeepsNoLocalList) {
+  auto book = std::make_unique<workbook>();
+  auto* first = new workfile();
+  auto* second = new workfile();
+  book->addPage(first);
+  book->addPage(second);
+  ActivePageScope scope(book.get());
+  book->switchToPage(first);
+  testBook = book.get();
+  secondPage = second;
+  ScopedHandler pageSelect("PAGESELECT", selectSecondPage);
+  EXPECT_EQ(run("call s\n"
+                "subroutine local s\n"
+                "  pageselect two\n"
+                "  scalar madelocal = 1\n"
+                "endsub\n"
+                "scalar afterwards = 2\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(first->localObjects(), nullptr);
+  EXPECT_EQ(second->localObjects(), nullptr);
+  EXPECT_EQ(book->findObject(vstring("MADELOCAL"), 0, false), nullptr) << "made in the call, gone with it";
+  threadErrorClear();
+}
+
+TEST_F(ProgramInterpreterTest, AnArgumentDeletedDuringTheCallIsForgotten) {
+  ScopedHandler deleteHandler("DELETE", deleteNamedObjects);
+  EXPECT_EQ(run("string s = \"x\"\n"
+                "matrix(1,1) m\n"
+                "call f(s, m)\n"
+                "scalar after = 1\n"
+                "subroutine f(string %t, matrix a)\n"
+                "  delete s\n"
+                "  delete m\n"
+                "  %t = \"changed\"\n"
+                "endsub\n"),
+            0)
+      << lastMessage();
+  EXPECT_EQ(text("S"), "<none>");
+  EXPECT_EQ(page_->findObject(vstring("A"), 0, false), nullptr);
+  threadErrorClear();
+  EXPECT_EQ(scalar("AFTER"), 1);
+}
+
+int32_t breakAfterHalfASecond() {
+  static int32_t calls = 0;
+  if (++calls >= 2) {
+    calls = 0;
+    threadErrorSet(1);
+  }
+  return currentThreadErrorCode();
+}
+
+TEST_F(ProgramInterpreterTest, AnEndlessLoopYieldsToTheBreakCheck) {
+  const ProgramBreakCheck previous = installProgramBreakCheck(breakAfterHalfASecond);
+  EXPECT_EQ(run("!n = 0\nwhile 1\n!n = !n + 1\nwend\n"), 1);
+  installProgramBreakCheck(previous);
+  EXPECT_NE(lastMessage().find("User Break"), std::string::npos) << lastMessage();
+}
+
+TEST_F(ProgramInterpreterTest, TypedLinesContinueAndRefuseFlowWords) {
+  enterTypedLine(vstring("scalar typed = 1 _"));
+  EXPECT_EQ(scalar("TYPED"), -999999.0) << "a line ending in \" _\" waits for the next";
+  enterTypedLine(vstring("+ 2"));
+  EXPECT_EQ(scalar("TYPED"), 3);
+
+  // A typed object command runs with the prefix "DO_".
+  {
+    ScopedHandler doHandler("DO_", recordLine);
+    enterTypedLine(vstring("typed.label hello"));
+  }
+  EXPECT_EQ(dispatched, std::vector<std::string>{"DO_ typed.label hello"});
+
+  const size_t shown = ui_->shownMessages().size();
+  enterTypedLine(vstring("if typed > 0 then"));
+  ASSERT_EQ(ui_->shownMessages().size(), shown + 1);
+  EXPECT_NE(lastMessage().find("Flow of control statement executed from the command line"),
+            std::string::npos);
+  enterTypedLine(vstring("nosuchname"));
+  EXPECT_NE(lastMessage().find("NOSUCHNAME is not defined or is an illegal command"), std::string::npos)
+      << lastMessage();
+  EXPECT_EQ(activeProgramRun(), nullptr);
+}
+
+// The replacements of a running program.
+class ProgramReplacementTest : public ProgramInterpreterTest {
+ protected:
+  void SetUp() override {
+    ProgramInterpreterTest::SetUp();
+    program_ = std::make_unique<Program>("REPL", "");
+    context_ = std::make_unique<ProgramRunContext>(program_.get(), true);
+    commandProcessorState().programRunning = true;
+    context_->setStringVariable("%1", "abc");
+    context_->setStringVariable("%Q", "say \"hi\"");
+    ProgramSymbol* i = context_->internName("!I", 0);
+    i->scalarValue->setValue(3);
+    i->symbolFlags |= kSymbolDefined;
+    context_->internName("!K", 0);  // exists, never assigned
+    ProgramSymbol* na = context_->internName("!NA", 0);
+    na->scalarValue->setValue(NA);
+    na->symbolFlags |= kSymbolDefined;
+    auto* x = new Scalar(2.5);
+    ASSERT_TRUE(x->assignName(vstring("X"), true, true));
+    auto* r = new StringObj(vstring("{r}"));
+    ASSERT_TRUE(r->assignName(vstring("R"), true, true));
+  }
+  void TearDown() override {
+    commandProcessorState().programRunning = false;
+    context_.reset();
+    ProgramInterpreterTest::TearDown();
+  }
+
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<ProgramRunContext> context_;
+};
+
+TEST_F(ProgramReplacementTest, BracesAndProgramVariables) {
+  struct Case {
+    const char* text;
+    bool legacy;
+    const char* result;
+    int32_t error;
+  } cases[] = {
+      // Bare program variables.
+      {"= %12", false, "= \"abc\"2", 0},  // %12 unknown: %1 followed by 2
+      {"= %12", true, "= abc2", 0},
+      {"x(!i)", false, "x(3)", 0},
+      {"!abc + 1", false, "!Abc + 1", 0},  // unknown: only the first letter changes case
+      {"!k", false, "!K", 0},              // exists, never assigned
+      {"= !na", false, "= NA", 0},
+      {"= %q", false, "= \"say \"\"hi\"\"\"", 0},
+      {"\"%1\" %1", false, "\"%1\" \"abc\"", 0},
+      {"\"%1\" %zz", true, "\"abc\" ", 0},  // legacy: quotes protect nothing, unknown % names vanish
+      // Braces.
+      {"y = {x} + {!i}", false, "y = 2.5 + 3", 0},
+      {"show { x }", false, "show 2.5", 0},
+      {"show {%1}{%zz}", false, "show abc", 0},  // an unknown valid %name is empty
+      {"show {!k}", false, "show {!k}", 6},
+      {"show {!nosuch}", false, "show {!nosuch}", 166},
+      {"show \"{r}\" {r}", false, "show \"{r}\" {r}", 0},  // replaced once, not again
+      {"show {r}", true, "show {r}", 2120},                // legacy: the same brace again and again
+      {"show }", false, "show }", 0},                      // no "{": nothing to do
+      {"show {x", false, "show {x", 2119},
+  };
+  for (const Case& c : cases) {
+    context_->setLegacyVersionMode(c.legacy);
+    vstring text(c.text);
+    replaceBraces(text, 0);
+    replaceProgramVariables(text);
+    EXPECT_EQ(std::string(text.view()), c.result) << c.text;
+    EXPECT_EQ(currentThreadErrorCode(), c.error) << c.text;
+    threadErrorClear();
+  }
+  context_->setLegacyVersionMode(false);
+  // A result past 1,500,000 bytes is error 2121 and the text stays.
+  context_->setStringVariable("%BIG", std::string(800000, 'a'));
+  vstring big("%big %big");
+  replaceProgramVariables(big);
+  EXPECT_EQ(currentThreadErrorCode(), 2121);
+  EXPECT_EQ(std::string(big.view()), "%big %big");
+  threadErrorClear();
+  // Outside a program nothing is replaced.
+  commandProcessorState().programRunning = false;
+  vstring text("= %1");
+  replaceProgramVariables(text);
+  EXPECT_EQ(std::string(text.view()), "= %1");
+}
+
+TEST_F(ProgramReplacementTest, LineTextsAndScopes) {
+  EXPECT_TRUE(lineHasReplacements("a{b", false));
+  EXPECT_FALSE(lineHasReplacements("a!b", false));
+  EXPECT_TRUE(lineHasReplacements("a!b", true));
+  // A word that is neither an object, a number nor a valid name.
+  EXPECT_EQ(context_->classifyWord("3.5", true), 257);
+  EXPECT_EQ(context_->classifyWord("x", true), 1414);
+  EXPECT_EQ(context_->classifyWord("newname", true), 1408);
+  EXPECT_EQ(context_->classifyWord("a-b", true), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 17);
+  threadErrorClear();
+  EXPECT_EQ(context_->classifyWord("a-b", false), 0);
+  EXPECT_EQ(currentThreadErrorCode(), 201);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "a-b");
+  threadErrorClear();
+  context_->classifyWord("", false);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "An empty string");
+  threadErrorClear();
+}
+
+TEST_F(ProgramInterpreterTest, BraceReplacementFixtureShowsTheDepthLimit) {
+  auto* r = new StringObj(vstring("{r}"));
+  ASSERT_TRUE(r->assignName(vstring("R"), true, true));
+  EXPECT_EQ(runFile("braces.prg"), 0) << lastMessage();
+  EXPECT_EQ(text("OUT"), "{r}");
+  EXPECT_EQ(runFile("braces.prg", true), 2120);
+  EXPECT_NE(lastMessage().find("Nested curly braces in"), std::string::npos) << lastMessage();
+}
+
+}  // namespace
+}  // namespace tamrix
