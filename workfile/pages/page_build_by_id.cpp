@@ -32,6 +32,8 @@ namespace {
 
 constexpr int32_t kPageNotFound = 866;
 constexpr int32_t kInternalError = 500;
+constexpr int32_t kLagsInIdentifiersError = 1040;
+constexpr int32_t kEmptySampleError = 1093;
 
 IdentifierPageStructurer& structurerSlot() {
   static IdentifierPageStructurer slot;
@@ -89,9 +91,14 @@ KeyColumn keyOf(const series& s) {
 
 // Finds the identifier series of a page, sorts its sample observations by
 // them and keeps the rows without a missing identifier.
-bool prepareSource(SourcePage& source, const std::vector<std::string>& names, const std::string& sampleText) {
+bool prepareSource(SourcePage& source, const std::vector<std::string>& names, const std::string& sampleText,
+                   bool uniqueValues) {
   ActivePageScope scope(source.page);
   for (const std::string& name : names) {
+    if (uniqueValues && name.find('(') != std::string::npos) {
+      threadErrorSet(kLagsInIdentifiersError);
+      return false;
+    }
     nobject* found = source.page->findObject(vstring(name.c_str()), 0, true);
     if (found == nullptr) return false;
     auto* s = dynamic_cast<series*>(found);
@@ -124,6 +131,14 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
       lastKept = static_cast<int32_t>(source.sorted.rows.size()) - 1;
     }
     if (lastKept >= 0) source.sorted.groupEnd[static_cast<size_t>(lastKept)] = 1;
+  }
+  if (uniqueValues && sort.entryCount() == 0) {
+    threadErrorSet(kEmptySampleError);
+    return false;
+  }
+  if (uniqueValues && source.sorted.rows.empty()) {
+    threadErrorSetWithTexts(kEmptySampleError, vstring(), vstring("after NA's are excluded"));
+    return false;
   }
   if (source.sorted.rows.empty()) {
     threadErrorSetWithTexts(kNoValidIdObservationsError, vstring(), vstring(source.page->name()));
@@ -325,7 +340,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
       threadErrorSetWithTexts(kPageNotFound, vstring(pageNames[p].c_str()), vstring());
       return 0;
     }
-    if (!prepareSource(sources[p], idNames[p], sampleText)) {
+    if (!prepareSource(sources[p], idNames[p], sampleText, method == idmethod::kUnique)) {
       if (previous != nullptr) holder.activatePage(previous);
       return 0;
     }

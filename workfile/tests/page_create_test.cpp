@@ -632,11 +632,17 @@ TEST_F(PageBuildByIdTest, FailuresLeaveNoPageAndTheCurrentPageAsItWas) {
       {"pagecreate(idunion) code @srcpage p1 p2", 1758},  // P2 holds only NA codes
       {"pagecreate(idunion) name @srcpage p1 p2", 1757},
       {"pagecreate(idintersect) code @srcpage p1 p1 p2", 1758},
+      // One page: the unique values' own errors.
+      {"pagecreate(id) code @srcpage p2", 1093},
+      {"pagecreate(id) code(-1) @srcpage p1", 1040},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     run(c.line);
     EXPECT_THAT(0, HasPendingError(c.error));
+    if (c.error == 1093) {
+      EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "after NA's are excluded");
+    }
     threadErrorClear();
     EXPECT_EQ(book_->pageCount(), 2);
     EXPECT_EQ(book_->currentPage(), current);
