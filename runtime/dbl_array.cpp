@@ -1,11 +1,17 @@
 #include "runtime/dbl_array.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runtime/missing_value.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -61,13 +67,61 @@ double* dblArray::elementAddress(int32_t column, int32_t row) const {
 
 void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
   assert(out.size() >= values.size() && "record buffer too small");
-  for (size_t i = 0; i < values.size(); ++i) out[i] = isNA(values[i]) ? kRecordNA : values[i];
+  // A genuine value at the marker is written as the next double away from
+  // zero, so that saving never turns data into NA.
+  const double nextToMarker = std::nextafter(kRecordNA, 1.0);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i];
+    out[i] = isNA(x) ? kRecordNA : x == kRecordNA ? nextToMarker : x;
+  }
 }
 
 void decodeNAFromRecord(std::span<double> values) {
   for (double& x : values) {
     if (x == kRecordNA) x = NA;
   }
+}
+
+void dblArray::write(workIOFile& file, ObjRef& ref) {
+  if (threadErrorPending()) return;
+  std::vector<double> stored(static_cast<size_t>(elementCount()));
+  encodeNA(stored);
+  std::vector<uint8_t> bytes(stored.size() * sizeof(double));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto bits = std::bit_cast<uint64_t>(stored[i]);
+    for (size_t k = 0; k < 8; ++k) bytes[8 * i + k] = static_cast<uint8_t>(bits >> (8 * k));
+  }
+  diskBuffer record(file, recordtype::kNumberArray, 0);
+  (void)record.finish(ref, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+dblArray* dblArray::readRecord(diskBuffer& record) {
+  constexpr int32_t kReadPastRecord = 502;
+  constexpr int32_t kShortRead = 2101;
+  if (threadErrorPending()) return nullptr;
+  const ObjRef& ref = record.reference();
+  if (ref.size < 0 || ref.size % 8 != 0 || ref.trailingSize != ref.size) {
+    threadErrorSet(kReadPastRecord);
+    return nullptr;
+  }
+  workIOFile& file = record.file();
+  if (!file.holds(ref.position, ref.size)) {
+    threadErrorSet(kShortRead);
+    return nullptr;
+  }
+  auto array = std::make_unique<dblArray>(ref.size / 8);
+  if (threadErrorPending()) return nullptr;
+  std::vector<uint8_t> bytes(static_cast<size_t>(ref.size));
+  if (!bytes.empty() && !file.readAt(ref.position, ref.size, bytes.data())) return nullptr;
+  const bool big = file.isBigEndian();
+  const std::span<double> values = array->elements();
+  for (size_t i = 0; i < values.size(); ++i) {
+    uint64_t bits = 0;
+    for (size_t k = 0; k < 8; ++k) bits |= uint64_t{bytes[8 * i + (big ? 7 - k : k)]} << (8 * k);
+    values[i] = std::bit_cast<double>(bits);
+  }
+  array->decodeNA();
+  return array.release();
 }
 
 }  // namespace tamrix

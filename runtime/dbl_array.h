@@ -13,6 +13,8 @@
 
 namespace tamrix {
 
+class diskBuffer;
+
 class dblArray : public bufferObject, public vmatrix {
  public:
   dblArray() = default;
@@ -41,6 +43,14 @@ class dblArray : public bufferObject, public vmatrix {
   void encodeNA(std::span<double> out) const;
   // After a record has been read: every element that is exactly 1e-37 is NA.
   void decodeNA();
+  // The workfile record, type 16: no fixed part, the elements as doubles
+  // (NA as 1e-37). The array itself is not changed.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // The array of a type 16 record: total length / 8 elements, read in the
+  // file's byte order, 1e-37 as NA. A length that is no multiple of 8 is
+  // error 502 and a record beyond the file the short read 2101, both found
+  // before the array is sized; null then.
+  static dblArray* readRecord(diskBuffer& record);
 
   // vmatrix: one column of elementCount() rows; the row count is not
   // answered through the interface (error 200).
@@ -57,7 +67,8 @@ class dblArray : public bufferObject, public vmatrix {
 
 // The record form of NA in workfiles: the double 1e-37 stands for it.
 inline constexpr double kRecordNA = 1e-37;
-// Copies the values into `out` with NA written as kRecordNA.
+// Copies the values into `out` with NA written as kRecordNA and a genuine
+// kRecordNA as the next double above it.
 void encodeNAForRecord(std::span<const double> values, std::span<double> out);
 // Turns every value that is exactly kRecordNA into NA.
 void decodeNAFromRecord(std::span<double> values);

@@ -224,6 +224,21 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   virtual void activatePage(workfile* page);
   virtual void switchToPage(workfile* page);
 
+  // Workfile files (pages/page_records.cpp). Writes every object of the
+  // page, data objects first, and the page record into the file's current
+  // section, setting the section header's page fields.
+  void writePageRecord(workIOFile& file);
+  // Fills this empty page from the current page section of a file being
+  // read (errors 412, 51; 456 after a partial load, once the rest loaded).
+  void readPageRecord(workIOFile& file, workbook* book);
+  // Saves the page as a one-page workfile file.
+  virtual void saveToFile(const vstring& path);
+  // Whether the page was loaded with objects that could not be read (456),
+  // so that saving over its own file keeps a backup.
+  bool loadedPartially() const { return loadedPartially_; }
+  // The page takes the sample as its page sample and owns it.
+  void adoptPageSample(std::unique_ptr<nobject> pageSample, const vstring& text);
+
   bool isModified() const { return modified_; }
   void setModified(bool modified) { modified_ = modified; }
   // The repaint flag of the page's object-list window.
@@ -381,6 +396,8 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   bool needsUpdate_ = true;
   ChangeStamp stamp_;
   bool modified_ = false;
+  bool loadedPartially_ = false;
+  std::unique_ptr<nobject> ownPageSample_;
   bool listWindowRefresh_ = false;
   ObjectFilter objectFilter_;
 };

@@ -30,6 +30,7 @@
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -63,6 +64,7 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
   registerPageCreateCommands();

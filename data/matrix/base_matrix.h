@@ -189,6 +189,24 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // elements, reversed for a big-endian file, 1e-37 turned into NA. A
   // trailing part of another length is error 502 and nothing is read.
   [[nodiscard]] bool readElementsFromRecord(diskBuffer& record);
+  // Workfile records (data/records/matrix_records.cpp). Writes the object as
+  // its record type: the 22-byte header block, then the values (packed for
+  // a series of a save with compression when they pack; singles for type
+  // 10, where a value beyond single precision is error 1797 and nothing is
+  // written; else doubles). NA is stored as 1e-37.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // Whether a save tries to pack the values: never for matrices.
+  virtual bool compressionWanted() const { return false; }
+  // Reads a record of type 10 to 15 or 60 opened in the buffer: every count
+  // is checked against the record before storage is sized (502 for a
+  // variable part of another length, 51 for shape words that describe no
+  // storage, 2101 for a variable part beyond the file).
+  [[nodiscard]] bool readMatrixRecord(diskBuffer& record);
+  // The display record (type 55): the 16-byte display block.
+  void writeDataRecord(workIOFile& file, ObjRef& ref) override;
+  void readDataRecord(workIOFile& file, const ObjRef& ref) override;
+  void writeDisplayBlock(diskBuffer& record) const;
+  void readDisplayBlock(diskBuffer& record);
 
   // Assignment and conversion. Results of the operations below that are not
   // given targets are new unnamed objects that the caller owns.

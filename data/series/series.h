@@ -162,6 +162,24 @@ class series : public Vector, public IdentifierValues {
   // time display format, else the save's precision.
   int16_t storagePrecision() const;
   bool compressOnSave() const;
+  void setSortOrder(uint8_t order) { sortOrder_ = order; }
+
+  // Workfile records (data/records/series_records.cpp). Type 10 or 11 as
+  // the save's precision chooses (always 11 for display formats that need
+  // every digit); packed values are tried when the save compresses.
+  int16_t recordTypeCode() const override;
+  bool compressionWanted() const override;
+  // Reads a record of type 10, 11 or 60; the series is then an ordinary
+  // numeric series without value map, in the default spreadsheet order.
+  [[nodiscard]] bool readSeriesRecord(diskBuffer& record);
+  // The display record (type 55): display block, value map name, the
+  // definition of a formula or database link, spreadsheet order and kind.
+  void writeDataRecord(workIOFile& file, ObjRef& ref) override;
+  void readDataRecord(workIOFile& file, const ObjRef& ref) override;
+  // A definition read back: a database link, or a formula compiled in the
+  // active page. One that cannot be installed is dropped (the error
+  // cleared, the history emptied) and the series keeps its stored values.
+  void installLoadedDefinition(const vstring& definition, int32_t storedKind, bool olderFormula);
 
   // Value maps, conversion settings and specifications.
   // Attaches the value map of the name (blanks removed, upper-cased): a name

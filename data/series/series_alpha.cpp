@@ -13,7 +13,9 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "runtime/value_label_lookup.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -292,6 +294,15 @@ int32_t seriesAlpha::setJustification(const vstring& argument) {
   displayFormatRecord()->settings[1] = static_cast<uint8_t>(code);
   touch();
   return 1;
+}
+
+vstring& seriesAlpha::identifierLabel(int32_t obs) const {
+  const std::string_view text = textAt(obs);
+  if (valMap() != nullptr) {
+    const int32_t index = valMap()->labelIndexOfText(text);
+    if (index >= 0) return nextTempString().assign(valMap()->labelAt(index));
+  }
+  return nextTempString().assignChars(std::string(text).c_str());
 }
 
 }  // namespace tamrix

@@ -57,7 +57,19 @@ class seriesAlpha : public series, public fstringArray, public TextColumnSource,
   int32_t typeCode() const override;
   int32_t valueKind() const override;
   bool isNAAt(int32_t i) const override;
+
+  // Workfile records (data/records/series_records.cpp): type 66, the cells
+  // narrowed to the longest text (at least 1) after the header block whose
+  // last word holds the width; type 74, the cells packed, when the save
+  // compresses and they pack.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // Reads a record of type 66 or 74; counts are checked against the record
+  // before anything is sized (502).
+  [[nodiscard]] bool readAlphaRecord(diskBuffer& record);
   const char* missingValueText() const override { return ""; }
+  // IdentifierValues: the text of the observation (its value map's label
+  // when the map has one for the text).
+  vstring& identifierLabel(int32_t obs) const override;
 
   // Texts. setTextAt touches the series, then stores as setString;
   // setTextFromString stores with widening and answers 1 (0 with an error

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <bit>
 #include <memory>
 #include <string>
@@ -452,7 +454,8 @@ TEST_F(MatrixRecords, WritingLeavesTheObjectAsItWas) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(ref.type, recordtype::kMatrix);
   EXPECT_EQ(ref.trailingSize, 32);
-  EXPECT_EQ(storedElements(ref), (std::vector<double>{kRecordNA, kRecordNA, 2.5, kRecordNA}));
+  EXPECT_EQ(storedElements(ref),
+            (std::vector<double>{kRecordNA, std::nextafter(kRecordNA, 1.0), 2.5, kRecordNA}));
   // A genuine 1e-37 stays a number in memory; NA stays NA.
   EXPECT_EQ(std::bit_cast<uint64_t>(m.elements()[0]), kNABits);
   EXPECT_EQ(m.elements()[1], kRecordNA);
@@ -470,7 +473,7 @@ TEST_F(MatrixRecords, WritingLeavesTheObjectAsItWas) {
   ASSERT_TRUE(back.readElementsFromRecord(record));
   const std::vector<double> read = elementsOf(back);
   EXPECT_TRUE(isNA(read[0]));
-  EXPECT_TRUE(isNA(read[1])) << "the file cannot tell 1e-37 from NA";
+  EXPECT_EQ(read[1], std::nextafter(kRecordNA, 1.0)) << "a genuine 1e-37 is saved as its neighbour, not NA";
   EXPECT_EQ(read[2], 2.5);
   EXPECT_TRUE(isNA(read[3]));
 }

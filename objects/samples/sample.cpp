@@ -642,14 +642,6 @@ vstring sample::pageDatesText(bool toLast) const {
 
 // Named-object operations.
 
-void sample::write(workIOFile& file, ObjRef& ref) {
-  if (gapCount_ == 0) {
-    vsample::write(file, ref);
-    return;
-  }
-  writeObject::write(file, ref);
-}
-
 void sample::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                                 int32_t code) {
   if (code == kObsMember || word.equalsChars("@OBS")) {

@@ -285,9 +285,23 @@ class sample : public nobject, public vsample, public SampleObservations {
   int32_t setCount(int32_t n) override;
 
   // Named-object operations.
-  // Without gaps the plain range record; the sample record of a sample with
-  // gaps is the workfile format's.
+  // Workfile records (sample_records.cpp). The sample object, type 65: its
+  // text (a command record), count, range block and date descriptor.
   void write(workIOFile& file, ObjRef& ref) override;
+  // The range part: with gaps type 5 (writeWithFlags), else type 85.
+  void writeRange(workIOFile& file, ObjRef& ref);
+  // Type 5: range text, count, bounds, gap and selected counts, range
+  // block, one flag byte per observation and the date descriptor. On an
+  // indexed page the text is "1 " and the count, the block undated.
+  void writeWithFlags(workIOFile& file, ObjRef& ref);
+  // Reads type 5 (withFlags) or 65. The count at fixed-part offset 18 sizes
+  // the flags once checked against the record (502) and a page's largest
+  // observation count (51).
+  sample(diskBuffer& record, bool withFlags);
+  static int32_t peekObservationCount(diskBuffer& record);
+  // Binds a sample read from a file to the page it was loaded into and that
+  // page's structure (the structure is read after the samples).
+  void bindToPage(ActivePage* page) { chooseStructure(page); }
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;

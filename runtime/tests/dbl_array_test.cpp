@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <bit>
 #include <memory>
 #include <string>
@@ -68,7 +70,8 @@ TEST(DblArray, FillCloneAndRecordNA) {
   double stored[4] = {};
   a.encodeNA(stored);
   EXPECT_EQ(stored[0], kRecordNA);
-  EXPECT_EQ(stored[1], kRecordNA);
+  // A genuine 1e-37 is stored as its neighbour, never as the NA marker.
+  EXPECT_EQ(stored[1], std::nextafter(kRecordNA, 1.0));
   EXPECT_EQ(stored[2], -3.5);
   EXPECT_TRUE(isNA(a.values()[0])) << "encoding leaves the array as it was";
   EXPECT_EQ(a.values()[1], kRecordNA);

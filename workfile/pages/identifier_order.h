@@ -13,7 +13,12 @@
 
 namespace tamrix {
 
+class FrequencyCalendar;
 class IIndexedComparator;
+class MultiKeySort;
+class series;
+class TextColumnSource;
+class vstring;
 
 // Order flags of a run: bit 0 while it never decreases, bit 1 while it never
 // increases; 3 when no two elements differed; 0 when neither order holds, a
@@ -62,6 +67,43 @@ int32_t checkRunOrderWith(IIndexedComparator& comparator, const uint8_t* present
 // given, else the vector's.
 int32_t checkSeriesOrder(std::span<const double> values, std::span<const int32_t> index, int32_t* tieCount,
                          int32_t* missingPlace, std::vector<int32_t>* runLengths);
+
+// checkRunOrder over count fixed-width text cells (an index names the
+// cells when given), compared as the text keys of a sort compare them; a
+// cell whose first byte is 0 is missing.
+int32_t checkAlphaOrder(const TextColumnSource& texts, int32_t count, std::span<const int32_t> index,
+                        int32_t* tieCount, int32_t* missingPlace, std::vector<int32_t>* runLengths);
+// checkAlphaOrder for an alpha series, checkSeriesOrder over the values of
+// any other series.
+int32_t checkIdentifierOrder(const series& ids, std::span<const int32_t> index, int32_t* tieCount,
+                             int32_t* missingPlace, std::vector<int32_t>* runLengths);
+
+// Whether identifiers (outermost first) tell every observation apart. Adding
+// them as sort keys from the innermost out, an identifier that adds no group
+// is nested in the later ones (nestedInLater, which = its list place);
+// adding them from the outermost in, one that adds no group is nested in the
+// earlier ones (nestedInEarlier; which set only when neither was found
+// before). The sort is left ordered by every identifier.
+bool findNestedIdentifiers(std::span<series* const> list, MultiKeySort& sort, bool& nestedInLater,
+                           bool& nestedInEarlier, int32_t& which);
+
+// Over the groups of a sort (runs at the sort's outermost level but one),
+// in sort order: dates converted to calendar positions; a position equal to
+// the previous one of its group is a duplicate; gaps count the positions
+// between each group's first and last that no observation occupies;
+// periodStarts stays true while every date is the start of its period.
+// Dates in a skipped part of the calendar are ignored. True without
+// duplicates.
+bool countDateDuplicatesAndGaps(int32_t& duplicates, int64_t& gaps, bool& periodStarts,
+                                std::span<const double> dateValues, const MultiKeySort& sort,
+                                const FrequencyCalendar& calendar);
+
+// A new date series named `name` (the next free name when taken) built from
+// one series (date texts, packed or plain year numbers) or from a list of
+// date-part series, when at least `threshold` of the values follow one date
+// layout; null, nothing made, otherwise.
+series* dateSeriesFromList(std::span<const series* const> list, const vstring& name, double threshold,
+                           bool allowPlainNumbers);
 
 // The calendar position of a start or end bound in one group whose
 // observations lie at sort places first .. last; the observation at sort

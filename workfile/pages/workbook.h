@@ -128,6 +128,15 @@ class workbook : public workfile {
   // (its active page). With ownOnly, another workfile gives null.
   workfile* resolvePageSpec(const vstring& text, bool ownOnly);
 
+  // Workfile files (page_records.cpp). Saves every page as a section of one
+  // file; a workbook without pages writes nothing.
+  void saveToFile(const vstring& path) override;
+  // Reads every page section of the file into new pages. Formula and linked
+  // series are refreshed; those that could not be are named by error 1788.
+  // Answers the stored active page index (files after version 800612) and
+  // makes that page active; -1 when none was stored or after an error.
+  int32_t loadFromFile(const vstring& path, bool withOptions, bool addToRecent);
+
   // Every page that needs it is brought up to date; the active page stays.
   void updatePages();
   // The "Workfile Statistics" table; the caller owns it.

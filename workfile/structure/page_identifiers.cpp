@@ -1,6 +1,12 @@
 #include "workfile/structure/page_identifiers.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "workfile/pages/identifier_order.h"
 
 #include "objects/nobject.h"
 #include "runtime/dates/date_pair.h"
@@ -10,6 +16,14 @@
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
+namespace {
+
+// The state byte of a series that identifies the page's observations.
+constexpr uint8_t kIdentifierState = 135;
+// A date identifier's NA sorts below every position.
+constexpr int32_t kNoPosition = INT32_MIN;
+
+}  // namespace
 
 WFIrregular::WFIrregular(WFStructure* structure)
     : page_(structure != nullptr ? structure->page() : nullptr),
@@ -48,6 +62,75 @@ void WFIrregular::bindNames(const ActivePage& page) {
   for (int32_t slot = 0; slot < idCount_; ++slot) {
     idSeries_[static_cast<size_t>(slot)] = page.findObject(idNames_[static_cast<size_t>(slot)], 0, false);
   }
+}
+
+bool WFIrregular::setIdentifiers(std::span<nobject* const> list, int32_t dateSlot) {
+  const auto count = static_cast<int32_t>(list.size());
+  if (count > kMaxIdentifiers || dateSlot < -1 || dateSlot >= count) return false;
+  if (std::find(list.begin(), list.end(), nullptr) != list.end()) return false;
+  if (!setStoredIdentifiers(count, dateSlot)) return false;
+  const std::span<const int32_t> levels =
+      panelIndex_ != nullptr ? panelIndex_->levels() : std::span<const int32_t>();
+  for (int32_t i = 0; i < count; ++i) {
+    const auto slot = static_cast<size_t>(count - 1 - i);
+    nobject* member = list[static_cast<size_t>(i)];
+    idSeries_[slot] = member;
+    idNames_[slot] = vstring(member->name());
+    idFlags_[slot] = static_cast<int32_t>(slot) == dateSlot ? idflag::kDateIdentifier : 0;
+    idLevels_[slot] = slot < levels.size() ? levels[slot] : 0;
+    member->setStateByte(kIdentifierState);
+  }
+  return true;
+}
+
+bool WFIrregular::buildPanelIndex() {
+  if (threadErrorPending()) return false;
+  panelIndex_.reset();
+  sortedByOuterId_ = 1;
+  if (structure_ != nullptr) obsCount_ = structure_->obsCount();
+  const int32_t n = obsCount_;
+  auto index = std::make_unique<ObsIndexMap>(n);
+  MultiKeySort sort;
+  std::vector<int32_t> positions;
+  for (int32_t slot = 0; slot < idCount_ && !threadErrorPending(); ++slot) {
+    const auto* ids = dynamic_cast<const series*>(idSeries_[static_cast<size_t>(slot)]);
+    if (ids == nullptr) return false;
+    sort.reset(n, false);
+    if (slot == dateIdSlot_) {
+      // Dates sort by their calendar position, so that dates of one period
+      // fall into one cell.
+      positions.assign(static_cast<size_t>(n), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        const DatePair date = dateToDayAndMillis(ids->identifierNumber(i));
+        positions[static_cast<size_t>(i)] =
+            date.isNA() ? kNoPosition : structure_->calendar().dateToIndex(date, false);
+      }
+      sort.addIntKey(positions.data(), false, 0);
+    } else {
+      if (const auto* alpha = dynamic_cast<const seriesAlpha*>(ids)) {
+        sort.addAlphaKey(*alpha, false, 0);
+      } else {
+        sort.addVector(*ids, false, 0);
+      }
+      if (slot == idCount_ - 1) {
+        int32_t ties = 0;
+        sortedByOuterId_ =
+            checkIdentifierOrder(*ids, {}, &ties, nullptr, nullptr) == runorder::kAscending ? 1 : 0;
+      }
+    }
+    if (threadErrorPending()) break;
+    if (!index->addDimensionFromSortRuns(sort, false)) break;
+  }
+  if (threadErrorPending()) {
+    idLevels_.fill(0);
+    return false;
+  }
+  index->dropZeroLevels();
+  panelIndex_ = std::move(index);
+  const std::span<const int32_t> levels = panelIndex_->levels();
+  for (size_t s = 0; s < idLevels_.size(); ++s) idLevels_[s] = s < levels.size() ? levels[s] : 0;
+  setSectionLength(1, true);
+  return true;
 }
 
 const IdentifierValues* WFIrregular::valuesOf(int32_t slot) const {

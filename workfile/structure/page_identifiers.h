@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "runtime/object.h"
@@ -21,6 +22,7 @@ class workfile;
 using ActivePage = workfile;
 class WFStructure;
 class IdentifierValues;
+class nobject;
 
 inline constexpr int32_t kMaxIdentifiers = 8;
 
@@ -61,6 +63,18 @@ class WFIrregular : public object, public IPanelStructure {
   // Binds every slot's name to the page object of that name; a name no
   // object bears leaves its slot unbound.
   void bindNames(const ActivePage& page);
+  // Binds the identifier series of a list (outermost first): member i goes
+  // to slot count - 1 - i and is marked as an identifier (state 135); the
+  // date identifier at dateSlot (-1 for none). False, nothing changed, for
+  // more than eight members, a null member or a date slot outside the list.
+  [[nodiscard]] bool setIdentifiers(std::span<nobject* const> list, int32_t dateSlot);
+  // Builds the panel index from the bound identifier series: one level per
+  // slot from the innermost out, the date identifier by calendar position.
+  // sortedByOuterId tells whether the outermost (not a date) identifier
+  // ascends in observation order without NA. Nothing happens while an error
+  // is pending; a failure (628 for too many cells, an unbound slot) leaves
+  // no index and returns false.
+  bool buildPanelIndex();
   // The identifier's values, when its series is bound and offers them.
   const IdentifierValues* valuesOf(int32_t slot) const;
 

@@ -6,6 +6,7 @@
 #include "objects/sample_range.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -54,6 +55,42 @@ void WFStructure::computeRegularDates() {
   lastDate_ = calendar_.periodBoundary(obsDate(obsCount_ - 1, false), false, true);
   latestStart_ = firstDate_;
   earliestEnd_ = lastDate_;
+}
+
+void WFStructure::computeBounds() {
+  const IdentifierValues* dates =
+      indexed_ != 0 && irregular_ != nullptr ? irregular_->valuesOf(irregular_->dateIdSlot()) : nullptr;
+  if (dates == nullptr || obsCount_ < 1) {
+    firstDate_ = latestStart_ = dateOfCalendarParts(kUndatedCode, 1, 0, 0);
+    lastDate_ = earliestEnd_ = dateOfCalendarParts(kUndatedCode, obsCount_, 0, 0);
+    stamp_.stampNow();
+    return;
+  }
+  // Dates compare as date numbers; NA never wins a comparison.
+  double earliestStart = dates->identifierNumber(0);
+  double latestStart = earliestStart;
+  double earliestEnd = dates->identifierNumber(obsCount_ - 1);
+  double latestEnd = earliestEnd;
+  auto update = [](double& low, double& high, double v) {
+    if (isNA(v)) return;
+    if (isNA(low) || v < low) low = v;
+    if (isNA(high) || v > high) high = v;
+  };
+  for (int32_t i = 1; i < obsCount_; ++i) {
+    if (sameCrossSection(i, -1)) continue;
+    update(earliestStart, latestStart, dates->identifierNumber(i));
+    update(earliestEnd, latestEnd, dates->identifierNumber(i - 1));
+  }
+  firstDate_ = calendar_.periodBoundary(dateToDayAndMillis(earliestStart), false, false);
+  lastDate_ = calendar_.periodBoundary(dateToDayAndMillis(latestEnd), false, true);
+  latestStart_ = calendar_.periodBoundary(dateToDayAndMillis(latestStart), false, false);
+  earliestEnd_ = calendar_.periodBoundary(dateToDayAndMillis(earliestEnd), false, true);
+  stamp_.stampNow();
+}
+
+object* WFStructure::dateIdSeries() const {
+  if (indexed_ == 0 || irregular_ == nullptr || irregular_->dateIdSlot() < 0) return nullptr;
+  return irregular_->idSeries(irregular_->dateIdSlot());
 }
 
 void WFStructure::refreshFromPage() {
@@ -183,7 +220,14 @@ vstring& WFStructure::idValueLabel(int32_t slot, int32_t obs) const {
   if ((irregular_->idFlags(slot) & idflag::kDateIdentifier) != 0) return dateText(obsStartDate(obs));
   const IdentifierValues* values = irregular_->valuesOf(slot);
   if (values == nullptr) return nextTempString().clear();
-  return values->identifierLabel(obs);
+  // Number formats pad on the left; a label shows the value alone.
+  vstring& label = values->identifierLabel(obs);
+  const std::string_view text = label.view();
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  if (first == 0 && last + 1 == text.size()) return label;
+  return nextTempString().assignChars(
+      first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1)).c_str());
 }
 
 vstring& WFStructure::obsLabel(int32_t obs, bool skipInner) const {

@@ -46,6 +46,20 @@ class WFStructure : public object, public ILagContext {
   // Writes record 61.
   void write(workIOFile& file, ObjRef& ref) override;
 
+  // The four dates from the date identifier: the first and last dates of
+  // every cross-section give the earliest start (firstDate), the latest
+  // start, the earliest end and the latest end (lastDate), each taken to its
+  // period's start or end. Without a bound date identifier the dates of
+  // integer values 1 and obsCount.
+  void computeBounds();
+  // Makes the page a balanced dated panel of n cross-sections: series
+  // DATEID (the calendar dates of observations 0 .. m - 1 in each
+  // cross-section, m = obsCount / n) and CROSSID (1 .. n), then structured by
+  // them. n below 1, or a count n does not divide, is error 500 and leaves
+  // the page unchanged; so does any failure on the way.
+  bool createDateAndCrossIds(int32_t n);
+  // The series bound as date identifier of an indexed structure; else null.
+  object* dateIdSeries() const;
   // Takes the page range's calendar and count again and recomputes the
   // dates; identifiers stay.
   void refreshFromPage();

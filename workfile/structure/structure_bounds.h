@@ -16,11 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "workfile/active_page.h"  // kTooManyObservationsError
+
 namespace tamrix {
 
 class FrequencyCalendar;
 
-inline constexpr int32_t kTooManyObservationsError = 34;
 inline constexpr int32_t kBoundsNotGivenError = 1048;
 inline constexpr int32_t kResizeRemovesAllError = 1058;
 inline constexpr int32_t kBoundsBeyondValuesError = 1059;

@@ -325,14 +325,6 @@ std::vector<int32_t> directCodes(const ObjectColumnList& list, const std::vector
   return codes;
 }
 
-class PanelOfSix final : public ILagContext {
- public:
-  int32_t isValidLag(int32_t obs, int32_t offset) const override {
-    const int32_t target = obs + offset;
-    return target >= 0 && target < 18 && target / 6 == obs / 6 ? 1 : 0;
-  }
-};
-
 TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
   std::vector<double> clean(8, 1.0);
   LaggedColumns x({clean}, {0});
@@ -347,10 +339,9 @@ TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
   EXPECT_EQ(out, (std::vector<int32_t>{0, -1, 1, 0, -1, -2, -3, -4}));
 
   // Against the direct count: lags, NaNs, gaps and reversals in the
-  // observation list, with and without a panel page.
+  // observation list (panel pages: workfile/tests/panel_index_test.cpp).
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const PanelOfSix panel;
   for (int32_t trial = 0; trial < 64; ++trial) {
     SCOPED_TRACE(trial);
     std::vector<std::vector<double>> data(2, std::vector<double>(18, 1.0));
@@ -362,7 +353,6 @@ TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
     const std::vector<std::vector<int32_t>> lagChoices = {{-2, 1}, {0, -1}, {1, 2}, {0, 0}};
     const std::vector<int32_t>& lags = lagChoices[static_cast<size_t>(trial % 4)];
     LaggedColumns lagged(data, lags);
-    if ((trial / 4) % 2 == 1) lagged.list.lagContext = &panel;
     std::vector<int32_t> obs;
     for (int32_t d = 0; d < 18; ++d) {
       if (unit(rng) < 0.8) obs.push_back(d);

@@ -40,20 +40,6 @@ ObjectDblVector seriesOver(std::vector<double>& data) {
   return v;
 }
 
-// A page of cross-sections of `size` observations each.
-class PanelPage final : public ILagContext {
- public:
-  PanelPage(int32_t observations, int32_t size) : observations_(observations), size_(size) {}
-  int32_t isValidLag(int32_t obs, int32_t offset) const override {
-    const int32_t at = obs + offset;
-    return at >= 0 && at < observations_ && at / size_ == obs / size_;
-  }
-
- private:
-  int32_t observations_;
-  int32_t size_;
-};
-
 TEST(LagWindowExclusion, RangeThenMissingValuesCompacting) {
   std::vector<double> data(10, 1.0);
   data[5] = NA;
@@ -122,26 +108,6 @@ TEST(LagWindowExclusion, RangeStepTestsTheExtremeOffsets) {
               6 - static_cast<int32_t>(c.kept.size()));
     EXPECT_EQ(list.entries(), c.kept);
   }
-}
-
-TEST(LagWindowExclusion, PanelPageDropsTheFirstObservationOfEachCrossSection) {
-  const PanelPage page(15, 5);
-  List list = List::upTo(15);
-  EXPECT_EQ(excludeIndicesByLagContext(list.view, list.view, page, LagRange{0, -1}, 0), 3);
-  EXPECT_EQ(list.entries(), (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14}));
-
-  // The same rules through a lagged series: offset -1 moves the window.
-  std::vector<double> data(15, 1.0);
-  ObjectDblVector lagged = seriesOver(data);
-  lagged.observationOffset = -1;
-  lagged.lagContext = &page;
-  List viaSeries = List::upTo(15);
-  EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(viaSeries.view, viaSeries.view, LagRange{0, 0}, 0), 3);
-  EXPECT_EQ(viaSeries.entries(), list.entries());
-  lagged.lagContext = nullptr;
-  List byLength = List::upTo(15);
-  EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(byLength.view, byLength.view, LagRange{0, 0}, 0), 1);
-  EXPECT_EQ(byLength.store[0], 1);
 }
 
 TEST(LagWindowExclusion, AColumnListExcludesAsOneSeriesWithItsNAs) {

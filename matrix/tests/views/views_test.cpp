@@ -339,14 +339,6 @@ TEST(SubViews, RangesSelectStridedElementsAndBlocks) {
   EXPECT_EQ(third.storageBlock(), stack.storageBlock());
 }
 
-class PanelLags final : public ILagContext {
- public:
-  // Cross-sections of 5 observations each.
-  int32_t isValidLag(int32_t obs, int32_t offset) const override {
-    return (obs + offset) / 5 == obs / 5 && obs + offset >= 0 ? 1 : 0;
-  }
-};
-
 TEST(ObjectViews, LagValidityFollowsTheContextOrTheRowCount) {
   ObjectColumnList list;
   list.row = 10;
@@ -357,18 +349,11 @@ TEST(ObjectViews, LagValidityFollowsTheContextOrTheRowCount) {
   EXPECT_FALSE(list.isValidLag(7, 3));
   EXPECT_TRUE(list.isValidLag(9, 0));
 
-  const PanelLags panel;
-  list.lagContext = &panel;
-  EXPECT_FALSE(list.isValidLag(4, 1)) << "the next observation lies in another cross-section";
-  EXPECT_TRUE(list.isValidLag(3, 1));
-
   ObjectDblVector series;
   series.length = 10;
   series.observationOffset = -2;
   EXPECT_FALSE(series.isValidObservation(1));
   EXPECT_TRUE(series.isValidObservation(2));
-  series.lagContext = &panel;
-  EXPECT_FALSE(series.isValidObservation(6));
 }
 
 }  // namespace

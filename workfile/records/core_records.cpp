@@ -1,0 +1,30 @@
+#include "workfile/records/core_records.h"
+
+#include "objects/samples/sample.h"
+#include "runtime/dbl_array.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+void registerCoreRecordReaders() {
+  (void)recordtype::registerRecordReader(recordtype::kPageRange, [](diskBuffer& record, int32_t) -> object* {
+    return new sample(record, true);
+  });
+  (void)recordtype::registerRecordReader(
+      recordtype::kSampleObject,
+      [](diskBuffer& record, int32_t) -> object* { return new sample(record, false); });
+  // A bare range comes back as a sample over all of it.
+  (void)recordtype::registerRecordReader(recordtype::kSampleRange,
+                                         [](diskBuffer& record, int32_t) -> object* {
+                                           const vsample range(record);
+                                           if (threadErrorPending()) return nullptr;
+                                           return new sample(range);
+                                         });
+  (void)recordtype::registerRecordReader(
+      recordtype::kNumberArray,
+      [](diskBuffer& record, int32_t) -> object* { return dblArray::readRecord(record); });
+}
+
+}  // namespace tamrix

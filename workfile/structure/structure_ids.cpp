@@ -1,0 +1,74 @@
+// Identifier series a structure makes for itself: the date and cross-section
+// identifiers of a balanced dated panel.
+
+#include <array>
+
+#include "data/series/series.h"
+#include "runtime/display_format.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kStructureInternalError = 500;
+// The plain integer display of a cross-section number.
+constexpr int16_t kCrossIdFormatWord = 47;
+
+void deleteSeries(ActivePage& page, series* s) {
+  if (s == nullptr) return;
+  const ThreadErrorScope keep;
+  (void)page.changeObjectName(*s, nullptr, true, nullptr);
+}
+
+}  // namespace
+
+bool WFStructure::createDateAndCrossIds(int32_t n) {
+  if (page_ == nullptr || threadErrorPending()) return false;
+  if (n < 1 || obsCount_ < 1 || obsCount_ % n != 0) {
+    threadErrorSet(kStructureInternalError);
+    return false;
+  }
+  const ActivePageScope scope(page_);
+  const int32_t m = obsCount_ / n;
+  series* date = series::constructNamed(vstring("DATEID"), true, true, serieskind::kNumeric);
+  series* cross = date != nullptr
+                      ? series::constructNamed(vstring("CROSSID"), true, true, serieskind::kNumeric)
+                      : nullptr;
+  bool identified = false;
+  auto fail = [&] {
+    if (identified) {
+      irregular_.reset();
+      setIndexed(false);
+    }
+    deleteSeries(*page_, cross);
+    deleteSeries(*page_, date);
+    return false;
+  };
+  if (cross == nullptr) return fail();
+  initDateFormatWord(date->displayFormatRecord()->numberWord);
+  cross->displayFormatRecord()->numberWord = kCrossIdFormatWord;
+  for (int32_t j = 0; j < m; ++j) {
+    const double when = datePairToNumber(calendar_.indexToDate(j, false));
+    for (int32_t k = 0; k < n; ++k) {
+      (void)date->setValueAt(k * m + j, when);
+      (void)cross->setValueAt(k * m + j, k + 1);
+    }
+  }
+  if (threadErrorPending()) return fail();
+  WFIrregular& ids = ensureIrregular();
+  const std::array<nobject*, 2> list{cross, date};
+  identified = true;
+  if (!ids.setIdentifiers(list, 0) || !ids.buildPanelIndex()) return fail();
+  setIndexed(true);
+  (void)ids.checkRegularSections();
+  computeBounds();
+  stamp_.stampNow();
+  return true;
+}
+
+}  // namespace tamrix
