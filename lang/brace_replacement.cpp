@@ -291,6 +291,12 @@ void replaceProgramVariables(vstring& text) {
   text.assignView(out);
 }
 
+void replaceInExpressionText(vstring& text) {
+  if (threadErrorPending()) return;
+  replaceBraces(text, 0);
+  replaceProgramVariables(text);
+}
+
 void enterTypedLine(const vstring& text) {
   static std::string pending;
   static bool continued = false;

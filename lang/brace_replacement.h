@@ -36,6 +36,12 @@ void replaceBraces(vstring& text, int32_t depth);
 // buffer; nothing changes then.
 void replaceProgramVariables(vstring& text);
 
+// The replacements the command scanner makes in an expression text: brace
+// names (replaceBraces), then, while a program runs, program variables
+// (replaceProgramVariables). Errors as theirs; nothing happens while an error
+// is pending.
+void replaceInExpressionText(vstring& text);
+
 // A line typed in the command window (or sent by an automation client): a
 // line ending in " _" is kept and joined with the next one by a blank; a
 // complete line runs as one line of the interpreter. A pending error is

@@ -66,6 +66,12 @@ void ProgramRunContext::logMessage(const vstring& text) {
   log_.emplace_back(text.view());
 }
 
+bool ProgramRunContext::clearMessageLog() {
+  if (!keepsLog_ && !hasLog_) return false;
+  log_.clear();
+  return true;
+}
+
 }  // namespace tamrix
 
 namespace tamrix {

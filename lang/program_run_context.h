@@ -129,6 +129,8 @@ class ProgramRunContext final : public ProgramRun {
   void setKeepsMessageLog(bool keep) { keepsLog_ = keep; }
   // Writes a line to the run's log when the run keeps one.
   void logMessage(const vstring& text) override;
+  // Empties the log; false when the run keeps none and has written none.
+  bool clearMessageLog() override;
 
   // The text of the program line being executed; "Encrypted program line" for
   // a line of an encrypted program. Set by the interpreter.

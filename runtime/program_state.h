@@ -23,6 +23,7 @@ struct CommandProcessorState {
   bool noPrompt = false;           // questions are not asked
   bool quiet = false;              // screen and status updates are off
   bool verboseProgram = false;     // the running program asked for screen updates
+  bool printMode = false;          // PON: views and graphs that commands produce are printed
 };
 
 CommandProcessorState& commandProcessorState();
@@ -48,6 +49,18 @@ class ProgramRun {
   // The current workfile or its active page changed under the run, which
   // drops what it keeps of the old one.
   virtual void activeWorkfileChanged() {}
+  // LOGCLEAR: empties the run's message log; false when the run keeps none.
+  virtual bool clearMessageLog() { return false; }
+  // LOGMODE: the upper-case mode text for the log's message channels; false
+  // when the run has no program whose log it could set.
+  virtual bool setMessageLogMode(std::string_view /*mode*/) { return false; }
+  // LOGSAVE: saves the log with the options and the argument text as typed;
+  // false when the run has no program whose log it could save.
+  virtual bool saveMessageLog(const vstring* /*rawOptions*/, std::string_view /*rawText*/) { return false; }
+  // LOCAL SMPL (true) gives the running subroutine a private copy of the
+  // page's sample, put back when it returns; GLOBAL SMPL (false) ends that
+  // copy. False when no subroutine runs.
+  virtual bool setSubroutineLocalSample(bool /*local*/) { return false; }
 };
 
 // The active program run; null when none.

@@ -339,6 +339,16 @@ void ProgramErrorCounter::forgetLast() {
   lastCode = 0;
 }
 
+bool ProgramErrorCounter::setMaximum(int32_t n) {
+  maxErrors = n;
+  return errorCount <= maxErrors;
+}
+
+bool ProgramErrorCounter::setCount(int32_t n) {
+  errorCount = n;
+  return errorCount <= maxErrors;
+}
+
 bool ProgramErrorCounter::shouldShow(int32_t code) const {
   return !commandProcessorState().programRunning || stopCode != 0 || errorCount >= maxErrors ||
          isAlwaysHaltCode(code);

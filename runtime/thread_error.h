@@ -137,9 +137,21 @@ struct ProgramErrorCounter {
 
   void resetRun();
   void forgetLast();
+  // SETMAXERRS: the maximum becomes n; false when more errors than that have
+  // already been counted (the caller raises 1936, the new maximum stands).
+  [[nodiscard]] bool setMaximum(int32_t n);
+  // SETERRCOUNT: the count becomes n; false when n exceeds the maximum.
+  [[nodiscard]] bool setCount(int32_t n);
+  // CLEARERRS: no errors counted.
+  void clearCount() { errorCount = 0; }
+  // EXIT: the next error check stops the running program.
+  void requestStop() { stopCode = 1; }
   [[nodiscard]] bool shouldShow(int32_t code) const;
   void record(const vstring& text, bool uncounted, int32_t code);
 };
+
+// The program error record of the command language.
+using ErrorCountRecord = ProgramErrorCounter;
 
 ProgramErrorCounter& programErrorCounter();
 

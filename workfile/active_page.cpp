@@ -521,6 +521,11 @@ void workfile::switchToPage(workfile* page) {
 }
 
 void workfile::forgetObject(const object* gone) {
+  // A workbook's match index cache drops the orders keyed by a series that goes.
+  if (auto* book = dynamic_cast<workbook*>(this); book != nullptr) {
+    if (const auto* named = dynamic_cast<const nobject*>(gone); named != nullptr)
+      book->linkIndexes().forgetGoingSeries(named);
+  }
   workfile& page = storagePage();
   for (workfile* holder : {&page, this}) {
     PageContent& c = holder->content_;

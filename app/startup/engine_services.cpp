@@ -6,9 +6,11 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
+#include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -70,6 +72,8 @@ void installEngineServices() {
   registerMemoryReportCommand();
   registerPageCreateCommands();
   registerRndseedCommand();
+  registerProgramCommands();
+  registerDataCommands();
   registerObjectRouteCommands();
   registerDeclarationCommands();
   registerProgramRunCommands();

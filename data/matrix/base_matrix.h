@@ -410,6 +410,79 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // The Moore-Penrose inverse of a copy of this object into target.
   void pseudoInverse(Matrix& target, double tolerance, bool useDefault) const;
 
+  // Element-wise functions, sorting, ranks and quantiles of all elements
+  // (matrix_element_functions.cpp).
+
+  // Each stored element i of this object, which the caller has sized,
+  // receives a numeric function by code (scalar_function_dispatch.h). With
+  // own set its current value x is the first argument; with own clear it is
+  // overwritten from the other arguments alone:
+  //   (code)            random draw           | one-argument(x)
+  //   (a, code)         one-argument(a)       | two-argument(x, a)
+  //   (a, b, code)      two-argument(a, b)    | three-argument(x, a, b)
+  //   (M, code)         one-argument(M[i])    | two-argument(x, M[i])
+  //   (M, a, code)      two-argument(M[i], a) | three-argument(x, M[i], a)
+  //   (M, a, b, code)   three-argument(M[i], a, b) | four-argument(x, M[i], a, b)
+  //   (M, N, code)      two-argument(M[i], N[i])   | three-argument(x, M[i], N[i])
+  //   (M, N, a, code)   three-argument(M[i], N[i], a) | four-argument(x, M[i], N[i], a)
+  // Matrix arguments of another column or row count are error 127 and
+  // nothing changes; otherwise the object is touched.
+  void applyElementwise(int32_t code, bool own);
+  void applyElementwise(double a, int32_t code, bool own);
+  void applyElementwise(double a, double b, int32_t code, bool own);
+  void applyElementwise(const BaseMatrix& m, int32_t code, bool own);
+  void applyElementwise(const BaseMatrix& m, double a, int32_t code, bool own);
+  void applyElementwise(const BaseMatrix& m, double a, double b, int32_t code, bool own);
+  void applyElementwise(const BaseMatrix& m, const BaseMatrix& n, int32_t code, bool own);
+  void applyElementwise(const BaseMatrix& m, const BaseMatrix& n, double a, int32_t code, bool own);
+  // The incomplete beta derivative (code 711 only) of each element x:
+  // four-argument(x, a, b, kind) and four-argument(x, M[i], N[i], P[i]).
+  // Another code is error 281 "distribution <code>"; the object is touched
+  // and nothing computed.
+  void applyElementwise(double a, double b, double kind, int32_t code);
+  void applyElementwise(const BaseMatrix& m, const BaseMatrix& n, const BaseMatrix& p, int32_t code);
+  // All elements sorted by value (column by column in storage order), ties
+  // by the sort's tie option (multi_key_sort.h). The work object is a full
+  // matrix for a symmetric object, this object when it is the target, else a
+  // copy. Without a target the work object is returned (a new object unless
+  // it is this one); with one the work object is assigned into it (resizing
+  // allowed) and the target returned. A user break writes nothing and
+  // returns null with error 1 pending.
+  BaseMatrix* sortElements(bool descending, int32_t tieOption, BaseMatrix* target);
+  // The ranks 1..n of all elements in their places, by the tie rule: 0
+  // ordinal, 1 lowest of a run of ties, 2 highest, 3 average, 4 ordinal
+  // after shuffling the ties. Shown as fixed numbers of ten digits. Work
+  // object and target as for sortElements.
+  BaseMatrix* elementRanks(bool descending, int32_t tieRule, BaseMatrix* target);
+  // The quantile of all elements at p by the method of quantiles.h, NA left
+  // out. NA for an NA p; error 605 and NA for p outside [0, 1].
+  virtual double quantile(double p, int32_t method) const;
+  // The descriptive statistic of one flag bit (desc_stats.h) over all
+  // elements, NA left out unless option says the caller guarantees none.
+  double elementStatistic(int32_t flag, int32_t option) const;
+
+  // Column statistics, covariance and correlation (matrix_column_stats.cpp).
+
+  // One value per column into the target (which must hold at least one
+  // element per column, else error 16 and nothing is written) or a new
+  // column vector, over the column's values from the row offset on at the
+  // current sample's observations for a series, at every row otherwise, NA
+  // left out. Codes: 0 sum (0 when empty), 1 mean (NA), 2 count, 3 rows
+  // minus count, 4 minimum (NA), 5 maximum (NA), 6 and 7 their 1-based
+  // positions (0), 8 first value (NA), 9 last value (NA), 10 and 11 their
+  // 1-based positions (0); the first wins ties. Another code is error 500.
+  // A user break stops the loop: later elements keep their values.
+  virtual BaseMatrix* columnStatistics(int32_t code, int32_t rowOffset, BaseMatrix* target);
+  // The code's statistic of the first column; 0 while an error is pending.
+  virtual double summaryValue(int32_t code, int32_t rowOffset);
+  // The covariances of the columns over the rows where no column is NA,
+  // divided by the count (divideByN) or the count - 1; all NA when that
+  // divisor is below 1. The sample is not read.
+  virtual std::unique_ptr<TriangularMatrix> covariance(const vsample* sample, bool divideByN) const;
+  // The correlations of the columns from the covariance with divisor n; NA
+  // where a variance is not positive.
+  std::unique_ptr<TriangularMatrix> correlation() const;
+
   // Inverses, solves and determinants (matrix_solvers.cpp). A symmetric
   // object works through its full expansion.
 

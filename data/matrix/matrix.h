@@ -65,6 +65,11 @@ class Matrix : public BaseMatrix {
   // and 622 with "in quadratic form".
   void quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpose, BaseMatrix* work) const;
 
+  // out (resized to n x n) = the cross-covariances of the columns at lag k
+  // (a negative k counts as |k|): out(p, i) pairs column p at row t with
+  // column i at row t - k, over the rows t >= k where no column is NA at t
+  // nor at t - k, divided by their count. All NA when there is none.
+  void laggedAutocovariance(Matrix& out, int32_t lag) const;
   BaseMatrix* kronecker(nobject* other, BaseMatrix* target) override;
   TriangularMatrix* crossProductToSymmetric(TriangularMatrix* target) override;
 

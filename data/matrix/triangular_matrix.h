@@ -38,6 +38,11 @@ class TriangularMatrix : public BaseMatrix {
   double quantileOfRun(double probability, int32_t method, const MultiKeySort& sort, int32_t start,
                        int32_t count, int32_t column) const override;
 
+  // The quantile over the expanded square matrix: off-diagonal values count
+  // twice.
+  double quantile(double p, int32_t method) const override;
+  // The covariance of the columns of the expanded square matrix.
+  std::unique_ptr<TriangularMatrix> covariance(const vsample* sample, bool divideByN) const override;
   int32_t order() const { return rows(); }
   // The packed position (i and j taken in either order).
   int32_t linearIndex(int32_t column, int32_t row) const override;

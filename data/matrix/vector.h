@@ -13,6 +13,7 @@
 namespace tamrix {
 
 class MultiKeySort;
+class Scalar;
 class vsample;
 
 // Errors of the sort, rank and quantile kernels.
@@ -81,6 +82,12 @@ class Vector : public Matrix {
   int32_t fillQuantiles(const BaseMatrix& source, int32_t k, int32_t method, const MultiKeySort& sort,
                         int32_t start, int32_t count);
 
+  // The covariance (divided by n with divideByN, else n - 1) or correlation
+  // of this vector and the other, listwise over the pairs, as a new scalar.
+  // Another element count is error 16; another kind than a vector (type 42)
+  // error 227; null then.
+  virtual std::unique_ptr<Scalar> pairStatistic(const nvMatrix& other, const vsample* sample,
+                                                bool correlation, bool divideByN) const;
   // Sort, rank and quantile kernels. A Vector works on all its elements (the
   // sample argument is not read); a series overrides them to work on the
   // observations of a sample where it is not NA. Outputs of the wrong class

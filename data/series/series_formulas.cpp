@@ -13,6 +13,7 @@
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
 #include "database/database_links.h"
+#include "lang/brace_replacement.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
@@ -333,13 +334,23 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Ac
                                            bool recompile) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  // Brace names and program variables are replaced as the command scanner
+  // replaces them; a text they cannot expand is used as given.
+  vstring expanded(text);
+  if (!threadErrorPending()) {
+    replaceInExpressionText(expanded);
+    if (threadErrorPending()) {
+      threadErrorClear();
+      expanded = text;
+    }
+  }
   dependencySpec* existing = dependencySpecification();
   auto* spec = dynamic_cast<seriesDepSpec*>(existing);
   if (spec != nullptr) {
     spec->detachFromSources(true);
   } else {
-    if (text.isEmpty() && kind != 0) return existing;
-    spec = new seriesDepSpec(this, text, kind, page != nullptr ? page : activePage());
+    if (expanded.isEmpty() && kind != 0) return existing;
+    spec = new seriesDepSpec(this, expanded, kind, page != nullptr ? page : activePage());
     if (existing != nullptr) {
       // A plain record made when the series became a source: its dependants
       // move to the formula record.
@@ -355,7 +366,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Ac
     }
   }
   if (kind != 0) {
-    (void)spec->setSpecification(text, kind, recompile);
+    (void)spec->setSpecification(expanded, kind, recompile);
     if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
     if (ActivePage* p = spec->page() != nullptr ? spec->page() : activePage()) p->setModified(true);
     ThreadErrorScope aside;

@@ -15,6 +15,7 @@
 #include "database/database_links.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
+#include "objects/page_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -23,6 +24,7 @@
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -112,6 +114,38 @@ TEST_F(FormulaSeries, SourcesChangeWholeAndByObservation) {
   x_->notifyDependents(kUpdateValuesChanged, true);
   expectValues(y_, {NA, 2, 2, 2, 2}, "Y whole");
   expectValues(z, {NA, 20, 20, 20, 20}, "Z whole");
+}
+
+// A string object of the page whose text a brace name stands for.
+class TextObject final : public testing::TestObject, public PageValueObject {
+ public:
+  explicit TextObject(std::string text) : TestObject(typecode::kString), text_(std::move(text)) {}
+  double scalarValue() const override { return NA; }
+  vstring& textValue() const override { return nextTempString().assignView(text_); }
+
+ private:
+  std::string text_;
+};
+
+TEST_F(FormulaSeries, BraceNamesAreReplacedBeforeCompiling) {
+  auto* name = new TextObject("X");
+  ASSERT_TRUE(name->assignName(vstring("WHICH"), true, true));
+  y_->setFormulaText(vstring("{which} * 2"));
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_EQ(std::string(y_->specificationText().view()), "X * 2");
+  expectValues(y_, {2, 4, 6, 8, 10}, "{which} * 2");
+  // The formula depends on X itself: a change of X reaches Y.
+  x_->elements()[0] = 7;
+  x_->notifyDependents(kUpdateValuesChanged, true);
+  EXPECT_DOUBLE_EQ(y_->elements()[0], 14);
+
+  // {NOSUCH} names no string or scalar: the expansion's error is dropped and
+  // the text goes to the compiler as given, which refuses the brace.
+  series* z = addSeries("Z", {0, 0, 0, 0, 0});
+  (void)z->makeDependencySpec(vstring("{NOSUCH} + X"), depkind::kFormula, &*page_, true);
+  ASSERT_TRUE(threadErrorPending());
+  EXPECT_NE(currentThreadErrorCode(), 166);
+  threadErrorClear();
 }
 
 TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {

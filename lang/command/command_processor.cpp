@@ -8,7 +8,6 @@
 #include "app/addins/prog_registry.h"
 #include "lang/brace_replacement.h"
 #include "lang/command_options.h"
-#include "lang/keywords/command_words.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/ui/text_prompt.h"
@@ -27,8 +26,6 @@ constexpr int32_t kTooManyArguments = 216;
 constexpr int32_t kSilentStop = 999;
 // The add-in fallback passes on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
-
-CommandHandler handlerSlots[kCommandWordCount] = {};
 
 bool isBlankOrControl(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -96,23 +93,6 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
 }  // namespace
 
 int32_t commandActive = 0;
-
-CommandHandler registerCommandHandler(std::string_view word, CommandHandler handler) {
-  const int32_t index = commandWordIndex(word);
-  assert(index >= 0 && "a handler for a word the command-word table does not have");
-  if (index < 0) return nullptr;
-  const CommandHandler previous = handlerSlots[index];
-  handlerSlots[index] = handler;
-  return previous;
-}
-
-CommandHandler commandHandlerOf(std::string_view word) {
-  const int32_t index = commandWordIndex(word);
-  // The table's order makes distinct words compare unequal, but a handler
-  // runs only for its own word.
-  if (index < 0 || word != commandWordTable()[index].text) return nullptr;
-  return handlerSlots[index];
-}
 
 bool CommandProcessor::inProgram() const { return commandProcessorState().programRunning; }
 
@@ -185,11 +165,23 @@ void CommandProcessor::splitLine() {
 }
 
 void CommandProcessor::runWord() {
-  if (const CommandHandler handler = commandHandlerOf(word.view())) {
-    handler(*this);
+  if (chainedCommandIndex(word.view()) < 0) {
+    runAddinCommand();
     return;
   }
-  runAddinCommand();
+  const CommandHandler handler = commandHandlerOf(word.view());
+  if (handler == nullptr) {
+    // A built-in word whose subsystem has not installed its handler.
+    threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+    return;
+  }
+  // The forecast words report their error before the line ends, so that a
+  // program shows it at the line that raised it. The word is read first: the
+  // handler may run nested lines, which clear it.
+  const bool showAtOnce =
+      word.equalsChars("FORECAST") || word.equalsChars("FORCST") || word.equalsChars("FIT");
+  handler(*this);
+  if (showAtOnce && threadErrorPending()) showThreadError();
 }
 
 void CommandProcessor::runAddinCommand() {

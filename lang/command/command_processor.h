@@ -18,6 +18,7 @@
 #include <span>
 #include <string_view>
 
+#include "lang/command/command_chains.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 
@@ -28,17 +29,6 @@ class ObjectWindow;
 class CommandProcessor;
 
 inline constexpr int32_t kCommandOptionSlots = 20;
-
-// The handler of a command word: reads the processor's per-line fields.
-using CommandHandler = void (*)(CommandProcessor& processor);
-
-// Puts the handler beside the word's entry of the command-word table and
-// returns the handler it replaces (null when none). The words are the
-// table's; each subsystem registers the handlers it builds at start-up, before
-// the first command runs. A word without a handler fails as an unknown word.
-CommandHandler registerCommandHandler(std::string_view word, CommandHandler handler);
-// The handler registered for the upper-case word; null when none.
-CommandHandler commandHandlerOf(std::string_view word);
 
 class CommandProcessor {
  public:
@@ -104,9 +94,34 @@ class CommandProcessor {
   // and seeds entry i with seed + 10·i (lang/command/rndseed.cpp).
   void runRndseed();
 
+  // The error-counting words (lang/command/program_commands.cpp):
+  // SETMAXERRS n, SETERRCOUNT n and CLEARERRS inside programs (error 2006
+  // outside), and SETERR text anywhere, which raises error 2142 with the text
+  // as its message.
+  void setMaxErrorsCommand();
+  void setErrorCountCommand();
+  void clearErrorsCommand();
+  void setErrorCommand();
+
+  // The data commands (lang/command/data_commands.cpp); each needs an active
+  // workfile page (error 20).
+  // GENR: the assignment over the current sample or the dialog's sample; the
+  // "Genr" dialog when no equation is given.
+  void genrCommand();
+  // FORMULA and FRML: a formula on a numeric or alpha series, made when missing.
+  void formulaCommand();
+  // SORT [(D)] keys: the page's observations in the order of the keys.
+  void sortCommand();
+  // SMPL text: the page's sample, or the context sample object's.
+  void smplCommand();
+  // DATA [names]: a new untitled group of the names, opened for editing.
+  void dataCommand();
+
  private:
   // Steps of dispatch: split the line into word, options and arguments.
   void splitLine();
+  // The branch on the word: its chain's handler, or the add-in fallback
+  // for a word that no chain lists.
   void runWord();
   // A word that no handler serves: the global add-in command of that name runs as EXEC.
   void runAddinCommand();

@@ -15,7 +15,6 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
-#include "lang/keywords/command_words.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
@@ -517,8 +516,7 @@ void registerDeclarationCommands() {
        {"ALPHA",  "EQUATION", "FACTOR",  "GRAPH",  "GROUP",  "LINK",  "LOGL",   "MODEL",
         "NEW",    "POOL",     "PROGRAM", "SAMPLE", "SERIES", "SPOOL", "SSPACE", "STATESPACE",
         "STRING", "SVECTOR",  "SYSTEM",  "TEXT",   "VALMAP", "VAR"}) {
-    // The command-word table may not list every type word yet; NEW serves those.
-    if (commandWordIndex(word) >= 0) (void)registerCommandHandler(word, declareObject);
+    (void)registerCommandHandler(word, declareObject);
   }
 }
 

@@ -704,22 +704,38 @@ void RPNSeriesFunction::evaluateStatistic() {
   if (opcode_ >= kCov && opcode_ <= kTheil) {
     series* y = bound_.size() > 1 ? bound_[1] : nullptr;
     if (y == nullptr) return;
+    // The sample narrowed to the two series: trimmed for their lags and
+    // leads, without the observations where either is NA. The sample the
+    // call names is left as it is. The item owns the series it made for
+    // expression arguments: the extra holds keep the list from deleting them
+    // when it lets them go.
+    struct ExtraHold {
+      series* held;
+      explicit ExtraHold(series* s) : held(s) { held->addHolder(); }
+      ~ExtraHold() { held->dropHolder(); }
+      ExtraHold(const ExtraHold&) = delete;
+      ExtraHold& operator=(const ExtraHold&) = delete;
+    };
+    const ExtraHold holdX(x);
+    const ExtraHold holdY(y);
+    series_list pairList(2);
+    (void)pairList.addMember(x, 0, false, -1, true, nullptr);
+    (void)pairList.addMember(y, 0, false, -1, true, nullptr);
+    sample common(*smpl);
+    common.adjustForLags(pairList, nullptr, 0);
+    if (threadErrorPending()) return;
     if (opcode_ >= kRmse) {
-      series_list pairList(2);
-      (void)pairList.addMember(x, 0, false, -1, true, nullptr);
-      (void)pairList.addMember(y, 0, false, -1, true, nullptr);
-      value_ = forecastAccuracy(opcode_ - kRmse, pairList, smpl);
+      value_ = forecastAccuracy(opcode_ - kRmse, pairList, &common);
       return;
     }
-    // Covariances and cross products over the observations where both
-    // series have values.
     const double* yv = y->elements();
-    const int32_t end = std::min(last, y->obsCount() - 1);
+    const int32_t from = std::max(common.firstObservation(), 0);
+    const int32_t to = std::min({common.lastObservation(), x->obsCount() - 1, y->obsCount() - 1});
     double n = 0;
     double sx = 0;
     double sy = 0;
-    for (int32_t t = first; t <= end && t >= 0; ++t) {
-      if (!smpl->isIncluded(t) || missing(xv[t]) || missing(yv[t])) continue;
+    for (int32_t t = from; t <= to; ++t) {
+      if (!common.isIncluded(t)) continue;
       n += 1;
       sx += xv[t];
       sy += yv[t];
@@ -730,8 +746,8 @@ void RPNSeriesFunction::evaluateStatistic() {
     double sxy = 0;
     double sxx = 0;
     double syy = 0;
-    for (int32_t t = first; t <= end && t >= 0; ++t) {
-      if (!smpl->isIncluded(t) || missing(xv[t]) || missing(yv[t])) continue;
+    for (int32_t t = from; t <= to; ++t) {
+      if (!common.isIncluded(t)) continue;
       sxy += (xv[t] - mx) * (yv[t] - my);
       sxx += (xv[t] - mx) * (xv[t] - mx);
       syy += (yv[t] - my) * (yv[t] - my);

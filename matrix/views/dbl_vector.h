@@ -148,6 +148,18 @@ class DblVector : public VecView {
   void fillNormal(RndGen& g);
   // Sorts the contiguous index list by data[index] (flags bit 0: descending).
   void sortIndices(IntVector& idx, int32_t flags) const;
+
+  // Column statistics helpers (indexed_extremes.cpp). The position, within
+  // the index list (within v when there is none), of the largest or smallest
+  // value; the first wins ties; values are compared as they are. -1 for an
+  // empty list.
+  [[nodiscard]] static int32_t indexOfMaxIndexed(const DblVector& v, const IntVector* index);
+  [[nodiscard]] static int32_t indexOfMinIndexed(const DblVector& v, const IntVector* index);
+  // The mean of the indexed (or all) elements; with skip, NaN and infinite
+  // values are left out. The number of values used goes to count when given;
+  // NA when none was used.
+  [[nodiscard]] static double meanSkipNA(const DblVector& v, const IntVector* index, bool skip,
+                                         int32_t* count);
 };
 
 // A contiguous vector of the square roots of v's elements.

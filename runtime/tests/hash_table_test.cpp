@@ -106,5 +106,40 @@ TEST(HashTable, GrowsBeforeTheInsertionThatOverfillsIt) {
   table.destroy();
 }
 
+TEST(HashTable, IntegerKeysShareTheChainsWithByteStrings) {
+  HashTable table;
+  table.init(8);
+  int32_t inserted = 0;
+  // Keys 3 and 11 given the same hash share a chain.
+  HashEntry* three = table.insert(inserted, 3, 5);
+  ASSERT_NE(three, nullptr);
+  three->value = 30;
+  table.insert(inserted, 11, 5)->value = 110;
+  const int32_t key3 = 3;
+  const int32_t key11 = 11;
+  const int32_t key19 = 19;
+  EXPECT_EQ(table.find(&key3, 5), three);
+  EXPECT_EQ(table.find(&key11, 5)->value, 110);
+  // Same hash, another key: not found; the right key under another hash neither.
+  EXPECT_EQ(table.find(&key19, 5), nullptr);
+  EXPECT_EQ(table.find(&key3, 13), nullptr);
+
+  // A hash of 0 stands for the integer hash of the key, on insert and find.
+  table.insert(inserted, 7, 0)->value = 70;
+  const int32_t key7 = 7;
+  EXPECT_EQ(table.find(&key7, 0)->value, 70);
+  EXPECT_EQ(table.find(&key7, hashMix(7))->value, 70);
+  EXPECT_EQ(table.insert(inserted, 7, 0)->value, 70);
+  EXPECT_EQ(inserted, 0);
+
+  // Integer and byte-string entries never match each other, even under one hash.
+  const std::string fourBytes("\x07\0\0\0", 4);
+  table.insertValue(inserted, of(fourBytes), hashMix(7));
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(table.find(&key7, 0)->value, 70);
+  EXPECT_EQ(table.entryCount(), 4);
+  table.destroy();
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -38,7 +38,7 @@ HashEntry* HashTable::find(CountedBytes key, uint32_t hash) const {
   if (buckets_ == nullptr) return nullptr;
   if (hash == 0) hash = hashKey(key.bytes, key.length, 0);
   for (HashEntry* e = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)]; e != nullptr; e = e->next) {
-    if (e->hash == hash && countedBytesEqual({e->key, e->keyLength}, key)) return e;
+    if (e->hash == hash && !e->hasIntegerKey() && countedBytesEqual({e->key, e->keyLength}, key)) return e;
   }
   return nullptr;
 }
@@ -46,6 +46,34 @@ HashEntry* HashTable::find(CountedBytes key, uint32_t hash) const {
 int32_t* HashTable::findValue(CountedBytes key, uint32_t hash) const {
   HashEntry* e = find(key, hash);
   return e == nullptr ? nullptr : &e->value;
+}
+
+HashEntry* HashTable::find(const int32_t* key, uint32_t hash) const {
+  if (buckets_ == nullptr || key == nullptr) return nullptr;
+  if (hash == 0) hash = hashMix(static_cast<uint32_t>(*key));
+  for (HashEntry* e = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)]; e != nullptr; e = e->next) {
+    if (e->hash == hash && e->hasIntegerKey() && e->intKey == *key) return e;
+  }
+  return nullptr;
+}
+
+HashEntry* HashTable::insert(int32_t& inserted, int32_t key, uint32_t hash) {
+  inserted = 0;
+  if (buckets_ == nullptr) return nullptr;
+  if (hash == 0) hash = hashMix(static_cast<uint32_t>(key));
+  if (HashEntry* existing = find(&key, hash)) return existing;
+  if (entryCount_ >= bucketCount_) grow();
+  auto* e = new (std::nothrow) HashEntry{nullptr, hash, nullptr, HashEntry::kIntegerKeyLength, 0, key};
+  if (e == nullptr) {
+    threadErrorSet(4);
+    return nullptr;
+  }
+  HashEntry*& head = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)];
+  e->next = head;
+  head = e;
+  ++entryCount_;
+  inserted = 1;
+  return e;
 }
 
 HashEntry* HashTable::insert(int32_t& inserted, CountedBytes key, uint32_t hash) {

@@ -4,6 +4,11 @@
 // entry exists; entries are chained per bucket; the bucket count is a power
 // of two from 8 to 65,536 that doubles when the table is full. A table belongs
 // to one thread.
+//
+// The same table also keys entries by 32-bit integers (the sparse structures
+// of the equation solvers use it so): such an entry keeps the integer itself
+// and no key bytes, and a byte-string lookup never matches it, nor an integer
+// lookup a byte-string entry.
 
 #include <cstdint>
 #include <string_view>
@@ -27,9 +32,13 @@ bool countedBytesEqual(CountedBytes a, CountedBytes b);
 struct HashEntry {
   HashEntry* next;
   uint32_t hash;
-  const char* key;
-  int32_t keyLength;
-  int32_t value;  // meaning chosen by the caller
+  const char* key;    // null for an integer key
+  int32_t keyLength;  // kIntegerKeyLength for an integer key
+  int32_t value;      // meaning chosen by the caller
+  int32_t intKey = 0;
+
+  static constexpr int32_t kIntegerKeyLength = -1;
+  bool hasIntegerKey() const { return keyLength == kIntegerKeyLength; }
 };
 
 class HashTable {
@@ -53,6 +62,14 @@ class HashTable {
   // entry could be made (error 4 pending).
   HashEntry* insert(int32_t& inserted, CountedBytes key, uint32_t hash = 0);
   int32_t* insertValue(int32_t& inserted, CountedBytes key, uint32_t hash = 0);
+
+  // Integer keys. find walks the chain of bucket (hash AND (bucket count -
+  // 1)) from its head and returns the first entry whose stored hash is the
+  // hash and whose key is *key; null at the end of the chain. A hash of 0
+  // stands for the runtime's integer hash of the key (hashMix), which insert
+  // stores for a caller that passes 0.
+  HashEntry* find(const int32_t* key, uint32_t hash) const;
+  HashEntry* insert(int32_t& inserted, int32_t key, uint32_t hash = 0);
   // Frees every entry and shrinks to 8 empty buckets.
   void clear();
   // clear, then returns the bucket array.

@@ -16,6 +16,7 @@
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_build_by_id.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
@@ -318,10 +319,7 @@ int32_t PageCreateRequest::execute() {
     WeekdayTimeWindow window;
     if (!frequencyFromSelection(code, window)) return 0;
   }
-  // Merging, crossing and structuring the new page by its identifiers is not
-  // built yet: nothing is created.
-  threadErrorSet(kNotYetImplementedError);
-  return 0;
+  return buildPageFromIdentifiers(*this);
 }
 
 PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog) {

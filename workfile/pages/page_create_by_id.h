@@ -63,7 +63,7 @@ class PageCreateRequest {
   // error 1753, 1754 or 1755.
   int32_t validate();
   // Validates, finds the source pages (866 naming one that is missing) and
-  // builds the page. Building is not available yet: error 400, nothing made.
+  // builds the page (page_build_by_id.h).
   int32_t execute();
 
   int32_t method = idmethod::kUnique;

@@ -156,7 +156,7 @@ class workbook : public workfile {
 
   workfileList pages_;
   workfile* active_ = nullptr;
-  LinkIndexCache linkIndexes_;
+  LinkIndexCache linkIndexes_{this};
   vstring bookName_;
 };
 

@@ -10,10 +10,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -22,6 +25,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_build_by_id.h"
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
@@ -428,9 +432,9 @@ TEST_F(PageCreateByIdTest, CommandRunsRestoreTheCurrentPage) {
     int32_t error;
   };
   const Case cases[] = {
-      {"pagecreate(id) country", true, 400},     {"pagecreate(id)", true, 80},
+      {"pagecreate(id) country", true, 6},       {"pagecreate(id)", true, 80},
       {"pagecreate(idcross) a b c", true, 1754}, {"pagecreate(id) country @srcpage nosuch", true, 866},
-      {"pagecreate(id) country", false, 400},
+      {"pagecreate(id) country", false, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -520,6 +524,141 @@ TEST(PageCreateRequestData, DialogLabelsFollowTheMethod) {
   EXPECT_TRUE(range.frequencyShown && range.rangeShown && range.daysShown && range.timesShown);
   EXPECT_FALSE(range.secondListShown || range.multiYearShown);
   EXPECT_TRUE(pageCreateLayout(5, 0).multiYearShown);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Pages built from identifier values of P1 and P2 (eleven observations
+// each); the expected values are the set operations on the listed values.
+class PageBuildByIdTest : public PageCreateByIdTest {
+ protected:
+  workfile* page(const char* name) { return book_->findPageByName(vstring(name)); }
+  void numbers(const char* pageName, const char* name, const std::vector<double>& values) {
+    ActivePageScope scope(page(pageName));
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    for (size_t i = 0; i < values.size(); ++i) (void)s->setValueAt(static_cast<int32_t>(i), values[i]);
+  }
+  void texts(const char* pageName, const char* name, int32_t width, const std::vector<std::string>& values) {
+    ActivePageScope scope(page(pageName));
+    seriesAlpha* s = seriesAlpha::constructNamed(width, vstring(name), true, true);
+    ASSERT_NE(s, nullptr);
+    for (size_t i = 0; i < values.size(); ++i) (void)s->setTextAt(static_cast<int32_t>(i), values[i], false);
+  }
+  // The values of a series of the current page.
+  std::vector<double> valuesOf(const char* name) {
+    workfile* current = book_->currentPage();
+    auto* s = dynamic_cast<series*>(current->findObject(vstring(name), 0, false));
+    EXPECT_NE(s, nullptr) << name;
+    std::vector<double> out;
+    if (s != nullptr) {
+      for (int32_t i = 0; i < s->obsCount(); ++i) out.push_back(s->valueAt(i));
+    }
+    return out;
+  }
+};
+
+TEST_F(PageBuildByIdTest, UnionIntersectionAndCrossOfTwoPages) {
+  numbers("P1", "CODE", {3, 1, 2, 1, 3});
+  numbers("P2", "CODE", {2, 4, 4});
+  run("pagecreate(idunion, page=u) code @srcpage p1 p2");
+  ASSERT_THAT(0, HasPendingError(0));
+  EXPECT_EQ(std::string(book_->currentPage()->name()), "U");
+  EXPECT_EQ(book_->currentPage()->obsCount(), 4);
+  EXPECT_EQ(valuesOf("CODE"), (std::vector<double>{1, 2, 3, 4}));
+
+  run("pagecreate(idintersect, page=i) code @srcpage p1 p2");
+  ASSERT_THAT(0, HasPendingError(0));
+  EXPECT_EQ(valuesOf("CODE"), (std::vector<double>{2}));
+
+  // Two identifiers named alike: CODE1 outer, CODE2 inner, 3 x 2 rows.
+  run("pagecreate(idcross, page=x) code code @srcpage p1 p2");
+  ASSERT_THAT(0, HasPendingError(0));
+  EXPECT_EQ(valuesOf("CODE1"), (std::vector<double>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(valuesOf("CODE2"), (std::vector<double>{2, 4, 2, 4, 2, 4}));
+  EXPECT_EQ(book_->pageCount(), 5);
+}
+
+TEST_F(PageBuildByIdTest, CrossWithADateRangeCyclesTheDates) {
+  numbers("P1", "CODE", {3, 1, 2, 1});
+  run("pagecreate(idcross, page=r) code @range(a, 2001, 2010)");
+  ASSERT_THAT(0, HasPendingError(0));
+  EXPECT_EQ(book_->currentPage()->obsCount(), 30);
+  // 1 January 2001 ... 2010 as day numbers (Python's toordinal() - 1).
+  const std::vector<double> years = {730485, 730850, 731215, 731580, 731946,
+                                     732311, 732676, 733041, 733407, 733772};
+  std::vector<double> dates;
+  std::vector<double> codes;
+  for (double code : {1.0, 2.0, 3.0}) {
+    dates.insert(dates.end(), years.begin(), years.end());
+    codes.insert(codes.end(), years.size(), code);
+  }
+  EXPECT_EQ(valuesOf("DATEID"), dates);
+  EXPECT_EQ(valuesOf("CODE"), codes);
+}
+
+TEST_F(PageBuildByIdTest, AlphaIdentifiersTakeTheWidestWidth) {
+  texts("P1", "NAME", 5, {"bb", "aa"});
+  texts("P2", "NAME", 12, {"cc-long-name", "aa"});
+  run("pagecreate(idunion, page=u) name @srcpage p1 p2");
+  ASSERT_THAT(0, HasPendingError(0));
+  auto* s = dynamic_cast<seriesAlpha*>(book_->currentPage()->findObject(vstring("NAME"), 0, false));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->obsCount(), 3);
+  EXPECT_GE(s->cellWidth(), 12);
+  const auto cell = [&](int32_t i) {
+    return std::string(s->cellAddress(i), strnlen(s->cellAddress(i), static_cast<size_t>(s->cellWidth())));
+  };
+  EXPECT_EQ(cell(0), "aa");
+  EXPECT_EQ(cell(1), "bb");
+  EXPECT_EQ(cell(2), "cc-long-name");
+}
+
+TEST_F(PageBuildByIdTest, FailuresLeaveNoPageAndTheCurrentPageAsItWas) {
+  workfile* current = book_->currentPage();
+  numbers("P1", "CODE", {1, 2});
+  numbers("P2", "CODE", {});
+  texts("P2", "NAME", 4, {"a"});
+  numbers("P1", "NAME", {1});
+  struct Case {
+    const char* line;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"pagecreate(idunion) code @srcpage p1 p2", 1758},  // P2 holds only NA codes
+      {"pagecreate(idunion) name @srcpage p1 p2", 1757},
+      {"pagecreate(idintersect) code @srcpage p1 p1 p2", 1758},
+      // One page: the unique values' own errors.
+      {"pagecreate(id) code @srcpage p2", 1093},
+      {"pagecreate(id) code(-1) @srcpage p1", 1040},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    run(c.line);
+    EXPECT_THAT(0, HasPendingError(c.error));
+    if (c.error == 1093) {
+      EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "after NA's are excluded");
+    }
+    threadErrorClear();
+    EXPECT_EQ(book_->pageCount(), 2);
+    EXPECT_EQ(book_->currentPage(), current);
+  }
+  // The structuring of the new page fails: the half-built page goes.
+  (void)installIdentifierPageStructurer([](workfile&, const std::string&, const std::vector<std::string>&) {
+    threadErrorSet(1051);
+    return false;
+  });
+  run("pagecreate(id) code @srcpage p1");
+  EXPECT_THAT(0, HasPendingError(1051));
+  threadErrorClear();
+  (void)installIdentifierPageStructurer(nullptr);
+  EXPECT_EQ(book_->pageCount(), 2);
+  EXPECT_EQ(book_->currentPage(), current);
+  EXPECT_EQ(activePage(), book_);
 }
 
 }  // namespace

@@ -147,6 +147,15 @@ def whole(stat, v, w=None):
     }[stat]
 
 
+def shifted(v, k):
+    """v(k): the value k observations later (k < 0 reads earlier), NA off the page."""
+    out = np.full(N, np.nan)
+    for t in range(N):
+        if 0 <= t + k < N:
+            out[t] = v[t + k]
+    return out
+
+
 def accuracy(stat, a, f):
     """The second series as a forecast of the first, where both have values."""
     ok = ~np.isnan(a) & ~np.isnan(f)
@@ -226,6 +235,10 @@ NUMBER_CASES = [
     ("@covs(x, y)", whole("covs", X, Y)),
     ("@cor(x, y)", whole("cor", X, Y)),
     ("@inner(x, y)", whole("cross", X, Y)),
+    ("@covs(x(-1), y)", whole("covs", shifted(X, -1), Y)),
+    ("@cor(x, y(1), \"1990q2 1992q3\")", whole("cor", X[1:11], shifted(Y, 1)[1:11])),
+    ("@cross(x(1), y(-2))", whole("cross", shifted(X, 1), shifted(Y, -2))),
+    ("@rmse(x(-1), y, \"1990q3 1992q4\")", accuracy("rmse", shifted(X, -1)[2:], Y[2:])),
     ("@mean(x, \"1990q3 1991q4\")", np.nanmean(X[2:8])),
     ("@hmean(x, \"1990q3 1991q4\")", whole("hmean", X[2:8])),
     ("@rmse(x, y)", accuracy("rmse", X, Y)),

@@ -1,0 +1,29 @@
+#pragma once
+// The values of a numeric link series, computed from its resolved source:
+// by date (frequency conversion between the pages) or by a match merge on
+// the identifier series and dates of both pages.
+
+#include <cstdint>
+#include <span>
+
+#include "data/series/link_resolution.h"
+#include "data/series/link_spec.h"
+
+namespace tamrix {
+
+// The frequency-conversion code a date link uses: each method the link's
+// code leaves at 0 comes from the source series' own code, and what both
+// leave at 0 is the average (high to low) and the constant-match average
+// (low to high). The NA option is set when either code sets it.
+int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode);
+
+// Fills out (one value per observation of the destination page) from the
+// resolved link; sourceSample has a nonzero byte for every source
+// observation of the contraction sample (empty: all). Destination
+// observations without a match get NA, or 0 for the counting methods. False,
+// out unchanged, when the link is not resolved, its source is not numeric
+// or the merge or conversion failed (the error is then pending).
+[[nodiscard]] bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& resolution,
+                                     std::span<const uint8_t> sourceSample, std::span<double> out);
+
+}  // namespace tamrix

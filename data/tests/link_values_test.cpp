@@ -1,0 +1,121 @@
+// Values of link series: a date link from a quarterly to an annual page, and
+// match merges on an identifier with MEAN and OBS, checked by hand.
+
+#include "data/series/link_values.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/link_resolution.h"
+#include "data/series/series.h"
+#include "objects/sample_range.h"
+#include "platform/testing/test_support.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+class LinkValues : public testing::ThreadErrorFixture {
+ protected:
+  workfile* addPage(const char* name, const vsample& range) {
+    auto* page = new workfile();
+    vstring text(name);
+    (void)page->setName(text, false);
+    page->setRange(range);
+    if (book_ == nullptr)
+      book_ = std::make_unique<workbook>(page);
+    else
+      book_->addPage(page);
+    return page;
+  }
+
+  static void put(workfile* page, const char* name, const std::vector<double>& values) {
+    ActivePageScope scope(page);
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    ASSERT_NE(s, nullptr);
+    std::copy(values.begin(), values.end(), s->elements());
+  }
+
+  std::unique_ptr<workbook> book_;
+};
+
+void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (isNA(want[i]))
+      EXPECT_TRUE(isNA(got[i])) << "observation " << i;
+    else
+      EXPECT_DOUBLE_EQ(got[i], want[i]) << "observation " << i;
+  }
+}
+
+TEST_F(LinkValues, QuarterlyToAnnualAverages) {
+  const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);
+  const int32_t quarterly = frequencyCodeFor(frequencyUnitCode("Q", 1), 1);
+  vsample years(annual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // 1990 ...
+  (void)years.setCount(3);
+  vsample quarters(quarterly, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // 1990Q1 ...
+  (void)quarters.setCount(8);
+  workfile* destination = addPage("A", years);
+  workfile* source = addPage("Q", quarters);
+  put(source, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  LinkDefinition d;
+  d.sourcePage = "Q";
+  d.sourceSeries = "X";
+  const LinkResolution r = resolveLinkDefinition(d, destination);
+  ASSERT_TRUE(r.ok);
+  std::vector<double> out(3, -1.0);
+  ASSERT_TRUE(computeLinkValues(d, r, {}, out)) << currentThreadErrorCode();
+  // 1990: (1+2+3+4)/4, 1991: (10+20+30+44)/4, 1992: no source quarters.
+  expectValues(out, {2.5, 26.0, NA});
+
+  d.conversionCode = 2;  // sum
+  ASSERT_TRUE(computeLinkValues(d, r, {}, out));
+  expectValues(out, {10.0, 104.0, NA});
+}
+
+TEST_F(LinkValues, MatchMergeOnAnIdentifierWithMeanAndObs) {
+  workfile* destination = addPage("D", vsample(4));
+  workfile* source = addPage("S", vsample(6));
+  put(source, "ID", {1, 1, 2, 2, 2, 3});
+  put(source, "X", {10, 20, 30, 40, 50, 60});
+  put(destination, "ID", {2, 1, 4, 3});
+  LinkDefinition d;
+  d.matchKind = kLinkByMatchMerge;
+  d.sourcePage = "S";
+  d.sourceSeries = "X";
+  d.sourceIds = "ID";
+  d.destinationIds = "ID";
+  const LinkResolution r = resolveLinkDefinition(d, destination);
+  ASSERT_TRUE(r.ok);
+  std::vector<double> out(4, -1.0);
+  ASSERT_TRUE(computeLinkValues(d, r, {}, out)) << currentThreadErrorCode();
+  expectValues(out, {40.0, 15.0, NA, 60.0});
+  d.contraction = kContractObs;
+  ASSERT_TRUE(computeLinkValues(d, r, {}, out));
+  expectValues(out, {3.0, 2.0, 0.0, 1.0});
+  // The contraction sample leaves out the first and last source observations.
+  const std::vector<uint8_t> sample{0, 1, 1, 1, 1, 0};
+  d.contraction = kContractSum;
+  ASSERT_TRUE(computeLinkValues(d, r, sample, out));
+  expectValues(out, {120.0, 20.0, NA, NA});
+}
+
+TEST(LinkConversionCode, MethodsComeFromTheLinkThenTheSourceThenTheDefaults) {
+  EXPECT_EQ(resolveLinkConversion(0, 0), 1 | 256);
+  EXPECT_EQ(resolveLinkConversion(0, 0x0304), 0x0304);
+  EXPECT_EQ(resolveLinkConversion(0x0002, 0x0304), 0x0302);
+  EXPECT_EQ(resolveLinkConversion(0x0080, 0), 0x0181);
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,38 @@
+#pragma once
+// Building the page a request for a page by identifiers describes: the
+// distinct identifier values of the source pages over the request's sample,
+// merged (one page, union, intersection) or crossed (two identifier lists,
+// a date identifier series with another identifier), written into a new
+// undated page as its identifier series.
+//
+// A build that fails after the new page was made deletes that page and makes
+// the page current again that was current before.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class PageCreateRequest;
+class workfile;
+
+// Structures a page just built by its identifier series (the date
+// identifier's name, empty when none, and the other identifiers' names,
+// outermost first). Until page structuring by identifier series is installed
+// the page stays undated and the call succeeds.
+using IdentifierPageStructurer =
+    std::function<bool(workfile& page, const std::string& dateId, const std::vector<std::string>& ids)>;
+IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructurer structurer);
+bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
+                                     const std::vector<std::string>& ids);
+
+// Builds the page of a validated request: methods 0 to 4 with identifier
+// series (a date identifier given as a series name) and method 5 over the
+// request's date range. 1 on success with the new page current; 0 with the
+// error pending and no new page. Date identifiers given as "@DATE" forms
+// are not available yet: error 400.
+int32_t buildPageFromIdentifiers(PageCreateRequest& request);
+
+}  // namespace tamrix
