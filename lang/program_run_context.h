@@ -42,6 +42,8 @@ class ProgramRunContext final : public ProgramRun {
   // The next outer context of the chain; null for the outermost.
   ProgramRunContext* outer() const { return outer_; }
   Program* program() const { return program_; }
+  // The program of the outermost run, whose channels and log govern the run.
+  Program* runningProgram() const;
   void setProgram(Program* program) { program_ = program; }
   bool topLevel() const { return topLevel_; }
   // Empties the flow stack, the call stack, the subroutines and the line
@@ -131,6 +133,9 @@ class ProgramRunContext final : public ProgramRun {
   void logMessage(const vstring& text) override;
   // Empties the log; false when the run keeps none and has written none.
   bool clearMessageLog() override;
+  // LOGMODE and LOGSAVE act on the running program's channels and log.
+  bool setMessageLogMode(std::string_view mode) override;
+  bool saveMessageLog(const vstring* rawOptions, std::string_view rawText) override;
 
   // The text of the program line being executed; "Encrypted program line" for
   // a line of an encrypted program. Set by the interpreter.

@@ -12,6 +12,7 @@
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -77,6 +78,7 @@ void installEngineServices() {
   registerObjectRouteCommands();
   registerDeclarationCommands();
   registerProgramRunCommands();
+  installCommandCapture();
   registerMatrixDeclarationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

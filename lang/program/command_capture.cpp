@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "lang/program/program.h"
+#include "lang/program/program_services.h"
+#include "lang/program_run_context.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
 #include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -77,5 +81,22 @@ void captureCommandLine(const CommandCaptureSettings& settings, const vstring& l
   }
   (void)spool.close();
 }
+
+namespace {
+
+void captureEcho(const vstring& line) {
+  const CommandProcessorState& state = commandProcessorState();
+  const auto* run = dynamic_cast<const ProgramRunContext*>(activeProgramRun());
+  const Program* program = run != nullptr ? run->program() : nullptr;
+  const bool encrypted = program != nullptr && program->encrypted();
+  const CommandCaptureSettings& settings = commandCaptureSettings();
+  if (commandCaptureWanted(settings, state.programRunning, state.printMode, encrypted)) {
+    captureCommandLine(settings, line);
+  }
+}
+
+}  // namespace
+
+void installCommandCapture() { (void)installCommandEcho(captureEcho); }
 
 }  // namespace tamrix

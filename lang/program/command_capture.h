@@ -37,4 +37,8 @@ bool commandCaptureWanted(const CommandCaptureSettings& settings, bool programRu
 // is error 998; a file that cannot be opened is error 46 with its path.
 void captureCommandLine(const CommandCaptureSettings& settings, const vstring& line);
 
+// Installs the interpreter's command echo that captures lines as the
+// settings ask (PON is the command processor's print state).
+void installCommandCapture();
+
 }  // namespace tamrix
