@@ -1,10 +1,19 @@
 # The README's commands. Each first makes sure the Debian packages are there.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup test bench clean
+.PHONY: setup demo test bench clean
 
 setup:
 	@scripts/setup
+
+# Builds the release program and runs the example program without windows;
+# its message log lands under out/demo/.
+demo: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target tamrix
+	mkdir -p out/demo
+	build/release/app/tamrix -b examples/demo.prg
+	@echo "== out/demo/demo_log.txt"; cat out/demo/demo_log.txt
 
 test: setup
 	cmake --preset dev
@@ -18,4 +27,4 @@ bench: setup
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf build
+	rm -rf build out

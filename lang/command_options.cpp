@@ -2,6 +2,7 @@
 
 #include "runtime/text/argument_list.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
@@ -76,6 +77,45 @@ vstring& letterOptionValue(char letter, const vstring* options, int32_t n) {
     }
   }
   return nextTempString().clear();
+}
+
+vstring& getLetterOptionValue(char letter, const vstring* options, int32_t n) {
+  if (options != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      const std::string_view o = options[i].view();
+      if (o.empty() || o[0] != letter) continue;
+      const size_t eq = o.find('=');
+      if (eq == std::string_view::npos) continue;
+      std::string_view value = o.substr(eq + 1);
+      const auto trimmable = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+      while (!value.empty() && trimmable(value.front())) value.remove_prefix(1);
+      while (!value.empty() && trimmable(value.back())) value.remove_suffix(1);
+      return nextTempString().assignView(value);
+    }
+  }
+  return nextTempString().clear();
+}
+
+int32_t optionLetterSign(char letter, const vstring* options, int32_t n) {
+  if (options == nullptr) return 0;
+  for (int32_t i = 0; i < n; ++i) {
+    std::string_view o = options[i].view();
+    if (o.empty()) continue;
+    if (o.front() == '+') o.remove_prefix(1);
+    const bool minus = !o.empty() && o.front() == '-';
+    if (minus) o.remove_prefix(1);
+    while (!o.empty() && static_cast<unsigned char>(o.front()) < ' ') o.remove_prefix(1);
+    if (!o.empty() && o.front() == letter) return minus ? -1 : 1;
+  }
+  return 0;
+}
+
+int32_t firstEmptyString(const vstring* strings, int32_t n) {
+  if (strings == nullptr || threadErrorPending()) return -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (strings[i].isEmpty()) return i;
+  }
+  return -1;
 }
 
 }  // namespace tamrix

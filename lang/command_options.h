@@ -31,4 +31,16 @@ bool hasLetterOption(char letter, const vstring* options, int32_t n);
 // with the letter (either case) and holds "=", as a temporary; empty when none.
 vstring& letterOptionValue(char letter, const vstring* options, int32_t n);
 
+// The trimmed text after the first "=" of the first of the first n options
+// whose first character is exactly the letter (case counts) and that holds
+// "=", as a temporary; empty when none or for a null array.
+vstring& getLetterOptionValue(char letter, const vstring* options, int32_t n);
+// For the first non-empty option whose first character, after an optional
+// "+", an optional "-" and any control characters, is exactly the letter:
+// -1 when the "-" was there, else 1; 0 when no option matches.
+int32_t optionLetterSign(char letter, const vstring* options, int32_t n);
+// The index of the first empty string of the first n; -1 when none is
+// empty, for a null array or while an error is pending.
+int32_t firstEmptyString(const vstring* strings, int32_t n);
+
 }  // namespace tamrix

@@ -1,6 +1,10 @@
 #include "lang/program_run_context.h"
 
+#include <span>
+#include <string>
+
 #include "data/scalar/scalar.h"
+#include "lang/command/command_processor.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program/program.h"
@@ -51,12 +55,15 @@ void ProgramRunContext::reset(bool freeVariables) {
 }
 
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
+  // The running program's channels decide what reaches its own log.
+  if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
   log_.emplace_back(text.view());
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {
+  if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), 1);
   if (!keepsLog_) return;
   hasLog_ = true;
   log_.emplace_back(text.view());
@@ -65,7 +72,34 @@ void ProgramRunContext::logMessage(const vstring& text) {
 bool ProgramRunContext::clearMessageLog() {
   if (!keepsLog_ && !hasLog_) return false;
   log_.clear();
+  if (Program* p = runningProgram()) p->clearMessageLog();
   return true;
+}
+
+Program* ProgramRunContext::runningProgram() const {
+  const ProgramRunContext* outermost = this;
+  while (outermost->outer() != nullptr) outermost = outermost->outer();
+  return outermost->program();
+}
+
+bool ProgramRunContext::setMessageLogMode(std::string_view mode) {
+  Program* p = runningProgram();
+  if (p == nullptr) return false;
+  p->applyRunOptions(mode);
+  return true;
+}
+
+bool ProgramRunContext::saveMessageLog(const vstring* rawOptions, std::string_view rawText) {
+  Program* p = runningProgram();
+  if (p == nullptr) return false;
+  std::string name(rawText);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.erase(0, 1);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  const std::span<const vstring> options = rawOptions != nullptr
+                                               ? std::span<const vstring>(rawOptions, kCommandOptionSlots)
+                                               : std::span<const vstring>();
+  return p->saveLog(options, name);
 }
 
 }  // namespace tamrix

@@ -42,6 +42,8 @@ class ProgramRunContext final : public ProgramRun {
   // The next outer context of the chain; null for the outermost.
   ProgramRunContext* outer() const { return outer_; }
   Program* program() const { return program_; }
+  // The program of the outermost run, whose channels and log govern the run.
+  Program* runningProgram() const;
   void setProgram(Program* program) { program_ = program; }
   bool topLevel() const { return topLevel_; }
   // Empties the flow stack, the call stack, the subroutines and the line
@@ -72,6 +74,8 @@ class ProgramRunContext final : public ProgramRun {
   int32_t lineCount() const { return static_cast<int32_t>(lines_.size()); }
   ProgramLineRecord& lineRecord(int32_t index) { return lines_[static_cast<size_t>(index - 1)]; }
   int32_t currentLine() const { return currentLine_; }
+  // The line whose error is being reported; 0 outside the report.
+  int32_t reportedLine() const { return reportedLine_; }
   // The subroutine that runs (its 1-based index); 0 for the main program.
   int32_t currentRoutine() const { return currentRoutine_; }
 
@@ -129,6 +133,9 @@ class ProgramRunContext final : public ProgramRun {
   void logMessage(const vstring& text) override;
   // Empties the log; false when the run keeps none and has written none.
   bool clearMessageLog() override;
+  // LOGMODE and LOGSAVE act on the running program's channels and log.
+  bool setMessageLogMode(std::string_view mode) override;
+  bool saveMessageLog(const vstring* rawOptions, std::string_view rawText) override;
 
   // The text of the program line being executed; "Encrypted program line" for
   // a line of an encrypted program. Set by the interpreter.
@@ -205,6 +212,7 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<const Program*> included_;
   std::vector<std::unique_ptr<Program>> loadedPrograms_;
   int32_t currentLine_ = 0;
+  int32_t reportedLine_ = 0;
   int32_t currentRoutine_ = 0;
   // Pre-scan state of the program text being cut.
   bool inDefinition_ = false;

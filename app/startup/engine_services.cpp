@@ -12,7 +12,9 @@
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
+#include "lang/program/run_commands.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -75,6 +77,8 @@ void installEngineServices() {
   registerDataCommands();
   registerObjectRouteCommands();
   registerDeclarationCommands();
+  registerProgramRunCommands();
+  installCommandCapture();
   registerMatrixDeclarationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

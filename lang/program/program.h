@@ -4,7 +4,9 @@
 // Running it pre-scans the text into line records and runs them through the
 // executor loop of a ProgramRunContext.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +60,54 @@ class Program : public TextObject {
   // RUN inside a running program: a nested run chained inside the current one.
   void runNested(const vstring& arguments);
 
+  // Message channels: which kinds of messages reach the program's log while
+  // it runs. Levels: 0 STATUSLINE, 1 LOGMSG, 2 PROGRAM, 3 ERROR (any other
+  // level is STATUSLINE). A channel's mode 0 is free, 1 locked (by DEBUG),
+  // 2 and above keeps its level.
+  static int32_t channel(int32_t level);
+  bool channelLevel(int32_t level) const;
+  int32_t channelMode(int32_t level) const;
+  // Mode 0 sets the level and answers 0; mode 1 sets it and answers it; a
+  // higher mode leaves it and answers mode - 1.
+  int32_t setChannelLevel(int32_t level, bool on);
+  // Sets the mode; modes 0 and 1 also set the level (on unless value is 0 or -1).
+  void setChannelMode(int32_t level, int32_t mode, int32_t value);
+  // "LOGMSG"/"L" 1, "PROGRAM"/"P" 2, "STATUSLINE"/"S" 0, "ERROR"/"E" 3; -1 for another word.
+  static int32_t parseChannelName(std::string_view word);
+  // The LOGMODE words: ALL, ADDIN, DEBUG, HIDEPROGLINE (H) and channel
+  // names, each with an optional "+" (on, the default) or "-" (off).
+  void applyRunOptions(std::string_view text);
+  bool showsProgramLines() const { return showProgramLines_; }
+  // Saves and restores the channels with the show-program-lines switch, the
+  // verbose flag and the compatibility flag around a run; a locked channel
+  // keeps its state.
+  void saveMessageStates();
+  void restoreMessageStates(bool pop);
+
+  // The message log, made on first use.
+  const std::vector<std::string>& messageLog() const { return log_; }
+  void logMessage(std::string_view text) { log_.emplace_back(text); }
+  void logMessageAtLevel(std::string_view text, int32_t level);
+  void clearMessageLog() { log_.clear(); }
+  // LOGSAVE: the options (type=text|rtf|textobj) and the file or object
+  // name. False with the error pending.
+  bool saveLog(std::span<const vstring> options, std::string_view name);
+
  private:
+  struct ChannelState {
+    bool on = false;
+    int32_t mode = 0;
+  };
+  struct SavedStates {
+    std::array<ChannelState, 4> channels;
+    bool showProgramLines = true;
+    bool verbose = false;
+    bool compatible = false;
+  };
+  std::array<ChannelState, 4> channels_{};
+  std::vector<SavedStates> saved_;
+  std::vector<std::string> log_;
+  bool showProgramLines_ = true;
   std::string name_;
   std::string path_;
   std::vector<int32_t> lineStarts_;

@@ -351,7 +351,9 @@ void ProgramRunContext::reportLineError(int32_t index) {
     }
   }
   if (!threadErrorPending()) return;
+  reportedLine_ = index;
   showThreadError();
+  reportedLine_ = 0;
   ProgramErrorCounter& counter = programErrorCounter();
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -21,6 +22,33 @@ TEST(CommandOptions, WordsAndSettings) {
   EXPECT_TRUE(optionValue("p", options, 4).isEmpty());
   EXPECT_TRUE(optionValue("width", options, 4).isEmpty());
   EXPECT_FALSE(optionPresent("p", nullptr, 4));
+}
+
+TEST(CommandOptions, LetterOptions) {
+  const vstring options[] = {vstring("xyz"), vstring("s"), vstring("s= 10 "), vstring("-p"), vstring("")};
+  EXPECT_TRUE(hasLetterOption('X', options, 1));
+  EXPECT_EQ(std::string(getLetterOptionValue('s', options, 5).view()), "10");
+  EXPECT_TRUE(getLetterOptionValue('s', options, 2).isEmpty()) << "s alone holds no value";
+  EXPECT_TRUE(getLetterOptionValue('S', options, 5).isEmpty()) << "the letter's case counts";
+  EXPECT_TRUE(getLetterOptionValue('s', nullptr, 5).isEmpty());
+
+  struct Case {
+    const char* option;
+    int32_t sign;
+  };
+  for (const Case& c :
+       {Case{"-p", -1}, Case{"+p", 1}, Case{"p", 1}, Case{"+-p", -1}, Case{"q", 0}, Case{"P", 0}}) {
+    const vstring one[] = {vstring(""), vstring(c.option)};
+    EXPECT_EQ(optionLetterSign('p', one, 2), c.sign) << c.option;
+  }
+  EXPECT_EQ(optionLetterSign('p', nullptr, 2), 0);
+
+  EXPECT_EQ(firstEmptyString(options, 5), 4);
+  EXPECT_EQ(firstEmptyString(options, 4), -1);
+  EXPECT_EQ(firstEmptyString(nullptr, 4), -1);
+  threadErrorSet(5);
+  EXPECT_EQ(firstEmptyString(options, 5), -1) << "while an error is pending";
+  threadErrorClear();
 }
 
 }  // namespace

@@ -309,9 +309,10 @@ TEST_F(CommandProcessorTest, GlobalAddinCommandsRunAsExec) {
     EXPECT_THAT(0, HasPendingError(2)) << "an add-in of series objects is no global command";
     threadErrorClear();
   }
+  // The program's own EXEC then looks for the add-in's file, which is not there.
   run("mytool x");
-  EXPECT_THAT(0, HasPendingError(2)) << "without its EXEC handler an add-in command cannot run";
-  EXPECT_EQ(str(threadErrorRecord().subject), "MYTOOL");
+  EXPECT_THAT(0, HasPendingError(9)) << "the add-in's program is read through EXEC";
+  EXPECT_EQ(str(threadErrorRecord().subject), "/opt/my \"tool\".prg");
 }
 
 void useOptionHelpers(CommandProcessor& p) {

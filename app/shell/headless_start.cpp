@@ -1,0 +1,160 @@
+#include "app/shell/headless_start.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/startup/program_startup.h"
+#include "lang/command/command_processor.h"
+#include "lang/program/program.h"
+#include "lang/program_run_context.h"
+#include "platform/ui/headless_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  return std::equal(
+      tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      });
+}
+
+// An argument word as the program should see it: as given, or quoted when it
+// holds a blank or a quote, so that it stays one argument.
+std::string argumentWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_of(" \t\"") == std::string::npos;
+  return plain ? word : quotedCommandPath(word);
+}
+
+// The program line a message comes from, as "name line N: ".
+std::string programLinePrefix() {
+  if (!commandProcessorState().programRunning) return {};
+  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (run == nullptr) return {};
+  const int32_t index = run->reportedLine() != 0 ? run->reportedLine() : run->currentLine();
+  if (index < 1 || index > run->lineCount()) return {};
+  const ProgramLineRecord& record = run->lineRecord(index);
+  if (record.program == nullptr) return {};
+  const Program& program = *record.program;
+  const std::vector<int32_t>& starts = program.lineStarts();
+  const auto at = std::upper_bound(starts.begin(), starts.end(), record.start);
+  const auto physical = static_cast<int32_t>(at - starts.begin());
+  const std::string& name = program.filePath().empty() ? program.programName() : program.filePath();
+  return name + " line " + std::to_string(std::max(physical, 1)) + ": ";
+}
+
+// The headless backend that also notes whether an error was shown and names
+// the program line in front of messages shown while a program runs.
+class BatchBackend final : public ui::UiBackend {
+ public:
+  BatchBackend() : inner_(true) {}
+
+  int32_t showMessage(const ui::NativeWindow* owner, const ui::MessageRequest& request) override {
+    const bool isError = request.style.starts_with("MSG_ERROR");
+    if (isError) errorShown_ = true;
+    const std::string prefix = programLinePrefix();
+    if (prefix.empty()) return inner_.showMessage(owner, request);
+    const std::string text = prefix + std::string(request.text);
+    ui::MessageRequest named = request;
+    named.text = text;
+    return inner_.showMessage(owner, named);
+  }
+  void beep() override {}
+  void setStatusText(std::string_view, bool) override {}
+  void pumpEvents(ui::UiEventFilter filter) override {
+    runQueuedCalls();
+    inner_.pumpEvents(filter);
+  }
+  void setCursorShape(ui::CursorShape) override {}
+  bool isMainFrameVisible() const override { return false; }
+  ui::Clipboard& clipboard() override { return inner_.clipboard(); }
+  bool canAskUser() const override { return false; }
+
+  bool errorShown() const { return errorShown_; }
+
+ private:
+  ui::HeadlessUiBackend inner_;
+  bool errorShown_ = false;
+};
+
+}  // namespace
+
+StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
+  StartCommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i] != nullptr ? argv[i] : "";
+    if (line.file.empty()) {
+      if (word == "-b" || word == "--batch") {
+        line.batch = true;
+        continue;
+      }
+      if (word.starts_with("-") && word.size() > 1) {
+        line.error = "unknown switch " + std::string(word);
+        return line;
+      }
+      line.file = std::string(word);
+      continue;
+    }
+    line.arguments.emplace_back(word);
+  }
+  if (line.batch && line.file.empty()) line.error = "-b needs a program file";
+  return line;
+}
+
+std::string quotedCommandPath(std::string_view path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string commandForFile(std::string_view path, const std::vector<std::string>& arguments) {
+  if (endsWithNoCase(path, ".prg")) {
+    std::string text = "RUN " + quotedCommandPath(path);
+    for (const std::string& word : arguments) text += " " + argumentWord(word);
+    return text;
+  }
+  if (endsWithNoCase(path, ".wf1")) return "OPEN(HISTORY) " + quotedCommandPath(path);
+  return {};
+}
+
+bool runsHeadless(const StartCommandLine& line, bool displayAvailable) {
+  if (line.batch) return true;
+  return !displayAvailable && endsWithNoCase(line.file, ".prg");
+}
+
+int runHeadless(const StartCommandLine& line) {
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "tamrix: %s\n", line.error.c_str());
+    return 1;
+  }
+  const std::string text = commandForFile(line.file, line.arguments);
+  if (text.empty()) {
+    std::fprintf(stderr, "tamrix: %s is neither a program (.prg) nor a workfile (.wf1)\n", line.file.c_str());
+    return 1;
+  }
+  auto owned = std::make_unique<BatchBackend>();
+  BatchBackend* backend = owned.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
+  int status = 0;
+  {
+    ProgramStartupScope started(StartupOptions{});
+    executeCommandText(text.c_str(), true);
+    status = backend->errorShown() ? 1 : 0;
+  }
+  (void)ui::installUiBackend(std::move(previous));
+  return status;
+}
+
+}  // namespace tamrix

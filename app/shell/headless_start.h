@@ -1,0 +1,39 @@
+#pragma once
+// The start of the program from its command line: which file it was given,
+// whether it runs without windows, and the command that file stands for.
+// A run without windows (`tamrix -b FILE.prg [args]`, or a program file given
+// where there is no display) installs the headless user-interface backend,
+// starts the engine, runs the file's command and ends with status 0, or 1
+// when an error stopped it. It never starts the window toolkit.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+struct StartCommandLine {
+  bool batch = false;                  // -b: run without windows
+  std::string file;                    // the first argument that is not a switch
+  std::vector<std::string> arguments;  // the words after the file
+  std::string error;                   // non-empty: the line could not be read
+};
+
+StartCommandLine parseStartCommandLine(int argc, const char* const* argv);
+
+// A path as a command argument: in double quotes, inner quotes doubled, so
+// blanks, quotes or parentheses in a file name cannot change the command.
+std::string quotedCommandPath(std::string_view path);
+
+// The command a file given on the command line stands for: RUN for a
+// program (".prg"), with the arguments behind it; OPEN(HISTORY) for a
+// workfile (".wf1"); empty for any other file.
+std::string commandForFile(std::string_view path, const std::vector<std::string>& arguments);
+
+// Whether the start runs without windows: -b, or a program file and no display.
+bool runsHeadless(const StartCommandLine& line, bool displayAvailable);
+
+// Runs the line's file without windows and returns the exit status.
+int runHeadless(const StartCommandLine& line);
+
+}  // namespace tamrix

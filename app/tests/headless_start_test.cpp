@@ -1,0 +1,195 @@
+#include "app/shell/headless_start.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lang/program/run_commands.h"
+
+const char* tamrixTestBuildRoot();
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommandForFileTest, QuotesThePathAndKeepsArgumentsApart) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/tmp/a.prg", {}, "RUN \"/tmp/a.prg\""},
+      {"/tmp/My Progs/a.PRG", {"x", "y"}, "RUN \"/tmp/My Progs/a.PRG\" x y"},
+      // A quote or parenthesis in the name cannot end the path or open an option list.
+      {"/tmp/a\" (q).prg", {}, "RUN \"/tmp/a\"\" (q).prg\""},
+      {"p.prg", {"two words", "say \"hi\""}, "RUN \"p.prg\" \"two words\" \"say \"\"hi\"\"\""},
+      {"/data/w.wf1", {"ignored"}, "OPEN(HISTORY) \"/data/w.wf1\""},
+      {"/data/notes.txt", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commandForFile(c.path, c.arguments), c.expected) << c.path;
+}
+
+TEST(CommandForFileTest, QuotedPathSplitsBackToTheSameName) {
+  for (const char* name : {"/tmp/a b.prg", "/tmp/a\"b.prg", "/tmp/(x).prg", "/tmp/\"\".prg"}) {
+    const ProgramCommandTarget target = splitProgramCommandText(quotedCommandPath(name) + " 1 2");
+    EXPECT_EQ(target.name, name);
+    EXPECT_EQ(target.arguments, "1 2");
+  }
+}
+
+TEST(StartCommandLineTest, SwitchesFileAndArguments) {
+  const char* batch[] = {"tamrix", "-b", "run.prg", "a", "-b"};
+  StartCommandLine line = parseStartCommandLine(5, batch);
+  EXPECT_TRUE(line.batch);
+  EXPECT_EQ(line.file, "run.prg");
+  EXPECT_EQ(line.arguments, (std::vector<std::string>{"a", "-b"}));  // switches end at the file
+  EXPECT_TRUE(runsHeadless(line, true));
+
+  const char* plain[] = {"tamrix", "run.prg"};
+  line = parseStartCommandLine(2, plain);
+  EXPECT_FALSE(line.batch);
+  EXPECT_TRUE(runsHeadless(line, false));
+  EXPECT_FALSE(runsHeadless(line, true));
+
+  const char* workfile[] = {"tamrix", "w.wf1"};
+  EXPECT_FALSE(runsHeadless(parseStartCommandLine(2, workfile), false));
+
+  const char* missing[] = {"tamrix", "-b"};
+  EXPECT_FALSE(parseStartCommandLine(2, missing).error.empty());
+  const char* unknown[] = {"tamrix", "-z", "a.prg"};
+  EXPECT_FALSE(parseStartCommandLine(3, unknown).error.empty());
+}
+
+TEST(ProgramCommandTextTest, NameOptionListAndArguments) {
+  struct Case {
+    const char* raw;
+    const char* name;
+    const char* option0;
+    const char* option1;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"MYPROG a b", "MYPROG", "", "", "a b"},
+      {"  myprog(x, \"lo\") a", "myprog", "X", "\"lo\"", "a"},
+      {"\"my prog.prg\"   arg", "my prog.prg", "", "", "arg"},
+      {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramCommandTarget t = splitProgramCommandText(c.raw);
+    EXPECT_EQ(t.name, c.name) << c.raw;
+    EXPECT_EQ(t.options[0], c.option0) << c.raw;
+    EXPECT_EQ(t.options[1], c.option1) << c.raw;
+    EXPECT_EQ(t.arguments, c.arguments) << c.raw;
+  }
+}
+
+TEST(ProgramCommandTextTest, DefaultExtensionKeepsCase) {
+  EXPECT_EQ(programPathOf("/x/MyProg", ""), "/x/MyProg.prg");
+  EXPECT_EQ(programPathOf("/x/MyProg.Prg", ""), "/x/MyProg.Prg");
+  EXPECT_EQ(programPathOf("/x/data.txt", ""), "/x/data.txt");
+}
+
+// Runs the built program headless; its exit status and standard error.
+struct RunResult {
+  int status = -1;
+  std::string errors;
+};
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tamrix_headless_" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "with blank");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path write(const std::string& relative, const std::string& text) {
+    const fs::path path = dir_ / relative;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  RunResult run(const std::vector<std::string>& words) {
+    std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                              std::string(tamrixTestBuildRoot()) + "/app/tamrix'";
+    for (const std::string& w : words) commandLine += " '" + w + "'";
+    commandLine += " 2>'" + (dir_ / "stderr.txt").string() + "'";
+    RunResult result;
+    const int raw = std::system(commandLine.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir_ / "stderr.txt");
+    result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HeadlessRunTest, ExitStatusFollowsTheRun) {
+  const fs::path good = write("good.prg", "!a = 2\n!b = !a * 3\n");
+  RunResult r = run({"-b", good.string()});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+
+  const fs::path bad = write("bad.prg", "!a = 1\n\n!b = !a +\n!c = 3\n");
+  r = run({"-b", bad.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find(bad.string() + " line 3: "), std::string::npos) << r.errors;
+
+  r = run({"-b", (dir_ / "absent.prg").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("absent.prg"), std::string::npos) << r.errors;
+}
+
+TEST_F(HeadlessRunTest, ArgumentsNestedRunsAndBlanksInPaths) {
+  // The inner program fails unless it got its two arguments in order; the
+  // outer one reaches it through RUN with a name relative to its own folder
+  // and no extension, and through EXEC with a quoted path holding a blank.
+  write("with blank/inner.prg",
+        "if %0 <> \"a\" then\n  nosuchword\nendif\nif %1 <> \"b\" then\n  nosuchword\nendif\n");
+  write("with blank/check.prg", "if %0 <> \"x\" then\n  nosuchword\nendif\n");
+  const fs::path outer = write("with blank/outer.prg", "run(q) ./inner a b\nexec \"" +
+                                                           (dir_ / "with blank/check").string() + "\" x\n");
+  RunResult r = run({"-b", outer.string()});
+  EXPECT_EQ(r.status, 0) << r.errors;
+
+  write("with blank/wrong.prg", "run ./inner a c\n");
+  r = run({"-b", (dir_ / "with blank/wrong.prg").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("inner.prg line 5: "), std::string::npos) << r.errors;
+
+  // Arguments from the command line.
+  write("args.prg",
+        "if %0 <> \"one\" then\n  nosuchword\nendif\nif %1 <> \"two\" then\n  nosuchword\nendif\n");
+  r = run({"args.prg", "one", "two"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+TEST_F(HeadlessRunTest, DigitOptionLetsTheRunGoOnPastErrors) {
+  write("two_errors.prg", "nosuchword\nnosuchword\n!a = 1\n");
+  write("limited.prg", "run(q,10) ./two_errors\n");
+  write("unlimited.prg", "run(v) ./two_errors\n");
+  EXPECT_EQ(run({"-b", "limited.prg"}).status, 0);
+  const RunResult r = run({"-b", "unlimited.prg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("two_errors.prg line 1: "), std::string::npos) << r.errors;
+}
+
+TEST_F(HeadlessRunTest, AddinPackagesAreRefused) {
+  const fs::path outer = write("pkg.prg", "run thing.aipz\n");
+  const RunResult r = run({"-b", outer.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("thing.aipz"), std::string::npos) << r.errors;
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,224 @@
+// The program's message channels, its LOGMODE words and LOGSAVE.
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <string>
+
+#include "lang/program/program.h"
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFileOpenFailed = 46;
+constexpr int32_t kNotInThisVersion = 501;
+constexpr int32_t kMustBeSpecified = 2210;
+constexpr int32_t kCannotBeBlank = 2218;
+constexpr int32_t kNotRecognized = 2296;
+constexpr int32_t kNoActiveWorkfile = 2297;
+constexpr int32_t kLocked = 1;
+
+std::string lowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string upperWord(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimmedCopy(std::string_view text) {
+  const size_t b = text.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  const size_t e = text.find_last_not_of(" \t");
+  return std::string(text.substr(b, e - b + 1));
+}
+
+void setError(int32_t code, std::string_view subject) {
+  vstring s;
+  s.assignView(subject);
+  threadErrorSetWithTexts(code, s, vstring());
+}
+
+bool hasExtension(std::string_view name) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
+std::string rtfEscaped(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    if (c == '\\' || c == '{' || c == '}') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+int32_t Program::channel(int32_t level) { return level >= 1 && level <= 3 ? level : 0; }
+
+bool Program::channelLevel(int32_t level) const { return channels_[channel(level)].on; }
+
+int32_t Program::channelMode(int32_t level) const { return channels_[channel(level)].mode; }
+
+int32_t Program::setChannelLevel(int32_t level, bool on) {
+  ChannelState& c = channels_[channel(level)];
+  if (c.mode == 0) {
+    c.on = on;
+    return 0;
+  }
+  if (c.mode == 1) {
+    c.on = on;
+    return on ? 1 : 0;
+  }
+  return c.mode - 1;
+}
+
+void Program::setChannelMode(int32_t level, int32_t mode, int32_t value) {
+  ChannelState& c = channels_[channel(level)];
+  c.mode = mode;
+  if (mode == 0 || mode == 1) c.on = value != 0 && value != -1;
+}
+
+int32_t Program::parseChannelName(std::string_view word) {
+  const std::string w = upperWord(word);
+  if (w == "LOGMSG" || w == "L") return 1;
+  if (w == "PROGRAM" || w == "P") return 2;
+  if (w == "STATUSLINE" || w == "S") return 0;
+  if (w == "ERROR" || w == "E") return 3;
+  return -1;
+}
+
+void Program::applyRunOptions(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t e = i;
+    while (e < text.size() && text[e] != ' ' && text[e] != '\t') ++e;
+    std::string_view word = text.substr(i, e - i);
+    i = e;
+    if (word.empty()) continue;
+    bool on = true;
+    if (word[0] == '+' || word[0] == '-') {
+      on = word[0] == '+';
+      word.remove_prefix(1);
+    }
+    const std::string w = upperWord(word);
+    if (w == "ALL") {
+      for (int32_t level = 0; level < 4; ++level) channels_[level].on = on;
+    } else if (w == "ADDIN") {
+      if (on) {
+        applyRunOptions("-L -P -S -E +HIDEPROGLINE");
+        commandProcessorState().verboseProgram = false;
+        setLegacyVersionMode(false);
+      } else if (!saved_.empty()) {
+        const SavedStates& s = saved_.back();
+        for (int32_t level = 0; level < 4; ++level) {
+          if (channels_[level].mode != kLocked) channels_[level] = s.channels[level];
+        }
+        showProgramLines_ = s.showProgramLines;
+        commandProcessorState().verboseProgram = s.verbose;
+        setLegacyVersionMode(s.compatible);
+      }
+    } else if (w == "DEBUG") {
+      if (on) {
+        applyRunOptions("-HIDEPROGLINE");
+        setChannelMode(3, kLocked, 1);
+        commandProcessorState().verboseProgram = true;
+      }
+    } else if (w == "HIDEPROGLINE" || w == "H") {
+      showProgramLines_ = channels_[3].mode == kLocked ? true : !on;
+    } else if (const int32_t level = parseChannelName(w); level >= 0) {
+      if (channels_[level].mode != kLocked) channels_[level].on = on;
+    }
+  }
+}
+
+void Program::saveMessageStates() {
+  SavedStates s;
+  s.channels = channels_;
+  s.showProgramLines = showProgramLines_;
+  s.verbose = commandProcessorState().verboseProgram;
+  s.compatible = legacyMode_;
+  saved_.push_back(s);
+}
+
+void Program::restoreMessageStates(bool pop) {
+  if (saved_.empty()) return;
+  const SavedStates s = saved_.back();
+  if (pop) saved_.pop_back();
+  for (int32_t level = 0; level < 4; ++level) {
+    if (channels_[level].mode != kLocked) channels_[level] = s.channels[level];
+  }
+  showProgramLines_ = s.showProgramLines;
+  commandProcessorState().verboseProgram = s.verbose;
+  legacyMode_ = s.compatible;
+}
+
+void Program::logMessageAtLevel(std::string_view text, int32_t level) {
+  if (channelLevel(level)) logMessage(text);
+}
+
+bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
+  std::string type = "text";
+  for (const vstring& option : options) {
+    const std::string_view o = option.view();
+    const size_t eq = o.find('=');
+    if (eq == std::string_view::npos || lowerCopy(trimmedCopy(o.substr(0, eq))) != "type") continue;
+    type = lowerCopy(trimmedCopy(o.substr(eq + 1)));
+    if (type.empty()) {
+      setError(kCannotBeBlank, "type");
+      return false;
+    }
+    break;
+  }
+  const std::string target = trimmedCopy(name);
+  if (type == "text" || type == "rtf") {
+    if (target.empty()) {
+      setError(kMustBeSpecified, "Filename");
+      return false;
+    }
+    std::string path = target;
+    if (!hasExtension(path)) path += type == "rtf" ? ".rtf" : ".txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      setError(kFileOpenFailed, path);
+      return false;
+    }
+    if (type == "rtf") {
+      out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20\n";
+      for (const std::string& line : log_) out << rtfEscaped(line) << "\\par\n";
+      out << "}\n";
+    } else {
+      for (const std::string& line : log_) out << line << "\n";
+    }
+    out.close();
+    if (!out) {
+      setError(kFileOpenFailed, path);
+      return false;
+    }
+    return true;
+  }
+  if (type == "textobj" || type == "textobject") {
+    if (activePage() == nullptr) {
+      threadErrorSet(kNoActiveWorkfile);
+      return false;
+    }
+    setError(kNotInThisVersion, "Saving the message log to a text object");
+    return false;
+  }
+  vstring subject;
+  subject.assignView(type);
+  threadErrorSetWithTexts(kNotRecognized, subject, vstring("type"));
+  return false;
+}
+
+}  // namespace tamrix

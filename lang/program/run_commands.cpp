@@ -1,0 +1,282 @@
+#include "lang/program/run_commands.h"
+
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "lang/command/command_processor.h"
+#include "lang/program/program.h"
+#include "lang/program_run_context.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInternal = 500;
+constexpr int32_t kNotInThisVersion = 501;
+constexpr size_t kProgramOptionCount = 10;
+constexpr size_t kRunOptionsRead = 10;
+
+std::array<std::string, 10>& runOptions() {
+  static std::array<std::string, 10> options;
+  return options;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string upperOutsideQuotes(std::string_view text) {
+  std::string out(text);
+  bool quoted = false;
+  for (char& c : out) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && isBlank(text[b])) ++b;
+  while (e > b && isBlank(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+bool allDigits(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
+  }
+  return true;
+}
+
+bool hasExtension(std::string_view path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  const std::string_view tail = path.substr(path.size() - extension.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
+        std::tolower(static_cast<unsigned char>(extension[i])))
+      return false;
+  }
+  return true;
+}
+
+// The program of the outermost run; null when none runs.
+Program* runningProgram() {
+  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (run == nullptr) return nullptr;
+  while (run->outer() != nullptr) run = run->outer();
+  return run->program();
+}
+
+void showRunMode(bool verbose) {
+  CommandProcessorState& state = commandProcessorState();
+  if (state.programRunning) return;
+  ui::setStatusText(verbose ? "Running program in verbose mode." : "Running program in quiet mode.", true);
+}
+
+// Finds the open program of the path or reads it; `owned` keeps one read here.
+Program* programFor(const std::string& path, std::unique_ptr<Program>& owned) {
+  if (Program* open = findOpenProgram(path); open != nullptr) return open;
+  owned = std::make_unique<Program>();
+  vstring pathText;
+  pathText.assignView(path);
+  if (!owned->loadFromFile(pathText)) {
+    owned.reset();
+    return nullptr;
+  }
+  return owned.get();
+}
+
+void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAddin) {
+  const RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
+  const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
+  // Without a name the Run Program dialog asks; a run nobody can answer cancels it.
+  if (target.name.empty()) return;
+  if (hasExtension(target.name, ".aipz")) {
+    vstring subject;
+    subject.assignView("Installing add-in packages (" + target.name + ")");
+    threadErrorSetWithTexts(kNotInThisVersion, subject, vstring());
+    return;
+  }
+  const std::string folder = fromAddin ? std::string(addInsFolder().view()) : std::string();
+  const std::string path = programPathOf(target.name, folder);
+  if (threadErrorPending()) return;
+  std::unique_ptr<Program> owned;
+  Program* program = programFor(path, owned);
+  if (program == nullptr) return;
+
+  runOptions() = target.options;
+  CommandProcessorState& state = commandProcessorState();
+  showRunMode(choices.verbose);
+  programErrorCounter().maxErrors = choices.maxErrors;
+  program->setLegacyVersionMode(choices.compatible);
+  vstring arguments;
+  arguments.assignView(target.arguments);
+  const bool nested = state.programRunning;
+  if (!nested) {
+    state.verboseProgram = choices.verbose;
+    state.quiet = !choices.verbose;
+  }
+  if (nested) {
+    // The running program's channels come back unchanged after the nested run.
+    Program* running = runningProgram();
+    if (running != nullptr) running->saveMessageStates();
+    program->runNested(arguments);
+    if (running != nullptr) running->restoreMessageStates(true);
+  } else {
+    // A run starts with its channels at their defaults and errors logged.
+    program->applyRunOptions("-ALL +E");
+    program->run(arguments);
+    state.quiet = false;
+    state.verboseProgram = false;
+  }
+}
+
+void runCommandHandler(CommandProcessor& processor) { runProgramCommand(processor, true, false); }
+
+void execCommandHandler(CommandProcessor& processor) {
+  if (!commandProcessorState().programRunning) {
+    runProgramCommand(processor, false, true);
+    return;
+  }
+  const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
+  if (target.name.empty()) {
+    threadErrorSet(kInternal);
+    return;
+  }
+  const std::string path = programPathOf(target.name, addInsFolder().view());
+  if (threadErrorPending()) return;
+  std::unique_ptr<Program> owned;
+  Program* program = programFor(path, owned);
+  if (program == nullptr) return;
+  runOptions() = target.options;
+  vstring arguments;
+  arguments.assignView(target.arguments);
+  program->runNested(arguments);
+}
+
+void modeCommandHandler(CommandProcessor& processor) {
+  CommandProcessorState& state = commandProcessorState();
+  const std::string words = upperOutsideQuotes(processor.arguments.view());
+  size_t i = 0;
+  while (i < words.size()) {
+    while (i < words.size() && isBlank(words[i])) ++i;
+    size_t e = i;
+    while (e < words.size() && !isBlank(words[e])) ++e;
+    const std::string_view word = std::string_view(words).substr(i, e - i);
+    if (word == "VERBOSE") {
+      state.verboseProgram = true;
+      state.quiet = false;
+    } else if (word == "QUIET") {
+      state.verboseProgram = false;
+      state.quiet = true;
+    } else if (word.size() > 3 && word.starts_with("VER") &&
+               std::isdigit(static_cast<unsigned char>(word[3]))) {
+      globalSettings().version4Compatibility = (word[3] - '0') < 5 ? 1 : 0;
+    }
+    i = e;
+  }
+}
+
+}  // namespace
+
+ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
+  ProgramCommandTarget target;
+  size_t i = 0;
+  while (i < raw.size() && isBlank(raw[i])) ++i;
+  if (i < raw.size() && raw[i] == '"') {
+    ++i;
+    while (i < raw.size()) {
+      if (raw[i] == '"') {
+        if (i + 1 < raw.size() && raw[i + 1] == '"') {
+          target.name.push_back('"');
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      target.name.push_back(raw[i++]);
+    }
+  } else {
+    while (i < raw.size() && !isBlank(raw[i]) && raw[i] != '(') target.name.push_back(raw[i++]);
+  }
+  if (i < raw.size() && raw[i] == '(') {
+    ++i;
+    size_t slot = 0;
+    std::string item;
+    bool quoted = false;
+    for (; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == ')')) {
+        if (slot < kProgramOptionCount) target.options[slot++] = upperOutsideQuotes(trimmed(item));
+        item.clear();
+        if (c == ')') {
+          ++i;
+          break;
+        }
+        continue;
+      }
+      item.push_back(c);
+    }
+  }
+  while (i < raw.size() && isBlank(raw[i])) ++i;
+  target.arguments = std::string(raw.substr(i));
+  return target;
+}
+
+std::string programPathOf(std::string_view name, std::string_view folder) {
+  vstring text;
+  text.assignView(name);
+  if (getFileExtension(text).isEmpty()) text.assignView(std::string(name) + ".prg");
+  vstring directory;
+  directory.assignView(folder);
+  return std::string(resolveFilePath(text, directory).view());
+}
+
+const std::array<std::string, 10>& programRunOptions() { return runOptions(); }
+
+RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWindow, bool fromAddin) {
+  const Settings& settings = globalSettings();
+  RunChoices choices;
+  choices.verbose = !fromAddin && settings.verbosePrograms != 0;
+  choices.compatible = settings.version4Compatibility != 0;
+  choices.maxErrors = settings.errorsBeforeHalt;
+  choices.openWindow = openWindow;
+  for (size_t k = 0; k < kRunOptionsRead; ++k) {
+    const std::string_view option = processor.options[k].view();
+    if (option.empty()) continue;
+    if (option == "V" || option == "VERBOSE") {
+      choices.verbose = true;
+    } else if (option == "Q" || option == "QUIET") {
+      choices.verbose = false;
+    } else if (option.size() > 3 && option.starts_with("VER") &&
+               std::isdigit(static_cast<unsigned char>(option[3])) != 0) {
+      choices.compatible = (option[3] - '0') < 5;
+    } else if (option[0] == 'C') {
+      choices.openWindow = false;
+    } else if (allDigits(option)) {
+      int32_t value = 0;
+      const char* first = option.data() + (option[0] == '+' ? 1 : 0);
+      const auto [end, error] = std::from_chars(first, option.data() + option.size(), value);
+      if (error == std::errc() && end == option.data() + option.size()) choices.maxErrors = value;
+    }
+  }
+  return choices;
+}
+
+void registerProgramRunCommands() {
+  (void)registerCommandHandler("RUN", runCommandHandler);
+  (void)registerCommandHandler("EXEC", execCommandHandler);
+  (void)registerCommandHandler("MODE", modeCommandHandler);
+}
+
+}  // namespace tamrix
