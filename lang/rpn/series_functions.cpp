@@ -383,6 +383,13 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
   return s;
 }
 
+bool RPNSeriesFunction::finishNumericBinding() {
+  if (!canonicalSample()) return false;
+  buildCallText();
+  result_ = std::make_unique<series>(serieskind::kNumeric);
+  return !threadErrorPending();
+}
+
 bool RPNSeriesFunction::canonicalSample() {
   ActivePage* page = activePage();
   if (page == nullptr) {
@@ -508,10 +515,7 @@ bool RPNSeriesFunction::bindByGroup() {
     }
     bound_.push_back(s);
   }
-  if (!canonicalSample()) return false;
-  buildCallText();
-  result_ = std::make_unique<series>(serieskind::kNumeric);
-  return !threadErrorPending();
+  return finishNumericBinding();
 }
 
 bool RPNSeriesFunction::bindCumulative() {
@@ -530,10 +534,7 @@ bool RPNSeriesFunction::bindCumulative() {
     return false;
   }
   bound_.push_back(x);
-  if (!canonicalSample()) return false;
-  buildCallText();
-  result_ = std::make_unique<series>(serieskind::kNumeric);
-  return !threadErrorPending();
+  return finishNumericBinding();
 }
 
 bool RPNSeriesFunction::bindValueMap() {
@@ -589,10 +590,7 @@ bool RPNSeriesFunction::bindRanks() {
   sampleText_ = argumentCount_ > 3 ? arguments_[3] : "";
   for (int32_t i = 3; i < 10; ++i) arguments_[static_cast<size_t>(i)].clear();
   argumentCount_ = 3;
-  if (!canonicalSample()) return false;
-  buildCallText();
-  result_ = std::make_unique<series>(serieskind::kNumeric);
-  return !threadErrorPending();
+  return finishNumericBinding();
 }
 
 // ---------------------------------------------------------------------------

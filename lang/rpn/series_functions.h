@@ -66,6 +66,9 @@ class RPNSeriesFunction {
   // sample's for an empty one) into sampleText_.
   bool canonicalSample();
   void buildCallText();
+  // The end of binding an item with a numeric result: the canonical sample,
+  // the call text and the result series.
+  bool finishNumericBinding();
   // The series an argument names (its lag and expressions through an
   // automatic series the item owns); null with the error pending.
   series* resolveSeries(const std::string& text);
