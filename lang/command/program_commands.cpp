@@ -5,6 +5,7 @@
 
 #include "app/shell/exit_request.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/integer_argument.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/interval_timer.h"
@@ -17,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIntegerExpected = 606;
 constexpr int32_t kPonOutsideProgram = 424;
 constexpr int32_t kMaximumErrorsExceeded = 1936;
 constexpr int32_t kOnlyInPrograms = 2006;
@@ -25,33 +25,6 @@ constexpr int32_t kOnlyInSubroutines = 2141;
 constexpr int32_t kUserError = 2142;
 
 bool isBlankText(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-// A signed run of digits, blanks around it allowed.
-bool isIntegerLiteral(std::string_view text) {
-  size_t p = text.find_first_not_of(" \t");
-  const size_t end = text.find_last_not_of(" \t");
-  if (p == std::string_view::npos) return false;
-  if (text[p] == '+' || text[p] == '-') ++p;
-  if (p > end) return false;
-  for (; p <= end; ++p) {
-    if (text[p] < '0' || text[p] > '9') return false;
-  }
-  return true;
-}
-
-// The integer value of a non-blank argument. The evaluation answers 0 also
-// for a text that gives no number (NA, an undefined name); such a text is
-// refused with error 606 rather than taken as 0.
-bool readIntegerArgument(const vstring& text, int32_t& value) {
-  value = evaluateTextInteger(text);
-  if (threadErrorPending()) return false;
-  if (value != 0 || isIntegerLiteral(text.view())) return true;
-  if (isNA(evaluateTextNumber(text))) {
-    if (!threadErrorPending()) threadErrorSet(kIntegerExpected);
-    return false;
-  }
-  return !threadErrorPending();
-}
 
 // Program-only words outside a program: error 2006 with the word.
 bool requireProgram(const CommandProcessor& p) {

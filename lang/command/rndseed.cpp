@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lang/command/command_processor.h"
+#include "lang/command/integer_argument.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -18,41 +19,18 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMoreArgumentsRequired = 215;
-constexpr int32_t kIntegerExpected = 606;
 constexpr int32_t kUnknownGeneratorType = 1610;
 
-// A signed run of digits, blanks around it allowed.
-bool isIntegerLiteral(std::string_view text) {
-  size_t p = text.find_first_not_of(" \t");
-  const size_t end = text.find_last_not_of(" \t");
-  if (p == std::string_view::npos) return false;
-  if (text[p] == '+' || text[p] == '-') ++p;
-  if (p > end) return false;
-  for (; p <= end; ++p) {
-    if (text[p] < '0' || text[p] > '9') return false;
-  }
-  return true;
-}
-
-// The seed as evaluateTextInteger reads it. That reading answers 0 also for
-// a text that gives no number (no text, NA, a name that is not defined);
-// such a text is refused here instead of seeding with 0, so a mistyped seed
-// cannot pass for a seed that was set.
+// The seed: a blank text is 215, one that gives no whole number 606, so a
+// mistyped seed cannot pass for a seed that was set.
 bool readSeed(const vstring& text, int32_t& seed) {
   if (text.view().find_first_not_of(" \t") == std::string_view::npos) {
     threadErrorSet(kMoreArgumentsRequired);
     return false;
   }
-  seed = evaluateTextInteger(text);
-  if (threadErrorPending()) return false;
-  if (seed != 0 || isIntegerLiteral(text.view())) return true;
-  // Evaluating again is harmless: the generators are reseeded after a
-  // success and put back after a failure.
-  if (isNA(evaluateTextNumber(text))) {
-    if (!threadErrorPending()) threadErrorSet(kIntegerExpected);
-    return false;
-  }
-  return !threadErrorPending();
+  // The argument may be evaluated twice; the generators are reseeded after
+  // a success and put back after a failure.
+  return readIntegerArgument(text, seed);
 }
 
 }  // namespace
