@@ -57,6 +57,19 @@ HashEntry* HashTable::find(const int32_t* key, uint32_t hash) const {
   return nullptr;
 }
 
+HashEntry* HashTable::link(HashEntry* e, int32_t& inserted) {
+  if (e == nullptr) {
+    threadErrorSet(4);
+    return nullptr;
+  }
+  HashEntry*& head = buckets_[e->hash & static_cast<uint32_t>(bucketCount_ - 1)];
+  e->next = head;
+  head = e;
+  ++entryCount_;
+  inserted = 1;
+  return e;
+}
+
 HashEntry* HashTable::insert(int32_t& inserted, int32_t key, uint32_t hash) {
   inserted = 0;
   if (buckets_ == nullptr) return nullptr;
@@ -64,16 +77,7 @@ HashEntry* HashTable::insert(int32_t& inserted, int32_t key, uint32_t hash) {
   if (HashEntry* existing = find(&key, hash)) return existing;
   if (entryCount_ >= bucketCount_) grow();
   auto* e = new (std::nothrow) HashEntry{nullptr, hash, nullptr, HashEntry::kIntegerKeyLength, 0, key};
-  if (e == nullptr) {
-    threadErrorSet(4);
-    return nullptr;
-  }
-  HashEntry*& head = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)];
-  e->next = head;
-  head = e;
-  ++entryCount_;
-  inserted = 1;
-  return e;
+  return link(e, inserted);
 }
 
 HashEntry* HashTable::insert(int32_t& inserted, CountedBytes key, uint32_t hash) {
@@ -83,16 +87,7 @@ HashEntry* HashTable::insert(int32_t& inserted, CountedBytes key, uint32_t hash)
   if (HashEntry* existing = find(key, hash)) return existing;
   if (entryCount_ >= bucketCount_) grow();
   auto* e = new (std::nothrow) HashEntry{nullptr, hash, key.bytes, key.length, 0};
-  if (e == nullptr) {
-    threadErrorSet(4);
-    return nullptr;
-  }
-  HashEntry*& head = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)];
-  e->next = head;
-  head = e;
-  ++entryCount_;
-  inserted = 1;
-  return e;
+  return link(e, inserted);
 }
 
 int32_t* HashTable::insertValue(int32_t& inserted, CountedBytes key, uint32_t hash) {

@@ -80,6 +80,8 @@ class HashTable {
 
  private:
   void grow();
+  // Links a new entry (null: out of memory, error 4) into its bucket.
+  HashEntry* link(HashEntry* e, int32_t& inserted);
   void freeEntries();
 
   int32_t bucketCount_ = 0;
