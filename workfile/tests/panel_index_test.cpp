@@ -21,6 +21,7 @@
 #include "data/valmap/value_map.h"
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
+#include "matrix/tests/index_list_support.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
@@ -403,27 +404,8 @@ TEST_F(PanelIndexTest, NestedIdentifiersAndDuplicateDates) {
 // The matrix engine's kernels take the page's lag rule as ILagContext: on a
 // page structured by identifiers lags stop at the ends of cross-sections.
 
-// An index list with room of its own.
-struct List {
-  std::vector<int32_t> store;
-  IntVector view;
-  explicit List(std::vector<int32_t> entries) : store(std::move(entries)) {
-    view = IntVector::overData(store.data(), static_cast<int32_t>(store.size()));
-  }
-  static List upTo(int32_t n) {
-    std::vector<int32_t> e(static_cast<size_t>(n));
-    std::iota(e.begin(), e.end(), 0);
-    return List(e);
-  }
-  std::vector<int32_t> entries() const { return {store.begin(), store.begin() + view.length}; }
-};
-
-ObjectDblVector seriesOver(std::vector<double>& data) {
-  ObjectDblVector v;
-  v.data = data.data();
-  v.length = static_cast<int32_t>(data.size());
-  return v;
-}
+using testing::List;
+using testing::seriesOver;
 
 TEST_F(PanelIndexTest, LagWindowDropsTheFirstObservationOfEachCrossSection) {
   const ILagContext& page = panelOf(3, 5).structure();

@@ -6,6 +6,7 @@
 
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
+#include "matrix/tests/index_list_support.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
@@ -18,27 +19,8 @@ namespace {
 
 constexpr int32_t X = kNAIndex;
 
-// An index list with room of its own.
-struct List {
-  std::vector<int32_t> store;
-  IntVector view;
-  explicit List(std::vector<int32_t> entries) : store(std::move(entries)) {
-    view = IntVector::overData(store.data(), static_cast<int32_t>(store.size()));
-  }
-  static List upTo(int32_t n) {
-    std::vector<int32_t> e(static_cast<size_t>(n));
-    std::iota(e.begin(), e.end(), 0);
-    return List(e);
-  }
-  std::vector<int32_t> entries() const { return {store.begin(), store.begin() + view.length}; }
-};
-
-ObjectDblVector seriesOver(std::vector<double>& data) {
-  ObjectDblVector v;
-  v.data = data.data();
-  v.length = static_cast<int32_t>(data.size());
-  return v;
-}
+using testing::List;
+using testing::seriesOver;
 
 TEST(LagWindowExclusion, RangeThenMissingValuesCompacting) {
   std::vector<double> data(10, 1.0);
@@ -102,7 +84,7 @@ TEST(LagWindowExclusion, RangeStepTestsTheExtremeOffsets) {
       {{-2, -2}, {2, 3, 4, 5}},  // one offset
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "window {" << c.window.largest << ", " << c.window.smallest << "}");
+    SCOPED_TRACE(::testing::Message() << "window {" << c.window.largest << ", " << c.window.smallest << "}");
     List list = List::upTo(6);
     EXPECT_EQ(excludeIndicesOutsideRange(list.view, list.view, 6, c.window, 0),
               6 - static_cast<int32_t>(c.kept.size()));
