@@ -64,8 +64,7 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-// Splits at commas outside brackets and quotes.
-std::vector<std::string> splitTopLevel(std::string_view s) {
+std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit) {
   std::vector<std::string> items;
   int32_t depth = 0;
   bool quoted = false;
@@ -75,7 +74,7 @@ std::vector<std::string> splitTopLevel(std::string_view s) {
     if (!quoted) {
       if (c == '(') ++depth;
       if (c == ')') --depth;
-      if (c == ',' && depth == 0) {
+      if (c == ',' && depth == 0 && static_cast<int32_t>(items.size()) + 1 < limit) {
         items.push_back(trimmed(item));
         item.clear();
         continue;

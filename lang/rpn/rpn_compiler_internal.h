@@ -17,8 +17,9 @@ namespace tamrix {
 namespace rpntext {
 std::string upperText(std::string_view s);
 std::string trimmed(std::string_view s);
-// Splits at commas outside brackets and quotes, each item trimmed.
-std::vector<std::string> splitTopLevel(std::string_view s);
+// Splits at commas outside brackets and quotes, each item trimmed; at most
+// `limit` items, the last taking the rest.
+std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit = INT32_MAX);
 // An integer written with an optional sign (blanks allowed after it).
 bool readInteger(std::string_view s, int32_t& value);
 }  // namespace rpntext

@@ -177,28 +177,6 @@ int32_t pageSection(const void* /*context*/, int32_t t) {
 
 }  // namespace
 
-std::vector<std::string> splitArgumentList(const std::string& text, int32_t limit) {
-  std::vector<std::string> items;
-  int32_t depth = 0;
-  bool quoted = false;
-  std::string item;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-      if (c == ',' && depth == 0 && static_cast<int32_t>(items.size()) + 1 < limit) {
-        items.push_back(trimmed(item));
-        item.clear();
-        continue;
-      }
-    }
-    item += c;
-  }
-  items.push_back(trimmed(item));
-  return items;
-}
-
 // ---------------------------------------------------------------------------
 // Running statistics.
 
@@ -309,7 +287,7 @@ std::unique_ptr<RPNSeriesFunction> RPNSeriesFunction::create(int32_t opcode, con
     setNamedError(863, "", item->displayName_ + " function");
     return nullptr;
   }
-  const std::vector<std::string> args = splitArgumentList(argumentText, 10);
+  const std::vector<std::string> args = splitTopLevel(argumentText, 10);
   for (size_t i = 0; i < args.size(); ++i) item->arguments_[i] = args[i];
   item->argumentCount_ = static_cast<int32_t>(args.size());
   if (!item->bind()) {

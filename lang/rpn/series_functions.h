@@ -100,11 +100,6 @@ class RPNSeriesFunction {
   int32_t elementObservation_ = -1;
 };
 
-// Splits an argument list at its top-level commas (outside brackets and
-// double quotes), each item trimmed; at most `limit` items, the last taking
-// the rest.
-std::vector<std::string> splitArgumentList(const std::string& text, int32_t limit);
-
 // Running statistics over one series in the observations' order (backwards
 // when asked): the forward opcode (25421-25434) picks the statistic. An
 // observation that is not included, or whose value lies outside the page,
