@@ -361,6 +361,17 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
   return s;
 }
 
+series* RPNSeriesFunction::bindNumericFirstArgument() {
+  series* x = resolveSeries(arguments_[0]);
+  if (x == nullptr) return nullptr;
+  if (x->typeCode() == typecode::kAlpha) {
+    setNamedError(858, "", "function " + displayName_);
+    return nullptr;
+  }
+  bound_.push_back(x);
+  return x;
+}
+
 bool RPNSeriesFunction::finishNumericBinding() {
   if (!canonicalSample()) return false;
   buildCallText();
@@ -427,13 +438,8 @@ bool RPNSeriesFunction::bindStatistic() {
     threadErrorSet(14);
     return false;
   }
-  series* x = resolveSeries(arguments_[0]);
+  series* x = bindNumericFirstArgument();
   if (x == nullptr) return false;
-  if (x->typeCode() == typecode::kAlpha) {
-    setNamedError(858, "", "function " + displayName_);
-    return false;
-  }
-  bound_.push_back(x);
   if (elem) {
     ActivePage* page = activePage();
     const std::string obsText = upperText(unquoted(arguments_[1]));
@@ -505,13 +511,7 @@ bool RPNSeriesFunction::bindCumulative() {
   if (trimmed(unquoted(sampleText_)).empty()) sampleText_ = "@ALL";
   for (int32_t i = 1; i < 10; ++i) arguments_[static_cast<size_t>(i)].clear();
   argumentCount_ = 1;
-  series* x = resolveSeries(arguments_[0]);
-  if (x == nullptr) return false;
-  if (x->typeCode() == typecode::kAlpha) {
-    setNamedError(858, "", "function " + displayName_);
-    return false;
-  }
-  bound_.push_back(x);
+  if (bindNumericFirstArgument() == nullptr) return false;
   return finishNumericBinding();
 }
 
@@ -553,13 +553,7 @@ bool RPNSeriesFunction::bindRanks() {
     threadErrorSet(14);
     return false;
   }
-  series* x = resolveSeries(arguments_[0]);
-  if (x == nullptr) return false;
-  if (x->typeCode() == typecode::kAlpha) {
-    setNamedError(858, "", "function " + displayName_);
-    return false;
-  }
-  bound_.push_back(x);
+  if (bindNumericFirstArgument() == nullptr) return false;
   const std::string order = upperText(unquoted(arguments_[1]));
   arguments_[1] = order == "D" ? "\"D\"" : "\"A\"";
   const std::string ties = upperText(unquoted(arguments_[2]));

@@ -69,6 +69,9 @@ class RPNSeriesFunction {
   // The end of binding an item with a numeric result: the canonical sample,
   // the call text and the result series.
   bool finishNumericBinding();
+  // Binds the first argument, which must be a numeric series (858 for an
+  // alpha one); null with the error pending.
+  series* bindNumericFirstArgument();
   // The series an argument names (its lag and expressions through an
   // automatic series the item owns); null with the error pending.
   series* resolveSeries(const std::string& text);
