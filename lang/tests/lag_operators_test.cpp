@@ -14,6 +14,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/tests/panel_page_support.h"
 #include "objects/lists/var_list.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
@@ -342,19 +343,9 @@ TEST_F(LagFunctions, ErrorCodesCarriedByAnExpressionArgumentAreRaised) {
 
 TEST_F(LagFunctions, WindowsStayInsideTheCrossSection) {
   TestPage panelPage;
-  panelPage->setRange(vsample(kObs));
-  auto structure = std::make_unique<WFStructure>(&*panelPage);
-  WFIrregular& ids = structure->ensureIrregular();
-  ASSERT_TRUE(ids.setStoredIdentifiers(2, 0));
-  ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
-  ids.setStoredSlot(1, vstring("COUNTRY"), idflag::kOwnedSeries);
   // Cross-section 0 holds observations 0-4, cross-section 1 observations 5-11.
-  auto index = std::make_unique<ObsIndexMap>(kObs);
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6}, 7));
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}, 2));
-  ids.setPanelIndex(std::move(index));
-  structure->setIndexed(true);
-  panelPage->setStructure(std::move(structure));
+  testing::structureAsTwoCrossSections(panelPage);
+  if (::testing::Test::HasFatalFailure()) return;
   addSeries("X", kX);
   addSeries("Y", kY);
   for (const WindowCase& c : kPanelCases) expectValues(c);

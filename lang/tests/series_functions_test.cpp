@@ -17,6 +17,7 @@
 #include "data/valmap/value_map.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/tests/panel_page_support.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -145,19 +146,9 @@ TEST_F(SeriesFunctions, NumberResultsMatchTheReference) {
 
 TEST_F(SeriesFunctions, RunningStatisticsRestartInEveryCrossSection) {
   TestPage panelPage;
-  panelPage->setRange(vsample(kObs));
-  auto structure = std::make_unique<WFStructure>(&*panelPage);
-  WFIrregular& ids = structure->ensureIrregular();
-  ASSERT_TRUE(ids.setStoredIdentifiers(2, 0));
-  ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
-  ids.setStoredSlot(1, vstring("COUNTRY"), idflag::kOwnedSeries);
   // Cross-section 0 holds observations 0-4, cross-section 1 observations 5-11.
-  auto index = std::make_unique<ObsIndexMap>(kObs);
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6}, 7));
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}, 2));
-  ids.setPanelIndex(std::move(index));
-  structure->setIndexed(true);
-  panelPage->setStructure(std::move(structure));
+  testing::structureAsTwoCrossSections(panelPage);
+  if (::testing::Test::HasFatalFailure()) return;
   addSeries("X", kX);
   addSeries("Y", kY);
   for (const SeriesCase& c : kPanelCases) expectSeries(c);
