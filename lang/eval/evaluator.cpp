@@ -94,6 +94,14 @@ EvaluatorFamily& familySlot(EvaluatorFamilyId id) {
   return table[static_cast<int>(id)];
 }
 
+constexpr int32_t kFunctionCodeLimit = 4096;
+
+EvaluatorFamily* functionSlot(int32_t code) {
+  static EvaluatorFamily table[kFunctionCodeLimit] = {};
+  if (code < 0 || code >= kFunctionCodeLimit) return nullptr;
+  return &table[code];
+}
+
 double numberOrNA(double x) {
   if (std::isinf(x)) {
     fail(60);
@@ -871,6 +879,14 @@ EvaluatorFamily installEvaluatorFamily(EvaluatorFamilyId id, EvaluatorFamily han
   return previous;
 }
 
+EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler) {
+  EvaluatorFamily* slot = functionSlot(code);
+  if (slot == nullptr) return nullptr;
+  EvaluatorFamily previous = *slot;
+  *slot = handler;
+  return previous;
+}
+
 ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   ObjectWindowOpener previous = windowOpenerSlot();
   windowOpenerSlot() = opener;
@@ -915,6 +931,7 @@ NodeValue ParseNode::evaluate() {
 NodeValue ParseNode::evaluateFunction() {
   if (pending()) return {};
   const int32_t code = nodeKind;
+  if (EvaluatorFamily* own = functionSlot(code); own != nullptr && *own != nullptr) return (*own)(*this);
   if (code == mismatchop::kKronecker) return evaluateArithmetic(*this);
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
   if (code == evalcode::kSizing) return evaluateSizing(*this);

@@ -44,6 +44,11 @@ using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFamily(EvaluatorFamilyId id, EvaluatorFamily handler);
 // The family of a function code; kCount for a code of none.
 EvaluatorFamilyId familyOfCode(int32_t code);
+// Installs the handler of one function code (a node kind of 0..4095),
+// consulted before the code's family, so that the parts of one family can be
+// served from separate places. Returns the one it replaces; a code outside
+// the range installs nothing and returns null.
+EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 
 // Opens the window of an object a display line shows. Until the windows
 // install one, the line shows nothing for such objects.

@@ -321,6 +321,14 @@ TEST_F(EvaluatorTest, NamesAndTheirErrors) {
   EXPECT_EQ(currentThreadErrorCode(), 150);
   EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1550)");
   threadErrorClear();
+  // A handler of the one code serves it before its family; codes outside
+  // the table install nothing.
+  const EvaluatorFamily previous =
+      installEvaluatorFunction(1550, [](ParseNode&) { return NodeValue::number(7); });
+  EXPECT_EQ(node->evaluate().asNumber(), 7);
+  EXPECT_EQ(installEvaluatorFunction(1550, previous) != nullptr, true);
+  EXPECT_EQ(installEvaluatorFunction(-1, previous), nullptr);
+  EXPECT_EQ(installEvaluatorFunction(4096, previous), nullptr);
   // Text of a matrix value is refused naming it, or an unnamed result.
   NodeValue named(page_->findObjectOfType(vstring("M"), 0, false), false);
   named.asText();
