@@ -177,12 +177,16 @@ series* seriesNamed(workfile& page, const std::string& name) {
 // The sample text of 1-based observation ranges: the dates of first - 1 and
 // last - 1, ranges separated by a blank.
 std::string rangesText(const workfile& page, const std::vector<std::pair<int32_t, int32_t>>& ranges) {
+  const auto dateOf = [&page](int32_t obs) {
+    std::string_view label = page.range().obsLabel(obs).view();
+    while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+    while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+    return std::string(label);
+  };
   std::string text;
   for (const auto& [first, last] : ranges) {
     if (!text.empty()) text += ' ';
-    text += page.range().obsLabel(first - 1).view();
-    text += ' ';
-    text += page.range().obsLabel(last - 1).view();
+    text += dateOf(first - 1) + ' ' + dateOf(last - 1);
   }
   return text;
 }
@@ -210,12 +214,15 @@ void setPageSample(workfile& page, const std::string& text) {
   page.adoptPageSample(std::move(smpl), stored);
 }
 
-// What a read leaves on the page: the path, a structure built from the
-// page, and the page and its workbook unmodified.
-void finishRead(workfile& page, const vstring& path) {
+// What a read leaves on the page: a structure built from the page, then
+// the page sample over it, the path, and the page and its workbook
+// unmodified.
+void finishRead(workfile& page, const vstring& path, const std::string& sampleText) {
+  if (threadErrorPending()) return;
   const bool undated = page.range().frequency() == kUndatedCode;
   page.setStructure(std::make_unique<WFStructure>(&page));
   page.structure().setUndated(undated);
+  setPageSample(page, sampleText);
   page.setPath(path);
   page.setModified(false);
   if (workbook* book = page.workbookOf(); book != nullptr) book->setModified(false);
@@ -330,7 +337,7 @@ bool parseDosHeader(HeaderText& in, DosHeader& h) {
   if (!in.pastComma()) return false;  // the quoted date format
   int64_t extraRanges = 0;
   if (!in.integer(0, kInt32Max, extraRanges)) return false;
-  // Each range takes at least four characters ("1,1,"): a count the text
+  // Each range takes at least three characters ("1,1"): a count the text
   // cannot hold is refused before anything is sized from it.
   if (h.observations < 1 || extraRanges + 1 > h.observations ||
       static_cast<uint64_t>(extraRanges + 1) > in.remaining() / 3 + 1)
@@ -558,8 +565,7 @@ bool readLegacyDosWorkfile(workfile& page, const vstring& path) {
     readMbfBlock(*target, data,
                  kDosLeadBytes + static_cast<size_t>(blockBytes * static_cast<uint64_t>(i + 1)));
   }
-  setPageSample(page, sampleText);
-  finishRead(page, path);
+  finishRead(page, path, sampleText);
   return !threadErrorPending();
 }
 
@@ -661,8 +667,7 @@ bool readLegacyMacWorkfile(workfile& page, const vstring& path) {
     }
     target->touch();
   }
-  setPageSample(page, sampleText);
-  finishRead(page, path);
+  finishRead(page, path, sampleText);
   return !threadErrorPending();
 }
 

@@ -211,6 +211,7 @@ TEST_F(LegacyWorkfileTest, MacFixtureKeepsItsRangesAndCondition) {
   EXPECT_EQ(label(*page, 5), "1986M04");
   const auto* s = dynamic_cast<const sample*>(page->currentSample());
   ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->structure(), &page->structure()) << "the sample works over the page's final structure";
   const std::string text(page->currentSampleText().view());
   EXPECT_THAT(text, ::testing::HasSubstr(" IF A>0"));
   EXPECT_EQ(text.find('\xA5'), std::string::npos);
@@ -226,6 +227,20 @@ TEST_F(LegacyWorkfileTest, MacFixtureKeepsItsRangesAndCondition) {
     expectValues(*seriesOf(*page, row[1].c_str()), expected);
   }
   EXPECT_EQ(static_cast<object*>(seriesOf(*page, "RESID")), static_cast<object*>(page->residuals()));
+}
+
+TEST_F(LegacyWorkfileTest, MacConditionThatDoesNotReadLeavesTheWholePage) {
+  std::string mac = readFileBytes(legacyData("monthly.mac"));
+  const size_t at = mac.find("A>0\xA5");
+  ASSERT_NE(at, std::string::npos);
+  mac.replace(at, 3, "A>(");
+  const std::string path = freshTestPath("badcondition.mac").string();
+  writeFileBytes(path, mac);
+  auto page = readBack(false, path);
+  ASSERT_NE(page, nullptr) << "the data still opens";
+  const auto* s = dynamic_cast<const sample*>(page->currentSample());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->includedCount(), 6) << page->currentSampleText().view();
 }
 
 TEST_F(LegacyWorkfileTest, RoundTripsKeepGeometryAndValues) {
