@@ -539,9 +539,8 @@ bool readLegacyDosWorkfile(workfile& page, const vstring& path) {
   }
   // The data file must hold the residual block and one block per series.
   const uint64_t blockBytes = static_cast<uint64_t>(h.observations) * 4;
-  if (blockBytes * (static_cast<uint64_t>(h.seriesCount) + 1) >
-          data.size() - std::min(data.size(), kDosLeadBytes) ||
-      data.size() < kDosLeadBytes) {
+  if (data.size() < kDosLeadBytes ||
+      static_cast<uint64_t>(h.seriesCount) + 1 > (data.size() - kDosLeadBytes) / blockBytes) {
     formError(kDosWorkfileFormError, path);
     return false;
   }
@@ -641,8 +640,10 @@ bool readLegacyMacWorkfile(workfile& page, const vstring& path) {
   if (const size_t end = condition.find(kConditionEnd); end != std::string::npos) condition.resize(end);
 
   // The data blocks, then one counted name per series.
-  const uint64_t dataBytes = static_cast<uint64_t>(observations) * 4 * static_cast<uint64_t>(seriesCount);
-  if (dataBytes > in.remaining() || !rangesFit(ranges, observations)) return refuse();
+  const uint64_t blockBytes = static_cast<uint64_t>(observations) * 4;
+  if (static_cast<uint64_t>(seriesCount) > in.remaining() / blockBytes || !rangesFit(ranges, observations))
+    return refuse();
+  const uint64_t dataBytes = blockBytes * static_cast<uint64_t>(seriesCount);
   const size_t dataAt = in.position();
   (void)in.skip(dataBytes);
   std::vector<std::string> names;
