@@ -191,6 +191,31 @@ TEST_F(LegacyWorkfileTest, DosFixtureOpensAsAQuarterlyPage) {
   EXPECT_EQ(static_cast<object*>(seriesOf(*page, "RESID")), static_cast<object*>(page->residuals()));
 }
 
+TEST_F(LegacyWorkfileTest, DosFixtureWritesBackByteForByte) {
+  auto page = readBack(true, legacyData("quarterly.wf"));
+  ASSERT_NE(page, nullptr);
+  const std::string path = freshTestPath("again.wf").string();
+  ASSERT_TRUE(writeLegacyDosWorkfile(*page, vstring(path.c_str())));
+  EXPECT_EQ(readFileBytes(path.substr(0, path.size() - 3) + ".H"), readFileBytes(legacyData("quarterly.H")));
+  EXPECT_EQ(readFileBytes(path), readFileBytes(legacyData("quarterly.wf")));
+}
+
+TEST_F(LegacyWorkfileTest, MacWriterLaysOutHeaderAndTrailer) {
+  auto page = regularPage(12, "1990Q2", "1990Q4");
+  addSeries(*page, "X", {1, NA, -2});
+  const std::string path = freshTestPath("layout.mac").string();
+  ASSERT_TRUE(writeLegacyMacWorkfile(*page, vstring(path.c_str())));
+  const std::string bytes = readFileBytes(path);
+  const std::string expected =
+      std::string("Brenlock workfile\0\0\0\0\0\0\0\2\0\1", 27) +
+      std::string("\0\0\0\3\0\0\0\1\0\0\0\4\0\0\x07\xC6\0\0\0\2", 20) +
+      std::string("\x3D\xCC\xCC\xCD\0\6####.#", 12) +                            // 0.1f, the format
+      std::string("\0\0\0\0\0\0\0\1\0\0\0\3\0\0\0\0\0\0\0\1\0\0\0\3\0\0", 26) +  // ranges, k, no IF
+      std::string("\x3F\x80\0\0\x7F\xC0\0\xFF\xC0\0\0\0", 12) +                  // 1, NA, -2
+      std::string("\0\1X\0\0\0\1\0\0\0\0\0\0\0\0", 15);                          // name, trailer
+  EXPECT_EQ(bytes, expected);
+}
+
 TEST_F(LegacyWorkfileTest, AnnualFromYearOneOpensUndated) {
   auto page = readBack(true, legacyData("yearone.H"));
   ASSERT_NE(page, nullptr);
