@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "app/automation/external_connection.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
+#include "dataset/api/dataset_exports.h"
 #include "lang/command_options.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
@@ -25,10 +27,12 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/active_window.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
+#include "runtime/files/file_types.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -53,6 +57,12 @@ inline constexpr int32_t kExpectingSeries = 601;
 inline constexpr int32_t kProgramsOnly = 2006;
 inline constexpr int32_t kDefaultEditLength = 36;
 inline constexpr int32_t kRadioChoices = 10;
+inline constexpr int32_t kSilentError = 999;
+inline constexpr int32_t kForeignFileError = 906;
+inline constexpr int32_t kNoExternalConnection = 2228;
+// What a dataset opened for its table names reads to tell its format.
+inline constexpr int32_t kRowsToScan = 10;
+inline constexpr int32_t kColumnsToScan = 30;
 
 bool pending() { return threadErrorPending(); }
 
@@ -486,6 +496,113 @@ NodeValue evaluateDataMember(ParseNode& n) {
   return memberResult(value);
 }
 
+// ---- tables of a file and the external connection ---------------------------
+
+// Restores the active workfile page when it goes, whatever happened meanwhile.
+class ActivePageRestorer {
+ public:
+  ActivePageRestorer() : saved_(activePage()) {}
+  ~ActivePageRestorer() { (void)setActivePage(saved_); }
+  ActivePageRestorer(const ActivePageRestorer&) = delete;
+  ActivePageRestorer& operator=(const ActivePageRestorer&) = delete;
+
+ private:
+  workfile* saved_;
+};
+
+bool isWorkfileType(int32_t type) {
+  return type == filetype::kOldWorkfile || type == filetype::kWorkfile ||
+         type == filetype::kMacintoshWorkfile || type == filetype::kWorkfile2;
+}
+
+// The pages of a workfile file, read into a workbook of its own that goes
+// away again; the active workfile and page are restored on every path.
+std::string workfilePageNames(const vstring& path) {
+  std::string out;
+  const ActivePageRestorer restorer;
+  {
+    auto book = std::make_unique<workbook>();
+    (void)book->loadFromFile(path, false, false);
+    if (!pending()) {
+      for (int32_t i = 0; i < book->pageCount(); ++i) {
+        out += ' ';
+        out += nameOf(book->pages().pageAt(i));
+      }
+    }
+  }
+  return out;
+}
+
+// A failure of the dataset library as the thread error: its cancellation
+// is the silent error, anything else names the file and the library's text.
+void datasetFailure(int error, const vstring& path) {
+  if (error == DS_ERROR_CANCELLED) {
+    fail(kSilentError);
+    return;
+  }
+  char text[256] = {};
+  (void)DsGetErrorText(error, text, sizeof text);
+  fail(kForeignFileError, std::string(path.view()), text);
+}
+
+// The tables of a foreign file by the dataset library, in order, without
+// the tables that only describe others and the spreadsheet's "<data table>".
+std::string foreignTableNames(const vstring& path) {
+  DsDataset* dataset = nullptr;
+  int error = DsOpenDataset(&dataset, DS_FORMAT_DETECT, path.text(), DS_MODE_READ, "", "", "", kRowsToScan,
+                            kColumnsToScan);
+  if (error != 0) {
+    datasetFailure(error, path);
+    return std::string();
+  }
+  int count = 0;
+  ui::BusyCursor::push();
+  error = DsGetTableCount(dataset, &count);
+  ui::BusyCursor::pop();
+  std::string out;
+  for (int i = 0; error == 0 && i < count; ++i) {
+    char name[1024] = {};
+    int kind = 0;
+    error = DsGetTableInfo(dataset, i, name, sizeof name, &kind);
+    if (error != 0 || kind == DS_TABLE_DESCRIPTION || std::string_view(name) == "<data table>") continue;
+    vstring word(name);
+    word.quoteForCommand();
+    if (!out.empty()) out += ' ';
+    out += word.view();
+  }
+  (void)DsCloseDataset(dataset);
+  if (error != 0) {
+    datasetFailure(error, path);
+    return std::string();
+  }
+  return out;
+}
+
+NodeValue evaluateTableNames(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  vstring path(resolveFilePath(vstring(name.c_str()), vstring()));
+  if (pending()) return {};
+  path.stripQuotes();
+  const int32_t type = fileTypeOf(path, false, {});
+  if (pending()) return {};
+  const std::string names = isWorkfileType(type) ? workfilePageNames(path) : foreignTableNames(path);
+  return textResult(names);
+}
+
+NodeValue evaluateExternalNames(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  ExternalConnection* connection = openExternalConnection();
+  if (connection == nullptr) {
+    fail(kNoExternalConnection);
+    return {};
+  }
+  std::string names;
+  if (!connection->objectNames(names)) return {};
+  return textResult(names);
+}
+
 // ---- dialogs of programs -------------------------------------------------------
 
 // The message-box style of a @UIPROMPT style text: "O" (the default) OK,
@@ -678,26 +795,20 @@ void registerEnvironmentFunctions() {
     EvaluatorFamily handler;
   };
   static const Entry entries[] = {
-      {263, evaluateDataMember},     {264, evaluateDataMember},
-      {265, evaluateDataMember},     {803, evaluateObsRange},
-      {804, evaluateObsSample},      {1323, evaluateDataPath},
-      {1324, evaluateLinePath},      {1328, evaluateInstallPath},
-      {1329, evaluateVersionNumber}, {1330, evaluateVersionText},
-      {1331, evaluateWorkfilePath},  {1332, evaluateWorkfileName},
-      {1333, evaluateIsPanel},       {1334, evaluatePageSample},
-      {1335, evaluatePageFrequency}, {1336, evaluatePageIds},
-      {1337, evaluatePageName},      {1358, evaluateActive},
-      {1359, evaluateLastErrorText}, {1360, evaluateLastErrorNumber},
-      {1370, evaluateThisType},      {1371, evaluateRunPath},
-      {1372, evaluateTempPath},      {1373, evaluateAddinsPath},
-      {1400, evaluateEqualOption},   {1401, evaluateHasOption},
-      {1402, evaluateOption},        {1404, evaluatePrompt},
-      {1405, evaluateEdit},          {1406, evaluateList},
-      {1407, evaluateRadio},         {1700, evaluateElement},
-      {1701, evaluateErrorCount},    {1702, evaluateMaxErrorCount},
-      {1703, evaluateIsObject},      {1724, evaluateFileExists},
-      {1730, evaluatePageExists},    {1731, evaluatePageCount},
-      {1733, evaluatePageList},
+      {263, evaluateDataMember},     {264, evaluateDataMember},       {265, evaluateDataMember},
+      {803, evaluateObsRange},       {804, evaluateObsSample},        {1323, evaluateDataPath},
+      {1324, evaluateLinePath},      {1328, evaluateInstallPath},     {1329, evaluateVersionNumber},
+      {1330, evaluateVersionText},   {1331, evaluateWorkfilePath},    {1332, evaluateWorkfileName},
+      {1333, evaluateIsPanel},       {1334, evaluatePageSample},      {1335, evaluatePageFrequency},
+      {1336, evaluatePageIds},       {1337, evaluatePageName},        {1358, evaluateActive},
+      {1359, evaluateLastErrorText}, {1360, evaluateLastErrorNumber}, {1370, evaluateThisType},
+      {1371, evaluateRunPath},       {1372, evaluateTempPath},        {1373, evaluateAddinsPath},
+      {1400, evaluateEqualOption},   {1401, evaluateHasOption},       {1402, evaluateOption},
+      {1403, evaluateExternalNames}, {1404, evaluatePrompt},          {1405, evaluateEdit},
+      {1406, evaluateList},          {1407, evaluateRadio},           {1700, evaluateElement},
+      {1701, evaluateErrorCount},    {1702, evaluateMaxErrorCount},   {1703, evaluateIsObject},
+      {1724, evaluateFileExists},    {1730, evaluatePageExists},      {1731, evaluatePageCount},
+      {1732, evaluateTableNames},    {1733, evaluatePageList},
   };
   for (const Entry& e : entries) (void)installEvaluatorFunction(e.code, e.handler);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/automation/external_connection.h"
+#include "data/data_records.h"
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
@@ -22,6 +24,7 @@
 #include "runtime/settings/settings.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/records/core_records.h"
 
 namespace tamrix {
 namespace {
@@ -234,6 +237,47 @@ TEST_F(EnvironmentFunctionsTest, ProgramDialogs) {
       << "cut to the maximum length; the cancelled list kept it";
   EXPECT_EQ(user->pendingAnswers(), 0u);
   (void)ui::installUiBackend(std::move(previous));
+}
+
+TEST_F(EnvironmentFunctionsTest, TableNamesOfWorkfilesAndForeignFiles) {
+  registerDataObjectRecords();
+  registerCoreRecordReaders();
+  workbook* book = twoPageBook();
+  ASSERT_NE(book, nullptr);
+  const std::string saved = testing::freshTestPath("two pages.wf1").string();
+  book->saveToFile(vstring(saved.c_str()));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const std::filesystem::path csv = testing::freshTestPath("sales.csv");
+  testing::writeFileBytes(csv, "a,b\n1,2\n");
+  const std::string folder = testing::testRunDirectory().string();
+  workfile* before = activePage();
+  const size_t openBefore = openWorkbooks().size();
+  expectRows({
+      {("= @tablenames(\"" + saved + "\")").c_str(), 0, NA, " A B"},
+      {("= @tablenames(\"" + csv.string() + "\")").c_str(), 0, NA, "sales"},
+      {("= @tablenames(\"" + folder + "/gone.csv\")").c_str(), 906, NA, nullptr},
+      {("= @tablenames(\"" + folder + "/gone.wf1\")").c_str(), 9, NA, nullptr},  // not found on disk
+  });
+  EXPECT_EQ(activePage(), before) << "the active page comes back";
+  EXPECT_EQ(openWorkbooks().size(), openBefore) << "the file's own workbook is gone";
+  EXPECT_EQ(book->currentPage(), book->pages().pageAt(1));
+}
+
+// An outside program that reports two objects.
+class TwoNames final : public ExternalConnection {
+ public:
+  bool objectNames(std::string& out) override {
+    out = "x y";
+    return true;
+  }
+};
+
+TEST_F(EnvironmentFunctionsTest, ExternalNamesNeedAnOpenConnection) {
+  expectRows({{"= @xputnames", 2228, NA, nullptr}});
+  TwoNames connection;
+  ExternalConnection* previous = setOpenExternalConnection(&connection);
+  expectRows({{"= @xputnames", 0, NA, "x y"}});
+  (void)setOpenExternalConnection(previous);
 }
 
 }  // namespace
