@@ -45,14 +45,14 @@ class EnvironmentFunctionsTest : public testing::FunctionCallTest {
     FunctionCallTest::TearDown();
   }
 
-  // A workfile "BOOK" with an annual page A (2001-2005, series X = 1..5) and
+  // A workfile "BOOK" with an annual page A (2001-2005, series X = 1, NA, 3, 4, 5) and
   // an undated page B of 12 observations, B active.
   workbook* twoPageBook() {
     workbook* book =
         createPageFromSpec(nullptr, vstring("a 2001 2005"), vstring("A"), vstring("BOOK"), false, 0, nullptr);
     if (book == nullptr) return nullptr;
     series* x = series::constructNamed(vstring("X"), false, true, 0);
-    for (int32_t i = 0; i < 5; ++i) (void)x->setValueAt(i, i + 1.0);
+    for (int32_t i = 0; i < 5; ++i) (void)x->setValueAt(i, i == 1 ? NA : i + 1.0);
     Matrix::constructNamed(vstring("M"), 1, 1, true, true, true);
     if (createPageFromSpec(book, vstring("u 12"), vstring("B"), vstring(), false, 0, nullptr) == nullptr)
       return nullptr;
@@ -113,7 +113,9 @@ TEST_F(EnvironmentFunctionsTest, PagesOfTheActiveWorkfile) {
       {"= @elem(x, \"1990\")", 119, NA, nullptr},
       {"= @elem(m, \"2003\")", 601, NA, nullptr},
       {"= @elem(x, \"2003\", 1)", 216, NA, nullptr},
-      {"= @r2", 25, NA, nullptr},  // no equation in memory
+      {"= @elem(x, \"2002\")", 0, NA, nullptr},
+      {"= x.@obs", 0, 4, nullptr},  // the data member of the object
+      {"= @r2", 25, NA, nullptr},   // no equation in memory
   });
 }
 
