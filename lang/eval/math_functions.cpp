@@ -8,6 +8,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/scalar/scalar.h"
+#include "lang/eval/date_functions.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
@@ -397,6 +398,7 @@ void registerMathAndDateFunctions() {
   install(kFillWithoutParameter, evaluateRandomFill);
   install(kFillWithOneParameter, evaluateRandomFill);
   install(kFillWithTwoParameters, evaluateRandomFill);
+  registerDateFunctions();
 }
 
 }  // namespace tamrix
