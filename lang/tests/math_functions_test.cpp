@@ -336,6 +336,19 @@ TEST_F(MathFunctionsTest, RandomFillsDrawIntoTheirTarget) {
   EXPECT_EQ(run("rchisq(s, m)"), 247);
   EXPECT_EQ(subject_, "MATRIX M");
   EXPECT_EQ(detail_, "scalar S");
+
+  // A series is filled over the whole page; a formula series keeps the
+  // values its formula gives.
+  page_->setRange(vsample(3));
+  series* y = series::constructNamed(vstring("Y"), true, true, 0);
+  series* f = series::constructNamed(vstring("F"), true, true, 0);
+  ASSERT_NE(y, nullptr);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(run("runif(y, 7, 8)"), 0);
+  for (int32_t t = 0; t < 3; ++t) EXPECT_TRUE(y->valueAt(t) >= 7 && y->valueAt(t) <= 8) << t;
+  f->setKind(serieskind::kFormula);
+  EXPECT_EQ(run("rnorm(f)"), 481);
+  EXPECT_TRUE(isNA(f->valueAt(0)));
 }
 
 }  // namespace
