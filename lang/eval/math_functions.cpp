@@ -188,6 +188,13 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
   }
   double* out = copy->elements();
   const int32_t n = copy->elementCount();
+  // Paired objects are read by storage position, so they must hold as many.
+  for (int32_t i = 1; i < count; ++i) {
+    if (operands[i].m != nullptr && operands[i].m->elementCount() < n) {
+      fail(kSizesDoNotMatch);
+      return {};
+    }
+  }
   double a[4] = {0, 0, 0, 0};
   for (int32_t e = 0; e < n && !pending(); ++e) {
     a[0] = out[e];
