@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "lang/eval/evaluator.h"
@@ -220,6 +219,17 @@ TEST_F(DateFunctionsTest, ObservationsAndDatesOfThePage) {
   page_->setCurrentSample(nullptr, vstring());
 }
 
+// Whether a text has the picture's shape: "9" stands for any digit, every
+// other character for itself.
+bool matchesPicture(const std::string& text, std::string_view picture) {
+  if (text.size() != picture.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (picture[i] == '9' ? !digit : text[i] != picture[i]) return false;
+  }
+  return true;
+}
+
 TEST_F(DateFunctionsTest, TheCurrentDateAndTime) {
   SettingsScope settings;
   globalSettings().dayFirstDates = 0;
@@ -228,8 +238,8 @@ TEST_F(DateFunctionsTest, TheCurrentDateAndTime) {
   const double after = datePairToNumber(currentLocalDateTime());
   ASSERT_EQ(now.error, 0);
   EXPECT_TRUE(now.number >= before && now.number <= after) << now.number;
-  EXPECT_TRUE(std::regex_match(run("@date").text, std::regex(R"(\d\d/\d\d/\d\d)"))) << run("@date").text;
-  EXPECT_TRUE(std::regex_match(run("@time").text, std::regex(R"(\d\d:\d\d)"))) << run("@time").text;
+  EXPECT_TRUE(matchesPicture(run("@date").text, "99/99/99")) << run("@date").text;
+  EXPECT_TRUE(matchesPicture(run("@time").text, "99:99")) << run("@time").text;
   const Outcome year = run("@strnow(\"YYYY\")");
   ASSERT_EQ(year.error, 0);
   EXPECT_EQ(std::stoi(year.text), static_cast<int>(std::floor(run("@datepart(@now, \"YYYY\")").number)));
