@@ -1,0 +1,364 @@
+// Link series between two pages of a workbook built here: values that come
+// while the link is held and go with the last release, recomputation after a
+// source change only, chains and cycles, failures kept as text, unlinking,
+// copies, the LINK declaration and LINKTO, and the link record.
+
+#include "data/series/series_link.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "lang/command/command_processor.h"
+#include "objects/sample_range.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+class SeriesLinkTest : public testing::ThreadErrorFixture {
+ protected:
+  workfile* addPage(const char* name, const vsample& range) {
+    auto* page = new workfile();
+    vstring text(name);
+    (void)page->setName(text, false);
+    page->setRange(range);
+    if (book_ == nullptr)
+      book_ = std::make_unique<workbook>(page);
+    else
+      book_->addPage(page);
+    return page;
+  }
+
+  // An annual page "A" of three years and a quarterly page "Q" of eight
+  // quarters from 1990.
+  void datedPages() {
+    const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);
+    const int32_t quarterly = frequencyCodeFor(frequencyUnitCode("Q", 1), 1);
+    vsample years(annual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+    (void)years.setCount(3);
+    vsample quarters(quarterly, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
+    (void)quarters.setCount(8);
+    annual_ = addPage("A", years);
+    quarterly_ = addPage("Q", quarters);
+  }
+
+  static series* put(workfile* page, const char* name, const std::vector<double>& values) {
+    ActivePageScope scope(page);
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    EXPECT_NE(s, nullptr);
+    if (s != nullptr) std::copy(values.begin(), values.end(), s->elements());
+    return s;
+  }
+
+  static seriesLink* link(workfile* page, const char* name, const char* arguments,
+                          std::vector<const char*> options = {}) {
+    ActivePageScope scope(page);
+    seriesLink* l = seriesLink::constructNamed(vstring(name));
+    EXPECT_NE(l, nullptr);
+    if (l == nullptr) return nullptr;
+    std::vector<vstring> texts;
+    for (const char* o : options) texts.emplace_back(o);
+    EXPECT_EQ(l->defineFromCommand(vstring(arguments), linkOptionsFrom(texts)), 1)
+        << currentThreadErrorCode();
+    return l;
+  }
+
+  static std::vector<double> values(const seriesLink& l) {
+    const double* e = l.elements();
+    return std::vector<double>(e, e + l.obsCount());
+  }
+
+  static void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (isNA(want[i]))
+        EXPECT_TRUE(isNA(got[i])) << "observation " << i;
+      else
+        EXPECT_DOUBLE_EQ(got[i], want[i]) << "observation " << i;
+    }
+  }
+
+  static const double* scratchOf(workfile* page) {
+    return dynamic_cast<series*>(page->scratchSeries(true))->elements();
+  }
+
+  std::unique_ptr<workbook> book_;
+  workfile* annual_ = nullptr;
+  workfile* quarterly_ = nullptr;
+};
+
+TEST_F(SeriesLinkTest, DateLinkHasValuesOnlyWhileHeld) {
+  datedPages();
+  put(quarterly_, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  seriesLink* l = link(annual_, "LX", "Q::X");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->typeCode(), typecode::kLink);
+  EXPECT_FALSE(l->hasValues()) << "LINKTO holds and releases once";
+  EXPECT_EQ(l->linkKind(), 45);
+  EXPECT_EQ(l->elements(), scratchOf(annual_));
+
+  ActivePageScope scope(annual_);
+  l->hold();
+  ASSERT_TRUE(l->hasValues()) << l->lastFailure();
+  EXPECT_EQ(l->valueKind(), 44);
+  // 1990: (1+2+3+4)/4, 1991: (10+20+30+44)/4, 1992: no source quarters.
+  expectValues(values(*l), {2.5, 26.0, NA});
+  EXPECT_EQ(std::string(l->lastHistoryLine().view()), "Page Link: q\\x");
+  EXPECT_FALSE(l->firstMaterializationPending());
+  EXPECT_EQ(l->definition().conversionCode, 1 | 0x100) << "the resolved methods are kept";
+
+  l->release();
+  EXPECT_FALSE(l->hasValues());
+  EXPECT_EQ(l->elements(), scratchOf(annual_)) << "back on the page's scratch series";
+  EXPECT_FALSE(threadErrorPending());
+}
+
+TEST_F(SeriesLinkTest, RecomputesAfterASourceChangeAndReusesOtherwise) {
+  datedPages();
+  series* x = put(quarterly_, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  seriesLink* l = link(annual_, "LX", "Q\\X", {"C=S"});
+  ASSERT_NE(l, nullptr);
+  ActivePageScope scope(annual_);
+  l->hold();
+  const series* first = l->materializedSeries();
+  ASSERT_NE(first, nullptr);
+  expectValues(values(*l), {10.0, 104.0, NA});
+
+  l->hold();
+  EXPECT_EQ(l->materializedSeries(), first) << "nothing changed: the values are reused";
+
+  ASSERT_EQ(x->setValueAt(0, 101), 1);
+  x->touch();
+  l->hold();
+  EXPECT_NE(l->materializedSeries(), first);
+  expectValues(values(*l), {110.0, 104.0, NA});
+
+  l->release();
+  l->release();
+  EXPECT_TRUE(l->hasValues()) << "one holder remains";
+  l->release();
+  EXPECT_FALSE(l->hasValues());
+}
+
+TEST_F(SeriesLinkTest, MatchMergeOnAnIdentifierWithMeanAndObs) {
+  workfile* destination = addPage("D", vsample(4));
+  workfile* source = addPage("S", vsample(6));
+  put(source, "ID", {1, 1, 2, 2, 2, 3});
+  put(source, "X", {10, 20, 30, 40, 50, 60});
+  put(destination, "ID", {2, 1, 4, 3});
+  seriesLink* mean = link(destination, "M", "S::X ID ID");
+  seriesLink* obs = link(destination, "N", "S::X @SRC ID @DEST ID", {"CONTRACT=OBS"});
+  ASSERT_NE(mean, nullptr);
+  ASSERT_NE(obs, nullptr);
+  EXPECT_EQ(mean->definition().matchKind, kLinkByMatchMerge);
+  ActivePageScope scope(destination);
+  mean->hold();
+  obs->hold();
+  expectValues(values(*mean), {40.0, 15.0, NA, 60.0});
+  expectValues(values(*obs), {3.0, 2.0, 0.0, 1.0});
+}
+
+TEST_F(SeriesLinkTest, ChainsAreFollowedAndCyclesGiveNoValues) {
+  workfile* a = addPage("PA", vsample(3));
+  workfile* b = addPage("PB", vsample(3));
+  workfile* c = addPage("PC", vsample(3));
+  put(a, "X", {1, 2, 3});
+  // PC::L2 <- PB::L1 <- PA::X, all undated pages of the same length.
+  link(b, "L1", "PA::X");
+  seriesLink* l2 = link(c, "L2", "PB::L1");
+  ASSERT_NE(l2, nullptr);
+  {
+    ActivePageScope scope(c);
+    l2->hold();
+    ASSERT_TRUE(l2->hasValues()) << l2->lastFailure();
+    expectValues(values(*l2), {1, 2, 3});
+    l2->release();
+  }
+
+  // PA::CY <- PB::CZ <- PA::CY.
+  seriesLink* cy = link(a, "CY", "PB::CZ");
+  link(b, "CZ", "PA::CY");
+  ASSERT_NE(cy, nullptr);
+  ActivePageScope scope(a);
+  cy->hold();
+  EXPECT_FALSE(cy->hasValues());
+  EXPECT_FALSE(threadErrorPending());
+  const std::vector<std::string> lines = cy->describeLines();
+  EXPECT_EQ(lines.back(), "Circular reference");
+  cy->release();
+}
+
+TEST_F(SeriesLinkTest, DescriptionNamesWhatIsMissing) {
+  datedPages();
+  put(quarterly_, "X", {1, 2, 3, 4, 5, 6, 7, 8});
+  struct Case {
+    const char* arguments;
+    std::string last;
+  };
+  const std::vector<Case> cases{
+      {"NOPAGE::X", "Workfile page \"NOPAGE\" not found"},
+      {"Q::NOSUCH", "Source series \"NOSUCH\" not found"},
+      {"A::X", "Source and Destination workfile page are the same"},
+  };
+  for (const Case& c : cases) {
+    seriesLink* l = link(annual_, "LD", c.arguments);
+    ASSERT_NE(l, nullptr);
+    ActivePageScope scope(annual_);
+    l->hold();
+    EXPECT_FALSE(l->hasValues()) << c.arguments;
+    const std::vector<std::string> lines = l->describeLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Series Link");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "***  Unable to Perform Link  ***");
+    EXPECT_EQ(lines.back(), c.last) << c.arguments;
+    EXPECT_EQ(l->linkKind(), kUnresolvedLinkKind);
+    l->release();
+    ASSERT_TRUE(annual_->deleteObjectByName(vstring("LD"), 0, false));
+  }
+}
+
+TEST_F(SeriesLinkTest, AFailedComputationIsKeptAsTextWithNoErrorPending) {
+  workfile* destination = addPage("D", vsample(2));
+  workfile* source = addPage("S", vsample(3));
+  put(source, "ID", {1, 1, 2});
+  put(source, "X", {10, 20, 30});
+  put(destination, "ID", {1, 2});
+  testing::ScopedScriptedUi ui;
+  // NONE allows no contraction, and ID 1 meets two source observations.
+  seriesLink* l = link(destination, "L", "S::X ID ID", {"C=NONE"});
+  ASSERT_NE(l, nullptr);
+  EXPECT_FALSE(threadErrorPending());
+  ActivePageScope scope(destination);
+  l->hold();
+  EXPECT_FALSE(l->hasValues());
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_FALSE(l->lastFailure().empty());
+  EXPECT_EQ(l->describeLines().back(), l->lastFailure());
+  if (displayUpdatesWanted()) {
+    ASSERT_FALSE(ui->statusTexts().empty());
+    EXPECT_EQ(ui->statusTexts().back(), l->lastFailure());
+  }
+  l->release();
+  EXPECT_TRUE(l->lastFailure().empty()) << "a release without holders forgets it";
+}
+
+TEST_F(SeriesLinkTest, UnlinkAsksAndLeavesAnOrdinarySeriesOfTheName) {
+  workfile* destination = addPage("D", vsample(3));
+  workfile* source = addPage("S", vsample(3));
+  put(source, "X", {5, 6, 7});
+  seriesLink* l = link(destination, "L", "S::X");
+  ASSERT_NE(l, nullptr);
+  ActivePageScope scope(destination);
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_EQ(l->confirmUnlink(), nullptr);
+  EXPECT_EQ(destination->findObjectOfType(vstring("L"), 0, false), l) << "No keeps the link";
+
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  nobject* fixed = l->confirmUnlink();
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(destination->findObjectOfType(vstring("L"), 0, false), fixed);
+  EXPECT_EQ(fixed->typeCode(), typecode::kSeries);
+  auto* s = dynamic_cast<series*>(fixed);
+  ASSERT_NE(s, nullptr);
+  expectValues(std::vector<double>(s->elements(), s->elements() + 3), {5, 6, 7});
+  EXPECT_EQ(std::string(s->lastHistoryLine().view()), "s\\x");
+}
+
+TEST_F(SeriesLinkTest, CopyIsAnIndependentLinkWithoutValues) {
+  workfile* destination = addPage("D", vsample(3));
+  workfile* source = addPage("S", vsample(3));
+  put(source, "X", {5, 6, 7});
+  seriesLink* l = link(destination, "L", "S::X");
+  ASSERT_NE(l, nullptr);
+  ActivePageScope scope(destination);
+  auto* copied = dynamic_cast<seriesLink*>(l->copy(vstring("L2")));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(destination->findObjectOfType(vstring("L2"), 0, false), copied);
+  EXPECT_EQ(copied->definition(), l->definition());
+  EXPECT_EQ(copied->linkKind(), l->linkKind());
+  EXPECT_FALSE(copied->hasValues());
+  copied->hold();
+  expectValues(values(*copied), {5, 6, 7});
+  copied->release();
+}
+
+TEST_F(SeriesLinkTest, LinkDeclarationAndLinkToProcedure) {
+  workfile* destination = addPage("D", vsample(3));
+  workfile* source = addPage("S", vsample(3));
+  put(source, "X", {5, 6, 7});
+  put(destination, "Y", {1, 2, 3});
+  ActivePageScope scope(destination);
+  // The error a line leaves, pending or shown.
+  const auto run = [](const char* line) {
+    programErrorCounter().forgetLast();
+    vstring text(line);
+    theCommandProcessor().dispatch(text, nullptr, false);
+    int32_t code = currentThreadErrorCode();
+    if (code == 0) code = programErrorCounter().lastCode;
+    threadErrorClear();
+    return code;
+  };
+  EXPECT_EQ(run("LINK LK LINKTO S::X"), 0);
+  auto* lk = dynamic_cast<seriesLink*>(destination->findObjectOfType(vstring("LK"), 0, false));
+  ASSERT_NE(lk, nullptr);
+  EXPECT_EQ(lk->definition().sourceSeries, "X");
+
+  EXPECT_EQ(run("LINK Y LINKTO S::X"), kNotALinkError);
+  EXPECT_EQ(run("LINK BAD LINKTO S"), kBadLinkSourceError);
+  EXPECT_EQ(destination->findObjectOfType(vstring("BAD"), 0, false), nullptr) << "a failed new link goes";
+  threadErrorClear();
+
+  // A failing redefinition keeps the stored definition.
+  const LinkDefinition before = lk->definition();
+  EXPECT_EQ(run("DO_ LK.LINKTO S::X ID"), kBadLinkIdListError);
+  EXPECT_EQ(lk->definition(), before);
+  EXPECT_EQ(run("DO_ LK.LINKTO(C=S) S\\X"), 0);
+  EXPECT_EQ(lk->definition().matchKind, kLinkByDate);
+  EXPECT_EQ(lk->definition().conversionCode, 2) << "resolved on the first computation only";
+  EXPECT_EQ(run("DO_ LK.LINKTO(C=SUM) S\\X"), 0);
+  EXPECT_EQ(lk->definition().matchKind, kLinkByMatchMerge) << "SUM is a contraction word, S a letter";
+  EXPECT_EQ(lk->definition().contraction, kContractSum);
+  EXPECT_EQ(lk->definition().sourceIds, "@DATE");
+  EXPECT_EQ(run("LINK EMPTY"), 0);
+  auto* empty = dynamic_cast<seriesLink*>(destination->findObjectOfType(vstring("EMPTY"), 0, false));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->linkKind(), kUnresolvedLinkKind);
+}
+
+TEST(SeriesLinkRecord, KindsReadFromOlderFiles) {
+  struct Case {
+    int32_t stored;
+    int32_t version;
+    int32_t kind;
+  };
+  for (const Case& c : std::vector<Case>{{45, 800700, 45},
+                                         {208, 800700, 208},
+                                         {207, 800500, 208},
+                                         {206, 800460, 208},
+                                         {206, 800599, 208},
+                                         {206, 800600, 209},
+                                         {203, 800459, 209},
+                                         {12, 800700, 209}})
+    EXPECT_EQ(seriesLink::linkKindFromFile(c.stored, c.version), c.kind) << c.stored << " " << c.version;
+}
+
+}  // namespace
+}  // namespace tamrix
