@@ -22,10 +22,13 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/records/obj_ref.h"
+#include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/object_factory.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -341,6 +344,70 @@ TEST_F(SeriesLinkTest, LinkDeclarationAndLinkToProcedure) {
   auto* empty = dynamic_cast<seriesLink*>(destination->findObjectOfType(vstring("EMPTY"), 0, false));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->linkKind(), kUnresolvedLinkKind);
+}
+
+// Writes the link's record into a new file of the version and reads it back
+// through the object factory.
+std::unique_ptr<object> roundTrip(seriesLink& link, int16_t minor, const char* fileName) {
+  workIOFile file;
+  if (!file.create(testing::testRunDirectory() / fileName)) return nullptr;
+  file.header().setVersion(8, minor);
+  ObjRef ref;
+  link.write(file, ref);
+  EXPECT_EQ(ref.type, kLinkRecordType);
+  EXPECT_EQ(ref.size, 110);
+  return std::unique_ptr<object>(buildRecordObject(file, ref, nullptr));
+}
+
+TEST_F(SeriesLinkTest, RecordRoundTripAndOlderFiles) {
+  workfile* destination = addPage("D", vsample(4));
+  addPage("S", vsample(6));
+  ActivePageScope scope(destination);
+  seriesLink* l = seriesLink::constructNamed(vstring("L"));
+  ASSERT_NE(l, nullptr);
+  LinkDefinition d;
+  d.matchKind = kLinkByMatchMerge;
+  d.sourcePage = "S";
+  d.sourceSeries = "X";
+  d.sourceIds = "ID @DATE";
+  d.destinationIds = "ID DT";
+  d.contractionSample = "1 3";
+  d.conversionCode = 0x0182;
+  d.contraction = 10;
+  d.naAsCategory = true;
+  d.quantile = 0.9;
+  l->setDefinition(d);
+
+  std::unique_ptr<object> read = roundTrip(*l, 700, "link_now.wf");
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  auto* back = dynamic_cast<seriesLink*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->definition(), d);
+  EXPECT_EQ(back->linkKind(), kUnresolvedLinkKind);
+  EXPECT_TRUE(back->firstMaterializationPending());
+  EXPECT_FALSE(back->hasValues());
+
+  // Up to version 800459 the record ends after the strings: the rest keeps
+  // the defaults.
+  read = roundTrip(*l, 459, "link_old.wf");
+  back = dynamic_cast<seriesLink*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->definition().sourceIds, "ID @DATE");
+  EXPECT_EQ(back->definition().quantile, 0.25);
+  EXPECT_FALSE(back->definition().naAsCategory);
+  EXPECT_EQ(back->linkKind(), kUnresolvedLinkKind);
+
+  // A record cut short is refused before anything is read.
+  workIOFile file;
+  ASSERT_TRUE(file.create(testing::testRunDirectory() / "link_short.wf"));
+  file.header().setVersion(8, 700);
+  const std::vector<uint8_t> fixed(100, 0);
+  ObjRef ref;
+  (void)file.writeRecord(ref, kLinkRecordType, fixed.data(), static_cast<int32_t>(fixed.size()), nullptr, 0);
+  read.reset(buildRecordObject(file, ref, nullptr));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 502);
+  threadErrorClear();
 }
 
 TEST(SeriesLinkRecord, KindsReadFromOlderFiles) {
