@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,6 +410,34 @@ TEST_F(SeriesLinkTest, RecordRoundTripAndOlderFiles) {
   EXPECT_EQ(read, nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 502);
   threadErrorClear();
+}
+
+TEST_F(SeriesLinkTest, LinksSurviveSavingAndLoadingTheWorkbook) {
+  datedPages();
+  put(quarterly_, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  ASSERT_NE(link(annual_, "LX", "Q::X", {"C=S"}), nullptr);
+  const auto path = testing::testRunDirectory() / "links.wf1";
+  book_->saveToFile(vstring(path.c_str()));
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  // The saved file seeds the page loader's fuzz corpus.
+  if (const char* seeds = std::getenv("TAMRIX_SEED_DIR"))
+    std::filesystem::copy_file(path, std::filesystem::path(seeds) / "seed-link_series.wf1",
+                               std::filesystem::copy_options::overwrite_existing);
+
+  workbook loaded;
+  (void)loaded.loadFromFile(vstring(path.c_str()), false, false);
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  workfile* page = loaded.findPageByName(vstring("A"));
+  ASSERT_NE(page, nullptr);
+  auto* l = dynamic_cast<seriesLink*>(page->findObjectOfType(vstring("LX"), 0, false));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->definition().sourcePage, "Q");
+  EXPECT_EQ(l->definition().conversionCode, 0x0102) << "as resolved by the first computation";
+  EXPECT_FALSE(l->hasValues());
+  ActivePageScope scope(page);
+  l->hold();
+  expectValues(values(*l), {10.0, 104.0, NA});
+  l->release();
 }
 
 TEST(SeriesLinkRecord, KindsReadFromOlderFiles) {
