@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/series/alpha_cell_target.h"
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/frequency_conversion.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/match_merge.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_periods_of_page.h"
@@ -16,41 +20,54 @@ namespace tamrix {
 
 namespace {
 
+constexpr int32_t kAlphaValueKind = 15;
+
 std::span<const double> valuesOf(const nobject* o, int32_t count) {
   const auto* s = dynamic_cast<const series*>(o);
   if (s == nullptr || s->elements() == nullptr) return {};
   return {s->elements(), static_cast<size_t>(count)};
 }
 
-}  // namespace
-
-int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode) {
-  int32_t down = linkCode & 0x0F;
-  if (down == 0) down = sourceCode & 0x0F;
-  if (down == 0) down = 1;
-  int32_t up = linkCode & 0x0F00;
-  if (up == 0) up = sourceCode & 0x0F00;
-  if (up == 0) up = kExpandConstantAverage;
-  const int32_t na = (linkCode | sourceCode) & 0x80;
-  return static_cast<int16_t>(down | up | na);
+// A key column of the series: its texts for an alpha series (also when it
+// reaches them through a link), else its numbers.
+KeyColumn keyColumnOf(const nobject* o, int32_t count) {
+  if (const auto* link = dynamic_cast<const seriesLink*>(o)) {
+    if (const auto* alpha = dynamic_cast<const seriesAlpha*>(link->materializedSeries()))
+      return KeyColumn::ofTexts(alpha->cellVector());
+    return KeyColumn::ofNumbers(valuesOf(o, count));
+  }
+  if (const auto* alpha = dynamic_cast<const seriesAlpha*>(o)) return KeyColumn::ofTexts(alpha->cellVector());
+  return KeyColumn::ofNumbers(valuesOf(o, count));
 }
 
-bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& resolution,
-                       std::span<const uint8_t> sourceSample, std::span<double> out) {
+// The source's alpha cells (through a link, the materialized series'); null
+// for a numeric source.
+const seriesAlpha* alphaSourceOf(const nobject* o) {
+  if (const auto* link = dynamic_cast<const seriesLink*>(o))
+    return dynamic_cast<const seriesAlpha*>(link->materializedSeries());
+  if (o != nullptr && o->valueKind() == kAlphaValueKind) return dynamic_cast<const seriesAlpha*>(o);
+  return nullptr;
+}
+
+// Fills the target from the resolved link; false with the error pending (or
+// 500 when the link cannot be computed).
+bool fillTarget(const LinkDefinition& definition, const LinkResolution& resolution,
+                std::span<const uint8_t> sourceSample, const SeriesTarget& target, int32_t targetCount) {
   if (threadErrorPending() || !resolution.ok || resolution.sourcePage == nullptr ||
       resolution.destinationPage == nullptr)
     return false;
   const workfile& sourcePage = *resolution.sourcePage;
   const workfile& destinationPage = *resolution.destinationPage;
   const auto* source = dynamic_cast<const series*>(resolution.source);
-  if (source == nullptr || resolution.linkKind != kNumericLinkKind ||
-      out.size() != static_cast<size_t>(destinationPage.obsCount())) {
+  if (source == nullptr || resolution.linkKind == kUnresolvedLinkKind ||
+      targetCount != destinationPage.obsCount()) {
     threadErrorSet(500);
     return false;
   }
-  const SeriesData data{valuesOf(source, sourcePage.obsCount()), {}, source->name()};
-  std::vector<double> result(out.size(), NA);
-  const SeriesTarget target{result, nullptr};
+  const seriesAlpha* alpha = alphaSourceOf(source);
+  const SeriesData data = alpha != nullptr
+                              ? SeriesData{{}, alpha->cellVector(), source->name()}
+                              : SeriesData{valuesOf(source, sourcePage.obsCount()), {}, source->name()};
   bool touched = false;
 
   if (definition.matchKind == kLinkByDate) {
@@ -59,49 +76,94 @@ bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& r
     if (contraction < 0) return false;
     const WorkfilePagePeriods from(sourcePage);
     const WorkfilePagePeriods to(destinationPage);
-    if (!convertFrequency(target, from, to, data, contraction, (code & 0x80) != 0, definition.quantile,
-                          code & 0x0F00, false, touched))
-      return false;
-  } else {
-    std::vector<KeyColumn> sourceIds;
-    std::vector<KeyColumn> destinationIds;
-    for (int32_t j = 0; j < resolution.plainPairs; ++j) {
-      sourceIds.push_back(KeyColumn::ofNumbers(
-          valuesOf(resolution.sourceKeys[static_cast<size_t>(j)], sourcePage.obsCount())));
-      destinationIds.push_back(KeyColumn::ofNumbers(
-          valuesOf(resolution.destinationKeys[static_cast<size_t>(j)], destinationPage.obsCount())));
-    }
-    // A date series stands after the plain pairs and dates its page.
-    const bool sourceDateSeries = resolution.sourceKeyCount > resolution.plainPairs;
-    const bool destinationDateSeries = resolution.destinationKeyCount > resolution.plainPairs;
-    const std::span<const double> sourceDates =
-        sourceDateSeries ? valuesOf(resolution.sourceKeys[static_cast<size_t>(resolution.plainPairs)],
-                                    sourcePage.obsCount())
-                         : std::span<const double>{};
-    const std::span<const double> destinationDates =
-        destinationDateSeries
-            ? valuesOf(resolution.destinationKeys[static_cast<size_t>(resolution.plainPairs)],
-                       destinationPage.obsCount())
-            : std::span<const double>{};
-    const WorkfilePagePeriods from(sourcePage, sourceDates);
-    const WorkfilePagePeriods to(destinationPage, destinationDates);
-    const MatchSide sourceSide{&from, sourceIds, resolution.sourceDates || sourceDateSeries};
-    const MatchSide destinationSide{&to, destinationIds,
-                                    resolution.destinationDates || destinationDateSeries};
-    MatchOptions options;
-    options.idCount = resolution.plainPairs;
-    options.matchMissingIds = definition.naAsCategory;
-    options.sourceSample = sourceSample;
-    options.contraction = definition.contraction;
-    options.probability = definition.quantile;
-    if (!matchMerge(target, sourceSide, destinationSide, data, options, touched)) return false;
-    // The counting methods give 0 where nothing matched.
-    if (definition.contraction == kContractObs || definition.contraction == kContractNas)
-      std::replace_if(
-          result.begin(), result.end(), [](double v) { return isNA(v); }, 0.0);
+    return convertFrequency(target, from, to, data, contraction, (code & 0x80) != 0, definition.quantile,
+                            code & 0x0F00, false, touched);
   }
+  std::vector<KeyColumn> sourceIds;
+  std::vector<KeyColumn> destinationIds;
+  for (int32_t j = 0; j < resolution.plainPairs; ++j) {
+    sourceIds.push_back(keyColumnOf(resolution.sourceKeys[static_cast<size_t>(j)], sourcePage.obsCount()));
+    destinationIds.push_back(
+        keyColumnOf(resolution.destinationKeys[static_cast<size_t>(j)], destinationPage.obsCount()));
+  }
+  // A date series stands after the plain pairs and dates its page.
+  const bool sourceDateSeries = resolution.sourceKeyCount > resolution.plainPairs;
+  const bool destinationDateSeries = resolution.destinationKeyCount > resolution.plainPairs;
+  const std::span<const double> sourceDates =
+      sourceDateSeries
+          ? valuesOf(resolution.sourceKeys[static_cast<size_t>(resolution.plainPairs)], sourcePage.obsCount())
+          : std::span<const double>{};
+  const std::span<const double> destinationDates =
+      destinationDateSeries ? valuesOf(resolution.destinationKeys[static_cast<size_t>(resolution.plainPairs)],
+                                       destinationPage.obsCount())
+                            : std::span<const double>{};
+  const WorkfilePagePeriods from(sourcePage, sourceDates);
+  const WorkfilePagePeriods to(destinationPage, destinationDates);
+  const MatchSide sourceSide{&from, sourceIds, resolution.sourceDates || sourceDateSeries};
+  const MatchSide destinationSide{&to, destinationIds, resolution.destinationDates || destinationDateSeries};
+  MatchOptions options;
+  options.idCount = resolution.plainPairs;
+  options.matchMissingIds = definition.naAsCategory;
+  options.sourceSample = sourceSample;
+  options.contraction = definition.contraction;
+  options.probability = definition.quantile;
+  if (!matchMerge(target, sourceSide, destinationSide, data, options, touched)) {
+    if (!threadErrorPending()) threadErrorSet(500);
+    return false;
+  }
+  // The counting methods give 0 where nothing matched.
+  if (definition.contraction == kContractObs || definition.contraction == kContractNas)
+    std::replace_if(
+        target.numbers.begin(), target.numbers.end(), [](double v) { return isNA(v); }, 0.0);
+  return true;
+}
+
+}  // namespace
+
+int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode) {
+  // Methods the link leaves open come from the source series, then from the
+  // global default conversion setting.
+  const int32_t global = globalSettings().frequencyConversion;
+  int32_t down = linkCode & 0x0F;
+  if (down == 0) down = sourceCode & 0x0F;
+  if (down == 0) down = global & 0x0F;
+  if (down == 0) down = 1;
+  int32_t up = linkCode & 0x0F00;
+  if (up == 0) up = sourceCode & 0x0F00;
+  if (up == 0) up = global & 0x0F00;
+  if (up == 0) up = kExpandConstantAverage;
+  int32_t na = (linkCode | sourceCode) & 0x80;
+  if ((sourceCode & 0x0F) == 0 && (linkCode & 0x0F) == 0) na |= global & 0x80;
+  return static_cast<int16_t>(down | up | na);
+}
+
+bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& resolution,
+                       std::span<const uint8_t> sourceSample, std::span<double> out) {
+  if (threadErrorPending()) return false;
+  if (resolution.linkKind != kNumericLinkKind && definition.contraction != kContractObs &&
+      definition.contraction != kContractNas) {
+    threadErrorSet(500);
+    return false;
+  }
+  std::vector<double> result(out.size(), NA);
+  if (!fillTarget(definition, resolution, sourceSample, SeriesTarget{result, nullptr},
+                  static_cast<int32_t>(out.size())))
+    return false;
   std::copy(result.begin(), result.end(), out.begin());
   return true;
+}
+
+bool fillLinkTarget(const LinkDefinition& definition, const LinkResolution& resolution,
+                    std::span<const uint8_t> sourceSample, series& target) {
+  if (threadErrorPending()) return false;
+  if (auto* alpha = dynamic_cast<seriesAlpha*>(&target)) {
+    return withAlphaCellTarget(*alpha, [&](TextCellTarget& cells) {
+      return fillTarget(definition, resolution, sourceSample, SeriesTarget{{}, &cells}, alpha->cellCount());
+    });
+  }
+  const std::span<double> out(target.elements(), static_cast<size_t>(target.obsCount()));
+  std::fill(out.begin(), out.end(), NA);
+  return fillTarget(definition, resolution, sourceSample, SeriesTarget{out, nullptr}, target.obsCount());
 }
 
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
 #include "objects/object_names.h"
+#include "objects/samples/sample.h"
 #include "output/text/text_object.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
@@ -356,19 +357,43 @@ void seriesLink::reportFailure() {
   if (ProgramRun* run = activeProgramRun()) run->logMessage(text);
 }
 
+std::vector<uint8_t> seriesLink::contractionSampleMask(bool& failed) const {
+  failed = false;
+  std::string text = trimmed(definition_.contractionSample);
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  workfile* source = resolution_.sourcePage;
+  if (definition_.matchKind == kLinkByDate || text.empty() || text == "@ALL" || source == nullptr) return {};
+  // The sample text is read in the source page.
+  ActivePageScope scope(source);
+  sample contraction(source, -1, nullptr);
+  contraction.setFromText(vstring(definition_.contractionSample.c_str()), 0, false);
+  if (threadErrorPending()) {
+    failed = true;
+    return {};
+  }
+  std::vector<uint8_t> mask(static_cast<size_t>(std::max(source->obsCount(), 0)), 0);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = contraction.isIncluded(static_cast<int32_t>(i)) ? 1 : 0;
+  return mask;
+}
+
 std::unique_ptr<series> seriesLink::materialize() {
   if (threadErrorPending() || !resolution_.ok) return nullptr;
   workfile* destination = resolution_.destinationPage;
   const auto* source = dynamic_cast<const series*>(resolution_.source);
   if (destination == nullptr || source == nullptr) return nullptr;
+  bool sampleFailed = false;
+  const std::vector<uint8_t> mask = contractionSampleMask(sampleFailed);
   std::unique_ptr<series> target;
-  {
+  if (!sampleFailed) {
     ActivePageScope scope(destination);
-    target = std::make_unique<series>(serieskind::kNumeric);
-    if (!threadErrorPending()) {
-      const std::span<double> out(target->elements(), static_cast<size_t>(target->obsCount()));
-      (void)computeLinkValues(definition_, resolution_, {}, out);
-    }
+    const bool counting = definition_.matchKind != kLinkByDate && (definition_.contraction == kContractObs ||
+                                                                   definition_.contraction == kContractNas);
+    const auto* alphaSource = dynamic_cast<const seriesAlpha*>(source);
+    if (counting || source->valueKind() != kAlphaKind || alphaSource == nullptr)
+      target = std::make_unique<series>(serieskind::kNumeric);
+    else
+      target = seriesAlpha::constructSized(std::max(alphaSource->cellWidth(), 1));
+    if (!threadErrorPending()) (void)fillLinkTarget(definition_, resolution_, mask, *target);
   }
   if (threadErrorPending()) {
     target.reset();

@@ -180,6 +180,10 @@ class seriesLink : public seriesAlpha {
   // The inputs in stamp order: source series, key pairs, a lone date series.
   std::vector<nobject*> inputs() const;
   void reportFailure();
+  // A byte per source observation, set for those of the contraction sample
+  // (read in the source page); empty for all of them. failed with the
+  // sample text's error pending.
+  std::vector<uint8_t> contractionSampleMask(bool& failed) const;
   workfile* pageForLookups() const;
 
   LinkDefinition definition_;

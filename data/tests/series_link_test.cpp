@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "lang/command/command_processor.h"
@@ -26,6 +27,7 @@
 #include "runtime/program_state.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -177,6 +179,83 @@ TEST_F(SeriesLinkTest, MatchMergeOnAnIdentifierWithMeanAndObs) {
   obs->hold();
   expectValues(values(*mean), {40.0, 15.0, NA, 60.0});
   expectValues(values(*obs), {3.0, 2.0, 0.0, 1.0});
+}
+
+TEST_F(SeriesLinkTest, ContractionSampleIsReadInTheSourcePage) {
+  workfile* destination = addPage("D", vsample(4));
+  workfile* source = addPage("S", vsample(6));
+  put(source, "ID", {1, 1, 2, 2, 2, 3});
+  put(source, "X", {10, 20, 30, 40, 50, 60});
+  put(destination, "ID", {2, 1, 4, 3});
+  // Observations 2 to 5 of the source page: the first and last are left out.
+  seriesLink* l = link(destination, "L", "S::X ID ID", {"C=SUM", "SMPL=2 5"});
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->definition().contractionSample, "2 5");
+  ActivePageScope scope(destination);
+  l->hold();
+  expectValues(values(*l), {120.0, 20.0, NA, NA});
+  l->release();
+
+  seriesLink* bad = link(destination, "B", "S::X ID ID", {"C=SUM", "SMPL=NOSUCHSAMPLE"});
+  ASSERT_NE(bad, nullptr);
+  bad->hold();
+  EXPECT_FALSE(bad->hasValues());
+  EXPECT_FALSE(bad->lastFailure().empty());
+  EXPECT_FALSE(threadErrorPending());
+  bad->release();
+}
+
+TEST_F(SeriesLinkTest, AlphaLinksCarryTextsAndCountNumbers) {
+  workfile* destination = addPage("D", vsample(3));
+  workfile* source = addPage("S", vsample(4));
+  {
+    ActivePageScope scope(source);
+    seriesAlpha* city = seriesAlpha::constructNamed(0, vstring("CITY"), true, true);
+    seriesAlpha* code = seriesAlpha::constructNamed(0, vstring("CODE"), true, true);
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(code, nullptr);
+    const std::vector<std::pair<const char*, const char*>> rows{
+        {"Oslo", "NO"}, {"Bergen", "NO"}, {"Lima", "PE"}, {"Rome", "IT"}};
+    for (int32_t i = 0; i < 4; ++i) {
+      (void)city->setTextFromString(i, vstring(rows[static_cast<size_t>(i)].first));
+      (void)code->setTextFromString(i, vstring(rows[static_cast<size_t>(i)].second));
+    }
+  }
+  {
+    ActivePageScope scope(destination);
+    seriesAlpha* code = seriesAlpha::constructNamed(0, vstring("CODE"), true, true);
+    ASSERT_NE(code, nullptr);
+    (void)code->setTextFromString(0, vstring("PE"));
+    (void)code->setTextFromString(1, vstring("NO"));
+    (void)code->setTextFromString(2, vstring("SE"));
+  }
+  seriesLink* first = link(destination, "FIRSTCITY", "S::CITY CODE CODE", {"C=FIRST"});
+  seriesLink* count = link(destination, "CITIES", "S::CITY CODE CODE", {"C=OBS"});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(first->linkKind(), kAlphaLinkKind);
+  ActivePageScope scope(destination);
+  first->hold();
+  count->hold();
+  ASSERT_TRUE(first->hasValues()) << first->lastFailure();
+  EXPECT_EQ(first->valueKind(), typecode::kAlpha);
+  EXPECT_EQ(first->linkTextAt(0), "Lima");
+  EXPECT_EQ(first->linkTextAt(1), "Oslo");
+  EXPECT_EQ(first->linkTextAt(2), "");
+  EXPECT_EQ(first->elements(), scratchOf(destination)) << "an alpha link's numbers are the scratch series'";
+  ASSERT_TRUE(count->hasValues()) << count->lastFailure();
+  EXPECT_EQ(count->valueKind(), 44);
+  expectValues(values(*count), {1.0, 2.0, 0.0});
+  count->release();
+
+  // Unlinking keeps the texts in an alpha series of the link's name.
+  nobject* fixed = first->unlink(false);
+  ASSERT_NE(fixed, nullptr);
+  auto* texts = dynamic_cast<seriesAlpha*>(fixed);
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(destination->findObjectOfType(vstring("FIRSTCITY"), 0, false), fixed);
+  EXPECT_EQ(texts->textAt(0), "Lima");
+  EXPECT_EQ(texts->textAt(1), "Oslo");
 }
 
 TEST_F(SeriesLinkTest, ChainsAreFollowedAndCyclesGiveNoValues) {
@@ -438,6 +517,16 @@ TEST_F(SeriesLinkTest, LinksSurviveSavingAndLoadingTheWorkbook) {
   l->hold();
   expectValues(values(*l), {10.0, 104.0, NA});
   l->release();
+}
+
+TEST(SeriesLinkConversion, OpenMethodsComeFromTheGlobalDefault) {
+  SettingsScope keep;
+  globalSettings().frequencyConversion = 0x0302;
+  EXPECT_EQ(resolveLinkConversion(0, 0), 0x0302);
+  EXPECT_EQ(resolveLinkConversion(0x0004, 0x0100), 0x0104) << "link, then source, then the global setting";
+  globalSettings().frequencyConversion = 0x0081;
+  EXPECT_EQ(resolveLinkConversion(0, 0), 0x0181) << "the NA option of the global setting";
+  EXPECT_EQ(resolveLinkConversion(0, 0x0002), 0x0102) << "not when the source names its method";
 }
 
 TEST(SeriesLinkRecord, KindsReadFromOlderFiles) {
