@@ -52,7 +52,8 @@ const seriesAlpha* alphaSourceOf(const nobject* o) {
 // Fills the target from the resolved link; false with the error pending (or
 // 500 when the link cannot be computed).
 bool fillTarget(const LinkDefinition& definition, const LinkResolution& resolution,
-                std::span<const uint8_t> sourceSample, const SeriesTarget& target, int32_t targetCount) {
+                std::span<const uint8_t> sourceSample, const SeriesTarget& target, int32_t targetCount,
+                const LinkKeyOrders& orders) {
   if (threadErrorPending() || !resolution.ok || resolution.sourcePage == nullptr ||
       resolution.destinationPage == nullptr)
     return false;
@@ -107,6 +108,8 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
   options.sourceSample = sourceSample;
   options.contraction = definition.contraction;
   options.probability = definition.quantile;
+  options.sourceOrder = orders.source;
+  options.destinationOrder = orders.destination;
   if (!matchMerge(target, sourceSide, destinationSide, data, options, touched)) {
     if (!threadErrorPending()) threadErrorSet(500);
     return false;
@@ -147,23 +150,25 @@ bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& r
   }
   std::vector<double> result(out.size(), NA);
   if (!fillTarget(definition, resolution, sourceSample, SeriesTarget{result, nullptr},
-                  static_cast<int32_t>(out.size())))
+                  static_cast<int32_t>(out.size()), {}))
     return false;
   std::copy(result.begin(), result.end(), out.begin());
   return true;
 }
 
 bool fillLinkTarget(const LinkDefinition& definition, const LinkResolution& resolution,
-                    std::span<const uint8_t> sourceSample, series& target) {
+                    std::span<const uint8_t> sourceSample, series& target, const LinkKeyOrders& orders) {
   if (threadErrorPending()) return false;
   if (auto* alpha = dynamic_cast<seriesAlpha*>(&target)) {
     return withAlphaCellTarget(*alpha, [&](TextCellTarget& cells) {
-      return fillTarget(definition, resolution, sourceSample, SeriesTarget{{}, &cells}, alpha->cellCount());
+      return fillTarget(definition, resolution, sourceSample, SeriesTarget{{}, &cells}, alpha->cellCount(),
+                        orders);
     });
   }
   const std::span<double> out(target.elements(), static_cast<size_t>(target.obsCount()));
   std::fill(out.begin(), out.end(), NA);
-  return fillTarget(definition, resolution, sourceSample, SeriesTarget{out, nullptr}, target.obsCount());
+  return fillTarget(definition, resolution, sourceSample, SeriesTarget{out, nullptr}, target.obsCount(),
+                    orders);
 }
 
 }  // namespace tamrix

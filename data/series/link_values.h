@@ -34,7 +34,14 @@ int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode);
 // source) for every observation of the destination page, as above; the
 // target's previous values are replaced. Alpha sources and alpha key
 // series are read as texts.
+// The orders of both pages by their key series (and dates), as the match
+// index cache hands them out; the merge checks them before use.
+struct LinkKeyOrders {
+  std::span<const int32_t> source;
+  std::span<const int32_t> destination;
+};
 [[nodiscard]] bool fillLinkTarget(const LinkDefinition& definition, const LinkResolution& resolution,
-                                  std::span<const uint8_t> sourceSample, series& target);
+                                  std::span<const uint8_t> sourceSample, series& target,
+                                  const LinkKeyOrders& orders = {});
 
 }  // namespace tamrix

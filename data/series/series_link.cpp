@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "data/link_index_cache.h"
 #include "data/series/link_values.h"
 #include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
@@ -376,6 +377,28 @@ std::vector<uint8_t> seriesLink::contractionSampleMask(bool& failed) const {
   return mask;
 }
 
+void seriesLink::cachedKeyOrders(std::shared_ptr<MultiKeySort>& source,
+                                 std::shared_ptr<MultiKeySort>& destination) const {
+  source.reset();
+  destination.reset();
+  const LinkResolution& r = resolution_;
+  // Only plain keys with the page's own dates (no date series) have orders
+  // the cache keeps.
+  if (definition_.matchKind == kLinkByDate || r.plainPairs == 0 || r.sourceKeyCount != r.plainPairs ||
+      r.destinationKeyCount != r.plainPairs || r.sourcePage == nullptr || r.destinationPage == nullptr)
+    return;
+  workbook* book = r.destinationPage->workbookOf();
+  if (book == nullptr || book != r.sourcePage->workbookOf()) return;
+  const auto count = static_cast<size_t>(r.plainPairs);
+  source = book->linkIndexes().orderFor(r.sourcePage, std::span<nobject* const>(r.sourceKeys.data(), count),
+                                        r.sourceDates, false);
+  if (threadErrorPending()) threadErrorClear();
+  destination = book->linkIndexes().orderFor(r.destinationPage,
+                                             std::span<nobject* const>(r.destinationKeys.data(), count),
+                                             r.destinationDates, false);
+  if (threadErrorPending()) threadErrorClear();
+}
+
 std::unique_ptr<series> seriesLink::materialize() {
   if (threadErrorPending() || !resolution_.ok) return nullptr;
   workfile* destination = resolution_.destinationPage;
@@ -393,7 +416,18 @@ std::unique_ptr<series> seriesLink::materialize() {
       target = std::make_unique<series>(serieskind::kNumeric);
     else
       target = seriesAlpha::constructSized(std::max(alphaSource->cellWidth(), 1));
-    if (!threadErrorPending()) (void)fillLinkTarget(definition_, resolution_, mask, *target);
+    // The match index cache of the workbook orders both pages by their keys;
+    // the orders are kept here while the merge uses them.
+    std::shared_ptr<MultiKeySort> sourceOrder;
+    std::shared_ptr<MultiKeySort> destinationOrder;
+    if (!threadErrorPending()) cachedKeyOrders(sourceOrder, destinationOrder);
+    const auto entries = [](const std::shared_ptr<MultiKeySort>& o) {
+      return o != nullptr ? std::span<const int32_t>(o->order().data, static_cast<size_t>(o->entryCount()))
+                          : std::span<const int32_t>{};
+    };
+    if (!threadErrorPending())
+      (void)fillLinkTarget(definition_, resolution_, mask, *target,
+                           LinkKeyOrders{entries(sourceOrder), entries(destinationOrder)});
   }
   if (threadErrorPending()) {
     target.reset();

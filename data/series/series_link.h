@@ -184,6 +184,10 @@ class seriesLink : public seriesAlpha {
   // (read in the source page); empty for all of them. failed with the
   // sample text's error pending.
   std::vector<uint8_t> contractionSampleMask(bool& failed) const;
+  // The workbook cache's orders of both pages by the plain keys; none when
+  // the link has a date series or no keys (or a sort failed).
+  void cachedKeyOrders(std::shared_ptr<MultiKeySort>& source,
+                       std::shared_ptr<MultiKeySort>& destination) const;
   workfile* pageForLookups() const;
 
   LinkDefinition definition_;

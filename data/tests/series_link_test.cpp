@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/link_index_cache.h"
 #include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -24,6 +25,8 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/ordering/key_columns.h"
+#include "runtime/ordering/match_merge.h"
 #include "runtime/program_state.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -33,6 +36,7 @@
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/object_factory.h"
+#include "workfile/pages/page_periods_of_page.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -179,6 +183,62 @@ TEST_F(SeriesLinkTest, MatchMergeOnAnIdentifierWithMeanAndObs) {
   obs->hold();
   expectValues(values(*mean), {40.0, 15.0, NA, 60.0});
   expectValues(values(*obs), {3.0, 2.0, 0.0, 1.0});
+}
+
+TEST_F(SeriesLinkTest, MergesTakeTheirOrdersFromTheWorkbookCache) {
+  workfile* destination = addPage("D", vsample(4));
+  workfile* source = addPage("S", vsample(6));
+  put(source, "ID", {1, 1, 2, 2, 2, 3});
+  put(source, "X", {10, 20, 30, 40, 50, 60});
+  put(destination, "ID", {2, 1, 4, 3});
+  seriesLink* last = link(destination, "L", "S::X ID ID", {"C=LAST"});
+  seriesLink* sum = link(destination, "M", "S::X ID ID", {"C=SUM"});
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(sum, nullptr);
+  LinkIndexCache& cache = book_->linkIndexes();
+  ASSERT_EQ(cache.count(), 2) << "one order for each page";
+  const std::shared_ptr<MultiKeySort> cached = cache.at(0)->order();
+  ActivePageScope scope(destination);
+  last->hold();
+  sum->hold();
+  EXPECT_EQ(cache.count(), 2) << "the same keys reuse the entries";
+  EXPECT_EQ(cache.at(0)->order(), cached);
+  // Ties keep the observation order: the last source observation of ID 2 is 50.
+  expectValues(values(*last), {50.0, 20.0, NA, 60.0});
+  expectValues(values(*sum), {120.0, 30.0, NA, 60.0});
+}
+
+TEST_F(SeriesLinkTest, AGivenOrderIsCheckedBeforeTheMergeUsesIt) {
+  workfile* destination = addPage("D", vsample(4));
+  workfile* source = addPage("S", vsample(6));
+  const std::vector<double> sourceIds{1, 1, 2, 2, 2, 3};
+  const std::vector<double> destinationIds{2, 1, 4, 3};
+  const std::vector<double> x{10, 20, 30, 40, 50, 60};
+  const std::vector<KeyColumn> sid{KeyColumn::ofNumbers(sourceIds)};
+  const std::vector<KeyColumn> did{KeyColumn::ofNumbers(destinationIds)};
+  const WorkfilePagePeriods from(*source);
+  const WorkfilePagePeriods to(*destination);
+  const auto merge = [&](std::vector<int32_t> sourceOrder, std::vector<int32_t> destinationOrder) {
+    std::vector<double> out(4, NA);
+    MatchOptions options;
+    options.idCount = 1;
+    options.contraction = 13;  // first
+    options.sourceOrder = sourceOrder;
+    options.destinationOrder = destinationOrder;
+    bool touched = false;
+    EXPECT_TRUE(matchMerge(SeriesTarget{out, nullptr}, MatchSide{&from, sid, false},
+                           MatchSide{&to, did, false}, SeriesData{x, {}, "X"}, options, touched));
+    return out;
+  };
+  const std::vector<double> want{30, 10, NA, 60};
+  expectValues(merge({}, {}), want);
+  expectValues(merge({0, 1, 2, 3, 4, 5}, {1, 0, 3, 2}), want);
+  // Orders that are not the merge's own are not taken: unsorted, ties out
+  // of observation order, too short, repeated entries.
+  expectValues(merge({5, 4, 3, 2, 1, 0}, {0, 1, 2, 3}), want);
+  expectValues(merge({1, 0, 4, 3, 2, 5}, {1, 0, 3, 2}), want);
+  expectValues(merge({0, 1, 2}, {1, 0}), want);
+  expectValues(merge({0, 0, 2, 3, 4, 5}, {1, 1, 3, 2}), want);
 }
 
 TEST_F(SeriesLinkTest, ContractionSampleIsReadInTheSourcePage) {
