@@ -7,11 +7,10 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
+#include "database/link_conversion.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/frequency_conversion.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/match_merge.h"
-#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_periods_of_page.h"
@@ -72,13 +71,9 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
   bool touched = false;
 
   if (definition.matchKind == kLinkByDate) {
-    const int16_t code = resolveLinkConversion(definition.conversionCode, source->conversionCode());
-    const int32_t contraction = contractionOfConversion(code);
-    if (contraction < 0) return false;
-    const WorkfilePagePeriods from(sourcePage);
-    const WorkfilePagePeriods to(destinationPage);
-    return convertFrequency(target, from, to, data, contraction, (code & 0x80) != 0, definition.quantile,
-                            code & 0x0F00, false, touched);
+    // Date links convert through the series target (fillLinkTarget).
+    threadErrorSet(500);
+    return false;
   }
   std::vector<KeyColumn> sourceIds;
   std::vector<KeyColumn> destinationIds;
@@ -124,20 +119,7 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
 }  // namespace
 
 int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode) {
-  // Methods the link leaves open come from the source series, then from the
-  // global default conversion setting.
-  const int32_t global = globalSettings().frequencyConversion;
-  int32_t down = linkCode & 0x0F;
-  if (down == 0) down = sourceCode & 0x0F;
-  if (down == 0) down = global & 0x0F;
-  if (down == 0) down = 1;
-  int32_t up = linkCode & 0x0F00;
-  if (up == 0) up = sourceCode & 0x0F00;
-  if (up == 0) up = global & 0x0F00;
-  if (up == 0) up = kExpandConstantAverage;
-  int32_t na = (linkCode | sourceCode) & 0x80;
-  if ((sourceCode & 0x0F) == 0 && (linkCode & 0x0F) == 0) na |= global & 0x80;
-  return static_cast<int16_t>(down | up | na);
+  return resolveFrequencyConversion(sourceCode, linkCode).code();
 }
 
 bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& resolution,
@@ -147,6 +129,17 @@ bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& r
       definition.contraction != kContractNas) {
     threadErrorSet(500);
     return false;
+  }
+  if (definition.matchKind == kLinkByDate) {
+    // Through a numeric series of the destination page.
+    if (resolution.destinationPage == nullptr) return false;
+    ActivePageScope scope(resolution.destinationPage);
+    series converted(serieskind::kNumeric);
+    if (threadErrorPending() || converted.obsCount() != static_cast<int32_t>(out.size()) ||
+        !fillLinkTarget(definition, resolution, sourceSample, converted))
+      return false;
+    std::copy(converted.elements(), converted.elements() + out.size(), out.begin());
+    return true;
   }
   std::vector<double> result(out.size(), NA);
   if (!fillTarget(definition, resolution, sourceSample, SeriesTarget{result, nullptr},
@@ -159,6 +152,17 @@ bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& r
 bool fillLinkTarget(const LinkDefinition& definition, const LinkResolution& resolution,
                     std::span<const uint8_t> sourceSample, series& target, const LinkKeyOrders& orders) {
   if (threadErrorPending()) return false;
+  if (definition.matchKind == kLinkByDate) {
+    auto* source = dynamic_cast<series*>(resolution.source);
+    if (!resolution.ok || source == nullptr || resolution.sourcePage == nullptr ||
+        resolution.destinationPage == nullptr ||
+        target.obsCount() != resolution.destinationPage->obsCount()) {
+      threadErrorSet(500);
+      return false;
+    }
+    return convertSeriesForLink(*resolution.sourcePage, *resolution.destinationPage, *source, target,
+                                definition.conversionCode, true, definition.quantile);
+  }
   if (auto* alpha = dynamic_cast<seriesAlpha*>(&target)) {
     return withAlphaCellTarget(*alpha, [&](TextCellTarget& cells) {
       return fillTarget(definition, resolution, sourceSample, SeriesTarget{{}, &cells}, alpha->cellCount(),

@@ -17,6 +17,7 @@
 #include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "database/link_conversion.h"
 #include "lang/command/command_processor.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
@@ -316,6 +317,50 @@ TEST_F(SeriesLinkTest, AlphaLinksCarryTextsAndCountNumbers) {
   EXPECT_EQ(destination->findObjectOfType(vstring("FIRSTCITY"), 0, false), fixed);
   EXPECT_EQ(texts->textAt(0), "Lima");
   EXPECT_EQ(texts->textAt(1), "Oslo");
+}
+
+TEST_F(SeriesLinkTest, AlphaDateLinkConvertsThroughTheDatabaseInterface) {
+  datedPages();
+  {
+    ActivePageScope scope(quarterly_);
+    seriesAlpha* mood = seriesAlpha::constructNamed(0, vstring("MOOD"), true, true);
+    ASSERT_NE(mood, nullptr);
+    const char* texts[] = {"calm", "busy", "busy", "quiet", "up", "down", "", "flat"};
+    for (int32_t i = 0; i < 8; ++i) (void)mood->setTextFromString(i, vstring(texts[i]));
+  }
+  seriesLink* first = link(annual_, "FIRSTMOOD", "Q::MOOD", {"C=F"});
+  seriesLink* mean = link(annual_, "MEANMOOD", "Q::MOOD");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(mean, nullptr);
+  ActivePageScope scope(annual_);
+  first->hold();
+  ASSERT_TRUE(first->hasValues()) << first->lastFailure();
+  EXPECT_EQ(first->linkTextAt(0), "calm");
+  EXPECT_EQ(first->linkTextAt(1), "up");
+  EXPECT_EQ(first->linkTextAt(2), "");
+  first->release();
+  // Averaging texts is refused by the conversion; the link keeps the message.
+  mean->hold();
+  EXPECT_FALSE(mean->hasValues());
+  EXPECT_FALSE(mean->lastFailure().empty());
+  EXPECT_FALSE(threadErrorPending());
+  mean->release();
+}
+
+TEST(LinkConversionMethods, CodeThenSeriesThenGlobalDefault) {
+  SettingsScope keep;
+  globalSettings().frequencyConversion = 0x0305;
+  ConversionMethods m = resolveFrequencyConversion(int16_t{0}, int16_t{0});
+  EXPECT_EQ(m.highToLow, 5);
+  EXPECT_EQ(m.lowToHigh, 0x0300);
+  EXPECT_FALSE(m.propagateNA);
+  m = resolveFrequencyConversion(int16_t{0x0082}, int16_t{0x0600});
+  EXPECT_EQ(m.highToLow, 2);
+  EXPECT_TRUE(m.propagateNA) << "with the series' method comes its NA flag";
+  EXPECT_EQ(m.lowToHigh, 0x0600);
+  EXPECT_EQ(m.code(), 0x0682);
+  m = resolveFrequencyConversion(int16_t{0x0082}, int16_t{0x0003});
+  EXPECT_EQ(m.code(), 0x0303) << "the code's own method comes without the series' NA flag";
 }
 
 TEST_F(SeriesLinkTest, ChainsAreFollowedAndCyclesGiveNoValues) {
