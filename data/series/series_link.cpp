@@ -9,6 +9,7 @@
 #include "data/series/link_values.h"
 #include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
+#include "objects/label_record.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
 #include "output/text/text_object.h"
@@ -20,7 +21,9 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_periods_of_page.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -47,6 +50,33 @@ std::string trimmed(std::string_view text) {
   while (b < e && std::isspace(static_cast<unsigned char>(text[b])) != 0) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])) != 0) --e;
   return std::string(text.substr(b, e - b));
+}
+
+// The text of a named field up to its value: "[Units]" of "[Units] m".
+std::string_view fieldName(std::string_view field) {
+  const size_t close = field.find(']');
+  return close == std::string_view::npos ? field : field.substr(0, close + 1);
+}
+
+// The source's labels that the object lacks: description, display name,
+// remarks when it has none, and each named field it does not have.
+void copyMissingLabels(nobject& to, const nobject& from) {
+  const LabelRecord* source = from.labelRecord();
+  if (source == nullptr) return;
+  LabelRecord* target = to.labelRecord(true);
+  if (target == nullptr) return;
+  if (target->description.isEmpty()) target->description.assign(source->description);
+  if (target->displayName.isEmpty()) target->displayName.assign(source->displayName);
+  if (target->remarks.count() == 0)
+    for (int32_t i = 0; i < source->remarks.count(); ++i)
+      LabelRecord::appendLine(target->remarks, *source->remarks.at(i));
+  for (int32_t i = 0; i < source->fields.count(); ++i) {
+    const std::string_view name = fieldName(source->fields.at(i)->view());
+    bool present = false;
+    for (int32_t j = 0; j < target->fields.count() && !present; ++j)
+      present = fieldName(target->fields.at(j)->view()) == name;
+    if (!present) LabelRecord::appendLine(target->fields, *source->fields.at(i));
+  }
 }
 
 // The later of two stamps.
@@ -246,7 +276,14 @@ bool seriesLink::resolveSource(nobject*& source, workfile*& page, bool requireSi
   nobject* s = found->findObjectOfType(vstring(definition_.sourceSeries.c_str()), 0, false);
   threadErrorClear();
   if (s == nullptr || !s->isSeriesLike()) return false;
-  if (requireSimplePage && found->isPanel()) return false;
+  if (requireSimplePage) {
+    // Pages of frequency 39 and pages indexed by several identifiers show
+    // no simple source.
+    constexpr int32_t kFrequency39 = 39;
+    const WFIrregular* ids = found->structure().isIndexed() ? found->structure().irregular() : nullptr;
+    if (WorkfilePagePeriods(*found).frequencyCode() == kFrequency39 || (ids != nullptr && ids->idCount() > 1))
+      return false;
+  }
   source = s;
   page = found;
   return true;
@@ -437,7 +474,7 @@ std::unique_ptr<series> seriesLink::materialize() {
   lastFailure_.clear();
   if (firstPending_) {
     firstPending_ = false;
-    if (labelRecord() == nullptr) copyLabelsFrom(source->labelRecord());
+    copyMissingLabels(*this, *source);
     if (definition_.matchKind == kLinkByDate)
       definition_.conversionCode =
           resolveLinkConversion(definition_.conversionCode, source->conversionCode());
@@ -561,7 +598,7 @@ nobject* seriesLink::unlink(bool keepNothing) {
       for (int32_t i = 0; i < n && i < fixed->obsCount(); ++i)
         fixed->elements()[i] = values != nullptr ? values[i] : NA;
     }
-    if (fixed->labelRecord() == nullptr) fixed->copyLabelsFrom(labelRecord());
+    copyMissingLabels(*fixed, *this);
     fixed->clearHistory();
     const std::string line = lowerCopy(definition_.sourcePage + "\\" + definition_.sourceSeries);
     fixed->appendHistoryText(vstring(line.c_str()), false);

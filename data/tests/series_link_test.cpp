@@ -19,6 +19,7 @@
 #include "data/series/series_alpha.h"
 #include "database/link_conversion.h"
 #include "lang/command/command_processor.h"
+#include "objects/label_record.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -139,6 +140,30 @@ TEST_F(SeriesLinkTest, DateLinkHasValuesOnlyWhileHeld) {
   EXPECT_FALSE(l->hasValues());
   EXPECT_EQ(l->elements(), scratchOf(annual_)) << "back on the page's scratch series";
   EXPECT_FALSE(threadErrorPending());
+}
+
+TEST_F(SeriesLinkTest, FirstComputationTakesTheLabelsTheLinkLacks) {
+  datedPages();
+  series* x = put(quarterly_, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  {
+    ActivePageScope scope(quarterly_);
+    x->setDescriptionLabel(vstring("Quarterly sales"));
+    x->setUnitsLabel(vstring("tonnes"));
+  }
+  ActivePageScope scope(annual_);
+  seriesLink* l = seriesLink::constructNamed(vstring("LX"));
+  ASSERT_NE(l, nullptr);
+  l->setDescriptionLabel(vstring("Annual sales"));
+  ASSERT_EQ(l->defineFromCommand(vstring("Q::X"), {}), 1);
+  EXPECT_FALSE(l->firstMaterializationPending());
+  EXPECT_EQ(std::string(l->labelRecord()->description.view()), "Annual sales");
+  EXPECT_EQ(std::string(l->unitsLabel().view()), "tonnes");
+
+  nobject* source = nullptr;
+  workfile* page = nullptr;
+  ASSERT_TRUE(l->resolveSource(source, page, true));
+  EXPECT_EQ(source, x);
+  EXPECT_EQ(page, quarterly_);
 }
 
 TEST_F(SeriesLinkTest, RecomputesAfterASourceChangeAndReusesOtherwise) {
