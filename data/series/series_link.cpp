@@ -118,7 +118,9 @@ seriesLink::seriesLink() : seriesAlpha(serieskind::kLink), destination_(activePa
 
 seriesLink::~seriesLink() {
   releaseInputs();
-  dropValues();
+  // The values go with the link; the page may be closing, so nothing is
+  // asked of it.
+  materialized_.reset();
 }
 
 seriesLink* seriesLink::constructNamed(const vstring& name) {

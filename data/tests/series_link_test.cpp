@@ -21,6 +21,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/label_record.h"
 #include "objects/sample_range.h"
+#include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
@@ -444,6 +445,11 @@ TEST_F(SeriesLinkTest, DescriptionNamesWhatIsMissing) {
     EXPECT_EQ(lines.back(), c.last) << c.arguments;
     EXPECT_EQ(l->linkKind(), kUnresolvedLinkKind);
     l->release();
+    // Without values every view is the description.
+    std::unique_ptr<viewObject> view(l->runView(0, 0));
+    auto* text = dynamic_cast<TextObject*>(view.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text->view()).find("***  Unable to Perform Link  ***"), std::string::npos);
     ASSERT_TRUE(annual_->deleteObjectByName(vstring("LD"), 0, false));
   }
 }
