@@ -2,6 +2,7 @@
 
 #include "data/data_records.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -71,6 +72,7 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerLinkSeries();
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
