@@ -13,6 +13,7 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/eval/environment_functions.h"
+#include "lang/eval/math_functions.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
@@ -84,6 +85,7 @@ void installEngineServices() {
   registerEnvironmentFunctions();
   installCommandCapture();
   registerMatrixDeclarationCommands();
+  registerMathAndDateFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
