@@ -11,6 +11,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
+#include "lang/command/page_selection_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/eval/environment_functions.h"
@@ -88,6 +89,7 @@ void installEngineServices() {
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
+  registerPageSelectionCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
