@@ -14,6 +14,7 @@
 #include "lang/command/page_selection_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/command/workfile_file_commands.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/string_functions.h"
@@ -90,6 +91,7 @@ void installEngineServices() {
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
   registerPageSelectionCommands();
+  registerWorkfileFileCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
