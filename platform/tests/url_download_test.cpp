@@ -6,24 +6,14 @@
 #include "platform/net/url_download.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
 
+#include "platform/testing/local_web_server.h"
 #include "platform/testing/test_support.h"
-
-extern char** environ;
 
 namespace tamrix::platform::net {
 namespace {
@@ -58,51 +48,6 @@ TEST(UrlNames, LocalNamesAndSchemes) {
   EXPECT_FALSE(isDownloadUrl("data.csv"));
 }
 
-// A web server of Python's standard library serving a folder on 127.0.0.1
-// at a port of the system's choosing; stopped and reaped with the object.
-class LocalWebServer {
- public:
-  explicit LocalWebServer(const fs::path& root) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string dir = root.string();
-    const char* argv[] = {"python3",   "-u",          "-m",        "http.server", "--bind",
-                          "127.0.0.1", "--directory", dir.c_str(), "0",           nullptr};
-    if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // "Serving HTTP on 127.0.0.1 port 43121 (http://127.0.0.1:43121/) ..."
-    std::string line;
-    char c = 0;
-    while (pid_ > 0 && line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) line += c;
-    close(out[0]);
-    const size_t at = line.find(" port ");
-    if (at != std::string::npos) port_ = std::stoi(line.substr(at + 6));
-  }
-  ~LocalWebServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    (void)waitpid(pid_, &status, 0);
-  }
-  LocalWebServer(const LocalWebServer&) = delete;
-  LocalWebServer& operator=(const LocalWebServer&) = delete;
-
-  int port() const { return port_; }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
 class UrlDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,7 +72,7 @@ class UrlDownloadTest : public ::testing::Test {
 };
 
 TEST_F(UrlDownloadTest, DownloadsBesideASameNamedUserFileAndCleansUp) {
-  LocalWebServer server(root_);
+  testing::LocalWebServer server(root_);
   ASSERT_GT(server.port(), 0) << "python3 -m http.server did not start";
   std::string kept;
   {
@@ -152,7 +97,7 @@ TEST_F(UrlDownloadTest, DownloadsBesideASameNamedUserFileAndCleansUp) {
 }
 
 TEST_F(UrlDownloadTest, FailuresLeaveNothingBehind) {
-  LocalWebServer server(root_);
+  testing::LocalWebServer server(root_);
   ASSERT_GT(server.port(), 0);
   UrlDownload download;
   EXPECT_FALSE(download.fetch(server.url("missing.csv"), downloads_.string()));
