@@ -12,6 +12,7 @@
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/eval/matrix_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -80,6 +81,7 @@ void installEngineServices() {
   registerProgramRunCommands();
   installCommandCapture();
   registerMatrixDeclarationCommands();
+  registerMatrixFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
