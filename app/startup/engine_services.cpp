@@ -13,6 +13,7 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/eval/matrix_functions.h"
+#include "lang/eval/statistics_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -82,6 +83,7 @@ void installEngineServices() {
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMatrixFunctions();
+  registerStatisticsFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
