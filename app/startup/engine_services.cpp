@@ -82,14 +82,16 @@ void installEngineServices() {
   registerProgramRunCommands();
   installCommandCapture();
   registerMatrixDeclarationCommands();
-  registerMatrixFunctions();
-  registerStatisticsFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
   (void)ui::installPendingErrorProbe(threadErrorPending);
+  registerStatisticsFunctions();
+  // Last: the matrix form of @REPLACE hands other first arguments to the
+  // handler installed for the code before it (the text form).
+  registerMatrixFunctions();
 }
 
 }  // namespace tamrix

@@ -417,7 +417,6 @@ NodeValue creation(ParseNode& n) {
       break;
     }
     case fn::kIdentity:
-      if (!checkCount(n, 1, 1)) return {};
       out = std::make_unique<TriangularMatrix>(rows);
       out->setIdentity(rows);
       break;
@@ -645,10 +644,12 @@ NodeValue transform(ParseNode& n) {
 }
 
 // ---- placement and element-wise operations -----------------------------------
+// The family takes two to four arguments; the third and fourth, where a
+// function reads them, are numbers that default to 1.
 
 NodeValue placement(ParseNode& n) {
   const int32_t code = n.nodeKind;
-  if (!checkCount(n, code == fn::kMatPlace ? 4 : 3, code == fn::kMatPlace ? 4 : 3)) return {};
+  if (!checkCount(n, 2, 4)) return {};
   NodeValue target = n.argument(0, true);
   if (pending()) return {};
   NodeValue source = n.argument(1, true);
@@ -685,7 +686,7 @@ NodeValue placement(ParseNode& n) {
 NodeValue elementWise(ParseNode& n) {
   const int32_t code = n.nodeKind;
   const bool vectors = code == fn::kOuter || code == fn::kDot;
-  if (!checkCount(n, 2, code == fn::kScale ? 3 : 2)) return {};
+  if (!checkCount(n, 2, 4)) return {};
   NodeValue left = n.argument(0, true);
   if (pending()) return {};
   NodeValue right = n.argument(1, true);
@@ -729,7 +730,7 @@ NodeValue elementWise(ParseNode& n) {
 // column when given), "@RAPPLYRANKS" its columns (in one row when given).
 NodeValue applyRanks(ParseNode& n) {
   const bool rowsMove = n.nodeKind == fn::kCApplyRanks;
-  if (!checkCount(n, 2, 3)) return {};
+  if (!checkCount(n, 2, 4)) return {};
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
   NodeValue p = n.argument(1, true);

@@ -63,6 +63,23 @@ TEST_F(MatrixFunctions, MatricesAgreeWithTheReference) {
   }
 }
 
+TEST_F(MatrixFunctions, EigenvectorsSolveTheEigenproblem) {
+  const double s[3][3] = {{4, 2, 0.6}, {2, 5, 1}, {0.6, 1, 3}};
+  const testing::Evaluated values = eval("@eigenvalues(s)");
+  const testing::Evaluated vectors = eval("@eigenvectors(s)");
+  ASSERT_EQ(values.elements.size(), 3U);
+  ASSERT_EQ(vectors.rows, 3);
+  ASSERT_EQ(vectors.columns, 3);
+  // Column j of the vectors belongs to the j-th smallest value: S v = l v.
+  for (int32_t j = 0; j < 3; ++j) {
+    for (int32_t i = 0; i < 3; ++i) {
+      double sv = 0;
+      for (int32_t k = 0; k < 3; ++k) sv += s[i][k] * vectors.elements[k * 3 + j];
+      EXPECT_NEAR(sv, values.elements[j] * vectors.elements[i * 3 + j], 1e-12) << i << "," << j;
+    }
+  }
+}
+
 TEST_F(MatrixFunctions, PropertiesOfSingularAndIncompleteMatrices) {
   addMatrix("Z", 2, 2, {1, 2, 2, 4});
   addMatrix("MNA", 2, 2, {1, NA, 0, 1});
@@ -161,6 +178,9 @@ TEST_F(MatrixFunctions, PlacementWordsChangeTheirTarget) {
   ASSERT_EQ(eval("rowplace(p, @transpose(u), 3)", true).error, 0);
   ASSERT_EQ(eval("matplace(p, @identity(2), 1, 1)", true).error, 0);
   testing::expectElementsNear(eval("p"), 3, 3, {1, 0, 0, 0, 1, 0, 4, -1, 2}, "placed", 0);
+  // The index defaults to 1.
+  ASSERT_EQ(eval("colplace(p, @filledvector(3, 9))", true).error, 0);
+  testing::expectElementsNear(eval("p"), 3, 3, {9, 0, 0, 9, 1, 0, 9, -1, 2}, "column 1", 0);
   EXPECT_EQ(eval("colplace(p, v, 4)", true).error, 119);
   EXPECT_EQ(eval("colplace(p, 3, 1)", true).error, 601);
 }
@@ -215,6 +235,7 @@ TEST_F(MatrixFunctions, ArgumentErrors) {
       {"@columnextract(m, 4)", 119, nullptr},
       {"@outer(m, v)", 601, nullptr},
       {"@emult(m, 2)", 601, nullptr},
+      {"@dot(v, u, 1, 2, 3)", 216, nullptr},
       {"@replace(m, 1)", 215, nullptr},
       {"@replace(m, 1, 2, 3)", 216, nullptr},
   };
@@ -264,6 +285,10 @@ TEST_F(MatrixFunctions, InnerProductsOfSeriesAndGroups) {
                               0);
   testing::expectElementsNear(eval("@inner(g, s1)"), 2, 2, {14, 4, 4, 5}, "@inner(g, s1)", 0);
   EXPECT_EQ(eval("@inner(g, x)").error, 41);
+  // Column statistics of a series read the current sample's observations.
+  testing::expectElementsNear(eval("@cmean(x)"), 1, 1, {32.0 / 7}, "@cmean(x)", 1e-15);
+  setCurrentSample("1990q1 1990q2");
+  testing::expectElementsNear(eval("@csum(x)"), 1, 1, {3}, "@csum(x)", 0);
 }
 
 TEST_F(MatrixFunctions, PageFunctionsNeedAPage) {
