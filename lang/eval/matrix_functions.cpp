@@ -576,7 +576,8 @@ NodeValue transform(ParseNode& n) {
       // coefficient vector, which stays a column) through a copy.
       std::unique_ptr<BaseMatrix> work;
       if (x.owned && k != kCoefficientVector) {
-        work.reset(static_cast<BaseMatrix*>(x.release()));
+        work.reset(m);
+        (void)x.release();
       } else if (k == kCoefficientVector) {
         work = Vector::constructFrom(*m);
       } else {
