@@ -105,6 +105,9 @@ TEST_F(StatisticsFunctions, QuantileMethodsReadThePlottingPositions) {
       {"@quantile(x, 0.25, \"b\")", 2 + 0.1875 * 0.5},
       // Lagged: x(1) over the page reads 1, 4, 3.5, 6, 2, 5.5.
       {"@quantile(x(1), 0.5)", 3.75},
+      // A group: the 14 values of both members, the middle two 3.5 and 3.5.
+      {"@quantile(g, 0.5)", 3.5},
+      {"@quantile(g, 0, \"g\")", 1},
   };
   for (const Row& r : rows) {
     const testing::Evaluated got = eval(r.text);
