@@ -1092,9 +1092,11 @@ NodeValue replaceInMatrix(ParseNode& n) {
   if (pending()) return {};
   BaseMatrix* m = inKinds(x.kind(), kSymmetricMatrix, kLink) ? matrixOf(x) : nullptr;
   if (m == nullptr) {
-    // Texts (and anything else that is no matrix) belong to the handler
-    // installed before this one.
-    if (EvaluatorFamily textForm = replaceTextForm()) {
+    // Texts belong to the handler installed before this one. Only texts go
+    // there, so that two forms that each hand on what they do not serve
+    // never pass a call back and forth.
+    const EvaluatorFamily textForm = replaceTextForm();
+    if (x.isText() && textForm != nullptr) {
       x.reset();
       return textForm(n);
     }

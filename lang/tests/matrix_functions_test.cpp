@@ -14,6 +14,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
+#include "lang/eval/string_functions.h"
 #include "lang/tests/function_test_support.h"
 #include "runtime/missing_value.h"
 
@@ -257,15 +258,30 @@ TEST_F(MatrixFunctions, ArgumentErrors) {
   threadErrorClear();
 }
 
-TEST_F(MatrixFunctions, ReplaceHandsTextsToTheTextForm) {
-  // The text form's handler, installed before the matrix form.
-  (void)installEvaluatorFunction(1583, [](ParseNode&) { return NodeValue::text("text form"); });
+TEST_F(MatrixFunctions, ReplaceServesMatricesAndTextsInEitherRegistrationOrder) {
+  auto textResult = [this](const std::string& text) {
+    std::unique_ptr<ParseNode> tree = parse("= " + text);
+    NodeValue v = tree->child(0)->evaluate();
+    EXPECT_EQ(currentThreadErrorCode(), 0) << text;
+    const std::string out = v.isText() ? v.asText() : std::string("(no text)");
+    threadErrorClear();
+    return out;
+  };
+  // The text form first, then the matrix form over it; then the other way
+  // round, which leaves each form holding the other as its predecessor.
+  for (int32_t round = 0; round < 2; ++round) {
+    if (round == 0) {
+      registerStringFunctions();
+      registerMatrixFunctions();
+    } else {
+      registerStringFunctions();
+    }
+    EXPECT_EQ(textResult("@replace(\"aXbXc\", \"X\", \"-\")"), "a-b-c") << round;
+    testing::expectElementsNear(eval("@replace(t, 2, 0)"), 3, 2, {1, 0, 3, 4, 5, 6}, "matrix form", 0);
+    // Neither a text nor a matrix: refused once, never passed back and forth.
+    EXPECT_EQ(eval("@replace(3, 1, 2)").error, 601) << round;
+  }
   registerMatrixFunctions();
-  std::unique_ptr<ParseNode> tree = parse("= @replace(\"abc\", \"b\", \"x\")");
-  NodeValue v = tree->child(0)->evaluate();
-  EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(v.asText(), "text form");
-  testing::expectElementsNear(eval("@replace(t, 2, 0)"), 3, 2, {1, 0, 3, 4, 5, 6}, "matrix form", 0);
 }
 
 TEST_F(MatrixFunctions, InnerProductsOfSeriesAndGroups) {
