@@ -316,17 +316,17 @@ TEST_F(EvaluatorTest, NamesAndTheirErrors) {
   addMatrix("M", 2, 2, {1, 2, 3, 4});
   EXPECT_EQ(run("= m(NA)").error, 2102);
   // A family without a handler names the node type.
-  std::unique_ptr<ParseNode> node = std::make_unique<ParseNode>(1550);
+  std::unique_ptr<ParseNode> node = std::make_unique<ParseNode>(1553);
   NodeValue v = node->evaluate();
   EXPECT_EQ(currentThreadErrorCode(), 150);
-  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1550)");
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1553)");
   threadErrorClear();
   // A handler of the one code serves it before its family; codes outside
   // the table install nothing.
   const EvaluatorFamily previous =
-      installEvaluatorFunction(1550, [](ParseNode&) { return NodeValue::number(7); });
+      installEvaluatorFunction(1553, [](ParseNode&) { return NodeValue::number(7); });
   EXPECT_EQ(node->evaluate().asNumber(), 7);
-  EXPECT_EQ(installEvaluatorFunction(1550, previous) != nullptr, true);
+  EXPECT_EQ(installEvaluatorFunction(1553, previous) != nullptr, true);
   EXPECT_EQ(installEvaluatorFunction(-1, previous), nullptr);
   EXPECT_EQ(installEvaluatorFunction(4096, previous), nullptr);
   // Text of a matrix value is refused naming it, or an unnamed result.
