@@ -17,10 +17,9 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "output/table/cells.h"
@@ -43,22 +42,13 @@ struct Outcome {
   std::string text;    // a text value, or the error's subject
 };
 
-class EvaluatorTest : public ::testing::Test {
+class EvaluatorTest : public ::testing::Test, protected testing::StatementParsing {
  protected:
   void SetUp() override { threadErrorClear(); }
   void TearDown() override {
     threadErrorClear();
     currentProgramRunContext().takeParseResult();
     currentProgramRunContext().globalSymbols().clear();
-  }
-
-  std::unique_ptr<ParseNode> parse(const std::string& statement) {
-    vstring text(statement.c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
-    return currentProgramRunContext().takeParseResult();
   }
 
   // Runs a statement; for a display line "= e" the value of e is reported.
@@ -100,8 +90,6 @@ class EvaluatorTest : public ::testing::Test {
   }
 
   testing::TestPage page_;
-  MyScan scanner_;
-  ParserEngine engine_;
 };
 
 TEST_F(EvaluatorTest, StatementsRunInOrderOnASmallPage) {

@@ -17,10 +17,9 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -44,7 +43,7 @@ struct Evaluated {
   std::vector<double> elements;  // a matrix result, row by row
 };
 
-class FunctionPageTest : public ::testing::Test {
+class FunctionPageTest : public ::testing::Test, protected StatementParsing {
  protected:
   static constexpr int32_t kQuarterly = 12;
   // Day number of 1990-01-01 (0001-01-01 = 0).
@@ -71,15 +70,6 @@ class FunctionPageTest : public ::testing::Test {
     current_->setFromText(vstring(text), 0, false);
     ASSERT_EQ(currentThreadErrorCode(), 0) << text;
     page_->setCurrentSample(current_.get(), current_->text(false));
-  }
-
-  std::unique_ptr<ParseNode> parse(const std::string& statement) {
-    vstring text(statement.c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
-    return currentProgramRunContext().takeParseResult();
   }
 
   // Evaluates an expression (or runs a statement when `statement` is set).
@@ -180,8 +170,6 @@ class FunctionPageTest : public ::testing::Test {
 
   TestPage page_;
   std::unique_ptr<sample> current_;
-  MyScan scanner_;
-  ParserEngine engine_;
 };
 
 // Element-by-element closeness of a matrix result to the expected values.
