@@ -84,7 +84,7 @@ struct GroupReportSettings : public ListDisplaySpec {
 
   void write(diskBuffer& buffer);
   void read(diskBuffer& buffer);
-  void writeRecord(workIOFile& file, ObjRef& ref);
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
   static std::optional<GroupReportSettings> readRecord(workIOFile& file, const ObjRef& ref);
 };
 

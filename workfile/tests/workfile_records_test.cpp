@@ -23,6 +23,8 @@
 #include "data/records/matrix_records.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/lists/list_display_spec.h"
+#include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
@@ -395,6 +397,161 @@ TEST_F(CoreRecords, BigEndianSingleAndPackedSeries) {
   }
 }
 
+// Display settings that a view would attach to a list: one number, stored
+// as a record of its own.
+struct NotedSettings : ListDisplaySpec {
+  int32_t note = 0;
+  void writeRecord(workIOFile& file, ObjRef& ref) override {
+    diskBuffer record(file, 40, 4);
+    record.writeInt32(note);
+    (void)record.finish(ref, nullptr, 0);
+  }
+  static std::unique_ptr<ListDisplaySpec> read(workIOFile& file, const ObjRef& ref) {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    auto settings = std::make_unique<NotedSettings>();
+    settings->note = record.readInt32();
+    return settings;
+  }
+};
+
+// Groups and held group specifications written as bare records: members by
+// name, lags, the list's and members' display settings and codes.
+TEST_F(CoreRecords, ListRecordsRoundTrip) {
+  const ListDisplaySpecReader before = installListDisplaySpecReader(&NotedSettings::read);
+  workbook* book = annualPage("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  for (const char* name : {"X", "Y"})
+    (void)series::constructNamed(vstring(name), false, true, serieskind::kNumeric);
+  struct Case {
+    const char* spec;
+    bool withSettings;
+    int16_t memberWord;  // 0: no format of the member's own
+  };
+  for (const Case& c : {Case{"X Y(-1) X", false, 0}, Case{"Y X(2)", true, 0x33}}) {
+    SCOPED_TRACE(c.spec);
+    series_list group(0);
+    (void)group.addSpecList(vstring(c.spec), false, true, 1, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    group.displayFormatRecord()->columnWidth = 77;
+    group.setSortKeys(0, 0, 0, 1);
+    group.setMemberDisplayCode(1, 3);
+    if (c.memberWord != 0) group.memberDisplayFormat(0)->numberWord = c.memberWord;
+    if (c.withSettings) {
+      auto settings = std::make_unique<NotedSettings>();
+      settings->note = 41;
+      group.setDisplaySpec(std::move(settings));
+    }
+    ObjRef ref;
+    std::unique_ptr<object> back = roundTrip(group, ref);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(ref.type, recordtype::kSeriesList);
+    const int32_t n = group.count();
+    EXPECT_EQ(ref.size, 57 + 22 * n + (c.withSettings ? 18 + 18 * n : 0));
+    auto* read = dynamic_cast<series_list*>(back.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->count(), n);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(read->memberAt(i), group.memberAt(i)) << i;
+      EXPECT_EQ(read->memberLag(i), group.memberLag(i)) << i;
+    }
+    EXPECT_EQ(read->displayFormat().columnWidth, 77);
+    EXPECT_EQ(read->sortOption(), 1);
+    EXPECT_EQ(read->record(1).displayCode, 3);
+    if (c.memberWord != 0) {
+      ASSERT_NE(read->record(0).format, nullptr);
+      EXPECT_EQ(read->record(0).format->numberWord, c.memberWord);
+    } else {
+      EXPECT_EQ(read->record(0).format, nullptr);
+    }
+    auto* settings = dynamic_cast<NotedSettings*>(read->displaySpec());
+    EXPECT_EQ(settings != nullptr, c.withSettings);
+    if (settings != nullptr) {
+      EXPECT_EQ(settings->note, 41);
+    }
+  }
+
+  // A held specification keeps its two texts; with page objects (type 31)
+  // the objects are written first and their entries kept.
+  group_spec held(typecode::kGroup, 0);
+  held.setTexts(vstring("X Y"), vstring("second text"));
+  ObjRef ref;
+  std::unique_ptr<object> back = roundTrip(held, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kGroupSpec);
+  auto* read = dynamic_cast<group_spec*>(back.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::string(read->specText().view()), "X Y");
+  EXPECT_EQ(std::string(read->secondText().view()), "second text");
+
+  workIOFile file(vstring(pathOf("held.wf1").c_str()), workIOFile::kWriteReplace, 10, nullptr, 0,
+                  book->currentPage(), false);
+  std::vector<nobject*> objects{book->currentPage()->findObject(vstring("X"), 44, false),
+                                book->currentPage()->findObject(vstring("Y"), 44, false)};
+  held.writeRecord(file, ref, held.specText(), held.secondText(), recordtype::kGroupWithData, &objects);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.size, 57 + 4 + 4 * 2);
+  std::unique_ptr<object> withData(buildRecordObject(file, ref, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* fetched = dynamic_cast<group_spec*>(withData.get());
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->typeCode(), typecode::kGroupWithData);
+  ASSERT_EQ(fetched->memberDirectoryIndexes().size(), 2U);
+  EXPECT_EQ(std::string(file.getEntry(fetched->memberDirectoryIndexes()[1]).name()), "Y");
+  (void)installListDisplaySpecReader(before);
+}
+
+// Counts of a list record that run past it are refused before anything is
+// sized; a member that no longer exists is reported and the group keeps the
+// others.
+TEST_F(CoreRecords, ListRecordCountsAndMissingMembers) {
+  workbook* book = annualPage("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  (void)series::constructNamed(vstring("X"), false, true, serieskind::kNumeric);
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("lists.bin")));
+  auto build = [&](int16_t type, const std::function<void(diskBuffer&)>& fields, int32_t size) {
+    diskBuffer record(file, type, size);
+    fields(record);
+    ObjRef ref;
+    (void)record.finish(ref, nullptr, 0);
+    return std::unique_ptr<object>(buildRecordObject(file, ref, nullptr));
+  };
+  ObjRef none;
+  (void)build(
+      recordtype::kGroupWithData,
+      [&](diskBuffer& r) {
+        r.writeObjectRef(none);
+        r.writeInt32(100000000);
+      },
+      40);
+  EXPECT_EQ(currentThreadErrorCode(), 502) << "object count";
+  threadErrorClear();
+  (void)build(
+      recordtype::kSeriesList,
+      [&](diskBuffer& r) {
+        ObjRef text;
+        r.writeNestedString(text, vstring("X"), recordtype::kString);
+        r.writeInt16(30000);
+      },
+      40);
+  EXPECT_EQ(currentThreadErrorCode(), 502) << "display settings count";
+  threadErrorClear();
+  std::unique_ptr<object> partial = build(
+      recordtype::kSeriesList,
+      [&](diskBuffer& r) {
+        ObjRef text;
+        r.writeNestedString(text, vstring("X GONE"), recordtype::kString);
+      },
+      57);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the missing member was shown and cleared";
+  auto* group = dynamic_cast<series_list*>(partial.get());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->count(), 1);
+}
+
 // A page with series of every stored form, an alpha series, a sample and a
 // matrix, three pages with the third active.
 class PageFiles : public CoreRecords {
@@ -488,6 +645,53 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
   EXPECT_NE(first->coefficients(), nullptr);
   EXPECT_GE(dynamic_cast<Vector*>(first->coefficients())->rows(), 750);
   EXPECT_NE(first->residuals(), nullptr);
+}
+
+// Groups on two pages of a saved workbook come back with their members,
+// lags and settings, and follow the series of their own page.
+TEST_F(PageFiles, GroupsRoundTripThroughAMultiPageWorkbook) {
+  workbook* book = makeBook();
+  ASSERT_NE(book, nullptr);
+  auto makeGroup = [](workfile* page, const char* name, const char* spec) {
+    ActivePageScope scope(page);
+    auto* g = new series_list(0);
+    EXPECT_TRUE(g->assignName(vstring(name), true, true));
+    (void)g->addSpecList(vstring(spec), false, true, 1, false, false);
+    return g;
+  };
+  series_list* g = makeGroup(book->pages().pageAt(0), "G", "WHOLE ROUGH(-1) NAMES");
+  g->memberDisplayFormat(1)->numberWord = 0x33;
+  (void)makeGroup(book->pages().pageAt(2), "GQ", "Q Q(1)");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const vstring path(pathOf("groups.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  workbook loaded;
+  (void)loaded.loadFromFile(path, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(loaded.pageCount(), 3);
+  workfile* first = loaded.pages().pageAt(0);
+  {
+    ActivePageScope scope(first);
+    auto* back = dynamic_cast<series_list*>(first->findObject(vstring("G"), typecode::kGroup, false));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count(), 3);
+    EXPECT_EQ(back->memberAt(0), first->findObject(vstring("WHOLE"), 44, false));
+    EXPECT_EQ(back->memberAt(2), first->findObject(vstring("NAMES"), 0, false));
+    EXPECT_EQ(back->memberLag(1), -1);
+    ASSERT_NE(back->record(1).format, nullptr);
+    EXPECT_EQ(back->record(1).format->numberWord, 0x33);
+    EXPECT_EQ(std::string(back->toText(true, false).view()), "WHOLE ROUGH(-1) NAMES ");
+  }
+  workfile* third = loaded.pages().pageAt(2);
+  ActivePageScope scope(third);
+  auto* gq = dynamic_cast<series_list*>(third->findObject(vstring("GQ"), typecode::kGroup, false));
+  ASSERT_NE(gq, nullptr);
+  ASSERT_EQ(gq->count(), 2);
+  EXPECT_EQ(gq->memberAt(1), third->findObject(vstring("Q"), 44, false));
+  EXPECT_EQ(gq->memberLag(1), 1);
+  EXPECT_EQ(first->findObject(vstring("GQ"), 0, false), nullptr);
 }
 
 // Data objects precede the objects that refer to them in the directory.
