@@ -23,6 +23,7 @@
 #include "data/records/matrix_records.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/label_record.h"
 #include "objects/lists/list_display_spec.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
@@ -397,6 +398,49 @@ TEST_F(CoreRecords, BigEndianSingleAndPackedSeries) {
   }
 }
 
+// A packed alpha series of a big-endian file: the block's words reversed,
+// its table of texts as bytes.
+TEST_F(CoreRecords, BigEndianPackedAlphaSeries) {
+  workbook* book = annualPage("a 1990 2029");
+  ASSERT_NE(book, nullptr);
+  const int32_t width = 3;
+  const int32_t n = 40;
+  const std::vector<std::string> cycle = {"ab", "cd", "ab", ""};
+  std::vector<char> texts(static_cast<size_t>(width * n), 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string& t = cycle[static_cast<size_t>(i % 4)];
+    std::copy(t.begin(), t.end(), texts.begin() + i * width);
+  }
+  std::vector<uint8_t> packed(static_cast<size_t>(packedTextsCapacity(width, n)));
+  const int32_t length = packTexts(texts.data(), width, n, packed);
+  ASSERT_GT(length, 8);
+  packed.resize(static_cast<size_t>(length));
+  const uint32_t fieldWords =
+      packed[4] | uint32_t{packed[5]} << 8 | uint32_t{packed[6]} << 16 | uint32_t{packed[7]} << 24;
+  for (size_t at = 0; at < 8 + 4 * size_t{fieldWords}; at += 4)
+    std::reverse(packed.begin() + static_cast<std::ptrdiff_t>(at),
+                 packed.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+  // The header block: rows n, columns 1, count n reversed; the width at
+  // offset 20 as stored.
+  std::vector<uint8_t> fixed(22, 0);
+  fixed[3] = n;
+  fixed[7] = 1;
+  fixed[19] = n;
+  fixed[20] = width;
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("bigalpha.bin")));
+  file.setBigEndian(true);
+  ObjRef ref;
+  (void)file.writeRecord(ref, recordtype::kAlphaSeriesCompressed, fixed.data(), 22, packed.data(), length);
+  std::unique_ptr<object> back(buildRecordObject(file, ref, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* read = dynamic_cast<seriesAlpha*>(back.get());
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->cellCount(), n);
+  for (int32_t i = 0; i < n; ++i)
+    EXPECT_EQ(std::string(read->textAt(i)), cycle[static_cast<size_t>(i % 4)]) << i;
+}
+
 // Display settings that a view would attach to a list: one number, stored
 // as a record of its own.
 struct NotedSettings : ListDisplaySpec {
@@ -692,6 +736,36 @@ TEST_F(PageFiles, GroupsRoundTripThroughAMultiPageWorkbook) {
   EXPECT_EQ(gq->memberAt(1), third->findObject(vstring("Q"), 44, false));
   EXPECT_EQ(gq->memberLag(1), 1);
   EXPECT_EQ(first->findObject(vstring("GQ"), 0, false), nullptr);
+}
+
+// The workbook's label travels in the page record and the header; objects
+// without the storage flag stay out of the file.
+TEST_F(PageFiles, WorkbookLabelAndUnlistedObjects) {
+  workbook* book = annualPage("a 2001 2003");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  (void)addSeries("KEPT", {1, 2, 3});
+  ASSERT_NE(series::constructNamed(vstring("HIDDEN"), false, false, serieskind::kNumeric), nullptr);
+  book->setDescriptionLabel(vstring("Quarterly sales, revised"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const vstring path(pathOf("labelled.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  {
+    workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+    EXPECT_GT(file.header().labelTextPosition(), 0);
+    const std::string label(file.sectionLabel().view());
+    EXPECT_NE(label.find("Quarterly sales, revised"), std::string::npos) << label;
+  }
+  workbook loaded;
+  (void)loaded.loadFromFile(path, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(loaded.labelRecord(), nullptr);
+  EXPECT_NE(std::string(loaded.labelRecord()->attributeText(true).view()).find("Quarterly sales, revised"),
+            std::string::npos);
+  workfile* page = loaded.pages().pageAt(0);
+  EXPECT_NE(page->findObject(vstring("KEPT"), 44, false), nullptr);
+  EXPECT_EQ(page->findObject(vstring("HIDDEN"), 0, false), nullptr) << "written only with the storage flag";
 }
 
 // Data objects precede the objects that refer to them in the directory.
