@@ -21,6 +21,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/records/matrix_records.h"
+#include "data/series/fstring_array.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "objects/label_record.h"
@@ -439,6 +440,60 @@ TEST_F(CoreRecords, BigEndianPackedAlphaSeries) {
   ASSERT_EQ(read->cellCount(), n);
   for (int32_t i = 0; i < n; ++i)
     EXPECT_EQ(std::string(read->textAt(i)), cycle[static_cast<size_t>(i % 4)]) << i;
+}
+
+// String arrays and observation-group labels: cells padded to the width,
+// one integer per label, and counts that do not match the record refused.
+TEST_F(CoreRecords, StringArraysAndGroupLabels) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("cells.bin")));
+  fstringArray cells(3, 4);
+  (void)cells.setString(0, "one", false);
+  (void)cells.setString(2, "four", false);
+  ObjRef ref;
+  cells.writeRecord(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kStringArray);
+  EXPECT_EQ(ref.size, 6 + 12);
+  {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    fstringArray back;
+    ASSERT_TRUE(back.readRecord(record));
+    ASSERT_EQ(back.cellCount(), 3);
+    EXPECT_EQ(back.cellWidth(), 4);
+    EXPECT_EQ(back.textAt(0), "one");
+    EXPECT_EQ(back.isEmptyCell(1), 1);
+    EXPECT_EQ(back.textAt(2), "four");
+  }
+  ObsGrpLabel labels;
+  labels.add("north", 7);
+  labels.add("s", -2);
+  labels.writeRecord(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kObsGroupLabels);
+  EXPECT_EQ(ref.size, 6 + 4 * 2 + 5 * 2);
+  {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    ObsGrpLabel back;
+    ASSERT_TRUE(back.readRecord(record));
+    ASSERT_EQ(back.cellCount(), 2);
+    EXPECT_EQ(back.textAt(0), "north");
+    EXPECT_EQ(back.textAt(1), "s");
+    EXPECT_EQ(back.values(), (std::vector<int32_t>{7, -2}));
+  }
+  // A count far beyond the record's bytes.
+  diskBuffer bad(file, recordtype::kStringArray, 6);
+  bad.writeInt16(10);
+  bad.writeInt32(100000000);
+  (void)bad.finish(ref, "abcdefghij", 10);
+  diskBuffer record(file);
+  record.openRecord(ref);
+  fstringArray back;
+  EXPECT_FALSE(back.readRecord(record));
+  EXPECT_EQ(currentThreadErrorCode(), 502);
+  EXPECT_EQ(back.cellCount(), 0);
 }
 
 // Display settings that a view would attach to a list: one number, stored
