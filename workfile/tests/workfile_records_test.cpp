@@ -35,6 +35,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/save_choices.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -821,6 +822,39 @@ TEST_F(PageFiles, WorkbookLabelAndUnlistedObjects) {
   workfile* page = loaded.pages().pageAt(0);
   EXPECT_NE(page->findObject(vstring("KEPT"), 44, false), nullptr);
   EXPECT_EQ(page->findObject(vstring("HIDDEN"), 0, false), nullptr) << "written only with the storage flag";
+}
+
+// A sample saved under month-first dates is reopened under day-first ones:
+// its text is rewritten, so it keeps the same observations.
+TEST_F(PageFiles, SampleTextsFollowTheDayMonthOrder) {
+  const SettingsScope settings;
+  globalSettings().dayFirstDates = 0;
+  workbook* book = annualPage("d5 2001 2001");
+  ASSERT_NE(book, nullptr);
+  workfile* page = book->currentPage();
+  ActivePageScope scope(page);
+  auto* smpl = new sample(page, -1, nullptr);
+  smpl->setFromText(vstring("03/05/2001 03/09/2001"), 0, false);
+  ASSERT_TRUE(smpl->assignName(vstring("WEEK"), true, true));
+  ASSERT_EQ(smpl->includedCount(), 5);
+  const vstring path(pathOf("dates.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const int32_t dayFirst : {1, 0}) {
+    SCOPED_TRACE(dayFirst);
+    globalSettings().dayFirstDates = dayFirst;
+    workbook loaded;
+    (void)loaded.loadFromFile(path, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    workfile* back = loaded.pages().pageAt(0);
+    ActivePageScope inLoaded(back);
+    auto* week = dynamic_cast<sample*>(back->findObject(vstring("WEEK"), 1, false));
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(std::string(week->text().view()),
+              dayFirst != 0 ? "05/03/2001 09/03/2001" : "03/05/2001 03/09/2001");
+    EXPECT_EQ(week->includedCount(), 5);
+    EXPECT_EQ(week->first(), smpl->first());
+  }
 }
 
 // Data objects precede the objects that refer to them in the directory.
