@@ -857,6 +857,37 @@ TEST_F(PageFiles, SampleTextsFollowTheDayMonthOrder) {
   }
 }
 
+// Pages of older versions written byte by byte by
+// workfile/tests/data/make_page_files.py: the page name, the display record
+// and the range's date descriptor follow the version.
+TEST_F(PageFiles, OlderVersionFixtures) {
+  struct Case {
+    const char* file;
+    const char* pageName;
+    bool displayApplied;
+  };
+  for (const Case& c : {Case{"page_800449.wf1", "Sales", false}, Case{"page_800466.wf1", "Older", false},
+                        Case{"page_800599.wf1", "Older", true}}) {
+    SCOPED_TRACE(c.file);
+    workbook loaded;
+    (void)loaded.loadFromFile(vstring((std::string(TAMRIX_TEST_DATA_DIR) + "/" + c.file).c_str()), false,
+                              false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(loaded.pageCount(), 1);
+    workfile* page = loaded.pages().pageAt(0);
+    ActivePageScope scope(page);
+    EXPECT_EQ(std::string(page->name()), c.pageName);
+    EXPECT_EQ(page->obsCount(), 5);
+    EXPECT_EQ(page->range().frequency(), 10) << "the legacy code alone";
+    auto* x = dynamic_cast<series*>(page->findObject(vstring("X"), 44, false));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->valueAt(0), 1);
+    EXPECT_TRUE(isNA(x->valueAt(2)));
+    EXPECT_EQ(x->valueAt(4), 5);
+    EXPECT_EQ(x->displayFormat().numberWord == 0x0075, c.displayApplied);
+  }
+}
+
 // Data objects precede the objects that refer to them in the directory.
 TEST_F(PageFiles, DataObjectsAreWrittenFirst) {
   workbook* book = annualPage("a 2001 2003");
