@@ -11,6 +11,7 @@
 // of its own); each member's display code and a 32-bit 0.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,8 +109,11 @@ void var_list::writeRecord(workIOFile& file, ObjRef& ref, const vstring& specTex
       if (threadErrorPending()) return;
     }
   }
-  const int32_t n = count_;
-  const int32_t d = displaySpec_ != nullptr ? n : -1;
+  // The counts are 16-bit: of a longer list the display blocks and codes of
+  // the first 32,767 members are kept, and no settings references (the
+  // members themselves come back from the text).
+  const int32_t n = std::min<int32_t>(count_, INT16_MAX);
+  const int32_t d = displaySpec_ != nullptr && count_ <= INT16_MAX ? n : -1;
   int64_t size = kFixedBytes + int64_t{kBytesPerMember} * n;
   if (d >= 0) size += kRefBytes + int64_t{kRefBytes} * d;
   if (objects != nullptr) size += 4 + 4 * static_cast<int64_t>(indexes.size());

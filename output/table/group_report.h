@@ -88,6 +88,10 @@ struct GroupReportSettings : public ListDisplaySpec {
   static std::optional<GroupReportSettings> readRecord(workIOFile& file, const ObjRef& ref);
 };
 
+// The settings of a group's report read back from the group's record (the
+// list display settings reader that start-up installs).
+std::unique_ptr<ListDisplaySpec> readGroupReportListSettings(workIOFile& file, const ObjRef& ref);
+
 // The transformed value of observation i of x (n values) under a row's
 // transformation bits; periodsPerYear is the lag of the one-year bits,
 // periodLag the one-period lag of the report's frequency. NA below 0, for an
