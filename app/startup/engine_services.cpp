@@ -2,6 +2,7 @@
 
 #include "data/data_records.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -12,6 +13,9 @@
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/eval/environment_functions.h"
+#include "lang/eval/math_functions.h"
+#include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -68,6 +72,7 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerLinkSeries();
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
@@ -78,8 +83,11 @@ void installEngineServices() {
   registerObjectRouteCommands();
   registerDeclarationCommands();
   registerProgramRunCommands();
+  registerStringFunctions();
+  registerEnvironmentFunctions();
   installCommandCapture();
   registerMatrixDeclarationCommands();
+  registerMathAndDateFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
