@@ -16,7 +16,9 @@ class InterpreterHooks {
   virtual ~InterpreterHooks() = default;
 
   virtual void forgetObject(const object& gone);
-  // Deletes the object, or hands it to the running program's frame.
+  // Deletes the object, or hands it to the running program's frame. An
+  // object still held (its hold count above 0) is not freed: it becomes its
+  // holders', and the last release frees it.
   virtual void deleteProgramObject(object* doomed);
   // Stores the object through the alias; false when nothing took it.
   virtual bool storeThroughAlias(nobject& alias, nobject& stored);
