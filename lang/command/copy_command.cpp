@@ -380,7 +380,12 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
     const int32_t type = o->typeCode();
     if ((type == typecode::kGroup || type == typecode::kSample) && (groupMode == 'B' || groupMode == 'D')) {
       objectList inside(0, false);
-      (void)o->addToList(inside, true, false);
+      if (const auto* group = dynamic_cast<const var_list*>(o)) {
+        for (int32_t j = 0; j < group->count(); ++j)
+          if (nobject* m = group->memberAt(j)) inside.insert(m, true);
+      } else {
+        (void)o->addToList(inside, true, false);
+      }
       for (int32_t j = 0; j < inside.count(); ++j) {
         object* m = inside.at(j);
         if (m != nullptr && m->isNamedObject() && static_cast<nobject*>(m)->hasName() &&
