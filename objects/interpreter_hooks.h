@@ -16,9 +16,7 @@ class InterpreterHooks {
   virtual ~InterpreterHooks() = default;
 
   virtual void forgetObject(const object& gone);
-  // Deletes the object, or hands it to the running program's frame. An
-  // object still held (its hold count above 0) is not freed: it becomes its
-  // holders', and the last release frees it.
+  // Deletes the object, or hands it to the running program's frame.
   virtual void deleteProgramObject(object* doomed);
   // Stores the object through the alias; false when nothing took it.
   virtual bool storeThroughAlias(nobject& alias, nobject& stored);

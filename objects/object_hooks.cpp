@@ -34,15 +34,7 @@ DependencyHooks* installDependencyHooks(DependencyHooks* hooks) {
 
 void InterpreterHooks::forgetObject(const object& /*gone*/) {}
 
-void InterpreterHooks::deleteProgramObject(object* doomed) {
-  // An object that others still hold is left to them: it belongs to its
-  // holders from now on, and the last release frees it.
-  if (auto* held = dynamic_cast<bufferObject*>(doomed); held != nullptr && held->holdCount() > 0) {
-    held->setFlags(kOwnedFlag);
-    return;
-  }
-  delete doomed;
-}
+void InterpreterHooks::deleteProgramObject(object* doomed) { delete doomed; }
 
 bool InterpreterHooks::storeThroughAlias(nobject& /*alias*/, nobject& /*stored*/) { return false; }
 

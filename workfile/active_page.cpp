@@ -847,9 +847,7 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
     }
     replaced->closeWindow();
     dependencyHooks().dropDependents(*replaced);
-    // It leaves the page now; a holder may keep it alive until its release.
-    if (objectList* from = listHolding(replaced)) from->remove(replaced, false);
-    interpreterHooks().deleteProgramObject(replaced);
+    delete replaced;  // leaves the page through its destructor
   }
   return placeUnderName(object, *name, listed);
 }

@@ -13,6 +13,7 @@
 #include "database/database_routes.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
 #include "objects/label_record.h"
 #include "objects/lists/var_list.h"
@@ -307,7 +308,7 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
         return takeInPlace(source, *existing, copy, merge);
       } else {
         (void)existing->closeWindow();
-        (void)page->changeObjectName(*copy, &wanted, true, existing);
+        if (retireObject(*page, *existing)) (void)copy->rename(wanted, true, true);
       }
     }
   }

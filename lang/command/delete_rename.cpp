@@ -6,6 +6,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
+#include "objects/dependency_hooks.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -111,10 +112,28 @@ void deleteOne(workfile& page, nobject& o) {
     if (!hadWindow) interpreterHooks().deleteProgramObject(&o);
     return;
   }
-  (void)page.changeObjectName(o, nullptr, true, nullptr);
+  (void)retireObject(page, o);
 }
 
 }  // namespace
+
+bool retireObject(workfile& page, nobject& o) {
+  if (threadErrorPending()) return false;
+  if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(&o);
+  if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(&o);
+  if (o.holdCount() <= 0 || !o.hasName()) return page.changeObjectName(o, nullptr, true, nullptr);
+  if (o.isWorkfileOwnObject()) {
+    threadErrorSetWithTexts(kKeptObjectsError, o.nameTempString(), vstring());
+    return false;
+  }
+  dependencyHooks().dropDependents(o);
+  interpreterHooks().forgetObject(o);
+  if (objectList* from = page.listHolding(&o)) from->remove(&o, false);
+  page.forgetObject(&o);
+  page.touch();
+  o.setFlags(kOwnedFlag);
+  return true;
+}
 
 std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allInUse) {
   std::string kept;

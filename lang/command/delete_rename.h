@@ -11,6 +11,8 @@
 namespace tamrix {
 
 class CommandProcessor;
+class nobject;
+class workfile;
 
 // Error codes of the two commands.
 inline constexpr int32_t kKeptObjectsError = 11;
@@ -34,6 +36,14 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
 // Renames the active page's objects named by p.objectName to the next token
 // of the argument text.
 void renameObjectsInPage(CommandProcessor& p);
+
+// Takes a named object out of the page and frees it. An object that others
+// still hold (after the workbook's match index cache let go of it) leaves
+// the page's lists at once, its dependants are told, and it becomes its
+// holders': the last release frees it, so no holder is left with a freed
+// object. Inside a program the program's object list may take it instead.
+// False with error 11 for the page's own objects.
+bool retireObject(workfile& page, nobject& o);
 
 // Puts the handlers beside DELETE, D, RENAME and R.
 void registerDeleteRenameCommands();
