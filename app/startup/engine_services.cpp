@@ -7,8 +7,10 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
+#include "lang/command/delete_rename.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
@@ -84,6 +86,8 @@ void installEngineServices() {
   registerDataCommands();
   registerObjectRouteCommands();
   registerDeclarationCommands();
+  registerDeleteRenameCommands();
+  registerCopyCommand();
   registerProgramRunCommands();
   registerStringFunctions();
   registerEnvironmentFunctions();
