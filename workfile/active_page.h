@@ -441,6 +441,10 @@ int32_t requireRegularPage(bool report);
 bool globalScopeSet();
 void setGlobalScope(bool on);
 
+// The range the header of a file's current section describes: its date base
+// (with the calendar block of newer files) over its observation count.
+vsample pageRangeFromHeader(workIOFile& file);
+
 // Makes a page the current one for a scope and restores the previous one.
 class ActivePageScope {
  public:
