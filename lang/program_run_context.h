@@ -21,6 +21,11 @@ class MyScan;
 class ParserEngine;
 class Program;
 
+// The words of a program's argument text: blank-separated, a double-quoted
+// stretch keeping its blanks; a word wholly in quotes loses them and its
+// doubled quotes become single. False for a quote left open.
+bool splitRunArguments(std::string_view text, std::vector<std::string>& words);
+
 // The interpreter state of one program run or one typed line. Runs nest: a
 // context made for a run is linked at the head of the chain of active
 // contexts (innermost first) and becomes the active program run until it
@@ -69,7 +74,8 @@ class ProgramRunContext final : public ProgramRun {
   // for a line of an encrypted program. With expand, the part after the
   // first "=" or "(" has its replacements expanded.
   std::string displayLine(int32_t index, bool expand);
-  // %0, %1, ... from the blank-separated words and %ARGS from the whole text.
+  // %0, %1, ... from the blank-separated words and %ARGS from the whole text;
+  // a word in double quotes may hold blanks (error 102 for an open quote).
   void setRunArguments(const vstring& argumentText);
   int32_t lineCount() const { return static_cast<int32_t>(lines_.size()); }
   ProgramLineRecord& lineRecord(int32_t index) { return lines_[static_cast<size_t>(index - 1)]; }

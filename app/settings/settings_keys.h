@@ -99,7 +99,8 @@ inline constexpr int32_t kDatabaseExtension0 = 146;  // 146-155: "COM0" to "COM9
 inline constexpr int32_t kLastExtensionCheck = 156;
 inline constexpr int32_t kBatchWrites = 160;
 inline constexpr int32_t kCollationLocale = 161;
-inline constexpr int32_t kCount = 162;
+inline constexpr int32_t kProgramKey = 162;  // sealed, never in clear
+inline constexpr int32_t kCount = 163;
 }  // namespace settingskey
 
 // The name of a section or key; empty for an index outside the tables and

@@ -14,6 +14,7 @@
 #include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/program_key.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
@@ -226,6 +227,12 @@ bool SettingsStore::writeScrambled(int32_t section, int32_t key, std::string_vie
   return writeText(section, key, sealed->c_str());
 }
 
+bool SettingsStore::saveProgramKey(std::string_view key) {
+  setProgramKey(key);
+  if (key.empty()) return writeText(settingssection::kOptions, settingskey::kProgramKey, nullptr);
+  return writeScrambled(settingssection::kOptions, settingskey::kProgramKey, key);
+}
+
 void SettingsStore::initialise() {
   initFolders();
   readUpdateSettings();
@@ -419,6 +426,8 @@ void SettingsStore::loadAtStart() {
   if (!isSet(s.lastComponentCheck)) s.lastComponentCheck = kNeverDate;
 
   readProxySettings();
+  const std::string sealedKey = readText(options, kProgramKey);
+  setProgramKey(isSet(sealedKey) ? unscrambleText(sealedKey) : std::string());
 
   const std::string collation = cutBlanksAndControls(readText(options, kCollationLocale));
   if (isSet(collation)) s.collationLocale = collation;

@@ -59,6 +59,9 @@ class SettingsStore {
   [[nodiscard]] bool writeInt(int32_t section, int32_t key, int32_t value);
   // Writes the text sealed, never in clear.
   [[nodiscard]] bool writeScrambled(int32_t section, int32_t key, std::string_view text);
+  // The key of encrypted programs: set for the session and written sealed
+  // (an empty key removes the stored one).
+  [[nodiscard]] bool saveProgramKey(std::string_view key);
 
   // What making a settings object does after the defaults: the folders, the
   // update keys and the message-box font.

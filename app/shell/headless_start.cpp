@@ -14,6 +14,7 @@
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -149,7 +150,10 @@ int runHeadless(const StartCommandLine& line) {
   std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
   int status = 0;
   {
-    ProgramStartupScope started(StartupOptions{});
+    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    // A run without windows works in the folder it was started from: names
+    // without a folder are read and written there, not in the stored one.
+    globalSettings().defaultDataFolder.clear();
     executeCommandText(text.c_str(), true);
     status = backend->errorShown() ? 1 : 0;
   }

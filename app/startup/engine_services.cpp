@@ -12,6 +12,8 @@
 #include "lang/command/object_route.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/eval/environment_functions.h"
+#include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -78,6 +80,8 @@ void installEngineServices() {
   registerObjectRouteCommands();
   registerDeclarationCommands();
   registerProgramRunCommands();
+  registerStringFunctions();
+  registerEnvironmentFunctions();
   installCommandCapture();
   registerMatrixDeclarationCommands();
   installLabelViewServices();

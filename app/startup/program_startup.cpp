@@ -1,10 +1,15 @@
 #include "app/startup/program_startup.h"
 
+#include "app/settings/settings_store.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
 #include "runtime/process_heap.h"
+#include "runtime/random/thread_generators.h"
+#include "runtime/settings/program_key.h"
+#include "runtime/settings/settings.h"
 #include "runtime/startup_values.h"
+#include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
@@ -29,6 +34,7 @@ namespace {
 struct Started {
   bool running = false;
   bool pool = false;
+  bool settings = false;
 };
 
 Started& started() {
@@ -49,6 +55,13 @@ void startProgram(const StartupOptions& options) {
   initThreadState(true, 0);
   createStartupValues();
   (void)classBarBinding(typecode::kSeries);
+  if (options.loadSettings) {
+    SettingsStore store(globalSettings());
+    store.initialise();
+    store.loadAtStart();
+    threadErrorClear();  // a settings file that cannot be read leaves the defaults
+    s.settings = true;
+  }
   if (options.startThreadPool && threadPool() == nullptr) {
     (void)createThreadPool();
     s.pool = true;
@@ -59,7 +72,14 @@ void startProgram(const StartupOptions& options) {
 void endProgram() {
   Started& s = started();
   if (!s.running) return;
-  if (s.pool) stopThreadPool();
+  if (s.pool) {
+    stopThreadPool();
+    destroyThreadGenerators();
+  }
+  if (s.settings) {
+    clearProgramKey();
+    globalSettings() = Settings{};
+  }
   destroyStartupValues();
   freeThreadState();
   s = Started{};

@@ -9,6 +9,9 @@ struct StartupOptions {
   // The worker pool sized from the settings; test and benchmark binaries make
   // their own pools where they need one.
   bool startThreadPool = true;
+  // The settings read from the settings file (the program's own start);
+  // test binaries keep the record's defaults.
+  bool loadSettings = false;
 };
 
 // In order: the engine's services, the block heaps (the string pool and the
@@ -17,7 +20,9 @@ struct StartupOptions {
 // the object classes with their command tables, and the worker pool when
 // asked. Calling it again while the program runs does nothing.
 void startProgram(const StartupOptions& options);
-// Ends what startProgram made, last first. The block heaps and the bar
+// Ends what startProgram made, last first: the worker pool, the thread
+// generators it made, the settings (the program key wiped from memory), the
+// start-up values, the main thread's state. The block heaps and the bar
 // bindings stay to the end of the process: strings of thread-local state are
 // released after static destructors run, and views may hold a binding.
 void endProgram();

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_store.h"
 #include "lang/program/run_commands.h"
+#include "platform/crypto/program_cipher.h"
+#include "runtime/settings/settings.h"
 
 const char* tamrixTestBuildRoot();
 
@@ -172,6 +175,15 @@ TEST_F(HeadlessRunTest, ArgumentsNestedRunsAndBlanksInPaths) {
         "if %0 <> \"one\" then\n  nosuchword\nendif\nif %1 <> \"two\" then\n  nosuchword\nendif\n");
   r = run({"args.prg", "one", "two"});
   EXPECT_EQ(r.status, 0) << r.errors;
+
+  // A quoted program name and quoted arguments may hold blanks.
+  write("with blank/my prog.prg",
+        "if %0 <> \"a b\" then\n  nosuchword\nendif\nif %1 <> \"c\" then\n  nosuchword\nendif\n");
+  write("with blank/quoted.prg", "run \"./my prog\" \"a b\" c\n");
+  r = run({"-b", (dir_ / "with blank/quoted.prg").string()});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  r = run({"-b", (dir_ / "with blank/my prog.prg").string(), "a b", "c"});
+  EXPECT_EQ(r.status, 0) << "command-line words with blanks arrive whole: " << r.errors;
 }
 
 TEST_F(HeadlessRunTest, DigitOptionLetsTheRunGoOnPastErrors) {
@@ -182,6 +194,35 @@ TEST_F(HeadlessRunTest, DigitOptionLetsTheRunGoOnPastErrors) {
   const RunResult r = run({"-b", "unlimited.prg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("two_errors.prg line 1: "), std::string::npos) << r.errors;
+}
+
+TEST_F(HeadlessRunTest, EncryptedProgramsOpenUnderTheStoredKey) {
+  const auto bytes = platform::encipherProgram("if %0 <> \"go\" then\n  nosuchword\nendif\n", "site key");
+  ASSERT_TRUE(bytes.has_value());
+  std::ofstream(dir_ / "secret.prg", std::ios::binary) << *bytes;
+  RunResult r = run({"-b", "secret.prg", "go"});
+  EXPECT_EQ(r.status, 1) << "no key in the settings";
+  EXPECT_NE(r.errors.find("secret.prg is encrypted and no program key is set"), std::string::npos)
+      << r.errors;
+
+  SettingsScope keep;
+  SettingsStore store(globalSettings());
+  store.initialise();
+  ASSERT_TRUE(store.saveProgramKey("site key"));
+  r = run({"-b", "secret.prg", "go"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  r = run({"-b", "secret.prg", "stop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("in encrypted program"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("NOSUCHWORD"), std::string::npos) << "no line of it is shown: " << r.errors;
+  ASSERT_TRUE(store.saveProgramKey(""));
+}
+
+TEST_F(HeadlessRunTest, RunWithoutANameInAProgramIsIncomplete) {
+  write("asks.prg", "run\n");
+  const RunResult r = run({"-b", "asks.prg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("Incomplete command in batch mode"), std::string::npos) << r.errors;
 }
 
 TEST_F(HeadlessRunTest, AddinPackagesAreRefused) {

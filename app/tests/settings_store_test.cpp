@@ -14,6 +14,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/text/code_page.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/program_key.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
@@ -69,7 +70,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {157, ""},
       {kBatchWrites, "DbBatchWritesEnabled"},
       {kCollationLocale, "Collation Locale"},
-      {162, ""},
+      {kProgramKey, "Program Key"},
+      {163, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }
@@ -414,6 +416,19 @@ TEST_F(SettingsFileTest, SealedPasswordFailsAfterOneChangedByte) {
     EXPECT_EQ(store.readScrambled(kOptions, kProxyPassword), "") << at;
   }
   EXPECT_EQ(store.readScrambled(kOptions, kProxyUser), "none");
+}
+
+TEST_F(SettingsFileTest, ProgramKeyIsKeptSealed) {
+  ASSERT_TRUE(store.saveProgramKey("prog k3y"));
+  EXPECT_EQ(programKey(), "prog k3y");
+  EXPECT_EQ(fileText(folder / "Tamrix32.ini").find("prog k3y"), std::string::npos) << "never stored in clear";
+  setProgramKey("");
+  store.loadAtStart();
+  EXPECT_EQ(programKey(), "prog k3y") << "read back at start";
+  ASSERT_TRUE(store.saveProgramKey(""));
+  setProgramKey("stale");
+  store.loadAtStart();
+  EXPECT_EQ(programKey(), "") << "an empty key removes the stored one";
 }
 
 TEST_F(SettingsFileTest, FoldersComeFromProductSettingsOrTheSystem) {

@@ -76,6 +76,11 @@ class CommandProcessor {
   // Splits the option list of the line's first token again into a table of
   // 20 strings of the thread's own, which it returns.
   vstring* parseOptionList();
+  // Sets each of the 20 option slots again from its raw option, upper case
+  // outside double quotes (lang/command/processor_support.cpp).
+  void refreshOptions();
+  // Whether the command word is exactly the text; an absent word is "".
+  bool wordIs(std::string_view text) const;
 
   // Asks for the arguments through the one-field prompt with the template
   // name, number and initial text, owned by the window (null: the main

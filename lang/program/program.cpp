@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
+#include "platform/crypto/program_cipher.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/program_key.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -17,6 +20,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kReadFailed = 47;
+constexpr int32_t kEncryptedCheckFailed = 3000;
 
 std::vector<Program*>& openPrograms() {
   static std::vector<Program*> programs;
@@ -70,6 +74,20 @@ bool Program::loadFromFile(const vstring& path) {
     return false;
   }
   bytes.resize(static_cast<size_t>(read));
+  if (platform::hasProgramCipherMark(bytes)) {
+    std::optional<std::string> plain = platform::decipherProgram(bytes, programKey());
+    if (!plain || plain->find('\0') != std::string::npos) {
+      clearText();
+      // The code has no message of its own: the path and what failed say it.
+      threadErrorSetWithTexts(
+          kEncryptedCheckFailed, path,
+          vstring(programKey().empty() ? "is encrypted and no program key is set"
+                                       : "is encrypted and does not open under the program key"));
+      return false;
+    }
+    bytes = std::move(*plain);
+    markEncrypted();
+  }
   setFromCString(bytes.c_str());
   path_ = std::string(path.view());
   if (name_.empty()) setProgramName(path_);
@@ -107,9 +125,7 @@ void Program::run(const vstring& arguments) {
   programStopRequested = 0;
   context->setLegacyVersionMode(legacyMode_);
   state.programRunning = true;
-  vstring folderText;
-  folderText.assignView(folder());
-  context->setProgramFolder(folderText);
+  setCurrentProgramPath(this);
   errorStatementText().clear();
   errorProgramName().clear();
   if (hasNonBlankLine()) {
@@ -120,7 +136,7 @@ void Program::run(const vstring& arguments) {
     freeLineStarts();
   }
   state.programRunning = false;
-  context->setProgramFolder(vstring());
+  setCurrentProgramPath(nullptr);
   if (threadErrorPending()) showThreadError();
   programErrorCounter().resetRun();
   errorStatementText().clear();
@@ -132,15 +148,21 @@ void Program::run(const vstring& arguments) {
 void Program::runNested(const vstring& arguments) {
   ProgramRunContext context(this, false);
   if (legacyMode_) context.setLegacyVersionMode(true);
-  vstring folderText;
-  folderText.assignView(folder());
-  context.setProgramFolder(folderText);
+  setCurrentProgramPath(this);
   if (!hasNonBlankLine()) return;
   buildLineStarts();
   context.setRunArguments(arguments);
   if (!threadErrorPending() && context.prescanProgram(*this)) context.resolveJumps();
   if (!threadErrorPending()) context.runLines();
   freeLineStarts();
+}
+
+void Program::setCurrentProgramPath(const Program* program) {
+  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (run == nullptr) return;
+  vstring folderText;
+  if (program != nullptr) folderText.assignView(program->folder());
+  run->setProgramFolder(folderText);
 }
 
 Program* findOpenProgram(std::string_view name) {

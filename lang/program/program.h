@@ -43,9 +43,14 @@ class Program : public TextObject {
   bool legacyVersionMode() const { return legacyMode_; }
   void setLegacyVersionMode(bool on) { legacyMode_ = on; }
 
-  // Whether the text is encrypted (never for texts read here: such programs
-  // are shown read-only and run by their lines' placeholders).
-  bool encrypted() const { return false; }
+  // Whether the text came from an encrypted file: its lines are shown as
+  // "Encrypted program line" in echoes and errors and never captured. A file
+  // with the cipher's mark opens only under the key of the settings
+  // (programKey); without it, or when the file fails its check, the text is
+  // cleared and error 3000 is set.
+  bool encrypted() const { return encrypted_; }
+  // Sets the encrypted flag, once.
+  void markEncrypted() { encrypted_ = true; }
 
   // The line-start index of the text: the offset of each physical line.
   void buildLineStarts();
@@ -53,6 +58,10 @@ class Program : public TextObject {
   const std::vector<int32_t>& lineStarts() const { return lineStarts_; }
   // Whether some line holds a character above a blank.
   bool hasNonBlankLine() const;
+
+  // Records the folder of the program's file as the folder that relative
+  // file and program names of the active run resolve against; null clears it.
+  static void setCurrentProgramPath(const Program* program);
 
   // RUN when no program runs: a top-level run; errors are reported line by
   // line and the last one that stops the run is shown.
@@ -92,6 +101,11 @@ class Program : public TextObject {
   // LOGSAVE: the options (type=text|rtf|textobj) and the file or object
   // name. False with the error pending.
   bool saveLog(std::span<const vstring> options, std::string_view name);
+  // LOGSAVE(type=textobj): the log as a text object of that name in the
+  // active page, replacing an object of the name; error 2297 without a page,
+  // 2298 for RESID (a series or alpha), C (the coefficient vector) or an
+  // object that may not be changed.
+  bool saveLogToTextObject(std::string_view name);
 
  private:
   struct ChannelState {
@@ -112,6 +126,7 @@ class Program : public TextObject {
   std::string path_;
   std::vector<int32_t> lineStarts_;
   bool legacyMode_ = false;
+  bool encrypted_ = false;
 };
 
 // The programs open in the session, searched by name for INCLUDE and RUN.

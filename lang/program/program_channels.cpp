@@ -3,22 +3,26 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "lang/program/program.h"
+#include "objects/nobject.h"
+#include "objects/object_names.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kFileOpenFailed = 46;
-constexpr int32_t kNotInThisVersion = 501;
 constexpr int32_t kMustBeSpecified = 2210;
 constexpr int32_t kCannotBeBlank = 2218;
 constexpr int32_t kNotRecognized = 2296;
 constexpr int32_t kNoActiveWorkfile = 2297;
+constexpr int32_t kCannotBeOverwritten = 2298;
 constexpr int32_t kLocked = 1;
 
 std::string lowerCopy(std::string_view text) {
@@ -167,6 +171,42 @@ void Program::logMessageAtLevel(std::string_view text, int32_t level) {
   if (channelLevel(level)) logMessage(text);
 }
 
+bool Program::saveLogToTextObject(std::string_view name) {
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActiveWorkfile);
+    return false;
+  }
+  const std::string upper = upperWord(name);
+  if (upper.empty()) {
+    setError(kMustBeSpecified, "Name");
+    return false;
+  }
+  vstring wanted;
+  wanted.assignView(upper);
+  if (isValidObjectName(wanted, true) != 0) return false;
+  const nobject* other = page->findObjectOfType(wanted, 0, false);
+  threadErrorClear();
+  if (other != nullptr) {
+    const int32_t type = other->typeCode();
+    const bool residual = upper == "RESID" && (type == typecode::kSeries || type == typecode::kAlpha);
+    const bool coefficients = upper == "C" && type == typecode::kCoefficientVector;
+    if (residual || coefficients || !other->isChangeable()) {
+      setError(kCannotBeOverwritten, upper);
+      return false;
+    }
+  }
+  auto text = std::make_unique<TextObject>();
+  std::string all;
+  for (const std::string& line : log_) all.append(line).append("\r\n");
+  text->setFromCString(all.c_str());
+  // The log replaces an object of that name without asking, whatever its type.
+  text->replaceOrName(wanted, false, false, nullptr);
+  if (threadErrorPending()) return false;
+  (void)text.release();  // the page owns it now
+  return true;
+}
+
 bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   std::string type = "text";
   for (const vstring& option : options) {
@@ -208,12 +248,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
     return true;
   }
   if (type == "textobj" || type == "textobject") {
-    if (activePage() == nullptr) {
-      threadErrorSet(kNoActiveWorkfile);
-      return false;
-    }
-    setError(kNotInThisVersion, "Saving the message log to a text object");
-    return false;
+    return saveLogToTextObject(target);
   }
   vstring subject;
   subject.assignView(type);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
@@ -30,6 +31,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kUnmatchedQuotes = 102;
 constexpr int32_t kNotDefined = 169;
 constexpr int32_t kInternal = 200;
 constexpr int32_t kFlowTyped = 224;
@@ -183,22 +185,51 @@ std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
   return upperCopy(text);
 }
 
+bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    const size_t start = i;
+    bool quoted = false;
+    while (i < text.size() && (quoted || !isBlank(text[i]))) {
+      if (text[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    if (quoted) return false;
+    std::string_view word = text.substr(start, i - start);
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+      // A word wholly in quotes loses them; a doubled quote inside stands for one.
+      std::string plain;
+      const std::string_view inner = word.substr(1, word.size() - 2);
+      for (size_t k = 0; k < inner.size(); ++k) {
+        plain.push_back(inner[k]);
+        if (inner[k] == '"' && k + 1 < inner.size() && inner[k + 1] == '"') ++k;
+      }
+      words.push_back(std::move(plain));
+    } else {
+      words.emplace_back(word);
+    }
+  }
+  return true;
+}
+
 void ProgramRunContext::setRunArguments(const vstring& argumentText) {
   if (!ensureScanner()) {
     threadErrorSetWithTexts(kInternalError, vstring(), vstring("(Need scanner)"));
     return;
   }
   const std::string_view all = argumentText.view();
-  int32_t position = 0;
-  size_t i = 0;
-  while (i < all.size() && !threadErrorPending()) {
-    while (i < all.size() && isBlank(all[i])) ++i;
-    if (i >= all.size()) break;
-    const size_t start = i;
-    while (i < all.size() && !isBlank(all[i])) ++i;
-    setStringVariable("%" + std::to_string(position++), all.substr(start, i - start));
+  std::vector<std::string> words;
+  if (!splitRunArguments(all, words)) {
+    threadErrorSet(kUnmatchedQuotes);
+    return;
   }
-  setStringVariable("%ARGS", all);
+  for (size_t position = 0; position < words.size() && !threadErrorPending(); ++position) {
+    setStringVariable("%" + std::to_string(position), words[position]);
+  }
+  if (!threadErrorPending()) setStringVariable("%ARGS", all);
 }
 
 void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {

@@ -8,6 +8,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -21,6 +22,15 @@ constexpr int32_t kInternal = 500;
 constexpr int32_t kNotInThisVersion = 501;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
+constexpr int32_t kIncompleteInBatch = 80;
+// Controls of the Run Program dialog.
+constexpr int32_t kDialogMaxErrors = 858;
+constexpr int32_t kDialogCompatible = 859;
+constexpr int32_t kDialogName = 860;
+constexpr int32_t kDialogArguments = 861;
+constexpr int32_t kDialogVerbose = 862;
+constexpr int32_t kDialogQuiet = 863;
+constexpr int32_t kDialogSaveDefault = 874;
 
 std::array<std::string, 10>& runOptions() {
   static std::array<std::string, 10> options;
@@ -94,11 +104,53 @@ Program* programFor(const std::string& path, std::unique_ptr<Program>& owned) {
   return owned.get();
 }
 
+// The Run Program dialog for a RUN without a name: false when it was
+// cancelled or named nothing. Inside a program, or with nobody to answer, it
+// is error 80 as for the other dialogs.
+bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
+  if (commandProcessorState().programRunning || !ui::canAskUser()) {
+    threadErrorSet(kIncompleteInBatch);
+    return false;
+  }
+  Settings& settings = globalSettings();
+  ui::DialogRequest request;
+  request.templateName = "PROG_RUN";
+  request.caption = "Run Program";
+  const bool verbose = settings.verbosePrograms != 0;
+  request.values.setNumber(kDialogVerbose, verbose ? 1 : 0);
+  request.values.setNumber(kDialogQuiet, verbose ? 0 : 1);
+  request.values.setNumber(kDialogCompatible, settings.version4Compatibility != 0 ? 1 : 0);
+  request.values.setText(kDialogMaxErrors, std::to_string(programErrorCounter().maxErrors));
+  request.values.setNumber(kDialogSaveDefault, 0);
+  request.values.setText(kDialogName, "");
+  request.values.setText(kDialogArguments, "");
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  const ui::DialogValues& v = answer.values;
+  choices.verbose = v.number(kDialogVerbose) != 0;
+  choices.compatible = v.number(kDialogCompatible) != 0;
+  const std::string limit = trimmed(v.text(kDialogMaxErrors));
+  int32_t maxErrors = 0;
+  const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), maxErrors);
+  if (!limit.empty() && error == std::errc() && end == limit.data() + limit.size())
+    choices.maxErrors = maxErrors;
+  if (v.number(kDialogSaveDefault) != 0) {
+    settings.verbosePrograms = choices.verbose ? 1 : 0;
+    settings.version4Compatibility = choices.compatible ? 1 : 0;
+    settings.errorsBeforeHalt = choices.maxErrors;
+  }
+  std::string name = trimmed(v.text(kDialogName));
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  target.name = name;
+  target.options = {};
+  target.arguments = trimmed(v.text(kDialogArguments));
+  return !target.name.empty();
+}
+
 void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAddin) {
-  const RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
-  const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
-  // Without a name the Run Program dialog asks; a run nobody can answer cancels it.
-  if (target.name.empty()) return;
+  RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
+  ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
+  if (target.name.empty() && !askProgramToRun(choices, target)) return;
   if (hasExtension(target.name, ".aipz")) {
     vstring subject;
     subject.assignView("Installing add-in packages (" + target.name + ")");

@@ -128,6 +128,24 @@ TEST_F(CommandProcessorTest, LinesSplitIntoWordOptionsAndArguments) {
   }
 }
 
+TEST(CommandProcessorSupport, RefreshOptionsAndWordIs) {
+  CommandProcessor p;
+  p.rawOptions[0] = vstring("f=\"My File\"");
+  p.rawOptions[2] = vstring("h");
+  p.options[1] = vstring("STALE");
+  p.options[0] = vstring("F=\"MY FILE\"");
+  p.refreshOptions();
+  EXPECT_EQ(std::string(p.options[0].view()), "F=\"My File\"") << "quoted text keeps its case";
+  EXPECT_EQ(std::string(p.options[1].view()), "") << "an empty raw slot empties the option";
+  EXPECT_EQ(std::string(p.options[2].view()), "H");
+  EXPECT_TRUE(p.wordIs("")) << "no word yet";
+  p.word = vstring("RUN");
+  EXPECT_TRUE(p.wordIs("RUN"));
+  EXPECT_FALSE(p.wordIs("run"));
+  EXPECT_FALSE(p.wordIs("RU"));
+  EXPECT_FALSE(p.wordIs("RUNS"));
+}
+
 TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
   std::string twentyOne = "ls(";
   for (int i = 0; i < 21; ++i) twentyOne += (i > 0 ? ",o" : "o") + std::to_string(i);

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "lang/program/program.h"
+#include "output/text/text_object.h"
+#include "platform/testing/test_objects.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -158,6 +162,44 @@ TEST_F(SaveLogTest, Errors) {
     EXPECT_EQ(currentThreadErrorCode(), c.code) << c.option;
     threadErrorClear();
   }
+}
+
+TEST_F(SaveLogTest, TextObjectTakesTheLogIntoThePage) {
+  const vstring textobj[] = {vstring("type=textobj")};
+  EXPECT_FALSE(program_.saveLog(textobj, "mylog"));
+  EXPECT_EQ(currentThreadErrorCode(), 2297) << "no page";
+  threadErrorClear();
+
+  testing::TestPage page;
+  ASSERT_NE(page.add("RESID", typecode::kSeries), nullptr);
+  ASSERT_NE(page.add("C", typecode::kCoefficientVector), nullptr);
+  ASSERT_NE(page.add("OLD", typecode::kSeries), nullptr);
+  const auto textOf = [&](const char* name) -> std::string {
+    const auto* t = dynamic_cast<const TextObject*>(page->findObject(vstring(name), 0, false));
+    threadErrorClear();
+    return t == nullptr ? std::string("<none>") : std::string(t->view());
+  };
+  ASSERT_TRUE(program_.saveLog(textobj, "mylog"));
+  const std::string saved = textOf("MYLOG");
+  EXPECT_NE(saved.find("first {line}"), std::string::npos) << saved;
+  EXPECT_LT(saved.find("first {line}"), saved.find("second \\ line")) << saved;
+
+  const vstring textobject[] = {vstring("type=TextObject")};
+  program_.logMessage("third");
+  ASSERT_TRUE(program_.saveLog(textobject, "mylog")) << "a second save replaces the first";
+  EXPECT_NE(textOf("MYLOG").find("third"), std::string::npos);
+  ASSERT_TRUE(program_.saveLog(textobj, "old")) << "an object of another type is replaced";
+  EXPECT_NE(textOf("OLD").find("third"), std::string::npos);
+
+  for (const char* name : {"resid", "C"}) {
+    EXPECT_FALSE(program_.saveLog(textobj, name)) << name;
+    EXPECT_EQ(currentThreadErrorCode(), 2298) << name;
+    threadErrorClear();
+    EXPECT_EQ(textOf(name), "<none>") << name << " is kept";
+  }
+  EXPECT_FALSE(program_.saveLog(textobj, "1bad"));
+  EXPECT_EQ(currentThreadErrorCode(), 17);
+  threadErrorClear();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +15,14 @@
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "platform/crypto/program_cipher.h"
 #include "platform/testing/test_objects.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/program_key.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -296,6 +302,114 @@ TEST_F(ProgramInterpreterTest, RunArgumentsAndStop) {
   EXPECT_EQ(scalar("G2"), -999999.0);
   EXPECT_EQ(run("return\nscalar r2 = 1\n"), 0);
   EXPECT_EQ(scalar("R2"), -999999.0);
+}
+
+TEST(RunArgumentSplit, QuotedWordsKeepTheirBlanks) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"  a   b ", {"a", "b"}},
+      {"\"a b\" c", {"a b", "c"}},
+      {"\"\" x", {"", "x"}},                   // an empty quoted word still counts
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // doubled quotes become one
+      {"x=\"a b\" y", {"x=\"a b\"", "y"}},     // quotes inside a word stay
+      {"\t\"tab\tin\"\tz", {"tab\tin", "z"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"stale"};
+    EXPECT_TRUE(splitRunArguments(c.text, words)) << c.text;
+    EXPECT_EQ(words, c.words) << c.text;
+  }
+  std::vector<std::string> words;
+  EXPECT_FALSE(splitRunArguments("a \"b c", words));
+}
+
+TEST_F(ProgramInterpreterTest, QuotedRunArguments) {
+  EXPECT_EQ(run("string a0 = %0\nstring a1 = %1\nstring all = %args\n", "\"a b\" c"), 0);
+  EXPECT_EQ(text("A0"), "a b");
+  EXPECT_EQ(text("A1"), "c");
+  EXPECT_EQ(text("ALL"), "\"a b\" c");
+  EXPECT_EQ(run("string z = \"ran\"\n", "\"open"), 102) << "an open quote stops the run before it starts";
+  EXPECT_EQ(text("Z"), "<none>");
+}
+
+TEST_F(ProgramInterpreterTest, EncryptedProgramsOpenOnlyUnderTheKeySetting) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tamrix_secret_" + std::to_string(::getpid()) + ".prg");
+  const auto bytes = platform::encipherProgram("scalar s = 7\nnosuchword\n", "the key");
+  ASSERT_TRUE(bytes.has_value());
+  std::ofstream(path, std::ios::binary) << *bytes;
+  const std::string previousKey = programKey();
+  for (const char* key : {"", "another key"}) {
+    setProgramKey(key);
+    Program program;
+    EXPECT_FALSE(program.loadFromFile(vstring(path.c_str()))) << key;
+    EXPECT_EQ(currentThreadErrorCode(), 3000) << key;
+    EXPECT_EQ(program.view(), "") << "the text is cleared";
+    EXPECT_FALSE(program.encrypted());
+    threadErrorClear();
+  }
+  setProgramKey("the key");
+  {
+    Program program;
+    ASSERT_TRUE(program.loadFromFile(vstring(path.c_str())));
+    EXPECT_TRUE(program.encrypted());
+    programErrorCounter().forgetLast();
+    program.run(vstring());
+  }
+  EXPECT_EQ(scalar("S"), 7);
+  EXPECT_NE(lastStopCode(), 0);
+  EXPECT_NE(lastMessage().find(" in encrypted program"), std::string::npos) << lastMessage();
+  EXPECT_EQ(lastMessage().find("NOSUCHWORD"), std::string::npos) << "the line's text is not shown";
+  setProgramKey(previousKey);
+  std::filesystem::remove(path);
+}
+
+TEST_F(ProgramInterpreterTest, RunWithoutANameAsksTheRunProgramDialog) {
+  SettingsScope keepSettings;
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("tamrix_asked_" + std::to_string(::getpid()));
+  std::ofstream(base.string() + ".prg") << "string got = %0\nstring second = %1\n";
+  ui::DialogValues chosen;
+  chosen.setText(860, base.string());  // ".prg" is added as for RUN
+  chosen.setText(861, "\"x y\" z");
+  chosen.setNumber(862, 0);
+  chosen.setNumber(863, 1);
+  chosen.setText(858, " 3 ");
+  chosen.setNumber(874, 1);
+  ui_->expectDialog("PROG_RUN", ui::kAnswerOk, chosen);
+  vstring line("run");
+  theCommandProcessor().dispatch(line, nullptr, false);
+  EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  threadErrorClear();
+  ASSERT_EQ(ui_->dialogRequests().size(), 1U);
+  EXPECT_EQ(ui_->dialogRequests()[0].caption, "Run Program");
+  EXPECT_EQ(text("GOT"), "x y");
+  EXPECT_EQ(text("SECOND"), "z");
+  EXPECT_EQ(globalSettings().verbosePrograms, 0) << "saved as the default";
+  EXPECT_EQ(globalSettings().errorsBeforeHalt, 3);
+
+  // Cancelled, or confirmed without a name: nothing runs and nothing is reported.
+  nobject* got = page_->findObject(vstring("GOT"), 0, false);
+  ASSERT_NE(got, nullptr);
+  got->rename(vstring("OLDGOT"), true, true);
+  ui_->expectDialog("PROG_RUN", ui::kAnswerCancel, chosen);
+  ui::DialogValues unnamed = chosen;
+  unnamed.setText(860, "  ");
+  ui_->expectDialog("PROG_RUN", ui::kAnswerOk, unnamed);
+  for (int i = 0; i < 2; ++i) {
+    vstring again("run");
+    theCommandProcessor().dispatch(again, nullptr, false);
+    EXPECT_FALSE(threadErrorPending()) << i;
+  }
+  EXPECT_EQ(text("GOT"), "<none>");
+  // Inside a program nobody is asked.
+  EXPECT_EQ(run("run\n"), 80);
+  EXPECT_EQ(ui_->dialogRequests().size(), 3U);
+  std::filesystem::remove(base.string() + ".prg");
 }
 
 // RUN inside a program runs the named open program nested.

@@ -1,0 +1,36 @@
+# Runs the example program headless in a folder of its own and checks what it
+# leaves there, so that the README's first command keeps working.
+# Called with -DTAMRIX=<program> -DDEMO=<examples/demo.prg> -DWORK_DIR=<folder>.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/out/demo")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${TAMRIX}" -b "${DEMO}"
+  WORKING_DIRECTORY "${WORK_DIR}"
+  RESULT_VARIABLE status
+  ERROR_VARIABLE errors
+  OUTPUT_VARIABLE output
+  INPUT_FILE /dev/null
+  TIMEOUT 120)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the demo ended with status ${status}:\n${errors}")
+endif()
+if(NOT errors STREQUAL "")
+  message(FATAL_ERROR "the demo reported errors:\n${errors}")
+endif()
+set(log "${WORK_DIR}/out/demo/demo_log.txt")
+if(NOT EXISTS "${log}")
+  message(FATAL_ERROR "the demo left no message log at ${log}")
+endif()
+file(READ "${log}" text)
+# 1^2 + ... + 12^2 = 12 * 13 * 25 / 6 = 650, and sqrt(650 / 12) = 7.35980...
+foreach(expected "Sum of the squares of 1 to 12: 650" "Root mean square: 7.3598")
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the demo's log lacks \"${expected}\":\n${text}")
+  endif()
+endforeach()
+file(GLOB left RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+if(NOT left STREQUAL "out")
+  message(FATAL_ERROR "the demo wrote outside out/: ${left}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")

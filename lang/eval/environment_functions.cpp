@@ -1,0 +1,816 @@
+// Workfile, page, file, version, program-state, data-member and dialog
+// @-functions of the command-language evaluator.
+
+#include "lang/eval/environment_functions.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/automation/external_connection.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/string/string_object.h"
+#include "dataset/api/dataset_exports.h"
+#include "lang/command_options.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/node_value.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+#include "lang/program/program.h"
+#include "lang/program/run_commands.h"
+#include "lang/program_run_context.h"
+#include "objects/nobject.h"
+#include "objects/sample_range.h"
+#include "platform/ui/active_window.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/file_types.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/edition.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/page_lookup.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+namespace {
+
+inline constexpr int32_t kNoPage = 20;
+inline constexpr int32_t kNoEquation = 25;
+inline constexpr int32_t kIndexOutOfRange = 119;
+inline constexpr int32_t kNonNumericArgument = 193;
+inline constexpr int32_t kExpectingSeries = 601;
+inline constexpr int32_t kProgramsOnly = 2006;
+inline constexpr int32_t kDefaultEditLength = 36;
+inline constexpr int32_t kRadioChoices = 10;
+inline constexpr int32_t kSilentError = 999;
+inline constexpr int32_t kForeignFileError = 906;
+inline constexpr int32_t kNoExternalConnection = 2228;
+// What a dataset opened for its table names reads to tell its format.
+inline constexpr int32_t kRowsToScan = 10;
+inline constexpr int32_t kColumnsToScan = 30;
+
+bool pending() { return threadErrorPending(); }
+
+void fail(int32_t code, const std::string& subject = std::string(),
+          const std::string& detail = std::string()) {
+  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
+}
+
+bool countWithin(const ParseNode& n, int32_t least, int32_t most) {
+  if (n.childCount() > most) {
+    fail(216);
+    return false;
+  }
+  if (n.childCount() < least) {
+    fail(215);
+    return false;
+  }
+  return true;
+}
+
+NodeValue textResult(std::string_view s) {
+  if (pending()) return {};
+  return NodeValue::text(s);
+}
+
+NodeValue numberResult(double x) {
+  if (pending()) return {};
+  return NodeValue::number(x);
+}
+
+// The page, or error 20.
+workfile* requirePage() {
+  workfile* page = activePage();
+  if (page == nullptr) fail(kNoPage);
+  return page;
+}
+
+// The workbook that holds the active page; null without one.
+workbook* activeWorkbook() {
+  workfile* page = activePage();
+  if (page == nullptr) return nullptr;
+  if (auto* book = dynamic_cast<workbook*>(page)) return book;
+  return page->workbookOf();
+}
+
+// The page itself: the workbook's active page, or the page when it stands alone.
+workfile* ownPage(workfile* page) {
+  if (auto* book = dynamic_cast<workbook*>(page))
+    return book->currentPage() != nullptr ? book->currentPage() : page;
+  return page;
+}
+
+std::string nameOf(const object* o) {
+  const char* n = o != nullptr ? o->name() : nullptr;
+  return n != nullptr ? std::string(n) : std::string();
+}
+
+// ---- workfile and page queries ---------------------------------------------
+
+NodeValue evaluateWorkfileName(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workbook* book = activeWorkbook();
+  if (book == nullptr) return textResult("");
+  if (!book->bookName().isEmpty()) return textResult(book->bookName().view());
+  return textResult(nameOf(book));
+}
+
+NodeValue evaluateWorkfilePath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  vstring path = page->path();
+  if (path.isEmpty()) path = ownPage(page)->path();
+  const vstring folder(getFileDirectory(path));
+  return textResult(folder.view());
+}
+
+NodeValue evaluatePageName(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  return textResult(nameOf(ownPage(page)));
+}
+
+NodeValue evaluatePageSample(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  return textResult(page->currentSampleText().view());
+}
+
+NodeValue evaluatePageFrequency(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  char buffer[128] = {};
+  int32_t written = 0;
+  if (!page->range().calendar().frequencyText(buffer, sizeof buffer, &written, false, false)) written = 0;
+  return textResult(std::string_view(buffer, static_cast<size_t>(written > 0 ? written : 0)));
+}
+
+NodeValue evaluatePageIds(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  const WFStructure& structure = page->structure();
+  if (structure.isIndexed()) {
+    vstring cross, date;
+    structure.idSeriesNames(cross, date);
+    std::string out(cross.view());
+    if (!date.isEmpty()) {
+      if (!out.empty()) out += ' ';
+      out += date.view();
+    }
+    return textResult(out);
+  }
+  const int32_t frequency = page->range().frequency();
+  if (frequency == kUndatedCode || frequency == kNoFrequency) return textResult("");
+  return textResult("@date");
+}
+
+NodeValue evaluatePageCount(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workbook* book = activeWorkbook();
+  return numberResult(book != nullptr ? book->pageCount() : 0);
+}
+
+NodeValue evaluatePageList(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  std::string out;
+  if (workbook* book = activeWorkbook()) {
+    for (int32_t i = 0; i < book->pageCount(); ++i) {
+      out += ' ';
+      out += nameOf(book->pages().pageAt(i));
+    }
+  } else {
+    out = ' ' + nameOf(page);
+  }
+  return textResult(out);
+}
+
+NodeValue evaluatePageExists(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  workbook* book = activeWorkbook();
+  if (book == nullptr) return numberResult(0);
+  return numberResult(book->findPageByName(vstring(name.c_str())) != nullptr ? 1 : 0);
+}
+
+NodeValue evaluateIsPanel(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = activePage();
+  return numberResult(page != nullptr && page->isPanel() ? 1 : 0);
+}
+
+NodeValue evaluateObsRange(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = activePage();
+  return numberResult(page != nullptr ? page->obsCount() : 0);
+}
+
+NodeValue evaluateObsSample(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = activePage();
+  if (page == nullptr) return numberResult(0);
+  if (auto* current = dynamic_cast<vsample*>(page->currentSample()))
+    return numberResult(current->includedCount());
+  return numberResult(page->range().includedCount());
+}
+
+NodeValue evaluateIsObject(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  vstring upper(name.c_str());
+  upper.upperCaseAll();
+  const bool found = !upper.isEmpty() && page->findObjectOfType(upper, 0, false) != nullptr;
+  threadErrorClear();
+  return numberResult(found ? 1 : 0);
+}
+
+NodeValue evaluateThisType(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  workfile* page = activePage();
+  nobject* current = page != nullptr ? page->thisObject() : nullptr;
+  if (current == nullptr) return textResult("NONE");
+  const vstring type(current->typeName());
+  return textResult(type.view());
+}
+
+NodeValue evaluateActive(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return textResult(ui::activeWindowObjectName());
+}
+
+// The date argument of @ELEM: a text, or a number written as a date (a year).
+std::string dateArgumentText(ParseNode& n, int32_t i) {
+  NodeValue v = n.argument(i, true);
+  if (pending()) return std::string();
+  if (v.isText()) return v.asText();
+  if (v.kind() == typecode::kScalar) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", v.asNumber());
+    return buffer;
+  }
+  fail(kNonNumericArgument, v.name());
+  return std::string();
+}
+
+NodeValue evaluateElement(ParseNode& n) {
+  if (!countWithin(n, 2, 2)) return {};
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
+  auto* values = dynamic_cast<series*>(target.obj);
+  if (values == nullptr) {
+    fail(kExpectingSeries, target.name(), "series");
+    return {};
+  }
+  const std::string date = dateArgumentText(n, 1);
+  if (pending()) return {};
+  workfile* page = requirePage();
+  if (page == nullptr) return {};
+  const int32_t obs = page->range().obsOfDateText(vstring(date.c_str()), false);
+  if (pending()) return {};
+  if (obs < 0 || obs >= page->obsCount()) {
+    fail(kIndexOutOfRange);
+    return {};
+  }
+  if (auto* alpha = dynamic_cast<seriesAlpha*>(values)) return textResult(alpha->textAt(obs));
+  return numberResult(values->valueAt(obs));
+}
+
+// ---- files and folders -----------------------------------------------------
+
+NodeValue evaluateFileExists(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  vstring path(resolveFilePath(vstring(name.c_str()), vstring()));
+  if (pending()) return {};
+  path.stripQuotes();
+  bool readable = false;
+  if (!isDirectory(path)) {
+    if (std::FILE* f = std::fopen(path.text(), "rb")) {
+      readable = true;
+      std::fclose(f);
+    }
+  }
+  return numberResult(readable ? 1 : 0);
+}
+
+// A folder as the path functions give it: with its final separator.
+std::string folderText(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+NodeValue evaluateTempPath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return textResult(folderText(globalSettings().tempFolder));
+}
+
+NodeValue evaluateInstallPath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return textResult(folderText(globalSettings().programFolder));
+}
+
+NodeValue evaluateAddinsPath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  const vstring folder(addInsFolder());
+  return textResult(folderText(std::string(folder.view())));
+}
+
+NodeValue evaluateDataPath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  const vstring folder(defaultDirectory());
+  return textResult(folderText(std::string(folder.view())));
+}
+
+NodeValue evaluateRunPath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  ProgramRun* run = activeProgramRun();
+  if (run == nullptr || run->programFolder().empty()) return textResult("");
+  return textResult(folderText(std::string(run->programFolder())));
+}
+
+NodeValue evaluateLinePath(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  if (activeProgramRun() == nullptr) return textResult("");
+  Program* program = currentProgramRunContext().program();
+  return textResult(program != nullptr ? program->folder() : std::string());
+}
+
+// ---- version and program state -------------------------------------------
+
+NodeValue evaluateVersionNumber(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return numberResult(kProgramVersionNumber);
+}
+
+NodeValue evaluateVersionText(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return textResult("Tamrix " + editionName() + " Edition");
+}
+
+bool programRuns() { return activeProgramRun() != nullptr; }
+
+NodeValue evaluateErrorCount(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return numberResult(programErrorCounter().errorCount);
+}
+
+NodeValue evaluateMaxErrorCount(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  return numberResult(programErrorCounter().maxErrors);
+}
+
+NodeValue lastError(ParseNode& n, bool asText) {
+  if (!countWithin(n, 0, 0)) return {};
+  if (!programRuns()) {
+    fail(kProgramsOnly, asText ? "@LASTERRSTR" : "@LASTERRNUM");
+    return {};
+  }
+  const ProgramErrorCounter& counter = programErrorCounter();
+  if (asText) return textResult(counter.lastMessage.view());
+  return numberResult(counter.lastCode);
+}
+
+NodeValue evaluateLastErrorText(ParseNode& n) { return lastError(n, true); }
+NodeValue evaluateLastErrorNumber(ParseNode& n) { return lastError(n, false); }
+
+// The options of the latest RUN as the option helpers read them.
+std::array<vstring, 10> runOptionTexts() {
+  std::array<vstring, 10> out;
+  const std::array<std::string, 10>& options = programRunOptions();
+  for (size_t i = 0; i < options.size(); ++i) out[i] = vstring(options[i].c_str());
+  return out;
+}
+
+NodeValue evaluateOption(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const double x = n.numberArgument(0, NA, true);
+  if (pending()) return {};
+  if (!programRuns() || isNA(x)) return textResult("");
+  const double k = std::trunc(x);
+  if (k < 1 || k > 10) return textResult("");
+  vstring option(programRunOptions()[static_cast<size_t>(k) - 1].c_str());
+  option.stripQuotes();
+  return textResult(option.view());
+}
+
+NodeValue evaluateHasOption(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  if (!programRuns()) return numberResult(0);
+  const std::array<vstring, 10> options = runOptionTexts();
+  return numberResult(optionPresent(name.c_str(), options.data(), 10) ? 1 : 0);
+}
+
+NodeValue evaluateEqualOption(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  if (!programRuns()) return textResult("");
+  const std::array<vstring, 10> options = runOptionTexts();
+  const vstring value(optionValue(name.c_str(), options.data(), 10));
+  return textResult(value.view());
+}
+
+// ---- data members of estimated objects ---------------------------------------
+
+NodeValue memberResult(MemberValue& value) {
+  if (pending()) return {};
+  if (value.value != nullptr) return NodeValue(value.value.release(), true);
+  if (value.text != nullptr) return textResult(value.text->view());
+  if (value.number.has_value()) return numberResult(*value.number);
+  return {};
+}
+
+NodeValue evaluateDataMember(ParseNode& n) {
+  if (pending()) return {};
+  if (requirePage() == nullptr) return {};
+  if (n.childCount() > 3) {
+    fail(216);
+    return {};
+  }
+  std::string text = n.symbol != nullptr ? n.symbol->name : std::string();
+  if (n.childCount() > 1) {
+    text += '(';
+    for (int32_t i = 1; i < n.childCount(); ++i) {
+      NodeValue v = n.argument(i, true);
+      if (pending()) return {};
+      if (i > 1) text += ',';
+      if (v.kind() == typecode::kScalar) {
+        const double x = v.asNumber();
+        text += isNA(x) ? std::string("NA") : std::to_string(static_cast<int64_t>(std::trunc(x)));
+      } else if (v.isText()) {
+        text += v.asText();
+      } else {
+        fail(kNonNumericArgument, v.name());
+        return {};
+      }
+    }
+    text += ')';
+  }
+  nobject* target = nullptr;
+  NodeValue holder;
+  if (n.childCount() > 0 && n.child(0) != nullptr) {
+    holder = n.argument(0, true);
+    if (pending()) return {};
+    target = dynamic_cast<nobject*>(holder.obj);
+    if (target == nullptr) {
+      fail(kNonNumericArgument, holder.name());
+      return {};
+    }
+  } else {
+    target = activePage()->defaultEquation();
+    if (target == nullptr) {
+      fail(kNoEquation);
+      return {};
+    }
+  }
+  MemberValue value;
+  target->evaluateMemberByWord(value, vstring(text.c_str()));
+  return memberResult(value);
+}
+
+// ---- tables of a file and the external connection ---------------------------
+
+// Restores the active workfile page when it goes, whatever happened meanwhile.
+class ActivePageRestorer {
+ public:
+  ActivePageRestorer() : saved_(activePage()) {}
+  ~ActivePageRestorer() { (void)setActivePage(saved_); }
+  ActivePageRestorer(const ActivePageRestorer&) = delete;
+  ActivePageRestorer& operator=(const ActivePageRestorer&) = delete;
+
+ private:
+  workfile* saved_;
+};
+
+bool isWorkfileType(int32_t type) {
+  return type == filetype::kOldWorkfile || type == filetype::kWorkfile ||
+         type == filetype::kMacintoshWorkfile || type == filetype::kWorkfile2;
+}
+
+// The pages of a workfile file, read into a workbook of its own that goes
+// away again; the active workfile and page are restored on every path.
+std::string workfilePageNames(const vstring& path) {
+  std::string out;
+  const ActivePageRestorer restorer;
+  {
+    auto book = std::make_unique<workbook>();
+    (void)book->loadFromFile(path, false, false);
+    if (!pending()) {
+      for (int32_t i = 0; i < book->pageCount(); ++i) {
+        out += ' ';
+        out += nameOf(book->pages().pageAt(i));
+      }
+    }
+  }
+  return out;
+}
+
+// A failure of the dataset library as the thread error: its cancellation
+// is the silent error, anything else names the file and the library's text.
+void datasetFailure(int error, const vstring& path) {
+  if (error == DS_ERROR_CANCELLED) {
+    fail(kSilentError);
+    return;
+  }
+  char text[256] = {};
+  (void)DsGetErrorText(error, text, sizeof text);
+  fail(kForeignFileError, std::string(path.view()), text);
+}
+
+// The tables of a foreign file by the dataset library, in order, without
+// the tables that only describe others and the spreadsheet's "<data table>".
+std::string foreignTableNames(const vstring& path) {
+  DsDataset* dataset = nullptr;
+  int error = DsOpenDataset(&dataset, DS_FORMAT_DETECT, path.text(), DS_MODE_READ, "", "", "", kRowsToScan,
+                            kColumnsToScan);
+  if (error != 0) {
+    datasetFailure(error, path);
+    return std::string();
+  }
+  int count = 0;
+  ui::BusyCursor::push();
+  error = DsGetTableCount(dataset, &count);
+  ui::BusyCursor::pop();
+  std::string out;
+  for (int i = 0; error == 0 && i < count; ++i) {
+    char name[1024] = {};
+    int kind = 0;
+    error = DsGetTableInfo(dataset, i, name, sizeof name, &kind);
+    if (error != 0 || kind == DS_TABLE_DESCRIPTION || std::string_view(name) == "<data table>") continue;
+    vstring word(name);
+    word.quoteForCommand();
+    if (!out.empty()) out += ' ';
+    out += word.view();
+  }
+  (void)DsCloseDataset(dataset);
+  if (error != 0) {
+    datasetFailure(error, path);
+    return std::string();
+  }
+  return out;
+}
+
+NodeValue evaluateTableNames(ParseNode& n) {
+  if (!countWithin(n, 1, 1)) return {};
+  const std::string name = n.textArgument(0, true);
+  if (pending()) return {};
+  vstring path(resolveFilePath(vstring(name.c_str()), vstring()));
+  if (pending()) return {};
+  path.stripQuotes();
+  const int32_t type = fileTypeOf(path, false, {});
+  if (pending()) return {};
+  const std::string names = isWorkfileType(type) ? workfilePageNames(path) : foreignTableNames(path);
+  return textResult(names);
+}
+
+NodeValue evaluateExternalNames(ParseNode& n) {
+  if (!countWithin(n, 0, 0)) return {};
+  ExternalConnection* connection = openExternalConnection();
+  if (connection == nullptr) {
+    fail(kNoExternalConnection);
+    return {};
+  }
+  std::string names;
+  if (!connection->objectNames(names)) return {};
+  return textResult(names);
+}
+
+// ---- dialogs of programs -------------------------------------------------------
+
+// The message-box style of a @UIPROMPT style text: "O" (the default) OK,
+// "OC" OK and Cancel, "YN" Yes and No, "YNC" Yes, No and Cancel; the
+// letter may be preceded by "Q" for the question sign.
+std::string_view promptStyle(std::string style) {
+  for (char& c : style) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool question = !style.empty() && style[0] == 'Q';
+  if (question) style.erase(0, 1);
+  if (style == "OC") return "MSG_EXCLAMATION_OC";
+  if (style == "YN") return "MSG_QUESTION_YN";
+  if (style == "YNC") return question ? "MSG_QUESTION_YNC" : "MSG_EXCLAMATION_YNC";
+  return "MSG_EXCLAMATION";
+}
+
+NodeValue evaluatePrompt(ParseNode& n) {
+  if (!countWithin(n, 1, 2)) return {};
+  const std::string prompt = n.textArgument(0, true);
+  std::string style;
+  if (n.childCount() > 1 && n.child(1) != nullptr) style = n.textArgument(1, true);
+  if (pending()) return {};
+  const std::string_view styleName = promptStyle(style);
+  const int32_t answer = ui::messageBoxFor(nullptr, styleName, prompt, ui::defaultAnswerOf(styleName));
+  return numberResult(answer);
+}
+
+// Runs a program dialog. Without a user the dialog is not shown and its
+// default button, OK, answers with the values it was given.
+ui::DialogAnswer askDialog(const ui::DialogRequest& request) {
+  if (!ui::canAskUser()) return ui::DialogAnswer{ui::kAnswerOk, request.values};
+  return ui::runModalDialog(request);
+}
+
+// The variable a dialog reads and writes: a program string or control
+// variable, or a string or scalar object of the page.
+struct DialogVariable {
+  ProgramSymbol* symbol = nullptr;
+  object* target = nullptr;
+  bool isText = false;
+  bool isNumber = false;
+  std::string text;
+  double number = NA;
+  std::string name;
+};
+
+bool readVariable(ParseNode& n, DialogVariable& out) {
+  ParseNode* c = n.childCount() > 0 ? n.child(0) : nullptr;
+  if (c == nullptr) {
+    fail(214, "Required argument 1");
+    return false;
+  }
+  if (c->nodeKind == 261 && c->symbol != nullptr) {
+    ProgramSymbol* s = c->symbol;
+    out.name = s->name;
+    if (s->kind == symbol_kind::kStringVariable) {
+      out.symbol = s;
+      out.isText = true;
+      out.text = s->textValue != nullptr ? std::string(s->textValue->view()) : std::string();
+      return true;
+    }
+    if (s->kind == symbol_kind::kControlVariable) {
+      out.symbol = s;
+      out.isNumber = true;
+      out.number = s->scalarValue != nullptr ? s->scalarValue->value() : NA;
+      return true;
+    }
+  }
+  NodeValue v = n.argument(0, true);
+  if (pending()) return false;
+  if (v.owned || v.obj == nullptr) {
+    fail(kNonNumericArgument, v.name());
+    return false;
+  }
+  out.name = v.name();
+  out.target = v.obj;
+  if (v.kind() == typecode::kString) {
+    out.isText = true;
+    out.text = v.asText();
+  } else if (v.kind() == typecode::kScalar) {
+    out.isNumber = true;
+    out.number = v.asNumber();
+  } else {
+    fail(kNonNumericArgument, out.name);
+    return false;
+  }
+  return !pending();
+}
+
+void writeText(DialogVariable& var, const std::string& text) {
+  if (var.symbol != nullptr) {
+    currentProgramRunContext().setStringVariable(var.symbol->name, text);
+  } else if (auto* s = dynamic_cast<StringObj*>(var.target)) {
+    s->setText(vstring(text.c_str()));
+  }
+}
+
+void writeNumber(DialogVariable& var, double x) {
+  if (var.symbol != nullptr) {
+    if (var.symbol->scalarValue != nullptr) var.symbol->scalarValue->setValue(x);
+  } else if (auto* s = dynamic_cast<Scalar*>(var.target)) {
+    s->setValue(x);
+  }
+}
+
+ui::DialogRequest dialogRequest(const char* templateName, const std::string& prompt) {
+  ui::DialogRequest request;
+  request.templateName = templateName;
+  request.values.setText(uicontrol::kPrompt, prompt);
+  return request;
+}
+
+NodeValue evaluateEdit(ParseNode& n) {
+  if (!countWithin(n, 2, 3)) return {};
+  DialogVariable var;
+  if (!readVariable(n, var)) return {};
+  if (!var.isText) {
+    fail(kNonNumericArgument, var.name);
+    return {};
+  }
+  const std::string prompt = n.textArgument(1, true);
+  const double limit = n.numberArgument(2, kDefaultEditLength, false);
+  if (pending()) return {};
+  const int32_t maxLength = isNA(limit) || limit < 1 ? kDefaultEditLength : static_cast<int32_t>(limit);
+  ui::DialogRequest request = dialogRequest("UIEDIT", prompt);
+  request.values.setText(uicontrol::kText, var.text.substr(0, static_cast<size_t>(maxLength)));
+  request.values.setNumber(uicontrol::kNumber, maxLength);
+  const ui::DialogAnswer answer = askDialog(request);
+  if (answer.confirmed()) {
+    writeText(var, answer.values.text(uicontrol::kText).substr(0, static_cast<size_t>(maxLength)));
+  }
+  return numberResult(answer.button);
+}
+
+int32_t startingPosition(double value, int32_t limit) {
+  if (isNA(value)) return 0;
+  const double k = std::trunc(value) - 1;
+  if (k < 0 || (limit > 0 && k > limit)) return 0;
+  return static_cast<int32_t>(k);
+}
+
+NodeValue evaluateList(ParseNode& n) {
+  if (!countWithin(n, 3, 3)) return {};
+  DialogVariable var;
+  if (!readVariable(n, var)) return {};
+  const std::string prompt = n.textArgument(1, true);
+  const std::string list = n.textArgument(2, true);
+  if (pending()) return {};
+  ui::DialogRequest request = dialogRequest("UILIST", prompt);
+  request.values.setText(uicontrol::kList, list);
+  if (var.isNumber) {
+    request.values.setNumber(uicontrol::kNumber, startingPosition(var.number, 0));
+  } else {
+    request.values.setText(uicontrol::kText, var.text);
+  }
+  const ui::DialogAnswer answer = askDialog(request);
+  if (answer.confirmed()) {
+    if (var.isNumber) {
+      writeNumber(var, answer.values.number(uicontrol::kNumber) + 1);
+    } else {
+      writeText(var, answer.values.text(uicontrol::kText));
+    }
+  }
+  return numberResult(answer.button);
+}
+
+NodeValue evaluateRadio(ParseNode& n) {
+  if (!countWithin(n, 3, 3)) return {};
+  DialogVariable var;
+  if (!readVariable(n, var)) return {};
+  if (!var.isNumber) {
+    fail(kNonNumericArgument, var.name);
+    return {};
+  }
+  const std::string prompt = n.textArgument(1, true);
+  const std::string list = n.textArgument(2, true);
+  if (pending()) return {};
+  ui::DialogRequest request = dialogRequest("UIRADIO", prompt);
+  request.values.setText(uicontrol::kList, list);
+  request.values.setNumber(uicontrol::kNumber, startingPosition(var.number, kRadioChoices));
+  const ui::DialogAnswer answer = askDialog(request);
+  if (answer.confirmed()) writeNumber(var, answer.values.number(uicontrol::kNumber) + 1);
+  return numberResult(answer.button);
+}
+
+}  // namespace
+
+void registerEnvironmentFunctions() {
+  struct Entry {
+    int32_t code;
+    EvaluatorFamily handler;
+  };
+  static const Entry entries[] = {
+      {263, evaluateDataMember},     {264, evaluateDataMember},       {265, evaluateDataMember},
+      {803, evaluateObsRange},       {804, evaluateObsSample},        {1323, evaluateDataPath},
+      {1324, evaluateLinePath},      {1328, evaluateInstallPath},     {1329, evaluateVersionNumber},
+      {1330, evaluateVersionText},   {1331, evaluateWorkfilePath},    {1332, evaluateWorkfileName},
+      {1333, evaluateIsPanel},       {1334, evaluatePageSample},      {1335, evaluatePageFrequency},
+      {1336, evaluatePageIds},       {1337, evaluatePageName},        {1358, evaluateActive},
+      {1359, evaluateLastErrorText}, {1360, evaluateLastErrorNumber}, {1370, evaluateThisType},
+      {1371, evaluateRunPath},       {1372, evaluateTempPath},        {1373, evaluateAddinsPath},
+      {1400, evaluateEqualOption},   {1401, evaluateHasOption},       {1402, evaluateOption},
+      {1403, evaluateExternalNames}, {1404, evaluatePrompt},          {1405, evaluateEdit},
+      {1406, evaluateList},          {1407, evaluateRadio},           {1700, evaluateElement},
+      {1701, evaluateErrorCount},    {1702, evaluateMaxErrorCount},   {1703, evaluateIsObject},
+      {1724, evaluateFileExists},    {1730, evaluatePageExists},      {1731, evaluatePageCount},
+      {1732, evaluateTableNames},    {1733, evaluatePageList},
+  };
+  for (const Entry& e : entries) (void)installEvaluatorFunction(e.code, e.handler);
+}
+
+}  // namespace tamrix
