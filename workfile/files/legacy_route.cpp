@@ -1,29 +1,29 @@
 #include "workfile/files/legacy_route.h"
 
-#include <string>
-
+#include "runtime/files/file_types.h"
 #include "runtime/thread_error.h"
+#include "workfile/pages/legacy_workfile.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorReading = 47;
-constexpr int32_t kErrorWriting = 48;
-
-void refuse(int32_t code, const vstring& path, const char* what) {
-  if (threadErrorPending()) return;
-  threadErrorSetWithTexts(code, vstring(), vstring((std::string(path.view()) + what).c_str()));
-}
+constexpr int32_t kInternalError = 500;
 
 }  // namespace
 
-bool readLegacyWorkfile(workfile& /*page*/, const vstring& path, int32_t /*type*/) {
-  refuse(kErrorReading, path, " - the earlier product's workfile forms cannot be read yet");
+bool readLegacyWorkfile(workfile& page, const vstring& path, int32_t type) {
+  if (threadErrorPending()) return false;
+  if (type == filetype::kOldWorkfile) return readLegacyDosWorkfile(page, path);
+  if (type == filetype::kMacintoshWorkfile) return readLegacyMacWorkfile(page, path);
+  threadErrorSet(kInternalError);
   return false;
 }
 
-bool writeLegacyWorkfile(workfile& /*page*/, const vstring& path, int32_t /*type*/) {
-  refuse(kErrorWriting, path, " - the earlier product's workfile forms cannot be written yet");
+bool writeLegacyWorkfile(workfile& page, const vstring& path, int32_t type) {
+  if (threadErrorPending()) return false;
+  if (type == filetype::kOldWorkfile) return writeLegacyDosWorkfile(page, path);
+  if (type == filetype::kMacintoshWorkfile) return writeLegacyMacWorkfile(page, path);
+  threadErrorSet(kInternalError);
   return false;
 }
 

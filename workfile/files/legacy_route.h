@@ -1,9 +1,8 @@
 #pragma once
 // The earlier product's workfile forms as opening and saving reach them: the
 // two-file DOS form (type 3, ".H" header and ".wf" data) and the big-endian
-// Mac form (type 5). The readers and writers of those forms are connected
-// here; until they are, both directions refuse with an error naming the file
-// and touch no file.
+// Mac form (type 5), whose readers and writers (pages/legacy_workfile.h) are
+// chosen here by type; another type is error 500.
 
 #include <cstdint>
 

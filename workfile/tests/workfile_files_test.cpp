@@ -138,7 +138,6 @@ TEST_F(WorkfileFiles, OpensByTypeWithDefaultExtensionsAndPathsKeepTheirCase) {
   const Case cases[] = {
       {"SalesData", filetype::kWorkfile, 0, "SalesData.wf1"},
       {"Second.wf2", filetype::kWorkfile2, 0, "Second.wf2"},
-      {"SalesData", filetype::kOldWorkfile, kErrorReadingFile, "SalesData.wf"},
       {"salesdata", filetype::kWorkfile, 9, "salesdata.wf1"},
   };
   for (const Case& c : cases) {
@@ -169,6 +168,48 @@ TEST_F(WorkfileFiles, OpensByTypeWithDefaultExtensionsAndPathsKeepTheirCase) {
       threadErrorClear();
     }
   }
+}
+
+// The earlier product's forms open as one-page workfiles marked converted,
+// and a page saves back to the DOS form by its extension.
+TEST_F(WorkfileFiles, EarlierProductFormsOpenAndSave) {
+  const std::string data = std::string(TAMRIX_TEST_DATA_DIR) + "/legacy/";
+  fs::copy_file(data + "quarterly.H", folder_ / "Quarterly.H");
+  fs::copy_file(data + "quarterly.wf", folder_ / "Quarterly.wf");
+  fs::copy_file(data + "monthly.mac", folder_ / "monthly.mac");
+
+  workbook* dos =
+      openWorkfileFile(text(folder_ / "Quarterly"), filetype::kOldWorkfile, {}, nullptr, false, true);
+  ASSERT_NE(dos, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(std::string(dos->path().view()), (folder_ / "Quarterly.wf").string());
+  EXPECT_TRUE(dos->convertedFromLegacy());
+  EXPECT_EQ(dos->pageCount(), 1);
+  EXPECT_EQ(dos->currentPage()->range().frequency(), 12);
+
+  workbook* mac =
+      openWorkfileFile(text(folder_ / "monthly.mac"), filetype::kMacintoshWorkfile, {}, nullptr, false, true);
+  ASSERT_NE(mac, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(mac->currentPage()->range().frequency(), 13);
+
+  // Loading into an open workbook adds a page; a dataset type cannot be loaded so.
+  ASSERT_TRUE(mac->loadByFileType(text(folder_ / "Quarterly.wf"), filetype::kOldWorkfile, {}));
+  EXPECT_EQ(mac->pageCount(), 2);
+  EXPECT_FALSE(mac->loadByFileType(text(folder_ / "x.csv"), filetype::kDataset, {}));
+  EXPECT_EQ(currentThreadErrorCode(), kErrorReadingFile);
+  threadErrorClear();
+  EXPECT_FALSE(mac->loadLegacyWorkfile(text(folder_ / "Quarterly.wf"), filetype::kWorkfile));
+  EXPECT_EQ(currentThreadErrorCode(), kInternalErrorCode);
+  threadErrorClear();
+
+  const fs::path saved = folder_ / "Copy.wf";
+  ASSERT_EQ(dos->saveByFileType(text(saved), filetype::kOldWorkfile, vstring(), {}, true), 1)
+      << currentThreadErrorCode();
+  EXPECT_EQ(bytesOf(saved), bytesOf(folder_ / "Quarterly.wf")) << "the same page writes the same data";
+  EXPECT_EQ(bytesOf(folder_ / "Copy.H"), bytesOf(folder_ / "Quarterly.H"));
+
+  EXPECT_EQ(openWorkfileFile(text(folder_ / "absent"), filetype::kOldWorkfile, {}, nullptr, false, true),
+            nullptr);
+  EXPECT_NE(currentThreadErrorCode(), 0);
 }
 
 TEST_F(WorkfileFiles, TheThirtySecondOpenFailsBeforeTheFileIsTouched) {
