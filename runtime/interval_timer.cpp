@@ -72,6 +72,11 @@ double reportElapsedTime() {
   return seconds;
 }
 
+double elapsedClockSeconds() {
+  const int64_t start = clockStart.load();
+  return start == 0 ? 0.0 : clockSeconds(start);
+}
+
 double reportProcessTime() {
   if (!processStarted.load()) {
     reportNoStartTime();

@@ -18,5 +18,8 @@ double reportElapsedTime();
 // TOC1: the process seconds since the last TIC1 (with the clock seconds
 // beside them in the text). Without a TIC1: "No Start Time" and 0.
 double reportProcessTime();
+// The seconds since the last TIC or TIC1, as TOC measures them, without
+// showing or logging anything; 0 before any start.
+double elapsedClockSeconds();
 
 }  // namespace tamrix

@@ -2,6 +2,7 @@
 
 #include "data/data_records.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -13,6 +14,9 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/eval/environment_functions.h"
+#include "lang/eval/math_functions.h"
+#include "lang/eval/matrix_functions.h"
+#include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
@@ -70,6 +74,7 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
+  registerLinkSeries();
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
@@ -84,12 +89,17 @@ void installEngineServices() {
   registerEnvironmentFunctions();
   installCommandCapture();
   registerMatrixDeclarationCommands();
+  registerMathAndDateFunctions();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
   (void)ui::installPendingErrorProbe(threadErrorPending);
+  registerStatisticsFunctions();
+  // Last: the matrix form of @REPLACE hands other first arguments to the
+  // handler installed for the code before it (the text form).
+  registerMatrixFunctions();
 }
 
 }  // namespace tamrix

@@ -48,7 +48,7 @@ struct LinkDefinition {
   int16_t conversionCode = 0;
   int32_t contraction = kContractMean;
   bool naAsCategory = false;
-  double quantile = 0.5;
+  double quantile = 0.25;
 
   bool operator==(const LinkDefinition&) const = default;
 };

@@ -1,88 +1,143 @@
-// The exports of the dataset library. No exception leaves an export: each
-// catches everything and answers DS_ERROR_INTERNAL.
+// The exports of the dataset library. Each export that works on a dataset
+// handle is a thin shell: it checks the handle, does its work, and turns any
+// failure into the last error with the result 1. No exception leaves an
+// export.
 
 #include "dataset/api/dataset_exports.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/formats/dataset_formats.h"
+#include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/error_messages.h"
 
 #define DS_EXPORT extern "C" __attribute__((visibility("default")))
 
-struct DsDataset {
+struct Dataset {
+  int format = DS_FORMAT_TEXT;
   std::vector<tamrix::dataset::TableEntry> tables;
 };
 
 namespace {
 
-thread_local int lastError = 0;
+using tamrix::db_exception;
 
-int answer(int error) {
-  lastError = error;
-  return error;
+// The last error of the whole process: its code and its message, cut to
+// DS_ERROR_MESSAGE_LIMIT characters.
+int lastCode = 0;
+char lastText[DS_ERROR_MESSAGE_LIMIT + 1] = {};
+
+void keepText(const char* text, size_t length) noexcept {
+  const size_t n = std::min(length, static_cast<size_t>(DS_ERROR_MESSAGE_LIMIT));
+  std::memcpy(lastText, text, n);
+  lastText[n] = '\0';
 }
 
-void copyText(const std::string& text, char* out, int capacity) {
-  if (out == nullptr || capacity <= 0) return;
-  const size_t n =
-      text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
+void storeError(const db_exception& error) noexcept {
+  lastCode = error.code;
+  try {
+    const tamrix::counted_string message = tamrix::db_exception_message(error);
+    keepText(message.text(), static_cast<size_t>(message.length()));
+  } catch (...) {
+    const char* bare = tamrix::error_template(error.code);
+    if (bare == nullptr) bare = "";
+    keepText(bare, std::strlen(bare));
+  }
+}
+
+// Any failure the export caught as the last error; the result of the export.
+int fail() noexcept {
+  try {
+    throw;
+  } catch (const db_exception& error) {
+    storeError(error);
+  } catch (const std::bad_alloc&) {
+    storeError(db_exception(tamrix::kErrorOutOfMemoryUnsized));
+  } catch (const std::exception& error) {
+    try {
+      std::string what(error.what());
+      std::replace(what.begin(), what.end(), tamrix::kErrorSeparator, ',');
+      storeError(db_exception::with_text(tamrix::kErrorInternal, what));
+    } catch (...) {
+      storeError(db_exception(tamrix::kErrorInternal));
+    }
+  } catch (...) {
+    storeError(db_exception(tamrix::kErrorInternal));
+  }
+  return 1;
+}
+
+void checkHandle(const Dataset* handle) {
+  if (handle == nullptr) throw db_exception(DS_ERROR_INVALID_HANDLE);
 }
 
 }  // namespace
 
-DS_EXPORT int DsOpenDataset(DsDataset** dataset, int format, const char* path, int mode, const char* /*user*/,
-                            const char* /*password*/, const char* /*options*/, int /*rowsToScan*/,
-                            int /*columnsToScan*/) {
+DS_EXPORT int DsOpenDataset(Dataset** out, int formatId, const char* name, int disposition, int access,
+                            const char* /*o1*/, const char* /*o2*/, const char* /*o3*/, int /*x1*/,
+                            int /*x2*/, intptr_t /*x3*/) {
   try {
-    if (dataset == nullptr || path == nullptr || mode != DS_MODE_READ) return answer(DS_ERROR_ARGUMENT);
-    *dataset = nullptr;
-    std::vector<tamrix::dataset::TableEntry> tables;
-    const int error = tamrix::dataset::readTables(path, format, tables);
-    if (error != 0) return answer(error);
-    *dataset = new DsDataset{std::move(tables)};
-    return answer(0);
-  } catch (...) {
-    return answer(DS_ERROR_INTERNAL);
-  }
-}
-
-DS_EXPORT int DsGetTableCount(DsDataset* dataset, int* count) {
-  if (dataset == nullptr || count == nullptr) return answer(DS_ERROR_ARGUMENT);
-  *count = static_cast<int>(dataset->tables.size());
-  return answer(0);
-}
-
-DS_EXPORT int DsGetTableInfo(DsDataset* dataset, int index, char* name, int nameCapacity, int* kind) {
-  try {
-    if (dataset == nullptr) return answer(DS_ERROR_ARGUMENT);
-    if (index < 0 || static_cast<size_t>(index) >= dataset->tables.size()) return answer(DS_ERROR_TABLE);
-    const tamrix::dataset::TableEntry& table = dataset->tables[static_cast<size_t>(index)];
-    copyText(table.name, name, nameCapacity);
-    if (kind != nullptr) *kind = table.kind;
-    return answer(0);
-  } catch (...) {
-    return answer(DS_ERROR_INTERNAL);
-  }
-}
-
-DS_EXPORT int DsCloseDataset(DsDataset* dataset) {
-  delete dataset;
-  return answer(0);
-}
-
-DS_EXPORT int DsGetErrno(void) { return lastError; }
-
-DS_EXPORT int DsGetErrorText(int error, char* text, int capacity) {
-  try {
-    copyText(tamrix::dataset::errorText(error), text, capacity);
+    if (out == nullptr) throw db_exception(DS_ERROR_INVALID_HANDLE);
+    *out = nullptr;
+    auto dataset = std::make_unique<Dataset>();
+    dataset->tables = tamrix::dataset::openTables(name == nullptr ? std::string_view() : name, formatId,
+                                                  disposition, access);
+    dataset->format = formatId == DS_FORMAT_DETECT ? DS_FORMAT_TEXT : formatId;
+    *out = dataset.release();
     return 0;
   } catch (...) {
-    return DS_ERROR_INTERNAL;
+    return fail();
   }
+}
+
+DS_EXPORT int DsCloseDataset(Dataset* handle) {
+  delete handle;
+  return 0;
+}
+
+DS_EXPORT int DsGetTableCount(Dataset* handle, int* count) {
+  try {
+    checkHandle(handle);
+    if (count != nullptr) *count = static_cast<int>(handle->tables.size());
+    return 0;
+  } catch (...) {
+    return fail();
+  }
+}
+
+DS_EXPORT int DsGetTableInfo(Dataset* handle, char* nameBuf, int nameCap, char* descBuf, int descCap,
+                             int* kind, int index) {
+  try {
+    checkHandle(handle);
+    if (index < 0 || static_cast<size_t>(index) >= handle->tables.size())
+      throw db_exception::with_number(DS_ERROR_NO_SUCH_TABLE, index);
+    const tamrix::dataset::TableEntry& table = handle->tables[static_cast<size_t>(index)];
+    tamrix::copy_to_caller_buffer(table.name, nameBuf, nameCap, nullptr);
+    tamrix::copy_to_caller_buffer(table.description, descBuf, descCap, nullptr);
+    if (kind != nullptr) *kind = table.kind;
+    return 0;
+  } catch (...) {
+    return fail();
+  }
+}
+
+DS_EXPORT int DsGetErrno(void) { return lastCode; }
+
+DS_EXPORT int DsClearError(void) {
+  lastCode = 0;
+  lastText[0] = '\0';
+  return 0;
+}
+
+DS_EXPORT int DsGetErrMsg(char* buffer, int capacity, int* lengthOut) {
+  tamrix::copy_to_caller_buffer(lastText, buffer, capacity, lengthOut);
+  return 0;
 }

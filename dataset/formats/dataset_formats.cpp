@@ -1,59 +1,83 @@
 #include "dataset/formats/dataset_formats.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "dataset/api/dataset_exports.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix::dataset {
 namespace {
 
+// The text format's description and filter as error texts name them.
+constexpr const char* kTextFormatName = "Text file(*.txt, *.csv, *.prn, *.dat) ";
+
 // The last part of a path ('/' or '\' separate folders).
-std::string lastPart(const std::string& path) {
+std::string_view lastPart(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string lowerExtension(const std::string& name) {
+std::string lowerExtension(std::string_view name) {
   const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return std::string();
-  std::string ext = name.substr(dot + 1);
+  if (dot == std::string_view::npos) return std::string();
+  std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
 
+// Fails as the file layer does when the file cannot be read.
+void checkReadable(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, path);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_FILE, path);
+    if (error == ENAMETOOLONG) throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, path);
+    if (error == EACCES || error == EPERM) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, path);
+    throw db_exception::with_whole_text(DS_ERROR_FILE_IO, path);
+  }
+  std::fclose(file);
+}
+
 }  // namespace
 
-int formatOfName(const std::string& path) {
-  const std::string ext = lowerExtension(lastPart(path));
-  if (ext == "csv" || ext == "tsv" || ext == "txt" || ext == "prn" || ext == "dat")
-    return DS_FORMAT_DELIMITED_TEXT;
+std::string trimName(std::string_view name) {
+  auto trim = [&name](char c) {
+    while (!name.empty() && name.front() == c) name.remove_prefix(1);
+    while (!name.empty() && name.back() == c) name.remove_suffix(1);
+  };
+  trim(' ');
+  trim('"');
+  return std::string(name);
+}
+
+int formatOfName(std::string_view name) {
+  const std::string ext = lowerExtension(lastPart(name));
+  if (ext == "txt" || ext == "csv" || ext == "prn" || ext == "dat" || ext == "tsv") return DS_FORMAT_TEXT;
   return -1;
 }
 
-int readTables(const std::string& path, int format, std::vector<TableEntry>& tables) {
-  tables.clear();
+std::vector<TableEntry> openTables(std::string_view name, int format, int disposition, int access) {
+  const std::string path = trimName(name);
+  if (path.empty()) throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, path);
   if (format == DS_FORMAT_DETECT) format = formatOfName(path);
-  if (format != DS_FORMAT_DELIMITED_TEXT) return DS_ERROR_FORMAT;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return DS_ERROR_OPEN;
-  std::fclose(file);
-  const std::string name = lastPart(path);
-  const size_t dot = name.find_last_of('.');
-  tables.push_back(TableEntry{dot == std::string::npos ? name : name.substr(0, dot), DS_TABLE_DATA});
-  return 0;
-}
-
-std::string errorText(int error) {
-  switch (error) {
-    case 0: return std::string();
-    case DS_ERROR_OPEN: return "The file cannot be read";
-    case DS_ERROR_FORMAT: return "No dataset format reads the file";
-    case DS_ERROR_CANCELLED: return "Cancelled";
-    case DS_ERROR_ARGUMENT: return "Invalid dataset argument";
-    case DS_ERROR_TABLE: return "No such table in the dataset";
-    default: return "Dataset library error";
-  }
+  if (format != DS_FORMAT_TEXT) throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, path);
+  // Writing text datasets is not built yet: only an existing file is read.
+  if (access != DS_ACCESS_READ_ONLY || disposition != DS_DISPOSITION_OPEN)
+    throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, kTextFormatName);
+  checkReadable(path);
+  const std::string_view file = lastPart(path);
+  const size_t dot = file.find_last_of('.');
+  std::vector<TableEntry> tables;
+  tables.push_back(TableEntry{std::string(dot == std::string_view::npos ? file : file.substr(0, dot)),
+                              std::string(), DS_TABLE_DATA});
+  return tables;
 }
 
 }  // namespace tamrix::dataset

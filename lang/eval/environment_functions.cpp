@@ -63,6 +63,10 @@ inline constexpr int32_t kNoExternalConnection = 2228;
 // What a dataset opened for its table names reads to tell its format.
 inline constexpr int32_t kRowsToScan = 10;
 inline constexpr int32_t kColumnsToScan = 30;
+// The buffers the table names and descriptions are read into (a NUL more
+// than they take, since the library adds none to a text that fills them).
+inline constexpr int kTableNameCapacity = 64;
+inline constexpr int kTableDescriptionCapacity = 256;
 
 bool pending() { return threadErrorPending(); }
 
@@ -533,46 +537,50 @@ std::string workfilePageNames(const vstring& path) {
   return out;
 }
 
-// A failure of the dataset library as the thread error: its cancellation
-// is the silent error, anything else names the file and the library's text.
-void datasetFailure(int error, const vstring& path) {
-  if (error == DS_ERROR_CANCELLED) {
+// The dataset library's last error as the thread error: its user abort is
+// the silent error, anything else names the file and the library's message.
+// The library's error is cleared once taken over.
+void datasetFailure(const vstring& path) {
+  const int code = DsGetErrno();
+  char text[DS_ERROR_MESSAGE_LIMIT + 1] = {};
+  (void)DsGetErrMsg(text, DS_ERROR_MESSAGE_LIMIT, nullptr);
+  (void)DsClearError();
+  if (code == DS_ERROR_USER_ABORT) {
     fail(kSilentError);
     return;
   }
-  char text[256] = {};
-  (void)DsGetErrorText(error, text, sizeof text);
   fail(kForeignFileError, std::string(path.view()), text);
 }
 
 // The tables of a foreign file by the dataset library, in order, without
 // the tables that only describe others and the spreadsheet's "<data table>".
 std::string foreignTableNames(const vstring& path) {
-  DsDataset* dataset = nullptr;
-  int error = DsOpenDataset(&dataset, DS_FORMAT_DETECT, path.text(), DS_MODE_READ, "", "", "", kRowsToScan,
-                            kColumnsToScan);
-  if (error != 0) {
-    datasetFailure(error, path);
+  Dataset* dataset = nullptr;
+  if (DsOpenDataset(&dataset, DS_FORMAT_DETECT, path.text(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
+                    "", kRowsToScan, kColumnsToScan, 0) != 0) {
+    datasetFailure(path);
     return std::string();
   }
   int count = 0;
   ui::BusyCursor::push();
-  error = DsGetTableCount(dataset, &count);
+  int failed = DsGetTableCount(dataset, &count);
   ui::BusyCursor::pop();
   std::string out;
-  for (int i = 0; error == 0 && i < count; ++i) {
-    char name[1024] = {};
+  for (int i = 0; failed == 0 && i < count; ++i) {
+    char name[kTableNameCapacity + 1] = {};
+    char description[kTableDescriptionCapacity + 1] = {};
     int kind = 0;
-    error = DsGetTableInfo(dataset, i, name, sizeof name, &kind);
-    if (error != 0 || kind == DS_TABLE_DESCRIPTION || std::string_view(name) == "<data table>") continue;
+    failed =
+        DsGetTableInfo(dataset, name, kTableNameCapacity, description, kTableDescriptionCapacity, &kind, i);
+    if (failed != 0 || kind == DS_TABLE_DESCRIPTION || std::string_view(name) == "<data table>") continue;
     vstring word(name);
     word.quoteForCommand();
     if (!out.empty()) out += ' ';
     out += word.view();
   }
   (void)DsCloseDataset(dataset);
-  if (error != 0) {
-    datasetFailure(error, path);
+  if (failed != 0) {
+    datasetFailure(path);
     return std::string();
   }
   return out;

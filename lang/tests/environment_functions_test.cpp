@@ -12,6 +12,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/string/string_object.h"
+#include "dataset/api/dataset_exports.h"
 #include "lang/command/command_processor.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/program.h"
@@ -260,6 +261,9 @@ TEST_F(EnvironmentFunctionsTest, TableNamesOfWorkfilesAndForeignFiles) {
       {("= @tablenames(\"" + folder + "/gone.csv\")").c_str(), 906, NA, nullptr},
       {("= @tablenames(\"" + folder + "/gone.wf1\")").c_str(), 9, NA, nullptr},  // not found on disk
   });
+  const std::string gone = folder + "/gone.csv";
+  EXPECT_EQ(run(("= @tablenames(\"" + gone + "\")").c_str()).text, gone) << "the failure names the file";
+  EXPECT_EQ(DsGetErrno(), 0) << "the library's error is taken over and cleared";
   EXPECT_EQ(activePage(), before) << "the active page comes back";
   EXPECT_EQ(openWorkbooks().size(), openBefore) << "the file's own workbook is gone";
   EXPECT_EQ(book->currentPage(), book->pages().pageAt(1));

@@ -165,18 +165,45 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
     if (c != 0) return c < 0;
     return withDates && dateBefore(sourceDates.low[a], sourceDates.low[b]);
   };
-  std::stable_sort(sourceOrder.begin(), sourceOrder.end(), sourceLess);
+  // A given order serves when it is a permutation of the side's observations
+  // that the stable sort would also give.
+  auto givenOrder = [](std::span<const int32_t> given, int32_t n, const auto& less) {
+    std::vector<int32_t> order;
+    if (static_cast<int32_t>(given.size()) != n) return order;
+    std::vector<uint8_t> seen(static_cast<size_t>(n), 0);
+    for (const int32_t i : given) {
+      if (i < 0 || i >= n || seen[static_cast<size_t>(i)] != 0) return std::vector<int32_t>{};
+      seen[static_cast<size_t>(i)] = 1;
+    }
+    const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
+    if (!std::is_sorted(given.begin(), given.end(), before)) return order;
+    order.assign(given.begin(), given.end());
+    return order;
+  };
+  const std::vector<int32_t> sourceGiven = givenOrder(options.sourceOrder, nSource, sourceLess);
+  if (!sourceGiven.empty()) {
+    std::vector<uint8_t> taken(static_cast<size_t>(nSource), 0);
+    for (const int32_t i : sourceOrder) taken[static_cast<size_t>(i)] = 1;
+    sourceOrder.clear();
+    for (const int32_t i : sourceGiven)
+      if (taken[static_cast<size_t>(i)] != 0) sourceOrder.push_back(i);
+  } else {
+    std::stable_sort(sourceOrder.begin(), sourceOrder.end(), sourceLess);
+  }
 
-  std::vector<int32_t> destinationOrder(static_cast<size_t>(nDestination));
-  std::iota(destinationOrder.begin(), destinationOrder.end(), 0);
   auto destinationCompare = [&](int32_t a, int32_t b) {
     const int32_t c = compareIdRows(idCount, destination.ids, a, destination.ids, b);
     if (c != 0 || !withDates) return c;
     const int32_t low = compareDates(destinationDates.low[a], destinationDates.low[b]);
     return low != 0 ? low : compareDates(destinationDates.high[a], destinationDates.high[b]);
   };
-  std::stable_sort(destinationOrder.begin(), destinationOrder.end(),
-                   [&](int32_t a, int32_t b) { return destinationCompare(a, b) < 0; });
+  const auto destinationLess = [&](int32_t a, int32_t b) { return destinationCompare(a, b) < 0; };
+  std::vector<int32_t> destinationOrder = givenOrder(options.destinationOrder, nDestination, destinationLess);
+  if (destinationOrder.empty()) {
+    destinationOrder.resize(static_cast<size_t>(nDestination));
+    std::iota(destinationOrder.begin(), destinationOrder.end(), 0);
+    std::stable_sort(destinationOrder.begin(), destinationOrder.end(), destinationLess);
+  }
 
   // The walk: destination groups are the runs of equal keys; each meets the
   // source entries with its identifiers whose dates fall in its window.

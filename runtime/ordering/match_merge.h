@@ -70,6 +70,12 @@ struct MatchOptions {
   // Unmatched destination observations keep their values and a missing
   // result does not overwrite.
   bool keepOutside = false;
+  // Each page's observations already ordered by its identifiers (then its
+  // dates), as a match index cache keeps them; an order is used only when it
+  // holds every observation of its page in the merge's own order (ties by
+  // observation), otherwise that side is sorted here. Empty: sorted here.
+  std::span<const int32_t> sourceOrder;
+  std::span<const int32_t> destinationOrder;
 };
 
 // False when an error was or became pending (the destination is then as it

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "data/data_records.h"
+#include "data/series/series_link.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     registerDataObjectRecords();
     registerCoreRecordReaders();
     registerPageStructureRecord();
+    registerLinkRecordReader();
     return true;
   }();
   (void)registered;

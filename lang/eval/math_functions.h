@@ -1,0 +1,22 @@
+#pragma once
+// The numeric @-functions of the command language (mathematics,
+// distributions and random draws), the elapsed-time function and the
+// random-fill statement words, served through the evaluator by function
+// code. A scalar argument gives a number; a matrix, vector, symmetric matrix
+// or series gives a new object of the same kind with the function applied to
+// every element. Both go through the one scalar evaluation by code
+// (scalar_function_dispatch.h), so a number and an element agree.
+
+#include <cstdint>
+
+namespace tamrix {
+
+// The argument counts a numeric function takes: least and most. False for
+// a code that is none of them.
+bool numericFunctionArity(int32_t code, int32_t& least, int32_t& most);
+
+// Installs the handlers of every numeric function and random-fill word, and
+// of the date and time functions (date_functions.h).
+void registerMathAndDateFunctions();
+
+}  // namespace tamrix
