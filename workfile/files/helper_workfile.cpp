@@ -14,6 +14,7 @@
 #include "database/databank_files.h"
 #include "database/database_fetch.h"
 #include "objects/label_record.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/sys/file_access.h"
@@ -37,7 +38,7 @@ constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kFileNotFound = 9;
 constexpr int32_t kErrorReading = 47;
 constexpr int32_t kUndatedUnit = 17;
-constexpr int32_t kGroupRecordType = 30;
+constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
 constexpr int32_t kGroupType = 38;
 constexpr int64_t kMillisecondsPerDay = 86400000;
 // The fetch-name dialog's controls and buttons.
@@ -247,8 +248,10 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
     const vstring members = group.readString();
     if (threadErrorPending()) return nullptr;
     const int32_t count = members.countWords();
-    for (int32_t w = 0; w < count; ++w) {
-      const std::string member(members.words(w, 1).view());
+    for (int32_t w = 1; w <= count; ++w) {
+      // A member may carry a lag: "Y(-1)" names Y.
+      std::string member(trimmed(members.words(w, 1).view()));
+      member = member.substr(0, member.find('('));
       for (const int32_t index : indexes) {
         const DirEntry entry = file.getEntry(index);
         if (upper(std::string(entry.name())) != upper(member)) continue;
@@ -446,7 +449,7 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
     if (object->typeCode() == kGroupType) {
       // The plain series members come along under their own names.
       const vstring members(source.groupMemberText(name));
-      for (int32_t w = 0; w < members.countWords(); ++w) {
+      for (int32_t w = 1; w <= members.countWords(); ++w) {
         const vstring member(members.words(w, 1));
         auto* s = dynamic_cast<series*>(source.findObject(member, 44, false));
         threadErrorClear();
@@ -456,7 +459,19 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
       }
     }
     ActivePageScope scope(helper.get());
-    nobject* copied = object->copy(target);
+    nobject* copied = nullptr;
+    if (auto* list = dynamic_cast<series_list*>(object)) {
+      // A new group over the helper's copies of the members.
+      auto* rebuilt = new series_list(0);
+      if (!rebuilt->assignName(target, true, true)) {
+        delete rebuilt;
+        return nullptr;
+      }
+      (void)rebuilt->addSpecList(list->toText(true, false), false, true, 1, false, false);
+      copied = rebuilt;
+    } else {
+      copied = object->copy(target);
+    }
     if (copied == nullptr || threadErrorPending()) {
       if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, name, vstring());
       return nullptr;

@@ -14,6 +14,7 @@
 #include "data/data_records.h"
 #include "data/series/series.h"
 #include "objects/label_record.h"
+#include "objects/lists/var_list.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/modal_dialog.h"
@@ -187,6 +188,25 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   EXPECT_EQ(dynamic_cast<series*>(y)->valueAt(0), 5);
   EXPECT_EQ(seriesOf(helper, "X"), nullptr) << "only the named object";
 
+  // A group comes with its members, which it refers to in the helper.
+  {
+    ActivePageScope scope(book->currentPage());
+    auto* g = new series_list(0);
+    ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+    (void)g->addSpecList(vstring("X Y(-1)"), false, true, 1, false, false);
+  }
+  const fs::path withGroup = folder_ / "Group.wf1";
+  book->saveToFile(text(withGroup));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  HelperWF grouped(vsample(1), 1, 1);
+  auto* g = dynamic_cast<series_list*>(grouped.loadNamedObject(text(withGroup), vstring("G")));
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  ASSERT_EQ(g->count(), 2);
+  EXPECT_EQ(g->memberAt(0), grouped.findObject(vstring("X"), 44, false));
+  EXPECT_EQ(g->memberAt(1), grouped.findObject(vstring("Y"), 44, false));
+  EXPECT_NE(g->memberAt(1), nullptr);
+  EXPECT_EQ(g->memberLag(1), -1);
+
   HelperWF other(vsample(1), 1, 1);
   EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
   EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
@@ -205,6 +225,22 @@ TEST_F(HelperFiles, ObjectsFromAnOpenWorkfileOrItsFile) {
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->valueAt(4), 5);
   EXPECT_NE(seriesOf(*book->currentPage(), "X"), nullptr) << "the source keeps its object";
+
+  // A group brings its plain series along under their own names.
+  (void)addSeries(*book->currentPage(), "W", {5, 4, 3, 2, 1});
+  {
+    ActivePageScope scope(book->currentPage());
+    auto* g = new series_list(0);
+    ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+    (void)g->addSpecList(vstring("X W"), false, true, 1, false, false);
+  }
+  std::unique_ptr<HelperWF> group = loadObjectIntoHelper(vstring("G"), vstring("G2"), vstring("SRC"));
+  ASSERT_NE(group, nullptr) << currentThreadErrorCode();
+  auto* g2 = dynamic_cast<series_list*>(group->findObject(vstring("G2"), 0, false));
+  ASSERT_NE(g2, nullptr);
+  ASSERT_EQ(g2->count(), 2);
+  EXPECT_EQ(g2->memberAt(1), group->findObject(vstring("W"), 44, false));
+  EXPECT_NE(g2->memberAt(1), nullptr);
 
   EXPECT_EQ(loadObjectIntoHelper(vstring("Z"), vstring(), vstring("SRC")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
