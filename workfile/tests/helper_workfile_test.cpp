@@ -207,6 +207,22 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   EXPECT_NE(g->memberAt(1), nullptr);
   EXPECT_EQ(g->memberLag(1), -1);
 
+  // Transferred, the series come in first and the group refers to them.
+  workbook* target = page("a 2001 2005");
+  ASSERT_NE(target, nullptr);
+  {
+    ActivePageScope scope(target);
+    grouped.transferToActivePage(0, vstring());
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  workfile& into = *target->currentPage();
+  auto* moved = dynamic_cast<series_list*>(into.findObject(vstring("G"), 0, false));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->memberAt(0), into.findObject(vstring("X"), 44, false));
+  EXPECT_EQ(moved->memberAt(1), into.findObject(vstring("Y"), 44, false));
+  EXPECT_NE(moved->memberAt(1), nullptr);
+  EXPECT_EQ(grouped.findObject(vstring("G"), 0, false), nullptr);
+
   HelperWF other(vsample(1), 1, 1);
   EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
   EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
