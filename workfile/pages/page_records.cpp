@@ -319,6 +319,17 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   loadedPartially_ = partial;
 }
 
+vsample pageRangeFromHeader(workIOFile& file) {
+  WorkfileHeader& header = file.header();
+  vsample range;
+  range.setFromRangeRecord(loadRangeBlock(header.pageRangeBytes()));
+  if (file.version() >= kCalendarBlockFrom)
+    (void)range.setFromDescriptorRecord(loadDescriptorBlock(header.dateDescriptorBytes()));
+  (void)range.setCount(std::max(header.observationCount(), 0));
+  range.setRange(0, range.obsCount() - 1);
+  return range;
+}
+
 void workfile::saveToFile(const vstring& path) {
   if (threadErrorPending()) return;
   workfile& page = storagePage();
