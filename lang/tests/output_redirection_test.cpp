@@ -14,6 +14,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/output_redirection.h"
 #include "lang/program/command_capture.h"
+#include "lang/program/program.h"
 #include "objects/print_destination.h"
 #include "output/table/dense_sheet.h"
 #include "platform/testing/test_objects.h"
@@ -177,6 +178,27 @@ TEST_F(OutputRedirectionTest, TheOverwriteQuestionComesOnlyWhenDue) {
             "The file\n" + path("RESULTS.txt") +
                 " already exists.\nWould you like to remove it's current contents?");
   EXPECT_TRUE(ui->unexpectedMessages().empty());
+}
+
+// With C, a program's command lines go to the target file while PON is on.
+TEST_F(OutputRedirectionTest, ProgramLinesGoToTheFileWhilePrintingIsOn) {
+  testing::ScopedScriptedUi ui;
+  Program program("OUTPROG",
+                  "output(t, c) lines\n"
+                  "sleep 1\n"
+                  "pon\n"
+                  "sleep 2\n"
+                  "poff\n"
+                  "sleep 3\n"
+                  "output off\n");
+  program.run(vstring());
+  EXPECT_EQ(programErrorCounter().lastCode, 0);
+  const std::string written = contents(path("lines.txt"));
+  EXPECT_NE(written.find("sleep 2"), std::string::npos) << written;
+  EXPECT_NE(written.find("poff"), std::string::npos) << written;
+  EXPECT_EQ(written.find("sleep 1"), std::string::npos) << written;
+  EXPECT_EQ(written.find("sleep 3"), std::string::npos) << written;
+  EXPECT_FALSE(outputRedirection().active);
 }
 
 TEST_F(OutputRedirectionTest, SpoolAndFrozenTargets) {
