@@ -17,6 +17,8 @@
 #include "lang/command/rndseed.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
+#include "lang/eval/matrix_functions.h"
+#include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
@@ -98,6 +100,10 @@ void installEngineServices() {
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
   (void)ui::installPendingErrorProbe(threadErrorPending);
+  registerStatisticsFunctions();
+  // Last: the matrix form of @REPLACE hands other first arguments to the
+  // handler installed for the code before it (the text form).
+  registerMatrixFunctions();
 }
 
 }  // namespace tamrix

@@ -136,6 +136,9 @@ class workbook : public workfile {
   // Answers the stored active page index (files after version 800612) and
   // makes that page active; -1 when none was stored or after an error.
   int32_t loadFromFile(const vstring& path, bool withOptions, bool addToRecent);
+  // Replaces the workbook's labels by the label text the file's current
+  // section names (files of version 800510 on; older ones carry none).
+  void restoreLabelFromFile(workIOFile& file);
 
   // Every page that needs it is brought up to date; the active page stays.
   void updatePages();
