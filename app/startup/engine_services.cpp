@@ -13,6 +13,8 @@
 #include "lang/command/delete_rename.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
+#include "lang/command/output_redirection.h"
+#include "lang/command/process_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/eval/environment_functions.h"
@@ -83,6 +85,8 @@ void installEngineServices() {
   registerPageCreateCommands();
   registerRndseedCommand();
   registerProgramCommands();
+  registerProcessCommands();
+  registerOutputCommands();
   registerDataCommands();
   registerObjectRouteCommands();
   registerDeclarationCommands();
