@@ -24,7 +24,7 @@ std::string fileOf(const vstring& text) {
 class RefusingTransfer final : public ForeignDataTransfer {
  public:
   bool openForeign(const vstring& sourceText, std::span<const vstring> /*rawOptions*/, workbook* /*target*/,
-                   bool /*intoPage*/) override {
+                   ForeignDestination /*destination*/) override {
     refuse(kErrorReading, fileOf(sourceText), "read");
     return false;
   }

@@ -17,16 +17,22 @@ namespace tamrix {
 class series_list;
 class workbook;
 
+// Where opened foreign data goes.
+enum class ForeignDestination {
+  kNewWorkfile,  // a new workfile (LOAD, OPEN)
+  kNewPage,      // a new page of the target workbook (PAGELOAD, OPEN with ASPAGE)
+  kActivePage,   // the target workbook's active page (IMPORT)
+};
+
 class ForeignDataTransfer {
  public:
   virtual ~ForeignDataTransfer() = default;
   // Opens the source (the file name in double quotes, then a blank and the
   // rest of the command's argument text) with the command's options as
-  // typed: into a new workfile, into the target workbook, or, with
-  // intoPage, into a new page of the target. False with an error pending
-  // (999 for a dialog the user cancelled).
+  // typed, into the destination (the target is null for a new workfile).
+  // False with an error pending (999 for a dialog the user cancelled).
   virtual bool openForeign(const vstring& sourceText, std::span<const vstring> rawOptions, workbook* target,
-                           bool intoPage) = 0;
+                           ForeignDestination destination) = 0;
   // READ (write false) fills the empty group with the series read from the
   // file the arguments name; WRITE writes the group's series there. False
   // with an error pending.

@@ -17,10 +17,12 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/files/file_names.h"
+#include "runtime/files/file_types.h"
 #include "runtime/program_state.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -52,14 +54,20 @@ std::string_view unquotedView(const vstring& text) {
   return v;
 }
 
-// The open workfile of that name: its name, or its file's base name, without
-// case.
+// The open workfile of that name: its name, or its file's name with or
+// without folder and extension, without case.
 workbook* findOpenWorkbook(std::string_view name) {
   if (name.empty()) return nullptr;
   for (workbook* book : openWorkbooks()) {
     if (equalNoCase(book->bookName().view(), name)) return book;
     const std::string_view path = book->path().view();
-    if (!path.empty() && equalNoCase(baseNameOf(path), name)) return book;
+    if (path.empty()) continue;
+    // Its file named with or without folder and extension.
+    std::string_view file = path;
+    const size_t slash = file.find_last_of("/\\");
+    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    if (equalNoCase(baseNameOf(path), name) || equalNoCase(file, name) || equalNoCase(path, name))
+      return book;
   }
   return nullptr;
 }
@@ -152,6 +160,43 @@ void selectWorkfileCommand(CommandProcessor& p) {
     return;
   }
   (void)selectOpenWorkfile(token);
+}
+
+void useWorkfileCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const vstring token = firstToken(p);
+  if (token.isEmpty()) {
+    threadErrorSet(kPageNameMissingError);
+    return;
+  }
+  // An open workfile of that name is used as it is.
+  if (selectOpenWorkfile(token) != nullptr) return;
+  if (currentThreadErrorCode() != kWorkfileNotOpenError) return;
+  threadErrorClear();
+
+  // The file's name as typed: file systems tell case apart.
+  p.rawArguments.rewind();
+  vstring typed(p.rawArguments.nextToken());
+  typed.stripQuotes();
+  vstring fileName, pageName;
+  (void)splitPageSpec(typed, fileName, pageName);
+  std::string file(fileName.view());
+  while (!file.empty() && file.front() == ' ') file.erase(0, 1);
+  while (!file.empty() && file.back() == ' ') file.pop_back();
+  const vstring path(file.c_str());
+  const vstring extension(getFileExtension(path));
+  if (extension.isEmpty() && file.find_first_of("/\\") != std::string::npos) {
+    threadErrorSet(kNoFileExtensionError);
+    return;
+  }
+  if (!extension.isEmpty() && !extension.equalsIgnoreCase(".WF1")) {
+    threadErrorSet(kNotAWorkfileFileError);
+    return;
+  }
+  const vstring refresh[] = {vstring("REFRESH")};
+  workbook* book = openWorkfileFile(path, filetype::kWorkfile, refresh, nullptr, true, false);
+  if (book == nullptr || threadErrorPending()) return;
+  if (!pageName.isEmpty()) (void)activatePageNamed(*book, pageName);
 }
 
 void selectPageCommand(CommandProcessor& p) {
@@ -275,6 +320,7 @@ void registerPageSelectionCommands() {
   (void)registerCommandHandler("WORKFILE", workfileCommand);
   (void)registerCommandHandler("WF", workfileCommand);
   (void)registerCommandHandler("WFSELECT", selectWorkfileCommand);
+  (void)registerCommandHandler("WFUSE", useWorkfileCommand);
   (void)registerCommandHandler("PAGESELECT", selectPageCommand);
   (void)registerCommandHandler("PAGESELECTID", selectPageByNumberCommand);
   (void)registerCommandHandler("PAGERENAME", renamePageCommand);

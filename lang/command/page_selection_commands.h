@@ -6,7 +6,8 @@
 // page (error 20). Failures are left in the thread's error record for the
 // processor to show at the end of the line.
 //
-// A workfile is named by its name or by its file's base name, without case.
+// A workfile is named by its name or by its file (with or without folder and
+// extension), without case.
 // A token "workfile::page" (or "workfile\page" for a name without an
 // extension) names a page of an open workfile: WFSELECT, and PAGESELECT and
 // PAGESELECTID for a token holding a backslash, select the workfile and then

@@ -8,21 +8,28 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "database/database_workfile.h"
+#include "import/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_route.h"
 #include "lang/command/page_selection_commands.h"
+#include "lang/command_options.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
+#include "platform/net/url_download.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -36,6 +43,7 @@
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -45,6 +53,10 @@ namespace {
 constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
 constexpr int32_t kAllFilesFilter = 800;
+constexpr int32_t kUnableToOpenFile = 46;
+constexpr int32_t kCancelled = 999;
+// The members READ and WRITE make room for at first.
+constexpr int32_t kTransferGroupCapacity = 30;
 
 std::vector<std::unique_ptr<OpenDocument>>& documents() {
   static std::vector<std::unique_ptr<OpenDocument>> list;
@@ -72,8 +84,7 @@ OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
   ui::TextWindowRequest request;
   request.type = document->kind == OpenDocument::Kind::kProgram ? "PROGRAM" : "TEXT";
   request.title = document->title;
-  request.text =
-      document->program != nullptr ? std::string(document->program->text()) : document->text;
+  request.text = document->program != nullptr ? std::string(document->program->text()) : document->text;
   document->window = ui::openTextWindow(request);
   documents().push_back(std::move(document));
   return *documents().back();
@@ -224,31 +235,156 @@ void closeOneName(CommandProcessor& p, vstring name) {
   }
 }
 
-// Saves the workfile under its file name before it closes; false when it
-// has none or the save failed.
-bool saveWorkbookBeforeClose(workbook& book) {
-  const vstring path(book.path());
-  if (path.isEmpty() || path.equalsIgnoreCase("UNTITLED")) return false;
-  book.saveToFile(path);
-  return !threadErrorPending();
+bool isWorkfileKind(int32_t type) {
+  return type == filetype::kOldWorkfile || type == filetype::kWorkfile ||
+         type == filetype::kMacintoshWorkfile || type == filetype::kWorkfile2;
+}
+bool isDatabaseKind(int32_t type) {
+  return type >= filetype::kNativeDatabase && type <= filetype::kOtherDatabase;
 }
 
-// OPEN of a database file: the line is handled as DBOPEN of the path.
-// False for kinds that are not databases.
-bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, const vstring& /*commandText*/,
-                       std::span<vstring> /*options*/, bool /*history*/) {
-  if (type < filetype::kNativeDatabase || type > filetype::kOtherDatabase) return false;
-  if (CommandHandler dbopen = commandHandlerOf("DBOPEN")) {
-    p.arguments.assign(path);
-    p.arguments.rewind();
-    p.rawArguments.assign(path);
-    p.rawArguments.rewind();
-    dbopen(p);
+// The command's options and "REFRESH", for opening a workfile file.
+std::vector<vstring> withRefresh(std::span<const vstring> options) {
+  std::vector<vstring> out;
+  for (const vstring& option : options) {
+    if (!option.isEmpty()) out.push_back(option);
   }
-  return true;
+  out.emplace_back("REFRESH");
+  return out;
 }
 
-void recordOpenedFile(const vstring& /*path*/) {}
+// The argument text after its first token, as typed.
+std::string restAfterFirstToken(const command& raw) {
+  command tokens(raw);
+  (void)tokens.nextToken();
+  std::string_view rest =
+      raw.view().substr(std::min(static_cast<size_t>(tokens.readPosition()), raw.view().size()));
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return std::string(rest);
+}
+
+// The folder into which URL downloads go: the setting, else the temporary folder.
+std::string downloadFolder() {
+  const Settings& settings = globalSettings();
+  if (!settings.downloadFolder.empty()) return settings.downloadFolder;
+  if (!settings.tempFolder.empty()) return settings.tempFolder;
+  std::error_code failed;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(failed);
+  return failed ? std::string("/tmp") : temp.string();
+}
+
+// The current workbook; null when no page is active.
+workbook* currentWorkbook() {
+  workfile* page = activePage();
+  if (page == nullptr) return nullptr;
+  if (auto* book = dynamic_cast<workbook*>(page)) return book;
+  return page->workbookOf();
+}
+
+// Sets the program flag for the scope and puts it back.
+class InProgramScope {
+ public:
+  InProgramScope(CommandProcessor& p, bool running) : p_(p), previous_(p.inProgram()) {
+    p_.setInProgram(running);
+  }
+  ~InProgramScope() { p_.setInProgram(previous_); }
+  InProgramScope(const InProgramScope&) = delete;
+  InProgramScope& operator=(const InProgramScope&) = delete;
+
+ private:
+  CommandProcessor& p_;
+  bool previous_;
+};
+
+// Saves the workfile before it closes: to its own file when it has one,
+// else through the save dialog. False when nothing was saved.
+bool saveWorkbookBeforeClose(workbook& book) {
+  const vstring path(book.windowPath());
+  if (!path.isEmpty()) {
+    const int32_t type = fileTypeOf(path, true, {});
+    return book.saveByFileType(path, type, vstring(), {}, false) != 0;
+  }
+  return book.saveWithDialog({}, {}) != 0;
+}
+
+// OPEN of the workfile, database and foreign kinds; false for the kinds
+// that open as programs or text.
+bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, const vstring& /*commandText*/,
+                       std::span<vstring> options, bool history) {
+  if (isWorkfileKind(type)) {
+    const std::vector<vstring> refresh = withRefresh(options);
+    (void)openWorkfileFile(path, type, refresh, nullptr, history, false);
+    return true;
+  }
+  if (isDatabaseKind(type)) {
+    if (CommandHandler dbopen = commandHandlerOf("DBOPEN")) {
+      p.arguments.assign(path);
+      p.arguments.rewind();
+      p.rawArguments.assign(path);
+      p.rawArguments.rewind();
+      dbopen(p);
+    }
+    return true;
+  }
+  if (type == filetype::kDataset || p.hasOption("HISTORY")) {
+    std::string source(p.rawArguments.view());
+    if (source.empty()) source = "\"" + std::string(path.view()) + "\"";
+    workbook* target = p.hasOption("ASPAGE") ? currentWorkbook() : nullptr;
+    const ForeignDestination destination =
+        target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
+    (void)foreignDataTransfer().openForeign(vstring(source.c_str()), p.rawOptions, target, destination);
+    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    return true;
+  }
+  return false;
+}
+
+void recordOpenedFile(const vstring& path) { recordRecentFile(path); }
+
+// SAVE and PAGESAVE: the holder (a workbook or one page) saved under the
+// name the arguments give, else under its own file, else through the dialog.
+void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool wholeWorkfile) {
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  const std::span<const vstring> options(p.rawOptions);
+  if (name.isEmpty()) {
+    if (wholeWorkfile && !book.windowPath().isEmpty()) {
+      const vstring path(book.windowPath());
+      (void)book.saveByFileType(path, fileTypeOf(path, true, options), vstring(), options, false);
+      return;
+    }
+    if (p.inProgram() && !p.hasOption("PROMPT")) {
+      threadErrorSet(kNoFileNameError);
+      return;
+    }
+    if (wholeWorkfile) {
+      (void)book.saveWithDialog(options, {});
+    } else {
+      (void)holder.saveAsCommand(filetype::kWorkfile, options, {});
+    }
+    return;
+  }
+  // The name keeps its case; without an extension it is a workfile file.
+  const vstring path(makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
+  if (threadErrorPending()) return;
+  const int32_t type = fileTypeOf(path, true, options);
+  if (threadErrorPending()) return;
+  if (holder.saveByFileType(path, type, vstring(), options, true) == 0) return;
+  if (wholeWorkfile && isWorkfileKind(type)) {
+    // The workfile now belongs to the file it was saved to.
+    book.setWindowPath(path);
+    book.setPath(path);
+    std::string base(path.view());
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.resize(dot);
+    book.setBookName(vstring(base.c_str()));
+    book.setModified(false);
+  }
+}
 
 }  // namespace
 
@@ -286,6 +422,100 @@ bool workbookAgreesToClose(workbook& book) {
   if (answer == ui::kAnswerNo) return true;
   if (answer != ui::kAnswerYes) return false;
   return saveWorkbookBeforeClose(book);
+}
+
+void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
+  if (threadErrorPending()) return;
+  bool history = !p.hasOption("NOHISTORY");
+  // With PROMPT a program may open the file dialog.
+  const InProgramScope programFlag(p, p.hasOption("PROMPT") ? false : p.inProgram());
+  std::array<vstring, kCommandOptionSlots> options = p.options;
+  const std::array<vstring, kCommandOptionSlots> rawOptions = p.rawOptions;
+  const std::string rest = restAfterFirstToken(p.rawArguments);
+  vstring commandText(p.rawArguments);
+  vstring name;
+  int32_t type = filetype::kNone;
+  bool resolve = true;
+  if (!detectFileType(name, type, resolve, vstring(), kWorkfileOpenDialog, nullptr, commandText, options)) {
+    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    return;
+  }
+  if (name.isEmpty()) return;  // a cancelled dialog
+  name.stripQuotes();
+  history = history && resolve;
+
+  // A file on the web is fetched into a private folder and opened from
+  // there; the copy goes when the command ends and is no recent file.
+  platform::net::UrlDownload download;
+  vstring path(name);
+  const bool fromWeb = platform::net::isDownloadUrl(name.view());
+  if (fromWeb) {
+    platform::net::DownloadOptions fetchOptions;
+    fetchOptions.proxy = globalSettings().proxyServer;
+    if (!download.fetch(name.view(), downloadFolder(), fetchOptions)) {
+      threadErrorSetWithTexts(kUnableToOpenFile, vstring(),
+                              vstring((" " + std::string(name.view()) + " - " + download.error()).c_str()));
+      return;
+    }
+    path = vstring(download.localPath().c_str());
+    type = fileTypeOf(path, !intoPage, options);
+    if (threadErrorPending()) return;
+    history = false;
+  }
+
+  if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
+    const std::vector<vstring> refresh = withRefresh(options);
+    workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
+    if (book != nullptr && fromWeb && !intoPage) {
+      // Its file is gone with the download: a save asks for a name.
+      book->setWindowPath(vstring());
+      book->setPath(vstring("UNTITLED"));
+    }
+    return;
+  }
+  if (isDatabaseKind(type) && !intoPage) {
+    const vstring frequency(p.optionValue("FREQ"));
+    const char letter =
+        frequency.isEmpty() ? 'L' : static_cast<char>(std::toupper(static_cast<unsigned char>(frequency[0])));
+    const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
+    (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
+    return;
+  }
+  std::string source = "\"" + std::string(path.view()) + "\"";
+  if (!rest.empty()) source += " " + rest;
+  const ForeignDestination destination = !intoPage            ? ForeignDestination::kNewWorkfile
+                                         : p.wordIs("IMPORT") ? ForeignDestination::kActivePage
+                                                              : ForeignDestination::kNewPage;
+  const bool opened =
+      foreignDataTransfer().openForeign(vstring(source.c_str()), rawOptions, target, destination);
+  if (opened && history) recordRecentFile(path);
+  if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+}
+
+void saveWorkfileCommand(CommandProcessor& p) {
+  if (checkActivePage(false, true) != 0) return;
+  workbook* book = currentWorkbook();
+  if (book != nullptr) saveHolder(p, *book, *book, true);
+}
+
+void savePageCommand(CommandProcessor& p) {
+  if (checkActivePage(false, true) != 0) return;
+  workbook* book = currentWorkbook();
+  if (book == nullptr || book->currentPage() == nullptr) return;
+  saveHolder(p, *book->currentPage(), *book, false);
+}
+
+void readWriteCommand(CommandProcessor& p, bool write) {
+  if (checkActivePage(false, true) != 0) return;
+  series_list group(kTransferGroupCapacity);
+  const std::array<vstring, kCommandOptionSlots> options = p.options;
+  if (!foreignDataTransfer().transferGroup(group, p.arguments, options, write)) return;
+  if (!write) {
+    for (int32_t i = 0; i < group.count(); ++i) {
+      if (nobject* member = group.memberAt(i)) member->touch();
+    }
+  }
+  if (ObjectWindow* window = activePage()->window()) window->repaint(displayUpdatesWanted());
 }
 
 void openCommand(CommandProcessor& p) {
@@ -410,6 +640,23 @@ void changeDirectoryCommand(CommandProcessor& p) {
 }
 
 void registerWorkfileFileCommands() {
+  for (const char* word : {"LOAD", "WFLOAD", "WFOPEN"}) {
+    (void)registerCommandHandler(word, [](CommandProcessor& p) { openWorkfileCommand(p, nullptr, false); });
+  }
+  for (const char* word : {"PAGELOAD", "PAGEOPEN", "LOADPAGE"}) {
+    (void)registerCommandHandler(word, [](CommandProcessor& p) {
+      if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+    });
+  }
+  (void)registerCommandHandler("IMPORT", [](CommandProcessor& p) {
+    if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+  });
+  (void)registerCommandHandler("SAVE", saveWorkfileCommand);
+  (void)registerCommandHandler("WFSAVE", saveWorkfileCommand);
+  (void)registerCommandHandler("PAGESAVE", savePageCommand);
+  (void)registerCommandHandler("SAVEPAGE", savePageCommand);
+  (void)registerCommandHandler("READ", [](CommandProcessor& p) { readWriteCommand(p, false); });
+  (void)registerCommandHandler("WRITE", [](CommandProcessor& p) { readWriteCommand(p, true); });
   (void)registerCommandHandler("OPEN", openCommand);
   (void)registerCommandHandler("EDIT", editCommand);
   (void)registerCommandHandler("CLOSE", closeCommand);

@@ -58,11 +58,18 @@ void closeAllDocuments();
 // it open; Yes saves and keeps it open when the save fails).
 bool workbookAgreesToClose(workbook& book);
 
-void openCommand(CommandProcessor& p);             // OPEN
-void editCommand(CommandProcessor& p);             // EDIT
-void closeCommand(CommandProcessor& p);            // CLOSE
-void closeWorkfileCommand(CommandProcessor& p);    // WFCLOSE
-void changeDirectoryCommand(CommandProcessor& p);  // CD, CHDIR
+// LOAD, WFLOAD, WFOPEN (no target), PAGELOAD, PAGEOPEN, LOADPAGE and IMPORT
+// (the current workbook, into a page). A name that is an http, https or ftp
+// URL is downloaded first.
+void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage);
+void saveWorkfileCommand(CommandProcessor& p);           // SAVE, WFSAVE
+void savePageCommand(CommandProcessor& p);               // PAGESAVE, SAVEPAGE
+void readWriteCommand(CommandProcessor& p, bool write);  // READ, WRITE
+void openCommand(CommandProcessor& p);                   // OPEN
+void editCommand(CommandProcessor& p);                   // EDIT
+void closeCommand(CommandProcessor& p);                  // CLOSE
+void closeWorkfileCommand(CommandProcessor& p);          // WFCLOSE
+void changeDirectoryCommand(CommandProcessor& p);        // CD, CHDIR
 
 // Puts the handlers beside their words.
 void registerWorkfileFileCommands();
