@@ -20,12 +20,14 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/workfile_file_commands.h"
 #include "lang/program/program.h"
+#include "lang/program_run_context.h"
 #include "objects/lists/var_list.h"
 #include "platform/testing/local_web_server.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -173,13 +175,14 @@ TEST_F(FileCommandsTest, TheRunningProgramIsNotClosed) {
   write("self.prg", "close self\n");
   ASSERT_EQ(run("open self.prg"), 0);
   Program* program = openDocuments()[0]->program.get();
-  testing::ScopedScriptedUi ui;
-  program->run(vstring());
-  threadErrorClear();
-  EXPECT_EQ(openDocuments().size(), 1u);
-  ASSERT_FALSE(ui->shownMessages().empty());
-  EXPECT_THAT(ui->shownMessages().back().text,
-              ::testing::HasSubstr("is in use by the currently executing program"));
+  {
+    const ProgramRunContext context(program, true);  // the run is active while it lives
+    theCommandProcessor().setInProgram(true);
+    EXPECT_EQ(run("close self"), 222);
+    EXPECT_EQ(openDocuments().size(), 1u);
+  }
+  EXPECT_EQ(run("close self.prg"), 0) << "once it no longer runs it closes";
+  EXPECT_TRUE(openDocuments().empty());
 }
 
 TEST_F(FileCommandsTest, WfcloseAsksAboutChangesOutsidePrograms) {
