@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "database/database_workfile.h"
 #include "import/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/workfile_file_commands.h"
@@ -391,6 +392,36 @@ TEST_F(LoadSaveTest, WfuseOpensWorkfileFilesOnlyWhenTheyAreNotOpen) {
   }
   ASSERT_NE(dynamic_cast<workbook*>(activePage()), nullptr);
   EXPECT_EQ(std::string(dynamic_cast<workbook*>(activePage())->currentPage()->name()), "SECOND");
+}
+
+// Records what LOAD hands to the database subsystem.
+class RecordingOpener : public DatabaseWorkfileOpener {
+ public:
+  bool openAsWorkfile(const vstring& path, int32_t type, char frequencyLetter,
+                      const vstring& workfileName) override {
+    *seen = fs::path(str(path)).filename().string() + " " + std::to_string(type) + " " + frequencyLetter +
+            " " + str(workfileName);
+    return true;
+  }
+  std::string* seen = nullptr;
+};
+
+TEST_F(LoadSaveTest, DatabaseFilesOpenAsWorkfilesThroughTheDatabaseSubsystem) {
+  write("prices.tdb", "");
+  write("prices.rat", "");
+  EXPECT_EQ(run("load prices.tdb"), 1711) << "the program's own databases open with DBOPEN";
+  EXPECT_EQ(run("load prices.rat"), 47) << "until the database objects are installed nothing opens";
+  EXPECT_EQ(openWorkbooks().size(), openBefore_);
+
+  std::string seen;
+  auto recording = std::make_unique<RecordingOpener>();
+  recording->seen = &seen;
+  std::unique_ptr<DatabaseWorkfileOpener> before = installDatabaseWorkfileOpener(std::move(recording));
+  EXPECT_EQ(run("load prices.rat"), 0);
+  EXPECT_EQ(seen, "prices.rat 9 L ") << "the lowest frequency by default";
+  EXPECT_EQ(run("wfopen(freq=quarterly, wf=Prices) prices.rat"), 0);
+  EXPECT_EQ(seen, "prices.rat 9 Q Prices");
+  (void)installDatabaseWorkfileOpener(std::move(before));
 }
 
 }  // namespace
