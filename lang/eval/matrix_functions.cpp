@@ -5,6 +5,7 @@
 // every path frees them.
 
 #include "lang/eval/matrix_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,6 +39,13 @@
 
 namespace tamrix {
 namespace {
+
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::inKinds;
+using evalfn::needPage;
+using evalfn::pending;
+using evalfn::refuse;
 
 // Function codes of the expression and statement keyword tables.
 namespace fn {
@@ -121,40 +129,6 @@ using typecode::kScalar;
 using typecode::kSeries;
 using typecode::kSymmetricMatrix;
 using typecode::kVector;
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string(),
-          const std::string& detail = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
-
-bool checkCount(const ParseNode& n, int32_t least, int32_t most, const std::string& detail = std::string()) {
-  if (n.childCount() > most) {
-    fail(216, std::string(), detail);
-    return false;
-  }
-  if (n.childCount() < least) {
-    fail(215, std::string(), detail);
-    return false;
-  }
-  return true;
-}
-
-bool needPage() {
-  if (activePage() != nullptr) return true;
-  fail(20);
-  return false;
-}
-
-bool inKinds(int32_t k, int32_t low, int32_t high) { return k >= low && k <= high; }
-
-// The argument's kind refused: 247 ("sent to function which operates on a")
-// or 601 ("sent to a function which is expecting a") naming the kind wanted.
-void refuse(int32_t code, const NodeValue& v, int32_t wanted) {
-  reportTypeMismatch(code == 247 ? mismatchop::kImplode : mismatchop::kMatrixArgument, v.kind(), wanted,
-                     vstring(v.name().c_str()), vstring());
-}
 
 // A new result handed to the evaluator; nothing after an error.
 template <class T>

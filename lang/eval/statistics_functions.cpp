@@ -8,6 +8,7 @@
 // NodeValue and unique_ptr, so every path frees them.
 
 #include "lang/eval/statistics_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <cctype>
 #include <cmath>
@@ -38,6 +39,13 @@
 
 namespace tamrix {
 namespace {
+
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::inKinds;
+using evalfn::needPage;
+using evalfn::pending;
+using evalfn::refuse;
 
 namespace fn {
 inline constexpr int32_t kFirst = 1542;
@@ -85,38 +93,6 @@ using typecode::kSeries;
 using typecode::kStringVector;
 using typecode::kSymmetricMatrix;
 using typecode::kVector;
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string(),
-          const std::string& detail = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
-
-bool checkCount(const ParseNode& n, int32_t least, int32_t most) {
-  if (n.childCount() > most) {
-    fail(216);
-    return false;
-  }
-  if (n.childCount() < least) {
-    fail(215);
-    return false;
-  }
-  return true;
-}
-
-bool needPage() {
-  if (activePage() != nullptr) return true;
-  fail(20);
-  return false;
-}
-
-bool inKinds(int32_t k, int32_t low, int32_t high) { return k >= low && k <= high; }
-
-void refuse(int32_t code, const NodeValue& v, int32_t wanted) {
-  reportTypeMismatch(code == 247 ? mismatchop::kImplode : mismatchop::kMatrixArgument, v.kind(), wanted,
-                     vstring(v.name().c_str()), vstring());
-}
 
 sample* currentSample() {
   ActivePage* page = activePage();
