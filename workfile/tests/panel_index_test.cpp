@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -22,7 +25,9 @@
 #include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/tests/index_list_support.h"
+#include "matrix/tests/object_fakes.h"
 #include "matrix/views/column_list.h"
+#include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
 #include "platform/testing/test_objects.h"
@@ -179,6 +184,129 @@ TEST_F(PanelIndexTest, CrossSectionsFollowTheGroupsOfTheOuterKeys) {
     std::set<std::string> outers(outer.begin(), outer.end());
     EXPECT_EQ(ids.idLevel(0), static_cast<int32_t>(inners.size()));
     EXPECT_EQ(ids.idLevel(2), static_cast<int32_t>(outers.size()));
+    closeWorkbook(openWorkbooks().back());
+  }
+}
+
+// Day number (0001-01-01 = 0) of 1 January of a year, by the civil calendar.
+int32_t firstDayOf(int32_t year) {
+  const std::chrono::sys_days day =
+      std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{1}, std::chrono::day{1}};
+  return static_cast<int32_t>(day.time_since_epoch().count()) + 719162;
+}
+
+// Random identifier tables of an alpha name, a numeric code and an inner
+// identifier (a date or a number), outermost first, with ties, NA in every
+// kind and sometimes a constant outermost identifier; the page in random
+// order or sorted by the keys. The index must give every observation the
+// cross-section of its (name, code) group as an ordered map of the tuples
+// ranks them (NA first), the period of its inner value among the distinct
+// inner values, and cross-section ends where the group changes between
+// neighbouring observations.
+TEST_F(PanelIndexTest, PanelIndexAgreesWithAnOrderedMapOfTheKeyTuples) {
+  std::mt19937 rng(75);
+  const char* words[] = {"ant", "bee", "beetle", "cat", "dog", "eel"};
+  constexpr double kNaKey = -std::numeric_limits<double>::infinity();  // NA sorts first
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool constantOuter = round % 5 == 4;
+    const bool byDate = round % 2 == 0;
+    const bool sortedPage = round % 4 < 2;
+    const bool naNames = round % 3 == 0;
+    const int32_t n = 40 + static_cast<int32_t>(rng() % 160);
+    using Outer = std::pair<std::string, double>;  // (name, code); "" and kNaKey for NA
+    struct Row {
+      Outer outer;
+      double inner;  // the year of a date, or the number; kNaKey for NA
+      double value;  // what the inner identifier series holds
+    };
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < n; ++i) {
+      Row r;
+      r.outer.first = constantOuter ? "same" : (naNames && rng() % 11 == 0 ? "" : words[rng() % 6]);
+      r.outer.second = rng() % 9 == 0 ? kNaKey : static_cast<double>(rng() % 4);
+      if (rng() % 13 == 0) {
+        r.inner = kNaKey;
+        r.value = NA;
+      } else if (byDate) {
+        const int32_t year = 1995 + static_cast<int32_t>(rng() % 9);
+        r.inner = year;
+        r.value = firstDayOf(year) + static_cast<double>(rng() % 365);  // any day of that year
+      } else {
+        r.inner = static_cast<double>(rng() % 12);
+        r.value = r.inner;
+      }
+      rows.push_back(r);
+    }
+    if (sortedPage) {
+      std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.outer, a.inner) < std::tie(b.outer, b.inner);
+      });
+    }
+
+    std::map<Outer, int32_t> sectionRank;
+    std::map<double, int32_t> periodRank;
+    for (const Row& r : rows) {
+      sectionRank.emplace(r.outer, 0);
+      periodRank.emplace(r.inner, 0);
+    }
+    int32_t k = 0;
+    for (auto& entry : sectionRank) entry.second = k++;
+    k = 0;
+    for (auto& entry : periodRank) entry.second = k++;
+    std::vector<int32_t> wantEnds;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i + 1 == n || rows[static_cast<size_t>(i)].outer != rows[static_cast<size_t>(i + 1)].outer) {
+        wantEnds.push_back(i);
+      }
+    }
+
+    const std::string spec = "a 1990 " + std::to_string(1989 + n);
+    workfile& p = page(spec.c_str());
+    std::vector<std::string> names;
+    std::vector<double> codes, inner;
+    for (const Row& r : rows) {
+      names.push_back(r.outer.first);
+      codes.push_back(r.outer.second == kNaKey ? NA : r.outer.second);
+      inner.push_back(r.value);
+    }
+    WFIrregular& ids =
+        structure(p, {alpha("NAME", names), numeric("CODE", codes), numeric(byDate ? "DATEID" : "T", inner)},
+                  byDate ? 0 : -1);
+    ASSERT_NE(ids.panelIndex(), nullptr);
+    EXPECT_EQ(ids.idLevel(0), static_cast<int32_t>(periodRank.size()));
+    EXPECT_EQ(ids.sectionEnds(), wantEnds);
+    EXPECT_EQ(ids.sectionCount(), static_cast<int32_t>(wantEnds.size()));
+    // The outer ranks as mixed-radix numbers of the name and code levels.
+    std::set<std::string> nameLevels;
+    std::set<double> codeLevels;
+    for (const Row& r : rows) {
+      nameLevels.insert(r.outer.first);
+      codeLevels.insert(r.outer.second);
+    }
+    EXPECT_EQ(ids.idLevel(1), static_cast<int32_t>(codeLevels.size()));
+    EXPECT_EQ(ids.idLevel(2), static_cast<int32_t>(nameLevels.size()));
+    for (int32_t i = 0; i < n; ++i) {
+      const Row& r = rows[static_cast<size_t>(i)];
+      const auto nameLevel =
+          static_cast<int32_t>(std::distance(nameLevels.begin(), nameLevels.find(r.outer.first)));
+      const auto codeLevel =
+          static_cast<int32_t>(std::distance(codeLevels.begin(), codeLevels.find(r.outer.second)));
+      EXPECT_EQ(ids.crossSectionOf(i), nameLevel * static_cast<int32_t>(codeLevels.size()) + codeLevel) << i;
+      EXPECT_EQ(ids.periodOf(i), periodRank.at(r.inner)) << i;
+      for (int32_t j = std::max(0, i - 3); j < i; ++j) {
+        const Row& q = rows[static_cast<size_t>(j)];
+        const bool sameGroup = q.outer == r.outer;
+        EXPECT_EQ(ids.crossSectionOf(j) == ids.crossSectionOf(i), sameGroup) << j << " " << i;
+        EXPECT_EQ(ids.crossSectionOf(j) < ids.crossSectionOf(i),
+                  sectionRank.at(q.outer) < sectionRank.at(r.outer))
+            << j << " " << i;
+      }
+    }
+    // The outermost identifier ascends in observation order only on sorted
+    // pages of more than one name and no NA name.
+    const bool outerHasNA = nameLevels.count("") != 0;
+    EXPECT_EQ(ids.sortedByOuterId(), sortedPage && nameLevels.size() > 1 && !outerHasNA);
     closeWorkbook(openWorkbooks().back());
   }
 }
@@ -532,6 +660,114 @@ TEST_F(PanelIndexTest, UsableRunLengthsStopAtCrossSectionEnds) {
       }
     }
   }
+}
+
+// Column lists and vectors over object data carry the page's lag rule along:
+// a real page of cross-sections of 5 observations.
+
+using testing::FakeDataObject;
+using testing::ObjectKind;
+
+std::vector<int32_t> lagsOf(const ObjectColumnList& list) {
+  std::vector<int32_t> out;
+  for (int32_t j = 0; j < list.count; ++j) out.push_back(list.lags[j]);
+  return out;
+}
+
+TEST_F(PanelIndexTest, ColumnListsFollowTheirObjectsLagsAndContexts) {
+  const std::vector<double> x = {1, 2, 3, 4, 5, 6};
+  const ILagContext& panel = panelOf(2, 5).structure();
+
+  // A group X, X(-1), X(-2).
+  FakeDataObject group(ObjectKind::kGroup, {x, x, x}, {0, -1, -2});
+  ObjectColumnList list;
+  EXPECT_EQ(list.maxLag, INT_MIN) << "an empty list";
+  EXPECT_EQ(list.minLag, INT_MAX);
+  list.initFromObject(group, &panel);
+  ASSERT_EQ(list.count, 3);
+  EXPECT_EQ(lagsOf(list), (std::vector<int32_t>{0, -1, -2}));
+  EXPECT_EQ(list.maxLag, 0);
+  EXPECT_EQ(list.minLag, -2);
+  EXPECT_EQ(list.columns[2], group.base(2) - 2) << "row t of X(-2) is X at t - 2";
+  EXPECT_EQ(list.columns[2][3], 2.0);
+  EXPECT_EQ(list.lagContext, &panel);
+
+  // A matrix object at row offset 3: every lag 3, the context dropped.
+  FakeDataObject matrix(ObjectKind::kMatrix, {x, x});
+  ObjectColumnList shifted;
+  shifted.initFromMatrixObject(matrix, 3, &panel);
+  EXPECT_EQ(lagsOf(shifted), (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(shifted.maxLag, 3);
+  EXPECT_EQ(shifted.minLag, 3);
+  EXPECT_EQ(shifted.lagContext, nullptr);
+  EXPECT_EQ(shifted.columns[1][0], 4.0);
+  // A group keeps it, and adds the offset to its member lags.
+  shifted.initFromMatrixObject(group, 3, &panel);
+  EXPECT_EQ(lagsOf(shifted), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(shifted.lagContext, &panel);
+  FakeDataObject series(ObjectKind::kSeries, {x});
+  shifted.initFromMatrixObject(series, -1, &panel);
+  EXPECT_EQ(shifted.lagContext, &panel) << "a series is tied to the page's observations";
+
+  // Copies moved by an offset.
+  ObjectColumnList copy;
+  copy.initShiftedCopy(list, 2);
+  EXPECT_EQ(lagsOf(copy), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(copy.maxLag, 2);
+  EXPECT_EQ(copy.minLag, 0);
+  EXPECT_EQ(copy.columns[0], list.columns[0] + 2);
+  ObjectColumnList empty;
+  copy.initShiftedCopy(empty, 2);
+  EXPECT_EQ(copy.maxLag, INT_MIN) << "an empty list keeps its start values";
+  EXPECT_EQ(copy.minLag, INT_MAX);
+
+  ObjectColumnList pair;
+  pair.initPair(list, 2, 0, 1);
+  EXPECT_EQ(lagsOf(pair), (std::vector<int32_t>{-1, 1}));
+  EXPECT_EQ(pair.columns[0], list.columns[2] + 1);
+
+  int32_t pick[2] = {1, 1};
+  ObjectColumnList selected;
+  selected.initSelected(list, IntVector::overData(pick, 2), -1);
+  EXPECT_EQ(lagsOf(selected), (std::vector<int32_t>{-2, -2}));
+  EXPECT_EQ(selected.columns[1], list.columns[1] - 1);
+}
+
+TEST_F(PanelIndexTest, VectorLagsRunFromHighToLow) {
+  const std::vector<double> x = {1, 2, 3, 4, 5};
+  FakeDataObject series(ObjectKind::kSeries, {x});
+  const ILagContext& panel = panelOf(2, 5).structure();
+  const ObjectDblVector v = ObjectDblVector::viewOfObject(series, 1, &panel);
+  ObjectColumnList list;
+  list.initFromVectorLags(v, LagRange{1, -1});
+  EXPECT_EQ(lagsOf(list), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(list.columns[0], series.base(0) + 2);
+  EXPECT_EQ(list.columns[2], series.base(0));
+  EXPECT_EQ(list.lagContext, &panel);
+  list.initFromVectorLags(v, LagRange{-1, 0});
+  EXPECT_EQ(list.count, 0) << "high below low";
+  EXPECT_EQ(list.maxLag, INT_MIN);
+  EXPECT_EQ(list.minLag, INT_MAX);
+}
+
+TEST_F(PanelIndexTest, ToVectorLeadsStopAtTheCrossSectionEnd) {
+  const std::vector<double> x = {10, 20, 30, 40, 50};
+  FakeDataObject series(ObjectKind::kSeries, {x});
+  const ILagContext& panel = panelOf(2, 5).structure();  // observations 0..4 form one cross-section
+  DblVector out;
+  ObjectDblVector::viewOfObject(series, 2, &panel).toVector(out, true);
+  ASSERT_EQ(out.length, 5);
+  const double expected[] = {30, 40, 50};
+  for (int32_t i = 0; i < 5; ++i) {
+    if (i < 3) {
+      EXPECT_EQ(out[i], expected[i]) << i;
+    } else {
+      EXPECT_TRUE(isNA(out[i])) << i;
+    }
+  }
+  // A matrix object is read without the page's rules.
+  FakeDataObject matrix(ObjectKind::kMatrix, {x});
+  EXPECT_EQ(ObjectDblVector::viewOfObject(matrix, 1, &panel).lagContext, nullptr);
 }
 
 }  // namespace
