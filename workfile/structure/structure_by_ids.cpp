@@ -528,20 +528,20 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
   series* date = nullptr;
   if (!dateName.empty()) {
     const std::string upperDate = trimUpper(dateName);
-    auto at = std::find_if(list.begin(), list.end(),
-                           [&](const series* s) { return trimUpper(s->name()) == upperDate; });
-    if (at == list.end()) {
+    auto isDate = [&](const series* s) { return trimUpper(s->name()) == upperDate; };
+    if (!list.empty() && isDate(list.back())) {
+      date = list.back();
+    } else {
       nobject* found = page.findObject(vstring(upperDate.c_str()), 0, true);
       if (threadErrorPending()) return false;
       date = dynamic_cast<series*>(found);
-    } else {
-      date = *at;
     }
+    const bool elsewhere = std::any_of(list.begin(), list.empty() ? list.end() : list.end() - 1, isDate);
     if (date != nullptr && isTextSeries(*date)) {
       threadErrorSet(kAlphaDateError);
       return false;
     }
-    if (date == nullptr || list.empty() || list.back() != date) {
+    if (date == nullptr || list.empty() || list.back() != date || elsewhere) {
       threadErrorSet(kDateNotInnerError);
       return false;
     }
