@@ -83,6 +83,12 @@ class WFStructure : public object, public ILagContext {
   // Drops the identifiers of a page whose dates are regular, keeping its
   // dated range: the page becomes a regular page.
   bool dropIdentifiersKeepingRange();
+  // After a page was read: an indexed structure's identifiers, bound by
+  // name, are marked and the panel index built; files up to version 800475
+  // get their bounds and section flag recomputed. A missing identifier or an
+  // index that cannot be built loads the page without identifiers (every
+  // object kept) and shows the error once; false then.
+  bool finishLoading(int32_t version);
   // The series bound as date identifier of an indexed structure; else null.
   object* dateIdSeries() const;
   // Takes the page range's calendar and count again and recomputes the

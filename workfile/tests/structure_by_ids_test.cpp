@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,72 @@ TEST_F(StructureByIdsTest, DecliningTheResizeLeavesThePage) {
   threadErrorClear();
   EXPECT_EQ(page.obsCount(), 4);
   EXPECT_FALSE(page.structure().isIndexed());
+}
+
+// A saved panel reopens with the same cross-sections, dates and labels.
+TEST_F(StructureByIdsTest, SavedPanelsReopenWithTheirStructure) {
+  commandProcessorState().programRunning = true;
+  workfile& page = undated(5);
+  alpha("FIRM", {"beta", "alpha", "beta", "alpha", "alpha"});
+  dates("DT", {ymd(2003, 1, 1), ymd(2001, 1, 1), ymd(2004, 1, 1), ymd(2002, 1, 1), ymd(2003, 1, 1)});
+  numeric("X", {5, 1, 6, 2, 3});
+  ASSERT_TRUE(structure(page, "FIRM", "DT"));
+  const WFStructure& st = page.structure();
+  const std::string path = (testing::testRunDirectory() / "dated panel.wf1").string();
+  page.workbookOf()->saveToFile(vstring(path.c_str()));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  auto loaded = std::make_unique<workbook>();
+  (void)loaded->loadFromFile(vstring(path.c_str()), false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  workfile& again = *loaded->currentPage();
+  const ActivePageScope scope(&again);
+  const WFStructure& back = again.structure();
+  ASSERT_TRUE(back.isIndexed());
+  ASSERT_NE(back.irregular()->panelIndex(), nullptr);
+  EXPECT_EQ(back.crossSectionCount(), st.crossSectionCount());
+  EXPECT_EQ(back.firstDate(), st.firstDate());
+  EXPECT_EQ(back.latestStart(), st.latestStart());
+  EXPECT_EQ(back.earliestEnd(), st.earliestEnd());
+  EXPECT_EQ(back.lastDate(), st.lastDate());
+  for (int32_t obs = 0; obs < 5; ++obs) {
+    EXPECT_EQ(std::string(back.obsLabel(obs, false).text()), std::string(st.obsLabel(obs, false).text()));
+    EXPECT_EQ(back.crossSectionOf(obs), st.crossSectionOf(obs));
+  }
+  EXPECT_EQ(values(again, "X"), (std::vector<double>{1, 2, 3, 5, 6}));
+}
+
+// A stored structure whose identifier no longer names a series loads
+// without identifiers, every object kept, and says so once.
+TEST_F(StructureByIdsTest, AStructureWithAMissingIdentifierLoadsUnstructured) {
+  testing::ScopedScriptedUi ui;
+  commandProcessorState().programRunning = true;
+  workfile& page = undated(4);
+  numeric("ID", {1, 1, 2, 2});
+  numeric("T", {1, 2, 1, 2});
+  ASSERT_TRUE(structure(page, "ID T", ""));
+  auto* t = dynamic_cast<nobject*>(page.findObject(vstring("T"), 0, false));
+  ASSERT_NE(t, nullptr);
+  const vstring renamed("PERIOD");
+  ASSERT_TRUE(page.changeObjectName(*t, &renamed, true, nullptr));
+  const std::string path = (testing::testRunDirectory() / "missing id.wf1").string();
+  page.workbookOf()->saveToFile(vstring(path.c_str()));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  auto loaded = std::make_unique<workbook>();
+  (void)loaded->loadFromFile(vstring(path.c_str()), false, false);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  workfile& again = *loaded->currentPage();
+  EXPECT_FALSE(again.structure().isIndexed());
+  EXPECT_EQ(again.obsCount(), 4);
+  EXPECT_TRUE(has(again, "ID"));
+  EXPECT_TRUE(has(again, "PERIOD"));
+  size_t shown = 0;
+  for (const auto& m : ui->shownMessages())
+    shown += m.text.find("does not exist") != std::string::npos ? 1 : 0;
+  for (const auto& m : ui->unexpectedMessages())
+    shown += m.text.find("does not exist") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(shown, 1u);
 }
 
 }  // namespace
