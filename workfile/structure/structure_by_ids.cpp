@@ -731,7 +731,7 @@ bool checkPanelIdentifiers(workfile& page, MultiKeySort& sort, std::vector<serie
     cell->displayFormatRecord()->numberWord = kCellIdFormatWord;
     int32_t number = 0;
     for (int32_t p = 0; p < n; ++p) {
-      number = p == 0 || sort.breakLevel(p) > 0 ? 1 : number + 1;
+      number = p == 0 || sort.breakLevel(p - 1) > 0 ? 1 : number + 1;
       (void)cell->setValueAt(sort.entryAt(p), number);
     }
     if (threadErrorPending()) return false;
@@ -751,7 +751,8 @@ bool checkPanelIdentifiers(workfile& page, MultiKeySort& sort, std::vector<serie
     std::vector<uint8_t> levels(static_cast<size_t>(n), 0);
     for (int32_t p = 0; p < n; ++p) {
       order[static_cast<size_t>(p)] = sort.entryAt(p);
-      levels[static_cast<size_t>(p)] = static_cast<uint8_t>(std::max<int8_t>(sort.breakLevel(p), 0));
+      levels[static_cast<size_t>(p)] =
+          static_cast<uint8_t>(p == 0 ? 0 : std::max<int8_t>(sort.breakLevel(p - 1), 0));
     }
     (void)calendar.detectFromDates(n, dates.data(), order.data(), levels.data(), regular, duplicates, gaps32,
                                    minStep, maxStep);
@@ -821,7 +822,7 @@ Positions positionsOf(const std::vector<series*>& list, const FrequencyCalendar*
   }
   int32_t rank = -1;
   for (int32_t p = 0; p < n; ++p) {
-    if (p == 0 || byValue.breakLevel(p) > 0) {
+    if (p == 0 || byValue.breakLevel(p - 1) > 0) {
       ++rank;
       out.obsOfRank.push_back(byValue.entryAt(p));
     }

@@ -22,6 +22,7 @@
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -428,6 +429,96 @@ TEST_F(StructureByIdsTest, AStructureWithAMissingIdentifierLoadsUnstructured) {
   for (const auto& m : ui->unexpectedMessages())
     shown += m.text.find("does not exist") != std::string::npos ? 1 : 0;
   EXPECT_EQ(shown, 1u);
+}
+
+// Bounds on two annual cross-sections, 2000-2004 and 2002-2006, answered Yes
+// where a question comes: the count afterwards, the question asked, or the
+// error.
+TEST_F(StructureByIdsTest, BoundsResizeTheCrossSections) {
+  struct Case {
+    const char* start;
+    const char* end;
+    bool between, starts, ends;
+    bool calendar;  // a date identifier; otherwise the years are a plain index
+    int32_t error;
+    int32_t count;
+    const char* question;
+  };
+  const Case cases[] = {
+      // Without balance between an offset counts observations, with it positions.
+      {"", "@LAST-2", false, false, false, true, 0, 6,
+       "Resize involves removing 4 observations.\n\nContinue?"},
+      {"@FIRSTALL", "@LASTALL", true, true, true, true, 0, 14,
+       "Resize involves inserting 4 observations.\n\nContinue?"},
+      {"2005", "", false, false, false, true, 0, 2,
+       "Resize involves removing 8 observations (1 cross sections will be removed completely).\nContinue?"},
+      {"2007", "2008", false, false, false, true, kResizeRemovesAllError, 10, nullptr},
+      {"", "@LASTALL+1", false, false, true, false, kBoundsBeyondValuesError, 10, nullptr},
+      {"@FIRST+1x", "", false, false, false, true, 0, 8,
+       "Resize involves removing 2 observations.\n\nContinue?"},
+      {"@FIRST 3", "", false, false, false, true, kBadBoundError, 10, nullptr},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedScriptedUi ui;
+    if (c.question != nullptr) ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+    workfile& page = undated(10);
+    std::vector<double> id, when, year;
+    for (int i = 0; i < 10; ++i) {
+      const int32_t y = i < 5 ? 2000 + i : 1997 + i;
+      id.push_back(i < 5 ? 1 : 2);
+      when.push_back(ymd(y, 1, 1));
+      year.push_back(y);
+    }
+    numeric("ID", id);
+    dates("DT", when);
+    numeric("YR", year);
+    IdStructureRequest request;
+    request.ids = c.calendar ? "ID" : "ID YR";
+    request.dates = c.calendar ? "DT" : "";
+    request.start = c.start;
+    request.end = c.end;
+    request.between = c.between;
+    request.starts = c.starts;
+    request.ends = c.ends;
+    if (c.calendar) request.calendar = FrequencyCalendar(dateunit::kYear, 1, 0);
+    EXPECT_EQ(structurePageByIdentifiers(page, request), c.error == 0) << c.start << " " << c.end;
+    EXPECT_EQ(currentThreadErrorCode(), c.error) << c.start << " " << c.end;
+    threadErrorClear();
+    EXPECT_EQ(page.obsCount(), c.count) << c.start << " " << c.end;
+    if (c.question != nullptr) {
+      ASSERT_FALSE(ui->shownMessages().empty()) << c.start << " " << c.end;
+      EXPECT_EQ(ui->shownMessages().front().text, c.question);
+    } else {
+      EXPECT_TRUE(ui->shownMessages().empty()) << c.start << " " << c.end;
+    }
+  }
+}
+
+// Wide bounds that would pass the maximum observation count fail with 34
+// before the user is asked anything.
+TEST_F(StructureByIdsTest, TooManyObservationsIsReportedBeforeTheQuestion) {
+  testing::ScopedScriptedUi ui;
+  // The gaps the calendar leaves are asked about first.
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  const SettingsScope settings;
+  globalSettings().maxObservations = 11;
+  workfile& page = undated(4);
+  numeric("ID", {1, 1, 2, 2});
+  dates("DT", {ymd(2000, 1, 1), ymd(2001, 1, 1), ymd(2001, 1, 1), ymd(2006, 1, 1)});
+  IdStructureRequest request;
+  request.ids = "ID";
+  request.dates = "DT";
+  request.start = "@FIRSTALL";
+  request.end = "@LASTALL";
+  request.starts = request.ends = request.between = true;
+  request.noRegular = false;
+  request.calendar = FrequencyCalendar(dateunit::kYear, 1, 0);
+  EXPECT_FALSE(structurePageByIdentifiers(page, request));
+  EXPECT_EQ(currentThreadErrorCode(), kTooManyObservationsError);
+  threadErrorClear();
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_EQ(ui->shownMessages()[0].text.rfind("There are 4 gaps", 0), 0u);
+  EXPECT_EQ(page.obsCount(), 4);
 }
 
 }  // namespace
