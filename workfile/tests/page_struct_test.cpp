@@ -154,5 +154,29 @@ TEST_F(PageStructTest, ErrorsOfTheCommand) {
   EXPECT_EQ(run("pagestruct(none)"), kNoActivePageError);
 }
 
+TEST_F(PageStructTest, DateSpecificationsFromPartsAndPlainYears) {
+  // Year and month series read as one date series.
+  workfile* p = page("u 3");
+  ASSERT_NE(p, nullptr);
+  numeric("YR", {2002, 2001, 2001});
+  numeric("MON", {1, 12, 7});
+  numeric("X", {3, 2, 1});
+  EXPECT_EQ(run("pagestruct @date(yr, mon)"), 0);
+  EXPECT_TRUE(p->structure().isIndexed());
+  EXPECT_EQ(p->range().frequency(), 13) << "monthly";
+  EXPECT_EQ(values(*p, "X"), (std::vector<double>{1, 2, 3}));
+
+  // Plain year numbers read as years: a regular annual page.
+  workfile* q = page("u 4");
+  ASSERT_NE(q, nullptr);
+  numeric("YEAR", {1991, 1990, 1993, 1992});
+  numeric("Y", {2, 1, 4, 3});
+  EXPECT_EQ(run("pagestruct @date(year)"), 0);
+  EXPECT_FALSE(q->structure().isIndexed());
+  EXPECT_EQ(q->range().frequency(), 10);
+  EXPECT_EQ(values(*q, "Y"), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(std::string(q->range().obsLabel(0).text()), "1990");
+}
+
 }  // namespace
 }  // namespace tamrix
