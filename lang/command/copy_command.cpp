@@ -50,28 +50,6 @@ constexpr size_t kDialogFieldLimit = 127;
 
 bool hasWildcardChars(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
-// Saves the active workfile, its page and the active page; restores them when it goes.
-class SavedWorkfile {
- public:
-  SavedWorkfile() : active_(activePage()), book_(activeWorkbook()) {
-    if (book_ != nullptr) page_ = book_->currentPage();
-  }
-  ~SavedWorkfile() {
-    if (book_ != nullptr && page_ != nullptr && book_->currentPage() != page_) {
-      for (workbook* open : openWorkbooks())
-        if (open == book_) book_->activatePage(page_);
-    }
-    (void)setActivePage(active_);
-  }
-  SavedWorkfile(const SavedWorkfile&) = delete;
-  SavedWorkfile& operator=(const SavedWorkfile&) = delete;
-
- private:
-  workfile* active_;
-  workbook* book_;
-  workfile* page_ = nullptr;
-};
-
 bool sameKindInPlace(const nobject& existing, const nobject& copy) {
   const int32_t a = existing.typeCode();
   const int32_t b = copy.typeCode();

@@ -59,33 +59,6 @@ void raiseKept(const std::string& kept, bool allInUse) {
   threadErrorSetWithTexts(kKeptObjectsError, vstring(text.c_str()), vstring());
 }
 
-// Saves the active workfile, its page and the active page, and restores
-// them when it goes.
-class SavedWorkfile {
- public:
-  SavedWorkfile() : active_(activePage()), book_(activeWorkbook()) {
-    if (book_ != nullptr) page_ = book_->currentPage();
-  }
-  ~SavedWorkfile() {
-    if (book_ != nullptr && page_ != nullptr && book_->currentPage() != page_) {
-      for (workbook* open : openWorkbooks()) {
-        if (open == book_) {
-          book_->activatePage(page_);
-          break;
-        }
-      }
-    }
-    (void)setActivePage(active_);
-  }
-  SavedWorkfile(const SavedWorkfile&) = delete;
-  SavedWorkfile& operator=(const SavedWorkfile&) = delete;
-
- private:
-  workfile* active_;
-  workbook* book_;
-  workfile* page_ = nullptr;
-};
-
 // Makes the specification's page the active one.
 void selectPage(const ObjectLocation& location) {
   if (location.book != nullptr && location.book->currentPage() != location.page)

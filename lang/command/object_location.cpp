@@ -95,4 +95,20 @@ bool parseObjectLocation(const vstring& specification, const vstring& defaultNam
   return true;
 }
 
+SavedWorkfile::SavedWorkfile() : active_(activePage()), book_(activeWorkbook()) {
+  if (book_ != nullptr) page_ = book_->currentPage();
+}
+
+SavedWorkfile::~SavedWorkfile() {
+  if (book_ != nullptr && page_ != nullptr && book_->currentPage() != page_) {
+    for (workbook* open : openWorkbooks()) {
+      if (open == book_) {
+        book_->activatePage(page_);
+        break;
+      }
+    }
+  }
+  (void)setActivePage(active_);
+}
+
 }  // namespace tamrix

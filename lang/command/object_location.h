@@ -35,4 +35,19 @@ struct ObjectLocation {
 // The workbook of the active page; null when no workfile is open.
 workbook* activeWorkbook();
 
+// Saves the active workfile, its current page and the active page, and
+// restores them when it goes (the workfile's page only while it is open).
+class SavedWorkfile {
+ public:
+  SavedWorkfile();
+  ~SavedWorkfile();
+  SavedWorkfile(const SavedWorkfile&) = delete;
+  SavedWorkfile& operator=(const SavedWorkfile&) = delete;
+
+ private:
+  workfile* active_;
+  workbook* book_;
+  workfile* page_ = nullptr;
+};
+
 }  // namespace tamrix
