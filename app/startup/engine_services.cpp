@@ -14,9 +14,11 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/output_redirection.h"
+#include "lang/command/page_selection_commands.h"
 #include "lang/command/process_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/command/workfile_file_commands.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/matrix_functions.h"
@@ -100,6 +102,8 @@ void installEngineServices() {
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
+  registerPageSelectionCommands();
+  registerWorkfileFileCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
