@@ -46,6 +46,7 @@
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/pages/page_struct.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
 
@@ -85,6 +86,7 @@ void installEngineServices() {
   registerTextRecordReader();
   registerMemoryReportCommand();
   registerPageCreateCommands();
+  registerPageStructCommand();
   registerRndseedCommand();
   registerProgramCommands();
   registerProcessCommands();

@@ -26,6 +26,7 @@
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/structure/structure_by_ids.h"
 
 namespace tamrix {
 namespace {
@@ -293,7 +294,12 @@ IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructure
 bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
                                      const std::vector<std::string>& ids) {
   const IdentifierPageStructurer& structurer = structurerSlot();
-  return structurer ? structurer(page, dateId, ids) : true;
+  if (structurer) return structurer(page, dateId, ids);
+  IdStructureRequest request;
+  for (const std::string& id : ids) request.ids += (request.ids.empty() ? "" : " ") + id;
+  request.dates = dateId;
+  request.allowSpecification = false;
+  return structurePageByIdentifiers(page, request);
 }
 
 int32_t buildPageFromIdentifiers(PageCreateRequest& request) {

@@ -20,8 +20,9 @@ class workfile;
 
 // Structures a page just built by its identifier series (the date
 // identifier's name, empty when none, and the other identifiers' names,
-// outermost first). Until page structuring by identifier series is installed
-// the page stays undated and the call succeeds.
+// outermost first). Without an installed structurer the page is structured
+// by those series (structure_by_ids.h), undated or dated by its date
+// identifier.
 using IdentifierPageStructurer =
     std::function<bool(workfile& page, const std::string& dateId, const std::vector<std::string>& ids)>;
 IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructurer structurer);

@@ -271,6 +271,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   } else if (!threadErrorPending()) {
     setStructure(std::make_unique<WFStructure>(this));
   }
+  if (!threadErrorPending()) (void)structure().finishLoading(version);
   if (!threadErrorPending()) {
     if (auto* s = dynamic_cast<sample*>(pageSample.get())) {
       const vstring text(s->text());

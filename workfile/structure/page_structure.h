@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "matrix/ordering/lag_context.h"
 #include "objects/change_stamp.h"
@@ -28,6 +29,11 @@ class WFIrregular;
 class diskBuffer;
 class vsample;
 class vstring;
+class nobject;
+class StructureSnapshot;
+
+// Internal error of a structuring step.
+inline constexpr int32_t kStructureFailedError = 500;
 
 class WFStructure : public object, public ILagContext {
  public:
@@ -58,6 +64,31 @@ class WFStructure : public object, public ILagContext {
   // them. n below 1, or a count n does not divide, is error 500 and leaves
   // the page unchanged; so does any failure on the way.
   bool createDateAndCrossIds(int32_t n);
+  // Takes the identifier series off the page (their marks cleared, series
+  // the structure made deleted) and makes the page integer-dated; with
+  // deletePart the identifier part goes too. A page neither indexed nor
+  // structured by a calendar is left as it is.
+  void removeIdentifiers(bool deletePart, bool notify);
+  // The page's range from a calendar: dated at the earliest date of the
+  // bound date identifier, integer-dated without one or when the calendar
+  // is unset. When no frequency fits the dates, the date identifier is
+  // replaced by a new series of integer dates (the old one stays in the
+  // page, unmarked).
+  void setDateCalendar(const FrequencyCalendar& calendar);
+  // Binds identifier series (outermost first, a date identifier last when
+  // dated) to a new identifier part over the page's count, takes the
+  // calendar and builds the panel index, sections and bounds. False with an
+  // error pending.
+  bool bindIdentifierSeries(std::span<nobject* const> list, bool dated, const FrequencyCalendar& calendar);
+  // Drops the identifiers of a page whose dates are regular, keeping its
+  // dated range: the page becomes a regular page.
+  bool dropIdentifiersKeepingRange();
+  // After a page was read: an indexed structure's identifiers, bound by
+  // name, are marked and the panel index built; files up to version 800475
+  // get their bounds and section flag recomputed. A missing identifier or an
+  // index that cannot be built loads the page without identifiers (every
+  // object kept) and shows the error once; false then.
+  bool finishLoading(int32_t version);
   // The series bound as date identifier of an indexed structure; else null.
   object* dateIdSeries() const;
   // Takes the page range's calendar and count again and recomputes the
@@ -127,6 +158,7 @@ class WFStructure : public object, public ILagContext {
   }
 
  private:
+  friend class StructureSnapshot;
   void computeRegularDates();
   // A date as the page's calendar shows it.
   vstring& dateText(DatePair date) const;

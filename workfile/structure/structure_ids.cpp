@@ -11,6 +11,7 @@
 #include "workfile/active_page.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
+#include "workfile/structure/structure_by_ids.h"
 
 namespace tamrix {
 namespace {
@@ -39,12 +40,7 @@ bool WFStructure::createDateAndCrossIds(int32_t n) {
   series* cross = date != nullptr
                       ? series::constructNamed(vstring("CROSSID"), true, true, serieskind::kNumeric)
                       : nullptr;
-  bool identified = false;
   auto fail = [&] {
-    if (identified) {
-      irregular_.reset();
-      setIndexed(false);
-    }
     deleteSeries(*page_, cross);
     deleteSeries(*page_, date);
     return false;
@@ -60,14 +56,13 @@ bool WFStructure::createDateAndCrossIds(int32_t n) {
     }
   }
   if (threadErrorPending()) return fail();
-  WFIrregular& ids = ensureIrregular();
-  const std::array<nobject*, 2> list{cross, date};
-  identified = true;
-  if (!ids.setIdentifiers(list, 0) || !ids.buildPanelIndex()) return fail();
-  setIndexed(true);
-  (void)ids.checkRegularSections();
-  computeBounds();
-  stamp_.stampNow();
+  IdStructureRequest request;
+  request.ids = cross->name();
+  request.dates = date->name();
+  request.allowSpecification = false;
+  WeekdayTimeWindow window;
+  const int32_t code = calendar_.baseUnit() != 0 ? calendar_.frequencyCode(&window) : 0;
+  if (!applyIdStructure(*page_, request, code, &window)) return fail();
   return true;
 }
 

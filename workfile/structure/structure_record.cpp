@@ -2,6 +2,7 @@
 // count, the identifiers in a legacy block or in a second block, the undated
 // flags and the four dates of the page.
 
+#include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/missing_value.h"
@@ -21,6 +22,11 @@ constexpr int32_t kPlainRecordBytes = 60;
 constexpr int32_t kIdentifierRecordBytes = 82;
 constexpr int32_t kBytesPerIdentifier = ObjRef::kBytes + 4;
 constexpr int32_t kDamagedFile = 51;
+// An identifier a stored structure names is not a series of the page.
+constexpr int32_t kMissingIdentifierError = 1035;
+// The panel index cannot be built (too many cells).
+constexpr int32_t kIndexNotBuiltError = 628;
+constexpr uint8_t kLoadedIdentifierState = 135;
 
 // Versions from which fields are stored.
 constexpr int32_t kIndexedFlagFrom = 800468;
@@ -151,6 +157,47 @@ WFStructure::WFStructure(diskBuffer& record) : page_(activePage()) {
   const int32_t secondCount = record.readInt16();
   if (threadErrorPending() || secondCount < 0) return;
   (void)readIdentifiers(secondCount, false);
+}
+
+bool WFStructure::finishLoading(int32_t version) {
+  if (indexed_ == 0 || irregular_ == nullptr || page_ == nullptr) return true;
+  WFIrregular& ids = *irregular_;
+  obsCount_ = page_->obsCount();
+  int32_t missing = -1;
+  for (int32_t slot = 0; slot < ids.idCount() && missing < 0; ++slot) {
+    if (dynamic_cast<series*>(ids.idSeries(slot)) == nullptr) missing = slot;
+  }
+  if (missing < 0) {
+    for (int32_t slot = 0; slot < ids.idCount(); ++slot)
+      static_cast<nobject*>(ids.idSeries(slot))->setStateByte(kLoadedIdentifierState);
+    if (ids.buildPanelIndex()) {
+      if (version <= kLegacyDatesFrom) {
+        (void)ids.checkRegularSections();
+        computeBounds();
+      }
+      return true;
+    }
+  }
+  // An indexed page never lacks its index: the page loads without its
+  // identifiers, every object kept, and the reason is shown once.
+  if (missing >= 0) {
+    threadErrorSetWithTexts(kMissingIdentifierError, ids.idName(missing),
+                            vstring("(identifier of page ").concatChars(page_->name()).concatChar(')'));
+  } else if (!threadErrorPending()) {
+    threadErrorSetWithTexts(kIndexNotBuiltError, vstring(page_->name()), vstring());
+  }
+  showThreadError();
+  threadErrorClear();
+  for (int32_t slot = 0; slot < ids.idCount(); ++slot) {
+    if (auto* s = dynamic_cast<nobject*>(ids.idSeries(slot))) s->setStateByte(0);
+  }
+  (void)ids.setStoredIdentifiers(0, -1);
+  irregular_.reset();
+  indexed_ = datedById_ = 0;
+  calendar_ = page_->range().calendar();
+  computeBounds();
+  stamp_.stampNow();
+  return false;
 }
 
 void registerPageStructureRecord() {

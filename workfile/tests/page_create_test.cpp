@@ -580,6 +580,11 @@ TEST_F(PageBuildByIdTest, UnionIntersectionAndCrossOfTwoPages) {
   ASSERT_THAT(0, HasPendingError(0));
   EXPECT_EQ(valuesOf("CODE1"), (std::vector<double>{1, 1, 2, 2, 3, 3}));
   EXPECT_EQ(valuesOf("CODE2"), (std::vector<double>{2, 4, 2, 4, 2, 4}));
+  // The built page is structured by its identifiers: an undated panel.
+  const WFStructure& st = book_->currentPage()->structure();
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_FALSE(st.isDatedById());
+  EXPECT_EQ(st.crossSectionCount(), 3);
   EXPECT_EQ(book_->pageCount(), 5);
 }
 
@@ -599,6 +604,12 @@ TEST_F(PageBuildByIdTest, CrossWithADateRangeCyclesTheDates) {
   }
   EXPECT_EQ(valuesOf("DATEID"), dates);
   EXPECT_EQ(valuesOf("CODE"), codes);
+  // A dated panel of three cross-sections over an annual calendar.
+  const WFStructure& st = book_->currentPage()->structure();
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_TRUE(st.isDatedById());
+  EXPECT_EQ(st.crossSectionCount(), 3);
+  EXPECT_EQ(book_->currentPage()->range().frequency(), 10);
 }
 
 TEST_F(PageBuildByIdTest, AlphaIdentifiersTakeTheWidestWidth) {

@@ -1,0 +1,350 @@
+#include "workfile/pages/page_struct.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "lang/command/command_chains.h"
+#include "lang/command/command_processor.h"
+#include "lang/command_options.h"
+#include "objects/object_list.h"
+#include "objects/sample_range.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/dates/weekday_time_window.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/structure/page_identifiers.h"
+#include "workfile/structure/page_structure.h"
+#include "workfile/structure/structure_by_ids.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFiveDayDaily = 18;
+constexpr int32_t kSevenDayDaily = 19;
+constexpr size_t kMaxDateArguments = 10;
+
+std::string trimmed(std::string_view text) {
+  size_t a = 0, b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a])) != 0) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])) != 0) --b;
+  return std::string(text.substr(a, b - a));
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Blank-separated arguments; parentheses keep their blanks.
+std::vector<std::string> arguments(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+    const size_t start = i;
+    int32_t depth = 0;
+    while (i < text.size() && (depth > 0 || std::isspace(static_cast<unsigned char>(text[i])) == 0)) {
+      if (text[i] == '(') ++depth;
+      if (text[i] == ')' && depth > 0) --depth;
+      ++i;
+    }
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+void append(std::string& list, const std::string& word) {
+  if (word.empty()) return;
+  if (!list.empty()) list += ' ';
+  list += word;
+}
+
+// The comma-separated members of "@DATE(a, b, ...)"; more than ten is 1088.
+bool splitDateArgument(const std::string& argument, std::string& dates) {
+  std::string inside = argument.substr(5);
+  const size_t open = inside.find('(');
+  if (open != std::string::npos) inside = inside.substr(open + 1);
+  const size_t close = inside.rfind(')');
+  if (close != std::string::npos) inside = inside.substr(0, close);
+  std::vector<std::string> parts;
+  size_t from = 0;
+  int32_t depth = 0;
+  for (size_t i = 0; i <= inside.size(); ++i) {
+    if (i < inside.size() && inside[i] == '(') ++depth;
+    if (i < inside.size() && inside[i] == ')' && depth > 0) --depth;
+    if (i == inside.size() || (inside[i] == ',' && depth == 0)) {
+      parts.push_back(trimmed(inside.substr(from, i - from)));
+      from = i + 1;
+    }
+  }
+  if (parts.size() > kMaxDateArguments) {
+    threadErrorSetWithTexts(kDateSpecificationError, vstring(), vstring(argument.c_str()));
+    return false;
+  }
+  for (const std::string& p : parts) append(dates, p);
+  return true;
+}
+
+std::string option(const CommandProcessor& processor, const char* longName, const char* shortName) {
+  const vstring* options = processor.options.data();
+  std::string value = optionValue(longName, options, kCommandOptionSlots).text();
+  if (value.empty() && shortName != nullptr)
+    value = optionValue(shortName, options, kCommandOptionSlots).text();
+  return upper(trimmed(value));
+}
+
+bool present(const CommandProcessor& processor, const char* word) {
+  return optionPresent(word, processor.options.data(), kCommandOptionSlots);
+}
+
+// A calendar of the code and window with observation 0 at the start date.
+bool calendarAt(FrequencyCalendar& calendar, int32_t code, const WeekdayTimeWindow& window,
+                const std::string& start) {
+  int32_t units = 1;
+  const int32_t unit = splitFrequencyCode(code, units);
+  (void)calendar.configure(unit, units, &window, start.c_str(), 2, true);
+  return calendar.baseUnit() != 0 || code == kUndatedCode;
+}
+
+// A range bound as a date text: "@FIRST" and "@LAST" are the page's first
+// and last observations.
+vstring boundText(const workfile& page, const std::string& text) {
+  const std::string word = upper(trimmed(text));
+  if (word == "@FIRST") return vstring(page.range().obsLabel(0));
+  if (word == "@LAST") return vstring(page.range().obsLabel(page.obsCount() - 1));
+  return vstring(text.c_str());
+}
+
+}  // namespace
+
+bool setPageUndated(workfile& page) {
+  if (threadErrorPending()) return false;
+  WFStructure& st = page.structure();
+  if (st.isIndexed()) st.removeIdentifiers(false, false);
+  page.setRange(vsample(page.obsCount()));
+  st.setUndated(true);
+  st.computeBounds();
+  (void)page.updateSamples();
+  threadErrorClear();
+  page.touch();
+  return true;
+}
+
+series* findDateSeries(workfile& page) {
+  const WFStructure& st = page.structure();
+  const objectList& list = page.objects();
+  const int32_t n = page.obsCount();
+  for (int32_t k = 0; k < list.count(); ++k) {
+    auto* s = dynamic_cast<series*>(list.at(k));
+    if (s == nullptr || dynamic_cast<seriesAlpha*>(s) != nullptr || s->kind() != serieskind::kNumeric ||
+        s->valueKind() != typecode::kSeries || s == page.constantSeries() || s->obsCount() != n) {
+      continue;
+    }
+    bool all = n > 0;
+    for (int32_t i = 0; i < n && all; ++i) {
+      const double v = s->valueAt(i);
+      all = !isNA(v) && v == datePairToNumber(st.obsStartDate(i));
+    }
+    if (all) return s;
+  }
+  return nullptr;
+}
+
+bool setPageRegularFrequency(workfile& page, int32_t code, const WeekdayTimeWindow& window,
+                             const std::string& start, const std::string& end, bool force) {
+  if (threadErrorPending()) return false;
+  if (code == kNoFrequency) {
+    threadErrorSet(kRestructureFrequencyError);
+    return false;
+  }
+  WFStructure& st = page.structure();
+  const int32_t pageCode = page.range().frequency();
+  const bool sameWindow = page.range().calendar().matchesWindow(window.firstWeekday, window.lastWeekday,
+                                                                window.startMs, window.endMs);
+  const bool dailyChange = (code == kFiveDayDaily && pageCode == kSevenDayDaily) ||
+                           (code == kSevenDayDaily && pageCode == kFiveDayDaily);
+  if ((code == pageCode && sameWindow) || dailyChange) {
+    // Restructure by the page's own observation dates.
+    series* own = findDateSeries(page);
+    series* made = nullptr;
+    if (own == nullptr) {
+      const vstring name(page.uniqueNameFor(vstring("DATEID"), true));
+      const ActivePageScope scope(&page);
+      made = series::constructNamed(name, true, true, serieskind::kNumeric);
+      if (made == nullptr) return false;
+      for (int32_t i = 0; i < page.obsCount(); ++i)
+        (void)made->setValueAt(i, datePairToNumber(st.obsStartDate(i)));
+      own = made;
+    }
+    IdStructureRequest request;
+    request.dates = own->name();
+    request.allowSpecification = false;
+    request.start = start;
+    request.end = end;
+    request.between = request.starts = request.ends = true;
+    request.noRegular = false;
+    const bool done = applyIdStructure(page, request, code, &window);
+    if (made != nullptr && (!done || !page.structure().isIndexed())) {
+      const ThreadErrorScope keep;
+      (void)page.changeObjectName(*made, nullptr, true, nullptr);
+    }
+    return done;
+  }
+  // Past this point the code or the window differs, so the calendar is
+  // replaced whether or not it is forced.
+  (void)force;
+  if (start.empty() || start[0] == '@') {
+    threadErrorSet(kAbsoluteStartNeededError);
+    return false;
+  }
+  FrequencyCalendar calendar;
+  if (!calendarAt(calendar, code, window, start)) {
+    threadErrorSetWithTexts(kBadBoundError, vstring(), vstring(start.c_str()));
+    return false;
+  }
+  const int32_t n = page.obsCount();
+  vsample range(calendar, calendar.indexToDate(0, false), calendar.indexToDate(std::max(n - 1, 0), false));
+  (void)range.setCount(n);
+  int32_t count = n;
+  if (!end.empty() && upper(end) != "@LAST") {
+    const int32_t last = range.obsOfDateText(vstring(end.c_str()), true);
+    if (threadErrorPending()) return false;
+    count = last + 1;
+  }
+  if (st.isIndexed()) st.removeIdentifiers(false, false);
+  const vsample previous = page.range();
+  page.setRange(range);
+  st.setUndated(false);
+  if (count == n) {
+    (void)page.updateSamples();
+    threadErrorClear();
+    page.touch();
+    return true;
+  }
+  if (page.setRange(boundText(page, start), boundText(page, end), false) != 1) {
+    const ThreadErrorScope keep;
+    page.setRange(previous);
+    return false;
+  }
+  return true;
+}
+
+bool structurePageByIds(workfile& page, const std::string& ids, const std::string& date, bool interactive) {
+  const StructureQuestionScope questions(interactive);
+  IdStructureRequest request;
+  request.ids = ids;
+  request.dates = date;
+  return structurePageByIdentifiers(page, request);
+}
+
+void pageStructCommand(CommandProcessor& processor) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePageError);
+    return;
+  }
+  WFStructure& st = page->structure();
+  if (present(processor, "R") && st.isIndexed()) {
+    st.removeIdentifiers(false, true);
+    return;
+  }
+  std::string ids, dates;
+  const std::vector<std::string> args = arguments(upper(std::string(vstring(processor.rawArguments).text())));
+  if (!args.empty() && args[0] == "*" && st.isIndexed() && st.irregular() != nullptr) {
+    vstring cross, date;
+    st.irregular()->idListText(cross, date);
+    ids = upper(cross.text());
+    dates = upper(date.text());
+  } else {
+    for (const std::string& a : args) {
+      if (a.rfind("@DATE", 0) == 0) {
+        if (!splitDateArgument(a, dates)) return;
+      } else {
+        append(ids, a);
+      }
+    }
+  }
+  if (present(processor, "NONE")) {
+    (void)setPageUndated(*page);
+    return;
+  }
+  std::string start = option(processor, "START", "S");
+  std::string end = option(processor, "END", "E");
+  const bool boundGiven = !start.empty() || !end.empty();
+  std::string frequency = option(processor, "FREQ", "F");
+  bool frequencyGiven = !frequency.empty();
+  const FrequencyCalendar& pageCalendar = page->range().calendar();
+  if (ids.empty() && dates.empty() && !frequencyGiven) {
+    std::array<char, 64> text{};
+    int32_t written = 0;
+    if (pageCalendar.frequencyText(text.data(), static_cast<int32_t>(text.size()), &written, false, false))
+      frequency.assign(text.data(), static_cast<size_t>(written));
+  }
+  WeekdayTimeWindow window;
+  int32_t code = page->range().frequency();
+  if (!frequency.empty()) {
+    FrequencyCalendar parsed;
+    int32_t consumed = 0;
+    if (!parsed.parseFrequencyText(frequency.c_str(), static_cast<int32_t>(frequency.size()), &consumed,
+                                   nullptr, 2, true)) {
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(kRestructureFrequencyError, vstring(), vstring(frequency.c_str()));
+      return;
+    }
+    code = parsed.frequencyCode(&window);
+  }
+  if (threadErrorPending()) return;
+  const std::string balance = option(processor, "BALANCE", "BAL");
+  if (end.empty()) end = "@LAST";
+  const bool indexed = st.isIndexed();
+  const int32_t pageCode = page->range().frequency();
+  if (ids.empty() && dates.empty() && frequencyGiven && code != kNoFrequency && !start.empty() &&
+      (code != pageCode || indexed)) {
+    (void)setPageRegularFrequency(*page, code, window, start, end, true);
+    return;
+  }
+  if (start.empty()) start = "@FIRST";
+  if (ids.empty() && dates.empty() && boundGiven && code == pageCode && !indexed) {
+    (void)page->setRange(boundText(*page, start), boundText(*page, end),
+                         !commandProcessorState().programRunning);
+    return;
+  }
+  if (!ids.empty() || !dates.empty()) {
+    IdStructureRequest request;
+    request.ids = ids;
+    request.dates = dates;
+    request.start = start;
+    request.end = end;
+    request.starts = balance.find('S') != std::string::npos;
+    request.between = balance.find('M') != std::string::npos;
+    request.ends = balance.find('E') != std::string::npos;
+    if (dates.empty()) {
+      request.noRegular = true;
+    } else if (present(processor, "REG") || present(processor, "REGULAR")) {
+      request.between = true;
+      request.noRegular = false;
+    } else {
+      request.noRegular = true;
+    }
+    std::vector<std::string> words;
+    for (const vstring& o : processor.options) words.emplace_back(o.text());
+    request.options = IdStructureOptions::fromWords(words);
+    (void)applyIdStructure(*page, request, frequencyGiven ? code : 0, &window);
+    return;
+  }
+  // Without a structure window to offer, an incomplete command fails alike
+  // interactively and in programs.
+  threadErrorSet(kIncompleteStructureError);
+}
+
+void registerPageStructCommand() { (void)registerCommandHandler("PAGESTRUCT", pageStructCommand); }
+
+}  // namespace tamrix
