@@ -35,6 +35,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/ordering/object_dispatch.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -553,6 +554,19 @@ TEST_F(PanelIndexTest, LagWindowDropsTheFirstObservationOfEachCrossSection) {
   List byLength = List::upTo(15);
   EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(byLength.view, byLength.view, LagRange{0, 0}, 0), 1);
   EXPECT_EQ(byLength.store[0], 1);
+}
+
+TEST_F(PanelIndexTest, TheActivePagesLagRulesDecideTheObjectWindowStep) {
+  // Two cross-sections of five: the window of lag 1 drops the first
+  // observation of each.
+  workfile& panel = panelOf(2, 5);
+  ActivePageScope scope(&panel);
+  ASSERT_EQ(activePageLagContext(), static_cast<const ILagContext*>(&panel));
+  testing::FakeDataObject ones(testing::ObjectKind::kSeries, {std::vector<double>(10, 1.0)});
+  List idx = List::upTo(10);
+  EXPECT_EQ(excludeObjectNAInWindow(idx.view, LagRange{0, -1}, ones, 0), 2);
+  EXPECT_EQ(idx.entries(), (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 8, 9}))
+      << "each cross-section loses its first";
 }
 
 TEST_F(PanelIndexTest, ObjectViewsAskThePageWhetherALagIsValid) {
