@@ -585,6 +585,10 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // The view of the code (negative: the current one) attached to the
   // object's window under its final code.
   viewObject* showView(int32_t code, int32_t flags);
+  // Opens the object's window through the window service of the object
+  // model (the window classes belong to the user interface); 1 when a
+  // window took the object.
+  int32_t createWindow() override;
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   // The descriptive statistics table of the columns (a symmetric object
@@ -605,6 +609,9 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // Column width: a number in 0..200 characters, stored in tenths; anything
   // else, NA included, is error 1506.
   bool setColumnWidth(std::span<const vstring> options, const vstring& argument);
+  // Error 1510 when any option word is given (the display settings take
+  // none); true when refused.
+  static bool refuseDisplayOptions(std::span<const vstring> options);
 
   // PageValueObject: a one-element object fills every target element unless
   // all are required; otherwise the counts must agree (error 16).

@@ -17,6 +17,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "lang/command_options.h"
+#include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -70,14 +71,6 @@ std::string optionsText(std::span<const vstring> options) {
   return text;
 }
 
-// Error 1510 for a display setting given options.
-bool refuseOptions(std::span<const vstring> options) {
-  const std::string text = optionsText(options);
-  if (text.empty()) return false;
-  threadErrorSetWithTexts(kUnnecessaryArguments, vstring(), vstring((text + ", specified").c_str()));
-  return true;
-}
-
 void setViewCodeTo(BaseMatrix& m, int32_t code) {
   if (m.header() != nullptr) m.header()->lastViewCode = static_cast<uint8_t>(code);
 }
@@ -110,6 +103,18 @@ int32_t finalViewCode(const BaseMatrix& m, int32_t code) {
 }
 
 }  // namespace
+
+bool BaseMatrix::refuseDisplayOptions(std::span<const vstring> options) {
+  const std::string text = optionsText(options);
+  if (text.empty()) return false;
+  threadErrorSetWithTexts(kUnnecessaryArguments, vstring(), vstring((text + ", specified").c_str()));
+  return true;
+}
+
+int32_t BaseMatrix::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+}
 
 viewObject* BaseMatrix::showView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
@@ -218,7 +223,7 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
 }
 
 bool BaseMatrix::setJustification(std::span<const vstring> options, const vstring& argument) {
-  if (threadErrorPending() || refuseOptions(options)) return false;
+  if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   const std::string_view w = argument.view();
   int32_t code = -1;
   if (w == "LEFT" || w == "L") code = 0;
@@ -235,7 +240,7 @@ bool BaseMatrix::setJustification(std::span<const vstring> options, const vstrin
 }
 
 bool BaseMatrix::setIndent(std::span<const vstring> options, const vstring& argument) {
-  if (threadErrorPending() || refuseOptions(options)) return false;
+  if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   const int32_t indent = argument.isNumericText() ? std::atoi(std::string(argument.view()).c_str()) : -1;
   if (indent < 0 || indent > kMaxWidthOrIndent) {
     threadErrorSetWithTexts(kInvalidIndentation, vstring(), argument);
@@ -247,7 +252,7 @@ bool BaseMatrix::setIndent(std::span<const vstring> options, const vstring& argu
 }
 
 bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstring& argument) {
-  if (threadErrorPending() || refuseOptions(options)) return false;
+  if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   if (argument.isEmpty()) {
     threadErrorSetWithTexts(kInvalidDisplayFormatCode, vstring(), vstring());
     return false;
@@ -269,7 +274,7 @@ bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstrin
 }
 
 bool BaseMatrix::setColumnWidth(std::span<const vstring> options, const vstring& argument) {
-  if (threadErrorPending() || refuseOptions(options)) return false;
+  if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   const double width = argument.isNumericText() ? argument.toDouble() : NA;
   // NA passes neither bound: its width would be no number at all.
   if (isNA(width) || !(width >= 0) || width > kMaxWidthOrIndent) {

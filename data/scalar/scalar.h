@@ -43,6 +43,8 @@ class Scalar : public nobject, public PageValueObject {
   // The view of the code (negative: the current one): 0 the two-by-two
   // table holding the value (data/views/object_tables.h); no other view.
   viewObject* runView(int32_t code, int32_t flags) override;
+  // Opens the object's window through the object model's window service.
+  int32_t createWindow() override;
   // Record 32: the value.
   void write(workIOFile& file, ObjRef& ref) override;
 

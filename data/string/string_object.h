@@ -37,6 +37,8 @@ class StringObj : public nobject, public PageValueObject {
   // The view of the code (negative: the current one): 0 the whole string,
   // 1 its word list, as a text (data/views/object_tables.h); no other view.
   viewObject* runView(int32_t code, int32_t flags) override;
+  // Opens the object's window through the object model's window service.
+  int32_t createWindow() override;
   // Record 114.
   void write(workIOFile& file, ObjRef& ref) override;
 

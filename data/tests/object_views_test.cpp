@@ -214,6 +214,10 @@ TEST_F(ObjectViews, ObjectCommandsAsAProgram) {
   EXPECT_EQ(run("DO m.setwidth 300").message, "Invalid column width  Value must be >0 and <200.");
   EXPECT_EQ(run("DO m.setjust(x) left").message, "Unnecessary argument(s), X, specified.");
   EXPECT_THAT(run("DO m.setindent abc").message, ::testing::HasSubstr("ABC"));
+  // Alpha series refuse options to their justification as well.
+  ASSERT_EQ(run("ALPHA A").error, 0);
+  EXPECT_EQ(run("DO a.setjust(x) left").error, 1510);
+  EXPECT_EQ(run("DO a.setjust left").error, 0);
 }
 
 TEST_F(ObjectViews, FillOverASampleAndProtectedSeries) {
@@ -327,6 +331,9 @@ TEST_F(ObjectViews, ScalarAndStringViewsHeadless) {
   EXPECT_NE(dynamic_cast<StringDefView*>(listView.get()), nullptr);
   std::unique_ptr<viewObject> scalarView(s->makeView(-1, 1));
   EXPECT_NE(dynamic_cast<ScalarTable*>(scalarView.get()), nullptr);
+  // The windows come from the window service.
+  EXPECT_EQ(s->createWindow(), 1);
+  EXPECT_EQ(windows_.shown.back(), s);
 
   PrintSettings saved = printSettings();
   const std::filesystem::path out = testing::testRunDirectory() / "printed_views.txt";

@@ -10,6 +10,7 @@
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/print_destination.h"
 #include "objects/sample_range.h"
@@ -205,6 +206,16 @@ viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   return code == 0 ? new ScalarTable(*this) : nullptr;
+}
+
+int32_t Scalar::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+}
+
+int32_t StringObj::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
 }
 
 viewObject* StringObj::runView(int32_t code, int32_t /*flags*/) {
