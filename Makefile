@@ -7,7 +7,7 @@ setup:
 	@scripts/setup
 
 # Builds the release program and runs the example program without windows;
-# its message log lands under out/demo/.
+# the workfile it saves and its message log land under out/demo/.
 demo: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target tamrix

@@ -22,13 +22,26 @@ if(NOT EXISTS "${log}")
   message(FATAL_ERROR "the demo left no message log at ${log}")
 endif()
 file(READ "${log}" text)
-# 1^2 + ... + 12^2 = 12 * 13 * 25 / 6 = 650, and sqrt(650 / 12) = 7.35980...
-foreach(expected "Sum of the squares of 1 to 12: 650" "Root mean square: 7.3598")
+# 1^2 + ... + 12^2 = 12 * 13 * 25 / 6 = 650, and sqrt(650 / 12) = 7.35980...;
+# output 100 * 1.03^12 = 142.576088..., investment 0.4 * that - 5 = 52.030435...,
+# growth 3 percent, all read back from the saved workfile.
+foreach(expected "Sum of the squares of 1 to 12: 650" "Root mean square: 7.3598"
+        "Output in 2012 read back from out/demo/demo.wf1: 142.57608868" "Investment in 2012: 52.0304354"
+        "Growth in 2005 (percent): 3")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the demo's log lacks \"${expected}\":\n${text}")
   endif()
 endforeach()
+# The saved workfile: a file of the workfile format that the program read back.
+set(saved "${WORK_DIR}/out/demo/demo.wf1")
+if(NOT EXISTS "${saved}")
+  message(FATAL_ERROR "the demo saved no workfile at ${saved}")
+endif()
+file(SIZE "${saved}" saved_size)
+if(saved_size LESS 1024)
+  message(FATAL_ERROR "the demo's workfile is only ${saved_size} bytes")
+endif()
 file(GLOB left RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
 if(NOT left STREQUAL "out")
   message(FATAL_ERROR "the demo wrote outside out/: ${left}")

@@ -1,7 +1,14 @@
-' A first program: program variables, a loop and scalars in a small
-' workfile, with a message log saved under out/demo/.
+' A first program: a small annual workfile of several series, computed with,
+' saved under out/demo/, then read back from its file and checked, with a
+' message log saved beside it.
 logmode +logmsg +error
-wfcreate(wf=demo) u 12
+wfcreate(wf=demo) a 2001 2012
+' Output grows by 3% a year from 100; consumption is 60% of it plus 5.
+series t = @trend + 1
+series gdp = 100 * 1.03 ^ t
+series cons = 0.6 * gdp + 5
+series inv = gdp - cons
+series growth = 100 * (gdp / gdp(-1) - 1)
 scalar total = 0
 for !i = 1 to 12
   total = total + !i ^ 2
@@ -18,4 +25,14 @@ scalar rootmean = @sqrt(total / !n)
 !rms = rootmean
 logmsg Sum of the squares of 1 to 12: !total
 logmsg Root mean square: !rms
+save out/demo/demo
+wfclose
+' The saved file holds the series as they were computed.
+load out/demo/demo
+!gdp = @elem(gdp, "2012")
+!inv = @elem(inv, "2012")
+!growth = @round(@elem(growth, "2005") * 1000) / 1000
+logmsg Output in 2012 read back from out/demo/demo.wf1: !gdp
+logmsg Investment in 2012: !inv
+logmsg Growth in 2005 (percent): !growth
 logsave out/demo/demo_log

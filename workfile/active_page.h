@@ -233,6 +233,24 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   void readPageRecord(workIOFile& file, workbook* book);
   // Saves the page as a one-page workfile file.
   virtual void saveToFile(const vstring& path);
+  // Saving by file type (files/workfile_files.cpp). Writes the page (or the
+  // workbook) in the form the path's type names: the workfile format with a
+  // backup of the old file when "Backup WF" is on (always for a page that
+  // loaded partially and is saved over its own file), the earlier product's
+  // forms, databank files or foreign data. With confirm, an existing file is
+  // overwritten only after confirmOverwrite, or in a program unless the
+  // option "mode" is "create" (error 8). Nonzero on success; the old file is
+  // left whole on failure.
+  int32_t saveByFileType(const vstring& path, int32_t type, const vstring& sourcePath,
+                         std::span<const vstring> options, bool confirm);
+  // The save dialog (the proposal is taken where nobody can answer), then
+  // saveByFileType; the chosen path and type go out. Nonzero on success.
+  int32_t saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vstring& proposedPath,
+                           std::span<const vstring> options, std::span<const vstring> extraOptions);
+  // The save-as entry of a page: proposes the page's name and saves the
+  // workbook it belongs to. Nonzero on success.
+  int32_t saveAsCommand(int32_t type, std::span<const vstring> options,
+                        std::span<const vstring> extraOptions);
   // Whether the page was loaded with objects that could not be read (456),
   // so that saving over its own file keeps a backup.
   bool loadedPartially() const { return loadedPartially_; }
@@ -422,6 +440,10 @@ int32_t requireRegularPage(bool report);
 // While set, lookups and insertions ignore the override list.
 bool globalScopeSet();
 void setGlobalScope(bool on);
+
+// The range the header of a file's current section describes: its date base
+// (with the calendar block of newer files) over its observation count.
+vsample pageRangeFromHeader(workIOFile& file);
 
 // Makes a page the current one for a scope and restores the previous one.
 class ActivePageScope {

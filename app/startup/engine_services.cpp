@@ -7,14 +7,22 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
+#include "lang/command/delete_rename.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
+#include "lang/command/output_redirection.h"
+#include "lang/command/page_selection_commands.h"
+#include "lang/command/process_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/command/workfile_file_commands.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
+#include "lang/eval/matrix_functions.h"
+#include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
@@ -79,21 +87,31 @@ void installEngineServices() {
   registerPageCreateCommands();
   registerRndseedCommand();
   registerProgramCommands();
+  registerProcessCommands();
+  registerOutputCommands();
   registerDataCommands();
   registerObjectRouteCommands();
   registerDeclarationCommands();
+  registerDeleteRenameCommands();
+  registerCopyCommand();
   registerProgramRunCommands();
   registerStringFunctions();
   registerEnvironmentFunctions();
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
+  registerPageSelectionCommands();
+  registerWorkfileFileCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
   (void)ui::installPendingErrorProbe(threadErrorPending);
+  registerStatisticsFunctions();
+  // Last: the matrix form of @REPLACE hands other first arguments to the
+  // handler installed for the code before it (the text form).
+  registerMatrixFunctions();
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
+#include "workfile/files/workfile_files.h"
 
 // Still to join startProgram as their subsystems land, in this order: the
 // matrix engine's shared empty storage block; the three locks of the string
@@ -60,6 +61,9 @@ void startProgram(const StartupOptions& options) {
     store.initialise();
     store.loadAtStart();
     threadErrorClear();  // a settings file that cannot be read leaves the defaults
+    // Opened and saved files join the recent files through the store, which writes the list.
+    (void)installRecentFileRecorder(
+        [](std::string_view path) { SettingsStore(globalSettings()).addRecentFile(path, true); });
     s.settings = true;
   }
   if (options.startThreadPool && threadPool() == nullptr) {
@@ -77,6 +81,7 @@ void endProgram() {
     destroyThreadGenerators();
   }
   if (s.settings) {
+    (void)installRecentFileRecorder(nullptr);
     clearProgramKey();
     globalSettings() = Settings{};
   }

@@ -51,20 +51,6 @@ void reverseEach(uint8_t* p, int64_t bytes, int32_t width) {
 
 // A packed block of a big-endian file holds its words (and the doubles of
 // its table) in that order: they are turned into the order the decoder reads.
-void packedBlockToLittleEndian(std::vector<uint8_t>& block) {
-  const auto length = static_cast<int64_t>(block.size());
-  if (length < 8) return;
-  reverseEach(block.data(), 8, 4);
-  const uint32_t header =
-      block[0] | uint32_t{block[1]} << 8 | uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
-  const uint32_t second =
-      block[4] | uint32_t{block[5]} << 8 | uint32_t{block[6]} << 16 | uint32_t{block[7]} << 24;
-  int64_t fieldBytes = length - 8;
-  if ((header & 0x40000000u) != 0) fieldBytes = std::min<int64_t>(4 * int64_t{second}, length - 8);
-  reverseEach(block.data() + 8, fieldBytes, 4);
-  reverseEach(block.data() + 8 + fieldBytes, length - 8 - fieldBytes, 8);
-}
-
 }  // namespace
 
 uint32_t singleForRecord(double value, bool& overflow) {
@@ -78,6 +64,22 @@ uint32_t singleForRecord(double value, bool& overflow) {
   // A genuine value at the marker takes the next single away from zero.
   if (bits == kRecordNASingleBits) ++bits;
   return bits;
+}
+
+void packedBlockToLittleEndian(std::vector<uint8_t>& block, bool texts) {
+  const auto length = static_cast<int64_t>(block.size());
+  if (length < 8) return;
+  reverseEach(block.data(), 8, 4);
+  const uint32_t header =
+      block[0] | uint32_t{block[1]} << 8 | uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
+  const uint32_t second =
+      block[4] | uint32_t{block[5]} << 8 | uint32_t{block[6]} << 16 | uint32_t{block[7]} << 24;
+  int64_t fieldBytes = length - 8;
+  // Text blocks always count their field words; number blocks in the
+  // dictionary form only.
+  if (texts || (header & 0x40000000u) != 0) fieldBytes = std::min<int64_t>(4 * int64_t{second}, length - 8);
+  reverseEach(block.data() + 8, fieldBytes, 4);
+  if (!texts) reverseEach(block.data() + 8 + fieldBytes, length - 8 - fieldBytes, 8);
 }
 
 double valueOfRecordSingle(uint32_t bits) {
@@ -193,7 +195,7 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
     }
     return true;
   }
-  if (big) packedBlockToLittleEndian(bytes);
+  if (big) packedBlockToLittleEndian(bytes, false);
   if (!decodePackedNumbers(bytes, values)) {
     threadErrorSet(kErrorReadingFile);
     return false;

@@ -9,6 +9,7 @@
 // NA; the object in memory is never changed by a write.
 
 #include <cstdint>
+#include <vector>
 
 namespace tamrix {
 
@@ -45,5 +46,10 @@ uint32_t singleForRecord(double value, bool& overflow);
 // The value of a stored single: NA for the marker and for every single with
 // all exponent bits set, else the widened value.
 double valueOfRecordSingle(uint32_t bits);
+
+// A packed block of a big-endian file put into this system's order: the
+// header words and the fields reversed per 32-bit word; a dictionary table
+// reversed per double for numbers and left as it is for texts.
+void packedBlockToLittleEndian(std::vector<uint8_t>& block, bool texts);
 
 }  // namespace tamrix

@@ -172,6 +172,8 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   if (!packed)
     return installCells(static_cast<int32_t>(n), width, reinterpret_cast<const char*>(bytes.data()));
   if (!allocate(static_cast<int32_t>(n), width)) return false;
+  // The block's words in this system's order; the texts of its table are bytes.
+  if (file.isBigEndian()) packedBlockToLittleEndian(bytes, true);
   if (!decodePackedTexts(bytes, cellBytes(), width, static_cast<int32_t>(n))) {
     threadErrorSet(kErrorReadingFile);
     return false;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "matrix/views/strn_vector.h"
 #include "runtime/text/ptr_list.h"
@@ -22,6 +23,9 @@
 namespace tamrix {
 
 class vstring;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 inline constexpr int32_t kMaxCellWidth = 1000;
 // Errors of the text cells.
@@ -77,6 +81,14 @@ class fstringArray {
   // Sets every byte of the block to 0.
   void clearAll();
 
+  // Workfile record (type 100): a 6-byte fixed part, the 16-bit width and
+  // the 32-bit count, then count x width bytes of cells. Fills ref.
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+  // Takes the cells of the record open in the buffer (type 100); a width or
+  // count that does not match the record's bytes is error 502, found before
+  // anything is allocated.
+  bool readRecord(diskBuffer& record);
+
   // Makes every cell at least n wide within the array's limit (1000): 1
   // when the width changed. A plain array grows to min(n, 1000) and, with
   // warn, reports error 1092 when n is above 1000.
@@ -99,6 +111,23 @@ class fstringArray {
   int32_t width_ = 0;
   int32_t count_ = 0;
   Array<char> cells_;
+};
+
+// Observation-group labels: label cells with one integer attached to each.
+class ObsGrpLabel : public fstringArray {
+ public:
+  ObsGrpLabel() { values_.reserve(100); }
+  const std::vector<int32_t>& values() const { return values_; }
+  // Appends a label with its integer, widening the cells to the text.
+  void add(std::string_view text, int32_t value);
+
+  // Workfile record (type 104): fixed part the 16-bit width, the 32-bit
+  // count n and n integers; then n x width bytes of cells.
+  void writeRecord(workIOFile& file, ObjRef& ref) const;
+  bool readRecord(diskBuffer& record);
+
+ private:
+  std::vector<int32_t> values_;
 };
 
 }  // namespace tamrix

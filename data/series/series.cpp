@@ -11,6 +11,7 @@
 #include "matrix/ordering/lag_context.h"
 #include "objects/graph_attributes.h"
 #include "objects/sample_range.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -502,7 +503,10 @@ bool applySeriesSaveOptions(std::span<const vstring> options, SaveChoices& choic
   const int32_t saved = globalSettings().workfileStorageOptions;
   bool single = (saved & kSaveSinglePrecision) != 0;
   bool compress = (saved & kSaveCompressed) != 0;
-  bool ask = (saved & kSaveAsk) != 0 && automationCallCount.load() == 0;
+  // Nobody is asked while a program runs or when nobody can answer: the
+  // settings' precision holds.
+  bool ask = (saved & kSaveAsk) != 0 && automationCallCount.load() == 0 &&
+             !commandProcessorState().programRunning && ui::canAskUser();
   for (const vstring& option : options) {
     if (option.equalsChars("1") || option.equalsChars("2")) {
       single = option.equalsChars("1");

@@ -11,6 +11,7 @@
 
 #include "data/series/link_resolution.h"
 #include "data/series/series.h"
+#include "data/tests/link_pages.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
@@ -24,39 +25,9 @@
 namespace tamrix {
 namespace {
 
-class LinkValues : public testing::ThreadErrorFixture {
+class LinkValues : public testing::LinkPagesFixture {
  protected:
-  workfile* addPage(const char* name, const vsample& range) {
-    auto* page = new workfile();
-    vstring text(name);
-    (void)page->setName(text, false);
-    page->setRange(range);
-    if (book_ == nullptr)
-      book_ = std::make_unique<workbook>(page);
-    else
-      book_->addPage(page);
-    return page;
-  }
-
-  static void put(workfile* page, const char* name, const std::vector<double>& values) {
-    ActivePageScope scope(page);
-    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
-    ASSERT_NE(s, nullptr);
-    std::copy(values.begin(), values.end(), s->elements());
-  }
-
-  std::unique_ptr<workbook> book_;
 };
-
-void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (isNA(want[i]))
-      EXPECT_TRUE(isNA(got[i])) << "observation " << i;
-    else
-      EXPECT_DOUBLE_EQ(got[i], want[i]) << "observation " << i;
-  }
-}
 
 TEST_F(LinkValues, QuarterlyToAnnualAverages) {
   const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);

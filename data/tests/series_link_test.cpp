@@ -17,6 +17,7 @@
 #include "data/series/link_values.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/tests/link_pages.h"
 #include "database/link_conversion.h"
 #include "lang/command/command_processor.h"
 #include "objects/label_record.h"
@@ -45,20 +46,8 @@
 namespace tamrix {
 namespace {
 
-class SeriesLinkTest : public testing::ThreadErrorFixture {
+class SeriesLinkTest : public testing::LinkPagesFixture {
  protected:
-  workfile* addPage(const char* name, const vsample& range) {
-    auto* page = new workfile();
-    vstring text(name);
-    (void)page->setName(text, false);
-    page->setRange(range);
-    if (book_ == nullptr)
-      book_ = std::make_unique<workbook>(page);
-    else
-      book_->addPage(page);
-    return page;
-  }
-
   // An annual page "A" of three years and a quarterly page "Q" of eight
   // quarters from 1990.
   void datedPages() {
@@ -70,14 +59,6 @@ class SeriesLinkTest : public testing::ThreadErrorFixture {
     (void)quarters.setCount(8);
     annual_ = addPage("A", years);
     quarterly_ = addPage("Q", quarters);
-  }
-
-  static series* put(workfile* page, const char* name, const std::vector<double>& values) {
-    ActivePageScope scope(page);
-    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
-    EXPECT_NE(s, nullptr);
-    if (s != nullptr) std::copy(values.begin(), values.end(), s->elements());
-    return s;
   }
 
   static seriesLink* link(workfile* page, const char* name, const char* arguments,
@@ -98,21 +79,10 @@ class SeriesLinkTest : public testing::ThreadErrorFixture {
     return std::vector<double>(e, e + l.obsCount());
   }
 
-  static void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (isNA(want[i]))
-        EXPECT_TRUE(isNA(got[i])) << "observation " << i;
-      else
-        EXPECT_DOUBLE_EQ(got[i], want[i]) << "observation " << i;
-    }
-  }
-
   static const double* scratchOf(workfile* page) {
     return dynamic_cast<series*>(page->scratchSeries(true))->elements();
   }
 
-  std::unique_ptr<workbook> book_;
   workfile* annual_ = nullptr;
   workfile* quarterly_ = nullptr;
 };

@@ -108,6 +108,20 @@ class CommandProcessor {
   void clearErrorsCommand();
   void setErrorCommand();
 
+  // SHELL, SPAWN and SLEEP (lang/command/process_commands.cpp). SPAWN starts
+  // the program its words name without a shell; SHELL hands its text to the
+  // shell as one argument. The window mode and the expected exit code are the
+  // defaults the options can override.
+  void spawnCommand(int32_t defaultWindowMode, int32_t defaultExitCode);
+  void shellCommand();
+  void sleepCommand();
+
+  // OUTPUT (lang/command/output_redirection.cpp), and the print decision of
+  // object commands: the option P (removed), the printer-on flag, or output
+  // redirected with I to an RTF file outside programs.
+  void redirectOutput();
+  bool printRequested();
+
   // The data commands (lang/command/data_commands.cpp); each needs an active
   // workfile page (error 20).
   // GENR: the assignment over the current sample or the dialog's sample; the

@@ -1,4 +1,5 @@
 #include "lang/eval/date_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@
 namespace tamrix {
 namespace {
 
+using evalfn::fail;
+using evalfn::pending;
+
 constexpr int32_t kArgumentMissing = 214;
 constexpr int32_t kMoreArgumentsRequired = 215;
 constexpr int32_t kTooManyArguments = 216;
@@ -35,12 +39,6 @@ constexpr int32_t kNotAString = 283;
 constexpr int32_t kInvalidStringArgument = 2110;
 
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
-}
 
 // Too many arguments is 216; fewer than `least` is 215 when none (or, with
 // missingIs215, any) is given, else 214 naming the first one missing.

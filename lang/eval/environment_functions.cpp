@@ -2,6 +2,7 @@
 // @-functions of the command-language evaluator.
 
 #include "lang/eval/environment_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <array>
 #include <cctype>
@@ -49,6 +50,10 @@
 namespace tamrix {
 namespace {
 
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::pending;
+
 inline constexpr int32_t kNoPage = 20;
 inline constexpr int32_t kNoEquation = 25;
 inline constexpr int32_t kIndexOutOfRange = 119;
@@ -67,25 +72,6 @@ inline constexpr int32_t kColumnsToScan = 30;
 // than they take, since the library adds none to a text that fills them).
 inline constexpr int kTableNameCapacity = 64;
 inline constexpr int kTableDescriptionCapacity = 256;
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string(),
-          const std::string& detail = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
-
-bool countWithin(const ParseNode& n, int32_t least, int32_t most) {
-  if (n.childCount() > most) {
-    fail(216);
-    return false;
-  }
-  if (n.childCount() < least) {
-    fail(215);
-    return false;
-  }
-  return true;
-}
 
 NodeValue textResult(std::string_view s) {
   if (pending()) return {};
@@ -127,7 +113,7 @@ std::string nameOf(const object* o) {
 // ---- workfile and page queries ---------------------------------------------
 
 NodeValue evaluateWorkfileName(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workbook* book = activeWorkbook();
   if (book == nullptr) return textResult("");
   if (!book->bookName().isEmpty()) return textResult(book->bookName().view());
@@ -135,7 +121,7 @@ NodeValue evaluateWorkfileName(ParseNode& n) {
 }
 
 NodeValue evaluateWorkfilePath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   vstring path = page->path();
@@ -145,21 +131,21 @@ NodeValue evaluateWorkfilePath(ParseNode& n) {
 }
 
 NodeValue evaluatePageName(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   return textResult(nameOf(ownPage(page)));
 }
 
 NodeValue evaluatePageSample(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   return textResult(page->currentSampleText().view());
 }
 
 NodeValue evaluatePageFrequency(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   char buffer[128] = {};
@@ -169,7 +155,7 @@ NodeValue evaluatePageFrequency(ParseNode& n) {
 }
 
 NodeValue evaluatePageIds(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   const WFStructure& structure = page->structure();
@@ -189,13 +175,13 @@ NodeValue evaluatePageIds(ParseNode& n) {
 }
 
 NodeValue evaluatePageCount(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workbook* book = activeWorkbook();
   return numberResult(book != nullptr ? book->pageCount() : 0);
 }
 
 NodeValue evaluatePageList(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   std::string out;
@@ -211,7 +197,7 @@ NodeValue evaluatePageList(ParseNode& n) {
 }
 
 NodeValue evaluatePageExists(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   workbook* book = activeWorkbook();
@@ -220,19 +206,19 @@ NodeValue evaluatePageExists(ParseNode& n) {
 }
 
 NodeValue evaluateIsPanel(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = activePage();
   return numberResult(page != nullptr && page->isPanel() ? 1 : 0);
 }
 
 NodeValue evaluateObsRange(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = activePage();
   return numberResult(page != nullptr ? page->obsCount() : 0);
 }
 
 NodeValue evaluateObsSample(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = activePage();
   if (page == nullptr) return numberResult(0);
   if (auto* current = dynamic_cast<vsample*>(page->currentSample()))
@@ -241,7 +227,7 @@ NodeValue evaluateObsSample(ParseNode& n) {
 }
 
 NodeValue evaluateIsObject(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   workfile* page = requirePage();
@@ -254,7 +240,7 @@ NodeValue evaluateIsObject(ParseNode& n) {
 }
 
 NodeValue evaluateThisType(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   workfile* page = activePage();
   nobject* current = page != nullptr ? page->thisObject() : nullptr;
   if (current == nullptr) return textResult("NONE");
@@ -263,7 +249,7 @@ NodeValue evaluateThisType(ParseNode& n) {
 }
 
 NodeValue evaluateActive(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return textResult(ui::activeWindowObjectName());
 }
 
@@ -282,7 +268,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
 }
 
 NodeValue evaluateElement(ParseNode& n) {
-  if (!countWithin(n, 2, 2)) return {};
+  if (!checkCount(n, 2, 2)) return {};
   NodeValue target = n.argument(0, true);
   if (pending()) return {};
   auto* values = dynamic_cast<series*>(target.obj);
@@ -307,7 +293,7 @@ NodeValue evaluateElement(ParseNode& n) {
 // ---- files and folders -----------------------------------------------------
 
 NodeValue evaluateFileExists(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   vstring path(resolveFilePath(vstring(name.c_str()), vstring()));
@@ -330,36 +316,36 @@ std::string folderText(std::string folder) {
 }
 
 NodeValue evaluateTempPath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return textResult(folderText(globalSettings().tempFolder));
 }
 
 NodeValue evaluateInstallPath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return textResult(folderText(globalSettings().programFolder));
 }
 
 NodeValue evaluateAddinsPath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   const vstring folder(addInsFolder());
   return textResult(folderText(std::string(folder.view())));
 }
 
 NodeValue evaluateDataPath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   const vstring folder(defaultDirectory());
   return textResult(folderText(std::string(folder.view())));
 }
 
 NodeValue evaluateRunPath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   ProgramRun* run = activeProgramRun();
   if (run == nullptr || run->programFolder().empty()) return textResult("");
   return textResult(folderText(std::string(run->programFolder())));
 }
 
 NodeValue evaluateLinePath(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   if (activeProgramRun() == nullptr) return textResult("");
   Program* program = currentProgramRunContext().program();
   return textResult(program != nullptr ? program->folder() : std::string());
@@ -368,29 +354,29 @@ NodeValue evaluateLinePath(ParseNode& n) {
 // ---- version and program state -------------------------------------------
 
 NodeValue evaluateVersionNumber(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return numberResult(kProgramVersionNumber);
 }
 
 NodeValue evaluateVersionText(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return textResult("Tamrix " + editionName() + " Edition");
 }
 
 bool programRuns() { return activeProgramRun() != nullptr; }
 
 NodeValue evaluateErrorCount(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return numberResult(programErrorCounter().errorCount);
 }
 
 NodeValue evaluateMaxErrorCount(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   return numberResult(programErrorCounter().maxErrors);
 }
 
 NodeValue lastError(ParseNode& n, bool asText) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   if (!programRuns()) {
     fail(kProgramsOnly, asText ? "@LASTERRSTR" : "@LASTERRNUM");
     return {};
@@ -412,7 +398,7 @@ std::array<vstring, 10> runOptionTexts() {
 }
 
 NodeValue evaluateOption(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const double x = n.numberArgument(0, NA, true);
   if (pending()) return {};
   if (!programRuns() || isNA(x)) return textResult("");
@@ -424,7 +410,7 @@ NodeValue evaluateOption(ParseNode& n) {
 }
 
 NodeValue evaluateHasOption(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   if (!programRuns()) return numberResult(0);
@@ -433,7 +419,7 @@ NodeValue evaluateHasOption(ParseNode& n) {
 }
 
 NodeValue evaluateEqualOption(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   if (!programRuns()) return textResult("");
@@ -587,7 +573,7 @@ std::string foreignTableNames(const vstring& path) {
 }
 
 NodeValue evaluateTableNames(ParseNode& n) {
-  if (!countWithin(n, 1, 1)) return {};
+  if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
   vstring path(resolveFilePath(vstring(name.c_str()), vstring()));
@@ -600,7 +586,7 @@ NodeValue evaluateTableNames(ParseNode& n) {
 }
 
 NodeValue evaluateExternalNames(ParseNode& n) {
-  if (!countWithin(n, 0, 0)) return {};
+  if (!checkCount(n, 0, 0)) return {};
   ExternalConnection* connection = openExternalConnection();
   if (connection == nullptr) {
     fail(kNoExternalConnection);
@@ -627,7 +613,7 @@ std::string_view promptStyle(std::string style) {
 }
 
 NodeValue evaluatePrompt(ParseNode& n) {
-  if (!countWithin(n, 1, 2)) return {};
+  if (!checkCount(n, 1, 2)) return {};
   const std::string prompt = n.textArgument(0, true);
   std::string style;
   if (n.childCount() > 1 && n.child(1) != nullptr) style = n.textArgument(1, true);
@@ -723,7 +709,7 @@ ui::DialogRequest dialogRequest(const char* templateName, const std::string& pro
 }
 
 NodeValue evaluateEdit(ParseNode& n) {
-  if (!countWithin(n, 2, 3)) return {};
+  if (!checkCount(n, 2, 3)) return {};
   DialogVariable var;
   if (!readVariable(n, var)) return {};
   if (!var.isText) {
@@ -752,7 +738,7 @@ int32_t startingPosition(double value, int32_t limit) {
 }
 
 NodeValue evaluateList(ParseNode& n) {
-  if (!countWithin(n, 3, 3)) return {};
+  if (!checkCount(n, 3, 3)) return {};
   DialogVariable var;
   if (!readVariable(n, var)) return {};
   const std::string prompt = n.textArgument(1, true);
@@ -777,7 +763,7 @@ NodeValue evaluateList(ParseNode& n) {
 }
 
 NodeValue evaluateRadio(ParseNode& n) {
-  if (!countWithin(n, 3, 3)) return {};
+  if (!checkCount(n, 3, 3)) return {};
   DialogVariable var;
   if (!readVariable(n, var)) return {};
   if (!var.isNumber) {

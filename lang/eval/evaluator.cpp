@@ -19,6 +19,7 @@
 #include "data/string/string_object.h"
 #include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
+#include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
@@ -42,30 +43,15 @@
 namespace tamrix {
 namespace {
 
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string(),
-          const std::string& detail = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::pending;
 
 bool isMatrixKind(int32_t k) { return k >= 40 && k <= 45; }
 
 void mismatch(int32_t op, const NodeValue& left, const NodeValue& right) {
   reportTypeMismatch(op, left.kind(), right.kind(), vstring(left.name().c_str()),
                      vstring(right.name().c_str()));
-}
-
-bool checkCount(const ParseNode& n, int32_t least, int32_t most) {
-  if (n.childCount() > most) {
-    fail(216);
-    return false;
-  }
-  if (n.childCount() < least) {
-    fail(215);
-    return false;
-  }
-  return true;
 }
 
 // Statement results are shown when no program runs, in verbose programs and

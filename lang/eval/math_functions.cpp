@@ -1,4 +1,5 @@
 #include "lang/eval/math_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <array>
 #include <memory>
@@ -25,6 +26,9 @@
 
 namespace tamrix {
 namespace {
+
+using evalfn::fail;
+using evalfn::pending;
 
 constexpr int32_t kIllegalFunctionCall = 5;
 constexpr int32_t kArgumentMissing = 214;
@@ -80,12 +84,6 @@ bool listed(const int32_t (&codes)[N], int32_t code) {
     if (c == code) return true;
   }
   return false;
-}
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
 }
 
 // Matrices, vectors, coefficient vectors, symmetric matrices and series.

@@ -3,6 +3,7 @@
 // forms, their defaults and the errors of each function.
 
 #include "lang/eval/string_functions.h"
+#include "lang/eval/function_support.h"
 
 #include <cmath>
 #include <memory>
@@ -30,6 +31,9 @@
 namespace tamrix {
 namespace {
 
+using evalfn::fail;
+using evalfn::pending;
+
 // Codes of the compiled text functions whose rules these share.
 namespace rpncode {
 inline constexpr int32_t kAsc = 25111;
@@ -47,12 +51,6 @@ inline constexpr int32_t kNumericArgumentToString = 857;
 inline constexpr int32_t kDefaultReplaceCount = 999999;
 // The parse node of a name with an index or lag in parentheses.
 inline constexpr int32_t kIndexedNode = 259;
-
-bool pending() { return threadErrorPending(); }
-
-void fail(int32_t code, const std::string& subject = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
-}
 
 // The argument count lies within least..most; otherwise the error given for
 // too few or too many.

@@ -9,10 +9,9 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -43,7 +42,7 @@ struct Outcome {
   std::string detail;
 };
 
-class DateFunctionsTest : public ::testing::Test {
+class DateFunctionsTest : public ::testing::Test, protected testing::StatementParsing {
  protected:
   void SetUp() override {
     registerMathAndDateFunctions();
@@ -56,12 +55,7 @@ class DateFunctionsTest : public ::testing::Test {
 
   Outcome run(const std::string& expression) {
     Outcome out;
-    vstring text(("= " + expression).c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << expression;
-    std::unique_ptr<ParseNode> tree = currentProgramRunContext().takeParseResult();
+    std::unique_ptr<ParseNode> tree = parse("= " + expression);
     if (tree == nullptr || tree->childCount() != 1) {
       out.error = -1;
       threadErrorClear();
@@ -91,8 +85,6 @@ class DateFunctionsTest : public ::testing::Test {
   }
 
   testing::TestPage page_;
-  MyScan scanner_;
-  ParserEngine engine_;
 };
 
 TEST_F(DateFunctionsTest, DateNumbersTextsPartsAndArithmetic) {

@@ -17,10 +17,9 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "output/table/cells.h"
@@ -43,22 +42,13 @@ struct Outcome {
   std::string text;    // a text value, or the error's subject
 };
 
-class EvaluatorTest : public ::testing::Test {
+class EvaluatorTest : public ::testing::Test, protected testing::StatementParsing {
  protected:
   void SetUp() override { threadErrorClear(); }
   void TearDown() override {
     threadErrorClear();
     currentProgramRunContext().takeParseResult();
     currentProgramRunContext().globalSymbols().clear();
-  }
-
-  std::unique_ptr<ParseNode> parse(const std::string& statement) {
-    vstring text(statement.c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
-    return currentProgramRunContext().takeParseResult();
   }
 
   // Runs a statement; for a display line "= e" the value of e is reported.
@@ -100,8 +90,6 @@ class EvaluatorTest : public ::testing::Test {
   }
 
   testing::TestPage page_;
-  MyScan scanner_;
-  ParserEngine engine_;
 };
 
 TEST_F(EvaluatorTest, StatementsRunInOrderOnASmallPage) {
@@ -316,17 +304,17 @@ TEST_F(EvaluatorTest, NamesAndTheirErrors) {
   addMatrix("M", 2, 2, {1, 2, 3, 4});
   EXPECT_EQ(run("= m(NA)").error, 2102);
   // A family without a handler names the node type.
-  std::unique_ptr<ParseNode> node = std::make_unique<ParseNode>(1550);
+  std::unique_ptr<ParseNode> node = std::make_unique<ParseNode>(1553);
   NodeValue v = node->evaluate();
   EXPECT_EQ(currentThreadErrorCode(), 150);
-  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1550)");
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "node type(1553)");
   threadErrorClear();
   // A handler of the one code serves it before its family; codes outside
   // the table install nothing.
   const EvaluatorFamily previous =
-      installEvaluatorFunction(1550, [](ParseNode&) { return NodeValue::number(7); });
+      installEvaluatorFunction(1553, [](ParseNode&) { return NodeValue::number(7); });
   EXPECT_EQ(node->evaluate().asNumber(), 7);
-  EXPECT_EQ(installEvaluatorFunction(1550, previous) != nullptr, true);
+  EXPECT_EQ(installEvaluatorFunction(1553, previous) != nullptr, true);
   EXPECT_EQ(installEvaluatorFunction(-1, previous), nullptr);
   EXPECT_EQ(installEvaluatorFunction(4096, previous), nullptr);
   // Text of a matrix value is refused naming it, or an unnamed result.

@@ -10,10 +10,9 @@
 
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -35,22 +34,13 @@ struct CallRow {
   const char* text;
 };
 
-class FunctionCallTest : public ::testing::Test {
+class FunctionCallTest : public ::testing::Test, protected StatementParsing {
  protected:
   void SetUp() override { threadErrorClear(); }
   void TearDown() override {
     threadErrorClear();
     currentProgramRunContext().takeParseResult();
     currentProgramRunContext().globalSymbols().clear();
-  }
-
-  std::unique_ptr<ParseNode> parse(const std::string& statement) {
-    vstring text(statement.c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
-    return currentProgramRunContext().takeParseResult();
   }
 
   // Runs a statement; for a display line "= e" the value of e is reported.
@@ -92,9 +82,6 @@ class FunctionCallTest : public ::testing::Test {
       }
     }
   }
-
-  MyScan scanner_;
-  ParserEngine engine_;
 };
 
 }  // namespace tamrix::testing

@@ -13,10 +13,9 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
-#include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "lang/tests/statement_parsing.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/interval_timer.h"
@@ -30,7 +29,7 @@
 namespace tamrix {
 namespace {
 
-class MathFunctionsTest : public ::testing::Test {
+class MathFunctionsTest : public ::testing::Test, protected testing::StatementParsing {
  protected:
   void SetUp() override {
     registerMathAndDateFunctions();
@@ -39,15 +38,6 @@ class MathFunctionsTest : public ::testing::Test {
   void TearDown() override {
     threadErrorClear();
     currentProgramRunContext().takeParseResult();
-  }
-
-  std::unique_ptr<ParseNode> parse(const std::string& statement) {
-    vstring text(statement.c_str());
-    scanner_.resetState();
-    scanner_.setText(text);
-    engine_.restart();
-    EXPECT_EQ(engine_.parse(&scanner_), 0) << statement;
-    return currentProgramRunContext().takeParseResult();
   }
 
   // Runs a statement and keeps its value; "= e" gives the value of e. The
@@ -100,8 +90,6 @@ class MathFunctionsTest : public ::testing::Test {
   }
 
   testing::TestPage page_;
-  MyScan scanner_;
-  ParserEngine engine_;
   std::unique_ptr<ParseNode> tree_;
   NodeValue value_;
   std::string subject_, detail_;

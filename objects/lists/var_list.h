@@ -19,12 +19,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "data/matrix/nv_matrix.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "objects/lists/list_display_spec.h"
 #include "objects/page_values.h"
 #include "runtime/display_format.h"
+#include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -39,6 +41,9 @@ class vsample;
 class Vector;
 class DblVector;
 class RPNequation;
+class diskBuffer;
+class workIOFile;
+struct ObjRef;
 
 // Errors of lists.
 inline constexpr int32_t kListNotDefined = 6;
@@ -253,7 +258,26 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   ListDisplaySpec* displaySpec() const { return displaySpec_.get(); }
   void setDisplaySpec(std::unique_ptr<ListDisplaySpec> spec) { displaySpec_ = std::move(spec); }
 
+  // Workfile records (list_records.cpp). Writes the list record of `type`
+  // (30 a group, 45 a held group specification, 31 with `objects`): the
+  // specification text; with objects, each written first as a top-level
+  // record and stored by its directory index; the display settings; the
+  // member count; the depend text; the list's and each member's display
+  // block; each member's display code. Fills ref; nothing while an error is
+  // pending.
+  void writeRecord(workIOFile& file, ObjRef& ref, const vstring& specText, const vstring& dependText,
+                   int16_t type, const std::vector<nobject*>* objects);
+  // The blank-separated names of the named objects the members refer to,
+  // each once, in member order.
+  vstring& referencedNames() const;
+
  protected:
+  // Reads the display block and order of the list and, for the first
+  // `members` members, a display block and its flag byte.
+  void readDisplayBlocks(diskBuffer& record, int32_t members);
+  // Reads the display settings reference of the list (through the installed
+  // reader) and passes over `members` member references.
+  void readDisplaySpecs(diskBuffer& record, int32_t members);
   ListMember* records() const { return static_cast<ListMember*>(data()); }
   double** pointerArea() const;
   // The common end of every insertion.
@@ -294,6 +318,13 @@ class series_list : public var_list {
   // record by a group record (groupDependencySpec) over the members, and
   // moves the dependants of the previous record over to it.
   dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
+  // Record type 30: the members as text and the names they refer to.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // A group from its record (type 30): its members rebuilt from the stored
+  // text in the active page. An error while they are rebuilt is shown and
+  // cleared, and the group keeps the members it has. Null only when the
+  // record could not be opened.
+  static series_list* readRecord(diskBuffer& record);
   // Removes the members the blank-separated words name (patterns with * or ?).
   void removeMembers(const vstring& names);
   // A new symmetric matrix of the members' covariances over the sample; see
@@ -331,8 +362,24 @@ class group_spec : public var_list {
   group_spec(int32_t typeCode, int32_t capacity) : var_list(kGroupElementKind, capacity), type_(typeCode) {}
   int32_t typeCode() const override { return type_; }
 
+  // The two texts the holder keeps: the specification and a second text.
+  const vstring& specText() const { return spec_; }
+  const vstring& secondText() const { return second_; }
+  void setTexts(const vstring& spec, const vstring& second);
+
+  // Record type 45: the two texts and the display settings.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // A group specification from a record of type 45 or 31. Of type 31 the
+  // directory indexes of the stored objects are kept for the holder that
+  // fetches them (memberDirectoryIndexes); nothing is loaded here.
+  static group_spec* readRecord(diskBuffer& record);
+  const std::vector<int32_t>& memberDirectoryIndexes() const { return directoryIndexes_; }
+
  private:
   int32_t type_;
+  vstring spec_;
+  vstring second_;
+  std::vector<int32_t> directoryIndexes_;
 };
 
 // The @-member words of groups and their codes; -1 for another word.

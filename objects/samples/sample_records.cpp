@@ -9,6 +9,7 @@
 #include "objects/samples/sample.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -27,6 +28,10 @@ constexpr int32_t kCountOffset = 18;
 constexpr int32_t kFlagsOffset = 60;
 // Descriptor blocks are read from files after this version.
 constexpr int32_t kDescriptorAfter = 800599;
+// Files after this version record the day-month order they were written under.
+constexpr int32_t kDateNotationAfter = 800476;
+constexpr uint8_t kMonthFirstNotation = 0x12;
+constexpr uint8_t kDayFirstNotation = 0x24;
 // No page holds more observations.
 constexpr int32_t kMaxObservations = 15000000;
 constexpr int32_t kIntegerFrequency = 39;
@@ -132,6 +137,16 @@ sample::sample(diskBuffer& record, bool withFlags) {
     }
   }
   setText(text);
+  // A text written under the other day-month order is rewritten for the
+  // current one. A header byte that names neither order says nothing.
+  if (record.file().version() > kDateNotationAfter) {
+    const uint8_t stored = record.file().header().dateFormat();
+    const auto current = static_cast<uint8_t>(globalSettings().dateOrderHint());
+    if ((stored == kMonthFirstNotation || stored == kDayFirstNotation) && stored != current) {
+      convertDateOrder();
+      threadErrorClear();
+    }
+  }
   if (first < 0 || last >= count || selected < 0 || selected > count) {
     // Bounds that do not fit the flags are taken from the flags themselves.
     recompute(true);

@@ -64,7 +64,8 @@ class DenseSheet : public DenseTable {
   int32_t usedColumns_ = 0;
 };
 
-// Registers the readers of the table records with the record type table.
+// Registers the readers of the table records with the record type table,
+// and the reader of the group report settings kept in group records.
 void registerTableRecordReaders();
 
 }  // namespace tamrix

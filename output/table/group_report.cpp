@@ -112,6 +112,12 @@ std::optional<GroupReportSettings> GroupReportSettings::readRecord(workIOFile& f
   return settings;
 }
 
+std::unique_ptr<ListDisplaySpec> readGroupReportListSettings(workIOFile& file, const ObjRef& ref) {
+  std::optional<GroupReportSettings> settings = GroupReportSettings::readRecord(file, ref);
+  if (!settings) return nullptr;
+  return std::make_unique<GroupReportSettings>(std::move(*settings));
+}
+
 double groupReportValue(int32_t i, const double* x, int32_t n, uint32_t flags, int32_t periodsPerYear,
                         int32_t periodLag) {
   if (i < 0 || i >= n || x == nullptr) return NA;

@@ -84,9 +84,13 @@ struct GroupReportSettings : public ListDisplaySpec {
 
   void write(diskBuffer& buffer);
   void read(diskBuffer& buffer);
-  void writeRecord(workIOFile& file, ObjRef& ref);
+  void writeRecord(workIOFile& file, ObjRef& ref) override;
   static std::optional<GroupReportSettings> readRecord(workIOFile& file, const ObjRef& ref);
 };
+
+// The settings of a group's report read back from the group's record (the
+// list display settings reader that start-up installs).
+std::unique_ptr<ListDisplaySpec> readGroupReportListSettings(workIOFile& file, const ObjRef& ref);
 
 // The transformed value of observation i of x (n values) under a row's
 // transformation bits; periodsPerYear is the lag of the one-year bits,

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "objects/lists/list_display_spec.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/group_report.h"
 #include "runtime/display_format.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -404,6 +406,8 @@ bool DenseSheet::readOldRecord(diskBuffer& buffer) {
 void registerTableRecordReaders() {
   (void)recordtype::registerRecordReader(recordtype::kTable, DenseSheet::constructFromRecord);
   (void)recordtype::registerRecordReader(recordtype::kTableOlder, DenseSheet::constructFromRecord);
+  // Groups keep their report settings inside their own records.
+  (void)installListDisplaySpecReader(readGroupReportListSettings);
 }
 
 }  // namespace tamrix

@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "objects/lists/var_list.h"
+#include "output/table/dense_sheet.h"
 #include "output/table/group_report.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
 
@@ -107,6 +109,29 @@ TEST_F(GroupReportRecords, TheReportSettingsComeBackWithFontFrequenciesAndNaLabe
   EXPECT_EQ(back->font.height, -13);
   EXPECT_EQ(back->font.weight, 700);
   EXPECT_EQ(back->naLabel, "n.a.");
+}
+
+// A group's record carries its report settings; start-up's reader builds
+// them back.
+TEST_F(GroupReportRecords, AGroupRecordCarriesItsReportSettings) {
+  registerTableRecordReaders();
+  series_list group(0);
+  auto settings = std::make_unique<GroupReportSettings>();
+  settings->naLabel = "none";
+  settings->yearsPerRow = 2;
+  group.setDisplaySpec(std::move(settings));
+  ObjRef ref;
+  group.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  diskBuffer record(file_);
+  record.openRecord(ref);
+  std::unique_ptr<series_list> back(series_list::readRecord(record));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(back, nullptr);
+  auto* read = dynamic_cast<GroupReportSettings*>(back->displaySpec());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->naLabel, "none");
+  EXPECT_EQ(read->yearsPerRow, 2);
 }
 
 TEST(GroupReportValues, TransformsFollowTheirLagsAndBases) {

@@ -144,6 +144,17 @@ bool replaceFile(std::string_view from, std::string_view to) {
 
 void removeFile(std::string_view path) { unlink(systemPath(path).c_str()); }
 
+bool syncParentFolder(std::string_view path) {
+  const std::string file = systemPath(path);
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
 bool syncFile(std::FILE* file) {
   if (file == nullptr || std::fflush(file) != 0) return false;
   return fsync(fileno(file)) == 0;

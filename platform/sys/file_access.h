@@ -30,6 +30,9 @@ void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
 void removeFile(std::string_view path);
+// Flushes the folder holding `path` to the disk, so that a file just renamed
+// into it keeps its name after a crash; false when it could not.
+[[nodiscard]] bool syncParentFolder(std::string_view path);
 // Flushes the stream and the system's buffers to the disk.
 [[nodiscard]] bool syncFile(std::FILE* file);
 // Which file a path names: the same identity at two moments means that the

@@ -48,7 +48,7 @@ TEST(UiPort, EachStyleDefaultsToItsFirstButton) {
     SCOPED_TRACE(c.style);
     EXPECT_EQ(defaultAnswerOf(c.style), c.answer);
   }
-  EXPECT_EQ(messageStyles().size(), 11u);
+  EXPECT_EQ(messageStyles().size(), 13u);
 }
 
 // While an error is pending every box and dialog reads as cancelled and

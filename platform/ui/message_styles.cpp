@@ -15,10 +15,19 @@ constexpr MessageButton kYesAllNo[] = {
 constexpr MessageButton kYesAllNoCancel[] = {
     {kAnswerYes, "&Yes"}, {kAnswerYesToAll, "Yes to &All"}, {kAnswerNo, "&No"}, {kAnswerCancel, "&Cancel"}};
 
+constexpr MessageButton kOverwriteMerge[] = {
+    {6, "&Overwrite Object"}, {165, "&Merge if possible otherwise Overwrite"}, {kAnswerNo, "&Cancel"}};
+constexpr MessageButton kOverwriteMergeAll[] = {{6, "&Overwrite Object"},
+                                                {160, "All"},
+                                                {165, "&Merge if possible otherwise Overwrite"},
+                                                {161, "All"},
+                                                {kAnswerNo, "&Cancel"},
+                                                {kAnswerCancel, "All"}};
+
 constexpr std::string_view kErrorTitle = "Error Message";
 constexpr std::string_view kProgramTitle = "Tamrix";
 
-const std::array<MessageStyle, 11> kStyles = {{
+const std::array<MessageStyle, 13> kStyles = {{
     {"MSG_ERROR", kErrorTitle, kOk, MessageSign::Exclamation, false, false},
     {"MSG_ERROR_BIG", kErrorTitle, kOk, MessageSign::Exclamation, true, false},
     {"MSG_EXCLAMATION", kProgramTitle, kOk, MessageSign::Exclamation, false, false},
@@ -30,6 +39,8 @@ const std::array<MessageStyle, 11> kStyles = {{
     {"MSG_QUESTION_YAN", kProgramTitle, kYesAllNo, MessageSign::Question, false, false},
     {"MSG_QUESTION_YANC", kProgramTitle, kYesAllNoCancel, MessageSign::Question, false, false},
     {"MSG_SAVEWFAS_YN", kProgramTitle, kYesNo, MessageSign::Question, false, true},
+    {"DB_OverwriteMerge", kProgramTitle, kOverwriteMerge, MessageSign::Question, false, false},
+    {"DB_OverwriteMergeAll", kProgramTitle, kOverwriteMergeAll, MessageSign::Question, false, false},
 }};
 
 }  // namespace

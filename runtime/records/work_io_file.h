@@ -136,6 +136,12 @@ class workIOFile {
   int32_t writeLabelText(const vstring& text);
   // The entry's label text into `text`; false when it has none.
   bool readLabelText(const DirEntry& entry, vstring& text);
+  // The string record of a workfile section's own label (an empty
+  // reference: none) for the header: its position and its length less one.
+  void setSectionLabel(const ObjRef& stringRef);
+  // The section label the header names, read back (empty when none); error
+  // 51 when the header names bytes the file does not hold.
+  vstring sectionLabel();
 
   WorkfileHeader& header() { return header_; }
   const WorkfileHeader& header() const { return header_; }

@@ -328,6 +328,30 @@ int32_t workIOFile::writeLabelText(const vstring& text) {
   return threadErrorPending() ? 0 : holder.position;
 }
 
+void workIOFile::setSectionLabel(const ObjRef& stringRef) {
+  const bool none = stringRef.type == 0 || stringRef.size <= 0;
+  labelTextPosition_ = none ? 0 : stringRef.position;
+  labelTextLength_ = none ? -1 : stringRef.size - 1;
+}
+
+vstring workIOFile::sectionLabel() {
+  if (threadErrorPending()) return vstring();
+  const int32_t length = header_.labelTextLength();
+  const int32_t position = header_.labelTextPosition();
+  if (length <= 0) return vstring();
+  // The text and the NUL after it.
+  if (position <= 0 || length >= diskBuffer::kMaxRecordSize || !holds(position, int64_t{length} + 1)) {
+    threadErrorSet(kNotAWorkfile);
+    return vstring();
+  }
+  ObjRef ref;
+  ref.type = recordtype::kString;
+  ref.size = length + 1;
+  ref.trailingSize = length + 1;
+  ref.position = position;
+  return readStringRecord(*this, ref);
+}
+
 bool workIOFile::readLabelText(const DirEntry& entry, vstring& text) {
   text.clear();
   if (threadErrorPending()) return false;

@@ -141,6 +141,9 @@ struct Settings {
   // The folder (Windows-1252) that file names without a folder refer to;
   // empty means the current directory.
   std::string defaultDataFolder;
+  // The folder into which files named by URLs are downloaded (each download
+  // in a private folder of its own); empty means the temporary folder.
+  std::string downloadFolder;
   // The program's folders, as the file system names them.
   std::string programFolder;
   std::string tempFolder;

@@ -45,6 +45,8 @@ void WinFileSpecification::release(bool keepWrittenFile) {
     bool complete = keepWrittenFile && platform::syncDescriptor(descriptor_);
     complete = platform::closeDescriptor(descriptor_) && complete;
     complete = complete && platform::replaceFile(replacementPath_, path_.view());
+    // The folder keeps the new name once the rename reached the disk too.
+    if (complete) (void)platform::syncParentFolder(path_.view());
     if (!complete) {
       platform::removeFile(replacementPath_);
       if (keepWrittenFile) threadErrorSetWithTexts(48, vstring(), path_);

@@ -20,6 +20,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "database/database_links.h"
+#include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/samples/sample.h"
@@ -46,6 +47,7 @@ constexpr int32_t kLabelAfter = 800008;
 constexpr int32_t kPageNameFrom = 800450;
 constexpr int32_t kStructureFrom = 800457;
 constexpr int32_t kSampleBeforeStructureFrom = 800470;
+constexpr int32_t kLabelInHeaderFrom = 800510;
 constexpr int32_t kCalendarBlockFrom = 800600;
 constexpr int32_t kActivePageAfter = 800612;
 // "C" is kept at least this long after a load.
@@ -154,7 +156,10 @@ void workfile::writePageRecord(workIOFile& file) {
   workbook* book = page.workbookOf();
   header.setActivePage(book == nullptr || book == &page ? 0 : static_cast<uint8_t>(book->activePageIndex()));
 
-  const std::vector<nobject*> objects = storedObjects(page.objects());
+  // Only the objects with the storage flag are written: placeholders and
+  // other unlisted objects stay out of the file.
+  std::vector<nobject*> objects = storedObjects(page.objects());
+  std::erase_if(objects, [](const nobject* o) { return !o->isListed(); });
   const auto n = static_cast<int32_t>(objects.size());
   diskBuffer record(file, recordtype::kPageRecord, 4 * n + kFixedBytesBeyondIndexes);
   record.writeInt32(n);
@@ -174,10 +179,12 @@ void workfile::writePageRecord(workIOFile& file) {
   }
   record.writeObjectRef(ref);
   record.writeNestedString(ref, baseNameOf(page.path()), recordtype::kString);
-  // The workfile label travels in the directory entries' label texts; the
-  // page record's label reference stays empty.
-  ref.clear();
-  record.writeObjectRef(ref);
+  // The workbook's label; the header names its text for readers that take
+  // it without the page record.
+  const LabelRecord* labels = book == nullptr ? nullptr : book->labelRecord();
+  const vstring labelText(labels == nullptr ? vstring() : labels->attributeText(true));
+  record.writeNestedString(ref, labelText, recordtype::kString);
+  file.setSectionLabel(ref);
   record.writeNestedString(ref, vstring(page.name() == nullptr ? "" : page.name()), recordtype::kString);
   record.writeNestedObject(ref, pageSample, false);
   record.writeNestedObject(ref, &page.structure(), false);
@@ -312,6 +319,17 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   loadedPartially_ = partial;
 }
 
+vsample pageRangeFromHeader(workIOFile& file) {
+  WorkfileHeader& header = file.header();
+  vsample range;
+  range.setFromRangeRecord(loadRangeBlock(header.pageRangeBytes()));
+  if (file.version() >= kCalendarBlockFrom)
+    (void)range.setFromDescriptorRecord(loadDescriptorBlock(header.dateDescriptorBytes()));
+  (void)range.setCount(std::max(header.observationCount(), 0));
+  range.setRange(0, range.obsCount() - 1);
+  return range;
+}
+
 void workfile::saveToFile(const vstring& path) {
   if (threadErrorPending()) return;
   workfile& page = storagePage();
@@ -364,6 +382,7 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
       if (threadErrorPending()) break;
       page->setPath(path);
       addPage(page.release());
+      if (pages_.count() == 1) restoreLabelFromFile(file);
       file.freeDirectory();
       if (file.version() > kActivePageAfter) storedActive = file.header().activePage();
       if (file.isLastSection()) break;
@@ -395,6 +414,13 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
     activatePage(pages_.pageAt(before + storedActive));
   if (partial) threadErrorSet(kCannotBeLoaded);
   return storedActive;
+}
+
+void workbook::restoreLabelFromFile(workIOFile& file) {
+  if (threadErrorPending() || file.version() < kLabelInHeaderFrom) return;
+  const vstring text = file.sectionLabel();
+  if (threadErrorPending()) return;
+  setLabelsFromAttributeText(text);
 }
 
 void workfile::adoptPageSample(std::unique_ptr<nobject> pageSample, const vstring& text) {

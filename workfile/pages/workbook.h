@@ -136,6 +136,33 @@ class workbook : public workfile {
   // Answers the stored active page index (files after version 800612) and
   // makes that page active; -1 when none was stored or after an error.
   int32_t loadFromFile(const vstring& path, bool withOptions, bool addToRecent);
+  // Replaces the workbook's labels by the label text the file's current
+  // section names (files of version 800510 on; older ones carry none).
+  void restoreLabelFromFile(workIOFile& file);
+
+  // Opening and saving by file type (files/workfile_files.cpp). Loads the
+  // file into this workbook: the earlier product's forms (types 3 and 5) as a
+  // new page, workfile files (4 and 15) page by page; any other type is
+  // error 47. False with the error pending on failure.
+  bool loadByFileType(const vstring& path, int32_t type, std::span<const vstring> options);
+  // Reads an earlier-product file into a new page and adds it; error 500 for
+  // another type. The previous current page is restored after an error other
+  // than 456.
+  bool loadLegacyWorkfile(const vstring& path, int32_t type);
+  // The save entry of the workfile window and the save command: proposes a
+  // name from the source text or the window's path, then saveAsWithDialog.
+  // Nonzero on success.
+  int32_t saveWithDialog(std::span<const vstring> options, std::span<const vstring> extraOptions);
+  // The file name the workfile's window shows (empty: none yet).
+  const vstring& windowPath() const { return windowPath_; }
+  void setWindowPath(const vstring& path) { windowPath_ = path; }
+  // Set when the workfile was read from the earlier product's forms, so that
+  // a save proposes the workfile format.
+  bool convertedFromLegacy() const { return convertedFromLegacy_; }
+  void setConvertedFromLegacy(bool converted) { convertedFromLegacy_ = converted; }
+  // The text the workfile was made from (a database or file name list).
+  const vstring& sourceText() const { return sourceText_; }
+  void setSourceText(const vstring& text) { sourceText_ = text; }
 
   // Every page that needs it is brought up to date; the active page stays.
   void updatePages();
@@ -158,6 +185,9 @@ class workbook : public workfile {
   workfile* active_ = nullptr;
   LinkIndexCache linkIndexes_{this};
   vstring bookName_;
+  vstring windowPath_;
+  vstring sourceText_;
+  bool convertedFromLegacy_ = false;
 };
 
 // Illegal: empty, 25 characters or longer, a reserved word, or another

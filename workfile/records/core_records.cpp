@@ -1,5 +1,6 @@
 #include "workfile/records/core_records.h"
 
+#include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "runtime/dbl_array.h"
 #include "runtime/records/disk_buffer.h"
@@ -25,6 +26,12 @@ void registerCoreRecordReaders() {
   (void)recordtype::registerRecordReader(
       recordtype::kNumberArray,
       [](diskBuffer& record, int32_t) -> object* { return dblArray::readRecord(record); });
+  (void)recordtype::registerRecordReader(recordtype::kSeriesList, [](diskBuffer& record, int32_t) -> object* {
+    return series_list::readRecord(record);
+  });
+  for (const int16_t code : {recordtype::kGroupSpec, recordtype::kGroupWithData})
+    (void)recordtype::registerRecordReader(
+        code, [](diskBuffer& record, int32_t) -> object* { return group_spec::readRecord(record); });
 }
 
 }  // namespace tamrix

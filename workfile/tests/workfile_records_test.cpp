@@ -21,8 +21,12 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/records/matrix_records.h"
+#include "data/series/fstring_array.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/label_record.h"
+#include "objects/lists/list_display_spec.h"
+#include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
@@ -31,6 +35,7 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/save_choices.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -395,6 +400,258 @@ TEST_F(CoreRecords, BigEndianSingleAndPackedSeries) {
   }
 }
 
+// A packed alpha series of a big-endian file: the block's words reversed,
+// its table of texts as bytes.
+TEST_F(CoreRecords, BigEndianPackedAlphaSeries) {
+  workbook* book = annualPage("a 1990 2029");
+  ASSERT_NE(book, nullptr);
+  const int32_t width = 3;
+  const int32_t n = 40;
+  const std::vector<std::string> cycle = {"ab", "cd", "ab", ""};
+  std::vector<char> texts(static_cast<size_t>(width * n), 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string& t = cycle[static_cast<size_t>(i % 4)];
+    std::copy(t.begin(), t.end(), texts.begin() + i * width);
+  }
+  std::vector<uint8_t> packed(static_cast<size_t>(packedTextsCapacity(width, n)));
+  const int32_t length = packTexts(texts.data(), width, n, packed);
+  ASSERT_GT(length, 8);
+  packed.resize(static_cast<size_t>(length));
+  const uint32_t fieldWords =
+      packed[4] | uint32_t{packed[5]} << 8 | uint32_t{packed[6]} << 16 | uint32_t{packed[7]} << 24;
+  for (size_t at = 0; at < 8 + 4 * size_t{fieldWords}; at += 4)
+    std::reverse(packed.begin() + static_cast<std::ptrdiff_t>(at),
+                 packed.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+  // The header block: rows n, columns 1, count n reversed; the width at
+  // offset 20 as stored.
+  std::vector<uint8_t> fixed(22, 0);
+  fixed[3] = n;
+  fixed[7] = 1;
+  fixed[19] = n;
+  fixed[20] = width;
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("bigalpha.bin")));
+  file.setBigEndian(true);
+  ObjRef ref;
+  (void)file.writeRecord(ref, recordtype::kAlphaSeriesCompressed, fixed.data(), 22, packed.data(), length);
+  std::unique_ptr<object> back(buildRecordObject(file, ref, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* read = dynamic_cast<seriesAlpha*>(back.get());
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->cellCount(), n);
+  for (int32_t i = 0; i < n; ++i)
+    EXPECT_EQ(std::string(read->textAt(i)), cycle[static_cast<size_t>(i % 4)]) << i;
+}
+
+// String arrays and observation-group labels: cells padded to the width,
+// one integer per label, and counts that do not match the record refused.
+TEST_F(CoreRecords, StringArraysAndGroupLabels) {
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("cells.bin")));
+  fstringArray cells(3, 4);
+  (void)cells.setString(0, "one", false);
+  (void)cells.setString(2, "four", false);
+  ObjRef ref;
+  cells.writeRecord(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kStringArray);
+  EXPECT_EQ(ref.size, 6 + 12);
+  {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    fstringArray back;
+    ASSERT_TRUE(back.readRecord(record));
+    ASSERT_EQ(back.cellCount(), 3);
+    EXPECT_EQ(back.cellWidth(), 4);
+    EXPECT_EQ(back.textAt(0), "one");
+    EXPECT_EQ(back.isEmptyCell(1), 1);
+    EXPECT_EQ(back.textAt(2), "four");
+  }
+  ObsGrpLabel labels;
+  labels.add("north", 7);
+  labels.add("s", -2);
+  labels.writeRecord(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kObsGroupLabels);
+  EXPECT_EQ(ref.size, 6 + 4 * 2 + 5 * 2);
+  {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    ObsGrpLabel back;
+    ASSERT_TRUE(back.readRecord(record));
+    ASSERT_EQ(back.cellCount(), 2);
+    EXPECT_EQ(back.textAt(0), "north");
+    EXPECT_EQ(back.textAt(1), "s");
+    EXPECT_EQ(back.values(), (std::vector<int32_t>{7, -2}));
+  }
+  // A count far beyond the record's bytes.
+  diskBuffer bad(file, recordtype::kStringArray, 6);
+  bad.writeInt16(10);
+  bad.writeInt32(100000000);
+  (void)bad.finish(ref, "abcdefghij", 10);
+  diskBuffer record(file);
+  record.openRecord(ref);
+  fstringArray back;
+  EXPECT_FALSE(back.readRecord(record));
+  EXPECT_EQ(currentThreadErrorCode(), 502);
+  EXPECT_EQ(back.cellCount(), 0);
+}
+
+// Display settings that a view would attach to a list: one number, stored
+// as a record of its own.
+struct NotedSettings : ListDisplaySpec {
+  int32_t note = 0;
+  void writeRecord(workIOFile& file, ObjRef& ref) override {
+    diskBuffer record(file, 40, 4);
+    record.writeInt32(note);
+    (void)record.finish(ref, nullptr, 0);
+  }
+  static std::unique_ptr<ListDisplaySpec> read(workIOFile& file, const ObjRef& ref) {
+    diskBuffer record(file);
+    record.openRecord(ref);
+    auto settings = std::make_unique<NotedSettings>();
+    settings->note = record.readInt32();
+    return settings;
+  }
+};
+
+// Groups and held group specifications written as bare records: members by
+// name, lags, the list's and members' display settings and codes.
+TEST_F(CoreRecords, ListRecordsRoundTrip) {
+  const ListDisplaySpecReader before = installListDisplaySpecReader(&NotedSettings::read);
+  workbook* book = annualPage("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  for (const char* name : {"X", "Y"})
+    (void)series::constructNamed(vstring(name), false, true, serieskind::kNumeric);
+  struct Case {
+    const char* spec;
+    bool withSettings;
+    int16_t memberWord;  // 0: no format of the member's own
+  };
+  for (const Case& c : {Case{"X Y(-1) X", false, 0}, Case{"Y X(2)", true, 0x33}}) {
+    SCOPED_TRACE(c.spec);
+    series_list group(0);
+    (void)group.addSpecList(vstring(c.spec), false, true, 1, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    group.displayFormatRecord()->columnWidth = 77;
+    group.setSortKeys(0, 0, 0, 1);
+    group.setMemberDisplayCode(1, 3);
+    if (c.memberWord != 0) group.memberDisplayFormat(0)->numberWord = c.memberWord;
+    if (c.withSettings) {
+      auto settings = std::make_unique<NotedSettings>();
+      settings->note = 41;
+      group.setDisplaySpec(std::move(settings));
+    }
+    ObjRef ref;
+    std::unique_ptr<object> back = roundTrip(group, ref);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(ref.type, recordtype::kSeriesList);
+    const int32_t n = group.count();
+    EXPECT_EQ(ref.size, 57 + 22 * n + (c.withSettings ? 18 + 18 * n : 0));
+    auto* read = dynamic_cast<series_list*>(back.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->count(), n);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(read->memberAt(i), group.memberAt(i)) << i;
+      EXPECT_EQ(read->memberLag(i), group.memberLag(i)) << i;
+    }
+    EXPECT_EQ(read->displayFormat().columnWidth, 77);
+    EXPECT_EQ(read->sortOption(), 1);
+    EXPECT_EQ(read->record(1).displayCode, 3);
+    if (c.memberWord != 0) {
+      ASSERT_NE(read->record(0).format, nullptr);
+      EXPECT_EQ(read->record(0).format->numberWord, c.memberWord);
+    } else {
+      EXPECT_EQ(read->record(0).format, nullptr);
+    }
+    auto* settings = dynamic_cast<NotedSettings*>(read->displaySpec());
+    EXPECT_EQ(settings != nullptr, c.withSettings);
+    if (settings != nullptr) {
+      EXPECT_EQ(settings->note, 41);
+    }
+  }
+
+  // A held specification keeps its two texts; with page objects (type 31)
+  // the objects are written first and their entries kept.
+  group_spec held(typecode::kGroup, 0);
+  held.setTexts(vstring("X Y"), vstring("second text"));
+  ObjRef ref;
+  std::unique_ptr<object> back = roundTrip(held, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.type, recordtype::kGroupSpec);
+  auto* read = dynamic_cast<group_spec*>(back.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::string(read->specText().view()), "X Y");
+  EXPECT_EQ(std::string(read->secondText().view()), "second text");
+
+  workIOFile file(vstring(pathOf("held.wf1").c_str()), workIOFile::kWriteReplace, 10, nullptr, 0,
+                  book->currentPage(), false);
+  std::vector<nobject*> objects{book->currentPage()->findObject(vstring("X"), 44, false),
+                                book->currentPage()->findObject(vstring("Y"), 44, false)};
+  held.writeRecord(file, ref, held.specText(), held.secondText(), recordtype::kGroupWithData, &objects);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(ref.size, 57 + 4 + 4 * 2);
+  std::unique_ptr<object> withData(buildRecordObject(file, ref, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* fetched = dynamic_cast<group_spec*>(withData.get());
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->typeCode(), typecode::kGroupWithData);
+  ASSERT_EQ(fetched->memberDirectoryIndexes().size(), 2U);
+  EXPECT_EQ(std::string(file.getEntry(fetched->memberDirectoryIndexes()[1]).name()), "Y");
+  (void)installListDisplaySpecReader(before);
+}
+
+// Counts of a list record that run past it are refused before anything is
+// sized; a member that no longer exists is reported and the group keeps the
+// others.
+TEST_F(CoreRecords, ListRecordCountsAndMissingMembers) {
+  workbook* book = annualPage("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  (void)series::constructNamed(vstring("X"), false, true, serieskind::kNumeric);
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("lists.bin")));
+  auto build = [&](int16_t type, const std::function<void(diskBuffer&)>& fields, int32_t size) {
+    diskBuffer record(file, type, size);
+    fields(record);
+    ObjRef ref;
+    (void)record.finish(ref, nullptr, 0);
+    return std::unique_ptr<object>(buildRecordObject(file, ref, nullptr));
+  };
+  ObjRef none;
+  (void)build(
+      recordtype::kGroupWithData,
+      [&](diskBuffer& r) {
+        r.writeObjectRef(none);
+        r.writeInt32(100000000);
+      },
+      40);
+  EXPECT_EQ(currentThreadErrorCode(), 502) << "object count";
+  threadErrorClear();
+  (void)build(
+      recordtype::kSeriesList,
+      [&](diskBuffer& r) {
+        ObjRef text;
+        r.writeNestedString(text, vstring("X"), recordtype::kString);
+        r.writeInt16(30000);
+      },
+      40);
+  EXPECT_EQ(currentThreadErrorCode(), 502) << "display settings count";
+  threadErrorClear();
+  std::unique_ptr<object> partial = build(
+      recordtype::kSeriesList,
+      [&](diskBuffer& r) {
+        ObjRef text;
+        r.writeNestedString(text, vstring("X GONE"), recordtype::kString);
+      },
+      57);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the missing member was shown and cleared";
+  auto* group = dynamic_cast<series_list*>(partial.get());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->count(), 1);
+}
+
 // A page with series of every stored form, an alpha series, a sample and a
 // matrix, three pages with the third active.
 class PageFiles : public CoreRecords {
@@ -488,6 +745,147 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
   EXPECT_NE(first->coefficients(), nullptr);
   EXPECT_GE(dynamic_cast<Vector*>(first->coefficients())->rows(), 750);
   EXPECT_NE(first->residuals(), nullptr);
+}
+
+// Groups on two pages of a saved workbook come back with their members,
+// lags and settings, and follow the series of their own page.
+TEST_F(PageFiles, GroupsRoundTripThroughAMultiPageWorkbook) {
+  workbook* book = makeBook();
+  ASSERT_NE(book, nullptr);
+  auto makeGroup = [](workfile* page, const char* name, const char* spec) {
+    ActivePageScope scope(page);
+    auto* g = new series_list(0);
+    EXPECT_TRUE(g->assignName(vstring(name), true, true));
+    (void)g->addSpecList(vstring(spec), false, true, 1, false, false);
+    return g;
+  };
+  series_list* g = makeGroup(book->pages().pageAt(0), "G", "WHOLE ROUGH(-1) NAMES");
+  g->memberDisplayFormat(1)->numberWord = 0x33;
+  (void)makeGroup(book->pages().pageAt(2), "GQ", "Q Q(1)");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const vstring path(pathOf("groups.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  workbook loaded;
+  (void)loaded.loadFromFile(path, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(loaded.pageCount(), 3);
+  workfile* first = loaded.pages().pageAt(0);
+  {
+    ActivePageScope scope(first);
+    auto* back = dynamic_cast<series_list*>(first->findObject(vstring("G"), typecode::kGroup, false));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count(), 3);
+    EXPECT_EQ(back->memberAt(0), first->findObject(vstring("WHOLE"), 44, false));
+    EXPECT_EQ(back->memberAt(2), first->findObject(vstring("NAMES"), 0, false));
+    EXPECT_EQ(back->memberLag(1), -1);
+    ASSERT_NE(back->record(1).format, nullptr);
+    EXPECT_EQ(back->record(1).format->numberWord, 0x33);
+    EXPECT_EQ(std::string(back->toText(true, false).view()), "WHOLE ROUGH(-1) NAMES ");
+  }
+  workfile* third = loaded.pages().pageAt(2);
+  ActivePageScope scope(third);
+  auto* gq = dynamic_cast<series_list*>(third->findObject(vstring("GQ"), typecode::kGroup, false));
+  ASSERT_NE(gq, nullptr);
+  ASSERT_EQ(gq->count(), 2);
+  EXPECT_EQ(gq->memberAt(1), third->findObject(vstring("Q"), 44, false));
+  EXPECT_EQ(gq->memberLag(1), 1);
+  EXPECT_EQ(first->findObject(vstring("GQ"), 0, false), nullptr);
+}
+
+// The workbook's label travels in the page record and the header; objects
+// without the storage flag stay out of the file.
+TEST_F(PageFiles, WorkbookLabelAndUnlistedObjects) {
+  workbook* book = annualPage("a 2001 2003");
+  ASSERT_NE(book, nullptr);
+  ActivePageScope scope(book->currentPage());
+  (void)addSeries("KEPT", {1, 2, 3});
+  ASSERT_NE(series::constructNamed(vstring("HIDDEN"), false, false, serieskind::kNumeric), nullptr);
+  book->setDescriptionLabel(vstring("Quarterly sales, revised"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  const vstring path(pathOf("labelled.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  {
+    workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+    EXPECT_GT(file.header().labelTextPosition(), 0);
+    const std::string label(file.sectionLabel().view());
+    EXPECT_NE(label.find("Quarterly sales, revised"), std::string::npos) << label;
+  }
+  workbook loaded;
+  (void)loaded.loadFromFile(path, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(loaded.labelRecord(), nullptr);
+  EXPECT_NE(std::string(loaded.labelRecord()->attributeText(true).view()).find("Quarterly sales, revised"),
+            std::string::npos);
+  workfile* page = loaded.pages().pageAt(0);
+  EXPECT_NE(page->findObject(vstring("KEPT"), 44, false), nullptr);
+  EXPECT_EQ(page->findObject(vstring("HIDDEN"), 0, false), nullptr) << "written only with the storage flag";
+}
+
+// A sample saved under month-first dates is reopened under day-first ones:
+// its text is rewritten, so it keeps the same observations.
+TEST_F(PageFiles, SampleTextsFollowTheDayMonthOrder) {
+  const SettingsScope settings;
+  globalSettings().dayFirstDates = 0;
+  workbook* book = annualPage("d5 2001 2001");
+  ASSERT_NE(book, nullptr);
+  workfile* page = book->currentPage();
+  ActivePageScope scope(page);
+  auto* smpl = new sample(page, -1, nullptr);
+  smpl->setFromText(vstring("03/05/2001 03/09/2001"), 0, false);
+  ASSERT_TRUE(smpl->assignName(vstring("WEEK"), true, true));
+  ASSERT_EQ(smpl->includedCount(), 5);
+  const vstring path(pathOf("dates.wf1").c_str());
+  book->saveToFile(path);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const int32_t dayFirst : {1, 0}) {
+    SCOPED_TRACE(dayFirst);
+    globalSettings().dayFirstDates = dayFirst;
+    workbook loaded;
+    (void)loaded.loadFromFile(path, false, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    workfile* back = loaded.pages().pageAt(0);
+    ActivePageScope inLoaded(back);
+    auto* week = dynamic_cast<sample*>(back->findObject(vstring("WEEK"), 1, false));
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(std::string(week->text().view()),
+              dayFirst != 0 ? "05/03/2001 09/03/2001" : "03/05/2001 03/09/2001");
+    EXPECT_EQ(week->includedCount(), 5);
+    EXPECT_EQ(week->first(), smpl->first());
+  }
+}
+
+// Pages of older versions written byte by byte by
+// workfile/tests/data/make_page_files.py: the page name, the display record
+// and the range's date descriptor follow the version.
+TEST_F(PageFiles, OlderVersionFixtures) {
+  struct Case {
+    const char* file;
+    const char* pageName;
+    bool displayApplied;
+  };
+  for (const Case& c : {Case{"page_800449.wf1", "Sales", false}, Case{"page_800466.wf1", "Older", false},
+                        Case{"page_800599.wf1", "Older", true}}) {
+    SCOPED_TRACE(c.file);
+    workbook loaded;
+    (void)loaded.loadFromFile(vstring((std::string(TAMRIX_TEST_DATA_DIR) + "/" + c.file).c_str()), false,
+                              false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(loaded.pageCount(), 1);
+    workfile* page = loaded.pages().pageAt(0);
+    ActivePageScope scope(page);
+    EXPECT_EQ(std::string(page->name()), c.pageName);
+    EXPECT_EQ(page->obsCount(), 5);
+    EXPECT_EQ(page->range().frequency(), 10) << "the legacy code alone";
+    auto* x = dynamic_cast<series*>(page->findObject(vstring("X"), 44, false));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->valueAt(0), 1);
+    EXPECT_TRUE(isNA(x->valueAt(2)));
+    EXPECT_EQ(x->valueAt(4), 5);
+    EXPECT_EQ(x->displayFormat().numberWord == 0x0075, c.displayApplied);
+  }
 }
 
 // Data objects precede the objects that refer to them in the directory.

@@ -1,0 +1,49 @@
+#pragma once
+// What the copy, delete and rename commands ask of databases: storing page
+// objects into a database, copying between databases, fetching into a page,
+// and deleting and renaming entries. The database objects install the real
+// routes; until then no database can be opened, and every route answers
+// error 801 ("Database not found:") naming the database it was given.
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+inline constexpr int32_t kDatabaseNotFoundError = 801;
+
+class DatabaseRoutes {
+ public:
+  virtual ~DatabaseRoutes() = default;
+  // Stores the active page's objects that the pattern names into the
+  // database under the destination name (empty: their own names, mapped by
+  // the patterns when either has wildcards); mode is the copy mode (0-3).
+  virtual bool storeObjects(const vstring& pattern, const vstring& database, const vstring& destination,
+                            int32_t mode);
+  // Copies the entries the source names from one database to another.
+  virtual bool copyBetweenDatabases(const vstring& sourceDatabase, const vstring& sourceName,
+                                    const vstring& destinationDatabase, const vstring& destinationName,
+                                    int32_t mode);
+  // Fetches the entries into the active page.
+  virtual bool fetchIntoPage(const vstring& database, const vstring& name, const vstring& destination,
+                             int32_t mode);
+  // Deletes the entries the names (or pattern) give; `answer` is the delete
+  // answer of the command (6, 160, 7, 2) and is updated.
+  virtual bool deleteEntries(const vstring& database, const vstring& names, int32_t& answer);
+  // Renames the entries the old name (or pattern) gives.
+  virtual bool renameEntries(const vstring& database, const vstring& oldName, const vstring& newName);
+
+ protected:
+  // The failure of a database that cannot be found: error 801 with its name.
+  static bool notFound(const vstring& database);
+};
+
+// The installed routes; without any, the routes that find no database.
+DatabaseRoutes& databaseRoutes();
+// Installs routes and returns the ones they replace; null installs the
+// default again.
+std::unique_ptr<DatabaseRoutes> installDatabaseRoutes(std::unique_ptr<DatabaseRoutes> routes);
+
+}  // namespace tamrix

@@ -1,0 +1,538 @@
+#include "lang/command/copy_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "data/series/link_resolution.h"
+#include "data/series/link_spec.h"
+#include "data/series/link_values.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "database/database_routes.h"
+#include "lang/command/command_chains.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/delete_rename.h"
+#include "lang/command/object_location.h"
+#include "objects/label_record.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "objects/object_names.h"
+#include "objects/object_view_services.h"
+#include "objects/object_window.h"
+#include "objects/samples/sample.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/wildcard_rename.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+
+int32_t copyOverwriteMode = kCopyAsk;
+bool copyAskAll = false;
+bool copyNoErrors = false;
+
+namespace {
+
+constexpr int32_t kSilentCancelError = 999;
+constexpr int32_t kNoWorkfileError = 20;
+constexpr int32_t kChangedReason = 1;
+constexpr int32_t kMaxIdTokens = 20;
+constexpr int32_t kMaxPlainPairs = 8;
+constexpr size_t kDialogFieldLimit = 127;
+
+bool hasWildcardChars(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+bool sameKindInPlace(const nobject& existing, const nobject& copy) {
+  const int32_t a = existing.typeCode();
+  const int32_t b = copy.typeCode();
+  return a == b && (a == typecode::kSeries || a == typecode::kAlpha) && existing.dependantCount() == 0 &&
+         existing.valueKind() == copy.valueKind();
+}
+
+// Observation by observation: a value of the copy that is not missing replaces the existing one.
+void mergeValues(nobject& existing, const nobject& copy) {
+  if (existing.typeCode() == typecode::kAlpha) {
+    auto& to = static_cast<seriesAlpha&>(existing);
+    const auto& from = static_cast<const seriesAlpha&>(copy);
+    const int32_t n = std::min(to.obsCount(), from.obsCount());
+    for (int32_t i = 0; i < n; ++i) {
+      const char* text = from.cellAddress(i);
+      if (text != nullptr && text[0] != 0) to.storeTextAt(i, vstring(text));
+    }
+    return;
+  }
+  auto& to = static_cast<series&>(existing);
+  const auto& from = static_cast<const series&>(copy);
+  const int32_t n = std::min(to.obsCount(), from.obsCount());
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = from.valueAt(i);
+    if (!isNA(v)) (void)to.setValueAt(i, v);
+  }
+}
+
+void assignValues(nobject& existing, const nobject& copy) {
+  if (existing.typeCode() == typecode::kAlpha) {
+    static_cast<seriesAlpha&>(existing).copyCellsFrom(static_cast<const seriesAlpha&>(copy));
+    return;
+  }
+  auto& to = static_cast<series&>(existing);
+  const auto& from = static_cast<const series&>(copy);
+  const int32_t n = std::min(to.obsCount(), from.obsCount());
+  for (int32_t i = 0; i < n; ++i) (void)to.setValueAt(i, from.valueAt(i));
+}
+
+// The existing object takes the copy's values in place; the copy goes.
+nobject* takeInPlace(const nobject& source, nobject& existing, nobject* copy, bool merge) {
+  if (merge)
+    mergeValues(existing, *copy);
+  else
+    assignValues(existing, *copy);
+  existing.copyLabelsFrom(source.labelRecord());
+  delete copy;
+  existing.touch();
+  existing.notifyDependents(kChangedReason, false);
+  return &existing;
+}
+
+nobject* dropCopy(nobject* copy) {
+  delete copy;
+  if (copyNoErrors) clearThreadErrorUnlessBreak();
+  return nullptr;
+}
+
+int32_t askOverwrite(const vstring& name) {
+  const std::string text = std::string(name.view()) + " already exists.";
+  return ui::messageBoxFor(nullptr, copyAskAll ? "DB_OverwriteMergeAll" : "DB_OverwriteMerge", text,
+                           kCopyAsk);
+}
+
+// The identifier tokens after the two specifications, at most 20.
+std::string idTokens(CommandProcessor& p) {
+  std::string out;
+  for (int32_t i = 0; i < kMaxIdTokens; ++i) {
+    vstring token(p.arguments.nextToken());
+    if (token.isEmpty()) break;
+    if (!out.empty()) out += ' ';
+    out += std::string(token.view());
+  }
+  return out;
+}
+
+LinkOptions copyLinkOptions(const CommandProcessor& p) {
+  LinkOptions o;
+  o.contract = std::string(p.optionValue("CONTRACT").view());
+  o.convert = std::string(p.optionValue("CONVERT").view());
+  o.c = std::string(p.optionValue("C").view());
+  o.naCategory = p.hasOption("NACAT");
+  o.sample = std::string(p.optionValue("SMPL").view());
+  o.hasSample = !o.sample.empty();
+  o.quantile = std::string(p.optionValue("QUANT").view());
+  if (o.quantile.empty()) o.quantile = std::string(p.optionValue("QUANTILE").view());
+  return o;
+}
+
+// The source observations in the contraction sample (empty: all).
+std::vector<uint8_t> contractionMask(const LinkDefinition& definition, workfile* sourcePage) {
+  std::string text = definition.contractionSample;
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (definition.matchKind == kLinkByDate || text.empty() || text == "@ALL") return {};
+  ActivePageScope scope(sourcePage);
+  sample contraction(sourcePage, -1, nullptr);
+  contraction.setFromText(vstring(definition.contractionSample.c_str()), 0, false);
+  if (threadErrorPending()) return {};
+  std::vector<uint8_t> mask(static_cast<size_t>(std::max(sourcePage->obsCount(), 0)), 0);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = contraction.isIncluded(static_cast<int32_t>(i)) ? 1 : 0;
+  return mask;
+}
+
+// A series of the destination page filled from the source series by the
+// definition; null with the error pending.
+nobject* convertedSeries(const series& source, LinkDefinition definition, bool methodFromSource,
+                         workfile* sourcePage, workfile* destinationPage) {
+  definition.sourceSeries = source.name();
+  if (methodFromSource) {
+    const int32_t contraction = contractionOfConversion(resolveLinkConversion(0, source.conversionCode()));
+    if (contraction < 0) return nullptr;
+    definition.contraction = contraction;
+  }
+  const bool byDate = definition.matchKind == kLinkByDate;
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(&source);
+  if (byDate && alpha != nullptr) {
+    // Alpha series go by a match merge on the dates.
+    definition.matchKind = kLinkByMatchMerge;
+    definition.sourceIds = "@DATE";
+    definition.destinationIds = "@DATE";
+    definition.contraction = 15;
+  }
+  if (byDate && (!sourcePage->hasDatedStructure() || !destinationPage->hasDatedStructure())) {
+    threadErrorSet(kUndatedCopyError);
+    return nullptr;
+  }
+  const LinkResolution resolution = resolveLinkDefinition(definition, destinationPage);
+  if (threadErrorPending()) return nullptr;
+  if (!resolution.ok) {
+    threadErrorSet(resolution.plainPairs > kMaxPlainPairs ? kTooManyIndexSeriesError
+                                                          : kMatchMergeSeriesError);
+    return nullptr;
+  }
+  const bool counting = definition.contraction == kContractObs || definition.contraction == kContractNas;
+  if (!byDate && !counting && alpha == nullptr && definition.contraction == 15)
+    definition.contraction = kContractMean;
+  const std::vector<uint8_t> mask = contractionMask(definition, sourcePage);
+  if (threadErrorPending()) return nullptr;
+  ActivePageScope scope(destinationPage);
+  std::unique_ptr<series> target;
+  if (counting || alpha == nullptr) {
+    target = std::make_unique<series>(serieskind::kNumeric);
+    if (byDate) target->copyAttributesFrom(source, true);
+  } else {
+    target = seriesAlpha::constructSized(std::max(alpha->cellWidth(), 1));
+    if (definition.contraction == kContractMean) definition.contraction = 15;
+  }
+  if (threadErrorPending() || !fillLinkTarget(definition, resolution, mask, *target)) {
+    if (currentThreadErrorCode() == kUndatedDateIdError) {
+      threadErrorClear();
+      threadErrorSet(kUndatedCopyError);
+    }
+    if (!threadErrorPending()) threadErrorSet(kMatchMergeSeriesError);
+    return nullptr;
+  }
+  return target.release();
+}
+
+}  // namespace
+
+int32_t copyModeOf(const CommandProcessor& p) {
+  if (p.hasOption("P") || p.hasOption("PROTECT")) return 3;
+  if (p.hasOption("M") || p.hasOption("MERGE")) return 2;
+  if (p.hasOption("O") || p.hasOption("OVERWRITE")) return 1;
+  return 0;
+}
+
+void setCopyOverwriteMode(int32_t mode) {
+  copyAskAll = true;
+  copyOverwriteMode = mode == 1   ? kCopyOverwriteAll
+                      : mode == 2 ? kCopyMergeAll
+                      : mode == 3 ? kCopyProtect
+                                  : kCopyAsk;
+}
+
+void resetCopyOverwriteMode() {
+  copyAskAll = false;
+  copyOverwriteMode = kCopyAsk;
+}
+
+int32_t checkCopyDestinationName(const vstring& name) {
+  std::string text(name.view());
+  const size_t before = text.size();
+  while (!text.empty() && (text.back() == '*' || text.back() == '?')) text.pop_back();
+  const bool removed = text.size() != before;
+  const size_t split = text.find("::");
+  std::string part = split == std::string::npos ? text : text.substr(split + 2);
+  if (removed || hasWildcardChars(part)) {
+    threadErrorSetWithTexts(kWildcardDestinationError, vstring(), vstring("in Copy destination."));
+    return 0;
+  }
+  if (part.empty()) return 1;
+  return isValidObjectName(vstring(part.c_str()), true) == 0 ? 1 : 0;
+}
+
+nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& name) {
+  if (copy == nullptr) return nullptr;
+  if (threadErrorPending()) return dropCopy(copy);
+  if (copy != &source && source.labelRecord() != nullptr) copy->copyLabelsFrom(source.labelRecord());
+  if (name.isEmpty()) return copy;
+  vstring wanted(name);
+  wanted.upperCaseAll();
+  (void)copy->rename(wanted, true, true);
+  if (currentThreadErrorCode() == kAlreadyExistsError) {
+    if (copyOverwriteMode == kCopyProtect) {
+      threadErrorClear();
+      delete copy;
+      return nullptr;
+    }
+    workfile* page = activePage();
+    nobject* existing = nullptr;
+    {
+      ThreadErrorScope kept;  // the lookup runs with no error pending; error 8 comes back
+      existing = page != nullptr ? page->findObjectOfType(wanted, 0, false) : nullptr;
+      threadErrorClear();
+    }
+    if (existing != nullptr && existing != &source && existing != copy && !existing->isWorkfileOwnObject() &&
+        existing->isChangeable()) {
+      threadErrorClear();
+      int32_t answer = kCopyAsk;
+      if (copyOverwriteMode == kCopyOverwriteAll || copyOverwriteMode == kCopyMergeAll)
+        answer = copyOverwriteMode;
+      else if (!theCommandProcessor().inProgram())
+        answer = askOverwrite(wanted);
+      if (answer == kCopyOverwriteAll || answer == kCopyMergeAll) copyOverwriteMode = answer;
+      const bool inPlace = sameKindInPlace(*existing, *copy);
+      const bool merge = answer == kCopyMerge || answer == kCopyMergeAll;
+      if (answer == kCopyCancelAll) {
+        threadErrorSet(kSilentCancelError);
+      } else if (answer == kCopySkip) {
+        delete copy;
+        return nullptr;
+      } else if (inPlace) {
+        return takeInPlace(source, *existing, copy, merge);
+      } else {
+        (void)existing->closeWindow();
+        if (retireObject(*page, *existing)) (void)copy->rename(wanted, true, true);
+      }
+    }
+  }
+  if (threadErrorPending() || !wanted.equalsIgnoreCase(copy->name())) return dropCopy(copy);
+  return copy;
+}
+
+void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const vstring& destinationPattern,
+                    int32_t mode) {
+  if (threadErrorPending()) return;
+  objectList matched(0, false);
+  matched.addMatchingObjects(sourcePattern, 0, true, true);
+  if (threadErrorPending() || matched.count() == 0) return;
+  std::vector<nobject*> list;
+  for (int32_t i = 0; i < matched.count(); ++i)
+    if (object* o = matched.at(i); o != nullptr && o->isNamedObject())
+      list.push_back(static_cast<nobject*>(o));
+  const bool wildcards = sourcePattern.hasWildcards() || destinationPattern.hasWildcards();
+  if (wildcards || mode != 0)
+    setCopyOverwriteMode(mode);
+  else
+    resetCopyOverwriteMode();
+  for (nobject* o : list) {
+    if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
+    vstring target(destinationPattern);
+    if (wildcards && !renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true))
+      break;
+    if (checkCopyDestinationName(target) == 0) break;
+    target.upperCaseAll();
+    if (target.view() == sourcePattern.view()) break;
+    nobject* copy = o->copy(vstring());
+    if (copy == nullptr) {
+      if (copyNoErrors) clearThreadErrorUnlessBreak();
+      continue;
+    }
+    if (target.isEmpty()) {
+      if (!objectViewServices().showInNewWindow(*copy)) delete copy;
+      continue;
+    }
+    if (nobject* stored = storeNamedCopy(*o, copy, target)) stored->notifyDependents(kChangedReason, false);
+  }
+  resetCopyOverwriteMode();
+}
+
+void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const vstring& destinationPattern,
+                      workfile* sourcePage, workfile* destinationPage, int32_t mode) {
+  if (threadErrorPending() || sourcePage == nullptr || destinationPage == nullptr) return;
+  // The identifier lists and the method, read once through the link parser.
+  const std::string ids = idTokens(p);
+  const LinkOptions options = copyLinkOptions(p);
+  LinkDefinition definition;
+  const std::string pageName = sourcePage->hasName() ? std::string(sourcePage->name()) : std::string("PAGE");
+  const std::string linkText = pageName + "\\X" + (ids.empty() ? std::string() : " " + ids);
+  const LinkDefinitionResult defined = defineLinkFromText(vstring(linkText.c_str()), options, definition);
+  if (!defined.ok) return;
+
+  // The objects to copy: members of groups and samples (G=B, G=D) first.
+  (void)setActivePage(sourcePage);
+  objectList matched(0, false);
+  matched.addMatchingObjects(sourcePattern, 0, true, true);
+  if (threadErrorPending() || matched.count() == 0) return;
+  const vstring groupOption(p.letterOptionValue('G'));
+  const char groupMode = groupOption.isEmpty() ? 0 : static_cast<char>(std::toupper(groupOption.view()[0]));
+  std::vector<nobject*> members;
+  std::vector<nobject*> objects;
+  for (int32_t i = 0; i < matched.count(); ++i) {
+    object* item = matched.at(i);
+    if (item == nullptr || !item->isNamedObject()) continue;
+    auto* o = static_cast<nobject*>(item);
+    const int32_t type = o->typeCode();
+    if ((type == typecode::kGroup || type == typecode::kSample) && (groupMode == 'B' || groupMode == 'D')) {
+      objectList inside(0, false);
+      if (const auto* group = dynamic_cast<const var_list*>(o)) {
+        for (int32_t j = 0; j < group->count(); ++j)
+          if (nobject* m = group->memberAt(j)) inside.insert(m, true);
+      } else {
+        (void)o->addToList(inside, true, false);
+      }
+      for (int32_t j = 0; j < inside.count(); ++j) {
+        object* m = inside.at(j);
+        if (m != nullptr && m->isNamedObject() && static_cast<nobject*>(m)->hasName() &&
+            std::find(members.begin(), members.end(), m) == members.end())
+          members.push_back(static_cast<nobject*>(m));
+      }
+      if (groupMode == 'D') continue;
+    }
+    objects.push_back(o);
+  }
+  const size_t memberCount = members.size();
+  members.insert(members.end(), objects.begin(), objects.end());
+
+  const bool wildcards = sourcePattern.hasWildcards() || destinationPattern.hasWildcards();
+  if (wildcards || mode != 0)
+    setCopyOverwriteMode(mode);
+  else
+    resetCopyOverwriteMode();
+  (void)setActivePage(destinationPage);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (pumpMessagesAndCheckBreak() != 0) break;
+    if (copyNoErrors) clearThreadErrorUnlessBreak();
+    if (threadErrorPending()) break;
+    nobject* o = members[i];
+    const vstring sourceName(o->name());
+    if (wildcards && (sourceName.view() == "C" || sourceName.view() == "RESID")) continue;
+    vstring target(sourceName);
+    if (i >= memberCount && !destinationPattern.isEmpty()) {
+      target = destinationPattern;
+      if (wildcards && !renameByWildcards(sourceName, target, sourcePattern, destinationPattern, true)) break;
+    }
+    if (checkCopyDestinationName(target) == 0) break;
+    target.upperCaseAll();
+
+    nobject* stored = nullptr;
+    const int32_t type = o->typeCode();
+    if (o->isSeriesLike()) {
+      (void)o->hold();
+      const auto* source = dynamic_cast<const series*>(o);
+      nobject* made = source == nullptr ? nullptr
+                                        : convertedSeries(*source, definition, defined.methodFromSource,
+                                                          sourcePage, destinationPage);
+      if (source == nullptr && !threadErrorPending()) threadErrorSet(kMatchMergeSeriesError);
+      if (made != nullptr) {
+        stored = storeNamedCopy(*o, made, target);
+        // A formula series stays a formula in the destination page.
+        if (stored != nullptr && definition.matchKind == kLinkByDate && o->isFormulaBased() &&
+            !o->headerSpecText().isEmpty()) {
+          (void)stored->makeDependencySpec(o->headerSpecText(), 4, destinationPage, false);
+          if (copyNoErrors) clearThreadErrorUnlessBreak();
+        }
+      }
+      (void)o->release();
+    } else if (type == typecode::kSample) {
+      auto* made = new sample(destinationPage, -1, nullptr);
+      stored = storeNamedCopy(*o, made, target);
+      if (stored != nullptr) {
+        ThreadErrorScope keep;
+        static_cast<sample*>(stored)->setFromText(static_cast<const sample*>(o)->text(false), 0, false);
+        threadErrorClear();
+      }
+    } else if (type == typecode::kGroup && dynamic_cast<const series_list*>(o) != nullptr) {
+      const vstring text(static_cast<const series_list*>(o)->toText(false, false));
+      auto* made = new series_list(30);
+      stored = storeNamedCopy(*o, made, target);
+      if (stored != nullptr) {
+        (void)static_cast<series_list*>(stored)->addSpecList(text, false, true, 0, false, true);
+        stored->ensureDependencySpec();
+      }
+    } else {
+      stored = storeNamedCopy(*o, o->copy(vstring()), target);
+    }
+    if (stored != nullptr && !threadErrorPending()) stored->notifyDependents(kChangedReason, true);
+  }
+  if (copyNoErrors) clearThreadErrorUnlessBreak();
+  resetCopyOverwriteMode();
+}
+
+bool runObCopyDialog(const CommandProcessor& p, std::string& source, std::string& destination) {
+  ui::DialogRequest request;
+  request.owner = p.contextWindow != nullptr ? p.contextWindow->nativeWindow() : nullptr;
+  request.templateName = "OBJ_COPY";
+  request.caption = "Object Copy";
+  request.values.setText(920, source.substr(0, kDialogFieldLimit));
+  request.values.setText(921, destination.substr(0, kDialogFieldLimit));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  auto upperOutsideQuotes = [](std::string text) {
+    bool quoted = false;
+    for (char& ch : text) {
+      if (ch == '"') quoted = !quoted;
+      if (!quoted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return text.substr(0, kDialogFieldLimit);
+  };
+  source = upperOutsideQuotes(answer.values.text(920));
+  destination = upperOutsideQuotes(answer.values.text(921));
+  return true;
+}
+
+void copyObjects(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const int32_t mode = copyModeOf(p);
+  std::string sourceText(p.arguments.nextToken().view());
+  std::string destinationText(p.arguments.nextToken().view());
+  const int32_t afterTwo = p.arguments.readPosition();
+  const bool extraText = !p.arguments.nextToken().isEmpty();
+  p.arguments.setReadPosition(afterTwo);
+  SavedWorkfile saved;
+  bool dialogUsed = false;
+  if (sourceText.empty()) {
+    if (p.inProgram()) {
+      if (!ui::canAskUser() || !p.hasOption("PROMPT")) threadErrorSet(80);
+      return;
+    }
+    if (p.contextObject != nullptr && p.contextObject->hasName()) sourceText = p.contextObject->name();
+    if (!runObCopyDialog(p, sourceText, destinationText)) {
+      threadErrorSet(kSilentCancelError);
+      return;
+    }
+    dialogUsed = true;
+  }
+  ObjectLocation source;
+  ObjectLocation destination;
+  while (true) {
+    if (!parseObjectLocation(vstring(sourceText.c_str()), vstring(), source)) return;
+    const bool missing = (destinationText.empty() || destinationText == "*") && !source.isDatabase &&
+                         source.page == source.book->currentPage();
+    if (!missing) break;
+    if (dialogUsed || p.inProgram()) {
+      if (p.inProgram()) threadErrorSet(80);
+      return;
+    }
+    if (!runObCopyDialog(p, sourceText, destinationText)) {
+      threadErrorSet(kSilentCancelError);
+      return;
+    }
+    dialogUsed = true;
+  }
+  if (!parseObjectLocation(vstring(destinationText.c_str()), source.name, destination)) return;
+  if (activePage() == nullptr && !(source.isDatabase && destination.isDatabase)) {
+    threadErrorSet(kNoWorkfileError);
+    return;
+  }
+  copyNoErrors = p.hasOption("NOERR");
+  const bool pageToPage = !source.isDatabase && !destination.isDatabase && source.page != destination.page;
+  if (extraText && !pageToPage) {
+    threadErrorSet(kCopyExtraArgumentError);
+  } else if (source.isDatabase && destination.isDatabase) {
+    (void)databaseRoutes().copyBetweenDatabases(source.container, source.name, destination.container,
+                                                destination.name, mode);
+  } else if (destination.isDatabase) {
+    (void)setActivePage(source.page);
+    (void)databaseRoutes().storeObjects(source.name, destination.container, destination.name, mode);
+  } else if (source.isDatabase) {
+    (void)setActivePage(destination.page);
+    (void)databaseRoutes().fetchIntoPage(source.container, source.name, destination.name, mode);
+  } else if (!pageToPage) {
+    (void)setActivePage(source.page);
+    vstring target(destinationText.empty() ? vstring() : destination.name);
+    copyWithinPage(p, source.name, target, mode);
+  } else {
+    copyBetweenPages(p, source.name, destination.name, source.page, destination.page, mode);
+  }
+  copyNoErrors = false;
+  resetCopyOverwriteMode();
+}
+
+void registerCopyCommand() { (void)registerCommandHandler("COPY", copyObjects); }
+
+}  // namespace tamrix

@@ -1,0 +1,279 @@
+#include "lang/command/delete_rename.h"
+
+#include <vector>
+
+#include "database/database_routes.h"
+#include "lang/command/command_chains.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
+#include "objects/dependency_hooks.h"
+#include "objects/interpreter_hooks.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "objects/object_names.h"
+#include "objects/object_window.h"
+#include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/text/wildcard_rename.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+
+bool deleteBatchActive = false;
+
+namespace {
+
+constexpr int32_t kNoWorkfileError = 20;
+constexpr int32_t kNotDefinedError = 6;
+// Object state flags: may not be deleted, may not be renamed, kept for being in use.
+constexpr int32_t kStateNoDelete = 1;
+constexpr int32_t kStateNoRename = 2;
+constexpr int32_t kStateInUse = 0x40;
+
+const ui::NativeWindow* ownerOf(const CommandProcessor& p) {
+  return p.contextWindow != nullptr ? p.contextWindow->nativeWindow() : nullptr;
+}
+
+bool containsSpecificationMark(const vstring& name) {
+  return name.view().find_first_of("\\:") != std::string_view::npos;
+}
+
+void appendKept(std::string& list, const std::string& more) {
+  if (more.empty()) return;
+  if (!list.empty()) list += ", ";
+  list += more;
+}
+
+// The kept list as the first text of error 11, with the in-use phrase when
+// every kept object is kept for being in use.
+void raiseKept(const std::string& kept, bool allInUse) {
+  std::string text = kept;
+  if (allInUse) {
+    text += kept.find(',') != std::string::npos ? " are" : " is";
+    text += " in use by another object and";
+  }
+  threadErrorSetWithTexts(kKeptObjectsError, vstring(text.c_str()), vstring());
+}
+
+// Makes the specification's page the active one.
+void selectPage(const ObjectLocation& location) {
+  if (location.book != nullptr && location.book->currentPage() != location.page)
+    location.book->activatePage(location.page);
+  (void)setActivePage(location.page);
+}
+
+// The answer to the delete question for one object.
+int32_t askToDelete(const CommandProcessor& p, nobject& o) {
+  std::string name = o.hasName() ? std::string(o.name()) : "untitled " + std::string(o.typeName().view());
+  const int32_t windowHold = o.window() != nullptr ? 1 : 0;
+  std::string text;
+  if (o.holdCount() > windowHold || o.dependantCount() > 0)
+    text = name + " is in use by one or more objects.\r\n\r\n";
+  text += "Delete " + name + " from workfile?";
+  return ui::messageBoxFor(ownerOf(p), "MSG_QUESTION_YANC", text, ui::kAnswerYes);
+}
+
+void deleteOne(workfile& page, nobject& o) {
+  const bool hadWindow = o.window() != nullptr;
+  if (hadWindow) (void)o.closeWindow();
+  if (!o.hasName()) {
+    // An unnamed object goes with its window; without one it is the command's own.
+    if (!hadWindow) interpreterHooks().deleteProgramObject(&o);
+    return;
+  }
+  (void)retireObject(page, o);
+}
+
+}  // namespace
+
+bool retireObject(workfile& page, nobject& o) {
+  if (threadErrorPending()) return false;
+  if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(&o);
+  if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(&o);
+  if (o.holdCount() <= 0 || !o.hasName()) return page.changeObjectName(o, nullptr, true, nullptr);
+  if (o.isWorkfileOwnObject()) {
+    threadErrorSetWithTexts(kKeptObjectsError, o.nameTempString(), vstring());
+    return false;
+  }
+  dependencyHooks().dropDependents(o);
+  interpreterHooks().forgetObject(o);
+  if (objectList* from = page.listHolding(&o)) from->remove(&o, false);
+  page.forgetObject(&o);
+  page.touch();
+  o.setFlags(kOwnedFlag);
+  return true;
+}
+
+std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allInUse) {
+  std::string kept;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoWorkfileError);
+    return kept;
+  }
+  const bool noErrors = p.hasOption("NOERR");
+  const bool force = p.hasOption("FORCE");
+  objectList targets(0, false);
+  if (p.objectName.equalsIgnoreCase("UNTITLED") && p.contextObject != nullptr) {
+    targets.insert(p.contextObject, true);
+  } else {
+    targets.addMatchingObjects(p.objectName, 0, true, false);
+    if (currentThreadErrorCode() == kNotDefinedError) threadErrorClear();
+    if (targets.count() == 0 && !p.objectName.hasWildcards() && !noErrors && !threadErrorPending())
+      threadErrorSetWithTexts(kNotDefinedError, p.objectName, vstring());
+  }
+  const bool inProgram = p.inProgram();
+  std::vector<nobject*> list;
+  for (int32_t i = 0; i < targets.count(); ++i)
+    if (object* o = targets.at(i); o != nullptr && o->isNamedObject())
+      list.push_back(static_cast<nobject*>(o));
+  targets.truncate(0);
+  for (nobject* o : list) {
+    if (threadErrorPending() || answer == ui::kAnswerCancel) break;
+    if (pumpMessagesAndCheckBreak() != 0) break;
+    if (force) o->setStateByte(0);
+    const int32_t state = o->stateFlags();
+    if ((state & kStateNoDelete) != 0) {
+      appendKept(kept, o->hasName() ? std::string(o->name()) : std::string("Untitled"));
+      if ((state & kStateInUse) == 0) allInUse = false;
+      continue;
+    }
+    if (!inProgram && answer != ui::kAnswerYesToAll) answer = askToDelete(p, *o);
+    if (answer == ui::kAnswerYes || answer == ui::kAnswerYesToAll) deleteOne(*page, *o);
+  }
+  if (answer == ui::kAnswerCancel && !threadErrorPending()) threadErrorSet(kSilentCancel);
+  if (!kept.empty() && !inProgram && !threadErrorPending()) threadErrorSet(kKeptListSignal);
+  return kept;
+}
+
+void deleteObjects(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const vstring database(p.letterOptionValue('D'));
+  command names(p.arguments);
+  if (p.arguments.isEmpty() && p.contextObject != nullptr &&
+      p.contextObject->typeCode() != typecode::kWorkfile) {
+    names.setText(vstring(p.contextObject->hasName() ? p.contextObject->name() : "Untitled"));
+  }
+  const bool previousBatch = deleteBatchActive;
+  int32_t answer = ui::kAnswerYes;
+  bool allInUse = true;
+  std::string kept;
+  std::vector<vstring> tokens;
+  for (vstring token(names.nextToken()); !token.isEmpty(); token = names.nextToken()) tokens.push_back(token);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (threadErrorPending() || answer == ui::kAnswerCancel) break;
+    if (i + 1 < tokens.size() && (i + 1) % 25 != 0)
+      deleteBatchActive = true;
+    else
+      deleteBatchActive = previousBatch;
+    const vstring& name = tokens[i];
+    if (!database.isEmpty() && !containsSpecificationMark(name)) {
+      vstring entry(name);
+      entry.upperCaseAll();
+      entry.unquoteDoubled();
+      p.objectQualifier = database;
+      p.objectName = entry;
+      (void)databaseRoutes().deleteEntries(database, entry, answer);
+      continue;
+    }
+    ObjectLocation location;
+    if (!parseObjectLocation(name, vstring(), location)) break;
+    p.objectQualifier = location.container;
+    p.objectName = location.name;
+    if (location.isDatabase) {
+      (void)databaseRoutes().deleteEntries(location.container, location.name, answer);
+      continue;
+    }
+    std::string more;
+    {
+      SavedWorkfile saved;
+      selectPage(location);
+      more = deleteObjectsInPage(p, answer, allInUse);
+    }
+    if (currentThreadErrorCode() == kKeptListSignal) threadErrorClear();
+    appendKept(kept, more);
+    if (pumpMessagesAndCheckBreak() != 0) break;
+  }
+  deleteBatchActive = previousBatch;
+  if (!kept.empty() && !threadErrorPending()) raiseKept(kept, allInUse);
+  ui::clearStatusText();
+}
+
+void renameObjectsInPage(CommandProcessor& p) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoWorkfileError);
+    return;
+  }
+  vstring newName(p.arguments.nextToken());
+  newName.upperCaseAll();
+  if (newName.isEmpty()) return;
+  objectList targets(0, false);
+  targets.addMatchingObjects(p.objectName, 0, true, true);
+  const bool mapping = p.objectName.hasWildcards() || newName.hasWildcards();
+  std::vector<nobject*> list;
+  for (int32_t i = 0; i < targets.count(); ++i)
+    if (object* o = targets.at(i); o != nullptr && o->isNamedObject())
+      list.push_back(static_cast<nobject*>(o));
+  targets.truncate(0);
+  std::string kept;
+  bool allInUse = true;
+  for (nobject* o : list) {
+    if (threadErrorPending()) break;
+    const vstring oldName(o->name());
+    vstring target(newName);
+    if (mapping && !renameByWildcards(oldName, target, p.objectName, newName, true)) break;
+    target.upperCaseAll();
+    if (isValidObjectName(target, true) != 0) break;
+    const int32_t state = o->stateFlags();
+    if ((state & kStateNoRename) != 0) {
+      appendKept(kept, std::string(oldName.view()));
+      if ((state & kStateInUse) == 0) allInUse = false;
+      continue;
+    }
+    (void)page->renameObject(oldName, target, true);
+  }
+  if (!kept.empty() && !threadErrorPending()) raiseKept(kept, allInUse);
+}
+
+void renameObjects(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const vstring database(p.letterOptionValue('D'));
+  while (!threadErrorPending()) {
+    vstring name(p.arguments.nextToken());
+    if (name.isEmpty()) break;
+    if (!database.isEmpty() && !containsSpecificationMark(name)) {
+      vstring entry(name);
+      entry.upperCaseAll();
+      entry.unquoteDoubled();
+      p.objectQualifier = database;
+      p.objectName = entry;
+      vstring newName(p.arguments.nextToken());
+      (void)databaseRoutes().renameEntries(database, entry, newName);
+      continue;
+    }
+    ObjectLocation location;
+    if (!parseObjectLocation(name, vstring(), location)) break;
+    p.objectQualifier = location.container;
+    p.objectName = location.name;
+    if (location.isDatabase) {
+      vstring newName(p.arguments.nextToken());
+      (void)databaseRoutes().renameEntries(location.container, location.name, newName);
+      continue;
+    }
+    SavedWorkfile saved;
+    selectPage(location);
+    renameObjectsInPage(p);
+  }
+}
+
+void registerDeleteRenameCommands() {
+  for (const char* word : {"DELETE", "D"}) (void)registerCommandHandler(word, deleteObjects);
+  for (const char* word : {"RENAME", "R"}) (void)registerCommandHandler(word, renameObjects);
+}
+
+}  // namespace tamrix

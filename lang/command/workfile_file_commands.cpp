@@ -1,0 +1,668 @@
+// Opening, closing and editing files, and the current folder.
+
+#include "lang/command/workfile_file_commands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "database/database_workfile.h"
+#include "import/foreign_data_transfer.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/object_route.h"
+#include "lang/command/page_selection_commands.h"
+#include "lang/command_options.h"
+#include "lang/program/program.h"
+#include "lang/program_run_context.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "objects/object_window.h"
+#include "platform/net/url_download.h"
+#include "platform/ui/folder_dialog.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_window.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/file_types.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
+#include "runtime/text/page_lookup.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/files/workfile_files.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+// The longest current folder the process reports back.
+constexpr size_t kMaxFolderLength = 24576;
+// The file dialogs' filter lists: everything, programs, text.
+constexpr int32_t kAllFilesFilter = 800;
+constexpr int32_t kUnableToOpenFile = 46;
+constexpr int32_t kCancelled = 999;
+// The members READ and WRITE make room for at first.
+constexpr int32_t kTransferGroupCapacity = 30;
+
+std::vector<std::unique_ptr<OpenDocument>>& documents() {
+  static std::vector<std::unique_ptr<OpenDocument>> list;
+  return list;
+}
+
+std::string upperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) { return upperCopy(a) == upperCopy(b); }
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
+  ui::TextWindowRequest request;
+  request.type = document->kind == OpenDocument::Kind::kProgram ? "PROGRAM" : "TEXT";
+  request.title = document->title;
+  request.text = document->program != nullptr ? std::string(document->program->text()) : document->text;
+  document->window = ui::openTextWindow(request);
+  documents().push_back(std::move(document));
+  return *documents().back();
+}
+
+// A text document of the file: error 40 with the name when it does not open.
+bool openTextDocument(const std::string& path) {
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text.has_value()) {
+    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + path).c_str()));
+    return false;
+  }
+  auto document = std::make_unique<OpenDocument>();
+  document->kind = OpenDocument::Kind::kText;
+  document->path = path;
+  document->title = path;
+  document->text = *text;
+  (void)addDocument(std::move(document));
+  return true;
+}
+
+// A program read from the file; nothing stays open when reading fails.
+bool openProgramDocument(const std::string& path) {
+  auto program = std::make_unique<Program>();
+  if (!program->loadFromFile(vstring(path.c_str()))) return false;
+  auto document = std::make_unique<OpenDocument>();
+  document->kind = OpenDocument::Kind::kProgram;
+  document->path = path;
+  document->title = path;
+  document->program = std::move(program);
+  (void)addDocument(std::move(document));
+  return true;
+}
+
+// The program that runs now (the innermost), null when none.
+const Program* runningProgram() {
+  auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
+  if (run == nullptr) return nullptr;
+  const Program* program = run->runningProgram();
+  return program != nullptr ? program : run->program();
+}
+
+std::string baseNameOf(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  return std::string(path);
+}
+
+// The open program that a CLOSE name means: the one whose path is the name
+// with ".PRG" added, else the first whose base name is the name exactly.
+OpenDocument* findOpenProgram(const std::string& nameWithoutExtension) {
+  const std::string withExtension = nameWithoutExtension + ".PRG";
+  for (const auto& document : documents()) {
+    if (document->kind != OpenDocument::Kind::kProgram) continue;
+    if (equalNoCase(document->path, withExtension)) return document.get();
+    const std::string resolved(resolveFilePath(vstring(withExtension.c_str()), vstring()).view());
+    threadErrorClear();
+    if (equalNoCase(document->path, resolved)) return document.get();
+  }
+  for (const auto& document : documents()) {
+    if (document->kind != OpenDocument::Kind::kProgram) continue;
+    std::string base = baseNameOf(document->path);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base.resize(dot);
+    if (base == nameWithoutExtension || equalNoCase(base, nameWithoutExtension)) return document.get();
+  }
+  return nullptr;
+}
+
+// Every open window of an object of the page.
+void closeObjectWindowsOf(workfile& page) {
+  const objectList& list = page.objects();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    if (auto* o = dynamic_cast<nobject*>(list.at(i))) {
+      if (ObjectWindow* window = o->window()) window->closeWindow();
+    }
+  }
+}
+
+void closeAllObjectWindows() {
+  for (workbook* book : openWorkbooks()) {
+    for (int32_t p = 0; p < book->pageCount(); ++p) {
+      if (workfile* page = book->pages().pageAt(p)) closeObjectWindowsOf(*page);
+    }
+  }
+}
+
+// Closes the workfile once it agrees; false when it stays open.
+bool closeWorkbookIfAgreed(workbook* book) {
+  if (book == nullptr || !workbookAgreesToClose(*book)) return false;
+  closeWorkbook(book);
+  return true;
+}
+
+void closeEveryWorkbook() {
+  std::vector<workbook*> books(openWorkbooks().begin(), openWorkbooks().end());
+  for (workbook* book : books) {
+    if (threadErrorPending()) return;
+    (void)closeWorkbookIfAgreed(book);
+  }
+}
+
+// CLOSE of one name: an object window of the active page, an open workfile,
+// an open database, an open program, in that order.
+void closeOneName(CommandProcessor& p, vstring name) {
+  name.stripQuotes();
+  const std::string whole(name.view());
+  const std::string extension = upperCopy(getFileExtension(name).view());
+  const std::string stem = whole.substr(0, whole.size() - extension.size());
+
+  workfile* page = activePage();
+  if (page != nullptr && extension.empty()) {
+    nobject* object = page->findObject(name, 0, false);
+    threadErrorClear();
+    if (object != nullptr && object->window() != nullptr) {
+      object->window()->closeWindow();
+      return;
+    }
+  }
+  if (extension.empty() || extension.rfind(".W", 0) == 0) {
+    for (workbook* book : openWorkbooks()) {
+      const bool named =
+          equalNoCase(book->bookName().view(), stem) ||
+          (!book->path().isEmpty() && equalNoCase(baseNameOf(book->path().view()), whole)) ||
+          (!book->path().isEmpty() && equalNoCase(baseNameOf(book->path().view()), stem + ".WF1"));
+      if (named) {
+        (void)closeWorkbookIfAgreed(book);
+        return;
+      }
+    }
+  }
+  if (ObjectRouteServices& route = objectRouteServices(); route.findDatabase != nullptr) {
+    nobject* database = route.findDatabase(name, p.rawOptions[0]);
+    threadErrorClear();
+    if (database != nullptr) {
+      if (ObjectWindow* window = database->window()) window->closeWindow();
+      return;
+    }
+  }
+  if (extension.empty() || extension == ".PRG") {
+    if (OpenDocument* program = findOpenProgram(stem)) {
+      if (program->program != nullptr && program->program.get() == runningProgram()) {
+        threadErrorSetWithTexts(kProgramInUseError, vstring(program->title.c_str()), vstring());
+        return;
+      }
+      (void)closeDocument(program);
+    }
+  }
+}
+
+bool isWorkfileKind(int32_t type) {
+  return type == filetype::kOldWorkfile || type == filetype::kWorkfile ||
+         type == filetype::kMacintoshWorkfile || type == filetype::kWorkfile2;
+}
+bool isDatabaseKind(int32_t type) {
+  return type >= filetype::kNativeDatabase && type <= filetype::kOtherDatabase;
+}
+
+// The command's options and "REFRESH", for opening a workfile file.
+std::vector<vstring> withRefresh(std::span<const vstring> options) {
+  std::vector<vstring> out;
+  for (const vstring& option : options) {
+    if (!option.isEmpty()) out.push_back(option);
+  }
+  out.emplace_back("REFRESH");
+  return out;
+}
+
+// The argument text after its first token, as typed.
+std::string restAfterFirstToken(const command& raw) {
+  command tokens(raw);
+  (void)tokens.nextToken();
+  std::string_view rest =
+      raw.view().substr(std::min(static_cast<size_t>(tokens.readPosition()), raw.view().size()));
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return std::string(rest);
+}
+
+// The folder into which URL downloads go: the setting, else the temporary folder.
+std::string downloadFolder() {
+  const Settings& settings = globalSettings();
+  if (!settings.downloadFolder.empty()) return settings.downloadFolder;
+  if (!settings.tempFolder.empty()) return settings.tempFolder;
+  std::error_code failed;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(failed);
+  return failed ? std::string("/tmp") : temp.string();
+}
+
+// The current workbook; null when no page is active.
+workbook* currentWorkbook() {
+  workfile* page = activePage();
+  if (page == nullptr) return nullptr;
+  if (auto* book = dynamic_cast<workbook*>(page)) return book;
+  return page->workbookOf();
+}
+
+// Sets the program flag for the scope and puts it back.
+class InProgramScope {
+ public:
+  InProgramScope(CommandProcessor& p, bool running) : p_(p), previous_(p.inProgram()) {
+    p_.setInProgram(running);
+  }
+  ~InProgramScope() { p_.setInProgram(previous_); }
+  InProgramScope(const InProgramScope&) = delete;
+  InProgramScope& operator=(const InProgramScope&) = delete;
+
+ private:
+  CommandProcessor& p_;
+  bool previous_;
+};
+
+// Saves the workfile before it closes: to its own file when it has one,
+// else through the save dialog. False when nothing was saved.
+bool saveWorkbookBeforeClose(workbook& book) {
+  const vstring path(book.windowPath());
+  if (!path.isEmpty()) {
+    const int32_t type = fileTypeOf(path, true, {});
+    return book.saveByFileType(path, type, vstring(), {}, false) != 0;
+  }
+  return book.saveWithDialog({}, {}) != 0;
+}
+
+// OPEN of the workfile, database and foreign kinds; false for the kinds
+// that open as programs or text.
+bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, const vstring& /*commandText*/,
+                       std::span<vstring> options, bool history) {
+  if (isWorkfileKind(type)) {
+    const std::vector<vstring> refresh = withRefresh(options);
+    (void)openWorkfileFile(path, type, refresh, nullptr, history, false);
+    return true;
+  }
+  if (isDatabaseKind(type)) {
+    if (CommandHandler dbopen = commandHandlerOf("DBOPEN")) {
+      p.arguments.assign(path);
+      p.arguments.rewind();
+      p.rawArguments.assign(path);
+      p.rawArguments.rewind();
+      dbopen(p);
+    }
+    return true;
+  }
+  if (type == filetype::kDataset || p.hasOption("HISTORY")) {
+    std::string source(p.rawArguments.view());
+    if (source.empty()) source = "\"" + std::string(path.view()) + "\"";
+    workbook* target = p.hasOption("ASPAGE") ? currentWorkbook() : nullptr;
+    const ForeignDestination destination =
+        target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
+    (void)foreignDataTransfer().openForeign(vstring(source.c_str()), p.rawOptions, target, destination);
+    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    return true;
+  }
+  return false;
+}
+
+void recordOpenedFile(const vstring& path) { recordRecentFile(path); }
+
+// SAVE and PAGESAVE: the holder (a workbook or one page) saved under the
+// name the arguments give, else under its own file, else through the dialog.
+void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool wholeWorkfile) {
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  const std::span<const vstring> options(p.rawOptions);
+  if (name.isEmpty()) {
+    if (wholeWorkfile && !book.windowPath().isEmpty()) {
+      const vstring path(book.windowPath());
+      (void)book.saveByFileType(path, fileTypeOf(path, true, options), vstring(), options, false);
+      return;
+    }
+    if (p.inProgram() && !p.hasOption("PROMPT")) {
+      threadErrorSet(kNoFileNameError);
+      return;
+    }
+    if (wholeWorkfile) {
+      (void)book.saveWithDialog(options, {});
+    } else {
+      (void)holder.saveAsCommand(filetype::kWorkfile, options, {});
+    }
+    return;
+  }
+  // The name keeps its case; without an extension it is a workfile file.
+  const vstring path(makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
+  if (threadErrorPending()) return;
+  const int32_t type = fileTypeOf(path, true, options);
+  if (threadErrorPending()) return;
+  if (holder.saveByFileType(path, type, vstring(), options, true) == 0) return;
+  if (wholeWorkfile && isWorkfileKind(type)) {
+    // The workfile now belongs to the file it was saved to.
+    book.setWindowPath(path);
+    book.setPath(path);
+    std::string base(path.view());
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.resize(dot);
+    book.setBookName(vstring(base.c_str()));
+    book.setModified(false);
+  }
+}
+
+}  // namespace
+
+OpenDocument::OpenDocument() = default;
+OpenDocument::~OpenDocument() = default;
+
+std::span<const std::unique_ptr<OpenDocument>> openDocuments() { return documents(); }
+
+bool closeDocument(OpenDocument* document) {
+  auto& list = documents();
+  const auto it = std::find_if(list.begin(), list.end(), [document](const std::unique_ptr<OpenDocument>& d) {
+    return d.get() == document;
+  });
+  if (it == list.end()) return false;
+  if ((*it)->window != nullptr && !(*it)->window->queryClose()) return false;
+  list.erase(it);
+  return true;
+}
+
+void closeAllDocuments() {
+  std::vector<OpenDocument*> all;
+  for (const auto& document : documents()) all.push_back(document.get());
+  const Program* running = runningProgram();
+  for (OpenDocument* document : all) {
+    if (document->program != nullptr && document->program.get() == running) continue;
+    (void)closeDocument(document);
+  }
+}
+
+bool workbookAgreesToClose(workbook& book) {
+  if (threadErrorPending()) return false;
+  if (!book.isModified() || commandProcessorState().programRunning || !ui::canAskUser()) return true;
+  const std::string question = "Save changes to workfile \"" + std::string(book.bookName().view()) + "\"?";
+  const int32_t answer = ui::messageBox("MSG_QUESTION_YNC", question);
+  if (answer == ui::kAnswerNo) return true;
+  if (answer != ui::kAnswerYes) return false;
+  return saveWorkbookBeforeClose(book);
+}
+
+void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
+  if (threadErrorPending()) return;
+  bool history = !p.hasOption("NOHISTORY");
+  // With PROMPT a program may open the file dialog.
+  const InProgramScope programFlag(p, p.hasOption("PROMPT") ? false : p.inProgram());
+  std::array<vstring, kCommandOptionSlots> options = p.options;
+  const std::array<vstring, kCommandOptionSlots> rawOptions = p.rawOptions;
+  const std::string rest = restAfterFirstToken(p.rawArguments);
+  vstring commandText(p.rawArguments);
+  vstring name;
+  int32_t type = filetype::kNone;
+  bool resolve = true;
+  if (!detectFileType(name, type, resolve, vstring(), kWorkfileOpenDialog, nullptr, commandText, options)) {
+    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    return;
+  }
+  if (name.isEmpty()) return;  // a cancelled dialog
+  name.stripQuotes();
+  history = history && resolve;
+
+  // A file on the web is fetched into a private folder and opened from
+  // there; the copy goes when the command ends and is no recent file.
+  platform::net::UrlDownload download;
+  vstring path(name);
+  const bool fromWeb = platform::net::isDownloadUrl(name.view());
+  if (fromWeb) {
+    platform::net::DownloadOptions fetchOptions;
+    fetchOptions.proxy = globalSettings().proxyServer;
+    if (!download.fetch(name.view(), downloadFolder(), fetchOptions)) {
+      threadErrorSetWithTexts(kUnableToOpenFile, vstring(),
+                              vstring((" " + std::string(name.view()) + " - " + download.error()).c_str()));
+      return;
+    }
+    path = vstring(download.localPath().c_str());
+    type = fileTypeOf(path, !intoPage, options);
+    if (threadErrorPending()) return;
+    history = false;
+  }
+
+  if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
+    const std::vector<vstring> refresh = withRefresh(options);
+    workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
+    if (book != nullptr && fromWeb && !intoPage) {
+      // Its file is gone with the download: a save asks for a name.
+      book->setWindowPath(vstring());
+      book->setPath(vstring("UNTITLED"));
+    }
+    return;
+  }
+  if (isDatabaseKind(type) && !intoPage) {
+    const vstring frequency(p.optionValue("FREQ"));
+    const char letter =
+        frequency.isEmpty() ? 'L' : static_cast<char>(std::toupper(static_cast<unsigned char>(frequency[0])));
+    const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
+    (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
+    return;
+  }
+  std::string source = "\"" + std::string(path.view()) + "\"";
+  if (!rest.empty()) source += " " + rest;
+  const ForeignDestination destination = !intoPage            ? ForeignDestination::kNewWorkfile
+                                         : p.wordIs("IMPORT") ? ForeignDestination::kActivePage
+                                                              : ForeignDestination::kNewPage;
+  const bool opened =
+      foreignDataTransfer().openForeign(vstring(source.c_str()), rawOptions, target, destination);
+  if (opened && history) recordRecentFile(path);
+  if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+}
+
+void saveWorkfileCommand(CommandProcessor& p) {
+  if (checkActivePage(false, true) != 0) return;
+  workbook* book = currentWorkbook();
+  if (book != nullptr) saveHolder(p, *book, *book, true);
+}
+
+void savePageCommand(CommandProcessor& p) {
+  if (checkActivePage(false, true) != 0) return;
+  workbook* book = currentWorkbook();
+  if (book == nullptr || book->currentPage() == nullptr) return;
+  saveHolder(p, *book->currentPage(), *book, false);
+}
+
+void readWriteCommand(CommandProcessor& p, bool write) {
+  if (checkActivePage(false, true) != 0) return;
+  series_list group(kTransferGroupCapacity);
+  const std::array<vstring, kCommandOptionSlots> options = p.options;
+  if (!foreignDataTransfer().transferGroup(group, p.arguments, options, write)) return;
+  if (!write) {
+    for (int32_t i = 0; i < group.count(); ++i) {
+      if (nobject* member = group.memberAt(i)) member->touch();
+    }
+  }
+  if (ObjectWindow* window = activePage()->window()) window->repaint(displayUpdatesWanted());
+}
+
+void openCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const bool history = !p.hasOption("NOHISTORY");
+  std::array<vstring, kCommandOptionSlots> options = p.options;
+  const int32_t wanted = fileTypeOf(vstring(), false, options);
+  if (threadErrorPending()) return;
+  const int32_t dialogKind = wanted == filetype::kText      ? kTextFileDialog
+                             : wanted == filetype::kProgram ? kProgramFileDialog
+                                                            : kAllFilesFilter;
+  vstring name;
+  vstring commandText(p.rawArguments);
+  int32_t type = filetype::kNone;
+  bool resolve = true;
+  if (!detectFileType(name, type, resolve, vstring(), dialogKind, nullptr, commandText, options)) return;
+  if (name.isEmpty()) return;  // a cancelled dialog
+  if (wanted != filetype::kNone && !p.hasOption("HISTORY")) type = wanted;
+  name.stripQuotes();
+  const std::string path(name.view());
+  switch (type) {
+    case filetype::kProgram: (void)openProgramDocument(path); break;
+    default:
+      if (!openWorkfileKinds(p, name, type, commandText, options, history)) (void)openTextDocument(path);
+      break;
+  }
+  if (!threadErrorPending() && history) recordOpenedFile(name);
+}
+
+void editCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  std::string path;
+  std::optional<std::string> text;
+  if (!name.isEmpty()) {
+    path = std::string(resolveFilePath(name, vstring()).view());
+    if (!threadErrorPending()) text = readWholeFile(path);
+  }
+  threadErrorClear();
+  auto document = std::make_unique<OpenDocument>();
+  document->kind = OpenDocument::Kind::kText;
+  if (text.has_value()) {
+    document->path = path;
+    document->title = path;
+    document->text = *text;
+  } else {
+    // A name that opens no file gives an empty window titled with it.
+    document->title = std::string(name.view());
+  }
+  (void)addDocument(std::move(document));
+}
+
+void closeCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  const std::string all = upperCopy(p.rawArguments.view());
+  if (all == "@ALL") {
+    closeAllObjectWindows();
+    closeAllDocuments();
+    closeEveryWorkbook();
+    return;
+  }
+  if (all == "@OBJECTS") {
+    closeAllObjectWindows();
+    return;
+  }
+  command tokens(p.rawArguments);
+  for (;;) {
+    vstring token(tokens.nextToken());
+    if (token.isEmpty() || threadErrorPending()) return;
+    closeOneName(p, token);
+  }
+}
+
+void closeWorkfileCommand(CommandProcessor& /*p*/) {
+  if (checkActivePage(false, true) != 0) return;
+  workfile* page = activePage();
+  workbook* book = dynamic_cast<workbook*>(page);
+  if (book == nullptr) book = page->workbookOf();
+  (void)closeWorkbookIfAgreed(book);
+}
+
+void changeDirectoryCommand(CommandProcessor& p) {
+  if (threadErrorPending()) return;
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  std::string target;
+  if (name.isEmpty()) {
+    // Inside programs there is nobody to choose.
+    if (p.inProgram()) return;
+    ui::FolderRequest request;
+    request.title = "Choose a directory";
+    request.startFolder = globalSettings().defaultDataFolder;
+    const std::optional<std::string> chosen = ui::chooseFolder(request);
+    if (!chosen.has_value()) return;
+    target = *chosen;
+  } else {
+    // Relative names start from the default folder, not from wherever the
+    // process stands; the name keeps its case.
+    const std::string& base = globalSettings().defaultDataFolder;
+    if (!base.empty()) (void)chdir(base.c_str());
+    if (name.view() == ".") name = vstring("./");
+    if (name[0] == '.' || name[0] == '<') {
+      name = vstring(resolveFilePath(name, vstring()));
+      if (threadErrorPending()) return;
+    }
+    target = std::string(name.view());
+  }
+  if (chdir(target.c_str()) != 0) {
+    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + target).c_str()));
+    return;
+  }
+  std::string current(kMaxFolderLength, '\0');
+  if (getcwd(current.data(), current.size()) == nullptr) {
+    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + target).c_str()));
+    return;
+  }
+  current.resize(current.find('\0'));
+  globalSettings().defaultDataFolder = current;
+}
+
+void registerWorkfileFileCommands() {
+  for (const char* word : {"LOAD", "WFLOAD", "WFOPEN"}) {
+    (void)registerCommandHandler(word, [](CommandProcessor& p) { openWorkfileCommand(p, nullptr, false); });
+  }
+  for (const char* word : {"PAGELOAD", "PAGEOPEN", "LOADPAGE"}) {
+    (void)registerCommandHandler(word, [](CommandProcessor& p) {
+      if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+    });
+  }
+  (void)registerCommandHandler("IMPORT", [](CommandProcessor& p) {
+    if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+  });
+  (void)registerCommandHandler("SAVE", saveWorkfileCommand);
+  (void)registerCommandHandler("WFSAVE", saveWorkfileCommand);
+  (void)registerCommandHandler("PAGESAVE", savePageCommand);
+  (void)registerCommandHandler("SAVEPAGE", savePageCommand);
+  (void)registerCommandHandler("READ", [](CommandProcessor& p) { readWriteCommand(p, false); });
+  (void)registerCommandHandler("WRITE", [](CommandProcessor& p) { readWriteCommand(p, true); });
+  (void)registerCommandHandler("OPEN", openCommand);
+  (void)registerCommandHandler("EDIT", editCommand);
+  (void)registerCommandHandler("CLOSE", closeCommand);
+  (void)registerCommandHandler("WFCLOSE", closeWorkfileCommand);
+  (void)registerCommandHandler("CD", changeDirectoryCommand);
+  (void)registerCommandHandler("CHDIR", changeDirectoryCommand);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,57 @@
+#pragma once
+// What the @-function handlers of the command language share: the pending
+// error, setting an error with its texts, the argument-count rule (216 for
+// too many, 215 for too few), the page that "page" functions need (20), and
+// the refusal of an argument of the wrong kind.
+
+#include <cstdint>
+#include <string>
+
+#include "lang/eval/node_value.h"
+#include "lang/eval/type_mismatch.h"
+#include "lang/parser/parse_node.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix::evalfn {
+
+inline bool pending() { return threadErrorPending(); }
+
+inline void fail(int32_t code, const std::string& subject = std::string(),
+                 const std::string& detail = std::string()) {
+  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
+}
+
+// The node has least..most arguments; otherwise 216 (too many) or 215 (too
+// few) with the detail given.
+inline bool checkCount(const ParseNode& n, int32_t least, int32_t most,
+                       const std::string& detail = std::string()) {
+  if (n.childCount() > most) {
+    fail(216, std::string(), detail);
+    return false;
+  }
+  if (n.childCount() < least) {
+    fail(215, std::string(), detail);
+    return false;
+  }
+  return true;
+}
+
+// A page is active; otherwise error 20.
+inline bool needPage() {
+  if (activePage() != nullptr) return true;
+  fail(20);
+  return false;
+}
+
+inline bool inKinds(int32_t k, int32_t low, int32_t high) { return k >= low && k <= high; }
+
+// The argument's kind refused: 247 ("sent to function which operates on a")
+// or 601 ("sent to a function which is expecting a") naming the kind wanted.
+inline void refuse(int32_t code, const NodeValue& v, int32_t wanted) {
+  reportTypeMismatch(code == 247 ? mismatchop::kImplode : mismatchop::kMatrixArgument, v.kind(), wanted,
+                     vstring(v.name().c_str()), vstring());
+}
+
+}  // namespace tamrix::evalfn

@@ -1,0 +1,1141 @@
+// The matrix @-functions and statement words of the command language. Each
+// handler checks its argument count and kinds, hands the numeric work to
+// the matrix objects and returns a new owned result or a number. Owned
+// arguments and half-built results are held by NodeValue and unique_ptr, so
+// every path frees them.
+
+#include "lang/eval/matrix_functions.h"
+#include "lang/eval/function_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/base_matrix.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/node_value.h"
+#include "lang/eval/type_mismatch.h"
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "objects/lists/var_list.h"
+#include "objects/samples/sample.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/multi_key_sort.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::inKinds;
+using evalfn::needPage;
+using evalfn::pending;
+using evalfn::refuse;
+
+// Function codes of the expression and statement keyword tables.
+namespace fn {
+inline constexpr int32_t kColPlace = 603;
+inline constexpr int32_t kRowPlace = 620;
+inline constexpr int32_t kMatPlace = 624;
+inline constexpr int32_t kSvd = 625;
+inline constexpr int32_t kCholesky = 1500;
+inline constexpr int32_t kCFirst = 1501;
+inline constexpr int32_t kCIFirst = 1502;
+inline constexpr int32_t kCILast = 1503;
+inline constexpr int32_t kCIMax = 1504;
+inline constexpr int32_t kCIMin = 1505;
+inline constexpr int32_t kCLast = 1506;
+inline constexpr int32_t kCMax = 1507;
+inline constexpr int32_t kCMean = 1508;
+inline constexpr int32_t kCMin = 1509;
+inline constexpr int32_t kCNas = 1510;
+inline constexpr int32_t kCObs = 1511;
+inline constexpr int32_t kColumnExtract = 1512;
+inline constexpr int32_t kCApplyRanks = 1513;
+inline constexpr int32_t kColRanks = 1514;
+inline constexpr int32_t kColSort = 1515;
+inline constexpr int32_t kCond = 1516;
+inline constexpr int32_t kOuter = 1520;
+inline constexpr int32_t kCSum = 1521;
+inline constexpr int32_t kDet = 1522;
+inline constexpr int32_t kMakeDiagonal = 1523;
+inline constexpr int32_t kDot = 1524;
+inline constexpr int32_t kEDiv = 1525;
+inline constexpr int32_t kEigenvalues = 1530;
+inline constexpr int32_t kEigenvectors = 1531;
+inline constexpr int32_t kEInv = 1532;
+inline constexpr int32_t kEMult = 1535;
+inline constexpr int32_t kFilledMatrix = 1538;
+inline constexpr int32_t kFilledSym = 1539;
+inline constexpr int32_t kFilledRowVector = 1540;
+inline constexpr int32_t kFilledVector = 1541;
+inline constexpr int32_t kGetMainDiagonal = 1543;
+inline constexpr int32_t kVec = 1544;
+inline constexpr int32_t kVech = 1545;
+inline constexpr int32_t kUnvech = 1546;
+inline constexpr int32_t kUnvec = 1547;
+inline constexpr int32_t kIdentity = 1550;
+inline constexpr int32_t kInner = 1557;
+inline constexpr int32_t kInverse = 1558;
+inline constexpr int32_t kPInverse = 1565;
+inline constexpr int32_t kMRnd = 1566;
+inline constexpr int32_t kMNRnd = 1567;
+inline constexpr int32_t kNorm = 1569;
+inline constexpr int32_t kOnes = 1577;
+inline constexpr int32_t kRank = 1580;
+inline constexpr int32_t kRanks = 1581;
+inline constexpr int32_t kNan = 1582;
+inline constexpr int32_t kReplace = 1583;
+inline constexpr int32_t kRowExtract = 1584;
+inline constexpr int32_t kRApplyRanks = 1585;
+inline constexpr int32_t kRowRanks = 1586;
+inline constexpr int32_t kRowSort = 1587;
+inline constexpr int32_t kScale = 1588;
+inline constexpr int32_t kIsSingular = 1589;
+inline constexpr int32_t kSolveSystem = 1591;
+inline constexpr int32_t kSort = 1592;
+inline constexpr int32_t kSubExtract = 1595;
+inline constexpr int32_t kTranspose = 1598;
+inline constexpr int32_t kTrace = 1599;
+inline constexpr int32_t kUnitVector = 1600;
+inline constexpr int32_t kZeros = 1603;
+inline constexpr int32_t kDiffNorm = 1725;
+// The uniform and normal draws of the scalar functions.
+inline constexpr int32_t kRndDraw = 1319;
+inline constexpr int32_t kNRndDraw = 1313;
+}  // namespace fn
+
+using typecode::kCoefficientVector;
+using typecode::kGroup;
+using typecode::kLink;
+using typecode::kMatrix;
+using typecode::kSample;
+using typecode::kScalar;
+using typecode::kSeries;
+using typecode::kSymmetricMatrix;
+using typecode::kVector;
+
+// A new result handed to the evaluator; nothing after an error.
+template <class T>
+NodeValue owned(std::unique_ptr<T> made) {
+  if (made == nullptr || pending()) return {};
+  return NodeValue(made.release(), true);
+}
+
+NodeValue ownedRaw(BaseMatrix* made) { return owned(std::unique_ptr<BaseMatrix>(made)); }
+
+// An argument read as a matrix object: matrix-family objects as they are, a
+// group as a matrix over the current sample and another list through its
+// matrix interface (both converted copies owned here).
+struct MatrixOperand {
+  BaseMatrix* m = nullptr;
+  std::unique_ptr<BaseMatrix> made;
+};
+
+MatrixOperand matrixOperand(const NodeValue& v) {
+  MatrixOperand op;
+  if (auto* b = dynamic_cast<BaseMatrix*>(v.obj)) {
+    op.m = b;
+    return op;
+  }
+  auto* list = dynamic_cast<nvMatrix*>(v.obj);
+  if (list == nullptr || pending()) return op;
+  if (list->typeCode() == kGroup) {
+    BaseMatrix* converted = BaseMatrix::asNumericMatrixOf(*list, false);
+    if (converted != nullptr && converted != v.obj) op.made.reset(converted);
+    op.m = converted;
+    return op;
+  }
+  op.made = Matrix::constructFrom(*list);
+  op.m = pending() ? nullptr : op.made.get();
+  return op;
+}
+
+BaseMatrix* matrixOf(const NodeValue& v) { return dynamic_cast<BaseMatrix*>(v.obj); }
+
+bool isVectorObject(const BaseMatrix& m) { return dynamic_cast<const Vector*>(&m) != nullptr; }
+
+// Norm types the norm serves: any from -1 for vectors; 0, 1, -1 and 2 for
+// matrices. Another is error 133.
+bool checkNormType(const BaseMatrix& m, int32_t type, bool asMatrix) {
+  const bool valid = !asMatrix && isVectorObject(m) ? type >= -1 : (type >= -1 && type <= 2);
+  if (!valid) fail(133);
+  return valid;
+}
+
+// ---- scalar properties ----------------------------------------------------
+
+NodeValue scalarProperty(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  const bool second = code == fn::kCond || code == fn::kNorm || code == fn::kRank;
+  if (!checkCount(n, 1, second ? 2 : 1)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = x.kind();
+  if (!inKinds(k, kGroup, kLink)) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  MatrixOperand op = matrixOperand(x);
+  if (pending()) return {};
+  if (op.m == nullptr) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  if (k >= kSymmetricMatrix && op.m->reportIfHasNA()) return {};
+  double r = NA;
+  switch (code) {
+    case fn::kCond: {
+      const int32_t type = n.integerArgument(1, -1, false);
+      if (pending() || !checkNormType(*op.m, type, true)) return {};
+      r = op.m->conditionNumber(type);
+      break;
+    }
+    case fn::kNorm: {
+      const int32_t type = n.integerArgument(1, -1, false);
+      if (pending() || !checkNormType(*op.m, type, false)) return {};
+      r = op.m->norm(type);
+      break;
+    }
+    case fn::kRank: {
+      const double tolerance = n.numberArgument(1, -1, false);
+      if (pending()) return {};
+      r = op.m->rank(tolerance);
+      break;
+    }
+    case fn::kDet: r = op.m->determinant(); break;
+    case fn::kIsSingular: r = op.m->isSingular(); break;
+    case fn::kTrace: r = op.m->trace(); break;
+    default: fail(400); return {};
+  }
+  if (pending()) return {};
+  return NodeValue::number(r);
+}
+
+// ---- column statistics ----------------------------------------------------
+
+int32_t columnStatisticCode(int32_t code) {
+  switch (code) {
+    case fn::kCSum: return 0;
+    case fn::kCMean: return 1;
+    case fn::kCObs: return 2;
+    case fn::kCNas: return 3;
+    case fn::kCMin: return 4;
+    case fn::kCMax: return 5;
+    case fn::kCIMin: return 6;
+    case fn::kCIMax: return 7;
+    case fn::kCFirst: return 8;
+    case fn::kCLast: return 9;
+    case fn::kCIFirst: return 10;
+    default: return 11;  // @CILAST
+  }
+}
+
+NodeValue columnStatistic(ParseNode& n) {
+  if (!checkCount(n, 1, 1)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  if (!inKinds(x.kind(), kMatrix, kLink)) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  MatrixOperand op = matrixOperand(x);
+  if (pending()) return {};
+  if (op.m == nullptr) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  auto row = std::make_unique<Vector>(op.m->columns(), false, true);
+  if (pending()) return {};
+  (void)op.m->columnStatistics(columnStatisticCode(n.nodeKind), 0, row.get());
+  return owned(std::move(row));
+}
+
+// ---- extraction -----------------------------------------------------------
+
+NodeValue extraction(ParseNode& n) {
+  if (!checkCount(n, 1, 5)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  if (!inKinds(x.kind(), typecode::kCoefficientList, kLink)) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  const double a2 = n.numberArgument(1, 1, false);
+  const double a3 = n.numberArgument(2, 1, false);
+  const double a4 = n.numberArgument(3, 0, false);
+  const double a5 = n.numberArgument(4, 0, false);
+  if (pending()) return {};
+  MatrixOperand op = matrixOperand(x);
+  if (pending()) return {};
+  if (op.m == nullptr) {
+    refuse(247, x, kMatrix);
+    return {};
+  }
+  const auto index = [](double v) { return isNA(v) ? -2 : static_cast<int32_t>(v) - 1; };
+  switch (n.nodeKind) {
+    case fn::kColumnExtract: return owned(op.m->columnExtract(index(a2)));
+    case fn::kRowExtract: return owned(op.m->rowExtract(index(a2)));
+    case fn::kGetMainDiagonal: return ownedRaw(op.m->mainDiagonal(nullptr));
+    case fn::kVec: return owned(op.m->vec());
+    case fn::kVech: return owned(op.m->vech());
+    default: {
+      // A last row or column of 0 reaches to the end.
+      const int32_t r2 = a4 == 0 ? -1 : index(a4);
+      const int32_t c2 = a5 == 0 ? -1 : index(a5);
+      return owned(op.m->subExtract(index(a3), index(a2), c2, r2));
+    }
+  }
+}
+
+// ---- reshaping --------------------------------------------------------------
+
+NodeValue unvec(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 2, 2)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  auto* v = inKinds(x.kind(), kVector, kCoefficientVector) ? matrixOf(x) : nullptr;
+  if (v == nullptr) {
+    refuse(247, x, kVector);
+    return {};
+  }
+  const double rows = n.numberArgument(1, NA, true);
+  if (pending()) return {};
+  if (isNA(rows) || rows != std::floor(rows) || rows < 1 || rows > 2147483647.0) {
+    fail(606);
+    return {};
+  }
+  const int32_t r = static_cast<int32_t>(rows);
+  const int32_t length = v->elementCount();
+  if (length % r != 0) {
+    fail(2109);
+    return {};
+  }
+  auto out = std::make_unique<Matrix>(length / r, r, true);
+  if (pending()) return {};
+  std::copy(v->elements(), v->elements() + length, out->elements());
+  return owned(std::move(out));
+}
+
+NodeValue unvech(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 1, 1)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  auto* v = inKinds(x.kind(), kVector, kCoefficientVector) ? matrixOf(x) : nullptr;
+  if (v == nullptr) {
+    refuse(247, x, kVector);
+    return {};
+  }
+  const int32_t length = v->elementCount();
+  const double order = (std::sqrt(8.0 * length + 1.0) - 1.0) / 2.0;
+  const auto n0 = static_cast<int32_t>(std::lround(order));
+  if (length < 1 || int64_t{n0} * (n0 + 1) / 2 != length) {
+    fail(2109);
+    return {};
+  }
+  // The packed lower triangle by columns is the vector's order.
+  auto out = std::make_unique<TriangularMatrix>(n0);
+  if (pending()) return {};
+  std::copy(v->elements(), v->elements() + length, out->elements());
+  return owned(std::move(out));
+}
+
+// ---- creation ---------------------------------------------------------------
+
+NodeValue creation(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  if (!needPage() || !checkCount(n, 1, code == fn::kFilledMatrix ? 3 : 2)) return {};
+  const double count = n.numberArgument(0, NA, true);
+  if (pending()) return {};
+  if (isNA(count)) {
+    fail(606);
+    return {};
+  }
+  const auto rows = static_cast<int32_t>(count);
+  std::unique_ptr<BaseMatrix> out;
+  switch (code) {
+    case fn::kFilledMatrix: {
+      const auto columns = static_cast<int32_t>(n.numberArgument(1, NA, true));
+      const double x = n.numberArgument(2, NA, true);
+      if (pending()) return {};
+      out = std::make_unique<Matrix>(columns, rows, true);
+      out->fill(x);
+      break;
+    }
+    case fn::kFilledSym:
+    case fn::kFilledRowVector:
+    case fn::kFilledVector: {
+      const double x = n.numberArgument(1, NA, true);
+      if (pending()) return {};
+      if (code == fn::kFilledSym) {
+        out = std::make_unique<TriangularMatrix>(rows);
+      } else {
+        out = std::make_unique<Vector>(rows, code == fn::kFilledVector, true);
+      }
+      out->fill(x);
+      break;
+    }
+    case fn::kIdentity:
+      out = std::make_unique<TriangularMatrix>(rows);
+      out->setIdentity(rows);
+      break;
+    case fn::kOnes:
+    case fn::kZeros: {
+      const double columns = n.numberArgument(1, 0, false);
+      if (pending()) return {};
+      const double value = code == fn::kOnes ? 1.0 : 0.0;
+      if (columns != 0 && !isNA(columns)) {
+        out = std::make_unique<Matrix>(static_cast<int32_t>(columns), rows, true);
+      } else {
+        out = std::make_unique<Vector>(rows, true, true);
+      }
+      out->fill(value);
+      break;
+    }
+    case fn::kUnitVector: {
+      const double i = n.numberArgument(1, NA, true);
+      if (pending()) return {};
+      auto v = std::make_unique<Vector>(rows, true, true);
+      if (pending()) return {};
+      v->setUnitVector(rows, isNA(i) ? 0 : static_cast<int32_t>(i));
+      out = std::move(v);
+      break;
+    }
+    default: fail(200, std::string(), "(invalid object passed to CreateFilled)"); return {};
+  }
+  return owned(std::move(out));
+}
+
+NodeValue randomMatrix(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 1, 2)) return {};
+  const double rows = n.numberArgument(0, NA, true);
+  const double columns = n.numberArgument(1, 0, false);
+  if (pending()) return {};
+  if (isNA(rows)) {
+    fail(606);
+    return {};
+  }
+  std::unique_ptr<BaseMatrix> out;
+  if (columns != 0 && !isNA(columns)) {
+    out = std::make_unique<Matrix>(static_cast<int32_t>(columns), static_cast<int32_t>(rows), true);
+  } else {
+    out = std::make_unique<Vector>(static_cast<int32_t>(rows), true, true);
+  }
+  if (pending()) return {};
+  out->applyElementwise(n.nodeKind == fn::kMRnd ? fn::kRndDraw : fn::kNRndDraw, false);
+  return owned(std::move(out));
+}
+
+// ---- decompositions and transforms -------------------------------------------
+
+// The order option: "d" descending, anything else ascending.
+bool descendingOption(ParseNode& n, int32_t index) {
+  if (index >= n.childCount()) return false;
+  const std::string s = n.textArgument(index, false);
+  return s == "d" || s == "D";
+}
+
+std::string optionText(ParseNode& n, int32_t index) {
+  if (index >= n.childCount()) return std::string();
+  std::string s = n.textArgument(index, false);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The tie modes of the sort: "s" keeps the entries' order, "r" shuffles,
+// anything else leaves them as sorted.
+int32_t sortTieOption(const std::string& s) {
+  if (s == "s") return kTiesByEntry;
+  if (s == "r") return kTiesShuffled;
+  return kTiesAsSorted;
+}
+
+// The tie rules of ranks: "i" by position, "f" the lowest, "l" the highest,
+// "r" by position after shuffling, anything else the average.
+int32_t rankTieRule(const std::string& s) {
+  if (s == "i") return kRankByPosition;
+  if (s == "f") return kRankLowest;
+  if (s == "l") return kRankHighest;
+  if (s == "r") return kRankShuffled;
+  return kRankAverage;
+}
+
+// Every column (or row) of a full copy of m sorted or ranked by the matrix
+// family's element operations.
+NodeValue sortOrRankLines(const BaseMatrix& m, bool byColumn, bool rank, bool descending, int32_t rule) {
+  std::unique_ptr<Matrix> out = Matrix::constructFrom(m);
+  if (out == nullptr || pending()) return {};
+  const int32_t lines = byColumn ? out->columns() : out->rows();
+  for (int32_t i = 0; i < lines && !pending(); ++i) {
+    std::unique_ptr<Vector> line = byColumn ? out->columnExtract(i) : out->rowExtract(i);
+    if (line == nullptr || pending()) return {};
+    if (rank) {
+      (void)line->elementRanks(descending, rule, line.get());
+    } else {
+      (void)line->sortElements(descending, rule, line.get());
+    }
+    if (pending()) return {};
+    if (byColumn) {
+      out->columnPlace(line.get(), i);
+    } else {
+      out->rowPlace(line.get(), i);
+    }
+  }
+  return owned(std::move(out));
+}
+
+NodeValue transform(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  int32_t most = 1;
+  if (code == fn::kMakeDiagonal || code == fn::kColSort || code == fn::kRowSort) most = 2;
+  if (code == fn::kNan) most = 2;
+  if (code == fn::kSort || code == fn::kRanks || code == fn::kColRanks || code == fn::kRowRanks) most = 3;
+  if (!checkCount(n, code == fn::kNan ? 2 : 1, most)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = x.kind();
+  BaseMatrix* m = inKinds(k, kSymmetricMatrix, kLink) ? matrixOf(x) : nullptr;
+  switch (code) {
+    case fn::kCholesky:
+      if (k != kSymmetricMatrix || m == nullptr) {
+        refuse(247, x, kSymmetricMatrix);
+        return {};
+      }
+      if (m->reportIfHasNA()) return {};
+      return owned(std::unique_ptr<Matrix>(m->choleskyFactor(nullptr)));
+    case fn::kEigenvalues:
+    case fn::kEigenvectors:
+      if (k != kSymmetricMatrix || m == nullptr) {
+        fail(204);
+        return {};
+      }
+      if (m->reportIfHasNA()) return {};
+      if (code == fn::kEigenvalues) return owned(m->symmetricEigenvalues());
+      return owned(m->symmetricEigenvectors());
+    case fn::kInverse:
+      if (m == nullptr) {
+        fail(206);
+        return {};
+      }
+      if (m->reportIfHasNA()) return {};
+      if (auto* s = dynamic_cast<TriangularMatrix*>(m)) return owned(s->inverse());
+      return owned(static_cast<Matrix*>(m)->inverse());
+    case fn::kEInv:
+      if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
+        fail(203);
+        return {};
+      }
+      return ownedRaw(m->elementInverse(nullptr));
+    case fn::kTranspose: {
+      if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
+        fail(203);
+        return {};
+      }
+      // A temporary is transposed in place; a named object (and a
+      // coefficient vector, which stays a column) through a copy.
+      std::unique_ptr<BaseMatrix> work;
+      if (x.owned && k != kCoefficientVector) {
+        work.reset(m);
+        (void)x.release();
+      } else if (k == kCoefficientVector) {
+        work = Vector::constructFrom(*m);
+      } else {
+        work = m->duplicate();
+      }
+      if (work == nullptr || pending()) return {};
+      static_cast<Matrix*>(work.get())->transposeInPlace();
+      return owned(std::move(work));
+    }
+    case fn::kMakeDiagonal: {
+      if (!inKinds(k, kVector, kLink) || m == nullptr) {
+        fail(205);
+        return {};
+      }
+      const int32_t offset = n.integerArgument(1, 0, false);
+      if (pending()) return {};
+      return owned(m->makeDiagonal(offset));
+    }
+    case fn::kNan: {
+      if (m == nullptr) {
+        refuse(601, x, kMatrix);
+        return {};
+      }
+      const double value = n.numberArgument(1, NA, true);
+      if (pending()) return {};
+      std::unique_ptr<BaseMatrix> copy = m->duplicate();
+      if (copy == nullptr || pending()) return {};
+      copy->replaceNA(value);
+      return owned(std::move(copy));
+    }
+    case fn::kSort:
+    case fn::kRanks: {
+      if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
+        fail(203);
+        return {};
+      }
+      const bool descending = descendingOption(n, 1);
+      const std::string ties = optionText(n, 2);
+      if (pending()) return {};
+      if (code == fn::kSort) return ownedRaw(m->sortElements(descending, sortTieOption(ties), nullptr));
+      return ownedRaw(m->elementRanks(descending, rankTieRule(ties), nullptr));
+    }
+    case fn::kColSort:
+    case fn::kRowSort: {
+      if ((k != kSymmetricMatrix && k != kMatrix) || m == nullptr) {
+        fail(203);
+        return {};
+      }
+      if (code == fn::kRowSort && k == kSymmetricMatrix && m->reportIfHasNA()) return {};
+      const bool descending = descendingOption(n, 1);
+      if (pending()) return {};
+      return sortOrRankLines(*m, code == fn::kColSort, false, descending, kTiesAsSorted);
+    }
+    default: {  // @COLRANKS, @ROWRANKS
+      if (k != kMatrix || m == nullptr) {
+        fail(1934, x.name());
+        return {};
+      }
+      const bool descending = descendingOption(n, 1);
+      const std::string ties = optionText(n, 2);
+      if (pending()) return {};
+      return sortOrRankLines(*m, code == fn::kColRanks, true, descending, rankTieRule(ties));
+    }
+  }
+}
+
+// ---- placement and element-wise operations -----------------------------------
+// The family takes two to four arguments; the third and fourth, where a
+// function reads them, are numbers that default to 1.
+
+NodeValue placement(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  if (!checkCount(n, 2, 4)) return {};
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue source = n.argument(1, true);
+  if (pending()) return {};
+  const int32_t a = n.integerArgument(2, 1, false);
+  const int32_t b = n.integerArgument(3, 1, false);
+  if (pending()) return {};
+  auto* m = inKinds(target.kind(), kSymmetricMatrix, kLink) ? matrixOf(target) : nullptr;
+  if (m == nullptr) {
+    refuse(601, target, kMatrix);
+    return {};
+  }
+  auto* s = inKinds(source.kind(), kSymmetricMatrix, kLink) ? dynamic_cast<nvMatrix*>(source.obj) : nullptr;
+  if (s == nullptr) {
+    refuse(601, source, kMatrix);
+    return {};
+  }
+  // A symmetric source is placed as its full expansion.
+  std::unique_ptr<Matrix> expanded;
+  if (source.kind() == kSymmetricMatrix) {
+    expanded = Matrix::constructFrom(*s);
+    if (expanded == nullptr || pending()) return {};
+    s = expanded.get();
+  }
+  switch (code) {
+    case fn::kColPlace: m->columnPlace(s, a - 1); break;
+    case fn::kRowPlace: m->rowPlace(s, a - 1); break;
+    default: m->matrixPlace(s, b - 1, a - 1); break;
+  }
+  if (!pending()) m->touch();
+  return {};
+}
+
+NodeValue elementWise(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  const bool vectors = code == fn::kOuter || code == fn::kDot;
+  if (!checkCount(n, 2, 4)) return {};
+  NodeValue left = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue right = n.argument(1, true);
+  if (pending()) return {};
+  const int32_t leftLeast = vectors ? kVector : kSymmetricMatrix;
+  const int32_t rightLeast = vectors ? kVector : (code == fn::kScale ? kMatrix : kSymmetricMatrix);
+  BaseMatrix* a = inKinds(left.kind(), leftLeast, kLink) ? matrixOf(left) : nullptr;
+  if (a == nullptr) {
+    refuse(601, left, vectors ? kVector : kMatrix);
+    return {};
+  }
+  BaseMatrix* b = inKinds(right.kind(), rightLeast, kLink) ? matrixOf(right) : nullptr;
+  if (b == nullptr) {
+    refuse(601, right, vectors ? kVector : kMatrix);
+    return {};
+  }
+  switch (code) {
+    case fn::kOuter: return owned(a->outerProduct(*b));
+    case fn::kDot: {
+      auto* v = dynamic_cast<Vector*>(a);
+      if (v == nullptr) {
+        refuse(601, left, kVector);
+        return {};
+      }
+      const auto r = static_cast<double>(v->dot(*b));
+      if (pending()) return {};
+      return NodeValue::number(r);
+    }
+    case fn::kEDiv: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementQuotient));
+    case fn::kEMult: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementProduct));
+    case fn::kScale: {
+      const double power = n.numberArgument(2, 1, false);
+      if (pending()) return {};
+      return ownedRaw(a->scaleByVectorPower(b, power, nullptr));
+    }
+    default: return ownedRaw(a->compare(b, code, nullptr));
+  }
+}
+
+// "@CAPPLYRANKS" reorders the rows of a copy by the permutation (in one
+// column when given), "@RAPPLYRANKS" its columns (in one row when given).
+NodeValue applyRanks(ParseNode& n) {
+  const bool rowsMove = n.nodeKind == fn::kCApplyRanks;
+  if (!checkCount(n, 2, 4)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue p = n.argument(1, true);
+  if (pending()) return {};
+  BaseMatrix* m = inKinds(x.kind(), kMatrix, kSeries) ? matrixOf(x) : nullptr;
+  if (m == nullptr) {
+    fail(1934, x.name());
+    return {};
+  }
+  BaseMatrix* perm = inKinds(p.kind(), kVector, kCoefficientVector) ? matrixOf(p) : nullptr;
+  if (perm == nullptr) {
+    fail(1935, p.name());
+    return {};
+  }
+  const int32_t length = rowsMove ? m->rows() : m->columns();
+  if (perm->elementCount() != length) {
+    fail(19);
+    return {};
+  }
+  std::vector<int32_t> from(static_cast<size_t>(length));
+  std::vector<char> seen(static_cast<size_t>(length), 0);
+  for (int32_t i = 0; i < length; ++i) {
+    const double e = perm->elements()[i];
+    if (isNA(e) || e != std::floor(e) || e < 1 || e > length || seen[static_cast<size_t>(e - 1)] != 0) {
+      fail(1932);
+      return {};
+    }
+    seen[static_cast<size_t>(e - 1)] = 1;
+    from[static_cast<size_t>(i)] = static_cast<int32_t>(e) - 1;
+  }
+  const int32_t across = rowsMove ? m->columns() : m->rows();
+  int32_t only = -1;
+  if (n.childCount() > 2) {
+    only = n.integerArgument(2, 1, true) - 1;
+    if (pending()) return {};
+    if (only < 0 || only >= across) {
+      fail(rowsMove ? 1503 : 1504);
+      return {};
+    }
+  }
+  std::unique_ptr<BaseMatrix> out = m->duplicate();
+  if (out == nullptr || pending()) return {};
+  for (int32_t i = 0; i < length; ++i) {
+    for (int32_t j = 0; j < across; ++j) {
+      if (only >= 0 && j != only) continue;
+      const int32_t f = from[static_cast<size_t>(i)];
+      double* to = rowsMove ? out->elementAddress(j, i) : out->elementAddress(i, j);
+      const double* at = rowsMove ? m->elementAddress(j, f) : m->elementAddress(f, j);
+      if (to != nullptr && at != nullptr) *to = *at;
+    }
+  }
+  return owned(std::move(out));
+}
+
+// ---- singular value decomposition, solving --------------------------------
+
+// An argument that names no object of the page is error 2103.
+bool namesDeclaredObject(ParseNode& n, int32_t index) {
+  const ParseNode* c = n.child(index);
+  if (c == nullptr || c->nodeKind != 261 || c->symbol == nullptr) return true;
+  const ProgramSymbol& s = *c->symbol;
+  if (s.kind == symbol_kind::kControlVariable || s.kind == symbol_kind::kStringVariable) return true;
+  ActivePage* page = activePage();
+  nobject* found = page == nullptr ? nullptr : page->findObjectOfType(vstring(s.name.c_str()), 0, false);
+  threadErrorClear();
+  if (found != nullptr) return true;
+  fail(2103, s.name);
+  return false;
+}
+
+NodeValue svd(ParseNode& n) {
+  if (!checkCount(n, 1, 3)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = x.kind();
+  BaseMatrix* m = inKinds(k, kSymmetricMatrix, kVector) ? matrixOf(x) : nullptr;
+  if (m == nullptr) {
+    fail(207, x.name());
+    return {};
+  }
+  const bool vectorSource = k == kVector;
+  NodeValue given[2];
+  Matrix* targets[2] = {nullptr, nullptr};
+  std::unique_ptr<Matrix> temporaries[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    if (n.childCount() > i + 1) {
+      if (!namesDeclaredObject(n, i + 1)) return {};
+      given[i] = n.argument(i + 1, true);
+      if (pending()) return {};
+      const int32_t gk = given[i].kind();
+      const bool fits =
+          i == 0 ? (gk == kMatrix || gk == kVector) : (gk == (vectorSource ? kVector : kMatrix));
+      targets[i] = fits ? dynamic_cast<Matrix*>(given[i].obj) : nullptr;
+      if (targets[i] == nullptr) {
+        fail(207, given[i].name());
+        return {};
+      }
+    } else {
+      if (i == 0 || vectorSource) {
+        temporaries[i] = std::make_unique<Vector>(1, true, true);
+      } else {
+        temporaries[i] = std::make_unique<Matrix>(1, 1, true);
+      }
+      targets[i] = temporaries[i].get();
+    }
+  }
+  if (pending()) return {};
+  std::unique_ptr<Matrix> u = Matrix::constructFrom(*m);
+  if (u == nullptr || pending() || u->reportIfHasNA()) return {};
+  u->svdInPlace(*targets[0], *targets[1]);
+  if (!pending()) {
+    for (int32_t i = 0; i < 2; ++i) {
+      if (temporaries[i] == nullptr) targets[i]->touch();
+    }
+  }
+  return owned(std::move(u));
+}
+
+NodeValue solveSystem(ParseNode& n) {
+  if (!checkCount(n, 2, 2)) return {};
+  NodeValue av = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue bv = n.argument(1, true);
+  if (pending()) return {};
+  BaseMatrix* a = inKinds(av.kind(), kSymmetricMatrix, kMatrix) ? matrixOf(av) : nullptr;
+  BaseMatrix* b = inKinds(bv.kind(), kVector, kLink) ? matrixOf(bv) : nullptr;
+  if (a == nullptr || b == nullptr) {
+    fail(202);
+    return {};
+  }
+  if (a->reportIfHasNA() || b->reportIfHasNA()) return {};
+  auto x = std::make_unique<Vector>(a->rows(), true, true);
+  if (pending()) return {};
+  a->solve(b, x.get());
+  return owned(std::move(x));
+}
+
+// ---- inner products, difference norms -------------------------------------
+
+sample* sampleOf(const NodeValue& v) { return v.kind() == kSample ? dynamic_cast<sample*>(v.obj) : nullptr; }
+
+// The sum of x(t) y(t) over the sample's observations where neither is NA.
+double seriesInner(const series& x, const series& y, const sample& over) {
+  const int32_t last = std::min({over.lastObservation(), x.obsCount() - 1, y.obsCount() - 1});
+  long double sum = 0.0L;
+  for (int32_t t = std::max(over.firstObservation(), 0); t <= last; ++t) {
+    if (!over.isIncluded(t)) continue;
+    const double a = x.elements()[t];
+    const double b = y.elements()[t];
+    if (!isNA(a) && !isNA(b)) sum += static_cast<long double>(a) * b;
+  }
+  return static_cast<double>(sum);
+}
+
+NodeValue inner(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 1, 3)) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = x.kind();
+  if (k == kSeries) {
+    auto* xs = dynamic_cast<series*>(x.obj);
+    NodeValue second;
+    NodeValue third;
+    const series* ys = xs;
+    sample* over = nullptr;
+    if (n.childCount() > 1) {
+      second = n.argument(1, true);
+      if (pending()) return {};
+      over = sampleOf(second);
+      if (over == nullptr) {
+        ys = second.kind() == kSeries ? dynamic_cast<series*>(second.obj) : nullptr;
+        if (ys == nullptr) {
+          refuse(601, second, kSeries);
+          return {};
+        }
+      }
+    }
+    if (n.childCount() > 2) {
+      third = n.argument(2, true);
+      if (pending()) return {};
+      over = over == nullptr ? sampleOf(third) : nullptr;
+      if (over == nullptr) {
+        refuse(601, third, kSample);
+        return {};
+      }
+    }
+    if (xs == nullptr) return {};
+    const double r = over != nullptr ? seriesInner(*xs, *ys, *over) : xs->dotProduct(*ys);
+    if (pending()) return {};
+    return NodeValue::number(r);
+  }
+  if (k == kScalar) {
+    const double v = x.asNumber();
+    if (pending()) return {};
+    return NodeValue::number(isNA(v) ? NA : v * v);
+  }
+  if (k == kGroup) {
+    auto* group = dynamic_cast<var_list*>(x.obj);
+    if (!checkCount(n, 1, 2) || group == nullptr) return {};
+    NodeValue second;
+    sample* over = nullptr;
+    if (n.childCount() > 1) {
+      second = n.argument(1, true);
+      if (pending()) return {};
+      over = sampleOf(second);
+      if (over == nullptr) {
+        fail(41);
+        return {};
+      }
+    } else {
+      over = dynamic_cast<sample*>(activePage()->currentSample());
+    }
+    if (over == nullptr) {
+      fail(41);
+      return {};
+    }
+    // The observations where no member is NA.
+    sample narrowed(*over);
+    narrowed.adjustForLags(*group, nullptr, 0);
+    if (pending()) return {};
+    auto out = std::make_unique<TriangularMatrix>(group->count());
+    if (pending()) return {};
+    out->multiplyCrossProductThreaded(*group, &narrowed);
+    return owned(std::move(out));
+  }
+  if (k == kSymmetricMatrix || k == kMatrix) {
+    if (!checkCount(n, 1, 1)) return {};
+    return owned(std::unique_ptr<TriangularMatrix>(matrixOf(x)->crossProductToSymmetric(nullptr)));
+  }
+  if (k == kVector || k == kCoefficientVector || k == kLink) {
+    if (!checkCount(n, 1, 2)) return {};
+    NodeValue second;
+    const BaseMatrix* y = matrixOf(x);
+    if (n.childCount() > 1) {
+      second = n.argument(1, true);
+      if (pending()) return {};
+      y = second.kind() == kVector ? matrixOf(second) : nullptr;
+      if (y == nullptr) {
+        refuse(601, second, kVector);
+        return {};
+      }
+    }
+    auto* v = dynamic_cast<Vector*>(x.obj);
+    if (v == nullptr || y == nullptr) {
+      fail(208);
+      return {};
+    }
+    const auto r = static_cast<double>(v->dot(*y));
+    if (pending()) return {};
+    return NodeValue::number(r);
+  }
+  fail(208);
+  return {};
+}
+
+NodeValue diffNorm(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 2, 3)) return {};
+  NodeValue av = n.argument(0, true);
+  if (pending()) return {};
+  NodeValue bv = n.argument(1, true);
+  if (pending()) return {};
+  BaseMatrix* a = inKinds(av.kind(), kVector, kCoefficientVector) ? matrixOf(av) : nullptr;
+  if (a == nullptr) {
+    refuse(247, av, kVector);
+    return {};
+  }
+  BaseMatrix* b = inKinds(bv.kind(), kVector, kCoefficientVector) ? matrixOf(bv) : nullptr;
+  if (b == nullptr) {
+    refuse(247, bv, kVector);
+    return {};
+  }
+  if (a->elementCount() != b->elementCount()) {
+    fail(127);
+    return {};
+  }
+  double tolerance = 1e-7;
+  if (n.childCount() > 2) {
+    NodeValue t = n.argument(2, true);
+    if (pending()) return {};
+    if (!t.isNumeric()) {
+      fail(41);
+      return {};
+    }
+    tolerance = t.asNumber();
+    if (pending()) return {};
+  }
+  const DblVector x = DblVector::overData(a->elements(), a->elementCount());
+  const DblVector y = DblVector::overData(b->elements(), b->elementCount());
+  const double r = relativeDifferenceNorm(x, nullptr, y, nullptr, 1, tolerance);
+  if (pending()) return {};
+  return NodeValue::number(r);
+}
+
+// ---- Moore-Penrose inverse, replacement ----------------------------------
+
+NodeValue pseudoInverse(ParseNode& n) {
+  if (!checkCount(n, 1, 2, "in Moore-Penrose inverse")) return {};
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  const int32_t k = x.kind();
+  BaseMatrix* m = inKinds(k, kSymmetricMatrix, kVector) ? matrixOf(x) : nullptr;
+  if (m == nullptr) {
+    std::string name = x.name();
+    if (name.empty() && k == kScalar) {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.15g", x.asNumber());
+      name = buffer;
+    }
+    if (pending()) return {};
+    fail(225, "\"" + name + "\"", "valid object for computing a Moore-Penrose inverse.");
+    return {};
+  }
+  if (m->reportIfHasNA()) return {};
+  double tolerance = -1;
+  const bool useDefault = n.childCount() < 2;
+  if (!useDefault) {
+    NodeValue t = n.argument(1, true);
+    if (pending()) return {};
+    if (t.kind() != kScalar) {
+      refuse(601, t, kScalar);
+      return {};
+    }
+    tolerance = t.asNumber();
+  }
+  const int32_t rows = m->rows();
+  const int32_t columns = m->columns();
+  auto result = std::make_unique<Matrix>(rows, columns, true);
+  if (pending()) return {};
+  if (columns > rows) {
+    // The decomposition wants at least as many rows as columns: the inverse
+    // of the transpose, transposed back.
+    std::unique_ptr<Matrix> transposed = Matrix::constructFrom(*m);
+    if (transposed == nullptr || pending()) return {};
+    transposed->transposeInPlace();
+    auto inverseOfTranspose = std::make_unique<Matrix>(columns, rows, true);
+    transposed->pseudoInverseInPlace(*inverseOfTranspose, tolerance, useDefault);
+    if (pending()) return {};
+    inverseOfTranspose->transposeInPlace();
+    if (pending()) return {};
+    result = std::move(inverseOfTranspose);
+  } else {
+    m->pseudoInverse(*result, tolerance, useDefault);
+  }
+  if (pending()) return {};
+  if (k == kSymmetricMatrix) {
+    return owned(std::unique_ptr<TriangularMatrix>(result->toTriangular(nullptr, false)));
+  }
+  return owned(std::move(result));
+}
+
+EvaluatorFamily& replaceTextForm() {
+  static EvaluatorFamily previous = nullptr;
+  return previous;
+}
+
+NodeValue replaceInMatrix(ParseNode& n) {
+  NodeValue x = n.argument(0, true);
+  if (pending()) return {};
+  BaseMatrix* m = inKinds(x.kind(), kSymmetricMatrix, kLink) ? matrixOf(x) : nullptr;
+  if (m == nullptr) {
+    // Texts belong to the handler installed before this one. Only texts go
+    // there, so that two forms that each hand on what they do not serve
+    // never pass a call back and forth.
+    const EvaluatorFamily textForm = replaceTextForm();
+    if (x.isText() && textForm != nullptr) {
+      x.reset();
+      return textForm(n);
+    }
+    if (x.isText()) {
+      fail(150, "node type(" + std::to_string(n.nodeKind) + ")");
+    } else {
+      refuse(601, x, kMatrix);
+    }
+    return {};
+  }
+  if (!checkCount(n, 3, 3)) return {};
+  const double from = n.numberArgument(1, NA, true);
+  const double to = n.numberArgument(2, NA, true);
+  if (pending()) return {};
+  std::unique_ptr<BaseMatrix> copy = m->duplicate();
+  if (copy == nullptr || pending()) return {};
+  copy->replaceValue(from, to);
+  return owned(std::move(copy));
+}
+
+}  // namespace
+
+void registerMatrixFunctions() {
+  for (int32_t code : {fn::kCond, fn::kDet, fn::kNorm, fn::kRank, fn::kIsSingular, fn::kTrace}) {
+    (void)installEvaluatorFunction(code, scalarProperty);
+  }
+  for (int32_t code = fn::kCFirst; code <= fn::kCObs; ++code)
+    (void)installEvaluatorFunction(code, columnStatistic);
+  (void)installEvaluatorFunction(fn::kCSum, columnStatistic);
+  for (int32_t code :
+       {fn::kColumnExtract, fn::kRowExtract, fn::kGetMainDiagonal, fn::kVec, fn::kVech, fn::kSubExtract}) {
+    (void)installEvaluatorFunction(code, extraction);
+  }
+  (void)installEvaluatorFunction(fn::kUnvec, unvec);
+  (void)installEvaluatorFunction(fn::kUnvech, unvech);
+  for (int32_t code : {fn::kFilledMatrix, fn::kFilledSym, fn::kFilledRowVector, fn::kFilledVector,
+                       fn::kIdentity, fn::kOnes, fn::kZeros, fn::kUnitVector}) {
+    (void)installEvaluatorFunction(code, creation);
+  }
+  (void)installEvaluatorFunction(fn::kMRnd, randomMatrix);
+  (void)installEvaluatorFunction(fn::kMNRnd, randomMatrix);
+  for (int32_t code : {fn::kCholesky, fn::kEigenvalues, fn::kEigenvectors, fn::kInverse, fn::kEInv,
+                       fn::kTranspose, fn::kMakeDiagonal, fn::kNan, fn::kSort, fn::kRanks, fn::kColSort,
+                       fn::kRowSort, fn::kColRanks, fn::kRowRanks}) {
+    (void)installEvaluatorFunction(code, transform);
+  }
+  for (int32_t code : {fn::kColPlace, fn::kRowPlace, fn::kMatPlace})
+    (void)installEvaluatorFunction(code, placement);
+  for (int32_t code : {fn::kOuter, fn::kDot, fn::kEDiv, fn::kEMult, fn::kScale}) {
+    (void)installEvaluatorFunction(code, elementWise);
+  }
+  for (int32_t code : {comparisoncode::kEqual, comparisoncode::kEqualNA, comparisoncode::kGreaterEqual,
+                       comparisoncode::kGreater, comparisoncode::kLessEqual, comparisoncode::kLess,
+                       comparisoncode::kNotEqual, comparisoncode::kNotEqualNA}) {
+    (void)installEvaluatorFunction(code, elementWise);
+  }
+  (void)installEvaluatorFunction(fn::kCApplyRanks, applyRanks);
+  (void)installEvaluatorFunction(fn::kRApplyRanks, applyRanks);
+  (void)installEvaluatorFunction(fn::kSvd, svd);
+  (void)installEvaluatorFunction(fn::kSolveSystem, solveSystem);
+  (void)installEvaluatorFunction(fn::kInner, inner);
+  (void)installEvaluatorFunction(fn::kDiffNorm, diffNorm);
+  (void)installEvaluatorFunction(fn::kPInverse, pseudoInverse);
+  const EvaluatorFamily previous = installEvaluatorFunction(fn::kReplace, replaceInMatrix);
+  if (previous != replaceInMatrix) replaceTextForm() = previous;
+}
+
+}  // namespace tamrix

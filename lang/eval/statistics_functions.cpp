@@ -1,0 +1,534 @@
+// The statistics @-functions of the command language. Each reads its
+// arguments (a first argument written x(k) is the series x with the lag k),
+// the page's current sample or the sample given, and hands the statistic to
+// the objects: the descriptive statistics of series and matrices, their
+// positional statistics, the quantile routine, the covariances of groups,
+// matrices and vector pairs, and the forecast accuracy of two series.
+// Temporaries (arguments, samples, shifted series, groups) are held by
+// NodeValue and unique_ptr, so every path frees them.
+
+#include "lang/eval/statistics_functions.h"
+#include "lang/eval/function_support.h"
+
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/base_matrix.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
+#include "data/matrix/vector.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "lang/eval/evaluator.h"
+#include "lang/eval/node_value.h"
+#include "lang/eval/type_mismatch.h"
+#include "lang/parser/parse_node.h"
+#include "objects/lists/var_list.h"
+#include "objects/samples/sample.h"
+#include "runtime/missing_value.h"
+#include "runtime/ordering/quantiles.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "stats/descriptive/desc_stats.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+using evalfn::checkCount;
+using evalfn::fail;
+using evalfn::inKinds;
+using evalfn::needPage;
+using evalfn::pending;
+using evalfn::refuse;
+
+namespace fn {
+inline constexpr int32_t kFirst = 1542;
+inline constexpr int32_t kGMean = 1548;
+inline constexpr int32_t kHMean = 1549;
+inline constexpr int32_t kIFirst = 1551;
+inline constexpr int32_t kILast = 1552;
+inline constexpr int32_t kIMax = 1555;
+inline constexpr int32_t kIMin = 1556;
+inline constexpr int32_t kKurt = 1559;
+inline constexpr int32_t kLast = 1560;
+inline constexpr int32_t kMax = 1561;
+inline constexpr int32_t kMean = 1562;
+inline constexpr int32_t kMedian = 1563;
+inline constexpr int32_t kMin = 1564;
+inline constexpr int32_t kColumns = 1570;
+inline constexpr int32_t kNas = 1571;
+inline constexpr int32_t kObs = 1572;
+inline constexpr int32_t kRows = 1573;
+inline constexpr int32_t kProd = 1578;
+inline constexpr int32_t kQuantile = 1579;
+inline constexpr int32_t kSkew = 1590;
+inline constexpr int32_t kStdev = 1593;
+inline constexpr int32_t kStdevP = 1594;
+inline constexpr int32_t kSum = 1596;
+inline constexpr int32_t kSumSq = 1597;
+inline constexpr int32_t kVar = 1601;
+inline constexpr int32_t kVarS = 1602;
+inline constexpr int32_t kCor = 1517;
+inline constexpr int32_t kCov = 1518;
+inline constexpr int32_t kCovS = 1519;
+inline constexpr int32_t kRmse = 1726;
+inline constexpr int32_t kTheil = 1729;
+}  // namespace fn
+
+// The element reference x(i) of the parser.
+constexpr int32_t kElementReference = 259;
+
+using typecode::kCoefficientVector;
+using typecode::kGroup;
+using typecode::kLink;
+using typecode::kMatrix;
+using typecode::kSample;
+using typecode::kSeries;
+using typecode::kStringVector;
+using typecode::kSymmetricMatrix;
+using typecode::kVector;
+
+sample* currentSample() {
+  ActivePage* page = activePage();
+  return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
+}
+
+sample* sampleOf(const NodeValue& v) { return v.kind() == kSample ? dynamic_cast<sample*>(v.obj) : nullptr; }
+
+// An argument with the lag it is read at: x(k) of a series (or link) is x
+// with the lag k; anything else is the argument's plain value with lag 0.
+struct LaggedArgument {
+  NodeValue value;
+  int32_t lag = 0;
+};
+
+LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
+  LaggedArgument out;
+  ParseNode* c = index < n.childCount() ? n.child(index) : nullptr;
+  if (c != nullptr && c->nodeKind == kElementReference && c->childCount() == 2) {
+    NodeValue object = c->argument(0, true);
+    if (pending()) return out;
+    if (object.kind() == kSeries || object.kind() == kLink) {
+      const double k = c->numberArgument(1, 0, true);
+      if (pending()) return out;
+      if (isNA(k)) {
+        fail(2102);
+        return out;
+      }
+      out.value = std::move(object);
+      out.lag = static_cast<int32_t>(k);
+      return out;
+    }
+  }
+  out.value = n.argument(index, true);
+  return out;
+}
+
+// A shifted copy of a series read with a lag, or the series itself; the
+// copy is owned by `holder`.
+series* atLag(series& s, int32_t lag, std::unique_ptr<series>& holder) {
+  if (lag == 0) return &s;
+  holder = series::constructShifted(s, lag);
+  return pending() ? nullptr : holder.get();
+}
+
+// A group's members as a matrix over the current sample (owned), or the
+// matrix object itself.
+BaseMatrix* asMatrix(const NodeValue& v, std::unique_ptr<BaseMatrix>& holder) {
+  if (auto* m = dynamic_cast<BaseMatrix*>(v.obj)) return m;
+  auto* list = dynamic_cast<nvMatrix*>(v.obj);
+  if (list == nullptr || list->typeCode() != kGroup) return nullptr;
+  BaseMatrix* converted = BaseMatrix::asNumericMatrixOf(*list, false);
+  if (converted != nullptr && converted != v.obj) holder.reset(converted);
+  return pending() ? nullptr : converted;
+}
+
+// ---- one-number statistics -------------------------------------------------
+
+int32_t statisticFlag(int32_t code) {
+  switch (code) {
+    case fn::kObs: return descflag::kCount;
+    case fn::kSum: return descflag::kSum;
+    case fn::kSumSq: return descflag::kSumSquares;
+    case fn::kNas: return descflag::kNACount;
+    case fn::kMean: return descflag::kMean;
+    case fn::kVar: return descflag::kVarianceN;
+    case fn::kVarS: return descflag::kVarianceN1;
+    case fn::kStdevP: return descflag::kStdDevN;
+    case fn::kStdev: return descflag::kStdDevN1;
+    case fn::kSkew: return descflag::kSkewness;
+    case fn::kKurt: return descflag::kKurtosis;
+    case fn::kMin: return descflag::kMinimum;
+    case fn::kMax: return descflag::kMaximum;
+    case fn::kMedian: return descflag::kMedian;
+    case fn::kProd: return descflag::kProduct;
+    case fn::kGMean: return descflag::kGeometricMean;
+    case fn::kHMean: return descflag::kHarmonicMean;
+    default: return 0;
+  }
+}
+
+// The positional statistics' codes of the column-statistic operation.
+int32_t positionCode(int32_t code) {
+  switch (code) {
+    case fn::kIMin: return 6;
+    case fn::kIMax: return 7;
+    case fn::kFirst: return 8;
+    case fn::kLast: return 9;
+    case fn::kIFirst: return 10;
+    case fn::kILast: return 11;
+    default: return -1;
+  }
+}
+
+// The quantile method of the third argument: a number m gives method m - 1
+// (0 to 5), a text its letter ("b" Blom, "o" ordinary, "t" Tukey, "v" van
+// der Waerden, "g" Gumbel, any other Rankit); none Rankit. -1 after an error.
+int32_t quantileMethod(ParseNode& n) {
+  if (n.childCount() < 3) return 0;
+  NodeValue m = n.argument(2, true);
+  if (pending()) return -1;
+  if (m.isText()) {
+    const std::string text = m.asText();
+    if (text.size() != 1) return 0;
+    switch (std::tolower(static_cast<unsigned char>(text[0]))) {
+      case 'o': return 1;
+      case 'v': return 2;
+      case 'b': return 3;
+      case 't': return 4;
+      case 'g': return 5;
+      default: return 0;
+    }
+  }
+  const double code = m.asNumber();
+  if (pending()) return -1;
+  if (isNA(code)) return 0;
+  const double method = code - 1;
+  if (method < 0) {
+    fail(603);
+    return -1;
+  }
+  if (method != std::floor(method)) {
+    fail(606);
+    return -1;
+  }
+  if (method > 5) {
+    fail(194, std::string(), "value for quantile type");
+    return -1;
+  }
+  return static_cast<int32_t>(method);
+}
+
+// The quantile of a series' non-NA values at the current sample's
+// observations, each read at t + lag.
+double seriesQuantile(const series& s, int32_t lag, double p, int32_t method) {
+  sample* over = currentSample();
+  if (over == nullptr) {
+    fail(20);
+    return NA;
+  }
+  std::vector<double> values;
+  const int32_t first = std::max(over->firstObservation(), 0);
+  for (int32_t t = first; t <= over->lastObservation(); ++t) {
+    if (!over->isIncluded(t)) continue;
+    const int64_t at = int64_t{t} + lag;
+    if (at >= 0 && at < s.obsCount()) values.push_back(s.elements()[at]);
+  }
+  return quantileOfValuesSkipNA(static_cast<int32_t>(values.size()), values.data(), p, method, nullptr);
+}
+
+NodeValue oneNumber(ParseNode& n) {
+  const int32_t code = n.nodeKind;
+  const bool quantile = code == fn::kQuantile;
+  if (!checkCount(n, quantile ? 2 : 1, quantile ? 3 : 1)) return {};
+  LaggedArgument x = laggedArgument(n, 0);
+  if (pending()) return {};
+  const int32_t k = x.value.kind();
+  const bool dimension = code == fn::kColumns || code == fn::kRows;
+  if (k == kStringVector && dimension) {
+    auto* v = dynamic_cast<vecAlpha*>(x.value.obj);
+    if (v == nullptr) return {};
+    return NodeValue::number(code == fn::kRows ? v->rowCount() : v->columnCount());
+  }
+  if (!inKinds(k, kGroup, kLink)) {
+    refuse(247, x.value, kMatrix);
+    return {};
+  }
+  auto* object = dynamic_cast<nvMatrix*>(x.value.obj);
+  if (object == nullptr) {
+    refuse(247, x.value, kMatrix);
+    return {};
+  }
+  if (dimension) return NodeValue::number(code == fn::kRows ? object->rowCount() : object->columnCount());
+  auto* s = k == kSeries ? dynamic_cast<series*>(object) : nullptr;
+  std::unique_ptr<BaseMatrix> converted;
+  BaseMatrix* m = s != nullptr ? s : asMatrix(x.value, converted);
+  if (pending()) return {};
+  if (m == nullptr) {
+    refuse(247, x.value, kMatrix);
+    return {};
+  }
+  double r = NA;
+  if (quantile) {
+    const double p = n.numberArgument(1, NA, true);
+    if (pending()) return {};
+    const int32_t method = quantileMethod(n);
+    if (pending() || method < 0) return {};
+    if (s == nullptr) {
+      r = m->quantile(p, method);
+    } else if (isNA(p)) {
+      r = NA;
+    } else if (p < 0 || p > 1) {
+      fail(kProbabilityOutOfRange);
+      return {};
+    } else {
+      r = seriesQuantile(*s, x.lag, p, method);
+    }
+  } else if (const int32_t position = positionCode(code); position >= 0) {
+    // A matrix of several columns answers over all its elements in storage
+    // order, as its descriptive statistics do.
+    std::unique_ptr<series> shifted;
+    std::unique_ptr<Vector> elements;
+    BaseMatrix* source = m;
+    if (s != nullptr) {
+      source = atLag(*s, x.lag, shifted);
+    } else if (m->columns() > 1) {
+      elements = m->vec();
+      source = elements.get();
+    }
+    if (source == nullptr || pending()) return {};
+    r = source->summaryValue(position, 0);
+  } else {
+    const int32_t flag = statisticFlag(code);
+    DescStats stats;
+    if (s != nullptr) {
+      s->computeStats(flag, stats, currentSample(), x.lag, 0, false);
+    } else {
+      m->computeStats(flag, stats, nullptr, 0, -1, false);
+    }
+    if (pending()) return {};
+    r = stats.get(flag);
+  }
+  if (pending()) return {};
+  return NodeValue::number(r);
+}
+
+// ---- correlation and covariance --------------------------------------------
+
+// Holds a series for the length of a statistic, so that a temporary group
+// releasing it never deletes it.
+class ExtraHold {
+ public:
+  explicit ExtraHold(nobject* o) : held_(o) {
+    if (held_ != nullptr) held_->addHolder();
+  }
+  ~ExtraHold() {
+    if (held_ != nullptr) held_->dropHolder();
+  }
+  ExtraHold(const ExtraHold&) = delete;
+  ExtraHold& operator=(const ExtraHold&) = delete;
+
+ private:
+  nobject* held_;
+};
+
+// The vector a pair statistic reads: a vector as it is, a coefficient vector
+// copied, a series' values at the sample's observations read with its lag.
+Vector* pairOperand(const LaggedArgument& a, const sample* over, std::unique_ptr<Vector>& holder) {
+  auto* m = dynamic_cast<BaseMatrix*>(a.value.obj);
+  if (m == nullptr) return nullptr;
+  if (a.value.kind() == kVector) return static_cast<Vector*>(m);
+  if (a.value.kind() == kCoefficientVector) {
+    holder = Vector::constructFrom(*m);
+    return holder.get();
+  }
+  holder = std::make_unique<Vector>(1, true, true);
+  LagSpecification lag{a.lag};
+  holder->assignFrom(m, true, over, a.lag != 0 ? &lag : nullptr, nullptr, false);
+  return pending() ? nullptr : holder.get();
+}
+
+NodeValue correlation(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 1, 3)) return {};
+  const int32_t code = n.nodeKind;
+  const bool cor = code == fn::kCor;
+  const bool divideByN = code != fn::kCovS;
+  LaggedArgument x = laggedArgument(n, 0);
+  if (pending()) return {};
+  const int32_t k = x.value.kind();
+  if (k == kGroup || k == kSymmetricMatrix || k == kMatrix) {
+    if (k != kGroup) {
+      if (!checkCount(n, 1, 1)) return {};
+      auto* m = dynamic_cast<BaseMatrix*>(x.value.obj);
+      if (m == nullptr) return {};
+      std::unique_ptr<TriangularMatrix> r = cor ? m->correlation() : m->covariance(nullptr, divideByN);
+      if (r == nullptr || pending()) return {};
+      return NodeValue(r.release(), true);
+    }
+    if (!checkCount(n, 1, 2)) return {};
+    auto* g = dynamic_cast<series_list*>(x.value.obj);
+    if (g == nullptr) return {};
+    NodeValue given;
+    sample* over = currentSample();
+    if (n.childCount() > 1) {
+      given = n.argument(1, true);
+      if (pending()) return {};
+      over = sampleOf(given);
+      if (over == nullptr) {
+        refuse(601, given, kSample);
+        return {};
+      }
+    }
+    // Correlations do not depend on the divisor; n keeps one observation usable.
+    std::unique_ptr<nvMatrix> covariances(g->covarianceMatrix(over, cor || divideByN));
+    if (covariances == nullptr || pending()) return {};
+    if (!cor) return NodeValue(covariances.release(), true);
+    auto* packed = dynamic_cast<TriangularMatrix*>(covariances.get());
+    if (packed == nullptr) return {};
+    std::unique_ptr<TriangularMatrix> r = packed->correlationMatrix();
+    if (r == nullptr || pending()) return {};
+    return NodeValue(r.release(), true);
+  }
+  if (k != kVector && k != kCoefficientVector && k != kSeries) {
+    std::string subject(typecode::typeNameOf(k, false));
+    const std::string name = x.value.name();
+    if (!name.empty()) subject += (subject.empty() ? "" : " ") + name;
+    fail(600, subject);
+    return {};
+  }
+  if (n.childCount() < 2) {
+    fail(215);
+    return {};
+  }
+  if (!checkCount(n, 2, k == kSeries ? 3 : 2)) return {};
+  LaggedArgument y = laggedArgument(n, 1);
+  if (pending()) return {};
+  const int32_t yk = y.value.kind();
+  if (!inKinds(yk, kVector, kSeries)) {
+    refuse(601, y.value, k == kSeries ? kSeries : kVector);
+    return {};
+  }
+  NodeValue given;
+  sample* over = currentSample();
+  if (n.childCount() > 2) {
+    given = n.argument(2, true);
+    if (pending()) return {};
+    over = sampleOf(given);
+    if (over == nullptr) {
+      refuse(601, given, kSample);
+      return {};
+    }
+  }
+  double value = NA;
+  if (k == kSeries && yk == kSeries) {
+    // The two series with their lags as a group over the sample, the
+    // observations where either is NA left out.
+    auto* xs = dynamic_cast<nobject*>(x.value.obj);
+    auto* ys = dynamic_cast<nobject*>(y.value.obj);
+    const ExtraHold holdX(xs);
+    const ExtraHold holdY(ys);
+    series_list pair(2);
+    (void)pair.addMember(xs, x.lag, false, -1, true, nullptr);
+    (void)pair.addMember(ys, y.lag, false, -1, true, nullptr);
+    if (pending()) return {};
+    std::unique_ptr<nvMatrix> covariances(pair.covarianceMatrix(over, cor || divideByN));
+    auto* packed = dynamic_cast<TriangularMatrix*>(covariances.get());
+    if (packed == nullptr || pending()) return {};
+    if (cor) {
+      std::unique_ptr<TriangularMatrix> r = packed->correlationMatrix();
+      if (r == nullptr || pending()) return {};
+      value = *r->packedElementAt(1, 0);
+    } else {
+      value = *packed->packedElementAt(1, 0);
+    }
+  } else {
+    std::unique_ptr<Vector> heldX;
+    std::unique_ptr<Vector> heldY;
+    Vector* a = pairOperand(x, over, heldX);
+    if (pending()) return {};
+    Vector* b = pairOperand(y, over, heldY);
+    if (pending() || a == nullptr || b == nullptr) return {};
+    std::unique_ptr<Scalar> r = a->pairStatistic(*b, over, cor, divideByN);
+    if (r == nullptr || pending()) return {};
+    value = r->value();
+  }
+  return NodeValue::number(value);
+}
+
+// ---- forecast error measures ------------------------------------------------
+
+NodeValue forecastError(ParseNode& n) {
+  if (!needPage() || !checkCount(n, 2, 3)) return {};
+  LaggedArgument actual = laggedArgument(n, 0);
+  if (pending()) return {};
+  LaggedArgument forecast = laggedArgument(n, 1);
+  if (pending()) return {};
+  for (const LaggedArgument* a : {&actual, &forecast}) {
+    if (a->value.kind() != kSeries || dynamic_cast<series*>(a->value.obj) == nullptr) {
+      refuse(247, a->value, kSeries);
+      return {};
+    }
+  }
+  NodeValue given;
+  std::unique_ptr<sample> fromText;
+  sample* over = currentSample();
+  if (n.childCount() > 2) {
+    given = n.argument(2, true);
+    if (pending()) return {};
+    over = sampleOf(given);
+    if (over == nullptr && given.isText()) {
+      const std::string text = given.asText();
+      if (pending()) return {};
+      fromText = std::make_unique<sample>(activePage(), -1, nullptr);
+      fromText->setFromText(vstring(text.c_str()), 0, false);
+      if (pending()) return {};
+      over = fromText.get();
+    } else if (over == nullptr) {
+      refuse(601, given, kSample);
+      return {};
+    }
+  }
+  // Shifted copies for lagged arguments, held so that the group's release
+  // leaves them to their holders here; the group goes first.
+  std::unique_ptr<series> shiftedActual;
+  std::unique_ptr<series> shiftedForecast;
+  series* a = atLag(*static_cast<series*>(actual.value.obj), actual.lag, shiftedActual);
+  if (a == nullptr) return {};
+  series* f = atLag(*static_cast<series*>(forecast.value.obj), forecast.lag, shiftedForecast);
+  if (f == nullptr) return {};
+  const ExtraHold holdA(a);
+  const ExtraHold holdF(f);
+  double value = NA;
+  {
+    series_list pair(2);
+    (void)pair.addMember(a, 0, false, -1, true, nullptr);
+    (void)pair.addMember(f, 0, false, -1, true, nullptr);
+    if (pending()) return {};
+    value = forecastAccuracy(n.nodeKind - fn::kRmse, pair, over);
+  }
+  if (pending()) return {};
+  return NodeValue::number(value);
+}
+
+}  // namespace
+
+void registerStatisticsFunctions() {
+  for (int32_t code :
+       {fn::kObs,    fn::kSum,   fn::kSumSq,   fn::kNas,  fn::kMean,    fn::kVar,   fn::kVarS,
+        fn::kStdevP, fn::kStdev, fn::kSkew,    fn::kKurt, fn::kMin,     fn::kMax,   fn::kMedian,
+        fn::kProd,   fn::kGMean, fn::kHMean,   fn::kIMin, fn::kIMax,    fn::kFirst, fn::kLast,
+        fn::kIFirst, fn::kILast, fn::kColumns, fn::kRows, fn::kQuantile}) {
+    (void)installEvaluatorFunction(code, oneNumber);
+  }
+  for (int32_t code : {fn::kCor, fn::kCov, fn::kCovS}) (void)installEvaluatorFunction(code, correlation);
+  for (int32_t code = fn::kRmse; code <= fn::kTheil; ++code)
+    (void)installEvaluatorFunction(code, forecastError);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,92 @@
+// The process layer under SHELL and SPAWN: output far beyond a pipe's
+// buffer captured whole while waiting, the two streams kept apart, the
+// round check asked about every 100 ms, and the end of a whole process group.
+#include "platform/sys/spawned_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tamrix::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The processes of the group that are not zombies.
+int liveMembersOf(pid_t group) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!in || !std::getline(in, stat)) continue;
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state = 0;
+    long parent = 0;
+    long pgrp = 0;
+    fields >> state >> parent >> pgrp;
+    if (fields && pgrp == group && state != 'Z' && state != 'X') ++count;
+  }
+  return count;
+}
+
+TEST(SpawnedProcessTest, CapturesMoreThanAPipeHoldsAndKeepsTheStreamsApart) {
+  SpawnRequest request;
+  // 400 000 bytes: a child that wrote them into an unread pipe would block.
+  request.arguments = {"/bin/sh", "-c", "head -c 400000 /dev/zero | tr '\\0' x; echo oops >&2; exit 7"};
+  request.streams = SpawnStreams::kCapture;
+  std::string failure;
+  auto process = SpawnedProcess::start(request, failure);
+  ASSERT_NE(process, nullptr) << failure;
+  EXPECT_EQ(process->wait(20000, nullptr), SpawnedProcess::WaitEnd::kExited);
+  EXPECT_EQ(process->exitCode(), 7);
+  EXPECT_EQ(process->output(), std::string(400000, 'x'));
+  EXPECT_EQ(process->errorOutput(), "oops\n");
+}
+
+TEST(SpawnedProcessTest, TheRoundCheckStopsTheWaitAndTerminateEndsTheGroup) {
+  SpawnRequest request;
+  request.arguments = {"/bin/sh", "-c", "sleep 30 & sleep 30; wait"};
+  request.streams = SpawnStreams::kNull;
+  std::string failure;
+  auto process = SpawnedProcess::start(request, failure);
+  ASSERT_NE(process, nullptr) << failure;
+  const pid_t group = process->id();
+  int rounds = 0;
+  const auto start = Clock::now();
+  EXPECT_EQ(process->wait(-1, [&rounds](int64_t elapsedMs) { return ++rounds < 3 || elapsedMs < 0; }),
+            SpawnedProcess::WaitEnd::kStopped);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_EQ(rounds, 3);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+  process->terminate();
+  EXPECT_TRUE(process->ended());
+  EXPECT_EQ(process->exitCode(), 128 + SIGTERM);
+  // No member of the group runs on (one whose new parent has not reaped it
+  // yet may still be listed as a zombie).
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (liveMembersOf(group) != 0 && Clock::now() < deadline) {
+  }
+  EXPECT_EQ(liveMembersOf(group), 0);
+}
+
+TEST(SpawnedProcessTest, AProgramThatCannotStartSaysWhy) {
+  SpawnRequest request;
+  request.arguments = {"/no/such/program"};
+  std::string failure;
+  EXPECT_EQ(SpawnedProcess::start(request, failure), nullptr);
+  EXPECT_EQ(failure, "No such file or directory");
+  request.arguments = {};
+  EXPECT_EQ(SpawnedProcess::start(request, failure), nullptr);
+  EXPECT_FALSE(failure.empty());
+}
+
+}  // namespace
+}  // namespace tamrix::platform

@@ -1,0 +1,581 @@
+// Helper workfiles, the ways they are filled, the transfer of their objects
+// into the active page, and the names fetched objects take.
+
+#include "workfile/files/helper_workfile.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "database/databank_files.h"
+#include "database/database_fetch.h"
+#include "objects/label_record.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "objects/object_names.h"
+#include "platform/sys/file_access.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/files/file_names.h"
+#include "runtime/missing_value.h"
+#include "runtime/records/disk_buffer.h"
+#include "runtime/records/work_io_file.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/object_image.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotAWorkfile = 51;
+constexpr int32_t kFileNotFound = 9;
+constexpr int32_t kErrorReading = 47;
+constexpr int32_t kUndatedUnit = 17;
+constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
+constexpr int32_t kGroupType = 38;
+constexpr int64_t kMillisecondsPerDay = 86400000;
+// The fetch-name dialog's controls and buttons.
+constexpr int32_t kNameEdit = 1810;
+constexpr int32_t kMessageText = 1811;
+constexpr int32_t kAliasCheck = 1812;
+constexpr int32_t kOkToAll = 6;
+constexpr int32_t kCancelAll = 7;
+constexpr size_t kNameEditLength = 24;
+
+// Data objects are fetched one by one: every type above 40 and alpha series.
+bool isDataObject(int32_t type) { return type > 40 || type == 15; }
+
+std::string trimmed(std::string_view text) {
+  size_t a = 0;
+  size_t b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+  return std::string(text.substr(a, b - a));
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The part after the last '\' and the part before it.
+void splitAtBackslash(const std::string& name, std::string& directory, std::string& object) {
+  const size_t cut = name.rfind('\\');
+  directory = cut == std::string::npos ? std::string() : name.substr(0, cut);
+  object = cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// The file's name without folder and extension.
+std::string baseFileName(const vstring& path) {
+  vstring base(path);
+  (void)base.toBaseFileName();
+  return std::string(base.view());
+}
+
+// Moves the object from its page into the target page under its name.
+bool moveObject(nobject& object, workfile& from, workfile& to) {
+  const vstring name(object.name());
+  {
+    ActivePageScope scope(&from);
+    if (!object.removeFromActivePage()) return false;
+  }
+  ActivePageScope scope(&to);
+  if (!object.assignName(name, false, true)) {
+    delete &object;
+    return false;
+  }
+  return true;
+}
+
+vstring& lastSource() {
+  static vstring source;
+  return source;
+}
+
+// "1990.1" as the page parser reads it at the frequency; other texts stay.
+std::string dateTextFor(int32_t frequency, const std::string& text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return text;
+  const std::string year = text.substr(0, dot);
+  const std::string period = text.substr(dot + 1);
+  switch (frequency) {
+    case 10: return year;
+    case 12: return year + "Q" + period;
+    case 13: return year + "M" + period;
+    default: return text;
+  }
+}
+
+// The frequency code of a ".DB" frequency number of a dated file; 0 for none.
+int32_t frequencyOfNumber(int32_t number) {
+  switch (number) {
+    case -1: return 10;
+    case -4: return 12;
+    case -12: return 13;
+    case -52: return 17;
+    case -5: return 18;
+    case -7: return 19;
+    default: return 0;
+  }
+}
+
+bool readLine(std::FILE* file, std::string& line) {
+  line.clear();
+  int c = 0;
+  bool any = false;
+  while ((c = std::fgetc(file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+class FileCloser {
+ public:
+  explicit FileCloser(std::FILE* file) : file_(file) {}
+  ~FileCloser() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+// The helper.
+
+HelperWF::HelperWF(const vsample& range, int32_t observations, int32_t /*listCapacity*/) {
+  vsample own(range);
+  if (own.obsCount() != observations) (void)own.setCount(std::max(observations, 0));
+  own.setRange(0, own.obsCount() - 1);
+  setRange(own);
+}
+
+HelperWF::HelperWF(HelperWF& source, int32_t index) : HelperWF(source.range(), source.obsCount(), 1) {
+  databaseHandle_ = source.databaseHandle_;
+  databaseName_ = source.databaseName_;
+  if (index < 0 || index >= source.objects().count()) return;
+  if (auto* object = dynamic_cast<nobject*>(source.objects().at(index)))
+    (void)moveObject(*object, source, *this);
+}
+
+HelperWF::~HelperWF() = default;
+
+int32_t HelperWF::calendarKind() const {
+  const int32_t frequency = range().frequency();
+  if (frequency == kUndatedCode || frequency == kNoFrequency) return kUndatedUnit;
+  int32_t perObservation = 1;
+  return splitFrequencyCode(frequency, perObservation);
+}
+
+DatePair HelperWF::observationDate(int32_t i) const {
+  if (dateSeries_ == nullptr) return range().obsToDate(i);
+  const int32_t count = dateSeries_->obsCount();
+  const auto dateOf = [](double value) {
+    if (isNA(value)) return DatePair{};
+    const double day = std::floor(value);
+    return DatePair{static_cast<int32_t>(day),
+                    static_cast<int32_t>(std::llround((value - day) * kMillisecondsPerDay))};
+  };
+  const FrequencyCalendar& calendar = range().calendar();
+  if (i >= 0 && i < count) return dateOf(dateSeries_->valueAt(i));
+  if (i >= count && count > 0) {
+    const DatePair last = dateOf(dateSeries_->valueAt(count - 1));
+    if (last.isNA()) return last;
+    return calendar.indexToDate(calendar.dateToIndex(last, false) + (i - count + 1), false);
+  }
+  return calendar.indexToDate(i, false);
+}
+
+nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
+  if (threadErrorPending()) return nullptr;
+  const vstring full(getFileExtension(path).isEmpty() ? applyDefaultExtension(path, vstring(".wf1")) : path);
+  workIOFile file(full, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+  const DirEntry pageEntry = file.pageRecordEntry();
+  if (threadErrorPending()) return nullptr;
+  diskBuffer record(file);
+  record.openRecord(pageEntry.ref);
+  const int32_t n = record.readInt32();
+  if (threadErrorPending()) return nullptr;
+  if (n < 0 || int64_t{n} * 4 + 4 > pageEntry.ref.fixedSize()) {
+    threadErrorSet(kNotAWorkfile);
+    return nullptr;
+  }
+  std::vector<int32_t> indexes(static_cast<size_t>(n));
+  for (int32_t& index : indexes) index = record.readInt32();
+  if (threadErrorPending()) return nullptr;
+
+  int32_t found = -1;
+  DirEntry foundEntry;
+  for (const int32_t index : indexes) {
+    const DirEntry entry = file.getEntry(index);
+    if (threadErrorPending()) return nullptr;
+    if (entry.name() == name.view()) {
+      found = index;
+      foundEntry = entry;
+      break;
+    }
+  }
+  if (found < 0) {
+    threadErrorSetWithTexts(kObjectNotFoundError, name, vstring());
+    return nullptr;
+  }
+
+  // The page's range, so that the series come with their dates.
+  const vsample pageRange = pageRangeFromHeader(file);
+  setRange(pageRange);
+  ActivePageScope scope(this);
+  if (foundEntry.ref.type == kGroupRecordType || foundEntry.objectType == kGroupType) {
+    // A group's members come first, each the first entry of its name.
+    diskBuffer group(file);
+    group.openRecord(foundEntry.ref);
+    const vstring members = group.readString();
+    if (threadErrorPending()) return nullptr;
+    const int32_t count = members.countWords();
+    for (int32_t w = 1; w <= count; ++w) {
+      // A member may carry a lag: "Y(-1)" names Y.
+      std::string member(trimmed(members.words(w, 1).view()));
+      member = member.substr(0, member.find('('));
+      for (const int32_t index : indexes) {
+        const DirEntry entry = file.getEntry(index);
+        if (upper(std::string(entry.name())) != upper(member)) continue;
+        if (findObject(vstring(std::string(entry.name()).c_str()), 0, false) == nullptr)
+          (void)file.loadEntry(index);
+        break;
+      }
+      if (threadErrorPending()) return nullptr;
+    }
+  }
+  object* loaded = file.loadEntry(found);
+  if (threadErrorPending()) return nullptr;
+  resolvePlaceholders();
+  return dynamic_cast<nobject*>(loaded);
+}
+
+void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
+  setDatabase(handle, name);
+  workfile* target = activePage();
+  if (target == nullptr || threadErrorPending()) return;
+  const auto stopped = [] { return fetchNameAnswer() == kCancelAll || threadErrorPending(); };
+  // Data objects one at a time, each from a helper of its own.
+  for (int32_t i = 0; i < objects().count() && !stopped();) {
+    auto* object = dynamic_cast<nobject*>(objects().at(i));
+    if (object == nullptr || !isDataObject(object->typeCode()) || isFixedBuiltIn(object) ||
+        object == constantSeries()) {
+      ++i;
+      continue;
+    }
+    HelperWF single(*this, i);
+    if (single.objects().count() == 0) break;
+    auto* moved = dynamic_cast<nobject*>(single.objects().at(0));
+    ActivePageScope scope(target);
+    if (moved != nullptr) (void)databaseFetch().fetchObject(*moved, single, handle, name);
+  }
+  // Then the objects that refer to them, from the whole helper.
+  std::vector<nobject*> rest;
+  for (int32_t i = 0; i < objects().count(); ++i) {
+    auto* object = dynamic_cast<nobject*>(objects().at(i));
+    if (object != nullptr && !isFixedBuiltIn(object) && object != constantSeries()) rest.push_back(object);
+  }
+  for (nobject* object : rest) {
+    if (stopped()) break;
+    ActivePageScope scope(target);
+    (void)databaseFetch().fetchObject(*object, *this, handle, name);
+  }
+}
+
+// Filling helpers.
+
+const vstring& lastFetchedSource() { return lastSource(); }
+
+std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databaseHandle,
+                                             const vstring& objectName) {
+  if (threadErrorPending()) return nullptr;
+  lastSource() = path;
+  if (databaseHandle != 0) {
+    // Database records are read through the database's record target.
+    threadErrorSetWithTexts(
+        kErrorReading, vstring(),
+        vstring((std::string(path.view()) + " - database records cannot be read here").c_str()));
+    return nullptr;
+  }
+  workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+  if (currentThreadErrorCode() == kNotAWorkfile || (!threadErrorPending() && !file.isSingleObject())) {
+    threadErrorClear();
+    threadErrorSetWithTexts(kNotADatabankError, path, vstring());
+  }
+  if (threadErrorPending()) return nullptr;
+
+  std::string name = objectName.isEmpty() ? baseFileName(path) : std::string(objectName.view());
+  name = upper(name);
+  vstring wanted(name.c_str());
+  if (!isUsableFetchName(wanted)) {
+    bool addAlias = false;
+    if (!resolveFetchName(wanted, databaseHandle, addAlias)) return nullptr;
+  }
+
+  auto helper = std::make_unique<HelperWF>(pageRangeFromHeader(file), file.header().observationCount(), 1);
+  ActivePageScope scope(helper.get());
+  auto* object = dynamic_cast<nobject*>(loadObjectImage(file));
+  if (object == nullptr || threadErrorPending()) return nullptr;
+  std::string directory, objectPart;
+  splitAtBackslash(std::string(wanted.view()), directory, objectPart);
+  const vstring newName(objectPart.c_str());
+  if (!newName.equals(vstring(object->name()))) {
+    if (!object->assignName(newName, true, true)) return nullptr;
+    if (!objectName.isEmpty() && !newName.equals(objectName)) {
+      object->appendHistoryText(vstring(("DB name: " + std::string(objectName.view())).c_str()), false);
+    }
+  }
+  return helper;
+}
+
+std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
+  if (threadErrorPending()) return nullptr;
+  const vstring full(getFileExtension(path).isEmpty() ? applyDefaultExtension(path, vstring(".DB")) : path);
+  std::FILE* file = platform::openFile(full.view(), "rb");
+  if (file == nullptr) {
+    threadErrorSetWithTexts(kFileNotFound, full, vstring());
+    return nullptr;
+  }
+  const FileCloser closer(file);
+  DatabankHeader header;
+  if (!databankFiles().readHeader(file, header)) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, vstring(), full);
+    return nullptr;
+  }
+
+  workfile* previous = activePage();
+  auto helper = std::make_unique<HelperWF>(vsample(), 0, 1);
+  int32_t firstPosition = 0;
+  {
+    ActivePageScope scope(helper.get());
+    if (header.frequencyNumber > 0) {
+      // Undated: observations 1 to the last, the values from the first on.
+      char* end = nullptr;
+      const long last = std::strtol(header.secondLine.c_str(), &end, 10);
+      if (end == header.secondLine.c_str() || *end != 0 || last < header.frequencyNumber) {
+        threadErrorSetWithTexts(kErrorReading, vstring(), full);
+        return nullptr;
+      }
+      firstPosition = header.frequencyNumber - 1;
+      (void)initRegularPage(*helper, kUndatedCode, vstring("1"), vstring(header.secondLine.c_str()), nullptr,
+                            1, true);
+    } else {
+      const int32_t frequency = frequencyOfNumber(header.frequencyNumber);
+      if (frequency == 0) {
+        threadErrorSetWithTexts(kWrongFrequencyError, vstring(), full);
+        return nullptr;
+      }
+      (void)initRegularPage(*helper, frequency, vstring(dateTextFor(frequency, header.firstLine).c_str()),
+                            vstring(dateTextFor(frequency, header.secondLine).c_str()), nullptr, 1, false);
+    }
+    if (threadErrorPending()) return nullptr;
+
+    // Named by the file; by the header's name when the file's is no object name.
+    vstring name(upper(baseFileName(full)).c_str());
+    if (isValidObjectName(name, false) != 0 && !header.name.empty())
+      name = vstring(upper(header.name).c_str());
+    threadErrorClear();
+    series* values = series::constructNamed(name, true, true, serieskind::kNumeric);
+    if (values == nullptr || threadErrorPending()) return nullptr;
+    for (int32_t i = 0; i < helper->obsCount(); ++i) (void)values->setValueAt(i, NA);
+    if (!header.remarks.empty()) {
+      std::string label;
+      for (const std::string& remark : header.remarks) label += (label.empty() ? "" : " ") + remark;
+      values->labelRecord(true)->description = vstring(label.c_str());
+    }
+    std::string line;
+    for (int32_t position = firstPosition; position < helper->obsCount() && readLine(file, line);) {
+      const std::string text = trimmed(line);
+      if (text.empty()) continue;
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      const bool missing = upper(text) == "NA";
+      if (!missing && (end == text.c_str() || *end != 0)) {
+        threadErrorSetWithTexts(
+            kErrorReading, vstring(),
+            vstring((std::string(full.view()) + " - '" + text + "' is not a number").c_str()));
+        return nullptr;
+      }
+      (void)values->setValueAt(position++, missing ? NA : value);
+    }
+    if (header.changeTime != 0) values->setChangeTime(header.changeTime);
+  }
+  (void)setActivePage(previous);
+  if (threadErrorPending()) return nullptr;
+  return helper;
+}
+
+std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const vstring& newName,
+                                               const vstring& workfileName) {
+  if (threadErrorPending()) return nullptr;
+  std::string base(objectName.view());
+  const size_t cut = base.find_last_of("\\/");
+  if (cut != std::string::npos) base = base.substr(cut + 1);
+  base = upper(base);
+  const vstring name(base.c_str());
+  const vstring target(newName.isEmpty() ? name : vstring(upper(std::string(newName.view())).c_str()));
+
+  workbook* open = nullptr;
+  for (workbook* book : openWorkbooks()) {
+    if (upper(std::string(book->bookName().view())) == upper(std::string(workfileName.view()))) open = book;
+  }
+  if (open != nullptr && open->currentPage() != nullptr) {
+    workfile& source = *open->currentPage();
+    nobject* object = source.findObject(name, 0, false);
+    threadErrorClear();
+    if (object == nullptr) {
+      threadErrorSetWithTexts(kObjectNotFoundError, name, vstring());
+      return nullptr;
+    }
+    auto helper = std::make_unique<HelperWF>(source.range(), source.obsCount(), 1);
+    if (object->typeCode() == kGroupType) {
+      // The plain series members come along under their own names.
+      const vstring members(source.groupMemberText(name));
+      for (int32_t w = 1; w <= members.countWords(); ++w) {
+        const vstring member(members.words(w, 1));
+        auto* s = dynamic_cast<series*>(source.findObject(member, 44, false));
+        threadErrorClear();
+        if (s == nullptr) continue;
+        ActivePageScope scope(helper.get());
+        (void)s->copy(member);
+      }
+    }
+    ActivePageScope scope(helper.get());
+    nobject* copied = nullptr;
+    if (auto* list = dynamic_cast<series_list*>(object)) {
+      // A new group over the helper's copies of the members.
+      auto* rebuilt = new series_list(0);
+      if (!rebuilt->assignName(target, true, true)) {
+        delete rebuilt;
+        return nullptr;
+      }
+      (void)rebuilt->addSpecList(list->toText(true, false), false, true, 1, false, false);
+      copied = rebuilt;
+    } else {
+      copied = object->copy(target);
+    }
+    if (copied == nullptr || threadErrorPending()) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, name, vstring());
+      return nullptr;
+    }
+    helper->resolvePlaceholders();
+    return helper;
+  }
+
+  auto helper = std::make_unique<HelperWF>(vsample(1), 1, 1);
+  nobject* loaded = helper->loadNamedObject(workfileName, name);
+  if (loaded == nullptr || threadErrorPending()) return nullptr;
+  if (!target.equals(name)) {
+    ActivePageScope scope(helper.get());
+    if (!loaded->assignName(target, true, true)) return nullptr;
+  }
+  return helper;
+}
+
+// Names of fetched objects.
+
+int32_t& fetchNameAnswer() {
+  static int32_t answer = 0;
+  return answer;
+}
+
+bool& fetchNamePromptsOff() {
+  static bool off = false;
+  return off;
+}
+
+bool isUsableFetchName(const vstring& name) {
+  std::string directory, object;
+  splitAtBackslash(std::string(name.view()), directory, object);
+  const std::string upperName = upper(object);
+  if (upperName == kCoefficientsName || upperName == kResidualsName) return false;
+  const ThreadErrorScope kept;
+  const bool legal = isValidObjectName(vstring(object.c_str()), false) == 0;
+  threadErrorClear();
+  return legal;
+}
+
+vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const vstring& dateText) {
+  return vstring(databankFiles()
+                     .proposeName(databaseHandle, std::string(name.view()), std::string(dateText.view()))
+                     .c_str());
+}
+
+bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
+  threadErrorClear();
+  addAlias = false;
+  if (isUsableFetchName(name)) return true;
+  std::string directory, object;
+  splitAtBackslash(std::string(name.view()), directory, object);
+
+  workfile* page = activePage();
+  const std::string dateText =
+      page != nullptr && page->currentRange() != nullptr ? std::to_string(page->range().frequency()) : "";
+  std::string proposal(
+      proposeDatabaseName(databaseHandle, vstring(object.c_str()), vstring(dateText.c_str())).view());
+  if (proposal != object || !isUsableFetchName(vstring(proposal.c_str())))
+    proposal = upper(proposeRecordName(proposal));
+
+  if (!fetchNamePromptsOff()) {
+    bool first = true;
+    while (first || !isUsableFetchName(vstring(proposal.c_str()))) {
+      first = false;
+      const int32_t remembered = fetchNameAnswer();
+      // After "Ok to All" a usable proposal is taken without asking.
+      if (remembered == kOkToAll && isUsableFetchName(vstring(proposal.c_str()))) break;
+      int32_t button = ui::kAnswerOk;
+      std::string entered = proposal;
+      if (ui::canAskUser()) {
+        ui::DialogRequest request;
+        request.templateName = "DB_BadFetchName";
+        request.caption = "Tamrix Name";
+        request.values.setText(
+            kMessageText,
+            object + " is an illegal or reserved object name.  Enter a name to be used in Tamrix.");
+        request.values.setText(kNameEdit, lower(proposal).substr(0, kNameEditLength));
+        request.values.setNumber(kAliasCheck, 0);
+        const ui::DialogAnswer answer = ui::runModalDialog(request);
+        button = answer.button;
+        entered = answer.values.text(kNameEdit);
+        addAlias = answer.values.number(kAliasCheck) != 0;
+      } else if (!isUsableFetchName(vstring(proposal.c_str()))) {
+        // Nobody can answer and the proposal cannot be used either.
+        (void)isValidObjectName(vstring(proposal.c_str()), true);
+        if (!threadErrorPending())
+          threadErrorSetWithTexts(kObjectNotFoundError, vstring(proposal.c_str()), vstring());
+        return false;
+      }
+      fetchNameAnswer() = button;
+      if (button == ui::kAnswerCancel) return false;
+      if (button == kCancelAll) {
+        threadErrorSet(kCancelAllError);
+        return false;
+      }
+      proposal = upper(trimmed(entered));
+      if (button == kOkToAll && !isUsableFetchName(vstring(proposal.c_str())))
+        fetchNameAnswer() = ui::kAnswerOk;
+    }
+  }
+  name = vstring((directory.empty() ? proposal : directory + "\\" + proposal).c_str());
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,115 @@
+#pragma once
+// Helper workfiles: hidden pages that hold objects read from a database
+// record, a ".DB" single-series text file, an open workfile or a workfile
+// file until each object is brought into the user's page by its fetch
+// operation (database/database_fetch.h). Also the name a fetched object
+// takes when its own name cannot be used, with the dialog that asks for it.
+
+#include <cstdint>
+#include <memory>
+
+#include "objects/sample_range.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/text/vstring.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+
+class series;
+
+// Errors of fetching.
+inline constexpr int32_t kWrongFrequencyError = 43;
+inline constexpr int32_t kObjectNotFoundError = 182;
+inline constexpr int32_t kNotADatabankError = 491;
+inline constexpr int32_t kCancelAllError = 999;
+
+class HelperWF : public workfile {
+ public:
+  // A helper over the range with that many observations.
+  HelperWF(const vsample& range, int32_t observations, int32_t listCapacity);
+  // A single-object helper that takes over object `index` of the source
+  // (which no longer holds it), with the source's range and database.
+  HelperWF(HelperWF& source, int32_t index);
+  ~HelperWF() override;
+
+  // The calendar unit of the helper's frequency; 17 for undated.
+  int32_t calendarKind() const;
+  bool isDated() const { return calendarKind() != 17; }
+  // The date of observation i: from the range's date base, or, with a date
+  // series, its value inside the series and calendar steps from its last
+  // value past the end (the calendar position i before the start).
+  DatePair observationDate(int32_t i) const;
+  // A series (not owned) whose values are the observations' date numbers.
+  void setDateSeries(const series* dates) { dateSeries_ = dates; }
+
+  int32_t databaseHandle() const { return databaseHandle_; }
+  const vstring& databaseName() const { return databaseName_; }
+  void setDatabase(int32_t handle, const vstring& name) {
+    databaseHandle_ = handle;
+    databaseName_ = name;
+  }
+
+  // Loads the object of that exact name from the first page of a workfile
+  // file into the helper: for a group, its members first. Error 182 with
+  // the name when the page has none; 51 or 412 for a file that is no
+  // workfile. The helper takes the page's range. Null on failure.
+  nobject* loadNamedObject(const vstring& path, const vstring& name);
+
+  // Brings every object into the active page through its fetch operation:
+  // data objects (series, alphas, links, matrices, vectors, strings) one by
+  // one from single-object helpers, then the rest (groups, samples,
+  // equations ...) from the whole helper. A "Cancel All" answer stops it.
+  // The caller deletes the helper afterwards.
+  void transferToActivePage(int32_t handle, const vstring& name);
+
+ private:
+  const series* dateSeries_ = nullptr;
+  int32_t databaseHandle_ = 0;
+  vstring databaseName_;
+};
+
+// A workfile-format object image at the path (a database record saved to a
+// file) read into a new helper. The object takes the object name when one
+// is given, else the file's base name, upper-cased; a name that cannot be
+// used goes through resolveFetchName. A file that is not an image is error
+// 491 naming it. Null on failure or cancel. Only file sources are read
+// here; a database handle other than 0 is refused naming the path.
+std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databaseHandle,
+                                             const vstring& objectName);
+// The source that loadHelperWorkfile read last.
+const vstring& lastFetchedSource();
+
+// The earlier product's single-series text file (default extension ".DB";
+// the path keeps its case) as a helper holding one series: undated from the
+// first to the last observation number, or annual, quarterly, monthly,
+// weekly, five- or seven-day daily by the frequency numbers -1, -4, -12,
+// -52, -5 and -7 (error 43 for others). Error 47 for a value line that is no
+// number. Null on failure.
+std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path);
+
+// An object of an open workfile (named by workfileName) copied into a new
+// helper under the new name (default: its own), a group with its plain
+// series members; without such an open workfile, loaded by name from the
+// workfile file. Error 182 when the object is missing. Null on failure.
+std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const vstring& newName,
+                                               const vstring& workfileName);
+
+// Whether a fetched object may take the name: a legal object name other
+// than "C" and "RESID" (the part after the last '\' is tested).
+bool isUsableFetchName(const vstring& name);
+// The database's proposal for a name it cannot store.
+vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const vstring& dateText);
+// Makes an unusable name usable: the database's proposal, shown in the
+// fetch-name dialog ("DB_BadFetchName") unless an earlier "Ok to All" or
+// the switch below lets it through. False when the user cancels (the name
+// unchanged) or chooses "Cancel All" (error 999). Where nobody can answer
+// the proposal is taken. addAlias tells whether the alias box was ticked.
+bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias);
+
+// The last button of the fetch-name dialog (0 none yet, 1 OK, 2 Cancel, 6
+// "Ok to All", 7 "Cancel All"), which fetch drivers reset and read, and the
+// switch that turns the dialog off.
+int32_t& fetchNameAnswer();
+bool& fetchNamePromptsOff();
+
+}  // namespace tamrix

@@ -1,0 +1,375 @@
+// Helper workfiles: the earlier product's ".DB" series files, one object
+// loaded by name from a workfile file or copied from an open workfile,
+// object images read as fetched sources, the transfer into the active page,
+// and the names fetched objects take.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_records.h"
+#include "data/series/series.h"
+#include "objects/label_record.h"
+#include "objects/lists/var_list.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/headless_backend.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/win_file_specification.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/files/helper_workfile.h"
+#include "workfile/object_image.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/records/core_records.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+vstring text(const fs::path& p) { return vstring(p.c_str()); }
+
+class HelperFiles : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerDataObjectRecords();
+    registerCoreRecordReaders();
+    previous_ = activePage();
+    openBefore_ = openWorkbooks().size();
+    fetchNameAnswer() = 0;
+    folder_ = testing::testRunDirectory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (previousUi_) (void)ui::installUiBackend(std::move(previousUi_));
+    fetchNameAnswer() = 0;
+    threadErrorClear();
+    while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
+    (void)setActivePage(previous_);
+    ThreadErrorFixture::TearDown();
+  }
+
+  void useUi(std::unique_ptr<ui::UiBackend> backend) {
+    auto replaced = ui::installUiBackend(std::move(backend));
+    if (!previousUi_) previousUi_ = std::move(replaced);
+  }
+
+  fs::path write(const char* name, const std::string& content) {
+    const fs::path p = folder_ / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+
+  static series* seriesOf(workfile& page, const char* name) {
+    return dynamic_cast<series*>(page.findObject(vstring(name), 44, false));
+  }
+
+  static workbook* page(const char* spec) {
+    return createPageFromSpec(nullptr, vstring(spec), vstring(), vstring(), false, 0, nullptr);
+  }
+
+  static series* addSeries(workfile& target, const char* name, const std::vector<double>& values) {
+    ActivePageScope scope(&target);
+    series* s = series::constructNamed(vstring(name), false, true, serieskind::kNumeric);
+    for (size_t i = 0; i < values.size(); ++i) (void)s->setValueAt(static_cast<int32_t>(i), values[i]);
+    return s;
+  }
+
+  fs::path folder_;
+  workfile* previous_ = nullptr;
+  size_t openBefore_ = 0;
+  std::unique_ptr<ui::UiBackend> previousUi_;
+};
+
+TEST_F(HelperFiles, DbSeriesFilesByFrequency) {
+  // Quarterly from 1990.1, with remarks, a name line and a change time.
+  write("Prices.DB",
+        "; Consumer prices\n; Last updated 3/15/1995 10:30\nNAME: "
+        "cpi\n-4\n1990.1\n1991.2\n1\n2.5\n3\n4\n5\n6\n");
+  std::unique_ptr<HelperWF> quarterly = readDbSeriesFile(text(folder_ / "Prices"));
+  ASSERT_NE(quarterly, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(quarterly->range().frequency(), 12);
+  EXPECT_EQ(quarterly->obsCount(), 6);
+  EXPECT_TRUE(quarterly->isDated());
+  series* prices = seriesOf(*quarterly, "PRICES");
+  ASSERT_NE(prices, nullptr) << "named by the file, whose case the path keeps";
+  EXPECT_EQ(prices->valueAt(1), 2.5);
+  EXPECT_EQ(prices->valueAt(5), 6);
+  EXPECT_EQ(std::string(prices->labelRecord()->description.view()), "Consumer prices");
+  EXPECT_EQ(prices->stamp().seconds, 795263400) << "1995-03-15 10:30 UTC";
+
+  // Undated from observation 5 to 8: the first four are NA.
+  write("u.db", "5\n8\n10\n20\n30\n40\n");
+  std::unique_ptr<HelperWF> undated = readDbSeriesFile(text(folder_ / "u.db"));
+  ASSERT_NE(undated, nullptr);
+  EXPECT_FALSE(undated->isDated());
+  ASSERT_EQ(undated->obsCount(), 8);
+  series* u = seriesOf(*undated, "U");
+  ASSERT_NE(u, nullptr);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(isNA(u->valueAt(i)));
+  EXPECT_EQ(u->valueAt(4), 10);
+  EXPECT_EQ(u->valueAt(7), 40);
+
+  // A base name that is no object name gives way to the header's name.
+  write("1st.db", "NAME: first\n-1\n2000\n2002\n1\n2\n3\n");
+  std::unique_ptr<HelperWF> annual = readDbSeriesFile(text(folder_ / "1st.db"));
+  ASSERT_NE(annual, nullptr);
+  EXPECT_EQ(annual->range().frequency(), 10);
+  EXPECT_NE(seriesOf(*annual, "FIRST"), nullptr);
+
+  struct Bad {
+    const char* name;
+    const char* content;
+    int32_t error;
+  };
+  const Bad bad[] = {
+      {"zero.db", "0\n1990.1\n1990.4\n1\n", kWrongFrequencyError},
+      {"odd.db", "-3\n1990.1\n1990.4\n1\n", kWrongFrequencyError},
+      {"word.db", "-1\n1990\n1992\n1\nabc\n3\n", 47},
+      {"short.db", "; only remarks\n", 47},
+  };
+  workfile* current = activePage();
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    write(b.name, b.content);
+    EXPECT_EQ(readDbSeriesFile(text(folder_ / b.name)), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), b.error);
+    EXPECT_EQ(activePage(), current);
+    threadErrorClear();
+  }
+  EXPECT_EQ(readDbSeriesFile(text(folder_ / "absent")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 9);
+}
+
+TEST_F(HelperFiles, ObservationDatesFromTheRangeOrADateSeries) {
+  write("q.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
+  std::unique_ptr<HelperWF> helper = readDbSeriesFile(text(folder_ / "q.db"));
+  ASSERT_NE(helper, nullptr);
+  const FrequencyCalendar& calendar = helper->range().calendar();
+  for (int32_t i : {0, 3, 5}) EXPECT_EQ(helper->observationDate(i), helper->range().obsToDate(i));
+  // Dates 10, 20 and 40 days after day 700000; past the end the calendar
+  // steps on from the last one.
+  series* dates = addSeries(*helper, "DATES", {700010, 700020, 700040, 700040});
+  helper->setDateSeries(dates);
+  EXPECT_EQ(helper->observationDate(1).day, 700020);
+  const DatePair last{700040, 0};
+  EXPECT_EQ(helper->observationDate(5), calendar.indexToDate(calendar.dateToIndex(last, false) + 2, false));
+  // The lag test keeps observations inside the page.
+  EXPECT_TRUE(helper->isValidLag(3, -3));
+  EXPECT_FALSE(helper->isValidLag(3, 1));
+}
+
+TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
+  workbook* book = page("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  (void)addSeries(*book->currentPage(), "X", {1, 2, 3, 4, 5});
+  (void)addSeries(*book->currentPage(), "Y", {5, 4, 3, 2, 1});
+  const fs::path file = folder_ / "Source.wf1";
+  book->saveToFile(text(file));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+
+  HelperWF helper(vsample(1), 1, 1);
+  nobject* y = helper.loadNamedObject(text(folder_ / "Source"), vstring("Y"));
+  ASSERT_NE(y, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(helper.range().frequency(), 10) << "the page's range comes along";
+  EXPECT_EQ(helper.obsCount(), 5);
+  EXPECT_EQ(dynamic_cast<series*>(y)->valueAt(0), 5);
+  EXPECT_EQ(seriesOf(helper, "X"), nullptr) << "only the named object";
+
+  // A group comes with its members, which it refers to in the helper.
+  {
+    ActivePageScope scope(book->currentPage());
+    auto* g = new series_list(0);
+    ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+    (void)g->addSpecList(vstring("X Y(-1)"), false, true, 1, false, false);
+  }
+  const fs::path withGroup = folder_ / "Group.wf1";
+  book->saveToFile(text(withGroup));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  HelperWF grouped(vsample(1), 1, 1);
+  auto* g = dynamic_cast<series_list*>(grouped.loadNamedObject(text(withGroup), vstring("G")));
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  ASSERT_EQ(g->count(), 2);
+  EXPECT_EQ(g->memberAt(0), grouped.findObject(vstring("X"), 44, false));
+  EXPECT_EQ(g->memberAt(1), grouped.findObject(vstring("Y"), 44, false));
+  EXPECT_NE(g->memberAt(1), nullptr);
+  EXPECT_EQ(g->memberLag(1), -1);
+
+  // Transferred, the series come in first and the group refers to them.
+  workbook* target = page("a 2001 2005");
+  ASSERT_NE(target, nullptr);
+  {
+    ActivePageScope scope(target);
+    grouped.transferToActivePage(0, vstring());
+  }
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  workfile& into = *target->currentPage();
+  auto* moved = dynamic_cast<series_list*>(into.findObject(vstring("G"), 0, false));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->memberAt(0), into.findObject(vstring("X"), 44, false));
+  EXPECT_EQ(moved->memberAt(1), into.findObject(vstring("Y"), 44, false));
+  EXPECT_NE(moved->memberAt(1), nullptr);
+  EXPECT_EQ(grouped.findObject(vstring("G"), 0, false), nullptr);
+
+  HelperWF other(vsample(1), 1, 1);
+  EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
+  EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "y");
+}
+
+TEST_F(HelperFiles, ObjectsFromAnOpenWorkfileOrItsFile) {
+  workbook* book = page("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  book->setBookName(vstring("Src"));
+  (void)addSeries(*book->currentPage(), "X", {1, 2, 3, 4, 5});
+  std::unique_ptr<HelperWF> copied =
+      loadObjectIntoHelper(vstring("c:\\data\\x"), vstring("y"), vstring("SRC"));
+  ASSERT_NE(copied, nullptr) << currentThreadErrorCode();
+  series* y = seriesOf(*copied, "Y");
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->valueAt(4), 5);
+  EXPECT_NE(seriesOf(*book->currentPage(), "X"), nullptr) << "the source keeps its object";
+
+  // A group brings its plain series along under their own names.
+  (void)addSeries(*book->currentPage(), "W", {5, 4, 3, 2, 1});
+  {
+    ActivePageScope scope(book->currentPage());
+    auto* g = new series_list(0);
+    ASSERT_TRUE(g->assignName(vstring("G"), true, true));
+    (void)g->addSpecList(vstring("X W"), false, true, 1, false, false);
+  }
+  std::unique_ptr<HelperWF> group = loadObjectIntoHelper(vstring("G"), vstring("G2"), vstring("SRC"));
+  ASSERT_NE(group, nullptr) << currentThreadErrorCode();
+  auto* g2 = dynamic_cast<series_list*>(group->findObject(vstring("G2"), 0, false));
+  ASSERT_NE(g2, nullptr);
+  ASSERT_EQ(g2->count(), 2);
+  EXPECT_EQ(g2->memberAt(1), group->findObject(vstring("W"), 44, false));
+  EXPECT_NE(g2->memberAt(1), nullptr);
+
+  EXPECT_EQ(loadObjectIntoHelper(vstring("Z"), vstring(), vstring("SRC")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
+  threadErrorClear();
+
+  const fs::path file = folder_ / "Saved.wf1";
+  book->saveToFile(text(file));
+  std::unique_ptr<HelperWF> loaded = loadObjectIntoHelper(vstring("X"), vstring(), text(file));
+  ASSERT_NE(loaded, nullptr) << currentThreadErrorCode();
+  ASSERT_NE(seriesOf(*loaded, "X"), nullptr);
+  EXPECT_EQ(seriesOf(*loaded, "X")->valueAt(2), 3);
+}
+
+// An object image (a database record kept in a file) read as a fetched
+// source takes the file's name; a workfile file is no such source.
+TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
+  workbook* book = page("a 2001 2005");
+  ASSERT_NE(book, nullptr);
+  series* x = addSeries(*book->currentPage(), "X", {1, 2, 3, 4, 5});
+  const fs::path image = folder_ / "Rates.img";
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(text(image)), *x));
+  std::unique_ptr<HelperWF> helper = loadHelperWorkfile(text(image), 0, vstring());
+  ASSERT_NE(helper, nullptr) << currentThreadErrorCode();
+  series* rates = seriesOf(*helper, "RATES");
+  ASSERT_NE(rates, nullptr);
+  EXPECT_EQ(rates->valueAt(3), 4);
+  EXPECT_EQ(std::string(lastFetchedSource().view()), image.string());
+
+  const fs::path workfileFile = folder_ / "whole.wf1";
+  book->saveToFile(text(workfileFile));
+  EXPECT_EQ(loadHelperWorkfile(text(workfileFile), 0, vstring()), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kNotADatabankError);
+  EXPECT_NE(threadErrorRecord().subject.view().find("whole.wf1"), std::string_view::npos);
+}
+
+TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
+  write("cpi.db", "-4\n1990.1\n1991.4\n1\n2\n3\n4\n5\n6\n7\n8\n");
+  std::unique_ptr<HelperWF> helper = readDbSeriesFile(text(folder_ / "cpi.db"));
+  ASSERT_NE(helper, nullptr);
+  workbook* target = page("q 1990 1991");
+  ASSERT_NE(target, nullptr);
+  ActivePageScope scope(target);
+  helper->transferToActivePage(3, vstring("MACRO"));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  series* cpi = seriesOf(*target->currentPage(), "CPI");
+  ASSERT_NE(cpi, nullptr);
+  EXPECT_EQ(cpi->valueAt(7), 8);
+  EXPECT_EQ(seriesOf(*helper, "CPI"), nullptr) << "moved, not copied";
+  EXPECT_EQ(helper->databaseHandle(), 3);
+
+  // Another range needs the database's frequency conversion.
+  write("ann.db", "-1\n1990\n1995\n1\n2\n3\n4\n5\n6\n");
+  std::unique_ptr<HelperWF> annual = readDbSeriesFile(text(folder_ / "ann.db"));
+  ASSERT_NE(annual, nullptr);
+  annual->transferToActivePage(0, vstring());
+  EXPECT_EQ(currentThreadErrorCode(), 47);
+  EXPECT_EQ(seriesOf(*target->currentPage(), "ANN"), nullptr);
+}
+
+TEST_F(HelperFiles, FetchedNamesThatCannotBeUsed) {
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  useUi(std::move(scripted));
+
+  // "RESID" asks; the name entered is taken upper-cased, the alias box read.
+  ui::DialogValues entered;
+  entered.setText(1810, "resid2");
+  entered.setNumber(1812, 1);
+  dialogs.expectDialog("DB_BadFetchName", ui::kAnswerOk, entered);
+  vstring name("RESID");
+  bool addAlias = false;
+  EXPECT_TRUE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(std::string(name.view()), "RESID2");
+  EXPECT_TRUE(addAlias);
+  ASSERT_EQ(dialogs.dialogRequests().size(), 1U);
+  const ui::DialogRequest& shown = dialogs.dialogRequests()[0];
+  EXPECT_EQ(shown.caption, "Tamrix Name");
+  EXPECT_EQ(shown.values.text(1811),
+            "RESID is an illegal or reserved object name.  Enter a name to be used in Tamrix.");
+  EXPECT_EQ(shown.values.text(1810), "resid");
+
+  // "Ok to All": later names whose proposals can be used take them unasked;
+  // the directory part stays.
+  ui::DialogValues accepted;
+  accepted.setText(1810, "my_series");
+  dialogs.expectDialog("DB_BadFetchName", 6, accepted);
+  name = vstring("MY-SERIES");
+  EXPECT_TRUE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(std::string(name.view()), "MY_SERIES");
+  name = vstring("db\\OTHER-ONE");
+  EXPECT_TRUE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(std::string(name.view()), "db\\OTHER_ONE");
+  EXPECT_EQ(dialogs.dialogRequests().size(), 2U) << "no dialog after Ok to All";
+
+  // Cancel keeps the name; Cancel All is error 999.
+  fetchNameAnswer() = 0;
+  dialogs.expectDialog("DB_BadFetchName", ui::kAnswerCancel);
+  name = vstring("C");
+  EXPECT_FALSE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(std::string(name.view()), "C");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  dialogs.expectDialog("DB_BadFetchName", 7);
+  EXPECT_FALSE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(currentThreadErrorCode(), kCancelAllError);
+  threadErrorClear();
+
+  // Nobody can answer: the proposal is taken.
+  useUi(std::make_unique<ui::HeadlessUiBackend>());
+  fetchNameAnswer() = 0;
+  name = vstring("GDP-REAL");
+  EXPECT_TRUE(resolveFetchName(name, 0, addAlias));
+  EXPECT_EQ(std::string(name.view()), "GDP_REAL");
+}
+
+}  // namespace
+}  // namespace tamrix
