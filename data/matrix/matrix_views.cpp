@@ -297,7 +297,7 @@ Table* BaseMatrix::makeStatsTable() const {
     source = expanded.get();
   }
   const int32_t n = source->columns();
-  auto table = std::make_unique<ObjectValueTable>();
+  auto table = std::make_unique<DenseTable>();
   table->constructSized(n + 1, kStatsRows, 120, true);
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 140);

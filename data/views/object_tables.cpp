@@ -12,7 +12,6 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
-#include "objects/print_destination.h"
 #include "objects/sample_range.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
@@ -47,11 +46,6 @@ std::string trimmed(std::string text) {
 }
 
 }  // namespace
-
-void ObjectValueTable::print() {
-  if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
-  printOnPrinter(*this, nameTempString());
-}
 
 SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) {
   const int32_t n = std::max(s.obsCount(), 0);

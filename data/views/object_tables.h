@@ -19,17 +19,10 @@ class Scalar;
 class StringObj;
 class series;
 
-// A table built from an object that prints as tables print: to the print
-// destination, else on the printer.
-class ObjectValueTable : public DenseTable {
- public:
-  void print() override;
-};
-
 // Column 0 the observation labels, column 1 the values as the series'
 // display format (or its value map) shows them; row 0 the heading, the
 // observations from row 1 on.
-class SeriesSpreadSheet : public ObjectValueTable {
+class SeriesSpreadSheet : public DenseTable {
  public:
   explicit SeriesSpreadSheet(const series& s);
   nobject* sourceObject() const override { return source_; }
@@ -41,7 +34,7 @@ class SeriesSpreadSheet : public ObjectValueTable {
 // Row 0 the column headings (vmatrix::columnHeader), column 0 the row
 // labels R1, R2, ...; the elements as the object's display format shows
 // them. A symmetric matrix shows both triangles.
-class MatrixTable : public ObjectValueTable {
+class MatrixTable : public DenseTable {
  public:
   explicit MatrixTable(const BaseMatrix& m);
   nobject* sourceObject() const override { return source_; }
@@ -54,7 +47,7 @@ class MatrixTable : public ObjectValueTable {
 // scalar's name and its value. Only the value cell takes typed text, read
 // leniently (an optional $ and sign, thousands commas dropped, NA without
 // a digit); the scalar takes the number and is touched.
-class ScalarTable : public ObjectValueTable {
+class ScalarTable : public DenseTable {
  public:
   explicit ScalarTable(Scalar& scalar);
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
