@@ -1,6 +1,6 @@
 ' A first program: a small annual workfile of several series, computed with,
-' saved under out/demo/, then read back from its file and checked, with a
-' message log saved beside it.
+' results written to a text file, the workfile saved under out/demo/, then
+' read back from its file and checked, with a message log saved beside it.
 logmode +logmsg +error
 wfcreate(wf=demo) a 2001 2012
 ' Output grows by 3% a year from 100; consumption is 60% of it plus 5.
@@ -25,6 +25,16 @@ scalar rootmean = @sqrt(total / !n)
 !rms = rootmean
 logmsg Sum of the squares of 1 to 12: !total
 logmsg Root mean square: !rms
+' A results file: output as a table, the statistics of the national accounts
+' and the sum of squares.
+gdp.setformat f.2
+group accounts gdp cons inv
+stom(accounts, accountsm)
+output(t) out/demo/results
+print gdp
+print accountsm.stats
+print total
+output off
 save out/demo/demo
 wfclose
 ' The saved file holds the series as they were computed.

@@ -25,6 +25,8 @@ struct DescStats;
 
 class DblMatrix;
 class Matrix;
+class Table;
+class viewObject;
 class TriangularMatrix;
 class Vector;
 class bufferObject;
@@ -574,6 +576,42 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // target zero-filled, then the lower triangle of this object; a target
   // smaller than this object is error 16 and is not written.
   void copyLowerTriangleInto(BaseMatrix& target) const;
+
+  // Views, procedures and display settings (matrix_views.cpp). Codes below
+  // 200 are views, from 200 procedures; the views and procedures that other
+  // subsystems carry out go through the view entry table
+  // (data/views/view_entries.h).
+
+  // The view of the code (negative: the current one) attached to the
+  // object's window under its final code.
+  viewObject* showView(int32_t code, int32_t flags);
+  // Opens the object's window through the window service of the object
+  // model (the window classes belong to the user interface); 1 when a
+  // window took the object.
+  int32_t createWindow() override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The descriptive statistics table of the columns (a symmetric object
+  // described in full): n + 1 columns, the statistics in rows 3 to 17 with
+  // their labels in column 0, the headings C1, C2, ... in row 2, rows from
+  // 18 on hidden. Null after an error.
+  Table* makeStatsTable() const;
+  // The display settings. Each first refuses option words (error 1510
+  // "Unnecessary argument(s)," with the options and ", specified"); on an
+  // error the display format stays as it was. True when stored.
+  // Justification: "LEFT"/"L", "RIGHT"/"R", "CENTER"/"C", "AUTO"/"A", else 109.
+  bool setJustification(std::span<const vstring> options, const vstring& argument);
+  // Indentation: numeric text whose whole part lies in 0..200, else 1501.
+  bool setIndent(std::span<const vstring> options, const vstring& argument);
+  // The number format word of the object's value kind, read from the typed
+  // first word of the argument (DisplayFormat::parse); empty is error 1502.
+  bool setDisplayFormat(std::span<const vstring> options, const vstring& argument);
+  // Column width: a number in 0..200 characters, stored in tenths; anything
+  // else, NA included, is error 1506.
+  bool setColumnWidth(std::span<const vstring> options, const vstring& argument);
+  // Error 1510 when any option word is given (the display settings take
+  // none); true when refused.
+  static bool refuseDisplayOptions(std::span<const vstring> options);
 
   // PageValueObject: a one-element object fills every target element unless
   // all are required; otherwise the counts must agree (error 16).

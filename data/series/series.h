@@ -21,6 +21,7 @@
 namespace tamrix {
 
 class ObjectWindow;
+class viewObject;
 
 class workfile;
 using ActivePage = workfile;
@@ -300,6 +301,41 @@ class series : public Vector, public IdentifierValues {
                const nvMatrix* weights) override;
   int32_t quantiles(nvMatrix& out, int32_t count, const vsample* sample, int32_t method,
                     const nvMatrix* weights) override;
+
+  // Views and procedures (series_views.cpp). Codes below 200 are views,
+  // from 200 procedures; the views and procedures that other subsystems
+  // carry out go through the view entry table (data/views/view_entries.h).
+  // The view of the code (negative: the last one) attached to the series
+  // with its recorded code; a failing view falls back to the spreadsheet.
+  viewObject* showView(int32_t code, bool report);
+  // The code a window records for a view code (52 keeps `last`).
+  static int32_t recordedViewCode(int32_t code, int32_t last);
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The correlogram table with the lag count of display byte 1 and the
+  // difference order byte 2 / 7; the dialog first when prompting is allowed
+  // and no options are given, or the options hold "PROMPT".
+  viewObject* correlogramView(const vsample* sample, std::span<const vstring> options);
+  // The correlogram command's options: "D=n" sets the difference order, a
+  // first option that is a number the lag count (and no dialog is shown).
+  // False when prompting is switched off by a lag count.
+  bool readCorrelogramOptions(std::span<const vstring> options);
+  // FILL: the comma-separated list of numeric expressions into the
+  // observations in turn. Options by first letter: "L" loops the list, "B"
+  // is error 285, "S[=sample]" fills only the sample's observations (the
+  // current sample without a name), "O=date" starts at the date (286 for an
+  // empty or unreadable date, 33 for one outside the page). An empty list,
+  // or elements left over without "L", is error 282. Values stored before
+  // an error stay. A read-only or alpha series is error 481.
+  using Vector::fill;
+  void fill(const vstring& list, std::span<const vstring> options);
+  // The seasonal adjustment front end: options "A"/"M" the mode, "X" X11,
+  // "S", "H"/"I", "T"/"Q", "W"/"R" the X11 settings, "PROMPT" the dialog;
+  // arguments the output name (default: the name cut to 7 + "SA") and an
+  // optional factor series. Errors 403 (not quarterly or monthly), 99 (a
+  // sample with breaks), 451 (an output that is the series), 2005 (X11
+  // cannot run). Outputs made by a failing adjustment are removed again.
+  void seasonalAdjust(std::span<const vstring> options, const vstring& arguments);
 
   // IdentifierValues: the value, and its text by the value map or display
   // format under the page's calendar.

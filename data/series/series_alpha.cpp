@@ -255,7 +255,9 @@ viewObject* seriesAlpha::runProc(int32_t code, std::span<const vstring> options,
     case alphacode::kSheet: setSheetOptions(options, arguments); return nullptr;
     case alphacode::kMakeMap: (void)makeValueMap(arguments, options); return nullptr;
     case alphacode::kValueMap: (void)attachValMap(arguments, false, false); return nullptr;
-    case alphacode::kJustification: (void)setJustification(arguments); return nullptr;
+    case alphacode::kJustification:
+      if (!refuseDisplayOptions(options)) (void)setJustification(arguments);
+      return nullptr;
     default: return series::runProc(code, options, arguments);
   }
 }

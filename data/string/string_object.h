@@ -34,6 +34,11 @@ class StringObj : public nobject, public PageValueObject {
   bool rename(const vstring& name, bool validate, bool listed) override;
   // A new string object with the text, named into the page when a name is given.
   nobject* copy(const vstring& name) const override;
+  // The view of the code (negative: the current one): 0 the whole string,
+  // 1 its word list, as a text (data/views/object_tables.h); no other view.
+  viewObject* runView(int32_t code, int32_t flags) override;
+  // Opens the object's window through the object model's window service.
+  int32_t createWindow() override;
   // Record 114.
   void write(workIOFile& file, ObjRef& ref) override;
 

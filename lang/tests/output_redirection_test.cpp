@@ -113,7 +113,8 @@ TEST_F(OutputRedirectionTest, ViewsPrintToTheTargetUntilOutputOff) {
   sheet.constructSized(2, 1, 80, false);
   sheet.setTextFrom(0, 0, vstring("hello"));
   sheet.setTextFrom(1, 0, vstring("world"));
-  EXPECT_EQ(printToDestination(sheet, vstring(), -1, -1, -1, -1), 1);
+  // A table prints itself to the target (PRINT of a table object).
+  sheet.print();
   EXPECT_EQ(currentThreadErrorCode(), 0);
   const std::string written = contents(path("printed.txt"));
   EXPECT_NE(written.find("hello"), std::string::npos) << written;

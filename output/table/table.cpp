@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "objects/print_destination.h"
 #include "output/spool/output_filter.h"
 #include "output/table/dense_sheet.h"
 #include "runtime/settings/settings.h"
@@ -166,6 +167,11 @@ void Table::usedExtent(int32_t& rows, int32_t& columns, int32_t mode) {
 void Table::showRow(int32_t r) { setRowFlags(r, rowflag::kRule); }
 
 nobject* Table::frozenCopy() { return makeSheetCopy(); }
+
+void Table::print() {
+  if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
+  printOnPrinter(*this, nameTempString());
+}
 
 bool Table::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
   (void)filter.writeTableRange(spool, *this, range);

@@ -116,6 +116,8 @@ class Table : public viewObject {
   // The freeze: a new sheet holding a copy of the visible table.
   virtual DenseSheet* makeSheetCopy();
   nobject* frozenCopy() override;
+  // Prints to the destination of the print settings, else on the printer.
+  void print() override;
   // Writes the rows and columns of the range through the filter's table writer.
   bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
   // The rows a freeze copy gets.

@@ -108,6 +108,8 @@ class TextObject : public viewObject, public TextSink {
   int32_t capacity() const;
   std::string_view view() const { return {text(), static_cast<size_t>(length_ < 0 ? 0 : length_)}; }
   bool isModified() const { return modified_; }
+  // After the edits were taken over by their owner.
+  void clearModified() { modified_ = false; }
   bool noWrap() const { return noWrap_ != 0; }
   void setNoWrap(bool on) { noWrap_ = on ? 1 : 0; }
   bool fixedFont() const { return fixedFont_ != 0; }

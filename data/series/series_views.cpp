@@ -1,0 +1,562 @@
+// The views and procedures of numeric series: the dispatch of view codes
+// (below 200) and procedure codes (from 200), the spreadsheet, the
+// correlogram settings, FILL and the front end of seasonal adjustment. The
+// statistics, tests, filters and graphs that the dispatch starts belong to
+// other subsystems and are reached through the view entry table.
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/views/object_tables.h"
+#include "data/views/view_entries.h"
+#include "lang/command/command_processor.h"
+#include "lang/command_options.h"
+#include "lang/rpn/number_evaluation.h"
+#include "objects/sample_range.h"
+#include "objects/samples/sample.h"
+#include "objects/view_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoBreaksAllowed = 99;
+constexpr int32_t kSeasonalFrequencyOnly = 403;
+constexpr int32_t kDestinationIsOriginal = 451;
+constexpr int32_t kX11CannotRun = 2005;
+constexpr int32_t kOptionSlots = 20;
+
+// Dialog controls of the seasonal adjustment dialogs.
+constexpr int32_t kControlOutput = 1;
+constexpr int32_t kControlFactor = 2;
+constexpr int32_t kControlMethod = 3;  // 0 multiplicative, 1 additive
+// Dialog controls of the correlogram dialog.
+constexpr int32_t kControlOrder = 1;
+constexpr int32_t kControlLags = 2;
+
+std::string upper(std::string_view text) {
+  std::string u(text);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The option words that are not empty, in order.
+std::vector<std::string> optionWords(std::span<const vstring> options) {
+  std::vector<std::string> words;
+  for (const vstring& o : options) {
+    if (o.isEmpty()) continue;
+    words.emplace_back(o.view());
+  }
+  return words;
+}
+
+bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
+  for (const std::string& o : optionWords(options)) {
+    if (upper(o) == word) return true;
+  }
+  return false;
+}
+
+// The elements of a fill list: each runs to the next comma outside quotes
+// and parentheses.
+std::vector<vstring> fillElements(const vstring& list) {
+  std::vector<vstring> items;
+  const std::string_view text = list.view();
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return items;
+  int32_t depth = 0;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ',';
+    if (c == '"') quoted = !quoted;
+    if (quoted && i < text.size()) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if (c != ',' || (depth > 0 && i < text.size())) continue;
+    vstring item;
+    item.assignView(text.substr(start, i - start));
+    items.push_back(item);
+    start = i + 1;
+  }
+  return items;
+}
+
+// The page's current sample as a range, or the page's range.
+const vsample* currentRangeOf(const ActivePage& page) {
+  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return s;
+  return &page.range();
+}
+
+viewObject* entry(ViewEntry which, series& s, int32_t code, std::span<const vstring> options,
+                  const vstring& arguments, int32_t mode = 0) {
+  ViewEntryCall call;
+  call.object = &s;
+  call.code = code;
+  call.options = options;
+  call.arguments = &arguments;
+  call.mode = mode;
+  return runViewEntry(which, call);
+}
+
+viewObject* entry(ViewEntry which, series& s, int32_t code) {
+  static const vstring none;
+  return entry(which, s, code, {}, none);
+}
+
+// The entries of the view codes that other subsystems build.
+bool viewEntryOf(int32_t code, ViewEntry& which) {
+  switch (code) {
+    case 3: which = ViewEntry::kHistogram; return true;
+    case 5: which = ViewEntry::kUnitRoot; return true;
+    case 6: which = ViewEntry::kHodrickPrescott; return true;
+    case 7: which = ViewEntry::kVarianceRatio; return true;
+    case 10: which = ViewEntry::kExponentialSmoothing; return true;
+    case 13: which = ViewEntry::kOneWayTabulation; return true;
+    case 14: which = ViewEntry::kSimpleTests; return true;
+    case 15: which = ViewEntry::kStatsByClass; return true;
+    case 16: which = ViewEntry::kTestsByClass; return true;
+    case 17: which = ViewEntry::kSeriesProperties; return true;
+    case 18: which = ViewEntry::kX12; return true;
+    case 22: which = ViewEntry::kEdfTests; return true;
+    case 24: which = ViewEntry::kSeriesStatsTable; return true;
+    case 27: which = ViewEntry::kBdsTest; return true;
+    case 28: which = ViewEntry::kTramoSeats; return true;
+    case 29: which = ViewEntry::kResample; return true;
+    case 32: which = ViewEntry::kBandPass; return true;
+    case 35: which = ViewEntry::kClassify; return true;
+    case 40: which = ViewEntry::kDistributionData; return true;
+    case 41: which = ViewEntry::kMakeWhitened; return true;
+    case 42: which = ViewEntry::kLongRunVariance; return true;
+    case 43: which = ViewEntry::kInterpolate; return true;
+    case 52: which = ViewEntry::kObjectGraph; return true;
+    case 53: which = ViewEntry::kGraphPrompt; return true;
+    default: return false;
+  }
+}
+
+// The procedures that other subsystems carry out.
+bool procedureEntryOf(int32_t code, ViewEntry& which) {
+  switch (code) {
+    case 5: which = ViewEntry::kUnitRoot; return true;
+    case 7: which = ViewEntry::kVarianceRatio; return true;
+    case 13: which = ViewEntry::kOneWayTabulation; return true;
+    case 14: which = ViewEntry::kSimpleTests; return true;
+    case 15: which = ViewEntry::kStatsByClass; return true;
+    case 16: which = ViewEntry::kTestsByClass; return true;
+    case 22: which = ViewEntry::kEdfTests; return true;
+    case 27: which = ViewEntry::kBdsTest; return true;
+    case 42: which = ViewEntry::kLongRunVariance; return true;
+    case 201: which = ViewEntry::kExponentialSmoothing; return true;
+    case 204: which = ViewEntry::kHodrickPrescott; return true;
+    case 207: which = ViewEntry::kX12; return true;
+    case 208: which = ViewEntry::kTramoSeats; return true;
+    case 209: which = ViewEntry::kResample; return true;
+    case 212: which = ViewEntry::kBandPass; return true;
+    case 217: which = ViewEntry::kClassify; return true;
+    case 219: which = ViewEntry::kDistributionData; return true;
+    case 220: which = ViewEntry::kMakeWhitened; return true;
+    case 221: which = ViewEntry::kInterpolate; return true;
+    default: return false;
+  }
+}
+
+// The default output name of the whitened series: the name (an unnamed
+// expression's text made a name) cut to 30 characters, then "_w".
+vstring whitenedName(const series& s) {
+  std::string name(s.columnLabel(0).view());
+  if (name.size() > 30) name.resize(30);
+  name += "_w";
+  return vstring(name.c_str());
+}
+
+}  // namespace
+
+int32_t series::recordedViewCode(int32_t code, int32_t last) {
+  switch (code) {
+    case 0:
+    case 3:
+    case 4:
+    case 24: return code;
+    case 52: return last;
+    case 53: return 52;
+    default: return 0;
+  }
+}
+
+viewObject* series::showView(int32_t code, bool report) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  const int32_t recorded = recordedViewCode(code, lastViewCode());
+  viewObject* view = makeView(code, 1);
+  view = attachView(recorded, view, nullptr, report);
+  if (!threadErrorPending() && header() != nullptr) {
+    header()->lastViewCode = static_cast<uint8_t>(view != nullptr ? view->viewCode() : recorded);
+  }
+  return view;
+}
+
+viewObject* series::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  switch (code) {
+    case 0: return new SeriesSpreadSheet(*this);
+    case 4: return correlogramView(nullptr, {});
+    case 11: seasonalAdjust({}, vstring()); return nullptr;
+    case 19: {
+      const std::array<vstring, 1> x11{vstring("X")};
+      seasonalAdjust(x11, vstring());
+      return nullptr;
+    }
+    case 41: {
+      const vstring name = whitenedName(*this);
+      return entry(ViewEntry::kMakeWhitened, *this, code, {}, name);
+    }
+    default: break;
+  }
+  ViewEntry which{};
+  if (!viewEntryOf(code, which)) return nullptr;
+  return entry(which, *this, code);
+}
+
+bool series::readCorrelogramOptions(std::span<const vstring> options) {
+  const std::vector<std::string> words = optionWords(options);
+  int32_t order = 0;
+  for (const std::string& w : words) {
+    if (w.empty() || std::toupper(static_cast<unsigned char>(w[0])) != 'D') continue;
+    const size_t eq = w.find('=');
+    const std::string value = eq == std::string::npos ? w.substr(1) : w.substr(eq + 1);
+    order = allDigits(value) ? std::min(std::stoi(value.substr(0, 9)), 36) : 0;
+    break;
+  }
+  setDisplayCode(2, static_cast<uint8_t>(displayCodeAt(2) % 7 + 7 * order));
+  if (!words.empty() && allDigits(words[0])) {
+    setDisplayCode(1, static_cast<uint8_t>(std::min(std::stoi(words[0].substr(0, 9)), 255)));
+    return false;
+  }
+  return true;
+}
+
+viewObject* series::correlogramView(const vsample* sample, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  const bool wantDialog = promptAllowed(options.empty() ? nullptr : options.data()) &&
+                          (optionWords(options).empty() || hasOptionWord(options, "PROMPT"));
+  if (wantDialog && ui::canAskUser()) {
+    ui::DialogRequest request;
+    request.templateName = "Correl";
+    request.values.setNumber(kControlOrder, displayCodeAt(2) / 7);
+    request.values.setNumber(kControlLags, displayCodeAt(1));
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return nullptr;
+    const int32_t order = std::clamp(answer.values.number(kControlOrder, 0), 0, 36);
+    setDisplayCode(2, static_cast<uint8_t>(displayCodeAt(2) % 7 + 7 * order));
+    setDisplayCode(1, static_cast<uint8_t>(std::clamp(answer.values.number(kControlLags, 0), 0, 255)));
+  }
+  static const vstring none;
+  ViewEntryCall call;
+  call.object = this;
+  call.code = 4;
+  call.options = options;
+  call.arguments = &none;
+  // The sample is the page's current one unless the caller names another.
+  call.mode = sample != nullptr ? 1 : 0;
+  return runViewEntry(ViewEntry::kCorrelogram, call);
+}
+
+viewObject* series::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  switch (code) {
+    case 0: {
+      // Spreadsheet options: one bit per letter of the first four words.
+      uint8_t byte = static_cast<uint8_t>(displayCodeAt(0) & ~0x08);
+      const std::vector<std::string> words = optionWords(options);
+      for (size_t k = 0; k < words.size() && k < 4; ++k) {
+        switch (std::toupper(static_cast<unsigned char>(words[k][0]))) {
+          case 'A': byte &= static_cast<uint8_t>(~0x01); break;
+          case 'S': byte |= 0x01; break;
+          case 'L': byte &= static_cast<uint8_t>(~0x04); break;
+          case 'N': byte |= 0x04; break;
+          case 'T':
+          case 'W': byte |= 0x08; break;
+          default: break;
+        }
+      }
+      setDisplayCode(0, byte);
+      return nullptr;
+    }
+    case 4: {
+      (void)readCorrelogramOptions(options);
+      return correlogramView(nullptr, options);
+    }
+    case 202: seasonalAdjust(options, arguments); return nullptr;
+    case 203: {
+      // X11: the fifth option word says so.
+      std::array<vstring, kOptionSlots> withX;
+      for (size_t k = 0; k < options.size() && k < withX.size(); ++k) withX[k] = options[k];
+      withX[4] = vstring("X");
+      seasonalAdjust(withX, arguments);
+      return nullptr;
+    }
+    case 205: fill(arguments, options); return nullptr;
+    case 206: (void)setConversionText(arguments); return nullptr;
+    case 210: (void)attachValMap(arguments, true, false); return nullptr;
+    case 211: return nullptr;
+    case 213: (void)setJustification(options, arguments); return nullptr;
+    case 214: (void)setIndent(options, arguments); return nullptr;
+    case 215: (void)setDisplayFormat(options, arguments); return nullptr;
+    case 216: (void)setColumnWidth(options, arguments); return nullptr;
+    case 218: {
+      const std::vector<std::string> words = optionWords(options);
+      (void)setSortOrderText(vstring(words.empty() ? "" : words[0].c_str()));
+      return nullptr;
+    }
+    default: break;
+  }
+  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
+  ViewEntry which{};
+  if (procedureEntryOf(code, which)) return entry(which, *this, code, options, arguments);
+  return runDefaultProc(code, options, arguments);
+}
+
+void series::fill(const vstring& list, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  if ((stateFlags() & kStateUnchangeable) != 0 || dynamic_cast<const seriesAlpha*>(this) != nullptr) {
+    threadErrorSetWithTexts(kCannotBeModified, nameTempString(), vstring());
+    return;
+  }
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(20);
+    return;
+  }
+  const vstring* opts = options.data();
+  const auto n = static_cast<int32_t>(options.size());
+  const bool loop = hasLetterOption('L', opts, n);
+  if (hasLetterOption('B', opts, n)) {
+    threadErrorSet(kFillOptionNotAvailable);
+    return;
+  }
+  const vsample* restrict = nullptr;
+  if (hasLetterOption('S', opts, n)) {
+    const vstring name(letterOptionValue('S', opts, n));
+    if (name.isEmpty()) {
+      restrict = currentRangeOf(*page);
+    } else {
+      nobject* found = page->findObjectOfType(name, typecode::kSample, true);
+      if (found == nullptr) return;
+      restrict = dynamic_cast<const vsample*>(found);
+    }
+  }
+  const int32_t count = obsCount();
+  int32_t start = 0;
+  if (hasLetterOption('O', opts, n)) {
+    vstring date(letterOptionValue('O', opts, n));
+    if (date.isEmpty()) {
+      threadErrorSet(kInvalidStartingObservation);
+      return;
+    }
+    // Reading a bound keyword writes the label back into the text only.
+    auto& calendar = const_cast<vsample&>(restrict != nullptr ? * restrict : page->range());
+    start = calendar.parseBoundKeyword(date, false);
+    if (threadErrorPending()) {
+      threadErrorSetWithTexts(kInvalidStartingObservation, vstring(), date);
+      return;
+    }
+    if (start < 0 || start >= count) {
+      threadErrorSet(kInvalidMatrixIndex);
+      return;
+    }
+  }
+  const std::vector<vstring> items = fillElements(list);
+  if (items.empty()) {
+    threadErrorSet(kIncorrectFillCount);
+    return;
+  }
+  size_t item = 0;
+  bool listUsedUp = false;
+  for (int32_t t = start; t < count; ++t) {
+    if (restrict != nullptr && !restrict->isIncluded(t)) continue;
+    if (item == items.size()) {
+      if (!loop) {
+        listUsedUp = true;
+        break;
+      }
+      item = 0;
+    }
+    const double value = evaluateNumber(items[item++]);
+    if (threadErrorPending()) break;
+    elements()[t] = value;
+  }
+  if (!threadErrorPending() && !loop && !listUsedUp && item < items.size()) {
+    threadErrorSet(kIncorrectFillCount);
+  }
+  // Whatever was stored before an error stays; the series changed either way.
+  const ThreadErrorScope keep;
+  notifyDependents(0, true);
+}
+
+void series::seasonalAdjust(std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return;
+  ActivePage* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(20);
+    return;
+  }
+  const vsample& range = page->range();
+  if (range.periodsPerYear() != 4 && range.periodsPerYear() != 12) {
+    threadErrorSet(kSeasonalFrequencyOnly);
+    return;
+  }
+  // No breaks in the sample, nor inside the stretch where the series has values.
+  const vsample* current = currentRangeOf(*page);
+  int32_t first = -1;
+  int32_t last = -1;
+  bool excludedSeen = false;
+  for (int32_t t = std::max(current->first(), 0); t <= std::min(current->last(), obsCount() - 1); ++t) {
+    if (!current->isIncluded(t)) {
+      if (first >= 0) excludedSeen = true;
+      continue;
+    }
+    if (excludedSeen) {
+      threadErrorSet(kNoBreaksAllowed);
+      return;
+    }
+    if (first < 0) first = t;
+    last = t;
+  }
+  while (first >= 0 && first <= last && isNAAt(first)) ++first;
+  while (last >= first && first >= 0 && isNAAt(last)) --last;
+  for (int32_t t = first; first >= 0 && t <= last; ++t) {
+    if (isNAAt(t)) {
+      threadErrorSet(kNoBreaksAllowed);
+      return;
+    }
+  }
+
+  command words(arguments);
+  std::string outputName(words.nextToken().view());
+  std::string factorName(words.nextToken().view());
+  if (outputName.empty()) {
+    outputName = std::string(nameTempString().view()).substr(0, 7) + "SA";
+  }
+
+  bool modeGiven = false;
+  bool additive = false;
+  bool x11 = false;
+  int32_t mode = 0;
+  for (const std::string& w : optionWords(options)) {
+    switch (std::toupper(static_cast<unsigned char>(w[0]))) {
+      case 'A': additive = modeGiven = true; break;
+      case 'M':
+        additive = false;
+        modeGiven = true;
+        break;
+      case 'X': x11 = true; break;
+      case 'S': mode |= seasonalmode::kFlagS; break;
+      case 'H':
+        mode = (mode & ~(3 << seasonalmode::kFirstGroupShift)) | (1 << seasonalmode::kFirstGroupShift);
+        break;
+      case 'I':
+        mode = (mode & ~(3 << seasonalmode::kFirstGroupShift)) | (2 << seasonalmode::kFirstGroupShift);
+        break;
+      case 'T':
+        mode = (mode & ~(3 << seasonalmode::kSecondGroupShift)) | (1 << seasonalmode::kSecondGroupShift);
+        break;
+      case 'Q':
+        mode = (mode & ~(3 << seasonalmode::kSecondGroupShift)) | (2 << seasonalmode::kSecondGroupShift);
+        break;
+      case 'W': mode |= seasonalmode::kWriteOnly; break;
+      case 'R': mode |= seasonalmode::kReadOnly; break;
+      default: break;
+    }
+  }
+  // "PROMPT" starts with P, which no setting uses.
+  const bool wantDialog = promptAllowed(options.empty() ? nullptr : options.data()) &&
+                          (!modeGiven || hasOptionWord(options, "PROMPT"));
+  if (wantDialog && ui::canAskUser()) {
+    ui::DialogRequest request;
+    request.templateName = x11 ? "X11_SEAS" : "X00_SEAS";
+    request.values.setText(kControlOutput, outputName);
+    request.values.setText(kControlFactor, factorName);
+    request.values.setNumber(kControlMethod, additive ? 1 : 0);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) return;
+    outputName = upper(answer.values.text(kControlOutput));
+    factorName = upper(answer.values.text(kControlFactor));
+    additive = answer.values.number(kControlMethod, additive ? 1 : 0) == 1;
+  }
+  if (outputName.empty()) outputName = std::string(nameTempString().view()).substr(0, 7) + "SA";
+  if (x11 && !viewEntryInstalled(ViewEntry::kX11)) {
+    // The outside X11 programs do not run on this system.
+    threadErrorSet(kX11CannotRun);
+    return;
+  }
+  if (additive) mode |= seasonalmode::kAdditive;
+
+  // The outputs, found in the page or made there.
+  std::vector<series*> made;
+  auto outputNamed = [&](const std::string& name) -> series* {
+    nobject* found = page->findObjectOfType(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (found != nullptr) {
+      auto* s = dynamic_cast<series*>(found);
+      if (s == nullptr || dynamic_cast<seriesAlpha*>(found) != nullptr) {
+        threadErrorSetWithTexts(72, vstring(name.c_str()), vstring());
+        return nullptr;
+      }
+      return s;
+    }
+    series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (s != nullptr) made.push_back(s);
+    return s;
+  };
+  series* output = outputNamed(outputName);
+  series* factor = output != nullptr && !factorName.empty() ? outputNamed(factorName) : nullptr;
+  if (!threadErrorPending() && (output == this || factor == this)) threadErrorSet(kDestinationIsOriginal);
+  if (!threadErrorPending()) {
+    std::string names = outputName;
+    if (!factorName.empty()) names += " " + factorName;
+    const vstring nameText(names.c_str());
+    ViewEntryCall call;
+    call.object = this;
+    call.code = x11 ? 203 : 202;
+    call.options = options;
+    call.arguments = &nameText;
+    call.mode = mode;
+    (void)runViewEntry(x11 ? ViewEntry::kX11 : ViewEntry::kSeasonalMovingAverage, call);
+  }
+  if (threadErrorPending()) {
+    // Outputs made for an adjustment that did not run go again.
+    const ThreadErrorScope keep;
+    for (series* s : made) {
+      s->removeFromActivePage();
+      delete s;
+    }
+    return;
+  }
+  for (series* s : {output, factor}) {
+    if (s == nullptr) continue;
+    s->notifyDependents(0, true);
+    std::string history = std::string(displayNameOrName().view()) + "." + (x11 ? "x11" : "seas") +
+                          (additive ? "(a) " : "(m) ") + outputName;
+    if (!factorName.empty()) history += " " + factorName;
+    s->recordHistory(vstring(history.c_str()), nullptr);
+  }
+}
+
+}  // namespace tamrix

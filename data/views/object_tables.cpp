@@ -1,0 +1,222 @@
+#include "data/views/object_tables.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/matrix/base_matrix.h"
+#include "data/scalar/scalar.h"
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/string/string_object.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
+#include "objects/object_window.h"
+#include "objects/sample_range.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/display_format.h"
+#include "runtime/text/command.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kLabelColumnWidth = 100;
+constexpr uint32_t kHeadingWord = cellformat::kCentre | cellformat::kReadOnly;
+constexpr uint32_t kLabelWord = cellformat::kLeft | cellformat::kReadOnly;
+constexpr uint32_t kValueWord = cellformat::kRight;
+// The scalar table's header cells.
+constexpr uint32_t kScalarHeaderWord = 0x20004;
+
+uint32_t justificationWord(const nvMatrix& o) {
+  const uint8_t j = o.displayFormat().settings[1];
+  return j == 0 ? cellformat::kLeft : (j == 4 ? cellformat::kCentre : cellformat::kRight);
+}
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string trimmed(std::string text) {
+  size_t a = 0;
+  while (a < text.size() && isBlankOrControl(text[a])) ++a;
+  size_t b = text.size();
+  while (b > a && isBlankOrControl(text[b - 1])) --b;
+  return text.substr(a, b - a);
+}
+
+}  // namespace
+
+SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<series*>(&s)) {
+  const int32_t n = std::max(s.obsCount(), 0);
+  constructSized(2, n + 1, s.displayFormat().columnWidth, false);
+  if (threadErrorPending()) return;
+  setColumnWidth(0, kLabelColumnWidth);
+  setColumnWidth(1, s.displayFormat().columnWidth);
+  setTitle(s.nameForDisplay());
+  setText(1, 0, s.columnHeader(0, false), kHeadingWord);
+  const ActivePage* page = activePage();
+  const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
+  const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
+  for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {
+    if (page != nullptr) setText(0, i + 1, page->range().obsLabel(i), kLabelWord);
+    if (alpha != nullptr) {
+      vstring text;
+      text.assignView(alpha->textAt(i));
+      setText(1, i + 1, text, valueWord);
+    } else {
+      int32_t mapped = 0;
+      const vstring& label = s.valueText(i, s.displayFormat().numberWord, &mapped);
+      if (mapped != 0) {
+        setText(1, i + 1, label, valueWord);
+      } else {
+        setNumberFormatted(1, i + 1, s.valueAt(i), static_cast<uint16_t>(s.displayFormat().numberWord));
+        setFormatWord(1, i + 1, valueWord);
+      }
+    }
+  }
+}
+
+MatrixTable::MatrixTable(const BaseMatrix& m) : source_(const_cast<BaseMatrix*>(&m)) {
+  const int32_t rows = std::max(m.rows(), 0);
+  const int32_t columns = std::max(m.columns(), 0);
+  constructSized(columns + 1, rows + 1, m.displayFormat().columnWidth, false);
+  if (threadErrorPending()) return;
+  setColumnWidth(0, kLabelColumnWidth);
+  for (int32_t c = 0; c < columns; ++c) setColumnWidth(c + 1, m.displayFormat().columnWidth);
+  setTitle(m.nameTempString());
+  const int16_t word = m.displayFormat().wordFor(m.valueKind());
+  const uint32_t valueWord = justificationWord(m);
+  for (int32_t c = 0; c < columns; ++c) setText(c + 1, 0, m.columnHeader(c, false), kHeadingWord);
+  for (int32_t r = 0; r < rows && !threadErrorPending(); ++r) {
+    const std::string label = "R" + std::to_string(r + 1);
+    setText(0, r + 1, vstring(label.c_str()), kLabelWord);
+    for (int32_t c = 0; c < columns; ++c) {
+      // A symmetric matrix keeps its lower triangle; both show.
+      const double x = m.valueKind() == 0 && m.typeCode() == typecode::kSymmetricMatrix
+                           ? *m.packedElementAt(std::max(r, c), std::min(r, c))
+                           : m.elementValue(c, r);
+      setNumberFormatted(c + 1, r + 1, x, static_cast<uint16_t>(word));
+      setFormatWord(c + 1, r + 1, valueWord);
+    }
+  }
+}
+
+ScalarTable::ScalarTable(Scalar& scalar) : scalar_(&scalar) {
+  constructSized(2, 2, 120, false);
+  if (threadErrorPending()) return;
+  setTitle(scalar.nameTempString());
+  setText(1, 0, vstring("Value"), kScalarHeaderWord);
+  setText(0, 1, scalar.nameTempString(), kScalarHeaderWord);
+  refreshValue();
+}
+
+nobject* ScalarTable::sourceObject() const { return scalar_; }
+
+void ScalarTable::refreshValue() {
+  if (threadErrorPending()) return;
+  // Display code -99: the value with the digits of the table's display word.
+  cell* target = numberCellAt(1, 1);
+  if (target == nullptr) return;
+  target->setNumberDigits(scalar_->value(), -99);
+  target->setFormatWord(cellformat::kRight);
+  storeCell(1, 1, *target);
+}
+
+void ScalarTable::setTextChars(int32_t c, int32_t r, const char* chars) {
+  if (threadErrorPending() || c != 1 || r != 1) return;
+  const vstring text(trimmed(chars == nullptr ? std::string() : std::string(chars)).c_str());
+  scalar_->setValue(text.parseNumberLenient());
+  refreshValue();
+}
+
+StringDefView::StringDefView(StringObj& owner, bool wordList) : owner_(&owner), wordList_(wordList) {
+  if (!resizeText(kStartingCapacity)) return;
+  fillLines();
+}
+
+nobject* StringDefView::sourceObject() const { return owner_; }
+
+nobject* StringDefView::frozenCopy() { return clone(); }
+
+void StringDefView::refill() {
+  if (threadErrorPending()) return;
+  clearText();
+  fillLines();
+}
+
+void StringDefView::fillLines() {
+  if (threadErrorPending()) return;
+  const vstring whole(owner_->text());
+  if (whole.isEmpty()) return;
+  if (!wordList_) {
+    appendLine(whole, true, false);
+    return;
+  }
+  command words(whole);
+  for (vstring* token = &words.nextToken(); !token->isEmpty() && !threadErrorPending();
+       token = &words.nextToken()) {
+    appendLine(vstring(*token), true, false);
+  }
+}
+
+bool StringDefView::commit() {
+  TextObject::syncFromWindow();
+  std::string collected;
+  for (const std::string& line : allLines()) {
+    if (wordList_) collected = trimmed(collected);
+    if (!collected.empty()) collected.push_back(' ');
+    collected += line;
+  }
+  owner_->setText(vstring(collected.c_str()));
+  owner_->touch();
+  if (threadErrorPending()) {
+    showThreadError();
+    return false;
+  }
+  clearModified();
+  touch();
+  if (ObjectWindow* window = owner_->window()) window->repaint(false);
+  return true;
+}
+
+bool StringDefView::closeQuery() {
+  TextObject::syncFromWindow();
+  if (!isModified()) return true;
+  if (!theCommandProcessor().inProgram()) {
+    const int32_t answer =
+        ui::messageBox("MSG_QUESTION_YNC", "Changes have been made. Do you want to update the String?");
+    if (answer == ui::kAnswerCancel) return false;
+    if (answer == ui::kAnswerNo) return true;
+  }
+  return commit();
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  return code == 0 ? new ScalarTable(*this) : nullptr;
+}
+
+int32_t Scalar::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+}
+
+int32_t StringObj::createWindow() {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+}
+
+viewObject* StringObj::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  if (code != 0 && code != 1) return nullptr;
+  return new StringDefView(*this, code == 1);
+}
+
+}  // namespace tamrix
