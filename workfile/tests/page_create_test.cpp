@@ -704,6 +704,30 @@ TEST_F(PageBuildByIdTest, UniqueValuesKeepDisplayAttributesAndValueMaps) {
   EXPECT_TRUE(name->valMapName().isEmpty());
 }
 
+TEST_F(PageBuildByIdTest, IntegerDatesKeepTheCrossSections) {
+  // January 2001, November 2001 and January 2002 for two firms: the gaps
+  // question is declined, so the dates become integer dates 1, 2, 3; the
+  // firms stay the cross-sections and the new series the date identifier.
+  numbers("P1", "FIRM", {2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1});
+  numbers("P1", "YR", {2001, 2001, 2001, 2001, 2002, 2001, 2001, 2001, 2001, 2002, 2002});
+  numbers("P1", "MON", {11, 1, 11, 1, 1, 11, 1, 11, 1, 1, 1});
+  run("pagecreate(id, page=dated) firm @date(yr,mon) @srcpage p1");
+  ASSERT_THAT(0, HasPendingError(0));
+  workfile* built = book_->currentPage();
+  const WFStructure& st = built->structure();
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_TRUE(st.isDatedById());
+  EXPECT_EQ(st.crossSectionCount(), 2);
+  EXPECT_EQ(valuesOf("FIRM"), (std::vector<double>{1, 1, 1, 2, 2}));
+  const auto* dates = dynamic_cast<const series*>(st.dateIdSeries());
+  ASSERT_NE(dates, nullptr);
+  EXPECT_NE(std::string(dates->name()), "FIRM");
+  std::vector<std::string> labels;
+  for (int32_t i = 0; i < built->obsCount(); ++i) labels.emplace_back(built->range().obsLabel(i).text());
+  EXPECT_EQ(labels[0].substr(labels[0].size() - 1), "1") << labels[0];
+  EXPECT_EQ(labels[2].substr(labels[2].size() - 1), "3") << labels[2];
+}
+
 TEST_F(PageBuildByIdTest, FailuresLeaveNoPageAndTheCurrentPageAsItWas) {
   workfile* current = book_->currentPage();
   numbers("P1", "CODE", {1, 2});
