@@ -10,11 +10,13 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/display_format.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/settings/settings.h"
@@ -158,8 +160,34 @@ std::string newSeriesName(workfile& page, const std::string& proposal, const cha
   return std::string(page.uniqueNameFor(vstring(fallback), true).view());
 }
 
-bool writeColumn(workfile& page, const std::string& name, const IdColumn& values) {
+// How a new identifier series looks: shown as dates, or with the display
+// attributes and value map of the source series (of the source page) it
+// was taken from.
+struct ColumnLook {
+  bool dates = false;
+  const series* source = nullptr;
+  workfile* sourcePage = nullptr;
+};
+
+// The source's value map goes into the new page under its own name unless
+// an object of that name is there already, and is attached to the series.
+void copyValueMap(workfile& page, const ColumnLook& look, series& target) {
+  const std::string mapName = upper(std::string(look.source->valMapName().view()));
+  if (mapName.empty()) return;
+  const vstring name(mapName.c_str());
+  const auto* map = look.sourcePage == nullptr
+                        ? nullptr
+                        : dynamic_cast<const ValMap*>(look.sourcePage->findObject(name, 0, false));
+  if (map != nullptr && page.findObject(name, 0, false) == nullptr) {
+    if (map->copy(name) == nullptr) return;
+  }
+  (void)target.attachValMap(name, false, false);
+}
+
+bool writeColumn(workfile& page, const std::string& name, const IdColumn& values,
+                 const ColumnLook& look = {}) {
   ActivePageScope scope(&page);
+  series* made = nullptr;
   if (values.alpha) {
     seriesAlpha* s =
         seriesAlpha::constructNamed(std::max(values.width, 1), vstring(name.c_str()), true, true);
@@ -168,14 +196,56 @@ bool writeColumn(workfile& page, const std::string& name, const IdColumn& values
       if (!values.texts[static_cast<size_t>(i)].empty())
         (void)s->setTextAt(i, values.texts[static_cast<size_t>(i)], true);
     }
+    made = s;
   } else {
     series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
     if (s == nullptr) return false;
     for (int32_t i = 0; i < values.size(); ++i)
       (void)s->setValueAt(i, values.numbers[static_cast<size_t>(i)]);
+    made = s;
   }
-  return !threadErrorPending();
+  if (threadErrorPending()) return false;
+  if (look.source != nullptr) {
+    *made->displayFormatRecord() = *const_cast<series*>(look.source)->displayFormatRecord();
+    copyValueMap(page, look, *made);
+    threadErrorClear();
+  }
+  if (look.dates && !values.alpha) initDateFormatWord(made->displayFormatRecord()->numberWord);
+  return true;
 }
+
+// Series made in the source pages to resolve a date specification; they are
+// deleted when the build ends, whatever its outcome.
+class TemporaryDateSeries {
+ public:
+  TemporaryDateSeries() = default;
+  TemporaryDateSeries(const TemporaryDateSeries&) = delete;
+  TemporaryDateSeries& operator=(const TemporaryDateSeries&) = delete;
+  ~TemporaryDateSeries() {
+    const ThreadErrorScope keep;
+    for (auto& [page, name] : made_) {
+      nobject* o = page->findObject(vstring(name.c_str()), 0, false);
+      if (o != nullptr) (void)page->changeObjectName(*o, nullptr, true, nullptr);
+    }
+  }
+  // The name of the date series the specification gives in the page, or
+  // empty with the error pending.
+  std::string resolve(workfile& page, const std::string& specification) {
+    ActivePageScope scope(&page);
+    std::string name;
+    bool created = false;
+    if (!resolveDateSpecification(page, specification, name, created)) return std::string();
+    if (created) made_.emplace_back(&page, name);
+    if (page.findObject(vstring(name.c_str()), 0, false) == nullptr) {
+      threadErrorSetWithTexts(kInternalError, vstring(name.c_str()), vstring("is missing"));
+      return std::string();
+    }
+    return name;
+  }
+
+ private:
+  std::vector<std::pair<workfile*, std::string>> made_;
+};
 
 // Creates the destination page; on any later failure it is deleted and the
 // previous page made current again.
@@ -279,7 +349,7 @@ int32_t buildRangeCross(workbook& holder, workfile* previous, const SourcePage& 
   IdColumn dateColumn;
   for (int64_t k = 0; k < n; ++k)
     dateColumn.numbers.insert(dateColumn.numbers.end(), dates.begin(), dates.end());
-  if (!writeColumn(*page, dateName, dateColumn)) return 0;
+  if (!writeColumn(*page, dateName, dateColumn, ColumnLook{true, nullptr, nullptr})) return 0;
   if (!structureBuiltPageByIdentifiers(*page, dateName, {idName})) return 0;
   destination.keep();
   return 1;
@@ -306,10 +376,6 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   const int32_t method = request.method;
   const bool crossing = method == idmethod::kCross || method == idmethod::kDateCross;
   const bool ranged = method == idmethod::kRangeCross;
-  if (!request.dateId.empty() && request.dateId[0] == '@') {
-    threadErrorSet(kNotYetImplementedError);
-    return 0;
-  }
   if (request.holder == nullptr) {
     threadErrorSet(kPageNotFound);
     return 0;
@@ -340,11 +406,23 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   }
   const std::string sampleText = request.sample.empty() ? std::string("@ALL") : request.sample;
   std::vector<SourcePage> sources(pageNames.size());
+  TemporaryDateSeries temporaries;
   for (size_t p = 0; p < pageNames.size(); ++p) {
     sources[p].page = holder.findPageByName(vstring(pageNames[p].c_str()));
     if (sources[p].page == nullptr) {
       threadErrorSetWithTexts(kPageNotFound, vstring(pageNames[p].c_str()), vstring());
       return 0;
+    }
+    // The date identifier (a series or a date specification such as the
+    // parts of "@DATE(YEAR, MONTH)") resolved into one date series.
+    const bool dateSlot = method == idmethod::kDateCross ? p == 0 : dated;
+    if (dateSlot) {
+      const std::string name = temporaries.resolve(*sources[p].page, request.dateId);
+      if (name.empty()) {
+        if (previous != nullptr) holder.activatePage(previous);
+        return 0;
+      }
+      idNames[p][0] = name;
     }
     if (!prepareSource(sources[p], idNames[p], sampleText, method == idmethod::kUnique)) {
       if (previous != nullptr) holder.activatePage(previous);
@@ -400,7 +478,12 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
       if (!combineIdColumns(target, inputs, pageOf, rowOf, ends)) return 0;
       const bool dateSlot = dated && j == 0;
       const std::string name = newSeriesName(*page, idNames[0][j], dateSlot ? "DATEID" : "ID");
-      if (!writeColumn(*page, name, target)) return 0;
+      ColumnLook look{dateSlot, nullptr, nullptr};
+      if (method == idmethod::kUnique) {
+        look.source = sources[0].ids[j];
+        look.sourcePage = sources[0].page;
+      }
+      if (!writeColumn(*page, name, target, look)) return 0;
       if (dateSlot) {
         dateName = name;
       } else {
@@ -430,7 +513,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
     name1 = newSeriesName(*page, name1, dateCross ? "DATEID" : "ID");
     IdColumn outer;
     replicateIdValues(outer, columnOf(*sources[0].ids[0]), first, k2, true);
-    if (!writeColumn(*page, name1, outer)) return 0;
+    if (!writeColumn(*page, name1, outer, ColumnLook{dateCross, nullptr, nullptr})) return 0;
     name2 = newSeriesName(*page, name2, "ID");
     IdColumn inner;
     replicateIdValues(inner, columnOf(*sources[1].ids[0]), second, k1, false);

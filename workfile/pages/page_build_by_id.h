@@ -32,8 +32,11 @@ bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
 // Builds the page of a validated request: methods 0 to 4 with identifier
 // series (a date identifier given as a series name) and method 5 over the
 // request's date range. 1 on success with the new page current; 0 with the
-// error pending and no new page. Date identifiers given as "@DATE" forms
-// are not available yet: error 400.
+// error pending and no new page. A date identifier may be a date
+// specification ("@DATE(YEAR, MONTH)" gives "YEAR MONTH"): it is resolved
+// in the source page, and a date series made for it there is deleted when
+// the build ends. A page of one page's unique values takes the display
+// attributes and value maps of the source identifiers.
 int32_t buildPageFromIdentifiers(PageCreateRequest& request);
 
 }  // namespace tamrix

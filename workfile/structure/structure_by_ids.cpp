@@ -1031,9 +1031,10 @@ void WFStructure::setDateCalendar(const FrequencyCalendar& given) {
           auto* s = dynamic_cast<nobject*>(irregular_->idSeries(slot));
           list.push_back(slot == irregular_->dateIdSlot() ? replacement : s);
         }
+        // The date identifier keeps its slot (slots count from the innermost).
         const int32_t dateSlot = irregular_->dateIdSlot();
         old->setStateByte(0);
-        (void)irregular_->setIdentifiers(list, static_cast<int32_t>(list.size()) - 1 - dateSlot);
+        (void)irregular_->setIdentifiers(list, dateSlot);
       }
     }
   } else {

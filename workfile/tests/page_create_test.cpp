@@ -17,9 +17,11 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/display_format.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -627,6 +629,103 @@ TEST_F(PageBuildByIdTest, AlphaIdentifiersTakeTheWidestWidth) {
   EXPECT_EQ(cell(0), "aa");
   EXPECT_EQ(cell(1), "bb");
   EXPECT_EQ(cell(2), "cc-long-name");
+}
+
+TEST_F(PageBuildByIdTest, DateSpecificationsResolveInTheSourcePage) {
+  // Year and month parts read as one date identifier; the last six rows
+  // repeat combinations of the first five.
+  numbers("P1", "FIRM", {2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1});
+  numbers("P1", "YR", {2002, 2001, 2002, 2001, 2002, 2002, 2001, 2002, 2001, 2002, 2002});
+  numbers("P1", "MON", {1, 12, 1, 12, 2, 1, 12, 1, 12, 2, 2});
+  run("pagecreate(id, page=dated) firm @date(yr,mon) @srcpage p1");
+  ASSERT_THAT(0, HasPendingError(0));
+  workfile* built = book_->currentPage();
+  EXPECT_EQ(std::string(built->name()), "DATED");
+  EXPECT_EQ(built->obsCount(), 5);
+  const WFStructure& st = built->structure();
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_TRUE(st.isDatedById());
+  EXPECT_EQ(st.crossSectionCount(), 2);
+  // Firm 1: December 2001, January and February 2002; firm 2: December
+  // 2001 and January 2002 (day numbers as Python's toordinal() - 1).
+  EXPECT_EQ(valuesOf("FIRM"), (std::vector<double>{1, 1, 1, 2, 2}));
+  EXPECT_EQ(valuesOf("DATEID"), (std::vector<double>{730819, 730850, 730881, 730819, 730850}));
+  auto* dates = dynamic_cast<series*>(built->findObject(vstring("DATEID"), 0, false));
+  ASSERT_NE(dates, nullptr);
+  int16_t dateWord = 0;
+  initDateFormatWord(dateWord);
+  EXPECT_EQ(dates->displayFormatRecord()->numberWord, dateWord);
+  // The date series made in the source page for the specification is gone.
+  EXPECT_EQ(page("P1")->findObject(vstring("DATEID"), 0, false), nullptr);
+  threadErrorClear();
+
+  // A specification that does not read: 1088, no page, nothing left behind.
+  workfile* current = book_->currentPage();
+  const int32_t pages = book_->pageCount();
+  run("pagecreate(id, page=e) firm @date(nosuch) @srcpage p1");
+  EXPECT_THAT(0, HasPendingError(1088));
+  threadErrorClear();
+  EXPECT_EQ(book_->pageCount(), pages);
+  EXPECT_EQ(book_->currentPage(), current);
+  EXPECT_EQ(page("P1")->findObject(vstring("DATEID"), 0, false), nullptr);
+}
+
+TEST_F(PageBuildByIdTest, UniqueValuesKeepDisplayAttributesAndValueMaps) {
+  numbers("P1", "CODE", {2, 1, 2});
+  texts("P1", "NAME", 6, {"b", "a", "a"});
+  {
+    ActivePageScope scope(page("P1"));
+    ValMap* map = ValMap::constructNamed(vstring("CODEMAP"), true, true);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->addEntry(vstring("1"), vstring("one"), true, false));
+    ASSERT_TRUE(map->addEntry(vstring("2"), vstring("two"), true, false));
+    auto* code = dynamic_cast<series*>(page("P1")->findObject(vstring("CODE"), 0, false));
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->attachValMap(vstring("CODEMAP"), false, false), 0);
+    code->displayFormatRecord()->columnWidth = 77;
+  }
+  run("pagecreate(id, page=v) code name @srcpage p1");
+  ASSERT_THAT(0, HasPendingError(0));
+  workfile* built = book_->currentPage();
+  EXPECT_EQ(valuesOf("CODE"), (std::vector<double>{1, 2, 2}));
+  auto* code = dynamic_cast<series*>(built->findObject(vstring("CODE"), 0, false));
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->displayFormatRecord()->columnWidth, 77);
+  EXPECT_EQ(std::string(code->valMapName().view()), "CODEMAP");
+  // The map is the new page's own copy, with the source's labels.
+  auto* map = dynamic_cast<ValMap*>(built->findObject(vstring("CODEMAP"), 0, false));
+  ASSERT_NE(map, nullptr);
+  EXPECT_NE(map, page("P1")->findObject(vstring("CODEMAP"), 0, false));
+  EXPECT_EQ(code->valMap(), static_cast<const ValueLabelLookup*>(map));
+  EXPECT_EQ(map->entryCount(),
+            dynamic_cast<ValMap*>(page("P1")->findObject(vstring("CODEMAP"), 0, false))->entryCount());
+  auto* name = dynamic_cast<seriesAlpha*>(built->findObject(vstring("NAME"), 0, false));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->valMapName().isEmpty());
+}
+
+TEST_F(PageBuildByIdTest, IntegerDatesKeepTheCrossSections) {
+  // January 2001, November 2001 and January 2002 for two firms: the gaps
+  // question is declined, so the dates become integer dates 1, 2, 3; the
+  // firms stay the cross-sections and the new series the date identifier.
+  numbers("P1", "FIRM", {2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1});
+  numbers("P1", "YR", {2001, 2001, 2001, 2001, 2002, 2001, 2001, 2001, 2001, 2002, 2002});
+  numbers("P1", "MON", {11, 1, 11, 1, 1, 11, 1, 11, 1, 1, 1});
+  run("pagecreate(id, page=dated) firm @date(yr,mon) @srcpage p1");
+  ASSERT_THAT(0, HasPendingError(0));
+  workfile* built = book_->currentPage();
+  const WFStructure& st = built->structure();
+  EXPECT_TRUE(st.isIndexed());
+  EXPECT_TRUE(st.isDatedById());
+  EXPECT_EQ(st.crossSectionCount(), 2);
+  EXPECT_EQ(valuesOf("FIRM"), (std::vector<double>{1, 1, 1, 2, 2}));
+  const auto* dates = dynamic_cast<const series*>(st.dateIdSeries());
+  ASSERT_NE(dates, nullptr);
+  EXPECT_NE(std::string(dates->name()), "FIRM");
+  std::vector<std::string> labels;
+  for (int32_t i = 0; i < built->obsCount(); ++i) labels.emplace_back(built->range().obsLabel(i).text());
+  EXPECT_EQ(labels[0].substr(labels[0].size() - 1), "1") << labels[0];
+  EXPECT_EQ(labels[2].substr(labels[2].size() - 1), "3") << labels[2];
 }
 
 TEST_F(PageBuildByIdTest, FailuresLeaveNoPageAndTheCurrentPageAsItWas) {

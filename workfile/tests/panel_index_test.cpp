@@ -30,11 +30,13 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
+#include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/ordering/object_dispatch.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -336,6 +338,50 @@ TEST_F(PanelIndexTest, DateIdentifierGivesBoundsAndRegularSections) {
   threadErrorClear();
 }
 
+// SMPL on a dated panel whose cross-sections start and end at different
+// dates (2001-2003 and 2002-2005): every pair is resolved in each
+// cross-section by its own dates.
+TEST_F(PanelIndexTest, SamplePairsResolvePerCrossSection) {
+  workfile& p = page("a 2001 2007");
+  const double d[] = {k20010101, k20020101, k20030101, k20020101, k20030101, k20040101, k20050101};
+  series* cross = numeric("CROSS", {1, 1, 1, 2, 2, 2, 2});
+  series* date = numeric("DATEID", std::vector<double>(std::begin(d), std::end(d)));
+  (void)structure(p, {cross, date}, 0);
+  p.structure().computeBounds();
+  ActivePageScope scope(&p);
+  struct Case {
+    const char* text;
+    std::vector<int32_t> included;  // empty: a range error inside 1054
+  };
+  const Case cases[] = {
+      {"2002 2003", {0, 1, 1, 1, 1, 0, 0}},
+      {"@FIRST @FIRST+1", {1, 1, 0, 1, 1, 0, 0}},
+      {"@LAST-1 @LAST", {0, 1, 1, 0, 0, 1, 1}},
+      {"@ALL", {1, 1, 1, 1, 1, 1, 1}},
+      // The first cross-section ends before 2004.
+      {"2004 2005", {0, 0, 0, 0, 0, 1, 1}},
+      // 2001 lies before the second cross-section, 2005 after the first.
+      {"2001 2001 2005 2005", {1, 0, 0, 0, 0, 0, 1}},
+      {"2006 2007", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    sample smpl(p.range());
+    smpl.setFromText(vstring(c.text), 0, false);
+    if (c.included.empty()) {
+      EXPECT_EQ(currentThreadErrorCode(), 1054) << "a failed sample text";
+      EXPECT_NE(std::string(threadErrorRecord().detail.view()).find("Range Error"), std::string::npos)
+          << threadErrorRecord().detail.view();
+      threadErrorClear();
+      continue;
+    }
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    std::vector<int32_t> included;
+    for (int32_t i = 0; i < 7; ++i) included.push_back(smpl.isIncluded(i) ? 1 : 0);
+    EXPECT_EQ(included, c.included);
+  }
+}
+
 TEST_F(PanelIndexTest, RegularSectionsNeedConsecutiveDatesInTwoOrMoreSections) {
   struct Case {
     const char* what;
@@ -553,6 +599,19 @@ TEST_F(PanelIndexTest, LagWindowDropsTheFirstObservationOfEachCrossSection) {
   List byLength = List::upTo(15);
   EXPECT_EQ(lagged.excludeIndicesOutsideLagRange(byLength.view, byLength.view, LagRange{0, 0}, 0), 1);
   EXPECT_EQ(byLength.store[0], 1);
+}
+
+TEST_F(PanelIndexTest, TheActivePagesLagRulesDecideTheObjectWindowStep) {
+  // Two cross-sections of five: the window of lag 1 drops the first
+  // observation of each.
+  workfile& panel = panelOf(2, 5);
+  ActivePageScope scope(&panel);
+  ASSERT_EQ(activePageLagContext(), static_cast<const ILagContext*>(&panel));
+  testing::FakeDataObject ones(testing::ObjectKind::kSeries, {std::vector<double>(10, 1.0)});
+  List idx = List::upTo(10);
+  EXPECT_EQ(excludeObjectNAInWindow(idx.view, LagRange{0, -1}, ones, 0), 2);
+  EXPECT_EQ(idx.entries(), (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 8, 9}))
+      << "each cross-section loses its first";
 }
 
 TEST_F(PanelIndexTest, ObjectViewsAskThePageWhetherALagIsValid) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "matrix/ordering/index_sorts.h"
-#include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "matrix/tests/object_fakes.h"
 #include "matrix/views/byte_vector.h"
@@ -97,22 +96,6 @@ TEST(ObjectDispatch, NumericAndTextObjectsDropIndicesOutsideOrMissingInTheWindow
     EXPECT_EQ(idx.entries(), c.kept) << c.what;
     EXPECT_EQ(dropped, n - static_cast<int32_t>(c.kept.size())) << c.what;
   }
-}
-
-TEST(ObjectDispatch, TheActivePagesLagRulesDecideTheRangeStep) {
-  class PanelLags final : public ILagContext {
-   public:
-    int32_t isValidLag(int32_t obs, int32_t offset) const override {
-      return obs + offset >= 0 && (obs + offset) / 5 == obs / 5 ? 1 : 0;
-    }
-  } panel;
-  FakeDataObject series(ObjectKind::kSeries, {std::vector<double>(10, 1.0)});
-  setActivePageLagContext(&panel);
-  Indices idx({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  EXPECT_EQ(excludeObjectNAInWindow(idx.view, LagRange{0, -1}, series, 0), 2);
-  setActivePageLagContext(nullptr);
-  EXPECT_EQ(idx.entries(), (std::vector<int32_t>{1, 2, 3, 4, 6, 7, 8, 9}))
-      << "each cross-section loses its first";
 }
 
 TEST(ObjectDispatch, GroupsAndRunsRefineByTheObjectsValues) {
