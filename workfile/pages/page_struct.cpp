@@ -43,24 +43,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-// Blank-separated arguments; parentheses keep their blanks.
-std::vector<std::string> arguments(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-    const size_t start = i;
-    int32_t depth = 0;
-    while (i < text.size() && (depth > 0 || std::isspace(static_cast<unsigned char>(text[i])) == 0)) {
-      if (text[i] == '(') ++depth;
-      if (text[i] == ')' && depth > 0) --depth;
-      ++i;
-    }
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 void append(std::string& list, const std::string& word) {
   if (word.empty()) return;
   if (!list.empty()) list += ' ';
@@ -257,7 +239,8 @@ void pageStructCommand(CommandProcessor& processor) {
     return;
   }
   std::string ids, dates;
-  const std::vector<std::string> args = arguments(upper(std::string(vstring(processor.rawArguments).text())));
+  const std::vector<std::string> args =
+      structureWords(upper(std::string(vstring(processor.rawArguments).text())));
   if (!args.empty() && args[0] == "*" && st.isIndexed() && st.irregular() != nullptr) {
     vstring cross, date;
     st.irregular()->idListText(cross, date);

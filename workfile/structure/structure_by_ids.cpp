@@ -53,23 +53,6 @@ std::string trimUpper(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-    const size_t start = i;
-    int32_t depth = 0;
-    while (i < text.size() && (depth > 0 || std::isspace(static_cast<unsigned char>(text[i])) == 0)) {
-      if (text[i] == '(') ++depth;
-      if (text[i] == ')' && depth > 0) --depth;
-      ++i;
-    }
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -173,6 +156,23 @@ std::vector<double> valuesOf(const series& s) {
 }
 
 }  // namespace
+
+std::vector<std::string> structureWords(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+    const size_t start = i;
+    int32_t depth = 0;
+    while (i < text.size() && (depth > 0 || std::isspace(static_cast<unsigned char>(text[i])) == 0)) {
+      if (text[i] == '(') ++depth;
+      if (text[i] == ')' && depth > 0) --depth;
+      ++i;
+    }
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
 
 // What a page held before it was structured, so that a failure can put it
 // back: values of every data series, range, count, current sample and the
@@ -375,7 +375,7 @@ bool resolveDateSpecification(workfile& page, const std::string& text, std::stri
   name.clear();
   created = false;
   const std::string upper = trimUpper(text);
-  const std::vector<std::string> list = words(upper);
+  const std::vector<std::string> list = structureWords(upper);
   std::vector<series*> members;
   std::vector<int32_t> lags;
   for (const std::string& w : list) {
@@ -502,7 +502,7 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
                               bool& recodeIntegers) {
   recodeIntegers = false;
   list.clear();
-  const std::vector<std::string> names = words(trimUpper(idText));
+  const std::vector<std::string> names = structureWords(trimUpper(idText));
   for (const std::string& w : names) {
     if (w.find('(') != std::string::npos) {
       threadErrorSet(kLagsInIndexError);

@@ -132,4 +132,8 @@ bool structurePageByIdentifiers(workfile& page, const IdStructureRequest& reques
 bool applyIdStructure(workfile& page, IdStructureRequest request, int32_t code,
                       const WeekdayTimeWindow* window);
 
+// The blank-separated words of a structure text (identifier lists, PAGESTRUCT
+// arguments); parentheses keep their blanks, as in "@DATE(Y, M)".
+std::vector<std::string> structureWords(const std::string& text);
+
 }  // namespace tamrix
