@@ -166,6 +166,15 @@ MatrixOperand matrixOperand(const NodeValue& v) {
   return op;
 }
 
+// The argument as a matrix; 247 naming it when it is none.
+bool readMatrixOperand(const NodeValue& x, MatrixOperand& op) {
+  op = matrixOperand(x);
+  if (pending()) return false;
+  if (op.m != nullptr) return true;
+  refuse(247, x, kMatrix);
+  return false;
+}
+
 BaseMatrix* matrixOf(const NodeValue& v) { return dynamic_cast<BaseMatrix*>(v.obj); }
 
 bool isVectorObject(const BaseMatrix& m) { return dynamic_cast<const Vector*>(&m) != nullptr; }
@@ -191,12 +200,8 @@ NodeValue scalarProperty(ParseNode& n) {
     refuse(247, x, kMatrix);
     return {};
   }
-  MatrixOperand op = matrixOperand(x);
-  if (pending()) return {};
-  if (op.m == nullptr) {
-    refuse(247, x, kMatrix);
-    return {};
-  }
+  MatrixOperand op;
+  if (!readMatrixOperand(x, op)) return {};
   if (k >= kSymmetricMatrix && op.m->reportIfHasNA()) return {};
   double r = NA;
   switch (code) {
@@ -254,12 +259,8 @@ NodeValue columnStatistic(ParseNode& n) {
     refuse(247, x, kMatrix);
     return {};
   }
-  MatrixOperand op = matrixOperand(x);
-  if (pending()) return {};
-  if (op.m == nullptr) {
-    refuse(247, x, kMatrix);
-    return {};
-  }
+  MatrixOperand op;
+  if (!readMatrixOperand(x, op)) return {};
   auto row = std::make_unique<Vector>(op.m->columns(), false, true);
   if (pending()) return {};
   (void)op.m->columnStatistics(columnStatisticCode(n.nodeKind), 0, row.get());
@@ -281,12 +282,8 @@ NodeValue extraction(ParseNode& n) {
   const double a4 = n.numberArgument(3, 0, false);
   const double a5 = n.numberArgument(4, 0, false);
   if (pending()) return {};
-  MatrixOperand op = matrixOperand(x);
-  if (pending()) return {};
-  if (op.m == nullptr) {
-    refuse(247, x, kMatrix);
-    return {};
-  }
+  MatrixOperand op;
+  if (!readMatrixOperand(x, op)) return {};
   const auto index = [](double v) { return isNA(v) ? -2 : static_cast<int32_t>(v) - 1; };
   switch (n.nodeKind) {
     case fn::kColumnExtract: return owned(op.m->columnExtract(index(a2)));

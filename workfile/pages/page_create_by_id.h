@@ -28,7 +28,6 @@ class workfile;
 inline constexpr int32_t kInvalidSourcePageError = 1753;
 inline constexpr int32_t kInvalidIdSeriesError = 1754;
 inline constexpr int32_t kInvalidDateRangeError = 1755;
-inline constexpr int32_t kNotYetImplementedError = 400;
 
 namespace idmethod {
 inline constexpr int32_t kUnique = 0;
