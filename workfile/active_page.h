@@ -256,6 +256,9 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   bool loadedPartially() const { return loadedPartially_; }
   // The page takes the sample as its page sample and owns it.
   void adoptPageSample(std::unique_ptr<nobject> pageSample, const vstring& text);
+  // Gives a page that has none its page sample, "@ALL" over its structure:
+  // made once a created page has its range and structure.
+  void ensurePageSample();
 
   bool isModified() const { return modified_; }
   void setModified(bool modified) { modified_ = modified; }

@@ -184,6 +184,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
     return 0;
   }
   page.structure().setUndated(undated);
+  page.ensurePageSample();
   page.objectFilter() = ObjectFilter();
   page.setModified(true);
   return 1;

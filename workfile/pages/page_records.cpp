@@ -424,6 +424,16 @@ void workbook::restoreLabelFromFile(workIOFile& file) {
   setLabelsFromAttributeText(text);
 }
 
+void workfile::ensurePageSample() {
+  workfile& page = storagePage();
+  if (page.currentSample() != nullptr) return;
+  ActivePageScope scope(&page);
+  auto smpl = std::make_unique<sample>(&page, -1, nullptr);
+  smpl->setAllText();
+  const vstring text(smpl->text());
+  page.adoptPageSample(std::move(smpl), text);
+}
+
 void workfile::adoptPageSample(std::unique_ptr<nobject> pageSample, const vstring& text) {
   workfile& page = storagePage();
   page.ownPageSample_ = std::move(pageSample);
