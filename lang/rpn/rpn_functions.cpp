@@ -100,7 +100,9 @@ double two(int32_t code, double a, double b) {
     case 25205: return logBeta(a, b);
     case 25206: return incompleteGammaRatio(b, a);
     case 25207: return inverseIncompleteGamma(b, a);
-    case 25209: return b == 0 ? divide(a, b) : a - b * std::floor(a / b);
+    // @MODULUS is @MOD, as in scalar expressions: the remainder takes the
+    // sign of a.
+    case 25209:
     case 25210: return b == 0 ? divide(a, b) : std::fmod(a, b);
     case 25220: return exponentialCdf(a, b);
     case 25221: return exponentialDensity(a, b);
