@@ -242,6 +242,9 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   r.prefix = line_prefix::kNone;
   FirstWord f = readFirstWord(text);
   std::string word = f.word;
+  // An assignment to a program variable ("%s = ...", "!n = ...") is an
+  // expression, whatever object name the variable holds now.
+  if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) return;
   std::string copy;
   {
     vstring w;
