@@ -113,7 +113,9 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25119: out = trimmed(text(0), true, true); return true;
     case 25120: out.assign(text(0)).upperCaseAll(); return true;
     case 25121: out.assign(text(0)).lowerCaseAll(); return true;
-    case 25122: out.assign(text(0)).stripQuotes(); return true;
+    // A doubled quote inside becomes one, as in @STRIPQUOTES and @WORD of
+    // scalar expressions.
+    case 25122: out.assign(text(0)).unquoteDoubled(); return true;
     case 25123: out.assign(text(0)).stripOuterParens(); return true;
     case 25124: number = text(0).countWords(); return true;
     case 25125: out.assign(text(0).uniqueWords()); return true;
@@ -161,7 +163,7 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       const int32_t n = countOf(x[1]);
       if (n > 0 && n <= text(0).countWords()) {
         out.assign(text(0).words(n, 1));
-        if (code == 25235) out.stripQuotes();
+        if (code == 25235) out.unquoteDoubled();
       }
       return true;
     }
@@ -179,14 +181,11 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       return true;
     }
     case 25330: {  // INSERT (s, t, n)
+      // As @INSERT in scalar expressions: a position below 1 leaves s as
+      // it is.
       out.assign(text(0));
       const int32_t n = isNA(x[2]) ? 0 : static_cast<int32_t>(std::fmin(std::fmax(x[2], 0.0), 2147483647.0));
-      if (n <= 0) {
-        vstring joined(text(1));
-        out.assign(joined.append(text(0)));
-      } else {
-        out.insertAfter(text(1), n);
-      }
+      if (n >= 1) out.insertAfter(text(1), n);
       return true;
     }
     case 25337:  // REPLACE
