@@ -10,6 +10,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
@@ -204,7 +205,8 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       int32_t day = -1, ms = -1;
       const vstring t = trimmed(text(0), true, true);
       const bool ok = code == 25129
-                          ? parseDateText(day, ms, t.text(), t.length(), nullptr, true, false, nullptr, 0)
+                          ? parseDateText(day, ms, t.text(), t.length(), nullptr, true, false, nullptr,
+                                          datehint::kUserOrder | globalSettings().dateOrderHint())
                           : parseDateByPicture(day, ms, text(1).text(), t.text(), t.length());
       number = ok ? dateValue(DatePair{day, ms}) : NA;
       return true;
@@ -249,10 +251,13 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       const int32_t values = code == 25250 ? 1 : code == 25333 ? 2 : 3;
       bool isDate = true;
       const int32_t conversion = parseDateComponentFormat(text(values).text(), values, isDate);
+      // As @MAKEDATE in scalar expressions: the parts of a date that are
+      // not given are 1 (the start of its period), those of a time 0.
+      const double missing = isDate ? 1.0 : 0.0;
       DatePair d;
-      const bool ok =
-          !threadErrorPending() &&
-          datePairFromComponentsMember(d, conversion, x[0], values > 1 ? x[1] : 0.0, values > 2 ? x[2] : 0.0);
+      const bool ok = !threadErrorPending() &&
+                      datePairFromComponentsMember(d, conversion, x[0], values > 1 ? x[1] : missing,
+                                                   values > 2 ? x[2] : missing);
       number = ok ? dateValue(d) : NA;
       return true;
     }
