@@ -25,7 +25,7 @@ bool isWholeNumber(double y) { return std::nearbyint(y) == y; }
 int32_t refinedDomainCode(const MathException& e) {
   if (e.arg1 > 0) return 61;
   const std::string name = e.name == nullptr ? "" : e.name;
-  if (name == "log" || name == "log10") return 64;
+  if (name == "log") return 64;
   if (name == "sqrt") return 67;
   if (name == "pow" && e.arg1 < 0 && !isWholeNumber(e.arg2)) return 471;
   return 61;

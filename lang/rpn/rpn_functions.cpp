@@ -76,7 +76,9 @@ double one(int32_t code, double x) {
     case 25102: return errorFunctionByGamma(x);
     case 25103: return complementaryErrorFunctionByGamma(x);
     case 25104: return trigamma(x);
-    case 25110: return checkedLog10(x);
+    // A non-positive number is a logarithm's fault, as @LOG and the scalar
+    // @LOG10 report it, not an out-of-range argument.
+    case 25110: return x > 0 ? checkedLog10(x) : numericLog(x);
     default: return NA;
   }
 }
