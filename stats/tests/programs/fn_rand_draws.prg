@@ -118,3 +118,8 @@ call fails("series zs = @rexp()", "Incorrect number of arguments for @REXP funct
 call fails("scalar z = @rgamma(2)", "Required argument 2 missing")
 call fails("rnorm(word)", "Illegal function call")
 call fails("series zs = @rndint(5)", "@RNDINT is not a Genr or series expression function")
+
+' the resampling functions are listed but not built yet: they say so
+call fails("matrix zm = @permute(normals)", "@PERMUTE Not yet implemented in this version")
+call fails("matrix zm = @shuffle(normals)", "@PERMUTE Not yet implemented in this version")
+call fails("matrix zm = @resample(normals)", "@RESAMPLE Not yet implemented in this version")
