@@ -4,7 +4,7 @@
 ' from numbers; as scalars and in series. A date number counts days from
 ' 1 January 0001 (day 0) with the time of day as a fraction: Python's
 ' date.toordinal() - 1 gives the values here. Also @NOW, @DATE, @TIME and
-' @STRNOW against one another.
+' @STRNOW against one another, and @TOC.
 include _fn_checks
 wfcreate u 2
 
@@ -74,4 +74,13 @@ if @datestr(now, "mm/DD/YY") <> @date or @strnow("YYYY") <> @datestr(now, "YYYY"
 endif
 if @len(@time) <> 5 or @mid(@time, 3, 1) <> ":" then
   seterr "@TIME should be HH:MI"
+endif
+if @nowstr("YYYY") <> @strnow("YYYY") then
+  seterr "@NOWSTR should be @STRNOW"
+endif
+' the seconds since TIC
+tic
+!elapsed = @toc
+if !elapsed < 0 or !elapsed > 60 then
+  seterr "@TOC should give the seconds since TIC"
 endif

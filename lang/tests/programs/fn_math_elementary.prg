@@ -63,6 +63,15 @@ call givesna("@cos(na)")
 call givesna("@mod(na, 2)")
 call givesna("@logx(na, na)")
 
+' comparisons that treat NA as a value, and the choice by a condition
+call nearscalar("@isna(na)", 1, 0)
+call nearscalar("@eqna(na, na)", 1, 0)
+call nearscalar("@eqna(1, na)", 0, 0)
+call nearscalar("@neqna(1, na)", 1, 0)
+call nearscalar("@neqna(2, 2)", 0, 0)
+call near("@iif(2 > 1, 10, 20)", 10, 0)
+call nearscalar("@recode(na, 10, 20)", 20, 0)
+
 ' a series argument: each observation, NA passing through
 series x = 4
 x(2) = na

@@ -70,6 +70,13 @@ call textscalar("@wlookup(""l*"", ""alpha"")", "label ")
 call textscalar("@wexpand(gdp, cpi)", "GDP CPI")
 call textscalar("@wexpand(gdp, cpi, ""d(*)"")", "D(GDP) D(CPI)")
 
+' the files of a folder
+wfsave listed
+if @wfindnc(@wdir("."), "listed.wf1") = 0 then
+  seterr "@WDIR of the program's folder should list the workfile it saved"
+endif
+call fails("%z = @wdir(""nosuchfolder"")", "Path or file not found")
+
 ' an alpha series of lists, observation by observation
 alpha words = "b a c"
 words(2) = ""

@@ -70,7 +70,46 @@ if @min(un) < 2 or @max(un) > 5 then
   seterr "@RUNIF(2, 5) drew outside 2 to 5"
 endif
 
-' @RNDINT(n) and the fill words
+' Cauchy draws (series expressions only): half lie within one scale of the
+' centre
+series cauchy = @rcauchy(1, 2)
+series inside = @abs(cauchy - 1) < 2
+if @abs(@mean(inside) - 0.5) > 5 * @sqrt(0.25 / 100000) then
+  seterr "@RCAUCHY(1, 2) draws from the wrong distribution"
+endif
+
+' every fill word fills a vector with draws of its distribution
+vector(20000) filled
+subroutine fill(string %statement, scalar mu, scalar var)
+  filled = na
+  {%statement}
+  if @abs(@mean(filled) - mu) > 5 * @sqrt(var / 20000) then
+    %m = %statement + " filled draws with the mean " + @str(@mean(filled)) + ", not " + @str(mu)
+    seterr %m
+  endif
+endsub
+call fill("rnd(filled)", 0.5, 1 / 12)
+call fill("nrnd(filled)", 0, 1)
+call fill("rnorm(filled)", 0, 1)
+call fill("rextreme(filled)", -0.5772156649015329, 1.6449340668482264)
+call fill("rlaplace(filled)", 0, 2)
+call fill("rlogistic(filled)", 0, 3.289868133696453)
+call fill("rchisq(filled, 3)", 3, 6)
+call fill("rexp(filled, 2)", 2, 4)
+call fill("rged(filled, 1.5)", 0, 1)
+call fill("rpoisson(filled, 3)", 3, 3)
+call fill("rtdist(filled, 5)", 0, 5 / 3)
+call fill("rbeta(filled, 2, 3)", 0.4, 0.04)
+call fill("rbinom(filled, 10, 0.5)", 5, 2.5)
+call fill("rfdist(filled, 3, 20)", 20 / 18, 1.0802469135802468)
+call fill("rgamma(filled, 2, 3)", 6, 12)
+call fill("rlognorm(filled, 0, 0.5)", 1.1331484530668263, 0.3646958540123865)
+call fill("rnegbin(filled, 3, 0.5)", 3, 6)
+call fill("rpareto(filled, 1, 5)", 1.25, 5 / 48)
+call fill("runif(filled, 1, 2)", 1.5, 1 / 12)
+call fill("rweib(filled, 2, 3)", 1.785959023138499, 0.421331539473913)
+
+' @RNDINT(n) and the other fill words
 vector(20000) ints
 rndint(ints, 9)
 if @max(@abs(ints - @round(ints))) <> 0 or @min(ints) <> 0 or @max(ints) <> 9 then
