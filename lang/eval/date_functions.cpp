@@ -177,7 +177,10 @@ NodeValue dateText(ParseNode& n) {
   if (d.isNA()) return NodeValue::text("");
   const FrequencyCalendar* calendar = pageCalendar();
   if (n.childCount() > 1) return result(formatDateTime(d, picture.c_str(), calendar, frequencyLetters()));
-  return result(calendar != nullptr ? formatDateInCalendar(d, *calendar) : formatDateTime(d));
+  // An undated page's calendar writes no dates: the default form, as
+  // without a page.
+  const bool dated = calendar != nullptr && calendar->baseUnit() != dateunit::kUndated;
+  return result(dated ? formatDateInCalendar(d, *calendar) : formatDateTime(d));
 }
 
 NodeValue datePart(ParseNode& n) {

@@ -34,6 +34,9 @@ call text("@datestr(day, ""YYYY[Q]Q"")", "2020Q1")
 call text("@datestr(day, ""HH:MI:SS.SSS"")", "13:05:09.250")
 call text("@datestr(day, ""hm:MI AM"")", "1:05 PM")
 call text("@datestr(na, ""YYYY"")", "")
+' without a picture: the page's calendar form, or on a page without dates
+' the default form, month first
+call textscalar("@datestr(day)", "3/4/2020 13:05:09")
 
 ' parts of a date
 call near("@datepart(day, ""yyyy"")", 2020, 0)
