@@ -77,7 +77,7 @@ call near("@gammainc(2,3)", 0.3233235838169365, 1e-13)
 call near("@gammaincinv(0.3233235838169365,3)", 2, 1e-10)
 call near("@gammainc(9.5,7)", 0.8350507556991845, 1e-13)
 call near("@gammaincinv(0.8350507556991845,7)", 9.5, 1e-10)
-' derivatives of P(a, x) by kind: 1 the gamma density, 3 its slope, 4 its a-slope, 6 P itself
+' derivatives of P(a, x) by kind: 1 the gamma density, 2 dP/da, 3 and 4 the slopes of the density, 5 d2P/da2, 6 P
 call near("@gammaincder(2,3,1)", 0.2706705664732254, 1e-12)
 call near("@gammaincder(2,3,3)", 0, 1e-12)
 call near("@gammaincder(2,3,4)", -0.062156018702241314, 1e-12)

@@ -162,7 +162,7 @@ def special_cases():
         c.add("gammainc", [x, a], p, "1e-13")
         c.add("gammaincinv", [p, a], bisect(lambda t: gamma_ratio_whole(a, t), p, 0, 100), "1e-10")
 
-    c.comment("derivatives of P(a, x) by kind: 1 the gamma density, 3 its slope, 4 its a-slope, 6 P itself")
+    c.comment("derivatives of P(a, x) by kind: 1 the gamma density, 2 dP/da, 3 and 4 the slopes of the density, 5 d2P/da2, 6 P")
     for a, x in ((3, 2.0), (2, 0.7)):
         f = x ** (a - 1) * math.exp(-x) / math.gamma(a)
         c.add("gammaincder", [x, a, 1], f, "1e-12")
