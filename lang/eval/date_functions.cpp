@@ -177,7 +177,10 @@ NodeValue dateText(ParseNode& n) {
   if (d.isNA()) return NodeValue::text("");
   const FrequencyCalendar* calendar = pageCalendar();
   if (n.childCount() > 1) return result(formatDateTime(d, picture.c_str(), calendar, frequencyLetters()));
-  return result(calendar != nullptr ? formatDateInCalendar(d, *calendar) : formatDateTime(d));
+  // An undated page's calendar writes no dates: the default form, as
+  // without a page.
+  const bool dated = calendar != nullptr && calendar->baseUnit() != dateunit::kUndated;
+  return result(dated ? formatDateInCalendar(d, *calendar) : formatDateTime(d));
 }
 
 NodeValue datePart(ParseNode& n) {
@@ -202,6 +205,12 @@ NodeValue makeDate(ParseNode& n) {
   bool isDate = true;
   const int32_t conversion = parseDateComponentFormat(format.c_str(), values, isDate);
   if (pending()) return {};
+  // A date given by fewer numbers than its form reads starts its period:
+  // "YYYY" alone is the 1st of January, "YYYY MM" the 1st of the month.
+  // Missing parts of a time of day are 0.
+  if (isDate) {
+    for (int32_t i = values; i < 3; ++i) x[i] = 1;
+  }
   DatePair d;
   const bool made = datePairFromComponentsMember(d, conversion, x[0], x[1], x[2]);
   return result(made ? numberOf(d) : NA);

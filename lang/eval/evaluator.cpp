@@ -24,6 +24,7 @@
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
 #include "lang/eval/type_mismatch.h"
+#include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "objects/lists/var_list.h"
@@ -42,6 +43,17 @@
 
 namespace tamrix {
 namespace {
+
+constexpr int32_t kNotYetImplemented = 400;
+
+// The first @-function word of the expression table with the code; null
+// when no word carries it.
+const char* functionWordOf(int32_t code) {
+  for (const KeywordRecord* r = expressionKeywordTable(); r->text != nullptr; ++r) {
+    if (r->id == code && r->text[0] == '@') return r->text;
+  }
+  return nullptr;
+}
 
 using evalfn::checkCount;
 using evalfn::fail;
@@ -938,6 +950,11 @@ NodeValue ParseNode::evaluateFunction() {
   const EvaluatorFamilyId family = familyOfCode(code);
   if (family != EvaluatorFamilyId::kCount) {
     if (EvaluatorFamily f = familySlot(family)) return f(*this);
+    // A listed function whose family is not built yet says so, naming it.
+    if (const char* word = functionWordOf(code)) {
+      fail(kNotYetImplemented, word);
+      return {};
+    }
   }
   fail(150, "node type(" + std::to_string(code) + ")");
   return {};

@@ -380,7 +380,11 @@ void ProgramRunContext::popCallFrame() {
     const std::span<workfile* const> pages = openPages();
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page = nullptr;
   }
-  for (objectAlias* alias : frame.aliases) {
+  // Deleting an alias takes it out of the frame's list (forgetObject), so
+  // the list is taken over before the walk.
+  const std::vector<objectAlias*> aliases = std::move(frame.aliases);
+  frame.aliases.clear();
+  for (objectAlias* alias : aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);
     } else if (page != nullptr) {

@@ -236,8 +236,15 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   ProgramLineRecord& r = lineRecord(index);
   r.classified = true;
   if (r.kind == line_kind::kFlowOnly || r.kind == line_kind::kSubroutineHeader || r.flow != nullptr) return;
+  // A line whose braces change its text is classified afresh each time:
+  // nothing of what it was last time stays.
+  r.kind = line_kind::kExpression;
+  r.prefix = line_prefix::kNone;
   FirstWord f = readFirstWord(text);
   std::string word = f.word;
+  // An assignment to a program variable ("%s = ...", "!n = ...") is an
+  // expression, whatever object name the variable holds now.
+  if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) return;
   std::string copy;
   {
     vstring w;

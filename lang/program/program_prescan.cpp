@@ -349,6 +349,8 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
   }
   if (currentThreadErrorCode() == 1) return;
   found->syncFromWindow();
+  // Messages name the lines of an included program by their own numbers.
+  found->buildLineStarts();
   const bool wasDefining = inDefinition_;
   const int32_t wasRoutine = currentRoutine_;
   prescanProgram(*found);

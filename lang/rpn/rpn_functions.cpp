@@ -76,7 +76,9 @@ double one(int32_t code, double x) {
     case 25102: return errorFunctionByGamma(x);
     case 25103: return complementaryErrorFunctionByGamma(x);
     case 25104: return trigamma(x);
-    case 25110: return checkedLog10(x);
+    // A non-positive number is a logarithm's fault, as @LOG and the scalar
+    // @LOG10 report it, not an out-of-range argument.
+    case 25110: return x > 0 ? checkedLog10(x) : numericLog(x);
     default: return NA;
   }
 }
@@ -100,7 +102,9 @@ double two(int32_t code, double a, double b) {
     case 25205: return logBeta(a, b);
     case 25206: return incompleteGammaRatio(b, a);
     case 25207: return inverseIncompleteGamma(b, a);
-    case 25209: return b == 0 ? divide(a, b) : a - b * std::floor(a / b);
+    // @MODULUS is @MOD, as in scalar expressions: the remainder takes the
+    // sign of a.
+    case 25209:
     case 25210: return b == 0 ? divide(a, b) : std::fmod(a, b);
     case 25220: return exponentialCdf(a, b);
     case 25221: return exponentialDensity(a, b);

@@ -10,6 +10,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
@@ -113,7 +114,9 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25119: out = trimmed(text(0), true, true); return true;
     case 25120: out.assign(text(0)).upperCaseAll(); return true;
     case 25121: out.assign(text(0)).lowerCaseAll(); return true;
-    case 25122: out.assign(text(0)).stripQuotes(); return true;
+    // A doubled quote inside becomes one, as in @STRIPQUOTES and @WORD of
+    // scalar expressions.
+    case 25122: out.assign(text(0)).unquoteDoubled(); return true;
     case 25123: out.assign(text(0)).stripOuterParens(); return true;
     case 25124: number = text(0).countWords(); return true;
     case 25125: out.assign(text(0).uniqueWords()); return true;
@@ -161,7 +164,7 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       const int32_t n = countOf(x[1]);
       if (n > 0 && n <= text(0).countWords()) {
         out.assign(text(0).words(n, 1));
-        if (code == 25235) out.stripQuotes();
+        if (code == 25235) out.unquoteDoubled();
       }
       return true;
     }
@@ -179,14 +182,11 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       return true;
     }
     case 25330: {  // INSERT (s, t, n)
+      // As @INSERT in scalar expressions: a position below 1 leaves s as
+      // it is.
       out.assign(text(0));
       const int32_t n = isNA(x[2]) ? 0 : static_cast<int32_t>(std::fmin(std::fmax(x[2], 0.0), 2147483647.0));
-      if (n <= 0) {
-        vstring joined(text(1));
-        out.assign(joined.append(text(0)));
-      } else {
-        out.insertAfter(text(1), n);
-      }
+      if (n >= 1) out.insertAfter(text(1), n);
       return true;
     }
     case 25337:  // REPLACE
@@ -205,7 +205,8 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       int32_t day = -1, ms = -1;
       const vstring t = trimmed(text(0), true, true);
       const bool ok = code == 25129
-                          ? parseDateText(day, ms, t.text(), t.length(), nullptr, true, false, nullptr, 0)
+                          ? parseDateText(day, ms, t.text(), t.length(), nullptr, true, false, nullptr,
+                                          datehint::kUserOrder | globalSettings().dateOrderHint())
                           : parseDateByPicture(day, ms, text(1).text(), t.text(), t.length());
       number = ok ? dateValue(DatePair{day, ms}) : NA;
       return true;
@@ -250,10 +251,13 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       const int32_t values = code == 25250 ? 1 : code == 25333 ? 2 : 3;
       bool isDate = true;
       const int32_t conversion = parseDateComponentFormat(text(values).text(), values, isDate);
+      // As @MAKEDATE in scalar expressions: the parts of a date that are
+      // not given are 1 (the start of its period), those of a time 0.
+      const double missing = isDate ? 1.0 : 0.0;
       DatePair d;
-      const bool ok =
-          !threadErrorPending() &&
-          datePairFromComponentsMember(d, conversion, x[0], values > 1 ? x[1] : 0.0, values > 2 ? x[2] : 0.0);
+      const bool ok = !threadErrorPending() &&
+                      datePairFromComponentsMember(d, conversion, x[0], values > 1 ? x[1] : missing,
+                                                   values > 2 ? x[2] : missing);
       number = ok ? dateValue(d) : NA;
       return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/normal.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int32_t kErrorOverflow = 60;
 constexpr int32_t kErrorLossOfPrecision = 63;
-constexpr int32_t kErrorInternal = 500;
+constexpr int32_t kInvalidParameter = 188;
 
 constexpr int kMaxTerms = 100000;
 
@@ -197,7 +198,8 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
   if (isNA(a) || isNA(x)) return NA;
   if (threadErrorPending()) return NA;
   if (kind < 1 || kind > 6) {
-    threadErrorSet(kErrorInternal);
+    // A kind the user typed, as the beta derivatives report it.
+    threadErrorSetWithTexts(kInvalidParameter, vstring(), vstring("derivative type"));
     return NA;
   }
   const double logGammaA = logGamma(a);

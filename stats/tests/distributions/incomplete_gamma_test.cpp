@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -80,8 +81,11 @@ TEST_F(IncompleteGamma, DerivativeKindsAgreeWithDifferences) {
     EXPECT_NEAR(incompleteGammaDerivative(a, x, 5), d2Pda2, 1e-5 * std::fabs(d2Pda2));
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
+  // A kind outside 1 to 6 is the user's argument, refused as the beta
+  // derivatives refuse theirs.
   EXPECT_TRUE(isNA(incompleteGammaDerivative(2, 1, 7)));
-  EXPECT_EQ(currentThreadErrorCode(), 500);
+  EXPECT_EQ(currentThreadErrorCode(), 188);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "derivative type");
 }
 
 TEST_F(IncompleteGamma, InverseBoundariesAndErrors) {

@@ -1,0 +1,87 @@
+' Checks shared by the fn_* programs of the @-functions. Each compares what
+' an expression gives with the value wanted and stops the program, naming
+' the expression, when they differ.
+
+' The expression as a scalar and in a series (at every observation), within
+' a relative tolerance (an absolute one when the value wanted is 0).
+subroutine near(string %e, scalar want, scalar tol)
+  call nearscalar(%e, want, tol)
+  call nearseries(%e, want, tol)
+endsub
+
+' The expression as a scalar only: a function that series expressions lack.
+subroutine nearscalar(string %e, scalar want, scalar tol)
+  scalar fn_x = {%e}
+  call within(%e, fn_x, want, tol)
+endsub
+
+' The expression in a series only: a function of series expressions alone.
+subroutine nearseries(string %e, scalar want, scalar tol)
+  series fn_s = {%e}
+  for !fn_i = 1 to @obsrange
+    call within(%e + " in a series", fn_s(!fn_i), want, tol)
+  next
+endsub
+
+subroutine within(string %what, scalar got, scalar want, scalar tol)
+  !fn_scale = @abs(want)
+  if !fn_scale = 0 then
+    !fn_scale = 1
+  endif
+  !fn_bad = @isna(got)
+  if !fn_bad = 0 then
+    !fn_bad = @abs(got - want) > tol * !fn_scale
+  endif
+  if !fn_bad then
+    call fail(%what + " gives " + @str(got, "g17") + ", not " + @str(want, "g17"))
+  endif
+endsub
+
+' The expression gives NA, as a scalar and in a series, without an error.
+subroutine givesna(string %e)
+  !fn_n = @errorcount
+  scalar fn_x = {%e}
+  series fn_s = {%e}
+  if @errorcount <> !fn_n or not @isna(fn_x) or not @isna(fn_s(1)) then
+    call fail(%e + " should give NA without an error")
+  endif
+endsub
+
+' The expression as a string and in an alpha series.
+subroutine text(string %e, string %want)
+  call textscalar(%e, %want)
+  alpha fn_a = {%e}
+  if fn_a(1) <> %want then
+    call fail(%e + " in an alpha series gives [" + fn_a(1) + "], not [" + %want + "]")
+  endif
+endsub
+
+' The expression as a string only: a function that series expressions lack.
+subroutine textscalar(string %e, string %want)
+  %fn_t = {%e}
+  if %fn_t <> %want then
+    call fail(%e + " gives [" + %fn_t + "], not [" + %want + "]")
+  endif
+endsub
+
+' The statement fails with one error whose message holds the text wanted,
+' and the program goes on.
+subroutine fails(string %statement, string %want)
+  clearerrs
+  setmaxerrs 2
+  {%statement}
+  %fn_message = @lasterrstr
+  !fn_count = @errorcount
+  clearerrs
+  setmaxerrs 1
+  if !fn_count <> 1 then
+    call fail(%statement + " should fail with " + %want)
+  endif
+  if @instr(%fn_message, %want) = 0 then
+    call fail(%statement + " fails with [" + %fn_message + "], not with " + %want)
+  endif
+endsub
+
+subroutine fail(string %message)
+  seterr %message
+endsub
