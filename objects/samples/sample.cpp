@@ -412,8 +412,28 @@ void sample::randomSubsample(bool countMode, double x) {
 }
 
 bool sample::refreshToPage() {
-  const ActivePage* page = activePage();
-  if (page != nullptr && page->range().obsCount() != obsCount_) {
+  // A sample of a page follows that page, whichever page is active.
+  ActivePage* page = page_ != nullptr ? page_ : activePage();
+  const ActivePageScope scope(page);
+  // A page whose calendar changed (structured by its identifiers, say): the
+  // text is read again over the new dates, and one that no longer applies
+  // becomes "@ALL", as on loading.
+  if (page != nullptr && (page->range().frequency() != frequency_ ||
+                          (frequency_ != kNoFrequency && !(page->range().calendar() == calendar_)))) {
+    copyDateBase(page->range());
+    if (resizeFrame(page->range().obsCount())) {
+      const vstring text(text_);
+      if (text.equalsChars(kAllText)) {
+        setAllText();
+      } else {
+        setFromText(text, 0, false);
+        if (threadErrorPending()) {
+          threadErrorClear();
+          setAllText();
+        }
+      }
+    }
+  } else if (page != nullptr && page->range().obsCount() != obsCount_) {
     const int32_t count = page->range().obsCount();
     if (resizeFrame(count)) {
       // Observations the frame gained are excluded until the text selects them.

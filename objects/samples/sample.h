@@ -157,7 +157,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   // included observations (count mode, exactly x when whole). x not above 0
   // or NA is error 1096 and empties the sample.
   void randomSubsample(bool countMode, double x);
-  // Takes over the current page's frame size.
+  // Takes over the current page's frame size and calendar.
   bool refreshToPage();
 
   // Adjustments (sample_adjust.cpp). Each clears flags only (except the

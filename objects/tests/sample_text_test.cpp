@@ -590,7 +590,7 @@ TEST_F(SampleText, NormaliseTypedTexts) {
   EXPECT_EQ(str(normaliseSampleText(vstring("  1990 2000 if x>\"a b\" "))), "1990 2000 IF X>\"a b\"");
   globalSettings().lowerCaseNames = 1;
   EXPECT_EQ(str(normaliseSampleText(vstring("1990 2000 IF X>\"A\""))), "1990 2000 if x>\"A\"");
-  EXPECT_EQ(str(normaliseSampleText(vstring(""))), "") << "no current sample";
+  EXPECT_EQ(str(normaliseSampleText(vstring(""))), "1950 2000") << "a new page's own sample";
   sample current(&page, -1, nullptr);
   current.setFromText(vstring("1960 1970"), 0, false);
   ASSERT_EQ(currentThreadErrorCode(), 0);

@@ -1047,6 +1047,10 @@ void WFStructure::setDateCalendar(const FrequencyCalendar& given) {
     page_->setRange(dated);
   }
   obsCount_ = n;
+  if (nobject* current = page_->currentSample()) {
+    const ActivePageScope scope(page_);
+    current->refresh(true);
+  }
   page_->setCurrentSample(page_->currentSample(), page_->currentSampleText());
 }
 
