@@ -103,6 +103,17 @@ bool onlyOneGroupFollows(std::string_view rest) {
 
 bool programIsRunning() { return commandProcessorState().programRunning; }
 
+// A physical line without its comment: an apostrophe outside double quotes
+// ends the statement's text on that line.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '\'' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
 }  // namespace
 
 const char* linePrefixText(int32_t prefix) {
@@ -151,7 +162,7 @@ std::string ProgramRunContext::lineText(int32_t index) const {
     while (next < whole.size() && (whole[next] == '\r' || whole[next] == '\n')) {
       if (whole[next++] == '\n') break;
     }
-    return whole.substr(from, e - from);
+    return withoutComment(whole.substr(from, e - from));
   };
   size_t next = 0;
   std::string text(physicalLine(start, next));
