@@ -82,6 +82,14 @@ class ProgramRunContext final : public ProgramRun {
   int32_t currentLine() const { return currentLine_; }
   // The line whose error is being reported; 0 outside the report.
   int32_t reportedLine() const { return reportedLine_; }
+  // Where the error being shown arose: the program and the offset in its
+  // text of the statement of the reported line, else of the current line,
+  // else of the statement at which the pre-scan stopped. False when none.
+  [[nodiscard]] bool errorPosition(const Program*& program, int32_t& start) const;
+  // Shows the error that stopped the pre-scan (or the setting of the
+  // arguments) as a line's error is shown, naming the statement it arose
+  // at; the run then stops.
+  void reportPrescanError();
   // The subroutine that runs (its 1-based index); 0 for the main program.
   int32_t currentRoutine() const { return currentRoutine_; }
 
@@ -219,6 +227,9 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<std::unique_ptr<Program>> loadedPrograms_;
   int32_t currentLine_ = 0;
   int32_t reportedLine_ = 0;
+  // The statement at which the pre-scan stopped with an error.
+  const Program* prescanErrorProgram_ = nullptr;
+  int32_t prescanErrorStart_ = 0;
   int32_t currentRoutine_ = 0;
   // Pre-scan state of the program text being cut.
   bool inDefinition_ = false;

@@ -132,7 +132,12 @@ void Program::run(const vstring& arguments) {
     buildLineStarts();
     context->setRunArguments(arguments);
     if (!threadErrorPending() && context->prescanProgram(*this)) context->resolveJumps();
-    if (!threadErrorPending()) context->runLines();
+    if (threadErrorPending()) {
+      // Shown while the run is on, so that the message names its statement.
+      context->reportPrescanError();
+    } else {
+      context->runLines();
+    }
     freeLineStarts();
   }
   state.programRunning = false;
@@ -153,7 +158,11 @@ void Program::runNested(const vstring& arguments) {
   buildLineStarts();
   context.setRunArguments(arguments);
   if (!threadErrorPending() && context.prescanProgram(*this)) context.resolveJumps();
-  if (!threadErrorPending()) context.runLines();
+  if (threadErrorPending()) {
+    context.reportPrescanError();
+  } else {
+    context.runLines();
+  }
   freeLineStarts();
 }
 

@@ -407,6 +407,41 @@ void ProgramRunContext::reportLineError(int32_t index) {
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
 }
 
+bool ProgramRunContext::errorPosition(const Program*& program, int32_t& start) const {
+  for (const int32_t index : {reportedLine_, currentLine_}) {
+    if (index < 1 || index > lineCount()) continue;
+    const ProgramLineRecord& r = lines_[static_cast<size_t>(index - 1)];
+    if (r.program == nullptr) continue;
+    program = r.program;
+    start = r.start;
+    return true;
+  }
+  if (prescanErrorProgram_ == nullptr) return false;
+  program = prescanErrorProgram_;
+  start = prescanErrorStart_;
+  return true;
+}
+
+void ProgramRunContext::reportPrescanError() {
+  if (!threadErrorPending()) return;
+  if (outer_ != nullptr && programIsRunning()) {
+    // As for a line's error: the message names the program it arose in.
+    ThreadErrorRecord& record = threadErrorRecord();
+    const int32_t code = record.code;
+    const vstring subject(record.subject);
+    const vstring detail(record.detail);
+    const vstring statement(errorStatementText());
+    threadErrorClear();
+    errorStatementText().assign(statement);
+    const Program* p = prescanErrorProgram_ != nullptr ? prescanErrorProgram_ : program_;
+    errorProgramName().assignView(p != nullptr ? std::string_view(p->programName()) : std::string_view());
+    threadErrorSetWithTexts(code, subject, detail);
+  }
+  showThreadError();
+  ProgramErrorCounter& counter = programErrorCounter();
+  if (counter.stopCode != 0) programStopRequested = counter.stopCode;
+}
+
 void ProgramRunContext::runLines() {
   if (!ensureScanner()) {
     threadErrorSetWithTexts(kInternal, vstring(), vstring(" - missing parser"));

@@ -438,6 +438,10 @@ bool ProgramRunContext::prescanProgram(Program& program) {
       if (lookupCommandWord(w) == keyword_token::kCommandWord) record.kind = line_kind::kCommand;
       lines_.push_back(std::move(record));
     }
+    if (threadErrorPending() && prescanErrorProgram_ == nullptr) {
+      prescanErrorProgram_ = &program;
+      prescanErrorStart_ = s.start;
+    }
     if (threadErrorPending() && errorStatementText().isEmpty()) {
       const std::string_view whole = program.view();
       const size_t start = static_cast<size_t>(s.start);
@@ -454,6 +458,14 @@ bool ProgramRunContext::prescanProgram(Program& program) {
         currentRoutine_ >= 1 ? routines_[static_cast<size_t>(currentRoutine_ - 1)].name : std::string();
     subject.assignView(name.empty() ? "Subroutine" : name);
     threadErrorSetWithTexts(kSubroutineOpen, subject, vstring());
+    // The subroutine's header is where it opened.
+    if (currentRoutine_ >= 1) {
+      const int32_t header = routines_[static_cast<size_t>(currentRoutine_ - 1)].firstLine - 1;
+      if (header >= 1 && header <= lineCount()) {
+        prescanErrorProgram_ = lineRecord(header).program;
+        prescanErrorStart_ = lineRecord(header).start;
+      }
+    }
   }
   return !threadErrorPending();
 }
@@ -478,6 +490,8 @@ void ProgramRunContext::resolveJumps() {
           vstring detail;
           detail.assignView("at \"" + lineText(f->openerLine) + "\"");
           threadErrorSetWithTexts(kUnterminated, subject, detail);
+          prescanErrorProgram_ = lineRecord(i).program;
+          prescanErrorStart_ = lineRecord(i).start;
         }
         break;
       default: break;
