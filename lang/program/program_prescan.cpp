@@ -238,7 +238,10 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
   for (int32_t i = index - 1; i >= 1; --i) {
     FlowRecord* f = lines_[static_cast<size_t>(i - 1)].flow.get();
     if (f == nullptr) continue;
+    // A closer never matches across a subroutine's bounds: not past an
+    // earlier ENDSUB, and inside a definition not past its own header.
     if (f->kind == flow_kind::kEndSub) break;
+    if (f->kind == flow_kind::kSubroutine && kind != flow_kind::kEndSub) break;
     if (f->matched || !closes(kind, f->kind)) continue;
     f->jumpTarget = closer.jumpTarget;
     closer.continueTarget = f->continueTarget;
