@@ -3,6 +3,7 @@
 // and the text of the line being executed. Error reporting reads it through
 // the runtime's program-run interface.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -156,6 +157,11 @@ class ProgramRunContext final : public ProgramRun {
   const vstring& currentLineText() const override { return currentLineText_; }
   void setCurrentLineText(const vstring& text) { currentLineText_ = text; }
 
+  // The program options of this run, copied at its start from those its RUN
+  // or EXEC gave, so that a program it runs does not change them.
+  const std::array<std::string, 10>& runOptions() const { return runOptions_; }
+  void setRunOptions(const std::array<std::string, 10>& options) { runOptions_ = options; }
+
   // The folder of the program's file; set by whoever starts the run.
   std::string_view programFolder() const override { return programFolder_.view(); }
   void setProgramFolder(const vstring& folder) { programFolder_ = folder; }
@@ -244,6 +250,7 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<std::string> log_;
   vstring currentLineText_;
   vstring programFolder_;
+  std::array<std::string, 10> runOptions_;
   std::unique_ptr<ParseNode> parseResult_;
 };
 
