@@ -4,6 +4,8 @@
 ' goes on on the next line, and a comment may follow the " _".
 wfcreate u 3 ' an undated page of three
 setmaxerrs 2 ' two errors before a stop
+!limit = @maxerrcount
+setmaxerrs 1
 series x = @trend ' 0, 1, 2
 %s = "it's" ' a quote inside
 string t = %s + "!" ' the string object
@@ -16,7 +18,7 @@ if total = 3 then ' the sum is right
 else ' the sum is wrong
   %r = "else"
 endif ' the end of the test
-if @maxerrcount <> 2 or t <> "it's!" or %r <> "then" then
+if !limit <> 2 or t <> "it's!" or %r <> "then" then
   seterr "a comment after a statement changed what it does"
 endif
 
