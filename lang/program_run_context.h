@@ -197,6 +197,11 @@ class ProgramRunContext final : public ProgramRun {
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
   void runCommandLine(int32_t index, std::string text);
+  // Echoes a program line: to the status line when display updates are
+  // wanted, to the log when the running program's PROGRAM channel is on.
+  void echoProgramLine(const vstring& line);
+  // Whether the running program's PROGRAM channel is on.
+  bool programChannelOn() const;
   void reportLineError(int32_t index);
   bool ensureScanner();
   // Flow control (program_flow.cpp).

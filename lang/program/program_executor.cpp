@@ -21,6 +21,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -348,6 +349,18 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   }
 }
 
+bool ProgramRunContext::programChannelOn() const {
+  const Program* running = runningProgram();
+  return programIsRunning() && running != nullptr && running->channelLevel(2);
+}
+
+void ProgramRunContext::echoProgramLine(const vstring& line) {
+  // A program line is a message of the PROGRAM channel, not of the status
+  // line's: it reaches the log only when that channel is on.
+  if (displayUpdatesWanted()) ui::setStatusText(line.view());
+  if (programChannelOn()) logMessageAtLevel(line, 2);
+}
+
 void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   vstring line;
   line.assignView(text);
@@ -358,10 +371,11 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   }
   if (threadErrorPending()) return;
   const Program* p = lineRecord(index).program;
-  if (displayUpdatesWanted()) {
-    showStatusMessage(p != nullptr && p->encrypted() ? vstring(kEncryptedLine) : line);
+  if (p != nullptr && p->encrypted()) {
+    if (displayUpdatesWanted()) showStatusMessage(vstring(kEncryptedLine));
+  } else {
+    echoProgramLine(line);
   }
-  if (programIsRunning() && commandProcessorState().verboseProgram) logMessageAtLevel(line, 2);
   vstring command(linePrefixText(lineRecord(index).prefix));
   command.append(line);
   executeCommand(command, false);
@@ -473,8 +487,8 @@ void ProgramRunContext::runLines() {
         if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
           showStatusMessage(vstring(displayLine(index, true).c_str()));
         }
-      } else if (trace) {
-        showStatusMessage(vstring(displayLine(index, false).c_str()));
+      } else if (r.flow == nullptr && (trace || programChannelOn())) {
+        echoProgramLine(vstring(displayLine(index, false).c_str()));
       }
       const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
       if (parsable && (r.tree == nullptr || r.dynamic)) {
