@@ -253,6 +253,17 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   r.kind = line_kind::kExpression;
   r.prefix = line_prefix::kNone;
   FirstWord f = readFirstWord(text);
+  // A first word made by braces may stand for several words, a whole command
+  // for one: the statement is classified by the words it becomes.
+  std::string expanded;
+  if (f.word.find('{') != std::string::npos) {
+    vstring w;
+    w.assignView(f.word);
+    replaceBraces(w, 0);
+    if (threadErrorPending()) return;
+    expanded = std::string(w.view()) + std::string(f.rest);
+    f = readFirstWord(expanded);
+  }
   std::string word = f.word;
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.

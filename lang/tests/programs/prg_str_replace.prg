@@ -32,11 +32,18 @@ if w(1) <> 7.5 then
   call fail("{target} * {half} gives " + @str(w(1)))
 endif
 
-' a whole command in a string variable
+' whole commands in a string variable: a declaration, a command with
+' options, an object's command
 %cmd = "series made = 11"
 {%cmd}
-if made(2) <> 11 then
-  seterr "the command in %cmd did not run"
+%cmd = "pagecreate(page=second) a 2001 2005"
+{%cmd}
+!years = @obsrange
+pageselect untitled
+%cmd = "made.fill 4, 5, 6, 7"
+{%cmd}
+if made(2) <> 5 or !years <> 5 then
+  seterr "the commands in %cmd did not run"
 endif
 
 ' braces inside braces: {a{%n}} becomes {a1}, the scalar A1
