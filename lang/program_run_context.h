@@ -129,6 +129,11 @@ class ProgramRunContext final : public ProgramRun {
   // Called when an object goes away: variables and call arguments forget it.
   void forgetObject(const object* gone);
 
+  // LOCAL SMPL (true) keeps the page's sample as it is, to be put back when
+  // the innermost call returns; GLOBAL SMPL (false) puts it back now. False
+  // when no subroutine runs.
+  bool setSubroutineLocalSample(bool local) override;
+
   // On unless the run was started with "HIDEPROGLINE".
   bool showProgramLines() const override { return showProgramLines_; }
   void setShowProgramLines(bool show) { showProgramLines_ = show; }
