@@ -50,6 +50,8 @@ void ProgramRunContext::reset(bool freeVariables) {
   included_.clear();
   currentLine_ = 0;
   currentRoutine_ = 0;
+  prescanErrorProgram_ = nullptr;
+  prescanErrorStart_ = 0;
   inDefinition_ = false;
   if (freeVariables) globalSymbols_->clear();
 }

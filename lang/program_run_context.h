@@ -3,6 +3,7 @@
 // and the text of the line being executed. Error reporting reads it through
 // the runtime's program-run interface.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,6 +83,14 @@ class ProgramRunContext final : public ProgramRun {
   int32_t currentLine() const { return currentLine_; }
   // The line whose error is being reported; 0 outside the report.
   int32_t reportedLine() const { return reportedLine_; }
+  // Where the error being shown arose: the program and the offset in its
+  // text of the statement of the reported line, else of the current line,
+  // else of the statement at which the pre-scan stopped. False when none.
+  [[nodiscard]] bool errorPosition(const Program*& program, int32_t& start) const;
+  // Shows the error that stopped the pre-scan (or the setting of the
+  // arguments) as a line's error is shown, naming the statement it arose
+  // at; the run then stops.
+  void reportPrescanError();
   // The subroutine that runs (its 1-based index); 0 for the main program.
   int32_t currentRoutine() const { return currentRoutine_; }
 
@@ -120,6 +129,11 @@ class ProgramRunContext final : public ProgramRun {
   // Called when an object goes away: variables and call arguments forget it.
   void forgetObject(const object* gone);
 
+  // LOCAL SMPL (true) keeps the page's sample as it is, to be put back when
+  // the innermost call returns; GLOBAL SMPL (false) puts it back now. False
+  // when no subroutine runs.
+  bool setSubroutineLocalSample(bool local) override;
+
   // On unless the run was started with "HIDEPROGLINE".
   bool showProgramLines() const override { return showProgramLines_; }
   void setShowProgramLines(bool show) { showProgramLines_ = show; }
@@ -147,6 +161,11 @@ class ProgramRunContext final : public ProgramRun {
   // a line of an encrypted program. Set by the interpreter.
   const vstring& currentLineText() const override { return currentLineText_; }
   void setCurrentLineText(const vstring& text) { currentLineText_ = text; }
+
+  // The program options of this run, copied at its start from those its RUN
+  // or EXEC gave, so that a program it runs does not change them.
+  const std::array<std::string, 10>& runOptions() const { return runOptions_; }
+  void setRunOptions(const std::array<std::string, 10>& options) { runOptions_ = options; }
 
   // The folder of the program's file; set by whoever starts the run.
   std::string_view programFolder() const override { return programFolder_.view(); }
@@ -183,6 +202,11 @@ class ProgramRunContext final : public ProgramRun {
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
   void runCommandLine(int32_t index, std::string text);
+  // Echoes a program line: to the status line when display updates are
+  // wanted, to the log when the running program's PROGRAM channel is on.
+  void echoProgramLine(const vstring& line);
+  // Whether the running program's PROGRAM channel is on.
+  bool programChannelOn() const;
   void reportLineError(int32_t index);
   bool ensureScanner();
   // Flow control (program_flow.cpp).
@@ -219,6 +243,9 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<std::unique_ptr<Program>> loadedPrograms_;
   int32_t currentLine_ = 0;
   int32_t reportedLine_ = 0;
+  // The statement at which the pre-scan stopped with an error.
+  const Program* prescanErrorProgram_ = nullptr;
+  int32_t prescanErrorStart_ = 0;
   int32_t currentRoutine_ = 0;
   // Pre-scan state of the program text being cut.
   bool inDefinition_ = false;
@@ -233,6 +260,7 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<std::string> log_;
   vstring currentLineText_;
   vstring programFolder_;
+  std::array<std::string, 10> runOptions_;
   std::unique_ptr<ParseNode> parseResult_;
 };
 

@@ -8,7 +8,7 @@ namespace tamrix {
 
 void showStatusMessage(const vstring& text) {
   ui::setStatusText(text.view());
-  if (ProgramRun* run = activeProgramRun()) run->logMessage(text);
+  if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(text, 0);
 }
 
 }  // namespace tamrix

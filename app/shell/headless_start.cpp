@@ -40,13 +40,12 @@ std::string programLinePrefix() {
   if (!commandProcessorState().programRunning) return {};
   auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun());
   if (run == nullptr) return {};
-  const int32_t index = run->reportedLine() != 0 ? run->reportedLine() : run->currentLine();
-  if (index < 1 || index > run->lineCount()) return {};
-  const ProgramLineRecord& record = run->lineRecord(index);
-  if (record.program == nullptr) return {};
-  const Program& program = *record.program;
+  const Program* source = nullptr;
+  int32_t start = 0;
+  if (!run->errorPosition(source, start)) return {};
+  const Program& program = *source;
   const std::vector<int32_t>& starts = program.lineStarts();
-  const auto at = std::upper_bound(starts.begin(), starts.end(), record.start);
+  const auto at = std::upper_bound(starts.begin(), starts.end(), start);
   const auto physical = static_cast<int32_t>(at - starts.begin());
   const std::string& name = program.filePath().empty() ? program.programName() : program.filePath();
   return name + " line " + std::to_string(std::max(physical, 1)) + ": ";

@@ -72,7 +72,7 @@ void statusLine(CommandProcessor& p) {
   vstring text(p.typedFormOf(p.arguments));
   text.stripQuotes();
   ui::setStatusText(text.view());
-  if (ProgramRun* run = activeProgramRun()) run->logMessage(text);
+  if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(text, 0);
 }
 
 // LOCAL SMPL and GLOBAL SMPL; any other argument does nothing.

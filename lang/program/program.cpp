@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lang/program/program_internal.h"
+#include "lang/program/run_commands.h"
 #include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
 #include "runtime/files/path_rule.h"
@@ -131,8 +132,14 @@ void Program::run(const vstring& arguments) {
   if (hasNonBlankLine()) {
     buildLineStarts();
     context->setRunArguments(arguments);
+    context->setRunOptions(programCommandOptions());
     if (!threadErrorPending() && context->prescanProgram(*this)) context->resolveJumps();
-    if (!threadErrorPending()) context->runLines();
+    if (threadErrorPending()) {
+      // Shown while the run is on, so that the message names its statement.
+      context->reportPrescanError();
+    } else {
+      context->runLines();
+    }
     freeLineStarts();
   }
   state.programRunning = false;
@@ -152,8 +159,13 @@ void Program::runNested(const vstring& arguments) {
   if (!hasNonBlankLine()) return;
   buildLineStarts();
   context.setRunArguments(arguments);
+  context.setRunOptions(programCommandOptions());
   if (!threadErrorPending() && context.prescanProgram(*this)) context.resolveJumps();
-  if (!threadErrorPending()) context.runLines();
+  if (threadErrorPending()) {
+    context.reportPrescanError();
+  } else {
+    context.runLines();
+  }
   freeLineStarts();
 }
 

@@ -18,6 +18,7 @@
 #include "objects/object_alias.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/samples/sample.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -369,8 +370,49 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
   return !threadErrorPending();
 }
 
+namespace {
+
+// Puts back the sample that LOCAL SMPL kept, when its page is still open.
+void restoreLocalSample(CallFrame& frame) {
+  if (frame.savedSample == nullptr) return;
+  const std::span<workfile* const> pages = openPages();
+  workfile* page = frame.samplePage;
+  if (page != nullptr && std::find(pages.begin(), pages.end(), page) != pages.end()) {
+    if (auto* current = dynamic_cast<sample*>(page->currentSample())) {
+      if (current->obsCount() == frame.savedSample->obsCount()) {
+        current->assign(*frame.savedSample);
+      } else {
+        // The page was resized meanwhile: its text is what still fits.
+        ThreadErrorScope aside;
+        current->setFromText(frame.savedSample->text(false), 0, true);
+      }
+    }
+  }
+  frame.savedSample.reset();
+  frame.samplePage = nullptr;
+}
+
+}  // namespace
+
+bool ProgramRunContext::setSubroutineLocalSample(bool local) {
+  if (calls_.empty()) return false;
+  CallFrame& frame = calls_.back();
+  if (!local) {
+    restoreLocalSample(frame);
+    return true;
+  }
+  if (frame.savedSample != nullptr) return true;
+  workfile* page = activePage();
+  auto* current = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
+  if (current == nullptr) return true;
+  frame.savedSample = std::make_unique<sample>(*current);
+  frame.samplePage = page;
+  return true;
+}
+
 void ProgramRunContext::popCallFrame() {
   CallFrame& frame = calls_.back();
+  restoreLocalSample(frame);
   for (auto& [stringObject, symbol] : frame.stringWriteBacks) {
     if (symbol->textValue != nullptr) stringObject->setText(*symbol->textValue);
   }

@@ -21,6 +21,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/status_message.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -103,6 +104,17 @@ bool onlyOneGroupFollows(std::string_view rest) {
 
 bool programIsRunning() { return commandProcessorState().programRunning; }
 
+// A physical line without its comment: an apostrophe outside double quotes
+// ends the statement's text on that line.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '\'' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
 }  // namespace
 
 const char* linePrefixText(int32_t prefix) {
@@ -151,7 +163,7 @@ std::string ProgramRunContext::lineText(int32_t index) const {
     while (next < whole.size() && (whole[next] == '\r' || whole[next] == '\n')) {
       if (whole[next++] == '\n') break;
     }
-    return whole.substr(from, e - from);
+    return withoutComment(whole.substr(from, e - from));
   };
   size_t next = 0;
   std::string text(physicalLine(start, next));
@@ -241,6 +253,17 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   r.kind = line_kind::kExpression;
   r.prefix = line_prefix::kNone;
   FirstWord f = readFirstWord(text);
+  // A first word made by braces may stand for several words, a whole command
+  // for one: the statement is classified by the words it becomes.
+  std::string expanded;
+  if (f.word.find('{') != std::string::npos) {
+    vstring w;
+    w.assignView(f.word);
+    replaceBraces(w, 0);
+    if (threadErrorPending()) return;
+    expanded = std::string(w.view()) + std::string(f.rest);
+    f = readFirstWord(expanded);
+  }
   std::string word = f.word;
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.
@@ -337,6 +360,18 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   }
 }
 
+bool ProgramRunContext::programChannelOn() const {
+  const Program* running = runningProgram();
+  return programIsRunning() && running != nullptr && running->channelLevel(2);
+}
+
+void ProgramRunContext::echoProgramLine(const vstring& line) {
+  // A program line is a message of the PROGRAM channel, not of the status
+  // line's: it reaches the log only when that channel is on.
+  if (displayUpdatesWanted()) ui::setStatusText(line.view());
+  if (programChannelOn()) logMessageAtLevel(line, 2);
+}
+
 void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   vstring line;
   line.assignView(text);
@@ -347,10 +382,11 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   }
   if (threadErrorPending()) return;
   const Program* p = lineRecord(index).program;
-  if (displayUpdatesWanted()) {
-    showStatusMessage(p != nullptr && p->encrypted() ? vstring(kEncryptedLine) : line);
+  if (p != nullptr && p->encrypted()) {
+    if (displayUpdatesWanted()) showStatusMessage(vstring(kEncryptedLine));
+  } else {
+    echoProgramLine(line);
   }
-  if (programIsRunning() && commandProcessorState().verboseProgram) logMessageAtLevel(line, 2);
   vstring command(linePrefixText(lineRecord(index).prefix));
   command.append(line);
   executeCommand(command, false);
@@ -396,6 +432,41 @@ void ProgramRunContext::reportLineError(int32_t index) {
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
 }
 
+bool ProgramRunContext::errorPosition(const Program*& program, int32_t& start) const {
+  for (const int32_t index : {reportedLine_, currentLine_}) {
+    if (index < 1 || index > lineCount()) continue;
+    const ProgramLineRecord& r = lines_[static_cast<size_t>(index - 1)];
+    if (r.program == nullptr) continue;
+    program = r.program;
+    start = r.start;
+    return true;
+  }
+  if (prescanErrorProgram_ == nullptr) return false;
+  program = prescanErrorProgram_;
+  start = prescanErrorStart_;
+  return true;
+}
+
+void ProgramRunContext::reportPrescanError() {
+  if (!threadErrorPending()) return;
+  if (outer_ != nullptr && programIsRunning()) {
+    // As for a line's error: the message names the program it arose in.
+    ThreadErrorRecord& record = threadErrorRecord();
+    const int32_t code = record.code;
+    const vstring subject(record.subject);
+    const vstring detail(record.detail);
+    const vstring statement(errorStatementText());
+    threadErrorClear();
+    errorStatementText().assign(statement);
+    const Program* p = prescanErrorProgram_ != nullptr ? prescanErrorProgram_ : program_;
+    errorProgramName().assignView(p != nullptr ? std::string_view(p->programName()) : std::string_view());
+    threadErrorSetWithTexts(code, subject, detail);
+  }
+  showThreadError();
+  ProgramErrorCounter& counter = programErrorCounter();
+  if (counter.stopCode != 0) programStopRequested = counter.stopCode;
+}
+
 void ProgramRunContext::runLines() {
   if (!ensureScanner()) {
     threadErrorSetWithTexts(kInternal, vstring(), vstring(" - missing parser"));
@@ -427,8 +498,8 @@ void ProgramRunContext::runLines() {
         if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
           showStatusMessage(vstring(displayLine(index, true).c_str()));
         }
-      } else if (trace) {
-        showStatusMessage(vstring(displayLine(index, false).c_str()));
+      } else if (r.flow == nullptr && (trace || programChannelOn())) {
+        echoProgramLine(vstring(displayLine(index, false).c_str()));
       }
       const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
       if (parsable && (r.tree == nullptr || r.dynamic)) {

@@ -238,7 +238,10 @@ void ProgramRunContext::closeFlowRecord(ProgramLineRecord record, int16_t kind) 
   for (int32_t i = index - 1; i >= 1; --i) {
     FlowRecord* f = lines_[static_cast<size_t>(i - 1)].flow.get();
     if (f == nullptr) continue;
+    // A closer never matches across a subroutine's bounds: not past an
+    // earlier ENDSUB, and inside a definition not past its own header.
     if (f->kind == flow_kind::kEndSub) break;
+    if (f->kind == flow_kind::kSubroutine && kind != flow_kind::kEndSub) break;
     if (f->matched || !closes(kind, f->kind)) continue;
     f->jumpTarget = closer.jumpTarget;
     closer.continueTarget = f->continueTarget;
@@ -438,6 +441,10 @@ bool ProgramRunContext::prescanProgram(Program& program) {
       if (lookupCommandWord(w) == keyword_token::kCommandWord) record.kind = line_kind::kCommand;
       lines_.push_back(std::move(record));
     }
+    if (threadErrorPending() && prescanErrorProgram_ == nullptr) {
+      prescanErrorProgram_ = &program;
+      prescanErrorStart_ = s.start;
+    }
     if (threadErrorPending() && errorStatementText().isEmpty()) {
       const std::string_view whole = program.view();
       const size_t start = static_cast<size_t>(s.start);
@@ -454,6 +461,14 @@ bool ProgramRunContext::prescanProgram(Program& program) {
         currentRoutine_ >= 1 ? routines_[static_cast<size_t>(currentRoutine_ - 1)].name : std::string();
     subject.assignView(name.empty() ? "Subroutine" : name);
     threadErrorSetWithTexts(kSubroutineOpen, subject, vstring());
+    // The subroutine's header is where it opened.
+    if (currentRoutine_ >= 1) {
+      const int32_t header = routines_[static_cast<size_t>(currentRoutine_ - 1)].firstLine - 1;
+      if (header >= 1 && header <= lineCount()) {
+        prescanErrorProgram_ = lineRecord(header).program;
+        prescanErrorStart_ = lineRecord(header).start;
+      }
+    }
   }
   return !threadErrorPending();
 }
@@ -478,6 +493,8 @@ void ProgramRunContext::resolveJumps() {
           vstring detail;
           detail.assignView("at \"" + lineText(f->openerLine) + "\"");
           threadErrorSetWithTexts(kUnterminated, subject, detail);
+          prescanErrorProgram_ = lineRecord(i).program;
+          prescanErrorStart_ = lineRecord(i).start;
         }
         break;
       default: break;

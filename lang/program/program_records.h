@@ -17,6 +17,7 @@ namespace tamrix {
 class Program;
 class objectAlias;
 class objectList;
+class sample;
 class StringObj;
 class workfile;
 
@@ -130,6 +131,10 @@ struct CallFrame {
   objectList* savedLocalList = nullptr;      // the page's local list before the call
   // String objects passed for % parameters: their text is written back on return.
   std::vector<std::pair<StringObj*, ProgramSymbol*>> stringWriteBacks;
+  // LOCAL SMPL: the page's sample as it was, put back on return or at
+  // GLOBAL SMPL; samplePage is the page it belongs to.
+  std::unique_ptr<sample> savedSample;
+  workfile* samplePage = nullptr;
   int32_t routine = 0;
   int32_t callerRoutine = 0;
   int32_t returnLine = 0;

@@ -294,7 +294,12 @@ std::string programPathOf(std::string_view name, std::string_view folder) {
   return std::string(resolveFilePath(text, directory).view());
 }
 
-const std::array<std::string, 10>& programRunOptions() { return runOptions(); }
+const std::array<std::string, 10>& programCommandOptions() { return runOptions(); }
+
+const std::array<std::string, 10>& programRunOptions() {
+  if (const auto* run = dynamic_cast<const ProgramRunContext*>(activeProgramRun())) return run->runOptions();
+  return runOptions();
+}
 
 RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWindow, bool fromAddin) {
   const Settings& settings = globalSettings();

@@ -29,6 +29,9 @@ std::string programPathOf(std::string_view name, std::string_view folder);
 
 // The program options of the latest RUN or EXEC, which a run copies at its
 // start.
+const std::array<std::string, 10>& programCommandOptions();
+// The program options of the active run (its own copy); outside a run those
+// of the latest RUN or EXEC.
 const std::array<std::string, 10>& programRunOptions();
 
 // The verbosity, compatibility and error limit that RUN options give, from
