@@ -23,6 +23,22 @@ subroutine nearseries(string %e, scalar want, scalar tol)
   next
 endsub
 
+' The expression as a scalar, and in a series at the observations of the
+' current sample (a series assignment leaves the others alone).
+subroutine nearinsample(string %e, scalar want, scalar tol)
+  call nearscalar(%e, want, tol)
+  if @isobject("fn_in") then
+    delete fn_in
+  endif
+  series fn_in = 1
+  series fn_s = {%e}
+  for !fn_i = 1 to @obsrange
+    if @eqna(fn_in(!fn_i), 1) then
+      call within(%e + " in a series", fn_s(!fn_i), want, tol)
+    endif
+  next
+endsub
+
 subroutine within(string %what, scalar got, scalar want, scalar tol)
   !fn_scale = @abs(want)
   if !fn_scale = 0 then
