@@ -136,3 +136,12 @@ smpl 2006 2006
 call nearinsample("@obs(x)", 0, 0)
 call nearscalar("@nas(x)", 1, 0)
 smpl @all
+
+' in a series a whole-sample function may name its own sample: a text or a
+' sample object; @ELEM reads one observation
+sample s1 2001 2005
+call nearseries("@mean(x, ""2001 2005"")", 2.8, 1e-15)
+call nearseries("@mean(x, s1)", 2.8, 1e-15)
+call nearseries("@sum(x, ""if y > 2"")", 12, 0)
+call near("@elem(x, ""2007"")", 9, 0)
+call givesna("@elem(x, ""2006"")")
