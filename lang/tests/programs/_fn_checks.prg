@@ -39,6 +39,27 @@ subroutine nearinsample(string %e, scalar want, scalar tol)
   next
 endsub
 
+' The expression in a series, observation by observation from the first,
+' against the values wanted written as a list of numbers (NA for a missing
+' value). Observations outside the current sample are NA.
+subroutine nearobs(string %e, string %wants, scalar tol)
+  if @isobject("fn_s") then
+    delete fn_s
+  endif
+  series fn_s = {%e}
+  for !fn_i = 1 to @wcount(%wants)
+    %fn_w = @word(%wants, !fn_i)
+    %fn_at = %e + " at observation " + @str(!fn_i)
+    if @isna(@val(%fn_w)) then
+      if not @isna(fn_s(!fn_i)) then
+        call fail(%fn_at + " gives " + @str(fn_s(!fn_i), "g17") + ", not NA")
+      endif
+    else
+      call within(%fn_at, fn_s(!fn_i), @val(%fn_w), tol)
+    endif
+  next
+endsub
+
 subroutine within(string %what, scalar got, scalar want, scalar tol)
   !fn_scale = @abs(want)
   if !fn_scale = 0 then

@@ -28,6 +28,7 @@ import statistics
 HERE = os.path.dirname(os.path.abspath(__file__))
 X = [3, 1, 4, 1, 5, None, 9, 2, 6, 5, 3, 5]
 Y = [2, 7, 1, 8, 2, 8, 1, 8, 2, None, 8, 4]
+# the keys of the by-group programs
 G = [1, 2, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1]
 H = [0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1]
 N = len(X)
@@ -226,6 +227,271 @@ def pair_cases():
     return c.lines
 
 
+def wants(values):
+    """A list of values as nearobs reads it."""
+    return " ".join("NA" if v is None or (isinstance(v, float) and not math.isfinite(v)) else num(v)
+                    for v in values)
+
+
+def obs_line(c, expr, values, tol="1e-13"):
+    c.text('call nearobs("%s", "%s", %s)' % (expr, wants(values), tol))
+
+
+def group_statistic(name, v, q=None):
+    """A statistic of a group's non-NA values v; None where it has none."""
+    if name == "obsby":
+        return len(v)
+    if not v:
+        return 0 if name == "sumsby" else None
+    n = len(v)
+    if name in ("varsby", "varpsby", "stdevpsby", "skewsby", "kurtsby") and n < 1:
+        return None
+    if name in ("varssby", "stdevsby", "stdevssby") and n < 2:
+        return None
+    table = {
+        "sumsby": lambda: math.fsum(v),
+        "meansby": lambda: statistics.fmean(v),
+        "minsby": lambda: min(v),
+        "maxsby": lambda: max(v),
+        "mediansby": lambda: statistics.median(v),
+        "varsby": lambda: statistics.pvariance(v),
+        "varpsby": lambda: statistics.pvariance(v),
+        "varssby": lambda: statistics.variance(v),
+        "stdevsby": lambda: statistics.stdev(v),
+        "stdevpsby": lambda: statistics.pstdev(v),
+        "stdevssby": lambda: statistics.stdev(v),
+        "sumsqsby": lambda: math.fsum(a * a for a in v),
+        "skewsby": lambda: moment(v, 3) / moment(v, 2) ** 1.5,
+        "kurtsby": lambda: moment(v, 4) / moment(v, 2) ** 2,
+        "quantilesby": lambda: plotting_quantile(v, q, *METHODS["r"]),
+    }
+    return table[name]()
+
+
+def by_group(name, keys, sample, q=None):
+    """The statistic of x by the groups of the keys over the sample, spread
+    back to the observations of the sample."""
+    out = [None] * N
+    for t in sample:
+        group = [u for u in sample if all(k[u] == k[t] for k in keys)]
+        if name == "nasby":
+            out[t] = sum(1 for u in group if X[u] is None)
+        else:
+            out[t] = group_statistic(name, [X[u] for u in group if X[u] is not None], q)
+    return out
+
+
+GROUP_FUNCTIONS = ["obsby", "sumsby", "meansby", "minsby", "maxsby", "mediansby", "varsby", "varpsby",
+                   "varssby", "stdevsby", "stdevpsby", "stdevssby", "sumsqsby", "skewsby", "kurtsby",
+                   "nasby"]
+
+
+def group_cases():
+    c = Cases()
+    every = SAMPLES["@all"]
+    c.text("' every statistic by one key")
+    for f in GROUP_FUNCTIONS:
+        obs_line(c, "@%s(x, g)" % f, by_group(f, [G], every))
+    for q in (0.25, 0.5):
+        obs_line(c, "@quantilesby(x, g, %s)" % num(q), by_group("quantilesby", [G], every, q))
+    c.text("' by two keys, the groups their combinations")
+    for f in ("obsby", "meansby", "maxsby", "stdevsby"):
+        obs_line(c, "@%s(x, g, h)" % f, by_group(f, [G, H], every))
+    c.text("' over a sample named as the last argument, and over the current sample")
+    part = list(range(0, 6))
+    for f in ("sumsby", "meansby", "nasby"):
+        obs_line(c, '@%s(x, g, ""2001 2006"")' % f, by_group(f, [G], part))
+    c.text("smpl 2003 2010")
+    for f in ("sumsby", "meansby"):
+        obs_line(c, "@%s(x, g)" % f, by_group(f, [G], SAMPLES["2003 2010"]))
+    c.text("smpl @all")
+    return c.lines
+
+
+def moving(stat, t, w, m_form, centred=False, lag=0):
+    """A moving statistic of x(lag) at t per the window rules, None for NA."""
+    requested = w
+    end = lag
+    first_weight = last_weight = 1.0
+    if centred:
+        if w % 2 == 0:
+            end += w // 2
+            w += 1
+            first_weight = last_weight = 0.5
+        else:
+            end += (w - 1) // 2
+    inside = lambda o: 0 <= t + o < N
+    if m_form:
+        while w > 0 and end > 0 and not inside(end):
+            end -= 1
+            w -= 1
+            last_weight = 1.0
+        while w > 0 and not inside(end - w + 1):
+            w -= 1
+            first_weight = 1.0
+        if w <= 0:
+            return None
+    start = end - w + 1
+    if not inside(max(end, 0)) or not inside(start):
+        return None
+    cells = [(o, X[t + o]) for o in range(start, end + 1)]
+    nas = sum(1 for _, v in cells if v is None)
+    if not m_form:
+        if stat == "nas":
+            return nas
+        if stat == "obs":
+            return w - nas
+        if nas:
+            return None
+    vals = [v for _, v in cells if v is not None]
+    if stat in ("max", "min"):
+        return (max if stat == "max" else min)(vals) if vals else None
+    weights = [(first_weight if o == start else last_weight if o == end else 1.0, v)
+               for o, v in cells if v is not None]
+    c_ = math.fsum(wt for wt, _ in weights)
+    if stat == "sum":
+        return math.fsum(vals)
+    if stat == "sumsq":
+        return math.fsum(v * v for v in vals)
+    if stat == "obs":
+        return c_
+    if stat == "nas":
+        return requested - c_
+    if not vals:
+        return None
+    if stat == "av":
+        return math.fsum(wt * v for wt, v in weights) / c_
+    sample_divisor = stat in ("stdev", "stdevs", "vars")
+    if len(vals) < (2 if sample_divisor else 1):
+        return None
+    table = {
+        "stdev": statistics.stdev, "stdevs": statistics.stdev, "stdevp": statistics.pstdev,
+        "var": statistics.pvariance, "varp": statistics.pvariance, "vars": statistics.variance,
+    }
+    if stat in table:
+        return table[stat](vals)
+    if statistics.pvariance(vals) == 0:
+        return None
+    return moment(vals, 3 if stat == "skew" else 4) / moment(vals, 2) ** (1.5 if stat == "skew" else 2)
+
+
+def window_cases():
+    c = Cases()
+    w = 3
+    c.text("' the complete-window forms: NA until the window is on the page and free of NA")
+    names = {"av": "movav", "sum": "movsum", "stdev": "movstdev", "stdevp": "movstdevp",
+             "stdevs": "movstdevs", "var": "movvar", "varp": "movvarp", "vars": "movvars",
+             "max": "movmax", "min": "movmin", "sumsq": "movsumsq", "skew": "movskew",
+             "kurt": "movkurt", "obs": "movobs", "nas": "movnas"}
+    for stat, name in names.items():
+        obs_line(c, "@%s(x, %d)" % (name, w), [moving(stat, t, w, False) for t in range(N)])
+    obs_line(c, "@movavc(x, 3)", [moving("av", t, 3, False, True) for t in range(N)])
+    obs_line(c, "@movavc(x, 4)", [moving("av", t, 4, False, True) for t in range(N)])
+    c.text("' the forms that skip NA and trim the window to the page")
+    m_names = {"av": "mav", "sum": "msum", "stdev": "mstdev", "stdevp": "mstdevp", "stdevs": "mstdevs",
+               "var": "mvar", "varp": "mvarp", "vars": "mvars", "max": "mmax", "min": "mmin",
+               "sumsq": "msumsq", "skew": "mskew", "kurt": "mkurt", "obs": "mobs", "nas": "mnas"}
+    for stat, name in m_names.items():
+        obs_line(c, "@%s(x, %d)" % (name, w), [moving(stat, t, w, True) for t in range(N)])
+    obs_line(c, "@mavc(x, 3)", [moving("av", t, 3, True, True) for t in range(N)])
+    obs_line(c, "@mavc(x, 4)", [moving("av", t, 4, True, True) for t in range(N)])
+    c.text("' a window of one is the series; the window of a lagged series moves with it")
+    obs_line(c, "@movav(x, 1)", X)
+    obs_line(c, "@movsum(x(-1), 2)", [moving("sum", t, 2, False, lag=-1) for t in range(N)])
+    obs_line(c, "@mmax(x(1), 2)", [moving("max", t, 2, True, lag=1) for t in range(N)])
+    obs_line(c, "@mav(x(2), 3)", [moving("av", t, 3, True, lag=2) for t in range(N)])
+    return c.lines
+
+
+def pair_window(stat, t, w, m_form):
+    cells = [(X[t + o], Y[t + o]) if 0 <= t + o < N else "off" for o in range(-w + 1, 1)]
+    if m_form:
+        cells = [p for p in cells if p != "off"]
+    elif "off" in cells:
+        return None
+    if not m_form and any(a is None or b is None for a, b in cells):
+        return None
+    pairs = [(a, b) for a, b in cells if a is not None]
+    if any(b is None for _, b in pairs):
+        return None
+    if not pairs:
+        return None
+    if stat == "inner":
+        return math.fsum(a * b for a, b in pairs)
+    n = len(pairs)
+    if n < (2 if stat == "covs" else 1):
+        return None
+    a = [p[0] for p in pairs]
+    b = [p[1] for p in pairs]
+    ma, mb = statistics.fmean(a), statistics.fmean(b)
+    sxy = math.fsum((p - ma) * (q - mb) for p, q in pairs)
+    if stat == "cor":
+        sxx = math.fsum((p - ma) ** 2 for p in a)
+        syy = math.fsum((q - mb) ** 2 for q in b)
+        return sxy / math.sqrt(sxx * syy) if sxx > 0 and syy > 0 else None
+    return sxy / (n - 1 if stat == "covs" else n)
+
+
+def pair_window_cases():
+    c = Cases()
+    c.text("' moving statistics of two series; a missing y where x has a value makes the M forms NA")
+    for stat in ("cov", "covp", "covs", "cor", "inner"):
+        obs_line(c, "@mov%s(x, y, 4)" % stat, [pair_window(stat, t, 4, False) for t in range(N)])
+        obs_line(c, "@m%s(x, y, 4)" % stat, [pair_window(stat, t, 4, True) for t in range(N)])
+    return c.lines
+
+
+def cumulative(name, sample, backwards=False):
+    """A running statistic of x over the sample, forwards or backwards."""
+    out = [None] * N
+    order = sorted(sample, reverse=backwards)
+    seen = []
+    nas = 0
+    for t in order:
+        if X[t] is None:
+            nas += 1
+        else:
+            seen.append(X[t])
+        v = seen
+        if name == "obs":
+            out[t] = len(v)
+        elif name == "nas":
+            out[t] = nas
+        elif not v:
+            out[t] = None
+        elif name in ("stdev", "stdevs", "vars") and len(v) < 2:
+            out[t] = None
+        else:
+            out[t] = {
+                "mean": lambda: statistics.fmean(v), "sum": lambda: math.fsum(v),
+                "prod": lambda: math.prod(v), "stdev": lambda: statistics.stdev(v),
+                "stdevp": lambda: statistics.pstdev(v), "stdevs": lambda: statistics.stdev(v),
+                "var": lambda: statistics.pvariance(v), "varp": lambda: statistics.pvariance(v),
+                "vars": lambda: statistics.variance(v), "max": lambda: max(v), "min": lambda: min(v),
+                "sumsq": lambda: math.fsum(a * a for a in v),
+            }[name]()
+    return out
+
+
+CUMULATIVE = ["mean", "sum", "prod", "stdev", "stdevp", "stdevs", "var", "varp", "vars", "max", "min",
+              "sumsq", "obs", "nas"]
+
+
+def cumulative_cases():
+    c = Cases()
+    every = SAMPLES["@all"]
+    c.text("' forwards and backwards over the page; an NA leaves the running values as they were")
+    for f in CUMULATIVE:
+        obs_line(c, "@cum%s(x)" % f, cumulative(f, every), "1e-12")
+        obs_line(c, "@cumb%s(x)" % f, cumulative(f, every, True), "1e-12")
+    c.text("' over a sample named as the argument: NA outside it")
+    part = list(range(2, 10))
+    for f in ("sum", "mean", "nas"):
+        obs_line(c, '@cum%s(x, ""2003 2010"")' % f, cumulative(f, part), "1e-12")
+        obs_line(c, '@cumb%s(x, ""2003 2010"")' % f, cumulative(f, part, True), "1e-12")
+    return c.lines
+
+
 def replace_block(program, name, lines):
     path = os.path.join(HERE, program)
     with open(path) as f:
@@ -241,3 +507,7 @@ if __name__ == "__main__":
     replace_block("fn_ser_stats.prg", "statistics", statistics_cases())
     replace_block("fn_ser_quantiles.prg", "quantiles", quantile_cases())
     replace_block("fn_ser_pairs.prg", "pairs", pair_cases())
+    replace_block("fn_grp_stats.prg", "groups", group_cases())
+    replace_block("fn_mov_window.prg", "windows", window_cases())
+    replace_block("fn_mov_window.prg", "pair windows", pair_window_cases())
+    replace_block("fn_mov_cumulative.prg", "cumulative", cumulative_cases())
