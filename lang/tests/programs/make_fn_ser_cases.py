@@ -492,6 +492,45 @@ def cumulative_cases():
     return c.lines
 
 
+def generate_cases():
+    """The lag operators on a quarterly page of 2001q1-2003q4, from the
+    closed forms of x = t + 1 and y = x squared (t = 0 ... 11)."""
+    c = Cases()
+    n = 12
+    xs = [t + 1.0 for t in range(n)]
+    ys = [v * v for v in xs]
+    lag = lambda v, k, t: v[t - k] if 0 <= t - k < n else None
+    def series(f):
+        out = []
+        for t in range(n):
+            try:
+                out.append(f(t))
+            except TypeError:
+                out.append(None)
+        return out
+    c.text("' percent changes over one period and over a year, annualised")
+    obs_line(c, "@pch(y)", series(lambda t: ys[t] / lag(ys, 1, t) - 1))
+    obs_line(c, "@pc(y)", series(lambda t: 100 * (ys[t] / lag(ys, 1, t) - 1)))
+    obs_line(c, "@pch(y, 2)", series(lambda t: ys[t] / lag(ys, 2, t) - 1))
+    obs_line(c, "@pchy(y)", series(lambda t: ys[t] / lag(ys, 4, t) - 1))
+    obs_line(c, "@pcy(y)", series(lambda t: 100 * (ys[t] / lag(ys, 4, t) - 1)))
+    obs_line(c, "@pcha(y)", series(lambda t: (ys[t] / lag(ys, 1, t)) ** 4 - 1))
+    obs_line(c, "@pca(y)", series(lambda t: 100 * ((ys[t] / lag(ys, 1, t)) ** 4 - 1)))
+    c.text("' differences of every order and span, of the series and of its logarithm")
+    obs_line(c, "d(y)", series(lambda t: ys[t] - lag(ys, 1, t)))
+    obs_line(c, "d(y, 2)", series(lambda t: ys[t] - 2 * lag(ys, 1, t) + lag(ys, 2, t)))
+    obs_line(c, "d(y, 0, 4)", series(lambda t: ys[t] - lag(ys, 4, t)))
+    obs_line(c, "d(y, 1, 4)", series(lambda t: ys[t] - lag(ys, 1, t) - lag(ys, 4, t) + lag(ys, 5, t)))
+    obs_line(c, "dlog(y)", series(lambda t: math.log(ys[t]) - math.log(lag(ys, 1, t))))
+    obs_line(c, "dlog(y, 0, 4)", series(lambda t: math.log(ys[t]) - math.log(lag(ys, 4, t))))
+    c.text("' lags, leads and the lag operator (without a length, lag 0)")
+    obs_line(c, "y(-2)", series(lambda t: lag(ys, 2, t)))
+    obs_line(c, "y(+1)", series(lambda t: lag(ys, -1, t)))
+    obs_line(c, "@lag(y, 3)", series(lambda t: lag(ys, 3, t)))
+    obs_line(c, "@lag(y)", ys)
+    return c.lines
+
+
 def replace_block(program, name, lines):
     path = os.path.join(HERE, program)
     with open(path) as f:
@@ -511,3 +550,4 @@ if __name__ == "__main__":
     replace_block("fn_mov_window.prg", "windows", window_cases())
     replace_block("fn_mov_window.prg", "pair windows", pair_window_cases())
     replace_block("fn_mov_cumulative.prg", "cumulative", cumulative_cases())
+    replace_block("fn_ser_lags.prg", "lags", generate_cases())
