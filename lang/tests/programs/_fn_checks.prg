@@ -60,6 +60,38 @@ subroutine nearobs(string %e, string %wants, scalar tol)
   next
 endsub
 
+' The expression as a matrix of the rows and columns given, against its
+' elements written row by row, each a number or an expression without
+' blanks (2/3, @sqrt(2), na).
+subroutine nearmatrix(string %e, scalar rows, scalar cols, string %wants, scalar tol)
+  if @isobject("fn_m") then
+    delete fn_m
+  endif
+  matrix fn_m = {%e}
+  if @rows(fn_m) <> rows or @columns(fn_m) <> cols then
+    call fail(%e + " is " + @str(@rows(fn_m)) + " x " + @str(@columns(fn_m)) + ", not " + @str(rows) + " x " + @str(cols))
+  endif
+  if @wcount(%wants) <> rows * cols then
+    call fail("the values wanted of " + %e + " are not " + @str(rows) + " x " + @str(cols))
+  endif
+  !fn_k = 0
+  for !fn_r = 1 to rows
+    for !fn_c = 1 to cols
+      !fn_k = !fn_k + 1
+      %fn_w = @word(%wants, !fn_k)
+      scalar fn_want = {%fn_w}
+      %fn_at = %e + "(" + @str(!fn_r) + ", " + @str(!fn_c) + ")"
+      if @isna(fn_want) then
+        if not @isna(fn_m(!fn_r, !fn_c)) then
+          call fail(%fn_at + " gives " + @str(fn_m(!fn_r, !fn_c), "g17") + ", not NA")
+        endif
+      else
+        call within(%fn_at, fn_m(!fn_r, !fn_c), fn_want, tol)
+      endif
+    next
+  next
+endsub
+
 subroutine within(string %what, scalar got, scalar want, scalar tol)
   !fn_scale = @abs(want)
   if !fn_scale = 0 then
