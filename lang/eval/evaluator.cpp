@@ -604,11 +604,13 @@ NodeValue evaluateSizing(ParseNode& n) {
   const int32_t rows = n.integerArgument(1, 1, false);
   const int32_t columns = n.integerArgument(2, 1, false);
   if (pending()) return {};
+  const int32_t k = target.kind();
   if (rows < 1 || columns < 1) {
-    fail(290);
+    // "Table given non positive dimension", else "Matrix or vector given
+    // non positive dimension", as the objects' own resizing says.
+    fail(k == 5 ? 136 : 113);
     return {};
   }
-  const int32_t k = target.kind();
   if (k == 5) {
     if (auto* t = dynamic_cast<Table*>(target.obj)) resizeTable(*t, rows, columns);
     if (pending()) return {};
