@@ -56,3 +56,13 @@ smpl @all
 series cst = 0.1
 call nearobs("@cumstdev(cst)", "NA 0 0 0 0 0 0 0 0 0 0 0", 0)
 call nearobs("@cumvar(cst)", "0 0 0 0 0 0 0 0 0 0 0 0", 0)
+
+' on a panel page the running statistics start again in every cross-section,
+' and windows and lags stay inside it
+pagecreate(page=panel) a 2001 2003 2
+series one = 1
+call nearobs("@cumsum(one)", "1 2 3 1 2 3", 0)
+call nearobs("@cumbsum(one)", "3 2 1 3 2 1", 0)
+call nearobs("@movsum(one, 2)", "NA 2 2 NA 2 2", 0)
+call nearobs("@msum(one, 2)", "1 2 2 1 2 2", 0)
+call nearobs("one(-1)", "NA 1 1 NA 1 1", 0)
