@@ -256,7 +256,7 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
     } else {
       auto group = std::make_unique<series_list>(kGroupRoom);
       const int32_t columns = static_cast<BaseMatrix*>(source)->columnCount();
-      int32_t counter = 0;
+      int32_t counter = 1;  // the free-name rule counts from 01
       for (int32_t j = 0; j < columns && !threadErrorPending(); ++j) {
         const vstring free(page->uniqueObjectName(vstring("SER"), &counter));
         series* member = series::constructNamed(free, true, true, 0);

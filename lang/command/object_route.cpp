@@ -44,6 +44,8 @@ constexpr int32_t kSearchDatabaseLink = 477;
 constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
+constexpr int32_t kNotAView = 187;
+constexpr int32_t kNotYetImplemented = 400;
 constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIllegalCommand = 2;
 // Object add-ins pass on the first ten options.
@@ -540,7 +542,19 @@ void freezeObjectView(CommandProcessor& p) {
   nobject* frozen = r.view;
   // The frozen view belongs to this command: finishing must not free it.
   r.view = nullptr;
+  const bool found = r.object != nullptr;
+  const int32_t number = r.number;
   finishObjectCommand(r);
+  if (found && frozen == nullptr && !threadErrorPending()) {
+    // Nothing was built to freeze: a view this object does not have yet, or
+    // a procedure, which makes no view.
+    if (number < kFirstProcedure) {
+      threadErrorSet(kNotYetImplemented);
+    } else {
+      threadErrorSetWithTexts(kNotAView, p.objectQualifier, p.objectName);
+    }
+    return;
+  }
   if (threadErrorPending() || frozen == nullptr) {
     if (frozen != nullptr && frozen != r.object && !frozen->hasName()) delete frozen;
     return;

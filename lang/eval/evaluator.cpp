@@ -582,6 +582,9 @@ void reportDone(const std::string& name, const char* what) {
 
 // The number a scalar target takes: a scalar's value, or the one element of
 // a 1 x 1 matrix or vector; a row vector of several elements is refused.
+// The declaration word TABLE as a name node records it.
+constexpr int32_t kDeclaredTable = 1420;
+
 bool scalarFrom(const NodeValue& v, double& out) {
   if (v.kind() == 35) {
     out = v.asNumber();
@@ -599,15 +602,19 @@ bool scalarFrom(const NodeValue& v, double& out) {
 
 NodeValue evaluateSizing(ParseNode& n) {
   if (!checkCount(n, 1, 3)) return {};
-  NodeValue target = n.argument(0, true);
-  if (pending()) return {};
+  // The sizes first: a declaration refused for its size makes no object.
   const int32_t rows = n.integerArgument(1, 1, false);
   const int32_t columns = n.integerArgument(2, 1, false);
   if (pending()) return {};
   if (rows < 1 || columns < 1) {
-    fail(290);
+    // "Table given non positive dimension", else "Matrix or vector given
+    // non positive dimension", as the objects' own resizing says.
+    const ParseNode* declared = n.childCount() > 0 ? n.child(0) : nullptr;
+    fail(declared != nullptr && declared->valueType == kDeclaredTable ? 136 : 113);
     return {};
   }
+  NodeValue target = n.argument(0, true);
+  if (pending()) return {};
   const int32_t k = target.kind();
   if (k == 5) {
     if (auto* t = dynamic_cast<Table*>(target.obj)) resizeTable(*t, rows, columns);

@@ -5,6 +5,7 @@
 // the refusal of an argument of the wrong kind.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "lang/eval/node_value.h"
@@ -13,6 +14,10 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+
+namespace tamrix {
+class series;
+}
 
 namespace tamrix::evalfn {
 
@@ -53,5 +58,18 @@ inline void refuse(int32_t code, const NodeValue& v, int32_t wanted) {
   reportTypeMismatch(code == 247 ? mismatchop::kImplode : mismatchop::kMatrixArgument, v.kind(), wanted,
                      vstring(v.name().c_str()), vstring());
 }
+
+// An argument with the lag it is read at: x(k) of a series (or link) is x
+// with the lag k; anything else is the argument's plain value with lag 0.
+struct LaggedArgument {
+  NodeValue value;
+  int32_t lag = 0;
+};
+
+[[nodiscard]] LaggedArgument laggedArgument(ParseNode& n, int32_t index);
+
+// A shifted copy of a series read with a lag (owned by `holder`), or the
+// series itself; null after an error.
+[[nodiscard]] series* atLag(series& s, int32_t lag, std::unique_ptr<series>& holder);
 
 }  // namespace tamrix::evalfn

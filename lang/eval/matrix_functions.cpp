@@ -859,21 +859,34 @@ double seriesInner(const series& x, const series& y, const sample& over) {
 
 NodeValue inner(ParseNode& n) {
   if (!needPage() || !checkCount(n, 1, 3)) return {};
-  NodeValue x = n.argument(0, true);
+  // A series may be read with a lag, x(k), as in the other statistics of two series.
+  evalfn::LaggedArgument lagged = evalfn::laggedArgument(n, 0);
   if (pending()) return {};
+  if (lagged.value.kind() != kSeries && lagged.lag != 0) {
+    lagged.value = n.argument(0, true);
+    if (pending()) return {};
+  }
+  NodeValue x = std::move(lagged.value);
   const int32_t k = x.kind();
   if (k == kSeries) {
-    auto* xs = dynamic_cast<series*>(x.obj);
+    std::unique_ptr<series> shiftedX;
+    std::unique_ptr<series> shiftedY;
+    auto* plainX = dynamic_cast<series*>(x.obj);
+    series* xs = plainX == nullptr ? nullptr : evalfn::atLag(*plainX, lagged.lag, shiftedX);
+    if (pending()) return {};
     NodeValue second;
     NodeValue third;
     const series* ys = xs;
     sample* over = nullptr;
     if (n.childCount() > 1) {
-      second = n.argument(1, true);
+      evalfn::LaggedArgument y = evalfn::laggedArgument(n, 1);
       if (pending()) return {};
+      second = std::move(y.value);
       over = sampleOf(second);
       if (over == nullptr) {
-        ys = second.kind() == kSeries ? dynamic_cast<series*>(second.obj) : nullptr;
+        auto* plainY = second.kind() == kSeries ? dynamic_cast<series*>(second.obj) : nullptr;
+        ys = plainY == nullptr ? nullptr : evalfn::atLag(*plainY, y.lag, shiftedY);
+        if (pending()) return {};
         if (ys == nullptr) {
           refuse(601, second, kSeries);
           return {};

@@ -38,11 +38,50 @@
 #include "workfile/active_page.h"
 
 namespace tamrix {
+
+namespace evalfn {
+
+// The element reference x(i) of the parser.
+constexpr int32_t kElementReference = 259;
+
+LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
+  LaggedArgument out;
+  ParseNode* c = index < n.childCount() ? n.child(index) : nullptr;
+  if (c != nullptr && c->nodeKind == kElementReference && c->childCount() == 2) {
+    NodeValue object = c->argument(0, true);
+    if (pending()) return out;
+    if (object.kind() == typecode::kSeries || object.kind() == typecode::kLink) {
+      const double k = c->numberArgument(1, 0, true);
+      if (pending()) return out;
+      if (isNA(k)) {
+        fail(2102);
+        return out;
+      }
+      out.value = std::move(object);
+      out.lag = static_cast<int32_t>(k);
+      return out;
+    }
+  }
+  out.value = n.argument(index, true);
+  return out;
+}
+
+series* atLag(series& s, int32_t lag, std::unique_ptr<series>& holder) {
+  if (lag == 0) return &s;
+  holder = series::constructShifted(s, lag);
+  return pending() ? nullptr : holder.get();
+}
+
+}  // namespace evalfn
+
 namespace {
 
+using evalfn::atLag;
 using evalfn::checkCount;
 using evalfn::fail;
 using evalfn::inKinds;
+using evalfn::LaggedArgument;
+using evalfn::laggedArgument;
 using evalfn::needPage;
 using evalfn::pending;
 using evalfn::refuse;
@@ -81,9 +120,6 @@ inline constexpr int32_t kRmse = 1726;
 inline constexpr int32_t kTheil = 1729;
 }  // namespace fn
 
-// The element reference x(i) of the parser.
-constexpr int32_t kElementReference = 259;
-
 using typecode::kCoefficientVector;
 using typecode::kGroup;
 using typecode::kLink;
@@ -100,43 +136,6 @@ sample* currentSample() {
 }
 
 sample* sampleOf(const NodeValue& v) { return v.kind() == kSample ? dynamic_cast<sample*>(v.obj) : nullptr; }
-
-// An argument with the lag it is read at: x(k) of a series (or link) is x
-// with the lag k; anything else is the argument's plain value with lag 0.
-struct LaggedArgument {
-  NodeValue value;
-  int32_t lag = 0;
-};
-
-LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
-  LaggedArgument out;
-  ParseNode* c = index < n.childCount() ? n.child(index) : nullptr;
-  if (c != nullptr && c->nodeKind == kElementReference && c->childCount() == 2) {
-    NodeValue object = c->argument(0, true);
-    if (pending()) return out;
-    if (object.kind() == kSeries || object.kind() == kLink) {
-      const double k = c->numberArgument(1, 0, true);
-      if (pending()) return out;
-      if (isNA(k)) {
-        fail(2102);
-        return out;
-      }
-      out.value = std::move(object);
-      out.lag = static_cast<int32_t>(k);
-      return out;
-    }
-  }
-  out.value = n.argument(index, true);
-  return out;
-}
-
-// A shifted copy of a series read with a lag, or the series itself; the
-// copy is owned by `holder`.
-series* atLag(series& s, int32_t lag, std::unique_ptr<series>& holder) {
-  if (lag == 0) return &s;
-  holder = series::constructShifted(s, lag);
-  return pending() ? nullptr : holder.get();
-}
 
 // A group's members as a matrix over the current sample (owned), or the
 // matrix object itself.

@@ -89,6 +89,19 @@ FirstWord readFirstWord(std::string_view text) {
   return f;
 }
 
+// The first word of the line, or of the line its braces become when the
+// first word holds one; `replaced` keeps that line for the word's rest.
+FirstWord readFirstWordReplaced(std::string_view text, std::string& replaced) {
+  FirstWord f = readFirstWord(text);
+  if (f.word.find('{') == std::string::npos) return f;
+  vstring whole;
+  whole.assignView(text);
+  replaceBraces(whole, 0);
+  if (threadErrorPending()) return f;
+  replaced.assign(whole.view());
+  return readFirstWord(replaced);
+}
+
 // Whether only one parenthesised group (balanced) follows the word.
 bool onlyOneGroupFollows(std::string_view rest) {
   rest = trimmedView(rest);
@@ -252,18 +265,11 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   // nothing of what it was last time stays.
   r.kind = line_kind::kExpression;
   r.prefix = line_prefix::kNone;
-  FirstWord f = readFirstWord(text);
-  // A first word made by braces may stand for several words, a whole command
-  // for one: the statement is classified by the words it becomes.
-  std::string expanded;
-  if (f.word.find('{') != std::string::npos) {
-    vstring w;
-    w.assignView(f.word);
-    replaceBraces(w, 0);
-    if (threadErrorPending()) return;
-    expanded = std::string(w.view()) + std::string(f.rest);
-    f = readFirstWord(expanded);
-  }
+  // A first word in braces may stand for more than a word ({%line} holding
+  // "x.stats" or "stom(m, v)"): the line is classified by what it becomes.
+  std::string replaced;
+  FirstWord f = readFirstWordReplaced(text, replaced);
+  if (threadErrorPending()) return;
   std::string word = f.word;
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.
@@ -336,9 +342,12 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   const int result = parser_->parse(scanner_.get());
   lineRecord(index).tree = takeParseResult();
   if (result == 0 || currentThreadErrorCode() != kSyntaxError) return;
-  // A syntax error names the first word when that word means nothing here.
+  // A syntax error names the first word when that word means nothing here
+  // (the word the line becomes, when it begins with a brace replacement).
   threadErrorClear();
-  const FirstWord f = readFirstWord(text);
+  std::string replaced;
+  const FirstWord f = readFirstWordReplaced(text, replaced);
+  if (threadErrorPending()) return;
   const std::string word = upperCopy(f.word);
   vstring name;
   name.assignView(word);

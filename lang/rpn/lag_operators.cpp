@@ -60,6 +60,19 @@ int32_t periodsPerYear() {
   return page == nullptr ? 0 : page->range().periodsPerYear();
 }
 
+// The yearly and annualised changes count periods per year, which only a
+// regular annual, quarterly or monthly calendar has.
+bool hasRegularYear() {
+  ActivePage* page = activePage();
+  if (page == nullptr) return false;
+  const int32_t frequency = page->range().frequency();
+  return frequency == 10 || frequency == 12 || frequency == 13;
+}
+
+bool needsRegularYear(int32_t code) {
+  return code == op::kPcha || code == op::kPca || code == op::kPchy || code == op::kPcy;
+}
+
 }  // namespace
 
 bool RPNCompiler::compileLagOperator(int32_t code) {
@@ -76,6 +89,10 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
   }
   if (trimmed(inside).empty()) {
     threadErrorSet(12);
+    return false;
+  }
+  if (needsRegularYear(code) && !hasRegularYear()) {
+    threadErrorSet(807);
     return false;
   }
   const std::vector<std::string> items = splitTopLevel(inside);

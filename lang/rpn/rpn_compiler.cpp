@@ -16,6 +16,7 @@
 #include "estimation/arma/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler_internal.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -817,9 +818,21 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
     return false;
   }
   vstring member(members.words(index, 1));
-  nobject* o = activePage()->findObject(member, 0, false);
+  // The member as the group holds it: an expression member (an @EXPAND
+  // dummy, x(-1)) has no page object of its text's name.
+  nobject* o = nullptr;
+  int32_t lag = 0;
+  if (auto* list = dynamic_cast<var_list*>(group); list != nullptr && index <= list->count()) {
+    const ListMember& r = list->record(index - 1);
+    if (r.object != nullptr && r.object->isSeriesLike()) {
+      o = r.object;
+      lag = r.selector;
+      if (o->hasName()) member = vstring(o->name());
+    }
+  }
+  if (o == nullptr) o = activePage()->findObject(member, 0, false);
   const bool alpha = o != nullptr && o->typeCode() == typecode::kAlpha;
-  const int32_t slot = seriesSlot(member, o, 0, alpha);
+  const int32_t slot = seriesSlot(member, o, lag, alpha);
   if (slot < 0 || threadErrorPending()) return false;
   return operand(alpha ? op::kAlpha : op::kSeries, slot, 0);
 }

@@ -290,6 +290,22 @@ TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
   EXPECT_EQ(dispatched.size(), expected.size());
 }
 
+TEST_F(ProgramInterpreterTest, ALineInBracesIsClassifiedByWhatItBecomes) {
+  ScopedHandler doHandler("DO_", recordLine);
+  ScopedHandler newHandler("NEW", recordLine);
+  ScopedHandler stomHandler("STOM", recordLine);
+  const int32_t code =
+      run("%c = \"x.ls y c\"\n"
+          "{%c}\n"
+          "%c = \"stom(m, v)\"\n"
+          "{%c}\n"
+          "%c = \"matrix\"\n"
+          "{%c}\n");
+  EXPECT_EQ(code, 0) << lastMessage();
+  // STOM's parenthesised options are read apart from its arguments.
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"DO_ x.ls y c", "STOM ", "NEW matrix"}));
+}
+
 TEST_F(ProgramInterpreterTest, RunArgumentsAndStop) {
   EXPECT_EQ(
       run("string a0 = %0\nstring a1 = %1\nstring all = %args\nstop\nscalar after = 1\n", "first second"), 0);

@@ -713,4 +713,32 @@ void series_list::removeMembers(const vstring& names) {
   }
 }
 
+viewObject* series_list::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  constexpr int32_t kAppend = 201;
+  constexpr int32_t kDrop = 202;
+  constexpr int32_t kFirstProcedure = 200;
+  constexpr int32_t kLastGroupProcedure = 232;
+  constexpr int32_t kNotYetImplemented = 400;
+  switch (code) {
+    case kAppend:
+      // Existing series and expressions; no new series, no member twice.
+      (void)addSpecList(arguments, false, false, 1, true, false);
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    case kDrop:
+      removeMembers(arguments);
+      touch();
+      notifyDependents(1, false);
+      return nullptr;
+    default: break;
+  }
+  if (code > kFirstProcedure && code <= kLastGroupProcedure) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return runDefaultProc(code, options, arguments);
+}
+
 }  // namespace tamrix

@@ -327,6 +327,9 @@ class series_list : public var_list {
   static series_list* readRecord(diskBuffer& record);
   // Removes the members the blank-separated words name (patterns with * or ?).
   void removeMembers(const vstring& names);
+  // The group's procedures: APPEND (ADD) and DROP change the members; the
+  // others, not built yet, are refused (error 400).
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);

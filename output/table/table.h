@@ -116,6 +116,9 @@ class Table : public viewObject {
   // The freeze: a new sheet holding a copy of the visible table.
   virtual DenseSheet* makeSheetCopy();
   nobject* frozenCopy() override;
+  // The table's procedures: SAVE writes it to a file (saveAs); the cell
+  // formatting and editing commands are refused as not built yet.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   // Prints to the destination of the print settings, else on the printer.
   void print() override;
   // Writes the rows and columns of the range through the filter's table writer.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "lang/command/command_processor.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
 #include "output/table/table.h"
@@ -295,6 +296,31 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
                      options.scale, options.naText.c_str(), false);
   filter->writeTrailer(spool);
   return spool.close() && !threadErrorPending();
+}
+
+viewObject* Table::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  constexpr int32_t kFirstCellCommand = 202;
+  constexpr int32_t kSave = 213;
+  constexpr int32_t kLastCellCommand = 220;
+  constexpr int32_t kNotYetImplemented = 400;
+  if (code == kSave) {
+    std::vector<std::string> words;
+    for (const vstring& option : options) {
+      if (!option.isEmpty()) words.emplace_back(option.view());
+    }
+    // The file's name as typed: its case is kept.
+    vstring name(theCommandProcessor().typedFormOf(arguments));
+    name.stripQuotes();
+    (void)saveAs(nullptr, words, std::string(name.view()), false);
+    return nullptr;
+  }
+  if (code >= kFirstCellCommand && code <= kLastCellCommand) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return runDefaultProc(code, options, arguments);
 }
 
 }  // namespace tamrix

@@ -23,6 +23,75 @@ subroutine nearseries(string %e, scalar want, scalar tol)
   next
 endsub
 
+' The expression as a scalar, and in a series at the observations of the
+' current sample (a series assignment leaves the others alone).
+subroutine nearinsample(string %e, scalar want, scalar tol)
+  call nearscalar(%e, want, tol)
+  if @isobject("fn_in") then
+    delete fn_in
+  endif
+  series fn_in = 1
+  series fn_s = {%e}
+  for !fn_i = 1 to @obsrange
+    if @eqna(fn_in(!fn_i), 1) then
+      call within(%e + " in a series", fn_s(!fn_i), want, tol)
+    endif
+  next
+endsub
+
+' The expression in a series, observation by observation from the first,
+' against the values wanted written as a list of numbers (NA for a missing
+' value). Observations outside the current sample are NA.
+subroutine nearobs(string %e, string %wants, scalar tol)
+  if @isobject("fn_s") then
+    delete fn_s
+  endif
+  series fn_s = {%e}
+  for !fn_i = 1 to @wcount(%wants)
+    %fn_w = @word(%wants, !fn_i)
+    %fn_at = %e + " at observation " + @str(!fn_i)
+    if @isna(@val(%fn_w)) then
+      if not @isna(fn_s(!fn_i)) then
+        call fail(%fn_at + " gives " + @str(fn_s(!fn_i), "g17") + ", not NA")
+      endif
+    else
+      call within(%fn_at, fn_s(!fn_i), @val(%fn_w), tol)
+    endif
+  next
+endsub
+
+' The expression as a matrix of the rows and columns given, against its
+' elements written row by row, each a number or an expression without
+' blanks (2/3, @sqrt(2), na).
+subroutine nearmatrix(string %e, scalar rows, scalar cols, string %wants, scalar tol)
+  if @isobject("fn_m") then
+    delete fn_m
+  endif
+  matrix fn_m = {%e}
+  if @rows(fn_m) <> rows or @columns(fn_m) <> cols then
+    call fail(%e + " is " + @str(@rows(fn_m)) + " x " + @str(@columns(fn_m)) + ", not " + @str(rows) + " x " + @str(cols))
+  endif
+  if @wcount(%wants) <> rows * cols then
+    call fail("the values wanted of " + %e + " are not " + @str(rows) + " x " + @str(cols))
+  endif
+  !fn_k = 0
+  for !fn_r = 1 to rows
+    for !fn_c = 1 to cols
+      !fn_k = !fn_k + 1
+      %fn_w = @word(%wants, !fn_k)
+      scalar fn_want = {%fn_w}
+      %fn_at = %e + "(" + @str(!fn_r) + ", " + @str(!fn_c) + ")"
+      if @isna(fn_want) then
+        if not @isna(fn_m(!fn_r, !fn_c)) then
+          call fail(%fn_at + " gives " + @str(fn_m(!fn_r, !fn_c), "g17") + ", not NA")
+        endif
+      else
+        call within(%fn_at, fn_m(!fn_r, !fn_c), fn_want, tol)
+      endif
+    next
+  next
+endsub
+
 subroutine within(string %what, scalar got, scalar want, scalar tol)
   !fn_scale = @abs(want)
   if !fn_scale = 0 then
