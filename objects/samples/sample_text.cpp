@@ -42,8 +42,6 @@ constexpr const char* kOutsideWarning =
 // Sample texts naming sample objects whose texts name others: deeper than
 // this is a loop.
 constexpr int32_t kMaxNesting = 16;
-// "is not defined", raised for a name of an IF condition that names nothing.
-constexpr int32_t kConditionNameNotDefined = 6;
 
 vstring fromView(std::string_view text) {
   vstring v;
@@ -650,16 +648,7 @@ void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
   ActivePageScope scope(page_ != nullptr ? page_ : activePage());
   RPNequation expression;
-  if (!compileExpression(expression, condition, 0)) return;
-  // The compiler keeps names it cannot find for formulas that name series
-  // made later; a condition is evaluated now, so such a name is an error.
-  for (int32_t slot = 0; slot < expression.seriesList().count(); ++slot) {
-    const RPNSeriesMember& member = expression.seriesList().memberAt(slot);
-    if (member.object == nullptr) {
-      threadErrorSetWithTexts(kConditionNameNotDefined, member.name, vstring());
-      return;
-    }
-  }
+  if (!compileExpression(expression, condition, 0) || reportUnresolvedName(expression)) return;
   if (!expression.text().isEmpty()) condition = vstring(expression.text());
   expression.bindData(false);
   expression.setEvaluationMode(true);
