@@ -257,6 +257,11 @@ void renamePageCommand(CommandProcessor& p) {
   oldName.stripQuotes();
   vstring newName(p.rawArguments.nextToken());
   newName.stripQuotes();
+  // Without a new name the workbook would ask for one; a program cannot answer.
+  if (!oldName.isEmpty() && newName.isEmpty() && (p.inProgram() || !ui::canAskUser())) {
+    threadErrorSetWithTexts(kIncompleteInBatch, vstring(), p.word);
+    return;
+  }
   if (workbook* book = currentWorkbook()) (void)book->renamePage(oldName, newName);
 }
 
