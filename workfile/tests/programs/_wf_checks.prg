@@ -34,3 +34,25 @@ subroutine fails(string %statement, string %want)
     seterr %wf_message
   endif
 endsub
+
+' The same for a statement the program writes out itself, between
+' "call expecterror" and "call failedwith(...)", with the message read
+' right after it (a CALL forgets the last error): for a statement whose
+' first word carries options, which {%statement} does not run.
+subroutine expecterror
+  clearerrs
+  setmaxerrs 2
+endsub
+
+subroutine failedwith(string %statement, string %message, scalar count, string %want)
+  clearerrs
+  setmaxerrs 1
+  if count <> 1 then
+    %wf_message = %statement + " should fail with " + %want
+    seterr %wf_message
+  endif
+  if @instr(%message, %want) = 0 then
+    %wf_message = %statement + " fails with [" + %message + "], not with " + %want
+    seterr %wf_message
+  endif
+endsub
