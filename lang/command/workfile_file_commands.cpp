@@ -349,6 +349,10 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   vstring name(p.rawArguments.nextToken());
   name.stripQuotes();
   const std::span<const vstring> options(p.rawOptions);
+  // A workfile created under a name has its file's name before any window
+  // shows it (a run without windows never has one).
+  if (name.isEmpty() && wholeWorkfile && book.windowPath().isEmpty() && !book.path().equalsIgnoreCase("UNTITLED"))
+    name = book.path();
   if (name.isEmpty()) {
     if (wholeWorkfile && !book.windowPath().isEmpty()) {
       const vstring path(book.windowPath());
