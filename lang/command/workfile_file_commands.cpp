@@ -595,11 +595,25 @@ void closeCommand(CommandProcessor& p) {
   }
 }
 
-void closeWorkfileCommand(CommandProcessor& /*p*/) {
+void closeWorkfileCommand(CommandProcessor& p) {
   if (checkActivePage(false, true) != 0) return;
-  workfile* page = activePage();
-  workbook* book = dynamic_cast<workbook*>(page);
-  if (book == nullptr) book = page->workbookOf();
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  workbook* book = nullptr;
+  if (!name.isEmpty()) {
+    // A named workfile, not the active one: closing another would lose its
+    // changes unasked in a program.
+    book = findOpenWorkbook(name.view());
+    if (book == nullptr) {
+      threadErrorSetWithTexts(kWorkfileNotOpenError, name, vstring());
+      return;
+    }
+  } else {
+    workfile* page = activePage();
+    book = dynamic_cast<workbook*>(page);
+    if (book == nullptr) book = page->workbookOf();
+  }
   (void)closeWorkbookIfAgreed(book);
 }
 
