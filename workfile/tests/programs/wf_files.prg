@@ -19,6 +19,10 @@ call same("@WFPATH ends in the folder", @instr(@wfpath, "/sub/"), @len(@wfpath) 
 
 wfcreate(wf=third) u 3
 call sametext("@WFNAME of the new workfile", @wfname, "third")
+' WFSTATS of a named workfile makes it current (its statistics have no window here)
+wfstats second
+call sametext("@WFNAME after WFSTATS SECOND", @wfname, "second")
+wfselect third
 wfselect second
 call sametext("@WFNAME after WFSELECT", @wfname, "second")
 call same("X after WFSELECT", @sum(x), 45)
@@ -57,4 +61,5 @@ call fails("wfsave", "No file name specified")
 call fails("wfsave nodir/x.wf1", "Unable to open file")
 call fails("wfselect nosuch", "NOSUCH was not found")
 call fails("wfclose nosuch", "nosuch was not found")
+call fails("wfstats nosuch", "NOSUCH was not found")
 call sametext("@WFNAME after the failures", @wfname, "Untitled")
