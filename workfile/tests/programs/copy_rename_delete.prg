@@ -94,3 +94,16 @@ call fails("delete c", "C cannot be renamed or deleted")
 call fails("rename resid r2", "RESID cannot be renamed or deleted")
 call same("GDP after the failures", @sum(gdp), 45)
 call same("CPI after the failures", @sum(cpi), 30)
+
+' objects of another workfile, by its name; the active workfile stays
+wfcreate(wf=elsewhere, page=p) a 1990 1991
+series e1 = 1
+series e2 = 2
+wfselect names
+rename elsewhere::p\e1 f1
+delete elsewhere::p\e2
+copy elsewhere::p\f1 one\f1
+call sametext("@WFNAME after RENAME and DELETE in another workfile", @wfname, "names")
+call same("observations of F1, copied from a workfile of 1990 to 1991", @obs(f1), 2)
+wfselect elsewhere
+call same("E1, F1, E2 in the other workfile", 100 * @isobject("e1") + 10 * @isobject("f1") + @isobject("e2"), 10)
