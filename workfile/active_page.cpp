@@ -15,6 +15,7 @@
 #include "objects/object_names.h"
 #include "objects/page_values.h"
 #include "objects/placeholder.h"
+#include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -477,6 +478,11 @@ bool workfile::hasDatedStructure() const {
   const WFStructure* s = content_.structure;
   if (s != nullptr && s->isIndexed()) return s->isDatedById();
   return range().frequency() != kNoFrequency && range().frequency() != kUndatedCode;
+}
+
+const vstring& workfile::currentSampleText() const {
+  if (const auto* own = dynamic_cast<const sample*>(content_.currentSample)) return own->text(false);
+  return content_.currentSampleText;
 }
 
 void workfile::setCurrentSample(nobject* sample, const vstring& text) {

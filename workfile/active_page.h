@@ -200,9 +200,11 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // whether the range is dated.
   bool hasDatedStructure() const;
 
-  // The current sample object and its normalised text.
+  // The current sample object and its text: the sample object's own, which
+  // every SMPL keeps up to date, or the text stored with a current sample
+  // that is no sample object.
   nobject* currentSample() const { return content_.currentSample; }
-  const vstring& currentSampleText() const { return content_.currentSampleText; }
+  const vstring& currentSampleText() const;
   void setCurrentSample(nobject* sample, const vstring& text);
 
   // The equation that equation commands without a name use. Only an object

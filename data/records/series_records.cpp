@@ -81,11 +81,11 @@ void series::readDataRecord(workIOFile& file, const ObjRef& ref) {
   if (threadErrorPending()) return;
   if (!definition.isEmpty()) installLoadedDefinition(definition, storedKind, file.version() < kKindFrom);
   if (!mapName.isEmpty() && valMap() == nullptr) {
-    (void)attachValMap(mapName, false, false);
-    // A map saved under the name but missing from the page is not an error
-    // of the load: the series keeps the name and shows its numbers.
-    threadErrorClear();
+    // A map read after the series finds it by the name when it is named
+    // into the page; one missing from the page is no error of the load: the
+    // series keeps the name and shows its numbers.
     setValMapName(mapName);
+    attachNamedValueMap();
   }
 }
 

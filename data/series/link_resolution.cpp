@@ -40,12 +40,15 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-LinkResolution resolveLinkDefinition(const LinkDefinition& definition, workfile* destination) {
+LinkResolution resolveLinkDefinition(const LinkDefinition& definition, workfile* destination,
+                                     workfile* sourcePage) {
   LinkResolution r;
   if (threadErrorPending()) return r;
   r.destinationPage = destination != nullptr ? destination : activePage();
   workbook* book = r.destinationPage != nullptr ? r.destinationPage->workbookOf() : nullptr;
-  if (book != nullptr) r.sourcePage = book->findPageByName(vstring(definition.sourcePage.c_str()));
+  r.sourcePage = sourcePage;
+  if (r.sourcePage == nullptr && book != nullptr)
+    r.sourcePage = book->findPageByName(vstring(definition.sourcePage.c_str()));
   bool ok = true;
   if (r.sourcePage == nullptr) {
     r.diagnosis.push_back("Workfile page " + quoted(definition.sourcePage) + " not found");

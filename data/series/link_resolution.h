@@ -43,8 +43,11 @@ struct LinkResolution {
 };
 
 // Resolves the definition for a link of the destination page (null: the
-// active page). Nothing is raised; with an error pending the result is not ok.
-LinkResolution resolveLinkDefinition(const LinkDefinition& definition, workfile* destination);
+// active page). The source page is the one given, for a copy from another
+// workfile; null finds it by name among the destination's pages. Nothing is
+// raised; with an error pending the result is not ok.
+LinkResolution resolveLinkDefinition(const LinkDefinition& definition, workfile* destination,
+                                     workfile* sourcePage = nullptr);
 
 // The lines of the view of a link that has no values: what it is, then
 // "***  Unable to Perform Link  ***" and the diagnosis, "Circular reference"

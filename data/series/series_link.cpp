@@ -177,6 +177,13 @@ bool seriesLink::release() {
   return true;
 }
 
+int32_t seriesLink::refreshFromDependency() {
+  addHolder();
+  const int32_t changed = refreshValues();
+  dropHolder();
+  return changed;
+}
+
 void seriesLink::clearWorkingState() {
   const workfile* destination = resolution_.destinationPage;
   resolution_ = LinkResolution{};

@@ -106,6 +106,10 @@ class seriesLink : public seriesAlpha {
   // Recomputes or drops the values after the hold count changed; 1 when the
   // values changed (dependents were told), else 0.
   int32_t refreshValues();
+  // For a reader that does not hold the link (an expression that names it):
+  // computes the values when there are none or an input changed, and keeps
+  // them until the next hold or release. 1 when the values changed.
+  int32_t refreshFromDependency() override;
   // Drops the values and computes them again when held.
   void invalidate();
   // Finds the source page, series and keys by name and sets the link kind;

@@ -176,7 +176,7 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, bool m
     threadErrorSet(kUndatedCopyError);
     return nullptr;
   }
-  const LinkResolution resolution = resolveLinkDefinition(definition, destinationPage);
+  const LinkResolution resolution = resolveLinkDefinition(definition, destinationPage, sourcePage);
   if (threadErrorPending()) return nullptr;
   if (!resolution.ok) {
     threadErrorSet(resolution.plainPairs > kMaxPlainPairs ? kTooManyIndexSeriesError

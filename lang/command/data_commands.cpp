@@ -336,23 +336,24 @@ void CommandProcessor::sortCommand() {
   (void)page->sortObservations(positions, true);
 }
 
-void CommandProcessor::smplCommand() {
+namespace {
+
+// SMPL on a sample object named as its context (its SET procedure, its
+// window), or on the page's current sample without one.
+void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
   workfile* page = requirePage();
   if (page == nullptr) return;
-  auto* contextSample = contextObject != nullptr && contextObject->typeCode() == typecode::kSample
-                            ? dynamic_cast<sample*>(contextObject)
-                            : nullptr;
   sample* target = contextSample != nullptr ? contextSample : dynamic_cast<sample*>(page->currentSample());
   if (target == nullptr) {
     threadErrorSet(kNoWorkfile);
     return;
   }
   bool alsoPage = false;
-  if (isBlank(arguments.view())) {
-    if (!dialogAllowed(*this)) return;
+  if (isBlank(text.view())) {
+    if (!dialogAllowed(p)) return;
     ui::DialogRequest request;
     request.templateName = contextSample != nullptr ? "SampleOb" : "Sample";
-    request.owner = ownerWindowOf(contextObject);
+    request.owner = ownerWindowOf(contextSample);
     // The range before the first "IF", the condition after it.
     const std::string own(target->text(false).view());
     const std::string upper(upperOutsideQuotes(own).view());
@@ -366,21 +367,31 @@ void CommandProcessor::smplCommand() {
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
     alsoPage = contextSample != nullptr && answer.values.number(kSampleSetPage) != 0;
-    std::string text = answer.values.text(kSampleRange);
+    std::string typed = answer.values.text(kSampleRange);
     std::string cond = answer.values.text(kSampleCondition);
     trimText(cond);
-    if (!cond.empty()) text += " IF " + cond;
-    arguments.setText(upperOutsideQuotes(text));
+    if (!cond.empty()) typed += " IF " + cond;
+    text = upperOutsideQuotes(typed);
   }
-  const vstring text(arguments);
-  target->setFromText(text, inProgram() ? 0 : 1, true);
+  target->setFromText(text, p.inProgram() ? 0 : 1, true);
   if (threadErrorPending()) return;
-  if (alsoPage && contextObject != nullptr) {
+  if (alsoPage) {
     if (auto* own = dynamic_cast<sample*>(page->currentSample()); own != nullptr && own != target) {
-      own->setFromText(text, inProgram() ? 0 : 1, true);
+      own->setFromText(text, p.inProgram() ? 0 : 1, true);
     }
   }
 }
+
+}  // namespace
+
+void CommandProcessor::smplCommand() {
+  auto* contextSample = contextObject != nullptr && contextObject->typeCode() == typecode::kSample
+                            ? dynamic_cast<sample*>(contextObject)
+                            : nullptr;
+  runSmpl(*this, contextSample, vstring(arguments));
+}
+
+void setSampleByCommand(sample& target, const vstring& text) { runSmpl(theCommandProcessor(), &target, text); }
 
 void CommandProcessor::dataCommand() {
   workfile* page = requirePage();

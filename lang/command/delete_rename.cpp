@@ -94,12 +94,16 @@ bool retireObject(workfile& page, nobject& o) {
   if (threadErrorPending()) return false;
   if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(&o);
   if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(&o);
-  if (o.holdCount() <= 0 || !o.hasName()) return page.changeObjectName(o, nullptr, true, nullptr);
-  if (o.isWorkfileOwnObject()) {
-    threadErrorSetWithTexts(kKeptObjectsError, o.nameTempString(), vstring());
-    return false;
+  if (o.holdCount() > 0 && o.hasName()) {
+    if (o.isWorkfileOwnObject()) {
+      threadErrorSetWithTexts(kKeptObjectsError, o.nameTempString(), vstring());
+      return false;
+    }
+    // Its dependants let go of it first (a group keeps the name waiting),
+    // and their holds with them.
+    dependencyHooks().dropDependents(o);
   }
-  dependencyHooks().dropDependents(o);
+  if (o.holdCount() <= 0 || !o.hasName()) return page.changeObjectName(o, nullptr, true, nullptr);
   interpreterHooks().forgetObject(o);
   if (objectList* from = page.listHolding(&o)) from->remove(&o, false);
   page.forgetObject(&o);

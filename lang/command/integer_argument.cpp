@@ -10,6 +10,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIntegerExpected = 606;
+constexpr int32_t kNotDefined = 6;
 
 // A signed run of digits, blanks around it allowed.
 bool isIntegerLiteral(std::string_view text) {
@@ -28,7 +29,13 @@ bool isIntegerLiteral(std::string_view text) {
 
 bool readIntegerArgument(const vstring& text, int32_t& value) {
   value = evaluateTextInteger(text);
-  if (threadErrorPending()) return false;
+  if (threadErrorPending()) {
+    // A name that names nothing gives no number either.
+    if (currentThreadErrorCode() != kNotDefined) return false;
+    threadErrorClear();
+    threadErrorSet(kIntegerExpected);
+    return false;
+  }
   if (value != 0 || isIntegerLiteral(text.view())) return true;
   // Evaluating again is harmless: a text that fails fails the same way.
   if (isNA(evaluateTextNumber(text))) {

@@ -8,10 +8,9 @@
 
 namespace tamrix {
 
-// The integer value of a non-blank argument. The evaluation answers 0 also
-// for a text that gives no number (NA, an undefined name); such a text is
-// refused with error 606 rather than taken as 0, so a mistyped number cannot
-// pass for one that was given.
+// The integer value of a non-blank argument. A text that gives no number
+// (NA, an undefined name) is refused with error 606 rather than taken as 0,
+// so a mistyped number cannot pass for one that was given.
 bool readIntegerArgument(const vstring& text, int32_t& value);
 
 }  // namespace tamrix

@@ -56,21 +56,6 @@ std::string_view unquotedView(const vstring& text) {
 
 // The open workfile of that name: its name, or its file's name with or
 // without folder and extension, without case.
-workbook* findOpenWorkbook(std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (workbook* book : openWorkbooks()) {
-    if (equalNoCase(book->bookName().view(), name)) return book;
-    const std::string_view path = book->path().view();
-    if (path.empty()) continue;
-    // Its file named with or without folder and extension.
-    std::string_view file = path;
-    const size_t slash = file.find_last_of("/\\");
-    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    if (equalNoCase(baseNameOf(path), name) || equalNoCase(file, name) || equalNoCase(path, name))
-      return book;
-  }
-  return nullptr;
-}
 
 // The workbook the current page stands for.
 workbook* currentWorkbook() {
@@ -123,6 +108,22 @@ void runAsCreate(CommandProcessor& p) {
 }
 
 }  // namespace
+
+workbook* findOpenWorkbook(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (workbook* book : openWorkbooks()) {
+    if (equalNoCase(book->bookName().view(), name)) return book;
+    const std::string_view path = book->path().view();
+    if (path.empty()) continue;
+    // Its file named with or without folder and extension.
+    std::string_view file = path;
+    const size_t slash = file.find_last_of("/\\");
+    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    if (equalNoCase(baseNameOf(path), name) || equalNoCase(file, name) || equalNoCase(path, name))
+      return book;
+  }
+  return nullptr;
+}
 
 workbook* selectOpenWorkfile(const vstring& spec) {
   if (threadErrorPending()) return nullptr;
@@ -257,6 +258,11 @@ void renamePageCommand(CommandProcessor& p) {
   oldName.stripQuotes();
   vstring newName(p.rawArguments.nextToken());
   newName.stripQuotes();
+  // Without a new name the workbook would ask for one; a program cannot answer.
+  if (!oldName.isEmpty() && newName.isEmpty() && (p.inProgram() || !ui::canAskUser())) {
+    threadErrorSetWithTexts(kIncompleteInBatch, vstring(), p.word);
+    return;
+  }
   if (workbook* book = currentWorkbook()) (void)book->renamePage(oldName, newName);
 }
 

@@ -28,6 +28,11 @@ inline constexpr int32_t kInvalidPageNumberError = 1931;
 inline constexpr int32_t kNoFileExtensionError = 1933;
 inline constexpr int32_t kNotAWorkfileFileError = 51;
 
+// The open workfile of the name: its own name, or its file's name with or
+// without folder and extension (letters compared without case); null when
+// none is open under it.
+workbook* findOpenWorkbook(std::string_view name);
+
 // Makes the open workfile of the name current (with a page part, that page
 // of it active). Error 182 with the name when no workfile of that name is
 // open, 866 with the page name for a page it lacks. Null on failure.

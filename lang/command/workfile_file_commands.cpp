@@ -349,6 +349,10 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   vstring name(p.rawArguments.nextToken());
   name.stripQuotes();
   const std::span<const vstring> options(p.rawOptions);
+  // A workfile created under a name has its file's name before any window
+  // shows it (a run without windows never has one).
+  if (name.isEmpty() && wholeWorkfile && book.windowPath().isEmpty() && !book.path().equalsIgnoreCase("UNTITLED"))
+    name = book.path();
   if (name.isEmpty()) {
     if (wholeWorkfile && !book.windowPath().isEmpty()) {
       const vstring path(book.windowPath());
@@ -591,11 +595,25 @@ void closeCommand(CommandProcessor& p) {
   }
 }
 
-void closeWorkfileCommand(CommandProcessor& /*p*/) {
+void closeWorkfileCommand(CommandProcessor& p) {
   if (checkActivePage(false, true) != 0) return;
-  workfile* page = activePage();
-  workbook* book = dynamic_cast<workbook*>(page);
-  if (book == nullptr) book = page->workbookOf();
+  p.rawArguments.rewind();
+  vstring name(p.rawArguments.nextToken());
+  name.stripQuotes();
+  workbook* book = nullptr;
+  if (!name.isEmpty()) {
+    // A named workfile, not the active one: closing another would lose its
+    // changes unasked in a program.
+    book = findOpenWorkbook(name.view());
+    if (book == nullptr) {
+      threadErrorSetWithTexts(kWorkfileNotOpenError, name, vstring());
+      return;
+    }
+  } else {
+    workfile* page = activePage();
+    book = dynamic_cast<workbook*>(page);
+    if (book == nullptr) book = page->workbookOf();
+  }
   (void)closeWorkbookIfAgreed(book);
 }
 

@@ -25,6 +25,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
@@ -266,6 +267,17 @@ workfile* requirePage() {
   return activePage();
 }
 
+// The date text of an observation (0-based). A page dated by identifiers
+// (a dated panel, irregular dates) takes each observation's own date, and
+// counts periods on from its first or last date outside the page: its
+// calendar alone would count on past the last date of a panel's first
+// cross-section.
+vstring& observationLabel(const workfile& page, int32_t obs) {
+  const WFStructure& structure = page.structure();
+  if (structure.isIndexed() && structure.isDatedById()) return structure.obsDateText(obs);
+  return page.range().obsLabel(obs);
+}
+
 NodeValue observationDate(ParseNode& n) {
   if (!checkCount(n, 1, 1)) return {};
   workfile* page = requirePage();
@@ -279,7 +291,7 @@ NodeValue observationDate(ParseNode& n) {
       page->range().obsToDate(static_cast<int32_t>(position)).isNA()) {
     return NodeValue::text("");
   }
-  return result(page->range().obsLabel(static_cast<int32_t>(position)));
+  return result(observationLabel(*page, static_cast<int32_t>(position)));
 }
 
 // The n-th observation of the current sample (of the whole page without
@@ -302,7 +314,7 @@ NodeValue sampleObservationDate(ParseNode& n) {
   if (pending()) return {};
   const int32_t obs = sampleObservation(*page, k);
   if (obs < 0) return NodeValue::text("");
-  return result(page->range().obsLabel(obs));
+  return result(observationLabel(*page, obs));
 }
 
 NodeValue observationOfDate(ParseNode& n) {

@@ -22,6 +22,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -262,6 +263,8 @@ NodeValue ParseNode::evaluateName() {
       fail(72, s->name);
       return {};
     }
+    // A link computes its values for those who read it.
+    if (found->typeCode() == typecode::kLink) (void)found->refreshFromDependency();
     return NodeValue(found, false);
   }
   if (intValue != 0) return createDeclaredObject();

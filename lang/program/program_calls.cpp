@@ -429,8 +429,10 @@ void ProgramRunContext::popCallFrame() {
   for (objectAlias* alias : aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);
-    } else if (page != nullptr) {
-      page->aliases().remove(alias, false);
+    } else {
+      // The workfile shows the lists of the page switched to during the
+      // call: the alias goes from whichever open page still lists it.
+      for (workfile* open : openPages()) (void)open->aliases().remove(alias, false);
     }
     delete alias;
   }

@@ -33,6 +33,7 @@ using namespace rpn::op;
 constexpr int32_t kNotChangeable = 481;
 constexpr int32_t kOverflow = 65;
 constexpr int32_t kDriverInternalError = 500;
+constexpr int32_t kUnresolvedNameError = 6;
 constexpr int32_t kAlphaTruncated = 1733;
 constexpr int32_t kThreadedMinimum = 300;
 constexpr int32_t kWorkPerPart = 25000;
@@ -315,13 +316,23 @@ void RPNequation::solveAtObservation(series* unknown, int32_t t) {
   if (!isNA(lo) && !isNA(hi)) brentRoot(searcher, lo, hi, x, t, kSolveTolerance);
 }
 
+bool reportUnresolvedName(const RPNequation& expression) {
+  const RPNSeriesList& names = expression.seriesList();
+  for (int32_t slot = 0; slot < names.count(); ++slot) {
+    if (names.memberAt(slot).object != nullptr) continue;
+    threadErrorSetWithTexts(kUnresolvedNameError, names.memberAt(slot).name, vstring());
+    return true;
+  }
+  return false;
+}
+
 double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
   if (refersToData != nullptr) *refersToData = 0;
   if (threadErrorPending()) return NA;
   const vstring trimmed(trimmedCopy(text));
   if (trimmed.isEmpty()) return NA;
   RPNequation e;
-  if (!compileExpression(e, trimmed, 0)) return NA;
+  if (!compileExpression(e, trimmed, 0) || reportUnresolvedName(e)) return NA;
   if (refersToData != nullptr) {
     *refersToData = e.seriesList().count() > 0 || (e.hasObjectRefs() && !e.objectRefs().empty()) ? 1 : 0;
   }

@@ -50,9 +50,15 @@ class RPNSearcher : public SharedPointFunction {
   RPNequation* expression_;
 };
 
+// For expressions evaluated as soon as they are compiled: the compiler keeps
+// names it cannot find (formulas may name series made later), and such a
+// name is error 6 ("is not defined") naming it. True when it raised that.
+bool reportUnresolvedName(const RPNequation& expression);
+
 // The value of the text as an expression at the first observation of the
 // active page's current sample (0 without a page): NA for an empty text or a
-// pending error, NA with the compile error pending when it does not compile.
+// pending error, NA with the compile error pending when it does not compile
+// or names something that does not exist.
 // refersToData, when given, tells whether the formula reads any series,
 // sample or group.
 double evaluateTextNumber(const vstring& text, int32_t* refersToData = nullptr);

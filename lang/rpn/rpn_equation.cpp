@@ -423,6 +423,12 @@ void RPNequation::setArmaTerms(ARMAstruct* terms) {
 }
 
 void RPNequation::bindData(bool forceLagScan) {
+  // A link computes its values for those who read it; the pointers below
+  // are taken after that.
+  for (int32_t slot = 0; slot < activeSeriesList_->count(); ++slot) {
+    nobject* member = activeSeriesList_->memberAt(slot).object;
+    if (member != nullptr && member->typeCode() == typecode::kLink) (void)member->refreshFromDependency();
+  }
   seriesData_ = activeSeriesList_->dataPointers();
   if (scalarRefs_ != nullptr) {
     coefPointers_.clear();

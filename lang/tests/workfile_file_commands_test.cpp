@@ -255,10 +255,17 @@ TEST_F(LoadSaveTest, SaveThenLoadGivesTheSameSeries) {
 }
 
 TEST_F(LoadSaveTest, ProgramsMustNameTheirFiles) {
-  makeWorkfile("alpha");
+  ASSERT_EQ(run("wfcreate a 2001 2004"), 0);
   theCommandProcessor().setInProgram(true);
   EXPECT_EQ(run("save"), 465) << "an untitled workfile has no file to go to";
   EXPECT_EQ(run("load"), 465);
+}
+
+TEST_F(LoadSaveTest, AWorkfileCreatedUnderANameSavesToItsFile) {
+  makeWorkfile("alpha");
+  theCommandProcessor().setInProgram(true);
+  EXPECT_EQ(run("save"), 0);
+  EXPECT_TRUE(fs::exists(root_ / "alpha.wf1")) << "the name keeps its case";
 }
 
 TEST_F(LoadSaveTest, SavingOverAFileAsksOutsidePrograms) {

@@ -747,6 +747,12 @@ void series_list::replaceMemberObject(int32_t i, nobject* replacement) {
   clearColumnCache();
 }
 
+bool series_list::rename(const vstring& name, bool validate, bool listed) {
+  if (!var_list::rename(name, validate, listed)) return false;
+  if (hasName() && window() == nullptr && !threadErrorPending()) ensureDependencySpec();
+  return true;
+}
+
 dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, ActivePage* page,
                                                 bool /*flag*/) {
   constexpr int32_t kOutOfMemory = 4;

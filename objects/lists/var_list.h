@@ -318,6 +318,10 @@ class series_list : public var_list {
   // record by a group record (groupDependencySpec) over the members, and
   // moves the dependants of the previous record over to it.
   dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
+  // Named into its page, a group follows its members: without an open
+  // window its dependency record is rebuilt or made, so that a member
+  // deleted or renamed leaves its name waiting in the group.
+  bool rename(const vstring& name, bool validate, bool listed) override;
   // Record type 30: the members as text and the names they refer to.
   void write(workIOFile& file, ObjRef& ref) override;
   // A group from its record (type 30): its members rebuilt from the stored

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/scalar/scalar.h"
+#include "lang/command/data_commands.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -701,5 +702,12 @@ int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders)
 }
 
 void sample::refresh(bool /*force*/) { (void)refreshToPage(); }
+
+viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
+  if (threadErrorPending()) return nullptr;
+  setSampleByCommand(*this, arguments);
+  return nullptr;
+}
 
 }  // namespace tamrix

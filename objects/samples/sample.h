@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,8 @@ inline constexpr DatePair kFirstOfEachSection{-2, 1};
 inline constexpr DatePair kLastOfEachSection{-2, 2};
 // Member number of "@OBS", the number of included observations.
 inline constexpr int32_t kObsMember = 1572;
+// Command number of the SET procedure.
+inline constexpr int32_t kSetProcedure = 220;
 // The count that asks the counted constructor for the page's frame without
 // filling it.
 inline constexpr int32_t kUnfilledPageCount = -9;
@@ -313,6 +316,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   bool isSampleBased() const override { return true; }
   int32_t addToList(objectList& list, bool exclude, bool withPlaceholders) override;
   void refresh(bool force) override;
+  // SET runs SMPL on this sample; other codes are every object's.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // SampleObservations.
   int32_t firstObservation() const override { return first_; }

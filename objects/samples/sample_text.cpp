@@ -648,7 +648,7 @@ void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
   ActivePageScope scope(page_ != nullptr ? page_ : activePage());
   RPNequation expression;
-  if (!compileExpression(expression, condition, 0)) return;
+  if (!compileExpression(expression, condition, 0) || reportUnresolvedName(expression)) return;
   if (!expression.text().isEmpty()) condition = vstring(expression.text());
   expression.bindData(false);
   expression.setEvaluationMode(true);

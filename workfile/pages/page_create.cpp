@@ -145,7 +145,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
     }
   } else {
     basedate base;
-    (void)base.setFrequency(frequency, nullptr, window);
+    (void)base.setFrequency(frequency, start.c_str(), window);
     const FrequencyCalendar& calendar = base.calendar();
     const DatePair startDate = readDateWithCalendar(vstring(start.c_str()), calendar, false);
     if (threadErrorPending()) return 0;

@@ -159,6 +159,13 @@ int32_t workfile::setRange(const vstring& firstText, const vstring& lastText, bo
   if (threadErrorPending()) return 0;
   const int32_t b = range().obsOfDateText(last, true);
   if (threadErrorPending()) return 0;
+  // An end before the start would leave the page without observations.
+  if (b < a) {
+    const std::string detail =
+        ": End date '" + std::string(last.view()) + "' is before start date '" + std::string(first.view()) + "'";
+    threadErrorSetWithTexts(kRangeError, vstring(), vstring(detail.c_str()));
+    return 0;
+  }
   const int32_t n = obsCount();
   const int32_t inserted = std::max(0, -a) + std::max(0, b - (n - 1));
   const int32_t removed = std::max(0, std::min(a, n)) + std::max(0, std::min(n - 1 - b, n));
