@@ -354,7 +354,7 @@ TEST_F(CommandRoute, Declarations) {
       {"TEXT TX", 0, "TX", typecode::kText},
       {"NEW SVECTOR(3) SV", 0, "SV", typecode::kStringVector},
       {"NEW MATRIX(3,4) M", 0, "M", typecode::kMatrix},
-      {"EQUATION EQ1.LS Y C", 178, nullptr, 0},
+      {"EQUATION EQ1.LS Y C", 400, nullptr, 0},
   };
   for (const Row& r : rows) {
     const Outcome o = run(r.line);
@@ -365,7 +365,8 @@ TEST_F(CommandRoute, Declarations) {
     EXPECT_EQ(made->typeCode(), r.type) << r.line;
   }
   EXPECT_EQ(run("SERIES T=1").message, "T  already exists and is of the wrong type.");
-  EXPECT_EQ(run("EQUATION EQ1.LS Y C").message, "EQUATION can not be created with the invalid type.");
+  EXPECT_EQ(run("EQUATION EQ1.LS Y C").message, "EQUATION Not yet implemented in this version.")
+      << "the type word is listed; its subsystem has not installed a creator";
   EXPECT_EQ(find("X4"), nullptr) << "a failed declaration leaves nothing";
   EXPECT_EQ(find("T"), t);
 
