@@ -10,6 +10,9 @@
 
 #include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
+#include "lang/keywords/keyword_record.h"
+#include "objects/button_bar_binding.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -19,6 +22,7 @@
 #include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
@@ -164,6 +168,19 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
            head + std::string(p.rawArguments.remainder().view()));
   p.word.assignChars("EXEC");
   exec(p);
+}
+
+// The word of an object command for messages: the word as typed, or for a
+// command without one (FREEZE X), the first word of the class's table with
+// the command's number.
+std::string commandWordOf(const CommandProcessor& p, nobject& object, int32_t number) {
+  if (!p.objectQualifier.isEmpty()) return std::string(p.objectQualifier.view());
+  const ButtonBarBinding* binding = object.barDescriptor();
+  const KeywordRecord* table = binding != nullptr ? binding->viewWords() : nullptr;
+  for (const KeywordRecord* r = table; r != nullptr && r->text != nullptr; ++r) {
+    if (r->id == number) return r->text;
+  }
+  return std::string(p.word.view());
 }
 
 }  // namespace
@@ -348,23 +365,31 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   if (r.number == kLabelCode || r.number >= kFirstProcedure) r.ranProcedure = 1;
 
   nobject* view = nullptr;
+  bool handled = true;
   if (!p.objectQualifier.isEmpty()) {
     if (r.number < kFirstAddinCode) {
       objectCommandRunning = true;
-      view = r.object->runCommand(r.number, p.options, rest);
+      view = r.object->runCommand(r.number, p.options, rest, &handled);
     } else {
       runObjectAddin(p, *r.object, r.number - kFirstAddinCode);
     }
   }
+  const std::string word = commandWordOf(p, *r.object, r.number);
+  // A procedure that the class's table lists and the class does not carry out.
+  if (!handled && !threadErrorPending() && r.number >= kFirstProcedure) refuseNotYetImplemented(word);
   if (!threadErrorPending() && r.number < kFirstProcedure && r.object->header() != nullptr) {
     r.object->header()->lastViewCode = static_cast<uint8_t>(r.number);
   }
 
   const bool output = mode == ObjectCommandMode::kFreeze || mode == ObjectCommandMode::kPrint || print;
-  buildingViewForOutput = true;
+  // A view word that no procedure served is built even when nothing prints
+  // or freezes it, so that a view this version cannot build says so, window
+  // or none; a window builds its own view of the object.
+  const bool buildView = output || !handled;
+  buildingViewForOutput = output;
   if (threadErrorPending() || view != nullptr) {
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
-  } else if (output && r.number < kFirstProcedure) {
+  } else if (buildView && r.number < kFirstProcedure) {
     viewObject* built = r.object->makeView(r.number, 1);
     // Finished as the object's window finishes the views it builds: the
     // label view, for one, comes from there.
@@ -372,9 +397,16 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
     view = built;
     // An object that is its own view (a table, a text) shows itself by default.
     if (view == nullptr && !threadErrorPending() && r.number == 0 && r.object->hasViews()) view = r.object;
+    if (view == nullptr && !threadErrorPending()) refuseNotYetImplemented(word);
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
+    if (!output) {
+      if (isTemporaryView(view, r.object)) delete view;
+      view = nullptr;
+    }
   }
   buildingViewForOutput = false;
+  // The refusals of the view entries name no word: the command's word goes in front.
+  nameNotYetImplemented(word);
 
   if (!threadErrorPending() && view != nullptr &&
       (mode == ObjectCommandMode::kPrint || (print && mode != ObjectCommandMode::kFreeze))) {
@@ -604,6 +636,12 @@ std::string rest(const CommandProcessor& p) { return std::string(p.arguments.rem
 
 void runOnDefaultEquation(CommandProcessor& p) {
   if (threadErrorPending()) return;
+  // Without equations in this version there is no default equation to run on.
+  const ActivePage* page = activePage();
+  if ((page == nullptr || page->defaultEquation() == nullptr) && !hasDeclarationCreator(decltype_::kEquation)) {
+    refuseNotYetImplemented(p.word.view());
+    return;
+  }
   const std::string head =
       "DefaultEq." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
   setTexts(p, head + rest(p), head + rawRest(p));
@@ -699,9 +737,25 @@ std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t
   return NamedCommandObject{name, text, rawText};
 }
 
+namespace {
+
+// Models and systems come from their subsystems: while a subsystem is not
+// part of this version, SOLVE and SYS that find no object of its type say
+// so rather than report the name.
+void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
+  if (hasDeclarationCreator(declarationType)) return;
+  const int32_t code = currentThreadErrorCode();
+  if (code == kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+}
+
+}  // namespace
+
 void solveModel(CommandProcessor& p) {
   const auto model = namedObjectOfType(p, 8);
-  if (!model) return;
+  if (!model) {
+    refuseWithoutType(p, decltype_::kModel);
+    return;
+  }
   const std::string head = model->name + ".SOLVE" + optionList(p, 0, 9) + " ";
   setTexts(p, head + model->text, head + model->rawText);
   doObjectCommand(p);
@@ -709,7 +763,10 @@ void solveModel(CommandProcessor& p) {
 
 void estimateSystem(CommandProcessor& p) {
   const auto system = namedObjectOfType(p, 9);
-  if (!system) return;
+  if (!system) {
+    refuseWithoutType(p, decltype_::kSystem);
+    return;
+  }
   const std::string m(p.options[0].view());
   const char* method = m == "S"   ? "SUR"
                        : m == "W" ? "WLS"
