@@ -426,14 +426,17 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   return r;
 }
 
-void showCommandResult(const ObjectCommandResult& r) {
+bool showCommandResult(const ObjectCommandResult& r) {
+  bool shown = false;
   if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
     if (ObjectWindow* window = windowOf(r.object)) {
       window->repaint(false);
       if (isTemporaryView(r.view, r.object)) delete r.view;
+      shown = true;
     } else if (r.view != nullptr || r.number < kFirstProcedure) {
-      nobject* shown = r.view != nullptr ? r.view : r.object;
-      if (!objectViewServices().showInNewWindow(*shown)) {
+      nobject* what = r.view != nullptr ? r.view : r.object;
+      shown = objectViewServices().showInNewWindow(*what);
+      if (!shown) {
         // Nobody took it: what the command made for itself goes.
         if (isTemporaryView(r.view, r.object)) delete r.view;
         if (r.temporary) delete r.object;
@@ -446,6 +449,7 @@ void showCommandResult(const ObjectCommandResult& r) {
     delete r.view;
   }
   objectCommandRunning = false;
+  return shown;
 }
 
 void finishObjectCommand(const ObjectCommandResult& r) {
@@ -521,22 +525,29 @@ void doTypedObjectCommand(CommandProcessor& p) {
   runAndShow(p, ObjectCommandMode::kRun, true);
 }
 
-void showObjectView(CommandProcessor& p) {
-  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+namespace {
+
+// SHOW; true when a window shows the result.
+bool showAndReport(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return false;
   if (p.arguments.remainder().isEmpty() && !p.inProgram()) {
-    if (!askForArgument(p, "OBJ_SHOW", 0x6000)) return;
+    if (!askForArgument(p, "OBJ_SHOW", 0x6000)) return false;
   }
   const ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kShow);
   if (r.object == nullptr) {
     objectCommandRunning = false;
-    return;
+    return false;
   }
   if (threadErrorPending()) {
     finishObjectCommand(r);
-    return;
+    return false;
   }
-  showCommandResult(r);
+  return showCommandResult(r);
 }
+
+}  // namespace
+
+void showObjectView(CommandProcessor& p) { (void)showAndReport(p); }
 
 void printObjectView(CommandProcessor& p) {
   if (threadErrorPending() || checkActivePage(false, true) != 0) return;
@@ -715,7 +726,12 @@ void runOnDefaultGroup(CommandProcessor& p) {
   const std::string head =
       name + "." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
   setTexts(p, head + trailing, head + trailing);
-  showObjectView(p);
+  // A window that shows the new group owns it; when none does, nothing can
+  // reach it any more and it goes.
+  if (!showAndReport(p) && defaultGroup() != nullptr && defaultGroup() == group) {
+    defaultGroup() = nullptr;
+    delete group;
+  }
 }
 
 // The first word of the command names an object of `typeCode`, found on the
