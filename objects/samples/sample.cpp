@@ -15,6 +15,7 @@
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/vstring.h"
@@ -672,6 +673,14 @@ void sample::evaluateDataMember(MemberValue& result, const vstring& word, const 
     return;
   }
   nobject::evaluateDataMember(result, word, arguments, code);
+}
+
+viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
+  // Inside a program a bound outside the page is clamped without a word, as SMPL does.
+  setFromText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  return nullptr;
 }
 
 void sample::dropCachedState() { displayText_.reset(); }

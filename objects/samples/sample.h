@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,8 @@ inline constexpr DatePair kFirstOfEachSection{-2, 1};
 inline constexpr DatePair kLastOfEachSection{-2, 2};
 // Member number of "@OBS", the number of included observations.
 inline constexpr int32_t kObsMember = 1572;
+// Procedure number of "SET" in the sample's word table.
+inline constexpr int32_t kSetProcedure = 220;
 // The count that asks the counted constructor for the page's frame without
 // filling it.
 inline constexpr int32_t kUnfilledPageCount = -9;
@@ -305,6 +308,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
+  // SET text: the sample object takes the sample text, as SMPL gives the page's.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   void dropCachedState() override;
   vstring& contextName(const vstring& context) const override;
   bool isRegularObject() const override { return false; }
