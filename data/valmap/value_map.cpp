@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "runtime/missing_value.h"
@@ -518,7 +519,8 @@ void ValMap::dropDependents() {
 viewObject* ValMap::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (code < 0) code = lastViewCode();
   if (code != kAppendProc) return runDefaultProc(code, options, arguments);
-  appendProc(arguments, options);
+  // Values and labels are the user's text: an alpha value matches by case.
+  appendProc(theCommandProcessor().typedFormOf(arguments), options);
   return nullptr;
 }
 
