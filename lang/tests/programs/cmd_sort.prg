@@ -40,8 +40,8 @@ wfcreate a 2001 2003
 series y
 y.fill 3, 1, 2
 sort y
-if y(1) <> 1 or y(3) <> 3 then
-  call fail("the dated page did not sort")
+if y(1) <> 1 or y(3) <> 3 or @pagefreq <> "U" then
+  call fail("the dated page sorted to " + @str(y(1)) + " " + @str(y(3)) + " at frequency " + @pagefreq)
 endif
 call fails("sort nosuch", "NOSUCH is not defined")
 scalar s = 1
