@@ -1,12 +1,11 @@
 #include "database/database_lookup.h"
 
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotYetImplemented = 400;
 
 // No database subsystem installed: no database opens by name.
 class NoDatabases final : public DatabaseLookup {

@@ -225,8 +225,12 @@ class nobject : public bufferObject {
   // Builds the view of the code, holding the object meanwhile.
   viewObject* makeView(int32_t code, int32_t flags);
   // Runs the procedure of the code, holding the object meanwhile; a view to
-  // show, or null.
-  viewObject* runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments);
+  // show, or null. `handled`, when given, is set to whether the class
+  // carried the code out: false when the code reached the default of
+  // runDefaultProc (a view the class only builds, or a word it lists but
+  // does not carry out).
+  viewObject* runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments,
+                         bool* handled = nullptr);
   // Finishes a view built for the object's window: it gets the bar (the
   // class's when none is given) and the code. A failed view is deleted and
   // the default view built instead (the pending error shown, or cleared); a

@@ -54,6 +54,10 @@ constexpr KeywordRecord kCommonWords[] = {
     kClassTableEnd,
 };
 
+// Set when runDefaultProc meets a code it does not know, so that
+// runCommand can tell a procedure that ran from one that no class carries out.
+thread_local bool reachedDefaultProc = false;
+
 vstring upperCopy(const vstring& text) {
   vstring upper(text);
   return upper.upperCaseAll();
@@ -179,9 +183,15 @@ viewObject* nobject::makeView(int32_t code, int32_t flags) {
   return view;
 }
 
-viewObject* nobject::runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+viewObject* nobject::runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments,
+                                bool* handled) {
   hold();
+  // A procedure may run commands of other objects: the outer state comes back after.
+  const bool outer = reachedDefaultProc;
+  reachedDefaultProc = false;
   viewObject* view = runProc(code, options, arguments);
+  if (handled != nullptr) *handled = !reachedDefaultProc;
+  reachedDefaultProc = outer;
   dropHolder();
   return view;
 }
@@ -253,7 +263,7 @@ viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> optio
       return view;
     }
     case kClearHistoryCode: clearHistory(); return nullptr;
-    default: return nullptr;
+    default: reachedDefaultProc = true; return nullptr;
   }
 }
 

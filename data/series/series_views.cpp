@@ -315,7 +315,6 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     case 205: fill(arguments, options); return nullptr;
     case 206: (void)setConversionText(arguments); return nullptr;
     case 210: (void)attachValMap(arguments, true, false); return nullptr;
-    case 211: return nullptr;
     case 213: (void)setJustification(options, arguments); return nullptr;
     case 214: (void)setIndent(options, arguments); return nullptr;
     case 215: (void)setDisplayFormat(options, arguments); return nullptr;

@@ -203,7 +203,8 @@ TEST_F(ObjectViews, ObjectCommandsAsAProgram) {
       {"m.setjust(x) left", 1510, [&] { EXPECT_EQ(m->displayFormat().settings[1], 4); }},
       {"x.setwidth(w) 5", 1510, [] {}},
       {"x.setconvert s", 0, [] {}},
-      {"x.html", 0, [] {}},
+      // Listed, not built: it says so rather than doing nothing.
+      {"x.html", 400, [] {}},
       {"x.sort(obs)", 0, [] {}},
   };
   for (const Case& c : cases) {
@@ -265,7 +266,7 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   // table itself is another subsystem's, not installed here.
   const Outcome correl = run("DO x.correl(24)");
   EXPECT_EQ(correl.error, kNotYetImplemented);
-  EXPECT_EQ(correl.message, "Not yet implemented in this version");
+  EXPECT_EQ(correl.message, "CORREL Not yet implemented in this version.");
   EXPECT_EQ(x->displayCodeAt(1), 24);
   EXPECT_EQ(run("DO x.correl(8, d=2)").error, kNotYetImplemented);
   EXPECT_EQ(x->displayCodeAt(2) / 7, 2);
@@ -285,6 +286,9 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   EXPECT_EQ(x->lastViewCode(), 3);
   delete shown;
   (void)installViewEntry(ViewEntry::kHistogram, previous);
+  // A view word whose view is installed nowhere refuses even where no
+  // window would show it, naming the word.
+  EXPECT_EQ(run("DO x.hist").message, "HIST Not yet implemented in this version.");
   // Matrices: the eigen view is for symmetric matrices only.
   EXPECT_EQ(run("DO m.eigen").error, 1324);
   EXPECT_EQ(run("DO m.pcomp").error, kNotYetImplemented);

@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/not_yet_implemented.h"
+
 namespace tamrix {
 
 class nobject;
 class viewObject;
 class vstring;
-
-inline constexpr int32_t kNotYetImplemented = 400;
 
 enum class ViewEntry : int32_t {
   // Series views and procedures.

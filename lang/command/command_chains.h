@@ -6,7 +6,8 @@
 // belongs to a handler slot, which names the subsystem whose handler serves
 // it; that subsystem fills the slot at start-up. A word can also carry a
 // handler of its own, which takes precedence over its slot. A listed word
-// whose word handler and slot are both empty fails like an unknown word.
+// whose word handler and slot are both empty is not built in this version:
+// it fails with error 400, naming the word.
 
 #include <cstdint>
 #include <span>

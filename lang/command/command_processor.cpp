@@ -8,11 +8,13 @@
 #include "app/addins/prog_registry.h"
 #include "lang/brace_replacement.h"
 #include "lang/command_options.h"
+#include "lang/keywords/command_words.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -171,8 +173,8 @@ void CommandProcessor::runWord() {
   }
   const CommandHandler handler = commandHandlerOf(word.view());
   if (handler == nullptr) {
-    // A built-in word whose subsystem has not installed its handler.
-    threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+    // A built-in word whose subsystem is not part of this version.
+    refuseNotYetImplemented(word.view());
     return;
   }
   // The forecast words report their error before the line ends, so that a
@@ -188,7 +190,13 @@ void CommandProcessor::runAddinCommand() {
   const AddinEntry* entry = progRegistry().findGlobalCommand(word.view());
   const CommandHandler exec = commandHandlerOf("EXEC");
   if (entry == nullptr || exec == nullptr) {
-    threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+    // A word of the command-word table that no chain serves yet is listed,
+    // not unknown.
+    if (commandWordIndex(word.view()) >= 0) {
+      refuseNotYetImplemented(word.view());
+    } else {
+      threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+    }
     return;
   }
   vstring reference;

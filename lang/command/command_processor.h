@@ -140,7 +140,9 @@ class CommandProcessor {
   // Steps of dispatch: split the line into word, options and arguments.
   void splitLine();
   // The branch on the word: its chain's handler, or the add-in fallback
-  // for a word that no chain lists.
+  // for a word that no chain lists. A listed word without a handler is
+  // error 400 with the word (not built in this version); a word that no
+  // table lists, error 2.
   void runWord();
   // A word that no handler serves: the global add-in command of that name runs as EXEC.
   void runAddinCommand();

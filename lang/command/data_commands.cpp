@@ -391,8 +391,6 @@ void CommandProcessor::smplCommand() {
   runSmpl(*this, contextSample, vstring(arguments));
 }
 
-void setSampleByCommand(sample& target, const vstring& text) { runSmpl(theCommandProcessor(), &target, text); }
-
 void CommandProcessor::dataCommand() {
   workfile* page = requirePage();
   if (page == nullptr) return;

@@ -26,6 +26,7 @@
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
@@ -49,7 +50,6 @@ constexpr int32_t kWrongType = 83;
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kNonPositiveDimension = 113;
-constexpr int32_t kInvalidType = 178;
 constexpr int32_t kSilentStop = 999;
 constexpr int32_t kGroupRoom = 30;
 constexpr int32_t kDialogNameLength = 24;
@@ -272,7 +272,8 @@ void declareText(const vstring& name) {
 void runCreator(CommandProcessor& p, const DeclarationRequest& request) {
   const DeclarationCreator creator = creators[static_cast<size_t>(request.type)];
   if (creator == nullptr) {
-    threadErrorSetWithTexts(kInvalidType, request.typeWord, vstring());
+    // The type word is listed; its subsystem is not part of this version.
+    refuseNotYetImplemented(request.typeWord.view());
     return;
   }
   creator(p, request);
@@ -301,6 +302,10 @@ int32_t declarationTypeOf(std::string_view word) {
 DeclarationCreator installDeclarationCreator(int32_t type, DeclarationCreator creator) {
   if (type < 0 || type >= kDeclarationTypeCount) return nullptr;
   return std::exchange(creators[static_cast<size_t>(type)], creator);
+}
+
+bool hasDeclarationCreator(int32_t type) {
+  return type >= 0 && type < kDeclarationTypeCount && creators[static_cast<size_t>(type)] != nullptr;
 }
 
 nobject*& declarationSourceObject() {

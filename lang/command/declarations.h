@@ -7,8 +7,8 @@
 //
 // Types whose objects belong to subsystems built elsewhere (equations,
 // graphs, models, systems, pools, ...) are created through a creator that the
-// owning subsystem installs; without one the declaration is error 178 with
-// the type word.
+// owning subsystem installs; without one the declaration is error 400 ("Not
+// yet implemented in this version") with the type word.
 
 #include <array>
 #include <cstdint>
@@ -56,6 +56,9 @@ struct DeclarationRequest {
 using DeclarationCreator = void (*)(CommandProcessor& p, const DeclarationRequest& request);
 // Installs the creator of a declaration type and returns the one it replaces.
 DeclarationCreator installDeclarationCreator(int32_t type, DeclarationCreator creator);
+// Whether the subsystem that owns a type installed its creator; false for
+// the types that declareObject makes itself.
+bool hasDeclarationCreator(int32_t type);
 
 // The object a declaration found or created and left for the rest of the
 // command (the series of SERIES X, the text of TEXT T); null when none.

@@ -11,6 +11,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "lang/eval/type_mismatch.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -29,10 +30,10 @@ namespace {
 constexpr int32_t kNotDefined = 6;
 constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kSilentStop = 999;
-constexpr int32_t kTypeMismatch = 171;
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
 constexpr int32_t kSizeMismatch = 16;
+constexpr int32_t kNotASeries = 805;
 constexpr int32_t kGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
@@ -75,8 +76,9 @@ std::vector<series*> seriesOf(nobject& o) {
   } else if (auto* group = dynamic_cast<var_list*>(&o)) {
     for (int32_t i = 0; i < group->count(); ++i) {
       auto* member = dynamic_cast<series*>(group->memberAt(i));
-      if (member == nullptr) {
-        threadErrorSetWithTexts(kTypeMismatch, group->memberText(i), vstring());
+      // Texts of alpha members are no numbers to transfer.
+      if (member == nullptr || member->valueKind() != typecode::kSeries) {
+        threadErrorSetWithTexts(kNotASeries, group->memberText(i), vstring());
         return {};
       }
       out.push_back(member);
@@ -216,16 +218,24 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
     return;
   }
   const int32_t wrong = direction == kSeriesToMatrix ? kStomNeedsSeries : kMtosNeedsMatrix;
+  nobject* destination = page->findObject(destinationName, 0, false);
+  threadErrorClear();
+  // The kind the destination has, or the one the transfer makes.
+  const int32_t destinationKind = destination != nullptr            ? destination->typeCode()
+                                  : direction == kSeriesToMatrix ? typecode::kMatrix
+                                                                 : typecode::kSeries;
   auto typeFits = [&](int32_t t, bool asSource) {
     const bool wantSeries = (direction == kSeriesToMatrix) == asSource;
     if (wantSeries ? isSeriesType(t) : isMatrixType(t)) return true;
-    threadErrorSetWithTexts((wantSeries ? isMatrixType(t) : isSeriesType(t)) ? wrong : kTypeMismatch,
-                            asSource ? sourceName : destinationName, vstring());
+    if (wantSeries ? isMatrixType(t) : isSeriesType(t)) {
+      threadErrorSetWithTexts(wrong, asSource ? sourceName : destinationName, vstring());
+    } else {
+      // Another kind of object: the assignment's mismatch, source to destination.
+      reportTypeMismatch(mismatchop::kAssign, source->typeCode(), destinationKind, sourceName, destinationName);
+    }
     return false;
   };
   if (!typeFits(source->typeCode(), true)) return;
-  nobject* destination = page->findObject(destinationName, 0, false);
-  threadErrorClear();
   if (destination != nullptr && !typeFits(destination->typeCode(), false)) return;
 
   SampleObservations* smpl = page->currentSampleObservations();

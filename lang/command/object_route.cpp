@@ -10,6 +10,9 @@
 
 #include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
+#include "lang/keywords/keyword_record.h"
+#include "objects/button_bar_binding.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -19,6 +22,7 @@
 #include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
@@ -166,6 +170,19 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
            head + std::string(p.rawArguments.remainder().view()));
   p.word.assignChars("EXEC");
   exec(p);
+}
+
+// The word of an object command for messages: the word as typed, or for a
+// command without one (FREEZE X), the first word of the class's table with
+// the command's number.
+std::string commandWordOf(const CommandProcessor& p, nobject& object, int32_t number) {
+  if (!p.objectQualifier.isEmpty()) return std::string(p.objectQualifier.view());
+  const ButtonBarBinding* binding = object.barDescriptor();
+  const KeywordRecord* table = binding != nullptr ? binding->viewWords() : nullptr;
+  for (const KeywordRecord* r = table; r != nullptr && r->text != nullptr; ++r) {
+    if (r->id == number) return r->text;
+  }
+  return std::string(p.word.view());
 }
 
 }  // namespace
@@ -350,23 +367,31 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   if (r.number == kLabelCode || r.number >= kFirstProcedure) r.ranProcedure = 1;
 
   nobject* view = nullptr;
+  bool handled = true;
   if (!p.objectQualifier.isEmpty()) {
     if (r.number < kFirstAddinCode) {
       objectCommandRunning = true;
-      view = r.object->runCommand(r.number, p.options, rest);
+      view = r.object->runCommand(r.number, p.options, rest, &handled);
     } else {
       runObjectAddin(p, *r.object, r.number - kFirstAddinCode);
     }
   }
+  const std::string word = commandWordOf(p, *r.object, r.number);
+  // A procedure that the class's table lists and the class does not carry out.
+  if (!handled && !threadErrorPending() && r.number >= kFirstProcedure) refuseNotYetImplemented(word);
   if (!threadErrorPending() && r.number < kFirstProcedure && r.object->header() != nullptr) {
     r.object->header()->lastViewCode = static_cast<uint8_t>(r.number);
   }
 
   const bool output = mode == ObjectCommandMode::kFreeze || mode == ObjectCommandMode::kPrint || print;
-  buildingViewForOutput = true;
+  // A view word that no procedure served is built even when nothing prints
+  // or freezes it, so that a view this version cannot build says so, window
+  // or none; a window builds its own view of the object.
+  const bool buildView = output || !handled;
+  buildingViewForOutput = output;
   if (threadErrorPending() || view != nullptr) {
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
-  } else if (output && r.number < kFirstProcedure) {
+  } else if (buildView && r.number < kFirstProcedure) {
     viewObject* built = r.object->makeView(r.number, 1);
     // Finished as the object's window finishes the views it builds: the
     // label view, for one, comes from there.
@@ -374,9 +399,16 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
     view = built;
     // An object that is its own view (a table, a text) shows itself by default.
     if (view == nullptr && !threadErrorPending() && r.number == 0 && r.object->hasViews()) view = r.object;
+    if (view == nullptr && !threadErrorPending()) refuseNotYetImplemented(word);
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
+    if (!output) {
+      if (isTemporaryView(view, r.object)) delete view;
+      view = nullptr;
+    }
   }
   buildingViewForOutput = false;
+  // The refusals of the view entries name no word: the command's word goes in front.
+  nameNotYetImplemented(word);
 
   if (!threadErrorPending() && view != nullptr &&
       (mode == ObjectCommandMode::kPrint || (print && mode != ObjectCommandMode::kFreeze))) {
@@ -396,14 +428,17 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   return r;
 }
 
-void showCommandResult(const ObjectCommandResult& r) {
+bool showCommandResult(const ObjectCommandResult& r) {
+  bool shown = false;
   if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
     if (ObjectWindow* window = windowOf(r.object)) {
       window->repaint(false);
       if (isTemporaryView(r.view, r.object)) delete r.view;
+      shown = true;
     } else if (r.view != nullptr || r.number < kFirstProcedure) {
-      nobject* shown = r.view != nullptr ? r.view : r.object;
-      if (!objectViewServices().showInNewWindow(*shown)) {
+      nobject* what = r.view != nullptr ? r.view : r.object;
+      shown = objectViewServices().showInNewWindow(*what);
+      if (!shown) {
         // Nobody took it: what the command made for itself goes.
         if (isTemporaryView(r.view, r.object)) delete r.view;
         if (r.temporary) delete r.object;
@@ -416,6 +451,7 @@ void showCommandResult(const ObjectCommandResult& r) {
     delete r.view;
   }
   objectCommandRunning = false;
+  return shown;
 }
 
 void finishObjectCommand(const ObjectCommandResult& r) {
@@ -491,22 +527,29 @@ void doTypedObjectCommand(CommandProcessor& p) {
   runAndShow(p, ObjectCommandMode::kRun, true);
 }
 
-void showObjectView(CommandProcessor& p) {
-  if (threadErrorPending() || checkActivePage(false, true) != 0) return;
+namespace {
+
+// SHOW; true when a window shows the result.
+bool showAndReport(CommandProcessor& p) {
+  if (threadErrorPending() || checkActivePage(false, true) != 0) return false;
   if (p.arguments.remainder().isEmpty() && !p.inProgram()) {
-    if (!askForArgument(p, "OBJ_SHOW", 0x6000)) return;
+    if (!askForArgument(p, "OBJ_SHOW", 0x6000)) return false;
   }
   const ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kShow);
   if (r.object == nullptr) {
     objectCommandRunning = false;
-    return;
+    return false;
   }
   if (threadErrorPending()) {
     finishObjectCommand(r);
-    return;
+    return false;
   }
-  showCommandResult(r);
+  return showCommandResult(r);
 }
+
+}  // namespace
+
+void showObjectView(CommandProcessor& p) { (void)showAndReport(p); }
 
 void printObjectView(CommandProcessor& p) {
   if (threadErrorPending() || checkActivePage(false, true) != 0) return;
@@ -618,6 +661,12 @@ std::string rest(const CommandProcessor& p) { return std::string(p.arguments.rem
 
 void runOnDefaultEquation(CommandProcessor& p) {
   if (threadErrorPending()) return;
+  // Without equations in this version there is no default equation to run on.
+  const ActivePage* page = activePage();
+  if ((page == nullptr || page->defaultEquation() == nullptr) && !hasDeclarationCreator(decltype_::kEquation)) {
+    refuseNotYetImplemented(p.word.view());
+    return;
+  }
   const std::string head =
       "DefaultEq." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
   setTexts(p, head + rest(p), head + rawRest(p));
@@ -691,7 +740,12 @@ void runOnDefaultGroup(CommandProcessor& p) {
   const std::string head =
       name + "." + std::string(p.word.view()) + optionList(p, 0, kCommandOptionSlots) + " ";
   setTexts(p, head + trailing, head + trailing);
-  showObjectView(p);
+  // A window that shows the new group owns it; when none does, nothing can
+  // reach it any more and it goes.
+  if (!showAndReport(p) && defaultGroup() != nullptr && defaultGroup() == group) {
+    defaultGroup() = nullptr;
+    delete group;
+  }
 }
 
 // The first word of the command names an object of `typeCode`, found on the
@@ -713,9 +767,25 @@ std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t
   return NamedCommandObject{name, text, rawText};
 }
 
+namespace {
+
+// Models and systems come from their subsystems: while a subsystem is not
+// part of this version, SOLVE and SYS that find no object of its type say
+// so rather than report the name.
+void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
+  if (hasDeclarationCreator(declarationType)) return;
+  const int32_t code = currentThreadErrorCode();
+  if (code == kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+}
+
+}  // namespace
+
 void solveModel(CommandProcessor& p) {
   const auto model = namedObjectOfType(p, 8);
-  if (!model) return;
+  if (!model) {
+    refuseWithoutType(p, decltype_::kModel);
+    return;
+  }
   const std::string head = model->name + ".SOLVE" + optionList(p, 0, 9) + " ";
   setTexts(p, head + model->text, head + model->rawText);
   doObjectCommand(p);
@@ -723,7 +793,10 @@ void solveModel(CommandProcessor& p) {
 
 void estimateSystem(CommandProcessor& p) {
   const auto system = namedObjectOfType(p, 9);
-  if (!system) return;
+  if (!system) {
+    refuseWithoutType(p, decltype_::kSystem);
+    return;
+  }
   const std::string m(p.options[0].view());
   const char* method = m == "S"   ? "SUR"
                        : m == "W" ? "WLS"

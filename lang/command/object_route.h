@@ -30,9 +30,10 @@ extern bool buildingViewForOutput;
 // The print orientation PRINT asks for: 1 portrait, -1 landscape, 0 as set.
 extern int32_t printOrientationOverride;
 
-// The one untitled group the last group command over a list of series built;
-// null when none. The route does not destroy a replaced one (a window may
-// show it).
+// The one untitled group the last group command over a list of series built
+// while a window shows it; null when none. The route does not destroy a
+// replaced one (its window owns it); one that no window took is destroyed
+// at the end of its command.
 nobject*& defaultGroup();
 
 // Services of subsystems above the route, installed at their start-up.
@@ -71,8 +72,10 @@ struct ObjectCommandResult {
   bool temporary = false;   // the object was made for this command only
 };
 ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode mode);
-// Shows the result in the object's window (opened when needed).
-void showCommandResult(const ObjectCommandResult& result);
+// Shows the result in the object's window (opened when needed); true when a
+// window shows it, false when none could (what the command made for itself
+// is gone then).
+bool showCommandResult(const ObjectCommandResult& result);
 // Ends a command without showing it.
 void finishObjectCommand(const ObjectCommandResult& result);
 // An independent copy of a view: a text copy for text objects, a sheet for

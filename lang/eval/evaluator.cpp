@@ -34,6 +34,7 @@
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -43,8 +44,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotYetImplemented = 400;
 
 // The first @-function word of the expression table with the code; null
 // when no word carries it.

@@ -352,6 +352,8 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   vstring name;
   name.assignView(word);
   bool known = word.empty() || lookupKeyword(statementKeywordTable(), word, nullptr) != 0;
+  // An assignment to a program variable defines it: the fault is in the expression.
+  if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) known = true;
   if (!known && activePage() != nullptr) {
     known = activePage()->findObject(name, 0, false) != nullptr;
     threadErrorClear();

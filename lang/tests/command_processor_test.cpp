@@ -189,11 +189,22 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
   EXPECT_EQ(str(threadErrorRecord().detail), "in " + twentyOne.substr(0, twentyOne.size() - 2));
 }
 
-TEST_F(CommandProcessorTest, WordsWithoutAHandlerFailAsUnknownWords) {
+TEST_F(CommandProcessorTest, ListedWordsWithoutAHandlerAreNotYetImplemented) {
   const ScopedHandler none("SHOW", nullptr);
-  run("show x");
-  EXPECT_THAT(0, HasPendingError(2)) << "SHOW is a command word whose handler has not been registered";
-  EXPECT_EQ(str(threadErrorRecord().subject), "SHOW");
+  // SHOW has a chain without a handler; WFDELETE is in the command-word
+  // table and in no chain; FROBNICATE is listed nowhere.
+  const struct {
+    const char* line;
+    int32_t error;
+    const char* subject;
+  } cases[] = {{"show x", 400, "SHOW"}, {"wfdelete x", 400, "WFDELETE"}, {"frobnicate x", 2, "FROBNICATE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    run(c.line);
+    EXPECT_THAT(0, HasPendingError(c.error));
+    EXPECT_EQ(str(threadErrorRecord().subject), c.subject);
+    threadErrorClear();
+  }
 }
 
 TEST_F(CommandProcessorTest, WorkfileAsContextCountsAsNone) {

@@ -140,12 +140,12 @@ TEST_F(CommandWordsTest, EveryWordHasOneChainByItsFirstLetter) {
   for (const auto& [word, slot] : slots) EXPECT_EQ(words[chainedCommandIndex(word)].slot, slot) << word;
 }
 
-TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsFailAsIllegal) {
+TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsAreNotYetImplemented) {
   {
     ScopedSlot empty(CommandSlot::kObjectCommand, nullptr);
     ScopedWordHandler none("SOLVE", nullptr);
     run("solve m1");
-    EXPECT_THAT(0, HasPendingError(2)) << "an empty slot fails like an unknown word";
+    EXPECT_THAT(0, HasPendingError(400)) << "an empty slot is a listed word not built yet";
     EXPECT_EQ(str(threadErrorRecord().subject), "SOLVE");
     EXPECT_THAT(commandWordsWithoutHandler(), ::testing::Contains("SOLVE"));
     threadErrorClear();

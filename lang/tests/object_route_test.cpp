@@ -237,22 +237,27 @@ TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
 }
 
 TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
-  const Outcome wald = run("WALD C(1)=0");
-  EXPECT_EQ(wald.error, 6);
-  EXPECT_EQ(wald.message, "DefaultEq is not defined.");
+  // No equation can be made in this run: the equation words say so.
+  EXPECT_EQ(run("WALD C(1)=0").message, "WALD Not yet implemented in this version.");
   EXPECT_EQ(run("DO_ defaulteq.wald").message, "DEFAULTEQ is not defined.")
       << "a typed name never reaches the default equation";
+  {
+    const DeclarationCreator previous = installDeclarationCreator(
+        decltype_::kEquation, [](CommandProcessor&, const DeclarationRequest&) {});
+    const Outcome wald = run("WALD C(1)=0");
+    EXPECT_EQ(wald.error, 6);
+    EXPECT_EQ(wald.message, "DefaultEq is not defined.");
+    (void)installDeclarationCreator(decltype_::kEquation, previous);
+  }
 
   addSeries("A", {1, 2});
   addSeries("B", {3, 4});
-  // COR over two series builds the default group and shows its view.
-  EXPECT_EQ(run("COR A B").error, 0);
-  auto* group = dynamic_cast<var_list*>(defaultGroup());
-  ASSERT_NE(group, nullptr);
-  ASSERT_FALSE(windows_.shown.empty());
-  EXPECT_EQ(windows_.shown.back(), group);
-  EXPECT_EQ(group->count(), 2);
-  EXPECT_FALSE(group->hasName());
+  // COR over two series builds the default group and runs its view on it,
+  // which this run does not have; the group no window took goes.
+  EXPECT_EQ(run("COR A B").message, "COR Not yet implemented in this version.");
+  EXPECT_EQ(defaultGroup(), nullptr);
+  EXPECT_TRUE(windows_.shown.empty());
+  EXPECT_EQ(run("COR A B").error, 400) << "a second time, with no group left over from the first";
 }
 
 // What EXEC was given.
@@ -276,11 +281,18 @@ TEST_F(CommandRoute, ObjectAddinsRunTheirProgram) {
 TEST_F(CommandRoute, SolveNeedsAModel) {
   page_.add("MOD1", typecode::kModel);
   addSeries("X", {1});
-  EXPECT_EQ(run("SOLVE MOD1").error, 0);
+  // The route reaches the model, whose stand-in here carries out no SOLVE.
+  EXPECT_EQ(run("SOLVE MOD1").message, "SOLVE Not yet implemented in this version.");
+  // Models cannot be made in this run: a SOLVE that finds none says so.
+  EXPECT_EQ(run("SOLVE X").message, "SOLVE Not yet implemented in this version.");
+  EXPECT_EQ(run("SYS NOSUCH").message, "SYS Not yet implemented in this version.");
+  const DeclarationCreator previous =
+      installDeclarationCreator(decltype_::kModel, [](CommandProcessor&, const DeclarationRequest&) {});
   const Outcome wrong = run("SOLVE X");
   EXPECT_EQ(wrong.error, 72);
   EXPECT_EQ(wrong.message, "X already exists and is a different type.");
   EXPECT_EQ(run("SOLVE NOSUCH").error, 6) << "no model file can be read in this run";
+  (void)installDeclarationCreator(decltype_::kModel, previous);
   // The series words prompt for their series; nobody answers in this run.
   EXPECT_EQ(run("HIST").error, 80);
   EXPECT_EQ(run("COR").error, 80);
@@ -305,7 +317,8 @@ TEST_F(CommandRoute, ShowPicksTheObjectOfAList) {
   EXPECT_EQ(run("SHOW A T1").error, 73);
   // Without a window to take it, the untitled group of a list goes with the command.
   EXPECT_EQ(run("DO A B").error, 0);
-  EXPECT_EQ(run("PRINT A B").error, 0);
+  // A group has no spreadsheet in this version to print.
+  EXPECT_EQ(run("PRINT A B").message, "SPREADSHEET Not yet implemented in this version.");
   EXPECT_EQ(windows_.shown.size(), 2u);
 
   // Nobody can answer the prompt of an empty SHOW in a run without a user.
@@ -354,7 +367,7 @@ TEST_F(CommandRoute, Declarations) {
       {"TEXT TX", 0, "TX", typecode::kText},
       {"NEW SVECTOR(3) SV", 0, "SV", typecode::kStringVector},
       {"NEW MATRIX(3,4) M", 0, "M", typecode::kMatrix},
-      {"EQUATION EQ1.LS Y C", 178, nullptr, 0},
+      {"EQUATION EQ1.LS Y C", 400, nullptr, 0},
   };
   for (const Row& r : rows) {
     const Outcome o = run(r.line);
@@ -365,7 +378,8 @@ TEST_F(CommandRoute, Declarations) {
     EXPECT_EQ(made->typeCode(), r.type) << r.line;
   }
   EXPECT_EQ(run("SERIES T=1").message, "T  already exists and is of the wrong type.");
-  EXPECT_EQ(run("EQUATION EQ1.LS Y C").message, "EQUATION can not be created with the invalid type.");
+  EXPECT_EQ(run("EQUATION EQ1.LS Y C").message, "EQUATION Not yet implemented in this version.")
+      << "the type word is listed; its subsystem has not installed a creator";
   EXPECT_EQ(find("X4"), nullptr) << "a failed declaration leaves nothing";
   EXPECT_EQ(find("T"), t);
 

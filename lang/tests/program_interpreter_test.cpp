@@ -216,6 +216,8 @@ TEST_F(ProgramInterpreterTest, ErrorsOfTheStructureAndOfFlowStatements) {
       {"matrix(1,1) m\nfor m = 1 to 3\nnext\n", 210, "Illegal loop counter"},
       {"goto label\n", 169, "GOTO is not defined or is an illegal command"},
       {"zz\n", 169, "ZZ is not defined or is an illegal command"},
+      {"%s = @wdir\n", 14, "Syntax error"},
+      {"!n = 1 +\n", 14, "Syntax error"},
       {"matrix(1,1) m\ncall f(m)\nsubroutine f(scalar !x)\nendsub\n", 227, "Type mismatch at argument 1"},
       {"call f(1)\nsubroutine f(scalar !x, scalar !y)\nendsub\n", 215, "More arguments required"},
       {"call f(1, 2)\nsubroutine f(scalar !x)\nendsub\n", 216, "Too many arguments"},

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/scalar/scalar.h"
-#include "lang/command/data_commands.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -16,6 +15,7 @@
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/vstring.h"
@@ -675,6 +675,14 @@ void sample::evaluateDataMember(MemberValue& result, const vstring& word, const 
   nobject::evaluateDataMember(result, word, arguments, code);
 }
 
+viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
+  // Inside a program a bound outside the page is clamped without a word, as SMPL does.
+  setFromText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  return nullptr;
+}
+
 void sample::dropCachedState() { displayText_.reset(); }
 
 vstring& sample::contextName(const vstring& /*context*/) const { return nameTempString(); }
@@ -702,12 +710,5 @@ int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders)
 }
 
 void sample::refresh(bool /*force*/) { (void)refreshToPage(); }
-
-viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
-  if (threadErrorPending()) return nullptr;
-  setSampleByCommand(*this, arguments);
-  return nullptr;
-}
 
 }  // namespace tamrix

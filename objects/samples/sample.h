@@ -308,6 +308,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
+  // SET text: the sample object takes the sample text, as SMPL gives the page's.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   void dropCachedState() override;
   vstring& contextName(const vstring& context) const override;
   bool isRegularObject() const override { return false; }
@@ -316,8 +318,6 @@ class sample : public nobject, public vsample, public SampleObservations {
   bool isSampleBased() const override { return true; }
   int32_t addToList(objectList& list, bool exclude, bool withPlaceholders) override;
   void refresh(bool force) override;
-  // SET runs SMPL on this sample; other codes are every object's.
-  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // SampleObservations.
   int32_t firstObservation() const override { return first_; }

@@ -15,13 +15,18 @@ namespace tamrix {
 namespace {
 
 // FREMEM [1]: the report, with every block when the argument is 1, shown in
-// a window that takes it over.
+// a window that takes it over. Where no window can show it (a run without
+// windows) it is printed, so that it lands where OUTPUT sends output.
 void memoryReportCommand(CommandProcessor& processor) {
   const bool detailed = trimmedCopy(processor.arguments).equalsChars("1");
   std::unique_ptr<TextObject> report(memoryReportText(detailed));
   if (report == nullptr || threadErrorPending()) return;
   report->terminateText();
-  if (objectViewServices().showInNewWindow(*report)) (void)report.release();
+  if (objectViewServices().showInNewWindow(*report)) {
+    (void)report.release();
+    return;
+  }
+  report->print();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "matrix/views/int_vector.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "objects/samples/sample.h"
@@ -206,7 +208,19 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
   ActivePageScope scope(this);
   series::PageSortScope writable;
   std::vector<double> before;
+  std::vector<int32_t> alphaOrder(order.begin(), order.end());
+  const IntVector alphaIndex = IntVector::overData(alphaOrder.data(), n);
   for (object* o : copyOf(objects())) {
+    // Alpha series move their own texts, so that each row stays whole.
+    if (auto* alpha = dynamic_cast<seriesAlpha*>(o);
+        alpha != nullptr && alpha->typeCode() == typecode::kAlpha && alpha->kind() == serieskind::kAlpha) {
+      if (alpha->cellCount() != n) continue;
+      (void)alpha->reorderBySort(alphaIndex);
+      alpha->touch();
+      alpha->notifyDependents(1, false);
+      if (threadErrorPending()) return false;
+      continue;
+    }
     auto* s = dynamic_cast<series*>(o);
     if (s == nullptr || o == constantSeries() || s->valueKind() != typecode::kSeries ||
         s->kind() != serieskind::kNumeric) {

@@ -1,0 +1,65 @@
+' Words that the command tables list but this version does not build yet
+' refuse alike: error 400 "Not yet implemented in this version", naming the
+' word, whether the word is a command, a declaration, an object's view or
+' procedure, or a command rewritten onto a default object. Nothing is left
+' behind and the program goes on.
+include _fn_checks
+wfcreate a 1990 2000
+series x = @trend
+series y = 2 * x
+group g x y
+table(2, 2) t
+valmap vm
+
+' command words without a subsystem: estimation, graphs, databases, page
+' operations, outside programs; WFDELETE is in no chain of the processor
+call fails("ls y c x", "LS Not yet implemented in this version")
+call fails("tsls y c x @ x", "TSLS Not yet implemented in this version")
+call fails("line x y", "LINE Not yet implemented in this version")
+call fails("dbopen mydb", "DBOPEN Not yet implemented in this version")
+call fails("store x", "STORE Not yet implemented in this version")
+call fails("pagecopy", "PAGECOPY Not yet implemented in this version")
+call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
+call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
+
+' declarations of object types whose subsystem is not built
+call fails("equation eq1.ls y c x", "EQUATION Not yet implemented in this version")
+call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
+call fails("model m1", "MODEL Not yet implemented in this version")
+call fails("var v1", "VAR Not yet implemented in this version")
+call fails("spool s1", "SPOOL Not yet implemented in this version")
+call fails("new system sy1", "SYSTEM Not yet implemented in this version")
+if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") then
+  call fail("a refused declaration left an object")
+endif
+
+' views and procedures that the object's class lists but does not build
+call fails("x.hist", "HIST Not yet implemented in this version")
+call fails("x.uroot", "UROOT Not yet implemented in this version")
+call fails("x.hpf hp", "HPF Not yet implemented in this version")
+call fails("x.html", "HTML Not yet implemented in this version")
+call fails("g.cor", "COR Not yet implemented in this version")
+call fails("g.add x", "ADD Not yet implemented in this version")
+call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
+call fails("t.save(r) out", "SAVE Not yet implemented in this version")
+call fails("vm.usage", "USAGE Not yet implemented in this version")
+call fails("show x.line", "LINE Not yet implemented in this version")
+call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
+' a view word that no procedure serves, frozen without a word
+call fails("freeze(fz) g", "SPREADSHEET Not yet implemented in this version")
+if @isobject("fz") then
+  call fail("a refused freeze left an object")
+endif
+
+' commands rewritten onto the first series, a group of the list, the
+' default equation, a model or a system
+call fails("hist x", "HIST Not yet implemented in this version")
+call fails("cor x y", "COR Not yet implemented in this version")
+call fails("stats x y", "STATS Not yet implemented in this version")
+call fails("forecast yf", "FORECAST Not yet implemented in this version")
+call fails("wald c(1) = 0", "WALD Not yet implemented in this version")
+call fails("solve m1", "SOLVE Not yet implemented in this version")
+call fails("sys sy1", "SYS Not yet implemented in this version")
+
+' words listed nowhere stay unknown
+call fails("frobnicate x", "is not defined or is an illegal command")
