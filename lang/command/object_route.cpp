@@ -49,7 +49,6 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kNotAView = 187;
-constexpr int32_t kNotYetImplemented = 400;
 constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIllegalCommand = 2;
 // Object add-ins pass on the first ten options.

@@ -31,7 +31,7 @@ endif
 matrix(5, 2) mm
 mm.fill 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
 mtos(mm, made)
-if @trim(made.@members) <> "SER00 SER01" or ser01(5) <> 10 then
+if @trim(made.@members) <> "SER01 SER02" or ser02(5) <> 10 then
   call fail("MTOS made " + made.@members)
 endif
 vector(2) v = 9
