@@ -337,42 +337,43 @@ DsConvResult convertNumber(const DsFieldDescriptor& source, const void* s, const
 
 // ---- dates ---------------------------------------------------------------
 
-DatePair pairOrMissing(bool ok, int32_t day, int32_t ms) { return ok ? DatePair{day, ms} : kNADate; }
+// The date a conversion read: its pair, or the missing date when it failed.
+DatePair readPair(bool ok, int32_t day, int32_t ms) { return ok ? DatePair{day, ms} : kNADate; }
 
 DatePair readDate(const DsFieldDescriptor& source, const void* v) {
   int32_t day = -1;
   int32_t ms = -1;
+  bool ok = false;
   switch (source.type) {
     case DsTypeDateChar:
     case DsTypeDateString: {
       const auto* s = static_cast<const char*>(v);
       const int32_t n = withoutTrailingBlanks(s, textLength(s, widthOf(source)));
-      return pairOrMissing(parseDateByPicture(day, ms, source.format, s, n), day, ms);
+      ok = parseDateByPicture(day, ms, source.format, s, n);
+      break;
     }
     case DsTypeDayNumber:
-      return pairOrMissing(dateFromNumericCode(day, ms, datecode::kDayNumber, load<int32_t>(v), 0, 0, false), day,
-                           ms);
+      ok = dateFromNumericCode(day, ms, datecode::kDayNumber, load<int32_t>(v), 0, 0, false);
+      break;
     case DsTypeDateStruct: {
       const auto* w = static_cast<const int16_t*>(v);
-      return pairOrMissing(
-          dateFromNumericCode(day, ms, datecode::kYearMonthDay, load<int16_t>(w), load<int16_t>(w + 1),
-                              load<int16_t>(w + 2), true),
-          day, ms);
+      ok = dateFromNumericCode(day, ms, datecode::kYearMonthDay, load<int16_t>(w), load<int16_t>(w + 1),
+                               load<int16_t>(w + 2), true);
+      break;
     }
     case DsTypeTimeSeconds:
-      return pairOrMissing(
-          dateFromNumericCode(day, ms, datecode::kSecondsSinceDay0, load<int32_t>(v), 0, 0, false), day, ms);
+      ok = dateFromNumericCode(day, ms, datecode::kSecondsSinceDay0, load<int32_t>(v), 0, 0, false);
+      break;
     case DsTypeTimeStruct: {
       const auto* w = static_cast<const int16_t*>(v);
-      return pairOrMissing(dateFromNumericCode(day, ms, datecode::kHourMinuteSecond, load<int16_t>(w),
-                                               load<int16_t>(w + 1), load<int16_t>(w + 2), false),
-                           day, ms);
+      ok = dateFromNumericCode(day, ms, datecode::kHourMinuteSecond, load<int16_t>(w), load<int16_t>(w + 1),
+                               load<int16_t>(w + 2), false);
+      break;
     }
-    case DsTypeDateDays:
-      return pairOrMissing(dateFromComponents(day, ms, datecode::kDayNumber, load<double>(v), 0, 0), day, ms);
+    case DsTypeDateDays: ok = dateFromComponents(day, ms, datecode::kDayNumber, load<double>(v), 0, 0); break;
     case DsTypeDateSeconds:
-      return pairOrMissing(dateFromComponents(day, ms, datecode::kSecondsSinceDay0, load<double>(v), 0, 0), day,
-                           ms);
+      ok = dateFromComponents(day, ms, datecode::kSecondsSinceDay0, load<double>(v), 0, 0);
+      break;
     case DsTypeTimestampStruct: {
       const auto* w = static_cast<const int16_t*>(v);
       if (!dateFromNumericCode(day, ms, datecode::kYearMonthDay, load<int16_t>(w), load<int16_t>(w + 1),
@@ -393,6 +394,7 @@ DatePair readDate(const DsFieldDescriptor& source, const void* v) {
     }
     default: return kNADate;
   }
+  return readPair(ok, day, ms);
 }
 
 void writeDateText(const DsFieldDescriptor& destination, char* d, DatePair date) {

@@ -79,7 +79,10 @@ uint64_t ieeeToIbmDouble(double value) {
   if (std::isinf(value)) return sign | kIbmLargest;
   if (value == 0) return 0;
   const int32_t biased = static_cast<int32_t>((bits >> 52) & 0x7FF);
-  if (biased > 1271) return sign | kIbmLargest;
+  // Exponents up to 1274 still give the IBM exponent 127: the IBM range
+  // reaches about 7.2e75, and only beyond it do values take the largest
+  // magnitude (which reads back as an infinity).
+  if (biased > 1274) return sign | kIbmLargest;
   if (biased <= 762) return 0;
   const int32_t t = biased - 763;
   const uint64_t mantissa = ((bits & kDoubleFractionMask) | (uint64_t{1} << 52)) << (t % 4);

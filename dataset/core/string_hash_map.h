@@ -110,7 +110,8 @@ class string_hash_map {
       // bucket limit cannot exhaust the stack.
       while (head != nullptr) head = std::move(head->next);
     }
-    buckets_.assign(kLeastHashBuckets, nullptr);
+    buckets_.clear();
+    buckets_.resize(static_cast<size_t>(kLeastHashBuckets));
     count_ = 0;
   }
 

@@ -172,10 +172,13 @@ bool decodeZoned(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t l
 }
 
 // Applies a sign to an unsigned magnitude: a magnitude that reaches the top
-// bit is limited to the largest positive value first. False when limited.
+// bit is limited to the largest positive value first (the most negative
+// value excepted). False when limited.
 bool applySign(uint32_t* words, int32_t count, bool negative) {
   bool fits = true;
-  if (isNegativeWords(words, count)) {
+  // The top bit alone is the magnitude of the most negative value.
+  const bool mostNegative = negative && count > 0 && words[count - 1] == 0x80000000u && isZero(words, count - 1);
+  if (isNegativeWords(words, count) && !mostNegative) {
     setLargestPositive(words, count);
     fits = false;
   }

@@ -77,7 +77,8 @@ int32_t radixDigitsToWords(uint32_t* words, int32_t count, const char* text, int
 // Decimal text: leading blanks, digits with at most one "." among them, the
 // value scaled to `scale` decimal places (rounded half up). The signed form
 // takes a leading sign and limits a magnitude that reaches the top bit to
-// the largest positive value before negating. Returns the characters used;
+// the largest positive value before negating (the most negative value
+// itself is kept). Returns the characters used;
 // 0 when no digit was read or on overflow (`overflow` set then).
 int32_t decimalTextToWords(uint32_t* words, int32_t count, const char* text, int32_t length, int32_t scale,
                            bool* overflow = nullptr);
