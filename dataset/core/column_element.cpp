@@ -73,6 +73,14 @@ bool onlyNulOrBlank(const uint8_t* bytes, int32_t n) {
 
 int32_t fieldPosition(int32_t i, int32_t n, int32_t byteOrder) { return byteOrder == 1 ? i : n - 1 - i; }
 
+// memcpy and memset that accept an empty range with null pointers.
+void copyBytes(void* to, const void* from, int32_t n) {
+  if (n > 0) std::memcpy(to, from, static_cast<size_t>(n));
+}
+void fillBytes(void* to, int value, int32_t n) {
+  if (n > 0) std::memset(to, value, static_cast<size_t>(n));
+}
+
 }  // namespace
 
 void DsColumnElement::setType(int32_t newType, int32_t newWidth, int32_t newScale, const char* newFormat) {
@@ -149,8 +157,8 @@ bool DsColumnElement::setFromBytes(const uint8_t* bytes, int32_t length, int32_t
   }
   const int32_t limit = fieldLimit();
   const int32_t n = std::min(length, limit);
-  std::memcpy(v, bytes, static_cast<size_t>(n));
-  std::memset(v + n, 0, static_cast<size_t>(limit - n));
+  copyBytes(v, bytes, n);
+  fillBytes(v + n, 0, limit - n);
   if (type == DsTypeBinary) return length <= limit;
   return length <= limit || onlyNulOrBlank(bytes + limit, length - limit);
 }
@@ -160,7 +168,7 @@ bool DsColumnElement::toBytes(uint8_t* buffer, int32_t length, int32_t byteOrder
   if (written != nullptr) *written = length;
   const uint8_t* v = storage_.get();
   if (size_ == 0) {
-    std::memset(buffer, 0, static_cast<size_t>(length));
+    fillBytes(buffer, 0, length);
     return true;
   }
   if (isIntegerField(type)) {
@@ -189,8 +197,8 @@ bool DsColumnElement::toBytes(uint8_t* buffer, int32_t length, int32_t byteOrder
   if (type == DsTypeVarChar) {
     const auto n = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
     const int32_t copied = std::min(n, length);
-    std::memcpy(buffer, v, static_cast<size_t>(copied));
-    std::memset(buffer + copied, 0, static_cast<size_t>(length - copied));
+    copyBytes(buffer, v, copied);
+    fillBytes(buffer + copied, 0, length - copied);
     if (written != nullptr) *written = copied < length ? copied + 1 : copied;
     for (int32_t i = copied; i < n; ++i)
       if (v[i] != ' ') return false;
@@ -198,8 +206,8 @@ bool DsColumnElement::toBytes(uint8_t* buffer, int32_t length, int32_t byteOrder
   }
   const int32_t limit = fieldLimit();
   const int32_t copied = std::min(length, limit);
-  std::memcpy(buffer, v, static_cast<size_t>(copied));
-  std::memset(buffer + copied, 0, static_cast<size_t>(length - copied));
+  copyBytes(buffer, v, copied);
+  fillBytes(buffer + copied, 0, length - copied);
   return length >= limit || onlyNulOrBlank(v + length, limit - length);
 }
 
@@ -209,9 +217,9 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
   if (isPaddedText(type) || isTerminatedText(type)) {
     if (length > width) resize(length);
     char* v = reinterpret_cast<char*>(storage_.get());
-    std::memcpy(v, text, static_cast<size_t>(length));
+    copyBytes(v, text, length);
     if (isPaddedText(type))
-      std::memset(v + length, ' ', static_cast<size_t>(width - length));
+      fillBytes(v + length, ' ', width - length);
     else
       v[length] = '\0';
     state = DsStateValid;
@@ -316,7 +324,7 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
     case DsTypeChar: {
       const int32_t w = fieldLimit();
       n = std::min(w, capacity);
-      std::memcpy(buffer, v, static_cast<size_t>(n));
+      copyBytes(buffer, v, n);
       fits = w <= capacity;
       break;
     }
@@ -324,7 +332,7 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
     case DsTypeLongChar: {
       const auto t = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
       n = std::min(t, capacity);
-      std::memcpy(buffer, v, static_cast<size_t>(n));
+      copyBytes(buffer, v, n);
       fits = t <= capacity;
       break;
     }
@@ -347,7 +355,7 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
     case DsTypeUInt16:
     case DsTypeUInt32: {
       uint32_t value = 0;
-      std::memcpy(&value, v, static_cast<size_t>(size_));
+      copyBytes(&value, v, size_);
       n = formatUnsigned(buffer, capacity, value, 10, 0, 0);
       fits = n > 0;
       break;
@@ -392,7 +400,7 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
   if (minimumWidth > n) {
     const int32_t target = std::min(minimumWidth, capacity);
     std::memmove(buffer + (target - n), buffer, static_cast<size_t>(n));
-    std::memset(buffer, ' ', static_cast<size_t>(target - n));
+    fillBytes(buffer, ' ', target - n);
     if (minimumWidth > capacity) fits = false;
     n = target;
   }
