@@ -52,7 +52,11 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
 
 void deleteDataset(int32_t formatId, std::string_view rawName) {
   if (formatId == DS_FORMAT_DETECT) (void)detectFormat(rawName, formatId);
-  if (formatId < 100 || formatId > 121 || isOdbcSource(formatId) || formatId == 116) return;
+  // Only a format of the table that keeps its data in a file of that name
+  // deletes one: an id without a row names no format at all.
+  if (formatId < 100 || formatId > 121 || formatRowById(formatId) == nullptr || isOdbcSource(formatId) ||
+      formatId == 116)
+    return;
   const std::string name = trimSourceName(rawName);
   delete_file(counted_string(std::string_view(name)), true);
 }
