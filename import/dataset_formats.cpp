@@ -76,7 +76,8 @@ int64_t clipboardData(void* /*context*/, void* object, const char* format, void*
   std::string data;
   if (!static_cast<ui::Clipboard*>(object)->data(clipboardFormatOf(format), data)) return -1;
   if (buffer != nullptr && capacity > 0)
-    std::memcpy(buffer, data.data(), static_cast<size_t>(std::min<int64_t>(capacity, static_cast<int64_t>(data.size()))));
+    std::memcpy(buffer, data.data(),
+                static_cast<size_t>(std::min<int64_t>(capacity, static_cast<int64_t>(data.size()))));
   return static_cast<int64_t>(data.size());
 }
 

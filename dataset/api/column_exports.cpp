@@ -87,7 +87,8 @@ std::vector<int32_t> sortedColumns(Dataset& dataset, int kind, bool descending) 
     }
   };
   auto byName = [&](int32_t a, int32_t b) {
-    return compareLower(columns[static_cast<size_t>(a)].name.view(), columns[static_cast<size_t>(b)].name.view());
+    return compareLower(columns[static_cast<size_t>(a)].name.view(),
+                        columns[static_cast<size_t>(b)].name.view());
   };
   std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
     const int first = firstKey(a, b);
@@ -113,8 +114,9 @@ DS_EXPORT int DsGetVarCount(Dataset* handle, int* count) {
 DS_EXPORT int DsGetVar(Dataset* handle, int index, char* name, int nameCap, char* label, int labelCap,
                        char* labelTable, int labelTableCap, DsVarRecord* record) {
   try {
-    traceCall("GetVar(%p, %i, %p, %i, %p, %i, %p)...", static_cast<void*>(handle), index, static_cast<void*>(name),
-              nameCap, static_cast<void*>(label), labelCap, static_cast<void*>(record));
+    traceCall("GetVar(%p, %i, %p, %i, %p, %i, %p)...", static_cast<void*>(handle), index,
+              static_cast<void*>(name), nameCap, static_cast<void*>(label), labelCap,
+              static_cast<void*>(record));
     Dataset& dataset = checkedDataset(handle);
     checkColumn(index, dataset.getVarCount());
     DsVariable variable;
@@ -131,8 +133,8 @@ DS_EXPORT int DsGetVar(Dataset* handle, int index, char* name, int nameCap, char
 
 DS_EXPORT int DsGetVarSortOrder(Dataset* handle, int* order, int count, int kind, int descending) {
   try {
-    traceCall("GetVarSortOrder(%p, %p, %i, %i)...", static_cast<void*>(handle), static_cast<void*>(order), count,
-              kind);
+    traceCall("GetVarSortOrder(%p, %p, %i, %i)...", static_cast<void*>(handle), static_cast<void*>(order),
+              count, kind);
     const std::vector<int32_t> sorted = sortedColumns(checkedDataset(handle), kind, descending != 0);
     // The caller's array holds `count` entries, whatever the column count.
     const size_t n = std::min(sorted.size(), static_cast<size_t>(std::max(count, 0)));
@@ -153,8 +155,8 @@ DS_EXPORT int DsSetVarCount(Dataset* handle, int count) {
   }
 }
 
-DS_EXPORT int DsSetVar(Dataset* handle, int index, const char* name, const char* label, const char* labelTable,
-                       const DsVarRecord* record) {
+DS_EXPORT int DsSetVar(Dataset* handle, int index, const char* name, const char* label,
+                       const char* labelTable, const DsVarRecord* record) {
   try {
     traceCall("SetVar(%p, %i, %s, %s, %p)...", static_cast<void*>(handle), index, traced(name), traced(label),
               static_cast<const void*>(record));
@@ -240,7 +242,8 @@ DS_EXPORT int DsReadElem(Dataset* handle, int* result, int column, const DsVarRe
     DsFieldDescriptor wanted;
     toDescriptor(*request, wanted);
     int32_t stateOut = DsStateInvalid;
-    const DsConvResult converted = convertElement(element, element.value(), element.state, wanted, buffer, &stateOut);
+    const DsConvResult converted =
+        convertElement(element, element.value(), element.state, wanted, buffer, &stateOut);
     if (result != nullptr) *result = converted;
     if (state != nullptr) *state = stateOut;
     return 0;
@@ -249,8 +252,8 @@ DS_EXPORT int DsReadElem(Dataset* handle, int* result, int column, const DsVarRe
   }
 }
 
-DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
-                          int state) {
+DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given,
+                          const void* buffer, int state) {
   try {
     Dataset& dataset = checkedDataset(handle);
     checkColumn(column, dataset.columnElementCount());
@@ -258,7 +261,8 @@ DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarR
     DsColumnElement& element = dataset.columnElement(column);
     DsFieldDescriptor source;
     toDescriptor(*given, source);
-    const DsConvResult converted = convertElement(source, buffer, state, element, element.value(), &element.state);
+    const DsConvResult converted =
+        convertElement(source, buffer, state, element, element.value(), &element.state);
     if (result != nullptr) *result = converted;
     return 0;
   } catch (...) {

@@ -26,15 +26,17 @@ void copyOut(const counted_string& text, char* buffer, int capacity) {
 
 }  // namespace
 
-DS_EXPORT int DsOpenDataset(Dataset** out, int formatId, const char* name, int disposition, int access, const char* o1,
-                            const char* o2, const char* o3, int x1, int x2, intptr_t x3) {
+DS_EXPORT int DsOpenDataset(Dataset** out, int formatId, const char* name, int disposition, int access,
+                            const char* o1, const char* o2, const char* o3, int x1, int x2, intptr_t x3) {
   try {
-    traceCall("OpenDataset(%i, '%s', %i, '%s', '%s', '%s', '%s', %i, %i)...", formatId, traced(name), disposition,
-              access == DS_ACCESS_READ_WRITE ? "READ_WRITE" : "READ_ONLY", traced(o1), traced(o2), "", x1, x2);
+    traceCall("OpenDataset(%i, '%s', %i, '%s', '%s', '%s', '%s', %i, %i)...", formatId, traced(name),
+              disposition, access == DS_ACCESS_READ_WRITE ? "READ_WRITE" : "READ_ONLY", traced(o1),
+              traced(o2), "", x1, x2);
     if (out == nullptr) throw tamrix::db_exception(DS_ERROR_INVALID_HANDLE);
     *out = nullptr;
     const OpenArguments arguments{traced(o1), traced(o2), traced(o3), x1, x2, x3};
-    std::unique_ptr<Dataset> dataset = openDatasetByFormat(formatId, traced(name), disposition, access, arguments);
+    std::unique_ptr<Dataset> dataset =
+        openDatasetByFormat(formatId, traced(name), disposition, access, arguments);
     *out = dataset.release();
     return succeed();
   } catch (...) {
@@ -73,7 +75,8 @@ DS_EXPORT int DsGetOdbcConnectString(Dataset* handle, char* buffer, int capacity
 
 DS_EXPORT int DsBuildSqlQuery(Dataset* handle, char* buffer, int capacity) {
   try {
-    traceCall("BuildSqlQuery(%p, %p, %i)...", static_cast<void*>(handle), static_cast<void*>(buffer), capacity);
+    traceCall("BuildSqlQuery(%p, %p, %i)...", static_cast<void*>(handle), static_cast<void*>(buffer),
+              capacity);
     const counted_string query = checkedDataset(handle).buildSqlQuery(buffer == nullptr);
     if (buffer != nullptr) copyOut(query, buffer, capacity);
     return succeed();
@@ -84,8 +87,8 @@ DS_EXPORT int DsBuildSqlQuery(Dataset* handle, char* buffer, int capacity) {
 
 DS_EXPORT int DsMakeQuotedIdentifier(Dataset* handle, char* buffer, int capacity, const char* identifier) {
   try {
-    traceCall("DsMakeQuotedIdentifier(%p, %p, %i, %p)...", static_cast<void*>(handle), static_cast<void*>(buffer),
-              capacity, static_cast<const void*>(identifier));
+    traceCall("DsMakeQuotedIdentifier(%p, %p, %i, %p)...", static_cast<void*>(handle),
+              static_cast<void*>(buffer), capacity, static_cast<const void*>(identifier));
     copyOut(checkedDataset(handle).makeQuotedIdentifier(textOf(identifier)), buffer, capacity);
     return succeed();
   } catch (...) {
@@ -115,12 +118,12 @@ DS_EXPORT int DsGetDefaultTable(Dataset* handle, int* index) {
   }
 }
 
-DS_EXPORT int DsGetTableInfo(Dataset* handle, char* nameBuf, int nameCap, char* descBuf, int descCap, int* kind,
-                             int index) {
+DS_EXPORT int DsGetTableInfo(Dataset* handle, char* nameBuf, int nameCap, char* descBuf, int descCap,
+                             int* kind, int index) {
   try {
     traceCall("GetTableInfo(%p, %p, %i, %p, %i, %p, %i)...", static_cast<void*>(handle),
-              static_cast<void*>(nameBuf), nameCap, static_cast<void*>(descBuf), descCap, static_cast<void*>(kind),
-              index);
+              static_cast<void*>(nameBuf), nameCap, static_cast<void*>(descBuf), descCap,
+              static_cast<void*>(kind), index);
     Dataset& dataset = checkedDataset(handle);
     counted_string name;
     counted_string description;
@@ -159,8 +162,8 @@ DS_EXPORT int DsCloseTable(Dataset* handle) {
 DS_EXPORT int DsDeleteTable(Dataset* handle, const char* table, int unused) {
   try {
     // The trace shows the handle as a number, as it always has.
-    traceCall("DeleteTable(%i, '%s', %i)...", static_cast<int>(reinterpret_cast<intptr_t>(handle)), traced(table),
-              unused);
+    traceCall("DeleteTable(%i, '%s', %i)...", static_cast<int>(reinterpret_cast<intptr_t>(handle)),
+              traced(table), unused);
     checkedDataset(handle).deleteTable(textOf(table), 1);
     return succeed();
   } catch (...) {
@@ -185,7 +188,8 @@ DS_EXPORT int DsGetOpenTableInfo(Dataset* handle, char* buffer, int capacity, in
 
 DS_EXPORT int DsSetOpenTableInfo(Dataset* handle, const char* text, int value) {
   try {
-    traceCall("SetOpenTableInfo(%p, %p, %i)...", static_cast<void*>(handle), static_cast<const void*>(text), value);
+    traceCall("SetOpenTableInfo(%p, %p, %i)...", static_cast<void*>(handle), static_cast<const void*>(text),
+              value);
     checkedDataset(handle).setOpenTableInfo(textOf(text), value);
     return succeed();
   } catch (...) {

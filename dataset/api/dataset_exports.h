@@ -167,7 +167,8 @@ int DsListDatasets(int formatId, const char* server, const char* user, const cha
                    int listCapacity, char* second, int secondCapacity);
 /* Deletes the file of a file dataset (-1: the format told from the name);
  * sources that are no files are left alone. */
-int DsDeleteDataset(int formatId, const char* name, const char* server, const char* user, const char* password);
+int DsDeleteDataset(int formatId, const char* name, const char* server, const char* user,
+                    const char* password);
 
 /* ---- datasets and tables ---- */
 
@@ -219,8 +220,8 @@ int DsSetVar(Dataset* handle, int index, const char* name, const char* label, co
  * as a scaled integer, 1 otherwise. */
 int DsAnalyzeDouble(int* hasMissing, int* leastMantissa, int* greatestMantissa, int* exponent, double value);
 /* The column type the dataset chooses for those statistics. */
-int DsSelectNumberFormat(Dataset* handle, int hasMissing, int leastMantissa, int greatestMantissa, int exponent,
-                         DsVarRecord* record);
+int DsSelectNumberFormat(Dataset* handle, int hasMissing, int leastMantissa, int greatestMantissa,
+                         int exponent, DsVarRecord* record);
 int DsCommitHeader(Dataset* handle);
 int DsGetRowCount(Dataset* handle, int* count);
 /* *more is 1 when a row was read, 0 after the last. */
@@ -229,7 +230,8 @@ int DsWriteRow(Dataset* handle);
 /* Element `column` of the current row into the caller's type and buffer;
  * *result gets the conversion's result (0 exact, 7 text cut, 2 no
  * conversion...) and *state the value's state (0 present, 9 missing). */
-int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* request, void* buffer, int* state);
+int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* request, void* buffer,
+               int* state);
 /* The caller's value and state into element `column` of the current row. */
 int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
                 int state);

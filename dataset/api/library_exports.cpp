@@ -37,8 +37,8 @@ std::string odbcDataSourceList() {
   std::string list;
   counted_string name;
   counted_string description;
-  for (int32_t direction = tamrix::kOdbcFetchFirst; tamrix::odbc_next_data_source(direction, name, description);
-       direction = tamrix::kOdbcFetchNext) {
+  for (int32_t direction = tamrix::kOdbcFetchFirst;
+       tamrix::odbc_next_data_source(direction, name, description); direction = tamrix::kOdbcFetchNext) {
     if (!list.empty()) list += ' ';
     list += '"';
     list += name.view();
@@ -145,7 +145,8 @@ DS_EXPORT int DsListDatasets(int formatId, const char* server, const char* user,
 DS_EXPORT int DsDeleteDataset(int formatId, const char* name, const char* server, const char* user,
                               const char* /*password*/) {
   try {
-    traceCall("DeleteDataset(%i, %s, %s, %s, %s)...", formatId, traced(name), traced(server), traced(user), "");
+    traceCall("DeleteDataset(%i, %s, %s, %s, %s)...", formatId, traced(name), traced(server), traced(user),
+              "");
     deleteDataset(formatId, traced(name));
     return succeed();
   } catch (...) {

@@ -28,7 +28,9 @@ tamrix::counted_string Dataset::buildSqlQuery(bool /*checkOnly*/) {
   throw tamrix::db_exception::with_text(kErrorNoDirectory, std::string_view("Microsoft Query"));
 }
 
-tamrix::counted_string Dataset::makeQuotedIdentifier(const tamrix::counted_string& identifier) { return identifier; }
+tamrix::counted_string Dataset::makeQuotedIdentifier(const tamrix::counted_string& identifier) {
+  return identifier;
+}
 
 int32_t Dataset::getDefaultTable() { return 0; }
 

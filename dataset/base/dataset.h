@@ -48,8 +48,8 @@ struct Dataset {
   virtual void setOpenTableInfo(const tamrix::counted_string& text, int32_t value);
   // The column type for statistics of DsAnalyzeDouble; the default rule
   // of element_conversion.h by default.
-  virtual void selectNumberFormat(tamrix::dataset::DsFieldDescriptor& variable, bool hasMissing, int32_t least,
-                                  int32_t greatest, int32_t exponent);
+  virtual void selectNumberFormat(tamrix::dataset::DsFieldDescriptor& variable, bool hasMissing,
+                                  int32_t least, int32_t greatest, int32_t exponent);
   [[nodiscard]] virtual int32_t getVarCount() = 0;
   virtual void getVar(tamrix::dataset::DsVariable& variable, int32_t index) = 0;
   virtual void setVarCount(int32_t count) = 0;

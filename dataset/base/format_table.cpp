@@ -40,7 +40,7 @@ constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
 };
 
 constexpr int32_t kGaussFormat = 104;
-constexpr uint8_t kGaussSignature[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF,
+constexpr uint8_t kGaussSignature[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0,    0xFF, 0xFF,
                                          0xFF, 0xFF, 0,    0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
 std::string_view trimBlanks(std::string_view s) {
@@ -166,7 +166,8 @@ bool detectFormat(std::string_view rawName, int32_t& id) {
 
 bool isGaussDataset(const std::string& path) {
   uint8_t header[44] = {};
-  if (readStart(path, header, sizeof header) && std::memcmp(header, kGaussSignature, sizeof kGaussSignature) == 0) {
+  if (readStart(path, header, sizeof header) &&
+      std::memcmp(header, kGaussSignature, sizeof kGaussSignature) == 0) {
     const bool bigEndian = wordAt(header + 20, false) != 0;
     const uint32_t kind = wordAt(header + 28, bigEndian);
     const uint32_t version = wordAt(header + 32, bigEndian);

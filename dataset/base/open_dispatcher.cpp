@@ -22,7 +22,8 @@ std::string openedName(std::string_view rawName, int32_t formatId, bool recognis
   std::string name = trimSourceName(rawName);
   const DsFormatInfo* row = formatRowById(formatId);
   if (row == nullptr || !recognised) return name;
-  if ((row->attributes & DS_FORMAT_IS_FILE) == 0 || (row->attributes & DS_FORMAT_NO_DEFAULT_EXTENSION) != 0) return name;
+  if ((row->attributes & DS_FORMAT_IS_FILE) == 0 || (row->attributes & DS_FORMAT_NO_DEFAULT_EXTENSION) != 0)
+    return name;
   // Web addresses keep their names.
   if (name.find("http") != std::string::npos) return name;
   const size_t dot = name.rfind('.');

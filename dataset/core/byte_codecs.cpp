@@ -71,7 +71,8 @@ int32_t digitOf(char c) {
 
 }  // namespace
 
-void putMostSignificantBytes(uint8_t* field, int32_t n, const uint8_t* value, int32_t size, int32_t byteOrder) {
+void putMostSignificantBytes(uint8_t* field, int32_t n, const uint8_t* value, int32_t size,
+                             int32_t byteOrder) {
   if (n <= 0) return;
   const int32_t m = std::min(n, size);
   std::memset(field, 0, static_cast<size_t>(n));
@@ -84,7 +85,8 @@ void putMostSignificantBytes(uint8_t* field, int32_t n, const uint8_t* value, in
   }
 }
 
-void getMostSignificantBytes(uint8_t* value, int32_t size, const uint8_t* field, int32_t n, int32_t byteOrder) {
+void getMostSignificantBytes(uint8_t* value, int32_t size, const uint8_t* field, int32_t n,
+                             int32_t byteOrder) {
   std::memset(value, 0, static_cast<size_t>(size));
   const int32_t m = std::clamp(n, 0, size);
   for (int32_t j = 0; j < m; ++j) value[size - 1 - j] = byteOrder == 1 ? field[n - 1 - j] : field[j];
@@ -143,7 +145,8 @@ void literalToField(char* field, int32_t width, const char* text, int32_t length
   std::memcpy(field, text + first, static_cast<size_t>(std::min(last - first, width)));
 }
 
-int32_t bytesToDigits(char* text, int32_t capacity, const uint8_t* bytes, int32_t count, int32_t bitsPerDigit) {
+int32_t bytesToDigits(char* text, int32_t capacity, const uint8_t* bytes, int32_t count,
+                      int32_t bitsPerDigit) {
   const int32_t d = digitsPerByte(bitsPerDigit);
   if (d == 0 || capacity <= 0 || count <= 0) return 0;
   const int32_t written = std::min(count, (capacity + d - 1) / d);
@@ -159,8 +162,8 @@ int32_t bytesToDigits(char* text, int32_t capacity, const uint8_t* bytes, int32_
   return written * d;
 }
 
-int32_t digitsToBytes(uint8_t* bytes, int32_t capacity, const char* text, int32_t length, int32_t bitsPerDigit,
-                      bool shortText) {
+int32_t digitsToBytes(uint8_t* bytes, int32_t capacity, const char* text, int32_t length,
+                      int32_t bitsPerDigit, bool shortText) {
   const int32_t d = digitsPerByte(bitsPerDigit);
   if (d == 0 || capacity <= 0 || length < 0) return 0;
   int32_t count = length / d;

@@ -15,10 +15,12 @@ namespace tamrix::dataset {
 // The min(n, size) most significant bytes of a value of `size` bytes (held
 // as a little-endian word in `value`) written into a field of n bytes at
 // its most significant end; the rest of the field is zeroed.
-void putMostSignificantBytes(uint8_t* field, int32_t n, const uint8_t* value, int32_t size, int32_t byteOrder);
+void putMostSignificantBytes(uint8_t* field, int32_t n, const uint8_t* value, int32_t size,
+                             int32_t byteOrder);
 // The inverse: the field's most significant bytes become the value's, the
 // value's missing low bytes are zero.
-void getMostSignificantBytes(uint8_t* value, int32_t size, const uint8_t* field, int32_t n, int32_t byteOrder);
+void getMostSignificantBytes(uint8_t* value, int32_t size, const uint8_t* field, int32_t n,
+                             int32_t byteOrder);
 
 void putTruncatedDouble(double value, uint8_t* field, int32_t n, int32_t byteOrder);
 void getTruncatedDouble(double& value, const uint8_t* field, int32_t n, int32_t byteOrder);
@@ -38,12 +40,13 @@ void literalToField(char* field, int32_t width, const char* text, int32_t length
 // Each byte as the digits of radix 2^k (k 1 to 4), most significant first:
 // as many whole bytes as the capacity takes the start of, digits beyond the
 // capacity dropped. Returns the digits the bytes written need.
-int32_t bytesToDigits(char* text, int32_t capacity, const uint8_t* bytes, int32_t count, int32_t bitsPerDigit);
+int32_t bytesToDigits(char* text, int32_t capacity, const uint8_t* bytes, int32_t count,
+                      int32_t bitsPerDigit);
 // Digits of radix 2^k into bytes: length / D bytes for D digits a byte (one
 // when `shortText` and the text is shorter), at most the capacity. A
 // character that is no digit of the radix ends its byte early. Returns the
 // index of the first character not used.
-int32_t digitsToBytes(uint8_t* bytes, int32_t capacity, const char* text, int32_t length, int32_t bitsPerDigit,
-                      bool shortText);
+int32_t digitsToBytes(uint8_t* bytes, int32_t capacity, const char* text, int32_t length,
+                      int32_t bitsPerDigit, bool shortText);
 
 }  // namespace tamrix::dataset

@@ -6,9 +6,9 @@
 #include "dataset/core/byte_codecs.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/wide_integer.h"
+#include "runtime/common/db_exception.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
-#include "runtime/common/db_exception.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -173,7 +173,8 @@ bool DsColumnElement::toBytes(uint8_t* buffer, int32_t length, int32_t byteOrder
   }
   if (isIntegerField(type)) {
     const uint8_t fill = signFill(v, size_, isSignedInteger(type));
-    for (int32_t i = 0; i < length; ++i) buffer[fieldPosition(i, length, byteOrder)] = i < size_ ? v[i] : fill;
+    for (int32_t i = 0; i < length; ++i)
+      buffer[fieldPosition(i, length, byteOrder)] = i < size_ ? v[i] : fill;
     bool fits = true;
     for (int32_t i = length; i < size_; ++i)
       if (v[i] != fill) fits = false;
@@ -195,7 +196,8 @@ bool DsColumnElement::toBytes(uint8_t* buffer, int32_t length, int32_t byteOrder
     return wordsToBytes(buffer, length, words, count, byteOrder, fill);
   }
   if (type == DsTypeVarChar) {
-    const auto n = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
+    const auto n =
+        static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
     const int32_t copied = std::min(n, length);
     copyBytes(buffer, v, copied);
     fillBytes(buffer + copied, 0, length - copied);
@@ -287,7 +289,8 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
     int32_t ms = -1;
     int32_t consumed = 0;
     bool ok = false;
-    if (scale > 0 && static_cast<size_t>(scale) <= datePictures.size() && datePictures[scale - 1] != nullptr) {
+    if (scale > 0 && static_cast<size_t>(scale) <= datePictures.size() &&
+        datePictures[scale - 1] != nullptr) {
       ok = parseDateByPicture(day, ms, datePictures[scale - 1], text, length, &consumed);
     } else {
       int32_t unit = 0;
@@ -330,7 +333,8 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
     }
     case DsTypeVarChar:
     case DsTypeLongChar: {
-      const auto t = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
+      const auto t =
+          static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(v), static_cast<size_t>(fieldLimit())));
       n = std::min(t, capacity);
       copyBytes(buffer, v, n);
       fits = t <= capacity;
@@ -388,7 +392,8 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
       double x = 0;
       std::memcpy(&x, v, sizeof x);
       const DatePair date = dateToDayAndMillis(x);
-      if (scale > 0 && static_cast<size_t>(scale) <= datePictures.size() && datePictures[scale - 1] != nullptr)
+      if (scale > 0 && static_cast<size_t>(scale) <= datePictures.size() &&
+          datePictures[scale - 1] != nullptr)
         fits = formatDateByPicture(date, datePictures[scale - 1], buffer, capacity, &n);
       else
         fits = formatDateCompact(date, buffer, capacity, &n);

@@ -15,8 +15,8 @@
 namespace tamrix::dataset {
 
 // Field flags of setFromText.
-inline constexpr int32_t kFieldNoGrouping = 0x400000;     // thousands separators not accepted
-inline constexpr int32_t kFieldDecimalComma = 0x100000;   // "," is the decimal separator
+inline constexpr int32_t kFieldNoGrouping = 0x400000;    // thousands separators not accepted
+inline constexpr int32_t kFieldDecimalComma = 0x100000;  // "," is the decimal separator
 
 class DsColumnElement : public DsFieldDescriptor {
  public:

@@ -38,7 +38,9 @@ void store(void* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-int32_t textLength(const char* s, int32_t n) { return static_cast<int32_t>(strnlen(s, static_cast<size_t>(n))); }
+int32_t textLength(const char* s, int32_t n) {
+  return static_cast<int32_t>(strnlen(s, static_cast<size_t>(n)));
+}
 
 int32_t withoutTrailingBlanks(const char* s, int32_t n) {
   while (n > 0 && s[n - 1] == ' ') --n;
@@ -97,8 +99,7 @@ bool sameLayout(const DsFieldDescriptor& a, const DsFieldDescriptor& b) {
     case DsTypeDecimal:
     case DsTypeUDecimal: return decimalWords(a) == decimalWords(b) && a.scale == b.scale;
     case DsTypeNumText:
-    case DsTypeNumString:
-      return a.width == b.width && std::strncmp(a.format, b.format, sizeof a.format) == 0;
+    case DsTypeNumString: return a.width == b.width && std::strncmp(a.format, b.format, sizeof a.format) == 0;
     default: return true;
   }
 }
@@ -135,7 +136,8 @@ DsConvResult readNumber(const DsFieldDescriptor& source, const void* v, double& 
     case DsTypeInt64: x = static_cast<double>(load<int64_t>(v)); break;
     case DsTypeUInt64: x = static_cast<double>(load<uint64_t>(v)); break;
     case DsTypeDecimal:
-      (void)signedDecimalWordsToDouble(static_cast<const uint32_t*>(v), decimalWords(source), x, source.scale);
+      (void)signedDecimalWordsToDouble(static_cast<const uint32_t*>(v), decimalWords(source), x,
+                                       source.scale);
       break;
     case DsTypeUDecimal:
       (void)decimalWordsToDouble(static_cast<const uint32_t*>(v), decimalWords(source), x, source.scale);
@@ -308,8 +310,8 @@ DsConvResult storeNumber(const DsFieldDescriptor& destination, void* d, double x
   }
 }
 
-DsConvResult convertNumber(const DsFieldDescriptor& source, const void* s, const DsFieldDescriptor& destination,
-                           void* d, int32_t& state) {
+DsConvResult convertNumber(const DsFieldDescriptor& source, const void* s,
+                           const DsFieldDescriptor& destination, void* d, int32_t& state) {
   if (destination.type == DsTypeReserved || source.type == DsTypeReserved) {
     state = DsStateInvalid;
     return DsConvNotConvertible;
@@ -420,7 +422,8 @@ void writeDate(const DsFieldDescriptor& destination, void* d, DatePair date) {
       break;
     case DsTypeDateStruct:
     case DsTypeTimeStruct: {
-      const int32_t code = destination.type == DsTypeDateStruct ? datecode::kYearMonthDay : datecode::kHourMinuteSecond;
+      const int32_t code =
+          destination.type == DsTypeDateStruct ? datecode::kYearMonthDay : datecode::kHourMinuteSecond;
       (void)dateToNumericCode(date.day, date.ms, code, o1, o2, o3);
       const int16_t words[3] = {static_cast<int16_t>(o1), static_cast<int16_t>(o2), static_cast<int16_t>(o3)};
       std::memcpy(d, words, sizeof words);
@@ -431,7 +434,9 @@ void writeDate(const DsFieldDescriptor& destination, void* d, DatePair date) {
       store(d, o1);
       break;
     case DsTypeDateDays: store(d, dateToNumericValue(date.day, date.ms, datecode::kDayNumber)); break;
-    case DsTypeDateSeconds: store(d, dateToNumericValue(date.day, date.ms, datecode::kSecondsSinceDay0)); break;
+    case DsTypeDateSeconds:
+      store(d, dateToNumericValue(date.day, date.ms, datecode::kSecondsSinceDay0));
+      break;
     case DsTypeTimestampStruct: {
       int16_t words[6] = {};
       uint32_t fraction = 0;
@@ -550,7 +555,9 @@ DsConvResult convertElement(const DsFieldDescriptor& source, const void* sourceV
             state = DsStateInvalid;
           }
           break;
-        case DsClassNumber: result = convertNumber(source, sourceValue, destination, destinationValue, state); break;
+        case DsClassNumber:
+          result = convertNumber(source, sourceValue, destination, destinationValue, state);
+          break;
         case DsClassDate: result = convertDate(source, sourceValue, destination, destinationValue); break;
         case DsClassNone: break;
       }
@@ -647,7 +654,8 @@ bool analyzeDoubleForFormat(int32_t& hasMissing, int32_t& least, int32_t& greate
     }
     return true;
   };
-  if (!scaleUp(lo, exponent - common) || !scaleUp(hi, exponent - common) || !scaleUp(m, e - common)) return false;
+  if (!scaleUp(lo, exponent - common) || !scaleUp(hi, exponent - common) || !scaleUp(m, e - common))
+    return false;
   if (m < INT32_MIN || m > INT32_MAX) return false;
   least = static_cast<int32_t>(std::min(lo, m));
   greatest = static_cast<int32_t>(std::max(hi, m));

@@ -14,12 +14,12 @@ namespace tamrix::dataset {
 // reads it (element_conversion.h).
 enum DsFieldType : int32_t {
   DsTypeNone = 0,
-  DsTypeChar = 1,        // width bytes of text, blank padded
-  DsTypeVarChar = 2,     // at most width bytes, NUL-terminated when shorter
-  DsTypeLongChar = 3,    // as 2; width -1 for unbounded columns
-  DsTypeNumText = 4,     // a number as text in width bytes, aligned by the format
-  DsTypeNumString = 5,   // a number as NUL-terminated text
-  DsTypeBit = 6,         // one byte, 0 or 1
+  DsTypeChar = 1,       // width bytes of text, blank padded
+  DsTypeVarChar = 2,    // at most width bytes, NUL-terminated when shorter
+  DsTypeLongChar = 3,   // as 2; width -1 for unbounded columns
+  DsTypeNumText = 4,    // a number as text in width bytes, aligned by the format
+  DsTypeNumString = 5,  // a number as NUL-terminated text
+  DsTypeBit = 6,        // one byte, 0 or 1
   DsTypeInt8 = 7,
   DsTypeUInt8 = 8,
   DsTypeInt16 = 9,
@@ -28,25 +28,25 @@ enum DsFieldType : int32_t {
   DsTypeUInt32 = 12,
   DsTypeInt64 = 13,
   DsTypeUInt64 = 14,
-  DsTypeDecimal = 15,    // signed decimal integer of width digits in 32-bit words, times 10^-scale
-  DsTypeUDecimal = 16,   // the unsigned twin of 15
-  DsTypeNumeric = 17,    // precision, scale, sign (1 positive) and 16 magnitude bytes
-  DsTypeReserved = 18,   // refused
-  DsTypeFloat = 19,      // IEEE single
-  DsTypeDouble = 20,     // IEEE double
-  DsTypeMbfSingle = 21,  // Microsoft Binary Format single, 4 bytes
-  DsTypeMbfDouble = 22,  // Microsoft Binary Format double, 8 bytes
-  DsTypeIbmDouble = 23,  // IBM hexadecimal double held as a little-endian 64-bit word
-  DsTypeDateChar = 24,   // a date as text by the date picture, width bytes, blank padded
-  DsTypeDateString = 25,  // a date as NUL-terminated text by the date picture
-  DsTypeDayNumber = 26,   // signed 32-bit day number
-  DsTypeDateStruct = 27,  // year, month, day as 16-bit words
-  DsTypeTimeSeconds = 28,  // signed 32-bit seconds
-  DsTypeTimeStruct = 29,   // hour, minute, second as 16-bit words
-  DsTypeDateDays = 30,     // double: days since 0001-01-01, the time as a fraction of the day
-  DsTypeDateSeconds = 31,  // double: seconds since 0001-01-01 00:00:00
+  DsTypeDecimal = 15,          // signed decimal integer of width digits in 32-bit words, times 10^-scale
+  DsTypeUDecimal = 16,         // the unsigned twin of 15
+  DsTypeNumeric = 17,          // precision, scale, sign (1 positive) and 16 magnitude bytes
+  DsTypeReserved = 18,         // refused
+  DsTypeFloat = 19,            // IEEE single
+  DsTypeDouble = 20,           // IEEE double
+  DsTypeMbfSingle = 21,        // Microsoft Binary Format single, 4 bytes
+  DsTypeMbfDouble = 22,        // Microsoft Binary Format double, 8 bytes
+  DsTypeIbmDouble = 23,        // IBM hexadecimal double held as a little-endian 64-bit word
+  DsTypeDateChar = 24,         // a date as text by the date picture, width bytes, blank padded
+  DsTypeDateString = 25,       // a date as NUL-terminated text by the date picture
+  DsTypeDayNumber = 26,        // signed 32-bit day number
+  DsTypeDateStruct = 27,       // year, month, day as 16-bit words
+  DsTypeTimeSeconds = 28,      // signed 32-bit seconds
+  DsTypeTimeStruct = 29,       // hour, minute, second as 16-bit words
+  DsTypeDateDays = 30,         // double: days since 0001-01-01, the time as a fraction of the day
+  DsTypeDateSeconds = 31,      // double: seconds since 0001-01-01 00:00:00
   DsTypeTimestampStruct = 32,  // year, month, day, hour, minute, second as 16-bit words, then nanoseconds
-  DsTypeBinary = 33,      // width raw bytes
+  DsTypeBinary = 33,           // width raw bytes
   DsTypeVarBinary = 34,
   DsTypeLongBinary = 35,  // width -1
 };
@@ -76,14 +76,15 @@ enum DsValueState : int32_t {
 // Results of converting one value.
 enum DsConvResult : int32_t {
   DsConvDone = 0,
-  DsConvSignsNotAllowed = 1,   // the text uses a sign, currency or grouping the format forbids; value delivered
-  DsConvNotConvertible = 2,    // no conversion between the classes, or the destination type refused
-  DsConvBadFormat = 3,         // the column's number format text is invalid
-  DsConvTextNotUsed = 4,       // numeric text not wholly used; value delivered
-  DsConvOutOfRange = 5,        // clamped form written
-  DsConvBelowNormal = 6,       // magnitude below the least normal single; value stored
-  DsConvTruncated = 7,         // text cut to the destination width
-  DsConvFractionDropped = 8,   // a fraction dropped storing into an integer type
+  DsConvSignsNotAllowed =
+      1,                     // the text uses a sign, currency or grouping the format forbids; value delivered
+  DsConvNotConvertible = 2,  // no conversion between the classes, or the destination type refused
+  DsConvBadFormat = 3,       // the column's number format text is invalid
+  DsConvTextNotUsed = 4,     // numeric text not wholly used; value delivered
+  DsConvOutOfRange = 5,      // clamped form written
+  DsConvBelowNormal = 6,     // magnitude below the least normal single; value stored
+  DsConvTruncated = 7,       // text cut to the destination width
+  DsConvFractionDropped = 8,  // a fraction dropped storing into an integer type
 };
 
 // The fixed part of a column description: the 52-byte block that crosses

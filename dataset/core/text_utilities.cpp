@@ -30,14 +30,16 @@ counted_string fromWideText(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     // A surrogate pair is one character, beyond the code page.
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      ++i;
     out += (c >= 0xD800 && c <= 0xDFFF) ? '?' : codePageByte(c);
   }
   return counted_string(std::string_view(out));
 }
 
 int32_t assignPrefix(counted_string& s, const char* text, int32_t n) {
-  const int32_t length = text == nullptr || n <= 0 ? 0 : static_cast<int32_t>(strnlen(text, static_cast<size_t>(n)));
+  const int32_t length =
+      text == nullptr || n <= 0 ? 0 : static_cast<int32_t>(strnlen(text, static_cast<size_t>(n)));
   counted_string_from_bytes(s, text == nullptr ? "" : text, length);
   return length;
 }

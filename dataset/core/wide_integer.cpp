@@ -65,7 +65,9 @@ int32_t digitValue(char c, int32_t bitsPerDigit) {
   return 99;
 }
 
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool isSignNibble(uint8_t nibble, bool& negative) {
   if (nibble == 0xB || nibble == 0xD) {
@@ -110,7 +112,8 @@ bool decodePacked(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t 
     default: return false;
   }
   for (int32_t i = first; i < last; ++i) {
-    const uint8_t digit = (i % 2 == 0) ? static_cast<uint8_t>(bytes[i / 2] >> 4) : static_cast<uint8_t>(bytes[i / 2] & 0xF);
+    const uint8_t digit =
+        (i % 2 == 0) ? static_cast<uint8_t>(bytes[i / 2] >> 4) : static_cast<uint8_t>(bytes[i / 2] & 0xF);
     if (digit > 9) return false;
     if (!appendDigit(words, count, digit)) {
       setAllWords(words, count, 0xFFFFFFFFu);
@@ -131,7 +134,7 @@ bool decodeZoned(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t l
   negative = false;
   if (length <= 0) return false;
   int32_t first = 0;
-  int32_t last = length;  // digit bytes [first, last)
+  int32_t last = length;   // digit bytes [first, last)
   int32_t signPlace = -1;  // a digit byte whose zone is the sign
   bool valid = true;
   switch (signKind) {
@@ -177,7 +180,8 @@ bool decodeZoned(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t l
 bool applySign(uint32_t* words, int32_t count, bool negative) {
   bool fits = true;
   // The top bit alone is the magnitude of the most negative value.
-  const bool mostNegative = negative && count > 0 && words[count - 1] == 0x80000000u && isZero(words, count - 1);
+  const bool mostNegative =
+      negative && count > 0 && words[count - 1] == 0x80000000u && isZero(words, count - 1);
   if (isNegativeWords(words, count) && !mostNegative) {
     setLargestPositive(words, count);
     fits = false;
@@ -254,7 +258,8 @@ bool scaleWordsByPowerOfTen(uint32_t* words, int32_t count, int32_t k) {
     k += step;
     // Each division drops the lowest digits left, so the last one drops the
     // highest of those removed: its remainder alone decides the rounding.
-    if (k == 0 && 2 * static_cast<uint64_t>(remainder) >= divisor && multiplyWordsAdd(words, count, 1, 1) != 0) {
+    if (k == 0 && 2 * static_cast<uint64_t>(remainder) >= divisor &&
+        multiplyWordsAdd(words, count, 1, 1) != 0) {
       setAllWords(words, count, 0xFFFFFFFFu);
       return false;
     }
@@ -396,7 +401,8 @@ int32_t decimalTextToWords(uint32_t* words, int32_t count, const char* text, int
   int32_t chunkDigits = 0;
   bool fits = true;
   auto flush = [&]() {
-    if (chunkDigits != 0 && multiplyWordsAdd(words, count, kPowersOfTen[chunkDigits], chunk) != 0) fits = false;
+    if (chunkDigits != 0 && multiplyWordsAdd(words, count, kPowersOfTen[chunkDigits], chunk) != 0)
+      fits = false;
     chunk = 0;
     chunkDigits = 0;
   };
@@ -505,8 +511,8 @@ bool zonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t 
   return decodeZoned(words, count, bytes, length, signKind, check, negative);
 }
 
-bool signedZonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t length, int32_t signKind,
-                        bool check) {
+bool signedZonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t length,
+                        int32_t signKind, bool check) {
   bool negative = false;
   const bool valid = decodeZoned(words, count, bytes, length, signKind, check, negative);
   return applySign(words, count, negative) && valid;

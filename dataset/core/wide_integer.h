@@ -95,11 +95,11 @@ int32_t signedWordsToDecimalText(char* buffer, int32_t capacity, const uint32_t*
 
 // Where packed and zoned decimals keep their sign.
 enum DecimalSignKind : int32_t {
-  kSignNone = 0,           // every digit place is a digit
-  kSignFirst = 1,          // packed: the first half-byte; zoned: the zone of the first byte
-  kSignLast = 2,           // packed: the last half-byte; zoned: the zone of the last byte
-  kSignLeadingByte = 3,    // a separate sign byte before the digits
-  kSignTrailingByte = 4,   // a separate sign byte after them
+  kSignNone = 0,          // every digit place is a digit
+  kSignFirst = 1,         // packed: the first half-byte; zoned: the zone of the first byte
+  kSignLast = 2,          // packed: the last half-byte; zoned: the zone of the last byte
+  kSignLeadingByte = 3,   // a separate sign byte before the digits
+  kSignTrailingByte = 4,  // a separate sign byte after them
 };
 
 // Packed decimal digits, two per byte, high half first. A sign half-byte of
@@ -116,7 +116,7 @@ bool signedPackedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, i
 // With `check`, a digit byte whose zone is below 0xA is invalid too.
 bool zonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t length, int32_t signKind,
                   bool check);
-bool signedZonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t length, int32_t signKind,
-                        bool check);
+bool signedZonedToWords(uint32_t* words, int32_t count, const uint8_t* bytes, int32_t length,
+                        int32_t signKind, bool check);
 
 }  // namespace tamrix::dataset

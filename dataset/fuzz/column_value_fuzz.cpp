@@ -66,7 +66,8 @@ void exerciseElement(tamrix::fuzzing::FuzzInput& in, const std::string& field) {
     if (fits && n > 0 && n <= 8 && type >= DsTypeInt8 && type <= DsTypeUInt64) {
       std::vector<uint8_t> back(static_cast<size_t>(n));
       int32_t written = 0;
-      if (!e.toBytes(back.data(), n, order, &written) || std::memcmp(back.data(), bytes, static_cast<size_t>(n)) != 0)
+      if (!e.toBytes(back.data(), n, order, &written) ||
+          std::memcmp(back.data(), bytes, static_cast<size_t>(n)) != 0)
         std::abort();
     }
   }
@@ -91,9 +92,11 @@ void exerciseDecoders(tamrix::fuzzing::FuzzInput& in, const std::string& field) 
   if (decimalTextToWords(words.data(), count, field.data(), n, scale, &overflow) > 0 && !overflow) {
     // The words' decimal text reads back as the same words.
     std::vector<char> text(static_cast<size_t>(10 * count + 8));
-    const int32_t length = wordsToDecimalText(text.data(), static_cast<int32_t>(text.size()), words.data(), count, 0);
+    const int32_t length =
+        wordsToDecimalText(text.data(), static_cast<int32_t>(text.size()), words.data(), count, 0);
     std::vector<uint32_t> back(static_cast<size_t>(count));
-    if (length == 0 || decimalTextToWords(back.data(), count, text.data(), length, 0) != length || back != words)
+    if (length == 0 || decimalTextToWords(back.data(), count, text.data(), length, 0) != length ||
+        back != words)
       std::abort();
   }
   double x = 0;
@@ -102,7 +105,8 @@ void exerciseDecoders(tamrix::fuzzing::FuzzInput& in, const std::string& field) 
   (void)digitsToBytes(out.data(), static_cast<int32_t>(out.size()), field.data(), n,
                       static_cast<int32_t>(in.below(6)), in.flag());
   std::vector<char> digits(static_cast<size_t>(8 * n) + 1);
-  (void)bytesToDigits(digits.data(), static_cast<int32_t>(digits.size()), bytes, n, static_cast<int32_t>(in.below(6)));
+  (void)bytesToDigits(digits.data(), static_cast<int32_t>(digits.size()), bytes, n,
+                      static_cast<int32_t>(in.below(6)));
   std::vector<char> literal(static_cast<size_t>(in.below(80)) + 1);
   literalToField(literal.data(), static_cast<int32_t>(literal.size()), field.data(), n, in.flag());
   std::vector<uint8_t> translated(static_cast<size_t>(n));

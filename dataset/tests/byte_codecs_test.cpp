@@ -63,9 +63,14 @@ TEST(Literals, QuotedTextsLoseTheirQuotes) {
     const char* field;
   };
   const Case cases[] = {
-      {"'a'''", 5, false, "a'   "},        {"ab", 5, false, "ab   "},         {"  'x y'  ", 5, true, "x y  "},
-      {"  'x y'  ", 5, false, "  'x "},      {"\"say \"\"hi\"\"\"", 12, false, "say \"hi\"    "},
-      {"'abcdefgh'", 4, false, "abcd"},      {"'", 3, false, "'  "},            {"'open", 6, false, "'open "},
+      {"'a'''", 5, false, "a'   "},
+      {"ab", 5, false, "ab   "},
+      {"  'x y'  ", 5, true, "x y  "},
+      {"  'x y'  ", 5, false, "  'x "},
+      {"\"say \"\"hi\"\"\"", 12, false, "say \"hi\"    "},
+      {"'abcdefgh'", 4, false, "abcd"},
+      {"'", 3, false, "'  "},
+      {"'open", 6, false, "'open "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -109,7 +114,8 @@ TEST(Digits, BytesAsDigitsOfPowerOfTwoRadixes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     uint8_t bytes[8] = {};
-    EXPECT_EQ(digitsToBytes(bytes, 8, c.text, static_cast<int32_t>(std::strlen(c.text)), c.bits, c.shortText), c.used);
+    EXPECT_EQ(digitsToBytes(bytes, 8, c.text, static_cast<int32_t>(std::strlen(c.text)), c.bits, c.shortText),
+              c.used);
     EXPECT_EQ(bytesOf(bytes, c.bytes.size()), c.bytes);
   }
 }

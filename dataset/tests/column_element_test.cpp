@@ -41,10 +41,17 @@ TEST(ColumnElement, StorageFollowsTheType) {
     int32_t size, widthAfter;
   };
   const Case cases[] = {
-      {DsTypeInt16, 99, 2, 2},     {DsTypeDouble, 0, 8, 8},        {DsTypeTimestampStruct, 3, 16, 16},
-      {DsTypeChar, 10, 11, 10},    {DsTypeVarChar, -1, 257, 256},  {DsTypeDecimal, 19, 12, 19},
-      {DsTypeUDecimal, 19, 8, 19}, {DsTypeNumeric, 38, 19, 38},    {DsTypeBinary, 4, 5, 4},
-      {DsTypeNone, 7, 0, 0},       {99, 7, 0, 0},
+      {DsTypeInt16, 99, 2, 2},
+      {DsTypeDouble, 0, 8, 8},
+      {DsTypeTimestampStruct, 3, 16, 16},
+      {DsTypeChar, 10, 11, 10},
+      {DsTypeVarChar, -1, 257, 256},
+      {DsTypeDecimal, 19, 12, 19},
+      {DsTypeUDecimal, 19, 8, 19},
+      {DsTypeNumeric, 38, 19, 38},
+      {DsTypeBinary, 4, 5, 4},
+      {DsTypeNone, 7, 0, 0},
+      {99, 7, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.type << "/" << c.width);
@@ -63,7 +70,8 @@ TEST(ColumnElement, StorageFollowsTheType) {
   DsColumnElement text;
   text.setType(DsTypeVarChar, 6, 0, "");
   EXPECT_EQ(text.value()[6], 0) << "text storage ends in a NUL";
-  EXPECT_THROW(text.setType(DsTypeVarChar, 1 << 30, 0, ""), db_exception) << "a damaged width cannot allocate";
+  EXPECT_THROW(text.setType(DsTypeVarChar, 1 << 30, 0, ""), db_exception)
+      << "a damaged width cannot allocate";
   EXPECT_EQ(text.type, DsTypeNone);
 }
 
@@ -87,7 +95,11 @@ TEST(ColumnElement, BinaryFieldsInBothByteOrders) {
       {DsTypeDayNumber, {0x10, 0x27}, 1, true, 10000},
       {DsTypeDouble, {0x40, 0x59, 0x00}, 0, true, 100},
       {DsTypeDouble, {0x00, 0x59, 0x40}, 1, true, 100},
-      {DsTypeFloat, {0x3F, 0x80, 0x00, 0x00, 0xEE}, 0, true, 1},  // the most significant end of a longer field
+      {DsTypeFloat,
+       {0x3F, 0x80, 0x00, 0x00, 0xEE},
+       0,
+       true,
+       1},  // the most significant end of a longer field
       {DsTypeIbmDouble, {0x41, 0x10, 0x00}, 0, true, 1},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,8 @@ TEST(StringHashMap, BucketsFollowTheLoad) {
   ASSERT_TRUE(map.remove(key("k5")));
   EXPECT_EQ(map.bucketCount(), 8) << "3 entries in 16 buckets halve them";
   EXPECT_FALSE(map.remove(key("k5")));
-  for (int i = 6; i < 9; ++i) EXPECT_EQ(*map.findValue(key("k" + std::to_string(i))), i) << "kept through the halving";
+  for (int i = 6; i < 9; ++i)
+    EXPECT_EQ(*map.findValue(key("k" + std::to_string(i))), i) << "kept through the halving";
 }
 
 TEST(StringHashMap, KeysWithCaseAndIteration) {

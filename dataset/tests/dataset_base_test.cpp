@@ -76,7 +76,7 @@ TEST(OpenDispatcher, FormatsWithoutTheirReaderAndIdsWithoutARow) {
 
 TEST(FormatDetection, GaussDatasetsByHeaderOrDescription) {
   std::string header(44, '\0');
-  const char signature[20] = {'\xFF', '\xFF', '\xFF', '\xFF', 0, 0, 0, 0, '\xFF', '\xFF',
+  const char signature[20] = {'\xFF', '\xFF', '\xFF', '\xFF', 0, 0, 0,      0,      '\xFF', '\xFF',
                               '\xFF', '\xFF', 0,      0,      0, 0, '\xFF', '\xFF', '\xFF', '\xFF'};
   header.replace(0, 20, signature, 20);
   auto word = [&header](size_t at, uint32_t value, bool big) {
@@ -121,8 +121,8 @@ TEST(DatasetNames, DefaultColumnAndLabelTableNames) {
     bool isLabelTable;
     int32_t index;
   };
-  const Case cases[] = {{"LABEL12", true, 11}, {" label01 ", true, 0}, {"label", true, -1},
-                        {"label1a", false, -1}, {"lab", false, -1}, {"labels", false, -1}};
+  const Case cases[] = {{"LABEL12", true, 11},  {" label01 ", true, 0}, {"label", true, -1},
+                        {"label1a", false, -1}, {"lab", false, -1},     {"labels", false, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int32_t index = 99;
@@ -151,7 +151,8 @@ int heldHasFormat(void* /*context*/, void* /*object*/, const char* format) {
 int64_t heldData(void* /*context*/, void* object, const char* format, void* buffer, int64_t capacity) {
   const std::string& text = static_cast<HeldData*>(object)->text;
   if (std::strcmp(format, "Text") != 0) return -1;
-  if (buffer != nullptr) std::memcpy(buffer, text.data(), static_cast<size_t>(std::min<int64_t>(capacity, 8)));
+  if (buffer != nullptr)
+    std::memcpy(buffer, text.data(), static_cast<size_t>(std::min<int64_t>(capacity, 8)));
   return static_cast<int64_t>(text.size());
 }
 void releaseHeld(void* context, void* /*object*/) { --static_cast<HeldData*>(context)->bound; }

@@ -48,7 +48,8 @@ struct Outcome {
   Buffer out;
 };
 
-Outcome convert(const DsFieldDescriptor& from, const void* value, int32_t state, const DsFieldDescriptor& to) {
+Outcome convert(const DsFieldDescriptor& from, const void* value, int32_t state,
+                const DsFieldDescriptor& to) {
   Outcome o{};
   o.state = -99;
   o.result = convertElement(from, value, state, to, o.out.bytes.data(), &o.state);
@@ -100,12 +101,14 @@ TEST(TextConversion, CutsPadsAndTerminatesByWidth) {
       {33, 4, "\x01\x02\x03 ", 33, 2, "\x01\x02", DsConvTruncated},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.fromType << "/" << c.fromWidth << " -> " << c.toType << "/" << c.toWidth
-                                      << " " << c.value);
-    const Outcome o = convert(field(c.fromType, c.fromWidth), c.value, DsStateValid, field(c.toType, c.toWidth));
+    SCOPED_TRACE(::testing::Message() << c.fromType << "/" << c.fromWidth << " -> " << c.toType << "/"
+                                      << c.toWidth << " " << c.value);
+    const Outcome o =
+        convert(field(c.fromType, c.fromWidth), c.value, DsStateValid, field(c.toType, c.toWidth));
     EXPECT_EQ(o.result, c.result);
     EXPECT_EQ(o.state, DsStateValid);
-    EXPECT_EQ(o.out.text(static_cast<size_t>(c.toWidth)), std::string(c.expected, static_cast<size_t>(c.toWidth)));
+    EXPECT_EQ(o.out.text(static_cast<size_t>(c.toWidth)),
+              std::string(c.expected, static_cast<size_t>(c.toWidth)));
   }
 }
 
@@ -130,7 +133,8 @@ TEST(ElementConversion, ClassesThatDoNotMeetConvertNothing) {
     EXPECT_EQ(o.out.bytes[0], kUntouched);
   }
   EXPECT_EQ(fromDouble(1, field(DsTypeReserved)).result, DsConvNotConvertible);
-  EXPECT_EQ(fromDouble(1, field(40)).out.bytes[0], kUntouched) << "a type outside the catalogue receives nothing";
+  EXPECT_EQ(fromDouble(1, field(40)).out.bytes[0], kUntouched)
+      << "a type outside the catalogue receives nothing";
 }
 
 TEST(NumberConversion, StoresClampsAndFlagsByTheDestinationRange) {
@@ -184,9 +188,9 @@ TEST(NumberConversion, NaNAndInfinitiesBecomeTheMissingFormOfIntegers) {
     double stored;  // NA: untouched
   };
   const Case cases[] = {
-      {NA, DsTypeInt8, -128},          {INFINITY, DsTypeInt16, -32768},  {-INFINITY, DsTypeInt32, -2147483648.0},
-      {NA, DsTypeUInt8, 127},          {NA, DsTypeUInt32, 4294967295.0}, {std::nan("7"), DsTypeBit, 0},
-      {INFINITY, DsTypeInt64, NA},     {NA, DsTypeDecimal, NA},          {NA, DsTypeNumeric, NA},
+      {NA, DsTypeInt8, -128},      {INFINITY, DsTypeInt16, -32768},  {-INFINITY, DsTypeInt32, -2147483648.0},
+      {NA, DsTypeUInt8, 127},      {NA, DsTypeUInt32, 4294967295.0}, {std::nan("7"), DsTypeBit, 0},
+      {INFINITY, DsTypeInt64, NA}, {NA, DsTypeDecimal, NA},          {NA, DsTypeNumeric, NA},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " into " << c.type);
@@ -244,7 +248,8 @@ TEST(NumberConversion, ReadsEveryIntegerWidthAndSign) {
   const uint8_t bit = 7;
   EXPECT_EQ(convert(field(DsTypeInt8), &i8, 0, field(DsTypeDouble)).out.as<double>(), -100);
   EXPECT_EQ(convert(field(DsTypeUInt16), &u16, 0, field(DsTypeDouble)).out.as<double>(), 65000);
-  EXPECT_EQ(convert(field(DsTypeUInt64), &u64, 0, field(DsTypeDouble)).out.as<double>(), 18446744073709551616.0);
+  EXPECT_EQ(convert(field(DsTypeUInt64), &u64, 0, field(DsTypeDouble)).out.as<double>(),
+            18446744073709551616.0);
   EXPECT_EQ(convert(field(DsTypeInt64), &i64, 0, field(DsTypeDouble)).out.as<double>(), -1234567890123.0);
   EXPECT_EQ(convert(field(DsTypeBit), &bit, 0, field(DsTypeDouble)).out.as<double>(), 1.0);
   // A single that holds 0.1 reads as the double 0.1; a third reads as the single it is.
@@ -264,17 +269,22 @@ TEST(NumberConversion, DecimalsRoundHalfUpAndReadBack) {
     const char* text;  // the words as decimal text at the scale
   };
   const Case cases[] = {
-      {2.5, DsTypeDecimal, 5, 0, "3"},    {-2.5, DsTypeDecimal, 5, 0, "-3"},   {0.125, DsTypeUDecimal, 5, 2, "0.13"},
-      {-0.125, DsTypeDecimal, 5, 2, "-0.13"}, {1234.0, DsTypeDecimal, 5, -2, "1200"},  // 12 x 10^2
-      {-7.0, DsTypeUDecimal, 5, 0, "0"},  // negative into unsigned stores zero
+      {2.5, DsTypeDecimal, 5, 0, "3"},
+      {-2.5, DsTypeDecimal, 5, 0, "-3"},
+      {0.125, DsTypeUDecimal, 5, 2, "0.13"},
+      {-0.125, DsTypeDecimal, 5, 2, "-0.13"},
+      {1234.0, DsTypeDecimal, 5, -2, "1200"},  // 12 x 10^2
+      {-7.0, DsTypeUDecimal, 5, 0, "0"},       // negative into unsigned stores zero
       {1e30, DsTypeDecimal, 38, 0, "1000000000000000019884624838656"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.x << " into " << c.type << "(" << c.width << "," << c.scale << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << c.x << " into " << c.type << "(" << c.width << "," << c.scale << ")");
     const DsFieldDescriptor to = field(c.type, c.width, c.scale);
     const Outcome o = fromDouble(c.x, to);
     EXPECT_EQ(o.result, DsConvDone);
-    const int32_t count = c.type == DsTypeDecimal ? signedDecimalWordCount(c.width) : decimalWordCount(c.width);
+    const int32_t count =
+        c.type == DsTypeDecimal ? signedDecimalWordCount(c.width) : decimalWordCount(c.width);
     uint32_t words[16];
     std::memcpy(words, o.out.bytes.data(), 4 * static_cast<size_t>(count));
     char text[64] = {};
@@ -288,7 +298,8 @@ TEST(NumberConversion, DecimalsRoundHalfUpAndReadBack) {
   uint8_t numeric[19] = {10, 2, 1};
   double x = -12.345;
   int32_t state = -1;
-  EXPECT_EQ(convertElement(field(DsTypeDouble), &x, DsStateValid, field(DsTypeNumeric), numeric, &state), DsConvDone);
+  EXPECT_EQ(convertElement(field(DsTypeDouble), &x, DsStateValid, field(DsTypeNumeric), numeric, &state),
+            DsConvDone);
   EXPECT_EQ(numeric[0], 10) << "precision untouched";
   EXPECT_EQ(numeric[2], 0) << "negative";
   EXPECT_EQ(numeric[3] | (numeric[4] << 8), 1235) << "12.345 at two places, rounded half up";
@@ -354,13 +365,15 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
     EXPECT_EQ(day.out.as<int32_t>(), static_cast<int32_t>(std::floor(c.days)));
   }
   const double noonOfDay1 = 1.5;
-  EXPECT_EQ(convert(field(DsTypeDateDays), &noonOfDay1, 0, field(DsTypeDateSeconds)).out.as<double>(), 129600);
+  EXPECT_EQ(convert(field(DsTypeDateDays), &noonOfDay1, 0, field(DsTypeDateSeconds)).out.as<double>(),
+            129600);
   const double outside = 3652059;
   const Outcome past = convert(field(DsTypeDateDays), &outside, 0, field(DsTypeDayNumber));
   EXPECT_EQ(past.out.as<int32_t>(), 0) << "no date writes day 0";
   EXPECT_EQ(past.state, DsStateValid);
   const int32_t tooLate = 3652059;
-  EXPECT_TRUE(std::isnan(convert(field(DsTypeDayNumber), &tooLate, 0, field(DsTypeDateDays)).out.as<double>()));
+  EXPECT_TRUE(
+      std::isnan(convert(field(DsTypeDayNumber), &tooLate, 0, field(DsTypeDateDays)).out.as<double>()));
   // Two-digit years of structures: below 30 the 2000s, else the 1900s.
   const int16_t year5[3] = {5, 6, 7};
   const int16_t year45[3] = {45, 6, 7};
@@ -376,12 +389,15 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
   const Outcome null = convert(field(DsTypeDayNumber), &any, DsStateNull, field(DsTypeDayNumber));
   EXPECT_EQ(null.out.as<int32_t>(), -1);
   EXPECT_EQ(null.state, DsStateNull);
-  const Outcome unreadable = convert(field(DsTypeDateChar, 10, 0, "YYYY-MM-DD"), "not a date", 0, field(DsTypeDayNumber));
+  const Outcome unreadable =
+      convert(field(DsTypeDateChar, 10, 0, "YYYY-MM-DD"), "not a date", 0, field(DsTypeDayNumber));
   EXPECT_EQ(unreadable.out.as<int32_t>(), 0);
   EXPECT_EQ(unreadable.state, DsStateValid);
   // Text by pictures both ways, and the timestamp structure's fraction.
-  const Outcome parsed = convert(field(DsTypeDateChar, 10, 0, "YYYY-MM-DD"), "2001-03-15", 0, field(DsTypeDateDays));
-  const Outcome printed = convert(field(DsTypeDateDays), parsed.out.bytes.data(), 0, field(DsTypeDateChar, 12, 0, "DD/MM/YYYY"));
+  const Outcome parsed =
+      convert(field(DsTypeDateChar, 10, 0, "YYYY-MM-DD"), "2001-03-15", 0, field(DsTypeDateDays));
+  const Outcome printed =
+      convert(field(DsTypeDateDays), parsed.out.bytes.data(), 0, field(DsTypeDateChar, 12, 0, "DD/MM/YYYY"));
   EXPECT_EQ(printed.out.text(12), "15/03/2001  ");
   const double stamp = 730119 + (3600 * 13 + 60 * 4 + 5.25) / 86400.0;
   const Outcome ts = convert(field(DsTypeDateDays), &stamp, 0, field(DsTypeTimestampStruct));
@@ -397,7 +413,8 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
   const Outcome back = convert(field(DsTypeTimestampStruct), ts.out.bytes.data(), 0, field(DsTypeDateDays));
   EXPECT_NEAR(back.out.as<double>(), stamp, 1e-9);
   const int16_t lateTime[3] = {24, 0, 0};
-  EXPECT_TRUE(std::isnan(convert(field(DsTypeTimeStruct), lateTime, 0, field(DsTypeDateDays)).out.as<double>()));
+  EXPECT_TRUE(
+      std::isnan(convert(field(DsTypeTimeStruct), lateTime, 0, field(DsTypeDateDays)).out.as<double>()));
 }
 
 TEST(IbmDoubles, SpecialMissingValuesTravelBothWays) {
@@ -499,8 +516,8 @@ TEST(NumberFormatChoice, NarrowestTypeForTheScaledRange) {
       {150, 99999, -2, true, DsTypeDouble, 77, 9},  // the decimals hold no missing form
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.least << ".." << c.greatest << " e" << c.exponent
-                                      << (c.hasMissing ? " with NA" : ""));
+    SCOPED_TRACE(::testing::Message()
+                 << c.least << ".." << c.greatest << " e" << c.exponent << (c.hasMissing ? " with NA" : ""));
     DsFieldDescriptor v = field(DsTypeChar, 77, 9);
     selectDefaultNumberFormat(v, c.hasMissing, c.least, c.greatest, c.exponent);
     EXPECT_EQ(v.type, c.type);
@@ -511,15 +528,18 @@ TEST(NumberFormatChoice, NarrowestTypeForTheScaledRange) {
 
 TEST(NumberAnalysis, FoldsValuesToACommonExponent) {
   int32_t missing = 0, least = 0, greatest = 0, exponent = 0;
-  for (const double x : {0.0, 2.5, -12.0, 1000.0}) ASSERT_TRUE(analyzeDoubleForFormat(missing, least, greatest, exponent, x)) << x;
+  for (const double x : {0.0, 2.5, -12.0, 1000.0})
+    ASSERT_TRUE(analyzeDoubleForFormat(missing, least, greatest, exponent, x)) << x;
   EXPECT_EQ(least, -120);
   EXPECT_EQ(greatest, 10000);
   EXPECT_EQ(exponent, -1);
   EXPECT_TRUE(analyzeDoubleForFormat(missing, least, greatest, exponent, INFINITY));
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(least, -120) << "a missing value leaves the statistics";
-  EXPECT_FALSE(analyzeDoubleForFormat(missing, least, greatest, exponent, 1.0 / 3.0)) << "no nine-digit decimal";
-  EXPECT_FALSE(analyzeDoubleForFormat(missing, least, greatest, exponent, 1e-9)) << "the mantissas would leave 32 bits";
+  EXPECT_FALSE(analyzeDoubleForFormat(missing, least, greatest, exponent, 1.0 / 3.0))
+      << "no nine-digit decimal";
+  EXPECT_FALSE(analyzeDoubleForFormat(missing, least, greatest, exponent, 1e-9))
+      << "the mantissas would leave 32 bits";
   EXPECT_EQ(exponent, -1);
   EXPECT_EQ(greatest, 10000);
   // Only zeros: exponent 1, so that the choice is the narrowest type.

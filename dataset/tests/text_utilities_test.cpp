@@ -26,7 +26,8 @@ TEST(PathHelpers, SplitAtTheLastSeparatorOrDot) {
   const Case cases[] = {
       {"a.b.c", "", "a.b.c", "a.b", ".c", ""},
       {"abc", "", "abc", "abc", "abc", ""},
-      {"xl/worksheets/sheet1.xml", "xl/worksheets/", "sheet1.xml", "xl/worksheets/sheet1", ".xml", "xl/worksheets"},
+      {"xl/worksheets/sheet1.xml", "xl/worksheets/", "sheet1.xml", "xl/worksheets/sheet1", ".xml",
+       "xl/worksheets"},
       {"C:\\data\\survey.dta", "", "C:\\data\\survey.dta", "C:\\data\\survey", ".dta", "C:\\data"},
       {"/file", "/", "file", "/file", "/file", ""},
       {"dir/", "dir/", "", "dir/", "dir/", "dir"},
@@ -50,7 +51,9 @@ TEST(TextHelpers, TabsAndWideText) {
   EXPECT_EQ(expandTabs(text("ab\tc"), 8).view(), "ab      c");
   EXPECT_EQ(expandTabs(text("\t\tx"), 4).view(), "        x");
   EXPECT_EQ(expandTabs(text("12345678\tx"), 8).view(), "12345678        x");
-  EXPECT_EQ(fromWideText(u"Caf\u00e9 \u20ac5 \u4e2d").view(), "Caf\xE9 \x80" "5 ?");
+  EXPECT_EQ(fromWideText(u"Caf\u00e9 \u20ac5 \u4e2d").view(),
+            "Caf\xE9 \x80"
+            "5 ?");
   EXPECT_EQ(fromWideText(u"x\U0001F600y").view(), "x?y") << "a surrogate pair is one character";
 }
 

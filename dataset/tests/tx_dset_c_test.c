@@ -147,7 +147,8 @@ static void testErrorChannel(const char* folder) {
   check(memcmp(small, "invalid da", 10) == 0 && small[10] == 'x' && length == 23, "a message cut to 10");
 
   /* A successful call leaves the error; only clearing removes it. */
-  check(DsGetFormatCount() == 22 && DsGetErrno() == DS_ERROR_INVALID_HANDLE, "a success keeps the last error");
+  check(DsGetFormatCount() == 22 && DsGetErrno() == DS_ERROR_INVALID_HANDLE,
+        "a success keeps the last error");
   check(DsClearError() == 0 && DsGetErrno() == 0, "cleared");
   checkError(0, "", "the cleared message");
 
@@ -186,8 +187,8 @@ static void testFormatTable(void) {
             strcmp(row->clipboardFormats, "Text;CSV") == 0 && row->attributes == 0x21001,
         "the text row");
   row = DsGetFormatAttr(110);
-  check(row != NULL && strcmp(row->nameLabel, "Database Name") == 0 && strcmp(row->serverLabel, "Server") == 0 &&
-            row->attributes == 0x8000091Eu,
+  check(row != NULL && strcmp(row->nameLabel, "Database Name") == 0 &&
+            strcmp(row->serverLabel, "Server") == 0 && row->attributes == 0x8000091Eu,
         "the SQL Server row");
 }
 
@@ -198,20 +199,17 @@ static void testDetection(const char* folder) {
     int id;
   };
   char gauss[1100], dht[1100], dat[1100], named[1100];
-  static const unsigned char header[44] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                                           0,    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0xEF,
-                                           0xCD, 0xAB, 1,    0,    0,    0,    0, 0, 0, 0, 1, 0, 0, 0};
+  static const unsigned char header[44] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0,    0,    0,    0xFF, 0xFF, 0xFF,
+                                           0xFF, 0,    0,    0,    0, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,
+                                           0,    0,    0,    0,    0, 0,    0x02, 0xEF, 0xCD, 0xAB, 1,
+                                           0,    0,    0,    0,    0, 0,    0,    1,    0,    0,    0};
   static const unsigned char description[4] = {0xDA, 0xDA, 0, 0};
   const struct Case cases[] = {
-      {"report.DBF", 1, 120},
-      {"  \"Book.XLSX\" ", 1, 121},
-      {"x.sas7bdat", 1, 122}, /* row 106 takes no part in detection */
-      {"old.sd2", 1, 122},
-      {"old.ssd", 0, 113}, /* only row 106 lists it */
-      {"sheet.wk3", 1, 118},
-      {"table.csv", 1, 113},
-      {"noextension", 0, 113},
-      {"picture.png", 0, 113},
+      {"report.DBF", 1, 120},      {"  \"Book.XLSX\" ", 1, 121},
+      {"x.sas7bdat", 1, 122},                           /* row 106 takes no part in detection */
+      {"old.sd2", 1, 122},         {"old.ssd", 0, 113}, /* only row 106 lists it */
+      {"sheet.wk3", 1, 118},       {"table.csv", 1, 113},
+      {"noextension", 0, 113},     {"picture.png", 0, 113},
       {"<dataobject:AB>", 0, 113}, /* too short to name a data object */
   };
   int id = -1;
@@ -246,7 +244,8 @@ static void testDetection(const char* folder) {
   check(DsSetDataObjectSource(&kSource) == NULL, "a source installed");
   check(DsFormatFromFilename(&id, "<CLIPBOARD>") == 1 && id == 113, "the clipboard offers CSV");
   check(DsFormatFromFilename(&id, kRegisteredObject) == 1 && id == 115, "a data object offers Biff8");
-  check(DsFormatFromFilename(&id, "<dataobject:FFFFFFFF>") == 0 && id == 113, "a data object that binds nothing");
+  check(DsFormatFromFilename(&id, "<dataobject:FFFFFFFF>") == 0 && id == 113,
+        "a data object that binds nothing");
   check(boundObjects == 0, "every bound object released");
   check(DsSetDataObjectSource(NULL) == &kSource, "the source uninstalled");
 }
@@ -274,7 +273,8 @@ static void testDispatcher(const char* folder) {
   check(DsGetDefaultTable(dataset, &value) == 0 && value == 0, "the default table");
   memset(desc, 'x', sizeof desc);
   check(DsGetTableInfo(dataset, name, (int)sizeof name, desc, (int)sizeof desc, &kind, 0) == 0, "table info");
-  check(strcmp(name, "sales 2024") == 0 && desc[0] == '\0' && kind == DS_TABLE_DATA, "name, description, kind");
+  check(strcmp(name, "sales 2024") == 0 && desc[0] == '\0' && kind == DS_TABLE_DATA,
+        "name, description, kind");
   memset(name, 'x', sizeof name);
   check(DsGetTableInfo(dataset, name, 5, desc, (int)sizeof desc, &kind, 0) == 0, "a short name buffer");
   check(memcmp(name, "sales", 5) == 0 && name[5] == 'x', "the name cut, no NUL past the capacity");
@@ -288,7 +288,8 @@ static void testDispatcher(const char* folder) {
   memset(text, 'x', sizeof text);
   check(DsMakeQuotedIdentifier(dataset, text, (int)sizeof text, "my col") == 0 && strcmp(text, "my col") == 0,
         "identifiers unchanged");
-  check(DsGetOdbcConnectString(dataset, text, (int)sizeof text) == 0 && text[0] == '\0', "no connection text");
+  check(DsGetOdbcConnectString(dataset, text, (int)sizeof text) == 0 && text[0] == '\0',
+        "no connection text");
   check(DsGetOpenTableInfo(dataset, text, (int)sizeof text, &value) == 0 && text[0] == '\0' && value == -1,
         "no open-table information");
   check(DsSetOpenTableInfo(dataset, "report", 3) == 0 && DsDeleteTable(dataset, "sales 2024", 5) == 0,
@@ -310,7 +311,8 @@ static void testDispatcher(const char* folder) {
 
   /* Failures leave the out pointer null. */
   dataset = (Dataset*)&count;
-  check(openAs(&dataset, DS_FORMAT_DETECT, missing, DS_ACCESS_READ_ONLY) == 1 && dataset == NULL, "a missing file");
+  check(openAs(&dataset, DS_FORMAT_DETECT, missing, DS_ACCESS_READ_ONLY) == 1 && dataset == NULL,
+        "a missing file");
   snprintf(expected, sizeof expected, "file '%s' does not exist", missing);
   checkError(DS_ERROR_NO_SUCH_FILE, expected, "the missing file's error");
   check(openAs(&dataset, DS_FORMAT_TEXT, path, DS_ACCESS_READ_WRITE) == 1 && dataset == NULL,
@@ -320,18 +322,21 @@ static void testDispatcher(const char* folder) {
              "the text format's write error");
 
   /* Write access to a read-only format fails before any file is touched. */
-  check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_WRITE) == 1 && dataset == NULL, "writing dBASE");
+  check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_WRITE) == 1 && dataset == NULL,
+        "writing dBASE");
   checkError(DS_ERROR_NO_WRITE_ACCESS, "write access not supported for dBASE file(*.dbf)  format datasets",
              "the dBASE write error");
   check(!fileExists(dbf), "no dBASE file made");
   check(openAs(&dataset, 121, "book", DS_ACCESS_READ_WRITE) == 1, "writing Excel files");
   checkError(DS_ERROR_NO_WRITE_ACCESS,
-             "write access not supported for Excel file(*.xlsx, *.xlsm)  format datasets", "the Excel write error");
+             "write access not supported for Excel file(*.xlsx, *.xlsm)  format datasets",
+             "the Excel write error");
 
   /* Formats whose readers this build lacks, and ids without a format. */
   check(openAs(&dataset, 100, "C:\\data\\survey", DS_ACCESS_READ_ONLY) == 1, "Stata");
   checkError(DS_ERROR_NO_LIBRARY, "unable to load Stata file library", "a reader still to come");
-  check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_ONLY) == 1 && DsGetErrno() == DS_ERROR_NO_LIBRARY,
+  check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_ONLY) == 1 &&
+            DsGetErrno() == DS_ERROR_NO_LIBRARY,
         "dBASE");
   check(openAs(&dataset, 119, path, DS_ACCESS_READ_ONLY) == 1 && DsGetErrno() == DS_ERROR_FORMAT_MISMATCH,
         "an id without a format");
@@ -351,7 +356,7 @@ static void testColumnHelpers(void) {
     int type;
     int typeClass;
   };
-  const struct Case cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {20, 2}, {23, 2}, {24, 3},
+  const struct Case cases[] = {{0, 0},  {1, 1},  {3, 1},  {4, 2},  {20, 2}, {23, 2}, {24, 3},
                                {30, 3}, {32, 3}, {33, 4}, {35, 4}, {36, 0}, {-1, 0}};
   DsVarRecord record;
   int typeClass = -1, width = 0;
@@ -362,8 +367,9 @@ static void testColumnHelpers(void) {
     record.type = cases[i].type;
     record.width = -1;
     snprintf(what, sizeof what, "class of type %d", cases[i].type);
-    check(DsDecodeVarFormat(&typeClass, &width, &record) == 0 && typeClass == cases[i].typeClass && width == -1,
-          what);
+    check(
+        DsDecodeVarFormat(&typeClass, &width, &record) == 0 && typeClass == cases[i].typeClass && width == -1,
+        what);
   }
   check(sizeof(DsVarRecord) == 52, "the record is 52 bytes");
 
@@ -381,8 +387,10 @@ static void testColumnHelpers(void) {
   }
   {
     int missing = 0, lo = 0, hi = 0, e = 0;
-    check(DsAnalyzeDouble(&missing, &lo, &hi, &e, 1.0 / 3.0) == 0 && lo == 0 && e == 0, "a third is no decimal");
-    check(DsAnalyzeDouble(&missing, &lo, &hi, &e, strtod("NAN", NULL)) == 1 && missing == 1, "a missing value");
+    check(DsAnalyzeDouble(&missing, &lo, &hi, &e, 1.0 / 3.0) == 0 && lo == 0 && e == 0,
+          "a third is no decimal");
+    check(DsAnalyzeDouble(&missing, &lo, &hi, &e, strtod("NAN", NULL)) == 1 && missing == 1,
+          "a missing value");
   }
 
   /* Listing data sources only concerns the ODBC source formats. */

@@ -84,7 +84,8 @@ TEST(DecimalWords, TextRoundTripsAtEveryWidthUpTo79Digits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     uint32_t words[3] = {};
-    EXPECT_EQ(signedDecimalTextToWords(words, 3, c.text, static_cast<int32_t>(std::strlen(c.text)), c.scale), c.used);
+    EXPECT_EQ(signedDecimalTextToWords(words, 3, c.text, static_cast<int32_t>(std::strlen(c.text)), c.scale),
+              c.used);
     EXPECT_EQ(decimalText(words, 3, 0, true), c.value);
   }
   uint32_t words[2] = {};
@@ -194,17 +195,27 @@ TEST(RadixDigits, PowersOfTwoBases) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"  00ff", 4, 6, 255}, {"101x", 1, 3, 5},  {"777", 3, 3, 511}, {"vv", 5, 2, 1023}, {"zz", 5, 0, 0}, {"Zz", 6, 2, 35 * 64 + 61},
-      {"+/", 6, 2, 62 * 64 + 63}, {"9", 3, 0, 0}, {"000", 2, 3, 0},   {"g", 4, 0, 0},
+      {"  00ff", 4, 6, 255},
+      {"101x", 1, 3, 5},
+      {"777", 3, 3, 511},
+      {"vv", 5, 2, 1023},
+      {"zz", 5, 0, 0},
+      {"Zz", 6, 2, 35 * 64 + 61},
+      {"+/", 6, 2, 62 * 64 + 63},
+      {"9", 3, 0, 0},
+      {"000", 2, 3, 0},
+      {"g", 4, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     uint32_t words[1] = {99};
-    EXPECT_EQ(radixDigitsToWords(words, 1, c.text, static_cast<int32_t>(std::strlen(c.text)), c.bits), c.used);
+    EXPECT_EQ(radixDigitsToWords(words, 1, c.text, static_cast<int32_t>(std::strlen(c.text)), c.bits),
+              c.used);
     EXPECT_EQ(words[0], c.value);
   }
   uint32_t words[1] = {};
-  EXPECT_EQ(radixDigitsToWords(words, 1, "123456789", 9, 4), 0) << "nine hexadecimal digits do not fit a word";
+  EXPECT_EQ(radixDigitsToWords(words, 1, "123456789", 9, 4), 0)
+      << "nine hexadecimal digits do not fit a word";
   EXPECT_EQ(words[0], 0xFFFFFFFFu);
 }
 
@@ -216,16 +227,22 @@ TEST(PackedDecimals, SignsByTheirPlace) {
     const char* value;
   };
   const Case cases[] = {
-      {{0x12, 0x3C}, kSignLast, true, "123"},        {{0x12, 0x3D}, kSignLast, true, "-123"},
-      {{0x12, 0x3B}, kSignLast, true, "-123"},       {{0x12, 0x3F}, kSignLast, true, "123"},
-      {{0x12, 0x39}, kSignLast, false, "12"},        {{0x1A, 0x3C}, kSignLast, false, "1"},
-      {{0x12, 0x34}, kSignNone, true, "1234"},       {{0xD1, 0x23}, kSignFirst, true, "-123"},
-      {{0x80, 0x12, 0x34}, kSignLeadingByte, true, "-1234"}, {{0x12, 0x34, 0x00}, kSignTrailingByte, true, "1234"},
+      {{0x12, 0x3C}, kSignLast, true, "123"},
+      {{0x12, 0x3D}, kSignLast, true, "-123"},
+      {{0x12, 0x3B}, kSignLast, true, "-123"},
+      {{0x12, 0x3F}, kSignLast, true, "123"},
+      {{0x12, 0x39}, kSignLast, false, "12"},
+      {{0x1A, 0x3C}, kSignLast, false, "1"},
+      {{0x12, 0x34}, kSignNone, true, "1234"},
+      {{0xD1, 0x23}, kSignFirst, true, "-123"},
+      {{0x80, 0x12, 0x34}, kSignLeadingByte, true, "-1234"},
+      {{0x12, 0x34, 0x00}, kSignTrailingByte, true, "1234"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     uint32_t words[2] = {};
-    EXPECT_EQ(signedPackedToWords(words, 2, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.kind), c.valid);
+    EXPECT_EQ(signedPackedToWords(words, 2, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.kind),
+              c.valid);
     if (c.valid) {
       EXPECT_EQ(decimalText(words, 2, 0, true), c.value);
     }
@@ -245,17 +262,23 @@ TEST(ZonedDecimals, SignsByTheirPlace) {
     const char* value;
   };
   const Case cases[] = {
-      {{0xF1, 0xF2, 0xC3}, kSignLast, true, true, "123"},     {{0xF1, 0xF2, 0xD3}, kSignLast, true, true, "-123"},
-      {{0xD1, 0xF2, 0xF3}, kSignFirst, true, true, "-123"},   {{0x60, 0xF1, 0xF2}, kSignLeadingByte, true, true, "-12"},
-      {{0xF1, 0xF2, 0x4E}, kSignTrailingByte, true, true, "12"}, {{0x41, 0xF1}, kSignLeadingByte, true, false, ""},
-      {{0xF1, 0x93}, kSignLast, true, false, ""},             {{'1', '2', '3'}, kSignNone, true, false, ""},
-      {{'1', '2', '3'}, kSignNone, false, true, "123"},        {{0xF1, 0xFA}, kSignNone, false, false, ""},
+      {{0xF1, 0xF2, 0xC3}, kSignLast, true, true, "123"},
+      {{0xF1, 0xF2, 0xD3}, kSignLast, true, true, "-123"},
+      {{0xD1, 0xF2, 0xF3}, kSignFirst, true, true, "-123"},
+      {{0x60, 0xF1, 0xF2}, kSignLeadingByte, true, true, "-12"},
+      {{0xF1, 0xF2, 0x4E}, kSignTrailingByte, true, true, "12"},
+      {{0x41, 0xF1}, kSignLeadingByte, true, false, ""},
+      {{0xF1, 0x93}, kSignLast, true, false, ""},
+      {{'1', '2', '3'}, kSignNone, true, false, ""},
+      {{'1', '2', '3'}, kSignNone, false, true, "123"},
+      {{0xF1, 0xFA}, kSignNone, false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.kind << " " << c.value);
     uint32_t words[2] = {};
-    EXPECT_EQ(signedZonedToWords(words, 2, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.kind, c.check),
-              c.valid);
+    EXPECT_EQ(
+        signedZonedToWords(words, 2, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.kind, c.check),
+        c.valid);
     if (c.valid) {
       EXPECT_EQ(decimalText(words, 2, 0, true), c.value);
     }
