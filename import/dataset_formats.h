@@ -1,8 +1,9 @@
 #pragma once
 // The dataset library's formats as the engine sees them: which format a file
-// name denotes and each format's row of the format table. The dataset
-// library is a library of its own that the engine reaches only through its
-// exports; until it is built and loaded, it offers no format.
+// name denotes and each format's row of the format table, answered by the
+// library's own exports. Making the table also hands the library the
+// program's clipboard as its data objects, so that "<clipboard>" tells the
+// format of what was copied.
 
 namespace tamrix {
 

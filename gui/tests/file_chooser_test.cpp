@@ -16,6 +16,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
 #include "platform/testing/test_support.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/settings/settings.h"
 
 namespace tamrix::gui {
@@ -90,7 +91,14 @@ TEST_F(FileChooserTest, OdbcEntryEndsTheDialogAtOnce) {
   script.expect({"FileDialog", {{kFileTypeId, "ODBC Database..."}}, 1});
   const ui::FileDialogAnswer answer = runFileChooser(nullptr, r);
   EXPECT_EQ(answer.path, "");
-  EXPECT_EQ(answer.chosenIndex, -3) << "All files, Tamrix Workfile, then ODBC without other formats";
+  // The ODBC entry comes last, after All files, Tamrix Workfile and the
+  // formats of the dataset library and the database engine.
+  const std::optional<std::string> filter = filterTextForKind(kDataFilesToOpen, true);
+  ASSERT_TRUE(filter.has_value());
+  const std::vector<FilterEntry> entries = splitFilterText(*filter);
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(entries.back().description, "ODBC Database...");
+  EXPECT_EQ(answer.chosenIndex, -static_cast<int32_t>(entries.size()));
   EXPECT_EQ(answer.filterCode, ui::kFilterDatasetWithoutFile);
   EXPECT_TRUE(script.unexpected().empty());
 }

@@ -29,6 +29,7 @@ TEST(ErrorMessages, TemplatesFillPlacesInOrder) {
       {1918, "EOF;;3", "found 'EOF' when looking for '' (line 3, col )"},
       {1800, "S1000;", "ODBC Error S1000: "},
       {701, "", "invalid database handle"},
+      {1929, "12", "column index 12 out of range"},
       {906, "209715200", "out of memory (cannot allocate 209715200 bytes)"},
       {0, "", "no outstanding errors"},
       {12345, "x", "error 12345"},  // a code the table lacks still shows
@@ -42,7 +43,8 @@ TEST(ErrorMessages, TemplatesFillPlacesInOrder) {
 }
 
 // The table against the published list of codes and templates, and nothing
-// beyond it but the libraries' own failures (906 to 908).
+// beyond it but the libraries' own failures (906 to 908, and the dataset
+// library's column index out of range, 1929).
 TEST(ErrorMessages, TheTableHoldsThePublishedTemplates) {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/engine_error_templates.tsv");
   ASSERT_TRUE(in.good());
@@ -62,7 +64,7 @@ TEST(ErrorMessages, TheTableHoldsThePublishedTemplates) {
   }
   EXPECT_EQ(published.size(), 200U);
   for (int32_t code = -1; code <= 2300; ++code) {
-    if (published.count(code) != 0 || code == 906 || code == 907 || code == 908) continue;
+    if (published.count(code) != 0 || code == 906 || code == 907 || code == 908 || code == 1929) continue;
     EXPECT_EQ(error_template(code), nullptr) << code;
   }
 }

@@ -139,7 +139,8 @@ TEST_F(FileTypes, TypeFromOptionsOrName) {
       {"g.BN7", {}, false, 13, -1},
       {"", {}, false, 0, -1},
       {"gdp", {}, false, 0, -1},
-      {"data.csv", {}, false, 0, -1},
+      {"data.xyz", {}, false, 0, -1},
+      {"data.csv", {}, false, 16, 113},  // the dataset library's text format
       {"x.wf1", optionsOf({"type=RAW"}), false, 16, 113},
       {"x.wf1", optionsOf({"t=trl"}), false, 10, -1},
       {"x.wf1", optionsOf({"t=txt"}), true, 16, -1},
@@ -236,9 +237,9 @@ TEST_F(FileTypes, DetectsTheFileOfACommand) {
   EXPECT_EQ(text.type, 1);
   EXPECT_EQ(str(text.name), "/data/work/Notes.TXT");
 
-  Detection unknown = detect("data.csv", 0);
+  Detection unknown = detect("data.xyz", 0);
   EXPECT_EQ(unknown.type, 0);
-  EXPECT_EQ(str(unknown.name), "/data/work/data.csv") << "a name with an extension gets no default";
+  EXPECT_EQ(str(unknown.name), "/data/work/data.xyz") << "a name with an extension gets no default";
 
   std::vector<vstring> history = optionsOf({"history"});
   EXPECT_EQ(str(detect("log", 0, history).name), "/data/work/log");

@@ -1,10 +1,8 @@
 #pragma once
 // Scalar helpers that carry the missing-value rules into comparisons and
-// logic, round to significant digits for display, and convert between
-// doubles and the 80-bit extended reals of some foreign worksheet files.
-// None of them sets an error.
+// logic and round to significant digits for display. None of them sets an
+// error.
 
-#include <array>
 #include <cstdint>
 
 namespace tamrix {
@@ -34,17 +32,5 @@ double logicalAndNA(double x, double y);
 // x rounded to `digits` significant digits; 0 when |x| <= threshold; x
 // itself when it is NA or digits <= 0.
 double roundToSignificantDigits(double x, int32_t digits, double threshold);
-
-// An 80-bit extended real as stored: a 64-bit significand with an explicit
-// integer bit, then the sign and 15-bit exponent (bias 16383), little-endian.
-struct ExtendedReal {
-  std::array<uint8_t, 10> bytes{};
-};
-
-// Rounds to the nearest double (ties to even), keeping signs, subnormals,
-// infinities and NaNs; too large gives infinity.
-void extendedToDouble(const ExtendedReal& in, double& out);
-// Exact: every double is an extended real.
-void doubleToExtended(const double& in, ExtendedReal& out);
 
 }  // namespace tamrix

@@ -1,0 +1,182 @@
+#include "dataset/base/format_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dataset/base/data_object.h"
+#include "platform/sys/file_access.h"
+
+namespace tamrix::dataset {
+namespace {
+
+// The rows in the order detection walks them, then the terminating row.
+constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
+    {100, "Stata file", "stata", "dta", "*.dta", "v5;v6;v7;v7/SE", "File Name", "", 0x8201, nullptr},
+    {101, "SPSS file", "spss", "sav", "*.sav", "", "File Name", "", 0x6601, nullptr},
+    {102, "SPSS Portable file", "spssport", "por", "*.por", "", "File Name", "", 0x6601, nullptr},
+    {103, "SAS Transport (XPORT) file", "sasxport", "xpt", "*.xpt; *.stx; *.tpt", "", "File Name", "", 0x101,
+     nullptr},
+    {104, "Gauss Dataset file", "gauss", "dat", "*.dat", "", "File Name", "", 0x1, nullptr},
+    {120, "dBASE file", "dbase", "dbf", "*.dbf", "", "File Name", "", 0x10001, nullptr},
+    {115, "Excel 97-2003 file", "excel", "xls", "*.xls", "", "File Name", "", 0x1001,
+     "Biff8;Biff5;Biff4;Biff3;Biff"},
+    {118, "Lotus 123 file", "lotus", "wk1", "*.wk1; *.wk3; *.wks", "", "File Name", "", 0x1001, nullptr},
+    {113, "Text file", "text", "txt", "*.txt; *.csv; *.prn; *.dat", "", "File Name", "", 0x21001, "Text;CSV"},
+    {114, "Binary file", "binary", "bin", "*.bin", "", "File Name", "", 0x21001, nullptr},
+    {117, "HTML file", "html", "htm", "*.htm; *.html", "", "File Name", "", 0x31001, nullptr},
+    {116, "SAS Program file", "sasprog", "sas", "*.sas", "", "File Name", "", 0x10701, nullptr},
+    {105, "Access file", "access", "mdb", "*.mdb; *.accdb", "", "File Name", "", 0x909, nullptr},
+    {106, "SAS file", "SAS", "sd2", "*.ssd; *.sd2; *.sd7; *.ssd01; *.ssd04; *.sas7bdat", "", "File Name", "",
+     0x50901, nullptr},
+    {110, "SQL Server database", "sqlserver", "", "", "", "Database Name", "Server", 0x8000091E, nullptr},
+    {111, "Oracle database", "oracle", "", "", "", "Schema Name", "Service Name", 0x8000090E, nullptr},
+    {112, "DB2 database", "db2", "", "", "", "Schema Name", "Database Alias", 0x8000090E, nullptr},
+    {107, "ODBC Dsn file", "dsn", "dsn", "*.dsn", "", "File Name", "", 0x80000901, nullptr},
+    {108, "ODBC Query file", "msquery", "dqy", "*.dqy", "", "File Name", "", 0x80010001, nullptr},
+    {109, "ODBC Data Source", "odbc", "", "", "", "Data Source", "", 0x80000908, nullptr},
+    {121, "Excel file", "excelxml", "xlsx", "*.xlsx; *.xlsm", "", "File Name", "", 0x11001, nullptr},
+    {122, "SAS file", "SAS", "sd2", "*.sd2; *.sas7bdat", "", "File Name", "", 0x10001, nullptr},
+    {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
+};
+
+constexpr int32_t kGaussFormat = 104;
+constexpr uint8_t kGaussSignature[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0,    0xFF, 0xFF,
+                                         0xFF, 0xFF, 0,    0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Calls `visit` with each item of a ";"-separated list, blank-trimmed,
+// until it answers true; answers whether one did.
+template <class Visit>
+bool anyItem(const char* list, Visit visit) {
+  if (list == nullptr) return false;
+  std::string_view rest(list);
+  while (true) {
+    const size_t semicolon = rest.find(';');
+    if (visit(trimBlanks(rest.substr(0, semicolon)))) return true;
+    if (semicolon == std::string_view::npos) return false;
+    rest.remove_prefix(semicolon + 1);
+  }
+}
+
+bool detectDataObject(std::string_view name, int32_t& id) {
+  const OleDataObject object(name);
+  if (!object.isBound()) return false;
+  for (int32_t i = 0; i < kFormatRowCount; ++i) {
+    const DsFormatInfo& row = kFormats[i];
+    const bool offered = anyItem(row.clipboardFormats, [&object](std::string_view format) {
+      const std::string text(format);
+      return !text.empty() && object.hasFormat(text.c_str());
+    });
+    if (offered) {
+      id = row.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t wordAt(const uint8_t* bytes, bool bigEndian) {
+  if (bigEndian)
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+  return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
+}
+
+// The first `n` bytes of a file; false when it cannot be read or is shorter.
+bool readStart(const std::string& path, uint8_t* bytes, size_t n) {
+  std::FILE* file = platform::openFile(path, "rb");
+  if (file == nullptr) return false;
+  const size_t got = std::fread(bytes, 1, n, file);
+  std::fclose(file);
+  return got == n;
+}
+
+std::string companionDescription(const std::string& path) {
+  if (path.size() >= 4 && equalsNoCase(std::string_view(path).substr(path.size() - 4), ".dat"))
+    return path.substr(0, path.size() - 4) + ".dht";
+  return path + ".dht";
+}
+
+}  // namespace
+
+const DsFormatInfo* formatRowAt(int32_t index) {
+  if (index < 0 || index >= kFormatRowCount) return nullptr;
+  return &kFormats[index];
+}
+
+const DsFormatInfo* formatRowById(int32_t id) {
+  for (int32_t i = 0; i < kFormatRowCount; ++i)
+    if (kFormats[i].id == id) return &kFormats[i];
+  return nullptr;
+}
+
+const char* formatDescription(int32_t id) {
+  const DsFormatInfo* row = formatRowById(id);
+  return row == nullptr ? "???" : row->description;
+}
+
+std::string formatNameForMessages(const DsFormatInfo& row) {
+  std::string text = row.description;
+  text += '(';
+  for (const char* p = row.filter; *p != '\0'; ++p) text += *p == ';' ? ',' : *p;
+  text += ") ";
+  return text;
+}
+
+std::string trimSourceName(std::string_view name) {
+  name = trimBlanks(name);
+  while (!name.empty() && name.front() == '"') name.remove_prefix(1);
+  while (!name.empty() && name.back() == '"') name.remove_suffix(1);
+  return std::string(name);
+}
+
+bool detectFormat(std::string_view rawName, int32_t& id) {
+  id = DS_FORMAT_TEXT;
+  const std::string name = trimSourceName(rawName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return isDataObjectName(name) && detectDataObject(name, id);
+  const std::string_view ext = trimBlanks(std::string_view(name).substr(dot + 1));
+  for (int32_t i = 0; i < kFormatRowCount; ++i) {
+    const DsFormatInfo& row = kFormats[i];
+    if ((row.attributes & DS_FORMAT_NOT_DETECTED) != 0) continue;
+    const bool matches = anyItem(row.filter, [ext](std::string_view pattern) {
+      return pattern.size() >= 2 && equalsNoCase(pattern.substr(2), ext);
+    });
+    if (!matches) continue;
+    // ".dat" is also a text file's extension: only a real GAUSS dataset counts.
+    if (row.id == kGaussFormat && !isGaussDataset(name)) continue;
+    id = row.id;
+    return true;
+  }
+  return false;
+}
+
+bool isGaussDataset(const std::string& path) {
+  uint8_t header[44] = {};
+  if (readStart(path, header, sizeof header) &&
+      std::memcmp(header, kGaussSignature, sizeof kGaussSignature) == 0) {
+    const bool bigEndian = wordAt(header + 20, false) != 0;
+    const uint32_t kind = wordAt(header + 28, bigEndian);
+    const uint32_t version = wordAt(header + 32, bigEndian);
+    const uint32_t one = wordAt(header + 40, bigEndian);
+    return (kind == 0xABCDEF01u || kind == 0xABCDEF02u) && version < 2 && one == 1;
+  }
+  uint8_t first[2] = {};
+  if (!readStart(companionDescription(path), first, sizeof first)) return false;
+  return (first[0] == 0xDA || first[0] == 0xEE) && first[1] == 0xDA;
+}
+
+}  // namespace tamrix::dataset

@@ -1,0 +1,65 @@
+#include "dataset/base/open_dispatcher.h"
+
+#include <string>
+
+#include "dataset/api/dataset_exports.h"
+#include "dataset/base/format_table.h"
+#include "dataset/formats/text_table_listing.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
+
+namespace tamrix::dataset {
+namespace {
+
+// A name whose last "." is followed by this many characters has no extension.
+constexpr size_t kLongestExtension = 8;
+
+bool isOdbcSource(int32_t id) { return id >= 107 && id <= 112; }
+
+}  // namespace
+
+std::string openedName(std::string_view rawName, int32_t formatId, bool recognised) {
+  std::string name = trimSourceName(rawName);
+  const DsFormatInfo* row = formatRowById(formatId);
+  if (row == nullptr || !recognised) return name;
+  if ((row->attributes & DS_FORMAT_IS_FILE) == 0 || (row->attributes & DS_FORMAT_NO_DEFAULT_EXTENSION) != 0)
+    return name;
+  // Web addresses keep their names.
+  if (name.find("http") != std::string::npos) return name;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot - 1 > kLongestExtension) {
+    name += '.';
+    name += row->extension;
+  }
+  return name;
+}
+
+std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view rawName, int32_t disposition,
+                                             int32_t access, const OpenArguments& /*arguments*/) {
+  bool recognised = true;
+  if (formatId == DS_FORMAT_DETECT) recognised = detectFormat(rawName, formatId);
+  const std::string name = openedName(rawName, formatId, recognised);
+  const DsFormatInfo* row = formatRowById(formatId);
+  if (row == nullptr) throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name);
+  if ((row->attributes & DS_FORMAT_READ_ONLY) != 0 && access == DS_ACCESS_READ_WRITE)
+    throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, formatNameForMessages(*row));
+  switch (formatId) {
+    case DS_FORMAT_TEXT: return std::make_unique<TextTableListing>(name, disposition, access);
+    default:
+      // The classes of the other formats are libraries of their own still to come.
+      throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);
+  }
+}
+
+void deleteDataset(int32_t formatId, std::string_view rawName) {
+  if (formatId == DS_FORMAT_DETECT) (void)detectFormat(rawName, formatId);
+  // Only a format of the table that keeps its data in a file of that name
+  // deletes one: an id without a row names no format at all.
+  if (formatId < 100 || formatId > 121 || formatRowById(formatId) == nullptr || isOdbcSource(formatId) ||
+      formatId == 116)
+    return;
+  const std::string name = trimSourceName(rawName);
+  delete_file(counted_string(std::string_view(name)), true);
+}
+
+}  // namespace tamrix::dataset

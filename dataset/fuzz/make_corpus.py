@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the column value fuzz target into corpus/column_values.
+
+Each seed is a mode byte (bit 0: the decoders, else a column value), 48 bytes
+of choices, then the field. For a column value the choices are the type (a
+32-bit word taken modulo 37), the width (a word modulo 4098, minus 1), the
+scale byte, the byte order flag, a NUL-terminated format text, the text flag
+and the field flags; for the decoders the word count, the sign kind, flags,
+bits per digit and a scale.
+"""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def element(kind, width, scale, order, fmt, as_text, field, flags=0):
+    head = struct.pack("<IIbB", kind, width + 1, scale, order) + fmt + b"\0" + bytes([as_text]) + struct.pack("<I", flags)
+    return b"\0" + head.ljust(48, b"\0") + field
+
+
+def decoders(count, kind, field, extra=b""):
+    head = struct.pack("<II", count - 1, kind) + extra
+    return b"\1" + head.ljust(48, b"\0") + field
+
+
+SEEDS = {
+    "int16_little": element(9, 0, 0, 1, b"", 0, b"\xfe\xff"),
+    "int32_long_field": element(11, 0, 0, 0, b"", 0, b"\x00\x00\x00\x00\x00\x00\x00\x01"),
+    "double_truncated": element(20, 0, 0, 0, b"", 0, b"\x40\x59\x00"),
+    "ibm_missing": element(23, 0, 0, 0, b"", 0, b"A\0\0\0\0\0\0\0"),
+    "decimal_text": element(15, 5, 2, 0, b"", 1, b"-12.345"),
+    "udecimal_bytes": element(16, 9, 0, 0, b"", 0, b"\xff\xfe"),
+    "numeric_struct": element(17, 38, 4, 1, b"", 0, bytes(19)),
+    "number_text": element(4, 10, 0, 0, b"f.2", 1, b"  1,234.50"),
+    "date_text": element(30, 0, 0, 0, b"", 1, b"2001-03-15 10:30:00"),
+    "date_picture": element(24, 10, 0, 0, b"YYYY-MM-DD", 1, b"1999-12-31"),
+    "long_text": element(2, -1, 0, 0, b"", 1, b"x" * 300),
+    "timestamp": element(32, 0, 0, 0, b"", 0, struct.pack("<6hI", 2000, 2, 29, 23, 59, 59, 999000000)),
+    "packed": decoders(2, 2, b"\x12\x3d"),
+    "zoned": decoders(2, 3, b"\x60\xf1\xf2\xf3"),
+    "radix": decoders(1, 0, b"  00ff7", struct.pack("<BBBB", 1, 4, 1, 0)),
+    "long_decimal": decoders(9, 0, b"9" * 79),
+}
+
+
+def main():
+    folder = os.path.join(HERE, "corpus", "column_values")
+    os.makedirs(folder, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
