@@ -241,6 +241,17 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   r.kind = line_kind::kExpression;
   r.prefix = line_prefix::kNone;
   FirstWord f = readFirstWord(text);
+  // A first word in braces may stand for more than a word ("{%s}" holding
+  // "s1.set 2001 2002" or "y = 3"): the line is read as the braces make it.
+  std::string replaced;
+  if (f.word.find('{') != std::string::npos) {
+    vstring whole;
+    whole.assignView(text);
+    replaceBraces(whole, 0);
+    if (threadErrorPending()) return;
+    replaced.assign(whole.view());
+    f = readFirstWord(replaced);
+  }
   std::string word = f.word;
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.

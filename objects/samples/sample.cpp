@@ -16,6 +16,7 @@
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
+#include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -701,5 +702,15 @@ int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders)
 }
 
 void sample::refresh(bool /*force*/) { (void)refreshToPage(); }
+
+viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  constexpr int32_t kSetProc = 220;
+  if (code != kSetProc) return runDefaultProc(code, options, arguments);
+  if (threadErrorPending()) return nullptr;
+  // Outside programs a sample that selects nothing or reaches past the page is
+  // warned about, as SMPL warns.
+  setFromTypedText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  return nullptr;
+}
 
 }  // namespace tamrix
