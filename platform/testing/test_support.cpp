@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "lang/command/command_processor.h"
+#include "runtime/text/vstring.h"
+
 namespace tamrix::testing {
 
 std::filesystem::path freshTestPath(const char* name) {
@@ -26,6 +29,16 @@ std::vector<uint8_t> runFileBytes(const std::string& name) {
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int32_t runCommandLine(std::string_view text, nobject* context) {
+  vstring line;
+  line.assignView(text);
+  theCommandProcessor().dispatch(line, context, false);
+  int32_t code = currentThreadErrorCode();
+  if (code == 0) code = programErrorCounter().lastCode;
+  threadErrorClear();
+  return code;
 }
 
 ScopedScriptedUi::ScopedScriptedUi() {

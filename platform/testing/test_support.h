@@ -13,6 +13,10 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 
+namespace tamrix {
+class nobject;
+}
+
 namespace tamrix::testing {
 
 // The fresh directory the test main made for this run; XDG_CONFIG_HOME and
@@ -27,6 +31,12 @@ std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // The bytes of a file in the run directory.
 std::vector<uint8_t> runFileBytes(const std::string& name);
+
+// Runs one line as typed at the command line (errors not shown by the
+// processor) and answers the error it raised, 0 for none: the one left
+// pending, else the one its handler showed and cleared itself, which the
+// program's error counter keeps. The thread's error record is clear after.
+int32_t runCommandLine(std::string_view text, nobject* context = nullptr);
 
 // Installs a scripted user interface for one test and fails the test when a
 // question came that the test did not script, or a scripted answer was left.
