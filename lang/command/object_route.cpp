@@ -46,6 +46,7 @@ constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIllegalCommand = 2;
+constexpr int32_t kNotYetImplemented = 400;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -373,6 +374,10 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
     // An object that is its own view (a table, a text) shows itself by default.
     if (view == nullptr && !threadErrorPending() && r.number == 0 && r.object->hasViews()) view = r.object;
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
+    // PRINT and FREEZE of a view the object cannot build yet say so rather
+    // than doing nothing.
+    const bool outputOnly = mode == ObjectCommandMode::kFreeze || mode == ObjectCommandMode::kPrint;
+    if (outputOnly && view == nullptr && !threadErrorPending()) threadErrorSet(kNotYetImplemented);
   }
   buildingViewForOutput = false;
 

@@ -305,7 +305,7 @@ TEST_F(CommandRoute, ShowPicksTheObjectOfAList) {
   EXPECT_EQ(run("SHOW A T1").error, 73);
   // Without a window to take it, the untitled group of a list goes with the command.
   EXPECT_EQ(run("DO A B").error, 0);
-  EXPECT_EQ(run("PRINT A B").error, 0);
+  EXPECT_EQ(run("PRINT A B").error, 400) << "a group has no view to print yet";
   EXPECT_EQ(windows_.shown.size(), 2u);
 
   // Nobody can answer the prompt of an empty SHOW in a run without a user.
