@@ -318,13 +318,15 @@ void RPNequation::solveAtObservation(series* unknown, int32_t t) {
   if (!isNA(lo) && !isNA(hi)) brentRoot(searcher, lo, hi, x, t, kSolveTolerance);
 }
 
-double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
+namespace {
+
+double evaluateText(const vstring& text, int32_t* refersToData, int32_t compileFlags) {
   if (refersToData != nullptr) *refersToData = 0;
   if (threadErrorPending()) return NA;
   const vstring trimmed(trimmedCopy(text));
   if (trimmed.isEmpty()) return NA;
   RPNequation e;
-  if (!compileExpression(e, trimmed, 0)) return NA;
+  if (!compileExpression(e, trimmed, compileFlags)) return NA;
   if (refersToData != nullptr) {
     *refersToData = e.seriesList().count() > 0 || (e.hasObjectRefs() && !e.objectRefs().empty()) ? 1 : 0;
   }
@@ -336,6 +338,17 @@ double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
       t = current->firstObservation();
   }
   return e.evaluateAt(t);
+}
+
+}  // namespace
+
+double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
+  return evaluateText(text, refersToData, 0);
+}
+
+bool evaluateTypedNumber(const vstring& text, double& value) {
+  value = evaluateText(text, nullptr, rpncompile::kNamesMustExist);
+  return !threadErrorPending();
 }
 
 int32_t evaluateTextInteger(const vstring& text, int32_t* refersToData) {

@@ -56,6 +56,9 @@ class RPNSearcher : public SharedPointFunction {
 // refersToData, when given, tells whether the formula reads any series,
 // sample or group.
 double evaluateTextNumber(const vstring& text, int32_t* refersToData = nullptr);
+// The same for a number a user types into a cell: a name in it that names no
+// object is error 6, not NA. False with the error pending.
+bool evaluateTypedNumber(const vstring& text, double& value);
 // The integer of the text: a signed run of digits is read directly (beyond
 // 32 bits error 65); any other text is evaluated, floored, and must lie in
 // the 32-bit range (else error 65). 0 for an empty text, a pending error or
