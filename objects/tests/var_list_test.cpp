@@ -465,26 +465,16 @@ TEST_F(SpecText, ExpressionsBecomeAutomaticSeries) {
   EXPECT_EQ(str(list.toText(true, false)), "X+Y LOG(Y) ");
 }
 
-int32_t expandedItems = 0;
-// A stand-in expansion that adds X(-1) for each item it is given.
-int32_t addLaggedX(var_list& list, const vstring& item, int32_t position) {
-  ++expandedItems;
-  EXPECT_EQ(str(item), "@EXPAND(Z)*X");
-  return list.addSpecItem(vstring("X(-1)"), false, true, position, false, 0, false, false, false, false);
-}
-
 TEST_F(SpecText, ExpandItemsReachTheDummyExpansion) {
   series_list list(0);
   (void)list.addSpecItem(vstring("@EXPAND(Z)*X"), false, false, -1, true, 1, true, false, false, false);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(list.count(), 0) << "Z is NA everywhere: no combination, no dummy";
   threadErrorClear();
-  const ExpandDummiesEntry previous = installExpandDummiesEntry(&addLaggedX);
+  for (int32_t t = 0; t < z_->obsCount(); ++t) z_->elements()[t] = 1.0 + t % 2;
   (void)list.addSpecList(vstring("X @EXPAND(Z)*X"), false, false, 1, false, false);
-  (void)installExpandDummiesEntry(previous);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(expandedItems, 1);
-  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "X(-1)"}));
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "(Z=1)*X", "(Z=2)*X"}));
 }
 
 TEST_F(SpecText, AListAndItsText) {
