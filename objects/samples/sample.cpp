@@ -162,6 +162,9 @@ void sample::setText(const vstring& text) {
   text_.assign(text);
   text_.rewind();
   displayText_.reset();
+  // The page keeps its current sample's text (SAMPLE copies it, @PAGESMPL
+  // and histories show it): it follows the sample.
+  if (page_ != nullptr && page_->currentSample() == this) page_->setCurrentSample(this, vstring(text_));
 }
 
 void sample::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
