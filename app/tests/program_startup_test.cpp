@@ -11,9 +11,9 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/process_heap.h"
 #include "runtime/startup_values.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "runtime/text/vstring.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
@@ -60,7 +60,8 @@ TEST(ProgramStartup, InstallsTheServicesOfCellsAndWorkbookDialogs) {
   EXPECT_EQ(currentThreadErrorCode(), 6) << "a name that names nothing is not a number";
   threadErrorClear();
 
-  workbook* book = createPageFromSpec(nullptr, vstring("a 2001 2005"), vstring(), vstring(), false, 0, nullptr);
+  workbook* book =
+      createPageFromSpec(nullptr, vstring("a 2001 2005"), vstring(), vstring(), false, 0, nullptr);
   ASSERT_NE(book, nullptr);
   // PAGERENAME's dialog view runs the command without arguments: its own
   // error, not the silence of a dropped request.

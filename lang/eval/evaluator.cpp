@@ -886,7 +886,6 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   return previous;
 }
 
-
 NodeValue ParseNode::evaluate() {
   if (pending()) return {};
   switch (nodeKind) {

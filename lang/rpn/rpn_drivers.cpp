@@ -39,8 +39,8 @@ constexpr int32_t kWorkPerPart = 25000;
 constexpr int32_t kGrain = 200;
 // A target (created when missing), normalised left sides, and names that
 // must each name an object.
-constexpr int32_t kAssignmentFlags =
-    rpncompile::kHasTarget | rpncompile::kNormalise | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
+constexpr int32_t kAssignmentFlags = rpncompile::kHasTarget | rpncompile::kNormalise |
+                                     rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
 constexpr int32_t kSyntaxCheckFlags = 0x10;
 constexpr int32_t kNumericSeriesKind = 44;
 constexpr int32_t kAlphaSeriesKind = 15;

@@ -22,5 +22,4 @@ bool isDatabaseSeriesName(const vstring& text);
 // can be had. Mode 2 fetches database series as links.
 nobject* pageAutoSeries(const vstring& text, int32_t mode);
 
-
 }  // namespace tamrix
