@@ -162,6 +162,9 @@ void sample::setText(const vstring& text) {
   text_.assign(text);
   text_.rewind();
   displayText_.reset();
+  // The page keeps its current sample's text (SAMPLE copies it, @PAGESMPL
+  // and histories show it): it follows the sample.
+  if (page_ != nullptr && page_->currentSample() == this) page_->setCurrentSample(this, vstring(text_));
 }
 
 void sample::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
@@ -710,5 +713,15 @@ int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders)
 }
 
 void sample::refresh(bool /*force*/) { (void)refreshToPage(); }
+
+viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  constexpr int32_t kSetProc = 220;
+  if (code != kSetProc) return runDefaultProc(code, options, arguments);
+  if (threadErrorPending()) return nullptr;
+  // Outside programs a sample that selects nothing or reaches past the page is
+  // warned about, as SMPL warns.
+  setFromTypedText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  return nullptr;
+}
 
 }  // namespace tamrix

@@ -216,6 +216,11 @@ class sample : public nobject, public vsample, public SampleObservations {
   // restoreOnFailure the previous text is applied again, otherwise the
   // sample selects nothing.
   void setFromText(const vstring& text, int32_t warnMode, bool restoreOnFailure);
+  // The same for a text the user typed (SMPL, SAMPLE): a name in its
+  // condition that names no object is error 6 (within error 1054), not a
+  // condition that is NA everywhere. A stored text read again keeps the
+  // older rule, so a sample whose series went away still loads.
+  void setFromTypedText(const vstring& text, int32_t warnMode, bool restoreOnFailure);
   // The same with the IF condition kept live: compiled first (error 1054
   // when it does not compile) and registered as the sample's dependency.
   void setFromTextLive(const vstring& text, int32_t warnMode);
@@ -318,6 +323,9 @@ class sample : public nobject, public vsample, public SampleObservations {
   bool isSampleBased() const override { return true; }
   int32_t addToList(objectList& list, bool exclude, bool withPlaceholders) override;
   void refresh(bool force) override;
+  // SET: the sample takes the text given, as SMPL gives it to the current
+  // sample; a text that fails leaves the sample as it was.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // SampleObservations.
   int32_t firstObservation() const override { return first_; }
@@ -377,6 +385,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   command text_;
   int32_t liveCondition_ = 0;
   int32_t nesting_ = 0;
+  bool namesMustExist_ = false;  // while a typed text is set
   mutable std::unique_ptr<vstring> displayText_;
 };
 
