@@ -373,12 +373,11 @@ void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
     if (!cond.empty()) typed += " IF " + cond;
     text = upperOutsideQuotes(typed);
   }
-  const vstring text(arguments);
-  target->setFromTypedText(text, inProgram() ? 0 : 1, true);
+  target->setFromTypedText(text, p.inProgram() ? 0 : 1, true);
   if (threadErrorPending()) return;
   if (alsoPage) {
     if (auto* own = dynamic_cast<sample*>(page->currentSample()); own != nullptr && own != target) {
-      own->setFromTypedText(text, inProgram() ? 0 : 1, true);
+      own->setFromTypedText(text, p.inProgram() ? 0 : 1, true);
     }
   }
 }

@@ -681,8 +681,10 @@ void sample::evaluateDataMember(MemberValue& result, const vstring& word, const 
 viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
-  // Inside a program a bound outside the page is clamped without a word, as SMPL does.
-  setFromText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  // Outside programs a sample that selects nothing or reaches past the page is
+  // warned about, as SMPL warns; inside a program a bound outside the page is
+  // clamped without a word.
+  setFromTypedText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
   return nullptr;
 }
 
@@ -713,15 +715,5 @@ int32_t sample::addToList(objectList& list, bool exclude, bool withPlaceholders)
 }
 
 void sample::refresh(bool /*force*/) { (void)refreshToPage(); }
-
-viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  constexpr int32_t kSetProc = 220;
-  if (code != kSetProc) return runDefaultProc(code, options, arguments);
-  if (threadErrorPending()) return nullptr;
-  // Outside programs a sample that selects nothing or reaches past the page is
-  // warned about, as SMPL warns.
-  setFromTypedText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
-  return nullptr;
-}
 
 }  // namespace tamrix

@@ -313,7 +313,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
-  // SET text: the sample object takes the sample text, as SMPL gives the page's.
+  // SET text: the sample object takes the sample text, as SMPL gives the
+  // page's; a text that fails leaves the sample as it was.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   void dropCachedState() override;
   vstring& contextName(const vstring& context) const override;
@@ -323,9 +324,6 @@ class sample : public nobject, public vsample, public SampleObservations {
   bool isSampleBased() const override { return true; }
   int32_t addToList(objectList& list, bool exclude, bool withPlaceholders) override;
   void refresh(bool force) override;
-  // SET: the sample takes the text given, as SMPL gives it to the current
-  // sample; a text that fails leaves the sample as it was.
-  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // SampleObservations.
   int32_t firstObservation() const override { return first_; }
