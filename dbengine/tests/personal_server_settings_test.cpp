@@ -7,6 +7,7 @@
 #include "dbengine/native/login_record.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/security_file.h"
+#include "dbengine/tests/cheap_digests.h"
 #include "dbengine/tests/native_server_support.h"
 
 namespace tamrix {
@@ -53,6 +54,7 @@ TEST_F(ServerSettings, TheSummaryOfANewDatabase) {
 }
 
 TEST_F(ServerSettings, DescriptionAndPasswordsAreKeptInTheFile) {
+  const testing::ScopedCheapDigests cheapDigests;
   {
     auto server = create();
     server->set_description(cs("Quarterly accounts"));
