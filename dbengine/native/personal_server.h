@@ -183,6 +183,9 @@ class personal_server : public ObjectServer {
                 const counted_string& text) override;
   void add_group(const counted_string& name, const counted_string& password, const counted_string& members,
                  const counted_string& text) override;
+  // The rounds of the verifiers that add_user and add_group write
+  // (login_record::set_verifier_rounds); tests lower them.
+  void set_verifier_rounds(int32_t rounds) { login_.set_verifier_rounds(rounds); }
 
   // Whole records by name, pattern and query (personal_server_transfer.cpp).
   // The bulk forms go on past records refused for want of a right (600)

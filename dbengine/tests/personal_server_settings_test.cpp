@@ -122,6 +122,7 @@ TEST_F(ServerSettings, SecurityFilesAreSetOnceUnlessForced) {
     server->set_security_info(cs(users), cs(""), cs("admin"), cs("pw0"), 0);
     EXPECT_NE(std::string(server->get_summary_information().view()).find("security type: by user\n"),
               std::string::npos);
+    server->set_verifier_rounds(kFewestVerifierRounds);
     server->add_user(cs("alice"), cs("pw1"), cs(""));
   }
   EXPECT_EQ(codeOf([&] { (void)open("db", 1, "admin", "wrong"); }), 304);
