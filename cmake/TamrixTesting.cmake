@@ -22,6 +22,17 @@ else()
     set(tamrix_test_shards 2)
   endif()
 endif()
+# The test binaries' own files compile without optimisation in the dev and
+# debug builds: they are most of a cold build, and optimising them under the
+# sanitizers takes more than twice as long, while the engine they test keeps
+# the preset's flags.
+option(TAMRIX_OPTIMIZE_TEST_CODE "Compile the test binaries' own files with the build's optimisation" OFF)
+if(TAMRIX_OPTIMIZE_TEST_CODE)
+  set(TAMRIX_TEST_CODE_OPTIONS "")
+else()
+  set(TAMRIX_TEST_CODE_OPTIONS "$<$<CONFIG:Dev>:-O0>")
+endif()
+
 # A shard that runs longer than this fails, so a test that hangs cannot hold
 # the run; its last "[ RUN      ]" line names it.
 set(TAMRIX_TEST_SHARD_TIMEOUT 600 CACHE STRING "Seconds a shard of a test binary may run")
