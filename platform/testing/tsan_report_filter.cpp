@@ -22,7 +22,6 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
 #include <string_view>
 
 const char* tamrixTestBuildRoot();
