@@ -148,13 +148,13 @@ int32_t localStamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32
   local.tm_sec = second;
   local.tm_isdst = -1;
   const std::time_t t = std::mktime(&local);
-  if (t == static_cast<std::time_t>(-1) || t < 0 || t > INT32_MAX) return -1;
+  if (t < INT32_MIN || t > INT32_MAX) return -1;
   return static_cast<int32_t>(t);
 }
 
 bool localParts(int32_t stamp, int32_t& year, int32_t& month, int32_t& day, int32_t& hour, int32_t& minute,
                 int32_t& second) {
-  if (stamp < 0) return false;
+  if (stamp == -1) return false;
   const std::time_t t = stamp;
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return false;

@@ -348,7 +348,9 @@ void tsp_object::getHeader(record_header& out) {
     }
     out.frequency = freq;
     if (freq == dbfreq::kNumbered) {
-      const int64_t count = static_cast<int64_t>(last_year) - first_year + 1;
+      // Without its own calendar (weekly among them) a series is numbered
+      // from 1 over the values its sample holds.
+      const int64_t count = periods == 0 ? static_cast<int64_t>(last_year) - first_year + 1 : expectedSeriesCount();
       out.observations = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
       if (periods == 0) {
         out.start = db_date{first_year, freq};
