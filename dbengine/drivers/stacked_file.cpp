@@ -46,6 +46,14 @@ std::string systemPath(std::string_view name) {
   return path;
 }
 
+// The rewritten file takes the place of the old one with its permissions.
+void keepPermissions(const counted_string& temporary, const counted_string& original) {
+  const int descriptor = platform::openDescriptorForUpdate(systemPath(temporary.view()));
+  if (descriptor < 0) return;
+  platform::copyPermissions(descriptor, systemPath(original.view()));
+  (void)platform::closeDescriptor(descriptor);
+}
+
 }  // namespace
 
 stacked_client_base::stacked_client_base(std::unique_ptr<stacked_file_object> object)
@@ -300,6 +308,7 @@ void stacked_client_base::rewrite() {
     {
       file_handle out(temporary, kCreateOrTruncate, true, 0, kLittleEndian);
       created = true;
+      keepPermissions(temporary, fileName_);
       object_->writeFileHeader(out);
       ProgressReport progress(" records written...");
       int64_t count = 0;

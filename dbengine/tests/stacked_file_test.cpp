@@ -59,8 +59,12 @@ TEST(StackedFile, AnObjectWrittenTwiceIsRewrittenOnceUnderItsLowerCaseName) {
     data_record other = quarterly("Aa", {9});
     EXPECT_EQ(errorOf([&] { db->write_object(other, 1); }), 0);
     EXPECT_EQ(errorOf([&] { db->write_object(second, 1); }), 502);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     db->close();
   }
+  // The rewritten file keeps the old one's permissions.
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_TRUE(status.saw("Rewriting file '" + file.string() + "'..."));
   EXPECT_TRUE(status.saw("Rewrite complete"));
   EXPECT_FALSE(fs::exists(folder / "prices.~dp"));
