@@ -24,6 +24,13 @@ tsp_client::tsp_client(const counted_string& path, int32_t mode, int32_t write)
   openFile(path, mode, write);
 }
 
+tsp_client::~tsp_client() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
 bool tsp_client::acceptScanned(stacked_entry& entry) {
   tsp_object& r = record();
   if (stacked::equalsNoCase(r.name().view(), ".DELETED")) return false;

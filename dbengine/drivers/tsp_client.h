@@ -17,6 +17,9 @@ class tsp_client : public stacked_client_base {
  public:
   // `path` without ".tsp"; a new file's bank name is the file name.
   tsp_client(const counted_string& path, int32_t mode, int32_t write);
+  // A close the engine did not ask for, while the hooks are still this
+  // driver's; its errors have no one to go to.
+  ~tsp_client() override;
 
  protected:
   bool acceptScanned(stacked_entry& entry) override;

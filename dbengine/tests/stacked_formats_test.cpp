@@ -448,6 +448,15 @@ TEST(TspPortable, ARewriteGivesEverySeriesItsOwnStatements) {
   EXPECT_NE(fileText(file).find("READ(TYPE=SYM, NROW=3, NCOL=3) s;\r\n1 2 3 4 5 6;"), std::string::npos);
 }
 
+TEST(TspPortable, ADriverDeletedWithoutACloseStillRewritesWithTheStateInForce) {
+  const fs::path file = copyFixture("tsp_state.tsp", freshFolder("tsp_dropped"));
+  {
+    auto db = openDatabase(stackedformat::kTsp, file, 0, 1);
+    db->delete_object(cs("gdp"));
+  }
+  EXPECT_NE(fileText(file).find("FREQ Q;\r\nSMPL 1990:1, 1991:4;\r\nREAD cons;\r\n"), std::string::npos);
+}
+
 TEST(TspPortable, WrittenSeriesAreStatementsOfAtMostEightyColumns) {
   std::vector<double> values(12);
   for (size_t i = 0; i < values.size(); ++i) values[i] = 1000.125 + static_cast<double>(i);
