@@ -58,7 +58,8 @@ std::string valueField(double x) {
   if (x == kDbMissing || !std::isfinite(x)) return std::string(12, ' ') + "NA";
   for (int32_t digits = 15; digits >= 1; --digits) {
     const std::string text = stacked::formatGeneral(x, digits);
-    if (!text.empty() && text.size() <= kFieldWidth) return std::string(kFieldWidth - text.size(), ' ') + text;
+    if (!text.empty() && text.size() <= kFieldWidth)
+      return std::string(kFieldWidth - text.size(), ' ') + text;
   }
   return std::string(12, ' ') + "NA";
 }
@@ -154,7 +155,8 @@ std::vector<std::string> splitTabs(std::string_view text) {
   size_t start = 0;
   for (;;) {
     const size_t tab = text.find('\t', start);
-    pieces.emplace_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    pieces.emplace_back(
+        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
     if (tab == std::string_view::npos) return pieces;
     start = tab + 1;
   }
@@ -293,8 +295,8 @@ int64_t dds_object::periodCount() const {
   if (engineFrequency() == dbfreq::kNumbered)
     return (static_cast<int64_t>(lastYear_) - firstYear_) * frequencyCode_ + lastPeriod_ - firstPeriod_ + 1;
   const int32_t freq = engineFrequency();
-  return static_cast<int64_t>(
-             db_date_difference(firstDate(), db_date_from_year_period(freq, lastYear_, lastPeriod_, weekday_))) +
+  return static_cast<int64_t>(db_date_difference(
+             firstDate(), db_date_from_year_period(freq, lastYear_, lastPeriod_, weekday_))) +
          1;
 }
 
@@ -345,14 +347,16 @@ void dds_object::getHeader(record_header& out) {
 
 void dds_object::getDataRecord(data_record& out) {
   getHeader(out);
-  if (static_cast<int64_t>(values_.size()) != out.observations) stacked::raise(stackederror::kObservationCount);
+  if (static_cast<int64_t>(values_.size()) != out.observations)
+    stacked::raise(stackederror::kObservationCount);
   out.values = shared_buffer_create_from(8, static_cast<int32_t>(values_.size()), values_.data());
   out.rows = out.observations;
   out.columns = 1;
 }
 
 void dds_object::setFromHeader(const record_header& header) {
-  if (header.type != dbtype::kSeries) stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
+  if (header.type != dbtype::kSeries)
+    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
   switch (header.frequency) {
     case dbfreq::kAnnual: frequencyCode_ = 1; break;
@@ -388,7 +392,8 @@ void dds_object::setFromHeader(const record_header& header) {
   }
   if (description_.size() > kCardText * kMostDescriptionCards)
     description_ = std::string(trimBlanks(description_.substr(0, kCardText * kMostDescriptionCards)));
-  descriptionCards_ = description_.empty() ? 0 : static_cast<int32_t>((description_.size() - 1) / kCardText + 1);
+  descriptionCards_ =
+      description_.empty() ? 0 : static_cast<int32_t>((description_.size() - 1) / kCardText + 1);
 
   const std::string units(header.units.text.view());
   const std::string source(header.source.text.view());

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "dbengine/drivers/stacked_text.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/model/field_names.h"
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/header_text.h"
+#include "dbengine/model/keyword_tables.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
@@ -306,9 +306,12 @@ void edp_object::writeToStream(file_handle& stream) {
     const counted_string& text;
     bool continued;
   } texts[] = {
-      {"Display_name", r.display_name.text, false}, {"Description", r.description.text, false},
-      {"Source", r.source.text, false},             {"Units", r.units.text, false},
-      {"Remarks", r.remarks.text, true},            {"History", r.history.text, true},
+      {"Display_name", r.display_name.text, false},
+      {"Description", r.description.text, false},
+      {"Source", r.source.text, false},
+      {"Units", r.units.text, false},
+      {"Remarks", r.remarks.text, true},
+      {"History", r.history.text, true},
   };
   for (const auto& t : texts) {
     if (t.text.length() == 0) continue;
@@ -327,7 +330,8 @@ void edp_object::writeToStream(file_handle& stream) {
   std::string line;
   for (int32_t i = 0; i < r.values.count(); ++i) {
     const double x = *static_cast<const double*>(shared_buffer_element(r.values, i));
-    std::string token = x == kDbMissing || !std::isfinite(x) ? std::string("NA") : stacked::formatGeneral(x, digits);
+    std::string token =
+        x == kDbMissing || !std::isfinite(x) ? std::string("NA") : stacked::formatGeneral(x, digits);
     token.insert(token.begin(), ' ');
     if (!line.empty() && line.size() + token.size() > kLineWidth) {
       stacked::writeLine(stream, line);

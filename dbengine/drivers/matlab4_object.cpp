@@ -163,7 +163,8 @@ int32_t matlab4_object::readFromStream(file_handle& stream, int32_t mode) {
     const int64_t n = std::min(kChunkElements, count - done);
     chunk.resize(static_cast<size_t>(n * size));
     stream.read_block(chunk.data(), static_cast<int32_t>(chunk.size()));
-    for (int64_t i = 0; i < n; ++i) values_.push_back(elementValue(chunk.data() + i * size, precision, bigEndian));
+    for (int64_t i = 0; i < n; ++i)
+      values_.push_back(elementValue(chunk.data() + i * size, precision, bigEndian));
     done += n;
   }
   return 1;

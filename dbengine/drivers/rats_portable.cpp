@@ -41,7 +41,9 @@ bool isRule(std::string_view line) {
   return true;
 }
 
-bool parseInt(std::string_view text, int32_t& out) { return !trimBlanks(text).empty() && stacked::fieldInteger(text, 0, out); }
+bool parseInt(std::string_view text, int32_t& out) {
+  return !trimBlanks(text).empty() && stacked::fieldInteger(text, 0, out);
+}
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
@@ -110,13 +112,15 @@ std::string exponentForm(double x, int32_t digits, int32_t width) {
     while (exponent.size() < 3) exponent.insert(exponent.begin(), '0');
     text = text.substr(0, e + 2) + exponent;
   }
-  if (static_cast<int32_t>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  if (static_cast<int32_t>(text.size()) < width)
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
   return text;
 }
 
 std::string valueText(double x, bool perYear) {
   const int32_t width = perYear ? 15 : 12;
-  if (x == kDbMissing || !std::isfinite(x)) return std::string(static_cast<size_t>(width + 1) - 2, ' ') + "NA";
+  if (x == kDbMissing || !std::isfinite(x))
+    return std::string(static_cast<size_t>(width + 1) - 2, ' ') + "NA";
   const double m = std::fabs(x);
   char buffer[64];
   if (perYear && m >= 1e-6 && m < 1e8) {
@@ -145,7 +149,9 @@ counted_string rats_header::defaultExtension(const counted_string& name) const {
   return counted_string(stacked::viewOf(name) + ".trl");
 }
 
-int32_t rats_header::isLegalName(const counted_string& name) const { return rats_legal_name(name.view()) ? 1 : 0; }
+int32_t rats_header::isLegalName(const counted_string& name) const {
+  return rats_legal_name(name.view()) ? 1 : 0;
+}
 
 void rats_header::parseFrequency(std::string_view text) {
   std::string_view rest;
@@ -188,7 +194,8 @@ void rats_header::parseFrequency(std::string_view text) {
   if ((class_ == kDaily7 || class_ == kDaily5) && rest.size() > 4 && rest.substr(rest.size() - 4) == "/day") {
     const size_t before = rest.rfind(" of ");
     const std::string_view piece = before == std::string_view::npos ? rest : rest.substr(before + 4);
-    if (!parseInt(piece.substr(0, piece.size() - 4), n) || n < 1) stacked::raise(stackederror::kInvalidFrequency);
+    if (!parseInt(piece.substr(0, piece.size() - 4), n) || n < 1)
+      stacked::raise(stackederror::kInvalidFrequency);
     n_ = n;
     rest = before == std::string_view::npos ? std::string_view() : trimBlanks(rest.substr(0, before));
   }
@@ -268,7 +275,8 @@ int64_t rats_header::positionOf(const rats_date& date) const {
       break;
     default: core = static_cast<int64_t>(date.year) - start_.year; break;
   }
-  if (panel_ >= 0) core += (static_cast<int64_t>(date.individual) - start_.individual) * periodsPerIndividual();
+  if (panel_ >= 0)
+    core += (static_cast<int64_t>(date.individual) - start_.individual) * periodsPerIndividual();
   return core;
 }
 
@@ -448,7 +456,8 @@ void rats_header::getHeader(record_header& out) {
 }
 
 void rats_header::setFromHeader(const record_header& header) {
-  if (header.type != dbtype::kSeries) stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
+  if (header.type != dbtype::kSeries)
+    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
   name_ = std::string(trimBlanks(header.name.view()));
   panel_ = -1;
@@ -490,9 +499,9 @@ void rats_header::setFromHeader(const record_header& header) {
     const std::string_view firstLine = trimBlanks(std::string_view(remarks).substr(0, remarks.find('\n')));
     // An empty description would start the comment with an empty line,
     // which reads back as nothing.
-    comment_ = description.empty() || firstLine == description ? remarks
-                                                                : std::string(header.description.text.view()) +
-                                                                      "\n" + remarks;
+    comment_ = description.empty() || firstLine == description
+                   ? remarks
+                   : std::string(header.description.text.view()) + "\n" + remarks;
   }
 }
 
@@ -500,8 +509,8 @@ void rats_header::writeHeader(file_handle& stream) {
   if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
   for (int i = 0; i < 3; ++i) stacked::writeLine(stream, "");
   stacked::writeLine(stream, "     " + stacked::upper(name_));
-  stacked::writeLine(stream, "   " + frequencyText() + std::string(kDataFrom) + dateText(start_) + std::string(kTo) +
-                                 dateText(end_));
+  stacked::writeLine(stream, "   " + frequencyText() + std::string(kDataFrom) + dateText(start_) +
+                                 std::string(kTo) + dateText(end_));
   if (!comment_.empty()) {
     for (const std::string_view piece : splitAt(comment_, "\n")) {
       std::string line(piece);
@@ -546,7 +555,8 @@ void rats_object::readValues(file_handle& stream) {
       }
       values_[static_cast<size_t>(position)] = x;
     }
-    if (tokens.size() == 1 && (position < 0 || position >= count_)) stacked::raise(stackederror::kInvalidDate);
+    if (tokens.size() == 1 && (position < 0 || position >= count_))
+      stacked::raise(stackederror::kInvalidDate);
   }
 }
 
@@ -571,7 +581,8 @@ void rats_object::writeToStream(file_handle& stream) {
   for (size_t first = 0; first < values_.size(); first += perLine) {
     std::string line = labelOf(dateAt(static_cast<int64_t>(first)));
     if (perYear) line += "  ";
-    for (size_t i = first; i < std::min(values_.size(), first + perLine); ++i) line += valueText(values_[i], perYear);
+    for (size_t i = first; i < std::min(values_.size(), first + perLine); ++i)
+      line += valueText(values_[i], perYear);
     stacked::writeLine(stream, line);
   }
 }

@@ -42,14 +42,14 @@ inline constexpr int32_t kFull = 2;    // header and values
 
 // The codes the stacked drivers and their formats raise.
 namespace stackederror {
-inline constexpr int32_t kIllegalName = 500;        // "'%' is not a legal object name"
-inline constexpr int32_t kMissing = 501;            // "object '%' does not exist"
-inline constexpr int32_t kNameInUse = 502;          // "object name '%' already in use"
-inline constexpr int32_t kCopyOntoItself = 503;     // "cannot copy object '%' onto itself"
-inline constexpr int32_t kFileFormat = 1500;        // "file '%' does not match expected format"
+inline constexpr int32_t kIllegalName = 500;          // "'%' is not a legal object name"
+inline constexpr int32_t kMissing = 501;              // "object '%' does not exist"
+inline constexpr int32_t kNameInUse = 502;            // "object name '%' already in use"
+inline constexpr int32_t kCopyOntoItself = 503;       // "cannot copy object '%' onto itself"
+inline constexpr int32_t kFileFormat = 1500;          // "file '%' does not match expected format"
 inline constexpr int32_t kUnsupportedFeature = 1502;  // "file '%' uses unsupported features"
-inline constexpr int32_t kUnreadableType = 1507;    // "cannot read object '%' due to ... object type"
-inline constexpr int32_t kUnwritableType = 1508;    // "cannot write object '%' due to ... object type"
+inline constexpr int32_t kUnreadableType = 1507;      // "cannot read object '%' due to ... object type"
+inline constexpr int32_t kUnwritableType = 1508;      // "cannot write object '%' due to ... object type"
 inline constexpr int32_t kUnreadableFrequency = 1509;
 inline constexpr int32_t kUnwritableFrequency = 1510;
 inline constexpr int32_t kInvalidFrequency = 1511;  // "invalid or incompatible frequency"
@@ -130,7 +130,8 @@ class stacked_client_base : public foreign_client {
   void read_header(const counted_string& name, record_header& record, const counted_string* options) override;
   void read_object(const counted_string& name, data_record& record, const counted_string* options) override;
   void write_object(data_record& record, int32_t write_mode) override;
-  void copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) override;
+  void copy_object(const counted_string& source, const counted_string& destination,
+                   int32_t overwrite) override;
   void rename_object(const counted_string& old_name, const counted_string& new_name) override;
   void delete_object(const counted_string& name) override;
   // Rewrites the file when records died, then closes it; errors reach the

@@ -70,7 +70,9 @@ std::string_view trimRightBlanksTabs(std::string_view text) {
   return text;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && lower(a) == lower(b); }
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && lower(a) == lower(b);
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view head) {
   return text.size() >= head.size() && equalsNoCase(text.substr(0, head.size()), head);
@@ -124,9 +126,9 @@ bool fieldInteger(std::string_view field, int32_t blank, int32_t& out) {
 
 std::string formatGeneral(double x, int32_t digits) {
   char buffer[64];
-  const int32_t n =
-      std::isfinite(x) ? format_number_with_format(buffer, static_cast<int32_t>(sizeof buffer), x, 'g', 0, digits, 0)
-                       : 0;
+  const int32_t n = std::isfinite(x) ? format_number_with_format(buffer, static_cast<int32_t>(sizeof buffer),
+                                                                 x, 'g', 0, digits, 0)
+                                     : 0;
   return std::string(buffer, static_cast<size_t>(n));
 }
 

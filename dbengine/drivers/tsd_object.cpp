@@ -55,7 +55,8 @@ int32_t numberField(std::string_view field, file_handle& stream) {
 
 // The mask's character of a weekday counted from Sunday.
 bool maskHasDay(const std::string& mask, int32_t weekday) {
-  return weekday >= 0 && weekday < static_cast<int32_t>(mask.size()) && mask[static_cast<size_t>(weekday)] == '1';
+  return weekday >= 0 && weekday < static_cast<int32_t>(mask.size()) &&
+         mask[static_cast<size_t>(weekday)] == '1';
 }
 
 std::string twoDigits(int32_t value) {
@@ -74,7 +75,8 @@ int32_t tsd_object::isLegalName(const counted_string& name) const {
   const std::string_view n = trimBlanks(name.view());
   if (n.empty() || n.size() > 16) return 0;
   for (const char c : n) {
-    const bool ok = isLetter(c) || (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&' || c == '@' || c == '_';
+    const bool ok =
+        isLetter(c) || (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&' || c == '@' || c == '_';
     if (!ok) return 0;
   }
   return 1;
@@ -230,7 +232,8 @@ void tsd_object::getDataRecord(data_record& out) {
 }
 
 void tsd_object::setFromHeader(const record_header& header) {
-  if (header.type != dbtype::kSeries) stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
+  if (header.type != dbtype::kSeries)
+    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
   name_ = std::string(trimBlanks(header.name.view()));
   lastUpdate_ = header.last_update == -1 ? stacked::nowStamp() : header.last_update;

@@ -116,11 +116,13 @@ int32_t tsp_object::isLegalName(const counted_string& name) const {
 
 int32_t tsp_object::checkFileHeader(file_handle& stream) {
   std::string line;
-  if (!stacked::readLine(stream, line) || !stacked::equalsNoCase(trimBlanks(line), "? Re-create TSP databank"))
+  if (!stacked::readLine(stream, line) ||
+      !stacked::equalsNoCase(trimBlanks(line), "? Re-create TSP databank"))
     return 0;
   if (!stacked::readLine(stream, line)) return 0;
   const std::string_view second = trimBlanks(line);
-  if (second.size() < 4 || second.front() != '?' || !stacked::equalsNoCase(second.substr(second.size() - 4), ".TLB"))
+  if (second.size() < 4 || second.front() != '?' ||
+      !stacked::equalsNoCase(second.substr(second.size() - 4), ".TLB"))
     return 0;
   std::string statement;
   if (!readStatement(stream, statement) || !stacked::equalsNoCase(statement, "END")) return 0;
@@ -233,9 +235,11 @@ bool tsp_object::readObjectStatement(file_handle& stream, const std::string& sta
     name_ = rest;
     const bool dated = periods != -1 && first_year != -1;
     const int64_t expected = dated ? expectedSeriesCount() : -1;
-    if (dated && (expected < 0 || expected > kStackedMostObservations)) stacked::raise(stackederror::kObservationCount);
+    if (dated && (expected < 0 || expected > kStackedMostObservations))
+      stacked::raise(stackederror::kObservationCount);
     readValues(stream, expected);
-    if (dated && static_cast<int64_t>(values_.size()) != expected) stacked::raise(stackederror::kObservationCount);
+    if (dated && static_cast<int64_t>(values_.size()) != expected)
+      stacked::raise(stackederror::kObservationCount);
     rows_ = dated ? static_cast<int32_t>(expected) : -1;
     columns_ = 1;
     return true;
@@ -266,7 +270,7 @@ void tsp_object::readMatrixOptions(const std::string& options) {
   // "TYPE" is followed by its "="; any other first token is passed over.
   if (next() == "TYPE") (void)next();
   const std::string type = next().substr(0, 3);
-  kind_ = type == "GEN" ? kGeneral
+  kind_ = type == "GEN"   ? kGeneral
           : type == "SYM" ? kSymmetric
           : type == "TRI" ? kTriangular
           : type == "DIA" ? kDiagonal
@@ -350,7 +354,8 @@ void tsp_object::getHeader(record_header& out) {
     if (freq == dbfreq::kNumbered) {
       // Without its own calendar (weekly among them) a series is numbered
       // from 1 over the values its sample holds.
-      const int64_t count = periods == 0 ? static_cast<int64_t>(last_year) - first_year + 1 : expectedSeriesCount();
+      const int64_t count =
+          periods == 0 ? static_cast<int64_t>(last_year) - first_year + 1 : expectedSeriesCount();
       out.observations = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
       if (periods == 0) {
         out.start = db_date{first_year, freq};
@@ -362,9 +367,8 @@ void tsp_object::getHeader(record_header& out) {
     } else {
       const int32_t fp = first_period < 0 ? 1 : first_period;
       const int32_t lp = last_period < 0 ? 1 : last_period;
-      out.observations = static_cast<int32_t>(
-          std::clamp<int64_t>((static_cast<int64_t>(last_year) - first_year) * periods + lp - fp + 1, INT32_MIN,
-                              INT32_MAX));
+      out.observations = static_cast<int32_t>(std::clamp<int64_t>(
+          (static_cast<int64_t>(last_year) - first_year) * periods + lp - fp + 1, INT32_MIN, INT32_MAX));
       out.start = db_date_from_year_period(freq, first_year, fp, 0);
       out.end = db_date_from_year_period(freq, last_year, lp, 0);
     }
@@ -403,7 +407,8 @@ void tsp_object::getDataRecord(data_record& out) {
 
 void tsp_object::setFromHeader(const record_header& header) {
   if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
-  if (header.type != dbtype::kSeries) stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
+  if (header.type != dbtype::kSeries)
+    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
   name_ = std::string(trimBlanks(header.name.view()));
   kind_ = kSeries;
   values_.clear();
@@ -453,7 +458,8 @@ void tsp_object::setFromDataRecord(const data_record& record) {
   setFromHeader(record);
   values_.resize(static_cast<size_t>(record.values.count()));
   data_record_get_values(record, values_.data(), static_cast<int32_t>(values_.size()));
-  if (static_cast<int64_t>(values_.size()) != expectedSeriesCount()) stacked::raise(stackederror::kObservationCount);
+  if (static_cast<int64_t>(values_.size()) != expectedSeriesCount())
+    stacked::raise(stackederror::kObservationCount);
   rows_ = static_cast<int32_t>(values_.size());
 }
 
@@ -506,7 +512,8 @@ void tsp_object::writeToStream(file_handle& stream) {
         if (periods <= 1) {
           std::snprintf(sample, sizeof sample, "%i, %i", first_year, last_year);
         } else {
-          std::snprintf(sample, sizeof sample, "%i:%i, %i:%i", first_year, first_period, last_year, last_period);
+          std::snprintf(sample, sizeof sample, "%i:%i, %i:%i", first_year, first_period, last_year,
+                        last_period);
         }
         writeStatement(stream, std::string("SMPL ") + sample);
       }
@@ -526,8 +533,8 @@ void tsp_object::writeToStream(file_handle& stream) {
       break;
     default: {
       char head[160];
-      std::snprintf(head, sizeof head, "READ(TYPE=%s, NROW=%i, NCOL=%i) ", kMatrixWords[kind_ - kGeneral], rows_,
-                    columns_);
+      std::snprintf(head, sizeof head, "READ(TYPE=%s, NROW=%i, NCOL=%i) ", kMatrixWords[kind_ - kGeneral],
+                    rows_, columns_);
       writeStatement(stream, head + name_);
       writeValues(stream);
       break;

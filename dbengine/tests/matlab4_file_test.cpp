@@ -51,7 +51,8 @@ const std::vector<Expected>& fixtureMatrices() {
       {"int16s", 2, 1, {-32768, 32767}},
       {"uint16s", 1, 3, {0, 65535, 7}},
       {"uint8s", 2, 2, {0, 1, 255, 2}},
-      {"cplx", 3, 8, {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 100, 104, 108, 101, 105, 109, 102, 106, 110, 103, 107, 111}},
+      {"cplx", 3, 8, {0,   4,   8,   1,   5,   9,   2,   6,   10,  3,   7,   11,
+                      100, 104, 108, 101, 105, 109, 102, 106, 110, 103, 107, 111}},
       {"text", 2, 2, {'a', 'c', 'b', 'd'}},
   };
   return all;
@@ -144,7 +145,8 @@ TEST(Matlab4File, TrailingBytesAreIgnoredAndDroppedByTheNextRewrite) {
   EXPECT_EQ(valuesOf(readRecord(*db, "a")), (std::vector<double>{1, 2}));
 }
 
-data_record matrixOf(const std::string& name, int32_t rows, int32_t columns, const std::vector<double>& values) {
+data_record matrixOf(const std::string& name, int32_t rows, int32_t columns,
+                     const std::vector<double>& values) {
   data_record r = quarterly(name, values);
   r.type = 41;
   r.frequency = 0;
@@ -171,11 +173,23 @@ TEST(Matlab4File, LongRunsOfWholeNumbersArePackedIntoTheSmallestInteger) {
   } cases[] = {
       {"bits", bits, 50},
       {"few bits", std::vector<double>(bits.begin(), bits.begin() + 5000), 0},
-      {"words", [&] { auto v = bits; v[0] = 65535; return v; }(), 40},
+      {"words",
+       [&] {
+         auto v = bits;
+         v[0] = 65535;
+         return v;
+       }(),
+       40},
       {"shorts", shorts, 30},
       {"below the short range", below, 20},
       {"with a missing value", withMissing, 0},
-      {"fractions", [&] { auto v = bits; v[0] = 0.5; return v; }(), 0},
+      {"fractions",
+       [&] {
+         auto v = bits;
+         v[0] = 0.5;
+         return v;
+       }(),
+       0},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -93,7 +93,8 @@ TEST(PortableText, ExtraAttributesAndRemarksSurviveARewrite) {
   }
   const std::string text = fileText(file);
   size_t colours = 0;
-  for (size_t at = text.find("[Colour] blue\r\n"); at != std::string::npos; at = text.find("[Colour] blue", at + 1))
+  for (size_t at = text.find("[Colour] blue\r\n"); at != std::string::npos;
+       at = text.find("[Colour] blue", at + 1))
     ++colours;
   EXPECT_EQ(colours, 2u);
   EXPECT_NE(text.find("[Remarks] first part\r\n second part\r\n"), std::string::npos);
@@ -115,7 +116,8 @@ TEST(PortableText, WrittenRecordsFollowTheLayout) {
   data_record scalar = quarterly("s", {2.5});
   scalar.type = 35;
   const fs::path file = freshFolder("edp_layout") / "out.edp";
-  const std::vector<std::string> lines = linesOf(writtenText(stackedformat::kPortable, file, {q, wide, m, scalar}));
+  const std::vector<std::string> lines =
+      linesOf(writtenText(stackedformat::kPortable, file, {q, wide, m, scalar}));
   const std::vector<std::string> head(lines.begin(), lines.begin() + 11);
   // An empty remarks piece cannot be written: its line would end the header.
   EXPECT_EQ(head, (std::vector<std::string>{"", "[Page] ", "[Name] Gdp", "[Freq] Q", "[Start] 1990Q1",
@@ -182,7 +184,8 @@ TEST(TolvenTsd, WrittenSeriesFollowTheColumns) {
   EXPECT_EQ(lines[1].substr(16, 16), "Office          ");
   EXPECT_EQ(lines[1].substr(44, 17), "199001  199103  Q");
   EXPECT_EQ(lines[1].substr(61, 4), "0 0 ");
-  EXPECT_EQ(lines[2].substr(0, 75), " 1.00000000E+00-2.50000000E+00 1.00000000E+15 4.00000000E+00 5.00000000E+00");
+  EXPECT_EQ(lines[2].substr(0, 75),
+            " 1.00000000E+00-2.50000000E+00 1.00000000E+15 4.00000000E+00 5.00000000E+00");
   EXPECT_EQ(lines[3], " 6.00000000E+00 7.00000000E+00" + std::string(50, ' '));
   auto db = openDatabase(stackedformat::kTsd, file, 0, 0);
   EXPECT_EQ(valuesOf(readRecord(*db, "GDP")), (std::vector<double>{1, -2.5, NA, 4, 5, 6, 7}));
@@ -286,8 +289,9 @@ TEST(RatsPortable, TheNameRuleRefusesReservedWordsAndLeadingDigits) {
   const struct {
     const char* name;
     int32_t code;
-  } cases[] = {{"log", 500}, {"LOG", 500}, {"constant", 500}, {"1abc", 500},
-               {"abc$%_9", 0}, {"abcdefghijklmnopq", 500}, {"x.y", 500}};
+  } cases[] = {{"log", 500},  {"LOG", 500},   {"constant", 500},
+               {"1abc", 500}, {"abc$%_9", 0}, {"abcdefghijklmnopq", 500},
+               {"x.y", 500}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     data_record r = quarterly(c.name, {1});
@@ -340,7 +344,8 @@ TEST(DdsDumpbank, CountsThatWouldNotFitTheirColumnsAreNeverWritten) {
   const fs::path file = freshFolder("dds_counts") / "c.dds";
   auto db = openDatabase(stackedformat::kDds, file, 3);
   const std::string before = fileText(file);
-  data_record tooMany = seriesFrom("many", db_date_period_start(80, 1900, 1, 1), std::vector<double>(49996, 1.0));
+  data_record tooMany =
+      seriesFrom("many", db_date_period_start(80, 1900, 1, 1), std::vector<double>(49996, 1.0));
   EXPECT_EQ(errorOf([&] { db->write_object(tooMany, 2); }), 1513);
   EXPECT_EQ(fileText(file), before);
   data_record wordy = quarterly("wordy", {1, 2});
@@ -355,7 +360,8 @@ TEST(DdsDumpbank, CountsThatWouldNotFitTheirColumnsAreNeverWritten) {
   const data_record back = readRecord(*again, "wordy");
   EXPECT_EQ(back.description.text.length(), 648);
   // 99 cards: description, units, two source cards and 95 remarks pieces.
-  EXPECT_EQ(std::string(back.remarks.text.view()).rfind("\tr94"), std::string(back.remarks.text.view()).size() - 4);
+  EXPECT_EQ(std::string(back.remarks.text.view()).rfind("\tr94"),
+            std::string(back.remarks.text.view()).size() - 4);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{1, 2}));
 }
 
@@ -399,10 +405,8 @@ TEST(TspPortable, ValueStatementsRepeatAndMissValues) {
     std::vector<double> expected;
     int32_t code;
   } cases[] = {
-      {"3*0 .", "1, 4", {0, 0, 0, NA}, 0},
-      {"2 4*1", "1, 5", {2, 1, 1, 1, 1}, 0},
-      {"0*7 1*8", "1, 2", {7, 8}, 0},
-      {"1 2 3", "1, 2", {}, 1513},
+      {"3*0 .", "1, 4", {0, 0, 0, NA}, 0}, {"2 4*1", "1, 5", {2, 1, 1, 1, 1}, 0},
+      {"0*7 1*8", "1, 2", {7, 8}, 0},      {"1 2 3", "1, 2", {}, 1513},
       {"2000000000*1", "1, 2", {}, 1513},
   };
   const fs::path folder = freshFolder("tsp_values");
@@ -410,8 +414,9 @@ TEST(TspPortable, ValueStatementsRepeatAndMissValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.values);
     const fs::path file = folder / ("v" + std::to_string(n++) + ".tsp");
-    testing::writeFileBytes(file, std::string("? Re-create TSP databank\r\n? V.TLB\r\nEND; NOPRINT; OUT V;\r\n") +
-                                      "FREQ NONE; SMPL " + c.sample + "; READ X; " + c.values + ";\r\n");
+    testing::writeFileBytes(file,
+                            std::string("? Re-create TSP databank\r\n? V.TLB\r\nEND; NOPRINT; OUT V;\r\n") +
+                                "FREQ NONE; SMPL " + c.sample + "; READ X; " + c.values + ";\r\n");
     std::vector<double> values;
     const int32_t code = errorOf([&] {
       auto db = openDatabase(stackedformat::kTsp, file, 0, 0);
@@ -437,7 +442,8 @@ TEST(TspPortable, ARewriteGivesEverySeriesItsOwnStatements) {
   }
   const std::string text = fileText(file);
   EXPECT_EQ(text.rfind("? Re-create TSP databank\r\n? MACRO.TLB\r\nEND; NOPRINT; OUT MACRO;\r\n", 0), 0u);
-  EXPECT_NE(text.find("FREQ Q;\r\nSMPL 1990:1, 1991:4;\r\nREAD cons;\r\n0 0 0 . 2 1 1 1;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("FREQ Q;\r\nSMPL 1990:1, 1991:4;\r\nREAD cons;\r\n0 0 0 . 2 1 1 1;\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find("FREQ Q;\r\nSMPL 1990:1, 1991:4;\r\nREAD inv;\r\n"), std::string::npos);
   EXPECT_NE(text.find("DOC cons \"Consumption\\of households\";"), std::string::npos);
   EXPECT_EQ(text.find("GDP"), std::string::npos);
@@ -482,8 +488,8 @@ TEST(TspPortable, WrittenSeriesAreStatementsOfAtMostEightyColumns) {
 TEST(TspPortable, ALongFormulaWithoutBlanksStaysOnOneLine) {
   const fs::path file = freshFolder("tsp_formula") / "f.tsp";
   const std::string formula(120, 'y');
-  testing::writeFileBytes(file, "? Re-create TSP databank\r\n? F.TLB\r\nEND; NOPRINT; OUT F;\r\nFRML EQ " + formula +
-                                    ";\r\nKEEP EQ;\r\nCONST C 1;\r\n");
+  testing::writeFileBytes(file, "? Re-create TSP databank\r\n? F.TLB\r\nEND; NOPRINT; OUT F;\r\nFRML EQ " +
+                                    formula + ";\r\nKEEP EQ;\r\nCONST C 1;\r\n");
   const int32_t code = errorOf([&] {
     auto db = openDatabase(stackedformat::kTsp, file, 0, 1);
     db->delete_object(cs("c"));

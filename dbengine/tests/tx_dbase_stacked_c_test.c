@@ -20,7 +20,8 @@ struct format {
   const char* extension;
 };
 
-static const struct format formats[] = {{14, "edp"}, {4, "tsd"}, {6, "trl"}, {8, "tsp"}, {9, "mat"}, {12, "dds"}};
+static const struct format formats[] = {{14, "edp"}, {4, "tsd"}, {6, "trl"},
+                                        {8, "tsp"},  {9, "mat"}, {12, "dds"}};
 
 /* The names a selection of every object reads, joined by commas. */
 static void selectedNames(int handle, char* out, size_t capacity) {
