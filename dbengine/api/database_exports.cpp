@@ -85,7 +85,7 @@ int close_database(int handle) {
     if ((entry.flags & tamrix::kHandlePinned) != 0) {
       entry.flags |= tamrix::kHandleDormant;
     } else {
-      tamrix::release_handle_entry(handle);
+      tamrix::close_handle_entry(handle);
     }
   });
 }
@@ -107,7 +107,7 @@ int pin_database(int handle, unsigned char pin) {
         tamrix::database_handle_entry& entry = tamrix::database_handles()[static_cast<size_t>(i)];
         if ((entry.flags & tamrix::kHandlePinned) == 0) continue;
         entry.flags &= ~tamrix::kHandlePinned;
-        if ((entry.flags & tamrix::kHandleDormant) != 0) tamrix::release_handle_entry(i);
+        if ((entry.flags & tamrix::kHandleDormant) != 0) tamrix::close_handle_entry(i);
       }
       tamrix::handle_table().pin_mode &= ~tamrix::kHandlePinned;
     }

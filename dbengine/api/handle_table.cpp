@@ -65,6 +65,17 @@ void release_handle_entry(int32_t handle) noexcept {
   delete server;
 }
 
+void close_handle_entry(int32_t handle) {
+  ObjectServer* server = database_handles()[static_cast<size_t>(handle)].server;
+  try {
+    if (server != nullptr) server->close_server();
+  } catch (...) {
+    release_handle_entry(handle);
+    throw;
+  }
+  release_handle_entry(handle);
+}
+
 void release_all_handles() noexcept {
   if (handle_table().set_up == 0) return;
   for (int32_t i = 0; i < kDatabaseHandleCount; ++i) release_handle_entry(i);

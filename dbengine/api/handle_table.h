@@ -57,6 +57,9 @@ int32_t find_dormant_handle(int32_t format_id, const counted_string& name, int32
 int32_t take_free_handle();
 // Deletes the entry's server and clears its flags.
 void release_handle_entry(int32_t handle) noexcept;
+// Lets the entry's server finish its database, then releases the entry,
+// also when the finish fails; its error passes on.
+void close_handle_entry(int32_t handle);
 // Deletes every occupied entry's server (clean-up).
 void release_all_handles() noexcept;
 // Gives every occupied entry its idle turn; raises the first failure.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/drivers/stacked_file.h"
+#include "dbengine/drivers/tsp_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
@@ -108,6 +110,7 @@ bool foreign_client::cache_enabled() { return false; }
 void foreign_client::write_object(data_record&, int32_t) { refuse("write to;"); }
 bool foreign_client::write_cache_enabled() { return false; }
 void foreign_client::maintenance() {}
+void foreign_client::close() {}
 
 namespace {
 
@@ -282,6 +285,12 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
   switch (format_id) {
     case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);
     case kCallbackFormatId: return std::make_unique<callback_client>(name, mode, write);
+    case stackedformat::kTsd:
+    case stackedformat::kRatsPortable:
+    case stackedformat::kMatlab4:
+    case stackedformat::kDds:
+    case stackedformat::kPortable: return std::make_unique<stacked_file_client>(format_id, name, mode, write);
+    case stackedformat::kTsp: return std::make_unique<tsp_client>(name, mode, write);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }

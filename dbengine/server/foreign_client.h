@@ -83,6 +83,10 @@ class foreign_client : public blob_value_rewriter {
   // The flush loop: writes the data of the entries in the mask to the driver.
   virtual int32_t flush_objects(int32_t mask, int32_t write_mode, int32_t limit, int32_t offset);
   virtual void maintenance();
+  // Finishes the database before the driver goes: a driver that keeps
+  // changes to write at the end writes them here, where its errors still
+  // reach the caller of close. Default: nothing.
+  virtual void close();
 
   // The blob value rewriter of selections is the query term hook.
   int32_t rewrite_value(const counted_string& field, int32_t op, counted_string& value) final {

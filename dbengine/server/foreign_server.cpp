@@ -40,6 +40,10 @@ foreign_server::~foreign_server() {
   client_.reset();
 }
 
+void foreign_server::close_server() {
+  if (client_ != nullptr) client_->close();
+}
+
 bool foreign_server::on_idle(int32_t) { return client_ != nullptr && client_->on_idle(); }
 int32_t foreign_server::get_format_id() { return client_->format_id(); }
 counted_string foreign_server::get_format_name() { return format_display_name(client_->format_id()); }

@@ -60,6 +60,8 @@ class foreign_server : public ObjectServer {
   void set_active_page(const counted_string& page) override;
   void get_id_series(counted_string& list, const counted_string& separator, int32_t* index) override;
   void set_memcache_mode(int32_t mask, int32_t value) override;
+  // The driver's close.
+  void close_server() override;
   void fetch_data_object(const counted_string& name, data_record& record,
                          const counted_string* options) override;
 

@@ -191,6 +191,10 @@ class ObjectServer {
   virtual int32_t flush_memcache(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
   // Called by nothing; every server leaves it empty.
   virtual void spare_operation();
+  // Finishes the database when its handle is closed, before the server is
+  // deleted, so that the errors of work left for the end reach the caller.
+  // Default: nothing.
+  virtual void close_server();
 
   // What the database was opened with; the open path and the reuse of a
   // dormant handle read these directly.
