@@ -1,0 +1,95 @@
+#pragma once
+// Small helpers that the drivers of other programs' files share: the error
+// codes they raise, ASCII case and blank handling of the names and lines they
+// read, little-endian words in byte buffers, and raising an error with an
+// argument kept whole (names and paths come from files and users, and a ";"
+// in them must not cut the message).
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "runtime/common/counted_string.h"
+
+namespace tamrix::driver {
+
+// The engine's error codes that these drivers raise.
+namespace error {
+inline constexpr int32_t kFileMissing = 104;           // "file '%' does not exist"
+inline constexpr int32_t kPathMissing = 105;           // "path in '%' does not exist"
+inline constexpr int32_t kFileExists = 106;            // "file '%' already exists"
+inline constexpr int32_t kReadWriteMode = 107;         // "read-write mode error in file '%'"
+inline constexpr int32_t kSharingViolation = 102;      // "sharing violation for file '%'"
+inline constexpr int32_t kDirectoryMissing = 116;      // "directory '%' does not exist"
+inline constexpr int32_t kIllegalName = 500;           // "'%' is not a legal object name"
+inline constexpr int32_t kObjectMissing = 501;         // "object '%' does not exist"
+inline constexpr int32_t kNameInUse = 502;             // "object name '%' already in use"
+inline constexpr int32_t kCopyOntoItself = 503;        // "cannot copy object '%' onto itself"
+inline constexpr int32_t kWrongFormat = 1500;          // "file '%' does not match expected format"
+inline constexpr int32_t kWrongVersion = 1501;         // "file '%' has an unrecognized ... version number"
+inline constexpr int32_t kCannotCreate = 1503;         // "cannot create % format databases"
+inline constexpr int32_t kCannotWrite = 1504;          // "cannot open % format database for writing"
+inline constexpr int32_t kForeignFileFailed = 1505;    // "could not open foreign file '%'"
+inline constexpr int32_t kUnsupported = 1506;          // "cannot % % format databases"
+inline constexpr int32_t kUnreadableType = 1507;       // "cannot read object '%' due to ... object type"
+inline constexpr int32_t kUnwritableType = 1508;       // "cannot write object '%' due to ... object type"
+inline constexpr int32_t kUnreadableFrequency = 1509;  // "cannot read object '%' because of ... frequency"
+inline constexpr int32_t kUnwritableFrequency = 1510;  // "cannot write object '%' because of ... frequency"
+inline constexpr int32_t kCountMismatch = 1513;        // "number of observations does not match range"
+inline constexpr int32_t kEndsEarly = 1515;            // "file '%' ends unexpectedly"
+inline constexpr int32_t kLibraryMissing = 1601;       // "unable to load % library"
+inline constexpr int32_t kEntryMissing = 1602;         // "unable to link % library function '%'"
+inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
+}  // namespace error
+
+// Raises the code with one argument kept whole.
+[[noreturn]] void fail(int32_t code, std::string_view argument);
+// Raises the code with no argument.
+[[noreturn]] void fail(int32_t code);
+
+[[nodiscard]] std::string upperAscii(std::string_view text);
+[[nodiscard]] std::string lowerAscii(std::string_view text);
+[[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b);
+// Without leading and trailing blanks (spaces only).
+[[nodiscard]] std::string_view trimBlanks(std::string_view text);
+// Without leading and trailing white space (blank, tab, CR, LF).
+[[nodiscard]] std::string_view trimWhite(std::string_view text);
+// The engine's wildcard match ("*" any run, "?" one character), letters
+// without case.
+[[nodiscard]] bool matchesNoCase(std::string_view text, std::string_view pattern);
+
+[[nodiscard]] inline std::string stringOf(const counted_string& text) { return std::string(text.view()); }
+[[nodiscard]] inline counted_string countedOf(std::string_view text) { return counted_string(text); }
+
+// Little-endian words in byte buffers; the caller keeps the offsets inside.
+[[nodiscard]] inline int32_t getInt32(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+[[nodiscard]] inline int16_t getInt16(const uint8_t* at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+}
+inline void putInt32(uint8_t* at, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void putInt16(uint8_t* at, int16_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+[[nodiscard]] inline double getDouble(const uint8_t* at) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | at[i];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+inline void putDouble(uint8_t* at, double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+}  // namespace tamrix::driver
