@@ -5,6 +5,7 @@
 
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/drivers/brlk_client.h"
+#include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/server/callback_client.h"
@@ -288,6 +289,7 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kRatsFormatId: return std::make_unique<RATSFile>(name, mode, write);
     case kBrenlockFormatId: return std::make_unique<brlk_client>(name, mode, write);
     case kMarrowbyFormatId: return std::make_unique<marrowby_client>(name, mode, write);
+    case kGivewinFormatId: return std::make_unique<givewin_client>(name, mode, write);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }

@@ -8,7 +8,9 @@ observation and NA for a missing value.
 
 Files read (each written by the test that compares against its listing):
   rats_gretl.rat  -> rats_gretl_listing.txt   (RATS 4 database, series by name)
-  givewin_gretl.in7 with its .bn7 -> givewin_gretl_listing.txt (PcGive data)
+  givewin_gretl.in7 with its .bn7 -> givewin_gretl_listing.txt (a PcGive
+  database, opened through its .bn7; gretl 2022c does not open the .in7
+  as a data file)
 """
 
 import os
@@ -45,17 +47,12 @@ def run_gretl(script):
     return lines
 
 
-def rats_listing(names):
+def database_listing(database, names):
     lines = []
     for name in names:
         # Each series in a session of its own: importing fixes the dataset's frequency.
-        lines += run_gretl("open rats_gretl.rat\ndata {0}\n".format(name) + PRINT_SERIES.format(name=name))
+        lines += run_gretl("open {0}\ndata {1}\n".format(database, name) + PRINT_SERIES.format(name=name))
     return lines
-
-
-def givewin_listing(names):
-    script = "open givewin_gretl.in7\n" + "".join(PRINT_SERIES.format(name=n) for n in names)
-    return run_gretl(script)
 
 
 def write(leaf, lines):
@@ -64,9 +61,9 @@ def write(leaf, lines):
 
 
 def main():
-    write("rats_gretl_listing.txt", rats_listing(["GDPQ", "PRICES", "YEARLY"]))
-    if os.path.exists(os.path.join(HERE, "givewin_gretl.in7")):
-        write("givewin_gretl_listing.txt", givewin_listing(["GDP", "Cons", "Rate"]))
+    write("rats_gretl_listing.txt", database_listing("rats_gretl.rat", ["GDPQ", "PRICES", "YEARLY"]))
+    # gretl opens the pair as a database through its data file.
+    write("givewin_gretl_listing.txt", database_listing("givewin_gretl.bn7", ["GDP", "Cons", "Rate"]))
 
 
 if __name__ == "__main__":
