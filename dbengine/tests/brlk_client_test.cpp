@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "dbengine/drivers/brlk_client.h"
@@ -169,6 +172,25 @@ TEST_F(Brenlock, RefusedWritesLeaveTheOldFileAlone) {
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"KEEP.db"});
   store(series("KEEP", dbfreq::kAnnual, db_date_from_year_period(20, 2001, 1, 1), {4, 5}));
   EXPECT_EQ(valuesOf(readBack(*client, "KEEP")), (std::vector<double>{4, 5}));
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"KEEP.db"});
+}
+
+TEST_F(Brenlock, AWriteThatFailsPartWayLeavesTheOldFile) {
+  store(series("KEEP", dbfreq::kAnnual, db_date_from_year_period(20, 2000, 1, 1), {1, 2}));
+  const std::string before = file("KEEP.db");
+  // The process may not grow a file past a limit: the new file meets it.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int32_t code =
+      codeOf([&] { store(series("KEEP", 20, db_date_from_year_period(20, 1000, 1, 1), std::vector<double>(500, 1.25))); });
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, 103);
+  EXPECT_EQ(file("KEEP.db"), before);
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"KEEP.db"});
 }
 
