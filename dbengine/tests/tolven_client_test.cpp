@@ -326,5 +326,25 @@ TEST_F(TolvenContext, OpeningTellsWhatIsWrongWithTheFile) {
   EXPECT_EQ(tolven_process_state().context, nullptr);
 }
 
+TEST_F(TolvenContext, ASecondWriterOfAnOpenBankIsASharingViolation) {
+  tolven_client writer(cs(path("held")), kCreateNew, 1);
+  EXPECT_EQ(codeOf([&] { tolven_client b(cs(path("held")), kOpenExisting, 1); }), 102);
+  EXPECT_EQ(argumentOf([&] { tolven_client b(cs(path("held")), kOpenExisting, 1); }), path("held") + ".bnk");
+  // Readers may share it, and the refused opener left the context to the writer.
+  tolven_client reader(cs(path("held")), kOpenExisting, 0);
+  EXPECT_NE(tolven_process_state().context, nullptr);
+}
+
+// The bank library writes no descriptions, so the databank of another
+// program is taken from the library's own committed seed files.
+TEST_F(TolvenContext, TheDatabanksDescriptionIsItsDocumentation) {
+  std::filesystem::copy_file(std::string(tamrixTestSourceRoot()) + "/readers/dbvault32/fuzz/corpus/seed-sound-bank",
+                             folder / "documented.bnk");
+  tolven_client documented(cs(path("documented")), kOpenExisting, 0);
+  EXPECT_EQ(documented.summary_text().view(), "Documentation:\nA bank of every kind of object.\n\n");
+  tolven_client fresh(cs(path("fresh")), kCreateNew, 1);
+  EXPECT_EQ(fresh.summary_text().view(), "");
+}
+
 }  // namespace
 }  // namespace tamrix
