@@ -30,9 +30,9 @@ struct Marker {
   int32_t frequency;
 };
 
-constexpr Marker kMarkers[] = {{-1, dbfreq::kAnnual},   {-2, dbfreq::kSemiAnnual},     {-4, dbfreq::kQuarterly},
-                               {-12, dbfreq::kMonthly}, {-52, dbfreq::kWeekly},        {-5, dbfreq::kBusinessDaily},
-                               {-7, dbfreq::kDaily}};
+constexpr Marker kMarkers[] = {
+    {-1, dbfreq::kAnnual},  {-2, dbfreq::kSemiAnnual},    {-4, dbfreq::kQuarterly}, {-12, dbfreq::kMonthly},
+    {-52, dbfreq::kWeekly}, {-5, dbfreq::kBusinessDaily}, {-7, dbfreq::kDaily}};
 
 int32_t periodsPerYear(int32_t frequency) {
   switch (frequency) {
@@ -71,7 +71,8 @@ bool parseInteger(std::string_view text, int64_t& value) {
 
 bool parseInt32(std::string_view text, int32_t& value) {
   int64_t v = 0;
-  if (!parseInteger(text, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+  if (!parseInteger(text, v) || v < std::numeric_limits<int32_t>::min() ||
+      v > std::numeric_limits<int32_t>::max())
     return false;
   value = static_cast<int32_t>(v);
   return true;
@@ -134,12 +135,14 @@ bool parsePeriod(std::string_view line, int32_t frequency, db_date& date) {
   int32_t month = 0;
   int32_t day = 0;
   int32_t year = 0;
-  if (!parseInt32(line.substr(0, first), month) || !parseInt32(line.substr(first + 1, second - first - 1), day) ||
+  if (!parseInt32(line.substr(0, first), month) ||
+      !parseInt32(line.substr(first + 1, second - first - 1), day) ||
       !parseInt32(line.substr(second + 1), year)) {
     return false;
   }
   if (year >= 0 && year < 100) year += 1900;
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    return false;
   date = db_date_period_start(frequency, year, month, day);
   return true;
 }
@@ -150,7 +153,8 @@ int32_t stampOf(std::string_view text) {
   int32_t day = -1;
   int32_t ms = -1;
   const int32_t hints = db_date_day_first() ? datehint::kDayFirst : datehint::kMonthFirst;
-  if (!parseDateText(day, ms, text.data(), static_cast<int32_t>(text.size()), nullptr, true, false, nullptr, hints) ||
+  if (!parseDateText(day, ms, text.data(), static_cast<int32_t>(text.size()), nullptr, true, false, nullptr,
+                     hints) ||
       day < 0) {
     return -1;
   }
@@ -180,7 +184,8 @@ void monthDayYear(const db_date& date, int32_t& month, int32_t& day, int32_t& ye
   year = date.code / 1000;
   int32_t remaining = date.code % 1000 - 1;
   month = 1;
-  while (month < 12 && year >= 1 && remaining >= daysInMonth(year, month)) remaining -= daysInMonth(year, month++);
+  while (month < 12 && year >= 1 && remaining >= daysInMonth(year, month))
+    remaining -= daysInMonth(year, month++);
   day = remaining + 1;
 }
 
@@ -213,7 +218,8 @@ void replaceContent(const std::string& path, const std::string& text, int32_t mo
   const bool closed = std::fclose(out) == 0;
   bool moved = false;
   if (written && synced && closed) {
-    moved = mode == kCreateNew ? platform::renameFileNoReplace(created, path) : platform::replaceFile(created, path);
+    moved = mode == kCreateNew ? platform::renameFileNoReplace(created, path)
+                               : platform::replaceFile(created, path);
   }
   if (!moved) {
     const int cause = errno;
@@ -306,8 +312,9 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
     driver::fail(error::kWrongFormat, path);
   }
   if (!lines.nextFilled(line) || !parsePeriod(line, frequency, end)) driver::fail(error::kWrongFormat, path);
-  const int64_t count = frequency == dbfreq::kNumbered ? static_cast<int64_t>(end.code) - start.code + 1
-                                                       : static_cast<int64_t>(db_date_difference(start, end)) + 1;
+  const int64_t count = frequency == dbfreq::kNumbered
+                            ? static_cast<int64_t>(end.code) - start.code + 1
+                            : static_cast<int64_t>(db_date_difference(start, end)) + 1;
   if (count < 0 || count > std::numeric_limits<int32_t>::max()) driver::fail(error::kWrongFormat, path);
 
   record.frequency = frequency;
@@ -323,14 +330,16 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
   values.reserve(300);
   while (lines.nextFilled(line)) {
     double value = 0;
-    const int32_t used = scan_number_with_format(value, line.data(), static_cast<int32_t>(line.size()), 'g', 0, -1);
+    const int32_t used =
+        scan_number_with_format(value, line.data(), static_cast<int32_t>(line.size()), 'g', 0, -1);
     if (used <= 0 || !driver::trimWhite(line.substr(static_cast<size_t>(used))).empty())
       driver::fail(error::kWrongFormat, path);
     values.push_back(value);
   }
   if (static_cast<int64_t>(values.size()) != count) driver::fail(error::kCountMismatch);
-  record.values = values.empty() ? shared_buffer(8, 0)
-                                 : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+  record.values = values.empty()
+                      ? shared_buffer(8, 0)
+                      : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
   record.rows = record.observations;
   record.columns = 1;
 }
@@ -342,7 +351,8 @@ brlk_client::brlk_client(const counted_string& directory, int32_t, int32_t) {
 }
 
 std::string brlk_client::objectPath(std::string_view name) const {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
     driver::fail(error::kIllegalName, name);
   std::string path = directory_;
   path += '/';
@@ -355,8 +365,8 @@ void brlk_client::begin_scan(const counted_string& pattern, const counted_string
   end_scan();
   std::string mask(pattern.view());
   mask += kExtension;
-  const counted_string names =
-      list_matching_files(counted_string(std::string_view(directory_)), counted_string(std::string_view(mask)), '\t');
+  const counted_string names = list_matching_files(counted_string(std::string_view(directory_)),
+                                                   counted_string(std::string_view(mask)), '\t');
   const std::string_view all = names.view();
   size_t start = 0;
   while (start < all.size()) {
@@ -396,7 +406,8 @@ void brlk_client::read_header(const counted_string& name, record_header& record,
 
 void brlk_client::read_object(const counted_string& name, data_record& record, const counted_string*) {
   const std::string path = objectPath(name.view());
-  if (!is_regular_file(counted_string(std::string_view(path)))) driver::fail(error::kObjectMissing, name.view());
+  if (!is_regular_file(counted_string(std::string_view(path))))
+    driver::fail(error::kObjectMissing, name.view());
   brlk_parse_object(readWhole(path), path, name, record, true);
 }
 
@@ -441,7 +452,8 @@ void brlk_client::write_object(data_record& record, int32_t write_mode) {
     bool first = true;
     for (;;) {
       const size_t tab = all.find('\t', start);
-      const std::string_view piece = all.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+      const std::string_view piece =
+          all.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
       quoted(first ? head : "c", piece);
       first = false;
       if (tab == std::string_view::npos) break;
@@ -485,11 +497,14 @@ void brlk_client::write_object(data_record& record, int32_t write_mode) {
   replaceContent(path, text, write_mode == 2 ? kCreateOrTruncate : write_mode, name);
 }
 
-void brlk_client::copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view())) driver::fail(error::kCopyOntoItself, source.view());
+void brlk_client::copy_object(const counted_string& source, const counted_string& destination,
+                              int32_t overwrite) {
+  if (driver::equalsNoCase(source.view(), destination.view()))
+    driver::fail(error::kCopyOntoItself, source.view());
   const std::string from = objectPath(source.view());
   const std::string to = objectPath(destination.view());
-  if (!is_regular_file(counted_string(std::string_view(from)))) driver::fail(error::kObjectMissing, source.view());
+  if (!is_regular_file(counted_string(std::string_view(from))))
+    driver::fail(error::kObjectMissing, source.view());
   if (overwrite == 0 && is_regular_file(counted_string(std::string_view(to))))
     driver::fail(error::kNameInUse, destination.view());
   copy_file(counted_string(std::string_view(from)), counted_string(std::string_view(to)), overwrite != 0);
@@ -498,14 +513,16 @@ void brlk_client::copy_object(const counted_string& source, const counted_string
 void brlk_client::rename_object(const counted_string& old_name, const counted_string& new_name) {
   const std::string from = objectPath(old_name.view());
   const std::string to = objectPath(new_name.view());
-  if (!is_regular_file(counted_string(std::string_view(from)))) driver::fail(error::kObjectMissing, old_name.view());
+  if (!is_regular_file(counted_string(std::string_view(from))))
+    driver::fail(error::kObjectMissing, old_name.view());
   if (platform::pathExists(to)) driver::fail(error::kNameInUse, new_name.view());
   rename_file(counted_string(std::string_view(from)), counted_string(std::string_view(to)));
 }
 
 void brlk_client::delete_object(const counted_string& name) {
   const std::string path = objectPath(name.view());
-  if (!is_regular_file(counted_string(std::string_view(path)))) driver::fail(error::kObjectMissing, name.view());
+  if (!is_regular_file(counted_string(std::string_view(path))))
+    driver::fail(error::kObjectMissing, name.view());
   delete_file(counted_string(std::string_view(path)), true);
 }
 

@@ -33,7 +33,8 @@ class brlk_client : public foreign_client {
   void read_header(const counted_string& name, record_header& record, const counted_string* options) override;
   void read_object(const counted_string& name, data_record& record, const counted_string* options) override;
   void write_object(data_record& record, int32_t write_mode) override;
-  void copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) override;
+  void copy_object(const counted_string& source, const counted_string& destination,
+                   int32_t overwrite) override;
   void rename_object(const counted_string& old_name, const counted_string& new_name) override;
   void delete_object(const counted_string& name) override;
 

@@ -63,7 +63,8 @@ const EconomyLibrary& loadLibrary() {
   };
   for (const auto& entry : entries) {
     if (!entry.found)
-      throw db_exception(error::kEntryMissing, counted_string(std::string_view(vendorName() + ";" + entry.word)));
+      throw db_exception(error::kEntryMissing,
+                         counted_string(std::string_view(vendorName() + ";" + entry.word)));
   }
   lib.loaded = true;
   return lib;
@@ -129,7 +130,8 @@ bool dateAt(const VendorCalendar& c, int64_t position, db_date& date) {
       const int64_t year = month / 12;
       if (month < 0 || year < 1 || year > 9999) return false;
       // The engine period in which the vendor period starts.
-      date = db_date_period_start(c.frequency, static_cast<int32_t>(year), static_cast<int32_t>(month % 12) + 1, 1);
+      date = db_date_period_start(c.frequency, static_cast<int32_t>(year),
+                                  static_cast<int32_t>(month % 12) + 1, 1);
       return date.frequency != 0;
     }
     case Step::weeks: day = kDay18500101 + c.shift + position * 7; break;
@@ -187,7 +189,8 @@ void economy_fill_header(const SerstoreMeta& meta, record_header& header) {
     } else {
       header.frequency = dbfreq::kNumbered;
       header.start = db_date{1, dbfreq::kNumbered};
-      header.end = db_date{static_cast<int32_t>(int64_t{meta.lastPeriod} - meta.firstPeriod + 1), dbfreq::kNumbered};
+      header.end =
+          db_date{static_cast<int32_t>(int64_t{meta.lastPeriod} - meta.firstPeriod + 1), dbfreq::kNumbered};
     }
   }
   header.display_name.text = counted_string();
@@ -211,7 +214,8 @@ economy_client::economy_client(const counted_string& name, int32_t mode, int32_t
   (void)loadLibrary();
   if (mode != 0) driver::fail(error::kCannotCreate, vendorName());
   if (write != 0) driver::fail(error::kCannotWrite, vendorName());
-  if (!is_regular_file(counted_string(std::string_view(path_)))) driver::fail(error::kFileMissing, name.view());
+  if (!is_regular_file(counted_string(std::string_view(path_))))
+    driver::fail(error::kFileMissing, name.view());
 }
 
 economy_client::~economy_client() { end_scan(); }
@@ -256,15 +260,17 @@ void economy_client::read_object(const counted_string& name, data_record& record
   const int32_t count = std::max(record.observations, 0);
   std::vector<double> values(static_cast<size_t>(count));
   if (count > 0 && library().getData(path_.c_str(), wanted.c_str(), values.data(), count) != 0) {
-    throw db_exception(error::kLibraryError,
-                       counted_string(std::string_view(vendorName() + ";cannot read the values of " + wanted)));
+    throw db_exception(
+        error::kLibraryError,
+        counted_string(std::string_view(vendorName() + ";cannot read the values of " + wanted)));
   }
   const double missing = static_cast<double>(-FLT_MAX);
   for (double& v : values) {
     if (v == missing) v = kDbMissing;
   }
-  record.values =
-      values.empty() ? shared_buffer(8, 0) : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+  record.values = values.empty()
+                      ? shared_buffer(8, 0)
+                      : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
   record.rows = count;
   record.columns = 1;
 }

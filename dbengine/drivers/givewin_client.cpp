@@ -53,7 +53,8 @@ std::string stampText(int32_t seconds) {
   yearMonthDayOfDay(date.day, year, month, day);
   const int32_t s = std::max(date.ms, 0) / 1000;
   char text[64];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", day, month, year, s / 3600, s / 60 % 60, s % 60);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", day, month, year, s / 3600, s / 60 % 60,
+                s % 60);
   return text;
 }
 
@@ -94,7 +95,8 @@ int64_t stampOf(std::string_view date, std::string_view time) {
   };
   if (!split(date, '-', parts) || !split(time, ':', parts + 3)) return -1;
   int32_t day = 0;
-  if (parts[3] < 0 || parts[3] > 23 || parts[4] < 0 || parts[4] > 59 || parts[5] < 0 || parts[5] > 60) return -1;
+  if (parts[3] < 0 || parts[3] > 23 || parts[4] < 0 || parts[4] > 59 || parts[5] < 0 || parts[5] > 60)
+    return -1;
   if (!dayFromYearMonthDay(parts[2], parts[1], parts[0], false, day)) return -1;
   if (parts[0] < 1 || parts[0] > daysInMonth(parts[2], parts[1])) return -1;
   const int32_t ms = ((parts[3] * 60 + parts[4]) * 60 + parts[5]) * 1000;
@@ -167,8 +169,8 @@ InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
 
 std::string variableLine(const givewin_entry& e) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, "%4d %2d %4d %2d %2d %lld  ", e.first_year, e.first_period, e.last_year,
-                e.last_period, e.frequency, static_cast<long long>(e.data_offset));
+  std::snprintf(numbers, sizeof numbers, "%4d %2d %4d %2d %2d %lld  ", e.first_year, e.first_period,
+                e.last_year, e.last_period, e.frequency, static_cast<long long>(e.data_offset));
   std::string line(1, e.dead ? '-' : '>');
   line += e.name;
   if (e.name.size() < 12) line.append(12 - e.name.size(), ' ');
@@ -198,7 +200,8 @@ givewin_client::givewin_client(const counted_string& name, int32_t mode, int32_t
     info_->seek(0);
     writeLine(*info_, "pcgive 700");
     writeLine(*info_, "data " + dataName_);
-    writeLine(*info_, ";Created " + stampText(static_cast<int32_t>(cTimeFromLocalDate(currentLocalDateTime()))));
+    writeLine(*info_,
+              ";Created " + stampText(static_cast<int32_t>(cTimeFromLocalDate(currentLocalDateTime()))));
     info_->flush();
     headerEnd_ = info_->tell();
     return;
@@ -234,7 +237,8 @@ void givewin_client::parseAt(int64_t position) {
   info_->seek(position);
   const counted_string line = info_->read_line_text();
   const std::string_view text = line.view();
-  if (text.empty() || (text.front() != '>' && text.front() != '-')) driver::fail(error::kWrongFormat, infoName_);
+  if (text.empty() || (text.front() != '>' && text.front() != '-'))
+    driver::fail(error::kWrongFormat, infoName_);
   const std::vector<std::string_view> words = blankSeparated(text.substr(1));
   if (words.size() < 10) driver::fail(error::kWrongFormat, infoName_);
   givewin_entry e;
@@ -251,8 +255,8 @@ void givewin_client::parseAt(int64_t position) {
   const int64_t stamp = stampOf(words[8], words[9]);
   if (stamp < 0 || stamp > INT32_MAX) driver::fail(error::kWrongFormat, infoName_);
   e.last_update = static_cast<int32_t>(stamp);
-  e.observations = (static_cast<int64_t>(e.last_year) - e.first_year) * e.frequency + e.last_period -
-                   e.first_period + 1;
+  e.observations =
+      (static_cast<int64_t>(e.last_year) - e.first_year) * e.frequency + e.last_period - e.first_period + 1;
   if (e.observations < 0 || e.observations > INT32_MAX) driver::fail(error::kWrongFormat, infoName_);
   std::vector<std::string> lines;
   for (;;) {
@@ -426,9 +430,10 @@ void givewin_client::read_object(const counted_string& name, data_record& record
   readValues();
   data_record_clear(record);
   fillHeader(record);
-  record.values = entry_.values.empty()
-                      ? shared_buffer(8, 0)
-                      : shared_buffer_create_from(8, static_cast<int32_t>(entry_.values.size()), entry_.values.data());
+  record.values =
+      entry_.values.empty()
+          ? shared_buffer(8, 0)
+          : shared_buffer_create_from(8, static_cast<int32_t>(entry_.values.size()), entry_.values.data());
   record.rows = record.observations;
   record.columns = 1;
 }
@@ -449,8 +454,9 @@ int64_t givewin_client::append(bool with_data) {
       driver::putInt16(head + 28, static_cast<int16_t>(e.first_year));
       std::vector<uint8_t> body(8 * e.values.size());
       for (size_t i = 0; i < e.values.size(); ++i) {
-        const double v = std::bit_cast<uint64_t>(e.values[i]) == std::bit_cast<uint64_t>(kDbMissing) ? kFileMissing
-                                                                                                     : e.values[i];
+        const double v = std::bit_cast<uint64_t>(e.values[i]) == std::bit_cast<uint64_t>(kDbMissing)
+                             ? kFileMissing
+                             : e.values[i];
         driver::putDouble(body.data() + 8 * i, v);
       }
       data_->seek(dataEnd);
@@ -465,8 +471,9 @@ int64_t givewin_client::append(bool with_data) {
       size_t start = 0;
       for (;;) {
         const size_t newline = e.documentation.find('\n', start);
-        writeLine(*info_, ";" + e.documentation.substr(start, newline == std::string::npos ? std::string::npos
-                                                                                             : newline - start));
+        writeLine(*info_,
+                  ";" + e.documentation.substr(
+                            start, newline == std::string::npos ? std::string::npos : newline - start));
         if (newline == std::string::npos) break;
         start = newline + 1;
       }
@@ -516,8 +523,9 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
   std::string remarks(record.remarks.text.view());
   std::replace(remarks.begin(), remarks.end(), '\t', '\n');
   if (!description.empty() && !remarks.empty()) {
-    const std::string_view head = std::string_view(record.remarks.text.view()).substr(
-        0, std::min(record.remarks.text.view().find('\t'), record.remarks.text.view().size()));
+    const std::string_view head =
+        std::string_view(record.remarks.text.view())
+            .substr(0, std::min(record.remarks.text.view().find('\t'), record.remarks.text.view().size()));
     e.documentation = driver::trimBlanks(head) == description ? remarks : description + "\n" + remarks;
   } else {
     e.documentation = description.empty() ? remarks : description;
@@ -525,13 +533,16 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
   const int32_t n = data_record_value_count(record);
   if (n < e.observations) driver::fail(error::kCountMismatch);
   e.values.resize(static_cast<size_t>(e.observations));
-  if (!e.values.empty()) data_record_get_values(record, e.values.data(), static_cast<int32_t>(e.values.size()));
+  if (!e.values.empty())
+    data_record_get_values(record, e.values.data(), static_cast<int32_t>(e.values.size()));
   entry_ = std::move(e);
   index_[key] = append(true);
 }
 
-void givewin_client::copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view())) driver::fail(error::kCopyOntoItself, source.view());
+void givewin_client::copy_object(const counted_string& source, const counted_string& destination,
+                                 int32_t overwrite) {
+  if (driver::equalsNoCase(source.view(), destination.view()))
+    driver::fail(error::kCopyOntoItself, source.view());
   parseAt(lookUp(source.view()));
   readValues();
   checkName(destination.view());
@@ -613,17 +624,19 @@ void givewin_rename_database(const counted_string& old_name, const counted_strin
   if (driver::equalsNoCase(dataName, from + ".bn7")) rename_file(cs(dataName), cs(to + ".bn7"));
 }
 
-void givewin_copy_database(const counted_string& source, const counted_string& destination, int32_t overwrite) {
+void givewin_copy_database(const counted_string& source, const counted_string& destination,
+                           int32_t overwrite) {
   const std::string from(source.view());
-  const counted_string infoTarget = resolve_target_path(cs(from + ".in7"), is_directory(destination)
-                                                                                ? destination
-                                                                                : cs(std::string(destination.view()) + ".in7"));
+  const counted_string infoTarget = resolve_target_path(
+      cs(from + ".in7"),
+      is_directory(destination) ? destination : cs(std::string(destination.view()) + ".in7"));
   std::string target(infoTarget.view());
   target = target.substr(0, target.size() - 4);
   const std::string dataName = dataFileOf(source);
   // A text data file is named inside the information file; a copy of that
   // file alone would still read the source's values.
-  if (!driver::equalsNoCase(dataName, from + ".bn7")) throw db_exception(error::kUnsupported, cs("copy;GiveWin ascii"));
+  if (!driver::equalsNoCase(dataName, from + ".bn7"))
+    throw db_exception(error::kUnsupported, cs("copy;GiveWin ascii"));
   copy_file(cs(from + ".in7"), cs(target + ".in7"), overwrite != 0);
   copy_file(cs(dataName), cs(target + ".bn7"), overwrite != 0);
 }

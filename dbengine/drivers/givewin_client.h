@@ -57,7 +57,8 @@ class givewin_client : public foreign_client {
   void read_header(const counted_string& name, record_header& record, const counted_string* options) override;
   void read_object(const counted_string& name, data_record& record, const counted_string* options) override;
   void write_object(data_record& record, int32_t write_mode) override;
-  void copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) override;
+  void copy_object(const counted_string& source, const counted_string& destination,
+                   int32_t overwrite) override;
   void rename_object(const counted_string& old_name, const counted_string& new_name) override;
   void delete_object(const counted_string& name) override;
 
@@ -92,6 +93,7 @@ class givewin_client : public foreign_client {
 // ".bn7".
 void givewin_delete_database(const counted_string& name);
 void givewin_rename_database(const counted_string& old_name, const counted_string& new_name);
-void givewin_copy_database(const counted_string& source, const counted_string& destination, int32_t overwrite);
+void givewin_copy_database(const counted_string& source, const counted_string& destination,
+                           int32_t overwrite);
 
 }  // namespace tamrix

@@ -122,7 +122,8 @@ marrowby_client::marrowby_client(const counted_string& path, int32_t mode, int32
 marrowby_client::~marrowby_client() = default;
 
 void marrowby_client::readVolumeList(const std::string& directory_file, bool kvb) {
-  auto file = std::make_unique<file_handle>(counted_string(std::string_view(directory_file)), kOpenExisting, false, 0);
+  auto file = std::make_unique<file_handle>(counted_string(std::string_view(directory_file)), kOpenExisting,
+                                            false, 0);
   if (kvb) {
     const std::string first(driver::trimBlanks(file->read_line_text().view()));
     if (!isFile(base_ + "1.key") && !first.empty()) {
@@ -206,7 +207,8 @@ void marrowby_client::fillHeader(int32_t record_number, std::string_view name, r
 
 void marrowby_client::begin_scan(const counted_string& pattern, const counted_string&) {
   pattern_ = driver::upperAscii(pattern.view());
-  const std::string_view head = std::string_view(pattern_).substr(0, std::min(pattern_.find_first_of("*?"), pattern_.size()));
+  const std::string_view head =
+      std::string_view(pattern_).substr(0, std::min(pattern_.find_first_of("*?"), pattern_.size()));
   openVolume(volume_of(head));
   scanEnded_ = false;
 }
@@ -259,7 +261,8 @@ void marrowby_client::read_object(const counted_string& name, data_record& recor
   read_header(name, record, nullptr);
   const bool mbf = layout_ == Layout::kvb;
   const int64_t bytes = static_cast<int64_t>(record.observations) * 4;
-  const int64_t offset = key_record_data_offset(lastRecord_, mbf, data_->file_length(), bytes, data_->file_name());
+  const int64_t offset =
+      key_record_data_offset(lastRecord_, mbf, data_->file_length(), bytes, data_->file_name());
   data_->seek(offset);
   std::vector<unsigned char> raw(static_cast<size_t>(bytes));
   if (!raw.empty()) data_->read_block(raw.data(), static_cast<int32_t>(bytes));
@@ -268,8 +271,9 @@ void marrowby_client::read_object(const counted_string& name, data_record& recor
     const float v = singleOf(raw.data() + 4 * i, mbf);
     values[i] = v == 1e-37f ? kDbMissing : static_cast<double>(v);
   }
-  record.values =
-      values.empty() ? shared_buffer(8, 0) : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+  record.values = values.empty()
+                      ? shared_buffer(8, 0)
+                      : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
   record.value_kind = valuekind::kFloats;
   record.rows = record.observations;
   record.columns = 1;

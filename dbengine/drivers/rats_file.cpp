@@ -61,8 +61,8 @@ struct FrequencyClass {
 };
 
 constexpr FrequencyClass kClasses[] = {
-    {dbfreq::kAnnual, 2, 1},         {dbfreq::kSemiAnnual, 2, 2}, {dbfreq::kQuarterly, 2, 4},
-    {dbfreq::kMonthly, 2, 12},       {dbfreq::kBusinessDaily, 3, 5}, {dbfreq::kDaily, 4, 1},
+    {dbfreq::kAnnual, 2, 1},   {dbfreq::kSemiAnnual, 2, 2},    {dbfreq::kQuarterly, 2, 4},
+    {dbfreq::kMonthly, 2, 12}, {dbfreq::kBusinessDaily, 3, 5}, {dbfreq::kDaily, 4, 1},
     {dbfreq::kWeekly, 4, 7},
 };
 
@@ -97,9 +97,11 @@ int32_t expandedYear(int32_t year) { return year >= 0 && year < 100 ? year + 190
 
 RATSFile::RATSFile(const counted_string& name, int32_t mode, int32_t write)
     : path_(std::string(name.view()) + ".rat"), update_(write != 0) {
-  file_ = std::make_unique<file_handle>(counted_string(std::string_view(path_)), mode, update_, 0, kLittleEndian);
+  file_ =
+      std::make_unique<file_handle>(counted_string(std::string_view(path_)), mode, update_, 0, kLittleEndian);
   const int64_t length = file_->file_length();
-  const bool fresh = mode == kCreateNew || mode == kCreateOrTruncate || (mode == kOpenOrCreate && length == 0);
+  const bool fresh =
+      mode == kCreateNew || mode == kCreateOrTruncate || (mode == kOpenOrCreate && length == 0);
   if (fresh) {
     header_.fill(0);
     std::copy_n("RAT4", 4, header_.begin());
@@ -111,7 +113,8 @@ RATSFile::RATSFile(const counted_string& name, int32_t mode, int32_t write)
   header_.fill(0);
   file_->seek(0);
   file_->read_block(header_.data(), static_cast<int32_t>(std::min<int64_t>(length, kRatsBlockBytes)));
-  if (header_[0] != 'R' || header_[1] != 'A' || header_[2] != 'T') driver::fail(error::kWrongFormat, name.view());
+  if (header_[0] != 'R' || header_[1] != 'A' || header_[2] != 'T')
+    driver::fail(error::kWrongFormat, name.view());
   if (header_[3] != '4') driver::fail(error::kWrongVersion, name.view());
   if (blockCount() < 1) driver::fail(error::kWrongFormat, name.view());
 }
@@ -366,8 +369,9 @@ void RATSFile::read_object(const counted_string& name, data_record& record, cons
   const std::vector<double> values = readValues(directory);
   data_record_clear(record);
   if (!headerFromDirectory(directory, record)) damaged();
-  record.values = values.empty() ? shared_buffer(8, 0)
-                                 : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+  record.values = values.empty()
+                      ? shared_buffer(8, 0)
+                      : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
   record.rows = record.observations;
   record.columns = 1;
 }
@@ -385,7 +389,8 @@ int32_t putComments(RATSFile::Block& d, std::string_view description, std::strin
     size_t start = 0;
     for (;;) {
       const size_t tab = remarks.find('\t', start);
-      parts.push_back(remarks.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      parts.push_back(
+          remarks.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
@@ -434,7 +439,8 @@ void RATSFile::write_object(data_record& record, int32_t write_mode) {
     year = record.start.code / 1000;
     int32_t remaining = record.start.code % 1000 - 1;
     period = 1;
-    while (period < 12 && year >= 1 && remaining >= daysInMonth(year, period)) remaining -= daysInMonth(year, period++);
+    while (period < 12 && year >= 1 && remaining >= daysInMonth(year, period))
+      remaining -= daysInMonth(year, period++);
     day = remaining + 1;
   }
   if (classCode != 0 && (year < 1 || year > std::numeric_limits<int16_t>::max()))
@@ -456,7 +462,8 @@ void RATSFile::write_object(data_record& record, int32_t write_mode) {
   std::vector<double> values(static_cast<size_t>(count));
   data_record_get_values(record, values.data(), count);
   for (double& v : values) {
-    if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(kDbMissing)) v = std::bit_cast<double>(kFileMissingBits);
+    if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(kDbMissing))
+      v = std::bit_cast<double>(kFileMissingBits);
   }
   storeSeries(d, values, write_mode != 1);
 }
@@ -522,8 +529,10 @@ void RATSFile::storeSeries(Block& directory, const std::vector<double>& values, 
   writeHeader();
 }
 
-void RATSFile::copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) {
-  if (driver::equalsNoCase(source.view(), destination.view())) driver::fail(error::kCopyOntoItself, source.view());
+void RATSFile::copy_object(const counted_string& source, const counted_string& destination,
+                           int32_t overwrite) {
+  if (driver::equalsNoCase(source.view(), destination.view()))
+    driver::fail(error::kCopyOntoItself, source.view());
   Block directory;
   (void)findSeries(source.view(), directory);
   const std::vector<double> read = readValues(directory);
@@ -531,7 +540,8 @@ void RATSFile::copy_object(const counted_string& source, const counted_string& d
   putText(directory, kName, kNameBytes, driver::trimBlanks(destination.view()));
   std::vector<double> values(read);
   for (double& v : values) {
-    if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(kDbMissing)) v = std::bit_cast<double>(kFileMissingBits);
+    if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(kDbMissing))
+      v = std::bit_cast<double>(kFileMissingBits);
   }
   storeSeries(directory, values, overwrite != 0);
 }

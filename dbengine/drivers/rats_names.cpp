@@ -7,8 +7,9 @@
 namespace tamrix {
 namespace {
 
-constexpr std::array<std::string_view, 16> kReservedWords = {
-    "i", "j", "t", "abs", "exp", "fix", "float", "log", "sqrt", "inv", "tr", "cos", "sin", "tan", "constant", "to"};
+constexpr std::array<std::string_view, 16> kReservedWords = {"i",     "j",   "t",        "abs", "exp", "fix",
+                                                             "float", "log", "sqrt",     "inv", "tr",  "cos",
+                                                             "sin",   "tan", "constant", "to"};
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

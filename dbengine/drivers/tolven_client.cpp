@@ -259,7 +259,8 @@ tolven_client::located tolven_client::locate(std::string_view name, const counte
                                              bool by_search) {
   located object;
   splitName(name, default_frequency, object.name_part, object.frequency_part);
-  if (!isLegalPart(object.name_part) || !isLegalPart(object.frequency_part)) driver::fail(error::kIllegalName, name);
+  if (!isLegalPart(object.name_part) || !isLegalPart(object.frequency_part))
+    driver::fail(error::kIllegalName, name);
   const tolven_library& lib = tolven_process_state().calls;
   BankContext** context = tolven_context();
   const std::string part = field16(object.name_part);
@@ -334,8 +335,8 @@ void tolven_client::fillHeader(const located& object, record_header& header, std
       int code = 0;
       int first = 0;
       int last = 0;
-      lib.readSeries(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, text.data(),
-                     &stamp, &remarkCapacity, remark, &code, &first, &last, nullptr, &status);
+      lib.readSeries(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity,
+                     text.data(), &stamp, &remarkCapacity, remark, &code, &first, &last, nullptr, &status);
       if (status != 0) tolven_library_error(status);
       FrequencyHandle handle = nullptr;
       lib.acquireFreqHandle(&handle, &status);
@@ -372,8 +373,8 @@ void tolven_client::fillHeader(const located& object, record_header& header, std
     case 4: {
       const int flags = 15;
       int startRow = 0, startColumn = 0, rows = 0, columns = 0;
-      lib.readMatrix(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, text.data(),
-                     &stamp, &startRow, &startColumn, &rows, &columns, nullptr, &status);
+      lib.readMatrix(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity,
+                     text.data(), &stamp, &startRow, &startColumn, &rows, &columns, nullptr, &status);
       if (status != 0) tolven_library_error(status);
       header.observations = rows * columns;
       break;
@@ -381,8 +382,8 @@ void tolven_client::fillHeader(const located& object, record_header& header, std
     case 12: {
       const int flags = 15;
       int textCapacity = 0;
-      lib.readList(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, text.data(),
-                   &stamp, &textCapacity, nullptr, &status);
+      lib.readList(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity,
+                   text.data(), &stamp, &textCapacity, nullptr, &status);
       if (status != 0) tolven_library_error(status);
       header.observations = 1;
       header.value_kind = valuekind::kTexts;
@@ -403,8 +404,8 @@ void tolven_client::fillHeader(const located& object, record_header& header, std
     int kind = object.kind;
     int whole = capacity + 1;
     text.assign(static_cast<size_t>(whole), '\0');
-    lib.readHeader(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &kind, &flags, &whole, text.data(),
-                   &stamp, &status);
+    lib.readHeader(context, &object.lookup, bank, part.c_str(), frequency.c_str(), &kind, &flags, &whole,
+                   text.data(), &stamp, &status);
     if (status != 0) tolven_library_error(status);
   }
   description = std::string(text.data(), strnlen(text.data(), text.size()));
@@ -436,15 +437,16 @@ void tolven_client::readValues(const located& object, data_record& record) {
       std::vector<double> values(static_cast<size_t>(record.observations));
       const int flags = 0x40;
       int remarkCapacity = 0, code = 0, first = 0, last = 0;
-      lib.readSeries(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr, &stamp,
-                     &remarkCapacity, nullptr, &code, &first, &last, values.data(), &status);
+      lib.readSeries(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr,
+                     &stamp, &remarkCapacity, nullptr, &code, &first, &last, values.data(), &status);
       if (status != 0) tolven_library_error(status);
       const double missing = missingValue(true);
       for (double& v : values) {
         if (v == missing) v = kDbMissing;
       }
-      record.values = values.empty() ? shared_buffer(8, 0)
-                                     : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+      record.values = values.empty()
+                          ? shared_buffer(8, 0)
+                          : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
       record.rows = record.observations;
       record.columns = 1;
       return;
@@ -453,8 +455,8 @@ void tolven_client::readValues(const located& object, data_record& record) {
       std::vector<double> stored(static_cast<size_t>(record.observations));
       const int flags = 24;
       int startRow = 0, startColumn = 0, rows = 0, columns = 0;
-      lib.readMatrix(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr, &stamp,
-                     &startRow, &startColumn, &rows, &columns, stored.data(), &status);
+      lib.readMatrix(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr,
+                     &stamp, &startRow, &startColumn, &rows, &columns, stored.data(), &status);
       if (status != 0) tolven_library_error(status);
       if (int64_t{rows} * columns != record.observations) tolven_library_error(status);
       // Row by row in the bank, column by column in the engine.
@@ -466,8 +468,9 @@ void tolven_client::readValues(const located& object, data_record& record) {
           values[static_cast<size_t>(c) * rows + r] = v == missing ? kDbMissing : v;
         }
       }
-      record.values = values.empty() ? shared_buffer(8, 0)
-                                     : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+      record.values = values.empty()
+                          ? shared_buffer(8, 0)
+                          : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
       record.rows = rows;
       record.columns = columns;
       return;
@@ -475,16 +478,17 @@ void tolven_client::readValues(const located& object, data_record& record) {
     case 12: {
       int flags = 8;
       int length = 0;
-      lib.readList(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr, &stamp, &length,
-                   nullptr, &status);
+      lib.readList(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr,
+                   &stamp, &length, nullptr, &status);
       if (status != 0) tolven_library_error(status);
       std::vector<char> text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
       flags = 16;
       int textCapacity = static_cast<int>(text.size());
-      lib.readList(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr, &stamp,
-                   &textCapacity, text.data(), &status);
+      lib.readList(context, &lookup, bank, part.c_str(), frequency.c_str(), &flags, &capacity, nullptr,
+                   &stamp, &textCapacity, text.data(), &status);
       if (status != 0) tolven_library_error(status);
-      const std::string converted = tolven_list_to_engine(std::string_view(text.data(), strnlen(text.data(), text.size())));
+      const std::string converted =
+          tolven_list_to_engine(std::string_view(text.data(), strnlen(text.data(), text.size())));
       record.value_kind = valuekind::kTexts;
       record.type = 11;
       record.element_width = static_cast<int32_t>(converted.size()) + 1;
@@ -506,10 +510,11 @@ counted_string tolven_client::summary_text() {
   int created = 0, modified = 0, mode = 0, shared = 0, inSearch = 0, status = 0;
   const int capacity = kBankDescription;
   std::vector<char> text(kBankDescription, '\0');
-  lib.queryBank(tolven_context(), &position, bank.data(), &noPath, nullptr, &created, &modified, nullptr, &capacity,
-                text.data(), &mode, &shared, &inSearch, &status);
+  lib.queryBank(tolven_context(), &position, bank.data(), &noPath, nullptr, &created, &modified, nullptr,
+                &capacity, text.data(), &mode, &shared, &inSearch, &status);
   if (status != 0) tolven_library_error(status);
-  std::string description(driver::trimWhite(std::string_view(text.data(), strnlen(text.data(), text.size()))));
+  std::string description(
+      driver::trimWhite(std::string_view(text.data(), strnlen(text.data(), text.size()))));
   std::string shown;
   for (const char c : description) {
     if (c == '\\') {
@@ -524,7 +529,8 @@ counted_string tolven_client::summary_text() {
 
 int32_t tolven_client::query_term_hook(const counted_string& field, int32_t op, counted_string& value) {
   const std::string_view v = value.view();
-  if (!driver::equalsNoCase(field.view(), "name") || op != 6 || v.find_first_of(" *.") != std::string_view::npos)
+  if (!driver::equalsNoCase(field.view(), "name") || op != 6 ||
+      v.find_first_of(" *.") != std::string_view::npos)
     return 0;
   value = counted_string(std::string_view(std::string(v) + ".*"));
   return 1;
@@ -547,8 +553,8 @@ void tolven_client::begin_scan(const counted_string& pattern, const counted_stri
   const int nameMode = part == "*" ? 0 : 2;
   const int frequencyMode = frequency == "*" ? 0 : 2;
   const std::string blank = field16("");
-  lib.wantObjects(context, &scope, bankId_.c_str(), &nameMode, field16(part).c_str(), blank.c_str(), &frequencyMode,
-                  field16(frequency).c_str(), blank.c_str(), &status);
+  lib.wantObjects(context, &scope, bankId_.c_str(), &nameMode, field16(part).c_str(), blank.c_str(),
+                  &frequencyMode, field16(frequency).c_str(), blank.c_str(), &status);
   if (status != 0) tolven_library_error(status);
   scanning_ = true;
 }
@@ -587,14 +593,16 @@ void tolven_client::end_scan() {
   if (status != 0) tolven_library_error(status);
 }
 
-void tolven_client::read_header(const counted_string& name, record_header& record, const counted_string* options) {
+void tolven_client::read_header(const counted_string& name, record_header& record,
+                                const counted_string* options) {
   const located object = locate(name.view(), options, false);
   record.name = name;
   std::string description;
   fillHeader(object, record, description);
 }
 
-void tolven_client::read_object(const counted_string& name, data_record& record, const counted_string* options) {
+void tolven_client::read_object(const counted_string& name, data_record& record,
+                                const counted_string* options) {
   const located object = locate(name.view(), options, false);
   data_record_clear(record);
   record.name = name;
@@ -637,7 +645,10 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
   if (!isLegalPart(part) || !isLegalPart(frequency)) driver::fail(error::kIllegalName, given);
   lastWritten_ = lettered ? full : given;
 
-  const int32_t wantedKind = record.type == 44 ? 2 : (record.type == 41 || record.type == 42) ? 4 : record.type == 11 ? 12 : 0;
+  const int32_t wantedKind = record.type == 44                          ? 2
+                             : (record.type == 41 || record.type == 42) ? 4
+                             : record.type == 11                        ? 12
+                                                                        : 0;
   if (wantedKind == 0) driver::fail(error::kUnwritableType, shown);
   bool found = false;
   located existing;
@@ -682,7 +693,8 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
       int discarded = 0;
       lib.discardFreqHandle(&handle, &discarded);
       const tolven_calendar calendar = tolven_calendar_of(describedKind, number);
-      known = status == 0 && calendar.frequency != dbfreq::kNumbered && tolven_date_period(calendar, record.start, first) &&
+      known = status == 0 && calendar.frequency != dbfreq::kNumbered &&
+              tolven_date_period(calendar, record.start, first) &&
               tolven_date_period(calendar, record.end, last);
     }
     if (!known) driver::fail(error::kUnwritableFrequency, shown);
@@ -704,11 +716,12 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
       std::string text;
       if (record.element_width > 0 && record.bytes.count() > 0) {
         const auto* bytes = static_cast<const char*>(shared_buffer_element(record.bytes, 0));
-        text.assign(bytes, strnlen(bytes, static_cast<size_t>(std::min(record.element_width, record.bytes.count()))));
+        text.assign(
+            bytes, strnlen(bytes, static_cast<size_t>(std::min(record.element_width, record.bytes.count()))));
       }
       const std::string bankText = tolven_list_to_bank(text);
-      lib.writeList(context, &lookup, bank, name16.c_str(), frequency16.c_str(), &kListWriteFlags, description.c_str(),
-                    bankText.c_str(), &status);
+      lib.writeList(context, &lookup, bank, name16.c_str(), frequency16.c_str(), &kListWriteFlags,
+                    description.c_str(), bankText.c_str(), &status);
       break;
     }
     case 4: {
@@ -737,7 +750,8 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
   if (status != 0) writeFailed(status);
 }
 
-void tolven_client::copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) {
+void tolven_client::copy_object(const counted_string& source, const counted_string& destination,
+                                int32_t overwrite) {
   const located from = locate(source.view(), nullptr, true);
   located to;
   try {
@@ -751,8 +765,9 @@ void tolven_client::copy_object(const counted_string& source, const counted_stri
     to.lookup = 0;
   }
   int status = 0;
-  tolven_process_state().calls.copyFound(tolven_context(), &to.lookup, bankId_.c_str(), field16(to.name_part).c_str(),
-                                         field16(to.frequency_part).c_str(), &from.kind, &status);
+  tolven_process_state().calls.copyFound(tolven_context(), &to.lookup, bankId_.c_str(),
+                                         field16(to.name_part).c_str(), field16(to.frequency_part).c_str(),
+                                         &from.kind, &status);
   if (status != 0) writeFailed(status);
 }
 
@@ -767,8 +782,8 @@ void tolven_client::delete_object(const counted_string& name) {
   const int checked = 2;
   const int noKind = 0;
   int status = 0;
-  tolven_process_state().calls.eraseObject(tolven_context(), &checked, bankId_.c_str(), blank.c_str(), blank.c_str(),
-                                           &noKind, &status);
+  tolven_process_state().calls.eraseObject(tolven_context(), &checked, bankId_.c_str(), blank.c_str(),
+                                           blank.c_str(), &noKind, &status);
   if (status != 0) writeFailed(status);
 }
 

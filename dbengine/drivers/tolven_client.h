@@ -35,7 +35,8 @@ class tolven_client : public foreign_client {
   void read_object(const counted_string& name, data_record& record, const counted_string* options) override;
   void write_object(data_record& record, int32_t write_mode) override;
   counted_string last_written_name() override { return counted_string(std::string_view(lastWritten_)); }
-  void copy_object(const counted_string& source, const counted_string& destination, int32_t overwrite) override;
+  void copy_object(const counted_string& source, const counted_string& destination,
+                   int32_t overwrite) override;
   void rename_object(const counted_string& old_name, const counted_string& new_name) override;
   void delete_object(const counted_string& name) override;
 

@@ -149,15 +149,33 @@ tolven_calendar tolven_calendar_of(int32_t kind, int32_t parameter) {
   return c;
 }
 
-bool tolven_bank_frequency(int32_t frequency, const intraday_window& window, const db_date& start, int32_t& kind,
-                           int32_t& parameter) {
+bool tolven_bank_frequency(int32_t frequency, const intraday_window& window, const db_date& start,
+                           int32_t& kind, int32_t& parameter) {
   switch (frequency) {
-    case dbfreq::kAnnual: kind = bankkind::kPeriodic; parameter = 1; return true;
-    case dbfreq::kSemiAnnual: kind = bankkind::kPeriodic; parameter = 2; return true;
-    case dbfreq::kQuarterly: kind = bankkind::kPeriodic; parameter = 4; return true;
-    case dbfreq::kMonthly: kind = bankkind::kPeriodic; parameter = 12; return true;
-    case 57: kind = bankkind::kPeriodic; parameter = 36; return true;
-    case dbfreq::kBusinessDaily: kind = bankkind::kDaily; parameter = kWorkingWeek; return true;
+    case dbfreq::kAnnual:
+      kind = bankkind::kPeriodic;
+      parameter = 1;
+      return true;
+    case dbfreq::kSemiAnnual:
+      kind = bankkind::kPeriodic;
+      parameter = 2;
+      return true;
+    case dbfreq::kQuarterly:
+      kind = bankkind::kPeriodic;
+      parameter = 4;
+      return true;
+    case dbfreq::kMonthly:
+      kind = bankkind::kPeriodic;
+      parameter = 12;
+      return true;
+    case 57:
+      kind = bankkind::kPeriodic;
+      parameter = 36;
+      return true;
+    case dbfreq::kBusinessDaily:
+      kind = bankkind::kDaily;
+      parameter = kWorkingWeek;
+      return true;
     case dbfreq::kWeekly: {
       const int32_t day = date_code_to_day_count(start.code);
       if (day < 0) return false;

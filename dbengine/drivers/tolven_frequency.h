@@ -38,8 +38,8 @@ struct tolven_calendar {
 
 // Writing: the bank frequency of an engine frequency; false when it has
 // none. Weekly data ends its weeks on the day before the start's weekday.
-[[nodiscard]] bool tolven_bank_frequency(int32_t frequency, const intraday_window& window, const db_date& start,
-                                         int32_t& kind, int32_t& parameter);
+[[nodiscard]] bool tolven_bank_frequency(int32_t frequency, const intraday_window& window,
+                                         const db_date& start, int32_t& kind, int32_t& parameter);
 
 // The engine date of a bank period of a dated calendar; false when the
 // period names no date the engine holds.

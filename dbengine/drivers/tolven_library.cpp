@@ -61,8 +61,9 @@ const tolven_library& tolven_load_library() {
   };
   for (const auto& entry : entries) {
     if (!entry.found) {
-      throw db_exception(driver::error::kEntryMissing,
-                         counted_string(std::string_view(std::string(kTolvenLibraryWord) + ";" + entry.name)));
+      throw db_exception(
+          driver::error::kEntryMissing,
+          counted_string(std::string_view(std::string(kTolvenLibraryWord) + ";" + entry.name)));
     }
   }
   state.loaded = true;
@@ -94,8 +95,9 @@ void tolven_end_context() {
 }
 
 void tolven_library_error(int32_t status) {
-  throw db_exception(driver::error::kLibraryError,
-                     counted_string(std::string_view("dbvault;unexpected error (code=" + std::to_string(status) + ")")));
+  throw db_exception(
+      driver::error::kLibraryError,
+      counted_string(std::string_view("dbvault;unexpected error (code=" + std::to_string(status) + ")")));
 }
 
 }  // namespace tamrix

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/drivers/brlk_client.h"
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
 #include "dbengine/server/format_table.h"

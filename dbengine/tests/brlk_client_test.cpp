@@ -29,7 +29,8 @@ class Brenlock : public DriverFolderTest {
   void store(data_record r, int32_t mode = 2) { client->write_object(r, mode); }
   std::vector<std::string> filesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -128,7 +129,8 @@ TEST_F(Brenlock, MalformedFilesAreRefused) {
 }
 
 TEST_F(Brenlock, QuarterlySeriesAreWrittenAsMarkerPeriodsAndValuesAndReadBack) {
-  data_record r = series("gdp", dbfreq::kQuarterly, db_date_from_year_period(40, 1990, 1, 1), {1.5, kDbMissing, 3, 1e10 / 3});
+  data_record r = series("gdp", dbfreq::kQuarterly, db_date_from_year_period(40, 1990, 1, 1),
+                         {1.5, kDbMissing, 3, 1e10 / 3});
   r.description.text = cs("Output");
   r.remarks.text = cs("first\tsecond");
   store(r);
@@ -152,7 +154,8 @@ TEST_F(Brenlock, WeeklyDatesAreWrittenAsMonthDayYear) {
   r.value_kind = valuekind::kFloats;
   store(r);
   const std::string text = file("W.db");
-  EXPECT_NE(text.find("\"cLast updated: 3/15/2004 10:30\"\r\n-52\r\n3/1/2004\r\n3/15/2004\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\"cLast updated: 3/15/2004 10:30\"\r\n-52\r\n3/1/2004\r\n3/15/2004\r\n"),
+            std::string::npos);
   const data_record back = readBack(*client, "W");
   EXPECT_EQ(back.start, r.start);
   EXPECT_EQ(back.end, r.end);
@@ -162,7 +165,8 @@ TEST_F(Brenlock, WeeklyDatesAreWrittenAsMonthDayYear) {
 TEST_F(Brenlock, RefusedWritesLeaveTheOldFileAlone) {
   store(series("KEEP", dbfreq::kAnnual, db_date_from_year_period(20, 2000, 1, 1), {1}));
   const std::string before = file("KEEP.db");
-  EXPECT_EQ(codeOf([&] { store(series("KEEP", 20, db_date_from_year_period(20, 2000, 1, 1), {9}), 1); }), 502);
+  EXPECT_EQ(codeOf([&] { store(series("KEEP", 20, db_date_from_year_period(20, 2000, 1, 1), {9}), 1); }),
+            502);
   data_record undated = series("KEEP", 0, db_date{}, {1, 2});
   EXPECT_EQ(codeOf([&] { store(undated); }), 1510);
   data_record matrix = series("KEEP", dbfreq::kAnnual, db_date_from_year_period(20, 2000, 1, 1), {1});
@@ -185,8 +189,9 @@ TEST_F(Brenlock, AWriteThatFailsPartWayLeavesTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int32_t code =
-      codeOf([&] { store(series("KEEP", 20, db_date_from_year_period(20, 1000, 1, 1), std::vector<double>(500, 1.25))); });
+  const int32_t code = codeOf([&] {
+    store(series("KEEP", 20, db_date_from_year_period(20, 1000, 1, 1), std::vector<double>(500, 1.25)));
+  });
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(code, 103);
@@ -197,8 +202,8 @@ TEST_F(Brenlock, AWriteThatFailsPartWayLeavesTheOldFile) {
 TEST_F(Brenlock, NamesThatCouldLeaveTheDirectoryAreRefused) {
   std::filesystem::create_directories(folder / "sub");
   data_record r = series("x", dbfreq::kAnnual, db_date_from_year_period(20, 2000, 1, 1), {1});
-  for (const std::string& name : {std::string("sub/x"), std::string("..\\x"), std::string("."), std::string(".."),
-                                  std::string("a\0b", 3), std::string()}) {
+  for (const std::string& name : {std::string("sub/x"), std::string("..\\x"), std::string("."),
+                                  std::string(".."), std::string("a\0b", 3), std::string()}) {
     SCOPED_TRACE(name);
     r.name = cs(name);
     EXPECT_EQ(codeOf([&] { store(r); }), 500);
@@ -210,7 +215,8 @@ TEST_F(Brenlock, NamesThatCouldLeaveTheDirectoryAreRefused) {
 }
 
 TEST_F(Brenlock, TheListingMatchesFileNamesWithoutCase) {
-  for (const char* leaf : {"GDP.db", "gdpx.db", "GDP.txt", "other.db", ".gdp.db"}) put(leaf, "-1\n1990\n1990\n1\n");
+  for (const char* leaf : {"GDP.db", "gdpx.db", "GDP.txt", "other.db", ".gdp.db"})
+    put(leaf, "-1\n1990\n1990\n1\n");
   std::filesystem::create_directories(folder / "GDPDIR.db");
   std::vector<std::string> names = scanNames(*client, "gdp*");
   std::sort(names.begin(), names.end());

@@ -56,8 +56,9 @@ inline data_record series(const std::string& name, int32_t frequency, db_date st
   r.end = db_date_add_periods(start, static_cast<int32_t>(values.size()) - 1);
   r.observations = static_cast<int32_t>(values.size());
   r.value_kind = valuekind::kDoubles;
-  r.values = values.empty() ? shared_buffer(8, 0)
-                            : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+  r.values = values.empty()
+                 ? shared_buffer(8, 0)
+                 : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
   r.rows = r.observations;
   r.columns = 1;
   return r;

@@ -42,7 +42,8 @@ class EconomySeries : public DriverFolderTest {
       numSeriesSetTitle(n, ("Title of " + s.name).c_str());
       numSeriesSetSource(n, "Office");
       numSeriesSetConvMeth(n, s.conversion);
-      for (size_t i = 0; i < s.values.size(); ++i) numSeriesSetValue(n, s.first + static_cast<int>(i), s.values[i]);
+      for (size_t i = 0; i < s.values.size(); ++i)
+        numSeriesSetValue(n, s.first + static_cast<int>(i), s.values[i]);
       SerstoreObject* record = numSeriesToObject(n);
       ASSERT_EQ(fdbObjSet(db, record), 0);
       fdbObjectDelete(&record);
@@ -84,12 +85,12 @@ TEST_F(EconomySeries, VendorFrequencyCodesGiveTheEngineCalendars) {
       {188, 2, 30, db_date_from_year_period(30, 1850, 2, 1)},
       {187, 2, 30, db_date_from_year_period(30, 1850, 2, 1)},  // from December 1850
       {49, 366, 80, day(1851, 1, 1)},
-      {50, 5, 70, db_date{1850007, 70}},                       // Monday 7 January
+      {50, 5, 70, db_date{1850007, 70}},  // Monday 7 January
       {50, 6, 70, db_date{1850008, 70}},
-      {66, 2, 60, db_date{1850008, 60}},                       // weeks from Tuesday
-      {65, 1, 60, db_date{1850007, 60}},                       // moved on by six days
+      {66, 2, 60, db_date{1850008, 60}},  // weeks from Tuesday
+      {65, 1, 60, db_date{1850007, 60}},  // moved on by six days
       {71, 1, 60, db_date{1850006, 60}},
-      {4, 1, 50, db_date_from_year_period(50, 1850, 1, 1)},    // calendar units by number
+      {4, 1, 50, db_date_from_year_period(50, 1850, 1, 1)},  // calendar units by number
       {9, 1, 60, db_date{1850001, 60}},
       {11, 3, 80, day(1850, 1, 3)},
   };
@@ -120,11 +121,17 @@ TEST_F(EconomySeries, VendorFrequencyCodesGiveTheEngineCalendars) {
 }
 
 TEST_F(EconomySeries, HeadersCarryTheConversionTitleSourceAndValueKind) {
-  make({{"A", 2, 172, 1, {1}, 0}, {"B", 1, 172, 1, {1}, 1}, {"C", 2, 172, 1, {1}, 2},
-        {"D", 2, 172, 1, {1}, 3}, {"E", 2, 172, 1, {1}, 4}, {"EMPTY", 2, 172, 1, {}, 3}});
+  make({{"A", 2, 172, 1, {1}, 0},
+        {"B", 1, 172, 1, {1}, 1},
+        {"C", 2, 172, 1, {1}, 2},
+        {"D", 2, 172, 1, {1}, 3},
+        {"E", 2, 172, 1, {1}, 4},
+        {"EMPTY", 2, 172, 1, {}, 3}});
   // The writer keeps the codes 0 to 4 only.
-  const std::pair<const char*, int32_t> conversions[] = {{"A", 135}, {"B", 131}, {"C", 132}, {"D", 129}, {"E", 130}};
-  for (const auto& [name, method] : conversions) EXPECT_EQ(headerOf(*client, name).high_to_low, method) << name;
+  const std::pair<const char*, int32_t> conversions[] = {
+      {"A", 135}, {"B", 131}, {"C", 132}, {"D", 129}, {"E", 130}};
+  for (const auto& [name, method] : conversions)
+    EXPECT_EQ(headerOf(*client, name).high_to_low, method) << name;
   const record_header b = headerOf(*client, "b");
   EXPECT_EQ(b.value_kind, 1);
   EXPECT_EQ(b.description.text.view(), "Title of B");
@@ -170,20 +177,23 @@ TEST_F(EconomySeries, SelectionsAndRefusals) {
     SCOPED_TRACE(word);
     try {
       if (word[0] == 'd') remove_database_by_format(20, cs(path("db")), cs(""), cs(""), cs(""));
-      if (word[0] == 'r') rename_database_by_format(20, cs(path("db")), cs(path("x")), cs(""), cs(""), cs(""));
+      if (word[0] == 'r')
+        rename_database_by_format(20, cs(path("db")), cs(path("x")), cs(""), cs(""), cs(""));
       if (word[0] == 'c')
-        copy_database_by_format(20, cs(path("db")), cs(""), cs(""), cs(""), 20, cs(path("x")), cs(""), cs(""), cs(""), 0);
+        copy_database_by_format(20, cs(path("db")), cs(""), cs(""), cs(""), 20, cs(path("x")), cs(""), cs(""),
+                                cs(""), 0);
       ADD_FAILURE();
     } catch (const db_exception& e) {
-      EXPECT_EQ(db_exception_message(e).view(), "cannot " + std::string(word) + " Economy Series format databases");
+      EXPECT_EQ(db_exception_message(e).view(),
+                "cannot " + std::string(word) + " Economy Series format databases");
     }
   }
 }
 
 // The first line the probe printed, run with the loader path given.
 std::string probe(const std::string& format, const std::string& loaderPath, const std::string& database) {
-  const std::string command = "LD_LIBRARY_PATH='" + loaderPath + "' '" + TAMRIX_DB_PROBE_DIR "/library_probe' " +
-                              format + " '" + database + "' 2>&1";
+  const std::string command = "LD_LIBRARY_PATH='" + loaderPath + "' '" +
+                              TAMRIX_DB_PROBE_DIR "/library_probe' " + format + " '" + database + "' 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "no probe";
   char line[512] = {};

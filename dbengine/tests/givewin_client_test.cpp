@@ -237,10 +237,11 @@ TEST_F(GivewinDatabases, DeleteRenameAndCopyMoveBothFiles) {
     data_record r = series("X", 20, year(2000), {1, 2});
     c.write_object(r, 2);
   }
-  copy_database_by_format(7, cs(path("a")), cs(""), cs(""), cs(""), 7, cs(path("b")), cs(""), cs(""), cs(""), 0);
+  copy_database_by_format(7, cs(path("a")), cs(""), cs(""), cs(""), 7, cs(path("b")), cs(""), cs(""), cs(""),
+                          0);
   EXPECT_EQ(codeOf([&] {
-              copy_database_by_format(7, cs(path("a")), cs(""), cs(""), cs(""), 7, cs(path("b")), cs(""), cs(""),
-                                      cs(""), 0);
+              copy_database_by_format(7, cs(path("a")), cs(""), cs(""), cs(""), 7, cs(path("b")), cs(""),
+                                      cs(""), cs(""), 0);
             }),
             106);
   rename_database_by_format(7, cs(path("b")), cs(path("c")), cs(""), cs(""), cs(""));
@@ -261,8 +262,8 @@ TEST_F(GivewinDatabases, CopyingADatabaseWithTextDataIsRefused) {
   for (const char* leaf : {"givewin_text.in7", "givewin_text.dat"})
     std::filesystem::copy_file(fixture(leaf), folder / leaf);
   try {
-    copy_database_by_format(7, cs(path("givewin_text")), cs(""), cs(""), cs(""), 7, cs(path("copy")), cs(""), cs(""),
-                            cs(""), 0);
+    copy_database_by_format(7, cs(path("givewin_text")), cs(""), cs(""), cs(""), 7, cs(path("copy")), cs(""),
+                            cs(""), cs(""), 0);
     ADD_FAILURE();
   } catch (const db_exception& e) {
     EXPECT_EQ(db_exception_message(e).view(), "cannot copy GiveWin ascii format databases");
@@ -290,7 +291,8 @@ TEST_F(GivewinDatabases, WritesTheFilesThatGretlReadsBack) {
     givewin_client client(cs(path("givewin_gretl")), kCreateNew, 1);
     writeGretlDatabase(client);
   }
-  EXPECT_EQ(testing::readFileBytes(folder / "givewin_gretl.bn7"), testing::readFileBytes(fixture("givewin_gretl.bn7")));
+  EXPECT_EQ(testing::readFileBytes(folder / "givewin_gretl.bn7"),
+            testing::readFileBytes(fixture("givewin_gretl.bn7")));
   // The information files differ in the data file's path and the creation time only.
   const auto variableLines = [](const std::string& text) { return text.substr(text.find("\n>")); };
   EXPECT_EQ(variableLines(testing::readFileBytes(folder / "givewin_gretl.in7")),

@@ -18,7 +18,8 @@ using namespace drivertest;
 std::string kvb() { return fixture("marrowby_kvb"); }
 
 TEST(MarrowbyPath, DirectoryAndDirectoryFileNamesResolveToTheSameBase) {
-  for (const std::string& given : {kvb(), kvb() + "/", kvb() + "/tspbse.dir", kvb() + "/MARR.DIR", kvb() + "/marr"}) {
+  for (const std::string& given :
+       {kvb(), kvb() + "/", kvb() + "/tspbse.dir", kvb() + "/MARR.DIR", kvb() + "/marr"}) {
     SCOPED_TRACE(given);
     marrowby_client client(cs(given), 0, 0);
     EXPECT_EQ(client.base_path(), kvb() + "/marr");
@@ -122,7 +123,8 @@ TEST(MarrowbyRefusals, NothingIsCreatedOrWritten) {
     EXPECT_EQ(db_exception_message(e).view(), "cannot open KVB Basic Economics format database for writing");
   }
   EXPECT_EQ(codeOf([] { marrowby_client c(cs(fixture("no_such_bank")), 0, 0); }), 104);
-  EXPECT_EQ(argumentOf([] { marrowby_client c(cs(fixture("no_such_bank")), 0, 0); }), fixture("no_such_bank") + ".db");
+  EXPECT_EQ(argumentOf([] { marrowby_client c(cs(fixture("no_such_bank")), 0, 0); }),
+            fixture("no_such_bank") + ".db");
   marrowby_client client(cs(kvb()), 0, 0);
   data_record r = series("X", 20, db_date_from_year_period(20, 2000, 1, 1), {1});
   try {

@@ -50,7 +50,9 @@ class RatsFile : public DriverFolderTest {
     return out;
   }
   void store(RATSFile& file, data_record r, int32_t mode = 2) { file.write_object(r, mode); }
-  db_date quarter(int32_t year, int32_t q) const { return db_date_from_year_period(dbfreq::kQuarterly, year, q, 1); }
+  db_date quarter(int32_t year, int32_t q) const {
+    return db_date_from_year_period(dbfreq::kQuarterly, year, q, 1);
+  }
 };
 
 TEST_F(RatsFile, ANewFileIsOneBlockAndFortyValuesAddADirectoryAndTwoDataBlocks) {
@@ -67,9 +69,9 @@ TEST_F(RatsFile, ANewFileIsOneBlockAndFortyValuesAddADirectoryAndTwoDataBlocks) 
   EXPECT_EQ(word(b, 30), 2);
   EXPECT_EQ(word(b, 38), 2);
   EXPECT_EQ(b.substr(256 + 16, 16), "GDP             ");
-  EXPECT_EQ(word(b, 256 + 12), 3);             // first data block
-  EXPECT_EQ(word(b, 2 * 256 + 4), 4);          // its successor
-  EXPECT_EQ(word(b, 3 * 256 + 0), 3);          // linked back
+  EXPECT_EQ(word(b, 256 + 12), 3);     // first data block
+  EXPECT_EQ(word(b, 2 * 256 + 4), 4);  // its successor
+  EXPECT_EQ(word(b, 3 * 256 + 0), 3);  // linked back
   EXPECT_EQ(word(b, 3 * 256 + 4), 0);
   uint64_t slot = 0;
   std::memcpy(&slot, b.data() + 3 * 256 + 8 + 8 * 2, 8);  // value 34: third of the second block
@@ -118,8 +120,9 @@ TEST_F(RatsFile, ReplacingASeriesKeepsTheOrderOfTheListAndModeOneRefuses) {
   store(*file, series("y", dbfreq::kMonthly, db_date_from_year_period(50, 2001, 6, 1), ramp(50, 7)));
   EXPECT_EQ(scanNames(*file, "*"), (std::vector<std::string>{"X", "Y", "Z"}));
   EXPECT_EQ(valuesOf(readBack(*file, "Y")), ramp(50, 7));
-  EXPECT_EQ(codeOf([&] { store(*file, series("Z", 50, db_date_from_year_period(50, 2000, 1, 1), ramp(1)), 1); }),
-            502);
+  EXPECT_EQ(
+      codeOf([&] { store(*file, series("Z", 50, db_date_from_year_period(50, 2000, 1, 1), ramp(1)), 1); }),
+      502);
 }
 
 struct FrequencyCase {
@@ -215,7 +218,8 @@ TEST_F(RatsFile, RefusalsNameTheObject) {
   } cases[] = {
       {"missing", [&] { (void)headerOf(*file, "NONE"); }, 501, "NONE"},
       {"reserved word", [&] { (void)headerOf(*file, "log"); }, 500, "log"},
-      {"leading digit", [&] { store(*file, series("1X", 20, db_date_from_year_period(20, 1990, 1, 1), ramp(1))); }, 500, "1X"},
+      {"leading digit",
+       [&] { store(*file, series("1X", 20, db_date_from_year_period(20, 1990, 1, 1), ramp(1))); }, 500, "1X"},
       {"too long", [&] { (void)headerOf(*file, "ABCDEFGHIJKLMNOPQ"); }, 500, "ABCDEFGHIJKLMNOPQ"},
       {"copy onto itself", [&] { file->copy_object(cs("a"), cs("A"), 1); }, 503, "a"},
       {"copy without overwrite", [&] { file->copy_object(cs("A"), cs("B"), 0); }, 502, "B"},
@@ -231,7 +235,8 @@ TEST_F(RatsFile, RefusalsNameTheObject) {
 }
 
 TEST(RatsNames, FollowTheRule) {
-  for (const char* good : {"A", "gdp", "X$%_9", "ABCDEFGHIJKLMNOP", " padded "}) EXPECT_TRUE(rats_legal_name(good)) << good;
+  for (const char* good : {"A", "gdp", "X$%_9", "ABCDEFGHIJKLMNOP", " padded "})
+    EXPECT_TRUE(rats_legal_name(good)) << good;
   for (const char* bad : {"", "9A", "_A", "A-B", "ABCDEFGHIJKLMNOPQ", "Constant", "TO", "tr", "I"})
     EXPECT_FALSE(rats_legal_name(bad)) << bad;
 }
@@ -244,9 +249,9 @@ struct DamagedCase {
 
 TEST(RatsDamagedFile, EndsWithTheFormatErrorInsteadOfLooping) {
   const DamagedCase cases[] = {
-      {"rats_wrong_magic", 1500, nullptr},     {"rats_version_5", 1501, nullptr},
-      {"rats_series_list_loop", 0, nullptr},   {"rats_series_list_loop", 0, "MISSING"},
-      {"rats_data_chain_loop", 0, "LOOPED"},   {"rats_link_outside", 0, nullptr},
+      {"rats_wrong_magic", 1500, nullptr},   {"rats_version_5", 1501, nullptr},
+      {"rats_series_list_loop", 0, nullptr}, {"rats_series_list_loop", 0, "MISSING"},
+      {"rats_data_chain_loop", 0, "LOOPED"}, {"rats_link_outside", 0, nullptr},
       {"rats_short_chain", 0, "SHORT"},
   };
   for (const DamagedCase& c : cases) {

@@ -46,16 +46,16 @@ class TolvenBank : public DriverFolderTest {
                  const std::vector<double>& values) {
     const int lookup = 0, flags = 0x52, last = first + static_cast<int>(values.size()) - 1;
     int status = -1;
-    writeSeries(context(), &lookup, id(), field(name).c_str(), field(frequency).c_str(), &flags, "a\\b", "", &code,
-                &first, &last, values.data(), &status);
+    writeSeries(context(), &lookup, id(), field(name).c_str(), field(frequency).c_str(), &flags, "a\\b", "",
+                &code, &first, &last, values.data(), &status);
     ASSERT_EQ(status, 0) << name;
   }
   // The library's own reading of a stored series: frequency code and periods.
   void storedSeries(const std::string& name, const std::string& frequency, int& code, int& first, int& last) {
     const int lookup = 0, flags = 0x20;
     int capacity = 0, stamp = 0, remark = 0, status = -1;
-    readSeries(context(), &lookup, id(), field(name).c_str(), field(frequency).c_str(), &flags, &capacity, nullptr,
-               &stamp, &remark, nullptr, &code, &first, &last, nullptr, &status);
+    readSeries(context(), &lookup, id(), field(name).c_str(), field(frequency).c_str(), &flags, &capacity,
+               nullptr, &stamp, &remark, nullptr, &code, &first, &last, nullptr, &status);
     ASSERT_EQ(status, 0) << name;
   }
 
@@ -87,16 +87,18 @@ struct FrequencyCase {
 
 TEST_F(TolvenBank, EveryBankFrequencyReadsWithTheLibrarysDatesAndWritesBackTheSameCode) {
   const FrequencyCase cases[] = {
-      {100, 20, 1, 7}, {600, 30, 1, 7}, {200, 40, 1, 7}, {300, 50, 1, 7}, {800, 57, 1, 7},
-      {700, 10, 1, 7},  // six a year: no engine frequency
-      {401, 60, 1, 7}, {402, 60, 1, 7}, {404, 60, 1, 7}, {408, 60, 1, 7}, {416, 60, 1, 7}, {432, 60, 1, 7},
-      {464, 60, 1, 7},
-      {462, 70, 1, 7},                   // Monday to Friday
+      {100, 20, 1, 7}, {600, 30, 1, 7},
+      {200, 40, 1, 7}, {300, 50, 1, 7},
+      {800, 57, 1, 7}, {700, 10, 1, 7},  // six a year: no engine frequency
+      {401, 60, 1, 7}, {402, 60, 1, 7},
+      {404, 60, 1, 7}, {408, 60, 1, 7},
+      {416, 60, 1, 7}, {432, 60, 1, 7},
+      {464, 60, 1, 7}, {462, 70, 1, 7},  // Monday to Friday
       {527, 80, 1, 7},                   // all seven days
       {479, 80, 3, 7},                   // Wednesday to Sunday
       {497, 80, 6, 1},                   // Saturday, Sunday, Monday
       {448, 80, 1, 2}, {400 + 4 + 2 + 1, 80, 4, 6},
-      {440, 10, 1, 7},                   // Monday and Wednesday: no run
+      {440, 10, 1, 7},  // Monday and Wednesday: no run
   };
   int n = 0;
   for (const FrequencyCase& c : cases) {
@@ -149,8 +151,8 @@ TEST_F(TolvenBank, NamesSplitIntoANamePartAndAFrequencyPart) {
   const int lookup = 0, flags = 18, rows = 1, columns = 2, zero = 0;
   const double cells[] = {1, 2};
   int status = -1;
-  writeMatrix(context(), &lookup, id(), field("M1").c_str(), field("NULL").c_str(), &flags, "", &zero, &zero, &rows,
-              &columns, cells, &status);
+  writeMatrix(context(), &lookup, id(), field("M1").c_str(), field("NULL").c_str(), &flags, "", &zero, &zero,
+              &rows, &columns, cells, &status);
   ASSERT_EQ(status, 0);
 
   EXPECT_EQ(scanNames(*bank, "GDP.*"), (std::vector<std::string>{"GDP.A", "GDP.Q"}));
@@ -197,8 +199,8 @@ TEST_F(TolvenBank, WritingAddsTheFrequencyLetterAndRefusesWhatHasNoBankForm) {
   const int lookup = 0, flags = 0x40;
   int capacity = 0, stamp = 0, remark = 0, status = -1;
   std::vector<double> stored(3);
-  readSeries(context(), &lookup, id(), field("X").c_str(), field("M").c_str(), &flags, &capacity, nullptr, &stamp,
-             &remark, nullptr, &code, &first, &last, stored.data(), &status);
+  readSeries(context(), &lookup, id(), field("X").c_str(), field("M").c_str(), &flags, &capacity, nullptr,
+             &stamp, &remark, nullptr, &code, &first, &last, stored.data(), &status);
   EXPECT_EQ(stored[1], 1e15);
   const data_record back = readBack(*bank, "X.M");
   EXPECT_EQ(valuesOf(back), (std::vector<double>{1, kDbMissing, 3}));
@@ -239,8 +241,8 @@ TEST_F(TolvenBank, MatricesAreReorderedBothWays) {
     const int lookup = 0, flags = 24;
     int capacity = 0, stamp = 0, startRow = 0, startColumn = 0, r = 0, c = 0, status = -1;
     std::vector<double> stored(byColumn.size());
-    readMatrix(context(), &lookup, id(), field("M" + std::to_string(columns)).c_str(), field("NULL").c_str(), &flags,
-               &capacity, nullptr, &stamp, &startRow, &startColumn, &r, &c, stored.data(), &status);
+    readMatrix(context(), &lookup, id(), field("M" + std::to_string(columns)).c_str(), field("NULL").c_str(),
+               &flags, &capacity, nullptr, &stamp, &startRow, &startColumn, &r, &c, stored.data(), &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(stored[1], 12.0);  // row 1, column 2
     const data_record back = readBack(*bank, "M" + std::to_string(columns) + ".");
@@ -315,7 +317,9 @@ TEST_F(TolvenContext, OpeningTellsWhatIsWrongWithTheFile) {
     int32_t write;
     int32_t code;
   } cases[] = {
-      {"missing", kOpenExisting, 1, 104}, {"missing", kOpenExisting, 0, 104}, {"junk", kCreateNew, 1, 106},
+      {"missing", kOpenExisting, 1, 104},
+      {"missing", kOpenExisting, 0, 104},
+      {"junk", kCreateNew, 1, 106},
       {"junk", kOpenExisting, 0, 1500},
   };
   for (const Case& c : cases) {
@@ -338,8 +342,9 @@ TEST_F(TolvenContext, ASecondWriterOfAnOpenBankIsASharingViolation) {
 // The bank library writes no descriptions, so the databank of another
 // program is taken from the library's own committed seed files.
 TEST_F(TolvenContext, TheDatabanksDescriptionIsItsDocumentation) {
-  std::filesystem::copy_file(std::string(tamrixTestSourceRoot()) + "/readers/dbvault32/fuzz/corpus/seed-sound-bank",
-                             folder / "documented.bnk");
+  std::filesystem::copy_file(
+      std::string(tamrixTestSourceRoot()) + "/readers/dbvault32/fuzz/corpus/seed-sound-bank",
+      folder / "documented.bnk");
   tolven_client documented(cs(path("documented")), kOpenExisting, 0);
   EXPECT_EQ(documented.summary_text().view(), "Documentation:\nA bank of every kind of object.\n\n");
   tolven_client fresh(cs(path("fresh")), kCreateNew, 1);
