@@ -5,6 +5,8 @@
 #include "dbengine/api/error_channel.h"
 #include "dbengine/api/handle_table.h"
 #include "dbengine/api/library_state.h"
+#include "dbengine/drivers/economy_client.h"
+#include "dbengine/drivers/tolven_library.h"
 #include "dbengine/server/extension_registry.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/host_channel.h"
@@ -31,6 +33,9 @@ int tx_dbase_cleanup(void) {
     tamrix::release_all_handles();
     // Every extension's manager is closed and released; their rows go with them.
     tamrix::release_all_extensions();
+    // A bank context that outlived its databanks ends here.
+    tamrix::tolven_end_context();
+    tamrix::economy_free_library();
     tamrix::engine_library().initialised = 0;
   });
 }

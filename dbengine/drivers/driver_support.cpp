@@ -1,6 +1,8 @@
 #include "dbengine/drivers/driver_support.h"
 
+#include "platform/sys/shared_library.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/wildcards.h"
 
 namespace tamrix::driver {
@@ -46,6 +48,17 @@ std::string_view trimWhite(std::string_view text) {
   while (!text.empty() && white(text.front())) text.remove_prefix(1);
   while (!text.empty() && white(text.back())) text.remove_suffix(1);
   return text;
+}
+
+void* loadLibraryBeside(std::string_view dll_name) {
+  const counted_string folder = library_folder();
+  if (folder.length() > 0) {
+    std::string path(folder.view());
+    path += '/';
+    path += dll_name;
+    if (void* module = platform::loadSharedLibrary(path)) return module;
+  }
+  return platform::loadSharedLibrary(dll_name);
 }
 
 bool matchesNoCase(std::string_view text, std::string_view pattern) {

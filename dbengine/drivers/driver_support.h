@@ -62,6 +62,11 @@ inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
 [[nodiscard]] inline std::string stringOf(const counted_string& text) { return std::string(text.view()); }
 [[nodiscard]] inline counted_string countedOf(std::string_view text) { return counted_string(text); }
 
+// Loads a vendor library by the program's name for it ("X.dll"): from the
+// folder of this library first, then along the loader's search path. Null
+// when neither has it.
+[[nodiscard]] void* loadLibraryBeside(std::string_view dll_name);
+
 // Little-endian words in byte buffers; the caller keeps the offsets inside.
 [[nodiscard]] inline int32_t getInt32(const uint8_t* at) {
   return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |

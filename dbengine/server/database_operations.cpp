@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/tolven_names.h"
 #include "dbengine/native/legal_names.h"
 #include "dbengine/native/native_database_files.h"
@@ -103,7 +104,6 @@ void dispatchDriverFormats(int32_t format_id, Verb verb) {
     case 23: refuse(word + ";" + std::string(format_display_name(format_id).view()));
     case 2:
     case 11:
-    case 7:
     case 10: throw db_exception::with_number(kErrorFormatNotFound, format_id);
     default: break;
   }
@@ -194,6 +194,10 @@ void remove_database_by_format(int32_t format_id, const counted_string& name, co
     remove_native_database(base, user, password);
     return;
   }
+  if (format_id == kGivewinFormatId) {
+    givewin_delete_database(base);
+    return;
+  }
   dispatchDriverFormats(format_id, Verb::kDelete);
   if (isExtension(format_id) && delete_extension_database(format_id, base, server, user, password)) return;
   refuseKeptElsewhere(format_id, Verb::kDelete);
@@ -213,6 +217,10 @@ void rename_database_by_format(int32_t format_id, const counted_string& old_name
   const counted_string to = strip_format_extension(format_id, counted_string_trim(new_name));
   if (format_id == formatid::kNative || format_id == formatid::kNative6) {
     rename_native_database(from, user, password, to);
+    return;
+  }
+  if (format_id == kGivewinFormatId) {
+    givewin_rename_database(from, to);
     return;
   }
   dispatchDriverFormats(format_id, Verb::kRename);
@@ -238,6 +246,10 @@ void copy_database_by_format(int32_t source_format, const counted_string& source
   if (source_format == destination_format) {
     if (source_format == formatid::kNative || source_format == formatid::kNative6) {
       copy_native_database(from, source_user, source_password, to, overwrite);
+      return;
+    }
+    if (source_format == kGivewinFormatId) {
+      givewin_copy_database(from, to, overwrite);
       return;
     }
     dispatchDriverFormats(source_format, Verb::kCopy);

@@ -5,6 +5,12 @@
 
 #include "dbengine/drivers/stacked_file.h"
 #include "dbengine/drivers/tsp_client.h"
+#include "dbengine/drivers/brlk_client.h"
+#include "dbengine/drivers/economy_client.h"
+#include "dbengine/drivers/givewin_client.h"
+#include "dbengine/drivers/marrowby_client.h"
+#include "dbengine/drivers/rats_file.h"
+#include "dbengine/drivers/tolven_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
@@ -281,7 +287,6 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
                                                     const counted_string& password) {
   if (format_id >= kFirstExtensionFormat && format_id <= kLastExtensionFormat)
     return std::make_unique<com_client>(format_id, name, mode, write, server, user, password);
-  // The drivers of the individual formats are added here as they are built.
   switch (format_id) {
     case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);
     case kCallbackFormatId: return std::make_unique<callback_client>(name, mode, write);
@@ -291,6 +296,12 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case stackedformat::kDds:
     case stackedformat::kPortable: return std::make_unique<stacked_file_client>(format_id, name, mode, write);
     case stackedformat::kTsp: return std::make_unique<tsp_client>(name, mode, write);
+    case kRatsFormatId: return std::make_unique<RATSFile>(name, mode, write);
+    case kBrenlockFormatId: return std::make_unique<brlk_client>(name, mode, write);
+    case kMarrowbyFormatId: return std::make_unique<marrowby_client>(name, mode, write);
+    case kGivewinFormatId: return std::make_unique<givewin_client>(name, mode, write);
+    case kTolvenFormatId: return std::make_unique<tolven_client>(name, mode, write);
+    case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }
