@@ -428,7 +428,9 @@ bool LotusWk3File::selectSheet(int32_t sheet) {
         offset = currentRecordOffset();
         break;
       }
-      if (recordType == kEof || (isWk3Cell(recordType) && recordLength >= 3 && recordBody[2] == sheet)) {
+      // Cells come sheet by sheet: the first cell of this sheet or a later one
+      // is where this sheet's cells start, also when it has none.
+      if (recordType == kEof || (isWk3Cell(recordType) && recordLength >= 3 && recordBody[2] >= sheet)) {
         offset = currentRecordOffset();
         keepPending();
         break;
