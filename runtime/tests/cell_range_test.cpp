@@ -73,7 +73,7 @@ TEST(A1Ranges, ParseTable) {
   const struct {
     const char* text;
     bool ok;
-    int32_t r0, c0, r1, c1;
+    int32_t r0 = 0, c0 = 0, r1 = 0, c1 = 0;
   } cases[] = {
       {"B2:D10", true, 1, 1, 9, 3},
       {" $b$2 : $d$10 ", true, 1, 1, 9, 3},
@@ -151,7 +151,7 @@ TEST(CellRanges, ReferencesParseAndWriteBack) {
   EXPECT_STREQ(r.sheet, "a!b");
   ASSERT_TRUE(r.parse("D4"));
   EXPECT_STREQ(r.sheet, "a!b");
-  EXPECT_EQ(qualified(r), "a!b!$D$4");
+  EXPECT_EQ(qualified(r), "'a!b'!$D$4");
 }
 
 TEST(CellRanges, FailuresLeaveTheEmptyRangeWithItsSheet) {

@@ -197,7 +197,8 @@ int32_t CellRange::toText(char* buffer, int32_t capacity) const {
   char out[kQualifiedRangeCapacity];
   int32_t n = 0;
   if (sheet[0] != '\0') {
-    const bool quoted = std::strpbrk(sheet, " ,") != nullptr;
+    // A "!" in the name is quoted too, so that the text reads back as the same range.
+    const bool quoted = std::strpbrk(sheet, " ,!") != nullptr;
     if (quoted) out[n++] = '\'';
     const int32_t length = static_cast<int32_t>(strnlen(sheet, kMaxSheetName));
     std::memcpy(out + n, sheet, static_cast<size_t>(length));

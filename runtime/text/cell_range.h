@@ -85,7 +85,7 @@ struct CellRange {
   void updateText();
   // The qualified text into a buffer of `capacity` (kQualifiedRangeCapacity
   // holds any): empty for an empty range; otherwise the sheet name, in
-  // apostrophes when it holds a blank or a comma, and "!" when there is a
+  // apostrophes when it holds a blank, a comma or a "!", and "!" when there is a
   // sheet, then the range text. Returns its length.
   int32_t toText(char* buffer, int32_t capacity) const;
   // Reads an optional "=", an optional sheet name and "!" (the first "!"
