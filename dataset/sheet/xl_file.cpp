@@ -147,6 +147,7 @@ void XLFile::readWorkbook() {
   }
   seekTo(0);
   const bool hitDimensions = parseLeadingRecords();
+  dropNamesBeyondSheets();
   if (sheetCount > 0) {
     dataStart = -1;
     return;
@@ -495,8 +496,18 @@ void XLFile::readName() {
       }
     }
   }
-  if (sheet < 0 || (sheetCount > 0 && sheet >= sheetCount) || (sheetCount == 0 && sheet != 0)) return;
+  // Some writers put the names before the sheet list, so a name's sheet is
+  // checked against the list once the workbook's records are all read.
+  if (sheet < 0) return;
   addName(text, n, sheet, r0, r1, c0, c1);
+}
+
+void XLFile::dropNamesBeyondSheets() {
+  const auto beyond = [&](const RangeName& name) {
+    return sheetCount > 0 ? name.sheet >= sheetCount : name.sheet != 0;
+  };
+  names.erase(std::remove_if(names.begin(), names.end(), beyond), names.end());
+  nameCount = static_cast<int32_t>(names.size());
 }
 
 bool XLFile::isSheetEmpty(int32_t sheet) {

@@ -72,6 +72,7 @@ class XLFile final : public SpreadsheetFile {
   void readDimensions();
   void readIndex();
   void readName();
+  void dropNamesBeyondSheets();
   void readFormat();
   void readBoundSheet();
   void readSharedStrings();

@@ -74,29 +74,41 @@ inline std::string checkerPython() {
   return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
-enum class CheckerRun { ran, noPython, noXlrd };
+enum class CheckerRun { ran, noPython, noModule };
 
-// read_with_xlrd.py over `file`: its lines.
-inline CheckerRun readWithXlrd(const std::string& file, std::vector<std::string>& lines) {
-  const std::filesystem::path out = testRunDirectory() / (std::filesystem::path(file).filename().string() + ".xlrd");
-  std::filesystem::remove(out);
-  auto child = platform::ChildProcess::start({checkerPython(), sheetFixture("read_with_xlrd.py"), file, out.string()});
+// One of the checker scripts beside the fixtures, over `file` and `out`;
+// noModule when the script says (exit status 77) that its module is missing.
+inline CheckerRun runChecker(const std::string& script, const std::string& file, const std::string& out) {
+  auto child = platform::ChildProcess::start({checkerPython(), sheetFixture(script), file, out});
   if (child == nullptr) return CheckerRun::noPython;
   if (child->wait(60000) != platform::ChildProcess::Wait::kExited) {
     child->kill();
-    ADD_FAILURE() << "the checker did not end";
+    ADD_FAILURE() << script << " did not end";
     return CheckerRun::ran;
   }
-  if (child->exitStatus() == 77) return CheckerRun::noXlrd;
-  EXPECT_EQ(child->exitStatus(), 0) << "xlrd refused " << file;
-  const std::string text = readFileBytes(out);
+  if (child->exitStatus() == 77) return CheckerRun::noModule;
+  EXPECT_EQ(child->exitStatus(), 0) << script << " refused " << file;
+  return CheckerRun::ran;
+}
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = text.find('\n', at);
     lines.push_back(text.substr(at, end - at));
     at = end == std::string::npos ? text.size() : end + 1;
   }
-  return CheckerRun::ran;
+  return lines;
+}
+
+// read_with_xlrd.py over `file`: its lines.
+inline CheckerRun readWithXlrd(const std::string& file, std::vector<std::string>& lines) {
+  const std::filesystem::path out = testRunDirectory() / (std::filesystem::path(file).filename().string() + ".xlrd");
+  std::filesystem::remove(out);
+  const CheckerRun run = runChecker("read_with_xlrd.py", file, out.string());
+  if (run == CheckerRun::ran) lines = linesOf(readFileBytes(out));
+  return run;
 }
 
 // The code of the db_exception that `f` raises; 0 when it raises none.

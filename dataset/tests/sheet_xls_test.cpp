@@ -46,13 +46,16 @@ TEST(XlsReading, CellsAgreeWithXlrd) {
     int32_t version;
   } cases[] = {{"biff8_three_sheets_and_chart.xls", 8}, {"biff8_1904.xls", 8}, {"biff5_1993.xls", 5},
                {"biff7_1995.xls", 7},  {"biff2_plain.xls", 2}, {"biff3_date_format.xls", 3},
-               {"biff3_numeric_formats.xls", 3}, {"biff4_date_format.xls", 4}, {"biff4_numeric_format.xls", 4}};
+               {"biff3_numeric_formats.xls", 3}, {"biff4_date_format.xls", 4}, {"biff4_numeric_format.xls", 4},
+               // Written by other programs (make_writer_fixtures.py).
+               {"xlwt_biff8_1900.xls", 8}, {"xlwt_biff8_1904.xls", 8}, {"libreoffice_biff8.xls", 8},
+               {"libreoffice_biff8_1904.xls", 8}, {"gnumeric_biff8.xls", 8}, {"gnumeric_biff5.xls", 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> reference;
     const CheckerRun run = sheettest::readWithXlrd(sheetFixture(c.file), reference);
     if (run == CheckerRun::noPython) GTEST_SKIP() << "python3 cannot be started";
-    if (run == CheckerRun::noXlrd) GTEST_SKIP() << "python3-xlrd is not installed";
+    if (run == CheckerRun::noModule) GTEST_SKIP() << "python3-xlrd is not installed";
     std::unique_ptr<XLFile> file;
     try {
       file = openXls(c.file);
@@ -281,6 +284,79 @@ TEST(CompoundStreams, FindsStreamsAndRefusesWhatIsNotThere) {
             2000);
   EXPECT_EQ(errorCodeOf([&] { comstream_handle s(counted_string("/no/such/folder/file.xls"), u"Workbook", u"Book"); }),
             104);
+}
+
+std::string utf16Hex(const std::u16string& name) {
+  std::string bytes;
+  for (const char16_t c : name) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return hexOf(bytes);
+}
+
+// Every storage and stream of the file, with each stream's bytes, by path.
+void listElements(const platform::CompoundFile& storage, int32_t parent, const std::string& path,
+                  std::set<std::string>& lines, std::map<std::string, std::string>& bytes) {
+  std::vector<int32_t> elements;
+  ASSERT_TRUE(storage.children(parent, elements)) << path;
+  for (const int32_t i : elements) {
+    const platform::CompoundEntry& e = storage.entry(i);
+    const std::string here = (path.empty() ? "" : path + "/") + utf16Hex(e.name);
+    if (e.type == platform::kCompoundStorage) {
+      lines.insert("storage\t" + here);
+      listElements(storage, i, here, lines, bytes);
+    } else if (e.type == platform::kCompoundStream) {
+      platform::CompoundStatus status = platform::CompoundStatus::ok;
+      auto stream = storage.openStream(i, status);
+      ASSERT_NE(stream, nullptr) << here;
+      std::string data(stream->size(), '\0');
+      ASSERT_EQ(stream->readAt(0, data.data(), static_cast<int64_t>(data.size())), static_cast<int64_t>(data.size()));
+      lines.insert("stream\t" + here + "\t" + std::to_string(data.size()));
+      bytes[here] = std::move(data);
+    }
+  }
+}
+
+// The storages, streams and stream bytes of files from several writers are
+// those olefile reads (list_with_olefile.py): big and small streams, both
+// allocation tables and the directory trees as each writer balanced them.
+TEST(CompoundStreams, ElementsAndBytesAgreeWithOlefile) {
+  for (const char* name : {"biff8_three_sheets_and_chart.xls", "biff5_1993.xls", "storage_named_workbook.xls",
+                           "xlwt_biff8_1904.xls", "libreoffice_biff8.xls", "gnumeric_biff8.xls",
+                           "gnumeric_biff5.xls"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path out = testRunDirectory() / (std::string(name) + ".olefile");
+    std::filesystem::remove_all(out);
+    const CheckerRun run = sheettest::runChecker("list_with_olefile.py", sheetFixture(name), out.string());
+    if (run == CheckerRun::noPython) GTEST_SKIP() << "python3 cannot be started";
+    if (run == CheckerRun::noModule) GTEST_SKIP() << "python3-olefile is not installed";
+    std::set<std::string> theirs;
+    std::map<std::string, std::string> theirBytes;
+    for (const std::string& line : sheettest::linesOf(readFileBytes(out / "list"))) {
+      const size_t index = line.rfind('\t');
+      if (line.rfind("stream\t", 0) == 0) {
+        const std::string entry = line.substr(0, index);
+        theirs.insert(entry);
+        const std::string path = entry.substr(7, entry.rfind('\t') - 7);
+        theirBytes[path] = readFileBytes(out / line.substr(index + 1));
+      } else {
+        theirs.insert(line);
+      }
+    }
+    platform::CompoundStatus status = platform::CompoundStatus::ok;
+    int error = 0;
+    auto storage = platform::CompoundFile::open(sheetFixture(name), status, error);
+    ASSERT_NE(storage, nullptr);
+    std::set<std::string> ours;
+    std::map<std::string, std::string> ourBytes;
+    listElements(*storage, 0, "", ours, ourBytes);
+    EXPECT_EQ(ours, theirs);
+    EXPECT_FALSE(ours.empty());
+    for (const auto& [path, data] : theirBytes) {
+      EXPECT_TRUE(ourBytes[path] == data) << "the bytes of " << path << " differ";
+    }
+  }
 }
 
 // The host's clipboard, offering one format with the given bytes.

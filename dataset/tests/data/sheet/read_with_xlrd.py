@@ -17,6 +17,7 @@ formula is not one area of one sheet are left out. Exit status 77 when xlrd
 is not installed.
 """
 
+import math
 import sys
 
 try:
@@ -30,9 +31,13 @@ def hextext(s):
 
 
 def day_number(value, datemode):
-    moment = xlrd.xldate.xldate_as_datetime(value, datemode)
-    seconds = moment.hour * 3600 + moment.minute * 60 + moment.second + moment.microsecond / 1e6
-    return float(moment.toordinal() - 1) + seconds / 86400.0
+    # The calendar gives the day; the fraction is the serial's own, since
+    # xlrd rounds the time of day to microseconds.
+    whole = math.floor(value)
+    if whole < 1:
+        return value
+    moment = xlrd.xldate.xldate_as_datetime(whole, datemode)
+    return float(moment.toordinal() - 1) + (value - whole)
 
 
 def main():
