@@ -21,6 +21,7 @@ using tamrix::testing::writeFileBytes;
 using sheettest::CheckerRun;
 using sheettest::errorCodeOf;
 using sheettest::hexOf;
+using sheettest::sheetFixture;
 
 struct Record {
   uint16_t type;
@@ -121,6 +122,8 @@ TEST(XlsWriting, WrittenFileReadsBackHereAndInXlrd) {
   const auto path = writeRow("read_back.xls", where,
                              {{kCellText, 0, 0, "Gr\xFC\xDF" "e"}, {kCellNumber, -2.5}, {kCellDate, date}, {kCellBoolean, 0, 1},
                               {kCellError, 0, 2007}, {kCellEmpty}, {kCellInteger, 0, 123456}});
+  // The bytes that ssconvert read as these cells (check_with_ssconvert.sh).
+  EXPECT_TRUE(readFileBytes(path) == readFileBytes(sheetFixture("written_row.xls")));
   auto file = std::make_unique<XLFile>(counted_string(std::string_view(path.string())), 0, false);
   EXPECT_EQ(file->biffVersion, 3);
   ASSERT_TRUE(file->selectSheet(0));
@@ -226,6 +229,8 @@ TEST(LotusWriting, CellsTakeTheirRecordsAndReadBack) {
     ASSERT_TRUE(wrapper.writeCell(kCellBoolean, &yes, 0, 8));
     wrapper.close();
   }
+  // The bytes that ssconvert read as these cells (check_with_ssconvert.sh).
+  EXPECT_TRUE(readFileBytes(path) == readFileBytes(sheetFixture("written_row.wk1")));
   std::map<uint16_t, Record> byColumn;
   uint16_t previous = 0xFFFF;
   for (const Record& r : recordsOf(path)) {
