@@ -20,8 +20,7 @@ void readAll(tamrix::dataset::SpreadsheetFile& file) {
     (void)file.findDataRange(s, r0, c0, r1, c1);
     if (!file.selectSheet(s)) continue;
     const int32_t last = std::min(file.usedEndRow, file.usedFirstRow + 300);
-    if (!file.setWindow(file.usedFirstRow, 0, last, 255)) {
-    }
+    (void)file.setWindow(file.usedFirstRow, 0, last, 255);
     (void)file.gotoRow(file.usedFirstRow + (last - file.usedFirstRow) / 2);
     for (int32_t row = file.usedFirstRow; row < last; ++row) {
       int32_t kind = 0, length = 0, column = 0;

@@ -56,7 +56,8 @@ SHEET_SEEDS = {
     "compound_files": ["biff8_1904.xls", "biff5_1993.xls", "storage_named_workbook.xls", "fat_loop.xls",
                        "truncated_compound_header.xls"],
     "biff_records": ["biff8_1904.xls", "biff7_1995.xls", "biff2_plain.xls", "biff3_date_format.xls",
-                     "biff4_numeric_format.xls", "sst_count_beyond_record.xls", "sheet_offset_beyond_stream.xls"],
+                     "biff4_numeric_format.xls", "sst_count_beyond_record.xls", "sheet_offset_beyond_stream.xls",
+                     "gnumeric_biff5.xls", "libreoffice_biff8.xls"],
 }
 LOTUS_SEEDS = {"wk1_cells": (0, "lotus_range_and_cells.wk1"), "wk3_sheets": (1, "lotus_three_sheets.wk3"),
                "wk1_name_beyond": (0, "name_beyond_used_range.wk1")}
