@@ -44,7 +44,8 @@ class FileHandleSource final : public platform::CompoundSource {
 
 [[noreturn]] void raiseStatus(platform::CompoundStatus status, const counted_string& name) {
   switch (status) {
-    case platform::CompoundStatus::notCompound: throw db_exception::with_whole_text(kErrorNotStorage, name.view());
+    case platform::CompoundStatus::notCompound:
+      throw db_exception::with_whole_text(kErrorNotStorage, name.view());
     case platform::CompoundStatus::damaged: throw db_exception::with_whole_text(kErrorFormat, name.view());
     default: throw file_io_failed(name);
   }
@@ -99,7 +100,9 @@ void comstream_handle::openIn(std::u16string_view first, std::u16string_view sec
 
 void comstream_handle::ioFailed() const { throw file_io_failed(name_); }
 
-int64_t comstream_handle::size() const { return stream_ == nullptr ? 0 : static_cast<int64_t>(stream_->size()); }
+int64_t comstream_handle::size() const {
+  return stream_ == nullptr ? 0 : static_cast<int64_t>(stream_->size());
+}
 
 int32_t comstream_handle::read_chars(void* buffer, int32_t n) {
   if (stream_ == nullptr || n < 0) ioFailed();

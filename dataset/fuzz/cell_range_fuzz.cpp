@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Ordinary sheet names read back as they were written.
     bool ordinary = true;
     for (const char* p = range.sheet; *p != '\0'; ++p)
-      ordinary = ordinary && (std::isalnum(static_cast<unsigned char>(*p)) || std::strchr(" _.,!", *p) != nullptr);
+      ordinary =
+          ordinary && (std::isalnum(static_cast<unsigned char>(*p)) || std::strchr(" _.,!", *p) != nullptr);
     tamrix::CellRange back;
     if (ordinary && (!back.parse(text) || !back.equals(range))) std::abort();
   } else if (range.isValid() || range.text[0] != '\0') {

@@ -17,8 +17,9 @@ bool isEmptyOrText(int32_t kind) { return kind == kCellEmpty || kind == kCellTex
 
 }  // namespace
 
-void SpreadsheetFile::findBlock(int32_t& firstRow, int32_t& firstColumn, int32_t& lastRow, int32_t& lastColumn,
-                                int32_t anchorRow, int32_t anchorColumn, int32_t startRow, bool* textOnly) {
+void SpreadsheetFile::findBlock(int32_t& firstRow, int32_t& firstColumn, int32_t& lastRow,
+                                int32_t& lastColumn, int32_t anchorRow, int32_t anchorColumn,
+                                int32_t startRow, bool* textOnly) {
   if (textOnly != nullptr) *textOnly = true;
   if (anchorRow < usedFirstRow || anchorRow >= usedEndRow || anchorColumn < usedFirstColumn ||
       anchorColumn >= usedEndColumn) {

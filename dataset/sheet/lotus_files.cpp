@@ -167,7 +167,8 @@ bool LotusWk1File::endRow(int32_t& column) {
   return false;
 }
 
-bool LotusWk1File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column, int32_t row) {
+bool LotusWk1File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,
+                            int32_t row) {
   length = 0;
   if (createMode) return false;
   while (true) {
@@ -307,14 +308,17 @@ bool LotusWk1File::writeCell(int32_t kind, const void* value, int32_t length, in
     case kCellBoolean: writeNumber(*static_cast<const int32_t*>(value) != 0 ? 1 : 0, 0xF1, column); break;
     case kCellInteger: writeNumber(*static_cast<const int32_t*>(value), 0xF1, column); break;
     case kCellNumber: writeNumber(*static_cast<const double*>(value), 0xF1, column); break;
-    case kCellDate: writeNumber(dayNumberToExcelSerial(*static_cast<const double*>(value), false), 0xF2, column); break;
+    case kCellDate:
+      writeNumber(dayNumberToExcelSerial(*static_cast<const double*>(value), false), 0xF2, column);
+      break;
     case kCellError: {
       const bool notAvailable = *static_cast<const int32_t*>(value) == kErrorCellNotAvailable;
       beginRecord(0x0E);
       putByte(0xF1);
       putWord(static_cast<uint16_t>(column));
       putWord(static_cast<uint16_t>(currentRow));
-      putDouble(notAvailable ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+      putDouble(notAvailable ? -std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::infinity());
       writeRecord();
       break;
     }
@@ -479,7 +483,8 @@ bool LotusWk3File::endRow(int32_t& column) {
   return false;
 }
 
-bool LotusWk3File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column, int32_t row) {
+bool LotusWk3File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,
+                            int32_t row) {
   length = 0;
   if (currentSheet < 0) return false;
   while (true) {

@@ -47,7 +47,9 @@ std::string_view builtInNumberFormat(int32_t index) {
   return kFormats[index];
 }
 
-bool isBuiltInDateFormat(int32_t index) { return (index >= 14 && index <= 22) || (index >= 45 && index <= 47); }
+bool isBuiltInDateFormat(int32_t index) {
+  return (index >= 14 && index <= 22) || (index >= 45 && index <= 47);
+}
 
 void FormatDateFlags::grow(int32_t index) {
   const size_t old = flags_.size();

@@ -68,7 +68,7 @@ bool errorCodeFromText(const char16_t* text, int32_t& number) {
   static constexpr struct {
     std::u16string_view text;
     int32_t number;
-  } kErrors[] = {{u"#NULL!", 0}, {u"#DIV/0!", 7}, {u"#VALUE!", 15}, {u"#REF!", 23},
+  } kErrors[] = {{u"#NULL!", 0},  {u"#DIV/0!", 7}, {u"#VALUE!", 15}, {u"#REF!", 23},
                  {u"#NAME?", 29}, {u"#NUM!", 36},  {u"#N/A", 42}};
   const std::u16string_view given(text);
   for (const auto& e : kErrors) {
@@ -88,7 +88,8 @@ std::unique_ptr<SpreadsheetFile> SpreadsheetFile::openFile(const counted_string&
                                                            bool create) {
   const std::string extension = lowerExtension(name.view());
   if (extension == ".xls") return std::make_unique<XLFile>(name, openMode, create);
-  if (extension == ".wk1" || extension == ".wks") return std::make_unique<LotusWk1File>(name, openMode, create);
+  if (extension == ".wk1" || extension == ".wks")
+    return std::make_unique<LotusWk1File>(name, openMode, create);
   if (extension == ".wk3") return std::make_unique<LotusWk3File>(name, openMode, create);
   if ((extension == ".xlsx" || extension == ".xlsm") && xmlWorkbookOpener != nullptr)
     return xmlWorkbookOpener(name, openMode, create);
@@ -185,8 +186,8 @@ void SpreadsheetFile::addSheet(const counted_string& name, int64_t offset, bool 
   ++sheetCount;
 }
 
-void SpreadsheetFile::addName(const char* text, int32_t length, int32_t sheet, int32_t firstRow, int32_t lastRow,
-                              int32_t firstColumn, int32_t lastColumn) {
+void SpreadsheetFile::addName(const char* text, int32_t length, int32_t sheet, int32_t firstRow,
+                              int32_t lastRow, int32_t firstColumn, int32_t lastColumn) {
   RangeName entry;
   const int32_t n = std::min<int32_t>(std::max(length, 0), static_cast<int32_t>(sizeof entry.name) - 1);
   std::memcpy(entry.name, text, static_cast<size_t>(n));
@@ -210,7 +211,9 @@ bool SpreadsheetFile::columnInWindow(int32_t column) const {
          static_cast<uint16_t>(column) <= static_cast<uint16_t>(windowLastColumn);
 }
 
-void SpreadsheetFile::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, fileName.view()); }
+void SpreadsheetFile::raiseDamaged() const {
+  throw db_exception::with_whole_text(kFormatError, fileName.view());
+}
 
 bool SpreadsheetFile::readRecord() {
   if (recordPending) {

@@ -27,13 +27,13 @@ namespace tamrix::dataset {
 enum CellKind : int32_t {
   kCellEmpty = 0,
   kCellNull = 1,
-  kCellText = 2,       // code-page characters; the length travels apart
-  kCellWideText = 3,   // 16-bit characters; length in characters
-  kCellBoolean = 4,    // int32_t 0 or 1
-  kCellInteger = 5,    // int32_t (written only)
-  kCellNumber = 6,     // double
-  kCellDate = 7,       // double: the day number with the time as fraction
-  kCellError = 8,      // int32_t: 2000 plus the error number
+  kCellText = 2,      // code-page characters; the length travels apart
+  kCellWideText = 3,  // 16-bit characters; length in characters
+  kCellBoolean = 4,   // int32_t 0 or 1
+  kCellInteger = 5,   // int32_t (written only)
+  kCellNumber = 6,    // double
+  kCellDate = 7,      // double: the day number with the time as fraction
+  kCellError = 8,     // int32_t: 2000 plus the error number
   kCellObject = 9,
   kCellArray = 10,
   kCellVariant = 11,

@@ -28,7 +28,8 @@ void appendItem(std::string& out, std::string_view item, const char* separator, 
 
 }  // namespace
 
-SpreadsheetFileWrapper::SpreadsheetFileWrapper(const counted_string& fileName, int32_t openMode, bool writing) {
+SpreadsheetFileWrapper::SpreadsheetFileWrapper(const counted_string& fileName, int32_t openMode,
+                                               bool writing) {
   range_.reset();
   file_ = SpreadsheetFile::openFile(fileName, openMode, writing);
   if (file_ == nullptr) throw db_exception::with_whole_text(kErrorFormat, fileName.view());
@@ -123,7 +124,8 @@ bool SpreadsheetFileWrapper::findDataRange(CellRange& range, const counted_strin
   const std::string name(sheet.view());
   (void)copySheetName(range.sheet, name.c_str(), -1);
   int32_t r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-  if (!file_->noSheets && file_->findDataRangeByName(name.c_str(), r0, c0, r1, c1) && range.setArea(r0, c0, r1, c1))
+  if (!file_->noSheets && file_->findDataRangeByName(name.c_str(), r0, c0, r1, c1) &&
+      range.setArea(r0, c0, r1, c1))
     return true;
   range.clear();
   return false;

@@ -56,7 +56,8 @@ class SpreadsheetWrapper {
   // The next cell of the current row, its column counted from the range's
   // first column; false at the end of the row, after which the next call
   // reads the following row. The value is valid until the next call.
-  [[nodiscard]] virtual bool readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column) = 0;
+  [[nodiscard]] virtual bool readCell(int32_t& kind, const void*& value, int32_t& length,
+                                      int32_t& column) = 0;
   // The range for writing; writing starts before its first row.
   virtual void beginWrite(CellRange& range) = 0;
   [[nodiscard]] virtual bool nextRow() = 0;

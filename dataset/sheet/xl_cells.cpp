@@ -92,10 +92,11 @@ bool XLFile::readFormulaResult(int32_t xf, int32_t& kind, const void*& value, in
   uint8_t result[8];
   getBytes(result, 8);
   if (result[6] != 0xFF || result[7] != 0xFF) {
-    const double number = std::bit_cast<double>(static_cast<uint64_t>(result[0]) | static_cast<uint64_t>(result[1]) << 8 |
-                                   static_cast<uint64_t>(result[2]) << 16 | static_cast<uint64_t>(result[3]) << 24 |
-                                   static_cast<uint64_t>(result[4]) << 32 | static_cast<uint64_t>(result[5]) << 40 |
-                                   static_cast<uint64_t>(result[6]) << 48 | static_cast<uint64_t>(result[7]) << 56);
+    const double number = std::bit_cast<double>(
+        static_cast<uint64_t>(result[0]) | static_cast<uint64_t>(result[1]) << 8 |
+        static_cast<uint64_t>(result[2]) << 16 | static_cast<uint64_t>(result[3]) << 24 |
+        static_cast<uint64_t>(result[4]) << 32 | static_cast<uint64_t>(result[5]) << 40 |
+        static_cast<uint64_t>(result[6]) << 48 | static_cast<uint64_t>(result[7]) << 56);
     if (number == 0 && biffVersion >= 5 && bytesLeft() >= 6 + 2 + 3) {
       // NA() stores 0 as its result; the formula tells it from a real zero.
       skipBytes(6);
@@ -263,7 +264,8 @@ bool XLFile::verifiedCellStart(int64_t offset) {
   const auto type = static_cast<uint16_t>(header[0] | (header[1] << 8));
   const auto length = static_cast<uint16_t>(header[2] | (header[3] << 8));
   const bool rowRecord = type == 0x0008 || type == kRecordRow;
-  return length <= kMaxRecordBody && (rowRecord || type == kRecordDbCell || isCellRecord(type) || endsCells(type));
+  return length <= kMaxRecordBody &&
+         (rowRecord || type == kRecordDbCell || isCellRecord(type) || endsCells(type));
 }
 
 bool XLFile::seekRow(int32_t row) {

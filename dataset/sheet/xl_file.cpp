@@ -27,8 +27,9 @@ constexpr int32_t kBiffRows = 65536;
 constexpr int32_t kBiffColumns = 256;
 
 constexpr const char* kBuiltInNames[14] = {
-    "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract",      "Database",        "Criteria",     "Print_Area",
-    "Print_Titles",     "Recorder",  "Data_Form",  "Auto_Activate", "Auto_Deactivate", "Sheet_Title", "_FilterDatabase"};
+    "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
+    "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
+    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
 
 char wideCharByte(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
@@ -138,7 +139,8 @@ int64_t XLFile::streamSize() {
 void XLFile::readWorkbook() {
   uint8_t first[2];
   const bool read = stream->read_chars(first, 2) == 2;
-  if (!read || first[0] != 0x09 || (first[1] != 0x00 && first[1] != 0x02 && first[1] != 0x04 && first[1] != 0x08)) {
+  if (!read || first[0] != 0x09 ||
+      (first[1] != 0x00 && first[1] != 0x02 && first[1] != 0x04 && first[1] != 0x08)) {
     counted_string name = fileName;
     ownsStream = false;
     stream = nullptr;
@@ -194,10 +196,14 @@ bool XLFile::parseLeadingRecords() {
     if (isBof(type)) {
       if (biffVersion < 0) {
         const uint16_t version = recordLength >= 2 ? getWord() : 0;
-        if (type == 0x0009) biffVersion = 2;
-        else if (type == 0x0209) biffVersion = 3;
-        else if (type == 0x0409) biffVersion = 4;
-        else if (version == 0x0600) biffVersion = 8;
+        if (type == 0x0009)
+          biffVersion = 2;
+        else if (type == 0x0209)
+          biffVersion = 3;
+        else if (type == 0x0409)
+          biffVersion = 4;
+        else if (version == 0x0600)
+          biffVersion = 8;
         else if (version == 0x0500) {
           (void)getWord();
           const uint16_t build = getWord();
@@ -444,7 +450,8 @@ void XLFile::readName() {
     n = static_cast<int32_t>(std::strlen(builtIn));
     std::memcpy(text, builtIn, static_cast<size_t>(n));
   }
-  if (n == 0 || static_cast<unsigned char>(text[0]) < 32 || formulaLength < 1 || bytesLeft() < formulaLength) return;
+  if (n == 0 || static_cast<unsigned char>(text[0]) < 32 || formulaLength < 1 || bytesLeft() < formulaLength)
+    return;
   const uint32_t formulaEnd = recordPos + static_cast<uint32_t>(formulaLength);
   const uint8_t token = getByte();
   auto fits = [&](int32_t bytes) { return recordPos + static_cast<uint32_t>(bytes) <= formulaEnd; };

@@ -116,8 +116,8 @@ void XLFile::writeLeadingRecords() {
   writeRecord();
   wordRecord(0x0083, 0);
   wordRecord(0x0084, 0);
-  for (const auto& [type, margin] : {std::pair<uint16_t, double>{0x0026, 0.75}, {0x0027, 0.75}, {0x0028, 1.0},
-                                      {0x0029, 1.0}}) {
+  for (const auto& [type, margin] :
+       {std::pair<uint16_t, double>{0x0026, 0.75}, {0x0027, 0.75}, {0x0028, 1.0}, {0x0029, 1.0}}) {
     beginRecord(type);
     putDouble(margin);
     writeRecord();

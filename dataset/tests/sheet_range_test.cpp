@@ -19,7 +19,9 @@ using tamrix::testing::writeFileBytes;
 using sheettest::errorCodeOf;
 using sheettest::sheetFixture;
 
-counted_string fixtureName(const std::string& name) { return counted_string(std::string_view(sheetFixture(name))); }
+counted_string fixtureName(const std::string& name) {
+  return counted_string(std::string_view(sheetFixture(name)));
+}
 
 // One row's cells as (column, number or text length) pairs.
 std::vector<std::pair<int32_t, double>> rowOf(SpreadsheetFile& file, int32_t row) {
@@ -27,8 +29,8 @@ std::vector<std::pair<int32_t, double>> rowOf(SpreadsheetFile& file, int32_t row
   int32_t kind = 0, length = 0, column = 0;
   const void* value = nullptr;
   while (file.readCell(kind, value, length, column, row)) {
-    const double v = kind == kCellText              ? length
-                     : kind == kCellError           ? *static_cast<const int32_t*>(value)
+    const double v = kind == kCellText                          ? length
+                     : kind == kCellError                       ? *static_cast<const int32_t*>(value)
                      : kind == kCellNumber || kind == kCellDate ? *static_cast<const double*>(value)
                                                                 : -1;
     out.emplace_back(column, v);
@@ -53,7 +55,8 @@ TEST(LotusReading, Wk1RangeNamesAndCells) {
   using namespace std::chrono;
   const double day1950 = sys_days(year{1950} / 1 / 1).time_since_epoch().count() + 719162;
   const double day2000 = sys_days(year{2000} / 1 / 1).time_since_epoch().count() + 719162;
-  EXPECT_EQ(rowOf(file, 0), (std::vector<std::pair<int32_t, double>>{{0, 5}, {1, day1950}, {2, -7}, {3, day2000}}));
+  EXPECT_EQ(rowOf(file, 0),
+            (std::vector<std::pair<int32_t, double>>{{0, 5}, {1, day1950}, {2, -7}, {3, day2000}}));
   EXPECT_EQ(rowOf(file, 1), (std::vector<std::pair<int32_t, double>>{{0, 2042}, {1, 2015}, {2, 3.25}}));
   EXPECT_TRUE(rowOf(file, 2).empty());
   // Going back to an earlier row reads from the start of the cells again.
@@ -85,7 +88,8 @@ TEST(LotusReading, Wk3SheetsFromNamesAndSmallNumbers) {
   // Nothing is written, and an existing file is not touched by the request.
   const auto path = testRunDirectory() / "kept.wk3";
   writeFileBytes(path, "untouched");
-  EXPECT_EQ(errorCodeOf([&] { LotusWk3File f(counted_string(std::string_view(path.string())), 3, true); }), 1500);
+  EXPECT_EQ(errorCodeOf([&] { LotusWk3File f(counted_string(std::string_view(path.string())), 3, true); }),
+            1500);
   EXPECT_EQ(readFileBytes(path), "untouched");
 }
 
@@ -167,7 +171,9 @@ TEST(DataRanges, PastedDataIsTheUsedRange) {
   DsDataObjectSource source{};
   source.context = &pasted;
   source.bind = [](void* context, const char*) -> void* { return context; };
-  source.hasFormat = [](void*, void*, const char* format) -> int { return std::strcmp(format, "Biff3") == 0; };
+  source.hasFormat = [](void*, void*, const char* format) -> int {
+    return std::strcmp(format, "Biff3") == 0;
+  };
   source.getData = [](void* context, void*, const char*, void* buffer, int64_t capacity) -> int64_t {
     const std::string& b = static_cast<Source*>(context)->bytes;
     if (buffer != nullptr) std::memcpy(buffer, b.data(), std::min<size_t>(capacity, b.size()));
@@ -214,7 +220,8 @@ TEST(SheetWrapper, ListsSheetsNamesAndTheActiveSheet) {
   EXPECT_EQ(plain.listSheets(text, &count, true, "\t").view(), "lotus_range_and_cells");
   EXPECT_TRUE(plain.hasSheet(counted_string("LOTUS_RANGE_AND_CELLS")));
   EXPECT_EQ(plain.getActiveSheet(text).view(), "lotus_range_and_cells");
-  SpreadsheetFileWrapper none(counted_string(std::string_view(sheetOf("unnamed.xls", {"9"}).string())), 0, false);
+  SpreadsheetFileWrapper none(counted_string(std::string_view(sheetOf("unnamed.xls", {"9"}).string())), 0,
+                              false);
   EXPECT_EQ(none.listNames(text, &count, true, "\t").view(), "");
   EXPECT_EQ(count, 0);
   EXPECT_EQ(errorCodeOf([] { SpreadsheetFileWrapper w(counted_string("table.csv"), 0, false); }), 1500);

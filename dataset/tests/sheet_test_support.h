@@ -48,7 +48,8 @@ inline std::vector<std::string> cellLines(SpreadsheetFile& file, const std::stri
   const int32_t sheets = file.sheetCount == 0 ? 1 : file.sheetCount;
   for (int32_t s = 0; s < sheets; ++s) {
     if (!file.selectSheet(s)) continue;
-    const std::string sheet = hexOf(file.sheetCount == 0 ? singleSheet : std::string(file.sheetName(s).view()));
+    const std::string sheet =
+        hexOf(file.sheetCount == 0 ? singleSheet : std::string(file.sheetName(s).view()));
     for (int32_t row = file.usedFirstRow; row < file.usedEndRow; ++row) {
       int32_t kind = 0, length = 0, column = 0;
       const void* value = nullptr;
@@ -57,12 +58,15 @@ inline std::vector<std::string> cellLines(SpreadsheetFile& file, const std::stri
         switch (kind) {
           case kCellNumber: text = "n\t" + floatHex(*static_cast<const double*>(value)); break;
           case kCellDate: text = "d\t" + floatHex(*static_cast<const double*>(value)); break;
-          case kCellText: text = "t\t" + hexOf(std::string_view(static_cast<const char*>(value), length)); break;
+          case kCellText:
+            text = "t\t" + hexOf(std::string_view(static_cast<const char*>(value), length));
+            break;
           case kCellBoolean: text = "b\t" + std::to_string(*static_cast<const int32_t*>(value)); break;
           case kCellError: text = "e\t" + std::to_string(*static_cast<const int32_t*>(value)); break;
           default: text = "?\t" + std::to_string(kind);
         }
-        lines.push_back("cell\t" + sheet + "\t" + std::to_string(row) + "\t" + std::to_string(column) + "\t" + text);
+        lines.push_back("cell\t" + sheet + "\t" + std::to_string(row) + "\t" + std::to_string(column) + "\t" +
+                        text);
       }
     }
   }
@@ -104,7 +108,8 @@ inline std::vector<std::string> linesOf(const std::string& text) {
 
 // read_with_xlrd.py over `file`: its lines.
 inline CheckerRun readWithXlrd(const std::string& file, std::vector<std::string>& lines) {
-  const std::filesystem::path out = testRunDirectory() / (std::filesystem::path(file).filename().string() + ".xlrd");
+  const std::filesystem::path out =
+      testRunDirectory() / (std::filesystem::path(file).filename().string() + ".xlrd");
   std::filesystem::remove(out);
   const CheckerRun run = runChecker("read_with_xlrd.py", file, out.string());
   if (run == CheckerRun::ran) lines = linesOf(readFileBytes(out));

@@ -34,7 +34,8 @@ std::vector<Record> recordsOf(const std::filesystem::path& path) {
   std::vector<Record> out;
   size_t at = 0;
   while (at + 4 <= bytes.size()) {
-    const auto type = static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    const auto type =
+        static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
     const size_t length = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
     out.push_back({type, bytes.substr(at + 4, length)});
     at += 4 + length;
@@ -46,7 +47,9 @@ std::vector<Record> recordsOf(const std::filesystem::path& path) {
 uint16_t word(const std::string& s, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
 }
-uint32_t quad(const std::string& s, size_t at) { return word(s, at) | static_cast<uint32_t>(word(s, at + 2)) << 16; }
+uint32_t quad(const std::string& s, size_t at) {
+  return word(s, at) | static_cast<uint32_t>(word(s, at + 2)) << 16;
+}
 double doubleAt(const std::string& s, size_t at) {
   return std::bit_cast<double>(quad(s, at) | static_cast<uint64_t>(quad(s, at + 4)) << 32);
 }
@@ -59,7 +62,8 @@ struct Cell {
   std::string text = {};
 };
 
-std::filesystem::path writeRow(const std::string& name, const CellRange& where, const std::vector<Cell>& cells) {
+std::filesystem::path writeRow(const std::string& name, const CellRange& where,
+                               const std::vector<Cell>& cells) {
   const auto path = testRunDirectory() / name;
   std::filesystem::remove(path);
   SpreadsheetFileWrapper wrapper(counted_string(std::string_view(path.string())), 3, true);
@@ -70,9 +74,11 @@ std::filesystem::path writeRow(const std::string& name, const CellRange& where, 
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     const void* value = c.kind == kCellText ? static_cast<const void*>(c.text.data())
-                        : (c.kind == kCellNumber || c.kind == kCellDate) ? static_cast<const void*>(&c.number)
-                                                                          : static_cast<const void*>(&c.integer);
-    EXPECT_TRUE(wrapper.writeCell(c.kind, value, static_cast<int32_t>(c.text.size()), static_cast<int32_t>(i)));
+                        : (c.kind == kCellNumber || c.kind == kCellDate)
+                            ? static_cast<const void*>(&c.number)
+                            : static_cast<const void*>(&c.integer);
+    EXPECT_TRUE(
+        wrapper.writeCell(c.kind, value, static_cast<int32_t>(c.text.size()), static_cast<int32_t>(i)));
   }
   EXPECT_TRUE(wrapper.flush());
   wrapper.close();
@@ -87,15 +93,24 @@ CellRange areaAt(int32_t row, int32_t column) {
 
 TEST(XlsWriting, NumbersTakeTheirRecordForms) {
   const auto path = writeRow("forms.xls", areaAt(0, 0),
-                             {{kCellNumber, 3.0}, {kCellNumber, 0.01}, {kCellNumber, 12345.67}, {kCellNumber, 1e300},
-                              {kCellNumber, NA}, {kCellInteger, 0, 600000000}, {kCellInteger, 0, -7},
-                              {kCellError, 0, 2042}, {kCellBoolean, 0, 5}, {kCellText, 0, 0, "label"}});
+                             {{kCellNumber, 3.0},
+                              {kCellNumber, 0.01},
+                              {kCellNumber, 12345.67},
+                              {kCellNumber, 1e300},
+                              {kCellNumber, NA},
+                              {kCellInteger, 0, 600000000},
+                              {kCellInteger, 0, -7},
+                              {kCellError, 0, 2042},
+                              {kCellBoolean, 0, 5},
+                              {kCellText, 0, 0, "label"}});
   std::map<uint16_t, std::vector<std::string>> cells;
   for (const Record& r : recordsOf(path))
-    if (r.type == 0x027E || r.type == 0x0203 || r.type == 0x0205 || r.type == 0x0204) cells[word(r.body, 2)].push_back(r.body);
+    if (r.type == 0x027E || r.type == 0x0203 || r.type == 0x0205 || r.type == 0x0204)
+      cells[word(r.body, 2)].push_back(r.body);
   auto typeOf = [&](uint16_t column) {
     for (const Record& r : recordsOf(path))
-      if ((r.type == 0x027E || r.type == 0x0203 || r.type == 0x0205 || r.type == 0x0204) && word(r.body, 2) == column)
+      if ((r.type == 0x027E || r.type == 0x0203 || r.type == 0x0205 || r.type == 0x0204) &&
+          word(r.body, 2) == column)
         return r.type;
     return uint16_t{0};
   };
@@ -120,8 +135,15 @@ TEST(XlsWriting, WrittenFileReadsBackHereAndInXlrd) {
   CellRange where = areaAt(2, 3);
   const double date = 730485.25;  // 1 January 2001, 6 am
   const auto path = writeRow("read_back.xls", where,
-                             {{kCellText, 0, 0, "Gr\xFC\xDF" "e"}, {kCellNumber, -2.5}, {kCellDate, date}, {kCellBoolean, 0, 1},
-                              {kCellError, 0, 2007}, {kCellEmpty}, {kCellInteger, 0, 123456}});
+                             {{kCellText, 0, 0,
+                               "Gr\xFC\xDF"
+                               "e"},
+                              {kCellNumber, -2.5},
+                              {kCellDate, date},
+                              {kCellBoolean, 0, 1},
+                              {kCellError, 0, 2007},
+                              {kCellEmpty},
+                              {kCellInteger, 0, 123456}});
   // The bytes that ssconvert read as these cells (check_with_ssconvert.sh).
   EXPECT_TRUE(readFileBytes(path) == readFileBytes(sheetFixture("written_row.xls")));
   auto file = std::make_unique<XLFile>(counted_string(std::string_view(path.string())), 0, false);
@@ -133,13 +155,14 @@ TEST(XlsWriting, WrittenFileReadsBackHereAndInXlrd) {
   EXPECT_EQ(file->usedEndColumn, 10);
   const std::vector<std::string> ours = sheettest::cellLines(*file, "Sheet 1");
   const std::string s = hexOf("Sheet 1");
-  const std::vector<std::string> expected = {
-      "cell\t" + s + "\t2\t3\tt\t" + hexOf("Gr\xFC\xDF" "e"),
-      "cell\t" + s + "\t2\t4\tn\t" + sheettest::floatHex(-2.5),
-      "cell\t" + s + "\t2\t5\td\t" + sheettest::floatHex(date),
-      "cell\t" + s + "\t2\t6\tb\t1",
-      "cell\t" + s + "\t2\t7\te\t2007",
-      "cell\t" + s + "\t2\t9\tn\t" + sheettest::floatHex(123456.0)};
+  const std::vector<std::string> expected = {"cell\t" + s + "\t2\t3\tt\t" +
+                                                 hexOf("Gr\xFC\xDF"
+                                                       "e"),
+                                             "cell\t" + s + "\t2\t4\tn\t" + sheettest::floatHex(-2.5),
+                                             "cell\t" + s + "\t2\t5\td\t" + sheettest::floatHex(date),
+                                             "cell\t" + s + "\t2\t6\tb\t1",
+                                             "cell\t" + s + "\t2\t7\te\t2007",
+                                             "cell\t" + s + "\t2\t9\tn\t" + sheettest::floatHex(123456.0)};
   EXPECT_EQ(ours, expected);
   std::vector<std::string> reference;
   const CheckerRun run = sheettest::readWithXlrd(path.string(), reference);
@@ -205,7 +228,8 @@ TEST(SheetWriting, TargetIsReplacedOnlyWhenTheFileIsComplete) {
       if (e.path().filename().string().find(std::string(name) + ".~partial") == 0) ++leftovers;
     EXPECT_EQ(leftovers, 0u);
   }
-  EXPECT_EQ(errorCodeOf([] { SpreadsheetFileWrapper w(counted_string("/no/such/folder/x.xls"), 3, true); }), 105);
+  EXPECT_EQ(errorCodeOf([] { SpreadsheetFileWrapper w(counted_string("/no/such/folder/x.xls"), 3, true); }),
+            105);
 }
 
 TEST(LotusWriting, CellsTakeTheirRecordsAndReadBack) {
@@ -260,15 +284,14 @@ TEST(LotusWriting, CellsTakeTheirRecordsAndReadBack) {
   ASSERT_TRUE(file.setWindow(0, 0, 10, 20));
   (void)file.gotoRow(1);
   while (file.readCell(kind, value, length, column, 1)) {
-    const double v = kind == kCellError ? *static_cast<const int32_t*>(value)
+    const double v = kind == kCellError  ? *static_cast<const int32_t*>(value)
                      : kind == kCellText ? length
                                          : *static_cast<const double*>(value);
     got.emplace_back(kind, v);
   }
   const std::vector<std::pair<int32_t, double>> expected = {
-      {kCellNumber, 3},    {kCellNumber, 3.5},  {kCellNumber, 40000}, {kCellError, 2015},
-      {kCellError, 2042},  {kCellError, 2015},  {kCellText, 5},       {kCellDate, date},
-      {kCellNumber, 1}};
+      {kCellNumber, 3},   {kCellNumber, 3.5}, {kCellNumber, 40000}, {kCellError, 2015}, {kCellError, 2042},
+      {kCellError, 2015}, {kCellText, 5},     {kCellDate, date},    {kCellNumber, 1}};
   EXPECT_EQ(got, expected);
 }
 

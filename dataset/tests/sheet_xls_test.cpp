@@ -44,12 +44,22 @@ TEST(XlsReading, CellsAgreeWithXlrd) {
   const struct {
     const char* file;
     int32_t version;
-  } cases[] = {{"biff8_three_sheets_and_chart.xls", 8}, {"biff8_1904.xls", 8}, {"biff5_1993.xls", 5},
-               {"biff7_1995.xls", 7},  {"biff2_plain.xls", 2}, {"biff3_date_format.xls", 3},
-               {"biff3_numeric_formats.xls", 3}, {"biff4_date_format.xls", 4}, {"biff4_numeric_format.xls", 4},
+  } cases[] = {{"biff8_three_sheets_and_chart.xls", 8},
+               {"biff8_1904.xls", 8},
+               {"biff5_1993.xls", 5},
+               {"biff7_1995.xls", 7},
+               {"biff2_plain.xls", 2},
+               {"biff3_date_format.xls", 3},
+               {"biff3_numeric_formats.xls", 3},
+               {"biff4_date_format.xls", 4},
+               {"biff4_numeric_format.xls", 4},
                // Written by other programs (make_writer_fixtures.py).
-               {"xlwt_biff8_1900.xls", 8}, {"xlwt_biff8_1904.xls", 8}, {"libreoffice_biff8.xls", 8},
-               {"libreoffice_biff8_1904.xls", 8}, {"gnumeric_biff8.xls", 8}, {"gnumeric_biff5.xls", 5}};
+               {"xlwt_biff8_1900.xls", 8},
+               {"xlwt_biff8_1904.xls", 8},
+               {"libreoffice_biff8.xls", 8},
+               {"libreoffice_biff8_1904.xls", 8},
+               {"gnumeric_biff8.xls", 8},
+               {"gnumeric_biff5.xls", 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> reference;
@@ -95,10 +105,13 @@ TEST(XlsReading, CellsAgreeWithXlrd) {
       EXPECT_EQ(got.erase(longCell + hexOf(std::string(2000, 'x'))), 1u);
     }
     std::vector<std::string> onlyOurs, onlyTheirs;
-    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(onlyOurs));
-    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(onlyTheirs));
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(),
+                        std::back_inserter(onlyOurs));
+    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(),
+                        std::back_inserter(onlyTheirs));
     EXPECT_TRUE(onlyOurs.empty()) << "first only read here: " << (onlyOurs.empty() ? "" : onlyOurs.front());
-    EXPECT_TRUE(onlyTheirs.empty()) << "first only xlrd read: " << (onlyTheirs.empty() ? "" : onlyTheirs.front());
+    EXPECT_TRUE(onlyTheirs.empty()) << "first only xlrd read: "
+                                    << (onlyTheirs.empty() ? "" : onlyTheirs.front());
     EXPECT_FALSE(expected.empty());
     std::set<std::string> ourNames;
     for (const RangeName& n : file->names) {
@@ -257,7 +270,8 @@ TEST(CompoundStreams, FindsStreamsAndRefusesWhatIsNotThere) {
   // (shorter names first).
   std::vector<std::u16string> listed;
   for (const int32_t i : elements) listed.push_back(storage->entry(i).name);
-  EXPECT_EQ(listed, (std::vector<std::u16string>{u"Workbook", u"Workbook Storage", u"\x05SummaryInformation"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::u16string>{u"Workbook", u"Workbook Storage", u"\x05SummaryInformation"}));
   const int32_t summary = storage->findStream(0, u"\x05SummaryInformation", u"");
   ASSERT_GT(summary, 0);
   auto small = storage->openStream(summary, status);
@@ -272,17 +286,22 @@ TEST(CompoundStreams, FindsStreamsAndRefusesWhatIsNotThere) {
   std::string message;
   EXPECT_EQ(errorCodeOf(
                 [&] {
-                  comstream_handle s(counted_string(std::string_view(sheetFixture("storage_named_workbook.xls"))),
-                                     u"Workbook", u"Book");
+                  comstream_handle s(
+                      counted_string(std::string_view(sheetFixture("storage_named_workbook.xls"))),
+                      u"Workbook", u"Book");
                 },
                 &message),
             2001);
   EXPECT_NE(message.find("Workbook"), std::string::npos);
   const auto text = testRunDirectory() / "not_storage.txt";
   writeFileBytes(text, "plain text, long enough to hold a header of its own if it were one");
-  EXPECT_EQ(errorCodeOf([&] { comstream_handle s(counted_string(std::string_view(text.string())), u"Workbook", u"Book"); }),
+  EXPECT_EQ(errorCodeOf([&] {
+              comstream_handle s(counted_string(std::string_view(text.string())), u"Workbook", u"Book");
+            }),
             2000);
-  EXPECT_EQ(errorCodeOf([&] { comstream_handle s(counted_string("/no/such/folder/file.xls"), u"Workbook", u"Book"); }),
+  EXPECT_EQ(errorCodeOf([&] {
+              comstream_handle s(counted_string("/no/such/folder/file.xls"), u"Workbook", u"Book");
+            }),
             104);
 }
 
@@ -311,7 +330,8 @@ void listElements(const platform::CompoundFile& storage, int32_t parent, const s
       auto stream = storage.openStream(i, status);
       ASSERT_NE(stream, nullptr) << here;
       std::string data(stream->size(), '\0');
-      ASSERT_EQ(stream->readAt(0, data.data(), static_cast<int64_t>(data.size())), static_cast<int64_t>(data.size()));
+      ASSERT_EQ(stream->readAt(0, data.data(), static_cast<int64_t>(data.size())),
+                static_cast<int64_t>(data.size()));
       lines.insert("stream\t" + here + "\t" + std::to_string(data.size()));
       bytes[here] = std::move(data);
     }
@@ -322,9 +342,9 @@ void listElements(const platform::CompoundFile& storage, int32_t parent, const s
 // those olefile reads (list_with_olefile.py): big and small streams, both
 // allocation tables and the directory trees as each writer balanced them.
 TEST(CompoundStreams, ElementsAndBytesAgreeWithOlefile) {
-  for (const char* name : {"biff8_three_sheets_and_chart.xls", "biff5_1993.xls", "storage_named_workbook.xls",
-                           "xlwt_biff8_1904.xls", "libreoffice_biff8.xls", "gnumeric_biff8.xls",
-                           "gnumeric_biff5.xls"}) {
+  for (const char* name :
+       {"biff8_three_sheets_and_chart.xls", "biff5_1993.xls", "storage_named_workbook.xls",
+        "xlwt_biff8_1904.xls", "libreoffice_biff8.xls", "gnumeric_biff8.xls", "gnumeric_biff5.xls"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path out = testRunDirectory() / (std::string(name) + ".olefile");
     std::filesystem::remove_all(out);
@@ -418,9 +438,14 @@ TEST(SpreadsheetDates, SerialsAndDayNumbers) {
     double serial;
     bool system1904;
     double day;
-  } toDay[] = {{1, false, dayOf(1900, 1, 1)},   {59, false, dayOf(1900, 2, 28)}, {60, false, dayOf(1900, 2, 28)},
-               {61, false, dayOf(1900, 3, 1)},  {0.5, false, 0.5},              {1, true, dayOf(1904, 1, 2)},
-               {0.25, true, 0.25},               {36526, false, dayOf(2000, 1, 1)}};
+  } toDay[] = {{1, false, dayOf(1900, 1, 1)},
+               {59, false, dayOf(1900, 2, 28)},
+               {60, false, dayOf(1900, 2, 28)},
+               {61, false, dayOf(1900, 3, 1)},
+               {0.5, false, 0.5},
+               {1, true, dayOf(1904, 1, 2)},
+               {0.25, true, 0.25},
+               {36526, false, dayOf(2000, 1, 1)}};
   for (const auto& c : toDay) {
     SCOPED_TRACE(c.serial);
     EXPECT_EQ(excelSerialToDayNumber(c.serial, c.system1904), c.day);
@@ -443,8 +468,11 @@ TEST(SpreadsheetFiles, ClassByExtension) {
   EXPECT_EQ(SpreadsheetFile::openFile(counted_string("table.csv"), 0, false), nullptr);
   EXPECT_EQ(SpreadsheetFile::openFile(counted_string("noextension"), 0, false), nullptr);
   // An upper-case .XLS is an Excel file: its stream errors show it was tried.
-  EXPECT_EQ(errorCodeOf([] { (void)SpreadsheetFile::openFile(counted_string("/no/such/BOOK.XLS"), 0, false); }), 104);
-  auto file = SpreadsheetFile::openFile(counted_string(std::string_view(sheetFixture("lotus_range_and_cells.wk1"))), 0, false);
+  EXPECT_EQ(
+      errorCodeOf([] { (void)SpreadsheetFile::openFile(counted_string("/no/such/BOOK.XLS"), 0, false); }),
+      104);
+  auto file = SpreadsheetFile::openFile(
+      counted_string(std::string_view(sheetFixture("lotus_range_and_cells.wk1"))), 0, false);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->getFormatId(), kLotusFormatId);
   EXPECT_EQ(file->baseName.view(), "lotus_range_and_cells");

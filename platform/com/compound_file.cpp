@@ -55,8 +55,8 @@ class MemorySource final : public CompoundSource {
 
 uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t quad(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 uint64_t octa(const uint8_t* p) { return quad(p) | (static_cast<uint64_t>(quad(p + 4)) << 32); }
 
@@ -90,7 +90,8 @@ int64_t CompoundStream::readAt(uint64_t position, void* buffer, int64_t n) const
 
 CompoundFile::~CompoundFile() = default;
 
-std::unique_ptr<CompoundFile> CompoundFile::open(std::string_view path, CompoundStatus& status, int& systemError) {
+std::unique_ptr<CompoundFile> CompoundFile::open(std::string_view path, CompoundStatus& status,
+                                                 int& systemError) {
   systemError = 0;
   const int descriptor = openDescriptorForRead(path);
   if (descriptor < 0) {
@@ -130,8 +131,8 @@ bool CompoundFile::readSector(uint32_t sector, std::vector<uint8_t>& out) const 
   return source_->readAt(sectorOffset(sector), out.data(), sectorSize_) >= 0;
 }
 
-bool CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_t start, uint64_t limit, int64_t count,
-                               std::vector<uint32_t>& out) const {
+bool CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_t start, uint64_t limit,
+                               int64_t count, std::vector<uint32_t>& out) const {
   out.clear();
   if (count == 0) return true;
   std::vector<bool> seen(static_cast<size_t>(std::min<uint64_t>(limit, table.size())), false);
@@ -151,7 +152,8 @@ CompoundStatus CompoundFile::readStructure() {
   uint8_t header[kHeaderSize] = {};
   const int64_t got = source_->readAt(0, header, kHeaderSize);
   if (got < 0) return CompoundStatus::readFailed;
-  if (got < static_cast<int64_t>(sizeof kSignature) || std::memcmp(header, kSignature, sizeof kSignature) != 0)
+  if (got < static_cast<int64_t>(sizeof kSignature) ||
+      std::memcmp(header, kSignature, sizeof kSignature) != 0)
     return CompoundStatus::notCompound;
   if (got < static_cast<int64_t>(kHeaderSize)) return CompoundStatus::damaged;
 
@@ -269,7 +271,8 @@ bool CompoundFile::children(int32_t storage, std::vector<int32_t>& out) const {
   return true;
 }
 
-int32_t CompoundFile::findStream(int32_t storage, std::u16string_view first, std::u16string_view second) const {
+int32_t CompoundFile::findStream(int32_t storage, std::u16string_view first,
+                                 std::u16string_view second) const {
   std::vector<int32_t> elements;
   if (!children(storage, elements)) return -2;
   for (const int32_t i : elements) {
@@ -297,15 +300,18 @@ std::unique_ptr<CompoundStream> CompoundFile::openStream(int32_t index, Compound
       offsets.push_back(sectorOffset(miniStreamSectors_[at / sectorSize_]) + at % sectorSize_);
     }
     status = CompoundStatus::ok;
-    return std::unique_ptr<CompoundStream>(new CompoundStream(source_, std::move(offsets), kMiniSectorSize, e.size));
+    return std::unique_ptr<CompoundStream>(
+        new CompoundStream(source_, std::move(offsets), kMiniSectorSize, e.size));
   }
   const uint64_t units = (e.size + sectorSize_ - 1) / sectorSize_;
-  if (units > sectorCount_ || !followChain(fat_, e.startSector, sectorCount_, static_cast<int64_t>(units), chain))
+  if (units > sectorCount_ ||
+      !followChain(fat_, e.startSector, sectorCount_, static_cast<int64_t>(units), chain))
     return nullptr;
   offsets.reserve(chain.size());
   for (const uint32_t s : chain) offsets.push_back(sectorOffset(s));
   status = CompoundStatus::ok;
-  return std::unique_ptr<CompoundStream>(new CompoundStream(source_, std::move(offsets), sectorSize_, e.size));
+  return std::unique_ptr<CompoundStream>(
+      new CompoundStream(source_, std::move(offsets), sectorSize_, e.size));
 }
 
 }  // namespace tamrix::platform

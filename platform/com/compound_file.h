@@ -90,17 +90,21 @@ class CompoundFile {
   static std::unique_ptr<CompoundFile> open(std::string_view path, CompoundStatus& status, int& systemError);
   // The same over bytes in memory, and over a caller's source.
   static std::unique_ptr<CompoundFile> fromBytes(std::vector<uint8_t> bytes, CompoundStatus& status);
-  static std::unique_ptr<CompoundFile> fromSource(std::shared_ptr<CompoundSource> source, CompoundStatus& status);
+  static std::unique_ptr<CompoundFile> fromSource(std::shared_ptr<CompoundSource> source,
+                                                  CompoundStatus& status);
 
   [[nodiscard]] int32_t entryCount() const { return static_cast<int32_t>(entries_.size()); }
-  [[nodiscard]] const CompoundEntry& entry(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
+  [[nodiscard]] const CompoundEntry& entry(int32_t index) const {
+    return entries_[static_cast<size_t>(index)];
+  }
   // The elements of a storage (0: the root) in directory order; false when
   // its tree is damaged.
   [[nodiscard]] bool children(int32_t storage, std::vector<int32_t>& out) const;
   // The first stream among the storage's elements whose name equals one of
   // the wanted names (compared as 16-bit characters); -1 when there is none,
   // -2 when the tree is damaged.
-  [[nodiscard]] int32_t findStream(int32_t storage, std::u16string_view first, std::u16string_view second) const;
+  [[nodiscard]] int32_t findStream(int32_t storage, std::u16string_view first,
+                                   std::u16string_view second) const;
   // The stream of an element: null with damaged when its chain is broken or
   // too short, or the element is no stream.
   std::unique_ptr<CompoundStream> openStream(int32_t index, CompoundStatus& status) const;

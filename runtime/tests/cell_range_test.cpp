@@ -25,8 +25,8 @@ TEST(A1Cells, ColumnLettersWriteAndReadBack) {
   const struct {
     int32_t column;
     const char* letters;
-  } cases[] = {{0, "A"},     {25, "Z"},     {26, "AA"},    {675, "YZ"},   {676, "ZA"},
-               {701, "ZZ"},  {702, "AAA"},  {1352, "AZA"}, {16383, "XFD"}};
+  } cases[] = {{0, "A"},    {25, "Z"},    {26, "AA"},    {675, "YZ"},   {676, "ZA"},
+               {701, "ZZ"}, {702, "AAA"}, {1352, "AZA"}, {16383, "XFD"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.letters);
     EXPECT_EQ(cellText(0, c.column), std::string("$") + c.letters + "$1");
@@ -109,9 +109,8 @@ TEST(A1SheetNames, RefusedNames) {
   const struct {
     const char* name;
     bool ok;
-  } cases[] = {{"Sheet1", true}, {"My Sheet", true}, {"It''s", true}, {"#REF", false},
-               {"a/b", false},   {"'quoted", false}, {"tail'", false},
-               {"x[1]", false},  {"", true}};
+  } cases[] = {{"Sheet1", true},   {"My Sheet", true}, {"It''s", true}, {"#REF", false}, {"a/b", false},
+               {"'quoted", false}, {"tail'", false},   {"x[1]", false}, {"", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     char out[kSheetNameCapacity];

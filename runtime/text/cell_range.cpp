@@ -357,8 +357,7 @@ bool CellRange::stepStart(int32_t direction, int32_t rowLimit) {
       ++firstColumn;
       if (lastColumn < firstColumn) lastColumn = firstColumn;
       break;
-    default:
-      return false;
+    default: return false;
   }
   updateText();
   return true;
@@ -384,8 +383,7 @@ bool CellRange::stepEnd(int32_t direction, int32_t rowLimit) {
       if (lastColumn > kLastColumnStep) return false;
       ++lastColumn;
       break;
-    default:
-      return false;
+    default: return false;
   }
   updateText();
   return true;

@@ -14,9 +14,9 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kA1LastRow = 0xFFFFF;       // written 1048576
-inline constexpr int32_t kA1LastColumn = 0x3FFF;     // written XFD
-inline constexpr int32_t kSheetNameCapacity = 256;   // 255 characters and a NUL
+inline constexpr int32_t kA1LastRow = 0xFFFFF;      // written 1048576
+inline constexpr int32_t kA1LastColumn = 0x3FFF;    // written XFD
+inline constexpr int32_t kSheetNameCapacity = 256;  // 255 characters and a NUL
 // The longest range text, $XFD$1048576:$XFD$1048576, is 25 characters.
 inline constexpr int32_t kRangeTextCapacity = 28;
 // The longest one cell, $XFD$1048576, with its NUL.
