@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the column value fuzz target into corpus/column_values.
+"""Writes the seeds of the dataset library's fuzz targets into corpus/.
+
+Column values (corpus/column_values) are described below; the spreadsheet
+targets take the workbook fixtures of tests/data/sheet and A1 texts.
 
 Each seed is a mode byte (bit 0: the decoders, else a column value), 48 bytes
 of choices, then the field. For a column value the choices are the type (a
@@ -45,12 +48,47 @@ SEEDS = {
 }
 
 
-def main():
-    folder = os.path.join(HERE, "corpus", "column_values")
+# Spreadsheet seeds: the test fixtures (written by their own script) by the
+# reader they feed, and A1 texts for the cell-range parser (a flag byte,
+# the reference, NUL, a cell, NUL, then step bytes).
+SHEETS = os.path.join(HERE, "..", "tests", "data", "sheet")
+SHEET_SEEDS = {
+    "compound_files": ["biff8_1904.xls", "biff5_1993.xls", "storage_named_workbook.xls", "fat_loop.xls",
+                       "truncated_compound_header.xls"],
+    "biff_records": ["biff8_1904.xls", "biff7_1995.xls", "biff2_plain.xls", "biff3_date_format.xls",
+                     "biff4_numeric_format.xls", "sst_count_beyond_record.xls", "sheet_offset_beyond_stream.xls",
+                     "gnumeric_biff5.xls", "libreoffice_biff8.xls"],
+}
+LOTUS_SEEDS = {"wk1_cells": (0, "lotus_range_and_cells.wk1"), "wk3_sheets": (1, "lotus_three_sheets.wk3"),
+               "wk1_name_beyond": (0, "name_beyond_used_range.wk1")}
+CELL_RANGES = {
+    "sheet_area": b"\0=Sheet1!B2:D10\0C5\0\x01\x81\x03",
+    "quoted": b"\1'My Sheet'!A1\0XFD1048576\0\x01\x01\x01",
+    "columns": b"\0A:C\0B\0\x83\x02",
+    "reversed": b"\0C5:A1\0ABCD1\0",
+    "bang_inside": b"\0'a!b'!$C$3\0$ b $ 2\0\x80",
+}
+
+
+def write_folder(name, seeds):
+    folder = os.path.join(HERE, "corpus", name)
     os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name), "wb") as f:
+    for seed, data in seeds.items():
+        with open(os.path.join(folder, seed), "wb") as f:
             f.write(data)
+
+
+def fixture(name):
+    with open(os.path.join(SHEETS, name), "rb") as f:
+        return f.read()
+
+
+def main():
+    write_folder("column_values", SEEDS)
+    for folder, files in SHEET_SEEDS.items():
+        write_folder(folder, {os.path.splitext(n)[0]: fixture(n) for n in files})
+    write_folder("lotus_records", {k: bytes([flag]) + fixture(n) for k, (flag, n) in LOTUS_SEEDS.items()})
+    write_folder("cell_ranges", CELL_RANGES)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,54 @@
+#pragma once
+// A new file written beside the file it is to replace, and moved over it in
+// one step only when everything was written: until then the old file, if
+// any, stays as it was, and a writer that fails or is abandoned leaves no
+// half-written file behind.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "runtime/common/byte_stream.h"
+
+namespace tamrix::dataset {
+
+class ReplacingFile final : public seekable_stream {
+ public:
+  // Open mode 1 (create new) raises 106 when the target exists, now and at
+  // the final move; other modes replace it. Raises 105 when the folder is
+  // missing, 101 when it refuses a new file.
+  ReplacingFile(const counted_string& target, int32_t openMode);
+  // Without commit the new file is removed.
+  ~ReplacingFile() override;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  int32_t read_chars(void* buffer, int32_t n) override;
+  void read_block(void* buffer, int32_t n) override;
+  bool has_more() override;
+  void write(const void* buffer, int32_t n) override;
+  void seek(int64_t position) override;
+  void seek_from(int32_t offset, int32_t origin) override;
+  int64_t tell() override;
+  counted_string stream_name() const override { return name_; }
+
+  // Syncs the new file and moves it over the target; raises 103 (or 106)
+  // when it cannot, after removing the new file. Refused after any failed
+  // write.
+  void commit();
+  // Removes the new file; the target is left alone.
+  void abandon();
+  [[nodiscard]] bool failed() const { return failed_; }
+
+ private:
+  [[noreturn]] void ioFailed();
+
+  counted_string name_;
+  std::string targetPath_;
+  std::string newPath_;
+  std::FILE* file_ = nullptr;
+  bool createNew_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace tamrix::dataset
