@@ -243,7 +243,7 @@ bool format_compiler::literal() {
     }
     ++at_;
   }
-  const std::string_view raw = statement_.substr(start, at_ - start);
+  const std::string_view raw = std::string_view(statement_).substr(start, at_ - start);
   ++at_;
   if (delimiterPending_) {
     advance(1);

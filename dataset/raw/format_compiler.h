@@ -113,7 +113,7 @@ class format_compiler {
   // past 2^31 - 1 stay there.
   bool number(int64_t& value);
 
-  std::string_view statement_;
+  std::string statement_;
   size_t at_ = 0;
   format_settings settings_;
   bool reading_ = true;

@@ -336,6 +336,7 @@ void rawfile_engine::rewind(int32_t mode) {
   delimiter_pending = false;
   line_end_seen = false;
   row_position = -1;
+  filled_lines_ = 0;
 
   if (writing != 0) {
     // Writing appends: what is already written (the heading lines) stays.
@@ -422,6 +423,7 @@ bool rawfile_engine::readCrlfRecord(int32_t kept) {
         break;
       }
       ++lines_read;
+      filled_lines_ = line + 1;
       char* text = record_buffer.data() + start;
       if (length > 0 && text[0] == kCtrlZ) length = 0;
       if (!s.comment_text.empty() && length > 0) {
@@ -452,6 +454,7 @@ bool rawfile_engine::readFixedRecord(int32_t kept) {
   }
   if (got < want) std::memset(into + got, s.fill_byte, static_cast<size_t>(want - got));
   lines_read += (got + length - 1) / length;
+  filled_lines_ = kept + static_cast<int32_t>((got + length - 1) / length);
   return true;
 }
 
@@ -488,13 +491,16 @@ bool rawfile_engine::readRecord() {
   if (s.record_type == kRecordStreamed) {
     if (!readStreamedWindow()) return false;
   } else {
-    const int32_t kept = std::max(0, s.record_lines - 1 - current_line);
+    // Only lines that came from the file carry over: the padding of a
+    // record that the file ended would otherwise make rows for ever.
+    const int32_t kept = std::clamp(filled_lines_ - (current_line + 1), 0, s.record_lines - 1 - current_line);
     if (kept == 0 && !stream->has_more()) return false;
+    filled_lines_ = kept;
     // Lines the program did not reach open the next record.
     const int32_t from = line_starts[static_cast<size_t>(current_line) + 1];
-    const int32_t to = line_starts[static_cast<size_t>(s.record_lines)];
     if (kept > 0) {
-      std::memmove(record_buffer.data(), record_buffer.data() + from, static_cast<size_t>(to - from));
+      std::memmove(record_buffer.data(), record_buffer.data() + from,
+                   static_cast<size_t>(line_starts[static_cast<size_t>(current_line + 1 + kept)] - from));
       for (int32_t k = 0; k <= kept; ++k)
         line_starts[static_cast<size_t>(k)] = line_starts[static_cast<size_t>(current_line + 1 + k)] - from;
     }

@@ -166,6 +166,9 @@ class rawfile_engine : public Dataset {
   std::vector<char> scratch_;
   // Bytes of the stream the window of a streamed file has moved past.
   int64_t window_base_ = 0;
+  // Lines of the record in the buffer that came from the file; the rest
+  // were padding for a file that ended.
+  int32_t filled_lines_ = 0;
   int32_t highest_field_ = -1;
 };
 
