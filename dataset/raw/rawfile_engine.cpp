@@ -314,7 +314,7 @@ bool rawfile_engine::skipStreamLine() {
 
 void rawfile_engine::rewind(int32_t mode) {
   rawfile_layout& s = layout_;
-  const int32_t lines = s.record_lines;
+  const int32_t lines = recordLines();
   if (s.record_type == kRecordStreamed) {
     record_buffer.assign(4 * static_cast<size_t>(s.record_length), '\0');
     line_starts.assign(2, 0);

@@ -142,6 +142,8 @@ class rawfile_engine : public Dataset {
   class Interpreter;
   friend class Interpreter;
 
+  // Lines of a record as the buffer holds them: a stream's window is one.
+  int32_t recordLines() const { return layout_.record_type == kRecordStreamed ? 1 : layout_.record_lines; }
   [[noreturn]] void raiseNoTable() const;
   void requireTable() const;
   void checkRowIndex(int32_t index) const;

@@ -58,13 +58,13 @@ class rawfile_engine::Interpreter {
       switch (op) {
         case OP_LINE: {
           const int32_t n = byteOperand();
-          if (n >= s_.record_lines) throw db_exception(kErrorFewLines);
+          if (n >= e_.recordLines()) throw db_exception(kErrorFewLines);
           e_.selectLine(n);
           break;
         }
         case OP_NEXT_LINES: {
           const int32_t target = e_.current_line + static_cast<int8_t>(byteOperand());
-          if (target < 0 || target >= s_.record_lines) throw db_exception(kErrorFewLines);
+          if (target < 0 || target >= e_.recordLines()) throw db_exception(kErrorFewLines);
           e_.selectLine(target);
           break;
         }
@@ -287,7 +287,7 @@ class rawfile_engine::Interpreter {
         bool more = true;
         do {
           // The whole buffer counts as used, so each refill brings new data.
-          e_.current_line = s_.record_lines - 1;
+          e_.current_line = e_.recordLines() - 1;
           e_.column = e_.line_length;
           more = e_.readRecord();
           e_.at_end_of_file = !more;
@@ -306,7 +306,7 @@ class rawfile_engine::Interpreter {
     if (writing()) return false;
     if (!(s_.eol_action == kEolFlow || (!flowOnly && s_.eol_lenient != 0))) return false;
     while (e_.column >= e_.line_length) {
-      e_.current_line = s_.record_lines - 1;
+      e_.current_line = e_.recordLines() - 1;
       const bool more = e_.readRecord();
       e_.at_end_of_file = !more;
       if (!more) return false;
