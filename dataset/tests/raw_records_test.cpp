@@ -366,6 +366,40 @@ TEST(RawRecords, ExpectedLiteralsAndLinesOfTheRecord) {
   }
 }
 
+TEST(RawRecords, ShortRecordsByEndOfLineAction) {
+  struct Case {
+    int32_t action;
+    const char* error;
+    int warnings;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {kEolError, "unexpected end of line in 'test.txt' (line 2)", 0, ""},
+      {kEolWarn, nullptr, 2, "abc|def\nab|~\n"},
+      {kEolPad, nullptr, 0, "abc|def\nab|~\n"},
+      {kEolEmpty, nullptr, 0, "abc|def\n~|~\n"},
+  };
+  const message_handler before = set_warning_handler(countWarning);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    warnings = 0;
+    RawTable t("abcdef\nab\n");
+    t.layout().field_type = kFieldFixed;
+    t.layout().eol_action = c.action;
+    t.read("(A3,A3)");
+    try {
+      EXPECT_EQ(readAll(t), c.rows);
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const db_exception& e) {
+      ASSERT_NE(c.error, nullptr);
+      EXPECT_EQ(messageOf(e), c.error);
+    }
+    EXPECT_EQ(warnings, c.warnings);
+  }
+  EXPECT_EQ(lastWarning, "unexpected eol on line 2");
+  set_warning_handler(before);
+}
+
 TEST(RawRecords, ProgramsThatDoNotFitAreRefusedWhenInstalled) {
   struct Case {
     const char* name;
