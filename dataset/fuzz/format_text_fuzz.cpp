@@ -33,7 +33,8 @@ void compileEveryWay(const std::string& statement) {
         format_compiler compiler(statement);
         if (!compiler.compile(settings, reading)) continue;
         if (compiler.fields > kMostFormatFields || compiler.last_line > 32766) std::abort();
-        const record_program_shape shape = check_record_program(compiler.program.code(), compiler.program.entries());
+        const record_program_shape shape =
+            check_record_program(compiler.program.code(), compiler.program.entries());
         if (shape.highest_field >= compiler.fields) std::abort();
       } catch (const db_exception& e) {
         if (e.code != 1920 && e.code != 1921) std::abort();

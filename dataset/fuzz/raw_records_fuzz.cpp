@@ -25,7 +25,9 @@ constexpr int32_t kMostRows = 4000;
 
 class FuzzRawFile final : public rawfile_engine {
  public:
-  FuzzRawFile() : memory_(counted_string("fuzz.dat"), 64) { attachStream(counted_string("fuzz.dat"), &memory_); }
+  FuzzRawFile() : memory_(counted_string("fuzz.dat"), 64) {
+    attachStream(counted_string("fuzz.dat"), &memory_);
+  }
   void openTable(const counted_string& /*name*/, int32_t /*mode*/, int32_t /*option*/) override {}
   ram_file& memory() { return memory_; }
 
@@ -86,7 +88,8 @@ void setVariables(rawfile_layout& s, const format_compiler& compiler) {
 
 bool compileInto(FuzzRawFile& file, const std::string& statement, bool reading) {
   rawfile_layout& s = file.layout();
-  format_settings settings{s.binary_file != 0, s.field_type, s.record_type, s.merge_delimiters != 0, s.string_mode};
+  format_settings settings{s.binary_file != 0, s.field_type, s.record_type, s.merge_delimiters != 0,
+                           s.string_mode};
   format_compiler compiler(statement);
   if (!compiler.compile(settings, reading)) return false;
   // The compiler's programs must pass the check the engine makes.

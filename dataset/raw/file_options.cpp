@@ -11,12 +11,12 @@
 namespace tamrix::dataset {
 
 const std::array<const char*, kFileOptionWordCount> file_option_words = {
-    "ftype",     "rectype", "reclen",   "reclines",     "recfields", "skip",    "skiprow", "comment",
-    "emptylines", "tabwidth", "eolpad", "fieldtype",    "quotes",    "singlequote", "trim", "delim",
-    "d",         "custom",  "mult",     "endian",       "string",    "fpoint",  "float",   "datefmt",
-    "format",    "fformat", "cformat",  "rformat",      "names",     "descriptions", "colhead", "label",
-    "nonames",   "namepos", "na",       "scan",         "firstobs",  "lastobs", "eoltype", "badfield",
-    "rawfields"};
+    "ftype",   "rectype",      "reclen",   "reclines", "recfields", "skip",     "skiprow",
+    "comment", "emptylines",   "tabwidth", "eolpad",   "fieldtype", "quotes",   "singlequote",
+    "trim",    "delim",        "d",        "custom",   "mult",      "endian",   "string",
+    "fpoint",  "float",        "datefmt",  "format",   "fformat",   "cformat",  "rformat",
+    "names",   "descriptions", "colhead",  "label",    "nonames",   "namepos",  "na",
+    "scan",    "firstobs",     "lastobs",  "eoltype",  "badfield",  "rawfields"};
 
 namespace {
 
@@ -50,7 +50,9 @@ const KeywordOption kKeywordOptions[] = {
 };
 
 // Words whose item without a value means their first keyword.
-bool takesNoValue(std::string_view word) { return word == "emptylines" || word == "eolpad" || word == "mult"; }
+bool takesNoValue(std::string_view word) {
+  return word == "emptylines" || word == "eolpad" || word == "mult";
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -66,7 +68,9 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-[[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
+[[noreturn]] void syntaxError(const std::string& text) {
+  throw db_exception::with_whole_text(kErrorSyntax, text);
+}
 
 [[noreturn]] void badValue(std::string_view word, std::string_view value) {
   std::string text(word);
@@ -108,7 +112,9 @@ class SettingsParser {
     while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
   }
 
-  [[noreturn]] void unexpected() const { syntaxError(std::string("unexpected character '") + charAt() + "' in file option settings"); }
+  [[noreturn]] void unexpected() const {
+    syntaxError(std::string("unexpected character '") + charAt() + "' in file option settings");
+  }
   std::string charAt() const { return at_ < text_.size() ? std::string(1, text_[at_]) : std::string(); }
 
   std::string readName() {
@@ -134,7 +140,8 @@ class SettingsParser {
     const size_t open = at_;
     size_t i = open + 1;
     for (;;) {
-      if (i >= text_.size()) syntaxError("matching end quote not found while processing file option '" + name + "='");
+      if (i >= text_.size())
+        syntaxError("matching end quote not found while processing file option '" + name + "='");
       if (text_[i] == quote) {
         if (i + 1 < text_.size() && text_[i + 1] == quote) {
           i += 2;
@@ -204,7 +211,8 @@ void setIfAbsent(option_map& map, std::string_view word, std::string_view value)
 
 void parse_option_settings(option_map& map, std::string_view text) { SettingsParser(map, text).run(); }
 
-void split_option_list(std::vector<std::string>& list, std::string_view value, int32_t count, bool keep_blanks) {
+void split_option_list(std::vector<std::string>& list, std::string_view value, int32_t count,
+                       bool keep_blanks) {
   std::string_view text = value;
   if (text.size() > 1 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
   std::vector<std::string> items;

@@ -38,7 +38,8 @@ void parse_option_settings(option_map& map, std::string_view text);
 // one entry per item; otherwise it is resized to count and filled from the
 // front. Blanks end items unless `keep_blanks`; an item in double quotes
 // is the text between them.
-void split_option_list(std::vector<std::string>& list, std::string_view value, int32_t count, bool keep_blanks);
+void split_option_list(std::vector<std::string>& list, std::string_view value, int32_t count,
+                       bool keep_blanks);
 
 // A value read as a decimal integer: leading blanks, a sign, digits up to
 // the first other character; no digits read as 0, and values past the

@@ -20,7 +20,9 @@ constexpr int64_t kMostLines = 32766;
 // Bytes of the longest instruction besides texts: an opcode and 7 operand bytes.
 constexpr int64_t kLongestInstruction = 8;
 
-[[noreturn]] void notSupported(const char* what) { throw db_exception::with_whole_text(kErrorNotSupported, what); }
+[[noreturn]] void notSupported(const char* what) {
+  throw db_exception::with_whole_text(kErrorNotSupported, what);
+}
 [[noreturn]] void syntaxError(const char* what) { throw db_exception::with_whole_text(kErrorSyntax, what); }
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -138,9 +140,7 @@ void format_compiler::scan(char modifier, int32_t n, RecordOp plain) {
 
 void format_compiler::advance(int64_t columns) { column_ += columns; }
 
-void format_compiler::noteReach() {
-  widest_ = std::max(widest_, column_);
-}
+void format_compiler::noteReach() { widest_ = std::max(widest_, column_); }
 
 bool format_compiler::group(int32_t depth) {
   if (peek() != '(' || depth > kMostGroupDepth) return false;

@@ -12,7 +12,9 @@ constexpr int32_t kErrorSyntax = 1921;
 // Deeper than any statement needs; it bounds the translator's recursion.
 constexpr int32_t kMostGroupDepth = 64;
 
-[[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
+[[noreturn]] void syntaxError(const std::string& text) {
+  throw db_exception::with_whole_text(kErrorSyntax, text);
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -99,7 +101,8 @@ class fortran_translator {
     if (isDigit(c)) {
       std::string count;
       (void)copyNumber(text_, at_, count);
-      if (upper(peek()) == 'P') syntaxError("precision option 'kP' not supported in fortran format statement");
+      if (upper(peek()) == 'P')
+        syntaxError("precision option 'kP' not supported in fortran format statement");
       if (peek() == '*') ++at_;
       skipBlanks();
       out_ += count;
@@ -212,7 +215,9 @@ std::string translate_c_format(std::string_view format, bool reading) {
     out += item;
     comma = true;
   };
-  const auto isLineBreak = [&](size_t i) { return i + 1 < format.size() && format[i] == '\\' && format[i + 1] == 'n'; };
+  const auto isLineBreak = [&](size_t i) {
+    return i + 1 < format.size() && format[i] == '\\' && format[i + 1] == 'n';
+  };
   size_t at = 0;
   while (at < format.size()) {
     if (reading && isBlank(format[at])) {

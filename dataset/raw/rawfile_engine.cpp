@@ -82,7 +82,8 @@ void rawfile_engine::requireTable() const {
 }
 
 void rawfile_engine::checkRowIndex(int32_t index) const {
-  if (index < 0 || index >= layout_.variables.count()) throw db_exception::with_number(kErrorBadColumn, index);
+  if (index < 0 || index >= layout_.variables.count())
+    throw db_exception::with_number(kErrorBadColumn, index);
 }
 
 int32_t rawfile_engine::getVarCount() {
@@ -158,14 +159,16 @@ void rawfile_engine::installProgram(const format_program& program) {
 }
 
 void rawfile_engine::openLayout(bool writeMode) {
-  if (stream == nullptr) throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
+  if (stream == nullptr)
+    throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
   rawfile_layout& s = layout_;
   // What the settings ask for is checked before anything is emptied.
   if (s.record_lines < 1) optionSettings("record lines must be at least 1");
   if (s.record_type != kRecordCrlf && s.record_length < 1)
     optionSettings("record length must be specified for files with fixed length records");
   if (s.record_length < 0 ||
-      static_cast<int64_t>(s.record_lines) * (static_cast<int64_t>(s.record_length) + 2) > kLargestRecordBytes ||
+      static_cast<int64_t>(s.record_lines) * (static_cast<int64_t>(s.record_length) + 2) >
+          kLargestRecordBytes ||
       4 * static_cast<int64_t>(s.record_length) > kLargestRecordBytes)
     optionSettings("record length " + std::to_string(s.record_length) + " too large");
   if (s.program_code == nullptr || s.program_entries == nullptr)
@@ -213,7 +216,8 @@ void rawfile_engine::selectLine(int32_t n) {
         line_starts[0] = 0;
         line_starts[1] = bufferEnd;
       } else if (n > current_line) {
-        line_starts[static_cast<size_t>(current_line) + 1] = line_starts[static_cast<size_t>(current_line)] + write_mark;
+        line_starts[static_cast<size_t>(current_line) + 1] =
+            line_starts[static_cast<size_t>(current_line)] + write_mark;
         for (int32_t k = current_line + 1; k < n; ++k)
           line_starts[static_cast<size_t>(k) + 1] = line_starts[static_cast<size_t>(k)];
         line_starts[static_cast<size_t>(n) + 1] = bufferEnd;
@@ -352,7 +356,8 @@ void rawfile_engine::rewind(int32_t mode) {
     if (s.record_type == kRecordCrlf) {
       const int64_t n = s.skip_count + headers;
       for (int64_t i = 0; i < n; ++i) {
-        if (!skipStreamLine()) optionSettings("skip option exceeds file size (" + std::to_string(i) + " lines)");
+        if (!skipStreamLine())
+          optionSettings("skip option exceeds file size (" + std::to_string(i) + " lines)");
         ++lines_read;
       }
     } else {
@@ -397,7 +402,8 @@ void rawfile_engine::finishLine(int32_t line, int32_t& end) {
         expanded += c;
         continue;
       }
-      const size_t stop = (expanded.size() / static_cast<size_t>(s.tab_width) + 1) * static_cast<size_t>(s.tab_width);
+      const size_t stop =
+          (expanded.size() / static_cast<size_t>(s.tab_width) + 1) * static_cast<size_t>(s.tab_width);
       expanded.append(stop - expanded.size(), ' ');
     }
     growBuffer(static_cast<int64_t>(start) + static_cast<int64_t>(expanded.size()));
@@ -448,7 +454,8 @@ bool rawfile_engine::readFixedRecord(int32_t kept) {
   char* into = record_buffer.data() + kept * length;
   int64_t got = 0;
   while (got < want) {
-    const int32_t part = stream->read_chars(into + got, static_cast<int32_t>(std::min<int64_t>(want - got, INT32_MAX)));
+    const int32_t part =
+        stream->read_chars(into + got, static_cast<int32_t>(std::min<int64_t>(want - got, INT32_MAX)));
     if (part <= 0) break;
     got += part;
   }
@@ -520,7 +527,8 @@ void rawfile_engine::writeRecord() {
   const rawfile_layout& s = layout_;
   switch (s.record_type) {
     case kRecordCrlf:
-      line_starts[static_cast<size_t>(current_line) + 1] = line_starts[static_cast<size_t>(current_line)] + write_mark;
+      line_starts[static_cast<size_t>(current_line) + 1] =
+          line_starts[static_cast<size_t>(current_line)] + write_mark;
       for (int32_t k = 0; k <= current_line; ++k) {
         const int32_t start = line_starts[static_cast<size_t>(k)];
         stream->write(record_buffer.data() + start, line_starts[static_cast<size_t>(k) + 1] - start);
@@ -554,7 +562,8 @@ bool rawfile_engine::readRow() {
   }
   // A stream row that takes no byte would repeat for ever: the fields of
   // such a layout cannot make rows.
-  if (layout_.record_type == kRecordStreamed && !at_end_of_file && window_base_ + line_text + column == startedAt)
+  if (layout_.record_type == kRecordStreamed && !at_end_of_file &&
+      window_base_ + line_text + column == startedAt)
     return false;
   return true;
 }

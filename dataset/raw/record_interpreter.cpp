@@ -28,7 +28,9 @@ constexpr int32_t kWideScan = 999;
 
 informat_reader installedInformatReader = nullptr;
 
-bool isIn(const std::string& set, char c) { return !set.empty() && std::memchr(set.data(), c, set.size()) != nullptr; }
+bool isIn(const std::string& set, char c) {
+  return !set.empty() && std::memchr(set.data(), c, set.size()) != nullptr;
+}
 
 std::string withoutDoubleQuotes(std::string_view text) {
   std::string out;
@@ -102,7 +104,8 @@ class rawfile_engine::Interpreter {
           if (e_.column < e_.line_length && isIn(s_.delimiter_chars, at(e_.column))) ++e_.column;
           break;
         case OP_SKIP_DELIMS:
-          for (int32_t i = 0; i < 2 && e_.column < e_.line_length && isIn(s_.delimiter_chars, at(e_.column)); ++i)
+          for (int32_t i = 0; i < 2 && e_.column < e_.line_length && isIn(s_.delimiter_chars, at(e_.column));
+               ++i)
             ++e_.column;
           break;
         case OP_SKIP_BLANKS: skipBlanks(); break;
@@ -119,7 +122,8 @@ class rawfile_engine::Interpreter {
         }
         case OP_PUT_TEXT: {
           const std::string_view t = textOperand();
-          if (e_.delimiter_pending && !s_.delimiter_chars.empty() && room(1) > 0) put(s_.delimiter_chars.data(), 1);
+          if (e_.delimiter_pending && !s_.delimiter_chars.empty() && room(1) > 0)
+            put(s_.delimiter_chars.data(), 1);
           e_.delimiter_pending = false;
           put(t.data(), static_cast<int32_t>(t.size()));
           break;
@@ -416,8 +420,8 @@ class rawfile_engine::Interpreter {
         std::replace(out.begin(), out.end(), '\t', ' ');
         return out;
       };
-      const std::string arguments = clean(found) + '\t' + clean(t) + '\t' + lineNumber() + '\t' +
-                                    std::to_string(e_.column + 1);
+      const std::string arguments =
+          clean(found) + '\t' + clean(t) + '\t' + lineNumber() + '\t' + std::to_string(e_.column + 1);
       throw db_exception(kErrorFoundInstead, counted_string(std::string_view(arguments)), '\t');
     }
     e_.column += static_cast<int32_t>(t.size());
@@ -438,8 +442,8 @@ class rawfile_engine::Interpreter {
     const std::string_view bytes = fieldBytes();
     if (bytes.empty() && e_.at_end_of_file) return false;
     DsColumnElement& value = element(i);
-    (void)value.setFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                             s_.little_endian != 0 ? 1 : 0);
+    (void)value.setFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                             static_cast<int32_t>(bytes.size()), s_.little_endian != 0 ? 1 : 0);
     value.state = DsStateValid;
     return true;
   }
@@ -486,15 +490,17 @@ class rawfile_engine::Interpreter {
       if (streamed) e_.column = textColumn + static_cast<int32_t>(na.size()) + (quoted ? 1 : 0);
       return true;
     }
-    const uint32_t flags = static_cast<size_t>(i) < s_.field_flags.size() ? s_.field_flags[static_cast<size_t>(i)] : 0;
-    int32_t used = value.setFromText(text.data(), static_cast<int32_t>(text.size()), static_cast<int32_t>(flags),
-                                     e_.pictures_);
+    const uint32_t flags =
+        static_cast<size_t>(i) < s_.field_flags.size() ? s_.field_flags[static_cast<size_t>(i)] : 0;
+    int32_t used = value.setFromText(text.data(), static_cast<int32_t>(text.size()),
+                                     static_cast<int32_t>(flags), e_.pictures_);
     used = std::clamp(used, 0, static_cast<int32_t>(text.size()));
     const int32_t converted = used;
     while (used < static_cast<int32_t>(text.size()) && isIn(s_.blank_chars, text[static_cast<size_t>(used)]))
       ++used;
     const bool whole = used == static_cast<int32_t>(text.size());
-    const int32_t kept = value.state == DsStateTooLarge || value.state == DsStateTooSmall ? value.state : DsStateValid;
+    const int32_t kept =
+        value.state == DsStateTooLarge || value.state == DsStateTooSmall ? value.state : DsStateValid;
     if (streamed) {
       if (converted == 0 || (quoted && !whole)) badField(text);
       value.state = kept;
@@ -525,8 +531,8 @@ class rawfile_engine::Interpreter {
     if (installedInformatReader == nullptr)
       throw db_exception::with_whole_text(kErrorNotSupported, "informat " + std::to_string(informat));
     DsColumnElement& value = element(i);
-    const bool accepted = installedInformatReader(value.value(), value.storageSize(), informat, width, decimals,
-                                                  bytes.data(), static_cast<int32_t>(bytes.size()));
+    const bool accepted = installedInformatReader(value.value(), value.storageSize(), informat, width,
+                                                  decimals, bytes.data(), static_cast<int32_t>(bytes.size()));
     value.state = accepted ? DsStateValid : DsStateInvalid;
     e_.field_start = -1;
     return true;
@@ -574,11 +580,12 @@ class rawfile_engine::Interpreter {
       n = s_.pad_fields != 0 ? w : 0;
       std::fill(text.begin(), text.begin() + n, static_cast<char>(s_.fill_byte));
     }
-    const std::string& inside = s_.field_type == kFieldDelimited ? s_.delimiter_chars
+    const std::string& inside = s_.field_type == kFieldDelimited  ? s_.delimiter_chars
                                 : s_.field_type == kFieldStreamed ? s_.blank_chars
                                                                   : std::string();
     const std::string_view written(text.data(), static_cast<size_t>(n));
-    if (!s_.quote_chars.empty() && !inside.empty() && written.find_first_of(inside) != std::string_view::npos) {
+    if (!s_.quote_chars.empty() && !inside.empty() &&
+        written.find_first_of(inside) != std::string_view::npos) {
       std::memmove(text.data() + 1, text.data(), static_cast<size_t>(n));
       text[0] = s_.quote_chars[0];
       text[static_cast<size_t>(n) + 1] = s_.quote_chars[0];

@@ -17,36 +17,36 @@
 namespace tamrix::dataset {
 
 enum RecordOp : uint8_t {
-  OP_LINE = 1,          // byte: line n of the record
-  OP_NEXT_LINES = 2,    // signed byte: n lines on
-  OP_COLUMN_ZERO = 3,   // -
-  OP_TAB = 4,           // word: to column c
-  OP_MOVE = 5,          // word: d columns on (or back)
-  OP_SKIP_TO_NUL = 6,   // word: past a NUL within n bytes
-  OP_TO_END = 7,        // -
-  OP_FIND_CHAR = 8,     // byte
-  OP_FIND_TEXT = 9,     // text
-  OP_SCAN_FIELD = 10,   // word: field of at most n bytes up to a delimiter
+  OP_LINE = 1,                // byte: line n of the record
+  OP_NEXT_LINES = 2,          // signed byte: n lines on
+  OP_COLUMN_ZERO = 3,         // -
+  OP_TAB = 4,                 // word: to column c
+  OP_MOVE = 5,                // word: d columns on (or back)
+  OP_SKIP_TO_NUL = 6,         // word: past a NUL within n bytes
+  OP_TO_END = 7,              // -
+  OP_FIND_CHAR = 8,           // byte
+  OP_FIND_TEXT = 9,           // text
+  OP_SCAN_FIELD = 10,         // word: field of at most n bytes up to a delimiter
   OP_SCAN_FIELD_MERGED = 11,  // word: the same where two delimiters end it
-  OP_SCAN_WORD = 12,    // word: up to a blank
-  OP_SKIP_DELIM = 13,   // -
-  OP_SKIP_DELIMS = 14,  // -
-  OP_SKIP_BLANKS = 15,  // -
-  OP_EXPECT_CHAR = 16,  // byte
-  OP_EXPECT_TEXT = 17,  // text
-  OP_PUT_CHAR = 18,     // byte
-  OP_PUT_TEXT = 19,     // text
-  OP_PEND_DELIM = 20,   // -
-  OP_MARK = 21,         // -
-  OP_TAKE_RAW = 22,     // word: field index
-  OP_TAKE_TEXT = 23,    // word: field index
-  OP_TAKE_INFORMAT = 24,  // word field index, byte informat code, word width, word decimals
-  OP_PUT_RAW = 25,        // word field index, word width
-  OP_PUT_TEXT_FIELD = 26,  // word field index, word width
-  OP_READ_RECORD = 27,     // -
-  OP_WRITE_RECORD = 28,    // -
-  OP_HOLD_RECORD = 29,     // -
-  OP_END = 30,             // -
+  OP_SCAN_WORD = 12,          // word: up to a blank
+  OP_SKIP_DELIM = 13,         // -
+  OP_SKIP_DELIMS = 14,        // -
+  OP_SKIP_BLANKS = 15,        // -
+  OP_EXPECT_CHAR = 16,        // byte
+  OP_EXPECT_TEXT = 17,        // text
+  OP_PUT_CHAR = 18,           // byte
+  OP_PUT_TEXT = 19,           // text
+  OP_PEND_DELIM = 20,         // -
+  OP_MARK = 21,               // -
+  OP_TAKE_RAW = 22,           // word: field index
+  OP_TAKE_TEXT = 23,          // word: field index
+  OP_TAKE_INFORMAT = 24,      // word field index, byte informat code, word width, word decimals
+  OP_PUT_RAW = 25,            // word field index, word width
+  OP_PUT_TEXT_FIELD = 26,     // word field index, word width
+  OP_READ_RECORD = 27,        // -
+  OP_WRITE_RECORD = 28,       // -
+  OP_HOLD_RECORD = 29,        // -
+  OP_END = 30,                // -
 };
 
 inline constexpr int32_t kLastRecordOp = OP_END;

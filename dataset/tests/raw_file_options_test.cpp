@@ -36,7 +36,8 @@ TEST(FileOptions, SettingsTexts) {
   const Case cases[] = {
       {"", {}},
       {"   ", {}},
-      {"delim=comma, colhead=1, names=(gdp, cpi)", {{"delim", "comma"}, {"colhead", "1"}, {"names", "(gdp, cpi)"}}},
+      {"delim=comma, colhead=1, names=(gdp, cpi)",
+       {{"delim", "comma"}, {"colhead", "1"}, {"names", "(gdp, cpi)"}}},
       {"a=1,", {{"a", "1"}}},
       {"skip=1;emptylines=keep", {{"skip", "1;emptylines=keep"}}},
       {"skip=1; emptylines=keep", {{"skip", "1;"}, {"emptylines", "keep"}}},
@@ -153,7 +154,8 @@ TEST(FileOptions, WordsAndSynonyms) {
       {"d=comma delim=tab", {{"delim", "tab"}, {"d", "comma"}}},
       {"names", {{"names", ""}, {"colhead", "1"}}},
       {"nonames", {{"nonames", ""}, {"colhead", "0"}}},
-      {"names colhead=3 singlequote quotes=both", {{"names", ""}, {"colhead", "3"}, {"singlequote", ""}, {"quotes", "both"}}},
+      {"names colhead=3 singlequote quotes=both",
+       {{"names", ""}, {"colhead", "3"}, {"singlequote", ""}, {"quotes", "both"}}},
       {"names=(a b)", {{"names", "(a b)"}}},
   };
   for (const Case& c : cases) {
@@ -172,12 +174,23 @@ TEST(FileOptions, KeywordAndNumberValues) {
     int32_t index;
   };
   const Keyword keywords[] = {
-      {"quotes='single'", "quotes", 0},   {"QUOTES=Single", "quotes", 0},  {"quotes=none", "quotes", 3},
-      {"ftype=BINARY", "ftype", 1},       {"rectype=streamed", "rectype", 2}, {"emptylines", "emptylines", 0},
-      {"emptylines=drop", "emptylines", 1}, {"eolpad", "eolpad", 0},      {"mult", "mult", 0},
-      {"namepos=raw", "namepos", 5},      {"eoltype=flow", "eoltype", 3},  {"badfield=partial", "badfield", 3},
-      {"fieldtype=undivided", "fieldtype", 3}, {"endian=big", "endian", 0}, {"float=msb", "float", 2},
-      {"string=spacepad", "string", 2},   {"delim=tab", "quotes", -1},
+      {"quotes='single'", "quotes", 0},
+      {"QUOTES=Single", "quotes", 0},
+      {"quotes=none", "quotes", 3},
+      {"ftype=BINARY", "ftype", 1},
+      {"rectype=streamed", "rectype", 2},
+      {"emptylines", "emptylines", 0},
+      {"emptylines=drop", "emptylines", 1},
+      {"eolpad", "eolpad", 0},
+      {"mult", "mult", 0},
+      {"namepos=raw", "namepos", 5},
+      {"eoltype=flow", "eoltype", 3},
+      {"badfield=partial", "badfield", 3},
+      {"fieldtype=undivided", "fieldtype", 3},
+      {"endian=big", "endian", 0},
+      {"float=msb", "float", 2},
+      {"string=spacepad", "string", 2},
+      {"delim=tab", "quotes", -1},
   };
   for (const Keyword& k : keywords) {
     SCOPED_TRACE(k.text);
@@ -192,9 +205,15 @@ TEST(FileOptions, KeywordAndNumberValues) {
     int32_t value;
   };
   const Number numbers[] = {
-      {"scan=3", "scan", 5},       {"scan=ALL", "scan", 4000000}, {"scan=300", "scan", 300},
-      {"tabwidth=99", "tabwidth", 99}, {"reclines=32767", "reclines", 32767}, {"skip=12abc", "skip", 12},
-      {"colhead=0", "colhead", 0}, {"firstobs=+7", "firstobs", 7}, {"reclen=99999999999", "reclen", 2147483647},
+      {"scan=3", "scan", 5},
+      {"scan=ALL", "scan", 4000000},
+      {"scan=300", "scan", 300},
+      {"tabwidth=99", "tabwidth", 99},
+      {"reclines=32767", "reclines", 32767},
+      {"skip=12abc", "skip", 12},
+      {"colhead=0", "colhead", 0},
+      {"firstobs=+7", "firstobs", 7},
+      {"reclen=99999999999", "reclen", 2147483647},
   };
   for (const Number& n : numbers) {
     SCOPED_TRACE(n.text);
@@ -206,11 +225,19 @@ TEST(FileOptions, KeywordAndNumberValues) {
   }
 
   const char* refused[][2] = {
-      {"ftype=bin", "ftype=bin"},          {"quotes=triple", "quotes=triple"}, {"scan=0", "scan=0"},
-      {"tabwidth=100", "tabwidth=100"},    {"reclines=65536", "reclines=65536"},
-      {"reclines=40000", "reclines=40000"}, {"reclines=0", "reclines=0"},     {"skip=x1", "skip=x1"},
-      {"colhead=-1", "colhead=-1"},        {"firstobs=0", "firstobs=0"},     {"lastobs=-99999999999", "lastobs=-99999999999"},
-      {"reclen=abc", "reclen=abc"},        {"emptylines=maybe", "emptylines=maybe"},
+      {"ftype=bin", "ftype=bin"},
+      {"quotes=triple", "quotes=triple"},
+      {"scan=0", "scan=0"},
+      {"tabwidth=100", "tabwidth=100"},
+      {"reclines=65536", "reclines=65536"},
+      {"reclines=40000", "reclines=40000"},
+      {"reclines=0", "reclines=0"},
+      {"skip=x1", "skip=x1"},
+      {"colhead=-1", "colhead=-1"},
+      {"firstobs=0", "firstobs=0"},
+      {"lastobs=-99999999999", "lastobs=-99999999999"},
+      {"reclen=abc", "reclen=abc"},
+      {"emptylines=maybe", "emptylines=maybe"},
   };
   for (const auto& [text, named] : refused) {
     SCOPED_TRACE(text);

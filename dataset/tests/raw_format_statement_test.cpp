@@ -12,12 +12,14 @@
 namespace tamrix::dataset {
 namespace {
 
-const char* const kOpNames[] = {"?",          "LINE",       "NEXT_LINES",  "COLUMN_ZERO", "TAB",       "MOVE",
-                                "SKIP_TO_NUL", "TO_END",    "FIND_CHAR",   "FIND_TEXT",   "SCAN_FIELD", "SCAN_MERGED",
-                                "SCAN_WORD",  "SKIP_DELIM", "SKIP_DELIMS", "SKIP_BLANKS", "EXPECT_CHAR", "EXPECT_TEXT",
-                                "PUT_CHAR",   "PUT_TEXT",   "PEND_DELIM",  "MARK",        "TAKE_RAW",  "TAKE_TEXT",
-                                "TAKE_INFORMAT", "PUT_RAW", "PUT_TEXT_FIELD", "READ_RECORD", "WRITE_RECORD",
-                                "HOLD_RECORD", "END"};
+const char* const kOpNames[] = {
+    "?",           "LINE",           "NEXT_LINES",  "COLUMN_ZERO",  "TAB",
+    "MOVE",        "SKIP_TO_NUL",    "TO_END",      "FIND_CHAR",    "FIND_TEXT",
+    "SCAN_FIELD",  "SCAN_MERGED",    "SCAN_WORD",   "SKIP_DELIM",   "SKIP_DELIMS",
+    "SKIP_BLANKS", "EXPECT_CHAR",    "EXPECT_TEXT", "PUT_CHAR",     "PUT_TEXT",
+    "PEND_DELIM",  "MARK",           "TAKE_RAW",    "TAKE_TEXT",    "TAKE_INFORMAT",
+    "PUT_RAW",     "PUT_TEXT_FIELD", "READ_RECORD", "WRITE_RECORD", "HOLD_RECORD",
+    "END"};
 
 // The program as text, one instruction after another: "MOVE 4, TAKE_TEXT 0".
 std::string listing(const format_program& program) {
@@ -72,41 +74,46 @@ TEST(FormatStatement, CompilesToThePrograms) {
   const Case cases[] = {
       {"(I4,F8.2)", textFile(kFieldFixed), true,
        "READ_RECORD, MARK, MOVE 4, TAKE_TEXT 0, MARK, MOVE 8, TAKE_TEXT 1, END", 2, 12, 0},
-      {"(I4,F8.2)", textFile(kFieldFixed), false, "LINE 0, PUT_TEXT_FIELD 0 4, PUT_TEXT_FIELD 1 8, WRITE_RECORD, END",
-       2, 12, 0},
+      {"(I4,F8.2)", textFile(kFieldFixed), false,
+       "LINE 0, PUT_TEXT_FIELD 0 4, PUT_TEXT_FIELD 1 8, WRITE_RECORD, END", 2, 12, 0},
       {"(F, 2X, A3)", textFile(kFieldDelimited), true,
        "READ_RECORD, SKIP_BLANKS, MARK, SCAN_FIELD 24, TAKE_TEXT 0, SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD 32, "
        "SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD 32, SKIP_DELIM, SKIP_BLANKS, MARK, SCAN_FIELD 3, TAKE_TEXT 1, "
        "SKIP_DELIM, END",
        2, 25 + 64 + 4, 0},
-      {"(A,F)", textFile(kFieldDelimited), false, "LINE 0, PUT_TEXT_FIELD 0 250, PEND_DELIM, PUT_TEXT_FIELD 1 24, "
-                                                  "PEND_DELIM, WRITE_RECORD, END",
+      {"(A,F)", textFile(kFieldDelimited), false,
+       "LINE 0, PUT_TEXT_FIELD 0 250, PEND_DELIM, PUT_TEXT_FIELD 1 24, "
+       "PEND_DELIM, WRITE_RECORD, END",
        2, 252 + 1 + 26, 0},
       {"(W=5,I>3)", textFile(kFieldStreamed), true,
-       "READ_RECORD, SKIP_BLANKS, MARK, MOVE 5, TAKE_TEXT 0, SKIP_BLANKS, MARK, MOVE 3, SCAN_WORD 999, TAKE_TEXT 1, "
+       "READ_RECORD, SKIP_BLANKS, MARK, MOVE 5, TAKE_TEXT 0, SKIP_BLANKS, MARK, MOVE 3, SCAN_WORD 999, "
+       "TAKE_TEXT 1, "
        "END",
        2, 8, 0},
       {"(A2,':','ab''c')", textFile(kFieldFixed), true,
        "READ_RECORD, MARK, MOVE 2, TAKE_TEXT 0, EXPECT_CHAR 58, EXPECT_TEXT 'ab'c', END", 1, 2 + 1 + 5, 0},
       {"(A2,':')", textFile(kFieldDelimited), true,
        "READ_RECORD, SKIP_BLANKS, MARK, SCAN_FIELD 2, TAKE_TEXT 0, SKIP_DELIM, FIND_CHAR 58, END", 1, 4, 0},
-      {"(A2,'-')", textFile(kFieldFixed), false, "LINE 0, PUT_TEXT_FIELD 0 2, PUT_CHAR 45, WRITE_RECORD, END", 1, 3,
-       0},
+      {"(A2,'-')", textFile(kFieldFixed), false, "LINE 0, PUT_TEXT_FIELD 0 2, PUT_CHAR 45, WRITE_RECORD, END",
+       1, 3, 0},
       {"(0F5,I3)", textFile(kFieldFixed), true,
        "READ_RECORD, MARK, MOVE 5, TAKE_TEXT 0, MARK, MOVE 3, TAKE_TEXT 1, END", 2, 8, 0},
       {"(A5) (I3)", textFile(kFieldFixed), true, "READ_RECORD, MARK, MOVE 5, TAKE_TEXT 0, END", 1, 5, 0},
       {"(I3/I3//I3)", textFile(kFieldFixed), true,
-       "READ_RECORD, MARK, MOVE 3, TAKE_TEXT 0, NEXT_LINES 1, MARK, MOVE 3, TAKE_TEXT 1, NEXT_LINES 2, MARK, MOVE 3, "
+       "READ_RECORD, MARK, MOVE 3, TAKE_TEXT 0, NEXT_LINES 1, MARK, MOVE 3, TAKE_TEXT 1, NEXT_LINES 2, MARK, "
+       "MOVE 3, "
        "TAKE_TEXT 2, END",
        3, 3, 3},
       {"(I3/I3//I3)", streamedRecords, true,
-       "READ_RECORD, MARK, MOVE 3, TAKE_TEXT 0, MARK, MOVE 3, TAKE_TEXT 1, MARK, MOVE 3, TAKE_TEXT 2, END", 3, 9, 0},
-      {"(tl5,TL5,T0,T5,TR2)", textFile(kFieldFixed), true, "READ_RECORD, MOVE -5, MOVE -5, TAB 4, MOVE 2, END", 0, 6,
-       0},
+       "READ_RECORD, MARK, MOVE 3, TAKE_TEXT 0, MARK, MOVE 3, TAKE_TEXT 1, MARK, MOVE 3, TAKE_TEXT 2, END", 3,
+       9, 0},
+      {"(tl5,TL5,T0,T5,TR2)", textFile(kFieldFixed), true,
+       "READ_RECORD, MOVE -5, MOVE -5, TAB 4, MOVE 2, END", 0, 6, 0},
       {"(2X20000)", textFile(kFieldFixed), true, "READ_RECORD, MOVE 20000, MOVE 20000, END", 0, 40000, 0},
       {"(3X2)", textFile(kFieldFixed), true, "READ_RECORD, MOVE 6, END", 0, 6, 0},
       {"(F,I,L,A2,IU1)", binary, true,
-       "READ_RECORD, MARK, MOVE 8, TAKE_RAW 0, MARK, MOVE 4, TAKE_RAW 1, MARK, MOVE 1, TAKE_RAW 2, MARK, SKIP_TO_NUL 2, "
+       "READ_RECORD, MARK, MOVE 8, TAKE_RAW 0, MARK, MOVE 4, TAKE_RAW 1, MARK, MOVE 1, TAKE_RAW 2, MARK, "
+       "SKIP_TO_NUL 2, "
        "TAKE_RAW 3, MARK, MOVE 1, TAKE_RAW 4, END",
        5, 16, 0},
       {"(F,I2)", binary, false, "LINE 0, PUT_RAW 0 8, PUT_RAW 1 2, WRITE_RECORD, END", 2, 10, 0},
@@ -139,7 +146,8 @@ TEST(FormatStatement, FieldTableOfRepeatsAndDefaults) {
   ASSERT_TRUE(groups.compile(textFile(kFieldDelimited), true));
   ASSERT_EQ(groups.fields, 3) << "three text fields, each followed by two skipped fields";
   EXPECT_EQ(groups.field_table[0].width, 8) << "an A without width is recorded as 8";
-  EXPECT_EQ(groups.items, 1 + 3 * 5) << "the repeat, then per repetition the group, its A, its 2X and the two X";
+  EXPECT_EQ(groups.items, 1 + 3 * 5)
+      << "the repeat, then per repetition the group, its A, its 2X and the two X";
 
   format_compiler written("(E12, G8.3, IU5, D)");
   ASSERT_TRUE(written.compile(textFile(kFieldDelimited), false));
@@ -186,21 +194,24 @@ TEST(FormatStatement, RefusalsAndLimits) {
   const Case cases[] = {
       {"(A)", binary, 1921, "syntax error: missing field width in format of binary file"},
       {"(W)", binary, 1921, "syntax error: missing field width in format of binary file"},
-      {"(F)", textFile(kFieldFixed), 1921, "syntax error: missing field width in format for fixed width file"},
+      {"(F)", textFile(kFieldFixed), 1921,
+       "syntax error: missing field width in format for fixed width file"},
       {"(T)", textFile(kFieldFixed), 1921, "syntax error: missing column count after T, TL or TR"},
       {"(TLX)", textFile(kFieldFixed), 1921, "syntax error: missing column count after T, TL or TR"},
       {"(X40000)", textFile(kFieldFixed), 1920, "'Xn' with n>32767 is currently not supported"},
       {"(2X40000)", textFile(kFieldFixed), 1920, "'Xn' with n>32767 is currently not supported"},
       {"(T32768)", textFile(kFieldFixed), 1920, "'Tn' with n>32767 is currently not supported"},
       {"(A32768)", textFile(kFieldFixed), 1920, "data field with width > 32767 is currently not supported"},
-      {"(F8.99999)", textFile(kFieldFixed), 1920, "data field with decimals > 32767 is currently not supported"},
+      {"(F8.99999)", textFile(kFieldFixed), 1920,
+       "data field with decimals > 32767 is currently not supported"},
       {manyFields.c_str(), textFile(kFieldFixed), 1920, "more than 32767 fields is currently not supported"},
       {slashes.c_str(), textFile(kFieldFixed), 1920, "more than 255 '/' in a row is currently not supported"},
       {expanding.c_str(), textFile(kFieldFixed), 1920,
        "format statement expanding to more than 1048576 items is currently not supported"},
       {nested.c_str(), textFile(kFieldFixed), 1920,
        "format statement expanding to more than 1048576 items is currently not supported"},
-      {lines.c_str(), textFile(kFieldFixed), 1920, "more than 32767 lines in a record is currently not supported"},
+      {lines.c_str(), textFile(kFieldFixed), 1920,
+       "more than 32767 lines in a record is currently not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.statement).substr(0, 40));
@@ -307,7 +318,8 @@ TEST(FormatTranslation, Refusals) {
       {2, "x 5-3", "syntax error: end column before start column (5-3) in rformat specification"},
       {2, "a", "syntax error: start column not found in rformat specification"},
       {2, "a ?", "syntax error: unexpected character '?' in rformat specification"},
-      {2, "a 3-x", "syntax error: unexpected character 'x' when expecting end column in rformat specification"},
+      {2, "a 3-x",
+       "syntax error: unexpected character 'x' when expecting end column in rformat specification"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

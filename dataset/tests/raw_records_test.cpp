@@ -93,7 +93,8 @@ class RawTable final : public rawfile_engine {
       if (compiler.field_table[static_cast<size_t>(i)].letter == 'F')
         s.variables.at(i).scale = compiler.field_table[static_cast<size_t>(i)].decimals;
     s.record_lines = static_cast<int16_t>(std::max<int32_t>(s.record_lines, compiler.last_line + 1));
-    if (s.record_length == 32767 || s.record_length == 0) s.record_length = std::max(compiler.widest_column, 1);
+    if (s.record_length == 32767 || s.record_length == 0)
+      s.record_length = std::max(compiler.widest_column, 1);
     if (s.record_type == kRecordCrlf && reading) s.record_length = 32767;
     installProgram(compiler.program);
     openLayout(!reading);
@@ -240,10 +241,8 @@ TEST(RawRecords, BadFieldsByAction) {
     bool warns;
   };
   const Case cases[] = {
-      {kBadFieldMissing, "12x", DsStateInvalid, 0, false},
-      {kBadFieldPartial, "12x", DsStateValid, 12, false},
-      {kBadFieldWarn, "12x", DsStateValid, 12, true},
-      {kBadFieldPartial, "x", DsStateInvalid, 0, false},
+      {kBadFieldMissing, "12x", DsStateInvalid, 0, false}, {kBadFieldPartial, "12x", DsStateValid, 12, false},
+      {kBadFieldWarn, "12x", DsStateValid, 12, true},      {kBadFieldPartial, "x", DsStateInvalid, 0, false},
       {kBadFieldWarn, "x", DsStateInvalid, 0, true},
   };
   const message_handler before = set_warning_handler(countWarning);
@@ -299,7 +298,8 @@ TEST(RawRecords, StreamedNumbersEndWhereTheNumberEnds) {
     letters.layout().delimiter_chars.clear();
     letters.layout().bad_field_action = action;
     letters.read("(F)");
-    EXPECT_THROW((void)letters.readRow(), db_exception) << "letters in a numeric stream field, action " << action;
+    EXPECT_THROW((void)letters.readRow(), db_exception)
+        << "letters in a numeric stream field, action " << action;
   }
 }
 

@@ -64,7 +64,8 @@ TEST(UnbufferedFile, ReadsAcrossBlocksToTheEnd) {
 
   unbuffered_file file(nameOf(path), kOpenExisting, false, 0, 0);
   std::string read(bytes.size() + 10, '\0');
-  EXPECT_EQ(file.read_chars(read.data(), static_cast<int32_t>(read.size())), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(file.read_chars(read.data(), static_cast<int32_t>(read.size())),
+            static_cast<int32_t>(bytes.size()));
   read.resize(bytes.size());
   EXPECT_EQ(read, bytes);
   EXPECT_FALSE(file.has_more()) << "the block after the last reads nothing and ends the data";
@@ -142,7 +143,8 @@ TEST(UnbufferedFile, SizesOpenErrorsAndSharing) {
     FAIL() << "105 expected";
   } catch (const file_exception& e) {
     EXPECT_EQ(e.code, 105);
-    EXPECT_EQ(std::string(e.arguments.view()), (missing / "inner.bin").string()) << "the error names the file";
+    EXPECT_EQ(std::string(e.arguments.view()), (missing / "inner.bin").string())
+        << "the error names the file";
   }
 
   // A writer holds the file alone: a reader waits, then gives up.
