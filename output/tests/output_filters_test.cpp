@@ -389,11 +389,22 @@ TEST_F(OutputFilters, LibreOfficeReadsTheRtfBack) {
     rtf.writeTrailer(spool);
     ASSERT_TRUE(spool.close());
   }
-  auto child = platform::ChildProcess::start(
-      {"soffice", "--headless", "--convert-to", "txt:Text", "--outdir", folder.string(), file.string()});
-  if (child == nullptr) GTEST_SKIP() << "LibreOffice is not installed";
-  ASSERT_EQ(child->wait(120000), platform::ChildProcess::Wait::kExited);
-  if (child->exitStatus() == 127) GTEST_SKIP() << "LibreOffice is not installed";
+  // A profile of its own: instances sharing the user's profile refuse to
+  // load files while another one runs, as under parallel test runs.
+  const std::string profile = "-env:UserInstallation=file://" + (folder / "profile").string();
+  const auto convert = [&](const fs::path& rtfFile) {
+    auto child = platform::ChildProcess::start({"soffice", profile, "--headless", "--convert-to", "txt:Text",
+                                                "--outdir", folder.string(), rtfFile.string()});
+    if (child == nullptr || child->wait(120000) != platform::ChildProcess::Wait::kExited) return false;
+    return child->exitStatus() != 127;
+  };
+  // A hand-written document first: an installation without the word
+  // processor (the spreadsheet alone) runs but reads no RTF at all.
+  const fs::path control = folder / "control.rtf";
+  testing::writeFileBytes(control, "{\\rtf1\\ansi control\\par}");
+  if (!convert(control) || !fs::exists(folder / "control.txt"))
+    GTEST_SKIP() << "LibreOffice's word processor is not installed";
+  ASSERT_TRUE(convert(file));
   const std::string text = testing::readFileBytes(folder / "office.txt");
   EXPECT_NE(text.find("braces {kept} and \\ backslash"), std::string::npos) << text;
 }
