@@ -132,14 +132,16 @@ class rawfile_engine::Interpreter {
         case OP_MARK: e_.field_start = e_.line_text + e_.column; break;
         case OP_TAKE_RAW: {
           const int32_t i = wordOperand();
-          ++fieldCount;
+          // A take that meets the end of the data has taken nothing: a row
+          // whose first take meets it is the end of the data, not a row.
           if (!takeRaw(i)) return 0;
+          ++fieldCount;
           break;
         }
         case OP_TAKE_TEXT: {
           const int32_t i = wordOperand();
-          ++fieldCount;
           if (!takeText(i)) return 0;
+          ++fieldCount;
           break;
         }
         case OP_TAKE_INFORMAT: {
@@ -147,8 +149,8 @@ class rawfile_engine::Interpreter {
           const int32_t informat = byteOperand();
           const int32_t width = wordOperand();
           const int32_t decimals = wordOperand();
-          ++fieldCount;
           if (!takeInformat(i, informat, width, decimals)) return 0;
+          ++fieldCount;
           break;
         }
         case OP_PUT_RAW: {

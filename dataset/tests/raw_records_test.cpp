@@ -33,8 +33,12 @@ class RawTable final : public rawfile_engine {
   }
   void openTable(const counted_string& /*name*/, int32_t /*mode*/, int32_t /*option*/) override {}
 
-  // Reading: one variable per field, typed by its letter.
-  void read(std::string_view statement) { compile(statement, true); }
+  // Reading: one variable per field, typed by its letter; `types` gives
+  // the W fields the types that the column analysis would find.
+  void read(std::string_view statement, const std::vector<std::pair<int32_t, int32_t>>& types = {}) {
+    wTypes_ = types;
+    compile(statement, true);
+  }
   // Writing: the caller's variables, one per field.
   void write(std::string_view statement, const std::vector<std::pair<int32_t, int32_t>>& typesAndWidths) {
     layout().variables.createVariables(static_cast<int32_t>(typesAndWidths.size()));
@@ -87,6 +91,7 @@ class RawTable final : public rawfile_engine {
           default: v.type = s.string_mode; break;
         }
       }
+      for (const auto& [field, type] : wTypes_) s.variables.at(field).type = type;
     }
     // Written numbers keep the decimals of their items.
     for (int32_t i = 0; !reading && i < std::min(compiler.fields, s.variables.count()); ++i)
@@ -101,6 +106,7 @@ class RawTable final : public rawfile_engine {
   }
 
   ram_file memory_;
+  std::vector<std::pair<int32_t, int32_t>> wTypes_;
 };
 
 void useCommaFields(rawfile_layout& s) {
@@ -289,6 +295,8 @@ TEST(RawRecords, StreamedNumbersEndWhereTheNumberEnds) {
   EXPECT_EQ(t.number(0), 12);
   EXPECT_EQ(t.text(1), "abc") << "the next field starts at the first letter";
   EXPECT_EQ(t.number(2), 7);
+  EXPECT_FALSE(t.readRow()) << "the blanks after the last field make no row";
+  EXPECT_EQ(t.getRowCount(), 1);
 
   for (const int32_t action : {kBadFieldMissing, kBadFieldPartial}) {
     RawTable letters("abc\n");
@@ -639,11 +647,17 @@ TEST(RawRecords, BinaryFieldsInBothByteOrders) {
     int32_t littleEndian;
     std::string bytes;
   };
-  // 258 = 0x0102, -2 = 0xFFFE, 1.5 = 0x3FF8000000000000.
+  // 258 = 0x0102, -2 = 0xFFFE, 1.5 = 0x3FF8000000000000, and in the W
+  // fields 65536 + 3 = 0x00010003 and -0.25 = 0xBFD0000000000000.
   const Case cases[] = {
-      {1, std::string("\x02\x01\x00\x00\xFE\xFF\x00\x00\x00\x00\x00\x00\xF8\x3F", 14)},
-      {0, std::string("\x00\x00\x01\x02\xFF\xFE\x3F\xF8\x00\x00\x00\x00\x00\x00", 14)},
+      {1, std::string("\x02\x01\x00\x00\xFE\xFF\x00\x00\x00\x00\x00\x00\xF8\x3F"
+                      "\x03\x00\x01\x00\x00\x00\x00\x00\x00\x00\xD0\xBF",
+                      26)},
+      {0, std::string("\x00\x00\x01\x02\xFF\xFE\x3F\xF8\x00\x00\x00\x00\x00\x00"
+                      "\x00\x01\x00\x03\xBF\xD0\x00\x00\x00\x00\x00\x00",
+                      26)},
   };
+  const char* const statement = "(I4,I2,F8,W4,W8)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.littleEndian);
     RawTable out;
@@ -653,11 +667,14 @@ TEST(RawRecords, BinaryFieldsInBothByteOrders) {
     s.record_type = kRecordFixed;
     s.little_endian = c.littleEndian;
     s.delimiter_chars.clear();
-    out.write("(I4,I2,F8)", {{DsTypeInt32, 4}, {DsTypeInt16, 2}, {DsTypeDouble, 8}});
+    out.write(statement,
+              {{DsTypeInt32, 4}, {DsTypeInt16, 2}, {DsTypeDouble, 8}, {DsTypeInt32, 4}, {DsTypeDouble, 8}});
     for (int row = 0; row < 2; ++row) {
       out.set(0, "258");
       out.set(1, "-2");
       out.set(2, "1.5");
+      out.set(3, "65539");
+      out.set(4, "-0.25");
       out.writeRow();
     }
     EXPECT_EQ(out.written(), c.bytes + c.bytes);
@@ -668,8 +685,8 @@ TEST(RawRecords, BinaryFieldsInBothByteOrders) {
     r.field_type = kFieldFixed;
     r.record_type = kRecordFixed;
     r.little_endian = c.littleEndian;
-    in.read("(I4,I2,F8)");
-    EXPECT_EQ(readAll(in), "258|-2|1.5\n258|-2|1.5\n");
+    in.read(statement, {{3, DsTypeInt32}, {4, DsTypeDouble}});
+    EXPECT_EQ(readAll(in), "258|-2|1.5|65539|-0.25\n258|-2|1.5|65539|-0.25\n");
     EXPECT_EQ(in.getFormatId(), 114);
   }
 }
