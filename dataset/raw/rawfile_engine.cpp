@@ -540,7 +540,14 @@ void rawfile_engine::writeRecord() {
                   static_cast<size_t>(std::max(0, s.record_length - write_mark)));
       stream->write(record_buffer.data(), (current_line + 1) * s.record_length);
       break;
-    default: stream->write(record_buffer.data(), write_mark); break;
+    default:
+      stream->write(record_buffer.data(), write_mark);
+      // Records of a text stream follow one another; a line end, which
+      // reading takes as a blank, keeps the last field of one from running
+      // into the first of the next.
+      if (s.binary_file == 0)
+        stream->write(line_terminator.data(), static_cast<int32_t>(line_terminator.size()));
+      break;
   }
   row_position += current_line + 1;
   delimiter_pending = false;

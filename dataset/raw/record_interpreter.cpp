@@ -559,6 +559,10 @@ class rawfile_engine::Interpreter {
       }
       e_.delimiter_pending = false;
     }
+    // Streamed fields are told apart only by the blanks between them: a
+    // field written right after text gets one.
+    if (s_.field_type == kFieldStreamed && e_.column > 0 && !isIn(s_.blank_chars, at(e_.column - 1)))
+      put(s_.blank_chars.empty() ? " " : s_.blank_chars.data(), 1);
     w = std::max(w, 0);
     const DsColumnElement& value = element(i);
     std::vector<char>& text = e_.scratch_;

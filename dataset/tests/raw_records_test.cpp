@@ -640,6 +640,29 @@ TEST(RawRecords, DelimitedAndStreamedTextWritten) {
   streamed.set(1, "one");
   streamed.writeRow();
   EXPECT_EQ(streamed.written(), "\"two words\" one\r\n");
+
+  // A stream of records: fields and records written one after another
+  // must still read back as the same fields.
+  const auto streamOf = [](rawfile_layout& l) {
+    l.field_type = kFieldStreamed;
+    l.record_type = kRecordStreamed;
+    l.record_length = 64;
+    l.blank_chars = " \t\r\n";
+    l.delimiter_chars.clear();
+  };
+  RawTable stream;
+  streamOf(stream.layout());
+  stream.write("(A,F)", {{DsTypeVarChar, 16}, {DsTypeDouble, 0}});
+  for (const char* word : {"abc", "def"}) {
+    stream.set(0, word);
+    stream.set(1, "2.5");
+    stream.writeRow();
+  }
+  EXPECT_EQ(stream.written(), "abc 2.50\r\ndef 2.50\r\n");
+  RawTable back(stream.written());
+  streamOf(back.layout());
+  back.read("(A,F)");
+  EXPECT_EQ(readAll(back), "abc|2.5\ndef|2.5\n");
 }
 
 TEST(RawRecords, BinaryFieldsInBothByteOrders) {
