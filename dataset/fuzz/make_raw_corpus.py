@@ -52,6 +52,8 @@ RECORDS = {
     "sliding_lines": record(b"(A)", b"a\nb\nc\nd\n", field="fixed", lines=3),
     "write_delimited": record(b"(A,F,I)", b"a,b\0" + b"1.5\0" + b"7\0" + b"x\0\0\0", writing=True),
     "write_fixed": record(b"(A5,F8.2,1X,I3)", b"abc\0" + b"12.5\0" + b"4\0", writing=True, field="fixed", pad=1),
+    "write_streamed": record(b"(A,F)", b"two words\0" + b"2.5\0", writing=True, field="streamed", record="streamed",
+                             length=8, blanks=3),
     "write_binary": record(b"(I4,F8,A4)", b"258\0" + b"1.5\0" + b"abc\0", writing=True, binary=1, field="fixed",
                            record="fixed", little=0),
 }
