@@ -334,6 +334,7 @@ int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t lengt
   } else if (decimal || base == 10) {
     DecimalDigits number;
     bool sawExponent = false;
+    const int32_t digitsFrom = c.pos;
     if (!readDecimal(c, flags, decimal, decimal, number, status, sawExponent)) {
       return finish(kScanNoNumber);
     }
@@ -345,7 +346,10 @@ int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t lengt
       number.exponent -= 2;
       if (!(flags & numflag::kPercentSign)) status = std::max(status, kScanNotAllowed);
     }
-    if (conv == 's' && !percent) number.exponent -= std::clamp(spec.precision, 0, 1000);
+    // Implied decimals, as in fixed-column data: a written point overrides them.
+    const char point = (flags & numflag::kDecimalComma) != 0 ? ',' : '.';
+    const bool sawPoint = std::memchr(c.text + digitsFrom, point, static_cast<size_t>(c.pos - digitsFrom)) != nullptr;
+    if (conv == 's' && !percent && !sawPoint) number.exponent -= std::clamp(spec.precision, 0, 1000);
     result = number.value();
   } else {
     double v = 0;

@@ -303,6 +303,12 @@ int64_t descriptorSize(int descriptor) {
   return static_cast<int64_t>(info.st_size);
 }
 
+int64_t descriptorBlockSize(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || info.st_blksize <= 0) return -1;
+  return static_cast<int64_t>(info.st_blksize);
+}
+
 bool syncDescriptor(int descriptor) { return fsync(descriptor) == 0; }
 
 bool closeDescriptor(int descriptor) { return close(descriptor) == 0; }

@@ -92,6 +92,8 @@ int64_t readAt(int descriptor, void* buffer, int64_t n, int64_t position);
 // All n bytes, or -1.
 int64_t writeAt(int descriptor, const void* data, int64_t n, int64_t position);
 int64_t descriptorSize(int descriptor);
+// The file system's preferred transfer size for the file; -1 when unknown.
+int64_t descriptorBlockSize(int descriptor);
 [[nodiscard]] bool syncDescriptor(int descriptor);
 [[nodiscard]] bool closeDescriptor(int descriptor);
 // An existing file opened for reading and writing; -1 when there is none or

@@ -50,6 +50,7 @@ TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
       {"12.5%", makeSpec('p', numflag::kPercentSign), false, 0.125, 0, 0},
       {"12.5%", makeSpec('p'), false, 0.125, 1, 0},
       {"123", makeSpec('s', 0, 2), false, 1.23, 0, 0},
+      {"12.5", makeSpec('s', 0, 2), false, 12.5, 0, 0},  // a written point overrides the implied decimals
       {"1.5", makeSpec('e'), false, NA, 4, 0},
       {"1.5e3", makeSpec('e'), false, 1500, 0, 0},
       {"1.5D3", makeSpec('g'), false, 1500, 0, 0},

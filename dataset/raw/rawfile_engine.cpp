@@ -1,0 +1,621 @@
+#include "dataset/raw/rawfile_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "dataset/raw/record_program.h"
+#include "dataset/raw/unbuffered_file.h"
+#include "runtime/common/byte_stream.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
+
+namespace tamrix::dataset {
+namespace {
+
+constexpr int32_t kFormatText = 113;
+constexpr int32_t kFormatBinary = 114;
+constexpr int32_t kErrorNoTable = 1905;
+constexpr int32_t kErrorLineTooLong = 1914;
+constexpr int32_t kErrorOptionSettings = 1925;
+constexpr int32_t kErrorBadColumn = 1929;
+constexpr char kCtrlZ = 26;
+// The first look for a line end reads this much; longer lines read more.
+constexpr int32_t kFirstLineChunk = 256;
+constexpr int32_t kLargestLineChunk = 65536;
+constexpr int32_t kLeastGrowth = 64;
+constexpr auto kProgressInterval = std::chrono::milliseconds(500);
+constexpr int32_t kRowsPerProgressCheck = 10;
+
+[[noreturn]] void optionSettings(const std::string& text) {
+  throw db_exception::with_whole_text(kErrorOptionSettings, text);
+}
+
+// Clears the row-counting flag and forgets the read position however the
+// count ends.
+class CountingScope {
+ public:
+  CountingScope(int32_t& rawFlags, int32_t& rowPosition) : rawFlags_(rawFlags), rowPosition_(rowPosition) {}
+  ~CountingScope() {
+    rawFlags_ &= ~kRawCountingRows;
+    rowPosition_ = -1;
+  }
+  CountingScope(const CountingScope&) = delete;
+  CountingScope& operator=(const CountingScope&) = delete;
+
+ private:
+  int32_t& rawFlags_;
+  int32_t& rowPosition_;
+};
+
+}  // namespace
+
+rawfile_engine::rawfile_engine() {
+  record_buffer.resize(static_cast<size_t>(layout_.record_lines) * layout_.record_length);
+  line_starts.assign(static_cast<size_t>(layout_.record_lines) + 1, 0);
+}
+
+rawfile_engine::~rawfile_engine() = default;
+
+int32_t rawfile_engine::getFormatId() const { return layout_.binary_file != 0 ? kFormatBinary : kFormatText; }
+
+bool rawfile_engine::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
+                                  int32_t index) {
+  if (index != 0) return false;
+  name = counted_string(kDefaultTableText);
+  description = counted_string();
+  kind = 0;
+  return true;
+}
+
+void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*/) {
+  if (stream != nullptr) stream->set_length(0);
+}
+
+void rawfile_engine::closeTable() { table_open = false; }
+
+void rawfile_engine::raiseNoTable() const { throw db_exception(kErrorNoTable); }
+
+void rawfile_engine::requireTable() const {
+  if (!table_open) raiseNoTable();
+}
+
+void rawfile_engine::checkRowIndex(int32_t index) const {
+  if (index < 0 || index >= layout_.variables.count())
+    throw db_exception::with_number(kErrorBadColumn, index);
+}
+
+int32_t rawfile_engine::getVarCount() {
+  requireTable();
+  return layout_.variables.count();
+}
+
+void rawfile_engine::getVar(DsVariable& variable, int32_t index) {
+  requireTable();
+  checkRowIndex(index);
+  variable.assign(layout_.variables.at(index));
+}
+
+void rawfile_engine::setVarCount(int32_t count) {
+  requireTable();
+  if (count < 0) throw db_exception::with_number(kErrorBadColumn, count);
+  layout_.variables.resizeVariables(count);
+  layout_.field_flags.resize(static_cast<size_t>(count), 0);
+}
+
+void rawfile_engine::setVar(const DsVariable& variable, int32_t index) {
+  requireTable();
+  checkRowIndex(index);
+  DsVariable& v = layout_.variables.at(index);
+  v.name = variable.name;
+  v.label = variable.label;
+  const int32_t code = variable.type;
+  int32_t type = -1;
+  int32_t width = variable.width;
+  int32_t scale = variable.scale;
+  if (code >= DsTypeChar && code <= DsTypeLongChar) {
+    type = DsTypeVarChar;
+  } else if ((code >= DsTypeNumText && code <= DsTypeUInt64) || code == DsTypeUDecimal) {
+    type = code;
+  } else if (code == DsTypeDecimal || code == DsTypeNumeric) {
+    type = DsTypeDecimal;
+  } else if (code >= DsTypeFloat && code <= DsTypeIbmDouble) {
+    type = DsTypeDouble;
+    scale = 0;
+  } else if (code >= DsTypeDateChar && code <= DsTypeTimestampStruct) {
+    type = DsTypeDateDays;
+  }
+  if (type < 0) return;
+  v.type = type;
+  v.width = width;
+  v.scale = scale;
+  v.setFormat("");
+}
+
+void rawfile_engine::commitHeader() { requireTable(); }
+
+void rawfile_engine::seekRow(int32_t /*row*/) { requireTable(); }
+
+int32_t rawfile_engine::getNextRowIndex() {
+  requireTable();
+  return 0;
+}
+
+void rawfile_engine::attachStream(const counted_string& name, resizeable_stream* s) {
+  file_name = name;
+  stream = s;
+}
+
+void rawfile_engine::detachStream() {
+  file_name = counted_string();
+  stream = nullptr;
+}
+
+void rawfile_engine::installProgram(const format_program& program) {
+  (void)check_record_program(program.code(), program.entries());
+  layout_.program_code = program.shared_code();
+  layout_.program_entries = program.shared_entries();
+}
+
+void rawfile_engine::openLayout(bool writeMode) {
+  if (stream == nullptr)
+    throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
+  rawfile_layout& s = layout_;
+  // What the settings ask for is checked before anything is emptied.
+  if (s.record_lines < 1) optionSettings("record lines must be at least 1");
+  if (s.record_type != kRecordCrlf && s.record_length < 1)
+    optionSettings("record length must be specified for files with fixed length records");
+  if (s.record_length < 0 ||
+      static_cast<int64_t>(s.record_lines) * (static_cast<int64_t>(s.record_length) + 2) >
+          kLargestRecordBytes ||
+      4 * static_cast<int64_t>(s.record_length) > kLargestRecordBytes)
+    optionSettings("record length " + std::to_string(s.record_length) + " too large");
+  if (s.program_code == nullptr || s.program_entries == nullptr)
+    throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a record program");
+  highest_field_ = check_record_program(*s.program_code, *s.program_entries).highest_field;
+  if (highest_field_ >= s.variables.count())
+    throw db_exception::with_whole_text(kErrorInternal, "record program names field " +
+                                                            std::to_string(highest_field_) + " of " +
+                                                            std::to_string(s.variables.count()));
+
+  writing = writeMode ? 1 : 0;
+  if (writeMode) stream->set_length(0);
+  s.raw_flags &= ~kRawCountingRows;
+  data_start = -1;
+  s.fill_byte = s.binary_file != 0 ? 0 : ' ';
+  line_terminator = "\r\n";
+  s.field_flags.resize(static_cast<size_t>(s.variables.count()), 0);
+  setColumnCount(s.variables.count());
+  const bool rawFields = !writeMode && (s.raw_flags & kRawFields) != 0;
+  for (int32_t i = 0; i < s.variables.count(); ++i) {
+    const DsVariable& v = s.variables.at(i);
+    if (rawFields && v.type != DsTypeChar && v.type != DsTypeVarChar) {
+      if (s.binary_file != 0) {
+        setColumnType(i, DsTypeBinary, v.width, 0, "");
+      } else {
+        setColumnType(i, DsTypeVarChar, 32, 0, "");
+      }
+      continue;
+    }
+    setColumnType(i, v.type, v.width, v.scale, v.format);
+  }
+  pictures_.clear();
+  for (const std::string& picture : s.date_formats) pictures_.push_back(picture.c_str());
+  row_count = -1;
+  row_position = -1;
+  table_open = true;
+}
+
+void rawfile_engine::selectLine(int32_t n) {
+  const rawfile_layout& s = layout_;
+  if (writing != 0) {
+    const auto bufferEnd = static_cast<int32_t>(record_buffer.size());
+    if (s.record_type != kRecordFixed) {
+      if (n == 0) {
+        line_starts[0] = 0;
+        line_starts[1] = bufferEnd;
+      } else if (n > current_line) {
+        line_starts[static_cast<size_t>(current_line) + 1] =
+            line_starts[static_cast<size_t>(current_line)] + write_mark;
+        for (int32_t k = current_line + 1; k < n; ++k)
+          line_starts[static_cast<size_t>(k) + 1] = line_starts[static_cast<size_t>(k)];
+        line_starts[static_cast<size_t>(n) + 1] = bufferEnd;
+      }
+    } else if (n > 0) {
+      // The rest of the line is filled from what was written, not from the
+      // column, which a move back may have left inside the written part.
+      std::memset(record_buffer.data() + line_text + write_mark, s.fill_byte,
+                  static_cast<size_t>(std::max(0, s.record_length - write_mark)));
+    }
+  }
+  current_line = n;
+  line_text = line_starts[static_cast<size_t>(n)];
+  line_length = line_starts[static_cast<size_t>(n) + 1] - line_text;
+  column = 0;
+  write_mark = 0;
+  line_end_seen = false;
+  delimiter_pending = false;
+}
+
+int64_t rawfile_engine::currentLineNumber() const {
+  if (layout_.record_type == kRecordStreamed) {
+    int64_t after = 0;
+    for (int32_t i = column + 1; i < line_length; ++i)
+      if (record_buffer[static_cast<size_t>(line_text + i)] == '\n') ++after;
+    return lines_read - after + 1;
+  }
+  return lines_read + current_line - layout_.record_lines + 1;
+}
+
+void rawfile_engine::growBuffer(int64_t needed) {
+  int64_t size = static_cast<int64_t>(record_buffer.size());
+  if (size >= needed) return;
+  while (size < needed) {
+    size = std::max(2 * size - 2, size + kLeastGrowth);
+    if (size > kLongestLine) throw db_exception(kErrorLineTooLong);
+  }
+  record_buffer.resize(static_cast<size_t>(size));
+}
+
+bool rawfile_engine::readLineInto(int32_t at, int32_t& length) {
+  int32_t used = 0;
+  int32_t chunk = kFirstLineChunk;
+  bool any = false;
+  for (;;) {
+    growBuffer(static_cast<int64_t>(at) + used + 1);
+    const auto room = static_cast<int32_t>(
+        std::min<int64_t>(static_cast<int64_t>(record_buffer.size()) - at - used, chunk));
+    char* p = record_buffer.data() + at + used;
+    const int32_t got = stream->read_chars(p, room);
+    if (got <= 0) break;
+    any = true;
+    const char* end = findLineEnd(p, got);
+    if (end < p + got) {
+      const auto bytes = static_cast<int32_t>(end - p);
+      int32_t consumed = bytes + 1;
+      if (*end == '\r') {
+        if (consumed < got) {
+          if (p[consumed] == '\n') ++consumed;
+        } else {
+          // The line feed of this line end may be the stream's next byte.
+          char next = 0;
+          if (stream->read_chars(&next, 1) == 1 && next != '\n') stream->seek_from(-1, kSeekFromCurrent);
+        }
+      }
+      if (consumed < got) stream->seek_from(-(got - consumed), kSeekFromCurrent);
+      length = used + bytes;
+      return true;
+    }
+    used += got;
+    chunk = std::min(chunk * 2, kLargestLineChunk);
+  }
+  length = used;
+  return any;
+}
+
+bool rawfile_engine::skipStreamLine() {
+  if (!stream->has_more()) return false;
+  char chunk[kFirstLineChunk];
+  for (;;) {
+    const int32_t got = stream->read_chars(chunk, kFirstLineChunk);
+    if (got <= 0) return true;
+    const char* end = findLineEnd(chunk, got);
+    if (end == chunk + got) continue;
+    auto consumed = static_cast<int32_t>(end - chunk) + 1;
+    if (*end == '\r') {
+      if (consumed < got) {
+        if (chunk[consumed] == '\n') ++consumed;
+      } else {
+        char next = 0;
+        if (stream->read_chars(&next, 1) == 1 && next != '\n') stream->seek_from(-1, kSeekFromCurrent);
+      }
+    }
+    if (consumed < got) stream->seek_from(-(got - consumed), kSeekFromCurrent);
+    return true;
+  }
+}
+
+void rawfile_engine::rewind(int32_t mode) {
+  rawfile_layout& s = layout_;
+  const int32_t lines = recordLines();
+  if (s.record_type == kRecordStreamed) {
+    record_buffer.assign(4 * static_cast<size_t>(s.record_length), '\0');
+    line_starts.assign(2, 0);
+    s.eol_action = kEolFlow;
+  } else {
+    record_buffer.assign(static_cast<size_t>(lines) * (static_cast<size_t>(s.record_length) + 2), '\0');
+    line_starts.assign(static_cast<size_t>(lines) + 1, 0);
+    if (s.record_type == kRecordFixed)
+      for (int32_t i = 0; i <= lines; ++i) line_starts[static_cast<size_t>(i)] = i * s.record_length;
+  }
+  current_line = lines - 1;
+  line_text = line_starts[static_cast<size_t>(current_line)];
+  line_length = line_starts[static_cast<size_t>(current_line) + 1] - line_text;
+  column = 0;
+  write_mark = 0;
+  field_start = -1;
+  at_end_of_file = false;
+  record_held = false;
+  delimiter_pending = false;
+  line_end_seen = false;
+  row_position = -1;
+  filled_lines_ = 0;
+
+  if (writing != 0) {
+    // Writing appends: what is already written (the heading lines) stays.
+    lines_read = 0;
+    return;
+  }
+  const int64_t headers = mode >= 1 ? static_cast<int64_t>(s.header_lines) * lines : 0;
+  if (data_start >= 0) {
+    stream->seek(data_start);
+  } else {
+    stream->seek(0);
+    lines_read = 0;
+    if (s.record_type == kRecordCrlf) {
+      const int64_t n = s.skip_count + headers;
+      for (int64_t i = 0; i < n; ++i) {
+        if (!skipStreamLine())
+          optionSettings("skip option exceeds file size (" + std::to_string(i) + " lines)");
+        ++lines_read;
+      }
+    } else {
+      int64_t n = s.skip_count;
+      if (s.record_type == kRecordFixed) n += headers * s.record_length;
+      stream->seek_from(0, kSeekFromEnd);
+      const int64_t size = stream->tell();
+      if (n > size) optionSettings("skip option exceeds file size (" + std::to_string(size) + " bytes)");
+      stream->seek(n);
+      // Heading lines of a stream are lines, whatever the record length.
+      if (s.record_type == kRecordStreamed)
+        for (int64_t i = 0; i < headers && skipStreamLine(); ++i) ++lines_read;
+    }
+  }
+  window_base_ = stream->tell();
+
+  int32_t skipped = 0;
+  if (mode == 2) {
+    for (; skipped < s.first_row; ++skipped) {
+      if (s.record_type == kRecordStreamed) {
+        row_position = 0;
+        if (!readRow()) break;
+      } else {
+        if (!readRecord()) break;
+        if (lines >= 2) selectLine(lines - 1);
+      }
+    }
+  }
+  row_position = skipped - 1;
+}
+
+void rawfile_engine::finishLine(int32_t line, int32_t& end) {
+  const rawfile_layout& s = layout_;
+  const int32_t start = line_starts[static_cast<size_t>(line)];
+  int32_t length = end - start;
+  if ((s.line_flags & kLineExpandTabs) != 0 && s.tab_width > 0 &&
+      std::memchr(record_buffer.data() + start, '\t', static_cast<size_t>(length)) != nullptr) {
+    std::string expanded;
+    for (int32_t i = 0; i < length; ++i) {
+      const char c = record_buffer[static_cast<size_t>(start + i)];
+      if (c != '\t') {
+        expanded += c;
+        continue;
+      }
+      const size_t stop =
+          (expanded.size() / static_cast<size_t>(s.tab_width) + 1) * static_cast<size_t>(s.tab_width);
+      expanded.append(stop - expanded.size(), ' ');
+    }
+    growBuffer(static_cast<int64_t>(start) + static_cast<int64_t>(expanded.size()));
+    std::memcpy(record_buffer.data() + start, expanded.data(), expanded.size());
+    length = static_cast<int32_t>(expanded.size());
+  }
+  if ((s.line_flags & kLinePadToLength) != 0 && length < s.record_length) {
+    growBuffer(static_cast<int64_t>(start) + s.record_length);
+    std::memset(record_buffer.data() + start + length, ' ', static_cast<size_t>(s.record_length - length));
+    length = s.record_length;
+  }
+  end = start + length;
+}
+
+bool rawfile_engine::readCrlfRecord(int32_t kept) {
+  const rawfile_layout& s = layout_;
+  for (int32_t line = kept; line < s.record_lines; ++line) {
+    const int32_t start = line_starts[static_cast<size_t>(line)];
+    int32_t length = 0;
+    for (;;) {
+      if (!readLineInto(start, length)) {
+        length = 0;
+        break;
+      }
+      ++lines_read;
+      filled_lines_ = line + 1;
+      char* text = record_buffer.data() + start;
+      if (length > 0 && text[0] == kCtrlZ) length = 0;
+      if (!s.comment_text.empty() && length > 0) {
+        const std::string_view view(text, static_cast<size_t>(length));
+        const size_t cut = view.find(s.comment_text);
+        if (cut != std::string_view::npos) length = static_cast<int32_t>(cut);
+      }
+      if (length > 0 || !stream->has_more() || s.drop_empty_lines == 0) break;
+    }
+    if (length == 0 && line == 0 && !stream->has_more()) return false;
+    int32_t end = start + length;
+    finishLine(line, end);
+    line_starts[static_cast<size_t>(line) + 1] = end;
+  }
+  return true;
+}
+
+bool rawfile_engine::readFixedRecord(int32_t kept) {
+  const rawfile_layout& s = layout_;
+  const int64_t length = s.record_length;
+  const int64_t want = (s.record_lines - kept) * length;
+  char* into = record_buffer.data() + kept * length;
+  int64_t got = 0;
+  while (got < want) {
+    const int32_t part =
+        stream->read_chars(into + got, static_cast<int32_t>(std::min<int64_t>(want - got, INT32_MAX)));
+    if (part <= 0) break;
+    got += part;
+  }
+  if (got < want) std::memset(into + got, s.fill_byte, static_cast<size_t>(want - got));
+  lines_read += (got + length - 1) / length;
+  filled_lines_ = kept + static_cast<int32_t>((got + length - 1) / length);
+  return true;
+}
+
+bool rawfile_engine::readStreamedWindow() {
+  const rawfile_layout& s = layout_;
+  const int32_t unread = std::min(line_starts[0] + column, line_starts[1]);
+  const int32_t remain = line_starts[1] - unread;
+  if (remain >= s.record_length) {
+    line_starts[0] = unread;
+    return true;
+  }
+  std::memmove(record_buffer.data(), record_buffer.data() + unread, static_cast<size_t>(remain));
+  window_base_ += unread;
+  const auto size = static_cast<int32_t>(record_buffer.size());
+  int32_t got = 0;
+  while (remain + got < size) {
+    const int32_t part = stream->read_chars(record_buffer.data() + remain + got, size - remain - got);
+    if (part <= 0) break;
+    got += part;
+  }
+  lines_read += std::count(record_buffer.begin() + remain, record_buffer.begin() + remain + got, '\n');
+  line_starts[0] = 0;
+  line_starts[1] = remain + got;
+  if (got == 0 && remain == 0) {
+    at_end_of_file = true;
+    return false;
+  }
+  return true;
+}
+
+bool rawfile_engine::readRecord() {
+  const rawfile_layout& s = layout_;
+  if (at_end_of_file || row_position >= s.last_row) return false;
+  if (s.record_type == kRecordStreamed) {
+    if (!readStreamedWindow()) return false;
+  } else {
+    // Only lines that came from the file carry over: the padding of a
+    // record that the file ended would otherwise make rows for ever.
+    const int32_t kept = std::clamp(filled_lines_ - (current_line + 1), 0, s.record_lines - 1 - current_line);
+    if (kept == 0 && !stream->has_more()) return false;
+    filled_lines_ = kept;
+    // Lines the program did not reach open the next record.
+    const int32_t from = line_starts[static_cast<size_t>(current_line) + 1];
+    if (kept > 0) {
+      std::memmove(record_buffer.data(), record_buffer.data() + from,
+                   static_cast<size_t>(line_starts[static_cast<size_t>(current_line + 1 + kept)] - from));
+      for (int32_t k = 0; k <= kept; ++k)
+        line_starts[static_cast<size_t>(k)] = line_starts[static_cast<size_t>(current_line + 1 + k)] - from;
+    }
+    if (s.record_type == kRecordFixed) {
+      (void)readFixedRecord(kept);
+    } else {
+      line_starts[0] = kept > 0 ? line_starts[0] : 0;
+      if (!readCrlfRecord(kept)) return false;
+    }
+  }
+  ++row_position;
+  selectLine(0);
+  return true;
+}
+
+void rawfile_engine::writeRecord() {
+  const rawfile_layout& s = layout_;
+  switch (s.record_type) {
+    case kRecordCrlf:
+      line_starts[static_cast<size_t>(current_line) + 1] =
+          line_starts[static_cast<size_t>(current_line)] + write_mark;
+      for (int32_t k = 0; k <= current_line; ++k) {
+        const int32_t start = line_starts[static_cast<size_t>(k)];
+        stream->write(record_buffer.data() + start, line_starts[static_cast<size_t>(k) + 1] - start);
+        stream->write(line_terminator.data(), static_cast<int32_t>(line_terminator.size()));
+      }
+      break;
+    case kRecordFixed:
+      std::memset(record_buffer.data() + line_text + write_mark, s.fill_byte,
+                  static_cast<size_t>(std::max(0, s.record_length - write_mark)));
+      stream->write(record_buffer.data(), (current_line + 1) * s.record_length);
+      break;
+    default:
+      stream->write(record_buffer.data(), write_mark);
+      // Records of a text stream follow one another; a line end, which
+      // reading takes as a blank, keeps the last field of one from running
+      // into the first of the next.
+      if (s.binary_file == 0)
+        stream->write(line_terminator.data(), static_cast<int32_t>(line_terminator.size()));
+      break;
+  }
+  row_position += current_line + 1;
+  delimiter_pending = false;
+}
+
+bool rawfile_engine::readRow() {
+  requireTable();
+  if (row_position == -1) rewind(2);
+  const int32_t n = columnElementCount();
+  for (int32_t i = 0; i < n; ++i) columnElement(i).state = DsStateEmpty;
+  const int64_t startedAt = window_base_ + line_text + column;
+  const auto& entries = *layout_.program_entries;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    int32_t fieldCount = 0;
+    if (runProgram(static_cast<int32_t>(e), fieldCount) == 0) {
+      if (e == 0 && fieldCount == 0) return false;
+      break;
+    }
+  }
+  // A stream row that takes no byte would repeat for ever: the fields of
+  // such a layout cannot make rows.
+  if (layout_.record_type == kRecordStreamed && !at_end_of_file &&
+      window_base_ + line_text + column == startedAt)
+    return false;
+  return true;
+}
+
+void rawfile_engine::writeRow() {
+  requireTable();
+  if (row_position == -1) rewind(2);
+  const auto& entries = *layout_.program_entries;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    int32_t fieldCount = 0;
+    if (runProgram(static_cast<int32_t>(e), fieldCount) == 0) break;
+  }
+  const int32_t n = columnElementCount();
+  for (int32_t i = 0; i < n; ++i) columnElement(i).state = DsStateEmpty;
+}
+
+int32_t rawfile_engine::getRowCount() {
+  requireTable();
+  if (row_count >= 0) return row_count;
+  rawfile_layout& s = layout_;
+  CountingScope scope(s.raw_flags, row_position);
+  if (s.field_type != kFieldStreamed && s.eol_action != kEolFlow) s.raw_flags |= kRawCountingRows;
+  rewind(2);
+  const auto started = std::chrono::steady_clock::now();
+  auto lastReport = started;
+  int32_t count = 0;
+  try {
+    while (readRow()) {
+      ++count;
+      if (count % kRowsPerProgressCheck != 0) continue;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastReport > kProgressInterval) {
+        lastReport = now;
+        const std::string text = std::to_string(count) + " rows counted...";
+        if (report_status_text(text.c_str()) != 0) raise_user_abort();
+      } else if (user_abort_requested()) {
+        raise_user_abort();
+      }
+    }
+  } catch (const db_exception& e) {
+    // The user's stop reaches the caller; a bad record only ends the count.
+    if (e.code == kErrorUserAbort) throw;
+  }
+  row_count = count;
+  return count;
+}
+
+}  // namespace tamrix::dataset

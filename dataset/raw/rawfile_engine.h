@@ -1,0 +1,177 @@
+#pragma once
+// The dataset of data held as raw bytes in a file or stream: delimited,
+// fixed-width and free-format text, fixed-record binary files, tables of
+// HTML files and data described by a SAS program. It owns one record
+// buffer, reads the stream line by line (or as a window of bytes) and turns
+// each record into the row's values by running the record programs that
+// the layout compiler built from the file options; writing runs the same
+// kind of program the other way. Subclasses open the stream, hand it over
+// and compile the layout; the engine never creates or closes its stream.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dataset/base/dataset.h"
+#include "dataset/raw/layout_settings.h"
+#include "runtime/common/counted_string.h"
+
+namespace tamrix {
+class resizeable_stream;
+}
+
+namespace tamrix::dataset {
+
+class format_program;
+
+// The reader of OP_TAKE_INFORMAT: converts a field's bytes into the storage
+// of a row value by an informat code, width and decimals; true when it
+// accepts the field. The SAS program reader installs its reader of SAS
+// informats; until one is installed, the instruction refuses every code
+// with 1920.
+using informat_reader = bool (*)(uint8_t* destination, int32_t destinationWidth, int32_t code, int32_t width,
+                                 int32_t decimals, const char* field, int32_t length);
+// Installs the reader (null: none); returns the one installed before.
+informat_reader install_informat_reader(informat_reader reader);
+
+// The longest line a record may hold, its line end excluded.
+inline constexpr int32_t kLongestLine = 1048576;
+
+class rawfile_engine : public Dataset {
+ public:
+  ~rawfile_engine() override;
+
+  // 113, or 114 for a binary file.
+  int32_t getFormatId() const override;
+  int32_t getTableCount() override { return 1; }
+  // Index 0 is "<data table>" with an empty description; others: false.
+  bool getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) override;
+  // Empties the stream.
+  void deleteTable(const counted_string& name, int32_t flag) override;
+  void closeTable() override;
+  int32_t getVarCount() override;
+  void getVar(DsVariable& variable, int32_t index) override;
+  void setVarCount(int32_t count) override;
+  // Name and label, and the type by its class: texts become 2 with the
+  // width, 4-14 and 16 stay, 15 and 17 become 15, floats 20 and dates 30,
+  // each with the format text cleared; other codes change only the texts.
+  void setVar(const DsVariable& variable, int32_t index) override;
+  void commitHeader() override;
+  // Counts the rows from the first row on without converting fields (but
+  // for streamed and flowing layouts, whose fields decide where rows end),
+  // reporting progress every 10 rows at most every half second. A bad
+  // record ends the count there; a user's request to stop raises 902. The
+  // count is kept; the next readRow starts at the first row again.
+  int32_t getRowCount() override;
+  void seekRow(int32_t row) override;
+  int32_t getNextRowIndex() override;
+  // Runs the programs once: false at the end of the data.
+  bool readRow() override;
+  void writeRow() override;
+
+  // Whether the guessers may look for lines to skip.
+  virtual bool autoSkipAllowed() { return true; }
+  // Positions before the first record: mode 0 past the skip count, 1 also
+  // past the heading lines, 2 also past the rows before first_row. A skip
+  // count past the end raises 1925.
+  virtual void rewind(int32_t mode);
+  // The next record into the buffer; false at the end of the data.
+  virtual bool readRecord();
+  // The record built in the buffer out to the stream.
+  virtual void writeRecord();
+
+  // The subclass hands over the stream after opening it; the engine only
+  // borrows it.
+  void attachStream(const counted_string& name, resizeable_stream* stream);
+  void detachStream();
+  // Makes the layout live once the compiler has filled the settings: the
+  // row values are sized and typed from the variables, the program is
+  // checked against them, and reading or writing starts from the top. When
+  // writing, the stream is emptied first.
+  void openLayout(bool writeMode);
+  // The record program the layout runs, shared with the compiler that made
+  // it. Checked here for its shape and against the row when the layout
+  // opens: a program that does not fit is an internal error (908), never a
+  // read past the code or the row.
+  void installProgram(const format_program& program);
+
+  // Makes line n of the record current.
+  void selectLine(int32_t n);
+  // The file's line number of the current position, as messages show it.
+  [[nodiscard]] int64_t currentLineNumber() const;
+
+  rawfile_layout& layout() { return layout_; }
+  const rawfile_layout& layout() const { return layout_; }
+  bool isTableOpen() const { return table_open; }
+
+ protected:
+  rawfile_engine();
+
+  // The run of program `index`: 0 or 1, the instruction that ended it.
+  int32_t runProgram(int32_t index, int32_t& fieldCount);
+
+  rawfile_layout layout_;
+  std::string line_terminator = "\r\n";
+  counted_string file_name;
+  resizeable_stream* stream = nullptr;
+  bool table_open = false;
+  uint8_t writing = 0;
+  int64_t data_start = -1;
+  int32_t row_count = -1;
+  int32_t row_position = -1;
+  int64_t lines_read = 0;
+  std::vector<char> record_buffer;
+  std::vector<int32_t> line_starts;
+
+  // The run state of the interpreter.
+  int32_t current_line = 0;
+  // Offsets into record_buffer stand for the pointers of the run state.
+  int32_t line_text = 0;
+  int32_t line_length = 0;
+  int32_t column = 0;
+  int32_t write_mark = 0;
+  int32_t field_start = -1;
+  bool at_end_of_file = false;
+  bool line_end_seen = false;
+  bool record_held = false;
+  bool delimiter_pending = false;
+  int32_t program_counter = 0;
+
+ private:
+  class Interpreter;
+  friend class Interpreter;
+
+  // Lines of a record as the buffer holds them: a stream's window is one.
+  int32_t recordLines() const { return layout_.record_type == kRecordStreamed ? 1 : layout_.record_lines; }
+  [[noreturn]] void raiseNoTable() const;
+  void requireTable() const;
+  void checkRowIndex(int32_t index) const;
+  // Room for `more` bytes after `used` in the record buffer, doubling it;
+  // 1914 past the longest line.
+  void growBuffer(int64_t needed);
+  // One line of the stream appended to the buffer at `at`, without its line
+  // end; false at the end of the stream. Returns the line's length in
+  // `length`.
+  bool readLineInto(int32_t at, int32_t& length);
+  // Past one line of the stream; false when the stream had none left.
+  bool skipStreamLine();
+  bool readCrlfRecord(int32_t kept);
+  bool readFixedRecord(int32_t kept);
+  bool readStreamedWindow();
+  void finishLine(int32_t line, int32_t& end);
+  // Writing: room for the current line up to `columns` bytes.
+  void ensureLineRoom(int64_t columns);
+  // The date pictures of date_formats, as the conversions take them.
+  std::vector<const char*> pictures_;
+  // Where a written field is formatted before it goes into the record.
+  std::vector<char> scratch_;
+  // Bytes of the stream the window of a streamed file has moved past.
+  int64_t window_base_ = 0;
+  // Lines of the record in the buffer that came from the file; the rest
+  // were padding for a file that ended.
+  int32_t filled_lines_ = 0;
+  int32_t highest_field_ = -1;
+};
+
+}  // namespace tamrix::dataset
