@@ -423,7 +423,9 @@ void OdbcSet::describeAndBind() {
     const DsFieldDescriptor& record = records_[static_cast<size_t>(i)];
     ResultColumn& result = results_[static_cast<size_t>(i)];
     int64_t* indicator = &indicators_[static_cast<size_t>(i)];
-    const bool isLong = record.width == -1 || record.width == 0;
+    // Bytes are read whole where the driver allows, since drivers tell
+    // sizes of byte columns that their values need not keep to.
+    const bool isLong = record.width == -1 || record.width == 0 || (isBinaryType(record.type) && anyColumnGetData_);
     const bool readLater = isLong && (anyColumnGetData_ || i > lastShort);
     if (isTextType(record.type)) {
       if (readLater) {
