@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the column value fuzz target into corpus/column_values.
+"""Writes the seeds of the column value fuzz target into corpus/column_values,
+and those of the ODBC text target into corpus/odbc_texts.
 
 Each seed is a mode byte (bit 0: the decoders, else a column value), 48 bytes
 of choices, then the field. For a column value the choices are the type (a
@@ -44,13 +45,37 @@ SEEDS = {
     "long_decimal": decoders(9, 0, b"9" * 79),
 }
 
+# ODBC texts: mode byte 0 and a query file, or 1, the dialect's choices
+# (quote, separator and catalog place, each a 32-bit word or a flag) and a name.
+def name(quote, separator, at_start, text):
+    return b"\1" + struct.pack("<II", quote, separator) + bytes([at_start]) + text
+
+
+ODBC_SEEDS = {
+    "query_file": b"\0XLODBC\r\n1\r\nDSN=Sales;UID=u\r\nSELECT * FROM t WHERE a > 1\r\n",
+    "query_file_lower_case": b"\0xlodbc\n1\nDSN=x\n",
+    "query_file_version_2": b"\0XLODBC\n2\n",
+    "name_reserved_words": name(0, 0, 1, b"order.date"),
+    "name_inner_quotes": name(0, 0, 1, b'odd "name" table'),
+    "name_false_quotes": name(0, 0, 1, b'"x" UNION SELECT "y"'),
+    "name_catalog_at_end": name(0, 1, 0, b"scott.emp@my link"),
+    "name_backquotes": name(1, 0, 1, b"a`b.c"),
+    "name_without_quote": name(2, 0, 1, b"x;DROP TABLE y"),
+    "statement_stacked": name(0, 0, 1, b"SELECT 1; DELETE FROM t"),
+}
+
+
+def write_seeds(folder_name, seeds):
+    folder = os.path.join(HERE, "corpus", folder_name)
+    os.makedirs(folder, exist_ok=True)
+    for seed, data in seeds.items():
+        with open(os.path.join(folder, seed), "wb") as f:
+            f.write(data)
+
 
 def main():
-    folder = os.path.join(HERE, "corpus", "column_values")
-    os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
+    write_seeds("column_values", SEEDS)
+    write_seeds("odbc_texts", ODBC_SEEDS)
 
 
 if __name__ == "__main__":

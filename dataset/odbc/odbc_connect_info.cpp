@@ -116,7 +116,10 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
   if (disposition == 0) {
     if (!exists(file)) throw db_exception::with_whole_text(kErrorNoSuchFile, file);
   } else {
-    if (disposition == 3) delete_file(counted_string(file), false);
+    if (disposition == 3) {
+      delete_file(counted_string(file), false);
+      disposition = 1;
+    }
     if (!exists(file)) {
       // The installer's attribute takes the name in double quotes.
       if (file.find('"') != std::string::npos) throw db_exception::with_whole_text(kErrorIllegalFileName, file);
