@@ -464,6 +464,6 @@ int main(int argc, char** argv) {
   countsRowsAndStartsAgain();
   writesTablesByDisposition();
   failedWritesLeaveTheOldTable();
-  printf("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures == 0 ? 0 : 1);
+  if (failures == 0) printf("all passed\n");
   return failures == 0 ? 0 : 1;
 }
