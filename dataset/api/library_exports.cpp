@@ -12,10 +12,10 @@
 #include "dataset/base/open_dispatcher.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
+#include "dataset/odbc/odbc_connect_info.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
-#include "dataset/odbc/odbc_connect_info.h"
 
 namespace {
 
@@ -116,9 +116,10 @@ DS_EXPORT int DsListDatasets(int formatId, const char* server, const char* user,
   try {
     traceCall("ListDatasets(%i, %s, %s, %s, %p, %i)...", formatId, traced(server), traced(user), "",
               static_cast<void*>(list), listCapacity);
-    const std::string names = formatId >= kFirstOdbcSource && formatId <= kLastOdbcSource
-                                  ? listOdbcDataSources(formatId, traced(server), traced(user), traced(password))
-                                  : std::string();
+    const std::string names =
+        formatId >= kFirstOdbcSource && formatId <= kLastOdbcSource
+            ? listOdbcDataSources(formatId, traced(server), traced(user), traced(password))
+            : std::string();
     tamrix::copy_to_caller_buffer(names, list, listCapacity, nullptr);
     tamrix::copy_to_caller_buffer("", second, secondCapacity, nullptr);
     return succeed();

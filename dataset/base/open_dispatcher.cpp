@@ -54,8 +54,9 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 110:
     case 111:
     case 112:
-      return std::make_unique<OdbcSet>(formatId, name, disposition, access == DS_ACCESS_READ_WRITE, arguments.o1,
-                                       arguments.o2, arguments.o3, arguments.x1, arguments.x2, arguments.x3);
+      return std::make_unique<OdbcSet>(formatId, name, disposition, access == DS_ACCESS_READ_WRITE,
+                                       arguments.o1, arguments.o2, arguments.o3, arguments.x1, arguments.x2,
+                                       arguments.x3);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

@@ -47,12 +47,15 @@ bool endsWithNoCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
   const std::string_view tail = text.substr(text.size() - ending.size());
   for (size_t i = 0; i < ending.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(ending[i])))
+    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
+        std::tolower(static_cast<unsigned char>(ending[i])))
       return false;
   return true;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && endsWithNoCase(a, b); }
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && endsWithNoCase(a, b);
+}
 
 void requireDriver(const char* driver) {
   if (!isOdbcDriverInstalled(driver)) throw db_exception::with_whole_text(kErrorDriverMissing, driver);
@@ -107,7 +110,8 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
   const char* driver = kAccessDriver;
   const bool newDriver = isOdbcDriverInstalled(kAccessDriver);
   if (!newDriver) {
-    if (!isOdbcDriverInstalled(kOldAccessDriver)) throw db_exception::with_whole_text(kErrorDriverMissing, kAccessDriver);
+    if (!isOdbcDriverInstalled(kOldAccessDriver))
+      throw db_exception::with_whole_text(kErrorDriverMissing, kAccessDriver);
     driver = kOldAccessDriver;
   }
   std::string file(trimmed(rawName));
@@ -122,7 +126,8 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
     }
     if (!exists(file)) {
       // The installer's attribute takes the name in double quotes.
-      if (file.find('"') != std::string::npos) throw db_exception::with_whole_text(kErrorIllegalFileName, file);
+      if (file.find('"') != std::string::npos)
+        throw db_exception::with_whole_text(kErrorIllegalFileName, file);
       std::string attributes = std::string(accdb ? "CREATE_DBV12=" : "CREATE_DB=") + "\"" + file + "\"";
       attributes.push_back('\0');
       const BOOL made = SQLConfigDataSource(nullptr, ODBC_CONFIG_SYS_DSN, driver, attributes.c_str());
@@ -215,12 +220,11 @@ std::string sqlServerConnection(std::string_view name, int32_t disposition, std:
 
 }  // namespace
 
-OdbcConnectInfo::~OdbcConnectInfo() {
-  wipe(connectionString);
-}
+OdbcConnectInfo::~OdbcConnectInfo() { wipe(connectionString); }
 
 OdbcConnectInfo buildOdbcConnectInfo(int32_t formatId, std::string_view name, int32_t disposition, bool write,
-                                     std::string_view server, std::string_view user, std::string_view password) {
+                                     std::string_view server, std::string_view user,
+                                     std::string_view password) {
   OdbcConnectInfo info;
   std::string text;
   switch (formatId) {
@@ -299,17 +303,14 @@ void parseQueryFile(std::string_view content, std::string_view fileName, std::st
     position = end + 1;
   }
   if (count == 0 || lines[0] != "XLODBC") throw db_exception::with_whole_text(kErrorFormatMismatch, fileName);
-  if (lines[1] != "1")
-    throw db_exception::with_whole_text(kErrorBadVersion, fileName);
+  if (lines[1] != "1") throw db_exception::with_whole_text(kErrorBadVersion, fileName);
   connection = std::string(lines[2]);
   query = std::string(lines[3]);
 }
 
 std::string listOdbcDataSources(int32_t formatId, std::string_view server, std::string_view user,
                                 std::string_view password) {
-  {
-    const OdbcConnectInfo checked = buildOdbcConnectInfo(formatId, "", 0, false, server, user, password);
-  }
+  { const OdbcConnectInfo checked = buildOdbcConnectInfo(formatId, "", 0, false, server, user, password); }
   std::string list;
   list.reserve(420);
   counted_string name;

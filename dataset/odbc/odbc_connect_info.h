@@ -57,7 +57,8 @@ struct OdbcConnectInfo {
 // for Access files, 1900 for writing where the format reads only, 1500 and
 // 1501 for query files, 1800 for a server database that cannot be made.
 OdbcConnectInfo buildOdbcConnectInfo(int32_t formatId, std::string_view name, int32_t disposition, bool write,
-                                     std::string_view server, std::string_view user, std::string_view password);
+                                     std::string_view server, std::string_view user,
+                                     std::string_view password);
 
 // Adapts the settings to the driver, by its file name as SQL_DRIVER_NAME gives it.
 void applyDriverRules(OdbcConnectInfo& settings, std::string_view driverFile);

@@ -48,7 +48,9 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   throw db_exception::with_whole_texts(kErrorOdbc, {"", "statement did not return a result set"});
 }
 
-bool isTextType(int32_t type) { return type == DsTypeChar || type == DsTypeVarChar || type == DsTypeLongChar; }
+bool isTextType(int32_t type) {
+  return type == DsTypeChar || type == DsTypeVarChar || type == DsTypeLongChar;
+}
 bool isBinaryType(int32_t type) {
   return type == DsTypeBinary || type == DsTypeVarBinary || type == DsTypeLongBinary;
 }
@@ -71,14 +73,15 @@ struct CatalogText {
 
 }  // namespace
 
-OdbcSet::OdbcSet(int32_t formatId, const std::string& name, int32_t disposition, bool write, const char* server,
-                 const char* user, const char* password, int32_t loginTimeout, int32_t connectionTimeout,
-                 intptr_t parentWindow)
+OdbcSet::OdbcSet(int32_t formatId, const std::string& name, int32_t disposition, bool write,
+                 const char* server, const char* user, const char* password, int32_t loginTimeout,
+                 int32_t connectionTimeout, intptr_t parentWindow)
     : formatId_(formatId),
       settings_(buildOdbcConnectInfo(formatId, name, disposition, write, server == nullptr ? "" : server,
                                      user == nullptr ? "" : user, password == nullptr ? "" : password)) {
   odbc_connect(connection_, settings_.connectionString, !write, loginTimeout, connectionTimeout,
-               settings_.completion != 0 ? kOdbcComplete : kOdbcNoPrompt, reinterpret_cast<void*>(parentWindow));
+               settings_.completion != 0 ? kOdbcComplete : kOdbcNoPrompt,
+               reinterpret_cast<void*>(parentWindow));
   odbc_statement_open(statement_, connection_);
   applyDriverRules(settings_, odbc_driver_name(connection_).view());
   statement_.renew = settings_.reallocationFlag != 0;
@@ -177,7 +180,8 @@ TypeMapSettings OdbcSet::mapSettings() const {
 std::string OdbcSet::quoted(const std::string& name, bool column) {
   std::string out;
   if (!quoteIdentifier(name, rules_, out))
-    throw db_exception::with_whole_texts(column ? kErrorIllegalColumnName : kErrorIllegalTableName, {name, dbms_});
+    throw db_exception::with_whole_texts(column ? kErrorIllegalColumnName : kErrorIllegalTableName,
+                                         {name, dbms_});
   return out;
 }
 
@@ -246,9 +250,8 @@ void OdbcSet::cacheTableList() {
     if (kind != "TABLE" && kind != "VIEW" && kind != "SYNONYM" && kind != "ALIAS") continue;
     const char* schemaName = schema.present();
     if (schemaName != nullptr &&
-        std::any_of(excluded.begin(), excluded.end(), [schemaName](const std::string& s) {
-          return equalsNoCase(s, schemaName);
-        }))
+        std::any_of(excluded.begin(), excluded.end(),
+                    [schemaName](const std::string& s) { return equalsNoCase(s, schemaName); }))
       continue;
     tableNames_.push_back(listedName(catalog.present(), schemaName, table.present(), database, user));
     tableKinds_.push_back(kind == "TABLE" ? kTableKind : kViewKind);
@@ -342,7 +345,8 @@ void OdbcSet::openForReading(const std::string& rawName) {
       if (index < tableNames_.size()) table = tableNames_[index];
       if (table.empty()) throw db_exception(kErrorNoTableName);
     }
-    if (!isLegalName(table, rules_)) throw db_exception::with_whole_texts(kErrorIllegalTableName, {table, dbms_});
+    if (!isLegalName(table, rules_))
+      throw db_exception::with_whole_texts(kErrorIllegalTableName, {table, dbms_});
     sql = "SELECT * FROM " + quoted(table, false);
   }
   // Reading never changes the source: such a statement is refused before
@@ -363,7 +367,8 @@ void OdbcSet::openForReading(const std::string& rawName) {
     rowsDone_ = 0;
     disposition_ = 0;
     rowCount_ = -1;
-    if (odbcVersion_ >= 3.0 && settings_.rowCountFlag != 0 && exactRowCount(connection_, kOdbcCursorForwardOnly)) {
+    if (odbcVersion_ >= 3.0 && settings_.rowCountFlag != 0 &&
+        exactRowCount(connection_, kOdbcCursorForwardOnly)) {
       const int64_t count = odbc_row_count(statement_);
       if (count >= 0 && count <= INT32_MAX) rowCount_ = static_cast<int32_t>(count);
     }
@@ -416,8 +421,9 @@ void OdbcSet::describeAndBind() {
   // only those behind the last bound column gets the others bound, cut.
   int32_t lastShort = -1;
   for (int32_t i = 0; i < n; ++i)
-    if (records_[static_cast<size_t>(i)].width != -1 || !(isTextType(records_[static_cast<size_t>(i)].type) ||
-                                                          isBinaryType(records_[static_cast<size_t>(i)].type)))
+    if (records_[static_cast<size_t>(i)].width != -1 ||
+        !(isTextType(records_[static_cast<size_t>(i)].type) ||
+          isBinaryType(records_[static_cast<size_t>(i)].type)))
       lastShort = i;
   for (int32_t i = 0; i < n; ++i) {
     const DsFieldDescriptor& record = records_[static_cast<size_t>(i)];
@@ -425,7 +431,8 @@ void OdbcSet::describeAndBind() {
     int64_t* indicator = &indicators_[static_cast<size_t>(i)];
     // Bytes are read whole where the driver allows, since drivers tell
     // sizes of byte columns that their values need not keep to.
-    const bool isLong = record.width == -1 || record.width == 0 || (isBinaryType(record.type) && anyColumnGetData_);
+    const bool isLong =
+        record.width == -1 || record.width == 0 || (isBinaryType(record.type) && anyColumnGetData_);
     const bool readLater = isLong && (anyColumnGetData_ || i > lastShort);
     if (isTextType(record.type)) {
       if (readLater) {
@@ -436,7 +443,8 @@ void OdbcSet::describeAndBind() {
       const int32_t width = isLong ? kBoundLongWidth : record.width;
       setColumnType(i, record.type, width, 0, "");
       result.fetch = record.type == DsTypeChar ? Fetch::PaddedText : Fetch::Bound;
-      odbc_bind_column(statement_, i + 1, SQL_C_CHAR, columnStorage(i), columnElement(i).storageSize(), indicator);
+      odbc_bind_column(statement_, i + 1, SQL_C_CHAR, columnStorage(i), columnElement(i).storageSize(),
+                       indicator);
     } else if (isBinaryType(record.type)) {
       // Bytes travel as fixed bytes of the value's length, which the host
       // reads as such.
@@ -447,8 +455,8 @@ void OdbcSet::describeAndBind() {
       }
       result.fetch = Fetch::BoundBytes;
       result.bytes.assign(static_cast<size_t>(isLong ? kBoundLongWidth : record.width), 0);
-      odbc_bind_column(statement_, i + 1, SQL_C_BINARY, result.bytes.data(), static_cast<int64_t>(result.bytes.size()),
-                       indicator);
+      odbc_bind_column(statement_, i + 1, SQL_C_BINARY, result.bytes.data(),
+                       static_cast<int64_t>(result.bytes.size()), indicator);
     } else if (record.type == DsTypeNumeric) {
       const int32_t precision = std::clamp(record.width, 1, kWidestNumeric);
       const int32_t scale = std::clamp(record.scale, 0, precision);
@@ -460,7 +468,8 @@ void OdbcSet::describeAndBind() {
       (void)startingColumnMapping(types_, record.type, record.width, record.scale, settings, mapping);
       setColumnType(i, record.type, record.width, record.scale, "");
       result.fetch = Fetch::Bound;
-      odbc_bind_column(statement_, i + 1, mapping.cType, columnStorage(i), columnElement(i).storageSize(), indicator);
+      odbc_bind_column(statement_, i + 1, mapping.cType, columnStorage(i), columnElement(i).storageSize(),
+                       indicator);
     }
   }
 }
@@ -502,8 +511,8 @@ void OdbcSet::finishRow() {
     const ResultColumn& result = results_[i];
     const int64_t indicator = indicators_[i];
     if (result.fetch == Fetch::LongText || result.fetch == Fetch::LongBytes) {
-      const bool present =
-          odbc_read_long_data(statement_, static_cast<int32_t>(i) + 1, result.fetch == Fetch::LongBytes, value);
+      const bool present = odbc_read_long_data(statement_, static_cast<int32_t>(i) + 1,
+                                               result.fetch == Fetch::LongBytes, value);
       element.resize(present ? static_cast<int32_t>(value.size()) : 0);
       if (present && !value.empty()) std::memcpy(element.value(), value.data(), value.size());
       element.state = present ? DsStateValid : DsStateNull;
@@ -545,7 +554,8 @@ int32_t OdbcSet::getRowCount() {
   if (writing_) return std::max(rowsDone_, 0);
   if (columns_.empty()) throw db_exception(kErrorNoTableOpen);
   if (rowCount_ >= 0) return rowCount_;
-  rowCount_ = odbc_cursor_type(statement_) != kOdbcCursorForwardOnly ? countRowsByScrolling() : countRowsByFetching();
+  rowCount_ =
+      odbc_cursor_type(statement_) != kOdbcCursorForwardOnly ? countRowsByScrolling() : countRowsByFetching();
   return rowCount_;
 }
 

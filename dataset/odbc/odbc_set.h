@@ -69,8 +69,8 @@ class OdbcSet final : public Dataset {
   void readTypeList();
   void cacheTableList();
   // The table list's name of a catalog row.
-  std::string listedName(const char* catalog, const char* schema, const char* table, const std::string& database,
-                         const std::string& user) const;
+  std::string listedName(const char* catalog, const char* schema, const char* table,
+                         const std::string& database, const std::string& user) const;
   // Whether the catalog lists a table of that name now: 1 yes, 0 no, -1
   // when the catalog cannot be asked. Drivers that report every failure
   // as a general error are told this way whether a table is there.

@@ -155,10 +155,11 @@ void OdbcSet::setVar(const DsVariable& variable, int32_t index) {
   column.decimalDigits = mapping.decimalDigits;
   column.nullable = mapping.nullable;
   DsFieldDescriptor record;
-  (void)columnTypeForSqlType(column.sqlType, column.unsignedFlag != 0, column.columnSize, column.decimalDigits,
-                             mapSettings(), record);
+  (void)columnTypeForSqlType(column.sqlType, column.unsignedFlag != 0, column.columnSize,
+                             column.decimalDigits, mapSettings(), record);
   if (record.type == DsTypeNone) record.type = DsTypeVarChar;
-  if (record.width == -1 || record.width == 0) record.width = column.columnSize > 0 ? static_cast<int32_t>(column.columnSize) : kOpenWidth;
+  if (record.width == -1 || record.width == 0)
+    record.width = column.columnSize > 0 ? static_cast<int32_t>(column.columnSize) : kOpenWidth;
   records_[static_cast<size_t>(index)] = record;
   // Bytes are held as fixed bytes of the column's size, as the host writes them.
   const int32_t elementType =
@@ -182,8 +183,8 @@ void OdbcSet::learnExistingNullability() {
     const size_t dot = tableName_.rfind('.');
     odbc_statement lookup;
     odbc_statement_open(lookup, connection_);
-    odbc_catalog_query(lookup, 6, counted_string(dot == std::string::npos ? tableName_ : tableName_.substr(dot + 1)),
-                       -1);
+    odbc_catalog_query(
+        lookup, 6, counted_string(dot == std::string::npos ? tableName_ : tableName_.substr(dot + 1)), -1);
     char name[257] = {};
     int64_t nameIndicator = 0;
     int16_t nullable = SQL_NULLABLE_UNKNOWN;
@@ -191,7 +192,8 @@ void OdbcSet::learnExistingNullability() {
     odbc_bind_column(lookup, 4, SQL_C_CHAR, name, sizeof name, &nameIndicator);
     odbc_bind_column(lookup, 11, SQL_C_SSHORT, &nullable, 0, &nullableIndicator);
     while (odbc_fetch(lookup)) {
-      if (nameIndicator == kOdbcNullData || nullableIndicator == kOdbcNullData || nullable != SQL_NO_NULLS) continue;
+      if (nameIndicator == kOdbcNullData || nullableIndicator == kOdbcNullData || nullable != SQL_NO_NULLS)
+        continue;
       for (OdbcColumnDesc& column : columns_)
         if (equalsNoCase(column.name, name)) column.nullable = SQL_NO_NULLS;
     }
@@ -247,11 +249,12 @@ void OdbcSet::commitHeaderUnchecked() {
     (void)startingColumnMapping(types_, element.type, element.width, element.scale, settings, mapping);
     const auto number = static_cast<int32_t>(i) + 1;
     if (mapping.cType == SQL_C_NUMERIC) {
-      odbc_bind_numeric_parameter(statement_, number, column.sqlType, element.width, element.scale, element.value(),
-                                  &indicators_[i]);
+      odbc_bind_numeric_parameter(statement_, number, column.sqlType, element.width, element.scale,
+                                  element.value(), &indicators_[i]);
     } else {
-      odbc_bind_parameter(statement_, number, kOdbcParamInput, mapping.cType, column.sqlType, column.columnSize,
-                          column.decimalDigits, element.value(), element.storageSize(), &indicators_[i]);
+      odbc_bind_parameter(statement_, number, kOdbcParamInput, mapping.cType, column.sqlType,
+                          column.columnSize, column.decimalDigits, element.value(), element.storageSize(),
+                          &indicators_[i]);
     }
   }
   odbc_prepare(statement_, counted_string(insert), kOdbcCursorForwardOnly, -1);
@@ -267,7 +270,8 @@ void OdbcSet::writeRow() {
       const OdbcColumnDesc& column = columns_[i];
       if (element.state != DsStateValid) {
         // A column that refuses NULL is told so here, before the row goes.
-        if (column.nullable == SQL_NO_NULLS) throw db_exception::with_whole_text(kErrorMissingNotAccepted, column.name);
+        if (column.nullable == SQL_NO_NULLS)
+          throw db_exception::with_whole_text(kErrorMissingNotAccepted, column.name);
         indicators_[i] = kOdbcNullData;
       } else if (element.type == DsTypeBinary) {
         indicators_[i] = element.width;

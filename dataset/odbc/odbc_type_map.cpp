@@ -22,7 +22,8 @@ bool listHas(const OdbcTypeList& types, int32_t sqlType) {
 
 // The next SQL type to try after `current`; 0 when the chain ends. The
 // unsigned flag may be cleared on the way.
-int32_t nextTypeAfter(int32_t current, int32_t firstAsked, const std::set<int32_t>& tried, int32_t& unsignedFlag) {
+int32_t nextTypeAfter(int32_t current, int32_t firstAsked, const std::set<int32_t>& tried,
+                      int32_t& unsignedFlag) {
   auto triedType = [&tried](int32_t t) { return tried.count(t) != 0; };
   switch (current) {
     case SQL_CHAR:
@@ -69,7 +70,8 @@ int32_t nextTypeAfter(int32_t current, int32_t firstAsked, const std::set<int32_
 
 bool OdbcTypeList::has(int32_t sqlType, int32_t unsignedFlag, int32_t size) const {
   return std::any_of(rows.begin(), rows.end(), [&](const OdbcTypeInfo& row) {
-    return row.sqlType == sqlType && row.unsignedAttribute == unsignedFlag && (size == -1 || row.columnSize == size);
+    return row.sqlType == sqlType && row.unsignedAttribute == unsignedFlag &&
+           (size == -1 || row.columnSize == size);
   });
 }
 
@@ -104,7 +106,8 @@ bool startingColumnMapping(const OdbcTypeList& types, int32_t type, int32_t widt
     case DsTypeDecimal:
     case DsTypeUDecimal:
     case DsTypeNumeric: {
-      const int32_t sqlType = listHas(types, SQL_NUMERIC) ? SQL_NUMERIC : (listHas(types, SQL_DECIMAL) ? SQL_DECIMAL : 0);
+      const int32_t sqlType =
+          listHas(types, SQL_NUMERIC) ? SQL_NUMERIC : (listHas(types, SQL_DECIMAL) ? SQL_DECIMAL : 0);
       set(SQL_C_NUMERIC, sqlType, 0, scale < 0 ? width - scale : std::max(width, scale));
       out.decimalDigits = static_cast<int16_t>(scale < 0 ? 0 : scale);
       return true;
@@ -132,7 +135,8 @@ bool startingColumnMapping(const OdbcTypeList& types, int32_t type, int32_t widt
     case DsTypeDateSeconds:
     case DsTypeTimestampStruct:
       set(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 0, settings.timestampSize);
-      out.decimalDigits = static_cast<int16_t>(type == DsTypeTimestampStruct ? scale : settings.timestampDigits);
+      out.decimalDigits =
+          static_cast<int16_t>(type == DsTypeTimestampStruct ? scale : settings.timestampDigits);
       return true;
     case DsTypeBinary: set(SQL_C_BINARY, SQL_BINARY, 0, w); return true;
     case DsTypeVarBinary: set(SQL_C_BINARY, SQL_VARBINARY, 0, w); return true;
@@ -167,16 +171,26 @@ bool mapColumnType(const OdbcTypeList& types, int32_t type, int32_t width, int32
 
 bool columnTypeForSqlType(int32_t sqlType, bool isUnsigned, int64_t columnSize, int32_t digits,
                           const TypeMapSettings& settings, DsFieldDescriptor& record) {
-  const int32_t size = columnSize > kLongestSizedColumn || columnSize < 0 ? -1 : static_cast<int32_t>(columnSize);
+  const int32_t size =
+      columnSize > kLongestSizedColumn || columnSize < 0 ? -1 : static_cast<int32_t>(columnSize);
   auto set = [&record](int32_t type) { record.type = type; };
   switch (sqlType) {
     case SQL_CHAR:
-    case SQL_WCHAR: set(DsTypeChar); record.width = size; return true;
+    case SQL_WCHAR:
+      set(DsTypeChar);
+      record.width = size;
+      return true;
     case SQL_VARCHAR:
-    case SQL_WVARCHAR: set(DsTypeVarChar); record.width = size; return true;
+    case SQL_WVARCHAR:
+      set(DsTypeVarChar);
+      record.width = size;
+      return true;
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-    case -99: set(DsTypeLongChar); record.width = -1; return true;
+    case -99:
+      set(DsTypeLongChar);
+      record.width = -1;
+      return true;
     case SQL_NUMERIC:
     case SQL_DECIMAL:
       if (settings.decimalFlag && !(settings.wholeDecimalFlag && columnSize == 38 && digits == 0)) {
@@ -195,14 +209,37 @@ bool columnTypeForSqlType(int32_t sqlType, bool isUnsigned, int64_t columnSize, 
     case SQL_TINYINT: set(isUnsigned ? DsTypeUInt8 : DsTypeInt8); return true;
     case SQL_BIGINT: set(isUnsigned ? DsTypeUInt64 : DsTypeInt64); return true;
     case SQL_BIT: set(DsTypeBit); return true;
-    case SQL_TYPE_DATE: set(DsTypeDateStruct); record.width = 6; return true;
-    case SQL_TYPE_TIME: set(DsTypeTimeStruct); record.width = 6; record.scale = digits; return true;
-    case SQL_TYPE_TIMESTAMP: set(DsTypeTimestampStruct); record.width = 16; record.scale = digits; return true;
-    case SQL_GUID: set(DsTypeBinary); record.width = 16; return true;
-    case SQL_BINARY: set(DsTypeBinary); record.width = size; return true;
-    case SQL_VARBINARY: set(DsTypeVarBinary); record.width = size; return true;
+    case SQL_TYPE_DATE:
+      set(DsTypeDateStruct);
+      record.width = 6;
+      return true;
+    case SQL_TYPE_TIME:
+      set(DsTypeTimeStruct);
+      record.width = 6;
+      record.scale = digits;
+      return true;
+    case SQL_TYPE_TIMESTAMP:
+      set(DsTypeTimestampStruct);
+      record.width = 16;
+      record.scale = digits;
+      return true;
+    case SQL_GUID:
+      set(DsTypeBinary);
+      record.width = 16;
+      return true;
+    case SQL_BINARY:
+      set(DsTypeBinary);
+      record.width = size;
+      return true;
+    case SQL_VARBINARY:
+      set(DsTypeVarBinary);
+      record.width = size;
+      return true;
     case SQL_LONGVARBINARY:
-    case -98: set(DsTypeLongBinary); record.width = -1; return true;
+    case -98:
+      set(DsTypeLongBinary);
+      record.width = -1;
+      return true;
     default:
       if (sqlType >= SQL_INTERVAL_YEAR && sqlType <= SQL_INTERVAL_MINUTE_TO_SECOND) {
         set(DsTypeBinary);
@@ -221,8 +258,9 @@ const OdbcTypeInfo* definingTypeRow(const OdbcTypeList& types, const OdbcColumnD
       continue;
     for (size_t j = i + 1; j < rows.size() && rows[j].sqlType == row.sqlType; ++j) {
       const OdbcTypeInfo& later = rows[j];
-      if (later.autoUnique == 0 && later.unsignedAttribute == column.unsignedFlag && later.fixedPrecScale == 1 &&
-          later.columnSize == static_cast<int32_t>(column.columnSize) && later.maximumScale == column.decimalDigits)
+      if (later.autoUnique == 0 && later.unsignedAttribute == column.unsignedFlag &&
+          later.fixedPrecScale == 1 && later.columnSize == static_cast<int32_t>(column.columnSize) &&
+          later.maximumScale == column.decimalDigits)
         return &later;
     }
     return &row;

@@ -68,8 +68,9 @@ struct TypeMapSettings {
 // The starting point of a column type (its width -1 taken as 1024); false
 // for types with no SQL type (0, 18, codes above 35). The decimal types get
 // SQL_NUMERIC or SQL_DECIMAL by the list, else no SQL type (0).
-[[nodiscard]] bool startingColumnMapping(const OdbcTypeList& types, int32_t type, int32_t width, int32_t scale,
-                                         const TypeMapSettings& settings, ColumnTypeMapping& out);
+[[nodiscard]] bool startingColumnMapping(const OdbcTypeList& types, int32_t type, int32_t width,
+                                         int32_t scale, const TypeMapSettings& settings,
+                                         ColumnTypeMapping& out);
 // The starting point, then the fallback along related SQL types while the
 // driver has no row for the SQL type and unsigned flag; false when the
 // chain ends without one.

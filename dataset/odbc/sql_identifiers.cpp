@@ -121,8 +121,8 @@ std::vector<std::string_view> statementsOf(std::string_view text) {
 }
 
 constexpr std::array<const char*, 14> kStatementWords = {"SELECT", "INSERT", "DELETE", "UPDATE", "CREATE",
-                                                          "ALTER",  "DROP",   "BEGIN",  "COMMIT", "ROLLBACK",
-                                                          "GRANT",  "REVOKE", "CALL",   "EXECUTE"};
+                                                         "ALTER",  "DROP",   "BEGIN",  "COMMIT", "ROLLBACK",
+                                                         "GRANT",  "REVOKE", "CALL",   "EXECUTE"};
 constexpr std::array<const char*, 3> kReadingWords = {"SELECT", "CALL", "EXECUTE"};
 
 template <size_t N>

@@ -53,7 +53,8 @@ struct IdentifierRules {
 // A whole name: the catalog split off at the dialect's separator (at the
 // start or the end), the rest split at "." outside double quotes, each part
 // quoted by quoteIdentifierPart, catalog included. False as above.
-[[nodiscard]] bool quoteIdentifier(std::string_view identifier, const IdentifierRules& rules, std::string& out);
+[[nodiscard]] bool quoteIdentifier(std::string_view identifier, const IdentifierRules& rules,
+                                   std::string& out);
 // A legal table or column name: not empty, and each character a letter, a
 // digit, a blank, ".", "_", the catalog separator, one of the driver's
 // special characters, or the quote character, which quoting escapes.

@@ -88,7 +88,8 @@ static void checkSqlite(const char* sql, const char* expected, const char* what)
 
 static Dataset* openSource(int format, const char* name, int access) {
   Dataset* dataset = NULL;
-  if (!ok(DsOpenDataset(&dataset, format, name, DS_DISPOSITION_OPEN, access, "", "", "", 5, 5, 0), name)) return NULL;
+  if (!ok(DsOpenDataset(&dataset, format, name, DS_DISPOSITION_OPEN, access, "", "", "", 5, 5, 0), name))
+    return NULL;
   return dataset;
 }
 
@@ -115,14 +116,18 @@ static void elementText(Dataset* d, int column, const DsVarRecord* described, ch
     DsVarRecord want = recordOf(20, 8);
     double v = 0;
     DsReadElem(d, &result, column, &want, &v, &state);
-    if (state == 9) snprintf(out, capacity, "NULL");
-    else snprintf(out, capacity, "%.17g", v);
+    if (state == 9)
+      snprintf(out, capacity, "NULL");
+    else
+      snprintf(out, capacity, "%.17g", v);
   } else if (described->type == 17 || described->type == 19 || described->type == 20) {
     DsVarRecord want = recordOf(20, 8);
     double v = 0;
     DsReadElem(d, &result, column, &want, &v, &state);
-    if (state == 9) snprintf(out, capacity, "NULL");
-    else snprintf(out, capacity, "%.17g", v);
+    if (state == 9)
+      snprintf(out, capacity, "NULL");
+    else
+      snprintf(out, capacity, "%.17g", v);
   } else if (described->type == 33 || described->type == 34 || described->type == 35) {
     static unsigned char bytes[8192];
     DsVarRecord want = recordOf(33, 3000);
@@ -193,9 +198,10 @@ static void readsTypedRowsAsSqlitePrintsThem(void) {
       }
     }
     tableText(d, ours, sizeof ours);
-    sqlite(".nullvalue NULL\nSELECT id, name, printf('%.17g', value), note, iif(raw IS NULL, 'NULL', hex(raw)), "
-           "iif(price IS NULL, 'NULL', printf('%.17g', price)), day FROM obs;\n",
-           theirs, sizeof theirs);
+    sqlite(
+        ".nullvalue NULL\nSELECT id, name, printf('%.17g', value), note, iif(raw IS NULL, 'NULL', hex(raw)), "
+        "iif(price IS NULL, 'NULL', printf('%.17g', price)), day FROM obs;\n",
+        theirs, sizeof theirs);
     if (strcmp(ours, theirs) != 0) {
       size_t at = 0;
       while (ours[at] == theirs[at]) ++at;
@@ -212,7 +218,8 @@ static void readsTypedRowsAsSqlitePrintsThem(void) {
     DsCloseTable(d);
   }
   checkFailure(DsOpenTable(d, "nosuch", 0, 0), 1902, "table 'nosuch' does not exist", "a missing table");
-  checkFailure(DsOpenTable(d, "select * frm obs", 0, 0), 1800, "ODBC Error HY000: near \"frm\": syntax error (1)",
+  checkFailure(DsOpenTable(d, "select * frm obs", 0, 0), 1800,
+               "ODBC Error HY000: near \"frm\": syntax error (1)",
                "a query in error keeps the driver's text");
   DsCloseDataset(d);
 }
@@ -242,7 +249,8 @@ static void listsSourcesAndTables(void) {
   check(DsMakeQuotedIdentifier(d, name, sizeof name, "odd \"name\" table") == 0 &&
             strcmp(name, "\"odd \"\"name\"\" table\"") == 0,
         "inner quotes doubled");
-  checkFailure(DsBuildSqlQuery(d, NULL, 0), 1600, "unable to find Microsoft Query directory", "no query builder");
+  checkFailure(DsBuildSqlQuery(d, NULL, 0), 1600, "unable to find Microsoft Query directory",
+               "no query builder");
   checkFailure(DsBuildSqlQuery(d, name, sizeof name), 1600, "unable to find Microsoft Query directory",
                "no query builder to run");
   DsCloseDataset(d);
@@ -326,7 +334,8 @@ static void countsRowsAndStartsAgain(void) {
     check(n == 1, "the first row again after the count");
     DsCloseTable(d);
   }
-  checkFailure(DsGetRowCount(d, &count), 1905, "no table is currently open on the dataset handle", "no table");
+  checkFailure(DsGetRowCount(d, &count), 1905, "no table is currently open on the dataset handle",
+               "no table");
   DsCloseDataset(d);
 }
 
@@ -377,7 +386,8 @@ static void writesTablesByDisposition(void) {
   if (startTable(d, "ledger", 3, 2, names, records)) ok(writeIntText(d, 9, "only"), "the one row");
   ok(DsCloseTable(d), "close the replaced table");
   checkSqlite("SELECT * FROM ledger;\n", "9|only\n", "disposition 3 replaces");
-  checkSqlite(".schema ledger\n", "CREATE TABLE ledger (a integer, b varchar(10));\n", "the new table's definition");
+  checkSqlite(".schema ledger\n", "CREATE TABLE ledger (a integer, b varchar(10));\n",
+              "the new table's definition");
 
   /* A new table whose name and columns need quoting. */
   {
@@ -393,7 +403,8 @@ static void writesTablesByDisposition(void) {
                 "the quoted table's definition");
   }
 
-  checkFailure(DsDeleteTable(d, "nosuch", 0), 1902, "table 'nosuch' does not exist", "DROP of a missing table");
+  checkFailure(DsDeleteTable(d, "nosuch", 0), 1902, "table 'nosuch' does not exist",
+               "DROP of a missing table");
   DsCloseDataset(d);
 }
 

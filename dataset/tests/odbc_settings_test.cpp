@@ -32,8 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAllDrivers[] = {"Microsoft Access Driver (*.mdb, *.accdb)", "SAS Universal ODBC Driver",
-                                       "SQL Server", "Oracle ODBC Driver", "IBM DB2 ODBC DRIVER"};
+constexpr const char* kAllDrivers[] = {"Microsoft Access Driver (*.mdb, *.accdb)",
+                                       "SAS Universal ODBC Driver", "SQL Server", "Oracle ODBC Driver",
+                                       "IBM DB2 ODBC DRIVER"};
 
 std::string driverList(std::initializer_list<const char*> names) {
   std::string text = "[TestSQLite3]\nDriver=libsqlite3odbc.so\n";
@@ -101,22 +102,27 @@ TEST(OdbcSettings, ConnectionStringsPerFormat) {
            "; READONLY=True; UID=u; PWD={p;w}}d}; ExtendedAnsiSQL=1"},
       {105, mdb.substr(0, mdb.size() - 4), 2, true, "", "", "",
        "DRIVER={Microsoft Access Driver (*.mdb, *.accdb)}; DBQ=" + mdb + "; ExtendedAnsiSQL=1"},
-      {106, " " + sas + " ", 0, false, "", "me", "", "DRIVER={SAS Universal ODBC Driver}; DBQ=" + sasWindows + "; UID=me"},
+      {106, " " + sas + " ", 0, false, "", "me", "",
+       "DRIVER={SAS Universal ODBC Driver}; DBQ=" + sasWindows + "; UID=me"},
       {107, dsn, 0, false, "", "u", "a=b", "FILEDSN=" + dsn + "; UID=u; PWD={a=b}"},
       {107, dsn, 2, false, "", "", " pad ", "FILEDSN=" + dsn + "; PWD={ pad }"},
       {109, "Finance", 0, false, "", "u", "p", "Finance"},
-      {110, "Sales", 0, false, "S1", "", "", "DRIVER={SQL Server}; SERVER=S1; TRUSTED_CONNECTION=Yes; DATABASE=Sales"},
+      {110, "Sales", 0, false, "S1", "", "",
+       "DRIVER={SQL Server}; SERVER=S1; TRUSTED_CONNECTION=Yes; DATABASE=Sales"},
       {110, "Sales", 0, false, "S1", "u", "", "DRIVER={SQL Server}; SERVER=S1; UID=u; DATABASE=Sales"},
-      {110, "Sa;les", 0, false, "S1;x", "u", "}{", "DRIVER={SQL Server}; SERVER={S1;x}; UID=u; PWD={}}{}; DATABASE={Sa;les}"},
+      {110, "Sa;les", 0, false, "S1;x", "u", "}{",
+       "DRIVER={SQL Server}; SERVER={S1;x}; UID=u; PWD={}}{}; DATABASE={Sa;les}"},
       {111, "scott", 0, false, "orcl", "", "secret", "DRIVER={Oracle ODBC Driver}; DBA=R; DBQ=orcl"},
       {111, "", 0, true, "orcl", "u", "pw", "DRIVER={Oracle ODBC Driver}; DBA=W; DBQ=orcl; UID=u; PWD=pw"},
       {112, "", 0, false, "", "", "", "DRIVER={IBM DB2 ODBC DRIVER}"},
-      {112, "SCH", 0, false, "alias", "u", "p;", "DRIVER={IBM DB2 ODBC DRIVER}; DSN=alias; UID=u; PWD={p;}; CURRENTSCHEMA=SCH"},
+      {112, "SCH", 0, false, "alias", "u", "p;",
+       "DRIVER={IBM DB2 ODBC DRIVER}; DSN=alias; UID=u; PWD={p;}; CURRENTSCHEMA=SCH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     try {
-      const OdbcConnectInfo info = buildOdbcConnectInfo(c.format, c.name, c.disposition, c.write, c.server, c.user, c.password);
+      const OdbcConnectInfo info =
+          buildOdbcConnectInfo(c.format, c.name, c.disposition, c.write, c.server, c.user, c.password);
       EXPECT_EQ(info.connectionString.view(), c.expected);
     } catch (const db_exception& e) {
       ADD_FAILURE() << messageOf(e);
@@ -203,14 +209,20 @@ void oldAccessDriverChecks(int& failures) {
   const std::string plain = existingFile("C_data_sales.mdb");
   const std::string accdb = existingFile("book.ACCDB.mdb");
   // The old driver knows no ACCDB file: the name gets ".mdb".
-  expectText(failures, buildOdbcConnectInfo(105, plain.substr(0, plain.size() - 4), 0, false, "", "", "").connectionString.view(),
+  expectText(failures,
+             buildOdbcConnectInfo(105, plain.substr(0, plain.size() - 4), 0, false, "", "", "")
+                 .connectionString.view(),
              "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=" + plain + "; READONLY=True; ExtendedAnsiSQL=1");
-  expectText(failures, buildOdbcConnectInfo(105, accdb.substr(0, accdb.size() - 4), 0, false, "", "", "").connectionString.view(),
+  expectText(failures,
+             buildOdbcConnectInfo(105, accdb.substr(0, accdb.size() - 4), 0, false, "", "", "")
+                 .connectionString.view(),
              "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=" + accdb + "; READONLY=True; ExtendedAnsiSQL=1");
   const struct {
     int32_t format;
     const char* driver;
-  } missing[] = {{106, "SAS Universal ODBC Driver"}, {110, "SQL Server"}, {111, "Oracle ODBC Driver"},
+  } missing[] = {{106, "SAS Universal ODBC Driver"},
+                 {110, "SQL Server"},
+                 {111, "Oracle ODBC Driver"},
                  {112, "IBM DB2 ODBC DRIVER"}};
   for (const auto& c : missing)
     expectRefusal(failures, c.format, "x", std::string("ODBC Driver '") + c.driver + "' is not installed.");
@@ -397,10 +409,12 @@ TEST(SqlIdentifiers, StatementsAndTableNames) {
   }
 }
 
-OdbcTypeList typesOf(std::initializer_list<OdbcTypeInfo> rows) { return OdbcTypeList{std::vector<OdbcTypeInfo>(rows)}; }
+OdbcTypeList typesOf(std::initializer_list<OdbcTypeInfo> rows) {
+  return OdbcTypeList{std::vector<OdbcTypeInfo>(rows)};
+}
 
-OdbcTypeInfo typeRow(const char* name, int16_t sqlType, int32_t size, int16_t isUnsigned = 0, int16_t fixed = 0,
-                     int16_t maximumScale = -1) {
+OdbcTypeInfo typeRow(const char* name, int16_t sqlType, int32_t size, int16_t isUnsigned = 0,
+                     int16_t fixed = 0, int16_t maximumScale = -1) {
   OdbcTypeInfo row;
   std::snprintf(row.typeName, sizeof row.typeName, "%s", name);
   row.sqlType = sqlType;
@@ -419,8 +433,10 @@ TEST(ColumnTypeMap, FallbacksOverMadeUpTypeLists) {
   const OdbcTypeList bigint = typesOf({typeRow("INT", SQL_INTEGER, 10), typeRow("BIGINT", SQL_BIGINT, 19)});
   const OdbcTypeList numeric = typesOf({typeRow("INT", SQL_INTEGER, 10), typeRow("NUMBER", SQL_NUMERIC, 38)});
   const OdbcTypeList decimal = typesOf({typeRow("DEC", SQL_DECIMAL, 38)});
-  const OdbcTypeList unsignedInt = typesOf({typeRow("INT UNSIGNED", SQL_INTEGER, 10, 1), typeRow("BIGINT", SQL_BIGINT, 19)});
-  const OdbcTypeList smallints = typesOf({typeRow("SMALLINT", SQL_SMALLINT, 5), typeRow("INT", SQL_INTEGER, 10)});
+  const OdbcTypeList unsignedInt =
+      typesOf({typeRow("INT UNSIGNED", SQL_INTEGER, 10, 1), typeRow("BIGINT", SQL_BIGINT, 19)});
+  const OdbcTypeList smallints =
+      typesOf({typeRow("SMALLINT", SQL_SMALLINT, 5), typeRow("INT", SQL_INTEGER, 10)});
   const struct {
     const char* what;
     const OdbcTypeList* types;
@@ -454,19 +470,18 @@ TEST(ColumnTypeMap, FallbacksOverMadeUpTypeLists) {
 }
 
 TEST(ColumnTypeMap, DefinitionsTakeTheDriversNamesAndSizes) {
-  const OdbcTypeList types = typesOf({typeRow("NUMERIC", SQL_NUMERIC, 38), typeRow("MONEY", SQL_NUMERIC, 19, 0, 1, 4),
-                                      typeRow("varchar", SQL_VARCHAR, 8000), typeRow("TEXT", SQL_LONGVARCHAR, 1 << 30)});
+  const OdbcTypeList types =
+      typesOf({typeRow("NUMERIC", SQL_NUMERIC, 38), typeRow("MONEY", SQL_NUMERIC, 19, 0, 1, 4),
+               typeRow("varchar", SQL_VARCHAR, 8000), typeRow("TEXT", SQL_LONGVARCHAR, 1 << 30)});
   const struct {
     int32_t type;
     int32_t width;
     int32_t scale;
     const char* definition;
   } cases[] = {
-      {DsTypeVarChar, 40, 0, " varchar(40)"},
-      {DsTypeDecimal, 12, 2, " NUMERIC(12, 2)"},
+      {DsTypeVarChar, 40, 0, " varchar(40)"},   {DsTypeDecimal, 12, 2, " NUMERIC(12, 2)"},
       {DsTypeDecimal, 19, 4, " MONEY"},  // the fixed type of exactly that size and scale
-      {DsTypeDecimal, 5, -3, " NUMERIC(8, 0)"},
-      {DsTypeLongChar, -1, 0, " TEXT"},
+      {DsTypeDecimal, 5, -3, " NUMERIC(8, 0)"}, {DsTypeLongChar, -1, 0, " TEXT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.definition);

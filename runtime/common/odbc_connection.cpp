@@ -609,7 +609,6 @@ std::string odbc_without_password(std::string_view text) {
   return kept;
 }
 
-
 void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
                   int32_t timeout) {
   if (text.view().find('\0') != std::string_view::npos) {
@@ -644,9 +643,10 @@ void odbc_catalog_query(odbc_statement& statement, int32_t kind, const counted_s
   const std::string name(argument.view());
   if (name.find('\0') != std::string::npos) raiseOdbc("HY090", "catalog name holds a NUL character");
   odbc_set_query_timeout(statement, timeout);
-  checkStatement(SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
-                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CURSOR_FORWARD_ONLY)), 0),
-                 statement, "SQLSetStmtAttr");
+  checkStatement(
+      SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
+                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CURSOR_FORWARD_ONLY)), 0),
+      statement, "SQLSetStmtAttr");
   SQLCHAR percent[] = "%";
   SQLCHAR empty[] = "";
   SQLCHAR types[] = "TABLE,VIEW,SYNONYM,ALIAS";
@@ -720,13 +720,14 @@ void odbc_describe_column(odbc_statement& statement, int32_t column, odbc_column
   SQLSMALLINT digits = 0;
   SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
   const auto number = static_cast<SQLUSMALLINT>(column);
-  checkStatement(SQLDescribeCol(statement.handle, number, name, 256, &nameLength, &type, &size, &digits,
-                                &nullable),
-                 statement, "SQLDescribeCol");
+  checkStatement(
+      SQLDescribeCol(statement.handle, number, name, 256, &nameLength, &type, &size, &digits, &nullable),
+      statement, "SQLDescribeCol");
   SQLLEN isUnsigned = 0;
   SQLLEN autoUnique = 0;
-  checkStatement(SQLColAttribute(statement.handle, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned),
-                 statement, "SQLColAttribute");
+  checkStatement(
+      SQLColAttribute(statement.handle, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned),
+      statement, "SQLColAttribute");
   checkStatement(
       SQLColAttribute(statement.handle, number, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoUnique),
       statement, "SQLColAttribute");
@@ -811,8 +812,8 @@ bool odbc_read_long_data(odbc_statement& statement, int32_t column, bool binary,
   const SQLLEN room = binary ? static_cast<SQLLEN>(sizeof piece) : static_cast<SQLLEN>(sizeof piece - 1);
   while (true) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc =
-        SQLGetData(statement.handle, static_cast<SQLUSMALLINT>(column), cType, piece, sizeof piece, &indicator);
+    const SQLRETURN rc = SQLGetData(statement.handle, static_cast<SQLUSMALLINT>(column), cType, piece,
+                                    sizeof piece, &indicator);
     if (rc == SQL_NO_DATA) return true;
     checkStatement(rc, statement, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return false;

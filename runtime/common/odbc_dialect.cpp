@@ -20,8 +20,8 @@ bool answered(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH
 std::string textInfo(odbc_connection& connection, SQLUSMALLINT type, size_t capacity) {
   std::string buffer(capacity + 1, '\0');
   SQLSMALLINT length = 0;
-  const SQLRETURN rc = SQLGetInfo(connection.handle, type, buffer.data(),
-                                  static_cast<SQLSMALLINT>(capacity + 1), &length);
+  const SQLRETURN rc =
+      SQLGetInfo(connection.handle, type, buffer.data(), static_cast<SQLSMALLINT>(capacity + 1), &length);
   if (!answered(rc)) return {};
   buffer.resize(std::strlen(buffer.c_str()));
   return buffer;

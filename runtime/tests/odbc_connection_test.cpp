@@ -331,8 +331,10 @@ TEST_F(OdbcConnection, PreparedStatementsTakeAFreshHandleWhenClosed) {
 
 TEST_F(OdbcConnection, ColumnsDescribedAndLongValuesReadInPieces) {
   sqlite(folder_ / "sales.db",
-         "CREATE TABLE notes(body TEXT, bytes BLOB); INSERT INTO notes VALUES(replace(hex(zeroblob(6000)), '00', "
-         "'xy'), CAST(replace(hex(zeroblob(5000)), '00', '1F') AS BLOB)); INSERT INTO notes VALUES(NULL, NULL);");
+         "CREATE TABLE notes(body TEXT, bytes BLOB); INSERT INTO notes VALUES(replace(hex(zeroblob(6000)), "
+         "'00', "
+         "'xy'), CAST(replace(hex(zeroblob(5000)), '00', '1F') AS BLOB)); INSERT INTO notes VALUES(NULL, "
+         "NULL);");
   odbc_connection connection;
   odbc_connect(connection, counted_string("SalesDb"), true, 5, 5, kOdbcNoPrompt, nullptr);
   odbc_statement statement;
@@ -350,8 +352,9 @@ TEST_F(OdbcConnection, ColumnsDescribedAndLongValuesReadInPieces) {
   ASSERT_TRUE(odbc_read_long_data(statement, 1, false, text));
   ASSERT_TRUE(odbc_read_long_data(statement, 2, true, bytes));
   // The lengths and contents that the sqlite3 tool reports.
-  EXPECT_EQ(sqlite(folder_ / "sales.db", "SELECT length(body), length(bytes) FROM notes WHERE body IS NOT NULL"),
-            std::to_string(text.size()) + "|" + std::to_string(bytes.size()) + "\n");
+  EXPECT_EQ(
+      sqlite(folder_ / "sales.db", "SELECT length(body), length(bytes) FROM notes WHERE body IS NOT NULL"),
+      std::to_string(text.size()) + "|" + std::to_string(bytes.size()) + "\n");
   EXPECT_EQ(text.substr(0, 4), "xyxy");
   EXPECT_EQ(bytes.substr(0, 4), "1F1F");
   ASSERT_TRUE(odbc_fetch(statement));
@@ -375,8 +378,10 @@ TEST(OdbcAttributeValue, ValuesThatWouldEndThemselvesAreBraced) {
     const char* value;
     const char* placed;
   } cases[] = {
-      {"plain", "plain"},     {"", ""},           {"a;b", "{a;b}"}, {"a=b", "{a=b}"},
-      {"}x{", "{}}x{}"},      {" lead", "{ lead}"}, {"trail ", "{trail }"}, {"in side", "in side"},
+      {"plain", "plain"},     {"", ""},
+      {"a;b", "{a;b}"},       {"a=b", "{a=b}"},
+      {"}x{", "{}}x{}"},      {" lead", "{ lead}"},
+      {"trail ", "{trail }"}, {"in side", "in side"},
   };
   for (const auto& c : cases) EXPECT_EQ(odbc_attribute_value(c.value), c.placed) << c.value;
 }
