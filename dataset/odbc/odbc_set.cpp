@@ -373,17 +373,15 @@ void OdbcSet::openForReading(const std::string& rawName) {
       if (count >= 0 && count <= INT32_MAX) rowCount_ = static_cast<int32_t>(count);
     }
   } catch (...) {
+    releaseStatement();
     dropTableState();
-    try {
-      odbc_reset(statement_);
-    } catch (...) {
-      // The first failure is the one to report.
-    }
     throw;
   }
 }
 
 void OdbcSet::describeAndBind() {
+  // The elements are made anew below: the old ones' bindings go first.
+  odbc_unbind(statement_);
   int32_t n = odbc_result_column_count(statement_);
   while (n <= 0) {
     if (!odbc_more_results(statement_)) raiseNoResultSet();
@@ -574,6 +572,13 @@ int32_t OdbcSet::countRowsByScrolling() {
   return count;
 }
 
+void OdbcSet::restartQuery() {
+  odbc_reset(statement_);
+  odbc_execute(statement_, counted_string(statementText_), kOdbcCursorForwardOnly, -1);
+  describeAndBind();
+  rowsDone_ = 0;
+}
+
 int32_t OdbcSet::countRowsByFetching() {
   setRetrieveData(false);
   int32_t count = rowsDone_;
@@ -590,18 +595,18 @@ int32_t OdbcSet::countRowsByFetching() {
     (void)report_status_text("");
     setRetrieveData(true);
   } catch (...) {
-    // Reading starts again from the first row whatever stopped the count.
+    // Reading starts again from the first row whatever stopped the count;
+    // a query that cannot start again leaves no table open.
     (void)report_status_text("");
-    odbc_reset(statement_);
-    odbc_execute(statement_, counted_string(statementText_), kOdbcCursorForwardOnly, -1);
-    describeAndBind();
-    rowsDone_ = 0;
+    try {
+      restartQuery();
+    } catch (...) {
+      releaseStatement();
+      dropTableState();
+    }
     throw;
   }
-  odbc_reset(statement_);
-  odbc_execute(statement_, counted_string(statementText_), kOdbcCursorForwardOnly, -1);
-  describeAndBind();
-  rowsDone_ = 0;
+  restartQuery();
   return count;
 }
 
@@ -622,17 +627,31 @@ void OdbcSet::dropTableState() {
   writing_ = false;
 }
 
+void OdbcSet::releaseStatement() noexcept {
+  try {
+    odbc_unbind(statement_);
+    odbc_reset(statement_);
+    return;
+  } catch (...) {
+    // A statement that cannot let go of the row is replaced, so that no
+    // binding outlives the storage it points into.
+  }
+  const bool renew = statement_.renew;
+  odbc_statement_close(statement_);
+  try {
+    odbc_statement_open(statement_, connection_);
+    statement_.renew = renew;
+  } catch (...) {
+    // The next statement reports that the connection is gone.
+  }
+}
+
 void OdbcSet::closeTable() {
   if (!writing_ && columns_.empty()) return;
   const bool wasWriting = writing_;
   const bool keep = !writeFailed_;
+  releaseStatement();
   dropTableState();
-  try {
-    odbc_reset(statement_);
-  } catch (...) {
-    if (wasWriting) finishWrittenTable(false);
-    throw;
-  }
   if (wasWriting) finishWrittenTable(keep);
 }
 

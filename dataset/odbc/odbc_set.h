@@ -83,6 +83,8 @@ class OdbcSet final : public Dataset {
   void finishRow();
   int32_t countRowsByScrolling();
   int32_t countRowsByFetching();
+  // Runs the kept statement again from its first row.
+  void restartQuery();
   void setRetrieveData(bool on);
 
   void openForWriting(const std::string& name, int32_t option);
@@ -90,6 +92,8 @@ class OdbcSet final : public Dataset {
   void commitHeaderUnchecked();
   void learnExistingNullability();
   void finishWrittenTable(bool keep);
+  // Unbinds and closes the statement; never fails.
+  void releaseStatement() noexcept;
   // The column descriptions, indicators and row emptied: no table open.
   void dropTableState();
 

@@ -33,6 +33,7 @@ constexpr int32_t kErrorMissingNotAccepted = 1930;
 constexpr size_t kLongestName = 255;
 // The width of a text or byte column whose width the host leaves open.
 constexpr int32_t kOpenWidth = 1024;
+constexpr int32_t kLongestWrittenValue = 65535;
 
 std::string trimmedBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -136,6 +137,8 @@ void OdbcSet::setVarCount(int32_t count) {
 
 void OdbcSet::setVar(const DsVariable& variable, int32_t index) {
   if (!writing_ || !columnCountSet_) throw db_exception(kErrorNoTableOpen);
+  // The row's storage is bound to the INSERT once the header is committed.
+  if (committed_) throw db_exception(kErrorColumnCountSet);
   const std::string name(variable.name.view());
   if (name.empty() || (maxColumnNameLength_ > 0 && name.size() > static_cast<size_t>(maxColumnNameLength_)) ||
       !isLegalName(name, rules_))
@@ -158,7 +161,11 @@ void OdbcSet::setVar(const DsVariable& variable, int32_t index) {
   (void)columnTypeForSqlType(column.sqlType, column.unsignedFlag != 0, column.columnSize,
                              column.decimalDigits, mapSettings(), record);
   if (record.type == DsTypeNone) record.type = DsTypeVarChar;
-  if (record.width == -1 || record.width == 0)
+  // A long column takes values of any length up to the longest element
+  // that a row holds, not only the width it is defined with.
+  if (record.type == DsTypeLongChar || record.type == DsTypeLongBinary)
+    record.width = kLongestWrittenValue;
+  else if (record.width == -1 || record.width == 0)
     record.width = column.columnSize > 0 ? static_cast<int32_t>(column.columnSize) : kOpenWidth;
   records_[static_cast<size_t>(index)] = record;
   // Bytes are held as fixed bytes of the column's size, as the host writes them.
@@ -252,9 +259,12 @@ void OdbcSet::commitHeaderUnchecked() {
       odbc_bind_numeric_parameter(statement_, number, column.sqlType, element.width, element.scale,
                                   element.value(), &indicators_[i]);
     } else {
-      odbc_bind_parameter(statement_, number, kOdbcParamInput, mapping.cType, column.sqlType,
-                          column.columnSize, column.decimalDigits, element.value(), element.storageSize(),
-                          &indicators_[i]);
+      const bool isLong = column.sqlType == SQL_LONGVARCHAR || column.sqlType == SQL_LONGVARBINARY;
+      const uint64_t size = isLong
+                                ? std::max<uint64_t>(column.columnSize, static_cast<uint64_t>(element.width))
+                                : column.columnSize;
+      odbc_bind_parameter(statement_, number, kOdbcParamInput, mapping.cType, column.sqlType, size,
+                          column.decimalDigits, element.value(), element.storageSize(), &indicators_[i]);
     }
   }
   odbc_prepare(statement_, counted_string(insert), kOdbcCursorForwardOnly, -1);

@@ -403,6 +403,37 @@ static void writesTablesByDisposition(void) {
                 "the quoted table's definition");
   }
 
+  /* Dates, decimals and a long text as the driver's types take them: the
+   * SQLite driver has no NUMERIC, so the decimal falls back to DOUBLE. */
+  {
+    static const char* typed[] = {"day", "amount", "body"};
+    static char body[3001];
+    DsVarRecord types[3];
+    DsVarRecord date = recordOf(25, 10);
+    DsVarRecord number = recordOf(20, 8);
+    DsVarRecord text = recordOf(2, 3000);
+    double amount = -1234.56;
+    int result = 0;
+    types[0] = recordOf(27, 6);
+    types[1] = recordOf(17, 10);
+    types[1].scale = 2;
+    types[2] = recordOf(3, -1);
+    strcpy(date.format, "YYYY-MM-DD");
+    memset(body, 'q', 3000);
+    if (startTable(d, "typed", 1, 3, typed, types)) {
+      DsWriteElem(d, &result, 0, &date, "2024-02-29", 0);
+      DsWriteElem(d, &result, 1, &number, &amount, 0);
+      DsWriteElem(d, &result, 2, &text, body, 0);
+      ok(DsWriteRow(d), "the typed row");
+    }
+    ok(DsCloseTable(d), "close the typed table");
+    checkSqlite("SELECT day, amount, length(body), substr(body, 2999) FROM typed;\n",
+                "2024-02-29|-1234.56|3000|qq\n", "the typed row as the driver stored it");
+    checkSqlite("SELECT sql FROM sqlite_master WHERE name = 'typed';\n",
+                "CREATE TABLE typed (\"day\" date, amount double, body text)\n",
+                "the typed table's definition");
+  }
+
   checkFailure(DsDeleteTable(d, "nosuch", 0), 1902, "table 'nosuch' does not exist",
                "DROP of a missing table");
   DsCloseDataset(d);

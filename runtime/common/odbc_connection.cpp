@@ -609,6 +609,12 @@ std::string odbc_without_password(std::string_view text) {
   return kept;
 }
 
+void odbc_unbind(odbc_statement& statement) {
+  if (statement.handle == nullptr) return;
+  checkStatement(SQLFreeStmt(statement.handle, SQL_UNBIND), statement, "SQLFreeStmt");
+  checkStatement(SQLFreeStmt(statement.handle, SQL_RESET_PARAMS), statement, "SQLFreeStmt");
+}
+
 void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
                   int32_t timeout) {
   if (text.view().find('\0') != std::string_view::npos) {
@@ -768,23 +774,22 @@ namespace {
 
 // Sets the numeric fields of record `number` of an application descriptor
 // in the order the descriptor rules ask: the type first, which resets the
-// others.
+// others. A driver without descriptors keeps the plain binding, whose
+// structure carries its own precision and scale.
 void describeNumeric(odbc_statement& statement, SQLINTEGER which, int32_t number, int32_t precision,
                      int32_t scale, void* value, int64_t* indicator) {
   SQLHDESC descriptor = SQL_NULL_HDESC;
-  checkStatement(SQLGetStmtAttr(statement.handle, which, &descriptor, SQL_IS_POINTER, nullptr), statement,
-                 "SQLGetStmtAttr");
+  if (failed(SQLGetStmtAttr(statement.handle, which, &descriptor, SQL_IS_POINTER, nullptr))) return;
   const auto record = static_cast<SQLSMALLINT>(number);
   auto set = [&](SQLSMALLINT field, SQLPOINTER item) {
-    if (failed(SQLSetDescField(descriptor, record, field, item, 0)))
-      raiseDiagnostics(SQL_HANDLE_DESC, descriptor, "SQLSetDescField", secretsOf(statement.connection));
+    return !failed(SQLSetDescField(descriptor, record, field, item, 0));
   };
-  set(SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_C_NUMERIC)));
-  set(SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(precision)));
-  set(SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(scale)));
-  set(SQL_DESC_DATA_PTR, value);
-  set(SQL_DESC_INDICATOR_PTR, indicator);
-  set(SQL_DESC_OCTET_LENGTH_PTR, indicator);
+  if (!set(SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_C_NUMERIC)))) return;
+  if (!set(SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(precision))) ||
+      !set(SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(scale))) ||
+      !set(SQL_DESC_DATA_PTR, value) || !set(SQL_DESC_INDICATOR_PTR, indicator) ||
+      !set(SQL_DESC_OCTET_LENGTH_PTR, indicator))
+    raiseDiagnostics(SQL_HANDLE_DESC, descriptor, "SQLSetDescField", secretsOf(statement.connection));
 }
 
 }  // namespace

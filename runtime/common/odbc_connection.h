@@ -127,6 +127,9 @@ void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t
 // Closes the cursor; with the renew or the prepared flag, a new handle
 // takes the old one's place (the prepared flag cleared).
 void odbc_reset(odbc_statement& statement);
+// Lets go of every bound column and parameter, so that the driver keeps no
+// pointer into buffers their owner is about to free.
+void odbc_unbind(odbc_statement& statement);
 // Prepares the text with the cursor type and time-out (negative: the
 // default); the statement is marked prepared. A NUL in the text is refused.
 void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
