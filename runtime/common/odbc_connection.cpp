@@ -105,9 +105,19 @@ bool isPasswordKey(const std::string& key) { return key == "PWD" || key == "PASS
 // messages can be cleaned of them.
 std::vector<std::string> passwordsIn(std::string_view text) {
   std::vector<std::string> found;
-  forEachAttribute(text, [&found](const std::string& key, const std::string& value, size_t, size_t) {
-    if (isPasswordKey(key) && !value.empty()) found.push_back(value);
+  forEachAttribute(text, [&](const std::string& key, const std::string& value, size_t begin, size_t end) {
+    if (!isPasswordKey(key) || value.empty()) return;
+    found.push_back(value);
+    // A driver may repeat the value as the string wrote it, braces and all.
+    std::string_view written = text.substr(begin, end - begin);
+    written.remove_prefix(written.find('=') + 1);
+    while (!written.empty() && (written.back() == ';' || written.back() == ' ')) written.remove_suffix(1);
+    while (!written.empty() && written.front() == ' ') written.remove_prefix(1);
+    if (written != value && !written.empty()) found.emplace_back(written);
   });
+  // The longer texts first, so that no part of one is left beside the mask.
+  std::sort(found.begin(), found.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   return found;
 }
 

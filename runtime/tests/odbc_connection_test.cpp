@@ -235,6 +235,11 @@ TEST_F(OdbcConnection, FailuresCarryTheDriversStateAndText) {
   });
   EXPECT_EQ(f.message.find("hunter2"), std::string::npos) << f.message;
   EXPECT_NE(f.message.find("****"), std::string::npos) << f.message;
+  // Braced as the string holds it, or as the driver reads it.
+  f = failureOf([&] {
+    odbc_connect(connection, counted_string("DRIVER={x;y}}z};PWD={x;y}}z}"), false, 5, 5, 0, nullptr);
+  });
+  EXPECT_EQ(f.message.find("x;y"), std::string::npos) << f.message;
 
   odbc_connect(connection, counted_string("SalesDb"), false, 5, 5, kOdbcNoPrompt, nullptr);
   odbc_statement statement;
