@@ -479,7 +479,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: odbc_c_test WORK_FOLDER SQL_SCRIPT\n");
     return 2;
   }
-  snprintf(folder, sizeof folder, "%s/odbc_c_test", argv[1]);
+  snprintf(folder, sizeof folder, "%s/odbc_c_test.work", argv[1]);
   snprintf(text, sizeof text, "rm -rf '%s' && mkdir -p '%s'", folder, folder);
   if (system(text) != 0) return 2;
   snprintf(database, sizeof database, "%s/sales.db", folder);

@@ -360,7 +360,9 @@ TEST(SqlIdentifiers, QuotedWhereNeededWithInnerQuotesDoubled) {
     SCOPED_TRACE(c.name);
     std::string out;
     EXPECT_EQ(quoteIdentifier(c.name, *c.rules, out), c.quotable);
-    if (c.quotable) EXPECT_EQ(out, c.quoted);
+    if (c.quotable) {
+      EXPECT_EQ(out, c.quoted);
+    }
   }
   EXPECT_TRUE(reserved.contains("Offset"));
   EXPECT_TRUE(reserved.contains("zone"));
@@ -539,8 +541,15 @@ TEST(OdbcPasswords, NeverInTracesOrErrors) {
   traced.clear();
   const CallTraceHook previous = setCallTraceHook(keepLine);
   // The stand-in "SQL Server" cannot create a database: its error comes back.
+  // It makes a database file named after the connection string in the
+  // current folder, which must not be the source tree.
+  const fs::path before = fs::current_path();
+  const fs::path scratch = testing::testRunDirectory() / "odbc_password_run";
+  fs::create_directories(scratch);
+  fs::current_path(scratch);
   Dataset* handle = nullptr;
   EXPECT_EQ(DsOpenDataset(&handle, 110, "Sales", 1, 1, "S1", "u", password, 5, 5, 0), 1);
+  fs::current_path(before);
   char message[300] = {};
   (void)DsGetErrMsg(message, sizeof message, nullptr);
   EXPECT_EQ(DsGetErrno(), 1800) << message;
