@@ -257,10 +257,9 @@ StatementKind classifyStatement(std::string_view text) {
   const bool qText = text.size() >= 3 && (text[0] == 'q' || text[0] == 'Q') && text[1] == ')';
   const std::string word = upper(firstToken(text));
   if (!escape && !qText && !isOneOf(word, kStatementWords)) return StatementKind::TableName;
-  if (escape || qText) return StatementKind::Query;
-  if (!isOneOf(word, kReadingWords)) return StatementKind::Changing;
-  // A reading statement with a second one stacked after it could change
-  // data through the back door.
+  if (!escape && !qText && !isOneOf(word, kReadingWords)) return StatementKind::Changing;
+  // A reading statement, or an escape, with a second one stacked after it
+  // could change data through the back door.
   int32_t statements = 0;
   for (const std::string_view piece : statementsOf(text))
     if (skipSpaceAndComments(piece, 0) < piece.size()) ++statements;

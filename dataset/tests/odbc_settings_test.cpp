@@ -404,6 +404,9 @@ TEST(SqlIdentifiers, StatementsAndTableNames) {
       {"begin", StatementKind::Changing},
       {"SELECT 1; DELETE FROM t", StatementKind::Changing},
       {"SELECT 1;\n/* */ UPDATE t SET a = 1", StatementKind::Changing},
+      {"{call p(';')}", StatementKind::Query},
+      {"{fn now()}; DELETE FROM t; {fn now()}", StatementKind::Changing},
+      {"q)select 1; drop table t", StatementKind::Changing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
