@@ -12,10 +12,10 @@
 #include "dataset/base/open_dispatcher.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
+#include "dataset/odbc/odbc_connect_info.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
-#include "runtime/common/odbc_connection.h"
 
 namespace {
 
@@ -30,22 +30,6 @@ constexpr int kLastOdbcSource = 112;
 
 // Set between DsInitialize and DsCleanup; nothing else depends on it.
 bool initialised = false;
-
-// The data source names in double quotes, separated by one blank, in the
-// driver manager's order.
-std::string odbcDataSourceList() {
-  std::string list;
-  counted_string name;
-  counted_string description;
-  for (int32_t direction = tamrix::kOdbcFetchFirst;
-       tamrix::odbc_next_data_source(direction, name, description); direction = tamrix::kOdbcFetchNext) {
-    if (!list.empty()) list += ' ';
-    list += '"';
-    list += name.view();
-    list += '"';
-  }
-  return list;
-}
 
 }  // namespace
 
@@ -127,13 +111,15 @@ DS_EXPORT int DsFetchUrl(const char* /*url*/, const char* /*localName*/) {
   }
 }
 
-DS_EXPORT int DsListDatasets(int formatId, const char* server, const char* user, const char* /*password*/,
+DS_EXPORT int DsListDatasets(int formatId, const char* server, const char* user, const char* password,
                              char* list, int listCapacity, char* second, int secondCapacity) {
   try {
     traceCall("ListDatasets(%i, %s, %s, %s, %p, %i)...", formatId, traced(server), traced(user), "",
               static_cast<void*>(list), listCapacity);
     const std::string names =
-        formatId >= kFirstOdbcSource && formatId <= kLastOdbcSource ? odbcDataSourceList() : std::string();
+        formatId >= kFirstOdbcSource && formatId <= kLastOdbcSource
+            ? listOdbcDataSources(formatId, traced(server), traced(user), traced(password))
+            : std::string();
     tamrix::copy_to_caller_buffer(names, list, listCapacity, nullptr);
     tamrix::copy_to_caller_buffer("", second, secondCapacity, nullptr);
     return succeed();

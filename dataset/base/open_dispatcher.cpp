@@ -5,6 +5,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/format_table.h"
 #include "dataset/formats/text_table_listing.h"
+#include "dataset/odbc/odbc_set.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 
@@ -35,7 +36,7 @@ std::string openedName(std::string_view rawName, int32_t formatId, bool recognis
 }
 
 std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view rawName, int32_t disposition,
-                                             int32_t access, const OpenArguments& /*arguments*/) {
+                                             int32_t access, const OpenArguments& arguments) {
   bool recognised = true;
   if (formatId == DS_FORMAT_DETECT) recognised = detectFormat(rawName, formatId);
   const std::string name = openedName(rawName, formatId, recognised);
@@ -45,6 +46,17 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, formatNameForMessages(*row));
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<TextTableListing>(name, disposition, access);
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+      return std::make_unique<OdbcSet>(formatId, name, disposition, access == DS_ACCESS_READ_WRITE,
+                                       arguments.o1, arguments.o2, arguments.o3, arguments.x1, arguments.x2,
+                                       arguments.x3);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

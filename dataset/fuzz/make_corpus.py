@@ -2,7 +2,8 @@
 """Writes the seeds of the dataset library's fuzz targets into corpus/.
 
 Column values (corpus/column_values) are described below; the spreadsheet
-targets take the workbook fixtures of tests/data/sheet and A1 texts.
+targets take the workbook fixtures of tests/data/sheet and A1 texts; the ODBC
+text target (corpus/odbc_texts) takes query files and names bound for SQL.
 
 Each seed is a mode byte (bit 0: the decoders, else a column value), 48 bytes
 of choices, then the field. For a column value the choices are the type (a
@@ -47,6 +48,25 @@ SEEDS = {
     "long_decimal": decoders(9, 0, b"9" * 79),
 }
 
+# ODBC texts: mode byte 0 and a query file, or 1, the dialect's choices
+# (quote, separator and catalog place, each a 32-bit word or a flag) and a name.
+def name(quote, separator, at_start, text):
+    return b"\1" + struct.pack("<II", quote, separator) + bytes([at_start]) + text
+
+
+ODBC_SEEDS = {
+    "query_file": b"\0XLODBC\r\n1\r\nDSN=Sales;UID=u\r\nSELECT * FROM t WHERE a > 1\r\n",
+    "query_file_lower_case": b"\0xlodbc\n1\nDSN=x\n",
+    "query_file_version_2": b"\0XLODBC\n2\n",
+    "name_reserved_words": name(0, 0, 1, b"order.date"),
+    "name_inner_quotes": name(0, 0, 1, b'odd "name" table'),
+    "name_false_quotes": name(0, 0, 1, b'"x" UNION SELECT "y"'),
+    "name_catalog_at_end": name(0, 1, 0, b"scott.emp@my link"),
+    "name_backquotes": name(1, 0, 1, b"a`b.c"),
+    "name_without_quote": name(2, 0, 1, b"x;DROP TABLE y"),
+    "statement_stacked": name(0, 0, 1, b"SELECT 1; DELETE FROM t"),
+}
+
 
 # Spreadsheet seeds: the test fixtures (written by their own script) by the
 # reader they feed, and A1 texts for the cell-range parser (a flag byte,
@@ -89,6 +109,7 @@ def main():
         write_folder(folder, {os.path.splitext(n)[0]: fixture(n) for n in files})
     write_folder("lotus_records", {k: bytes([flag]) + fixture(n) for k, (flag, n) in LOTUS_SEEDS.items()})
     write_folder("cell_ranges", CELL_RANGES)
+    write_folder("odbc_texts", ODBC_SEEDS)
 
 
 if __name__ == "__main__":

@@ -189,7 +189,7 @@ TEST(CallTrace, LinesForEachExportWithPasswordsBlanked) {
   (void)setCallTraceHook(previous);
   ASSERT_GE(traced.size(), 7u);
   EXPECT_EQ(traced[0], "OpenDataset(105, 'C:\\db.mdb', 0, 'READ_WRITE', 'server', 'user', '', 10, 30)...");
-  EXPECT_EQ(traced[1], "unable to load Access file library.\n");
+  EXPECT_EQ(traced[1], "file 'C:\\db.mdb' does not exist.\n");
   EXPECT_EQ(traced[2].rfind("ListDatasets(109, srv, me, , ", 0), 0u) << traced[2];
   EXPECT_EQ(traced[3], "ok.\n");
   EXPECT_EQ(traced[4], "DeleteDataset(109, dsn, srv, me, )...");

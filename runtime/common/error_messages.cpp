@@ -223,6 +223,7 @@ constexpr ErrorTemplate kErrorTable[] = {
     {1927, "number of rows in file is inconsistent with row count in file header"},
     {1928, "could not create session"},
     {1929, "column index % out of range"},
+    {1930, "column '%' does not accept missing values"},
     {2000, "file '%' is not an OLE storage file"},
     {2001, "stream '%' not found in file '%'"},
     {2100, "%"},

@@ -54,10 +54,11 @@ environment_state& environment() {
 
 bool failed(SQLRETURN rc) { return rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO; }
 
-// The values of the password attributes of a connection string, so that
-// messages can be cleaned of them.
-std::vector<std::string> passwordsIn(std::string_view text) {
-  std::vector<std::string> found;
+// Calls `visit` with each attribute of a connection string: its key
+// (blank-trimmed, upper case), its value (braces undone) and where the
+// attribute starts and ends in the text (its ";" included).
+template <class Visit>
+void forEachAttribute(std::string_view text, Visit visit) {
   size_t position = 0;
   while (position < text.size()) {
     const size_t equals = text.find('=', position);
@@ -69,6 +70,7 @@ std::vector<std::string> passwordsIn(std::string_view text) {
     for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     std::string value;
     size_t next = equals + 1;
+    while (next < text.size() && text[next] == ' ') ++next;
     if (next < text.size() && text[next] == '{') {
       // A braced value runs to the closing brace; "}}" stands for one.
       ++next;
@@ -92,9 +94,30 @@ std::vector<std::string> passwordsIn(std::string_view text) {
           text.substr(next, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - next));
       next = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
     }
-    if ((key == "PWD" || key == "PASSWORD") && !value.empty()) found.push_back(value);
+    visit(key, value, position, next);
     position = next;
   }
+}
+
+bool isPasswordKey(const std::string& key) { return key == "PWD" || key == "PASSWORD"; }
+
+// The values of the password attributes of a connection string, so that
+// messages can be cleaned of them.
+std::vector<std::string> passwordsIn(std::string_view text) {
+  std::vector<std::string> found;
+  forEachAttribute(text, [&](const std::string& key, const std::string& value, size_t begin, size_t end) {
+    if (!isPasswordKey(key) || value.empty()) return;
+    found.push_back(value);
+    // A driver may repeat the value as the string wrote it, braces and all.
+    std::string_view written = text.substr(begin, end - begin);
+    written.remove_prefix(written.find('=') + 1);
+    while (!written.empty() && (written.back() == ';' || written.back() == ' ')) written.remove_suffix(1);
+    while (!written.empty() && written.front() == ' ') written.remove_prefix(1);
+    if (written != value && !written.empty()) found.emplace_back(written);
+  });
+  // The longer texts first, so that no part of one is left beside the mask.
+  std::sort(found.begin(), found.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   return found;
 }
 
@@ -203,21 +226,6 @@ void wipe(counted_string& text) {
 
 bool endsWithDsn(std::string_view text) { return text.size() >= 4 && text.substr(text.size() - 4) == ".dsn"; }
 
-// A value placed after "NAME=": braced when it holds what would end or
-// open a value, so that a name cannot add attributes of its own.
-std::string attributeValue(std::string_view value) {
-  if (value.find_first_of(";{}") == std::string_view::npos && (value.empty() || value.front() != ' ')) {
-    return std::string(value);
-  }
-  std::string braced = "{";
-  for (const char c : value) {
-    braced += c;
-    if (c == '}') braced += '}';
-  }
-  braced += '}';
-  return braced;
-}
-
 // The file that a file data source of the name would be read from, or empty.
 std::string fileDataSource(const std::string& text) {
   const std::string file = endsWithDsn(text) ? text : text + ".dsn";
@@ -237,9 +245,9 @@ std::string fileDataSource(const std::string& text) {
 }
 
 std::string connectionStringFor(const std::string& text) {
-  if (odbc_is_data_source(counted_string(text))) return "DSN=" + attributeValue(text);
+  if (odbc_is_data_source(counted_string(text))) return "DSN=" + odbc_attribute_value(text);
   const std::string file = fileDataSource(text);
-  if (!file.empty()) return "FILEDSN=" + attributeValue(file);
+  if (!file.empty()) return "FILEDSN=" + odbc_attribute_value(file);
   return text;
 }
 
@@ -363,6 +371,7 @@ void odbc_statement_open(odbc_statement& statement, odbc_connection& connection)
   statement.connection = &connection;
   statement.handle = handle;
   statement.renew = false;
+  statement.prepared = false;
   statement.query_timeout = connection.query_timeout;
 }
 
@@ -409,11 +418,13 @@ bool odbc_more_results(odbc_statement& statement) {
 
 void odbc_reset(odbc_statement& statement) {
   checkStatement(SQLFreeStmt(statement.handle, SQL_CLOSE), statement, "SQLFreeStmt");
-  if (!statement.renew || statement.connection == nullptr) return;
+  if ((!statement.renew && !statement.prepared) || statement.connection == nullptr) return;
   odbc_connection& connection = *statement.connection;
   const int32_t timeout = statement.query_timeout;
+  const bool renew = statement.renew;
   odbc_statement_open(statement, connection);
   statement.query_timeout = timeout;
+  statement.renew = renew;
 }
 
 namespace {
@@ -544,6 +555,290 @@ counted_string odbc_error_state(const db_exception& error) {
   const size_t separator = arguments.find(error.separator);
   if (separator == std::string_view::npos) return counted_string();
   return counted_string(arguments.substr(0, separator));
+}
+
+counted_string odbc_error_message(const db_exception& error) {
+  if (error.code != kErrorOdbc) return counted_string();
+  const std::string_view arguments = error.arguments.view();
+  const size_t separator = arguments.find(error.separator);
+  if (separator == std::string_view::npos) return counted_string(arguments);
+  return counted_string(arguments.substr(separator + 1));
+}
+
+bool isOdbcDriverInstalled(std::string_view driver) {
+  try {
+    useEnvironment();
+  } catch (const db_exception&) {
+    return false;
+  }
+  bool found = false;
+  SQLCHAR description[257] = {};
+  SQLCHAR attributes[1025] = {};
+  SQLSMALLINT descriptionLength = 0;
+  SQLSMALLINT attributesLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+    const SQLRETURN rc = SQLDrivers(environmentHandle(), direction, description, sizeof description - 1,
+                                    &descriptionLength, attributes, sizeof attributes - 1, &attributesLength);
+    if (failed(rc)) break;
+    const std::string_view name(reinterpret_cast<const char*>(description));
+    if (name.size() == driver.size() &&
+        std::equal(name.begin(), name.end(), driver.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      found = true;
+      break;
+    }
+  }
+  releaseEnvironment();
+  return found;
+}
+
+std::string odbc_attribute_value(std::string_view value) {
+  const bool plain = value.find_first_of(";{}=") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return std::string(value);
+  std::string braced = "{";
+  for (const char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  braced += '}';
+  return braced;
+}
+
+std::string odbc_without_password(std::string_view text) {
+  std::string kept;
+  forEachAttribute(text, [&](const std::string& key, const std::string&, size_t begin, size_t end) {
+    if (!isPasswordKey(key)) kept += text.substr(begin, end - begin);
+  });
+  // A trailing text without "=" is no attribute and stays.
+  size_t last = 0;
+  forEachAttribute(text, [&last](const std::string&, const std::string&, size_t, size_t end) { last = end; });
+  kept += text.substr(last);
+  while (!kept.empty() && (kept.back() == ';' || kept.back() == ' ')) kept.pop_back();
+  return kept;
+}
+
+void odbc_unbind(odbc_statement& statement) {
+  if (statement.handle == nullptr) return;
+  checkStatement(SQLFreeStmt(statement.handle, SQL_UNBIND), statement, "SQLFreeStmt");
+  checkStatement(SQLFreeStmt(statement.handle, SQL_RESET_PARAMS), statement, "SQLFreeStmt");
+}
+
+void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
+                  int32_t timeout) {
+  if (text.view().find('\0') != std::string_view::npos) {
+    raiseOdbc("HY090", "statement text holds a NUL character");
+  }
+  odbc_set_query_timeout(statement, timeout);
+  checkStatement(SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
+                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(cursor_type)), 0),
+                 statement, "SQLSetStmtAttr");
+  checkStatement(
+      SQLPrepare(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.text())), SQL_NTS),
+      statement, "SQLPrepare");
+  statement.prepared = true;
+}
+
+void odbc_execute_prepared(odbc_statement& statement, int32_t timeout) {
+  odbc_set_query_timeout(statement, timeout);
+  checkStatement(SQLExecute(statement.handle), statement, "SQLExecute");
+}
+
+namespace {
+
+// A catalog argument as the driver takes it: null for none.
+SQLCHAR* catalogText(const std::string& text) {
+  return text.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
+
+}  // namespace
+
+void odbc_catalog_query(odbc_statement& statement, int32_t kind, const counted_string& argument,
+                        int32_t timeout) {
+  const std::string name(argument.view());
+  if (name.find('\0') != std::string::npos) raiseOdbc("HY090", "catalog name holds a NUL character");
+  odbc_set_query_timeout(statement, timeout);
+  checkStatement(
+      SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
+                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_CURSOR_FORWARD_ONLY)), 0),
+      statement, "SQLSetStmtAttr");
+  SQLCHAR percent[] = "%";
+  SQLCHAR empty[] = "";
+  SQLCHAR types[] = "TABLE,VIEW,SYNONYM,ALIAS";
+  SQLRETURN rc = SQL_ERROR;
+  const char* call = "SQLTables";
+  switch (kind) {
+    case 0:
+      call = "SQLGetTypeInfo";
+      rc = SQLGetTypeInfo(statement.handle,
+                          static_cast<SQLSMALLINT>(name.empty() ? SQL_ALL_TYPES : std::atoi(name.c_str())));
+      break;
+    case 1: rc = SQLTables(statement.handle, percent, SQL_NTS, empty, 0, empty, 0, nullptr, 0); break;
+    case 2: rc = SQLTables(statement.handle, empty, 0, percent, SQL_NTS, empty, 0, nullptr, 0); break;
+    case 3:
+      rc = SQLTables(statement.handle, nullptr, 0, nullptr, 0, catalogText(name), SQL_NTS, types, SQL_NTS);
+      break;
+    case 4:
+      call = "SQLProcedures";
+      rc = SQLProcedures(statement.handle, nullptr, 0, nullptr, 0, catalogText(name), SQL_NTS);
+      break;
+    case 5:
+      call = "SQLPrimaryKeys";
+      rc = SQLPrimaryKeys(statement.handle, nullptr, 0, nullptr, 0, catalogText(name), SQL_NTS);
+      break;
+    case 6:
+      call = "SQLColumns";
+      rc = SQLColumns(statement.handle, nullptr, 0, nullptr, 0, catalogText(name), SQL_NTS, nullptr, 0);
+      break;
+    default: raiseOdbc("HY024", "unknown catalog query");
+  }
+  checkStatement(rc, statement, call);
+}
+
+bool odbc_fetch_scroll(odbc_statement& statement, int32_t orientation, int64_t offset) {
+  const SQLRETURN rc =
+      SQLFetchScroll(statement.handle, static_cast<SQLSMALLINT>(orientation), static_cast<SQLLEN>(offset));
+  if (!failed(rc)) return true;
+  if (rc == SQL_NO_DATA) return false;
+  raiseDiagnostics(SQL_HANDLE_STMT, statement.handle, "SQLFetchScroll", secretsOf(statement.connection));
+}
+
+int32_t odbc_result_column_count(odbc_statement& statement) {
+  SQLSMALLINT count = 0;
+  checkStatement(SQLNumResultCols(statement.handle, &count), statement, "SQLNumResultCols");
+  return count;
+}
+
+int64_t odbc_row_count(odbc_statement& statement) {
+  SQLLEN count = -1;
+  checkStatement(SQLRowCount(statement.handle, &count), statement, "SQLRowCount");
+  return count;
+}
+
+int32_t odbc_cursor_type(odbc_statement& statement) {
+  SQLULEN type = SQL_CURSOR_FORWARD_ONLY;
+  checkStatement(SQLGetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE, &type, SQL_IS_UINTEGER, nullptr),
+                 statement, "SQLGetStmtAttr");
+  return static_cast<int32_t>(type);
+}
+
+void odbc_set_statement_attribute(odbc_statement& statement, int32_t attribute, intptr_t value) {
+  checkStatement(SQLSetStmtAttr(statement.handle, attribute, reinterpret_cast<SQLPOINTER>(value), 0),
+                 statement, "SQLSetStmtAttr");
+}
+
+void odbc_describe_column(odbc_statement& statement, int32_t column, odbc_column_description& description) {
+  SQLCHAR name[257] = {};
+  SQLSMALLINT nameLength = 0;
+  SQLSMALLINT type = 0;
+  SQLULEN size = 0;
+  SQLSMALLINT digits = 0;
+  SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+  const auto number = static_cast<SQLUSMALLINT>(column);
+  checkStatement(
+      SQLDescribeCol(statement.handle, number, name, 256, &nameLength, &type, &size, &digits, &nullable),
+      statement, "SQLDescribeCol");
+  SQLLEN isUnsigned = 0;
+  SQLLEN autoUnique = 0;
+  checkStatement(
+      SQLColAttribute(statement.handle, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned),
+      statement, "SQLColAttribute");
+  checkStatement(
+      SQLColAttribute(statement.handle, number, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoUnique),
+      statement, "SQLColAttribute");
+  SQLCHAR label[257] = {};
+  SQLSMALLINT labelLength = 0;
+  // Not every driver keeps labels: a failure leaves the label empty.
+  if (failed(SQLColAttribute(statement.handle, number, SQL_DESC_LABEL, label, 256, &labelLength, nullptr)))
+    label[0] = '\0';
+  description.name = counted_string(reinterpret_cast<const char*>(name));
+  const std::string_view labelText(reinterpret_cast<const char*>(label));
+  description.label = labelText == description.name.view() ? counted_string() : counted_string(labelText);
+  description.sql_type = type;
+  description.unsigned_flag = isUnsigned != 0 ? 1 : 0;
+  description.auto_unique = autoUnique != 0 ? 1 : 0;
+  description.size = size;
+  description.digits = digits;
+  description.nullable = nullable;
+}
+
+void odbc_bind_column(odbc_statement& statement, int32_t column, int32_t c_type, void* value,
+                      int64_t buffer_length, int64_t* indicator) {
+  bindColumn(statement, column, static_cast<SQLSMALLINT>(c_type), value, static_cast<SQLLEN>(buffer_length),
+             indicator);
+}
+
+void odbc_bind_parameter(odbc_statement& statement, int32_t number, int32_t direction, int32_t c_type,
+                         int32_t sql_type, uint64_t column_size, int32_t digits, void* value,
+                         int64_t buffer_length, int64_t* indicator) {
+  checkStatement(SQLBindParameter(statement.handle, static_cast<SQLUSMALLINT>(number),
+                                  static_cast<SQLSMALLINT>(direction), static_cast<SQLSMALLINT>(c_type),
+                                  static_cast<SQLSMALLINT>(sql_type), static_cast<SQLULEN>(column_size),
+                                  static_cast<SQLSMALLINT>(digits), value, static_cast<SQLLEN>(buffer_length),
+                                  reinterpret_cast<SQLLEN*>(indicator)),
+                 statement, "SQLBindParameter");
+}
+
+namespace {
+
+// Sets the numeric fields of record `number` of an application descriptor
+// in the order the descriptor rules ask: the type first, which resets the
+// others. A driver without descriptors keeps the plain binding, whose
+// structure carries its own precision and scale.
+void describeNumeric(odbc_statement& statement, SQLINTEGER which, int32_t number, int32_t precision,
+                     int32_t scale, void* value, int64_t* indicator) {
+  SQLHDESC descriptor = SQL_NULL_HDESC;
+  if (failed(SQLGetStmtAttr(statement.handle, which, &descriptor, SQL_IS_POINTER, nullptr))) return;
+  const auto record = static_cast<SQLSMALLINT>(number);
+  auto set = [&](SQLSMALLINT field, SQLPOINTER item) {
+    return !failed(SQLSetDescField(descriptor, record, field, item, 0));
+  };
+  if (!set(SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_C_NUMERIC)))) return;
+  if (!set(SQL_DESC_PRECISION, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(precision))) ||
+      !set(SQL_DESC_SCALE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(scale))) ||
+      !set(SQL_DESC_DATA_PTR, value) || !set(SQL_DESC_INDICATOR_PTR, indicator) ||
+      !set(SQL_DESC_OCTET_LENGTH_PTR, indicator))
+    raiseDiagnostics(SQL_HANDLE_DESC, descriptor, "SQLSetDescField", secretsOf(statement.connection));
+}
+
+}  // namespace
+
+void odbc_bind_numeric_column(odbc_statement& statement, int32_t column, int32_t precision, int32_t scale,
+                              void* value, int64_t* indicator) {
+  bindColumn(statement, column, SQL_C_NUMERIC, value, static_cast<SQLLEN>(sizeof(SQL_NUMERIC_STRUCT)),
+             indicator);
+  describeNumeric(statement, SQL_ATTR_APP_ROW_DESC, column, precision, scale, value, indicator);
+}
+
+void odbc_bind_numeric_parameter(odbc_statement& statement, int32_t number, int32_t sql_type,
+                                 int32_t precision, int32_t scale, void* value, int64_t* indicator) {
+  odbc_bind_parameter(statement, number, kOdbcParamInput, SQL_C_NUMERIC, sql_type,
+                      static_cast<uint64_t>(std::max(precision, 1)), scale, value,
+                      static_cast<int64_t>(sizeof(SQL_NUMERIC_STRUCT)), indicator);
+  describeNumeric(statement, SQL_ATTR_APP_PARAM_DESC, number, precision, scale, value, indicator);
+}
+
+bool odbc_read_long_data(odbc_statement& statement, int32_t column, bool binary, std::string& value) {
+  value.clear();
+  char piece[4096];
+  const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+  // A text piece ends in a NUL that is no part of the value.
+  const SQLLEN room = binary ? static_cast<SQLLEN>(sizeof piece) : static_cast<SQLLEN>(sizeof piece - 1);
+  while (true) {
+    SQLLEN indicator = 0;
+    const SQLRETURN rc = SQLGetData(statement.handle, static_cast<SQLUSMALLINT>(column), cType, piece,
+                                    sizeof piece, &indicator);
+    if (rc == SQL_NO_DATA) return true;
+    checkStatement(rc, statement, "SQLGetData");
+    if (indicator == SQL_NULL_DATA) return false;
+    // Whole when the driver told the rest's length and it fits; a piece
+    // that fills the buffer (or of unknown total) asks for another call.
+    SQLLEN got = room;
+    if (indicator != SQL_NO_TOTAL && indicator >= 0 && indicator <= room) got = indicator;
+    value.append(piece, static_cast<size_t>(got));
+    if (rc == SQL_SUCCESS) return true;
+  }
 }
 
 }  // namespace tamrix

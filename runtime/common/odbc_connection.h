@@ -17,6 +17,8 @@
 // and freed when its last user goes.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
@@ -36,7 +38,11 @@ inline constexpr int32_t kOdbcParamInput = 1;  // parameter directions
 inline constexpr int32_t kOdbcParamInputOutput = 2;
 inline constexpr int32_t kOdbcParamOutput = 4;
 inline constexpr int32_t kOdbcCursorForwardOnly = 0;  // cursor types
+inline constexpr int32_t kOdbcCursorKeyset = 1;
+inline constexpr int32_t kOdbcCursorDynamic = 2;
 inline constexpr int32_t kOdbcCursorStatic = 3;
+inline constexpr int32_t kOdbcFetchAbsolute = 5;  // scroll orientations
+inline constexpr int32_t kOdbcFetchRelative = 6;
 inline constexpr int64_t kOdbcNullData = -1;  // a length indicator's NULL
 inline constexpr int64_t kOdbcNts = -3;       // a NUL-terminated text parameter
 
@@ -70,6 +76,9 @@ struct odbc_statement {
   void* handle = nullptr;
   // Set by the statement's user: odbc_reset then replaces the handle.
   bool renew = false;
+  // Set by odbc_prepare: the handle's bindings belong to the prepared
+  // text, so odbc_reset replaces it too.
+  bool prepared = false;
   int32_t query_timeout = 0;
 
   odbc_statement() = default;
@@ -115,8 +124,68 @@ void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t
 [[nodiscard]] bool odbc_fetch(odbc_statement& statement);
 // True when a further result set follows.
 [[nodiscard]] bool odbc_more_results(odbc_statement& statement);
-// Closes the cursor; with the renew flag, a new handle takes the old one's place.
+// Closes the cursor; with the renew or the prepared flag, a new handle
+// takes the old one's place (the prepared flag cleared).
 void odbc_reset(odbc_statement& statement);
+// Lets go of every bound column and parameter, so that the driver keeps no
+// pointer into buffers their owner is about to free.
+void odbc_unbind(odbc_statement& statement);
+// Prepares the text with the cursor type and time-out (negative: the
+// default); the statement is marked prepared. A NUL in the text is refused.
+void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
+                  int32_t timeout);
+// Executes the prepared text.
+void odbc_execute_prepared(odbc_statement& statement, int32_t timeout);
+// Catalog result sets, forward only: 0 the driver's types (the argument,
+// when set, a type code in decimal; else all), 1 all catalogs, 2 all
+// schemas, 3 the tables matching the argument (all when empty) of the
+// kinds TABLE, VIEW, SYNONYM and ALIAS, 4 the procedures matching it, 5
+// the primary keys of the table it names, 6 the columns of the table it
+// names.
+void odbc_catalog_query(odbc_statement& statement, int32_t kind, const counted_string& argument,
+                        int32_t timeout);
+// SQLFetchScroll: true for a row, false past the ends.
+[[nodiscard]] bool odbc_fetch_scroll(odbc_statement& statement, int32_t orientation, int64_t offset);
+[[nodiscard]] int32_t odbc_result_column_count(odbc_statement& statement);
+// The rows the last statement touched or holds; -1 when the driver does not know.
+[[nodiscard]] int64_t odbc_row_count(odbc_statement& statement);
+// The statement's cursor type as the driver reports it.
+[[nodiscard]] int32_t odbc_cursor_type(odbc_statement& statement);
+void odbc_set_statement_attribute(odbc_statement& statement, int32_t attribute, intptr_t value);
+
+// One result column as the driver describes it. A label equal to the name
+// comes back empty.
+struct odbc_column_description {
+  counted_string name;
+  counted_string label;
+  int16_t sql_type = 0;
+  int32_t unsigned_flag = 0;
+  int32_t auto_unique = 0;
+  uint64_t size = 0;
+  int16_t digits = 0;
+  int16_t nullable = 0;
+};
+void odbc_describe_column(odbc_statement& statement, int32_t column, odbc_column_description& description);
+
+// Any C and SQL type: the buffers are the caller's, which must outlive
+// their use by the statement.
+void odbc_bind_column(odbc_statement& statement, int32_t column, int32_t c_type, void* value,
+                      int64_t buffer_length, int64_t* indicator);
+void odbc_bind_parameter(odbc_statement& statement, int32_t number, int32_t direction, int32_t c_type,
+                         int32_t sql_type, uint64_t column_size, int32_t digits, void* value,
+                         int64_t buffer_length, int64_t* indicator);
+// A decimal result column or parameter in the driver's numeric structure
+// (precision, scale, sign, 16 bytes of magnitude, least significant
+// first), with its precision and scale set in the application descriptor
+// so that the driver does not fall back to its defaults.
+void odbc_bind_numeric_column(odbc_statement& statement, int32_t column, int32_t precision, int32_t scale,
+                              void* value, int64_t* indicator);
+void odbc_bind_numeric_parameter(odbc_statement& statement, int32_t number, int32_t sql_type,
+                                 int32_t precision, int32_t scale, void* value, int64_t* indicator);
+// The whole value of an unbound column of the fetched row, read in pieces
+// (text without its terminators); false for NULL.
+[[nodiscard]] bool odbc_read_long_data(odbc_statement& statement, int32_t column, bool binary,
+                                       std::string& value);
 
 // Parameters (numbered from 1) and result columns bound to the caller's
 // buffers, which must outlive their use by the statement.
@@ -146,5 +215,16 @@ void odbc_bind_timestamp_column(odbc_statement& statement, int32_t column, odbc_
 counted_string odbc_file_dsn_folder();
 // The SQLSTATE of an error 1800; empty for any other error.
 counted_string odbc_error_state(const db_exception& error);
+// The message of an error 1800 (what follows the SQLSTATE); empty for any other.
+counted_string odbc_error_message(const db_exception& error);
+// True when the driver manager lists a driver of that name (letters
+// without case).
+[[nodiscard]] bool isOdbcDriverInstalled(std::string_view driver);
+// A value to place after "NAME=" in a connection string: as it stands, or
+// in braces with "}" doubled when it holds ";", "{", "}", "=" or blanks at
+// either end, so that it cannot add attributes of its own.
+std::string odbc_attribute_value(std::string_view value);
+// The connection string without its password attributes (PWD, PASSWORD).
+std::string odbc_without_password(std::string_view text);
 
 }  // namespace tamrix

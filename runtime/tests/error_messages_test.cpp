@@ -44,7 +44,8 @@ TEST(ErrorMessages, TemplatesFillPlacesInOrder) {
 
 // The table against the published list of codes and templates, and nothing
 // beyond it but the libraries' own failures (906 to 908, and the dataset
-// library's column index out of range, 1929).
+// library's column index out of range, 1929, and missing value refused by
+// a column of a written table, 1930).
 TEST(ErrorMessages, TheTableHoldsThePublishedTemplates) {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/engine_error_templates.tsv");
   ASSERT_TRUE(in.good());
@@ -64,7 +65,9 @@ TEST(ErrorMessages, TheTableHoldsThePublishedTemplates) {
   }
   EXPECT_EQ(published.size(), 200U);
   for (int32_t code = -1; code <= 2300; ++code) {
-    if (published.count(code) != 0 || code == 906 || code == 907 || code == 908 || code == 1929) continue;
+    if (published.count(code) != 0 || code == 906 || code == 907 || code == 908 || code == 1929 ||
+        code == 1930)
+      continue;
     EXPECT_EQ(error_template(code), nullptr) << code;
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/odbc_dialect.h"
 
 namespace tamrix {
 namespace {
@@ -234,6 +235,11 @@ TEST_F(OdbcConnection, FailuresCarryTheDriversStateAndText) {
   });
   EXPECT_EQ(f.message.find("hunter2"), std::string::npos) << f.message;
   EXPECT_NE(f.message.find("****"), std::string::npos) << f.message;
+  // Braced as the string holds it, or as the driver reads it.
+  f = failureOf([&] {
+    odbc_connect(connection, counted_string("DRIVER={x;y}}z};PWD={x;y}}z}"), false, 5, 5, 0, nullptr);
+  });
+  EXPECT_EQ(f.message.find("x;y"), std::string::npos) << f.message;
 
   odbc_connect(connection, counted_string("SalesDb"), false, 5, 5, kOdbcNoPrompt, nullptr);
   odbc_statement statement;
@@ -301,6 +307,88 @@ TEST_F(OdbcConnection, DataSourcesAreListedAndFound) {
   EXPECT_TRUE(odbc_is_data_source(counted_string(" SALESDB ")));
   EXPECT_FALSE(odbc_is_data_source(counted_string("ledger")));
   EXPECT_EQ(odbc_file_dsn_folder().view(), (folder_ / "filedsn").string());
+}
+
+TEST_F(OdbcConnection, PreparedStatementsTakeAFreshHandleWhenClosed) {
+  odbc_connection connection;
+  odbc_connect(connection, counted_string("SalesDb"), false, 5, 5, kOdbcNoPrompt, nullptr);
+  odbc_statement statement;
+  odbc_statement_open(statement, connection);
+  odbc_execute(statement, counted_string("SELECT id FROM obs"), kOdbcCursorForwardOnly, -1);
+  void* const direct = statement.handle;
+  odbc_reset(statement);
+  EXPECT_EQ(statement.handle, direct);
+  odbc_prepare(statement, counted_string("SELECT id FROM obs WHERE id = ?"), kOdbcCursorForwardOnly, -1);
+  EXPECT_TRUE(statement.prepared);
+  int32_t wanted = 1;
+  int64_t length = 0;
+  odbc_bind_int_parameter(statement, 1, kOdbcParamInput, &wanted, &length);
+  odbc_execute_prepared(statement, -1);
+  EXPECT_EQ(odbc_result_column_count(statement), 1);
+  EXPECT_TRUE(odbc_fetch(statement));
+  odbc_reset(statement);
+  EXPECT_FALSE(statement.prepared);
+  EXPECT_NE(statement.handle, nullptr);
+  // The fresh handle works and holds none of the old bindings.
+  odbc_execute(statement, counted_string("SELECT count(*) FROM obs"), kOdbcCursorForwardOnly, -1);
+  EXPECT_TRUE(odbc_fetch(statement));
+}
+
+TEST_F(OdbcConnection, ColumnsDescribedAndLongValuesReadInPieces) {
+  sqlite(folder_ / "sales.db",
+         "CREATE TABLE notes(body TEXT, bytes BLOB); INSERT INTO notes VALUES(replace(hex(zeroblob(6000)), "
+         "'00', "
+         "'xy'), CAST(replace(hex(zeroblob(5000)), '00', '1F') AS BLOB)); INSERT INTO notes VALUES(NULL, "
+         "NULL);");
+  odbc_connection connection;
+  odbc_connect(connection, counted_string("SalesDb"), true, 5, 5, kOdbcNoPrompt, nullptr);
+  odbc_statement statement;
+  odbc_statement_open(statement, connection);
+  odbc_execute(statement, counted_string("SELECT body, bytes AS raw FROM notes"), kOdbcCursorForwardOnly, -1);
+  odbc_column_description body;
+  odbc_column_description raw;
+  odbc_describe_column(statement, 1, body);
+  odbc_describe_column(statement, 2, raw);
+  EXPECT_EQ(body.name.view(), "body");
+  EXPECT_EQ(body.label.view(), "");  // the label is the name
+  ASSERT_TRUE(odbc_fetch(statement));
+  std::string text;
+  std::string bytes;
+  ASSERT_TRUE(odbc_read_long_data(statement, 1, false, text));
+  ASSERT_TRUE(odbc_read_long_data(statement, 2, true, bytes));
+  // The lengths and contents that the sqlite3 tool reports.
+  EXPECT_EQ(
+      sqlite(folder_ / "sales.db", "SELECT length(body), length(bytes) FROM notes WHERE body IS NOT NULL"),
+      std::to_string(text.size()) + "|" + std::to_string(bytes.size()) + "\n");
+  EXPECT_EQ(text.substr(0, 4), "xyxy");
+  EXPECT_EQ(bytes.substr(0, 4), "1F1F");
+  ASSERT_TRUE(odbc_fetch(statement));
+  EXPECT_FALSE(odbc_read_long_data(statement, 1, false, text));
+  EXPECT_FALSE(odbc_read_long_data(statement, 2, true, bytes));
+}
+
+TEST_F(OdbcConnection, TheDriverTellsItsDialect) {
+  odbc_connection connection;
+  odbc_connect(connection, counted_string("SalesDb"), true, 5, 5, kOdbcNoPrompt, nullptr);
+  const SqlDialectInfo dialect = readSqlDialectInfo(connection);
+  EXPECT_EQ(dialect.identifierQuote, "\"");
+  EXPECT_EQ(dbmsName(connection).view(), "SQLite");
+  EXPECT_GE(odbcVersion(connection), 3.0);
+  EXPECT_TRUE(isOdbcDriverInstalled("testsqlite3"));
+  EXPECT_FALSE(isOdbcDriverInstalled("TestSQLite"));
+}
+
+TEST(OdbcAttributeValue, ValuesThatWouldEndThemselvesAreBraced) {
+  const struct {
+    const char* value;
+    const char* placed;
+  } cases[] = {
+      {"plain", "plain"},     {"", ""},
+      {"a;b", "{a;b}"},       {"a=b", "{a=b}"},
+      {"}x{", "{}}x{}"},      {" lead", "{ lead}"},
+      {"trail ", "{trail }"}, {"in side", "in side"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(odbc_attribute_value(c.value), c.placed) << c.value;
 }
 
 TEST(OdbcErrorState, OnlyErrorsOfTheDriverCarryOne) {
