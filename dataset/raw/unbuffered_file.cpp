@@ -1,13 +1,10 @@
 #include "dataset/raw/unbuffered_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "platform/sys/file_access.h"
 #include "runtime/common/file_handle.h"
@@ -16,48 +13,10 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kSharingRetryStep = 250;
 constexpr int32_t kCopyChunk = 512;
 // Blocks beyond this would be a wish no caller makes; it keeps the
 // rounding below in range.
 constexpr int64_t kLargestBuffer = 64 * 1024 * 1024;
-
-std::string systemName(const counted_string& name) {
-  std::string path(name.view());
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
-platform::StreamFileCreation creationOf(int32_t mode) {
-  switch (mode) {
-    case kCreateNew: return platform::StreamFileCreation::createNew;
-    case kOpenOrCreate:
-    case kCreateOrTruncate: return platform::StreamFileCreation::openOrCreate;
-    default: return platform::StreamFileCreation::openExisting;
-  }
-}
-
-[[noreturn]] void raiseOpenFailure(int error, int32_t mode, const counted_string& name) {
-  switch (error) {
-    case ENOENT:
-      if (mode == kOpenExisting) throw db_exception(kErrorFileMissing, name);
-      throw file_exception(kErrorPathMissing, name);
-    case ENOTDIR:
-    case ENODEV:
-    case ENXIO: throw file_exception(kErrorPathMissing, name);
-    case EMFILE:
-    case ENFILE: throw db_exception(kErrorTooManyFiles);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: throw db_exception(kErrorAccessDenied, name);
-    case EEXIST: throw db_exception(kErrorFileExists, name);
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ: throw db_exception(kErrorIllegalFileName, name);
-    default: throw db_exception(kErrorMysteryFile, name);
-  }
-}
 
 // Whether any byte of the word is `repeated`'s byte.
 inline bool hasByte(uint32_t word, uint32_t repeated) {
@@ -94,28 +53,8 @@ void unbuffered_file::AlignedFree::operator()(uint8_t* p) const {
 unbuffered_file::unbuffered_file(const counted_string& name, int32_t mode, bool writing,
                                  int32_t retryMilliseconds, int32_t bufferWish)
     : name_(name), writing_(writing) {
-  const std::string path = systemName(name);
-  if (path.empty() || path.find('\0') != std::string::npos) throw db_exception(kErrorIllegalFileName, name);
-  int32_t waited = 0;
-  for (;;) {
-    std::FILE* file = platform::openStreamFile(path, writing, creationOf(mode));
-    if (file == nullptr) raiseOpenFailure(errno, mode, name);
-    const bool granted = writing ? platform::lockFileExclusive(file) : platform::lockFileShared(file);
-    if (granted) {
-      file_ = file;
-      break;
-    }
-    std::fclose(file);
-    if (waited >= retryMilliseconds) throw db_exception(kErrorSharingViolation, name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSharingRetryStep));
-    waited += kSharingRetryStep;
-  }
+  file_ = openSharedStreamFile(name, mode, writing, retryMilliseconds);
   descriptor_ = fileno(file_);
-  if (mode == kCreateOrTruncate && writing && !platform::truncateDescriptor(descriptor_, 0)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    throw file_io_failed(name);
-  }
   const int64_t block = platform::descriptorBlockSize(descriptor_);
   if (block > 0 && block <= kLargestBuffer) clusterSize_ = static_cast<int32_t>(block);
   if (clusterSize_ % sectorSize_ != 0) sectorSize_ = clusterSize_;

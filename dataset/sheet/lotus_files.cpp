@@ -140,10 +140,9 @@ bool LotusWk1File::selectSheet(int32_t sheet) {
   return true;
 }
 
-bool LotusWk1File::seekRow(int32_t row) {
-  if (createMode) return true;
+void LotusFile::scanToRow(int32_t row, int64_t start) {
   if (currentRow >= row || currentRow < 0) {
-    seekTo(dataStart);
+    seekTo(start);
     currentRow = 0;
   }
   int32_t kind = 0, length = 0, column = 0;
@@ -157,14 +156,19 @@ bool LotusWk1File::seekRow(int32_t row) {
     while (readCell(kind, value, length, column, currentRow)) {
     }
   }
-  return true;
 }
 
-bool LotusWk1File::endRow(int32_t& column) {
+bool LotusFile::endRow(int32_t& column) {
   keepPending();
   ++currentRow;
   column = windowLastColumn + 1;
   return false;
+}
+
+bool LotusWk1File::seekRow(int32_t row) {
+  if (createMode) return true;
+  scanToRow(row, dataStart);
+  return true;
 }
 
 bool LotusWk1File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,
@@ -459,28 +463,8 @@ bool LotusWk3File::selectSheet(int32_t sheet) {
 
 bool LotusWk3File::seekRow(int32_t row) {
   if (currentSheet < 0) return false;
-  if (currentRow >= row || currentRow < 0) {
-    seekTo(sheetStart);
-    currentRow = 0;
-  }
-  int32_t kind = 0, length = 0, column = 0;
-  const void* value = nullptr;
-  while (currentRow < row) {
-    if (recordPending && (recordType == kEof || recordType == kNoRecord)) {
-      currentRow = row;
-      break;
-    }
-    while (readCell(kind, value, length, column, currentRow)) {
-    }
-  }
+  scanToRow(row, sheetStart);
   return true;
-}
-
-bool LotusWk3File::endRow(int32_t& column) {
-  keepPending();
-  ++currentRow;
-  column = windowLastColumn + 1;
-  return false;
 }
 
 bool LotusWk3File::readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,

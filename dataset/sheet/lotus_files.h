@@ -13,7 +13,17 @@ namespace tamrix::dataset {
 
 class ReplacingFile;
 
-class LotusWk1File final : public SpreadsheetFile {
+// What both worksheet kinds share: cells read one record at a time, rows
+// found by reading the cells before them.
+class LotusFile : public SpreadsheetFile {
+ protected:
+  // Reads on to the start of `row`, from `start` when the row lies behind.
+  void scanToRow(int32_t row, int64_t start);
+  // Ends the current row: the record just read starts the next one.
+  bool endRow(int32_t& column);
+};
+
+class LotusWk1File final : public LotusFile {
  public:
   // Raises 1500 for a file whose first record is no BOF, and the errors of
   // the file stream.
@@ -36,14 +46,13 @@ class LotusWk1File final : public SpreadsheetFile {
   void readLeadingRecords();
   void startWriting(const counted_string& name, int32_t openMode);
   void writeNumber(double value, uint8_t format, int32_t column);
-  bool endRow(int32_t& column);
 
   int64_t rangeOffset_ = 0;
   bool finished_ = false;
   ReplacingFile* writer_ = nullptr;
 };
 
-class LotusWk3File final : public SpreadsheetFile {
+class LotusWk3File final : public LotusFile {
  public:
   // Reading only: a request to create one raises 1500 and touches nothing.
   LotusWk3File(const counted_string& name, int32_t openMode, bool create);
@@ -66,7 +75,6 @@ class LotusWk3File final : public SpreadsheetFile {
   };
   void readLeadingRecords();
   void appendSheet(const SheetRange& range);
-  bool endRow(int32_t& column);
 
   std::vector<SheetRange> ranges_;
   std::vector<int64_t> firstCell_;

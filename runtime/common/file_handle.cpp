@@ -39,6 +39,8 @@ platform::StreamFileCreation creationOf(int32_t mode) {
     case ENOTDIR:
       if (mode == kOpenExisting) throw db_exception(kErrorFileMissing, name);
       throw file_exception(kErrorPathMissing, name);
+    case ENODEV:
+    case ENXIO: throw file_exception(kErrorPathMissing, name);
     case EACCES:
     case EPERM:
     case EROFS:
@@ -55,22 +57,18 @@ platform::StreamFileCreation creationOf(int32_t mode) {
 
 }  // namespace
 
-file_handle::file_handle(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
-                         int32_t byte_order)
-    : name_(name), writable_(writable) {
-  set_byte_order(byte_order);
+std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool writable,
+                                int32_t wait_milliseconds) {
   const std::string path = systemName(name);
   // A name with a NUL inside would open another file than the one named.
   if (path.empty() || path.find('\0') != std::string::npos) throw db_exception(kErrorIllegalFileName, name);
   int64_t waited = 0;
+  std::FILE* file = nullptr;
   for (;;) {
-    std::FILE* file = platform::openStreamFile(path, writable, creationOf(mode));
+    file = platform::openStreamFile(path, writable, creationOf(mode));
     if (file == nullptr) raiseOpenFailure(errno, mode, name);
     const bool granted = writable ? platform::lockFileExclusive(file) : platform::lockFileShared(file);
-    if (granted) {
-      file_ = file;
-      break;
-    }
+    if (granted) break;
     std::fclose(file);
     // Another opener holds the file: wait for it, up to the wait time.
     if (waited >= wait_milliseconds) throw db_exception(kErrorSharingViolation, name);
@@ -78,11 +76,18 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
     waited += kSharingRetryMilliseconds;
   }
   // Emptied only now that no other opener holds it.
-  if (mode == kCreateOrTruncate && writable && !platform::truncateDescriptor(fileno(file_), 0)) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (mode == kCreateOrTruncate && writable && !platform::truncateDescriptor(fileno(file), 0)) {
+    std::fclose(file);
     throw file_io_failed(name);
   }
+  return file;
+}
+
+file_handle::file_handle(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
+                         int32_t byte_order)
+    : name_(name), writable_(writable) {
+  set_byte_order(byte_order);
+  file_ = openSharedStreamFile(name, mode, writable, wait_milliseconds);
   writing_ = writable;
   open_ = true;
 }

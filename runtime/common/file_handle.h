@@ -30,6 +30,12 @@ inline constexpr int32_t kSharingRetryMilliseconds = 250;
 
 class subfile_handle;
 
+// Opens a file as file_handle does (see the header comment): the C library's
+// stream, locked for sharing, emptied in mode 3 once the sharing is granted.
+// Raises 100-106, 109 or 117 when it cannot; the caller closes the stream.
+[[nodiscard]] std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool writable,
+                                              int32_t wait_milliseconds);
+
 class file_handle : public resizeable_stream {
  public:
   using io_failed = file_io_failed;
