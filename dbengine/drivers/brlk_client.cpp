@@ -51,31 +51,9 @@ int32_t daysInMonth(int32_t year, int32_t month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// A whole decimal integer with an optional sign; false for anything else.
-bool parseInteger(std::string_view text, int64_t& value) {
-  text = driver::trimWhite(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.size() > 12) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (negative) value = -value;
-  return true;
-}
-
+// A whole decimal number, blanks around it allowed.
 bool parseInt32(std::string_view text, int32_t& value) {
-  int64_t v = 0;
-  if (!parseInteger(text, v) || v < std::numeric_limits<int32_t>::min() ||
-      v > std::numeric_limits<int32_t>::max())
-    return false;
-  value = static_cast<int32_t>(v);
-  return true;
+  return driver::parseWholeNumber(driver::trimWhite(text), value);
 }
 
 class LineReader {

@@ -55,6 +55,10 @@ inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
 [[nodiscard]] std::string_view trimBlanks(std::string_view text);
 // Without leading and trailing white space (blank, tab, CR, LF).
 [[nodiscard]] std::string_view trimWhite(std::string_view text);
+// A whole decimal number with an optional sign and at most 12 digits; false
+// for anything else, blanks included.
+[[nodiscard]] bool parseWholeNumber(std::string_view text, int64_t& value);
+[[nodiscard]] bool parseWholeNumber(std::string_view text, int32_t& value);
 // The engine's wildcard match ("*" any run, "?" one character), letters
 // without case.
 [[nodiscard]] bool matchesNoCase(std::string_view text, std::string_view pattern);

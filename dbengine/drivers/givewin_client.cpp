@@ -58,29 +58,6 @@ std::string stampText(int32_t seconds) {
   return text;
 }
 
-// Whole decimal numbers only.
-bool parseInt(std::string_view text, int64_t& value) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.size() > 12) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (negative) value = -value;
-  return true;
-}
-
-bool parseInt32(std::string_view text, int32_t& value) {
-  int64_t v = 0;
-  if (!parseInt(text, v) || v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
 
 // "d-m-Y" and "H:M:S" as local time; -1 when they name no time.
 int64_t stampOf(std::string_view date, std::string_view time) {
@@ -88,7 +65,7 @@ int64_t stampOf(std::string_view date, std::string_view time) {
   const auto split = [](std::string_view text, char separator, int32_t* out) {
     for (int i = 0; i < 3; ++i) {
       const size_t at = i < 2 ? text.find(separator) : text.size();
-      if (at == std::string_view::npos || !parseInt32(text.substr(0, at), out[i])) return false;
+      if (at == std::string_view::npos || !driver::parseWholeNumber(text.substr(0, at), out[i])) return false;
       text = i < 2 ? text.substr(at + 1) : std::string_view();
     }
     return true;
@@ -245,9 +222,9 @@ void givewin_client::parseAt(int64_t position) {
   e.dead = text.front() == '-';
   e.name = std::string(words[0]);
   int64_t offset = 0;
-  if (!parseInt32(words[1], e.first_year) || !parseInt32(words[2], e.first_period) ||
-      !parseInt32(words[3], e.last_year) || !parseInt32(words[4], e.last_period) ||
-      !parseInt32(words[5], e.frequency) || !parseInt(words[6], offset) || offset < 0 || offset > INT32_MAX) {
+  if (!driver::parseWholeNumber(words[1], e.first_year) || !driver::parseWholeNumber(words[2], e.first_period) ||
+      !driver::parseWholeNumber(words[3], e.last_year) || !driver::parseWholeNumber(words[4], e.last_period) ||
+      !driver::parseWholeNumber(words[5], e.frequency) || !driver::parseWholeNumber(words[6], offset) || offset < 0 || offset > INT32_MAX) {
     driver::fail(error::kWrongFormat, infoName_);
   }
   e.data_offset = offset;
