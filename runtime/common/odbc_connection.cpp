@@ -388,8 +388,12 @@ void odbc_set_query_timeout(odbc_statement& statement, int32_t seconds) {
                  reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(value < 0 ? 0 : value)), SQL_IS_INTEGER);
 }
 
-void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
-                  int32_t timeout) {
+namespace {
+
+// What running and preparing a statement text share: the text checked, the
+// time-out and the cursor type set. The text to hand the driver.
+SQLCHAR* readyStatement(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
+                        int32_t timeout) {
   if (text.view().find('\0') != std::string_view::npos) {
     raiseOdbc("HY090", "statement text holds a NUL character");
   }
@@ -397,9 +401,15 @@ void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t
   checkStatement(SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
                                 reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(cursor_type)), 0),
                  statement, "SQLSetStmtAttr");
-  checkStatement(
-      SQLExecDirect(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.text())), SQL_NTS),
-      statement, "SQLExecDirect");
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.text()));
+}
+
+}  // namespace
+
+void odbc_execute(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
+                  int32_t timeout) {
+  checkStatement(SQLExecDirect(statement.handle, readyStatement(statement, text, cursor_type, timeout), SQL_NTS),
+                 statement, "SQLExecDirect");
 }
 
 bool odbc_fetch(odbc_statement& statement) {
@@ -627,16 +637,8 @@ void odbc_unbind(odbc_statement& statement) {
 
 void odbc_prepare(odbc_statement& statement, const counted_string& text, int32_t cursor_type,
                   int32_t timeout) {
-  if (text.view().find('\0') != std::string_view::npos) {
-    raiseOdbc("HY090", "statement text holds a NUL character");
-  }
-  odbc_set_query_timeout(statement, timeout);
-  checkStatement(SQLSetStmtAttr(statement.handle, SQL_ATTR_CURSOR_TYPE,
-                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(cursor_type)), 0),
-                 statement, "SQLSetStmtAttr");
-  checkStatement(
-      SQLPrepare(statement.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.text())), SQL_NTS),
-      statement, "SQLPrepare");
+  checkStatement(SQLPrepare(statement.handle, readyStatement(statement, text, cursor_type, timeout), SQL_NTS),
+                 statement, "SQLPrepare");
   statement.prepared = true;
 }
 
