@@ -4,7 +4,10 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/format_table.h"
+#include "dataset/formats/dbf_file.h"
+#include "dataset/formats/gauss_dataset.h"
 #include "dataset/formats/text_table_listing.h"
+#include "dataset/stata/stata_file.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 
@@ -35,7 +38,7 @@ std::string openedName(std::string_view rawName, int32_t formatId, bool recognis
 }
 
 std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view rawName, int32_t disposition,
-                                             int32_t access, const OpenArguments& /*arguments*/) {
+                                             int32_t access, const OpenArguments& arguments) {
   bool recognised = true;
   if (formatId == DS_FORMAT_DETECT) recognised = detectFormat(rawName, formatId);
   const std::string name = openedName(rawName, formatId, recognised);
@@ -45,6 +48,9 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, formatNameForMessages(*row));
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<TextTableListing>(name, disposition, access);
+    case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
+    case 104: return std::make_unique<gauss96_set>(name, disposition, access);
+    case 120: return std::make_unique<DbfFile>(name, disposition, access);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);
