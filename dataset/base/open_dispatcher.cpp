@@ -8,6 +8,7 @@
 #include "dataset/formats/gauss_dataset.h"
 #include "dataset/formats/text_table_listing.h"
 #include "dataset/spss/portable_file.h"
+#include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
@@ -50,6 +51,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<TextTableListing>(name, disposition, access);
     case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
+    case 101: return std::make_unique<SpssFile>(name, disposition, access);
     case 102: return std::make_unique<spssport_file>(name, disposition, access);
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
