@@ -138,6 +138,8 @@ void spssport_file::readLine() {
   const int32_t got = file_->read_chars(line_, kLineLength);
   // A last line cut short ends the data where it stops.
   for (int32_t i = got; i < kLineLength; ++i) line_[i] = 'Z';
+  // A line of 79 characters and its ending.
+  if (got == kLineLength && line_[kLineLength - 1] == '\r') badFormat();
   if (got == kLineLength && file_->has_more()) {
     uint8_t c = file_->read_uchar();
     int32_t ending = 1;

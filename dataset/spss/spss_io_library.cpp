@@ -255,6 +255,8 @@ int onFirstValue(int, readstat_variable_t*, readstat_value_t, void* context) {
   return READSTAT_HANDLER_ABORT;
 }
 
+int onBlockVariable(int, readstat_variable_t*, const char*, void*) { return READSTAT_HANDLER_OK; }
+
 int onBlockValue(int /*row*/, readstat_variable_t* variable, readstat_value_t value, void* context) {
   auto* file = static_cast<ReadFile*>(context);
   const int column = readstat_variable_get_index(variable);
@@ -734,6 +736,7 @@ class LibrarySpssIo final : public SpssIo {
     file.texts.assign(cells, std::string());
     file.filling = -1;
     readstat_parser_t* parser = readstat_parser_init();
+    readstat_set_variable_handler(parser, onBlockVariable);
     readstat_set_value_handler(parser, onBlockValue);
     readstat_set_row_offset(parser, static_cast<long>(first));
     readstat_set_row_limit(parser, file.rowsPerBlock);
