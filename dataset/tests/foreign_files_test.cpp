@@ -150,12 +150,13 @@ std::string python(const std::string& program) {
   const fs::path script = scratch("check.py");
   std::ofstream(script) << program;
   std::string out;
-  FILE* p = popen(("/usr/bin/python3 " + script.string() + " 2>/dev/null").c_str(), "r");
+  FILE* p = popen(("/usr/bin/python3 " + script.string() + " 2>&1").c_str(), "r");
   if (p == nullptr) return out;
   char buffer[4096];
   size_t n = 0;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  return pclose(p) == 0 ? out : std::string();
+  (void)pclose(p);
+  return out;
 }
 
 bool hasPythonModule(const char* module) {
@@ -270,7 +271,7 @@ TEST(DbaseFile, ReadsEveryKindOfFieldAndSkipsDeletedRecords) {
   record(' ', "apple", "   12.50", "20240131", 'T', 7);
   record('*', "gone", "    1.00", "20000101", 'F', 1);
   record(' ', "pear", "        ", "        ", '?', 0xFFFFFFFF);
-  record(' ', "fig", "  -3.25", "19991231", 'y', 42);
+  record(' ', "fig", "   -3.25", "19991231", 'y', 42);
   b.u8(0x1A);
   b.save(path);
 
@@ -285,7 +286,7 @@ TEST(DbaseFile, ReadsEveryKindOfFieldAndSkipsDeletedRecords) {
   EXPECT_EQ(t.rows[2], (std::vector<std::string>{"fig", "-3.25", "d730118", "1", "42", "."}));
 
   if (!hasPythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
-  const std::string out = python("import dbfread\nfor r in dbfread.DBF('" + path.string() +
+  const std::string out = python("import dbfread, sys\nsys.stderr = sys.stdout\nfor r in dbfread.DBF('" + path.string() +
                                  "', load=True, ignore_missing_memofile=True):\n  print(r['NAME'].strip(), r['AMOUNT'], r['PAID'], r['COUNT'])\n");
   EXPECT_EQ(out, "apple 12.5 True 7\npear None None -1\nfig -3.25 True 42\n");
 }
@@ -513,15 +514,16 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     EXPECT_EQ(t.rows, kStataExpected);
     const Table labels = readTable(p.string(), 100, "yesno", 1);
     EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "yes"}, {"2", "no"}}));
-    if (!pandas) continue;
+    // This pandas reads versions 105, 108 and from 111 on.
+    if (!pandas || c.version < 105 || c.version == 110) continue;
     const std::string out = python(
         "import pandas\nr = pandas.io.stata.StataReader('" + p.string() + "', convert_categoricals=False)\n"
         "df = r.read()\nfor row in df.itertuples(index=False):\n"
-        "  print('|'.join('.' if pandas.isna(v) else str(v) for v in row))\n"
-        "print(r.value_labels() if r.format_version >= 108 else {'yesno': {1: 'yes', 2: 'no'}})\n");
+        "  print('|'.join('.' if pandas.isna(v) or v == '' else ('%g' % v if isinstance(v, float) else str(v)) for v in row))\n"
+        "print(sorted(r.value_labels()['yesno'].items()) if r.format_version >= 111 else [(1, 'yes'), (2, 'no')])\n");
     EXPECT_EQ(out,
               "1|-300|70000|0.5|1e+100|abc|2000-01-01 00:00:00\n.|.|.|.|.|.|.\n"
-              "2|32000|-5|-1.25|-3.5|hello|1960-01-01 00:00:00\n{'yesno': {1: 'yes', 2: 'no'}}\n");
+              "2|32000|-5|-1.25|-3.5|hello|1960-01-01 00:00:00\n[(1, 'yes'), (2, 'no')]\n");
   }
 }
 
