@@ -14,3 +14,12 @@ function(tamrix_add_shared_library name map)
     target_link_options(${name} PRIVATE "LINKER:--no-undefined")
   endif()
 endfunction()
+
+# tamrix_link_own_common(<shared library>)
+# A shared library without a version script that carries its own copy of
+# tamrix_common, as an outside server does: the copy's symbols stay out of its
+# exports, so that loaded beside the engine it never binds to the engine's.
+function(tamrix_link_own_common name)
+  target_link_libraries(${name} PRIVATE tamrix_common)
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:tamrix_common>")
+endfunction()

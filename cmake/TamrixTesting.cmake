@@ -1,7 +1,41 @@
-# One GoogleTest binary per top-level folder, registered with CTest test by test.
+# One GoogleTest binary per top-level folder, which CTest runs as a few
+# processes (GoogleTest's shards) rather than one process per test: starting
+# a sanitized binary costs more than most of its tests.
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
+
+# The shards of each binary: a quarter of the processors this configuration
+# may use (so the CPU affinity of `taskset` counts), at least two. More shards
+# spread one binary's tests over more processors; each costs a start.
+set(TAMRIX_TEST_SHARDS "" CACHE STRING
+    "Processes per test binary under CTest (empty: from the processor count)")
+if(TAMRIX_TEST_SHARDS)
+  set(tamrix_test_shards ${TAMRIX_TEST_SHARDS})
+else()
+  execute_process(COMMAND nproc OUTPUT_VARIABLE tamrix_processors
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT tamrix_processors MATCHES "^[0-9]+$")
+    cmake_host_system_information(RESULT tamrix_processors QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  math(EXPR tamrix_test_shards "(${tamrix_processors} + 3) / 4")
+  if(tamrix_test_shards LESS 2)
+    set(tamrix_test_shards 2)
+  endif()
+endif()
+# The test binaries' own files compile without optimisation in the dev and
+# debug builds: they are most of a cold build, and optimising them under the
+# sanitizers takes more than twice as long, while the engine they test keeps
+# the preset's flags.
+option(TAMRIX_OPTIMIZE_TEST_CODE "Compile the test binaries' own files with the build's optimisation" OFF)
+if(TAMRIX_OPTIMIZE_TEST_CODE)
+  set(TAMRIX_TEST_CODE_OPTIONS "")
+else()
+  set(TAMRIX_TEST_CODE_OPTIONS "$<$<CONFIG:Dev>:-O0>")
+endif()
+
+# A shard that runs longer than this fails, so a test that hangs cannot hold
+# the run; its last "[ RUN      ]" line names it.
+set(TAMRIX_TEST_SHARD_TIMEOUT 600 CACHE STRING "Seconds a shard of a test binary may run")
 
 # The declaration behind TAMRIX_TEST_DATA_DIR, seen by every test file: from
 # the precompiled header when there is one, otherwise included first.
@@ -43,10 +77,26 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
   else()
     target_compile_options(${name} PRIVATE -include ${TAMRIX_TEST_DATA_DIR_HEADER})
   endif()
-  # Listing happens when CTest runs, so a build never executes test code.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+  tamrix_add_test_shards(${name})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tamrix_unity_build [[${name}]])")
+endfunction()
+
+# tamrix_add_test_shards(<test binary>)
+# The binary's CTest tests <binary>.<i>of<n>: shard i of n, each running every
+# n-th test in one process. A failing shard's output holds GoogleTest's lines
+# of every test it ran, the failing ones with their messages and, at the end,
+# their full names.
+function(tamrix_add_test_shards name)
+  math(EXPR last "${tamrix_test_shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.${number}of${tamrix_test_shards})
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${tamrix_test_shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT ${TAMRIX_TEST_SHARD_TIMEOUT}
+      LABELS unit)
+  endforeach()
 endfunction()
 
 # tamrix_test_folder(<test binary> <macro> <folder>)

@@ -203,11 +203,12 @@ SpoolObjectOutput* installSpoolObjectOutput(SpoolObjectOutput* output) {
 ViewPrinter* installViewPrinter(ViewPrinter* printer) { return std::exchange(viewPrinter(), printer); }
 
 void printOnPrinter(viewObject& view, const vstring& title) {
-  if (viewPrinter() != nullptr) {
-    viewPrinter()->printView(view, title);
+  if (threadErrorPending()) return;
+  if (viewPrinter() == nullptr) {
+    threadErrorSetWithTexts(500, vstring(), vstring("- no printer is available"));
     return;
   }
-  view.viewObject::print();
+  viewPrinter()->printView(view, title);
 }
 
 int32_t printToDestination(viewObject& view, const vstring& /*name*/, int32_t firstColumn, int32_t lastColumn,

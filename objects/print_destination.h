@@ -76,15 +76,16 @@ class SpoolObjectOutput {
 };
 SpoolObjectOutput* installSpoolObjectOutput(SpoolObjectOutput* output);
 
-// What prints views on a printer: the application's print jobs install it.
-// Without one a view prints as the object model's default does.
+// What prints views on a printer: the application's print jobs install it,
+// and a run without windows installs one that writes the view as text to
+// standard output. Without one printing on the printer is an internal error.
 class ViewPrinter {
  public:
   virtual ~ViewPrinter() = default;
   virtual void printView(viewObject& view, const vstring& title) = 0;
 };
 ViewPrinter* installViewPrinter(ViewPrinter* printer);
-// The installed printer's print of the view, or the default print.
+// The installed printer's print of the view.
 void printOnPrinter(viewObject& view, const vstring& title);
 
 // Sends the view to the destination of the print settings: 1 when the

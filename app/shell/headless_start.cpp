@@ -11,6 +11,11 @@
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "objects/print_destination.h"
+#include "objects/view_object.h"
+#include "output/spool/output_filter.h"
+#include "output/spool/spool.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
@@ -85,6 +90,30 @@ class BatchBackend final : public ui::UiBackend {
   bool errorShown_ = false;
 };
 
+// The printer of a run without windows: a view printed on the printer is
+// written as text to standard output, as its text file would hold it, with
+// the terminal's line ends and characters and an empty line after it.
+class StandardOutputPrinter final : public ViewPrinter {
+ public:
+  void printView(viewObject& view, const vstring& /*title*/) override {
+    RamSpool memory(0);
+    std::unique_ptr<OutputFilter> filter = createOutputFilter(outputformat::kText);
+    filter->writeHeader(memory);
+    (void)view.writeOutput(*filter, memory, OutputRange{});
+    filter->writeTrailer(memory);
+    std::string_view data = memory.content();
+    while (!data.empty() && data.back() == '\0') data.remove_suffix(1);
+    std::string lines;
+    lines.reserve(data.size());
+    for (char c : data) {
+      if (c != '\r') lines.push_back(c);
+    }
+    const std::string text = platform::cp1252ToUtf8(lines) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+};
+
 }  // namespace
 
 StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
@@ -147,6 +176,8 @@ int runHeadless(const StartCommandLine& line) {
   auto owned = std::make_unique<BatchBackend>();
   BatchBackend* backend = owned.get();
   std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
+  StandardOutputPrinter printer;
+  ViewPrinter* previousPrinter = installViewPrinter(&printer);
   int status = 0;
   {
     ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
@@ -156,6 +187,7 @@ int runHeadless(const StartCommandLine& line) {
     executeCommandText(text.c_str(), true);
     status = backend->errorShown() ? 1 : 0;
   }
+  (void)installViewPrinter(previousPrinter);
   (void)ui::installUiBackend(std::move(previous));
   return status;
 }

@@ -1,12 +1,14 @@
 #include "app/startup/engine_services.h"
 
 #include "data/data_records.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
@@ -19,6 +21,7 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/command/workfile_file_commands.h"
+#include "lang/eval/cell_value_text.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/matrix_functions.h"
@@ -47,6 +50,7 @@
 #include "workfile/directory_entries.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
 
@@ -63,6 +67,14 @@ void readAlphaCell(nobject* object, int32_t obs, vstring& out) {
     return;
   }
   out.assignView(alpha->textAt(obs));
+}
+
+// A workbook's dialog views run their command word without arguments, which
+// asks for the arguments in the command's own dialog (error 80 when nobody
+// can answer one). The book is the active workfile: its window is active.
+void runWorkbookDialog(const char* word, workbook& book) {
+  vstring text(word);
+  theCommandProcessor().dispatch(text, &book, false);
 }
 
 }  // namespace
@@ -109,6 +121,12 @@ void installEngineServices() {
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
+  (void)installStringVectorFactory(stringVectorOfLines);
+  // A text typed into a cell of a numeric object, and a table's formula
+  // entry after its "=", are expressions.
+  (void)installCellValueReader(evaluateTypedNumber);
+  (void)installCellFormulaEvaluator(evaluateTypedNumber);
+  installCommandDialogRunner(runWorkbookDialog);
   (void)ui::installPendingErrorProbe(threadErrorPending);
   registerStatisticsFunctions();
   // Last: the matrix form of @REPLACE hands other first arguments to the

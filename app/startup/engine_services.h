@@ -4,7 +4,9 @@
 // generator algorithms behind the pool's generator table, the matrix
 // engine's stack allocator of temporaries behind each thread's state, the
 // format lookups behind the runtime's file-type rules, and the objects
-// behind the records of workfile files.
+// behind the records of workfile files; and the services the middle floors
+// reach through hooks: string vectors made from texts, expressions typed
+// into cells, the command dialogs of workbook views.
 
 namespace tamrix {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/startup/program_startup.h"
+#include "lang/eval/cell_value_text.h"
 #include "objects/button_bar_binding.h"
 #include "platform/testing/test_support.h"
 #include "runtime/address_space_manager.h"
@@ -10,8 +11,11 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/process_heap.h"
 #include "runtime/startup_values.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -44,6 +48,27 @@ TEST(ProgramStartup, ASecondStartLeavesTheRunningProgramAlone) {
   startProgram({.startThreadPool = false});
   EXPECT_EQ(currentThreadErrorCode(), 29) << "the main thread's error record was not made again";
   threadErrorClear();
+}
+
+// The hooks that no program reaches without windows: a cell's typed text and
+// a workbook's dialog views get the real services from start-up.
+TEST(ProgramStartup, InstallsTheServicesOfCellsAndWorkbookDialogs) {
+  double value = 0;
+  ASSERT_TRUE(readCellValueText(vstring(" 2*(3+4) "), value));
+  EXPECT_EQ(value, 14.0);
+  EXPECT_FALSE(readCellValueText(vstring("nosuch + 1"), value));
+  EXPECT_EQ(currentThreadErrorCode(), 6) << "a name that names nothing is not a number";
+  threadErrorClear();
+
+  workbook* book =
+      createPageFromSpec(nullptr, vstring("a 2001 2005"), vstring(), vstring(), false, 0, nullptr);
+  ASSERT_NE(book, nullptr);
+  // PAGERENAME's dialog view runs the command without arguments: its own
+  // error, not the silence of a dropped request.
+  EXPECT_EQ(book->runView(20, 0), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 865) << "Workfile page name not specified";
+  threadErrorClear();
+  closeWorkbook(book);
 }
 
 }  // namespace

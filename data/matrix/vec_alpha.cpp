@@ -57,6 +57,16 @@ vecAlpha* vecAlpha::read(diskBuffer& record) {
 
 int32_t vecAlpha::typeCode() const { return typecode::kStringVector; }
 
+nobject* stringVectorOfLines(const std::vector<std::string>& lines) {
+  if (threadErrorPending()) return nullptr;
+  auto made = std::make_unique<vecAlpha>(static_cast<int32_t>(lines.size()), 1);
+  for (size_t i = 0; i < lines.size() && !threadErrorPending(); ++i) {
+    (void)made->setElementText(static_cast<int32_t>(i), lines[i]);
+  }
+  if (threadErrorPending()) return nullptr;
+  return made.release();
+}
+
 double* const* vecAlpha::columnPointers(int32_t /*rowOffset*/) {
   threadErrorSet(kBadArgumentToFunction);
   return nullptr;

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/matrix/nv_matrix.h"
 #include "data/series/fstring_array.h"
@@ -79,5 +81,10 @@ class vecAlpha : public nvMatrix, public fstringArray {
   template <class Left, class Right>
   vecAlpha* combine(vecAlpha* target, Left left, Right right) const;
 };
+
+// A new string vector with one row per line, in order: what texts give as
+// string vectors (SVECTOR, @SVECTOR). Null with the error pending when a
+// line cannot be stored.
+nobject* stringVectorOfLines(const std::vector<std::string>& lines);
 
 }  // namespace tamrix

@@ -218,16 +218,14 @@ TEST_F(MatchIndexCache, NineKeysAreRefused) {
 }
 
 TEST_F(MatchIndexCache, AWorkbooksCacheHoldsItsKeysWhileTheEntryLives) {
-  auto* page = new workfile();
-  auto book = std::make_unique<workbook>(page);
-  ActivePageScope scope(page);
-  vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-  (void)range.setCount(8);
-  page->setRange(range);
+  // Eight years from 1990 in a workfile of their own.
+  testing::CreatedWorkfile created("a 1990 1997");
+  workbook* book = created.book();
+  workfile* page = book->currentPage();
   series* a = seriesOf("A", {2, 1, 2, 1, 2, 1, 2, 1});
   series* b = seriesOf("B", {1, 2, 3, 4, 5, 6, 7, 8});
   LinkIndexCache& cache = book->linkIndexes();
-  ASSERT_EQ(cache.owner(), book.get());
+  ASSERT_EQ(cache.owner(), book);
   const int16_t aBefore = a->holdCount();
   const int16_t bBefore = b->holdCount();
   std::vector<nobject*> keys{a, b};

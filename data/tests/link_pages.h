@@ -15,22 +15,28 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix::testing {
 
 class LinkPagesFixture : public ThreadErrorFixture {
  protected:
-  workfile* addPage(const char* name, const vsample& range) {
-    auto* page = new workfile();
-    vstring text(name);
-    (void)page->setName(text, false);
-    page->setRange(range);
-    if (book_ == nullptr)
-      book_ = std::make_unique<workbook>(page);
-    else
-      book_->addPage(page);
-    return page;
+  ~LinkPagesFixture() override {
+    if (book_ != nullptr) closeWorkbook(book_);
+    (void)setActivePage(previous_);
+  }
+
+  // A page made as PAGECREATE makes it, from a specification such as
+  // "a 1990 1992" or "u 4", in the workfile of the fixture (made by the
+  // first page).
+  workfile* addPage(const char* name, const char* spec) {
+    workbook* book = createPageFromSpec(book_, vstring(spec), vstring(name), vstring(), false, 0, nullptr);
+    EXPECT_NE(book, nullptr) << spec;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << spec;
+    if (book == nullptr) return nullptr;
+    book_ = book;
+    return book->currentPage();
   }
 
   static series* put(workfile* page, const char* name, const std::vector<double>& values) {
@@ -51,7 +57,8 @@ class LinkPagesFixture : public ThreadErrorFixture {
     }
   }
 
-  std::unique_ptr<workbook> book_;
+  workfile* previous_ = activePage();
+  workbook* book_ = nullptr;
 };
 
 }  // namespace tamrix::testing

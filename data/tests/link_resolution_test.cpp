@@ -17,6 +17,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -27,21 +28,25 @@ class LinkResolutionTest : public testing::ThreadErrorFixture {
   void SetUp() override {
     testing::ThreadErrorFixture::SetUp();
     destination_ = namedPage("DEST");
-    book_ = std::make_unique<workbook>(destination_);
     source_ = namedPage("SRC");
-    book_->addPage(source_);
     fill(source_, {"X", "ID", "DT"}, {"NAME"});
     fill(destination_, {"ID", "DT"}, {"NAME", "CODE"});
   }
 
-  static workfile* namedPage(const char* name) {
-    auto* page = new workfile();
-    vstring text(name);
-    (void)page->setName(text, false);
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(4);
-    page->setRange(range);
-    return page;
+  void TearDown() override {
+    if (book_ != nullptr) closeWorkbook(book_);
+    (void)setActivePage(previous_);
+    testing::ThreadErrorFixture::TearDown();
+  }
+
+  // Four years from 1990, a page made as PAGECREATE makes it (the first one
+  // in a workfile of its own).
+  workfile* namedPage(const char* name) {
+    workbook* made =
+        createPageFromSpec(book_, vstring("a 1990 1993"), vstring(name), vstring(), false, 0, nullptr);
+    EXPECT_NE(made, nullptr) << name;
+    book_ = made;
+    return made == nullptr ? nullptr : made->currentPage();
   }
 
   static void fill(workfile* page, const std::vector<const char*>& numeric,
@@ -64,7 +69,8 @@ class LinkResolutionTest : public testing::ThreadErrorFixture {
 
   workfile* destination_ = nullptr;
   workfile* source_ = nullptr;
-  std::unique_ptr<workbook> book_;
+  workfile* previous_ = activePage();
+  workbook* book_ = nullptr;
 };
 
 TEST_F(LinkResolutionTest, PairsFillTheSlotsAndDatesTheNextFreeOne) {

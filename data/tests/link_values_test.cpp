@@ -30,14 +30,8 @@ class LinkValues : public testing::LinkPagesFixture {
 };
 
 TEST_F(LinkValues, QuarterlyToAnnualAverages) {
-  const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);
-  const int32_t quarterly = frequencyCodeFor(frequencyUnitCode("Q", 1), 1);
-  vsample years(annual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // 1990 ...
-  (void)years.setCount(3);
-  vsample quarters(quarterly, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // 1990Q1 ...
-  (void)quarters.setCount(8);
-  workfile* destination = addPage("A", years);
-  workfile* source = addPage("Q", quarters);
+  workfile* destination = addPage("A", "a 1990 1992");
+  workfile* source = addPage("Q", "q 1990q1 1991q4");
   put(source, "X", {1, 2, 3, 4, 10, 20, 30, 44});
   LinkDefinition d;
   d.sourcePage = "Q";
@@ -55,8 +49,8 @@ TEST_F(LinkValues, QuarterlyToAnnualAverages) {
 }
 
 TEST_F(LinkValues, MatchMergeOnAnIdentifierWithMeanAndObs) {
-  workfile* destination = addPage("D", vsample(4));
-  workfile* source = addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  workfile* source = addPage("S", "u 6");
   put(source, "ID", {1, 1, 2, 2, 2, 3});
   put(source, "X", {10, 20, 30, 40, 50, 60});
   put(destination, "ID", {2, 1, 4, 3});

@@ -22,7 +22,6 @@ namespace tamrix {
 namespace {
 
 using testing::str;
-using testing::TestPage;
 
 // Eight observations; X(t) = t + 1, Y(t) = 10 (t + 1); the group is X and
 // Y(-1); the sample leaves out observations 3 and 4.
@@ -30,7 +29,6 @@ class GroupRows : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(8));
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     y_ = series::constructNamed(vstring("Y"), true, true, serieskind::kNumeric);
     ASSERT_NE(y_, nullptr);
@@ -42,8 +40,8 @@ class GroupRows : public testing::ThreadErrorFixture {
     (void)group_->addMember(x_, 0, false, -1, false, nullptr);
     (void)group_->addMember(y_, -1, false, -1, false, nullptr);
     smpl_ = std::make_unique<sample>(&*page_, -1, nullptr);
-    smpl_->flagBytes()[3] = smpl_->flagBytes()[4] = 0;
-    smpl_->recompute(true);
+    smpl_->setFromText(vstring("1 3 6 8"), 0, false);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
   }
   static std::vector<double> column(const BaseMatrix& m, int32_t j) {
     std::vector<double> out;
@@ -51,7 +49,7 @@ class GroupRows : public testing::ThreadErrorFixture {
     return out;
   }
 
-  TestPage page_;
+  testing::CreatedWorkfile page_{"u 8"};
   series* x_ = nullptr;
   series* y_ = nullptr;
   std::unique_ptr<series_list> group_;
@@ -123,8 +121,7 @@ TEST_F(GroupRows, ErrorsAndAppending) {
 }
 
 TEST_F(GroupRows, AGroupOperandBecomesAMatrixOverThePageSample) {
-  auto current = std::make_unique<sample>(&*page_, -1, nullptr);
-  page_->setCurrentSample(current.get(), vstring("1 8"));
+  page_.smpl("1 8");
   std::unique_ptr<BaseMatrix> dense(BaseMatrix::asNumericMatrixOf(*group_, false));
   ASSERT_NE(dense, nullptr);
   EXPECT_EQ(dense->rows(), 7) << "narrowed by the lag";
@@ -136,7 +133,6 @@ TEST_F(GroupRows, AGroupOperandBecomesAMatrixOverThePageSample) {
   EXPECT_EQ(sum->elementValue(1, 6), 71.0);
   std::unique_ptr<BaseMatrix> scaled(dense->scalarOperation(2.0, nullptr, matrixop::kProduct));
   EXPECT_EQ(scaled->elementValue(1, 0), 20.0);
-  page_->setCurrentSample(nullptr, vstring());
 }
 
 }  // namespace

@@ -364,23 +364,17 @@ TEST_F(MatrixColumnStatistics, RowOffsetTargetAndSummary) {
 }
 
 TEST_F(MatrixColumnStatistics, SeriesWalkTheCurrentSample) {
-  testing::TestPage page;
-  vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual from 1990
-  (void)range.setCount(6);
-  page->setRange(range);
+  testing::CreatedWorkfile page("a 1990 1995");
   series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
   ASSERT_NE(x, nullptr);
   setElements(*x, {8, NA, 3, 7, 1, 9});
-  sample current(&*page, -1, nullptr);
-  current.setRange(1, 4);
-  page->setCurrentSample(&current, vstring("1991 1994"));
+  page.smpl("1991 1994");
   // Observations 2..5 from 1: NA, 3, 7, 1.
   EXPECT_EQ(x->summaryValue(2, 0), 3.0);   // values
   EXPECT_EQ(x->summaryValue(3, 0), 3.0);   // six rows, three values
   EXPECT_EQ(x->summaryValue(6, 0), 5.0);   // the 1 is observation 5
   EXPECT_EQ(x->summaryValue(10, 0), 3.0);  // the first value is observation 3
   EXPECT_EQ(x->summaryValue(8, 0), 3.0);
-  page->setCurrentSample(nullptr, vstring());
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 

@@ -51,14 +51,8 @@ class SeriesLinkTest : public testing::LinkPagesFixture {
   // An annual page "A" of three years and a quarterly page "Q" of eight
   // quarters from 1990.
   void datedPages() {
-    const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);
-    const int32_t quarterly = frequencyCodeFor(frequencyUnitCode("Q", 1), 1);
-    vsample years(annual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)years.setCount(3);
-    vsample quarters(quarterly, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)quarters.setCount(8);
-    annual_ = addPage("A", years);
-    quarterly_ = addPage("Q", quarters);
+    annual_ = addPage("A", "a 1990 1992");
+    quarterly_ = addPage("Q", "q 1990q1 1991q4");
   }
 
   static seriesLink* link(workfile* page, const char* name, const char* arguments,
@@ -165,8 +159,8 @@ TEST_F(SeriesLinkTest, RecomputesAfterASourceChangeAndReusesOtherwise) {
 }
 
 TEST_F(SeriesLinkTest, MatchMergeOnAnIdentifierWithMeanAndObs) {
-  workfile* destination = addPage("D", vsample(4));
-  workfile* source = addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  workfile* source = addPage("S", "u 6");
   put(source, "ID", {1, 1, 2, 2, 2, 3});
   put(source, "X", {10, 20, 30, 40, 50, 60});
   put(destination, "ID", {2, 1, 4, 3});
@@ -183,8 +177,8 @@ TEST_F(SeriesLinkTest, MatchMergeOnAnIdentifierWithMeanAndObs) {
 }
 
 TEST_F(SeriesLinkTest, MergesTakeTheirOrdersFromTheWorkbookCache) {
-  workfile* destination = addPage("D", vsample(4));
-  workfile* source = addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  workfile* source = addPage("S", "u 6");
   put(source, "ID", {1, 1, 2, 2, 2, 3});
   put(source, "X", {10, 20, 30, 40, 50, 60});
   put(destination, "ID", {2, 1, 4, 3});
@@ -206,8 +200,8 @@ TEST_F(SeriesLinkTest, MergesTakeTheirOrdersFromTheWorkbookCache) {
 }
 
 TEST_F(SeriesLinkTest, AGivenOrderIsCheckedBeforeTheMergeUsesIt) {
-  workfile* destination = addPage("D", vsample(4));
-  workfile* source = addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  workfile* source = addPage("S", "u 6");
   const std::vector<double> sourceIds{1, 1, 2, 2, 2, 3};
   const std::vector<double> destinationIds{2, 1, 4, 3};
   const std::vector<double> x{10, 20, 30, 40, 50, 60};
@@ -239,8 +233,8 @@ TEST_F(SeriesLinkTest, AGivenOrderIsCheckedBeforeTheMergeUsesIt) {
 }
 
 TEST_F(SeriesLinkTest, ContractionSampleIsReadInTheSourcePage) {
-  workfile* destination = addPage("D", vsample(4));
-  workfile* source = addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  workfile* source = addPage("S", "u 6");
   put(source, "ID", {1, 1, 2, 2, 2, 3});
   put(source, "X", {10, 20, 30, 40, 50, 60});
   put(destination, "ID", {2, 1, 4, 3});
@@ -263,8 +257,8 @@ TEST_F(SeriesLinkTest, ContractionSampleIsReadInTheSourcePage) {
 }
 
 TEST_F(SeriesLinkTest, AlphaLinksCarryTextsAndCountNumbers) {
-  workfile* destination = addPage("D", vsample(3));
-  workfile* source = addPage("S", vsample(4));
+  workfile* destination = addPage("DST", "u 3");
+  workfile* source = addPage("S", "u 4");
   {
     ActivePageScope scope(source);
     seriesAlpha* city = seriesAlpha::constructNamed(0, vstring("CITY"), true, true);
@@ -360,9 +354,9 @@ TEST(LinkConversionMethods, CodeThenSeriesThenGlobalDefault) {
 }
 
 TEST_F(SeriesLinkTest, ChainsAreFollowedAndCyclesGiveNoValues) {
-  workfile* a = addPage("PA", vsample(3));
-  workfile* b = addPage("PB", vsample(3));
-  workfile* c = addPage("PC", vsample(3));
+  workfile* a = addPage("PA", "u 3");
+  workfile* b = addPage("PB", "u 3");
+  workfile* c = addPage("PC", "u 3");
   put(a, "X", {1, 2, 3});
   // PC::L2 <- PB::L1 <- PA::X, all undated pages of the same length.
   link(b, "L1", "PA::X");
@@ -425,8 +419,8 @@ TEST_F(SeriesLinkTest, DescriptionNamesWhatIsMissing) {
 }
 
 TEST_F(SeriesLinkTest, AFailedComputationIsKeptAsTextWithNoErrorPending) {
-  workfile* destination = addPage("D", vsample(2));
-  workfile* source = addPage("S", vsample(3));
+  workfile* destination = addPage("DST", "u 2");
+  workfile* source = addPage("S", "u 3");
   put(source, "ID", {1, 1, 2});
   put(source, "X", {10, 20, 30});
   put(destination, "ID", {1, 2});
@@ -450,8 +444,8 @@ TEST_F(SeriesLinkTest, AFailedComputationIsKeptAsTextWithNoErrorPending) {
 }
 
 TEST_F(SeriesLinkTest, UnlinkAsksAndLeavesAnOrdinarySeriesOfTheName) {
-  workfile* destination = addPage("D", vsample(3));
-  workfile* source = addPage("S", vsample(3));
+  workfile* destination = addPage("DST", "u 3");
+  workfile* source = addPage("S", "u 3");
   put(source, "X", {5, 6, 7});
   seriesLink* l = link(destination, "L", "S::X");
   ASSERT_NE(l, nullptr);
@@ -473,8 +467,8 @@ TEST_F(SeriesLinkTest, UnlinkAsksAndLeavesAnOrdinarySeriesOfTheName) {
 }
 
 TEST_F(SeriesLinkTest, CopyIsAnIndependentLinkWithoutValues) {
-  workfile* destination = addPage("D", vsample(3));
-  workfile* source = addPage("S", vsample(3));
+  workfile* destination = addPage("DST", "u 3");
+  workfile* source = addPage("S", "u 3");
   put(source, "X", {5, 6, 7});
   seriesLink* l = link(destination, "L", "S::X");
   ASSERT_NE(l, nullptr);
@@ -491,8 +485,8 @@ TEST_F(SeriesLinkTest, CopyIsAnIndependentLinkWithoutValues) {
 }
 
 TEST_F(SeriesLinkTest, LinkDeclarationAndLinkToProcedure) {
-  workfile* destination = addPage("D", vsample(3));
-  workfile* source = addPage("S", vsample(3));
+  workfile* destination = addPage("DST", "u 3");
+  workfile* source = addPage("S", "u 3");
   put(source, "X", {5, 6, 7});
   put(destination, "Y", {1, 2, 3});
   ActivePageScope scope(destination);
@@ -547,8 +541,8 @@ std::unique_ptr<object> roundTrip(seriesLink& link, int16_t minor, const char* f
 }
 
 TEST_F(SeriesLinkTest, RecordRoundTripAndOlderFiles) {
-  workfile* destination = addPage("D", vsample(4));
-  addPage("S", vsample(6));
+  workfile* destination = addPage("DST", "u 4");
+  addPage("S", "u 6");
   ActivePageScope scope(destination);
   seriesLink* l = seriesLink::constructNamed(vstring("L"));
   ASSERT_NE(l, nullptr);

@@ -21,12 +21,6 @@
 namespace tamrix {
 namespace {
 
-using testing::TestPage;
-
-// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kQuarterly = 12;
-
 std::vector<int32_t> entries(const IntVector& v) {
   std::vector<int32_t> out;
   for (int32_t i = 0; i < v.length; ++i) out.push_back(v[i]);
@@ -35,12 +29,6 @@ std::vector<int32_t> entries(const IntVector& v) {
 
 class SeriesObservationLists : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(8);
-    page_->setRange(range);
-  }
   series* named(const char* name, const std::vector<double>& values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
     EXPECT_NE(s, nullptr);
@@ -48,18 +36,17 @@ class SeriesObservationLists : public testing::ThreadErrorFixture {
     return s;
   }
 
-  TestPage page_;
+  // Eight quarters from 1990Q1.
+  testing::CreatedWorkfile page_{"q 1990q1 1991q4"};
 };
 
 TEST_F(SeriesObservationLists, ASeriesTakesThePagesCurrentSampleOrTheOneGiven) {
   series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
   IntVector v;
   v.initSampleObservations(*x, nullptr, 0);
-  EXPECT_EQ(entries(v), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7})) << "no current sample: every row";
+  EXPECT_EQ(entries(v), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7})) << "the page's sample is all of it";
 
-  sample current(&*page_, -1, nullptr);
-  current.setRange(3, 7);
-  page_->setCurrentSample(&current, vstring("1990Q4 1991Q4"));
+  page_.smpl("1990Q4 1991Q4");
   v.initSampleObservations(*x, nullptr, 0);
   EXPECT_EQ(entries(v), (std::vector<int32_t>{3, 4, 5, 6, 7}));
 
@@ -68,7 +55,6 @@ TEST_F(SeriesObservationLists, ASeriesTakesThePagesCurrentSampleOrTheOneGiven) {
   gaps.setFromIndexVector(IntVector::overData(positions, 3));
   v.initSampleObservations(*x, &gaps, -1);
   EXPECT_EQ(entries(v), (std::vector<int32_t>{1, 4, 6}));
-  page_->setCurrentSample(nullptr, vstring());
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 

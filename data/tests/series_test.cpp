@@ -75,10 +75,6 @@ vstring memberText(series& s, const char* word) {
 
 class QuarterlyPage : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    page_->setRange(rangeOf(kQuarterly, k19900101, 8));
-  }
   series* named(const char* name, const std::vector<double>& values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
     EXPECT_NE(s, nullptr);
@@ -86,11 +82,13 @@ class QuarterlyPage : public testing::ThreadErrorFixture {
     return s;
   }
 
-  TestPage page_;
+  // Eight quarters from 1990Q1.
+  testing::CreatedWorkfile page_{"q 1990q1 1991q4"};
 };
 
 TEST_F(QuarterlyPage, ConstantSeriesIsOnesAndReadOnly) {
-  series* constant = series::constructNamed(vstring(kConstantSeriesName), false, true, serieskind::kNumeric);
+  // The constant series a created page makes among its built-in objects.
+  auto* constant = dynamic_cast<series*>(page_->constantSeries());
   ASSERT_NE(constant, nullptr);
   EXPECT_EQ(constant->typeCode(), typecode::kSeries);
   EXPECT_EQ(constant->obsCount(), 8);
@@ -165,12 +163,9 @@ TEST_F(QuarterlyPage, FirstLastAndObservationCount) {
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->value(), 3.0);
   // Over the current sample only.
-  sample current(&*page_, -1, nullptr);
-  current.setRange(3, 7);
-  page_->setCurrentSample(&current, vstring("1990Q4 1991Q4"));
+  page_.smpl("1990Q4 1991Q4");
   x->evaluateMemberByWord(obs, vstring("@OBS"));
   EXPECT_EQ(dynamic_cast<Scalar*>(obs.value.get())->value(), 2.0);
-  page_->setCurrentSample(nullptr, vstring());
 
   series* empty = named("E", std::vector<double>(8, NA));
   EXPECT_EQ(str(memberText(*empty, "@FIRST")), "None");
@@ -193,6 +188,8 @@ TEST_F(QuarterlyPage, ShiftedCopiesLeaveNAWhereThePageEnds) {
 TEST_F(QuarterlyPage, RebasingMovesValuesToTheirDates) {
   series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
   const vsample old = page_->range();
+  // The range is set directly: what is tested is the series' own rebasing,
+  // which a change of the page's range asks of each series.
   // Two quarters more at the start.
   page_->setRange(rangeOf(kQuarterly, k19890701, 10));
   ASSERT_EQ(x->rebaseToPageRange(old), 1);
@@ -216,11 +213,9 @@ TEST_F(QuarterlyPage, ProductsEqualityAndTypedValues) {
   series* x = named("X", {1, 2, NA, 4, 1, 1, 1, 1});
   series* y = named("Y", {2, NA, 3, 1, 0, 0, 0, 2});
   EXPECT_EQ(x->dotProduct(*y), 2.0 + 4.0 + 2.0);
-  sample current(&*page_, -1, nullptr);
-  current.setRange(0, 3);
-  page_->setCurrentSample(&current, vstring());
+  page_.smpl("1990Q1 1990Q4");
   EXPECT_EQ(x->dotProduct(*y), 6.0) << "over the current sample";
-  page_->setCurrentSample(nullptr, vstring());
+  page_.smpl("@ALL");
   Matrix m(1, 8, true);
   EXPECT_TRUE(isNA(x->dotProduct(m)));
   EXPECT_THAT(0, HasPendingError(227));

@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/common/counted_string_text.h"
@@ -11,9 +13,8 @@
 namespace tamrix {
 namespace {
 
-// Rounds of the derivation: about 25 ms on a current processor, a cost an
-// opening pays once and a password search pays for every guess.
-constexpr int kDigestIterations = 100000;
+// Read by any thread that opens a database; set by tests.
+std::atomic<int32_t> digestRounds{kDigestRounds};
 // Keeps these digests apart from any other use of the same derivation.
 constexpr char kDigestLabel[] = "tdb password digest";
 
@@ -27,7 +28,7 @@ uint32_t derivedDigest(const counted_string& text, uint32_t salt) {
   for (int i = 0; i < 4; ++i)
     saltBytes[sizeof(kDigestLabel) - 1 + i] = static_cast<unsigned char>(salt >> (8 * i));
   unsigned char out[4];
-  if (PKCS5_PBKDF2_HMAC(text.text(), text.length(), saltBytes, sizeof(saltBytes), kDigestIterations,
+  if (PKCS5_PBKDF2_HMAC(text.text(), text.length(), saltBytes, sizeof(saltBytes), password_digest_rounds(),
                         EVP_sha256(), sizeof(out), out) != 1) {
     throw db_exception::with_text(kErrorInternal, "password digest");
   }
@@ -35,6 +36,12 @@ uint32_t derivedDigest(const counted_string& text, uint32_t salt) {
 }
 
 }  // namespace
+
+int32_t password_digest_rounds() { return digestRounds.load(std::memory_order_relaxed); }
+
+void set_password_digest_rounds(int32_t rounds) {
+  digestRounds.store(std::max(rounds, int32_t{1}), std::memory_order_relaxed);
+}
 
 counted_string normalised_password(const counted_string& text) {
   return counted_string_to_upper(counted_string_trim_set(text, counted_string(" ")));

@@ -19,6 +19,9 @@ namespace tamrix {
 
 // The digest that stands for "no password".
 inline constexpr uint32_t kNoPasswordDigest = 0xBEEFBEEFu;
+// Rounds of the derivation: about 25 ms on a current processor, a cost an
+// opening pays once and a password search pays for every guess.
+inline constexpr int32_t kDigestRounds = 100000;
 // The salt word of files whose digests are the byte hash of the text.
 inline constexpr uint32_t kLegacyDigestSalt = 0xFFFFFFFFu;
 
@@ -28,6 +31,12 @@ inline constexpr uint32_t kLegacyDigestSalt = 0xFFFFFFFFu;
 // text gives kNoPasswordDigest; a digest that happens to equal it is
 // replaced by kNoPasswordDigest - 1.
 [[nodiscard]] uint32_t password_digest(const counted_string& text, uint32_t salt);
+// The rounds this process derives digests with: kDigestRounds unless set.
+// Files do not record them, so a file written under other rounds refuses
+// its passwords; only tests, which check many passwords, set fewer (at
+// least 1).
+[[nodiscard]] int32_t password_digest_rounds();
+void set_password_digest_rounds(int32_t rounds);
 // Whether an open request may open a file with these read and write
 // digests, read-only or for writing, when its password has the digest
 // `given`: without passwords always; with a read password only by it; with

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -76,7 +77,16 @@ access_record accessOf(const security_record& security) {
                        security.other_access};
 }
 
+// Read by any thread that opens a database; set by tests.
+std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
+
 }  // namespace
+
+int32_t native_wait_milliseconds() { return nativeWait.load(std::memory_order_relaxed); }
+
+void set_native_wait_milliseconds(int32_t milliseconds) {
+  nativeWait.store(std::max(milliseconds, int32_t{0}), std::memory_order_relaxed);
+}
 
 // Opening and closing.
 

@@ -72,6 +72,10 @@ inline constexpr const char* kNativeExtension = ".tdb";
 inline constexpr const char* kNativeFormatName = "Tamrix tdb";
 // The wait of the open path for a record file that another opener holds.
 inline constexpr int32_t kNativeWaitMilliseconds = 3000;
+// The wait the open paths take: kNativeWaitMilliseconds unless set. Only
+// tests, which show sharing conflicts, set less (at least 0).
+[[nodiscard]] int32_t native_wait_milliseconds();
+void set_native_wait_milliseconds(int32_t milliseconds);
 // The initial access flags: bits 0 and 2 allow opening records for reading.
 inline constexpr int32_t kDefaultAccessFlags = 0x10101;
 // Selections of at most this many records are ordered in memory.
@@ -183,6 +187,9 @@ class personal_server : public ObjectServer {
                 const counted_string& text) override;
   void add_group(const counted_string& name, const counted_string& password, const counted_string& members,
                  const counted_string& text) override;
+  // The rounds of the verifiers that add_user and add_group write
+  // (login_record::set_verifier_rounds); tests lower them.
+  void set_verifier_rounds(int32_t rounds) { login_.set_verifier_rounds(rounds); }
 
   // Whole records by name, pattern and query (personal_server_transfer.cpp).
   // The bulk forms go on past records refused for want of a right (600)

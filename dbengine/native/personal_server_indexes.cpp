@@ -415,7 +415,7 @@ void personal_server::requireIndexesInStep() {
 void personal_server::rebuild_into(const counted_string& damaged_file, const counted_string& options) {
   requireWritable();
   store_current_record();
-  file_handle damaged(damaged_file, kOpenExisting, false, kNativeWaitMilliseconds);
+  file_handle damaged(damaged_file, kOpenExisting, false, native_wait_milliseconds());
   shared_buffer data(8, 0);
   shared_buffer headers(8, 0);
   const field_layout* layout = scan_damaged_file(damaged, data, headers);

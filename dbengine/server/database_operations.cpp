@@ -132,7 +132,7 @@ counted_string withExtension(const counted_string& name, const counted_string& e
 }
 
 int32_t nativeVersion(const counted_string& name) {
-  personal_server source(name, 0, 0, kNativeWaitMilliseconds, counted_string(), counted_string(),
+  personal_server source(name, 0, 0, native_wait_milliseconds(), counted_string(), counted_string(),
                          formatid::kNative);
   return source.records().record_file_version();
 }

@@ -353,7 +353,7 @@ std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_str
     throw db_exception::with_text(kErrorIllegalFileName, name);
 
   if (format_id == formatid::kNative || format_id == formatid::kLink || format_id == formatid::kNative6) {
-    auto native = std::make_unique<personal_server>(name, create, write, kNativeWaitMilliseconds, user,
+    auto native = std::make_unique<personal_server>(name, create, write, native_wait_milliseconds(), user,
                                                     password, format_id);
     const int32_t link = native->get_link_type();
     if (link == -1) return native;
@@ -365,7 +365,7 @@ std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_str
   }
   (void)wait_milliseconds;
   // Every other format is served through its driver.
-  return std::make_unique<foreign_server>(format_id, name, create, write, kNativeWaitMilliseconds, server,
+  return std::make_unique<foreign_server>(format_id, name, create, write, native_wait_milliseconds(), server,
                                           user, password);
 }
 

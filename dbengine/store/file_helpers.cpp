@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kCopyChunk = 30000;
 constexpr int64_t kCountedCopyChunk = 8000;
-constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -103,7 +102,9 @@ counted_string list_matching_files(const counted_string& directory, const counte
   return counted_string(names);
 }
 
-void copy_stream_with_progress(readable_stream& source, writeable_stream& destination, int32_t chunk) {
+void copy_stream_with_progress(readable_stream& source, writeable_stream& destination, int32_t chunk,
+                               int32_t interval_ms) {
+  const auto interval = std::chrono::milliseconds(interval_ms);
   chunk = std::max(chunk, 1);
   std::vector<char> buffer(static_cast<size_t>(chunk));
   int64_t total = 0;
@@ -113,7 +114,7 @@ void copy_stream_with_progress(readable_stream& source, writeable_stream& destin
     destination.write(buffer.data(), got);
     total += got;
     const auto now = std::chrono::steady_clock::now();
-    if (now - last > kProgressInterval) {
+    if (now - last > interval) {
       last = now;
       const std::string text = std::to_string(total) + " bytes read...";
       if (report_status_text(text.c_str()) != 0) raise_user_abort();

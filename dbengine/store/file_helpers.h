@@ -36,9 +36,11 @@ void copy_file(const counted_string& source, const counted_string& target, bool 
 counted_string list_matching_files(const counted_string& directory, const counted_string& pattern,
                                    char separator);
 // Copies until the source runs dry, `chunk` bytes at a time, reporting the
-// bytes copied as status text every 250 ms; a host that asks to stop
-// raises 902.
-void copy_stream_with_progress(readable_stream& source, writeable_stream& destination, int32_t chunk);
+// bytes copied as status text every `interval_ms` milliseconds; a host
+// that asks to stop raises 902.
+inline constexpr int32_t kProgressIntervalMilliseconds = 250;
+void copy_stream_with_progress(readable_stream& source, writeable_stream& destination, int32_t chunk,
+                               int32_t interval_ms = kProgressIntervalMilliseconds);
 // Copies exactly n bytes.
 void copy_stream_bytes(readable_stream& source, writeable_stream& destination, int64_t n);
 // Whether a .NET Framework of the version code (10, 11, 20, 30, 35, 40) is

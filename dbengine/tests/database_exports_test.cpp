@@ -12,6 +12,7 @@
 
 #include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/native/personal_server.h"
 #include "dbengine/server/object_server.h"
 #include "platform/com/variant.h"
 #include "platform/testing/test_support.h"
@@ -115,8 +116,12 @@ TEST_F(DatabaseExports, DormantEntriesComeBackOnlyForAMatchingRequest) {
   (void)clear_error();
 
   // A request for writing does not take the server opened for reading: it
-  // opens a server of its own, which here cannot have the file.
+  // opens a server of its own, which here cannot have the file (at once,
+  // without the open path's wait).
+  const int32_t wait = native_wait_milliseconds();
+  set_native_wait_milliseconds(0);
   EXPECT_EQ(open_database(db.c_str(), 1, 0, "", ""), -1);
+  set_native_wait_milliseconds(wait);
   EXPECT_NE(database_handles()[static_cast<size_t>(reader)].server, nullptr);
   (void)clear_error();
   // The name is matched trimmed, without its extension and its case.

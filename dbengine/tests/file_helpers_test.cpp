@@ -151,12 +151,16 @@ TEST_F(FileHelpers, CopyingFiles) {
   EXPECT_EQ(contents(folder / "empty2"), "");
 }
 
+// The progress interval of the copies below: a slow source pauses twice as
+// long in each read, so that every read passes it.
+constexpr int32_t kShortInterval = 1;
+
 // A source that takes its time, so that progress is reported.
 class SlowSource : public readable_stream {
  public:
   // Two full chunks, slowly, then a short one.
   int32_t read_chars(void* buffer, int32_t n) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kShortInterval));
     const int32_t k = ++reads < 3 ? n : n / 2;
     std::fill_n(static_cast<char*>(buffer), k, 'x');
     return k;
@@ -195,14 +199,15 @@ TEST_F(FileHelpers, StreamCopies) {
   set_status_handler(recordStatus);
   SlowSource slow;
   ram_file sink(counted_string("sink"), 0);
-  copy_stream_with_progress(slow, sink, 10);
+  copy_stream_with_progress(slow, sink, 10, kShortInterval);
   EXPECT_EQ(sink.length(), 25);
   EXPECT_EQ(lastStatus, "25 bytes read...");
 
   set_status_handler(stopStatus);
   SlowSource stopped;
   ram_file partial(counted_string("partial"), 0);
-  EXPECT_EQ(codeOf([&] { copy_stream_with_progress(stopped, partial, 10); }), kErrorUserAbort);
+  EXPECT_EQ(codeOf([&] { copy_stream_with_progress(stopped, partial, 10, kShortInterval); }),
+            kErrorUserAbort);
   EXPECT_EQ(partial.length(), 10) << "what was copied stays";
   set_status_handler(nullptr);
   clear_interrupt();

@@ -7,6 +7,7 @@
 #include "dbengine/native/login_record.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/security_file.h"
+#include "dbengine/tests/cheap_digests.h"
 #include "dbengine/tests/native_server_support.h"
 
 namespace tamrix {
@@ -53,6 +54,7 @@ TEST_F(ServerSettings, TheSummaryOfANewDatabase) {
 }
 
 TEST_F(ServerSettings, DescriptionAndPasswordsAreKeptInTheFile) {
+  const testing::ScopedCheapDigests cheapDigests;
   {
     auto server = create();
     server->set_description(cs("Quarterly accounts"));
@@ -120,6 +122,7 @@ TEST_F(ServerSettings, SecurityFilesAreSetOnceUnlessForced) {
     server->set_security_info(cs(users), cs(""), cs("admin"), cs("pw0"), 0);
     EXPECT_NE(std::string(server->get_summary_information().view()).find("security type: by user\n"),
               std::string::npos);
+    server->set_verifier_rounds(kFewestVerifierRounds);
     server->add_user(cs("alice"), cs("pw1"), cs(""));
   }
   EXPECT_EQ(codeOf([&] { (void)open("db", 1, "admin", "wrong"); }), 304);

@@ -8,6 +8,7 @@
 
 #include "dbengine/native/login_record.h"
 #include "dbengine/native/security_file.h"
+#include "dbengine/tests/cheap_digests.h"
 #include "dbengine/tests/native_server_support.h"
 
 namespace tamrix {
@@ -261,6 +262,7 @@ TEST_F(SecuredServer, AReplacedSecurityFileRefusesTheOpenNamingTheFile) {
 }
 
 TEST_F(PersonalServer, AWrongDatabasePasswordIsRefused) {
+  const testing::ScopedCheapDigests cheapDigests;
   {
     auto server = create();
     storeObject(*server, "gdp", series("gdp", 40, {1}));

@@ -6,6 +6,7 @@
 
 #include "dbengine/native/record_file.h"
 #include "dbengine/native/record_file_scan.h"
+#include "dbengine/tests/cheap_digests.h"
 #include "dbengine/tests/record_file_support.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
@@ -375,6 +376,7 @@ TEST_F(RecordFileMaintenance, APackStoppedAtAnyBlockLeavesAConsistentFile) {
 }
 
 TEST_F(RecordFileMaintenance, ADamagedFileIsRecoveredIntoANewDatabase) {
+  const testing::ScopedCheapDigests cheapDigests;
   const std::string path = freshPath("damaged.tdb");
   std::vector<std::string> stored;
   {

@@ -7,6 +7,7 @@
 
 #include "dbengine/native/link_credentials.h"
 #include "dbengine/native/password_digest.h"
+#include "dbengine/tests/cheap_digests.h"
 #include "dbengine/tests/record_file_support.h"
 #include "platform/settings/registry.h"
 #include "runtime/common/counted_string_numbers.h"
@@ -195,6 +196,7 @@ TEST(PasswordDigests, OpenRequestsAreAdmittedByTheReadAndWriteDigests) {
 }
 
 TEST(RecordFile, TheOpenRequestsPasswordIsCheckedAgainstTheFile) {
+  const testing::ScopedCheapDigests cheapDigests;
   const std::string path = freshPath("passwords.tdb");
   {
     record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
@@ -230,6 +232,7 @@ TEST(RecordFile, DigestsMatchTheirDescription) {
 }
 
 TEST(RecordFile, FilesWithByteHashDigestsStillOpenAndTakeASaltWithANewPassword) {
+  const testing::ScopedCheapDigests cheapDigests;
   const std::string path = freshPath("legacy.tdb");
   {
     record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
@@ -252,6 +255,7 @@ TEST(RecordFile, FilesWithByteHashDigestsStillOpenAndTakeASaltWithANewPassword) 
 }
 
 TEST(RecordFile, OnlyANewReadPasswordRewritesTheDataRecords) {
+  const testing::ScopedCheapDigests cheapDigests;
   const std::string path = freshPath("digests.tdb");
   record_file file(cs(path), kCreateNew, true, 0, kNoPassword, kFormat);
   const int32_t id = storeRecord(file, "data", 'd');

@@ -84,12 +84,14 @@ ptrdiff_t yOffset(const IndexedCall& c, ptrdiff_t k, int32_t incx, int32_t incy)
 
 TEST(IndexedKernels, MatchNaiveLoopsOverLengthsStridesListsAndNAs) {
   std::mt19937_64 rng(1271);
-  const int32_t length = 1000 + kListedLength;
   {
     SCOPED_TRACE("copyIndexedDoubles and axpyIndexedDoubles");
     forEachGridPoint(2, true, [&](const GridPoint& g) {
       const int32_t incx = g.inc[0];
       const int32_t incy = g.inc[1];
+      // Room for the steps from the base and for every listed position,
+      // with elements to spare beyond them that must stay untouched.
+      const int32_t length = g.n + kListedLength;
       for (Lists lists : kListChoices) {
         for (double alpha : {0.0, -0.5}) {
           for (bool axpy : {false, true}) {

@@ -152,7 +152,7 @@ void dropSeries(workfile& page, const vstring& name) {
 // The sample of the text on the page: a temporary the command runs over.
 std::unique_ptr<sample> sampleFromText(workfile& page, const vstring& text) {
   auto smpl = std::make_unique<sample>(&page, -1, nullptr);
-  smpl->setFromText(text, 0, false);
+  smpl->setFromTypedText(text, 0, false);
   if (threadErrorPending()) return nullptr;
   return smpl;
 }
@@ -373,11 +373,11 @@ void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
     if (!cond.empty()) typed += " IF " + cond;
     text = upperOutsideQuotes(typed);
   }
-  target->setFromText(text, p.inProgram() ? 0 : 1, true);
+  target->setFromTypedText(text, p.inProgram() ? 0 : 1, true);
   if (threadErrorPending()) return;
   if (alsoPage) {
     if (auto* own = dynamic_cast<sample*>(page->currentSample()); own != nullptr && own != target) {
-      own->setFromText(text, p.inProgram() ? 0 : 1, true);
+      own->setFromTypedText(text, p.inProgram() ? 0 : 1, true);
     }
   }
 }

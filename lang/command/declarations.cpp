@@ -148,7 +148,7 @@ void declareSample(CommandProcessor& p, const vstring& name) {
     smpl->setFromText(page->currentSampleText(), 0, false);
   }
   const vstring rest(trim(p.arguments.remainder().view()).c_str());
-  if (!threadErrorPending() && !rest.isEmpty()) smpl->setFromText(rest, 2, false);
+  if (!threadErrorPending() && !rest.isEmpty()) smpl->setFromTypedText(rest, 2, false);
   if (threadErrorPending()) {
     delete smpl;
     return;

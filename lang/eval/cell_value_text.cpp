@@ -1,23 +1,9 @@
 #include "lang/eval/cell_value_text.h"
 
-#include "runtime/missing_value.h"
-#include "runtime/text/text_edit.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotDefined = 6;
-
-bool readNumberText(const vstring& text, double& value) {
-  const vstring trimmed(trimmedCopy(text));
-  if (!trimmed.isNumericText()) {
-    threadErrorSetWithTexts(kNotDefined, trimmed, vstring());
-    return false;
-  }
-  value = trimmed.equalsIgnoreCase("NA") ? NA : trimmed.toDouble();
-  return true;
-}
 
 CellValueReader installedReader = nullptr;
 
@@ -30,7 +16,11 @@ CellValueReader installCellValueReader(CellValueReader reader) {
 }
 
 bool readCellValueText(const vstring& text, double& value) {
-  return (installedReader != nullptr ? installedReader : readNumberText)(text, value);
+  if (installedReader == nullptr) {
+    threadErrorSetWithTexts(500, vstring(), vstring("- cell values cannot be read"));
+    return false;
+  }
+  return installedReader(text, value);
 }
 
 }  // namespace tamrix

@@ -1,7 +1,7 @@
 #pragma once
-// How a text typed into a cell of a numeric object becomes a number. The
-// evaluator of compiled expressions installs the reader that evaluates the
-// text as an expression; the one built in reads a number, or "NA".
+// How a text typed into a cell of a numeric object becomes a number. Start-up
+// installs the reader that evaluates the text as an expression; without one
+// reading a cell is an internal error.
 
 #include "runtime/text/vstring.h"
 
@@ -11,7 +11,7 @@ namespace tamrix {
 // pending, when the text has none.
 using CellValueReader = bool (*)(const vstring& text, double& value);
 
-// Installs a reader (null: the built-in one) and answers the one it replaces.
+// Installs a reader (null: none) and answers the one it replaces.
 CellValueReader installCellValueReader(CellValueReader reader);
 [[nodiscard]] bool readCellValueText(const vstring& text, double& value);
 

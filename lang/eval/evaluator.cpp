@@ -54,6 +54,12 @@ const char* functionWordOf(int32_t code) {
   return nullptr;
 }
 
+// The codes of the @-function families served by installed handlers.
+bool isFamilyCode(int32_t code) {
+  return (code >= 263 && code <= 265) || (code >= 600 && code <= 630) || code == 803 || code == 804 ||
+         (code >= 1321 && code <= 1409) || (code >= 1700 && code <= 1733) || (code >= 1500 && code <= 1605);
+}
+
 using evalfn::checkCount;
 using evalfn::fail;
 using evalfn::pending;
@@ -84,11 +90,6 @@ void showDisplayText(const std::string& text) {
 ObjectWindowOpener& windowOpenerSlot() {
   static ObjectWindowOpener opener = nullptr;
   return opener;
-}
-
-EvaluatorFamily& familySlot(EvaluatorFamilyId id) {
-  static EvaluatorFamily table[static_cast<int>(EvaluatorFamilyId::kCount)] = {};
-  return table[static_cast<int>(id)];
 }
 
 constexpr int32_t kFunctionCodeLimit = 4096;
@@ -529,7 +530,8 @@ NodeValue evaluateChoice(ParseNode& n) {
 }
 
 // The scalar @-functions on numbers; a matrix operand of unary minus is
-// negated element by element; other operands go to the element-wise family.
+// negated element by element. Any other operand that is not a number is
+// error 150: the functions that take matrices install handlers of their own.
 NodeValue evaluateScalarFunction(ParseNode& n) {
   const int32_t count = n.childCount();
   if (count > 4) {
@@ -546,7 +548,6 @@ NodeValue evaluateScalarFunction(ParseNode& n) {
           return ownedMatrix(m->scalarOperation(-1.0, nullptr, '*'));
         }
       }
-      if (EvaluatorFamily f = familySlot(EvaluatorFamilyId::kElementWise)) return f(n);
       fail(150, "node type(" + std::to_string(n.nodeKind) + ")");
       return {};
     }
@@ -877,12 +878,6 @@ NodeValue evaluateAssignment(ParseNode& n) {
 
 }  // namespace
 
-EvaluatorFamily installEvaluatorFamily(EvaluatorFamilyId id, EvaluatorFamily handler) {
-  EvaluatorFamily previous = familySlot(id);
-  familySlot(id) = handler;
-  return previous;
-}
-
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler) {
   EvaluatorFamily* slot = functionSlot(code);
   if (slot == nullptr) return nullptr;
@@ -895,19 +890,6 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   ObjectWindowOpener previous = windowOpenerSlot();
   windowOpenerSlot() = opener;
   return previous;
-}
-
-EvaluatorFamilyId familyOfCode(int32_t code) {
-  using F = EvaluatorFamilyId;
-  if (code >= 263 && code <= 265) return F::kMembers;
-  if (code >= 600 && code <= 630) return F::kProcedures;
-  if (code == 803 || code == 804) return F::kWorkfile;
-  if (code == 1408) return F::kDialogs;
-  if (code >= 1321 && code <= 1409) return F::kText;
-  if (code >= 1700 && code <= 1733) return F::kText;
-  if (code >= 1500 && code <= 1603) return F::kMatrix;
-  if (code == 1604 || code == 1605) return F::kResampling;
-  return F::kCount;
 }
 
 NodeValue ParseNode::evaluate() {
@@ -953,10 +935,8 @@ NodeValue ParseNode::evaluateFunction() {
   if ((code >= 700 && code <= 802) || (code >= 1301 && code <= 1320) || code == kNegateNode) {
     return evaluateScalarFunction(*this);
   }
-  const EvaluatorFamilyId family = familyOfCode(code);
-  if (family != EvaluatorFamilyId::kCount) {
-    if (EvaluatorFamily f = familySlot(family)) return f(*this);
-    // A listed function whose family is not built yet says so, naming it.
+  if (isFamilyCode(code)) {
+    // A listed function not built yet says so, naming it.
     if (const char* word = functionWordOf(code)) {
       fail(kNotYetImplemented, word);
       return {};

@@ -26,28 +26,15 @@ inline constexpr int32_t kChoice = 1722;
 inline constexpr int32_t kIsEmpty = 1723;
 }  // namespace evalcode
 
-// The @-function families evaluated outside the core evaluator. A node of a
-// family without a handler is error 150 with "node type(" code ")".
-enum class EvaluatorFamilyId : int32_t {
-  kMembers,      // 263-265: @-members of estimated objects
-  kProcedures,   // 600-630: random fills, placement, table cells, conversions
-  kElementWise,  // scalar functions (700-802, 1301-1320) over matrix operands
-  kWorkfile,     // 803, 804
-  kText,         // 1321-1409, 1700-1733 (strings, dates, workfile and program queries)
-  kMatrix,       // 1500-1603
-  kResampling,   // 1604, 1605
-  kDialogs,      // 1408
-  kCount
-};
+// The @-functions evaluated outside the core evaluator, each served by the
+// handler its subsystem installs for its code (a node kind of 0..4095),
+// consulted before the core evaluator. A listed @-function of the families
+// below without a handler is error 400 naming it: members of estimated
+// objects (263-265), procedures (600-630), workfile queries (803, 804),
+// texts, dates and program queries (1321-1409, 1700-1733), matrices
+// (1500-1603) and resampling (1604, 1605). Returns the handler it replaces;
+// a code outside the range installs nothing and returns null.
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
-// Installs the family's handler; returns the one it replaces.
-EvaluatorFamily installEvaluatorFamily(EvaluatorFamilyId id, EvaluatorFamily handler);
-// The family of a function code; kCount for a code of none.
-EvaluatorFamilyId familyOfCode(int32_t code);
-// Installs the handler of one function code (a node kind of 0..4095),
-// consulted before the code's family, so that the parts of one family can be
-// served from separate places. Returns the one it replaces; a code outside
-// the range installs nothing and returns null.
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 
 // Opens the window of an object a display line shows. Until the windows

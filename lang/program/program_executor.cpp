@@ -435,10 +435,13 @@ void ProgramRunContext::reportLineError(int32_t index) {
       threadErrorSetWithTexts(code, subject, detail);
     }
   }
-  if (!threadErrorPending()) return;
-  reportedLine_ = index;
-  showThreadError();
-  reportedLine_ = 0;
+  if (threadErrorPending()) {
+    reportedLine_ = index;
+    showThreadError();
+    reportedLine_ = 0;
+  }
+  // A handler that showed its own error has counted it already: past the
+  // maximum it stops the run as a pending one does.
   ProgramErrorCounter& counter = programErrorCounter();
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
 }

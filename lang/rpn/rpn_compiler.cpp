@@ -785,6 +785,17 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
   return operand(alpha ? op::kAlpha : op::kSeries, slot, 0);
 }
 
+bool RPNCompiler::reportUnresolvedName() {
+  const RPNSeriesList& list = e_.seriesList();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    const RPNSeriesMember& m = list.memberAt(i);
+    if (m.object != nullptr) continue;
+    threadErrorSetWithTexts(6, m.name, vstring());
+    return false;
+  }
+  return true;
+}
+
 bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::vector<std::string>& items,
                                int32_t insideLength) {
   if (resolver_ != nullptr) {
@@ -1124,6 +1135,7 @@ bool RPNCompiler::compile(const vstring& source) {
     }
   }
   if (threadErrorPending() || !runMainLoop()) return false;
+  if ((flags_ & rpncompile::kNamesMustExist) != 0 && !reportUnresolvedName()) return false;
   if (!rewrites_.empty()) {
     // Each whole-series call keeps the sample it was bound with.
     std::string written(e_.text().view());

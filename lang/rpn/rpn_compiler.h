@@ -31,6 +31,10 @@ inline constexpr int32_t kResidualForm = 0x20;
 inline constexpr int32_t kAddFactors = 0x40;
 inline constexpr int32_t kCreateFirstSeries = 0x100;
 inline constexpr int32_t kCreateSeries = 0x200;
+// Every name must name an object: one that names none is error 6 at once,
+// where otherwise it stays an unresolved series of NA (a formula may name a
+// series that is made later).
+inline constexpr int32_t kNamesMustExist = 0x400;
 inline constexpr int32_t kImplicit = 0x1000;
 inline constexpr int32_t kNormalise = 0x2000;
 inline constexpr int32_t kHasTarget = 0x8000;

@@ -103,6 +103,8 @@ class RPNCompiler {
   void buildResidualForm();
   void mergeAliases(const RPNequation& source);
   int32_t seriesSlot(const vstring& name, nobject* object, int32_t lag, bool alpha);
+  // Error 6 for the first series-list member that names no object; false then.
+  bool reportUnresolvedName();
   bool pageIsDated() const;
   // Copies the instructions of [begin, end) of the source's code.
   void copyInstructions(const RPNequation& source, size_t begin, size_t end, int32_t lagShift);

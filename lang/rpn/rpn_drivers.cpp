@@ -33,12 +33,14 @@ using namespace rpn::op;
 constexpr int32_t kNotChangeable = 481;
 constexpr int32_t kOverflow = 65;
 constexpr int32_t kDriverInternalError = 500;
-constexpr int32_t kUnresolvedNameError = 6;
 constexpr int32_t kAlphaTruncated = 1733;
 constexpr int32_t kThreadedMinimum = 300;
 constexpr int32_t kWorkPerPart = 25000;
 constexpr int32_t kGrain = 200;
-constexpr int32_t kAssignmentFlags = 0xA100;
+// A target (created when missing), normalised left sides, and names that
+// must each name an object.
+constexpr int32_t kAssignmentFlags = rpncompile::kHasTarget | rpncompile::kNormalise |
+                                     rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
 constexpr int32_t kSyntaxCheckFlags = 0x10;
 constexpr int32_t kNumericSeriesKind = 44;
 constexpr int32_t kAlphaSeriesKind = 15;
@@ -316,23 +318,15 @@ void RPNequation::solveAtObservation(series* unknown, int32_t t) {
   if (!isNA(lo) && !isNA(hi)) brentRoot(searcher, lo, hi, x, t, kSolveTolerance);
 }
 
-bool reportUnresolvedName(const RPNequation& expression) {
-  const RPNSeriesList& names = expression.seriesList();
-  for (int32_t slot = 0; slot < names.count(); ++slot) {
-    if (names.memberAt(slot).object != nullptr) continue;
-    threadErrorSetWithTexts(kUnresolvedNameError, names.memberAt(slot).name, vstring());
-    return true;
-  }
-  return false;
-}
+namespace {
 
-double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
+double evaluateText(const vstring& text, int32_t* refersToData, int32_t compileFlags) {
   if (refersToData != nullptr) *refersToData = 0;
   if (threadErrorPending()) return NA;
   const vstring trimmed(trimmedCopy(text));
   if (trimmed.isEmpty()) return NA;
   RPNequation e;
-  if (!compileExpression(e, trimmed, 0) || reportUnresolvedName(e)) return NA;
+  if (!compileExpression(e, trimmed, compileFlags)) return NA;
   if (refersToData != nullptr) {
     *refersToData = e.seriesList().count() > 0 || (e.hasObjectRefs() && !e.objectRefs().empty()) ? 1 : 0;
   }
@@ -344,6 +338,17 @@ double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
       t = current->firstObservation();
   }
   return e.evaluateAt(t);
+}
+
+}  // namespace
+
+double evaluateTextNumber(const vstring& text, int32_t* refersToData) {
+  return evaluateText(text, refersToData, rpncompile::kNamesMustExist);
+}
+
+bool evaluateTypedNumber(const vstring& text, double& value) {
+  value = evaluateText(text, nullptr, rpncompile::kNamesMustExist);
+  return !threadErrorPending();
 }
 
 int32_t evaluateTextInteger(const vstring& text, int32_t* refersToData) {

@@ -50,11 +50,6 @@ class RPNSearcher : public SharedPointFunction {
   RPNequation* expression_;
 };
 
-// For expressions evaluated as soon as they are compiled: the compiler keeps
-// names it cannot find (formulas may name series made later), and such a
-// name is error 6 ("is not defined") naming it. True when it raised that.
-bool reportUnresolvedName(const RPNequation& expression);
-
 // The value of the text as an expression at the first observation of the
 // active page's current sample (0 without a page): NA for an empty text or a
 // pending error, NA with the compile error pending when it does not compile
@@ -62,6 +57,9 @@ bool reportUnresolvedName(const RPNequation& expression);
 // refersToData, when given, tells whether the formula reads any series,
 // sample or group.
 double evaluateTextNumber(const vstring& text, int32_t* refersToData = nullptr);
+// The same for a number a user types into a cell, false with the error
+// pending.
+bool evaluateTypedNumber(const vstring& text, double& value);
 // The integer of the text: a signed run of digits is read directly (beyond
 // 32 bits error 65); any other text is evaluated, floored, and must lie in
 // the 32-bit range (else error 65). 0 for an empty text, a pending error or

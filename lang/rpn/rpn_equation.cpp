@@ -19,9 +19,6 @@ namespace {
 
 constexpr int32_t kInitialCodeBytes = 256;
 
-// Without generated code every expression evaluates through the interpreter.
-RPNEvaluateEntry installedInterpreter = &interpretEntry;
-
 bool sameName(const vstring& a, const vstring& b) {
   if (a.length() != b.length()) return false;
   vstring ua(a);
@@ -122,14 +119,6 @@ int32_t opcodeWeight(int32_t code) {
 }
 
 }  // namespace
-
-RPNEvaluateEntry installInterpreterEntry(RPNEvaluateEntry entry) {
-  const RPNEvaluateEntry previous = installedInterpreter;
-  installedInterpreter = entry != nullptr ? entry : &interpretEntry;
-  return previous;
-}
-
-RPNEvaluateEntry interpreterEntry() { return installedInterpreter; }
 
 int32_t RPNSeriesList::add(nobject* object, const vstring& name, int32_t lag, bool alpha) {
   for (size_t i = 0; i < members_.size(); ++i) {
@@ -460,7 +449,7 @@ void RPNequation::setEvaluationMode(bool checked) {
   RPNequation* e = this;
   while (e != nullptr) {
     e->checkedMode_ = checked ? 1 : 0;
-    e->evaluate_ = interpreterEntry();
+    e->evaluate_ = &interpretEntry;
     e = nullptr;  // no expression evaluated alongside this one yet
   }
 }
@@ -562,7 +551,7 @@ int32_t RPNequation::evaluationCost() {
 double RPNequation::evaluateAt(int32_t t) {
   (void)threadStringStack();
   threadBlock().stringStackTop = -1;
-  if (evaluate_ == nullptr) evaluate_ = interpreterEntry();
+  if (evaluate_ == nullptr) evaluate_ = &interpretEntry;
   return evaluate_(*this, t);
 }
 

@@ -87,12 +87,10 @@ class RPNSeriesList {
   std::vector<RPNSeriesMember> members_;
 };
 
-// What evaluates a bound expression at one observation: the interpreter
-// installs its entry; until then every evaluation is error 500 and NA.
+// What evaluates a bound expression at one observation. The interpreter is
+// the only evaluator: every expression takes its entry
+// (RPNequation::interpret).
 using RPNEvaluateEntry = double (*)(RPNequation& expression, int32_t t);
-RPNEvaluateEntry installInterpreterEntry(RPNEvaluateEntry entry);
-RPNEvaluateEntry interpreterEntry();
-// The interpreter's entry: RPNequation::interpret.
 double interpretEntry(RPNequation& expression, int32_t t);
 
 // Reads the text of an alpha series at an observation (the alpha series

@@ -28,6 +28,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix {
@@ -48,38 +49,27 @@ class CopyDeleteTest : public ::testing::Test {
     auto scripted = std::make_unique<ui::ScriptedUiBackend>();
     ui_ = scripted.get();
     previousUi_ = ui::installUiBackend(std::move(scripted));
-    const int32_t annual = frequencyCodeFor(frequencyUnitCode("A", 1), 1);
-    const int32_t quarterly = frequencyCodeFor(frequencyUnitCode("Q", 1), 1);
-    vsample quarters(quarterly, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)quarters.setCount(8);
-    vsample years(annual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)years.setCount(3);
-    quarterly_ = makePage("Q", quarters);
-    book_ = std::make_unique<workbook>(quarterly_);
-    annual_ = makePage("A", years);
-    book_->addPage(annual_);
+    previousPage_ = activePage();
+    // A workfile of eight quarters from 1990Q1 and a page of three years,
+    // made as WFCREATE and PAGECREATE make them; the quarters are current.
+    quarterly_ = makePage("Q", "q 1990q1 1991q4");
+    annual_ = makePage("A", "a 1990 1992");
     book_->activatePage(quarterly_);
-    previousPage_ = setActivePage(quarterly_);
   }
   void TearDown() override {
     threadErrorClear();
     theCommandProcessor().setInProgram(false);
+    closeWorkbook(book_);
     (void)setActivePage(previousPage_);
-    book_.reset();
     ui::installUiBackend(std::move(previousUi_));
     threadErrorClear();
   }
 
-  static workfile* makePage(const char* name, const vsample& range) {
-    auto* page = new workfile();
-    vstring text(name);
-    (void)page->setName(text, false);
-    page->setRange(range);
-    {
-      ActivePageScope scope(page);
-      page->createBuiltInObjects();
-    }
-    return page;
+  workfile* makePage(const char* name, const char* spec) {
+    workbook* made = createPageFromSpec(book_, vstring(spec), vstring(name), vstring(), false, 0, nullptr);
+    EXPECT_NE(made, nullptr) << spec;
+    book_ = made;
+    return made == nullptr ? nullptr : made->currentPage();
   }
 
   Outcome run(const std::string& line, bool inProgram = false) {
@@ -130,7 +120,7 @@ class CopyDeleteTest : public ::testing::Test {
 
   ui::ScriptedUiBackend* ui_ = nullptr;
   std::unique_ptr<ui::UiBackend> previousUi_;
-  std::unique_ptr<workbook> book_;
+  workbook* book_ = nullptr;
   workfile* quarterly_ = nullptr;
   workfile* annual_ = nullptr;
   workfile* previousPage_ = nullptr;
@@ -433,7 +423,8 @@ TEST_F(CopyDeleteTest, CopyBetweenPagesWithPatternsSkipsBuiltIns) {
   expectValues(valuesOf(annual_, "X2"), {2.5, 25, NA});
   EXPECT_EQ(find(annual_, "RESID")->typeCode(), typecode::kSeries);
   EXPECT_EQ(quarterly_->currentRange(), quarterly_->currentRange());
-  EXPECT_EQ(activePage(), quarterly_) << "the active page is restored";
+  EXPECT_EQ(activePage(), book_) << "the active workfile is restored";
+  EXPECT_EQ(book_->currentPage(), quarterly_) << "and its current page";
 }
 
 TEST_F(CopyDeleteTest, CopyGroupMembersOnly) {

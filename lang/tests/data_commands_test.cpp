@@ -29,13 +29,11 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using testing::str;
-using testing::TestPage;
 
 class DataCommandsTest : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(6));
     x_ = addSeries("X", {3, 1, 2, 6, 5, 4});
     y_ = addSeries("Y", {0, 0, 0, 0, 0, 0});
   }
@@ -61,7 +59,7 @@ class DataCommandsTest : public testing::ThreadErrorFixture {
     theCommandProcessor().dispatch(line, context, false);
   }
 
-  TestPage page_;
+  testing::CreatedWorkfile page_{"u 6"};
   series* x_ = nullptr;
   series* y_ = nullptr;
 };
@@ -97,14 +95,12 @@ TEST_F(DataCommandsTest, GenrDialogReopensWithAMisspeltEquation) {
   EXPECT_EQ(ui->dialogRequests()[0].values.text(778), "x=") << "the context series offers its name";
   EXPECT_EQ(ui->dialogRequests()[1].values.text(778), "y = @lgo(x)") << "the failed equation again";
   EXPECT_EQ(ui->shownMessages().size(), 1u) << "the error is shown at once";
-  // The reopened dialog starts from the page's sample, and the page has none
-  // set: the second equation runs over every observation.
+  // The reopened dialog starts from the page's sample, all of the page: the
+  // second equation runs over every observation.
   EXPECT_THAT(valuesOf(y_), ElementsAreArray({103.0, 101.0, 102.0, 106.0, 105.0, 104.0}));
 }
 
 TEST_F(DataCommandsTest, DialogsInProgramsAndHeadlessRunsAreError80) {
-  sample own(&*page_, -1, nullptr);
-  page_->setCurrentSample(&own, vstring("1 6"));
   {
     testing::ScopedScriptedUi ui;
     theCommandProcessor().setInProgram(true);
@@ -123,7 +119,6 @@ TEST_F(DataCommandsTest, DialogsInProgramsAndHeadlessRunsAreError80) {
     threadErrorClear();
   }
   ui::installUiBackend(std::move(previous));
-  page_->setCurrentSample(nullptr, vstring());
 }
 
 TEST_F(DataCommandsTest, FormulaAttachesMakesAndRefuses) {
@@ -146,8 +141,8 @@ TEST_F(DataCommandsTest, FormulaAttachesMakesAndRefuses) {
   EXPECT_THAT(0, HasPendingError(14));
   threadErrorClear();
 
-  testing::TestObject* table = page_.add("TAB", typecode::kTable);
-  ASSERT_NE(table, nullptr);
+  auto* table = new testing::TestObject(typecode::kTable);
+  ASSERT_TRUE(table->assignName(vstring("TAB"), true, true));
   run("frml tab = x");
   EXPECT_THAT(0, HasPendingError(83));
   threadErrorClear();
@@ -192,8 +187,8 @@ TEST_F(DataCommandsTest, SortOrdersEveryObservationByItsKeys) {
 }
 
 TEST_F(DataCommandsTest, SmplSetsThePageSampleOrASampleObjectAndBoth) {
-  auto* own = new sample(&*page_, -1, nullptr);
-  page_->setCurrentSample(own, vstring("1 6"));
+  auto* own = dynamic_cast<sample*>(page_->currentSample());
+  ASSERT_NE(own, nullptr);
   run("smpl 2 4");
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(own->firstObservation(), 1);
@@ -218,8 +213,6 @@ TEST_F(DataCommandsTest, SmplSetsThePageSampleOrASampleObjectAndBoth) {
   EXPECT_EQ(named.includedCount(), 2);
   EXPECT_EQ(own->firstObservation(), 3) << "the ticked box sets the page's sample too";
   EXPECT_EQ(own->includedCount(), 2);
-  page_->setCurrentSample(nullptr, vstring());
-  delete own;
 }
 
 // Windows that keep the objects they are given.

@@ -15,6 +15,7 @@
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
@@ -32,7 +33,6 @@ constexpr double k20010315 = 730558;
 constexpr double k20010415 = 730589;
 constexpr double k20010101 = 730485;
 constexpr double k20010301 = 730544;
-constexpr int32_t k19900101 = 726467;
 
 struct Outcome {
   int32_t error = 0;
@@ -78,13 +78,9 @@ class DateFunctionsTest : public ::testing::Test, protected testing::StatementPa
   }
 
   // Eight quarters from 1990Q1.
-  void quarterlyPage() {
-    vsample range(12, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(8);
-    page_->setRange(range);
-  }
+  void quarterlyPage() { page_ = std::make_unique<testing::CreatedWorkfile>("q 1990q1 1991q4"); }
 
-  testing::TestPage page_;
+  std::unique_ptr<testing::CreatedWorkfile> page_;
 };
 
 TEST_F(DateFunctionsTest, DateNumbersTextsPartsAndArithmetic) {
@@ -200,15 +196,11 @@ TEST_F(DateFunctionsTest, ObservationsAndDatesOfThePage) {
     }
   }
   // @OTODS counts the observations of the current sample.
-  sample own(page_->range());
-  own.setFromText(vstring("1990q2 1990q4"), 0, false);
-  ASSERT_EQ(currentThreadErrorCode(), 0);
-  page_->setCurrentSample(&own, vstring("1990q2 1990q4"));
+  page_->smpl("1990q2 1990q4");
   EXPECT_EQ(run("@otods(1)").text, "1990Q2");
   EXPECT_EQ(run("@otods(3)").text, "1990Q4");
   EXPECT_EQ(run("@otods(4)").text, "") << "one past the end of the sample";
   EXPECT_EQ(run("@otod(4)").text, "1990Q4") << "@OTOD counts the page";
-  page_->setCurrentSample(nullptr, vstring());
 }
 
 // Whether a text has the picture's shape: "9" stands for any digit, every

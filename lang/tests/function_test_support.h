@@ -23,6 +23,7 @@
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -51,26 +52,23 @@ class FunctionPageTest : public ::testing::Test, protected StatementParsing {
 
   void SetUp() override {
     threadErrorClear();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(observations());
-    page_->setRange(range);
-    setCurrentSample("@ALL");
+    // Quarters from 1990Q1, as WFCREATE makes them.
+    const int32_t last = observations() - 1;
+    const std::string end = std::to_string(1990 + last / 4) + "q" + std::to_string(last % 4 + 1);
+    created_ = std::make_unique<CreatedWorkfile>("q 1990q1 " + end);
+    page_ = &created_->page();
   }
   void TearDown() override {
-    page_->setCurrentSample(nullptr, vstring());
     threadErrorClear();
     currentProgramRunContext().takeParseResult();
     currentProgramRunContext().globalSymbols().clear();
+    created_.reset();
   }
 
   virtual int32_t observations() const { return 8; }
 
-  void setCurrentSample(const char* text) {
-    current_ = std::make_unique<sample>(&*page_, -1, nullptr);
-    current_->setFromText(vstring(text), 0, false);
-    ASSERT_EQ(currentThreadErrorCode(), 0) << text;
-    page_->setCurrentSample(current_.get(), current_->text(false));
-  }
+  // The page's own sample, set as SMPL sets it.
+  void setCurrentSample(const char* text) { created_->smpl(text); }
 
   // Evaluates an expression (or runs a statement when `statement` is set).
   Evaluated eval(const std::string& text, bool statement = false) {
@@ -168,8 +166,8 @@ class FunctionPageTest : public ::testing::Test, protected StatementParsing {
     return s;
   }
 
-  TestPage page_;
-  std::unique_ptr<sample> current_;
+  std::unique_ptr<CreatedWorkfile> created_;
+  workfile* page_ = nullptr;
 };
 
 // Element-by-element closeness of a matrix result to the expected values.

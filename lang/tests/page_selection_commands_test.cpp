@@ -41,13 +41,7 @@ class PageSelectionTest : public testing::ThreadErrorFixture {
     ThreadErrorFixture::TearDown();
   }
   // Runs a line and answers the error it left (0: none), clearing it.
-  static int32_t run(const char* text) {
-    vstring line(text);
-    theCommandProcessor().dispatch(line, nullptr, false);
-    const int32_t code = currentThreadErrorCode();
-    threadErrorClear();
-    return code;
-  }
+  static int32_t run(const char* text) { return testing::runCommandLine(text); }
   static workbook* current() { return dynamic_cast<workbook*>(activePage()); }
   static std::string currentBook() { return current() == nullptr ? "" : str(current()->bookName()); }
   static std::string currentPageName() {

@@ -17,6 +17,7 @@
 #include "objects/nobject.h"
 #include "platform/crypto/program_cipher.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -479,21 +480,11 @@ TEST_F(ProgramInterpreterTest, ALocalSubroutineStillReachesThePagesCoefficients)
   EXPECT_EQ(scalar("GOT"), 7);
 }
 
-workbook* testBook = nullptr;
-workfile* secondPage = nullptr;
-void selectSecondPage(CommandProcessor&) { testBook->activatePage(secondPage); }
-
 TEST_F(ProgramInterpreterTest, APageSwitchedToInALocalCallKeepsNoLocalList) {
-  auto book = std::make_unique<workbook>();
-  auto* first = new workfile();
-  auto* second = new workfile();
-  book->addPage(first);
-  book->addPage(second);
-  ActivePageScope scope(book.get());
-  book->switchToPage(first);
-  testBook = book.get();
-  secondPage = second;
-  ScopedHandler pageSelect("PAGESELECT", selectSecondPage);
+  testing::CreatedWorkfile book("u 5", "ONE");
+  workfile* first = book.currentPage();
+  workfile* second = book.addPage("u 5", "TWO");
+  book.book()->activatePage(first);
   EXPECT_EQ(run("call s\n"
                 "subroutine local s\n"
                 "  pageselect two\n"
@@ -504,6 +495,7 @@ TEST_F(ProgramInterpreterTest, APageSwitchedToInALocalCallKeepsNoLocalList) {
       << lastMessage();
   EXPECT_EQ(first->localObjects(), nullptr);
   EXPECT_EQ(second->localObjects(), nullptr);
+  EXPECT_EQ(book.currentPage(), second) << "PAGESELECT switched to the second page";
   EXPECT_EQ(book->findObject(vstring("MADELOCAL"), 0, false), nullptr) << "made in the call, gone with it";
   threadErrorClear();
 }

@@ -44,35 +44,20 @@ struct NumberCase {
 
 #include "data/series_functions_reference.inc"
 
-// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kQuarterly = 12;
 constexpr int32_t kObs = 12;
 
 class SeriesFunctions : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(kObs);
-    page_->setRange(range);
     addSeries("X", kX);
     addSeries("Y", kY);
     addSeries("G", kG);
     addSeries("H", kH);
-    setCurrentSample("@ALL");
-  }
-  void TearDown() override {
-    page_->setCurrentSample(nullptr, vstring());
-    ThreadErrorFixture::TearDown();
   }
 
-  void setCurrentSample(const char* text) {
-    current_ = std::make_unique<sample>(&*page_, -1, nullptr);
-    current_->setFromText(vstring(text), 0, false);
-    ASSERT_EQ(currentThreadErrorCode(), 0);
-    page_->setCurrentSample(current_.get(), current_->text(false));
-  }
+  // The page's own sample, set as SMPL sets it.
+  void setCurrentSample(const char* text) { page_.smpl(text); }
 
   static void addSeries(const char* name, const double* values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
@@ -122,8 +107,8 @@ class SeriesFunctions : public testing::ThreadErrorFixture {
     return dumpCode(e);
   }
 
-  TestPage page_;
-  std::unique_ptr<sample> current_;
+  // Twelve quarters from 1990Q1.
+  testing::CreatedWorkfile page_{"q 1990q1 1992q4"};
 };
 
 TEST_F(SeriesFunctions, SeriesResultsMatchTheReference) {
@@ -166,8 +151,8 @@ TEST_F(SeriesFunctions, RunningVarianceKeepsItsDigitsNearOneBillion) {
   EXPECT_DOUBLE_EQ(vars[4], 5.0 / 3.0);
 
   const double c[kObs] = {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
-  addSeries("C", c);
-  const std::vector<double> sd = values("@cumstdev(c)");
+  addSeries("K", c);  // C is the page's coefficient vector
+  const std::vector<double> sd = values("@cumstdev(k)");
   EXPECT_TRUE(isNA(sd[0])) << "count 1 does not exceed k = 1";
   for (int32_t t = 1; t < kObs; ++t) EXPECT_EQ(sd[t], 0.0) << t;
 }

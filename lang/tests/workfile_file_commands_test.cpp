@@ -63,13 +63,7 @@ class FileCommandsTest : public testing::ThreadErrorFixture {
     fs::remove_all(root_);
     ThreadErrorFixture::TearDown();
   }
-  static int32_t run(const std::string& text) {
-    vstring line(text.c_str());
-    theCommandProcessor().dispatch(line, nullptr, false);
-    const int32_t code = currentThreadErrorCode();
-    threadErrorClear();
-    return code;
-  }
+  static int32_t run(const std::string& text) { return testing::runCommandLine(text); }
   void write(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
   static std::string titles() {
     std::string out;

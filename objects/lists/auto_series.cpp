@@ -19,11 +19,6 @@ namespace {
 
 constexpr int32_t kNotFound = 182;
 
-ExpandDummiesEntry& expandEntry() {
-  static ExpandDummiesEntry entry = nullptr;
-  return entry;
-}
-
 }  // namespace
 
 bool isDatabaseSeriesName(const vstring& text) {
@@ -75,18 +70,6 @@ nobject* pageAutoSeries(const vstring& text, int32_t mode) {
   }
   made->setKeepFlag();
   return made.release();
-}
-
-ExpandDummiesEntry installExpandDummiesEntry(ExpandDummiesEntry entry) {
-  const ExpandDummiesEntry previous = expandEntry();
-  expandEntry() = entry;
-  return previous;
-}
-
-int32_t expandDummies(var_list& list, const vstring& item, int32_t position) {
-  // The one expansion, unless a test installed another entry.
-  if (expandEntry() == nullptr) return list.expandDummies(item, vstring(), nullptr);
-  return expandEntry()(list, item, position);
 }
 
 }  // namespace tamrix

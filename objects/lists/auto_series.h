@@ -22,12 +22,4 @@ bool isDatabaseSeriesName(const vstring& text);
 // can be had. Mode 2 fetches database series as links.
 nobject* pageAutoSeries(const vstring& text, int32_t mode);
 
-// The entry through which @EXPAND items reach the categorical-dummy
-// expansion (var_list::expandDummies unless another entry is installed);
-// returns the index of the last member added.
-class var_list;
-using ExpandDummiesEntry = int32_t (*)(var_list& list, const vstring& item, int32_t position);
-ExpandDummiesEntry installExpandDummiesEntry(ExpandDummiesEntry entry);
-int32_t expandDummies(var_list& list, const vstring& item, int32_t position);
-
 }  // namespace tamrix

@@ -210,7 +210,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   }
   // An @EXPAND item stands for its dummies; its arguments hold commas.
   if (upper(item).find("@EXPAND") != std::string::npos) {
-    (void)tamrix::expandDummies(*this, vstring(item.c_str()), position);
+    (void)expandDummies(vstring(item.c_str()), vstring(), nullptr);
     return threadErrorPending() ? 0 : count_ - 1;
   }
   std::string name = item;
@@ -319,7 +319,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     // Step 6.
     const vstring whole(item.c_str());
     if (upper(item).find("@EXPAND") != std::string::npos) {
-      (void)tamrix::expandDummies(*this, whole, position);
+      (void)expandDummies(whole, vstring(), nullptr);
       return threadErrorPending() ? 0 : count_ - 1;
     }
     const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;

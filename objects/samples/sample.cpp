@@ -162,6 +162,9 @@ void sample::setText(const vstring& text) {
   text_.assign(text);
   text_.rewind();
   displayText_.reset();
+  // The page keeps its current sample's text (SAMPLE copies it, @PAGESMPL
+  // and histories show it): it follows the sample.
+  if (page_ != nullptr && page_->currentSample() == this) page_->setCurrentSample(this, vstring(text_));
 }
 
 void sample::setDisplayText(const vstring& text) { displayText_ = std::make_unique<vstring>(text); }
@@ -678,8 +681,10 @@ void sample::evaluateDataMember(MemberValue& result, const vstring& word, const 
 viewObject* sample::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (code != kSetProcedure) return nobject::runProc(code, options, arguments);
-  // Inside a program a bound outside the page is clamped without a word, as SMPL does.
-  setFromText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
+  // Outside programs a sample that selects nothing or reaches past the page is
+  // warned about, as SMPL warns; inside a program a bound outside the page is
+  // clamped without a word.
+  setFromTypedText(arguments, commandProcessorState().programRunning ? 0 : 1, true);
   return nullptr;
 }
 

@@ -216,6 +216,11 @@ class sample : public nobject, public vsample, public SampleObservations {
   // restoreOnFailure the previous text is applied again, otherwise the
   // sample selects nothing.
   void setFromText(const vstring& text, int32_t warnMode, bool restoreOnFailure);
+  // The same for a text the user typed (SMPL, SAMPLE): a name in its
+  // condition that names no object is error 6 (within error 1054), not a
+  // condition that is NA everywhere. A stored text read again keeps the
+  // older rule, so a sample whose series went away still loads.
+  void setFromTypedText(const vstring& text, int32_t warnMode, bool restoreOnFailure);
   // The same with the IF condition kept live: compiled first (error 1054
   // when it does not compile) and registered as the sample's dependency.
   void setFromTextLive(const vstring& text, int32_t warnMode);
@@ -308,7 +313,8 @@ class sample : public nobject, public vsample, public SampleObservations {
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
-  // SET text: the sample object takes the sample text, as SMPL gives the page's.
+  // SET text: the sample object takes the sample text, as SMPL gives the
+  // page's; a text that fails leaves the sample as it was.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   void dropCachedState() override;
   vstring& contextName(const vstring& context) const override;
@@ -377,6 +383,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   command text_;
   int32_t liveCondition_ = 0;
   int32_t nesting_ = 0;
+  bool namesMustExist_ = false;  // while a typed text is set
   mutable std::unique_ptr<vstring> displayText_;
 };
 

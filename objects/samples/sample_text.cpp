@@ -93,6 +93,13 @@ void sample::setFromText(const vstring& text, int32_t warnMode, bool restoreOnFa
   setFromTextChecked(text, warnMode, restoreOnFailure);
 }
 
+void sample::setFromTypedText(const vstring& text, int32_t warnMode, bool restoreOnFailure) {
+  if (threadErrorPending()) return;
+  namesMustExist_ = true;
+  setFromTextChecked(text, warnMode, restoreOnFailure);
+  namesMustExist_ = false;
+}
+
 void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool restoreOnFailure) {
   displayText_.reset();
   if (dependencySpec* spec = dependencySpecification()) (void)spec->refreshSources();
@@ -158,6 +165,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
     if (restoreOnFailure) {
       SavedError failure;
       failure.takeFromThread();
+      namesMustExist_ = false;  // the previous text was accepted under the stored rule
       setFromTextChecked(previous, 0, false);
       if (!threadErrorPending()) return;  // `failure` stands again
       threadErrorClear();
@@ -648,7 +656,7 @@ void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
   ActivePageScope scope(page_ != nullptr ? page_ : activePage());
   RPNequation expression;
-  if (!compileExpression(expression, condition, 0) || reportUnresolvedName(expression)) return;
+  if (!compileExpression(expression, condition, namesMustExist_ ? rpncompile::kNamesMustExist : 0)) return;
   if (!expression.text().isEmpty()) condition = vstring(expression.text());
   expression.bindData(false);
   expression.setEvaluationMode(true);

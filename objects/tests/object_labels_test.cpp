@@ -12,6 +12,7 @@
 namespace tamrix {
 namespace {
 
+using testing::CreatedWorkfile;
 using testing::str;
 using testing::TestObject;
 using testing::TestPage;
@@ -142,9 +143,10 @@ TEST(History, KeepsTheLastSixLinesWithoutADanglingContinuation) {
 }
 
 TEST(History, UsesThePagesSampleAndTheSetting) {
-  TestPage page;
-  TestObject* x = page.add("X");
-  page->setCurrentSample(nullptr, vstring("1 20"));
+  CreatedWorkfile page("u 20");
+  page.smpl("1 20");
+  auto* x = new TestObject();
+  ASSERT_TRUE(x->assignName(vstring("X"), true, true));
   x->recordHistory(vstring("x=2"), nullptr);
   EXPECT_EQ(str(x->lastHistoryLine()), "Modified: 1 20 // x=2");
   SettingsScope settings;

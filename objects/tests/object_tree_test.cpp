@@ -20,6 +20,7 @@
 namespace tamrix {
 namespace {
 
+using testing::CreatedWorkfile;
 using testing::str;
 using testing::TestObject;
 using testing::TestPage;
@@ -147,12 +148,14 @@ TEST(ObjectHeader, TouchCarriesTheStampToThePage) {
   unnamed.touch();
   EXPECT_EQ(page->stamp(), before) << "unnamed objects leave the page alone";
 
-  TestObject sample(1);
-  page->setCurrentSample(&sample, vstring("1 100"));
-  sample.touch();
-  EXPECT_EQ(page->stamp(), sample.stamp());
-  EXPECT_TRUE(page->isModified()) << "a change of the current sample modifies the page";
-  page->setCurrentSample(nullptr, vstring());
+  // The page sample of a page made as WFCREATE makes it.
+  CreatedWorkfile created("u 100");
+  created->setModified(false);
+  nobject* own = created->currentSample();
+  ASSERT_NE(own, nullptr);
+  own->touch();
+  EXPECT_EQ(created->stamp(), own->stamp());
+  EXPECT_TRUE(created->isModified()) << "a change of the current sample modifies the page";
 }
 
 TEST(ObjectHeader, SetChangeTimeFromOutsideOrAsATouch) {
@@ -310,6 +313,9 @@ TEST(Destruction, ANamedObjectLeavesThePageAndTheInterpreter) {
     TestPage page;
     TestObject* x = page.add("X");
     TestObject* sample = page.add("S", 1);
+    // Set directly: what is tested is the page letting go of a current
+    // sample that is deleted, and no command makes a deletable object the
+    // page's current sample.
     page->setCurrentSample(sample, vstring("@ALL"));
     x->labelRecord(true)->description = "gone soon";
     page->setModified(false);

@@ -591,15 +591,15 @@ TEST_F(SampleText, NormaliseTypedTexts) {
   globalSettings().lowerCaseNames = 1;
   EXPECT_EQ(str(normaliseSampleText(vstring("1990 2000 IF X>\"A\""))), "1990 2000 if x>\"A\"");
   EXPECT_EQ(str(normaliseSampleText(vstring(""))), "1950 2000") << "a new page's own sample";
-  sample current(&page, -1, nullptr);
-  current.setFromText(vstring("1960 1970"), 0, false);
+  // The page's own sample, set as SMPL sets it.
+  auto* current = dynamic_cast<sample*>(page.currentSample());
+  ASSERT_NE(current, nullptr);
+  current->setFromTypedText(vstring("1960 1970"), 0, true);
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  page.setCurrentSample(&current, current.text());
   EXPECT_EQ(str(normaliseSampleText(vstring(""))), "1960 1970");
   page.setListWindowRefresh(false);
-  current.setFromText(vstring("1970 1980"), 0, false);
+  current->setFromTypedText(vstring("1970 1980"), 0, true);
   EXPECT_TRUE(page.listWindowNeedsRepaint()) << "the page's current sample changed";
-  page.setCurrentSample(nullptr, vstring());
 }
 
 TEST_F(SampleText, DayMonthOrderRewriting) {

@@ -46,8 +46,6 @@ class ListPage : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(annualRange(10));
-    page_->createBuiltInObjects();
     x_ = makeSeries("X", [](int32_t t) { return t + 1.0; });
     y_ = makeSeries("Y", [](int32_t t) { return 10.0 * (t + 1); });
     z_ = makeSeries("Z", [](int32_t) { return NA; });
@@ -76,7 +74,8 @@ class ListPage : public testing::ThreadErrorFixture {
     return out;
   }
 
-  TestPage page_;
+  // Ten years from 1990, as WFCREATE makes them.
+  testing::CreatedWorkfile page_{"a 1990 1999"};
   series* x_ = nullptr;
   series* y_ = nullptr;
   series* z_ = nullptr;
@@ -260,8 +259,7 @@ TEST_F(ListPage, GroupDataMembers) {
     if (const auto* t = dynamic_cast<const StringObj*>(result.value.get())) a.text.assign(t->text());
     return a;
   };
-  auto smpl = std::make_unique<sample>(&*page_, -1, nullptr);
-  page_->setCurrentSample(smpl.get(), vstring("1990 1999"));
+  page_.smpl("1990 1999");
   x_->elements()[5] = NA;
   EXPECT_EQ(member(*group_, "@COUNT", "").number, 2);
   EXPECT_EQ(member(*group_, "@COMOBS", "").number, 8) << "Y(-1) loses 1990, X 1995";
@@ -276,7 +274,6 @@ TEST_F(ListPage, GroupDataMembers) {
   series_list empty(0);
   EXPECT_EQ(member(empty, "@MAXOBS", "").number, -1);
   EXPECT_EQ(member(empty, "@MINOBS", "").number, 10);
-  page_->setCurrentSample(nullptr, vstring());
 }
 
 TEST_F(ListPage, SortKeysCloseGaps) {
@@ -465,26 +462,16 @@ TEST_F(SpecText, ExpressionsBecomeAutomaticSeries) {
   EXPECT_EQ(str(list.toText(true, false)), "X+Y LOG(Y) ");
 }
 
-int32_t expandedItems = 0;
-// A stand-in expansion that adds X(-1) for each item it is given.
-int32_t addLaggedX(var_list& list, const vstring& item, int32_t position) {
-  ++expandedItems;
-  EXPECT_EQ(str(item), "@EXPAND(Z)*X");
-  return list.addSpecItem(vstring("X(-1)"), false, true, position, false, 0, false, false, false, false);
-}
-
 TEST_F(SpecText, ExpandItemsReachTheDummyExpansion) {
   series_list list(0);
   (void)list.addSpecItem(vstring("@EXPAND(Z)*X"), false, false, -1, true, 1, true, false, false, false);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(list.count(), 0) << "Z is NA everywhere: no combination, no dummy";
   threadErrorClear();
-  const ExpandDummiesEntry previous = installExpandDummiesEntry(&addLaggedX);
+  for (int32_t t = 0; t < z_->obsCount(); ++t) z_->elements()[t] = 1.0 + t % 2;
   (void)list.addSpecList(vstring("X @EXPAND(Z)*X"), false, false, 1, false, false);
-  (void)installExpandDummiesEntry(previous);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(expandedItems, 1);
-  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "X(-1)"}));
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"X", "(Z=1)*X", "(Z=2)*X"}));
 }
 
 TEST_F(SpecText, AListAndItsText) {

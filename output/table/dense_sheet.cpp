@@ -113,15 +113,18 @@ void DenseSheet::enterText(int32_t c, int32_t r, const vstring& text) {
   bool number = false;
   if (copy.length() > 1 && copy[0] == '=') {
     const CellFormulaEvaluator evaluate = formulaEvaluator.load();
-    if (evaluate != nullptr) {
-      double value = 0;
-      if (!evaluate(copy.mid(2, copy.length()), value)) {
-        showThreadError();
-        return;
-      }
-      copy.assignNumberDigits(value, -12);
-      number = true;
+    double value = 0;
+    if (evaluate == nullptr) {
+      threadErrorSetWithTexts(500, vstring(), vstring("- cell formulas cannot be evaluated"));
+      showThreadError();
+      return;
     }
+    if (!evaluate(copy.mid(2, copy.length()), value)) {
+      showThreadError();
+      return;
+    }
+    copy.assignNumberDigits(value, -12);
+    number = true;
   } else {
     number = copy.isNumericText();
   }

@@ -12,9 +12,9 @@ namespace tamrix {
 class diskBuffer;
 
 // Evaluates the expression of a formula entry (the text after "=") to a
-// number; false with the evaluator's error pending when it cannot. The
-// compiled-expression service installs it; without one, formula entries are
-// kept as the text typed.
+// number; false with the evaluator's error pending when it cannot. Start-up
+// installs the compiled-expression evaluator; without one a formula entry is
+// an internal error.
 using CellFormulaEvaluator = bool (*)(const vstring& expression, double& value);
 CellFormulaEvaluator installCellFormulaEvaluator(CellFormulaEvaluator evaluator);
 

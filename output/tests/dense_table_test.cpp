@@ -205,16 +205,6 @@ TEST_F(DenseTables, FreezingTurnsRuleRowsIntoDoubleRulesAndAddsOneAfterTheHeader
   EXPECT_EQ(sheet->layoutKind(), tablelayout::kSheet);
 }
 
-double lastEvaluated = 0;
-bool sumOfTwo(const vstring& expression, double& value) {
-  // Just the sums of single digits this test types.
-  const std::string_view e = expression.view();
-  if (e.size() != 3 || e[1] != '+') return false;
-  value = (e[0] - '0') + (e[2] - '0');
-  lastEvaluated = value;
-  return true;
-}
-
 TEST_F(DenseTables, TypedEntriesBecomeNumbersFormulasOrTextAsTyped) {
   DenseSheet s;
   s.constructSized(2, 2, 100, true);
@@ -227,12 +217,11 @@ TEST_F(DenseTables, TypedEntriesBecomeNumbersFormulasOrTextAsTyped) {
   EXPECT_EQ(s.slotAt(0, 1)->kind, cellkind::kShortText);
   s.enterText(1, 1, vstring(" Mixed Case "));
   EXPECT_EQ(textAt(s, 1, 1), " Mixed Case ");
-  const CellFormulaEvaluator previous = installCellFormulaEvaluator(sumOfTwo);
-  s.enterText(2, 2, vstring("=1+2"));
-  (void)installCellFormulaEvaluator(previous);
+  // Formulas go through the expression evaluator that start-up installs.
+  s.enterText(2, 2, vstring("=2*(1+2)^2"));
   EXPECT_EQ(s.columns(), 3);
   EXPECT_EQ(s.slotAt(2, 2)->kind, cellkind::kNumber);
-  EXPECT_DOUBLE_EQ(s.slotAt(2, 2)->number(), 3.0);
+  EXPECT_DOUBLE_EQ(s.slotAt(2, 2)->number(), 18.0);
 }
 
 TEST_F(DenseTables, UsedExtentAndUsedSizeFindTheLastContent) {

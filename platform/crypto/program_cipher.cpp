@@ -15,7 +15,6 @@ constexpr size_t kHeaderBytes = 3;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kNonceBytes = 12;
 constexpr size_t kTagBytes = 16;
-constexpr int kIterations = 20000;
 
 using Key = std::array<uint8_t, 32>;
 
@@ -26,10 +25,11 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
 const uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
-std::optional<Key> deriveKey(std::string_view keyText, const uint8_t* salt) {
+std::optional<Key> deriveKey(std::string_view keyText, const uint8_t* salt, int rounds) {
   Key key{};
+  if (rounds < 1) return std::nullopt;
   if (PKCS5_PBKDF2_HMAC(keyText.data(), static_cast<int>(keyText.size()), salt, static_cast<int>(kSaltBytes),
-                        kIterations, EVP_sha256(), static_cast<int>(key.size()), key.data()) != 1) {
+                        rounds, EVP_sha256(), static_cast<int>(key.size()), key.data()) != 1) {
     return std::nullopt;
   }
   return key;
@@ -42,7 +42,7 @@ bool hasProgramCipherMark(std::string_view bytes) {
          static_cast<uint8_t>(bytes[1]) == kProgramCipherMark[1];
 }
 
-std::optional<std::string> encipherProgram(std::string_view plain, std::string_view keyText) {
+std::optional<std::string> encipherProgram(std::string_view plain, std::string_view keyText, int keyRounds) {
   if (keyText.empty()) return std::nullopt;
   std::string out(kProgramCipherOverhead + plain.size(), '\0');
   auto* data = reinterpret_cast<uint8_t*>(out.data());
@@ -54,7 +54,7 @@ std::optional<std::string> encipherProgram(std::string_view plain, std::string_v
   uint8_t* cipherText = nonce + kNonceBytes;
   uint8_t* tag = cipherText + plain.size();
   if (RAND_bytes(salt, static_cast<int>(kSaltBytes + kNonceBytes)) != 1) return std::nullopt;
-  const std::optional<Key> key = deriveKey(keyText, salt);
+  const std::optional<Key> key = deriveKey(keyText, salt, keyRounds);
   if (!key) return std::nullopt;
   CipherContext context(EVP_CIPHER_CTX_new());
   int length = 0;
@@ -71,7 +71,7 @@ std::optional<std::string> encipherProgram(std::string_view plain, std::string_v
   return out;
 }
 
-std::optional<std::string> decipherProgram(std::string_view bytes, std::string_view keyText) {
+std::optional<std::string> decipherProgram(std::string_view bytes, std::string_view keyText, int keyRounds) {
   if (keyText.empty() || bytes.size() < kProgramCipherOverhead || !hasProgramCipherMark(bytes) ||
       static_cast<uint8_t>(bytes[2]) != kVersion) {
     return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<std::string> decipherProgram(std::string_view bytes, std::string_v
   const size_t textBytes = bytes.size() - kProgramCipherOverhead;
   std::array<uint8_t, kTagBytes> tag{};
   std::memcpy(tag.data(), cipherText + textBytes, kTagBytes);
-  const std::optional<Key> key = deriveKey(keyText, salt);
+  const std::optional<Key> key = deriveKey(keyText, salt, keyRounds);
   if (!key) return std::nullopt;
   std::string plain(textBytes, '\0');
   auto* out = reinterpret_cast<uint8_t*>(plain.data());

@@ -5,6 +5,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "lang/command/command_processor.h"
+#include "objects/samples/sample.h"
+#include "runtime/files/file_types.h"
+#include "runtime/text/vstring.h"
+#include "workfile/active_page.h"
+#include "workfile/files/workfile_files.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+
 namespace tamrix::testing {
 
 std::filesystem::path freshTestPath(const char* name) {
@@ -26,6 +35,61 @@ std::vector<uint8_t> runFileBytes(const std::string& name) {
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int32_t runCommandLine(std::string_view text, nobject* context) {
+  vstring line;
+  line.assignView(text);
+  theCommandProcessor().dispatch(line, context, false);
+  int32_t code = currentThreadErrorCode();
+  if (code == 0) code = programErrorCounter().lastCode;
+  threadErrorClear();
+  return code;
+}
+
+CreatedWorkfile::CreatedWorkfile(const std::string& spec, const std::string& pageName)
+    : previous_(activePage()) {
+  book_ = createPageFromSpec(nullptr, vstring(spec.c_str()), vstring(pageName.c_str()), vstring(), false, 0,
+                             nullptr);
+  if (book_ == nullptr || threadErrorPending()) {
+    ADD_FAILURE() << "WFCREATE " << spec << " failed with error " << currentThreadErrorCode();
+    threadErrorClear();
+    std::abort();
+  }
+}
+
+CreatedWorkfile::~CreatedWorkfile() {
+  closeWorkbook(book_);
+  (void)setActivePage(previous_);
+}
+
+// The page as commands reach it: the active page, which is the workbook.
+workfile& CreatedWorkfile::page() const { return *book_; }
+
+OpenedWorkfile::OpenedWorkfile(const std::string& path) : previous_(activePage()) {
+  book_ = openWorkfileFile(vstring(path.c_str()), filetype::kWorkfile, {}, nullptr, false, false);
+}
+
+OpenedWorkfile::~OpenedWorkfile() {
+  if (book_ != nullptr) closeWorkbook(book_);
+  (void)setActivePage(previous_);
+}
+
+workfile* CreatedWorkfile::addPage(const std::string& spec, const std::string& pageName) const {
+  workbook* book = createPageFromSpec(book_, vstring(spec.c_str()), vstring(pageName.c_str()), vstring(),
+                                      false, 0, nullptr);
+  EXPECT_EQ(book, book_) << "PAGECREATE " << spec;
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "PAGECREATE " << spec;
+  return currentPage();
+}
+
+workfile* CreatedWorkfile::currentPage() const { return book_->currentPage(); }
+
+void CreatedWorkfile::smpl(const std::string& text) const {
+  auto* current = dynamic_cast<sample*>(page().currentSample());
+  ASSERT_NE(current, nullptr) << "a created page has its page sample";
+  current->setFromTypedText(vstring(text.c_str()), 0, true);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "SMPL " << text;
 }
 
 ScopedScriptedUi::ScopedScriptedUi() {

@@ -13,6 +13,12 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 
+namespace tamrix {
+class nobject;
+class workbook;
+class workfile;
+}  // namespace tamrix
+
 namespace tamrix::testing {
 
 // The fresh directory the test main made for this run; XDG_CONFIG_HOME and
@@ -27,6 +33,58 @@ std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // The bytes of a file in the run directory.
 std::vector<uint8_t> runFileBytes(const std::string& name);
+
+// Runs one line as typed at the command line (errors not shown by the
+// processor) and answers the error it raised, 0 for none: the one left
+// pending, else the one its handler showed and cleared itself, which the
+// program's error counter keeps. The thread's error record is clear after.
+int32_t runCommandLine(std::string_view text, nobject* context = nullptr);
+
+// A workfile made as WFCREATE makes it, from a specification such as
+// "a 1990 1999", "q 1990q1 1991q4" or "u 10": its page is the active one
+// while it lives, with the page sample a created page has, and the workfile
+// is closed after. A specification that fails ends the run: every test
+// after it would stand on a page that is not there.
+class CreatedWorkfile {
+ public:
+  explicit CreatedWorkfile(const std::string& spec, const std::string& pageName = "");
+  ~CreatedWorkfile();
+  CreatedWorkfile(const CreatedWorkfile&) = delete;
+  CreatedWorkfile& operator=(const CreatedWorkfile&) = delete;
+
+  workbook* book() const { return book_; }
+  workfile& page() const;
+  workfile& operator*() const { return page(); }
+  workfile* operator->() const { return &page(); }
+  // The page's own sample takes the text, as SMPL gives it; the test fails
+  // when the text does not apply.
+  void smpl(const std::string& text) const;
+  // A further page made as PAGECREATE makes it; it becomes the current one.
+  workfile* addPage(const std::string& spec, const std::string& pageName) const;
+  // The workfile's current page itself (page() is the workfile, which shows it).
+  workfile* currentPage() const;
+
+ private:
+  workfile* previous_ = nullptr;
+  workbook* book_ = nullptr;
+};
+
+// A workfile file opened as WFOPEN opens it (openWorkfileFile), closed
+// after; null when it could not be opened, with the error left pending.
+class OpenedWorkfile {
+ public:
+  explicit OpenedWorkfile(const std::string& path);
+  ~OpenedWorkfile();
+  OpenedWorkfile(const OpenedWorkfile&) = delete;
+  OpenedWorkfile& operator=(const OpenedWorkfile&) = delete;
+
+  workbook* get() const { return book_; }
+  workbook* operator->() const { return book_; }
+
+ private:
+  workfile* previous_ = nullptr;
+  workbook* book_ = nullptr;
+};
 
 // Installs a scripted user interface for one test and fails the test when a
 // question came that the test did not script, or a scripted answer was left.

@@ -29,15 +29,20 @@ TEST(ProgramCipher, RoundTripsUnderItsKeyOnly) {
 }
 
 TEST(ProgramCipher, AnyChangedByteFailsTheCheck) {
-  const auto bytes = encipherProgram("print x", "key");
+  // One round of the key derivation: the check covers every byte whatever
+  // the rounds, and this test derives a key for each byte.
+  constexpr int kRounds = 1;
+  const auto bytes = encipherProgram("print x", "key", kRounds);
   ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(decipherProgram(*bytes, "key", kRounds), "print x");
   for (size_t i = 0; i < bytes->size(); ++i) {
     std::string changed = *bytes;
     changed[i] = static_cast<char>(changed[i] ^ 0x01);
-    EXPECT_EQ(decipherProgram(changed, "key"), std::nullopt) << "byte " << i;
+    EXPECT_EQ(decipherProgram(changed, "key", kRounds), std::nullopt) << "byte " << i;
   }
-  EXPECT_EQ(decipherProgram(bytes->substr(0, bytes->size() - 1), "key"), std::nullopt);
-  EXPECT_EQ(decipherProgram(bytes->substr(0, 2), "key"), std::nullopt);
+  EXPECT_EQ(decipherProgram(bytes->substr(0, bytes->size() - 1), "key", kRounds), std::nullopt);
+  EXPECT_EQ(decipherProgram(bytes->substr(0, 2), "key", kRounds), std::nullopt);
+  EXPECT_EQ(decipherProgram(*bytes, "key"), std::nullopt) << "the rounds are part of the key";
   EXPECT_FALSE(hasProgramCipherMark("print x"));
   EXPECT_FALSE(hasProgramCipherMark("\x1B"));
 }

@@ -169,7 +169,7 @@ TEST(NumberText, TimeStampTexts) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   ASSERT_NE(localtime_r(&now, &tm), nullptr);
-  char expected[16];
+  char expected[32];
   std::snprintf(expected, sizeof expected, "%02d/%02d/%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100);
   EXPECT_STREQ(formatDateShort(0).text(), expected);
   EXPECT_EQ(std::string(formatLastUpdated(nullptr).text()).rfind("Last updated: ", 0), 0u);

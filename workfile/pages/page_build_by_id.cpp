@@ -38,11 +38,6 @@ constexpr int32_t kInternalError = 500;
 constexpr int32_t kLagsInIdentifiersError = 1040;
 constexpr int32_t kEmptySampleError = 1093;
 
-IdentifierPageStructurer& structurerSlot() {
-  static IdentifierPageStructurer slot;
-  return slot;
-}
-
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -357,14 +352,8 @@ int32_t buildRangeCross(workbook& holder, workfile* previous, const SourcePage& 
 
 }  // namespace
 
-IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructurer structurer) {
-  return std::exchange(structurerSlot(), std::move(structurer));
-}
-
 bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
                                      const std::vector<std::string>& ids) {
-  const IdentifierPageStructurer& structurer = structurerSlot();
-  if (structurer) return structurer(page, dateId, ids);
   IdStructureRequest request;
   for (const std::string& id : ids) request.ids += (request.ids.empty() ? "" : " ") + id;
   request.dates = dateId;

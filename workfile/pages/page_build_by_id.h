@@ -9,7 +9,6 @@
 // the page current again that was current before.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,8 @@ class workfile;
 
 // Structures a page just built by its identifier series (the date
 // identifier's name, empty when none, and the other identifiers' names,
-// outermost first). Without an installed structurer the page is structured
-// by those series (structure_by_ids.h), undated or dated by its date
+// outermost first) through structure_by_ids.h: undated, or dated by its date
 // identifier.
-using IdentifierPageStructurer =
-    std::function<bool(workfile& page, const std::string& dateId, const std::vector<std::string>& ids)>;
-IdentifierPageStructurer installIdentifierPageStructurer(IdentifierPageStructurer structurer);
 bool structureBuiltPageByIdentifiers(workfile& page, const std::string& dateId,
                                      const std::vector<std::string>& ids);
 

@@ -543,7 +543,11 @@ viewObject* workbook::runView(int32_t code, int32_t flags) {
   if (code < 0) code = lastViewCode();
   const auto word = kDialogWords.find(code);
   if (word != kDialogWords.end()) {
-    if (dialogRunner()) dialogRunner()(word->second, *this);
+    if (!dialogRunner()) {
+      threadErrorSetWithTexts(500, vstring(), vstring("- command dialogs are not available"));
+      return nullptr;
+    }
+    dialogRunner()(word->second, *this);
     return nullptr;
   }
   if (code == workbookview::kStatistics) {

@@ -51,8 +51,8 @@ class PageLinkSource {
 };
 
 // Runs the command processor's dialog of a command word ("PAGERENAME") for
-// the workbook. The program installs the command processor's; without one
-// the request is dropped.
+// the workbook. Start-up installs the command processor's; without one the
+// request is an internal error.
 using CommandDialogRunner = std::function<void(const char* word, workbook& book)>;
 void installCommandDialogRunner(CommandDialogRunner runner);
 

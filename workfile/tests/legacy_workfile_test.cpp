@@ -94,7 +94,9 @@ class LegacyWorkfileTest : public testing::ThreadErrorFixture {
     ThreadErrorFixture::TearDown();
   }
 
-  // A regular page as page creation makes it.
+  // A regular page as page creation makes it: the initialisation WFCREATE
+  // runs, on a page of the test's own so that the legacy writers can be
+  // given a page without a workfile around it.
   static std::unique_ptr<workfile> regularPage(int32_t frequency, const char* start, const char* end) {
     auto page = std::make_unique<workfile>();
     ActivePageScope scope(page.get());
@@ -109,7 +111,8 @@ class LegacyWorkfileTest : public testing::ThreadErrorFixture {
     for (size_t i = 0; i < values.size(); ++i) (void)s->setValueAt(static_cast<int32_t>(i), values[i]);
     return s;
   }
-  // Reads the file into a new page; null, with the error left pending, on failure.
+  // Reads the file into a new page through the readers WFOPEN uses for
+  // these formats; null, with the error left pending, on failure.
   static std::unique_ptr<workfile> readBack(bool dos, const std::string& path) {
     auto page = std::make_unique<workfile>();
     ActivePageScope scope(page.get());

@@ -136,18 +136,10 @@ TEST_F(ObjectFilterTest, EditTakesOnlyAnOkAnswer) {
 }
 
 TEST_F(ObjectFilterTest, LookupsOverPages) {
-  auto book = std::make_unique<workbook>();
-  auto* first = new workfile();
-  vstring one("ONE");
-  (void)first->setName(one, false);
-  auto* second = new workfile();
-  vstring two("TWO");
-  (void)second->setName(two, false);
-  book->addPage(first);
-  book->addPage(second);
-  ActivePageScope scope(book.get());
-  book->switchToPage(first);
-  first->createBuiltInObjects();
+  testing::CreatedWorkfile book("u 5", "ONE");
+  workfile* first = book.currentPage();
+  workfile* second = book.addPage("u 5", "TWO");
+  book.book()->activatePage(first);
   auto add = [](workfile& page, const char* name, int32_t type) {
     auto* o = new TestObject(type);
     ActivePageScope on(&page);

@@ -757,17 +757,6 @@ TEST_F(PageBuildByIdTest, FailuresLeaveNoPageAndTheCurrentPageAsItWas) {
     EXPECT_EQ(book_->pageCount(), 2);
     EXPECT_EQ(book_->currentPage(), current);
   }
-  // The structuring of the new page fails: the half-built page goes.
-  (void)installIdentifierPageStructurer([](workfile&, const std::string&, const std::vector<std::string>&) {
-    threadErrorSet(1051);
-    return false;
-  });
-  run("pagecreate(id) code @srcpage p1");
-  EXPECT_THAT(0, HasPendingError(1051));
-  threadErrorClear();
-  (void)installIdentifierPageStructurer(nullptr);
-  EXPECT_EQ(book_->pageCount(), 2);
-  EXPECT_EQ(book_->currentPage(), current);
   EXPECT_EQ(activePage(), book_);
 }
 

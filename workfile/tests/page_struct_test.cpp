@@ -56,13 +56,7 @@ class PageStructTest : public testing::ThreadErrorFixture {
     for (size_t i = 0; i < values.size(); ++i) (void)s->setValueAt(static_cast<int32_t>(i), values[i]);
     return s;
   }
-  static int32_t run(const std::string& line) {
-    vstring text(line.c_str());
-    theCommandProcessor().dispatch(text, nullptr, false);
-    const int32_t code = currentThreadErrorCode();
-    threadErrorClear();
-    return code;
-  }
+  static int32_t run(const std::string& line) { return testing::runCommandLine(line); }
   static std::vector<double> values(workfile& p, const char* name) {
     auto* s = dynamic_cast<series*>(p.findObject(vstring(name), 0, false));
     std::vector<double> out;

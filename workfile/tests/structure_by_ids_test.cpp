@@ -378,9 +378,9 @@ TEST_F(StructureByIdsTest, SavedPanelsReopenWithTheirStructure) {
   page.workbookOf()->saveToFile(vstring(path.c_str()));
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
-  auto loaded = std::make_unique<workbook>();
-  (void)loaded->loadFromFile(vstring(path.c_str()), false, false);
+  testing::OpenedWorkfile loaded(path);
   ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(loaded.get(), nullptr);
   workfile& again = *loaded->currentPage();
   const ActivePageScope scope(&again);
   const WFStructure& back = again.structure();
@@ -415,9 +415,9 @@ TEST_F(StructureByIdsTest, AStructureWithAMissingIdentifierLoadsUnstructured) {
   page.workbookOf()->saveToFile(vstring(path.c_str()));
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
-  auto loaded = std::make_unique<workbook>();
-  (void)loaded->loadFromFile(vstring(path.c_str()), false, false);
+  testing::OpenedWorkfile loaded(path);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_NE(loaded.get(), nullptr);
   workfile& again = *loaded->currentPage();
   EXPECT_FALSE(again.structure().isIndexed());
   EXPECT_EQ(again.obsCount(), 4);

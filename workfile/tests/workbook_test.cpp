@@ -26,6 +26,9 @@ namespace {
 using testing::str;
 using testing::TestObject;
 
+// A bare named page. These tests build workbooks from pages directly: what
+// they check is the workbook itself (its pages, names and mirroring), which
+// the creation functions of WFCREATE and PAGECREATE are built on.
 workfile* namedPage(const char* name) {
   auto* page = new workfile();
   if (name != nullptr) {

@@ -338,9 +338,9 @@ TEST_F(WorkfileFiles, BackupHoldsThePreviousContentOnlyWhenAsked) {
       EXPECT_EQ(bytesOf(kept), before);
     }
     EXPECT_FALSE(second->isModified());
-    auto reopened = std::make_unique<workbook>();
-    (void)reopened->loadFromFile(text(target), false, false);
+    testing::OpenedWorkfile reopened(target.string());
     ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_NE(reopened.get(), nullptr);
     EXPECT_EQ(xAt(reopened.get(), 4), 15);
   }
 }

@@ -703,10 +703,10 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
   }
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
-  auto loaded = std::make_unique<workbook>();
-  const int32_t active = loaded->loadFromFile(path, false, false);
+  testing::OpenedWorkfile loaded(std::string(path.view()));
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(active, 2);
+  ASSERT_NE(loaded.get(), nullptr);
+  EXPECT_EQ(loaded->activePageIndex(), 2);
   ASSERT_EQ(loaded->pageCount(), 3);
   EXPECT_EQ(loaded->currentPage(), loaded->pages().pageAt(2)) << "reopens on the page that was active";
   for (int32_t i = 0; i < 3; ++i) {

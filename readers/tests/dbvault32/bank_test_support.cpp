@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,7 +15,13 @@
 namespace tamrix::bank::testing {
 
 std::string testFile(std::string_view name) {
-  return (tamrix::testing::testRunDirectory() / std::string(name)).string();
+  // Many tests run in one process and reuse file names; each has a folder.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = test == nullptr ? "outside-tests" : std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(folder.begin(), folder.end(), '/', '_');
+  const std::filesystem::path directory = tamrix::testing::testRunDirectory() / folder;
+  std::filesystem::create_directories(directory);
+  return (directory / std::string(name)).string();
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
