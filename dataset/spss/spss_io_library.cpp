@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -429,16 +430,13 @@ class LibrarySpssIo final : public SpssIo {
     std::copy(v->missingText, v->missingText + 3, values);
     return kOk;
   }
+  // A variable's handle is its place in the dictionary, of a file read or
+  // of one being written.
   int32_t getVarHandle(int32_t handle, const std::string& name, double* handleOut) override {
-    ReadFile* file = read(handle);
-    if (file == nullptr) return kInvalidHandle;
-    for (size_t i = 0; i < file->variables.size(); ++i) {
-      if (equalsNoCase(file->variables[i].name, name)) {
-        *handleOut = static_cast<double>(i);
-        return kOk;
-      }
-    }
-    return kNoSuchVariable;
+    if (ReadFile* file = read(handle)) return placeOf(file->variables, name, handleOut);
+    auto found = writes_.find(handle);
+    if (found == writes_.end()) return kInvalidHandle;
+    return placeOf(found->second->variables, name, handleOut);
   }
   int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value, std::string& label) override {
     const std::vector<LabelEntry>* set = labelSetOf(handle, name);
@@ -723,6 +721,16 @@ class LibrarySpssIo final : public SpssIo {
     auto found = file->labelSets.find(v->labelSet);
     return found == file->labelSets.end() || found->second.empty() ? nullptr : &found->second;
   }
+  template <typename Variable>
+  static int32_t placeOf(const std::vector<Variable>& variables, const std::string& name, double* place) {
+    for (size_t i = 0; i < variables.size(); ++i) {
+      if (equalsNoCase(variables[i].name, name)) {
+        *place = static_cast<double>(i);
+        return kOk;
+      }
+    }
+    return kNoSuchVariable;
+  }
   static size_t cellOf(ReadFile* file, double variable) {
     if (file == nullptr || file->current < 0 || !(variable >= 0)) return SIZE_MAX;
     const auto i = static_cast<size_t>(variable);
@@ -749,6 +757,8 @@ class LibrarySpssIo final : public SpssIo {
   }
 
   static bool writeFile(WriteFile& file, DatasetFile& out) {
+    // The library keeps pointers to missing texts until it is done writing.
+    std::deque<std::string> missingTexts;
     readstat_writer_t* writer = readstat_writer_init();
     bool ok = readstat_set_data_writer(writer, writeData) == READSTAT_OK;
     if (!file.id.empty()) ok = ok && readstat_writer_set_file_label(writer, toLibrary(file.id, 64).c_str()) == READSTAT_OK;
@@ -782,8 +792,8 @@ class LibrarySpssIo final : public SpssIo {
                          READSTAT_OK;
       } else if (v.width <= 8) {
         for (int32_t k = 0; k < std::clamp(v.missingKind, 0, 3); ++k)
-          ok = ok && readstat_variable_add_missing_string_value(variable, toLibrary(v.missingText[k], 8).c_str()) ==
-                         READSTAT_OK;
+          ok = ok && readstat_variable_add_missing_string_value(
+                         variable, missingTexts.emplace_back(toLibrary(v.missingText[k], 8)).c_str()) == READSTAT_OK;
       }
       variables.push_back(variable);
     }
