@@ -731,6 +731,39 @@ bool stata_file::readRow() {
   return true;
 }
 
+// The number a present element holds, as the file stores it: dates count
+// from 1 January 1960.
+double stata_file::numberOf(const Variable& v, const DsColumnElement& element) const {
+  double number = 0;
+  switch (element.type) {
+    case DsTypeInt8: number = static_cast<int8_t>(element.value()[0]); break;
+    case DsTypeInt16: {
+      int16_t x = 0;
+      std::memcpy(&x, element.value(), sizeof x);
+      number = x;
+      break;
+    }
+    case DsTypeInt32: {
+      int32_t x = 0;
+      std::memcpy(&x, element.value(), sizeof x);
+      number = x;
+      break;
+    }
+    case DsTypeFloat: {
+      float x = 0;
+      std::memcpy(&x, element.value(), sizeof x);
+      number = x;
+      break;
+    }
+    default: std::memcpy(&number, element.value(), sizeof number); break;
+  }
+  if (v.dateKind != 0) {
+    number -= kDay19600101;
+    if (v.dateKind == 'c') number *= kMsPerDayDouble;
+  }
+  return number;
+}
+
 void stata_file::writeRow() {
   checkOpen();
   if (openTable_ > 0) {
@@ -756,60 +789,43 @@ void stata_file::writeRow() {
   }
   if (!openForWriting_) throw db_exception::with_whole_text(107, file_->name());
   if (!headerWritten_) commitHeader();
+  // The whole row is checked before any of it is written, so that a refused
+  // value leaves no part of a row behind.
+  std::vector<double> numbers(variables_.size(), 0.0);
+  std::vector<char> missing(variables_.size(), 1);
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    const Variable& v = variables_[i];
+    const DsColumnElement& element = columnElement(static_cast<int32_t>(i));
+    if (v.type <= 244 || element.state != DsStateValid) continue;
+    numbers[i] = numberOf(v, element);
+    missing[i] = std::isfinite(numbers[i]) ? 0 : 1;
+    // A value that the file would read back as missing is refused.
+    if (missing[i] == 0 && v.type != kFloat && v.type != kDouble && isMissing(v, numbers[i]))
+      throw db_exception(kErrorValueOutOfRange);
+  }
+  std::vector<char> text;
   for (size_t i = 0; i < variables_.size(); ++i) {
     const Variable& v = variables_[i];
     DsColumnElement& element = columnElement(static_cast<int32_t>(i));
     const bool present = element.state == DsStateValid;
+    element.state = DsStateInvalid;
     if (v.type <= 244) {
-      std::vector<char> text(v.type, '\0');
+      text.assign(v.type, '\0');
       if (present)
         std::memcpy(text.data(), element.value(),
                     strnlen(reinterpret_cast<const char*>(element.value()), std::min<size_t>(v.type, element.storageSize())));
       file_->write(text.data(), v.type);
-      element.state = DsStateInvalid;
       continue;
     }
-    double number = 0;
-    if (present) {
-      switch (element.type) {
-        case DsTypeInt8: number = static_cast<int8_t>(element.value()[0]); break;
-        case DsTypeInt16: {
-          int16_t x = 0;
-          std::memcpy(&x, element.value(), sizeof x);
-          number = x;
-          break;
-        }
-        case DsTypeInt32: {
-          int32_t x = 0;
-          std::memcpy(&x, element.value(), sizeof x);
-          number = x;
-          break;
-        }
-        case DsTypeFloat: {
-          float x = 0;
-          std::memcpy(&x, element.value(), sizeof x);
-          number = x;
-          break;
-        }
-        default: std::memcpy(&number, element.value(), sizeof number); break;
-      }
-      if (v.dateKind != 0) {
-        number -= kDay19600101;
-        if (v.dateKind == 'c') number *= kMsPerDayDouble;
-      }
-    }
-    const bool missing = !present || !std::isfinite(number);
-    // A value that the file would read back as missing is refused.
-    if (!missing && v.type != kFloat && v.type != kDouble && isMissing(v, number))
-      throw db_exception(kErrorValueOutOfRange);
+    const bool gone = missing[i] != 0;
+    const double number = numbers[i];
     switch (v.type) {
-      case kByte: file_->write_char(static_cast<int8_t>(missing ? maxByte_ + 1 : number)); break;
-      case kInt: file_->write_short(static_cast<int16_t>(missing ? maxInt_ + 1 : number)); break;
-      case kLong: file_->write_long(missing ? maxLong_ + 1 : static_cast<int32_t>(number)); break;
-      case kFloat: file_->write_float(static_cast<float>(missing ? kFloatMissing : number)); break;
-      default: file_->write_double(missing ? kDoubleMissing : number); break;
+      case kByte: file_->write_char(static_cast<int8_t>(gone ? maxByte_ + 1 : number)); break;
+      case kInt: file_->write_short(static_cast<int16_t>(gone ? maxInt_ + 1 : number)); break;
+      case kLong: file_->write_long(gone ? maxLong_ + 1 : static_cast<int32_t>(number)); break;
+      case kFloat: file_->write_float(static_cast<float>(gone ? kFloatMissing : number)); break;
+      default: file_->write_double(gone ? kDoubleMissing : number); break;
     }
-    element.state = DsStateInvalid;
   }
   ++currentRow_;
   observations_ = std::max(observations_, currentRow_);

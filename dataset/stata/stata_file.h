@@ -79,6 +79,7 @@ class stata_file final : public Dataset {
   void checkOpen() const;
   int32_t recordLength() const;
   bool isMissing(const Variable& v, double value) const;
+  double numberOf(const Variable& v, const DsColumnElement& element) const;
   void missingLimits();
 
   std::unique_ptr<DatasetFile> file_;

@@ -608,6 +608,148 @@ TEST(StataFile, ReadsWhatPandasWrites) {
   EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "one"}, {"2", "two"}}));
 }
 
+// A file of one variable "v" in the given version, least significant byte
+// first: its type byte, the data records as given, and a sort list of
+// 1-based entries (none when empty).
+Bytes stataFile(int version, int type, int rows, const Bytes& data, int variables = 1,
+                const std::vector<int>& sort = {}) {
+  const size_t names = version <= 108 ? 9 : 33;
+  const size_t formats = version <= 104 ? 7 : version <= 113 ? 12 : 49;
+  const size_t labels = version <= 107 ? 32 : 81;
+  Bytes b;
+  b.u8(version).u8(2).u8(1).u8(0).le(static_cast<uint64_t>(variables), 2).le(static_cast<uint64_t>(rows), 4)
+      .text("", labels);
+  if (version >= 105) b.text("01 Jan 2024 10:00", 18);
+  for (int i = 0; i < variables; ++i) b.u8(type);
+  for (int i = 0; i < variables; ++i) b.text(i == 0 ? "v" : "w", names);
+  for (int i = 0; i <= variables; ++i) b.le(static_cast<uint64_t>(i < static_cast<int>(sort.size()) ? sort[static_cast<size_t>(i)] : 0), 2);
+  for (int i = 0; i < variables; ++i) b.text("%9.0g", formats);
+  for (int i = 0; i < variables; ++i) b.text("", names);
+  for (int i = 0; i < variables; ++i) b.text("", labels);
+  if (version >= 105) b.u8(0).le(0, version >= 110 ? 4 : 2);
+  b.b.insert(b.b.end(), data.b.begin(), data.b.end());
+  return b;
+}
+
+TEST(StataFile, MissingValuesFollowTheVersion) {
+  // The largest values that are not missing: bytes 126 and 100, ints 32766
+  // and 32740, longs 2147483646 and 2147483620 up to version 112 and from
+  // 113 on; doubles from 2^1023 (above it too from 113 on), floats from 2^127.
+  const double big = std::ldexp(1.5, 1023);
+  struct Case {
+    int version;
+    int type;
+    Bytes value;
+    const char* read;
+  };
+  const Case cases[] = {
+      {110, 'b', Bytes{}.u8(101), "101"},
+      {110, 'b', Bytes{}.u8(127), "."},
+      {113, 251, Bytes{}.u8(100), "100"},
+      {113, 251, Bytes{}.u8(101), "."},
+      {108, 'i', Bytes{}.le(32766, 2), "32766"},
+      {114, 252, Bytes{}.le(32741, 2), "."},
+      {108, 'l', Bytes{}.le(2147483646, 4), "2147483646"},
+      {113, 253, Bytes{}.le(2147483621, 4), "."},
+      {113, 253, Bytes{}.le(2147483620, 4), "2147483620"},
+      {110, 'd', Bytes{}.f64(std::ldexp(1.0, 1023)), "."},
+      {110, 'd', Bytes{}.f64(big), "1.348269851e+308"},
+      {113, 255, Bytes{}.f64(big), "."},
+      {111, 254, Bytes{}.le(0x7F000000, 4), "."},  // the float 2^127
+      {105, 'f', Bytes{}.le(0x7E800000, 4), "8.507059e+37"},  // 2^126, to a float's precision
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + c.read);
+    const fs::path p = scratch("missing.dta");
+    stataFile(c.version, c.type, 1, c.value).save(p);
+    EXPECT_EQ(readTable(p.string(), 100).rows, (std::vector<std::vector<std::string>>{{c.read}}));
+  }
+}
+
+TEST(StataFile, TheIntegerTypeFitsTheVersionsRange) {
+  struct Case {
+    const char* option;
+    bool hasMissing;
+    int least;
+    int greatest;
+    int exponent;
+    int type;
+  };
+  const Case cases[] = {
+      {"V8", false, -128, 100, 0, 7},         {"V8", false, -5, 101, 0, 9},
+      {"V7", false, 0, 126, 0, 7},            {"V8", true, -128, 5, 0, 9},
+      {"V8", false, 0, 32740, 0, 9},          {"V8", false, 0, 32741, 0, 11},
+      {"V7", false, -32768, 32766, 0, 9},     {"V8", false, -13, 10, 1, 9},
+      {"V8", false, 0, 2147483620, 0, 11},    {"V8", false, 0, 2147483621, 0, 20},
+      {"V8", false, 0, 214748364, 1, 20},     {"V8", false, 0, 1, 9, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.least) + ".." + std::to_string(c.greatest) + "e" +
+                 std::to_string(c.exponent));
+    const fs::path p = scratch("types.dta");
+    Dataset* d = nullptr;
+    ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 3, 1, c.option, "", "", 0, 0, 0), 0);
+    DsVarRecord r{};
+    EXPECT_EQ(DsSelectNumberFormat(d, c.hasMissing, c.least, c.greatest, c.exponent, &r), 0);
+    EXPECT_EQ(r.type, c.type);
+    (void)DsCloseDataset(d);
+    DsClearError();
+  }
+}
+
+TEST(StataFile, AValueTheFileWouldReadAsMissingIsRefusedWithItsRow) {
+  const fs::path p = scratch("refused.dta");
+  Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 3, 1, "V8", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 1), 0);
+  ASSERT_EQ(DsSetVarCount(d, 2), 0);
+  DsVarRecord r{};
+  r.type = 20;
+  r.width = 8;
+  ASSERT_EQ(DsSetVar(d, 0, "d", "", "", &r), 0);
+  r.type = 7;
+  r.width = 1;
+  ASSERT_EQ(DsSetVar(d, 1, "b", "", "", &r), 0);
+  const std::vector<Column> columns = {{"d", 20, 8}, {"b", 7, 1}};
+  const std::vector<std::vector<Cell>> rows = {
+      {{true, "1.5"}, {true, "5"}}, {{true, "2.5"}, {true, "101"}}, {{true, "3.5"}, {true, "-7"}}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t c = 0; c < columns.size(); ++c) writeElement(d, static_cast<int>(c), columns[c], rows[i][c]);
+    if (i == 1) {
+      EXPECT_EQ(DsWriteRow(d), 1);
+      EXPECT_EQ(lastError(), 1514);
+    } else {
+      EXPECT_EQ(DsWriteRow(d), 0);
+    }
+  }
+  ASSERT_EQ(DsCloseTable(d), 0);
+  ASSERT_EQ(DsCloseDataset(d), 0);
+  const Table t = readTable(p.string(), 100);
+  EXPECT_EQ(t.rowCount, 2);
+  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"1.5", "5"}, {"3.5", "-7"}}));
+}
+
+TEST(StataFile, ARewrittenFileKeepsItsSortList) {
+  // Two int variables, sorted by the second and then the first.
+  const fs::path p = scratch("sorted.dta");
+  stataFile(114, 252, 1, Bytes{}.le(1, 2).le(2, 2), 2, {2, 1}).save(p);
+  Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 0, 1, "", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 1), 0);
+  const Column column{"v", 9, 2};
+  for (const char* x : {"3", "4"}) writeElement(d, 0, column, {true, x});
+  writeElement(d, 1, column, {true, "5"});
+  ASSERT_EQ(DsWriteRow(d), 0);
+  ASSERT_EQ(DsCloseTable(d), 0);
+  ASSERT_EQ(DsCloseDataset(d), 0);
+  const std::vector<uint8_t> bytes = fileBytes(p);
+  const size_t sortList = 4 + 2 + 4 + 81 + 18 + 2 + 2 * 33;
+  ASSERT_GT(bytes.size(), sortList + 6);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + sortList, bytes.begin() + sortList + 6),
+            (std::vector<uint8_t>{2, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(readTable(p.string(), 100).rows, (std::vector<std::vector<std::string>>{{"4", "5"}}));
+}
+
 // ---- SPSS portable files ------------------------------------------------------
 
 TEST(PortableFile, Base30NumbersMatchTheReferenceTable) {
@@ -699,11 +841,9 @@ TEST(PortableFile, DamagedFilesAreRefused) {
     const fs::path p = scratch(c.name);
     Bytes{c.bytes}.save(p);
     const int error = openError(p.string(), 102);
-    if (c.error == 0) {
-      EXPECT_EQ(error, 0);
-      if (error == 0) EXPECT_EQ(readTable(p.string(), 102).rows.size(), 3u);
-    } else {
-      EXPECT_NE(error, 0);
+    EXPECT_EQ(error, c.error);
+    if (c.error == 0 && error == 0) {
+      EXPECT_EQ(readTable(p.string(), 102).rows.size(), 3u);
     }
   }
 }
