@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +200,20 @@ struct LabelTable {
   std::vector<std::pair<double, std::string>> entries;
 };
 
+// Copies a file we wrote into the folder that TAMRIX_KEEP_WRITTEN_FILES
+// names, when it names one, for check_written_files.sh to read with other
+// programs: a file's name gets a running number, as tests reuse names.
+void keepWrittenFile(const std::string& path) {
+  const char* folder = std::getenv("TAMRIX_KEEP_WRITTEN_FILES");
+  if (folder == nullptr || *folder == '\0') return;
+  static int kept = 0;
+  const fs::path from(path);
+  char number[16];
+  std::snprintf(number, sizeof number, "_%02d", ++kept);
+  fs::copy_file(from, fs::path(folder) / (from.stem().string() + number + from.extension().string()),
+                fs::copy_options::overwrite_existing);
+}
+
 // Writes a new file of the columns and rows, value-label tables first where
 // the format wants them so (`labelsFirst`), else after the data.
 void writeFile(const std::string& path, int format, const char* option, const std::vector<Column>& columns,
@@ -241,6 +256,7 @@ void writeFile(const std::string& path, int format, const char* option, const st
   ASSERT_EQ(DsCloseTable(d), 0);
   if (!labelsFirst) writeLabels();
   ASSERT_EQ(DsCloseDataset(d), 0) << DsGetErrno();
+  keepWrittenFile(path);
 }
 
 // ---- dBASE ------------------------------------------------------------------
@@ -802,6 +818,7 @@ TEST(PortableFile, WritesAFileThatReadsBack) {
   EXPECT_NE(text.find("SPSSPORTA"), std::string::npos);
   EXPECT_NE(text.find("70/1/x5/A/2/5/A/2/"), std::string::npos) << "x: width 0, format 5 10 2";
   EXPECT_NE(text.find("11.F/"), std::string::npos);
+  EXPECT_NE(text.find("70/4/bornK/F/0/K/F/0/"), std::string::npos) << "born: the date format 20 15 0";
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   const Table t = readTable(p.string(), 102);
   EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"31.5", "abc", "d577734"}, {".", "with|bar", "d730119"}}));
@@ -875,9 +892,10 @@ TEST(SpssFile, SharedLabelSetsBecomeOneTable) {
   const fs::path p = scratch("shared.sav");
   writeFile(p.string(), 101, "",
             {{"A", 20, 8, "yn"}, {"B", 20, 8, "YN"}, {"C", 20, 8, "yn"}, {"D", 20, 8, "ny"}, {"s", 2, 4},
-             {"when", 26, 4}},
-            {{{true, "1"}, {true, "2"}, {false, ""}, {true, "1"}, {true, "abc"}, {true, "577735"}}},
-            {{"yn", {{1, "yes"}, {2, "no"}}}, {"ny", {{1, "no"}, {2, "yes"}}}}, true);
+             {"when", 26, 4}, {"E", 20, 8, "yn2"}},
+            {{{true, "1"}, {true, "2"}, {false, ""}, {true, "1"}, {true, "abc"}, {true, "577735"}, {true, "2"}}},
+            {{"yn", {{1, "yes"}, {2, "no"}}}, {"ny", {{1, "no"}, {2, "yes"}}}, {"yn2", {{1, "YES"}, {2, "No"}}}},
+            true);
   Dataset* d = nullptr;
   ASSERT_EQ(DsOpenDataset(&d, 101, p.string().c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
   int tables = 0;
@@ -886,16 +904,19 @@ TEST(SpssFile, SharedLabelSetsBecomeOneTable) {
   char name[64], description[256];
   int kind = 0;
   ASSERT_EQ(DsGetTableInfo(d, name, 64, description, 256, &kind, 1), 0);
-  EXPECT_STREQ(description, "Labels for A, B and C");
+  // Label sets that differ only in the case of their labels are one set.
+  EXPECT_STREQ(description, "Labels for A, B, C and E");
   ASSERT_EQ(DsGetTableInfo(d, name, 64, description, 256, &kind, 2), 0);
   EXPECT_STREQ(description, "Labels for D");
   EXPECT_EQ(DsOpenTable(d, "label03", 1, 0), 1);
   EXPECT_EQ(lastError(), 1902);
   EXPECT_EQ(DsCloseDataset(d), 0);
   const Table t = readTable(p.string(), 101);
-  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"1", "2", ".", "1", "abc", "d577735"}}));
+  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"1", "2", ".", "1", "abc", "d577735", "2"}}));
   const Table labels = readTable(p.string(), 101, "LABEL02", 1);
   EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "no"}, {"2", "yes"}}));
+  EXPECT_EQ(readTable(p.string(), 101, "label01", 1).rows,
+            (std::vector<std::vector<std::string>>{{"1", "yes"}, {"2", "no"}}));
 }
 
 TEST(SpssFile, MissingAndDamagedFiles) {
