@@ -307,6 +307,23 @@ TEST(DbaseFile, ReadsEveryKindOfFieldAndSkipsDeletedRecords) {
   EXPECT_EQ(out, "apple 12.5 True 7\npear None None -1\nfig -3.25 True 42\n");
 }
 
+TEST(DbaseFile, ReadsWhatLibreOfficeWrites) {
+  const Table t = readTable(dataFile("libreoffice_sales.dbf"), 120);
+  EXPECT_EQ(t.names, (std::vector<std::string>{"NAME", "AMOUNT", "DAY", "PAID"}));
+  EXPECT_EQ(t.types, (std::vector<int>{1, 20, 26, 1}));
+  std::string ours;
+  for (const auto& row : t.rows) {
+    ours += row[0] + "|" + row[1] + "|" + (row[2] == "." ? "." : row[2].substr(1)) + "|" + row[3] + "\n";
+  }
+  // Day numbers count from 0001-01-01, one less than Python's ordinals.
+  EXPECT_EQ(ours, "apple|12.5|738915|TRUE\npear|0|730118|FALSE\nfig|-3.25|.|TRUE\n");
+  if (!hasPythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+  EXPECT_EQ(python("import dbfread\nfor r in dbfread.DBF('" + dataFile("libreoffice_sales.dbf") +
+                   "'):\n  print('%s|%g|%s|%s' % (r['NAME'], r['AMOUNT'], "
+                   "r['DAY'].toordinal() - 1 if r['DAY'] else '.', r['PAID']))\n"),
+            ours);
+}
+
 TEST(DbaseFile, ReadsDbase2AndTheDoubleFieldOfTheVariant) {
   const fs::path old = scratch("old.dbf");
   Bytes b;
