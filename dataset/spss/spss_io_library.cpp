@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "dataset/base/dataset_file.h"
 #include "dataset/spss/spss_io.h"
@@ -301,12 +302,16 @@ class LibrarySpssIo final : public SpssIo {
     if (error != READSTAT_OK && !(error == READSTAT_ERROR_USER_ABORT && file->aborted)) return kFileOpenFailed;
     const auto columns = static_cast<int32_t>(std::max<size_t>(file->variables.size(), 1));
     file->rowsPerBlock = std::clamp(kCellsPerBlock / columns, 1, kMostRowsPerBlock);
+    const std::lock_guard<std::mutex> lock(files_);
     *handle = next_;
     reads_[next_++] = std::move(file);
     return kOk;
   }
 
-  int32_t closeRead(int32_t handle) override { return reads_.erase(handle) == 1 ? kOk : kInvalidHandle; }
+  int32_t closeRead(int32_t handle) override {
+    const std::lock_guard<std::mutex> lock(files_);
+    return reads_.erase(handle) == 1 ? kOk : kInvalidHandle;
+  }
 
   int32_t getSystemString(int32_t handle, std::string& text) override {
     text.clear();
@@ -434,9 +439,9 @@ class LibrarySpssIo final : public SpssIo {
   // of one being written.
   int32_t getVarHandle(int32_t handle, const std::string& name, double* handleOut) override {
     if (ReadFile* file = read(handle)) return placeOf(file->variables, name, handleOut);
-    auto found = writes_.find(handle);
-    if (found == writes_.end()) return kInvalidHandle;
-    return placeOf(found->second->variables, name, handleOut);
+    const WriteFile* file = written(handle);
+    if (file == nullptr) return kInvalidHandle;
+    return placeOf(file->variables, name, handleOut);
   }
   int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value, std::string& label) override {
     const std::vector<LabelEntry>* set = labelSetOf(handle, name);
@@ -525,16 +530,24 @@ class LibrarySpssIo final : public SpssIo {
     file->path = name;
     file->spool = std::tmpfile();
     if (file->spool == nullptr) return kFileOpenFailed;
+    const std::lock_guard<std::mutex> lock(files_);
     *handle = next_;
     writes_[next_++] = std::move(file);
     return kOk;
   }
-  void abandonWrite(int32_t handle) override { writes_.erase(handle); }
+  void abandonWrite(int32_t handle) override {
+    const std::lock_guard<std::mutex> lock(files_);
+    writes_.erase(handle);
+  }
   int32_t closeWrite(int32_t handle) override {
-    auto found = writes_.find(handle);
-    if (found == writes_.end()) return kInvalidHandle;
-    std::unique_ptr<WriteFile> file = std::move(found->second);
-    writes_.erase(found);
+    std::unique_ptr<WriteFile> file;
+    {
+      const std::lock_guard<std::mutex> lock(files_);
+      auto found = writes_.find(handle);
+      if (found == writes_.end()) return kInvalidHandle;
+      file = std::move(found->second);
+      writes_.erase(found);
+    }
     try {
       DatasetFile out(file->path, 3, 1);
       if (!writeFile(*file, out)) return kWriteFailed;
@@ -688,17 +701,25 @@ class LibrarySpssIo final : public SpssIo {
   }
 
  private:
+  // The maps are shared by the datasets of every thread; a file itself is
+  // used only by the dataset that opened it.
   ReadFile* read(int32_t handle) {
+    const std::lock_guard<std::mutex> lock(files_);
     auto found = reads_.find(handle);
     return found == reads_.end() ? nullptr : found->second.get();
   }
-  WriteFile* dictionary(int32_t handle) {
+  WriteFile* written(int32_t handle) {
+    const std::lock_guard<std::mutex> lock(files_);
     auto found = writes_.find(handle);
-    return found == writes_.end() || found->second->committed ? nullptr : found->second.get();
+    return found == writes_.end() ? nullptr : found->second.get();
+  }
+  WriteFile* dictionary(int32_t handle) {
+    WriteFile* file = written(handle);
+    return file == nullptr || file->committed ? nullptr : file;
   }
   WriteFile* cases(int32_t handle) {
-    auto found = writes_.find(handle);
-    return found == writes_.end() || !found->second->committed ? nullptr : found->second.get();
+    WriteFile* file = written(handle);
+    return file == nullptr || !file->committed ? nullptr : file;
   }
   const ReadVariable* variable(int32_t handle, const std::string& name) {
     ReadFile* file = read(handle);
@@ -839,6 +860,7 @@ class LibrarySpssIo final : public SpssIo {
     return ok;
   }
 
+  std::mutex files_;
   std::map<int32_t, std::unique_ptr<ReadFile>> reads_;
   std::map<int32_t, std::unique_ptr<WriteFile>> writes_;
   int32_t next_ = 1;
