@@ -507,6 +507,25 @@ TEST(GaussDataset, WritesLittleEndianDoublesWithTheMissingPattern) {
   const Table t = readTable(p.string(), 104);
   // The 16-bit column is held as a double, the file's element type.
   EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"0.5", "0.5"}, {"1.5", "."}, {"2.5", "2.5"}}));
+
+  // Opened again for writing, the file keeps its columns; a row written after
+  // the last one read raises the count that the header is given at the close.
+  ASSERT_EQ(DsOpenDataset(&d, 104, p.string().c_str(), 0, 1, "", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 1), 0);
+  int more = 1;
+  for (int row = 0; row < 3; ++row) ASSERT_EQ(DsReadRow(d, &more), 0);
+  for (int c = 0; c < 2; ++c) {
+    int result = 0;
+    DsVarRecord given{};
+    given.type = 20;
+    const double x = -4;
+    ASSERT_EQ(DsWriteElem(d, &result, c, &given, &x, 0), 0);
+  }
+  ASSERT_EQ(DsWriteRow(d), 0);
+  ASSERT_EQ(DsCloseDataset(d), 0);
+  EXPECT_EQ(fileBytes(p)[80], 4);
+  EXPECT_EQ(readTable(p.string(), 104).rows,
+            (std::vector<std::vector<std::string>>{{"0.5", "0.5"}, {"1.5", "."}, {"2.5", "2.5"}, {"-4", "-4"}}));
 }
 
 // ---- Stata ------------------------------------------------------------------
@@ -858,12 +877,34 @@ TEST(PortableFile, DamagedFilesAreRefused) {
     if (c != '\r') lfOnly.push_back(static_cast<char>(c));
   std::vector<uint8_t> shortLine(lfOnly.begin(), lfOnly.end());
   shortLine.erase(shortLine.begin() + 5);
+  // The stream with `from` replaced by `to`, cut again into lines of 80.
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string stream;
+    for (const uint8_t c : good)
+      if (c != '\r' && c != '\n') stream.push_back(static_cast<char>(c));
+    const size_t where = stream.find(from);
+    EXPECT_NE(where, std::string::npos) << from;
+    if (where != std::string::npos) stream.replace(where, from.size(), to);
+    std::vector<uint8_t> b;
+    for (size_t i = 0; i < stream.size(); i += 80) {
+      b.insert(b.end(), stream.begin() + static_cast<std::ptrdiff_t>(i),
+               stream.begin() + static_cast<std::ptrdiff_t>(std::min(i + 80, stream.size())));
+      b.push_back('\r');
+      b.push_back('\n');
+    }
+    return b;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     int error;
   };
   const Case cases[] = {
+      {"rewrapped.por", edited("44/", "44/"), 0},
+      {"variable_count_of_ten_digits.por", edited("44/", "41234567890/"), 1500},
+      {"variable_count_beyond_file.por", edited("44/", "4TTTTT/"), 1500},
+      {"negative_name_length.por", edited("75/4/NAME", "75/-4/NAME"), 1500},
+      {"label_count_beyond_file.por", edited("D1/5/GRADE2/", "D1/5/GRADET0000/"), 1500},
       {"table_differs_at_130.por", changed(at(200 + 130), '!'), 0},
       {"table_differs_at_65.por", changed(at(200 + 65), '!'), 1500},
       {"lines_end_in_lf.por", std::vector<uint8_t>(lfOnly.begin(), lfOnly.end()), 0},
@@ -941,6 +982,27 @@ TEST(SpssFile, MissingAndDamagedFiles) {
   const fs::path junk = scratch("junk.sav");
   Bytes{}.text("$FL2 not really a system file", 64).save(junk);
   EXPECT_EQ(openError(junk.string(), 101), 1500);
+
+  // Names that differ only in case are one name to the file: the
+  // dictionary is refused where it is committed, and no file is written.
+  const fs::path twice = scratch("twice.sav");
+  Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, 101, twice.string().c_str(), 3, 1, "", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 1), 0);
+  ASSERT_EQ(DsSetVarCount(d, 2), 0);
+  DsVarRecord r{};
+  r.type = 20;
+  r.width = 8;
+  ASSERT_EQ(DsSetVar(d, 0, "income", "", "", &r), 0);
+  ASSERT_EQ(DsSetVar(d, 1, "INCOME", "", "", &r), 0);
+  EXPECT_EQ(DsCommitHeader(d), 1);
+  EXPECT_EQ(lastError(), 103);
+  EXPECT_EQ(DsWriteRow(d), 1);
+  EXPECT_EQ(lastError(), 103);
+  (void)DsCloseTable(d);
+  (void)DsCloseDataset(d);
+  DsClearError();
+  EXPECT_FALSE(fs::exists(twice));
 }
 
 // ---- replacing files ------------------------------------------------------------
