@@ -347,6 +347,32 @@ TEST(DbaseFile, ReadsDbase2AndTheDoubleFieldOfTheVariant) {
   EXPECT_EQ(u.rows, (std::vector<std::vector<std::string>>{{"2.75", "d719162"}}));
 }
 
+TEST(DbaseFile, ReadsTheBinaryAndMemoLetters) {
+  const fs::path path = scratch("binary.dbf");
+  Bytes b = dbaseHeader(0x31, 1, {{"RATE", 'F', 8}, {"CASH", 'Y', 8}, {"X", '8', 8}, {"S", '2', 2},
+                                  {"L", '4', 4}, {"PIC", 'G', 10}, {"NUL", '0', 1}}, 263);
+  // Currency is a 64-bit count of ten-thousandths: 12345678 is 1234.5678.
+  b.u8(' ').text("  -1.5e3", 8).le(12345678, 8).f64(-0.125).le(0xFFFE, 2).le(100000, 4).text("         7", 10).u8(0);
+  b.save(path);
+  const Table t = readTable(path.string(), 120);
+  EXPECT_EQ(t.types, (std::vector<int>{20, 20, 20, 9, 11, 1, 1}));
+  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"-1500", "1234.5678", "-0.125", "-2", "100000", ".", "."}}));
+
+  Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, 120, path.string().c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
+  int more = 0;
+  EXPECT_EQ(DsReadRow(d, &more), 1);
+  EXPECT_EQ(lastError(), 1905);
+  char name[64], description[64];
+  int kind = 0;
+  EXPECT_NE(DsGetTableInfo(d, name, 64, description, 64, &kind, 1), 0) << "one table only";
+  DsClearError();
+  ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 0), 0);
+  EXPECT_EQ(DsOpenTable(d, "<data table>", 0, 0), 1);
+  EXPECT_EQ(lastError(), 1904);
+  EXPECT_EQ(DsCloseDataset(d), 0);
+}
+
 TEST(DbaseFile, DamagedFilesAreRefused) {
   struct Case {
     const char* name;
@@ -560,6 +586,13 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(bytes[0], c.version);
     EXPECT_EQ(bytes[1], 2);
+    // The type list: letters (text 127 + n) up to version 110, 251 to 255
+    // (text n) from 111 on.
+    const size_t types = 10 + (c.version <= 107 ? 32 : 81) + (c.version >= 105 ? 18 : 0);
+    ASSERT_GT(bytes.size(), types + 7);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + types, bytes.begin() + types + 7),
+              c.version <= 110 ? (std::vector<uint8_t>{'b', 'i', 'l', 'f', 'd', 132, 'd'})
+                               : (std::vector<uint8_t>{251, 252, 253, 254, 255, 5, 255}));
     const Table t = readTable(p.string(), 100);
     EXPECT_EQ(t.rowCount, 3);
     EXPECT_EQ(t.types, (std::vector<int>{7, 9, 11, 19, 20, 2, 30}));
@@ -746,6 +779,45 @@ TEST(StataFile, TheIntegerTypeFitsTheVersionsRange) {
     EXPECT_EQ(r.type, c.type);
     (void)DsCloseDataset(d);
     DsClearError();
+  }
+}
+
+TEST(StataFile, NamesAndTypesAreCheckedByTheVersion) {
+  struct Case {
+    const char* option;
+    const char* name;
+    int type;
+    int width;
+    int error;
+  };
+  const Case cases[] = {
+      {"V6", "abcdefghi", 20, 8, 1908}, {"V7", "abcdefghi", 20, 8, 0}, {"V8", "_N", 20, 8, 1908},
+      {"V8", "if", 20, 8, 1908},        {"V8", "_n2", 20, 8, 0},       {"V8", "1abc", 20, 8, 1908},
+      {"V8", "money", 3, 8, 1909},      {"V7", "note", 2, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.name);
+    const fs::path p = scratch("names.dta");
+    Dataset* d = nullptr;
+    ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 3, 1, c.option, "", "", 0, 0, 0), 0);
+    ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 1), 0);
+    ASSERT_EQ(DsSetVarCount(d, 1), 0);
+    DsVarRecord r{};
+    r.type = c.type;
+    r.width = c.width;
+    EXPECT_EQ(DsSetVar(d, 0, c.name, "", "", &r), c.error == 0 ? 0 : 1);
+    EXPECT_EQ(lastError(), c.error);
+    if (c.error != 0) {
+      (void)DsCloseDataset(d);
+      DsClearError();
+      continue;
+    }
+    ASSERT_EQ(DsCloseTable(d), 0);
+    ASSERT_EQ(DsCloseDataset(d), 0);
+    // Text up to version 110 is at most 80 bytes wide: type byte 127 + 80.
+    if (c.type == 2) {
+      EXPECT_EQ(fileBytes(p)[10 + 81 + 18], 207);
+    }
   }
 }
 
