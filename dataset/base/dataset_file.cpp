@@ -103,7 +103,8 @@ void DatasetFile::toReading() {
 }
 
 void DatasetFile::toWriting() {
-  if (file_ == nullptr || !writable_ || done_) throw db_exception::with_whole_text(kErrorReadWriteMode, name_);
+  if (file_ == nullptr || !writable_ || done_)
+    throw db_exception::with_whole_text(kErrorReadWriteMode, name_);
   if (writing_) return;
   if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
   writing_ = true;

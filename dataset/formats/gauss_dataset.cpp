@@ -60,7 +60,9 @@ bool readStart(const std::string& path, uint8_t* bytes, size_t n) {
   return got == n;
 }
 
-bool isDescriptionStart(const uint8_t* first) { return (first[0] == 0xDA || first[0] == 0xEE) && first[1] == 0xDA; }
+bool isDescriptionStart(const uint8_t* first) {
+  return (first[0] == 0xDA || first[0] == 0xEE) && first[1] == 0xDA;
+}
 
 int32_t roundUpTo8(int64_t n) { return static_cast<int32_t>((n + 7) / 8 * 8); }
 
@@ -217,7 +219,9 @@ void gauss96_set::bindColumns() {
     } else if (c.typeByte == 0 && elementSize() == 8) {
       setColumnType(index, DsTypeChar, 8, 0, "");
     } else {
-      const int32_t type = elementType_ == kInt16 ? DsTypeInt16 : elementType_ == kFloat ? DsTypeFloat : DsTypeDouble;
+      const int32_t type = elementType_ == kInt16   ? DsTypeInt16
+                           : elementType_ == kFloat ? DsTypeFloat
+                                                    : DsTypeDouble;
       setColumnType(index, type, elementSize(), 0, "");
     }
   }

@@ -438,7 +438,8 @@ void spssport_file::bindColumns() {
     } else if (v.width > 0) {
       setColumnType(index, DsTypeVarChar, v.width, 0, "");
     } else {
-      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds, DsTypeDateSeconds};
+      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds,
+                                            DsTypeDateSeconds};
       setColumnType(index, kTypes[v.dateKind], 0, 0, "");
     }
   }
@@ -567,7 +568,8 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
     setFormats(1, v.width, 0);
   } else if ((t >= DsTypeNumText && t <= DsTypeNumeric) || (t >= DsTypeFloat && t <= DsTypeIbmDouble)) {
     setFormats(5, 10, 2);
-  } else if (t == DsTypeDateChar || t == DsTypeDateString || (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
+  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
+             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
     // Dates are written with the format codes of system files (DATETIME,
     // DATE, TIME), which other programs read; the codes from 102 on that
     // older files of ours carry are still read as dates.
@@ -591,15 +593,17 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
 
 void spssport_file::writeHeader() {
   for (int i = 0; i < 40; ++i) putChar(i < 20 ? static_cast<char>(kEbcdicBanner[i]) : '\x40');
-  const char* banners[4] = {"ASCII SPSS PORT FILE                    ", "00000-0000-0000-0000--------------------",
-                            "!3#))0303300/240&),%00000000000000000000", "0200002'220'&)3000#000000000000000000000"};
+  const char* banners[4] = {
+      "ASCII SPSS PORT FILE                    ", "00000-0000-0000-0000--------------------",
+      "!3#))0303300/240&),%00000000000000000000", "0200002'220'&)3000#000000000000000000000"};
   for (const char* banner : banners)
     for (int i = 0; i < 40; ++i) putChar(banner[i]);
   for (const char c : standardTable()) putChar(c);
   for (const char c : std::string_view("SPSSPORTA")) putChar(c);
   writeString(date_);
   writeString(time_);
-  const std::pair<char, const std::string*> texts[3] = {{'1', &product_}, {'2', &author_}, {'3', &subproduct_}};
+  const std::pair<char, const std::string*> texts[3] = {
+      {'1', &product_}, {'2', &author_}, {'3', &subproduct_}};
   for (const auto& [tag, text] : texts) {
     if (text->empty()) continue;
     putChar(tag);
@@ -796,7 +800,9 @@ void spssport_file::writeRow() {
     const DsColumnElement& label = columnElement(1);
     const char* text = reinterpret_cast<const char*>(label.value());
     const std::string labelText =
-        label.state == DsStateValid ? std::string(text, strnlen(text, static_cast<size_t>(label.storageSize()))) : "";
+        label.state == DsStateValid
+            ? std::string(text, strnlen(text, static_cast<size_t>(label.storageSize())))
+            : "";
     written_[static_cast<size_t>(openTable_ - 1)].entries.emplace_back(value, labelText);
     ++currentRow_;
     return;

@@ -30,7 +30,8 @@ constexpr int32_t kOriginDays = 577734;
 int32_t dateKindOfFormat(int32_t type) {
   if (type == 21) return 2;
   if (type == 22 || type == 25) return 3;
-  if (type == 20 || type == 23 || type == 24 || (type >= 26 && type <= 30) || type == 38 || type == 39) return 1;
+  if (type == 20 || type == 23 || type == 24 || (type >= 26 && type <= 30) || type == 38 || type == 39)
+    return 1;
   return 0;
 }
 
@@ -82,7 +83,8 @@ SpssFile::SpssFile(const std::string& name, int32_t disposition, int32_t access)
   if (!writable_) {
     if (!platform::isFile(name_) || platform::isDirectory(name_))
       throw db_exception::with_whole_text(kErrorFileMissing, name_);
-    if (io.openRead(name_, &handle_) != kOk) throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name_);
+    if (io.openRead(name_, &handle_) != kOk)
+      throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name_);
     fileOpen_ = true;
     try {
       readDictionary();
@@ -220,7 +222,8 @@ void SpssFile::bindColumns() {
     } else if (v.stringWidth > 0) {
       setColumnType(index, DsTypeChar, v.stringWidth, 0, "");
     } else {
-      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds, DsTypeDateSeconds};
+      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds,
+                                            DsTypeDateSeconds};
       setColumnType(index, kTypes[v.dateKind], 0, 0, "");
     }
   }
@@ -372,7 +375,8 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
     number(5, 10, 2, 0);
   } else if (t == DsTypeNumText || t == DsTypeNumString) {
     number(5, 10, 2, 0);
-  } else if (t == DsTypeDateChar || t == DsTypeDateString || (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
+  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
+             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
     number(22, 20, 0, 3);
   } else if (t == DsTypeDayNumber || t == DsTypeDateStruct) {
     number(20, 15, 0, 1);

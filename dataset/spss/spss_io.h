@@ -77,13 +77,14 @@ class SpssIo {
   virtual int32_t getVarHandle(int32_t handle, const std::string& name, double* variable) = 0;
   // kOk with the value's label, kNoLabel when the variable has labels but
   // not for the value, kNoLabels when it has none.
-  virtual int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value, std::string& label) = 0;
+  virtual int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value,
+                                    std::string& label) = 0;
   virtual int32_t getVarCValueLabel(int32_t handle, const std::string& name, const std::string& value,
                                     std::string& label) = 0;
   virtual int32_t getVarNValueLabels(int32_t handle, const std::string& name, std::vector<double>& values,
                                      std::vector<std::string>& labels) = 0;
-  virtual int32_t getVarCValueLabels(int32_t handle, const std::string& name, std::vector<std::string>& values,
-                                     std::vector<std::string>& labels) = 0;
+  virtual int32_t getVarCValueLabels(int32_t handle, const std::string& name,
+                                     std::vector<std::string>& values, std::vector<std::string>& labels) = 0;
   virtual int32_t getNumberofCases(int32_t handle, int32_t* count) = 0;
   // kOk with the next case loaded, kEndOfCases after the last.
   virtual int32_t readCaseRecord(int32_t handle) = 0;
@@ -115,7 +116,8 @@ class SpssIo {
   virtual int32_t setVarCMissingValues(int32_t handle, const std::string& name, int32_t kind,
                                        const std::string values[3]) = 0;
   virtual int32_t setVarNValueLabels(int32_t handle, const std::vector<std::string>& names,
-                                     const std::vector<double>& values, const std::vector<std::string>& labels) = 0;
+                                     const std::vector<double>& values,
+                                     const std::vector<std::string>& labels) = 0;
   virtual int32_t commitHeader(int32_t handle) = 0;
   virtual int32_t setValueNumeric(int32_t handle, double variable, double value) = 0;
   virtual int32_t setValueChar(int32_t handle, double variable, const std::string& value) = 0;

@@ -36,11 +36,12 @@ struct FormatName {
   int32_t type;
 };
 constexpr FormatName kFormatNames[] = {
-    {"DATETIME", 22}, {"PIBHEX", 7}, {"RBHEX", 12}, {"DOLLAR", 4}, {"COMMA", 3}, {"MONTH", 27}, {"WKDAY", 26},
-    {"ADATE", 23},    {"JDATE", 24}, {"DTIME", 25}, {"EDATE", 38}, {"SDATE", 39}, {"AHEX", 2},  {"DATE", 20},
-    {"TIME", 21},     {"MOYR", 28},  {"WKYR", 30},  {"CCA", 33},   {"CCB", 34},   {"CCC", 35},  {"CCD", 36},
-    {"CCE", 37},      {"DOT", 32},   {"PCT", 31},   {"PIB", 9},    {"QYR", 29},   {"IB", 6},    {"PK", 10},
-    {"RB", 11},       {"A", 1},      {"F", 5},      {"P", 8},      {"Z", 15},     {"N", 16},    {"E", 17},
+    {"DATETIME", 22}, {"PIBHEX", 7}, {"RBHEX", 12}, {"DOLLAR", 4}, {"COMMA", 3},  {"MONTH", 27},
+    {"WKDAY", 26},    {"ADATE", 23}, {"JDATE", 24}, {"DTIME", 25}, {"EDATE", 38}, {"SDATE", 39},
+    {"AHEX", 2},      {"DATE", 20},  {"TIME", 21},  {"MOYR", 28},  {"WKYR", 30},  {"CCA", 33},
+    {"CCB", 34},      {"CCC", 35},   {"CCD", 36},   {"CCE", 37},   {"DOT", 32},   {"PCT", 31},
+    {"PIB", 9},       {"QYR", 29},   {"IB", 6},     {"PK", 10},    {"RB", 11},    {"A", 1},
+    {"F", 5},         {"P", 8},      {"Z", 15},     {"N", 16},     {"E", 17},
 };
 
 SpssFormat parseFormat(const char* text, int32_t stringWidth) {
@@ -80,7 +81,9 @@ std::string formatText(const SpssFormat& f) {
   return text;
 }
 
-std::string fromLibrary(const char* text) { return text == nullptr ? std::string() : platform::utf8ToCp1252(text); }
+std::string fromLibrary(const char* text) {
+  return text == nullptr ? std::string() : platform::utf8ToCp1252(text);
+}
 
 std::string toLibrary(std::string_view text, size_t mostBytes) {
   std::string utf8 = platform::cp1252ToUtf8(text);
@@ -193,7 +196,8 @@ int onVariable(int /*index*/, readstat_variable_t* variable, const char* labelSe
   v.name = fromLibrary(readstat_variable_get_name(variable));
   v.label = fromLibrary(readstat_variable_get_label(variable));
   const bool text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
-  v.width = text ? static_cast<int32_t>(std::max<size_t>(readstat_variable_get_storage_width(variable), 1)) : 0;
+  v.width =
+      text ? static_cast<int32_t>(std::max<size_t>(readstat_variable_get_storage_width(variable), 1)) : 0;
   switch (readstat_variable_get_measure(variable)) {
     case READSTAT_MEASURE_NOMINAL: v.measure = 1; break;
     case READSTAT_MEASURE_ORDINAL: v.measure = 2; break;
@@ -266,9 +270,11 @@ int onBlockValue(int /*row*/, readstat_variable_t* variable, readstat_value_t va
   if (column < 0 || column >= columns) return READSTAT_HANDLER_ABORT;
   if (column == 0) ++file->filling;
   if (file->filling < 0 || file->filling >= file->rowsPerBlock) return READSTAT_HANDLER_ABORT;
-  const size_t cell = static_cast<size_t>(file->filling) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+  const size_t cell =
+      static_cast<size_t>(file->filling) * static_cast<size_t>(columns) + static_cast<size_t>(column);
   if (file->variables[static_cast<size_t>(column)].width > 0) {
-    file->texts[cell] = readstat_value_is_system_missing(value) ? "" : fromLibrary(readstat_string_value(value));
+    file->texts[cell] =
+        readstat_value_is_system_missing(value) ? "" : fromLibrary(readstat_string_value(value));
   } else {
     file->numbers[cell] = readstat_value_is_system_missing(value) ? -DBL_MAX : readstat_double_value(value);
   }
@@ -299,7 +305,8 @@ class LibrarySpssIo final : public SpssIo {
     readstat_set_value_handler(parser, onFirstValue);
     const readstat_error_t error = readstat_parse_sav(parser, name.c_str(), file.get());
     readstat_parser_free(parser);
-    if (error != READSTAT_OK && !(error == READSTAT_ERROR_USER_ABORT && file->aborted)) return kFileOpenFailed;
+    if (error != READSTAT_OK && !(error == READSTAT_ERROR_USER_ABORT && file->aborted))
+      return kFileOpenFailed;
     const auto columns = static_cast<int32_t>(std::max<size_t>(file->variables.size(), 1));
     file->rowsPerBlock = std::clamp(kCellsPerBlock / columns, 1, kMostRowsPerBlock);
     const std::lock_guard<std::mutex> lock(files_);
@@ -420,7 +427,8 @@ class LibrarySpssIo final : public SpssIo {
   int32_t getVarWriteFormat(int32_t handle, const std::string& name, SpssFormat& format) override {
     return getVarPrintFormat(handle, name, format);
   }
-  int32_t getVarNMissingValues(int32_t handle, const std::string& name, int32_t* kind, double values[3]) override {
+  int32_t getVarNMissingValues(int32_t handle, const std::string& name, int32_t* kind,
+                               double values[3]) override {
     const ReadVariable* v = variable(handle, name);
     if (v == nullptr) return kNoSuchVariable;
     *kind = v->missingKind;
@@ -443,7 +451,8 @@ class LibrarySpssIo final : public SpssIo {
     if (file == nullptr) return kInvalidHandle;
     return placeOf(file->variables, name, handleOut);
   }
-  int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value, std::string& label) override {
+  int32_t getVarNValueLabel(int32_t handle, const std::string& name, double value,
+                            std::string& label) override {
     const std::vector<LabelEntry>* set = labelSetOf(handle, name);
     if (set == nullptr) return kNoLabels;
     for (const LabelEntry& e : *set) {
@@ -645,7 +654,8 @@ class LibrarySpssIo final : public SpssIo {
     return kOk;
   }
   int32_t setVarNValueLabels(int32_t handle, const std::vector<std::string>& names,
-                             const std::vector<double>& values, const std::vector<std::string>& labels) override {
+                             const std::vector<double>& values,
+                             const std::vector<std::string>& labels) override {
     WriteFile* file = dictionary(handle);
     if (file == nullptr) return kWrongMode;
     if (values.size() != labels.size()) return kUnsupported;
@@ -782,14 +792,16 @@ class LibrarySpssIo final : public SpssIo {
     std::deque<std::string> missingTexts;
     readstat_writer_t* writer = readstat_writer_init();
     bool ok = readstat_set_data_writer(writer, writeData) == READSTAT_OK;
-    if (!file.id.empty()) ok = ok && readstat_writer_set_file_label(writer, toLibrary(file.id, 64).c_str()) == READSTAT_OK;
-    ok = ok && readstat_writer_set_compression(writer, file.compression != 0 ? READSTAT_COMPRESS_ROWS
-                                                                             : READSTAT_COMPRESS_NONE) == READSTAT_OK;
+    if (!file.id.empty())
+      ok = ok && readstat_writer_set_file_label(writer, toLibrary(file.id, 64).c_str()) == READSTAT_OK;
+    ok = ok &&
+         readstat_writer_set_compression(
+             writer, file.compression != 0 ? READSTAT_COMPRESS_ROWS : READSTAT_COMPRESS_NONE) == READSTAT_OK;
     std::vector<readstat_variable_t*> variables;
     for (const WriteVariable& v : file.variables) {
-      readstat_variable_t* variable =
-          readstat_add_variable(writer, toLibrary(v.name, 64).c_str(),
-                                v.width > 0 ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE, static_cast<size_t>(v.width));
+      readstat_variable_t* variable = readstat_add_variable(
+          writer, toLibrary(v.name, 64).c_str(), v.width > 0 ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE,
+          static_cast<size_t>(v.width));
       if (variable == nullptr) {
         ok = false;
         break;
@@ -805,16 +817,19 @@ class LibrarySpssIo final : public SpssIo {
                                                                    : READSTAT_ALIGNMENT_LEFT);
       if (v.columnWidth > 0) readstat_variable_set_display_width(variable, v.columnWidth);
       if (v.width == 0) {
-        const int32_t discrete = v.missingKind >= 0 ? std::min(v.missingKind, 3) : (v.missingKind == -3 ? 1 : 0);
+        const int32_t discrete =
+            v.missingKind >= 0 ? std::min(v.missingKind, 3) : (v.missingKind == -3 ? 1 : 0);
         if (v.missingKind < 0)
-          ok = ok && readstat_variable_add_missing_double_range(variable, v.missing[0], v.missing[1]) == READSTAT_OK;
-        for (int32_t k = 0; k < discrete; ++k)
-          ok = ok && readstat_variable_add_missing_double_value(variable, v.missing[v.missingKind < 0 ? 2 : k]) ==
+          ok = ok && readstat_variable_add_missing_double_range(variable, v.missing[0], v.missing[1]) ==
                          READSTAT_OK;
+        for (int32_t k = 0; k < discrete; ++k)
+          ok = ok && readstat_variable_add_missing_double_value(
+                         variable, v.missing[v.missingKind < 0 ? 2 : k]) == READSTAT_OK;
       } else if (v.width <= 8) {
         for (int32_t k = 0; k < std::clamp(v.missingKind, 0, 3); ++k)
           ok = ok && readstat_variable_add_missing_string_value(
-                         variable, missingTexts.emplace_back(toLibrary(v.missingText[k], 8)).c_str()) == READSTAT_OK;
+                         variable, missingTexts.emplace_back(toLibrary(v.missingText[k], 8)).c_str()) ==
+                         READSTAT_OK;
       }
       variables.push_back(variable);
     }
@@ -841,16 +856,18 @@ class LibrarySpssIo final : public SpssIo {
           double x = 0;
           ok = std::fread(&x, sizeof x, 1, file.spool) == 1;
           if (!ok) break;
-          ok = (x == -DBL_MAX || std::isnan(x) ? readstat_insert_missing_value(writer, variables[i])
-                                                : readstat_insert_double_value(writer, variables[i], x)) == READSTAT_OK;
+          ok = (x == -DBL_MAX || std::isnan(x)
+                    ? readstat_insert_missing_value(writer, variables[i])
+                    : readstat_insert_double_value(writer, variables[i], x)) == READSTAT_OK;
         } else {
           uint32_t n = 0;
           ok = std::fread(&n, sizeof n, 1, file.spool) == 1;
           text.assign(n, '\0');
           ok = ok && std::fread(text.data(), 1, n, file.spool) == n;
-          ok = ok && readstat_insert_string_value(
-                         writer, variables[i],
-                         toLibrary(text, static_cast<size_t>(file.variables[i].width)).c_str()) == READSTAT_OK;
+          ok =
+              ok && readstat_insert_string_value(
+                        writer, variables[i],
+                        toLibrary(text, static_cast<size_t>(file.variables[i].width)).c_str()) == READSTAT_OK;
         }
       }
       ok = ok && readstat_end_row(writer) == READSTAT_OK;

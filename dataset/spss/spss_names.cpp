@@ -14,7 +14,7 @@ bool isLegalSpssName(std::string_view name) {
   if (!characters) return false;
   std::string upper(name);
   for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-  static constexpr std::array<std::string_view, 13> kReserved = {"ALL", "NE", "EQ", "TO",  "LE",  "LT",  "BY",
+  static constexpr std::array<std::string_view, 13> kReserved = {"ALL", "NE", "EQ",  "TO",  "LE", "LT",  "BY",
                                                                  "OR",  "GT", "AND", "NOT", "GE", "WITH"};
   return std::find(kReserved.begin(), kReserved.end(), upper) == kReserved.end();
 }

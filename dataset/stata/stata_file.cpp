@@ -116,8 +116,9 @@ void copyText(char* to, size_t capacity, std::string_view text, size_t most) {
 bool isLegalName(std::string_view name, int32_t version) {
   static const std::set<std::string, std::less<>> reserved = [] {
     std::set<std::string, std::less<>> words;
-    std::string_view list = "byte, double, float, if, in, int, long, using, with,_all, _b, _coef, _cons, _n, _N, "
-                            "_pi, _pred, _rc, _se, _skip";
+    std::string_view list =
+        "byte, double, float, if, in, int, long, using, with,_all, _b, _coef, _cons, _n, _N, "
+        "_pi, _pred, _rc, _se, _skip";
     while (!list.empty()) {
       const size_t comma = list.find(',');
       words.emplace(trimmed(list.substr(0, comma)));
@@ -307,7 +308,8 @@ counted_string stata_file::getDatasetLabel() { return counted_string(dataLabel_)
 
 int32_t stata_file::getTableCount() { return static_cast<int32_t>(directory_.size()) + 1; }
 
-bool stata_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) {
+bool stata_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
+                              int32_t index) {
   if (index == 0) {
     name = counted_string(kDefaultTableText);
     description = counted_string(kMainTableDescription);
@@ -337,9 +339,9 @@ void stata_file::bindColumns() {
     } else if (v.type <= 244) {
       setColumnType(index, DsTypeVarChar, v.type, 0, "");
     } else {
-      const int32_t type = v.type == kByte  ? DsTypeInt8
-                           : v.type == kInt ? DsTypeInt16
-                           : v.type == kLong ? DsTypeInt32
+      const int32_t type = v.type == kByte    ? DsTypeInt8
+                           : v.type == kInt   ? DsTypeInt16
+                           : v.type == kLong  ? DsTypeInt32
                            : v.type == kFloat ? DsTypeFloat
                                               : DsTypeDouble;
       setColumnType(index, type, widthOfType(v.type), 0, "");
@@ -351,7 +353,8 @@ void stata_file::openTable(const counted_string& rawName, int32_t kind, int32_t 
   if (openTable_ >= 0) throw db_exception(DS_ERROR_TABLE_OPEN);
   const std::string_view name = trimmed(rawName.view());
   if (kind == DS_TABLE_DATA) {
-    if (!equalsNoCase(name, kDefaultTableText)) throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_TABLE, name);
+    if (!equalsNoCase(name, kDefaultTableText))
+      throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_TABLE, name);
     if (mode == 0) {
       file_->seek(dataStart_);
       bindColumns();
@@ -580,7 +583,8 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
       std::strcpy(v.format, "%9.0g");
       break;
     default:
-      if (variable.type >= DsTypeUInt32 && variable.type <= DsTypeIbmDouble && variable.type != DsTypeReserved) {
+      if (variable.type >= DsTypeUInt32 && variable.type <= DsTypeIbmDouble &&
+          variable.type != DsTypeReserved) {
         v.type = kDouble;
         std::strcpy(v.format, "%10.0g");
       } else if (variable.type >= DsTypeDateChar && variable.type <= DsTypeTimestampStruct) {
@@ -686,7 +690,8 @@ bool stata_file::readRow() {
         continue;
       }
       std::memset(element.value(), 0, static_cast<size_t>(element.storageSize()));
-      std::memcpy(element.value(), text.data(), std::min<size_t>(std::strlen(text.data()), element.storageSize()));
+      std::memcpy(element.value(), text.data(),
+                  std::min<size_t>(std::strlen(text.data()), element.storageSize()));
       continue;
     }
     double number = 0;
@@ -779,7 +784,8 @@ void stata_file::writeRow() {
     }
     const DsColumnElement& label = columnElement(1);
     const char* text = reinterpret_cast<const char*>(label.value());
-    const size_t n = label.state == DsStateValid ? strnlen(text, static_cast<size_t>(label.storageSize())) : 0;
+    const size_t n =
+        label.state == DsStateValid ? strnlen(text, static_cast<size_t>(label.storageSize())) : 0;
     labels_.values.push_back(v);
     labels_.offsets.push_back(static_cast<int32_t>(labels_.text.size()));
     labels_.text.append(text, n);
@@ -813,7 +819,8 @@ void stata_file::writeRow() {
       text.assign(v.type, '\0');
       if (present)
         std::memcpy(text.data(), element.value(),
-                    strnlen(reinterpret_cast<const char*>(element.value()), std::min<size_t>(v.type, element.storageSize())));
+                    strnlen(reinterpret_cast<const char*>(element.value()),
+                            std::min<size_t>(v.type, element.storageSize())));
       file_->write(text.data(), v.type);
       continue;
     }
@@ -837,7 +844,8 @@ void stata_file::writeLabelTable(const LabelTable& table) {
   const size_t kept = std::min(table.values.size(), most);
   std::vector<size_t> order(kept);
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return table.values[a] < table.values[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return table.values[a] < table.values[b]; });
   if (old) {
     file_->write_ushort(static_cast<uint16_t>(kept));
     char name[10] = {};
@@ -852,7 +860,8 @@ void stata_file::writeLabelTable(const LabelTable& table) {
     }
     return;
   }
-  const auto textLength = static_cast<uint32_t>(kept < table.values.size() ? table.offsets[kept] : table.text.size());
+  const auto textLength =
+      static_cast<uint32_t>(kept < table.values.size() ? table.offsets[kept] : table.text.size());
   const int32_t nameW = nameWidth(version_);
   file_->write_ulong(textLength + 8 * static_cast<uint32_t>(kept) + 8);
   char name[33] = {};

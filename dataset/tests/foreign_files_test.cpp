@@ -4,15 +4,15 @@
 // tables, by pspp from a committed syntax file, or by our own writer; files
 // are read back with pandas and dbfread where the machine has them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,21 +32,43 @@ std::string dataFile(const std::string& name) { return std::string(TAMRIX_TEST_D
 
 fs::path scratch(const std::string& name) {
   static int counter = 0;
-  const fs::path folder = fs::temp_directory_path() / ("foreign" + std::to_string(getpid()) + "_" +
-                                                       std::to_string(++counter));
+  const fs::path folder =
+      fs::temp_directory_path() / ("foreign" + std::to_string(getpid()) + "_" + std::to_string(++counter));
   fs::create_directories(folder);
   return folder / name;
 }
 
 struct Bytes {
   std::vector<uint8_t> b;
-  Bytes& u8(int v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
-  Bytes& le(uint64_t v, int n) { for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); return *this; }
-  Bytes& be(uint64_t v, int n) { for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); return *this; }
-  Bytes& f64(double x, bool big = false) { uint64_t u; std::memcpy(&u, &x, 8); return big ? be(u, 8) : le(u, 8); }
-  Bytes& text(const std::string& s, size_t n) { for (size_t i = 0; i < n; ++i) b.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0); return *this; }
-  Bytes& fill(int c, size_t n) { b.insert(b.end(), n, static_cast<uint8_t>(c)); return *this; }
-  void save(const fs::path& p) const { std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())); }
+  Bytes& u8(int v) {
+    b.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  Bytes& le(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& be(uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& f64(double x, bool big = false) {
+    uint64_t u;
+    std::memcpy(&u, &x, 8);
+    return big ? be(u, 8) : le(u, 8);
+  }
+  Bytes& text(const std::string& s, size_t n) {
+    for (size_t i = 0; i < n; ++i) b.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+    return *this;
+  }
+  Bytes& fill(int c, size_t n) {
+    b.insert(b.end(), n, static_cast<uint8_t>(c));
+    return *this;
+  }
+  void save(const fs::path& p) const {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
 };
 
 std::vector<uint8_t> fileBytes(const fs::path& p) {
@@ -246,7 +268,8 @@ void writeFile(const std::string& path, int format, const char* option, const st
     DsVarRecord r{};
     r.type = columns[c].type;
     r.width = columns[c].width;
-    ASSERT_EQ(DsSetVar(d, static_cast<int>(c), columns[c].name, "", columns[c].valueLabels, &r), 0) << DsGetErrno();
+    ASSERT_EQ(DsSetVar(d, static_cast<int>(c), columns[c].name, "", columns[c].valueLabels, &r), 0)
+        << DsGetErrno();
   }
   ASSERT_EQ(DsCommitHeader(d), 0) << DsGetErrno();
   for (const auto& row : rows) {
@@ -261,14 +284,20 @@ void writeFile(const std::string& path, int format, const char* option, const st
 
 // ---- dBASE ------------------------------------------------------------------
 
-Bytes dbaseHeader(int version, uint32_t records, const std::vector<std::tuple<std::string, char, int>>& fields,
-                  int extra = 0) {
+Bytes dbaseHeader(int version, uint32_t records,
+                  const std::vector<std::tuple<std::string, char, int>>& fields, int extra = 0) {
   int recordLength = 1;
   for (const auto& f : fields) recordLength += std::get<2>(f);
   const int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1 + extra;
   Bytes b;
-  b.u8(version).u8(124).u8(1).u8(2).le(records, 4).le(static_cast<uint64_t>(headerLength), 2)
-      .le(static_cast<uint64_t>(recordLength), 2).fill(0, 20);
+  b.u8(version)
+      .u8(124)
+      .u8(1)
+      .u8(2)
+      .le(records, 4)
+      .le(static_cast<uint64_t>(headerLength), 2)
+      .le(static_cast<uint64_t>(recordLength), 2)
+      .fill(0, 20);
   for (const auto& [name, letter, length] : fields)
     b.text(name, 11).u8(letter).fill(0, 4).u8(length).u8(letter == 'N' ? 2 : 0).fill(0, 14);
   b.u8(0x0D).fill(0, static_cast<size_t>(extra));
@@ -277,12 +306,22 @@ Bytes dbaseHeader(int version, uint32_t records, const std::vector<std::tuple<st
 
 TEST(DbaseFile, ReadsEveryKindOfFieldAndSkipsDeletedRecords) {
   const fs::path path = scratch("sales.dbf");
-  Bytes b = dbaseHeader(3, 4, {{"NAME", 'C', 6}, {"AMOUNT", 'N', 8}, {"DAY", 'D', 8}, {"PAID", 'L', 1},
-                               {"COUNT", 'I', 4}, {"NOTE", 'M', 10}});
+  Bytes b = dbaseHeader(3, 4,
+                        {{"NAME", 'C', 6},
+                         {"AMOUNT", 'N', 8},
+                         {"DAY", 'D', 8},
+                         {"PAID", 'L', 1},
+                         {"COUNT", 'I', 4},
+                         {"NOTE", 'M', 10}});
   auto record = [&](char flag, const std::string& name, const std::string& amount, const std::string& day,
                     char paid, uint32_t count) {
-    b.u8(flag).text(name + std::string(6 - name.size(), ' '), 6).text(amount, 8).text(day, 8).u8(paid)
-        .le(count, 4).text("         1", 10);
+    b.u8(flag)
+        .text(name + std::string(6 - name.size(), ' '), 6)
+        .text(amount, 8)
+        .text(day, 8)
+        .u8(paid)
+        .le(count, 4)
+        .text("         1", 10);
   };
   record(' ', "apple", "   12.50", "20240131", 'T', 7);
   record('*', "gone", "    1.00", "20000101", 'F', 1);
@@ -302,8 +341,10 @@ TEST(DbaseFile, ReadsEveryKindOfFieldAndSkipsDeletedRecords) {
   EXPECT_EQ(t.rows[2], (std::vector<std::string>{"fig", "-3.25", "d730118", "1", "42", "."}));
 
   if (!hasPythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
-  const std::string out = python("import dbfread, sys\nsys.stderr = sys.stdout\nfor r in dbfread.DBF('" + path.string() +
-                                 "', load=True, ignore_missing_memofile=True):\n  print(r['NAME'].strip(), r['AMOUNT'], r['PAID'], r['COUNT'])\n");
+  const std::string out =
+      python("import dbfread, sys\nsys.stderr = sys.stdout\nfor r in dbfread.DBF('" + path.string() +
+             "', load=True, ignore_missing_memofile=True):\n  print(r['NAME'].strip(), r['AMOUNT'], "
+             "r['PAID'], r['COUNT'])\n");
   EXPECT_EQ(out, "apple 12.5 True 7\npear None None -1\nfig -3.25 True 42\n");
 }
 
@@ -349,14 +390,30 @@ TEST(DbaseFile, ReadsDbase2AndTheDoubleFieldOfTheVariant) {
 
 TEST(DbaseFile, ReadsTheBinaryAndMemoLetters) {
   const fs::path path = scratch("binary.dbf");
-  Bytes b = dbaseHeader(0x31, 1, {{"RATE", 'F', 8}, {"CASH", 'Y', 8}, {"X", '8', 8}, {"S", '2', 2},
-                                  {"L", '4', 4}, {"PIC", 'G', 10}, {"NUL", '0', 1}}, 263);
+  Bytes b = dbaseHeader(0x31, 1,
+                        {{"RATE", 'F', 8},
+                         {"CASH", 'Y', 8},
+                         {"X", '8', 8},
+                         {"S", '2', 2},
+                         {"L", '4', 4},
+                         {"PIC", 'G', 10},
+                         {"NUL", '0', 1}},
+                        263);
   // Currency is a 64-bit count of ten-thousandths: 12345678 is 1234.5678.
-  b.u8(' ').text("  -1.5e3", 8).le(12345678, 8).f64(-0.125).le(0xFFFE, 2).le(100000, 4).text("         7", 10).u8(0);
+  b.u8(' ')
+      .text("  -1.5e3", 8)
+      .le(12345678, 8)
+      .f64(-0.125)
+      .le(0xFFFE, 2)
+      .le(100000, 4)
+      .text("         7", 10)
+      .u8(0);
   b.save(path);
   const Table t = readTable(path.string(), 120);
   EXPECT_EQ(t.types, (std::vector<int>{20, 20, 20, 9, 11, 1, 1}));
-  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"-1500", "1234.5678", "-0.125", "-2", "100000", ".", "."}}));
+  EXPECT_EQ(
+      t.rows,
+      (std::vector<std::vector<std::string>>{{"-1500", "1234.5678", "-0.125", "-2", "100000", ".", "."}}));
 
   Dataset* d = nullptr;
   ASSERT_EQ(DsOpenDataset(&d, 120, path.string().c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
@@ -405,11 +462,13 @@ TEST(DbaseFile, DamagedFilesAreRefused) {
 Bytes gaussHeader(bool big, uint32_t kind, uint32_t version, uint32_t type, uint32_t size, uint32_t complex,
                   uint32_t rows, const std::vector<std::pair<std::string, int>>& columns) {
   Bytes b;
-  const uint8_t sig[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t sig[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0,    0xFF, 0xFF,
+                           0xFF, 0xFF, 0,    0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
   b.b.assign(sig, sig + 20);
   const uint32_t n = static_cast<uint32_t>(columns.size());
-  const uint32_t words[] = {big ? 1u : 0u, 0, kind, version, 0, 1, type, size, complex, 1, 2, 1, 0,
-                            128 + (33 * n + 7) / 8 * 8, 0, rows, n};
+  const uint32_t words[] = {
+      big ? 1u : 0u, 0, kind, version, 0, 1, type, size, complex, 1, 2, 1, 0, 128 + (33 * n + 7) / 8 * 8, 0,
+      rows,          n};
   for (const uint32_t w : words) big ? b.be(w, 4) : b.le(w, 4);
   b.fill(0, 40);
   for (const auto& c : columns) b.text(c.first, 32);
@@ -432,7 +491,8 @@ TEST(GaussDataset, ReadsTheSelfDescribingFileInEitherByteOrder) {
     const Table t = readTable(p.string(), 104);
     EXPECT_EQ(t.names, (std::vector<std::string>{"GDP", "country", "rate"}));
     EXPECT_EQ(t.types, (std::vector<int>{20, 1, 20}));
-    EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"1.5", "Peru", "-2"}, {".", "Chile", "1e+300"}}));
+    EXPECT_EQ(t.rows,
+              (std::vector<std::vector<std::string>>{{"1.5", "Peru", "-2"}, {".", "Chile", "1e+300"}}));
   }
 }
 
@@ -550,18 +610,31 @@ TEST(GaussDataset, WritesLittleEndianDoublesWithTheMissingPattern) {
   ASSERT_EQ(DsWriteRow(d), 0);
   ASSERT_EQ(DsCloseDataset(d), 0);
   EXPECT_EQ(fileBytes(p)[80], 4);
-  EXPECT_EQ(readTable(p.string(), 104).rows,
-            (std::vector<std::vector<std::string>>{{"0.5", "0.5"}, {"1.5", "."}, {"2.5", "2.5"}, {"-4", "-4"}}));
+  EXPECT_EQ(
+      readTable(p.string(), 104).rows,
+      (std::vector<std::vector<std::string>>{{"0.5", "0.5"}, {"1.5", "."}, {"2.5", "2.5"}, {"-4", "-4"}}));
 }
 
 // ---- Stata ------------------------------------------------------------------
 
-const std::vector<Column> kStataColumns = {
-    {"b", 7, 1, "yesno"}, {"i", 9, 2}, {"l", 11, 4}, {"f", 19, 4}, {"d", 20, 8}, {"s", 2, 5}, {"day", 26, 4}};
+const std::vector<Column> kStataColumns = {{"b", 7, 1, "yesno"}, {"i", 9, 2}, {"l", 11, 4},  {"f", 19, 4},
+                                           {"d", 20, 8},         {"s", 2, 5}, {"day", 26, 4}};
 const std::vector<std::vector<Cell>> kStataRows = {
-    {{true, "1"}, {true, "-300"}, {true, "70000"}, {true, "0.5"}, {true, "1e100"}, {true, "abc"}, {true, "730119"}},
+    {{true, "1"},
+     {true, "-300"},
+     {true, "70000"},
+     {true, "0.5"},
+     {true, "1e100"},
+     {true, "abc"},
+     {true, "730119"}},
     {{false, ""}, {false, ""}, {false, ""}, {false, ""}, {false, ""}, {false, ""}, {false, ""}},
-    {{true, "2"}, {true, "32000"}, {true, "-5"}, {true, "-1.25"}, {true, "-3.5"}, {true, "hello"}, {true, "715509"}},
+    {{true, "2"},
+     {true, "32000"},
+     {true, "-5"},
+     {true, "-1.25"},
+     {true, "-3.5"},
+     {true, "hello"},
+     {true, "715509"}},
 };
 const std::vector<std::vector<std::string>> kStataExpected = {
     {"1", "-300", "70000", "0.5", "1e+100", "abc", "d730119"},
@@ -574,14 +647,14 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     const char* option;
     int version;
   };
-  const Case cases[] = {{"V2", 103}, {"v3", 104}, {"V5", 105}, {"V6", 108}, {"", 110},
-                        {" v7/se ", 111}, {"V8", 113}, {"V10", 114}};
+  const Case cases[] = {{"V2", 103}, {"v3", 104},      {"V5", 105}, {"V6", 108},
+                        {"", 110},   {" v7/se ", 111}, {"V8", 113}, {"V10", 114}};
   const bool pandas = hasPythonModule("pandas");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     const fs::path p = scratch("each.dta");
-    writeFile(p.string(), 100, c.option, kStataColumns, kStataRows,
-              {{"yesno", {{2, "no"}, {1, "yes"}}}}, false);
+    writeFile(p.string(), 100, c.option, kStataColumns, kStataRows, {{"yesno", {{2, "no"}, {1, "yes"}}}},
+              false);
     const std::vector<uint8_t> bytes = fileBytes(p);
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(bytes[0], c.version);
@@ -601,11 +674,13 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "yes"}, {"2", "no"}}));
     // This pandas reads versions 105, 108 and from 111 on.
     if (!pandas || c.version < 105 || c.version == 110) continue;
-    const std::string out = python(
-        "import pandas\nr = pandas.io.stata.StataReader('" + p.string() + "', convert_categoricals=False)\n"
-        "df = r.read()\nfor row in df.itertuples(index=False):\n"
-        "  print('|'.join('.' if pandas.isna(v) or v == '' else ('%g' % v if isinstance(v, float) else str(v)) for v in row))\n"
-        "print(sorted(r.value_labels()['yesno'].items()) if r.format_version >= 111 else [(1, 'yes'), (2, 'no')])\n");
+    const std::string out = python("import pandas\nr = pandas.io.stata.StataReader('" + p.string() +
+                                   "', convert_categoricals=False)\n"
+                                   "df = r.read()\nfor row in df.itertuples(index=False):\n"
+                                   "  print('|'.join('.' if pandas.isna(v) or v == '' else ('%g' % v if "
+                                   "isinstance(v, float) else str(v)) for v in row))\n"
+                                   "print(sorted(r.value_labels()['yesno'].items()) if r.format_version >= "
+                                   "111 else [(1, 'yes'), (2, 'no')])\n");
     EXPECT_EQ(out,
               "1|-300|70000|0.5|1e+100|abc|2000-01-01 00:00:00\n.|.|.|.|.|.|.\n"
               "2|32000|-5|-1.25|-3.5|hello|1960-01-01 00:00:00\n[(1, 'yes'), (2, 'no')]\n");
@@ -632,8 +707,23 @@ TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {
   Bytes manyVariables;
   manyVariables.u8(114).u8(2).u8(1).u8(0).le(30000, 2).le(0, 4).text("", 81).text("", 18);
   Bytes manyRows;
-  manyRows.u8(114).u8(2).u8(1).u8(0).le(1, 2).le(1000000, 4).text("", 81).text("", 18)
-      .u8(255).text("x", 33).le(0, 2).le(0, 2).text("%9.0g", 49).text("", 33).text("", 81).u8(0).le(0, 4);
+  manyRows.u8(114)
+      .u8(2)
+      .u8(1)
+      .u8(0)
+      .le(1, 2)
+      .le(1000000, 4)
+      .text("", 81)
+      .text("", 18)
+      .u8(255)
+      .text("x", 33)
+      .le(0, 2)
+      .le(0, 2)
+      .text("%9.0g", 49)
+      .text("", 33)
+      .text("", 81)
+      .u8(0)
+      .le(0, 4);
   Bytes longExpansion = manyRows;
   longExpansion.b.resize(longExpansion.b.size() - 5);
   longExpansion.u8(1).le(0x7FFFFFFF, 4);
@@ -660,7 +750,8 @@ TEST(StataFile, AFileWrittenIntoAgainKeepsItsLayoutAndLabels) {
   EXPECT_EQ(DsSetVarCount(d, 3), 1) << "the variables of a written file are its layout";
   EXPECT_EQ(lastError(), 1907);
   for (const auto& row : kStataRows) {
-    for (size_t c = 0; c < kStataColumns.size(); ++c) writeElement(d, static_cast<int>(c), kStataColumns[c], row[c]);
+    for (size_t c = 0; c < kStataColumns.size(); ++c)
+      writeElement(d, static_cast<int>(c), kStataColumns[c], row[c]);
     ASSERT_EQ(DsWriteRow(d), 0);
   }
   ASSERT_EQ(DsCloseTable(d), 0);
@@ -680,15 +771,18 @@ TEST(StataFile, ReadsWhatPandasWrites) {
       "import pandas, datetime\n"
       "df = pandas.DataFrame({'code': pandas.Series([1, 2, 1], dtype='int8'),\n"
       "  'x': [1.5, float('nan'), -2.0], 'name': ['ab', 'c', 'def'],\n"
-      "  'when': [datetime.datetime(2000, 1, 1), datetime.datetime(1960, 1, 2), datetime.datetime(1999, 12, 31)]})\n"
-      "df.to_stata('" + p.string() + "', write_index=False, convert_dates={'when': 'td'},\n"
+      "  'when': [datetime.datetime(2000, 1, 1), datetime.datetime(1960, 1, 2), datetime.datetime(1999, 12, "
+      "31)]})\n"
+      "df.to_stata('" +
+      p.string() +
+      "', write_index=False, convert_dates={'when': 'td'},\n"
       "  value_labels={'code': {1: 'one', 2: 'two'}})\nprint('ok')\n");
   if (out.empty()) GTEST_SKIP() << "this pandas cannot write value labels";
   const Table t = readTable(p.string(), 100);
   EXPECT_EQ(t.names, (std::vector<std::string>{"code", "x", "name", "when"}));
-  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"1", "1.5", "ab", "d730119"},
-                                                           {"2", ".", "c", "d715510"},
-                                                           {"1", "-2", "def", "d730118"}}));
+  EXPECT_EQ(t.rows,
+            (std::vector<std::vector<std::string>>{
+                {"1", "1.5", "ab", "d730119"}, {"2", ".", "c", "d715510"}, {"1", "-2", "def", "d730118"}}));
   const Table labels = readTable(p.string(), 100, "code", 1);
   EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "one"}, {"2", "two"}}));
 }
@@ -702,12 +796,18 @@ Bytes stataFile(int version, int type, int rows, const Bytes& data, int variable
   const size_t formats = version <= 104 ? 7 : version <= 113 ? 12 : 49;
   const size_t labels = version <= 107 ? 32 : 81;
   Bytes b;
-  b.u8(version).u8(2).u8(1).u8(0).le(static_cast<uint64_t>(variables), 2).le(static_cast<uint64_t>(rows), 4)
+  b.u8(version)
+      .u8(2)
+      .u8(1)
+      .u8(0)
+      .le(static_cast<uint64_t>(variables), 2)
+      .le(static_cast<uint64_t>(rows), 4)
       .text("", labels);
   if (version >= 105) b.text("01 Jan 2024 10:00", 18);
   for (int i = 0; i < variables; ++i) b.u8(type);
   for (int i = 0; i < variables; ++i) b.text(i == 0 ? "v" : "w", names);
-  for (int i = 0; i <= variables; ++i) b.le(static_cast<uint64_t>(i < static_cast<int>(sort.size()) ? sort[static_cast<size_t>(i)] : 0), 2);
+  for (int i = 0; i <= variables; ++i)
+    b.le(static_cast<uint64_t>(i < static_cast<int>(sort.size()) ? sort[static_cast<size_t>(i)] : 0), 2);
   for (int i = 0; i < variables; ++i) b.text("%9.0g", formats);
   for (int i = 0; i < variables; ++i) b.text("", names);
   for (int i = 0; i < variables; ++i) b.text("", labels);
@@ -740,7 +840,7 @@ TEST(StataFile, MissingValuesFollowTheVersion) {
       {110, 'd', Bytes{}.f64(std::ldexp(1.0, 1023)), "."},
       {110, 'd', Bytes{}.f64(big), "1.348269851e+308"},
       {113, 255, Bytes{}.f64(big), "."},
-      {111, 254, Bytes{}.le(0x7F000000, 4), "."},  // the float 2^127
+      {111, 254, Bytes{}.le(0x7F000000, 4), "."},             // the float 2^127
       {105, 'f', Bytes{}.le(0x7E800000, 4), "8.507059e+37"},  // 2^126, to a float's precision
   };
   for (const Case& c : cases) {
@@ -761,16 +861,16 @@ TEST(StataFile, TheIntegerTypeFitsTheVersionsRange) {
     int type;
   };
   const Case cases[] = {
-      {"V8", false, -128, 100, 0, 7},         {"V8", false, -5, 101, 0, 9},
-      {"V7", false, 0, 126, 0, 7},            {"V8", true, -128, 5, 0, 9},
-      {"V8", false, 0, 32740, 0, 9},          {"V8", false, 0, 32741, 0, 11},
-      {"V7", false, -32768, 32766, 0, 9},     {"V8", false, -13, 10, 1, 9},
-      {"V8", false, 0, 2147483620, 0, 11},    {"V8", false, 0, 2147483621, 0, 20},
-      {"V8", false, 0, 214748364, 1, 20},     {"V8", false, 0, 1, 9, 20},
+      {"V8", false, -128, 100, 0, 7},      {"V8", false, -5, 101, 0, 9},
+      {"V7", false, 0, 126, 0, 7},         {"V8", true, -128, 5, 0, 9},
+      {"V8", false, 0, 32740, 0, 9},       {"V8", false, 0, 32741, 0, 11},
+      {"V7", false, -32768, 32766, 0, 9},  {"V8", false, -13, 10, 1, 9},
+      {"V8", false, 0, 2147483620, 0, 11}, {"V8", false, 0, 2147483621, 0, 20},
+      {"V8", false, 0, 214748364, 1, 20},  {"V8", false, 0, 1, 9, 20},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.least) + ".." + std::to_string(c.greatest) + "e" +
-                 std::to_string(c.exponent));
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.least) + ".." + std::to_string(c.greatest) +
+                 "e" + std::to_string(c.exponent));
     const fs::path p = scratch("types.dta");
     Dataset* d = nullptr;
     ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 3, 1, c.option, "", "", 0, 0, 0), 0);
@@ -919,7 +1019,8 @@ TEST(PortableFile, ReadsWhatPsppWrites) {
 TEST(PortableFile, WritesAFileThatReadsBack) {
   const fs::path p = scratch("written.por");
   writeFile(p.string(), 102, "", {{"x", 20, 8, "lab"}, {"name", 2, 8}, {"born", 26, 4}},
-            {{{true, "31.5"}, {true, "abc"}, {true, "577734"}}, {{false, ""}, {true, "with|bar"}, {true, "730119"}}},
+            {{{true, "31.5"}, {true, "abc"}, {true, "577734"}},
+             {{false, ""}, {true, "with|bar"}, {true, "730119"}}},
             {{"lab", {{31.5, "thirty-one and a half"}}}}, true);
   const std::vector<uint8_t> bytes = fileBytes(p);
   const std::string text(bytes.begin(), bytes.end());
@@ -929,7 +1030,8 @@ TEST(PortableFile, WritesAFileThatReadsBack) {
   EXPECT_NE(text.find("70/4/bornK/F/0/K/F/0/"), std::string::npos) << "born: the date format 20 15 0";
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   const Table t = readTable(p.string(), 102);
-  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"31.5", "abc", "d577734"}, {".", "with|bar", "d730119"}}));
+  EXPECT_EQ(t.rows, (std::vector<std::vector<std::string>>{{"31.5", "abc", "d577734"},
+                                                           {".", "with|bar", "d730119"}}));
   const Table labels = readTable(p.string(), 102, "label01", 1);
   EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"31.5", "thirty-one and a half"}}));
 }
@@ -1020,12 +1122,18 @@ TEST(SpssFile, ReadsWhatPsppWrites) {
 
 TEST(SpssFile, SharedLabelSetsBecomeOneTable) {
   const fs::path p = scratch("shared.sav");
-  writeFile(p.string(), 101, "",
-            {{"A", 20, 8, "yn"}, {"B", 20, 8, "YN"}, {"C", 20, 8, "yn"}, {"D", 20, 8, "ny"}, {"s", 2, 4},
-             {"when", 26, 4}, {"E", 20, 8, "yn2"}},
-            {{{true, "1"}, {true, "2"}, {false, ""}, {true, "1"}, {true, "abc"}, {true, "577735"}, {true, "2"}}},
-            {{"yn", {{1, "yes"}, {2, "no"}}}, {"ny", {{1, "no"}, {2, "yes"}}}, {"yn2", {{1, "YES"}, {2, "No"}}}},
-            true);
+  writeFile(
+      p.string(), 101, "",
+      {{"A", 20, 8, "yn"},
+       {"B", 20, 8, "YN"},
+       {"C", 20, 8, "yn"},
+       {"D", 20, 8, "ny"},
+       {"s", 2, 4},
+       {"when", 26, 4},
+       {"E", 20, 8, "yn2"}},
+      {{{true, "1"}, {true, "2"}, {false, ""}, {true, "1"}, {true, "abc"}, {true, "577735"}, {true, "2"}}},
+      {{"yn", {{1, "yes"}, {2, "no"}}}, {"ny", {{1, "no"}, {2, "yes"}}}, {"yn2", {{1, "YES"}, {2, "No"}}}},
+      true);
   Dataset* d = nullptr;
   ASSERT_EQ(DsOpenDataset(&d, 101, p.string().c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
   int tables = 0;
@@ -1110,7 +1218,8 @@ TEST(DatasetFiles, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(lastError(), 1911);
     EXPECT_EQ(fileBytes(p), before);
   }
-  if (!makeFolderUnwritable(p.parent_path(), true)) GTEST_SKIP() << "this file system keeps no folder unwritable";
+  if (!makeFolderUnwritable(p.parent_path(), true))
+    GTEST_SKIP() << "this file system keeps no folder unwritable";
   Dataset* d = nullptr;
   const int failed = DsOpenDataset(&d, 100, p.string().c_str(), 3, 1, "", "", "", 0, 0, 0);
   int closed = 0;
