@@ -46,7 +46,18 @@ DS_EXPORT int DsOpenDataset(Dataset** out, int formatId, const char* name, int d
 
 DS_EXPORT int DsCloseDataset(Dataset* handle) {
   traceCall("CloseDataset(%p)...", static_cast<void*>(handle));
-  delete handle;
+  if (handle == nullptr) {
+    traceText("ok.\n\n");
+    return 0;
+  }
+  // The dataset goes whatever its finishing says; a failure is the last
+  // error, and what it wrote is then not put in place.
+  std::unique_ptr<Dataset> dataset(handle);
+  try {
+    dataset->closeDataset();
+  } catch (...) {
+    return fail();
+  }
   traceText("ok.\n\n");
   return 0;
 }

@@ -178,7 +178,10 @@ int DsDeleteDataset(int formatId, const char* name, const char* server, const ch
  * 1601. */
 int DsOpenDataset(Dataset** out, int formatId, const char* name, int disposition, int access, const char* o1,
                   const char* o2, const char* o3, int x1, int x2, intptr_t x3);
-/* Destroys the dataset; a null handle is accepted and does nothing. */
+/* Finishes and destroys the dataset; a null handle is accepted and does
+ * nothing. A written file takes the place of the one it names only here;
+ * when finishing it fails, the result is 1, the old file is left as it was,
+ * and the dataset is destroyed all the same. */
 int DsCloseDataset(Dataset* handle);
 int DsGetDatasetFormat(Dataset* handle, int* formatId);
 int DsGetOdbcConnectString(Dataset* handle, char* buffer, int capacity);

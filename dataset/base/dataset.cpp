@@ -48,6 +48,8 @@ void Dataset::selectNumberFormat(tamrix::dataset::DsFieldDescriptor& variable, b
   tamrix::dataset::selectDefaultNumberFormat(variable, hasMissing, least, greatest, exponent);
 }
 
+void Dataset::closeDataset() {}
+
 void Dataset::makeRow(int32_t n) {
   row_.clear();
   setColumnCount(n);

@@ -16,7 +16,8 @@
 
 struct Dataset {
  public:
-  // Deletes the temporary file (failures ignored) and frees the row.
+  // Deletes the temporary file (failures ignored) and frees the row. A
+  // written file that was not finished by closeDataset() is left unmade.
   virtual ~Dataset();
   Dataset(const Dataset&) = delete;
   Dataset& operator=(const Dataset&) = delete;
@@ -62,6 +63,10 @@ struct Dataset {
   virtual bool readRow() = 0;
   // Writes the column elements as a row.
   virtual void writeRow() = 0;
+  // Finishes the dataset before it goes: what it wrote is completed and put
+  // in place of the file it names. Raises when that fails, and the old file
+  // then stays as it was. Nothing by default.
+  virtual void closeDataset();
 
   // The current row.
   [[nodiscard]] int32_t columnElementCount() const { return static_cast<int32_t>(row_.size()); }

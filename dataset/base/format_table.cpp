@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dataset/base/data_object.h"
+#include "dataset/formats/gauss_dataset.h"
 #include "platform/sys/file_access.h"
 
 namespace tamrix::dataset {
@@ -40,8 +41,6 @@ constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
 };
 
 constexpr int32_t kGaussFormat = 104;
-constexpr uint8_t kGaussSignature[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0,    0xFF, 0xFF,
-                                         0xFF, 0xFF, 0,    0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -87,27 +86,6 @@ bool detectDataObject(std::string_view name, int32_t& id) {
     }
   }
   return false;
-}
-
-uint32_t wordAt(const uint8_t* bytes, bool bigEndian) {
-  if (bigEndian)
-    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-  return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
-}
-
-// The first `n` bytes of a file; false when it cannot be read or is shorter.
-bool readStart(const std::string& path, uint8_t* bytes, size_t n) {
-  std::FILE* file = platform::openFile(path, "rb");
-  if (file == nullptr) return false;
-  const size_t got = std::fread(bytes, 1, n, file);
-  std::fclose(file);
-  return got == n;
-}
-
-std::string companionDescription(const std::string& path) {
-  if (path.size() >= 4 && equalsNoCase(std::string_view(path).substr(path.size() - 4), ".dat"))
-    return path.substr(0, path.size() - 4) + ".dht";
-  return path + ".dht";
 }
 
 }  // namespace
@@ -164,19 +142,6 @@ bool detectFormat(std::string_view rawName, int32_t& id) {
   return false;
 }
 
-bool isGaussDataset(const std::string& path) {
-  uint8_t header[44] = {};
-  if (readStart(path, header, sizeof header) &&
-      std::memcmp(header, kGaussSignature, sizeof kGaussSignature) == 0) {
-    const bool bigEndian = wordAt(header + 20, false) != 0;
-    const uint32_t kind = wordAt(header + 28, bigEndian);
-    const uint32_t version = wordAt(header + 32, bigEndian);
-    const uint32_t one = wordAt(header + 40, bigEndian);
-    return (kind == 0xABCDEF01u || kind == 0xABCDEF02u) && version < 2 && one == 1;
-  }
-  uint8_t first[2] = {};
-  if (!readStart(companionDescription(path), first, sizeof first)) return false;
-  return (first[0] == 0xDA || first[0] == 0xEE) && first[1] == 0xDA;
-}
+bool isGaussDataset(const std::string& path) { return isGaussDatasetFile(path); }
 
 }  // namespace tamrix::dataset

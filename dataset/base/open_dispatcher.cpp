@@ -4,8 +4,13 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/format_table.h"
+#include "dataset/formats/dbf_file.h"
+#include "dataset/formats/gauss_dataset.h"
 #include "dataset/formats/text_table_listing.h"
 #include "dataset/odbc/odbc_set.h"
+#include "dataset/spss/portable_file.h"
+#include "dataset/spss/spss_file.h"
+#include "dataset/stata/stata_file.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 
@@ -57,6 +62,11 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
       return std::make_unique<OdbcSet>(formatId, name, disposition, access == DS_ACCESS_READ_WRITE,
                                        arguments.o1, arguments.o2, arguments.o3, arguments.x1, arguments.x2,
                                        arguments.x3);
+    case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
+    case 101: return std::make_unique<SpssFile>(name, disposition, access);
+    case 102: return std::make_unique<spssport_file>(name, disposition, access);
+    case 104: return std::make_unique<gauss96_set>(name, disposition, access);
+    case 120: return std::make_unique<DbfFile>(name, disposition, access);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

@@ -1,4 +1,4 @@
-' expect: unable to load dBASE file library
-' A dBASE file is told by its extension in any case; its reader is not part
-' of this build, and the function says so.
+' expect: file IO failed
+' A dBASE file is told by its extension in any case; one that ends inside
+' its header is refused with the file layer's error.
 %t = @tablenames("data/ledger.DBF") ' stops here

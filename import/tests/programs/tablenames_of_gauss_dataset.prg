@@ -1,4 +1,6 @@
-' expect: unable to load Gauss Dataset file library
-' A ".dat" file with a GAUSS header is a GAUSS dataset, not a text file;
-' its reader is not part of this build, and the function says so.
-%t = @tablenames("data/survey.dat") ' stops here
+' A ".dat" file with a GAUSS header is a GAUSS dataset, not a text file:
+' its one table is the data table, which @TABLENAMES does not list.
+%t = @tablenames("data/survey.dat")
+if %t <> "" then
+  seterr "@tablenames of a GAUSS dataset gives [" + %t + "]"
+endif

@@ -1,0 +1,213 @@
+#include "dataset/base/dataset_file.h"
+
+#include <cerrno>
+
+#include <algorithm>
+
+#include "platform/sys/file_access.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
+
+namespace tamrix::dataset {
+namespace {
+
+constexpr int32_t kCopyChunk = 65536;
+
+// Names may separate folders with '\'; the file system is given '/'.
+std::string systemName(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+[[noreturn]] void raiseFor(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: throw db_exception::with_whole_text(kErrorPathMissing, name);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: throw db_exception::with_whole_text(kErrorAccessDenied, name);
+    case EEXIST: throw db_exception::with_whole_text(kErrorFileExists, name);
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: throw db_exception::with_whole_text(kErrorIllegalFileName, name);
+    case EMFILE:
+    case ENFILE: throw db_exception(kErrorTooManyFiles);
+    default: throw db_exception::with_whole_text(kErrorMysteryFile, name);
+  }
+}
+
+// Copies the whole of `from` into the empty file `to`; false on any failure.
+bool copyBytes(std::FILE* from, std::FILE* to) {
+  std::string buffer(kCopyChunk, '\0');
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
+    if (std::fwrite(buffer.data(), 1, n, to) != n) return false;
+  }
+  return std::ferror(from) == 0 && std::fflush(to) == 0 && fseeko(to, 0, SEEK_SET) == 0;
+}
+
+}  // namespace
+
+DatasetFile::DatasetFile(const std::string& name, int32_t disposition, int32_t access)
+    : name_(name), disposition_(disposition), writable_(access != 0) {
+  const std::string path = systemName(name);
+  if (path.empty() || path.find('\0') != std::string::npos)
+    throw db_exception::with_whole_text(kErrorIllegalFileName, name);
+  if (platform::isDirectory(path)) throw db_exception::with_whole_text(kErrorAccessDenied, name);
+  const bool exists = platform::isFile(path);
+  if (disposition == 0 && !exists) throw db_exception::with_whole_text(kErrorFileMissing, name);
+  if (disposition == 1 && exists) throw db_exception::with_whole_text(kErrorFileExists, name);
+  const bool keepsBytes = exists && (disposition == 0 || disposition == 2);
+  if (!writable_) {
+    if (!keepsBytes) return;
+    file_ = platform::openFile(path, "rb");
+    if (file_ == nullptr) raiseFor(errno, name);
+    if (!platform::lockFileShared(file_)) {
+      std::fclose(file_);
+      file_ = nullptr;
+      throw db_exception::with_whole_text(kErrorSharingViolation, name);
+    }
+    return;
+  }
+  file_ = platform::createFileBeside(path, partial_);
+  if (file_ == nullptr) raiseFor(errno, name);
+  if (exists) platform::copyPermissions(file_, path);
+  if (!keepsBytes) return;
+  std::FILE* old = platform::openFile(path, "rb");
+  const bool copied = old != nullptr && copyBytes(old, file_);
+  const int error = errno;
+  if (old != nullptr) std::fclose(old);
+  if (!copied) {
+    abandon();
+    raiseFor(old == nullptr ? error : EIO, name);
+  }
+}
+
+DatasetFile::~DatasetFile() {
+  if (writable_ && !done_) abandon();
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void DatasetFile::ioFailed() {
+  if (writable_) failed_ = true;
+  throw file_io_failed(counted_string(std::string_view(name_)));
+}
+
+void DatasetFile::toReading() {
+  if (file_ == nullptr) ioFailed();
+  if (!writing_) return;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  writing_ = false;
+}
+
+void DatasetFile::toWriting() {
+  if (file_ == nullptr || !writable_ || done_)
+    throw db_exception::with_whole_text(kErrorReadWriteMode, name_);
+  if (writing_) return;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  writing_ = true;
+}
+
+int32_t DatasetFile::read_chars(void* buffer, int32_t n) {
+  if (file_ == nullptr || n <= 0) return 0;
+  toReading();
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
+  if (std::ferror(file_) != 0) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+  std::clearerr(file_);
+  return static_cast<int32_t>(got);
+}
+
+void DatasetFile::read_block(void* buffer, int32_t n) {
+  if (n < 0) ioFailed();
+  if (n == 0) return;
+  if (read_chars(buffer, n) != n) ioFailed();
+}
+
+void DatasetFile::skip(int32_t n) {
+  if (n < 0 || n > remaining()) ioFailed();
+  seek(tell() + n);
+}
+
+bool DatasetFile::has_more() {
+  if (file_ == nullptr) return false;
+  toReading();
+  const int c = std::getc(file_);
+  if (c == EOF) {
+    std::clearerr(file_);
+    return false;
+  }
+  std::ungetc(c, file_);
+  return true;
+}
+
+void DatasetFile::write(const void* buffer, int32_t n) {
+  toWriting();
+  if (n < 0) ioFailed();
+  if (n == 0) return;
+  if (std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    std::clearerr(file_);
+    ioFailed();
+  }
+}
+
+void DatasetFile::seek(int64_t position) {
+  if (file_ == nullptr && position == 0) return;
+  if (file_ == nullptr || position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+    throw db_exception::with_whole_text(kErrorSeekFailed, name_);
+}
+
+void DatasetFile::seek_from(int32_t offset, int32_t origin) {
+  const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
+  if (file_ == nullptr || fseeko(file_, offset, whence) != 0)
+    throw db_exception::with_whole_text(kErrorSeekFailed, name_);
+}
+
+int64_t DatasetFile::tell() {
+  if (file_ == nullptr) return 0;
+  const off_t position = ftello(file_);
+  if (position < 0) ioFailed();
+  return position;
+}
+
+counted_string DatasetFile::stream_name() const { return counted_string(std::string_view(name_)); }
+
+int64_t DatasetFile::size() {
+  if (file_ == nullptr) return 0;
+  const int64_t here = tell();
+  if (fseeko(file_, 0, SEEK_END) != 0) ioFailed();
+  const int64_t length = tell();
+  seek(here);
+  return length;
+}
+
+void DatasetFile::commit() {
+  if (!writable_ || done_) return;
+  const std::string target = systemName(name_);
+  bool ok = !failed_ && file_ != nullptr && platform::syncFile(file_);
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  // A new file must not take the place of one that appeared meanwhile.
+  ok = ok && (disposition_ == 1 ? platform::renameFileNoReplace(partial_, target)
+                                : platform::replaceFile(partial_, target));
+  done_ = true;
+  if (!ok) {
+    platform::removeFile(partial_);
+    throw file_io_failed(counted_string(std::string_view(name_)));
+  }
+  (void)platform::syncParentFolder(target);
+}
+
+void DatasetFile::abandon() {
+  if (!writable_ || done_) return;
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  platform::removeFile(partial_);
+  done_ = true;
+}
+
+}  // namespace tamrix::dataset

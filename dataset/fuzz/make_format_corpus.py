@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the readers' fuzz targets: small files of each
+format made from the formats' layout tables, and the SPSS files that pspp
+wrote for the tests."""
+import os
+import shutil
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(reader, name, data):
+    folder = os.path.join(here, "corpus", reader)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# dBASE III: a character, a number, a date, a logical and an integer field.
+fields = [(b"NAME", b"C", 6), (b"AMT", b"N", 8), (b"DAY", b"D", 8), (b"OK", b"L", 1), (b"N", b"I", 4)]
+reclen = 1 + sum(f[2] for f in fields)
+head = struct.pack("<BBBBIHH20x", 3, 124, 1, 2, 2, 32 + 32 * len(fields) + 1, reclen)
+for name, letter, length in fields:
+    head += name.ljust(11, b"\0") + letter + b"\0" * 4 + bytes([length, 0]) + b"\0" * 14
+head += b"\r"
+rows = b" apple    12.5020240131T" + struct.pack("<i", 7) + b"*pear         -1        F" + struct.pack("<i", -1)
+put("dbase", "three_fields", head + rows + b"\x1a")
+put("dbase", "dbase2", bytes([2]) + struct.pack("<HBBBH", 1, 1, 2, 3, 5) + b"CODE".ljust(11, b"\0") + b"C\x04\0\0\0\r"
+    + b"\0" * (521 - 25) + b" AB12")
+
+# GAUSS: a little-endian dataset of a double and a character column.
+sig = b"\xff\xff\xff\xff\0\0\0\0\xff\xff\xff\xff\0\0\0\0\xff\xff\xff\xff"
+words = [0, 0, 0xABCDEF02, 1, 0, 1, 1008, 8, 0, 1, 2, 1, 0, 128 + 72, 0, 2, 2]
+gauss = sig + struct.pack("<17I", *words) + b"\0" * 40 + b"GDP".ljust(32, b"\0") + b"country".ljust(32, b"\0")
+gauss += b"\x01\x00" + b"\0" * 6 + struct.pack("<d", 1.5) + b"Peru\0\0\0\0" + struct.pack("<Q", 0x7FFFFFFF00000000) + b"Chile\0\0\0"
+put("gauss", "two_columns", gauss)
+put("gauss", "matrix", sig + struct.pack("<17I", *([0, 0, 0xABCDEF01] + words[3:])) + b"\0" * 40)
+
+# Stata 114, least significant byte first: a byte with value labels and a text.
+dta = struct.pack("<BBBBHI", 114, 2, 1, 0, 2, 2) + b"data".ljust(81, b"\0") + b"01 Jan 2000 10:00\0"
+dta += bytes([251, 3]) + b"b".ljust(33, b"\0") + b"s".ljust(33, b"\0") + struct.pack("<3H", 0, 0, 0)
+dta += b"%8.0g".ljust(49, b"\0") + b"%-12s".ljust(49, b"\0") + b"yn".ljust(33, b"\0") + b"\0" * 33
+dta += b"\0" * 162 + b"\0" + struct.pack("<I", 0)
+dta += b"\x01ab\0" + b"\x65\0\0\0"
+texts = b"yes\0no\0"
+dta += struct.pack("<I", len(texts) + 8 * 2 + 8) + b"yn".ljust(33, b"\0") + b"\0\0\0" + struct.pack("<II", 2, len(texts))
+dta += struct.pack("<2i2i", 0, 4, 1, 2) + texts
+put("stata", "byte_and_text_114", dta)
+old = struct.pack(">BBBBHI", 104, 1, 1, 0, 1, 1) + b"old".ljust(32, b"\0") + b"i" + b"n".ljust(9, b"\0")
+old += struct.pack(">2H", 0, 0) + b"%8.0g".ljust(7, b"\0") + b"\0" * 9 + b"\0" * 32 + struct.pack(">h", 7)
+put("stata", "big_endian_104", old)
+
+for ext, reader in (("sav", "spss"), ("por", "spssport")):
+    src = os.path.join(here, "..", "tests", "data", "spss_reference." + ext)
+    folder = os.path.join(here, "corpus", reader)
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(src, os.path.join(folder, "pspp_reference"))

@@ -1,0 +1,31 @@
+#include "dataset/spss/spss_names.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tamrix::dataset {
+
+bool isLegalSpssName(std::string_view name) {
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (name.empty() || !isLetter(name[0])) return false;
+  const bool characters = std::all_of(name.begin(), name.end(), [&](char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '#' || c == '$' || c == '.';
+  });
+  if (!characters) return false;
+  std::string upper(name);
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  static constexpr std::array<std::string_view, 13> kReserved = {"ALL", "NE", "EQ",  "TO",  "LE", "LT",  "BY",
+                                                                 "OR",  "GT", "AND", "NOT", "GE", "WITH"};
+  return std::find(kReserved.begin(), kReserved.end(), upper) == kReserved.end();
+}
+
+std::string labelTableDescription(const std::vector<std::string_view>& names) {
+  std::string text = "Labels for ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace tamrix::dataset
