@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,13 @@ class AlphaPage : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(quarters(k19900101, 8));
+    usePage(8);
+  }
+  // `count` quarters from 1990Q1.
+  void usePage(int32_t count) {
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(testing::quarterlyFrom1990(count));
+    page_ = &made_->page();
   }
   seriesAlpha* alpha(const char* name, const std::vector<std::string>& texts) {
     seriesAlpha* s = seriesAlpha::constructNamed(0, vstring(name), true, true);
@@ -146,7 +153,8 @@ class AlphaPage : public testing::ThreadErrorFixture {
     return s;
   }
 
-  TestPage page_;
+  std::optional<TestPage> made_;
+  workfile* page_ = nullptr;
   SettingsScope settings_;
 };
 
@@ -188,6 +196,8 @@ TEST_F(AlphaPage, PageGrowthKeepsTextsAtTheirDates) {
   seriesAlpha* s = alpha("CITY", {"a", "b", "c", "d", "e", "f", "g", "h"});
   ASSERT_NE(s, nullptr);
   const vsample old = page_->range();
+  // The range is set directly: what is tested is the series' own rebasing,
+  // which a change of the page's range asks of each series.
   // Three quarters more at the front: 1989Q2 .. 1991Q4.
   page_->setRange(quarters(k19900101 - 275, 11));
   ASSERT_EQ(page_->range().obsCount(), 11);
@@ -492,7 +502,7 @@ TEST_F(MakeMap, NamesErrorsAndUnnamedMaps) {
 }
 
 TEST_F(MakeMap, ManyDistinctTextsAskBeforeGoingOn) {
-  page_->setRange(quarters(k19900101, 1002));
+  usePage(1002);
   std::vector<std::string> texts;
   for (int32_t i = 0; i < 1002; ++i) texts.push_back("t" + std::to_string(i));
   seriesAlpha* many = alpha("MANY", texts);
@@ -517,7 +527,7 @@ TEST_F(MakeMap, ManyDistinctTextsAskBeforeGoingOn) {
 // Sorts by an alpha key and a numeric key, against a stable sort by the two
 // keys composed (lower-case letters collate as their bytes do).
 TEST_F(AlphaPage, SortsByAlphaAndNumericKeys) {
-  page_->setRange(quarters(k19900101, 12));
+  usePage(12);
   seriesAlpha* s =
       alpha("K", {"pear", "", "apple", "pear", "fig", "", "apple", "fig", "pear", "apple", "", "fig"});
   ASSERT_NE(s, nullptr);

@@ -24,13 +24,7 @@ namespace {
 
 class DateSeriesBuilders : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    testing::ThreadErrorFixture::SetUp();
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual from 1990
-    (void)range.setCount(3);
-    page_->setRange(range);
-  }
-  testing::TestPage page_;
+  testing::TestPage page_{"a 1990 1992"};
 };
 
 double dayOf(int32_t year, int32_t month, int32_t day) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,16 +76,16 @@ class ListedSample final : public SampleObservations {
 
 class DescriptiveStats : public testing::ThreadErrorFixture {
  protected:
+  // X on a new annual page from 1990 of as many years as values.
   series* seriesOf(const std::vector<double>& values) {
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(static_cast<int32_t>(values.size()));
-    page_->setRange(range);
+    page_.reset();  // first, so that the old page's end leaves the new one active
+    page_.emplace(testing::annualFrom1990(static_cast<int32_t>(values.size())));
     series* s = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     EXPECT_NE(s, nullptr);
     std::copy(values.begin(), values.end(), s->elements());
     return s;
   }
-  TestPage page_;
+  std::optional<TestPage> page_;
 };
 
 TEST_F(DescriptiveStats, EveryStatisticMatchesTheReferenceTable) {

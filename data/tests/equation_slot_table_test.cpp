@@ -35,9 +35,6 @@ class EquationSlots : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(5);
-    page_->setRange(range);
     ASSERT_NE(series::constructNamed(vstring("X"), true, true, serieskind::kNumeric), nullptr);
   }
 
@@ -55,7 +52,7 @@ class EquationSlots : public testing::ThreadErrorFixture {
         std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{0, 1, 0, 0, 1}), 2);
   }
 
-  testing::TestPage page_;
+  testing::TestPage page_{"a 1990 1994"};
   int32_t deleted_ = 0;
 };
 

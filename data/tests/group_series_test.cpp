@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,8 +35,6 @@ using testing::TextCells;
 using ::testing::ElementsAre;
 using testing::TestPage;
 
-constexpr int32_t kAnnual = 10;
-
 std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
   auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
   std::copy(values.begin(), values.end(), v->elements());
@@ -60,12 +59,14 @@ double canonical(double x) { return std::isnan(x) ? -1e300 : (x == 0 ? 0.0 : x);
 
 class GroupSeries : public testing::ThreadErrorFixture {
  protected:
+  // `count` years from 1990.
   void usePage(int32_t count) {
-    vsample range(kAnnual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(count);
-    page_->setRange(range);
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(testing::annualFrom1990(count));
+    page_ = &made_->page();
   }
-  TestPage page_;
+  std::optional<TestPage> made_;
+  workfile* page_ = nullptr;
 };
 
 TEST_F(GroupSeries, CodedKeysMakeEqualValuesAdjacent) {

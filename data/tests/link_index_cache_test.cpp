@@ -29,13 +29,6 @@ using testing::TestPage;
 
 class MatchIndexCache : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    testing::ThreadErrorFixture::SetUp();
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual, 8 observations
-    (void)range.setCount(8);
-    page_->setRange(range);
-  }
-
   series* seriesOf(const char* name, const std::vector<double>& values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
     EXPECT_NE(s, nullptr);
@@ -83,7 +76,7 @@ class MatchIndexCache : public testing::ThreadErrorFixture {
     return cache.orderFor(&*page_, keys, dateKey, noneIfNative);
   }
 
-  TestPage page_;
+  TestPage page_{"a 1990 1997"};
 };
 
 TEST_F(MatchIndexCache, SameKeysTwiceGiveTheSameOrderAndOneEntry) {
@@ -124,14 +117,14 @@ TEST_F(MatchIndexCache, AChangedSecondKeyReusesTheFirstLevelInANewEntry) {
 TEST_F(MatchIndexCache, FiveKeySetsLeaveTheFourMostRecentAndOrdersOutliveTheirEntries) {
   series* a = seriesOf("A", {5, 4, 3, 2, 1, 0, 7, 6});
   series* b = seriesOf("B", {1, 1, 2, 2, 1, 1, 2, 2});
-  series* c = seriesOf("C", {0, 1, 0, 1, 0, 1, 0, 1});
+  series* c = seriesOf("K", {0, 1, 0, 1, 0, 1, 0, 1});
   LinkIndexCache cache;
   const std::vector<std::vector<nobject*>> sets{{b}, {c}, {b, c}, {c, b}, {c, a}};
   std::vector<std::shared_ptr<MultiKeySort>> orders;
   for (const auto& keys : sets) orders.push_back(ask(cache, keys));
   ASSERT_EQ(cache.count(), 4);
-  EXPECT_EQ(testing::str(cache.at(0)->description()), "C A");
-  EXPECT_EQ(testing::str(cache.at(3)->description()), "C");
+  EXPECT_EQ(testing::str(cache.at(0)->description()), "K A");
+  EXPECT_EQ(testing::str(cache.at(3)->description()), "K");
   // The evicted order of B is still the caller's and still right.
   EXPECT_EQ(orders[0].use_count(), 1);
   EXPECT_TRUE(sortedBy(*orders[0], {b}));
@@ -142,12 +135,12 @@ TEST_F(MatchIndexCache, FiveKeySetsLeaveTheFourMostRecentAndOrdersOutliveTheirEn
   EXPECT_EQ(again.get(), orders[2].get());
   EXPECT_EQ(cache.at(0)->order().get(), orders[2].get());
   EXPECT_EQ(cache.count(), 4);
-  // C alone is cut from the most recent order that starts with C (C A).
+  // K alone is cut from the most recent order that starts with K (K A).
   auto cut = ask(cache, {c});
   EXPECT_NE(cut.get(), orders[1].get());
   EXPECT_TRUE(sortedBy(*cut, {c}));
   EXPECT_EQ(cache.count(), 4);
-  EXPECT_EQ(testing::str(cache.at(3)->description()), "C B");
+  EXPECT_EQ(testing::str(cache.at(3)->description()), "K B");
 }
 
 TEST_F(MatchIndexCache, CapacityZeroStoresNothingButTheOrderStaysTheCallers) {

@@ -538,16 +538,15 @@ TEST_F(MatrixAlgebra, SingularValues) {
   EXPECT_TRUE(isNA(out.elements()[0]));
 }
 
-// Six observations; A(t) = t + 1, B = A, C(t) = (t + 1)^2; the group is A,
-// B and C(-1).
+// Six observations; A(t) = t + 1, B = A, CS(t) = (t + 1)^2; the group is A,
+// B and CS(-1) (C is the page's coefficient vector).
 class MatrixAlgebraOnPage : public ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(6));
     a_ = series::constructNamed(vstring("A"), true, true, serieskind::kNumeric);
     b_ = series::constructNamed(vstring("B"), true, true, serieskind::kNumeric);
-    c_ = series::constructNamed(vstring("C"), true, true, serieskind::kNumeric);
+    c_ = series::constructNamed(vstring("CS"), true, true, serieskind::kNumeric);
     ASSERT_NE(c_, nullptr);
     for (int32_t t = 0; t < 6; ++t) {
       a_->elements()[t] = b_->elements()[t] = t + 1;
@@ -558,7 +557,7 @@ class MatrixAlgebraOnPage : public ThreadErrorFixture {
     (void)group_->addMember(b_, 0, false, -1, false, nullptr);
     (void)group_->addMember(c_, -1, false, -1, false, nullptr);
   }
-  testing::TestPage page_;
+  testing::TestPage page_{"u 6"};
   series* a_ = nullptr;
   series* b_ = nullptr;
   series* c_ = nullptr;
@@ -592,7 +591,7 @@ TEST_F(MatrixAlgebraOnPage, ObservationFromVectorIsCheckedBeforeWriting) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(a_->elements()[2], 10.0);
   EXPECT_EQ(b_->elements()[2], 20.0);
-  EXPECT_EQ(c_->elements()[1], 30.0) << "C(-1) at observation 2 is C's observation 1";
+  EXPECT_EQ(c_->elements()[1], 30.0) << "CS(-1) at observation 2 is CS's observation 1";
 
   // Observation 0 puts C(-1) before the page: nothing is written.
   group_->setObservationFromVector(v, 0);

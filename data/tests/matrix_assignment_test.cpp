@@ -204,8 +204,7 @@ TEST_F(MatrixAssignment, NullSourceReadOnlyDestinationAndSelfAssignment) {
 }
 
 TEST_F(MatrixAssignment, TypeErrorNamesBothKinds) {
-  TestPage page;
-  page->setRange(vsample(4));
+  TestPage page{"u 4"};
   coefficient c(4);
   ASSERT_TRUE(c.rename(vstring("C1"), true, true));
   series* s = series::constructNamed(vstring("S"), true, true, serieskind::kNumeric);
@@ -222,10 +221,6 @@ TEST_F(MatrixAssignment, TypeErrorNamesBothKinds) {
 // A page of seven observations and series on it.
 class SeriesConversions : public ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(7));
-  }
   series* named(const char* name, const std::vector<double>& values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
     EXPECT_NE(s, nullptr);
@@ -238,7 +233,7 @@ class SeriesConversions : public ThreadErrorFixture {
     return std::make_unique<sample>(&*page_, positions);
   }
 
-  TestPage page_;
+  TestPage page_{"u 7"};
   SettingsScope settings_;
 };
 
@@ -446,8 +441,7 @@ TEST_F(MatrixAssignment, RefusedResultsLeaveTheTargetBitForBitUnchanged) {
   threadErrorClear();
 
   // A page's own series keeps its shape.
-  TestPage page;
-  page->setRange(vsample(3));
+  TestPage page{"u 3"};
   series* s = series::constructNamed(vstring("S"), true, true, serieskind::kNumeric);
   const Snapshot seriesBefore = snapshotOf(*s);
   EXPECT_EQ(a.scalarOperation(2.0, s, '*'), nullptr);

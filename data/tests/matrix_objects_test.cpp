@@ -387,16 +387,13 @@ TEST_F(MatrixObjects, DisplayModeReadsThePage) {
   Matrix m(1, 1, true);
   m.displayFormatRecord()->settings[2] = 4;
   EXPECT_EQ(m.displayMode(), 4) << "without a page the stored mode stands";
-  TestPage page;
-  page->setRange(vsample(5));
+  TestPage page{"u 5"};
   EXPECT_EQ(m.displayMode(), 3) << "an undated page";
   m.displayFormatRecord()->settings[2] = 2;
   EXPECT_EQ(m.displayMode(), 1);
   m.displayFormatRecord()->settings[2] = 8;
   EXPECT_EQ(m.displayMode(), 8);
-  vsample quarterly(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-  (void)quarterly.setCount(8);
-  page->setRange(quarterly);
+  TestPage quarterly{"q 1990q1 1991q4"};  // the active page from here on
   m.displayFormatRecord()->settings[2] = 2;
   EXPECT_EQ(m.displayMode(), 2) << "a quarterly page keeps the stored mode";
 }

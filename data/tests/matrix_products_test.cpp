@@ -252,7 +252,8 @@ class ThreadedCrossProduct : public ThreadErrorFixture {
   // k series of n observations with values that do not repeat, and every
   // seventh observation left out of the sample.
   void build(int32_t n, int32_t k) {
-    page_->setRange(vsample(n));
+    page_.reset();  // first, so that the old page's end leaves the new one active
+    page_ = std::make_unique<TestPage>(testing::undatedOf(n));
     for (int32_t j = 0; j < k; ++j) {
       const std::string name = "X" + std::to_string(j);
       series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
@@ -264,7 +265,7 @@ class ThreadedCrossProduct : public ThreadErrorFixture {
       if (t % 7 != 3) included_.push_back(t);
     }
     IntVector positions = IntVector::overData(included_.data(), static_cast<int32_t>(included_.size()));
-    sample_ = std::make_unique<sample>(&*page_, positions);
+    sample_ = std::make_unique<sample>(&page_->page(), positions);
   }
   // X'X over the included observations, summed in extended precision.
   long double reference(int32_t i, int32_t j) const {
@@ -299,7 +300,7 @@ class ThreadedCrossProduct : public ThreadErrorFixture {
     EXPECT_NEAR(weighted.elementValue(0, 1), expected, 1e-12 * std::fabs(expected));
   }
 
-  TestPage page_;
+  std::unique_ptr<TestPage> page_;
   std::vector<series*> members_;
   std::vector<int32_t> included_;
   std::unique_ptr<sample> sample_;
@@ -328,8 +329,7 @@ TEST_F(ThreadedCrossProduct, ASeriesIsOneColumnAndAShortTargetIsRefused) {
 }
 
 TEST_F(MatrixProducts, WeightedCrossProductOfAMatrixAgainstNumpy) {
-  TestPage page;
-  page->setRange(vsample(100));
+  TestPage page{"u 100"};
   series* w = series::constructNamed(vstring("W"), true, true, serieskind::kNumeric);
   const Block& weights = fixture("w");
   std::copy(weights.values.begin(), weights.values.end(), w->elements());

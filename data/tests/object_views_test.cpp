@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,18 +103,18 @@ class ObjectViews : public ::testing::Test {
  protected:
   void SetUp() override {
     threadErrorClear();
-    setQuarterlyPage(10);
+    usePage("q 1990q1 1992q2");
   }
   void TearDown() override {
     threadErrorClear();
     theCommandProcessor().setInProgram(false);
   }
 
-  // Ten quarters from 1990Q1 (frequency 12), or an annual page (frequency 1).
-  void setQuarterlyPage(int32_t n, int32_t frequency = 12) {
-    vsample range(frequency, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(n);
-    page_->setRange(range);
+  // A new workfile of the WFCREATE specification in place of the last.
+  void usePage(const std::string& spec) {
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(spec);
+    page_ = &made_->page();
   }
 
   // Runs a line as a program line; the error it leaves, pending or shown.
@@ -150,7 +151,8 @@ class ObjectViews : public ::testing::Test {
     return Matrix::constructNamed(vstring(name), columns, rows, true, true, true);
   }
 
-  testing::TestPage page_;
+  std::optional<testing::TestPage> made_;
+  workfile* page_ = nullptr;
   ShownViews windows_;
 };
 
@@ -489,7 +491,8 @@ TEST_F(ObjectViews, SeasonalAdjustmentFrontEnd) {
   g->setNAAt(4);
   EXPECT_EQ(run("DO gdpgrowth.seas(m) other").error, 99);
 
-  setQuarterlyPage(10, 1);
+  usePage("a 1990 1999");
+  ASSERT_NE(addSeries("GDPGROWTH"), nullptr);
   EXPECT_EQ(run("DO gdpgrowth.seas(m)").error, 403);
 }
 

@@ -79,7 +79,9 @@ TEST(PageValues, CommandNumbersReadFromAnObjectOfThePage) {
 }
 
 TEST(PageValues, ParamStatementSetsCoefficientElements) {
-  TestPage page;
+  // Bare: a five-element C of the test's own, whose bounds the cases reach,
+  // where a made page has its fixed built-in one.
+  testing::BarePage page;
   coefficient* c = placed(new coefficient(5), "C");
   coefficient* b = placed(new coefficient(2), "B");
   placed(new Matrix(1, 2, true), "M");

@@ -29,13 +29,7 @@ namespace {
 
 class SeriesConverters : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    testing::ThreadErrorFixture::SetUp();
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual from 1990
-    (void)range.setCount(4);
-    page_->setRange(range);
-  }
-  testing::TestPage page_;
+  testing::TestPage page_{"a 1990 1993"};
 };
 
 std::string cellText(const std::vector<char>& cells, int32_t width, int32_t i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@ namespace {
 using testing::str;
 using testing::TestPage;
 
-constexpr int32_t k19900101 = 726467;
 constexpr int32_t kAnnual = 10;
 constexpr int32_t kSemiAnnual = 11;
 constexpr int32_t kQuarterly = 12;
@@ -37,10 +37,23 @@ class SeriesDisplay : public testing::ThreadErrorFixture {
     ThreadErrorFixture::SetUp();
     usePage(kQuarterly, 6);
   }
+  // `count` periods of the frequency from 1990.
   void usePage(int32_t frequency, int32_t count) {
-    vsample range(frequency, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(count);
-    page_->setRange(range);
+    const int32_t last = count - 1;
+    std::string spec;
+    switch (frequency) {
+      case kAnnual: spec = testing::annualFrom1990(count); break;
+      case kQuarterly: spec = testing::quarterlyFrom1990(count); break;
+      case kSemiAnnual:
+        spec = "s 1990s1 " + std::to_string(1990 + last / 2) + "s" + std::to_string(last % 2 + 1);
+        break;
+      default:
+        ASSERT_EQ(frequency, kMonthly);
+        spec = "m 1990m1 " + std::to_string(1990 + last / 12) + "m" + std::to_string(last % 12 + 1);
+    }
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(spec);
+    page_ = &made_->page();
   }
   series* named(const char* name, const std::vector<double>& values) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
@@ -54,7 +67,8 @@ class SeriesDisplay : public testing::ThreadErrorFixture {
     return out;
   }
 
-  TestPage page_;
+  std::optional<TestPage> made_;
+  workfile* page_ = nullptr;
 };
 
 MATCHER_P(NearValues, expected, "") {
@@ -224,7 +238,8 @@ TEST_F(SeriesDisplay, ShiftedExpressionTexts) {
 
   series* x = named("GDP", std::vector<double>(10, 1.0));
   EXPECT_EQ(str(x->shiftedText(-1, 1)), "D(GDP(-1))");
-  series* constant = series::constructNamed(vstring(kConstantSeriesName), false, true, serieskind::kNumeric);
+  // The constant series a created page makes among its built-in objects.
+  auto* constant = dynamic_cast<series*>(page_->constantSeries());
   ASSERT_NE(constant, nullptr);
   EXPECT_EQ(str(constant->shiftedText(-1, 1)), "C");
 }
@@ -254,7 +269,7 @@ TEST_F(SeriesDisplay, ConversionTextsAndSpecifications) {
 TEST_F(SeriesDisplay, RequireNumericSeries) {
   series* x = named("X", {});
   EXPECT_EQ(requireNumericSeries(x, true, true), 1);
-  testing::TestObject* alpha = page_.add("NAMES", typecode::kAlpha, typecode::kAlpha);
+  testing::TestObject* alpha = made_->add("NAMES", typecode::kAlpha, typecode::kAlpha);
   ASSERT_NE(alpha, nullptr);
   EXPECT_EQ(requireNumericSeries(alpha, false, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -262,7 +277,7 @@ TEST_F(SeriesDisplay, RequireNumericSeries) {
   EXPECT_THAT(0, HasPendingError(kAlphaInSpecification));
   EXPECT_EQ(str(threadErrorRecord().detail), "- NAMES\r\n\r\n@EXPAND can convert to catagorical dummies");
   threadErrorClear();
-  testing::TestObject* table = page_.add("T", 5, 5);
+  testing::TestObject* table = made_->add("T", 5, 5);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(requireNumericSeries(table, true, true), 0);
   EXPECT_THAT(0, HasPendingError(kAlphaOrLinkInSpecification));

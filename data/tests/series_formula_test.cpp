@@ -59,12 +59,11 @@ class FormulaSeries : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(5));
     x_ = addSeries("X", {1, 2, 3, 4, 5});
     y_ = addSeries("Y", {0, 0, 0, 0, 0});
   }
 
-  TestPage page_;
+  TestPage page_{"u 5"};
   series* x_ = nullptr;
   series* y_ = nullptr;
 };
@@ -377,8 +376,7 @@ TEST_F(FormulaSeries, RefreshOnLoadAsksOnceForDatabaseLinks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TestPage page;
-    page->setRange(vsample(5));
+    TestPage page{"u 5"};
     int32_t asked = 0;
     std::unique_ptr<DatabaseLinks> previous;
     if (c.installService)
@@ -442,19 +440,20 @@ class PooledFormula : public testing::ThreadErrorFixture {
 
   // The formula over n observations: its values and the parts used.
   std::pair<std::vector<double>, int32_t> compute(int32_t n, const char* formula) {
-    page_->setRange(vsample(n));
+    page_.reset();  // first, so that the old page's end leaves the new one active
+    page_ = std::make_unique<TestPage>(testing::undatedOf(n));
     series* x = addSeries("X", {});
     for (int32_t i = 0; i < n; ++i) x->elements()[i] = 1.0 + (i % 977) * 0.37;
     series* y = addSeries("Y", {});
     y->setFormulaText(vstring(formula));
     EXPECT_EQ(currentThreadErrorCode(), 0);
     auto result = std::make_pair(valuesOf(y), specOf(y)->lastPartCount());
-    EXPECT_TRUE(page_->changeObjectName(*y, nullptr, true, nullptr));
-    EXPECT_TRUE(page_->changeObjectName(*x, nullptr, true, nullptr));
+    EXPECT_TRUE(page_->page().changeObjectName(*y, nullptr, true, nullptr));
+    EXPECT_TRUE(page_->page().changeObjectName(*x, nullptr, true, nullptr));
     return result;
   }
 
-  TestPage page_;
+  std::unique_ptr<TestPage> page_;
   std::unique_ptr<ThreadPool> previous_;
 };
 

@@ -14,8 +14,8 @@
 
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
-#include "data/tests/matrix_test_support.h"
 #include "data/series/series_alpha.h"
+#include "data/tests/matrix_test_support.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
@@ -24,13 +24,11 @@
 #include "runtime/display_format.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/records/save_choices.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -43,12 +41,8 @@ using testing::TestPage;
 // Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
 constexpr int32_t k19890701 = 726283;
 constexpr int32_t k19900101 = 726467;
-constexpr int32_t k19910101 = 726832;
-constexpr int32_t k19920101 = 727197;
-constexpr int32_t k19930101 = 727563;
 
 constexpr int32_t kQuarterly = 12;
-constexpr int32_t kAnnual = 10;
 
 vsample rangeOf(int32_t frequency, int32_t startDay, int32_t count) {
   vsample range(frequency, DatePair{startDay, 0}, DatePair{startDay, 0}, nullptr);
@@ -365,39 +359,16 @@ TEST_F(QuarterlyPage, SaveChoices) {
   EXPECT_TRUE(ui->unexpectedMessages().empty());
 }
 
-// Two countries over 1990-1993, annual: country 1 in observations 0-3,
-// country 2 in 4-7, dated by a date identifier series.
+// Two countries over 1990-1993, annual, made as WFCREATE makes a dated
+// panel: country 1 in observations 0-3, country 2 in 4-7.
 class PanelPage : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(rangeOf(kAnnual, k19900101, 8));
-    identifier("DATEID",
-               {k19900101, k19910101, k19920101, k19930101, k19900101, k19910101, k19920101, k19930101});
-    identifier("COUNTRY", {1, 1, 1, 1, 2, 2, 2, 2});
-    auto structure = std::make_unique<WFStructure>(&*page_);
-    WFIrregular& ids = structure->ensureIrregular();
-    ASSERT_TRUE(ids.setStoredIdentifiers(2, 0));
-    ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
-    ids.setStoredSlot(1, vstring("COUNTRY"), 0);
-    ids.bindNames(*page_);
-    auto index = std::make_unique<ObsIndexMap>(8);
-    const std::vector<int32_t> periods = {0, 1, 2, 3, 0, 1, 2, 3};
-    const std::vector<int32_t> countries = {0, 0, 0, 0, 1, 1, 1, 1};
-    ASSERT_TRUE(index->addLevel(periods, 4));
-    ASSERT_TRUE(index->addLevel(countries, 2));
-    ids.setPanelIndex(std::move(index));
-    structure->setIndexed(true);
-    page_->setStructure(std::move(structure));
     ASSERT_EQ(page_->structure().crossSectionCount(), 2);
   }
-  void identifier(const char* name, const std::vector<double>& values) {
-    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
-    ASSERT_NE(s, nullptr);
-    setValues(*s, values);
-  }
 
-  TestPage page_;
+  TestPage page_{"a 1990 1993 2"};
 };
 
 TEST_F(PanelPage, FirstAndLastPeriodsWithValues) {

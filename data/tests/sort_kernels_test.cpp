@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,6 @@ using testing::TextCells;
 using testing::str;
 using testing::TestPage;
 
-constexpr int32_t kAnnual = 10;
 constexpr double kUntouched = -7;
 
 std::vector<double> valuesOf(const BaseMatrix& m) {
@@ -67,10 +67,11 @@ std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
 
 class Kernels : public testing::ThreadErrorFixture {
  protected:
+  // `count` years from 1990.
   void usePage(int32_t count) {
-    vsample range(kAnnual, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(count);
-    page_->setRange(range);
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(testing::annualFrom1990(count));
+    page_ = &made_->page();
   }
   series* named(const char* name, const std::vector<double>& values) {
     if (page_->range().obsCount() != static_cast<int32_t>(values.size()))
@@ -82,7 +83,8 @@ class Kernels : public testing::ThreadErrorFixture {
   }
   const vsample& whole() { return page_->range(); }
 
-  TestPage page_;
+  std::optional<TestPage> made_{std::in_place};
+  workfile* page_ = &made_->page();
 };
 
 TEST_F(Kernels, RanksOfASeriesUnderEveryTieRule) {
@@ -311,7 +313,8 @@ TEST_F(Kernels, PowerTransforms) {
   EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{2, 0.25, 0.125, 16}));
   x->powerTransform(3, 2.0, &whole());
   EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{4, 0.0625, 0.015625, 256}));
-  series* constant = series::constructNamed(vstring(kConstantSeriesName), false, true, serieskind::kNumeric);
+  // The constant series a created page makes among its built-in objects.
+  auto* constant = dynamic_cast<series*>(page_->constantSeries());
   ASSERT_NE(constant, nullptr);
   constant->powerTransform(1, 0.0, nullptr);
   EXPECT_THAT(0, HasPendingError(kCannotBeModified));

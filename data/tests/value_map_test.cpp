@@ -326,13 +326,7 @@ TEST_F(ValueMapRecords, DamagedRecordsBuildNoMap) {
 
 class PageMaps : public ValueMaps {
  protected:
-  void SetUp() override {
-    ValueMaps::SetUp();
-    vsample range(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);  // annual from 1990
-    (void)range.setCount(4);
-    page_->setRange(range);
-  }
-  TestPage page_;
+  TestPage page_{"a 1990 1993"};
   testing::ScopedScriptedUi ui_;
 };
 
@@ -380,8 +374,7 @@ TEST_F(PageMaps, SeriesAttachByNameAndLoseDeletedMaps) {
 }
 
 TEST_F(ValueMaps, SeriesThatUseTheMapGatherIntoAGroup) {
-  testing::TestPage page;
-  page->setRange(vsample(4));
+  testing::TestPage page{"u 4"};
   ValMap* map = ValMap::constructNamed(vstring("SEXMAP"), true, true);
   ASSERT_NE(map, nullptr);
   series* a = series::constructNamed(vstring("A"), true, true, serieskind::kNumeric);

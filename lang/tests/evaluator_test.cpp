@@ -214,10 +214,10 @@ TEST_F(EvaluatorTest, EqualityWithNAIsRewrittenOnTheNode) {
 TEST_F(EvaluatorTest, MatrixComparisonsTestEveryElement) {
   addMatrix("A", 2, 1, {1, 2});
   addMatrix("B", 2, 1, {1, 2});
-  addMatrix("C", 1, 2, {1, 2});
+  addMatrix("R", 1, 2, {1, 2});
   EXPECT_EQ(run("= a = b").number, 1.0);
   EXPECT_EQ(run("= a <> b").number, 0.0);
-  EXPECT_EQ(run("= a = c").number, 0.0);  // shapes differ
+  EXPECT_EQ(run("= a = r").number, 0.0);  // shapes differ
   EXPECT_EQ(run("= a > 0").number, 1.0);
   EXPECT_EQ(run("= a > 1").number, 0.0);
   EXPECT_EQ(run("= a and b").error, 130);
@@ -545,10 +545,7 @@ TEST_F(EvaluatorTest, ListsCopiesAndIndexedMemberNames) {
 }
 
 TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
-  // Eight quarters from 1990Q1.
-  vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-  (void)range.setCount(8);
-  page_->setRange(range);
+  testing::TestPage quarters{"q 1990q1 1991q4"};  // the active page from here on
   seriesAlpha* a = seriesAlpha::constructNamed(0, vstring("A"), true, true);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(run("a(2) = \"two\"").error, 0);
@@ -568,10 +565,9 @@ TEST_F(EvaluatorTest, SeriesObservationsByIndex) {
 }
 
 TEST_F(EvaluatorTest, ConvertReadsASeriesOverItsSampleArgumentAndLag) {
-  // Eight quarters from 1990Q1; Y holds 1..8.
-  vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-  (void)range.setCount(8);
-  page_->setRange(range);
+  // Eight quarters from 1990Q1, the active page from here on; Y holds 1..8.
+  testing::TestPage quarters{"q 1990q1 1991q4"};
+  const vsample& range = quarters->range();
   series* y = series::constructNamed(vstring("Y"), true, true, 0);
   ASSERT_NE(y, nullptr);
   for (int32_t t = 0; t < 8; ++t) y->elements()[t] = t + 1.0;

@@ -23,7 +23,7 @@ class ExpressionExpansionTest : public ::testing::Test {
     y_ = page_.add("Y", 44);
     setDefiningFormula(y_, "a+b");
     auto c = Scalar::constructWithValue(-2.0);
-    ASSERT_TRUE(c->rename(vstring("C"), true, true));
+    ASSERT_TRUE(c->rename(vstring("K"), true, true));  // C is the page's coefficient vector
     c.release();
     Matrix* m = Matrix::constructNamed(vstring("M"), 3, 2, true, true, true);
     for (int32_t j = 0; j < 3; ++j) {
@@ -50,7 +50,7 @@ TEST_F(ExpressionExpansionTest, ScalarsFoldIntoTheSignBeforeThem) {
     const char* text;
     const char* expanded;
   } rows[] = {
-      {"a+c", "a-2"}, {"a-c", "a+2"}, {"a*c", "a*-2"}, {"(-c)", "(2)"}, {"c", "-2"},
+      {"a+k", "a-2"}, {"a-k", "a+2"}, {"a*k", "a*-2"}, {"(-k)", "(2)"}, {"k", "-2"},
   };
   for (const Row& r : rows) EXPECT_EQ(expand(r.text, 0), r.expanded) << r.text;
 }
@@ -79,7 +79,7 @@ TEST_F(ExpressionExpansionTest, MatrixElementsAndDefinitions) {
   EXPECT_EQ(out, "23");
   EXPECT_FALSE(expandExpression("m(9,9)", out, 0, false, true, true, false));
   EXPECT_EQ(out, "m(9,9)");
-  EXPECT_FALSE(expandExpression("c+1", out, 0, false, true, true, false)) << "a scalar alone is no change";
+  EXPECT_FALSE(expandExpression("k+1", out, 0, false, true, true, false)) << "a scalar alone is no change";
   EXPECT_EQ(expand("2*y", 0, true), "2*(a+b)");
   EXPECT_EQ(expand("y+1", 0, true), "a+b+1");
   EXPECT_EQ(expand("y", -1, true), "a(-1)+b(-1)");

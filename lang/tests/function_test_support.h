@@ -52,10 +52,7 @@ class FunctionPageTest : public ::testing::Test, protected StatementParsing {
 
   void SetUp() override {
     threadErrorClear();
-    // Quarters from 1990Q1, as WFCREATE makes them.
-    const int32_t last = observations() - 1;
-    const std::string end = std::to_string(1990 + last / 4) + "q" + std::to_string(last % 4 + 1);
-    created_ = std::make_unique<CreatedWorkfile>("q 1990q1 " + end);
+    created_ = std::make_unique<CreatedWorkfile>(quarterlyFrom1990(observations()));
     page_ = &created_->page();
   }
   void TearDown() override {

@@ -20,9 +20,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/thread_error.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -37,18 +35,12 @@ struct WindowCase {
 
 #include "data/window_statistics_reference.inc"
 
-// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kQuarterly = 12;
 constexpr int32_t kObs = 12;
 
 class LagFunctions : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(kObs);
-    page_->setRange(range);
     addSeries("X", kX);
     addSeries("Y", kY);
     addSeries("Z", kZ);
@@ -110,7 +102,7 @@ class LagFunctions : public testing::ThreadErrorFixture {
     }
   }
 
-  TestPage page_;
+  TestPage page_{"q 1990q1 1992q4"};
 };
 
 TEST_F(LagFunctions, LagPolynomialListings) {
@@ -342,7 +334,7 @@ TEST_F(LagFunctions, ErrorCodesCarriedByAnExpressionArgumentAreRaised) {
 }
 
 TEST_F(LagFunctions, WindowsStayInsideTheCrossSection) {
-  TestPage panelPage;
+  TestPage panelPage{testing::kPanelPageSpec};
   // Cross-section 0 holds observations 0-4, cross-section 1 observations 5-11.
   testing::structureAsTwoCrossSections(panelPage);
   if (::testing::Test::HasFatalFailure()) return;

@@ -89,7 +89,7 @@ class MathFunctionsTest : public ::testing::Test, protected testing::StatementPa
     return out;
   }
 
-  testing::TestPage page_;
+  testing::TestPage page_{"u 3"};
   std::unique_ptr<ParseNode> tree_;
   NodeValue value_;
   std::string subject_, detail_;
@@ -259,7 +259,6 @@ TEST_F(MathFunctionsTest, KindsTheElementFormRefusesOrKeeps) {
 }
 
 TEST_F(MathFunctionsTest, ANumberAMatrixElementAndASeriesObservationAgree) {
-  page_->setRange(vsample(3));
   series* y = series::constructNamed(vstring("Y"), true, true, 0);
   ASSERT_NE(y, nullptr);
   y->elements()[0] = 0.25;
@@ -327,7 +326,6 @@ TEST_F(MathFunctionsTest, RandomFillsDrawIntoTheirTarget) {
 
   // A series is filled over the whole page; a formula series keeps the
   // values its formula gives.
-  page_->setRange(vsample(3));
   series* y = series::constructNamed(vstring("Y"), true, true, 0);
   series* f = series::constructNamed(vstring("F"), true, true, 0);
   ASSERT_NE(y, nullptr);

@@ -81,13 +81,7 @@ class Printable final : public nobject {
 
 class CommandRoute : public ::testing::Test {
  protected:
-  void SetUp() override {
-    threadErrorClear();
-    // Eight quarters from 1990Q1.
-    vsample range(12, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-    (void)range.setCount(8);
-    page_->setRange(range);
-  }
+  void SetUp() override { threadErrorClear(); }
   void TearDown() override {
     threadErrorClear();
     defaultGroup() = nullptr;
@@ -136,7 +130,7 @@ class CommandRoute : public ::testing::Test {
     return findAs<Table>(name);
   }
 
-  testing::TestPage page_;
+  testing::TestPage page_{"q 1990q1 1991q4"};  // eight quarters
   ShownObjects windows_;
 };
 

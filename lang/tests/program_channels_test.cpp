@@ -170,9 +170,7 @@ TEST_F(SaveLogTest, TextObjectTakesTheLogIntoThePage) {
   EXPECT_EQ(currentThreadErrorCode(), 2297) << "no page";
   threadErrorClear();
 
-  testing::TestPage page;
-  ASSERT_NE(page.add("RESID", typecode::kSeries), nullptr);
-  ASSERT_NE(page.add("C", typecode::kCoefficientVector), nullptr);
+  testing::TestPage page;  // with its RESID and C, as WFCREATE makes them
   ASSERT_NE(page.add("OLD", typecode::kSeries), nullptr);
   const auto textOf = [&](const char* name) -> std::string {
     const auto* t = dynamic_cast<const TextObject*>(page->findObject(vstring(name), 0, false));

@@ -158,7 +158,7 @@ TEST_F(ProgramInterpreterTest, SubroutinesBindArgumentsByReferenceAndKeepLocalVa
   EXPECT_EQ(runFile("calls.prg"), 0) << lastMessage();
   EXPECT_EQ(scalar("FACT5"), 120);
   EXPECT_EQ(scalar("G"), 7) << "the LOCAL subroutine's !g is its own";
-  EXPECT_EQ(scalar("C"), 2);
+  EXPECT_EQ(scalar("BUMPED"), 2);
   EXPECT_EQ(scalar("SEENGLOBAL"), 7) << "a global subroutine sees and makes global variables";
   EXPECT_EQ(text("S"), "before!");
   EXPECT_EQ(text("V"), "abc!");
@@ -466,8 +466,6 @@ void deleteNamedObjects(CommandProcessor& p) {
 }
 
 TEST_F(ProgramInterpreterTest, ALocalSubroutineStillReachesThePagesCoefficients) {
-  page_->createBuiltInObjects();
-  ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(run("c(2) = 7\n"
                 "!got = 0\n"
                 "call s(!got)\n"

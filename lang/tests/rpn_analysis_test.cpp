@@ -32,13 +32,13 @@ class CodeAnalysis : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(6));
     for (const char* name : {"X", "Y", "Z"}) {
       series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
       ASSERT_NE(s, nullptr);
       for (int32_t i = 0; i < 6; ++i) s->elements()[i] = i + 1;
     }
-    coefficient* c = coefficient::constructNamed(vstring("C"), 750, true, true);
+    coefficient* c =
+        dynamic_cast<coefficient*>(page_->coefficients());  // the page's own, as WFCREATE makes it
     ASSERT_NE(c, nullptr);
   }
 
@@ -46,7 +46,7 @@ class CodeAnalysis : public testing::ThreadErrorFixture {
     ASSERT_TRUE(compileExpression(e, vstring(text), flags)) << text << " error " << currentThreadErrorCode();
   }
 
-  TestPage page_;
+  TestPage page_{"u 6"};
 };
 
 TEST_F(CodeAnalysis, LinearityInTheCoefficients) {

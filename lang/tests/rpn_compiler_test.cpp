@@ -34,23 +34,16 @@ using rpncompile::kImplicit;
 using rpncompile::kNormalise;
 using testing::TestPage;
 
-// Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kQuarterly = 12;
-
 class CompilerTest : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(8);
-    page_->setRange(range);
     for (const char* name : {"X", "Y", "Z"}) {
       series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
       ASSERT_NE(s, nullptr);
       for (int32_t i = 0; i < 8; ++i) s->elements()[i] = i + 1.0;
     }
-    ASSERT_NE(coefficient::constructNamed(vstring("C"), 750, true, true), nullptr);
+    ASSERT_NE(page_->coefficients(), nullptr);  // C, as WFCREATE makes it
     auto* sc = new Scalar(2.5);
     ASSERT_TRUE(sc->rename(vstring("SC"), true, true));
     Vector* v = Vector::constructNamed(vstring("V"), 3, true, true, true, true);
@@ -73,7 +66,7 @@ class CompilerTest : public testing::ThreadErrorFixture {
     return dumpCode(e);
   }
 
-  TestPage page_;
+  TestPage page_{"q 1990q1 1991q4"};
 };
 
 TEST_F(CompilerTest, AssignmentCodeBlock) {
@@ -175,7 +168,7 @@ TEST_F(CompilerTest, EveryCompileError) {
       {"m(1)", 0, 428},
       {"c()", 0, 428},
       {"x(1, 2)", 0, 428},
-      {"c(751)", 0, 132},
+      {"c(752)", 0, 132},  // one past the built-in C
       {"nobody.@x", 0, 6},
       {"[ar(1)", 0, 701},
       {"x + ]", 0, 701},
@@ -207,7 +200,7 @@ TEST_F(CompilerTest, CallerSwitchesAndPageKinds) {
   EXPECT_EQ(compiled("@mav(x, 3)", 0, strict), "error 1783");
 
   // Date parts and seasons need a dated quarterly or monthly page.
-  page_->setRange(vsample(10));
+  testing::TestPage undated{"u 10"};  // the active page from here on
   EXPECT_EQ(compiled("@year"), "error 473");
   EXPECT_EQ(compiled("@seas(1)"), "error 35");
   EXPECT_EQ(compiled("@date + @trend"), "DATE 0, OBSNUM 0, ADD")

@@ -39,10 +39,9 @@ class Drivers : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(8));
     x_ = addSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
     y_ = addSeries("Y", {0, 0, 0, 0, 0, 0, 0, 0});
-    c_ = coefficient::constructNamed(vstring("C"), 750, true, true);
+    c_ = dynamic_cast<coefficient*>(page_->coefficients());  // the page's own, as WFCREATE makes it
     ASSERT_NE(c_, nullptr);
   }
 
@@ -57,7 +56,7 @@ class Drivers : public testing::ThreadErrorFixture {
     return {s->elements(), s->elements() + n};
   }
 
-  TestPage page_;
+  TestPage page_{"u 8"};
   series* x_ = nullptr;
   series* y_ = nullptr;
   coefficient* c_ = nullptr;
@@ -388,7 +387,6 @@ class ThreadedDrivers : public testing::ThreadErrorFixture {
 
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(kObs));
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     y_ = series::constructNamed(vstring("Y"), true, true, serieskind::kNumeric);
     for (int32_t i = 0; i < kObs; ++i) x_->elements()[i] = 1.0 + (i % 977) * 0.37;
@@ -406,7 +404,7 @@ class ThreadedDrivers : public testing::ThreadErrorFixture {
     return {y_->elements(), y_->elements() + kObs};
   }
 
-  TestPage page_;
+  TestPage page_{testing::undatedOf(kObs)};
   series* x_ = nullptr;
   series* y_ = nullptr;
   std::unique_ptr<ThreadPool> previous_;

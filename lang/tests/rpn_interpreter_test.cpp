@@ -15,25 +15,20 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/tests/panel_page_support.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
 namespace {
 
 using testing::TestPage;
-
-// Day number of 1990-01-01 (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
-constexpr int32_t kQuarterly = 12;
 
 struct Outcome {
   double value = 0;
@@ -44,13 +39,11 @@ class Interpreter : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    vsample range(kQuarterly, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-    (void)range.setCount(8);
-    page_->setRange(range);
     addSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
     addSeries("Y", {2, 0, NA, -1, 0.5, 3, 1, 4});
     addSeries("Z", {4, 3, 2, 1, 8, 7, 6, 5});
-    coefficient* c = coefficient::constructNamed(vstring("C"), 750, true, true);
+    coefficient* c =
+        dynamic_cast<coefficient*>(page_->coefficients());  // the page's own, as WFCREATE makes it
     ASSERT_NE(c, nullptr);
     c->elements()[0] = 0.5;
     c->elements()[1] = -1.25;
@@ -81,7 +74,7 @@ class Interpreter : public testing::ThreadErrorFixture {
     return o;
   }
 
-  TestPage page_;
+  TestPage page_{"q 1990q1 1991q4"};
 };
 
 struct Case {
@@ -303,20 +296,10 @@ TEST_F(Interpreter, RandomDrawsAreRecordedAndReplayedInOrder) {
 }
 
 TEST_F(Interpreter, LagsStayInsideTheCrossSectionOnAPanelPage) {
-  TestPage panelPage;
-  panelPage->setRange(vsample(7));
-  auto structure = std::make_unique<WFStructure>(&*panelPage);
-  WFIrregular& ids = structure->ensureIrregular();
-  ASSERT_TRUE(ids.setStoredIdentifiers(2, 0));
-  ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
-  ids.setStoredSlot(1, vstring("COUNTRY"), idflag::kOwnedSeries);
+  TestPage panelPage{"u 7"};
   // Cross-section 0 holds observations 0-2, cross-section 1 observations 3-6.
-  auto index = std::make_unique<ObsIndexMap>(7);
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 1, 2, 0, 1, 2, 3}, 4));
-  ASSERT_TRUE(index->addLevel(std::vector<int32_t>{0, 0, 0, 1, 1, 1, 1}, 2));
-  ids.setPanelIndex(std::move(index));
-  structure->setIndexed(true);
-  panelPage->setStructure(std::move(structure));
+  testing::structureAsCrossSections(panelPage, {3, 4});
+  if (HasFatalFailure()) return;
   addSeries("W", {10, 11, 12, 20, 21, 22, 23});
 
   struct PanelCase {

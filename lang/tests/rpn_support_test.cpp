@@ -110,14 +110,13 @@ class ExpressionObject : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(10));
     for (const char* name : {"X", "Y"}) {
       series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
       ASSERT_NE(s, nullptr);
       for (int32_t i = 0; i < 10; ++i) s->elements()[i] = 10.0 * i;
     }
   }
-  TestPage page_;
+  TestPage page_{"u 10"};
 };
 
 TEST_F(ExpressionObject, ParameterStorageGrowsWithNA) {

@@ -167,7 +167,6 @@ class CompiledEquationRoots : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(5));
     y_ = series::constructNamed(vstring("Y"), true, true, serieskind::kNumeric);
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     for (int32_t i = 0; i < 5; ++i) {
@@ -175,7 +174,7 @@ class CompiledEquationRoots : public testing::ThreadErrorFixture {
       x_->elements()[i] = i;
     }
   }
-  TestPage page_;
+  TestPage page_{"u 5"};
   series* y_ = nullptr;
   series* x_ = nullptr;
 };
@@ -276,8 +275,7 @@ TEST_F(Annuities, ExpressionsReachThemInEveryArity) {
   EXPECT_EQ(rpn::opcodeName(25348), "PV");
   EXPECT_EQ(rpn::opcodeName(25362), "NPER4");
   EXPECT_EQ(rpn::opcodeName(25368), "NPER5");
-  TestPage page;
-  page->setRange(vsample(3));
+  TestPage page{"u 3"};
   struct Case {
     const char* text;
     double value;

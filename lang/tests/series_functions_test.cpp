@@ -23,9 +23,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/thread_error.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -130,7 +128,7 @@ TEST_F(SeriesFunctions, NumberResultsMatchTheReference) {
 }
 
 TEST_F(SeriesFunctions, RunningStatisticsRestartInEveryCrossSection) {
-  TestPage panelPage;
+  TestPage panelPage{testing::kPanelPageSpec};
   // Cross-section 0 holds observations 0-4, cross-section 1 observations 5-11.
   testing::structureAsTwoCrossSections(panelPage);
   if (::testing::Test::HasFatalFailure()) return;

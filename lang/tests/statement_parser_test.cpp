@@ -56,7 +56,7 @@ class StatementParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     threadErrorClear();
-    for (const char* name : {"X", "Y", "A", "B", "C", "M"}) page_.add(name, 44);
+    for (const char* name : {"X", "Y", "A", "B", "W", "M"}) page_.add(name, 44);
     page_.add("EQ1", 3);
   }
   void TearDown() override {
@@ -105,10 +105,10 @@ TEST_F(StatementParserTest, BuildsTheTreeOfEachStatementForm) {
       {"x = y(2) + 1", "=(X! +(259(Y 2) 1))"},
       {"x = y(1, 2)", "=(X! 259(Y 1 2))"},
       // Operators, their precedence and grouping.
-      {"x = a and b or c", "=(X! 275(276(A B) C))"},
-      {"x = a or b and c", "=(X! 275(A 276(B C)))"},
+      {"x = a and b or w", "=(X! 275(276(A B) W))"},
+      {"x = a or b and w", "=(X! 275(A 276(B W)))"},
       {"x = not a = b", "=(X! 271(277(A) B))"},
-      {"a = b = c", "=(A! 271(B C))"},
+      {"a = b = w", "=(A! 271(B W))"},
       {"= a + 1 >= b * 2", "267(269(+(A 1) *(B 2)))"},
       {"= a <= b", "267(270(A B))"},
       {"= a == 1 or a <> 2 and not b", "267(275(271(A 1) 276(272(A 2) 277(B))))"},

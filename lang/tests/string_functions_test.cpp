@@ -146,9 +146,7 @@ TEST_F(StringFunctionsTest, WordSplitMakesOneRowPerWord) {
 }
 
 TEST_F(StringFunctionsTest, WordExpandListsSeriesThroughThePattern) {
-  vsample range(1, DatePair{726467, 0}, DatePair{726467, 0}, nullptr);
-  (void)range.setCount(4);
-  page_->setRange(range);
+  testing::TestPage page{"u 4"};  // the active page from here on
   ASSERT_NE(series::constructNamed(vstring("X"), true, true, 0), nullptr);
   ASSERT_NE(seriesAlpha::constructNamed(0, vstring("NAMES"), true, true), nullptr);
   Matrix::constructNamed(vstring("M"), 1, 1, true, true, true);

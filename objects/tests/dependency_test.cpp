@@ -234,7 +234,7 @@ TEST(Dependencies, FailedUpdatesAreShownOnceAndThePendingErrorSurvives) {
   SeriesLike* x = addSeries("X");
   SeriesLike* a = addFormula(page, "A", {x});
   SeriesLike* b = addFormula(page, "B", {x});
-  SeriesLike* c = addFormula(page, "C", {x});
+  SeriesLike* c = addFormula(page, "W", {x});  // C is the page's coefficient vector
   specOf(a).failWith = 6;
   specOf(c).failWith = 52;
 
@@ -249,7 +249,7 @@ TEST(Dependencies, FailedUpdatesAreShownOnceAndThePendingErrorSurvives) {
   ASSERT_EQ(ui->shownMessages().size(), 1u);
   EXPECT_EQ(
       ui->shownMessages()[0].text,
-      "Error updating A: A is not defined.\nError updating C: C Unable to compute due to missing data.");
+      "Error updating A: A is not defined.\nError updating W: W Unable to compute due to missing data.");
 
   x->notifyDependentsOfObservation(3, kUpdateValuesChanged);
   EXPECT_EQ(currentThreadErrorCode(), 0);

@@ -28,7 +28,6 @@ class Expand : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(6));
     addSeries("A", {2, 1, 3, 1, 2, 3});
     addSeries("B", {1, 1, 1, 2, 2, NA});
     addSeries("X", {1, 2, 3, 4, 5, 6});
@@ -45,7 +44,7 @@ class Expand : public testing::ThreadErrorFixture {
     for (size_t i = 0; i < values.size(); ++i) s->elements()[i] = values[i];
   }
 
-  TestPage page_;
+  TestPage page_{"u 6"};
 };
 
 std::vector<std::string> texts(const var_list& list) {

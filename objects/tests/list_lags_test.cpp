@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -16,13 +17,10 @@
 #include "matrix/ordering/lag_window.h"
 #include "matrix/views/int_vector.h"
 #include "objects/lists/var_list.h"
-#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -45,14 +43,20 @@ class ListLags : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    page_->setRange(vsample(10));
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     ASSERT_NE(x_, nullptr);
   }
-  // Two cross-sections of five observations.
-  void makePanel() { testing::structureAsTwoCrossSections(*page_); }
+  // Two cross-sections of five observations, made as WFCREATE makes a dated
+  // panel and active from here on, with X on it.
+  void makePanel() {
+    panel_.emplace("a 1990 1994 2");
+    ASSERT_EQ(panel_->page().structure().crossSectionCount(), 2);
+    x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
+    ASSERT_NE(x_, nullptr);
+  }
 
-  TestPage page_;
+  TestPage page_{"u 10"};
+  std::optional<TestPage> panel_;
   series* x_ = nullptr;
 };
 

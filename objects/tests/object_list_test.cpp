@@ -290,6 +290,7 @@ class DeferringInterpreter final : public InterpreterHooks {
 
 TEST(PageLists, DeletingByNameGoesThroughTheInterpreter) {
   TestPage page;
+  const int32_t builtIn = page->objects().count();
   TestObject* x = page.add("X");
   page.add("Y");
   DeferringInterpreter interpreter;
@@ -301,7 +302,7 @@ TEST(PageLists, DeletingByNameGoesThroughTheInterpreter) {
   EXPECT_EQ(page->findObject(vstring("X"), 0, false), nullptr);
   delete x;
   EXPECT_TRUE(page->objects().deleteByName("Y", 0, true));
-  EXPECT_EQ(page->objects().count(), 0);
+  EXPECT_EQ(page->objects().count(), builtIn);
   EXPECT_FALSE(page->objects().deleteByName("Y", 0, true));
   EXPECT_THAT(0, HasPendingError(6));
   threadErrorClear();
@@ -346,13 +347,17 @@ TEST(PageLists, SelectionByPatterns) {
   TestObject* hidden = page.add("A2");
   page.add("B1");
   hidden->header()->listed = 0;
-  uint8_t flags[2] = {0, 1};
-  page->objects().selectByPattern(flags, vstring("a*"), vstring(), {}, 0);
+  // A row for each listed object: A1, B1, then the page's C and RESID.
+  std::vector<uint8_t> flags(static_cast<size_t>(page->objects().count()), 0);
+  flags[1] = 1;
+  page->objects().selectByPattern(flags.data(), vstring("a*"), vstring(), {}, 0);
   EXPECT_EQ(flags[0], 1);
   EXPECT_EQ(flags[1], 0) << "rows count listed objects only";
-  uint8_t kept[2] = {0, 1};
+  std::vector<uint8_t> kept(flags.size(), 0);
+  kept[1] = 1;
   page->objects().selectByPattern(
-      kept, vstring("a*"), vstring(), [](const object& o) { return std::string(o.name()) != "A1"; }, 0);
+      kept.data(), vstring("a*"), vstring(), [](const object& o) { return std::string(o.name()) != "A1"; },
+      0);
   EXPECT_EQ(kept[0], 0) << "filtered out: unchanged";
 }
 

@@ -83,15 +83,22 @@ TEST(ObjectNames, SetNameCutsToTwentyFourCharactersWhenValidating) {
 
 TEST(ObjectNames, AssignNamePlacesAndRenamesInThePage) {
   TestPage page;
+  const int32_t builtIn = page->objects().count();  // C, RESID and the constant
   TestObject* b = page.add("B");
   TestObject* a = page.add("A");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(page->objects().at(0), a) << "the list stays sorted";
+  const auto position = [&](const nobject* o) {
+    for (int32_t i = 0; i < page->objects().count(); ++i) {
+      if (page->objects().at(i) == o) return i;
+    }
+    return -1;
+  };
+  EXPECT_EQ(position(a) + 1, position(b)) << "the list stays sorted";
   page->setModified(false);
   EXPECT_TRUE(b->assignName(vstring("Z"), true, true));
   EXPECT_EQ(page->findObject(vstring("Z"), 0, false), b);
   EXPECT_EQ(page->findObject(vstring("B"), 0, false), nullptr);
-  EXPECT_EQ(page->objects().at(1), b);
+  EXPECT_GT(position(b), position(page->residuals())) << "Z sorts after RESID";
   EXPECT_TRUE(page->isModified());
 
   EXPECT_FALSE(a->assignName(vstring("Z"), true, true)) << "a second Z";
@@ -99,7 +106,7 @@ TEST(ObjectNames, AssignNamePlacesAndRenamesInThePage) {
   EXPECT_EQ(std::string(a->name()), "A") << "a failed rename restores the name";
   threadErrorClear();
   EXPECT_EQ(page->findObject(vstring("A"), 0, false), a) << "and the list place";
-  EXPECT_EQ(page->objects().count(), 2);
+  EXPECT_EQ(page->objects().count(), builtIn + 2);
 
   EXPECT_FALSE(a->assignName(vstring("a b"), true, true));
   EXPECT_THAT(0, HasPendingError(17));
@@ -109,17 +116,18 @@ TEST(ObjectNames, AssignNamePlacesAndRenamesInThePage) {
 }
 
 TEST(ObjectNames, TheFixedBuiltInsCannotBeRenamedOrDeleted) {
-  TestPage page;
-  TestObject* c = page.add("C");
-  TestObject* resid = page.add("RESID");
-  page->setBuiltInObjects(c, resid, nullptr);
+  TestPage page;  // with its C and RESID, as WFCREATE makes them
+  nobject* c = page->coefficients();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(page->residuals(), nullptr);
+  const int32_t count = page->objects().count();
   EXPECT_FALSE(c->assignName(vstring("K"), true, true));
   EXPECT_THAT(0, HasPendingError(11));
   EXPECT_EQ(str(formatThreadErrorMessage(false)), "C cannot be renamed or deleted.");
   threadErrorClear();
   EXPECT_FALSE(page->objects().deleteByName("RESID", 0, true));
   EXPECT_THAT(0, HasPendingError(11));
-  EXPECT_EQ(page->objects().count(), 2);
+  EXPECT_EQ(page->objects().count(), count);
 }
 
 TEST(ObjectNames, NoPageNoName) {
@@ -131,6 +139,7 @@ TEST(ObjectNames, NoPageNoName) {
 
 TEST(ObjectNames, LocalObjectsOfASubroutine) {
   TestPage page;
+  const int32_t builtIn = page->objects().count();
   TestObject* global = page.add("X");
   objectList locals(0, true);
   page->setLocalObjects(&locals);
@@ -142,7 +151,7 @@ TEST(ObjectNames, LocalObjectsOfASubroutine) {
   page->setLocalObjects(nullptr);
   EXPECT_EQ(page->findObject(vstring("X"), 0, false), global);
   delete local;
-  EXPECT_EQ(page->objects().count(), 1);
+  EXPECT_EQ(page->objects().count(), builtIn + 1);
 }
 
 TEST(ReplaceOrName, ErrorsBeforeAnythingIsAsked) {
@@ -189,6 +198,7 @@ TEST(ReplaceOrName, TheUserIsAskedBeforeAnObjectIsReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
     TestPage page;
+    const int32_t builtIn = page->objects().count();
     testing::ScopedScriptedUi ui;
     TestObject* old = page.add("S", c.otherType);
     auto* fresh = new TestObject(typecode::kSeries);
@@ -199,7 +209,7 @@ TEST(ReplaceOrName, TheUserIsAskedBeforeAnObjectIsReplaced) {
     if (c.answer == ui::kAnswerYes) {
       EXPECT_EQ(currentThreadErrorCode(), 0);
       EXPECT_EQ(page->findObject(vstring("S"), 0, false), fresh);
-      EXPECT_EQ(page->objects().count(), 1);
+      EXPECT_EQ(page->objects().count(), builtIn + 1);
     } else {
       EXPECT_THAT(0, HasPendingError(999));
       threadErrorClear();

@@ -187,7 +187,9 @@ TEST(ObjectHeader, NewObjectsAreListedAndStamped) {
 }
 
 TEST(ObjectHeader, StateFlagsOfBuiltInsAndTheStateByte) {
-  TestPage page;
+  // Bare: the built-ins are set by hand, the protected one among them, which
+  // no command makes.
+  testing::BarePage page;
   TestObject* c = page.add("C");
   TestObject* resid = page.add("RESID");
   TestObject* locked = page.add("LOCKED");
@@ -311,6 +313,7 @@ TEST(Destruction, ANamedObjectLeavesThePageAndTheInterpreter) {
   installInterpreterHooks(&interpreter);
   {
     TestPage page;
+    const int32_t builtIn = page->objects().count();
     TestObject* x = page.add("X");
     TestObject* sample = page.add("S", 1);
     // Set directly: what is tested is the page letting go of a current
@@ -320,7 +323,7 @@ TEST(Destruction, ANamedObjectLeavesThePageAndTheInterpreter) {
     x->labelRecord(true)->description = "gone soon";
     page->setModified(false);
     delete x;
-    EXPECT_EQ(page->objects().count(), 1);
+    EXPECT_EQ(page->objects().count(), builtIn + 1);
     EXPECT_EQ(page->findObject(vstring("X"), 0, false), nullptr);
     EXPECT_TRUE(page->isModified()) << "an object leaving the list touches the page";
     EXPECT_THAT(interpreter.forgotten, ::testing::Contains(static_cast<const object*>(x)));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,14 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
-#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
 #include "runtime/settings/settings.h"
 #include "runtime/tests/pool_test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
-#include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -30,8 +28,6 @@ namespace {
 
 using testing::str;
 using testing::TestPage;
-
-using testing::annualRange;
 
 std::vector<int32_t> flagsOf(const sample& s) { return {s.flagBytes(), s.flagBytes() + s.obsCount()}; }
 
@@ -50,15 +46,22 @@ class Adjustment : public testing::ThreadErrorFixture {
     s->recompute(true);
     return s;
   }
+  // A new workfile of the WFCREATE specification in place of the last.
+  void usePage(const std::string& spec) {
+    made_.reset();  // first, so that the old page's end leaves the new one active
+    made_.emplace(spec);
+    page_ = &made_->page();
+  }
 
-  TestPage page_;
+  std::optional<TestPage> made_;
+  workfile* page_ = nullptr;
 };
 
 // A page of ten annual observations; X is 1..10 with NA at 5, Y has no NA.
 class TenObservations : public Adjustment {
  protected:
   void SetUp() override {
-    page_->setRange(annualRange(10));
+    usePage("a 1990 1999");
     x_ = seriesOf("X", {1, 2, 3, 4, 5, NA, 7, 8, 9, 10});
     y_ = seriesOf("Y", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
   }
@@ -137,7 +140,7 @@ TEST_F(TenObservations, LagWindowBinaryAndMissingRules) {
 }
 
 TEST_F(TenObservations, TheSampleLinesNameTheIncludedObservations) {
-  page_->setRange(annualRange(11));
+  usePage("a 1990 2000");
   series* z = seriesOf("Z", {NA, NA, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   var_list list(kGroupElementKind, 0);
   (void)list.addMember(z, 0, false, -1, true, nullptr);
@@ -287,9 +290,8 @@ TEST_F(TenObservations, ExpressionAdjustments) {
 class TwoCrossSections : public Adjustment {
  protected:
   void SetUp() override {
-    page_->setRange(annualRange(10));
-    testing::structureAsTwoCrossSections(*page_);
-    if (HasFatalFailure()) return;
+    usePage("a 1990 1994 2");
+    ASSERT_EQ(page_->structure().crossSectionCount(), 2);
     x_ = seriesOf("X", {1, 2, 3, 4, 5, 6, 7, NA, 9, 10});
   }
   series* x_ = nullptr;
@@ -333,7 +335,7 @@ TEST_F(TwoCrossSections, LagsStayInsideEachCrossSection) {
 // ranges; the result must not depend on the split.
 TEST_F(Adjustment, PoolAndOneThreadAgreeOnAHundredThousandObservations) {
   constexpr int32_t kObs = 100000;
-  page_->setRange(vsample(kObs));
+  usePage(testing::undatedOf(kObs));
   std::vector<double> a(kObs);
   std::vector<double> b(kObs);
   for (int32_t t = 0; t < kObs; ++t) {

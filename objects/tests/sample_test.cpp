@@ -43,13 +43,10 @@ std::unique_ptr<sample> withFlags(const std::vector<uint8_t>& flags) {
 // A quarterly page of twelve observations, 1990Q1 to 1992Q4.
 class QuarterlyPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    page->setRange(vsample(12, DatePair{k19900101, 0}, DatePair{k19900101 + 1010, 0}, nullptr));
-    ASSERT_EQ(page->range().obsCount(), 12);
-  }
+  void SetUp() override { ASSERT_EQ(page->range().obsCount(), 12); }
   void TearDown() override { threadErrorClear(); }
 
-  TestPage page;
+  TestPage page{"q 1990q1 1992q4"};
 };
 
 TEST(SampleFlags, RecomputeTrimsToTheIncludedRuns) {

@@ -29,6 +29,7 @@
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/pages/page_struct.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
@@ -297,23 +298,16 @@ TEST_F(SampleText, PanelOffsetsReadBack) {
 
 // An annual page of five observations dated by an identifier series: 1990,
 // 1992, 1995, 1996 and 2001 (day numbers of 1 July from Python's
-// date.toordinal() - 1, 1 January for 1990).
+// date.toordinal() - 1, 1 January for 1990), structured as PAGESTRUCT does.
 TEST_F(SampleText, IrregularDatedPage) {
-  testing::TestPage page;
-  page->setRange(vsample(10, DatePair{726467, 0}, DatePair{726467, 0}, nullptr));
-  (void)page->range().setCount(5);
+  testing::TestPage page{"u 5"};
   series* dates = series::constructNamed(vstring("DATEID"), true, true, serieskind::kNumeric);
   ASSERT_NE(dates, nullptr);
   const double days[] = {726467, 727379, 728474, 728840, 730666};
   for (int32_t i = 0; i < 5; ++i) dates->elements()[i] = days[i];
-  auto structure = std::make_unique<WFStructure>(&*page);
-  WFIrregular& ids = structure->ensureIrregular();
-  ASSERT_TRUE(ids.setStoredIdentifiers(1, 0));
-  ids.setStoredSlot(0, vstring("DATEID"), idflag::kDateIdentifier);
-  ids.bindNames(*page);
-  structure->setIndexed(true);
-  page->setStructure(std::move(structure));
+  ASSERT_TRUE(structurePageByIds(*page, "", "DATEID", false)) << currentThreadErrorCode();
   ASSERT_TRUE(page->structure().isDatedById());
+  ASSERT_EQ(page->range().periodsPerYear(), 1) << "annual";
 
   sample s(&*page, -1, nullptr);
   struct Case {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "objects/lists/group_dependency.h"
 #include "objects/lists/vector_views.h"
 #include "objects/samples/sample.h"
-#include "objects/tests/page_shapes.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"
@@ -36,8 +36,6 @@ namespace {
 
 using testing::str;
 using testing::TestPage;
-
-using testing::annualRange;
 
 // An annual page of ten observations, 1990-1999, with the built-in objects,
 // the series X (1..10), Y (10, 20, ..., 100) and Z (all NA), and the group G
@@ -554,7 +552,10 @@ std::vector<std::vector<std::string>> fixtureLines(const char* file) {
 
 class ListData : public testing::ThreadErrorFixture {
  protected:
-  TestPage page_;
+  void usePage(const std::string& spec) { page_ = testing::replacePage(made_, spec); }
+
+  std::optional<TestPage> made_;
+  workfile* page_ = nullptr;
 };
 
 // A, B(-2) and C(1) over a sample without observations 10 and 11; A and B
@@ -562,7 +563,7 @@ class ListData : public testing::ThreadErrorFixture {
 TEST_F(ListData, CovarianceMatrixAgainstNumpy) {
   const auto lines = fixtureLines("group_covariance.txt");
   ASSERT_EQ(lines.size(), 10U);
-  page_->setRange(vsample(20));
+  usePage("u 20");
   const char* names[] = {"A", "B", "CC"};
   series_list group(3);
   const int32_t lagsOf[] = {0, -2, 1};
@@ -595,7 +596,7 @@ TEST_F(ListData, CovarianceMatrixAgainstNumpy) {
 }
 
 TEST_F(ListData, EdgesOfCovariancesStacksAndSorts) {
-  page_->setRange(vsample(6));
+  usePage("u 6");
   series* one = series::constructNamed(vstring("ONE"), true, true, serieskind::kNumeric);
   series* two = series::constructNamed(vstring("TWO"), true, true, serieskind::kNumeric);
   one->elements()[2] = 5.0;  // the only value

@@ -1,11 +1,13 @@
 #pragma once
 // Named objects of any type code and value kind for the object-model tests,
-// and a page made active for one test.
+// and the page they go to for one test.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "objects/nobject.h"
+#include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -23,21 +25,51 @@ class TestObject : public nobject {
   int32_t kind_;
 };
 
-// A page that is the active one while it lives.
-class TestPage {
+// A new object named into the active page, which owns it; null when the name
+// is refused.
+inline TestObject* addTestObject(const std::string& name, int32_t type = 44, int32_t kind = 199) {
+  auto* o = new TestObject(type, kind);
+  if (!o->assignName(vstring(name.c_str()), true, true)) {
+    delete o;
+    return nullptr;
+  }
+  return o;
+}
+
+// A workfile made as WFCREATE makes it from the specification ("u 1" unless
+// given: "a 1990 1999", "q 1990q1 1991q4", "a 1990 1994 2" for a panel of two
+// cross-sections), active while it lives, with a helper that names plain
+// objects into it.
+class TestPage : public CreatedWorkfile {
  public:
-  TestPage() : scope_(&page_) {}
-  ActivePage& operator*() { return page_; }
-  ActivePage* operator->() { return &page_; }
+  explicit TestPage(const std::string& spec = "u 1") : CreatedWorkfile(spec) {}
 
   // A new object named into the page; the page owns it.
   TestObject* add(const std::string& name, int32_t type = 44, int32_t kind = 199) {
-    auto* o = new TestObject(type, kind);
-    if (!o->assignName(vstring(name.c_str()), true, true)) {
-      delete o;
-      return nullptr;
-    }
-    return o;
+    return addTestObject(name, type, kind);
+  }
+};
+
+// A new workfile of the specification in the slot, in place of the one
+// there, for fixtures whose tests want pages of different shapes. The old one
+// is closed first, so that its end leaves the new one active.
+inline workfile* replacePage(std::optional<TestPage>& slot, const std::string& spec) {
+  slot.reset();
+  slot.emplace(spec);
+  return &slot->page();
+}
+
+// A page no command makes: no range, no built-in objects, no sample. Only for
+// tests of what code does on such a page, or of the page class's own
+// bookkeeping; every other test takes a TestPage.
+class BarePage {
+ public:
+  BarePage() : scope_(&page_) {}
+  ActivePage& operator*() { return page_; }
+  ActivePage* operator->() { return &page_; }
+
+  TestObject* add(const std::string& name, int32_t type = 44, int32_t kind = 199) {
+    return addTestObject(name, type, kind);
   }
 
  private:

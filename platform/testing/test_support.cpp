@@ -47,6 +47,15 @@ int32_t runCommandLine(std::string_view text, nobject* context) {
   return code;
 }
 
+std::string annualFrom1990(int32_t count) { return "a 1990 " + std::to_string(1989 + count); }
+
+std::string quarterlyFrom1990(int32_t count) {
+  const int32_t last = count - 1;
+  return "q 1990q1 " + std::to_string(1990 + last / 4) + "q" + std::to_string(last % 4 + 1);
+}
+
+std::string undatedOf(int32_t count) { return "u " + std::to_string(count); }
+
 CreatedWorkfile::CreatedWorkfile(const std::string& spec, const std::string& pageName)
     : previous_(activePage()) {
   book_ = createPageFromSpec(nullptr, vstring(spec.c_str()), vstring(pageName.c_str()), vstring(), false, 0,

@@ -40,6 +40,12 @@ std::vector<uint8_t> runFileBytes(const std::string& name);
 // program's error counter keeps. The thread's error record is clear after.
 int32_t runCommandLine(std::string_view text, nobject* context = nullptr);
 
+// WFCREATE specifications of the page shapes tests share: `count` years or
+// quarters from 1990, and `count` undated observations.
+std::string annualFrom1990(int32_t count);
+std::string quarterlyFrom1990(int32_t count);
+std::string undatedOf(int32_t count);
+
 // A workfile made as WFCREATE makes it, from a specification such as
 // "a 1990 1999", "q 1990q1 1991q4" or "u 10": its page is the active one
 // while it lives, with the page sample a created page has, and the workfile

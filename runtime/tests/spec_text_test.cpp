@@ -125,7 +125,8 @@ TEST(SpecText, ParamStatementNeedsAPageWithObjects) {
   applyParamStatement(line);
   EXPECT_THAT(0, HasPendingError(20));
   threadErrorClear();
-  testing::TestPage empty;
+  // A bare page: every page a command makes has its built-in coefficients.
+  testing::BarePage empty;
   applyParamStatement(line);
   EXPECT_THAT(0, HasPendingError(868));
 }
@@ -159,7 +160,9 @@ TEST(SpecText, MakesValidNames) {
       {"abcdefghijklmnopqrstuvwx", false, true, "ABCDEFGHIJKLMNOPQRSTUV01", true},
       {"y", false, true, "Y02", true},
   };
-  testing::TestPage page;
+  // Bare: without the built-in C a made page has, "c" shows the reserved word
+  // alone.
+  testing::BarePage page;
   for (const char* name : {"X", "ABCDEFGHIJKLMNOPQRSTUVWX", "Y", "Y01"}) page.add(name, typecode::kScalar);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

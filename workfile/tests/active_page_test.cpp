@@ -17,6 +17,7 @@
 namespace tamrix {
 namespace {
 
+using testing::BarePage;
 using testing::str;
 using testing::TestObject;
 using testing::TestPage;
@@ -27,7 +28,8 @@ TEST(ActivePage, CheckReportsAMissingPageOrObjects) {
   EXPECT_EQ(checkActivePage(false, true), 1);
   EXPECT_THAT(0, HasPendingError(20));
   threadErrorClear();
-  TestPage page;
+  // Bare: a page without objects, which no command makes, is what is checked.
+  BarePage page;
   EXPECT_EQ(checkActivePage(false, true), 0);
   EXPECT_EQ(checkActivePage(true, true), 1);
   EXPECT_THAT(0, HasPendingError(868));
@@ -99,13 +101,13 @@ class TestVector final : public TestObject, public PageValueObject {
 TEST(ActivePage, ValuesComeFromTheObjectsThatHoldThem) {
   TestPage page;
   auto* c = new TestVector();
-  ASSERT_TRUE(c->assignName(vstring("C"), true, true));
+  ASSERT_TRUE(c->assignName(vstring("V"), true, true));
   page.add("S", typecode::kScalar);
-  EXPECT_EQ(page->vectorLength(vstring("C")), 3);
-  page->setVectorElement(vstring("C"), 2, 1.5);
+  EXPECT_EQ(page->vectorLength(vstring("V")), 3);
+  page->setVectorElement(vstring("V"), 2, 1.5);
   EXPECT_EQ(c->values[1], 1.5);
   EXPECT_EQ(page->stamp(), c->stamp()) << "the change reaches the page";
-  EXPECT_TRUE(isNA(page->scalarValue(vstring("C"))));
+  EXPECT_TRUE(isNA(page->scalarValue(vstring("V"))));
   EXPECT_THAT(0, HasPendingError(227)) << "a vector has no scalar value";
   threadErrorClear();
   EXPECT_TRUE(isNA(page->scalarValue(vstring("S"))));
@@ -127,7 +129,7 @@ TEST(ActivePage, ClosingThePageDeletesItsObjects) {
   };
   {
     TestPage page;
-    for (const char* name : {"A", "B", "C"}) {
+    for (const char* name : {"X", "Y", "Z"}) {
       auto* o = new Counted(&alive);
       ASSERT_TRUE(o->assignName(vstring(name), true, true));
     }

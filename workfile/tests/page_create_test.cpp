@@ -316,13 +316,11 @@ TEST_F(PageCreateTest, CommandOptionsAndNameLimits) {
 }
 
 TEST_F(PageCreateTest, OpenWorkfilesAreLimited) {
-  std::vector<std::unique_ptr<workbook>> others;
-  while (static_cast<int32_t>(openWorkbooks().size()) < kMaxOpenWorkfiles)
-    others.push_back(std::make_unique<workbook>());
+  while (static_cast<int32_t>(openWorkbooks().size()) < kMaxOpenWorkfiles) ASSERT_NE(create("u 1"), nullptr);
   EXPECT_EQ(create("a 1990 1991"), nullptr);
   EXPECT_THAT(0, HasPendingError(21));
   threadErrorClear();
-  others.pop_back();
+  closeWorkbook(openWorkbooks().back());
   EXPECT_NE(create("a 1990 1991"), nullptr);
 }
 

@@ -22,18 +22,10 @@ constexpr int32_t k19900101 = 726467;
 
 class WorkfilePagePeriodsTest : public testing::ThreadErrorFixture {};
 
-vsample rangeOf(int32_t frequency, int32_t count) {
-  vsample range(frequency, DatePair{k19900101, 0}, DatePair{k19900101, 0}, nullptr);
-  (void)range.setCount(count);
-  return range;
-}
-
 TEST_F(WorkfilePagePeriodsTest, ConvertsBetweenQuarterlyAndAnnualPages) {
-  workfile quarterly;
-  quarterly.setRange(rangeOf(12, 8));
-  workfile annual;
-  annual.setRange(rangeOf(10, 2));
-  const WorkfilePagePeriods q(quarterly), a(annual);
+  const testing::CreatedWorkfile quarterly("q 1990q1 1991q4");
+  const testing::CreatedWorkfile annual("a 1990 1991");
+  const WorkfilePagePeriods q(*quarterly), a(*annual);
   EXPECT_EQ(q.frequencyCode(), 12);
   EXPECT_EQ(q.obsCount(), 8);
   EXPECT_EQ(q.periodDate(0, false), (DatePair{k19900101, 0}));

@@ -29,7 +29,6 @@ namespace {
 using testing::TestPage;
 
 // Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
-constexpr int32_t k20000101 = 730119;
 constexpr int32_t kAnnual = 10;
 
 // NA compares equal to NA here, so whole series can be compared.
@@ -52,10 +51,6 @@ std::vector<double> valuesOf(const series& s) {
 class AnnualPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    vsample range(kAnnual, DatePair{k20000101, 0}, DatePair{k20000101, 0}, nullptr);
-    (void)range.setCount(11);
-    page_->setRange(range);
-    page_->createBuiltInObjects();
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     ASSERT_NE(x_, nullptr);
     for (int32_t i = 0; i < 11; ++i) ASSERT_EQ(x_->setValueAt(i, 2000 + i), 1);
@@ -63,7 +58,7 @@ class AnnualPage : public ::testing::Test {
 
   std::string label(int32_t obs) { return std::string(page_->range().obsLabel(obs).view()); }
 
-  TestPage page_;
+  TestPage page_{"a 2000 2010"};
   series* x_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The page structure: its dates, record 61 in both identifier blocks and
 // in older versions, cross-sections, labels and the lag rule it gives the
-// page.
+// page. Pages are made as WFCREATE makes them; identifier parts are set by
+// hand, since what is tested is the structure's own fields and record.
 
 #include "workfile/structure/page_structure.h"
 
@@ -114,8 +115,7 @@ class PageStructure : public ThreadErrorFixture {
 };
 
 TEST_F(PageStructure, QuarterlyPageRecordIsSixtyBytes) {
-  TestPage page;
-  page->setRange(rangeOf(12, k19900101, 40));
+  TestPage page{"q 1990q1 1999q4"};
   WFStructure& structure = page->structure();
   EXPECT_EQ(structure.firstDate(), (DatePair{k19900101, 0}));
   EXPECT_EQ(structure.lastDate(), (DatePair{k19991231, kMsPerDay - 1}));
@@ -149,9 +149,9 @@ TEST_F(PageStructure, QuarterlyPageRecordIsSixtyBytes) {
 }
 
 TEST_F(PageStructure, TenDayPageWritesObservationNumbersForOlderReaders) {
-  TestPage page;
   // 2001-01-11 to 2001-04-10: nine ten-day periods.
-  page->setRange(vsample(16, DatePair{k20010111, 0}, DatePair{k20010410, 0}, nullptr));
+  TestPage page{"t 1/11/2001 4/10/2001"};
+  ASSERT_EQ(page->range().obsToDate(0), (DatePair{k20010111, 0}));
   WFStructure& structure = page->structure();
   ASSERT_EQ(structure.obsCount(), 9);
   EXPECT_EQ(structure.lastDate(), (DatePair{k20010410, kMsPerDay - 1}));
@@ -197,8 +197,7 @@ class PanelStructure : public PageStructure {
 };
 
 TEST_F(PanelStructure, CrossSectionsAndTheLagRule) {
-  TestPage page;
-  page->setRange(vsample(7));
+  TestPage page{"u 7"};
   auto panel = std::make_unique<WFStructure>(&*page);
   makePanel(*panel, false);
   page->setStructure(std::move(panel));
@@ -244,8 +243,7 @@ TEST_F(PanelStructure, CrossSectionsAndTheLagRule) {
 }
 
 TEST_F(PanelStructure, RegularPagesHaveOneCrossSection) {
-  TestPage page;
-  page->setRange(rangeOf(10, k19900101, 10));
+  TestPage page{"a 1990 1999"};
   const WFStructure& structure = page->structure();
   int32_t first = -9, last = -9;
   EXPECT_EQ(structure.crossSectionRange(0, first, last), 1);
@@ -259,8 +257,7 @@ TEST_F(PanelStructure, RegularPagesHaveOneCrossSection) {
 }
 
 TEST_F(PanelStructure, IdentifiersGoToTheSecondBlockUnlessSortedByTheOuterOne) {
-  TestPage page;
-  page->setRange(rangeOf(10, k19900101, 7));
+  TestPage page{"a 1990 1996"};
   for (const bool sorted : {false, true}) {
     SCOPED_TRACE(sorted);
     WFStructure structure(&*page);
@@ -296,8 +293,7 @@ TEST_F(PanelStructure, IdentifiersGoToTheSecondBlockUnlessSortedByTheOuterOne) {
 }
 
 TEST_F(PageStructure, OlderVersionsAndDatesOutOfRange) {
-  TestPage page;
-  page->setRange(vsample(5));
+  TestPage page{"u 5"};
   ObjRef name;
   writeStringRecord(file_, name, vstring("ID"), 3);
 
@@ -335,7 +331,6 @@ TEST_F(PageStructure, OlderVersionsAndDatesOutOfRange) {
 }
 
 TEST_F(PageStructure, Descriptions) {
-  TestPage page;
   struct Case {
     const char* what;
     int32_t sectionLevels, periodLevels, idCount, dateSlot;
@@ -350,7 +345,7 @@ TEST_F(PageStructure, Descriptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t n = c.sectionLevels * c.periodLevels;
-    page->setRange(rangeOf(10, k19900101, n));
+    TestPage page{testing::annualFrom1990(n)};
     WFStructure structure(&*page);
     WFIrregular& ids = structure.ensureIrregular();
     ASSERT_TRUE(ids.setStoredIdentifiers(c.idCount, c.dateSlot));
@@ -372,9 +367,10 @@ TEST_F(PageStructure, Descriptions) {
 }
 
 TEST_F(PageStructure, UndatedPagesAndWidestLabels) {
-  TestPage page;
-  page->setRange(vsample(10));
+  TestPage page{"u 10"};
   WFStructure& structure = page->structure();
+  EXPECT_TRUE(structure.isNumberedUndated()) << "an undated page made by WFCREATE";
+  structure.setUndated(false);
   EXPECT_FALSE(structure.isNumberedUndated()) << "the undated flag is not set";
   structure.setUndated(true);
   EXPECT_TRUE(structure.isNumberedUndated());
@@ -385,6 +381,7 @@ TEST_F(PageStructure, UndatedPagesAndWidestLabels) {
   EXPECT_EQ(str(structure.obsLabel(3, false)), "4");
   EXPECT_EQ(str(structure.crossSectionLabel(0)), "") << "no cross-sections";
 
+  // Set directly: what is tested is the structure following its page's range.
   page->setRange(rangeOf(12, k19900101, 4));
   EXPECT_FALSE(page->structure().isNumberedUndated());
   EXPECT_EQ(page->structure().obsCount(), 4) << "the structure follows the range";
@@ -392,8 +389,7 @@ TEST_F(PageStructure, UndatedPagesAndWidestLabels) {
 }
 
 TEST_F(PageStructure, CrossSectionIdentifierIsTheOneThatIsNotTheDate) {
-  TestPage page;
-  page->setRange(rangeOf(10, k19900101, 4));
+  TestPage page{"a 1990 1993"};
   TestObject* a = page.add("CTRY");
   ASSERT_NE(page.add("DATEID"), nullptr);
   WFStructure structure(&*page);
@@ -436,8 +432,7 @@ class IdentifierSeries : public TestObject, public IdentifierValues {
 };
 
 TEST_F(PanelStructure, DatesAndLabelsFromIdentifierSeries) {
-  TestPage page;
-  page->setRange(rangeOf(10, k19900101, 5));
+  TestPage page{"a 1990 1994"};
   // Annual dates: US 1990-1992, then UK 1995-1996; the values lie inside
   // their years, so the dates are taken to the start of the period.
   auto* dates =

@@ -239,12 +239,8 @@ TEST(Workbook, RenamingPages) {
 }
 
 TEST(Workbook, StatisticsTable) {
-  workbook book(namedPage("P1"));
-  book.setBookName(vstring("DEMO"));
-  workfile* page = book.currentPage();
-  page->setRange(vsample(10));
-  ActivePageScope current(&book);
-  page->createBuiltInObjects();
+  const testing::CreatedWorkfile created("DEMO u 10", "P1");
+  workbook& book = *created.book();
   for (const char* name : {"X", "Y"}) {
     auto* s = new TestObject(typecode::kSeries);
     ASSERT_TRUE(s->assignName(vstring(name), true, true));

@@ -341,11 +341,12 @@ TEST(SoundWorkfiles, FilesWrittenFromTheFormatLoadWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TestPage page;
+    const int32_t builtIn = page->objects().count();
     workIOFile file(dataPath(std::string("../../fuzz/corpus/workfile_file/seed-") + c.file),
                     workIOFile::kRead, 0, nullptr, 0, nullptr, false);
     loadEverything(file);
     EXPECT_EQ(currentThreadErrorCode(), 0);
-    EXPECT_EQ(page->objects().count(), c.objects);
+    EXPECT_EQ(page->objects().count() - builtIn, c.objects);
     threadErrorClear();
   }
 }
@@ -379,10 +380,12 @@ TEST(DamagedWorkfiles, EachFailsWithItsError) {
     SCOPED_TRACE(c.file);
     threadErrorClear();
     TestPage page;
+    const int32_t builtIn = page->objects().count();
     workIOFile file(dataPath(c.file), workIOFile::kRead, 0, nullptr, 0, nullptr, false);
     loadEverything(file);
     EXPECT_THAT(nullptr, HasPendingError(c.error));
-    EXPECT_EQ(page->objects().count(), c.objectsKept) << "an object that failed to load is not kept";
+    EXPECT_EQ(page->objects().count() - builtIn, c.objectsKept)
+        << "an object that failed to load is not kept";
   }
   threadErrorClear();
 }

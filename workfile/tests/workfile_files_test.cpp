@@ -214,7 +214,7 @@ TEST_F(WorkfileFiles, EarlierProductFormsOpenAndSave) {
 
 TEST_F(WorkfileFiles, TheThirtySecondOpenFailsBeforeTheFileIsTouched) {
   while (static_cast<int32_t>(openWorkbooks().size()) < kMaxOpenWorkfiles)
-    (void)openWorkbook(std::make_unique<workbook>());
+    ASSERT_NE(createUndatedPage(nullptr, 1, 0, vstring(), vstring()), nullptr);
   EXPECT_EQ(openWorkfileFile(text(folder_ / "absent"), filetype::kWorkfile, {}, nullptr, false, true),
             nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kTooManyOpenWorkfilesError) << "not 9: the file was never looked at";

@@ -117,7 +117,6 @@ TEST(WorkfilePage, FrontAndOverrideListsComeFirst) {
 
 TEST(WorkfilePage, PatternsAndBuiltIns) {
   TestPage page;
-  page->createBuiltInObjects();
   page.add("XA", typecode::kSeries);
   page.add("XB", typecode::kMatrix);
   page.add("ZZ", typecode::kSeries);
@@ -148,7 +147,6 @@ TEST(WorkfilePage, PatternsAndBuiltIns) {
 
 TEST(WorkfilePage, NameListingsFilterByTypeWords) {
   TestPage page;
-  page->createBuiltInObjects();
   page.add("GDP", typecode::kSeries);
   page.add("GRAPH1", typecode::kGraph);
   page.add("MAT", typecode::kMatrix);
@@ -245,8 +243,7 @@ TEST(WorkfilePage, RenameAsksWhenInUseOutsidePrograms) {
 }
 
 TEST(WorkfilePage, ScratchObjectsAreMadeOnce) {
-  TestPage page;
-  page->setRange(vsample(4));
+  TestPage page{"u 4"};
   nobject* scratch = page->scratchSeries(true);
   ASSERT_NE(scratch, nullptr);
   EXPECT_EQ(page->scratchSeries(true), scratch);

@@ -6,7 +6,7 @@ scalar fact5 = !f
 scalar g = !g
 !c = 1
 call bump(!c)
-scalar c = !c
+scalar bumped = !c
 scalar seenglobal = !seen
 string s = "before"
 call addbang(s)
