@@ -523,15 +523,10 @@ kvbbase_client::~kvbbase_client() {
   releaseLogin(login_);
 }
 
-std::vector<std::string> kvbbase_client::bank_frequencies() {
-  char text[210] = {};
-  int count = 0;
-  last_result_ = library().freqCounts(bankArea(bank_), 210, &count, text);
-  check(last_result_);
-  text[sizeof text - 1] = '\0';
+std::vector<std::string> kvbbase_frequency_list(std::string_view text, int32_t count) {
   std::vector<std::string> list;
-  std::string_view rest(text);
-  for (int i = 0; i < count && !rest.empty(); ++i) {
+  std::string_view rest = text.substr(0, std::min(text.find('\0'), text.size()));
+  for (int32_t i = 0; i < count && !rest.empty(); ++i) {
     const size_t comma = std::min(rest.find(','), rest.size());
     std::string_view entry = driver::trimBlanks(rest.substr(0, comma));
     rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
@@ -547,6 +542,14 @@ std::vector<std::string> kvbbase_client::bank_frequencies() {
     return fa.weekday > fb.weekday;
   });
   return list;
+}
+
+std::vector<std::string> kvbbase_client::bank_frequencies() {
+  char text[210] = {};
+  int count = 0;
+  last_result_ = library().freqCounts(bankArea(bank_), 210, &count, text);
+  check(last_result_);
+  return kvbbase_frequency_list(std::string_view(text, sizeof text), count);
 }
 
 std::vector<std::string> kvbbase_client::frequenciesOf(const std::string& name) {

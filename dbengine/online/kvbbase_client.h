@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbengine/server/foreign_client.h"
@@ -79,6 +80,11 @@ struct kvbbase_frequency {
   int32_t weekday = 0;
 };
 [[nodiscard]] kvbbase_frequency kvbbase_parse_frequency(const std::string& text);
+
+// The frequency texts of the library's frequency-count answer (entries
+// separated by commas, the frequency the second word of each; at most
+// `count` entries), sorted highest first, equal ones in their order.
+[[nodiscard]] std::vector<std::string> kvbbase_frequency_list(std::string_view text, int32_t count);
 
 // The bank operations of the engine's whole-database functions.
 void kvbbase_delete_bank(const counted_string& name, const counted_string& server, const counted_string& user,
