@@ -339,7 +339,8 @@ void declareGroup(CommandProcessor& p, const vstring& name, bool show) {
   const vstring text(trim(p.arguments.remainder().view()).c_str());
   if (!text.isEmpty()) {
     if (made) {
-      (void)group->addSpecList(text, false, false, 0, true, false);
+      // Expressions become automatic series, as when a group is redefined.
+      (void)group->addSpecList(text, false, false, 1, true, false);
     } else {
       (void)group->redefine(text);
     }
