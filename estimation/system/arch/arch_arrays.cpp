@@ -32,22 +32,15 @@ DblMatrix inverseTimesSlice(const DblMatrix& hiDense, const DblMatrix& d, int32_
 int32_t vechTermParameterCount(int32_t type, int32_t n, int32_t r) {
   const bool full = isFullRank(n, r);
   switch (type) {
-    case 0:
-      return 0;
-    case 1:
-      return 1;
-    case 2:
-      return n;
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return n;
     case 3:
-    case 4:
-      return full ? n * (n - 1) / 2 : r * (n - 1) - r * (r - 1) / 2;
+    case 4: return full ? n * (n - 1) / 2 : r * (n - 1) - r * (r - 1) / 2;
     case 5:
-    case 6:
-      return full ? n * (n + 1) / 2 : n * r - r * (r - 1) / 2;
-    case 7:
-      return full ? n * n : r * (2 * n - r);
-    default:
-      return type;
+    case 6: return full ? n * (n + 1) / 2 : n * r - r * (r - 1) / 2;
+    case 7: return full ? n * n : r * (2 * n - r);
+    default: return type;
   }
 }
 
@@ -72,7 +65,8 @@ DblMatrix MatrixArray3::slice(int32_t s) const {
 }
 
 DblVector MatrixArray3::column(int32_t j, int32_t s) const {
-  return DblVector::within(storage, storage.data + static_cast<ptrdiff_t>(s) * storage.ld + j * rows, 1, rows);
+  return DblVector::within(storage, storage.data + static_cast<ptrdiff_t>(s) * storage.ld + j * rows, 1,
+                           rows);
 }
 
 SymmMatrix MatrixArray3::packedSlice(int32_t s, int32_t order) const {
@@ -94,7 +88,8 @@ void MatrixArray3::fillAll(const DblVector& v) {
 void MatrixArray3::addToSlice(const DblVector& v, int32_t s) { storage.column(s).add(v); }
 
 void MatrixArray3::gatherBlocks(ColumnCollector& collector, int32_t firstRow, int32_t firstCol,
-                                int32_t firstSlice, int32_t lastRow, int32_t lastCol, int32_t lastSlice) const {
+                                int32_t firstSlice, int32_t lastRow, int32_t lastCol,
+                                int32_t lastSlice) const {
   if (lastRow < 0) lastRow = rows - 1;
   if (lastCol < 0) lastCol = cols - 1;
   if (lastSlice < 0) lastSlice = slices - 1;
@@ -197,7 +192,8 @@ void addObservationScoreProduct(SymmMatrix& b, const DblMatrix& x, const SymmMat
   DblMatrix w;
   w.allocate(n, n);
   for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = 0; i < n; ++i) w.at(i, j) = z[i] * z[j] - *hi.elementAddress(std::max(i, j), std::min(i, j));
+    for (int32_t i = 0; i < n; ++i)
+      w.at(i, j) = z[i] * z[j] - *hi.elementAddress(std::max(i, j), std::min(i, j));
   }
   DblVector g;
   g.allocate(b.order);

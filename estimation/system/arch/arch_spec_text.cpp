@@ -22,7 +22,8 @@ bool isWord(const vstring& text, const char* word) { return text.equalsIgnoreCas
 
 void parseEveryToken(MVArchVarSpec& spec, command& text) {
   text.rewind();
-  for (vstring token = text.nextToken(); !token.isEmpty() && !threadErrorPending(); token = text.nextToken()) {
+  for (vstring token = text.nextToken(); !token.isEmpty() && !threadErrorPending();
+       token = text.nextToken()) {
     spec.parseTerm(token);
   }
 }

@@ -50,7 +50,9 @@ int32_t CccTermSet::highestLag(const BitVector& lags) {
   return 0;
 }
 
-bool CccTermSet::hasLag(const BitVector& lags, int32_t k) { return k >= 1 && k <= lags.bitCount && lags.isSet(k - 1); }
+bool CccTermSet::hasLag(const BitVector& lags, int32_t k) {
+  return k >= 1 && k <= lags.bitCount && lags.isSet(k - 1);
+}
 
 MVArchVarSpecCCC::MVArchVarSpecCCC()
     : terms(std::make_unique<CccTermSet>()),
@@ -67,7 +69,9 @@ bool MVArchVarSpecCCC::hasAsymmetricTerms() const {
   return CccTermSet::lagCount(terms->asyLags) > 0 || CccTermSet::lagCount(terms->tarchLags) > 0;
 }
 
-bool MVArchVarSpecCCC::hasExogenous() const { return terms->individualExogCount + terms->commonExogCount > 0; }
+bool MVArchVarSpecCCC::hasExogenous() const {
+  return terms->individualExogCount + terms->commonExogCount > 0;
+}
 
 vstring MVArchVarSpecCCC::exogName(int32_t k) const {
   if (k < 0 || k >= individualExog->count()) return vstring();
@@ -86,7 +90,8 @@ void MVArchVarSpecCCC::parseTerm(const vstring& token) {
   if (threadErrorPending()) return;
   if (term.hasArguments) {
     const vstring& name = term.name;
-    const bool lagTerm = isWord(name, "ARCH") || isWord(name, "GARCH") || isWord(name, "TARCH") || isWord(name, "ASY");
+    const bool lagTerm =
+        isWord(name, "ARCH") || isWord(name, "GARCH") || isWord(name, "TARCH") || isWord(name, "ASY");
     if (lagTerm && term.order < 1) {
       // A lag set's bit k-1 has no place for such an order.
       threadErrorSetWithTexts(kArchBadOrder, name, vstring());
@@ -188,8 +193,8 @@ void MVArchVarSpecCCC::contractGradient(DblVector& freeGradient, const DblVector
                                         const DblVector& /*freeParameters*/) {
   const CccTermSet& t = *terms;
   const bool target = t.varianceTarget != 0;
-  const int32_t lags =
-      CccTermSet::lagCount(t.archLags) + CccTermSet::lagCount(t.tarchLags) + CccTermSet::lagCount(t.garchLags);
+  const int32_t lags = CccTermSet::lagCount(t.archLags) + CccTermSet::lagCount(t.tarchLags) +
+                       CccTermSet::lagCount(t.garchLags);
   int32_t f = 0;
   int32_t w = 0;
   for (int32_t i = 0; i < equationCount; ++i) {
@@ -210,7 +215,8 @@ void MVArchVarSpecCCC::expandParameterArray(MatrixArray3& full, const MatrixArra
   full.storage.assign(free.storage);
 }
 
-void MVArchVarSpecCCC::allocateLagBuffers(DblMatrix& variance, DblMatrix& residual, DblMatrix& /*asymmetric*/) {
+void MVArchVarSpecCCC::allocateLagBuffers(DblMatrix& variance, DblMatrix& residual,
+                                          DblMatrix& /*asymmetric*/) {
   if (threadErrorPending()) return;
   const CccTermSet& t = *terms;
   const int32_t n = equationCount;
@@ -286,7 +292,8 @@ void MVArchVarSpecCCC::computeVariance(DblMatrix& variance, const DblMatrix& res
       if (!CccTermSet::hasLag(terms_.garchLags, k)) continue;
       value += full[w++] * varianceAt(lagged(k), i);
     }
-    for (int32_t x = 0; x < terms_.individualExogCount; ++x) value += full[w++] * exogValueAt(*individualExog, x, t);
+    for (int32_t x = 0; x < terms_.individualExogCount; ++x)
+      value += full[w++] * exogValueAt(*individualExog, x, t);
     *h.elementAddress(i, i) = value;
   }
   for (int32_t x = 0; x < terms_.commonExogCount; ++x) {
@@ -300,7 +307,8 @@ void MVArchVarSpecCCC::computeVariance(DblMatrix& variance, const DblMatrix& res
   }
 }
 
-void MVArchVarSpecCCC::startingValues(DblVector& out, const DblMatrix* preliminary, const DblMatrix* exogStart) {
+void MVArchVarSpecCCC::startingValues(DblVector& out, const DblMatrix* preliminary,
+                                      const DblMatrix* exogStart) {
   if (threadErrorPending()) return;
   const CccTermSet& t = *terms;
   const int32_t n = equationCount;
@@ -362,26 +370,13 @@ void MVArchVarSpecCCC::coefficientMatrix(DblVector& /*full*/, const DblVector& f
   const int32_t k = t.commonExogCount;
   int32_t cols = 0;
   switch (kind) {
-    case kArchKindConstant:
-      cols = 1;
-      break;
-    case kArchKindArch:
-      cols = la;
-      break;
-    case kArchKindTarch:
-      cols = lt;
-      break;
-    case kArchKindGarch:
-      cols = lg;
-      break;
-    case kArchKindExog:
-      cols = j + k;
-      break;
-    case kArchKindCorrelation:
-      cols = n > 1 ? n : 0;
-      break;
-    default:
-      break;
+    case kArchKindConstant: cols = 1; break;
+    case kArchKindArch: cols = la; break;
+    case kArchKindTarch: cols = lt; break;
+    case kArchKindGarch: cols = lg; break;
+    case kArchKindExog: cols = j + k; break;
+    case kArchKindCorrelation: cols = n > 1 ? n : 0; break;
+    default: break;
   }
   if (cols == 0) {
     threadErrorSet(kArchNotAMember);

@@ -353,7 +353,8 @@ void MVArchVarSpecDiagVech2::contractGradient(DblVector& freeGradient, const Dbl
       for (int32_t c = 0; c < n; ++c) {
         for (int32_t p = c; p < n; ++p) {
           double sum = *gm.elementAddress(p, p) * *l.elementAddress(p, c);
-          for (int32_t j = c; j < n; ++j) sum += *gm.elementAddress(std::max(p, j), std::min(p, j)) * *l.elementAddress(j, c);
+          for (int32_t j = c; j < n; ++j)
+            sum += *gm.elementAddress(std::max(p, j), std::min(p, j)) * *l.elementAddress(j, c);
           *result.elementAddress(p, c) = sum;
         }
       }
@@ -381,7 +382,8 @@ void MVArchVarSpecDiagVech2::expandParameterArray(MatrixArray3& full, const Matr
   }
 }
 
-void MVArchVarSpecDiagVech2::allocateLagBuffers(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric) {
+void MVArchVarSpecDiagVech2::allocateLagBuffers(DblMatrix& variance, DblMatrix& residual,
+                                                DblMatrix& asymmetric) {
   if (threadErrorPending()) return;
   const VechTermSet& t = *terms;
   const int32_t m = blockSize();
@@ -463,8 +465,7 @@ void MVArchVarSpecDiagVech2::computeVariance(DblMatrix& variance, const DblMatri
       case kArchKindGarch:
         for (int32_t k = 0; k < m; ++k) h[k] += block[k] * variance.at(k, lag);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -489,7 +490,8 @@ void MVArchVarSpecDiagVech2::coefficientMatrix(DblVector& full, const DblVector&
     if (t.termKinds[i] != kind) continue;
     const SymmMatrix block = SymmMatrix::overData(&full[i * m], n);
     for (int32_t c = 0; c < n; ++c) {
-      for (int32_t r = 0; r < n; ++r) out.at(r, at + c) = *block.elementAddress(std::max(r, c), std::min(r, c));
+      for (int32_t r = 0; r < n; ++r)
+        out.at(r, at + c) = *block.elementAddress(std::max(r, c), std::min(r, c));
     }
     at += n;
   }
@@ -539,7 +541,8 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
           for (int32_t k = 0; k < n; ++k) out[o++] = preliminary->at(k, 0);
         } else {
           for (int32_t col = 0; col < n; ++col) {
-            for (int32_t row = col; row < n; ++row) out[o++] = row == col ? preliminary->at(row, 0) : diag[0] / 10.0;
+            for (int32_t row = col; row < n; ++row)
+              out[o++] = row == col ? preliminary->at(row, 0) : diag[0] / 10.0;
           }
         }
       } else if (type == kVechTypeRank) {
@@ -601,16 +604,17 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
   if (t.studentT != 0) out[o++] = 7.0;
 }
 
-void MVArchVarSpecDiagVech2::resetEvaluator(const SymmMatrix& presample, const DblVector* presampleResiduals) {
+void MVArchVarSpecDiagVech2::resetEvaluator(const SymmMatrix& presample,
+                                            const DblVector* presampleResiduals) {
   if (threadErrorPending()) return;
   if (hasAsymmetricTerms() || hasExogenous()) {
     threadErrorSet(kArchInternalError);
     return;
   }
   if (vechObsEvaluator == nullptr) {
-    vechObsEvaluator = std::make_unique<VechObsEvaluator>(equationCount, terms->highestLag(kArchKindArch, true),
-                                                          terms->highestLag(kArchKindGarch, true),
-                                                          terms->studentT != 0);
+    vechObsEvaluator =
+        std::make_unique<VechObsEvaluator>(equationCount, terms->highestLag(kArchKindArch, true),
+                                           terms->highestLag(kArchKindGarch, true), terms->studentT != 0);
   }
   vechObsEvaluator->restart(presample, presampleResiduals);
 }
@@ -624,7 +628,8 @@ double MVArchVarSpecDiagVech2::observationLogDensity(const DblVector& e, const D
 }
 
 double MVArchVarSpecDiagVech2::observationLogDensityWithDerivatives(const DblVector& e, const DblVector& full,
-                                                                    DblVector& gradient, DblVector* meanGradient) {
+                                                                    DblVector& gradient,
+                                                                    DblVector* meanGradient) {
   if (vechObsEvaluator == nullptr) {
     threadErrorSet(kArchInternalError);
     return NA;

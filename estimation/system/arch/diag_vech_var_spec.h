@@ -38,8 +38,8 @@ class MVArchVarSpecDiagVech2 final : public MVArchVarSpec {
   void allocateLagBuffers(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric) override;
   void initPresampleDerivatives(MatrixArray3& variance, MatrixArray3& residual, MatrixArray3& asymmetric,
                                 const DblMatrix& presamples) override;
-  void initPresample(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric, const SymmMatrix& presample,
-                     bool resize) override;
+  void initPresample(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric,
+                     const SymmMatrix& presample, bool resize) override;
   void countCoefficients() override;
   [[nodiscard]] bool isStudentT() const override { return terms->studentT != 0; }
   [[nodiscard]] int32_t freeParameterCount() const override { return paramCount; }
@@ -49,8 +49,10 @@ class MVArchVarSpecDiagVech2 final : public MVArchVarSpec {
   [[nodiscard]] bool hasExogenous() const override { return !terms->exogType.empty(); }
   void expandParameterArray(MatrixArray3& full, const MatrixArray3& free, const MatrixArray3* covariances,
                             int32_t slices) override;
-  void expandParameters(DblVector& full, const DblVector& free, const SymmMatrix& s, BitVector* notPsd) override;
-  void shiftLags(DblMatrix& variance, DblMatrix& residual, const DblVector& e, DblMatrix& asymmetric) override;
+  void expandParameters(DblVector& full, const DblVector& free, const SymmMatrix& s,
+                        BitVector* notPsd) override;
+  void shiftLags(DblMatrix& variance, DblMatrix& residual, const DblVector& e,
+                 DblMatrix& asymmetric) override;
   void computeVariance(DblMatrix& variance, const DblMatrix& residual, const DblMatrix& asymmetric,
                        const DblVector& full, int32_t t) override;
   void coefficientMatrix(DblVector& full, const DblVector& free, const SymmMatrix& s, int32_t kind,

@@ -23,7 +23,8 @@ double logOnePlus(double u) { return std::fabs(u) < 1e-5 ? u - 0.5 * u * u : std
 // the gamma-function difference carries no digits.
 double studentConstant(double n, double nu, double limit) {
   if (nu > limit) return n * kLog2 + n * kLogPi;
-  return n * std::log(nu) + 2.0 * (logGammaRational(0.5 * nu) - logGammaRational(0.5 * (nu + n))) + n * kLogPi;
+  return n * std::log(nu) + 2.0 * (logGammaRational(0.5 * nu) - logGammaRational(0.5 * (nu + n))) +
+         n * kLogPi;
 }
 
 double studentDofConstantDerivative(double n, double nu) {

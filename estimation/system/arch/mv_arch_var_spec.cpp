@@ -28,7 +28,8 @@ void MVArchVarSpec::resizeCovariance(int32_t order) {
 
 void MVArchVarSpec::setCovariancePair(const SymmMatrix& residual, const SymmMatrix& presample) {
   if (threadErrorPending()) return;
-  if (residualCov.order != residual.order || residualCov.holdsSharedEmptyBlock()) residualCov.setOrder(residual.order);
+  if (residualCov.order != residual.order || residualCov.holdsSharedEmptyBlock())
+    residualCov.setOrder(residual.order);
   if (presampleCov.order != presample.order || presampleCov.holdsSharedEmptyBlock()) {
     presampleCov.setOrder(presample.order);
   }

@@ -85,8 +85,8 @@ class MVArchVarSpec {
   virtual void allocateLagBuffers(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric) = 0;
   // initPresample on slice s of each array, with column s of presamples as
   // its presample, without resizing.
-  virtual void initPresampleDerivatives(MatrixArray3& variance, MatrixArray3& residual, MatrixArray3& asymmetric,
-                                        const DblMatrix& presamples) = 0;
+  virtual void initPresampleDerivatives(MatrixArray3& variance, MatrixArray3& residual,
+                                        MatrixArray3& asymmetric, const DblMatrix& presamples) = 0;
   virtual void initPresample(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric,
                              const SymmMatrix& presample, bool resize) = 0;
   virtual void resizeCovariance(int32_t order);
@@ -104,15 +104,16 @@ class MVArchVarSpec {
   // Column i of slice j of the free array expanded into the full array, the
   // matching packed column of the covariance array standing in for S (the
   // CCC form copies the free array whole).
-  virtual void expandParameterArray(MatrixArray3& full, const MatrixArray3& free, const MatrixArray3* covariances,
-                                    int32_t slices) = 0;
+  virtual void expandParameterArray(MatrixArray3& full, const MatrixArray3& free,
+                                    const MatrixArray3* covariances, int32_t slices) = 0;
   // Free to full, with s the unconditional covariance of variance
   // targeting. notPsd, when given, gets one bit per term whose matrix fails
   // its positive semi-definiteness test (diagonal forms only).
   virtual void expandParameters(DblVector& full, const DblVector& free, const SymmMatrix& s,
                                 BitVector* notPsd) = 0;
   // Shifts the buffers one observation and enters the residual vector e_t.
-  virtual void shiftLags(DblMatrix& variance, DblMatrix& residual, const DblVector& e, DblMatrix& asymmetric) = 0;
+  virtual void shiftLags(DblMatrix& variance, DblMatrix& residual, const DblVector& e,
+                         DblMatrix& asymmetric) = 0;
   // H_t (packed) into column 0 of the variance buffer.
   virtual void computeVariance(DblMatrix& variance, const DblMatrix& residual, const DblMatrix& asymmetric,
                                const DblVector& full, int32_t t) = 0;

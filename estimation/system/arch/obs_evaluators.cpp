@@ -34,7 +34,8 @@ void ObservationRing::advance() {
 // ---------------------------------------------------------------------------
 // Univariate. Rows: e, e^2, h, dh/d(omega, alpha_1..p, beta_1..q), dh/dmu.
 
-GarchObsEvaluator::GarchObsEvaluator(int32_t p, int32_t q, bool studentT) : p_(p), q_(q), studentT_(studentT) {
+GarchObsEvaluator::GarchObsEvaluator(int32_t p, int32_t q, bool studentT)
+    : p_(p), q_(q), studentT_(studentT) {
   ring_.size(p + q + 5, std::max(p, q));
 }
 
@@ -327,7 +328,8 @@ double VechObsEvaluator::evaluate(const DblVector& e, const DblVector& coefficie
       for (int32_t k = 1; k <= q_; ++k) h += b(k, x) * ring_.column(k)[variances + x];
       now[variances + x] = h;
       for (int32_t j = 0; j <= p_ + q_; ++j) {
-        double d = j == 0 ? 1.0 : (j <= p_ ? ring_.column(j)[products + x] : ring_.column(j - p_)[variances + x]);
+        double d =
+            j == 0 ? 1.0 : (j <= p_ ? ring_.column(j)[products + x] : ring_.column(j - p_)[variances + x]);
         for (int32_t k = 1; k <= q_; ++k) d += b(k, x) * ring_.column(k)[derivatives + m_ * j + x];
         now[derivatives + m_ * j + x] = d;
       }
@@ -368,7 +370,8 @@ double VechObsEvaluator::evaluate(const DblVector& e, const DblVector& coefficie
   if (!want) return value;
   if (gradient != nullptr) {
     for (int32_t j = 0; j <= p_ + q_; ++j) {
-      for (int32_t k = 0; k < m_; ++k) (*gradient)[m_ * j + k] = covariance_.data[k] * now[derivatives + m_ * j + k];
+      for (int32_t k = 0; k < m_; ++k)
+        (*gradient)[m_ * j + k] = covariance_.data[k] * now[derivatives + m_ * j + k];
     }
     if (studentT_) (*gradient)[m_ * (1 + p_ + q_)] = dnu;
   }

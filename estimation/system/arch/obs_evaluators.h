@@ -7,9 +7,9 @@
 // not finite (a negative variance among them) an evaluator is failed: every
 // later call returns 0 until the next restart.
 //
-// Derivatives are taken with the presample (co)variance held fixed; the
-// presample residuals enter the mean-coefficient derivatives through the
-// ARCH terms.
+// The presample (co)variance stands in for the squared presample residuals
+// and is held fixed in the derivatives; presample residuals, when given,
+// enter only the mean-coefficient derivatives, through the ARCH terms.
 
 #include <cstdint>
 #include <vector>

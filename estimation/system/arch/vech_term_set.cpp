@@ -8,7 +8,8 @@
 namespace tamrix {
 namespace {
 
-void setLag(std::vector<int32_t>& types, std::vector<int32_t>& ranks, int32_t lag, int32_t type, int32_t rank) {
+void setLag(std::vector<int32_t>& types, std::vector<int32_t>& ranks, int32_t lag, int32_t type,
+            int32_t rank) {
   if (lag < 1) return;
   if (static_cast<int32_t>(types.size()) < lag) {
     types.resize(static_cast<size_t>(lag), 0);
@@ -24,7 +25,9 @@ int32_t nonZero(const std::vector<int32_t>& types) {
 
 }  // namespace
 
-void VechTermSet::setArch(int32_t lag, int32_t type, int32_t rank) { setLag(archType, archRank, lag, type, rank); }
+void VechTermSet::setArch(int32_t lag, int32_t type, int32_t rank) {
+  setLag(archType, archRank, lag, type, rank);
+}
 void VechTermSet::setGarch(int32_t lag, int32_t type, int32_t rank) {
   setLag(garchType, garchRank, lag, type, rank);
 }
@@ -44,16 +47,11 @@ void VechTermSet::addExog(int32_t type, int32_t rank) {
 
 const std::vector<int32_t>& VechTermSet::typesOf(int32_t kind) const {
   switch (kind) {
-    case kArchKindConstant:
-      return constType;
-    case kArchKindArch:
-      return archType;
-    case kArchKindTarch:
-      return tarchType;
-    case kArchKindGarch:
-      return garchType;
-    default:
-      return exogType;
+    case kArchKindConstant: return constType;
+    case kArchKindArch: return archType;
+    case kArchKindTarch: return tarchType;
+    case kArchKindGarch: return garchType;
+    default: return exogType;
   }
 }
 
