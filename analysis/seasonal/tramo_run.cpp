@@ -119,6 +119,17 @@ void setNA(series& s, int32_t first, int32_t last) {
   for (int32_t t = std::max(first, 0); t <= last && t < s.obsCount(); ++t) (void)s.setValueAt(t, NA);
 }
 
+// The output series of the page, made when it is not there.
+series* outputSeriesNamed(const std::string& name) {
+  ActivePage* page = activePage();
+  if (page == nullptr) return nullptr;
+  const vstring text(name.c_str());
+  nobject* found = page->findObject(text, 0, false);
+  threadErrorClear();
+  if (found != nullptr) return dynamic_cast<series*>(found);
+  return series::constructNamed(text, true, true, 0);
+}
+
 }  // namespace
 
 TramoSeats::TramoSeats(std::string baseFolder, std::string engineFolder)
@@ -225,10 +236,10 @@ bool TramoSeats::saveOutputSeries(txTramoSeatsOptions& options) {
   for (int32_t i = 0; i < tramo::kOutputCount; ++i) {
     if (options.outputs[static_cast<size_t>(i)] == 0) continue;
     const std::string name = options.baseName + std::string(tramo::outputSuffix(i));
-    const int32_t at = group->addGroupMembers(vstring(name.c_str()), false);
-    if (threadErrorPending()) return false;
-    auto* target = dynamic_cast<series*>(group->memberAt(at));
-    if (target != nullptr) readOutputSeries(options.runType, i, *target);
+    series* target = outputSeriesNamed(name);
+    if (target == nullptr || threadErrorPending()) return false;
+    (void)group->addMember(target, 0, false, -1, false, nullptr);
+    readOutputSeries(options.runType, i, *target);
     if (threadErrorPending()) return false;
   }
   if (!commandProcessorState().programRunning && objectViewServices().showInNewWindow(*group)) {
