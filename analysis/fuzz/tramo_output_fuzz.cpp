@@ -31,7 +31,8 @@ struct Choice {
 };
 
 // .T, .T6 and the forecast layouts, and one of each kind read only as far as its header.
-constexpr Choice kChoices[] = {{true, 14}, {true, 1}, {false, 46}, {false, 107}, {false, 70}, {false, 82}, {true, 4}};
+constexpr Choice kChoices[] = {{true, 14},  {true, 1},   {false, 46}, {false, 107},
+                               {false, 70}, {false, 82}, {true, 4}};
 
 tamrix::series* target() {
   using namespace tamrix;
@@ -54,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string base = (fuzzing::scratchFolder() / "work").string() + "/";
   const TramoOutput tramo(base);
   const SeatsOutput seats(base);
-  const SeasonalOutputFiles& reader =
-      choice.tramo ? static_cast<const SeasonalOutputFiles&>(tramo) : static_cast<const SeasonalOutputFiles&>(seats);
+  const SeasonalOutputFiles& reader = choice.tramo ? static_cast<const SeasonalOutputFiles&>(tramo)
+                                                   : static_cast<const SeasonalOutputFiles&>(seats);
   bool multiple = false;
   const std::string folder = reader.folder(choice.kind, multiple);
   std::filesystem::create_directories(folder);
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (header.size() > 6 || y->obsCount() != 41) {
-    std::fprintf(stderr, "%zu header lines, %d observations\n", header.size(), static_cast<int>(y->obsCount()));
+    std::fprintf(stderr, "%zu header lines, %d observations\n", header.size(),
+                 static_cast<int>(y->obsCount()));
     std::abort();
   }
   threadErrorClear();

@@ -76,7 +76,8 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
   size_t at = 0;
   while (true) {
     const size_t comma = text.find(',', at);
-    parts.push_back(trimCopy(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+    parts.push_back(
+        trimCopy(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
     if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
@@ -169,8 +170,9 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   std::string inner;
   if (open != std::string_view::npos) {
     const size_t close = entry.rfind(')');
-    inner = std::string(entry.substr(open + 1, close == std::string_view::npos || close < open ? std::string_view::npos
-                                                                                                  : close - open - 1));
+    inner = std::string(entry.substr(open + 1, close == std::string_view::npos || close < open
+                                                   ? std::string_view::npos
+                                                   : close - open - 1));
   }
   std::vector<std::string> arguments = splitAtCommas(inner);
   size_t next = 0;
@@ -188,7 +190,8 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
     } else if (tradingDayEffect == 3 || tradingDayEffect == 4) {
       count = 6;
     } else {
-      threadErrorSetWithTexts(kWholeMessage, vstring("Holiday option must be used with trading day adjustment option"),
+      threadErrorSetWithTexts(kWholeMessage,
+                              vstring("Holiday option must be used with trading day adjustment option"),
                               vstring());
       return false;
     }
@@ -282,7 +285,8 @@ bool txTramoSeatsOptions::writeSheetNamelist(std::string& out, const vsample& sa
   add(kLam[std::clamp(transformation, 0, 2)]);
   add((runType == 1 ? "fh=" : "npred=") + std::to_string(forecastHorizon));
   if (runType == 0 || runType == 2) {
-    static constexpr const char* kSearch[] = {"inic=0,idif=0", "inic=3,idif=2", "inic=3,idif=3", "inic=3,idif=4"};
+    static constexpr const char* kSearch[] = {"inic=0,idif=0", "inic=3,idif=2", "inic=3,idif=3",
+                                              "inic=3,idif=4"};
     add(kSearch[std::clamp(arimaSearch, 0, 3)]);
     static constexpr const char* kOutliers[] = {"iatip=0", "iatip=1,aio=0", "iatip=1,aio=1", "iatip=1,aio=2",
                                                 "iatip=1,aio=3"};

@@ -44,16 +44,26 @@ constexpr int32_t kOptionsCombined = 1410;
 constexpr int32_t kOptionSlots = 20;
 
 constexpr std::array<std::string_view, tramo::kOutputCount> kWords{"HAT", "LIN", "POL", "SA",
-                                                                    "TRD", "IR",  "SF",  "CYC"};
+                                                                   "TRD", "IR",  "SF",  "CYC"};
 constexpr std::array<std::string_view, tramo::kOutputCount> kSuffixes{"_HAT", "_LIN", "_POL", "_SA",
-                                                                       "_TRD", "_IR",  "_SF",  "_CYC"};
+                                                                      "_TRD", "_IR",  "_SF",  "_CYC"};
 
 // The folders of the working tree, in the order they are made.
-constexpr std::array<std::string_view, 15> kWorkFolders{
-    "TRAMO/",         "TRAMO/OUTPUT/",         "TRAMO/GRAPH/",          "TRAMO/GRAPH/SERIES/",
-    "TRAMO/GRAPH/REGOUTSE/", "TRAMO/GRAPH/FORECAST/", "TRAMO/GRAPH/ACF/", "SEATS/",
-    "SEATS/OUTPUT/",  "SEATS/GRAPH/",          "SEATS/GRAPH/SPECTRA/",  "SEATS/GRAPH/SERIES/",
-    "SEATS/GRAPH/FORECAST/", "SEATS/GRAPH/FILTERS/", "SEATS/GRAPH/ACF/"};
+constexpr std::array<std::string_view, 15> kWorkFolders{"TRAMO/",
+                                                        "TRAMO/OUTPUT/",
+                                                        "TRAMO/GRAPH/",
+                                                        "TRAMO/GRAPH/SERIES/",
+                                                        "TRAMO/GRAPH/REGOUTSE/",
+                                                        "TRAMO/GRAPH/FORECAST/",
+                                                        "TRAMO/GRAPH/ACF/",
+                                                        "SEATS/",
+                                                        "SEATS/OUTPUT/",
+                                                        "SEATS/GRAPH/",
+                                                        "SEATS/GRAPH/SPECTRA/",
+                                                        "SEATS/GRAPH/SERIES/",
+                                                        "SEATS/GRAPH/FORECAST/",
+                                                        "SEATS/GRAPH/FILTERS/",
+                                                        "SEATS/GRAPH/ACF/"};
 
 enum class OptionClass { kFree, kExplicit, kNamelist };
 
@@ -199,12 +209,14 @@ txTramoSeatsOptions& tramoSeatsOptions() {
 bool txTramoSeatsOptions::prepareFolders() {
   if (threadErrorPending()) return false;
   const Settings& settings = globalSettings();
-  std::string base = trimCopy(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder);
+  std::string base =
+      trimCopy(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder);
   // A share reached by its server's name has no folder of its own here.
   if (base.starts_with("//") || base.starts_with("\\\\")) {
     threadErrorSetWithTexts(
         kWholeMessage,
-        vstring("Cannot run TRAMO/SEATS from a server which has not been mapped to a drive letter."), vstring());
+        vstring("Cannot run TRAMO/SEATS from a server which has not been mapped to a drive letter."),
+        vstring());
     return false;
   }
   std::string engines = trimCopy(settings.programFolder);
@@ -345,22 +357,36 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
     } else if (numeric) {
       const int32_t n = leadingInteger(value);
       kind = OptionClass::kNamelist;
-      if (lname == "fcst") forecast = n;
-      else if (lname == "d") d = n;
-      else if (lname == "sd") sd = n;
-      else if (lname == "ar") ar = n;
-      else if (lname == "sar") sar = n;
-      else if (lname == "ma") ma = n;
-      else if (lname == "sma") sma = n;
-      else if (lname == "east") east = n;
-      else if (lname == "trade") trade = n;
+      if (lname == "fcst")
+        forecast = n;
+      else if (lname == "d")
+        d = n;
+      else if (lname == "sd")
+        sd = n;
+      else if (lname == "ar")
+        ar = n;
+      else if (lname == "sar")
+        sar = n;
+      else if (lname == "ma")
+        ma = n;
+      else if (lname == "sma")
+        sma = n;
+      else if (lname == "east")
+        east = n;
+      else if (lname == "trade")
+        trade = n;
       else {
         kind = OptionClass::kFree;
-        if (lname == "va") va = value;
-        else if (lname == "noadmiss") noadmiss = value;
-        else if (lname == "iatip") iatip = value;
-        else if (lname == "aio") aio = value;
-        else matched = false;
+        if (lname == "va")
+          va = value;
+        else if (lname == "noadmiss")
+          noadmiss = value;
+        else if (lname == "iatip")
+          iatip = value;
+        else if (lname == "aio")
+          aio = value;
+        else
+          matched = false;
       }
     } else if (lname == "holi") {
       kind = OptionClass::kNamelist;
@@ -515,9 +541,8 @@ bool txTramoSeatsOptions::validate() {
     threadErrorSet(kNegativeOrders);
     return false;
   }
-  if ((runType == 1 || runType == 2) &&
-      (arOrder > 3 || maOrder > 3 || diffOrder > 3 || seasonalArOrder > 1 || seasonalMaOrder > 1 ||
-       seasonalDiffOrder > 2)) {
+  if ((runType == 1 || runType == 2) && (arOrder > 3 || maOrder > 3 || diffOrder > 3 || seasonalArOrder > 1 ||
+                                         seasonalMaOrder > 1 || seasonalDiffOrder > 2)) {
     threadErrorSet(kSeatsLimits);
     return false;
   }

@@ -76,11 +76,11 @@ constexpr std::array<const char*, SeatsOutput::kLastKind + 1> kSeatsFiles{
     "ACFRADJ.T2", "ACFRSEAS.T2", "ACFRTRE.T2", "ACFRCYC.T2", "ACFRIR.T2", "ACFESADJ.T2", "ACFESEAS.T2",
     "ACFETRE.T2", "ACFECYC.T2", "ACFEIR.T2", "",
     // Spectra.
-    "SPECT.T3", "SPECTSA.T3", "SPECTS.T3", "SPECTT.T3", "SPECTC.T3", "SPECTESA.T3", "SPECTES.T3", "SPECTET.T3",
-    "SPECTEC.T3", "SPECTEI.T3", "",
+    "SPECT.T3", "SPECTSA.T3", "SPECTS.T3", "SPECTT.T3", "SPECTC.T3", "SPECTESA.T3", "SPECTES.T3",
+    "SPECTET.T3", "SPECTEC.T3", "SPECTEI.T3", "",
     // Filters.
-    "FILTADJ.T4", "FILTFADJ.T4F", "FILTS.T4", "FILTFS.T4F", "FILTT.T4", "FILTFT.T4F", "FILTC.T4", "FILTFC.T4F",
-    "FILTI.T4", "FILTFI.T4F", "PSISA.T4", "PSISEAS.T4", "PSITRE.T4", "PSICYC.T4", "",
+    "FILTADJ.T4", "FILTFADJ.T4F", "FILTS.T4", "FILTFS.T4F", "FILTT.T4", "FILTFT.T4F", "FILTC.T4",
+    "FILTFC.T4F", "FILTI.T4", "FILTFI.T4F", "PSISA.T4", "PSISEAS.T4", "PSITRE.T4", "PSICYC.T4", "",
     // Forecasts.
     "FORX.T5", "FORLX.T5", "FORSF.T5", "FORSC.T5", "FORT.T5", "FORTC.T5", "FORCF.T5", "FORCC.T5", "FDETF.T5",
     "FREG.T5", "FUNORIG.T5", "FSAFIN.T5", "FTRFIN.T5", "FIRFIN.T5", "FSFIN.T5", "FCYCFIN.T5"};
@@ -153,7 +153,9 @@ const char* seatsFolderOf(int32_t kind) {
   return "";
 }
 
-void internalError(const char* text) { threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(text)); }
+void internalError(const char* text) {
+  threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(text));
+}
 
 void internalError(const std::string& text) { internalError(text.c_str()); }
 
@@ -249,7 +251,8 @@ bool SeasonalOutputFiles::resultFileExists(int32_t kind) const {
 }
 
 void SeasonalOutputFiles::labelSeries(series& s, int32_t kind) const {
-  const std::string source = std::string(isTramo() ? "TRAMO output file " : "SEATS output file ") + fileName(kind);
+  const std::string source =
+      std::string(isTramo() ? "TRAMO output file " : "SEATS output file ") + fileName(kind);
   s.setSourceLabel(vstring(source.c_str()));
   s.setDisplayName(vstring(description(kind).c_str()));
 }
@@ -269,7 +272,8 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   }
   const std::string extension = extensionOf(fileName(kind));
   int32_t headerLines = 0;
-  if (extension == ".T" || extension == ".T2" || extension == ".T4" || extension == ".T5" || extension == ".T6") {
+  if (extension == ".T" || extension == ".T2" || extension == ".T4" || extension == ".T5" ||
+      extension == ".T6") {
     headerLines = 6;
   } else if (extension == ".T3" || extension == ".T4F") {
     headerLines = 5;
@@ -473,10 +477,10 @@ int32_t SeatsOutput::loadListing(TextObject& text) const {
   if (platform::isFile(chosen)) {
     return text.loadFromFile(vstring(chosen.c_str()), false, false, true) == 1 ? 0 : -1;
   }
-  threadErrorSetWithTexts(kUnableToOpen, vstring(),
-                          vstring((first + " nor " + second +
-                                   ". Check the SEATS input file serie2 for possible input error.")
-                                      .c_str()));
+  threadErrorSetWithTexts(
+      kUnableToOpen, vstring(),
+      vstring((first + " nor " + second + ". Check the SEATS input file serie2 for possible input error.")
+                  .c_str()));
   return -1;
 }
 

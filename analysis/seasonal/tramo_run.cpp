@@ -79,12 +79,12 @@ class LoadedEngines {
 // A path that does not fit its field would reach the engine cut short.
 bool fitsField(const std::string& path) {
   if (static_cast<int32_t>(path.size()) <= tramo::kPathFieldLength) return true;
-  threadErrorSetWithTexts(kWholeMessage,
-                          vstring(("The path " + path + " is longer than the " +
-                                   std::to_string(tramo::kPathFieldLength) +
-                                   " characters TRAMO/SEATS accepts. Set a shorter temporary folder.")
-                                      .c_str()),
-                          vstring());
+  threadErrorSetWithTexts(
+      kWholeMessage,
+      vstring(("The path " + path + " is longer than the " + std::to_string(tramo::kPathFieldLength) +
+               " characters TRAMO/SEATS accepts. Set a shorter temporary folder.")
+                  .c_str()),
+      vstring());
   return false;
 }
 
@@ -161,8 +161,8 @@ TextObject* TramoSeats::run(series& s, const vsample& sample, txTramoSeatsOption
 bool TramoSeats::runEngine(series& s, const vsample& sample, txTramoSeatsOptions& options, Engine engine) {
   if (threadErrorPending()) return false;
   // The input first: a run without engines still leaves it for the user to see.
-  const bool written = engine == Engine::kTramo ? options.writeTramoInput(s, sample)
-                                                : options.writeSeatsInput(s, sample);
+  const bool written =
+      engine == Engine::kTramo ? options.writeTramoInput(s, sample) : options.writeSeatsInput(s, sample);
   if (!written || threadErrorPending()) return false;
 
   for (const char* file : tramo::kEngineFiles) {
@@ -195,12 +195,12 @@ bool TramoSeats::runEngine(series& s, const vsample& sample, txTramoSeatsOptions
   const WorkingFolder inBase(work);
   if (engine == Engine::kTramo) {
     PathField itr(paths[0]), output(paths[1]), graph(paths[2]), serie(paths[3]);
-    (void)engines.tramo()(&zero, &zero, itr.data(), &length, output.data(), &length, &one, graph.data(), &length,
-                          serie.data(), &length, listing.data(), &length);
+    (void)engines.tramo()(&zero, &zero, itr.data(), &length, output.data(), &length, &one, graph.data(),
+                          &length, serie.data(), &length, listing.data(), &length);
   } else {
     PathField serie(paths[0]), output(paths[1]), graph(paths[2]);
-    (void)engines.seats()(serie.data(), &length, listing.data(), &length, output.data(), &length, graph.data(),
-                          &length, &zero, &zero, &one);
+    (void)engines.seats()(serie.data(), &length, listing.data(), &length, output.data(), &length,
+                          graph.data(), &length, &zero, &zero, &one);
   }
   return !threadErrorPending();
 }

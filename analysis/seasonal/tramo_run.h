@@ -23,10 +23,10 @@ class TramoOutput;
 class txTramoSeatsOptions;
 class vsample;
 
-using TramoEntryPoint = int32_t (*)(int32_t*, int32_t*, char*, int32_t*, char*, int32_t*, int32_t*, char*, int32_t*,
-                                    char*, int32_t*, char*, int32_t*);
-using SeatsEntryPoint = int32_t (*)(char*, int32_t*, char*, int32_t*, char*, int32_t*, char*, int32_t*, int32_t*,
-                                    int32_t*, int32_t*);
+using TramoEntryPoint = int32_t (*)(int32_t*, int32_t*, char*, int32_t*, char*, int32_t*, int32_t*, char*,
+                                    int32_t*, char*, int32_t*, char*, int32_t*);
+using SeatsEntryPoint = int32_t (*)(char*, int32_t*, char*, int32_t*, char*, int32_t*, char*, int32_t*,
+                                    int32_t*, int32_t*, int32_t*);
 
 namespace tramo {
 inline constexpr int32_t kPathFieldLength = 180;

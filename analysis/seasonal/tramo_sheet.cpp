@@ -26,14 +26,17 @@ constexpr int32_t kNotSeriesOrGroup = 1158;
 constexpr std::array<std::string_view, kTramoEffectCount> kEffectTexts{
     "Separate additional component", "Trend", "Cycle", "Seasonal component", "Irregular component",
     "Seasonally adjusted series"};
-constexpr std::array<std::string_view, kTramoEffectCount> kEffectWords{"add", "trd", "cyc", "sf", "irr", "sa"};
+constexpr std::array<std::string_view, kTramoEffectCount> kEffectWords{"add", "trd", "cyc",
+                                                                       "sf",  "irr", "sa"};
 
 TramoSheetRunner& installedRunner() {
   static TramoSheetRunner runner = nullptr;
   return runner;
 }
 
-void unknownEntry(const char* what) { threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(what)); }
+void unknownEntry(const char* what) {
+  threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(what));
+}
 
 template <size_t N>
 void copyField(char (&field)[N], std::string_view text) {
@@ -47,7 +50,9 @@ std::string fieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-int32_t leadingInteger(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
+int32_t leadingInteger(const std::string& text) {
+  return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 nobject* findInPage(const std::string& name) {
   workfile* page = activePage();
@@ -80,8 +85,12 @@ TramoSampleSpan tramoSampleSpan(const vsample& sample) {
   return span;
 }
 
-std::string_view tramoEffectText(int32_t index) { return kEffectTexts[static_cast<size_t>(std::clamp(index, 0, 5))]; }
-std::string_view tramoEffectWord(int32_t index) { return kEffectWords[static_cast<size_t>(std::clamp(index, 0, 5))]; }
+std::string_view tramoEffectText(int32_t index) {
+  return kEffectTexts[static_cast<size_t>(std::clamp(index, 0, 5))];
+}
+std::string_view tramoEffectWord(int32_t index) {
+  return kEffectWords[static_cast<size_t>(std::clamp(index, 0, 5))];
+}
 
 int32_t tramoEffectIndex(std::string_view word) {
   const std::string w = lowerCopy(trimCopy(word));
@@ -92,8 +101,8 @@ int32_t tramoEffectIndex(std::string_view word) {
 }
 
 std::string exogEntryText(const TramoExogEntry& entry) {
-  return upperCopy(trimCopy(entry.name)) + "(" + (entry.holiday != 0 ? "holiday, " : "") + "regeff=" +
-         std::string(tramoEffectWord(entry.effect)) + ")";
+  return upperCopy(trimCopy(entry.name)) + "(" + (entry.holiday != 0 ? "holiday, " : "") +
+         "regeff=" + std::string(tramoEffectWord(entry.effect)) + ")";
 }
 
 bool readExogEntry(std::string_view text, TramoExogEntry& entry) {
@@ -139,19 +148,25 @@ bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoO
   const std::string head = lowerCopy(text.substr(0, 3));
   entry = TramoOutlierEntry{};
   entry.ao = 0;
-  if (head == "ao=") entry.ao = 1;
-  else if (head == "ls=") entry.ls = 1;
-  else if (head == "tc=") entry.tc = 1;
-  else if (head == "io=") entry.io = 1;
+  if (head == "ao=")
+    entry.ao = 1;
+  else if (head == "ls=")
+    entry.ls = 1;
+  else if (head == "tc=")
+    entry.tc = 1;
+  else if (head == "io=")
+    entry.io = 1;
   else {
     unknownEntry("unknown TRAMO outlier type");
     return false;
   }
   const size_t comma = text.find(',');
-  const std::string date = trimCopy(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3));
+  const std::string date =
+      trimCopy(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3));
   entry.yearIndex = leadingInteger(date.substr(0, 4)) - span.firstYear;
   const size_t dot = date.rfind('.');
-  entry.periodIndex = span.isAnnual() || dot == std::string::npos ? 0 : leadingInteger(date.substr(dot + 1)) - 1;
+  entry.periodIndex =
+      span.isAnnual() || dot == std::string::npos ? 0 : leadingInteger(date.substr(dot + 1)) - 1;
   const size_t at = text.find("regeff=");
   const int32_t effect = at == std::string_view::npos ? 0 : tramoEffectIndex(text.substr(at + 7));
   if (effect < 0) {
@@ -227,7 +242,9 @@ bool checkExogName(std::string_view name) {
   return false;
 }
 
-TramoSheetRunner installTramoSheetRunner(TramoSheetRunner runner) { return std::exchange(installedRunner(), runner); }
+TramoSheetRunner installTramoSheetRunner(TramoSheetRunner runner) {
+  return std::exchange(installedRunner(), runner);
+}
 TramoSheetRunner tramoSheetRunner() { return installedRunner(); }
 
 void txTramoSeatsOptions::toTransfer(TramoSeatsTransfer& t, const series* s, const workfile* page) {
@@ -242,7 +259,8 @@ void txTramoSeatsOptions::toTransfer(TramoSeatsTransfer& t, const series* s, con
   t.tradingDayTest = tradingDayTest;
   t.holidayFlag = holidayFlag;
   copyField(t.holidaySeries, holidaySeries);
-  const int32_t orders[6] = {arOrder, maOrder, diffOrder, seasonalArOrder, seasonalMaOrder, seasonalDiffOrder};
+  const int32_t orders[6] = {arOrder,         maOrder,         diffOrder,
+                             seasonalArOrder, seasonalMaOrder, seasonalDiffOrder};
   for (int32_t i = 0; i < 6; ++i) copyField(t.orders[i], std::to_string(orders[i]));
   copyField(t.horizon, std::to_string(forecastHorizon));
   // The outliers' dates belong to the sample they were chosen on.
@@ -252,7 +270,8 @@ void txTramoSeatsOptions::toTransfer(TramoSeatsTransfer& t, const series* s, con
 void txTramoSeatsOptions::fromTransfer(const TramoSeatsTransfer& t, const series* s, const workfile* page) {
   baseName = upperCopy(fieldText(t.baseName));
   holidaySeries = upperCopy(fieldText(t.holidaySeries));
-  for (int32_t i = 0; i < tramo::kOutputCount; ++i) outputs[static_cast<size_t>(i)] = t.outputs[i] != 0 ? 1 : 0;
+  for (int32_t i = 0; i < tramo::kOutputCount; ++i)
+    outputs[static_cast<size_t>(i)] = t.outputs[i] != 0 ? 1 : 0;
   runType = t.runSeats != 0 ? 2 : 0;
   transformation = t.transformation;
   arimaSearch = t.arimaSearch;

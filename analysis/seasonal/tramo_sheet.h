@@ -131,7 +131,8 @@ std::string exogEntryText(const TramoExogEntry& entry);
 std::string outlierDateText(int32_t year, int32_t period, bool annual);
 std::string outlierEntryText(const TramoOutlierEntry& entry, const TramoSampleSpan& span);
 // Reads an entry back; false with error 500 for an unknown type or effect.
-[[nodiscard]] bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoOutlierEntry& entry);
+[[nodiscard]] bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span,
+                                    TramoOutlierEntry& entry);
 // The dialog's check after OK: error 1117 when the date lies outside the sample.
 [[nodiscard]] bool checkOutlierDate(const TramoOutlierEntry& entry, const TramoSampleSpan& span);
 // The observation of an entry's date in the page's calendar; error 39 (and

@@ -22,7 +22,9 @@ namespace {
 
 using testing::readFileBytes;
 
-std::string expected(const char* name) { return readFileBytes(std::string(TAMRIX_TEST_DATA_DIR) + "/" + name); }
+std::string expected(const char* name) {
+  return readFileBytes(std::string(TAMRIX_TEST_DATA_DIR) + "/" + name);
+}
 
 const vsample& currentSample() {
   const auto* s = dynamic_cast<const vsample*>(activePage()->currentSample());

@@ -43,7 +43,8 @@ TEST_F(TramoOptions, CommandOptionsAsTheRecordTakesThem) {
   const std::string defaults = "mq=12 lam=-1 npred=8 inic=3 idif=3 iatip=1 aio=0 seats=2";
   const Case cases[] = {
       {"x.tramoseats xb", kEnginesMissing, text(defaults.c_str())},
-      {"x.tramoseats(save=*) xb", kEnginesMissing, [&](txTramoSeatsOptions&) { EXPECT_EQ(outputsText(), "11111111"); }},
+      {"x.tramoseats(save=*) xb", kEnginesMissing,
+       [&](txTramoSeatsOptions&) { EXPECT_EQ(outputsText(), "11111111"); }},
       {"x.tramoseats(save=\"sa foo\") xb", kEnginesMissing,
        [&](txTramoSeatsOptions&) { EXPECT_EQ(outputsText(), "00010000"); }},
       // A TRAMO run clears the SEATS outputs when it is validated.
@@ -113,14 +114,16 @@ TEST_F(TramoOptions, MessagesNameWhatIsWrong) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"x.tramoseats abcdefghijklmnopqrstu", "Base name for TRAMO/SEATS output series cannot exceed 20 characters."},
+      {"x.tramoseats abcdefghijklmnopqrstu",
+       "Base name for TRAMO/SEATS output series cannot exceed 20 characters."},
       {"x.tramoseats(opt=\"mq=12\", ar=1) xb",
        "Tramoseats 'OPT', 'Reg' and 'Regname' options cannot be combined with some options."},
       {"x.tramoseats xb", "libtramo.so not found on disk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_NE(runTramoLine(c.line).message.find(c.message), std::string::npos) << runTramoLine(c.line).message;
+    EXPECT_NE(runTramoLine(c.line).message.find(c.message), std::string::npos)
+        << runTramoLine(c.line).message;
   }
   ASSERT_EQ(runTramoLine("group xb_sa x").error, 0);
   EXPECT_NE(runTramoLine("x.tramoseats xb").message.find("XB_SA already exists and is a different type"),
@@ -137,7 +140,9 @@ TEST_F(TramoOptions, SamplesThatCannotBeAdjusted) {
     const char* smpl;
     int32_t error;
   } cases[] = {
-      {"1990m1 1992m11", 29}, {"1990m1 1992m12", kEnginesMissing}, {"1990m1 1995m12 if x <> 5", 99},
+      {"1990m1 1992m11", 29},
+      {"1990m1 1992m12", kEnginesMissing},
+      {"1990m1 1995m12 if x <> 5", 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.smpl);
@@ -155,9 +160,9 @@ TEST(TramoSampleChecks, FrequenciesAndLengths) {
     const char* smpl;
     int32_t error;
   } cases[] = {
-      {"q 1990q1 1999q4", "1990q1 1993q4", 0},  {"q 1990q1 1999q4", "1990q1 1993q3", 29},
-      {"a 1400 2100", "1400 2000", 1150},       {"a 1900 2100", "1900 1911", 0},
-      {"a 1900 2100", "1900 1910", 29},         {"s 1990 2020", "1990s1 1995s2", 0},
+      {"q 1990q1 1999q4", "1990q1 1993q4", 0},    {"q 1990q1 1999q4", "1990q1 1993q3", 29},
+      {"a 1400 2100", "1400 2000", 1150},         {"a 1900 2100", "1900 1911", 0},
+      {"a 1900 2100", "1900 1910", 29},           {"s 1990 2020", "1990s1 1995s2", 0},
       {"d5 2000-01-03 2000-12-29", "@all", 1151}, {"w 2000-01-03 2003-12-29", "@all", 1151},
   };
   for (const Case& c : cases) {
@@ -182,7 +187,8 @@ TEST(TramoFolders, AServerPathIsRefusedAndTheTreeIsMade) {
   txTramoSeatsOptions options;
   EXPECT_FALSE(options.prepareFolders());
   EXPECT_EQ(currentThreadErrorCode(), 998);
-  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("mapped to a drive letter"), std::string::npos);
+  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("mapped to a drive letter"),
+            std::string::npos);
   threadErrorClear();
   const std::filesystem::path base = testing::freshTestPath("work folder");
   globalSettings().tempFolder = base.string();
@@ -209,9 +215,10 @@ TEST(TramoValidation, OrdersAndHorizonOfTheRecord) {
     int32_t horizon;
     int32_t error;
   } cases[] = {
-      {2, kOrderAr, 3, 8, 0},   {2, kOrderAr, 4, 8, 1155}, {0, kOrderAr, 4, 8, 0},    {2, kOrderSd, 2, 8, 0},
-      {2, kOrderSd, 3, 8, 1155}, {2, kOrderSma, 2, 8, 1155}, {1, kOrderD, 4, 8, 1155}, {2, kOrderMa, -1, 8, 1153},
-      {0, kOrderSar, -1, 8, 1153}, {2, kOrderAr, 0, -1, 1154},
+      {2, kOrderAr, 3, 8, 0},     {2, kOrderAr, 4, 8, 1155},  {0, kOrderAr, 4, 8, 0},
+      {2, kOrderSd, 2, 8, 0},     {2, kOrderSd, 3, 8, 1155},  {2, kOrderSma, 2, 8, 1155},
+      {1, kOrderD, 4, 8, 1155},   {2, kOrderMa, -1, 8, 1153}, {0, kOrderSar, -1, 8, 1153},
+      {2, kOrderAr, 0, -1, 1154},
   };
   testing::CreatedWorkfile book("m 1990m1 1999m12");
   for (const Case& c : cases) {
@@ -219,7 +226,7 @@ TEST(TramoValidation, OrdersAndHorizonOfTheRecord) {
     threadErrorClear();
     txTramoSeatsOptions options;
     options.baseName = "B";
-    int32_t* orders[] = {&options.arOrder,        &options.maOrder,         &options.diffOrder,
+    int32_t* orders[] = {&options.arOrder,         &options.maOrder,         &options.diffOrder,
                          &options.seasonalArOrder, &options.seasonalMaOrder, &options.seasonalDiffOrder};
     *orders[c.order] = c.value;
     options.forecastHorizon = c.horizon;

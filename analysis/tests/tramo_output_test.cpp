@@ -31,14 +31,16 @@ class TramoReaders : public testing::ThreadErrorFixture {
     book_ = std::make_unique<testing::CreatedWorkfile>("m 1990m1 1993m5");
     ASSERT_EQ(testing::runCommandLine("series y = -1"), 0);
     book_->smpl("1990m1 1992m12");
-    base_ = testing::freshTestPath(::testing::UnitTest::GetInstance()->current_test_info()->name()).string() + "/";
-    for (const char* f : {"TRAMO/GRAPH/SERIES", "TRAMO/GRAPH/FORECAST", "TRAMO/GRAPH/REGOUTSE", "TRAMO/OUTPUT",
-                          "SEATS/GRAPH/FORECAST", "SEATS/OUTPUT"}) {
+    base_ = testing::freshTestPath(::testing::UnitTest::GetInstance()->current_test_info()->name()).string() +
+            "/";
+    for (const char* f : {"TRAMO/GRAPH/SERIES", "TRAMO/GRAPH/FORECAST", "TRAMO/GRAPH/REGOUTSE",
+                          "TRAMO/OUTPUT", "SEATS/GRAPH/FORECAST", "SEATS/OUTPUT"}) {
       fs::create_directories(base_ + f);
     }
   }
   void place(const char* fixture, const std::string& to) {
-    fs::copy_file(std::string(TAMRIX_TEST_DATA_DIR) + "/" + fixture, base_ + to, fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(TAMRIX_TEST_DATA_DIR) + "/" + fixture, base_ + to,
+                  fs::copy_options::overwrite_existing);
   }
   series& y() { return *dynamic_cast<series*>(activePage()->findObject(vstring("Y"), 0, false)); }
 
@@ -64,8 +66,8 @@ TEST_F(TramoReaders, NamesFoldersAndRefusals) {
     int32_t kind;
     const char* text;
   } refusals[] = {
-      {&tramo, 20, "cannot read multiple files!"}, {&tramo, 3, "unknown output data file!"},
-      {&seats, 51, "unknown output data file!"},  {&tramo, 28, "unknown output data file!"},
+      {&tramo, 20, "cannot read multiple files!"},    {&tramo, 3, "unknown output data file!"},
+      {&seats, 51, "unknown output data file!"},      {&tramo, 28, "unknown output data file!"},
       {&seats, 1, "unknown data file extension in "},
   };
   for (const Refusal& r : refusals) {

@@ -96,13 +96,14 @@ TEST_F(TramoRun, TramoThenSeatsFillsEveryOutput) {
 
   const std::string c = calls();
   EXPECT_NE(c.find("TRAMO cwd=" + work + " a1=0 same=1 one=1 lengths=180,180,180,180,180 nul=1 itr=" + base +
-                   "TRAMO/seats.itr output=" + base + "TRAMO/OUTPUT graph=" + base + "TRAMO/GRAPH serie=" + base +
-                   "TRAMO/serie name=TXTRAMO.OUT\n"),
+                   "TRAMO/seats.itr output=" + base + "TRAMO/OUTPUT graph=" + base +
+                   "TRAMO/GRAPH serie=" + base + "TRAMO/serie name=TXTRAMO.OUT\n"),
             std::string::npos)
       << c;
-  EXPECT_NE(c.find("SEATS cwd=" + work + " a9=0 same=1 one=1 lengths=180,180,180,180 serie=" + base +
-                   "SEATS/serie2 name=TXTRAMO.OUT output=" + base + "SEATS/OUTPUT graph=" + base + "SEATS/GRAPH\n"),
-            std::string::npos)
+  EXPECT_NE(
+      c.find("SEATS cwd=" + work + " a9=0 same=1 one=1 lengths=180,180,180,180 serie=" + base +
+             "SEATS/serie2 name=TXTRAMO.OUT output=" + base + "SEATS/OUTPUT graph=" + base + "SEATS/GRAPH\n"),
+      std::string::npos)
       << c;
   // The listings joined, the NUL of TRAMO's made a blank.
   EXPECT_EQ(std::string(view->view()), "TRAMO listing of 72 observations \r\nSEATS listing\r\n");
@@ -140,7 +141,8 @@ TEST_F(TramoRun, TramoAloneAndSeatsAlone) {
   view = run({"RUN=S"});
   ASSERT_NE(view, nullptr) << formatThreadErrorMessage(false).view();
   EXPECT_EQ(calls().find("TRAMO cwd"), std::string::npos);
-  EXPECT_EQ(readFileBytes(tramoSeatsOptions().workPath("SEATS/serie2")).substr(0, 21), "txtramo\r\n72 1990 1 12");
+  EXPECT_EQ(readFileBytes(tramoSeatsOptions().workPath("SEATS/serie2")).substr(0, 21),
+            "txtramo\r\n72 1990 1 12");
   EXPECT_DOUBLE_EQ(named("XB_SA").valueAt(3), 3);
   EXPECT_TRUE(isNA(named("XB_POL").valueAt(3)));
 }
@@ -178,8 +180,9 @@ TEST_F(TramoRun, APathLongerThanItsFieldIsRefused) {
   globalSettings().tempFolder = deep.string();
   EXPECT_EQ(run({"SAVE=*"}), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 998);
-  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("TRAMO/seats.itr is longer than the 180"),
-            std::string::npos);
+  EXPECT_NE(
+      std::string(formatThreadErrorMessage(false).view()).find("TRAMO/seats.itr is longer than the 180"),
+      std::string::npos);
   threadErrorClear();
   EXPECT_EQ(calls(), "");
   globalSettings().tempFolder = previous;

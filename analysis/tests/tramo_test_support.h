@@ -52,7 +52,8 @@ class TramoPageTest : public ::testing::Test {
   void SetUp() override {
     threadErrorClear();
     previousProgramFolder_ = globalSettings().programFolder;
-    engines_ = freshTestPath((std::string("engines-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
+    engines_ = freshTestPath(
+        (std::string("engines-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
     std::filesystem::create_directories(engines_);
     globalSettings().programFolder = engines_.string();
     book_ = std::make_unique<CreatedWorkfile>("m 1990m1 1999m12");

@@ -8,7 +8,9 @@
 extern "C" {
 
 #if defined(TAMRIX_LINK_ONLY_TRAMO)
-int32_t TRAMO(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*) { return -1; }
+int32_t TRAMO(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*) {
+  return -1;
+}
 #else
 int32_t SEATS(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*) { return -1; }
 #endif

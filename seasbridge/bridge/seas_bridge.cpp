@@ -13,13 +13,13 @@ extern "C" {
 int32_t TRAMO(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*);
 int32_t SEATS(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*);
 
-int32_t tramo_borland(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
-                      void* a10, void* a11, void* a12, void* a13) {
+int32_t tramo_borland(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8,
+                      void* a9, void* a10, void* a11, void* a12, void* a13) {
   return TRAMO(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
 }
 
-int32_t seats_borland(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
-                      void* a10, void* a11) {
+int32_t seats_borland(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8,
+                      void* a9, void* a10, void* a11) {
   return SEATS(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
 }
 

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t n = 0;
   double x = 0;
   char text[3] = {'#', '#', '#'};
-  const std::vector<Target> targets{{Target::Kind::kInt32, &n}, {Target::Kind::kDouble, &x},
-                                    {Target::Kind::kText, text, 2}};
+  const std::vector<Target> targets{
+      {Target::Kind::kInt32, &n}, {Target::Kind::kDouble, &x}, {Target::Kind::kText, text, 2}};
   while (in.next() < in.records().size()) {
     const size_t before = in.next();
     (void)readListDirected(in, targets);

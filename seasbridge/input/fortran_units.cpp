@@ -160,7 +160,8 @@ bool store(const Target& t, const std::string& value, bool quoted) {
   switch (t.kind) {
     case Target::Kind::kInt32: {
       int64_t v = 0;
-      if (quoted || !parseInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v)) {
+      if (quoted ||
+          !parseInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v)) {
         return false;
       }
       const auto narrow = static_cast<int32_t>(v);
@@ -169,7 +170,8 @@ bool store(const Target& t, const std::string& value, bool quoted) {
     }
     case Target::Kind::kInt16: {
       int64_t v = 0;
-      if (quoted || !parseInteger(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), v)) {
+      if (quoted ||
+          !parseInteger(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), v)) {
         return false;
       }
       const auto narrow = static_cast<int16_t>(v);
@@ -266,7 +268,8 @@ class ValueStream {
 bool atItemName(const Cursor& c) {
   if (!std::isalpha(static_cast<unsigned char>(c.peek()))) return false;
   Cursor look = c;
-  while (!look.atEnd() && (std::isalnum(static_cast<unsigned char>(look.peek())) || look.peek() == '_')) look.advance();
+  while (!look.atEnd() && (std::isalnum(static_cast<unsigned char>(look.peek())) || look.peek() == '_'))
+    look.advance();
   look.skipBlanks();
   return look.peek() == '=' || look.peek() == '(';
 }
@@ -513,7 +516,8 @@ ReadStatus readNamelist(Unit& u, std::string_view group, const std::vector<Namel
         return ReadStatus::kError;
       }
       if (n == ValueStream::Next::kValue) {
-        Target t{item->kind, static_cast<char*>(item->storage) + elementSize(item->kind) * static_cast<size_t>(element),
+        Target t{item->kind,
+                 static_cast<char*>(item->storage) + elementSize(item->kind) * static_cast<size_t>(element),
                  item->kind == Target::Kind::kText ? item->count : 0};
         if (!store(t, value, quoted)) {
           c.finish();

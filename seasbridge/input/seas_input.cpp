@@ -226,7 +226,8 @@ void setDefaults(void* const* args, int32_t nz) {
       }
       case ParameterKind::kReal: std::memcpy(a, &p.defaultValue, sizeof(double)); break;
       case ParameterKind::kRealArray:
-        for (int32_t k = 0; k < kArrayLength; ++k) std::memcpy(static_cast<double*>(a) + k, &p.defaultValue, 8);
+        for (int32_t k = 0; k < kArrayLength; ++k)
+          std::memcpy(static_cast<double*>(a) + k, &p.defaultValue, 8);
         break;
       case ParameterKind::kShortArray: std::memset(a, 0, sizeof(int16_t) * kArrayLength); break;
       case ParameterKind::kVa: {
@@ -265,7 +266,7 @@ std::string fixedLength(const std::string& record, int32_t length) {
 }
 
 bool fileExists(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
@@ -288,8 +289,8 @@ void OPENINF(const char* name, int32_t nameLength, int32_t* status) {
 
 void CLOSEINF() { unit(5).close(); }
 
-void GETSERIENAME(char* title, int32_t titleLength, int32_t* nz, int32_t* nyer, int32_t* nper, void* /*unused*/,
-                  int32_t* status) {
+void GETSERIENAME(char* title, int32_t titleLength, int32_t* nz, int32_t* nyer, int32_t* nper,
+                  void* /*unused*/, int32_t* status) {
   setStatus(status, 0);
   std::string record;
   if (unit(5).readRecord(record) != ReadStatus::kOk) {
@@ -330,9 +331,22 @@ void GETSERIE(double* x, int32_t* n, int32_t* status) {
   if (nearZero > count / 2) setStatus(status, 2);
 }
 
-void NMLST(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18, void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27, void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36, void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45, void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54, void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63, void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72, void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81, void* a82, void* a83, int32_t* nz, void* /*unused*/, int32_t* mode, int32_t* status) {
+void NMLST(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
+           void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18,
+           void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27,
+           void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36,
+           void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45,
+           void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54,
+           void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63,
+           void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72,
+           void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81,
+           void* a82, void* a83, int32_t* nz, void* /*unused*/, int32_t* mode, int32_t* status) {
   setStatus(status, 0);
-  void* const args[kParameterCount] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43, a44, a45, a46, a47, a48, a49, a50, a51, a52, a53, a54, a55, a56, a57, a58, a59, a60, a61, a62, a63, a64, a65, a66, a67, a68, a69, a70, a71, a72, a73, a74, a75, a76, a77, a78, a79, a80, a81, a82, a83};
+  void* const args[kParameterCount] = {
+      a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,  a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21,
+      a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42,
+      a43, a44, a45, a46, a47, a48, a49, a50, a51, a52, a53, a54, a55, a56, a57, a58, a59, a60, a61, a62, a63,
+      a64, a65, a66, a67, a68, a69, a70, a71, a72, a73, a74, a75, a76, a77, a78, a79, a80, a81, a82, a83};
   const int32_t m = mode != nullptr ? *mode : -1;
   InputVariables& vars = inputVariables();
   switch (m) {
@@ -410,7 +424,8 @@ void GETPAIR(int32_t* ia, int32_t* ib, void* /*unused*/, int32_t* n, int32_t* st
   if (readListDirected(unit(5), targets) != ReadStatus::kOk) setStatus(status, 1);
 }
 
-void GETMOUT(int32_t* ipos, char* type, int32_t /*typeLength*/, void* /*unused*/, int32_t* n, int32_t* status) {
+void GETMOUT(int32_t* ipos, char* type, int32_t /*typeLength*/, void* /*unused*/, int32_t* n,
+             int32_t* status) {
   setStatus(status, 0);
   const int32_t count = n != nullptr ? *n : 0;
   std::vector<Target> targets;
@@ -472,7 +487,8 @@ void GETMFILE(double* x, int32_t* k, int32_t* n, int32_t* nobs, int32_t* status)
   for (int32_t i = 0; i < observations; ++i) {
     std::vector<Target> targets;
     for (int32_t j = 0; j < series; ++j) {
-      targets.push_back({Target::Kind::kDouble, x + static_cast<ptrdiff_t>(column - 1 + j) * kMatrixRows + i});
+      targets.push_back(
+          {Target::Kind::kDouble, x + static_cast<ptrdiff_t>(column - 1 + j) * kMatrixRows + i});
     }
     if (readListDirected(data, targets) != ReadStatus::kOk) {
       setStatus(status, 1);
@@ -495,7 +511,8 @@ void REAMFILE(int32_t* status) {
     return;
   }
   // One blank of carriage control ahead of the text.
-  if (!out.writeRecord(" " + std::string(" THE NUMBER OF SERIES IN FILE ") + fixedLength(record, kSeriesLineLength))) {
+  if (!out.writeRecord(" " + std::string(" THE NUMBER OF SERIES IN FILE ") +
+                       fixedLength(record, kSeriesLineLength))) {
     setStatus(status, 1);
   }
 }
@@ -505,8 +522,10 @@ void openinf(const char*, int32_t, int32_t*) __attribute__((alias("OPENINF")));
 void openinf_(const char*, int32_t, int32_t*) __attribute__((alias("OPENINF")));
 void closeinf() __attribute__((alias("CLOSEINF")));
 void closeinf_() __attribute__((alias("CLOSEINF")));
-void getseriename(char*, int32_t, int32_t*, int32_t*, int32_t*, void*, int32_t*) __attribute__((alias("GETSERIENAME")));
-void getseriename_(char*, int32_t, int32_t*, int32_t*, int32_t*, void*, int32_t*) __attribute__((alias("GETSERIENAME")));
+void getseriename(char*, int32_t, int32_t*, int32_t*, int32_t*, void*, int32_t*)
+    __attribute__((alias("GETSERIENAME")));
+void getseriename_(char*, int32_t, int32_t*, int32_t*, int32_t*, void*, int32_t*)
+    __attribute__((alias("GETSERIENAME")));
 void getserie(double*, int32_t*, int32_t*) __attribute__((alias("GETSERIE")));
 void getserie_(double*, int32_t*, int32_t*) __attribute__((alias("GETSERIE")));
 void nmlstr(double*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*)
@@ -523,7 +542,25 @@ void getmfile(double*, int32_t*, int32_t*, int32_t*, int32_t*) __attribute__((al
 void getmfile_(double*, int32_t*, int32_t*, int32_t*, int32_t*) __attribute__((alias("GETMFILE")));
 void reamfile(int32_t*) __attribute__((alias("REAMFILE")));
 void reamfile_(int32_t*) __attribute__((alias("REAMFILE")));
-void nmlst(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18, void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27, void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36, void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45, void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54, void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63, void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72, void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81, void* a82, void* a83, int32_t*, void*, int32_t*, int32_t*) __attribute__((alias("NMLST")));
-void nmlst_(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18, void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27, void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36, void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45, void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54, void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63, void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72, void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81, void* a82, void* a83, int32_t*, void*, int32_t*, int32_t*) __attribute__((alias("NMLST")));
+void nmlst(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
+           void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18,
+           void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27,
+           void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36,
+           void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45,
+           void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54,
+           void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63,
+           void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72,
+           void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81,
+           void* a82, void* a83, int32_t*, void*, int32_t*, int32_t*) __attribute__((alias("NMLST")));
+void nmlst_(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
+            void* a10, void* a11, void* a12, void* a13, void* a14, void* a15, void* a16, void* a17, void* a18,
+            void* a19, void* a20, void* a21, void* a22, void* a23, void* a24, void* a25, void* a26, void* a27,
+            void* a28, void* a29, void* a30, void* a31, void* a32, void* a33, void* a34, void* a35, void* a36,
+            void* a37, void* a38, void* a39, void* a40, void* a41, void* a42, void* a43, void* a44, void* a45,
+            void* a46, void* a47, void* a48, void* a49, void* a50, void* a51, void* a52, void* a53, void* a54,
+            void* a55, void* a56, void* a57, void* a58, void* a59, void* a60, void* a61, void* a62, void* a63,
+            void* a64, void* a65, void* a66, void* a67, void* a68, void* a69, void* a70, void* a71, void* a72,
+            void* a73, void* a74, void* a75, void* a76, void* a77, void* a78, void* a79, void* a80, void* a81,
+            void* a82, void* a83, int32_t*, void*, int32_t*, int32_t*) __attribute__((alias("NMLST")));
 
 }  // extern "C"

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using tamrix::testing::freshTestPath;
 using tamrix::testing::readFileBytes;
 
-using TramoBorland = int32_t (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
-                                 void*);
+using TramoBorland = int32_t (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+                                 void*, void*);
 using SeatsBorland = int32_t (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*);
 
 struct Field {
@@ -60,20 +60,22 @@ TEST(SeasBridge, ForwardsEveryArgumentToTheEngines) {
   const std::string previous = fs::current_path().string();
   fs::current_path(folder);
   int32_t zero = 0, one = 1, length = 180;
-  Field itr((folder / "seats.itr").string()), out((folder / "out").string()), graph((folder / "graph").string());
+  Field itr((folder / "seats.itr").string()), out((folder / "out").string()),
+      graph((folder / "graph").string());
   Field serie((folder / "serie").string()), name("TXTRAMO.OUT");
-  EXPECT_EQ(tramo(&zero, &zero, itr.bytes, &length, out.bytes, &length, &one, graph.bytes, &length, serie.bytes,
-                  &length, name.bytes, &length),
+  EXPECT_EQ(tramo(&zero, &zero, itr.bytes, &length, out.bytes, &length, &one, graph.bytes, &length,
+                  serie.bytes, &length, name.bytes, &length),
             0);
   Field serie2((folder / "seats.itr").string());
-  EXPECT_EQ(seats(serie2.bytes, &length, name.bytes, &length, out.bytes, &length, graph.bytes, &length, &zero, &zero,
-                  &one),
+  EXPECT_EQ(seats(serie2.bytes, &length, name.bytes, &length, out.bytes, &length, graph.bytes, &length, &zero,
+                  &zero, &one),
             0);
   fs::current_path(previous);
   (void)tamrix::platform::freeSharedLibrary(bridge);
 
   const std::string calls = readFileBytes(folder / "engine_calls.txt");
-  EXPECT_NE(calls.find("TRAMO cwd=" + folder.string() + " a1=0 same=1 one=1 lengths=180,180,180,180,180 nul=1 itr=" +
+  EXPECT_NE(calls.find("TRAMO cwd=" + folder.string() +
+                       " a1=0 same=1 one=1 lengths=180,180,180,180,180 nul=1 itr=" +
                        (folder / "seats.itr").string()),
             std::string::npos)
       << calls;

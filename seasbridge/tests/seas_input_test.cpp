@@ -18,8 +18,15 @@ void OPENINF(const char*, int32_t, int32_t*);
 void closeinf_();
 void GETSERIENAME(char*, int32_t, int32_t*, int32_t*, int32_t*, void*, int32_t*);
 void GETSERIE(double*, int32_t*, int32_t*);
-void NMLST(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, int32_t*, void*, int32_t*, int32_t*);
-void nmlstr_(double*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*);
+void NMLST(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+           int32_t*, void*, int32_t*, int32_t*);
+void nmlstr_(double*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+             int32_t*);
 void getpair_(int32_t*, int32_t*, void*, int32_t*, int32_t*);
 void GETMOUT(int32_t*, char*, int32_t, void*, int32_t*, int32_t*);
 void GETMSER(double*, int32_t*, int32_t*, int32_t*);
@@ -37,12 +44,15 @@ using tamrix::testing::writeFileBytes;
 // The names and element kinds of INPUT in argument order: i 32-bit
 // integer, d double, D 64 doubles, h 64 16-bit integers.
 constexpr const char* kNames[83] = {
-    "LAM", "IMEAN", "D", "BD", "P", "BP", "Q", "BQ", "PG", "MQ", "INIT", "IREG", "ITRAD", "IEAST", "IDUR", "M",
-    "INCON", "NBACK", "NPRED", "INTERP", "SEATS", "TH", "BTH", "PHI", "BPHI", "VA", "IFILT", "RG", "IDENSC",
-    "IROOT", "IQM", "IGRBAR", "INIC", "TOL", "ICONCE", "ICDET", "IATIP", "IMVX", "IDIF", "JPR", "JPS", "JQR",
-    "JQS", "ITER", "UB1", "UB2", "UBP", "PC", "FCT", "CANCEL", "AIO", "XL", "UR", "OUT", "NBAL", "FULL", "INT1",
-    "INT2", "RSA", "QMAX", "TSIG", "IFAL", "DVA", "LOGN", "PCR", "ISTDV", "DELTATC", "NOADMISS", "BIAS", "HS",
-    "CRMEAN", "EPSPHI", "SMTR", "THTR", "RMOD", "MAXBIAS", "INTD1", "INTD2", "TERROR", "K1", "K2", "SENS", "SIMUL"};
+    "LAM",    "IMEAN",  "D",     "BD",    "P",      "BP",      "Q",       "BQ",       "PG",     "MQ",
+    "INIT",   "IREG",   "ITRAD", "IEAST", "IDUR",   "M",       "INCON",   "NBACK",    "NPRED",  "INTERP",
+    "SEATS",  "TH",     "BTH",   "PHI",   "BPHI",   "VA",      "IFILT",   "RG",       "IDENSC", "IROOT",
+    "IQM",    "IGRBAR", "INIC",  "TOL",   "ICONCE", "ICDET",   "IATIP",   "IMVX",     "IDIF",   "JPR",
+    "JPS",    "JQR",    "JQS",   "ITER",  "UB1",    "UB2",     "UBP",     "PC",       "FCT",    "CANCEL",
+    "AIO",    "XL",     "UR",    "OUT",   "NBAL",   "FULL",    "INT1",    "INT2",     "RSA",    "QMAX",
+    "TSIG",   "IFAL",   "DVA",   "LOGN",  "PCR",    "ISTDV",   "DELTATC", "NOADMISS", "BIAS",   "HS",
+    "CRMEAN", "EPSPHI", "SMTR",  "THTR",  "RMOD",   "MAXBIAS", "INTD1",   "INTD2",    "TERROR", "K1",
+    "K2",     "SENS",   "SIMUL"};
 constexpr const char kKinds[] =
     "iiiiiiiiiiiiiiiiiiiiiDDDDdiDiiiiidiiiiihhhhiddddddiddiiiiiiididididiidididddiiiddii";
 static_assert(sizeof(kKinds) == 84);
@@ -59,7 +69,9 @@ class InputSet {
   }
   int32_t& integer(const char* name) { return *reinterpret_cast<int32_t*>(at(name)); }
   double& real(const char* name, int element = 1) { return reinterpret_cast<double*>(at(name))[element - 1]; }
-  int16_t& shortAt(const char* name, int element) { return reinterpret_cast<int16_t*>(at(name))[element - 1]; }
+  int16_t& shortAt(const char* name, int element) {
+    return reinterpret_cast<int16_t*>(at(name))[element - 1];
+  }
   std::vector<unsigned char> bytes() const {
     std::vector<unsigned char> all;
     for (const auto& s : storage_) all.insert(all.end(), s.begin(), s.end());
@@ -69,7 +81,13 @@ class InputSet {
     void* p[83];
     for (int i = 0; i < 83; ++i) p[i] = storage_[i].data();
     int32_t status = -7;
-    NMLST(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31], p[32], p[33], p[34], p[35], p[36], p[37], p[38], p[39], p[40], p[41], p[42], p[43], p[44], p[45], p[46], p[47], p[48], p[49], p[50], p[51], p[52], p[53], p[54], p[55], p[56], p[57], p[58], p[59], p[60], p[61], p[62], p[63], p[64], p[65], p[66], p[67], p[68], p[69], p[70], p[71], p[72], p[73], p[74], p[75], p[76], p[77], p[78], p[79], p[80], p[81], p[82], &nz, nullptr, &mode, &status);
+    NMLST(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14],
+          p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26], p[27], p[28],
+          p[29], p[30], p[31], p[32], p[33], p[34], p[35], p[36], p[37], p[38], p[39], p[40], p[41], p[42],
+          p[43], p[44], p[45], p[46], p[47], p[48], p[49], p[50], p[51], p[52], p[53], p[54], p[55], p[56],
+          p[57], p[58], p[59], p[60], p[61], p[62], p[63], p[64], p[65], p[66], p[67], p[68], p[69], p[70],
+          p[71], p[72], p[73], p[74], p[75], p[76], p[77], p[78], p[79], p[80], p[81], p[82], &nz, nullptr,
+          &mode, &status);
     return status;
   }
 
@@ -142,7 +160,8 @@ TEST(SeasInputFiles, AnInputFileReadRoutineByRoutine) {
   writeFileBytes(matrixFile, " 1 10\n 2 20\n 3 30\n");
   ASSERT_EQ(openInput("my series title\n4 1990 3 12 extra values\n1.5 2\n3.25D0 4 ignored\n"
                       "1,2 3, 4\n5 ls 7 'Ls' 9 ao\n$REG iuser=-1, nser=1, ilong=50, regeff=1$\n"
-                      "7 8 9\n" + matrixFile.string() + "\n  3 series\n"),
+                      "7 8 9\n" +
+                      matrixFile.string() + "\n  3 series\n"),
             0);
   char title[72];
   int32_t nz = 0, nyer = 0, nper = 0, status = -1;

@@ -29,9 +29,7 @@ std::string currentFolder() {
   return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
-void record(const std::string& line) {
-  std::ofstream("engine_calls.txt", std::ios::app) << line << "\n";
-}
+void record(const std::string& line) { std::ofstream("engine_calls.txt", std::ios::app) << line << "\n"; }
 
 // The data block: "txtramo", "n year period frequency", n values.
 std::vector<double> readData(const std::string& path) {
@@ -79,14 +77,15 @@ void writeSeries(const std::string& path, const std::vector<double>& x, double s
 extern "C" {
 
 #if defined(TAMRIX_TEST_TRAMO)
-int32_t TRAMO(int32_t* a1, int32_t* a2, char* itr, int32_t* l4, char* output, int32_t* l6, int32_t* one, char* graph,
-              int32_t* l9, char* serie, int32_t* l11, char* name, int32_t* l13) {
+int32_t TRAMO(int32_t* a1, int32_t* a2, char* itr, int32_t* l4, char* output, int32_t* l6, int32_t* one,
+              char* graph, int32_t* l9, char* serie, int32_t* l11, char* name, int32_t* l13) {
   const std::string itrPath = fieldText(itr, l4), out = fieldText(output, l6), g = fieldText(graph, l9);
   const std::string in = fieldText(serie, l11), listing = fieldText(name, l13);
   std::ostringstream line;
   line << "TRAMO cwd=" << currentFolder() << " a1=" << *a1 << " same=" << (a1 == a2) << " one=" << *one
-       << " lengths=" << *l4 << "," << *l6 << "," << *l9 << "," << *l11 << "," << *l13 << " nul=" << (itr[180] == '\0')
-       << " itr=" << itrPath << " output=" << out << " graph=" << g << " serie=" << in << " name=" << listing;
+       << " lengths=" << *l4 << "," << *l6 << "," << *l9 << "," << *l11 << "," << *l13
+       << " nul=" << (itr[180] == '\0') << " itr=" << itrPath << " output=" << out << " graph=" << g
+       << " serie=" << in << " name=" << listing;
   record(line.str());
   const std::vector<double> x = readData(in);
   {
@@ -103,14 +102,14 @@ int32_t TRAMO(int32_t* a1, int32_t* a2, char* itr, int32_t* l4, char* output, in
   return 0;
 }
 #else
-int32_t SEATS(char* serie, int32_t* l2, char* name, int32_t* l4, char* output, int32_t* l6, char* graph, int32_t* l8,
-              int32_t* a9, int32_t* a10, int32_t* a11) {
+int32_t SEATS(char* serie, int32_t* l2, char* name, int32_t* l4, char* output, int32_t* l6, char* graph,
+              int32_t* l8, int32_t* a9, int32_t* a10, int32_t* a11) {
   const std::string in = fieldText(serie, l2), listing = fieldText(name, l4);
   const std::string out = fieldText(output, l6), g = fieldText(graph, l8);
   std::ostringstream line;
   line << "SEATS cwd=" << currentFolder() << " a9=" << *a9 << " same=" << (a9 == a10) << " one=" << *a11
-       << " lengths=" << *l2 << "," << *l4 << "," << *l6 << "," << *l8 << " serie=" << in << " name=" << listing
-       << " output=" << out << " graph=" << g;
+       << " lengths=" << *l2 << "," << *l4 << "," << *l6 << "," << *l8 << " serie=" << in
+       << " name=" << listing << " output=" << out << " graph=" << g;
   record(line.str());
   const std::vector<double> x = readData(in);
   std::ofstream(out + "/" + listing, std::ios::binary) << "SEATS listing\r\n";
