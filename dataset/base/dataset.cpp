@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dataset/api/dataset_exports.h"
 #include "dataset/base/format_table.h"
 #include "dataset/core/element_conversion.h"
 #include "runtime/common/db_exception.h"
@@ -105,5 +106,19 @@ bool parseLabelTableName(const char* name, int32_t& index) {
 }
 
 const char* formatDisplayName(const Dataset& dataset) { return formatDescription(dataset.getFormatId()); }
+
+void requireOpenTable(int32_t openTable) {
+  if (openTable < 0) throw db_exception(DS_ERROR_NO_TABLE_OPEN);
+}
+
+int32_t openTableColumnCount(int32_t openTable, size_t variableCount) {
+  return openTable == 0 ? static_cast<int32_t>(variableCount) : 2;
+}
+
+void describeDataTable(counted_string& name, counted_string& description, int32_t& kind) {
+  name = counted_string(kDefaultTableText);
+  description = counted_string(kMainTableDescription);
+  kind = DS_TABLE_DATA;
+}
 
 }  // namespace tamrix::dataset

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <cstddef>
 #include <vector>
 
 #include "dataset/core/column_element.h"
@@ -106,5 +107,15 @@ counted_string labelTableName(int32_t k);
 [[nodiscard]] bool parseLabelTableName(const char* name, int32_t& index);
 // The description of the dataset's format; "???" when the table lacks it.
 const char* formatDisplayName(const Dataset& dataset);
+
+// What the datasets whose table 0 holds the data and whose tables 1, 2, ...
+// are value-label tables (columns Value and Label) share. openTable is the
+// open table's index, -1 when none is open.
+// Raises DS_ERROR_NO_TABLE_OPEN unless a table is open.
+void requireOpenTable(int32_t openTable);
+// The columns of the open table: the variables of table 0, two otherwise.
+[[nodiscard]] int32_t openTableColumnCount(int32_t openTable, size_t variableCount);
+// Table 0, the data table, as getTableInfo answers for it.
+void describeDataTable(counted_string& name, counted_string& description, int32_t& kind);
 
 }  // namespace tamrix::dataset

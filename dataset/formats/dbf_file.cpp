@@ -152,9 +152,7 @@ int32_t DbfFile::getFormatId() const { return kDbaseFormat; }
 
 bool DbfFile::getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) {
   if (index != 0) return false;
-  name = counted_string(kDefaultTableText);
-  description = counted_string(kMainTableDescription);
-  kind = DS_TABLE_DATA;
+  describeDataTable(name, description, kind);
   return true;
 }
 

@@ -408,40 +408,18 @@ int32_t spssport_file::getTableCount() { return static_cast<int32_t>(records_.si
 
 bool spssport_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
                                  int32_t index) {
-  if (index == 0) {
-    name = counted_string(kDefaultTableText);
-    description = counted_string(kMainTableDescription);
-    kind = DS_TABLE_DATA;
-    return true;
-  }
-  if (index < 0 || index > static_cast<int32_t>(records_.size())) return false;
-  name = labelTableName(index - 1);
-  std::vector<std::string_view> users;
-  for (const Variable& v : variables_)
-    if (v.labelTable == index - 1) users.emplace_back(v.name);
-  description = counted_string(std::string_view(labelTableDescription(users)));
-  kind = DS_TABLE_DESCRIPTION;
-  return true;
+  return describeLabelledTable(variables_, static_cast<int32_t>(records_.size()), index, name, description, kind);
 }
 
 void spssport_file::checkOpen() const {
-  if (openTable_ < 0) throw db_exception(DS_ERROR_NO_TABLE_OPEN);
+  requireOpenTable(openTable_);
 }
 
 void spssport_file::bindColumns() {
   setColumnCount(static_cast<int32_t>(variables_.size()));
   for (size_t i = 0; i < variables_.size(); ++i) {
     const Variable& v = variables_[i];
-    const auto index = static_cast<int32_t>(i);
-    if (!v.defined) {
-      setColumnType(index, DsTypeNone, 0, 0, "");
-    } else if (v.width > 0) {
-      setColumnType(index, DsTypeVarChar, v.width, 0, "");
-    } else {
-      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds,
-                                            DsTypeDateSeconds};
-      setColumnType(index, kTypes[v.dateKind], 0, 0, "");
-    }
+    bindSpssColumn(*this, static_cast<int32_t>(i), v.defined ? v.width : -1, DsTypeVarChar, v.dateKind);
   }
 }
 
@@ -517,7 +495,7 @@ void spssport_file::setOpenTableInfo(const counted_string& text, int32_t value) 
 
 int32_t spssport_file::getVarCount() {
   checkOpen();
-  return openTable_ == 0 ? static_cast<int32_t>(variables_.size()) : 2;
+  return openTableColumnCount(openTable_, variables_.size());
 }
 
 void spssport_file::getVar(DsVariable& variable, int32_t index) {

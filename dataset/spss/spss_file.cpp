@@ -192,40 +192,18 @@ counted_string SpssFile::getDatasetLabel() { return counted_string(std::string_v
 int32_t SpssFile::getTableCount() { return tableCount_ + 1; }
 
 bool SpssFile::getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) {
-  if (index == 0) {
-    name = counted_string(kDefaultTableText);
-    description = counted_string(kMainTableDescription);
-    kind = DS_TABLE_DATA;
-    return true;
-  }
-  if (index < 0 || index > tableCount_) return false;
-  name = labelTableName(index - 1);
-  std::vector<std::string_view> users;
-  for (const SpssVariable& v : variables_)
-    if (v.labelTable == index - 1) users.emplace_back(v.name);
-  description = counted_string(std::string_view(labelTableDescription(users)));
-  kind = DS_TABLE_DESCRIPTION;
-  return true;
+  return describeLabelledTable(variables_, tableCount_, index, name, description, kind);
 }
 
 void SpssFile::checkOpen() const {
-  if (openTable_ < 0) throw db_exception(DS_ERROR_NO_TABLE_OPEN);
+  requireOpenTable(openTable_);
 }
 
 void SpssFile::bindColumns() {
   setColumnCount(static_cast<int32_t>(variables_.size()));
   for (size_t i = 0; i < variables_.size(); ++i) {
     const SpssVariable& v = variables_[i];
-    const auto index = static_cast<int32_t>(i);
-    if (v.stringWidth < 0) {
-      setColumnType(index, DsTypeNone, 0, 0, "");
-    } else if (v.stringWidth > 0) {
-      setColumnType(index, DsTypeChar, v.stringWidth, 0, "");
-    } else {
-      static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds,
-                                            DsTypeDateSeconds};
-      setColumnType(index, kTypes[v.dateKind], 0, 0, "");
-    }
+    bindSpssColumn(*this, static_cast<int32_t>(i), v.stringWidth, DsTypeChar, v.dateKind);
   }
 }
 
@@ -305,7 +283,7 @@ void SpssFile::setOpenTableInfo(const counted_string& text, int32_t value) {
 
 int32_t SpssFile::getVarCount() {
   checkOpen();
-  return openTable_ == 0 ? static_cast<int32_t>(variables_.size()) : 2;
+  return openTableColumnCount(openTable_, variables_.size());
 }
 
 void SpssFile::getVar(DsVariable& variable, int32_t index) {

@@ -28,4 +28,15 @@ std::string labelTableDescription(const std::vector<std::string_view>& names) {
   return text;
 }
 
+void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t charType, int32_t dateKind) {
+  static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds, DsTypeDateSeconds};
+  if (width < 0) {
+    dataset.setColumnType(index, DsTypeNone, 0, 0, "");
+  } else if (width > 0) {
+    dataset.setColumnType(index, charType, width, 0, "");
+  } else {
+    dataset.setColumnType(index, kTypes[dateKind], 0, 0, "");
+  }
+}
+
 }  // namespace tamrix::dataset

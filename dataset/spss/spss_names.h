@@ -1,10 +1,15 @@
 #pragma once
-// What the two SPSS formats share: the rule for variable names and the
-// description of a value-label table by the variables that use it.
+// What the two SPSS formats share: the rule for variable names, the
+// description of a value-label table by the variables that use it, and the
+// column types of their variables.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dataset/api/dataset_exports.h"
+#include "dataset/base/dataset.h"
 
 namespace tamrix::dataset {
 
@@ -15,5 +20,34 @@ namespace tamrix::dataset {
 
 // "Labels for " and the names: "A", "A and B", "A, B and C".
 std::string labelTableDescription(const std::vector<std::string_view>& names);
+
+// Table `index` (1 ... labelTableCount) named label01 ..., described by the
+// names of the variables whose labelTable field is index - 1; table 0 as
+// above. False for any other index.
+template <class Variables>
+bool describeLabelledTable(const Variables& variables, int32_t labelTableCount, int32_t index,
+                           counted_string& name, counted_string& description, int32_t& kind);
+
+template <class Variables>
+bool describeLabelledTable(const Variables& variables, int32_t labelTableCount, int32_t index,
+                           counted_string& name, counted_string& description, int32_t& kind) {
+  if (index == 0) {
+    describeDataTable(name, description, kind);
+    return true;
+  }
+  if (index < 0 || index > labelTableCount) return false;
+  name = labelTableName(index - 1);
+  std::vector<std::string_view> users;
+  for (const auto& v : variables)
+    if (v.labelTable == index - 1) users.emplace_back(v.name);
+  description = counted_string(std::string_view(labelTableDescription(users)));
+  kind = DS_TABLE_DESCRIPTION;
+  return true;
+}
+
+// Column `index` of a dataset for an SPSS variable: none while undefined
+// (width below 0), text of `charType` for a width above 0, else a number
+// or the date kind's type (0 number, 1 date, 2 time, 3 date and time).
+void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t charType, int32_t dateKind);
 
 }  // namespace tamrix::dataset

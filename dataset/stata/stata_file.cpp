@@ -311,9 +311,7 @@ int32_t stata_file::getTableCount() { return static_cast<int32_t>(directory_.siz
 bool stata_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
                               int32_t index) {
   if (index == 0) {
-    name = counted_string(kDefaultTableText);
-    description = counted_string(kMainTableDescription);
-    kind = DS_TABLE_DATA;
+    describeDataTable(name, description, kind);
     return true;
   }
   if (index < 0 || index > static_cast<int32_t>(directory_.size())) return false;
@@ -324,7 +322,7 @@ bool stata_file::getTableInfo(counted_string& name, counted_string& description,
 }
 
 void stata_file::checkOpen() const {
-  if (openTable_ < 0) throw db_exception(DS_ERROR_NO_TABLE_OPEN);
+  requireOpenTable(openTable_);
 }
 
 void stata_file::bindColumns() {
@@ -498,7 +496,7 @@ void stata_file::selectNumberFormat(DsFieldDescriptor& variable, bool hasMissing
 
 int32_t stata_file::getVarCount() {
   checkOpen();
-  return openTable_ == 0 ? static_cast<int32_t>(variables_.size()) : 2;
+  return openTableColumnCount(openTable_, variables_.size());
 }
 
 void stata_file::getVar(DsVariable& variable, int32_t index) {
