@@ -11,6 +11,9 @@
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/online/datastream2_client.h"
+#include "dbengine/online/datastream_client.h"
+#include "dbengine/online/fred_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
@@ -21,6 +24,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/string_tokenizer.h"
+#include "platform/net/win_http_helper.h"
 
 namespace tamrix {
 
@@ -302,6 +306,15 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kGivewinFormatId: return std::make_unique<givewin_client>(name, mode, write);
     case kTolvenFormatId: return std::make_unique<tolven_client>(name, mode, write);
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
+    case kFredFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<fred_client>(server, mode);
+    case kDatastreamXmlFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<datastream_client>(server, user, password, mode);
+    case kDatastreamFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<datastream2_client>(server, user, password, mode);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }
