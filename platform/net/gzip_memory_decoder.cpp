@@ -117,6 +117,8 @@ GzipMemoryDecoder::Outcome GzipMemoryDecoder::decode(std::span<const uint8_t> in
     // The trailer follows the compressed data that zlib did not use.
     const size_t trailer = p - z.stream.avail_in;
     if (in.size() - trailer < 8 || littleEndian32(in, trailer) != static_cast<uint32_t>(crc)) {
+      // The damaged member's bytes cannot be trusted: only those before it stay.
+      out.resize(memberStart);
       output = std::move(out);
       return Outcome::kDataError;
     }

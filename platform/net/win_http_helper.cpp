@@ -795,8 +795,9 @@ size_t WinHttpHelper::responseSize() const {
 
 void WinHttpHelper::copyResponse(char* buffer, size_t capacity) const {
   std::lock_guard lock(mutex_);
-  if (!complete_ || buffer == nullptr) return;
-  std::memcpy(buffer, body_.data(), std::min(capacity, body_.size()));
+  const size_t n = std::min(capacity, body_.size());
+  if (!complete_ || buffer == nullptr || n == 0) return;
+  std::memcpy(buffer, body_.data(), n);
 }
 
 bool WinHttpHelper::readLine(char* buffer, size_t capacity, size_t& length) {
