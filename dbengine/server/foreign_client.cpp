@@ -13,6 +13,9 @@
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
 #include "dbengine/online/kvbbase_client.h"
+#include "dbengine/online/datastream2_client.h"
+#include "dbengine/online/datastream_client.h"
+#include "dbengine/online/fred_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
@@ -23,6 +26,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/string_tokenizer.h"
+#include "platform/net/win_http_helper.h"
 
 namespace tamrix {
 
@@ -306,6 +310,15 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
     case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
+    case kFredFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<fred_client>(server, mode);
+    case kDatastreamXmlFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<datastream_client>(server, user, password, mode);
+    case kDatastreamFormatId:
+      platform::net::WinHttpHelper::initializeModule();
+      return std::make_unique<datastream2_client>(server, user, password, mode);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }

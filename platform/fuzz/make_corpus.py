@@ -44,3 +44,25 @@ ini("refused-names", "[S]\n", (SET, "S]", "k", "v"), (SET, "S", "a=b", "v"), (SE
     (SET, "S", "[k", "v"), (SET, "", "k", "v"))
 ini("odd-lines", "no section=1\n[ spaced ]\n  = empty key\n#x=1\n[unclosed\nk=v=w\n", (READ, "spaced", ""),
     (READ, "unclosed", "k"), (SET, "spaced", "k", "v=w"))
+
+
+# Web answers: a header block, an empty line and a body (gzip or XML).
+import gzip  # noqa: E402
+
+write("http_answer", "xml-answer",
+      b"HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\n"
+      b"<?xml version=\"1.0\"?><seriess count=\"1\" limit=\"1000\"><series id=\"A\"/></seriess>")
+write("http_answer", "gzip-members",
+      b"HTTP/1.1 200 OK\r\n\r\n" + gzip.compress(b"<a>one</a>", mtime=0) + gzip.compress(b"two", mtime=0) + b"tail")
+write("http_answer", "proxy-challenge",
+      b"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: NTLM\r\n"
+      b"Proxy-Authenticate: Basic realm=x\r\nContent-Length: 4294967296\r\n\r\n")
+write("http_answer", "soap-status",
+      b"<soap:Envelope xmlns:soap=\"urn:s\"><soap:Body><RequestRecordResult><StatusType>Connected</StatusType>"
+      b"<Fields><Field><Name>P</Name><ArrayValue><anyType>1.5</anyType><anyType>NaN</anyType></ArrayValue>"
+      b"</Field></Fields></RequestRecordResult></soap:Body></soap:Envelope>")
+write("http_answer", "ds-error",
+      b"<ds:Responses xmlns:ds=\"a\" xmlns:tf=\"b\" xmlns:xsi=\"c\"><ds:Response xsi:type=\"ds:ErrorResponse\">"
+      b"<tf:Number>4114</tf:Number><tf:Description>x; y</tf:Description></ds:Response></ds:Responses>")
+write("http_answer", "entity-bomb",
+      b"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"bbbbbbbb\"><!ENTITY c \"&b;&b;&b;&b;&b;\">]><a>&c;&c;</a>")

@@ -1,0 +1,119 @@
+#include "dbengine/online/series_picker.h"
+
+#include <optional>
+
+#include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/com_runtime.h"
+#include "platform/com/error_info.h"
+#include "runtime/common/db_exception.h"
+
+namespace tamrix::online {
+namespace {
+
+using platform::ObjectPtr;
+
+constexpr int32_t kErrorLibraryMissing = 1601;
+constexpr int32_t kErrorLibrary = 1605;
+
+// Keeps the object layer initialised on this thread while the picker runs.
+struct ComScope {
+  ComScope() { (void)platform::comInitialise(); }
+  ~ComScope() { platform::comUninitialise(); }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+};
+
+[[noreturn]] void navigatorFailure(ComResult result) {
+  std::string description;
+  if (std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo()) description = info->description;
+  if (description.empty()) description = platform::ComError(result).what();
+  throw db_exception::with_whole_texts(kErrorLibrary, {"Datastream Navigator", description});
+}
+
+void check(ComResult result) {
+  if (platform::comFailed(result)) navigatorFailure(result);
+}
+
+template <class T>
+ObjectPtr<T> create(const char* progId, const platform::Guid& iid, const char* word) {
+  platform::Guid clsid{};
+  ObjectPtr<T> object;
+  if (platform::comFailed(platform::clsidFromProgId(progId, clsid)) ||
+      platform::comFailed(platform::createInstance(clsid, nullptr, iid, object.putVoid())) || !object)
+    throw db_exception::with_whole_text(kErrorLibraryMissing, word);
+  return object;
+}
+
+struct VariantHolder {
+  platform::Variant value{};
+  VariantHolder() { platform::variantInit(value); }
+  explicit VariantHolder(const platform::Variant& v) : value(v) {}
+  ~VariantHolder() { (void)platform::variantClear(value); }
+  VariantHolder(const VariantHolder&) = delete;
+  VariantHolder& operator=(const VariantHolder&) = delete;
+};
+
+std::string textOf(PickerItem& item, ComResult (PickerItem::*get)(platform::Bstr*)) {
+  platform::Bstr text = nullptr;
+  const ComResult result = (item.*get)(&text);
+  std::string out = platform::bstrToText(text);
+  platform::bstrFree(text);
+  check(result);
+  return out;
+}
+
+}  // namespace
+
+int32_t run_series_picker(std::vector<picker_entry>& entries) {
+  ComScope scope;
+  ObjectPtr<SeriesPicker> picker =
+      create<SeriesPicker>(kSeriesPickerProgId, kIidSeriesPicker, "Datastream Series Picker");
+  check(picker->setOption(1));
+  {
+    VariantHolder name(platform::variantOfText("tamrix"));
+    check(picker->setApplication(name.value));
+  }
+  for (auto set : {&SeriesPicker::setText11, &SeriesPicker::setText7, &SeriesPicker::setText9}) {
+    VariantHolder empty(platform::variantOfText(""));
+    check((picker.get()->*set)(empty.value));
+  }
+  int32_t mode = 0;
+  int32_t flags = 12;
+  ObjectPtr<platform::Unknown> chosen;
+  check(picker->show(&mode, &flags, chosen.put()));
+  if (!chosen) return 0;
+  ObjectPtr<PickerItem> prototype = create<PickerItem>(kPickerItemProgId, kIidPickerItem,
+                                                       "Datastream DSACodex DSCItem");
+  ObjectPtr<PickerCollection> collection = chosen.query<PickerCollection>(kIidPickerCollection);
+  if (!collection) navigatorFailure(platform::kComNoInterface);
+  int32_t count = 0;
+  check(collection->count(&count));
+  entries.clear();
+  if (count <= 0) return 0;
+  std::vector<picker_entry> listing(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    platform::Variant index{};
+    platform::variantInit(index);
+    index.type = platform::kVtI2;
+    index.i2 = static_cast<int16_t>(i + 1);
+    VariantHolder got;
+    check(collection->item(&index, &got.value));
+    ObjectPtr<PickerItem> item;
+    const uint16_t type = got.value.type & platform::kVtTypeMask;
+    if ((type == platform::kVtDispatch || type == platform::kVtUnknown) && got.value.object != nullptr)
+      check(got.value.object->queryInterface(kIidPickerItem, item.putVoid()));
+    if (!item) navigatorFailure(platform::kComNoInterface);
+    picker_entry& e = listing[static_cast<size_t>(i)];
+    e.extra = textOf(*item.get(), &PickerItem::extraText);
+    e.units = textOf(*item.get(), &PickerItem::units);
+    e.description = textOf(*item.get(), &PickerItem::description);
+    e.code = textOf(*item.get(), &PickerItem::code);
+    e.alternative_code = textOf(*item.get(), &PickerItem::alternativeCode);
+    check(item->number(&e.number));
+  }
+  entries = std::move(listing);
+  return 1;
+}
+
+}  // namespace tamrix::online
