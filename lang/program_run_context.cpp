@@ -32,6 +32,8 @@ ProgramRunContext::ProgramRunContext(Program* program, bool topLevel)
   outer_ = dynamic_cast<ProgramRunContext*>(previousRun_);
   if (outer_ != nullptr) legacyMode_ = outer_->legacyMode_;
   setActiveProgramRun(this);
+  outerCallParameters_ = callParameterList();
+  setCallParameterList(nullptr);
   if (topLevel_) programErrorCounter().resetRun();
 }
 
@@ -39,6 +41,7 @@ ProgramRunContext::~ProgramRunContext() {
   if (topLevel_) programErrorCounter().resetRun();
   while (!calls_.empty()) popCallFrame();
   reset(true);
+  if (linked_) setCallParameterList(outerCallParameters_);
   if (linked_) setActiveProgramRun(previousRun_);
 }
 

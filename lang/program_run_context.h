@@ -229,6 +229,8 @@ class ProgramRunContext final : public ProgramRun {
 
   ProgramRunContext* outer_ = nullptr;
   ProgramRun* previousRun_ = nullptr;
+  // The parameters of the outer run's call, hidden while this run lasts.
+  objectList* outerCallParameters_ = nullptr;
   Program* program_ = nullptr;
   bool topLevel_ = false;
   bool linked_ = false;

@@ -130,7 +130,10 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
   }
   bool typesDiffer = false;
   if (other->typeCode() != typeCode()) {
-    if (askFlag || dependencyHooks().hasSources(*other)) {
+    // Without a user to confirm it, an object is never replaced by one of
+    // another type: a run without windows would lose it unasked.
+    const bool nobodyToAsk = interactive && !underAutomation() && !ui::uiBackend().canAskUser();
+    if (askFlag || nobodyToAsk || dependencyHooks().hasSources(*other)) {
       threadErrorSetWithTexts(72, wanted, vstring());
       return this;
     }

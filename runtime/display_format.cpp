@@ -237,9 +237,18 @@ void setHighByte(int16_t& word, int32_t bits) {
 
 int32_t displayFormatKind(int16_t word) { return bitsOf(word) & 0xFFF0; }
 
+int16_t labelFormatWord(int16_t word) {
+  if (formatKindBits(word) != formatkind::kSignificant) return word;
+  return wordOf((bitsOf(word) & ~0xF0u) | static_cast<uint32_t>(formatkind::kGeneral));
+}
+
 void DisplayFormat::init() { *this = globalSettings().defaultDisplayFormat; }
 
 void DisplayFormat::init(int32_t valueKind) {
+  if (valueKind == 0) {
+    init();
+    return;
+  }
   numberWord = alternateWord = textWord = 0x19;
   packSignedNibble(numberWord, valueKind);
   packSignedNibble(alternateWord, valueKind);

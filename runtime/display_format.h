@@ -54,6 +54,11 @@ void setKindBits(int16_t& word, int32_t bits);
 void setHighByte(int16_t& word, int32_t bits);
 // The word without its digit count.
 int32_t displayFormatKind(int16_t word);
+// The word that writes a value on its own, as a label or a text, rather than
+// in a column: the fixed-characters kind fills a column's room with digits
+// (1 shows as 1.000000), so it becomes the general kind with as many
+// significant digits; every other word is kept as the user chose it.
+int16_t labelFormatWord(int16_t word);
 // Bits 4-7 of the word.
 inline int32_t formatKindBits(int16_t word) { return static_cast<uint16_t>(word) & 0xF0; }
 inline bool isDateFormatWord(int16_t word) { return formatKindBits(word) >= formatkind::kPeriod; }
@@ -69,7 +74,8 @@ struct DisplayFormat {
 
   // A copy of the program's default display format.
   void init();
-  // Words made from a value kind.
+  // Words made from a signed digit count (packSignedNibble): negative for
+  // fixed characters, positive for fixed decimals; 0 is init().
   void init(int32_t valueKind);
   // The word that shows values of a kind.
   int16_t wordFor(int32_t valueKind) const;

@@ -296,8 +296,12 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
     } else {
       plain.assign(formatThreadErrorMessage(false));
     }
+    // Only a window reads "&" as the mark of a shortcut key; text written
+    // where nobody can answer (standard error) keeps it single.
     vstring display(plain);
-    if (plain.view().find('&') != std::string_view::npos) display.assign(formatThreadErrorMessage(true));
+    if (plain.view().find('&') != std::string_view::npos && ui::uiBackend().canAskUser()) {
+      display.assign(formatThreadErrorMessage(true));
+    }
 
     record.code = 0;
     counter.record(plain, false, code);

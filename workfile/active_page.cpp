@@ -580,13 +580,15 @@ object* workfile::findAnyObject(const vstring& name, int32_t wantedType, bool re
   if (!name.isEmpty()) {
     const char* text = name.text();
     found = findInList(content_.frontList, text, wantedType);
+    if (found == nullptr) found = findInList(callParameterList(), text, wantedType);
     if (found == nullptr && content_.overrideList != nullptr && !globalScope) {
       found = findInList(content_.overrideList, text, wantedType);
       if (found == nullptr && report) threadErrorSetWithTexts(kNotDefined, name, vstring());
       return found;
     }
-    if (found == nullptr) found = findInList(content_.objects, text, wantedType);
+    // A subroutine's parameters hide the page's objects of their names.
     if (found == nullptr) found = findInList(content_.aliases, text, wantedType);
+    if (found == nullptr) found = findInList(content_.objects, text, wantedType);
     if (found == nullptr && name.view() == kThisObjectName) {
       nobject* held = thisObject();
       if (held != nullptr && acceptsThisObject(wantedType, held->typeCode())) found = held;
@@ -906,7 +908,7 @@ int32_t workfile::objectTypeCode(const vstring& name) const {
 bool workfile::isNameTaken(const vstring& name) const {
   const char* text = name.text();
   for (const objectList* list :
-       {content_.frontList, content_.overrideList, content_.objects, content_.aliases}) {
+       {content_.frontList, callParameterList(), content_.overrideList, content_.objects, content_.aliases}) {
     if (list != nullptr && list->findByName(text, 0, false) != nullptr) return true;
   }
   return false;
@@ -959,6 +961,13 @@ vstring& workfile::groupMemberText(const vstring& name) const {
   const PageValueObject* values = valuesOf(findObject(name, 0, true));
   return values == nullptr ? nextTempString().clear() : values->memberText();
 }
+
+namespace {
+objectList* installedCallParameters = nullptr;
+}  // namespace
+
+objectList* callParameterList() { return installedCallParameters; }
+void setCallParameterList(objectList* list) { installedCallParameters = list; }
 
 int32_t requireRegularPage(bool report) {
   const workfile* page = activePage();

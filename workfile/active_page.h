@@ -259,9 +259,10 @@ class workfile : public Page {
   void takeStamp(const ChangeStamp& stamp) override;
 
   // Lookups.
-  // The object of that name, in this order: the front list; the override
-  // list (final when set, unless the global scope is on); the object list;
-  // the aliases; "_THIS". Aliases are not resolved. With report, a missing
+  // The object of that name, in this order: the front list; the call's
+  // parameters (callParameterList); the override list (final when set,
+  // unless the global scope is on); the aliases, which hide the objects of
+  // their names; the object list; "_THIS". Aliases are not resolved. With report, a missing
   // object is error 6 with the name; without, errors are cleared.
   object* findAnyObject(const vstring& name, int32_t wantedType, bool report) const override;
   // findAnyObject with an alias replaced by its target, which must be usable
@@ -408,6 +409,15 @@ inline workfile* activePage() { return static_cast<workfile*>(currentPage()); }
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.
 inline workfile* setActivePage(workfile* page) { return static_cast<workfile*>(setCurrentPage(page)); }
+
+// The aliases of the running subroutine's parameters whose arguments hold no
+// observations of a page (scalars, matrices, strings, tables...): every page
+// searches them right after its front list, so that such a parameter names
+// its argument whichever page or workfile the subroutine selects. The
+// program run owns the list and sets it for the innermost call; null outside
+// calls.
+objectList* callParameterList();
+void setCallParameterList(objectList* list);
 
 // 0 when there is a current page whose structure has no identifier series;
 // otherwise 1, with error 20 (no page) or 1049 when asked to report.

@@ -1,5 +1,6 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
@@ -116,6 +117,7 @@ void installEngineServices() {
   registerMathAndDateFunctions();
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
+  registerTramoSeatsEntry();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.

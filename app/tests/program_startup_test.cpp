@@ -10,6 +10,7 @@
 #include "runtime/block_list_allocator.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/process_heap.h"
+#include "runtime/settings/settings.h"
 #include "runtime/startup_values.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -37,7 +38,8 @@ TEST(ProgramStartup, MakesTheSharedObjects) {
   // A signed count packs as a sign nibble (1 negative, 3 positive) over its size.
   EXPECT_EQ(v.packedMinusNine, 0x19);
   EXPECT_EQ(v.formatOfKindMinusNine.numberWord, 0x19);
-  EXPECT_EQ(v.formatOfKindZero.numberWord, 0x30);
+  EXPECT_EQ(v.formatOfKindZero.numberWord, globalSettings().defaultDisplayFormat.numberWord)
+      << "kind 0 is the default display format";
   EXPECT_TRUE(v.clearedDirEntry.isFree());
 
   ASSERT_NE(classBarBinding(typecode::kEquation), nullptr);

@@ -459,7 +459,7 @@ bool series::compressOnSave() const { return currentSaveChoices().compression; }
 double series::identifierNumber(int32_t obs) const { return valueAt(obs); }
 
 vstring& series::identifierLabel(int32_t obs) const {
-  return valueText(obs, displayFormat().numberWord, nullptr);
+  return valueText(obs, labelFormatWord(displayFormat().numberWord), nullptr);
 }
 
 series::PageSortScope::PageSortScope() : previous_(pageSortActive) { pageSortActive = true; }

@@ -111,7 +111,7 @@ int32_t seriesAlpha::setTextFromString(int32_t obs, const vstring& text) {
 int32_t seriesAlpha::setTextFromNumber(int32_t obs, double value, int16_t formatWord) {
   if (threadErrorPending()) return 0;
   std::string_view shown;
-  if (!isNA(value)) shown = formatValueByDisplayCode(value, formatWord, false);
+  if (!isNA(value)) shown = formatValueByDisplayCode(value, labelFormatWord(formatWord), false);
   // The display pads numbers to their column; the cell keeps the number alone.
   while (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
   while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);

@@ -262,7 +262,7 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   EXPECT_EQ(cellText(*tm, 1, 0), "C1");
   EXPECT_EQ(cellText(*tm, 2, 0), "C2");
   EXPECT_EQ(cellText(*tm, 0, 3), "R3");
-  EXPECT_EQ(cellText(*tm, 2, 3), "6");
+  EXPECT_EQ(cellText(*tm, 2, 3), "6.000000") << "a column of nine characters, the default";
 
   // A correlogram whose first option is a number stores the lag count; the
   // table itself is another subsystem's, not installed here.

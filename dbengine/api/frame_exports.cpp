@@ -6,8 +6,10 @@
 #include "dbengine/api/handle_table.h"
 #include "dbengine/api/library_state.h"
 #include "dbengine/drivers/economy_client.h"
+#include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/tolven_library.h"
 #include "dbengine/server/extension_registry.h"
+#include "dbengine/server/format_table.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/host_channel.h"
 
@@ -24,7 +26,11 @@ void tx_dbase_initialise_ex(void* host_window) {
   tx_dbase_initialise();
 }
 
-void tx_dbase_initialise(void) { tamrix::engine_library().initialised = 1; }
+void tx_dbase_initialise(void) {
+  // The format guess may take ".dat" files for Haver databases from now on.
+  (void)tamrix::install_haver_file_check(&tamrix::haver_file_check);
+  tamrix::engine_library().initialised = 1;
+}
 
 int tx_dbase_cleanup(void) {
   return tamrix::run_export([] {
@@ -36,6 +42,7 @@ int tx_dbase_cleanup(void) {
     // A bank context that outlived its databanks ends here.
     tamrix::tolven_end_context();
     tamrix::economy_free_library();
+    tamrix::haver_library_unload();
     tamrix::engine_library().initialised = 0;
   });
 }

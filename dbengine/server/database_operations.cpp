@@ -10,6 +10,7 @@
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/tolven_names.h"
 #include "dbengine/native/legal_names.h"
+#include "dbengine/online/kvbbase_client.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/status_poll.h"
@@ -103,8 +104,7 @@ void dispatchDriverFormats(int32_t format_id, Verb verb) {
     case 21:
     case 23: refuse(word + ";" + std::string(format_display_name(format_id).view()));
     case 2:
-    case 11:
-    case 10: throw db_exception::with_number(kErrorFormatNotFound, format_id);
+    case 11: throw db_exception::with_number(kErrorFormatNotFound, format_id);
     default: break;
   }
 }
@@ -198,6 +198,10 @@ void remove_database_by_format(int32_t format_id, const counted_string& name, co
     givewin_delete_database(base);
     return;
   }
+  if (format_id == kKvbbaseFormatId) {
+    kvbbase_delete_bank(base, server, user, password);
+    return;
+  }
   dispatchDriverFormats(format_id, Verb::kDelete);
   if (isExtension(format_id) && delete_extension_database(format_id, base, server, user, password)) return;
   refuseKeptElsewhere(format_id, Verb::kDelete);
@@ -221,6 +225,10 @@ void rename_database_by_format(int32_t format_id, const counted_string& old_name
   }
   if (format_id == kGivewinFormatId) {
     givewin_rename_database(from, to);
+    return;
+  }
+  if (format_id == kKvbbaseFormatId) {
+    kvbbase_rename_bank(from, to, server, user, password);
     return;
   }
   dispatchDriverFormats(format_id, Verb::kRename);
@@ -250,6 +258,11 @@ void copy_database_by_format(int32_t source_format, const counted_string& source
     }
     if (source_format == kGivewinFormatId) {
       givewin_copy_database(from, to, overwrite);
+      return;
+    }
+    if (source_format == kKvbbaseFormatId) {
+      (void)kvbbase_copy_bank(from, source_server, source_user, source_password, to, destination_server,
+                              destination_user, destination_password, overwrite);
       return;
     }
     dispatchDriverFormats(source_format, Verb::kCopy);

@@ -7,10 +7,12 @@
 #include "dbengine/drivers/tsp_client.h"
 #include "dbengine/drivers/brlk_client.h"
 #include "dbengine/drivers/economy_client.h"
+#include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/online/kvbbase_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/com_client.h"
@@ -302,6 +304,8 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kGivewinFormatId: return std::make_unique<givewin_client>(name, mode, write);
     case kTolvenFormatId: return std::make_unique<tolven_client>(name, mode, write);
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
+    case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
+    case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +90,22 @@ inline record_header headerOf(foreign_client& client, const std::string& name,
   record_header h;
   client.read_header(cs(name), h, options);
   return h;
+}
+
+// The first line that the library probe printed ("code message" or
+// "opened"), run in a process of its own with the environment settings
+// given (such as a loader path that lacks a vendor library).
+inline std::string probeLine(const std::string& environment, const std::string& arguments) {
+  const std::string command =
+      "env " + environment + " '" + TAMRIX_DB_PROBE_DIR "/library_probe' " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "no probe";
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string text = read ? line : "";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 }  // namespace tamrix::drivertest

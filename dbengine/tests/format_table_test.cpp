@@ -34,7 +34,10 @@ format_row_values extension(int32_t id, const char* description) {
 
 class FormatTable : public ::testing::Test {
  protected:
-  void SetUp() override { clear_registered_formats(); }
+  void SetUp() override {
+    clear_registered_formats();
+    (void)install_haver_file_check(nullptr);
+  }
   void TearDown() override {
     clear_registered_formats();
     (void)install_haver_file_check(nullptr);

@@ -171,6 +171,16 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
     }
     name.assignView(trim(std::string_view(text).substr(0, eq - 1)));
     if (isValidObjectName(name, false) != 0) {
+      // A plain word that cannot name a series (D, LOG, NA...) is refused
+      // as a name; a form such as LOG(Y) = X is an assignment to solve.
+      const std::string_view left = name.view();
+      const bool plainWord = std::all_of(left.begin(), left.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+      });
+      if (plainWord) {
+        (void)isValidObjectName(name, true);
+        return;
+      }
       runGenr(vs(text));
       return;
     }
@@ -339,7 +349,8 @@ void declareGroup(CommandProcessor& p, const vstring& name, bool show) {
   const vstring text(trim(p.arguments.remainder().view()).c_str());
   if (!text.isEmpty()) {
     if (made) {
-      (void)group->addSpecList(text, false, false, 0, true, false);
+      // Expressions become automatic series, as when a group is redefined.
+      (void)group->addSpecList(text, false, false, 1, true, false);
     } else {
       (void)group->redefine(text);
     }

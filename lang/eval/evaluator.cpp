@@ -4,10 +4,12 @@
 
 #include <unicode/ucol.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
@@ -27,6 +29,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
+#include "lang/program_run_context.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "objects/status_message.h"
@@ -45,13 +48,40 @@
 namespace tamrix {
 namespace {
 
-// The first @-function word of the expression table with the code; null
-// when no word carries it.
-const char* functionWordOf(int32_t code) {
-  for (const KeywordRecord* r = expressionKeywordTable(); r->text != nullptr; ++r) {
-    if (r->id == code && r->text[0] == '@') return r->text;
+// Whether the statement holds the word, letters compared without case and
+// not followed by another letter, digit or "_".
+bool statementHoldsWord(std::string_view statement, std::string_view word) {
+  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  for (size_t at = 0; at + word.size() <= statement.size(); ++at) {
+    size_t i = 0;
+    while (i < word.size() && upper(statement[at + i]) == word[i]) ++i;
+    if (i < word.size()) continue;
+    const size_t end = at + word.size();
+    if (end == statement.size() || !(std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_'))
+      return true;
   }
-  return nullptr;
+  return false;
+}
+
+// The @-function word of the expression table with the code, as the
+// statement wrote it when several words name the function (@PERMUTE and
+// @SHUFFLE); else the table's first. Null when no word carries the code.
+const char* functionWordOf(int32_t code) {
+  // The line being run when a program runs, else the command typed.
+  std::string written(errorStatementText().view());
+  if (commandProcessorState().programRunning) {
+    ProgramRunContext& run = currentProgramRunContext();
+    if (run.currentLine() >= 1 && run.currentLine() <= run.lineCount()) {
+      written += " " + run.displayLine(run.currentLine(), true);
+    }
+  }
+  const char* first = nullptr;
+  for (const KeywordRecord* r = expressionKeywordTable(); r->text != nullptr; ++r) {
+    if (r->id != code || r->text[0] != '@') continue;
+    if (first == nullptr) first = r->text;
+    if (statementHoldsWord(written, r->text)) return r->text;
+  }
+  return first;
 }
 
 // The codes of the @-function families served by installed handlers.

@@ -72,6 +72,19 @@ vstring textOf(std::string_view s) {
   return v;
 }
 
+// Whether the object's values belong to no page's observations, so that the
+// subroutine may use it whichever page it selects.
+bool holdsNoPageData(const object& o) {
+  if (o.isSeriesLike()) return false;
+  switch (o.typeCode()) {
+    case typecode::kGroup:
+    case typecode::kGroupVariant:
+    case typecode::kGroupWithData:
+    case typecode::kSample: return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 CallFrame::CallFrame() = default;
@@ -254,6 +267,7 @@ void ProgramRunContext::enterCall() {
     currentLine_ = index;
     return;
   }
+  setCallParameterList(bound.parameterObjects.get());
   currentRoutine_ = routine;
   currentLine_ = entry.firstLine;
 }
@@ -342,7 +356,14 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     auto* alias = new objectAlias(argument.obj);
     alias->setName(aliasName, false);
-    objectList& list = frame.localObjects != nullptr ? *frame.localObjects : page->aliases();
+    objectList* listed = &page->aliases();
+    if (frame.localObjects != nullptr) {
+      listed = frame.localObjects.get();
+    } else if (holdsNoPageData(*argument.obj)) {
+      if (frame.parameterObjects == nullptr) frame.parameterObjects = std::make_unique<objectList>();
+      listed = frame.parameterObjects.get();
+    }
+    objectList& list = *listed;
     if (!list.insert(alias, true)) {
       delete alias;
       return false;
@@ -429,6 +450,8 @@ void ProgramRunContext::popCallFrame() {
   for (objectAlias* alias : aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);
+    } else if (frame.parameterObjects != nullptr && frame.parameterObjects->contains(alias)) {
+      frame.parameterObjects->remove(alias, false);
     } else {
       // The workfile shows the lists of the page switched to during the
       // call: the alias goes from whichever open page still lists it.
@@ -448,6 +471,7 @@ void ProgramRunContext::popCallFrame() {
   }
   if (frame.parameterTable != nullptr) frame.parameterTable->clear();
   calls_.pop_back();
+  setCallParameterList(calls_.empty() ? nullptr : calls_.back().parameterObjects.get());
 }
 
 void ProgramRunContext::returnFromCall() {

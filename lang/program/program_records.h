@@ -126,6 +126,9 @@ struct CallFrame {
   std::vector<ProgramSymbol*> passedVariables;  // the caller's variable an argument named, else null
   std::vector<std::unique_ptr<vstring>> texts;  // texts of literal string arguments
   std::vector<objectAlias*> aliases;            // made for object parameters, in the page at call
+  // The aliases of arguments that hold no page's observations, which every
+  // page sees while this call is the innermost one (callParameterList).
+  std::unique_ptr<objectList> parameterObjects;
   workfile* pageAtCall = nullptr;
   std::unique_ptr<objectList> localObjects;  // a LOCAL subroutine's objects of pageAtCall
   objectList* savedLocalList = nullptr;      // the page's local list before the call

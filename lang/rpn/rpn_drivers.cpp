@@ -5,15 +5,13 @@
 #include "lang/rpn/rpn_drivers.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "data/matrix/vector.h"
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
-#include "lang/rpn/number_evaluation.h"
+#include "runtime/text/number_evaluation.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "objects/samples/sample.h"
@@ -31,7 +29,6 @@ namespace {
 using namespace rpn::op;
 
 constexpr int32_t kNotChangeable = 481;
-constexpr int32_t kOverflow = 65;
 constexpr int32_t kDriverInternalError = 500;
 constexpr int32_t kAlphaTruncated = 1733;
 constexpr int32_t kThreadedMinimum = 300;
@@ -355,40 +352,10 @@ int32_t evaluateTextInteger(const vstring& text, int32_t* refersToData) {
   if (refersToData != nullptr) *refersToData = 0;
   if (threadErrorPending()) return 0;
   const std::string_view all = text.view();
-  size_t p = 0;
-  while (p < all.size() && (all[p] == ' ' || all[p] == '\t')) ++p;
-  if (p >= all.size()) return 0;
-  // A signed run of digits is read directly.
-  size_t q = p;
-  const bool negative = all[q] == '-';
-  if (all[q] == '-' || all[q] == '+') ++q;
-  size_t digitsEnd = q;
-  while (digitsEnd < all.size() && std::isdigit(static_cast<unsigned char>(all[digitsEnd])) != 0) ++digitsEnd;
-  size_t rest = digitsEnd;
-  while (rest < all.size() && (all[rest] == ' ' || all[rest] == '\t')) ++rest;
-  if (digitsEnd > q && rest == all.size()) {
-    int64_t value = 0;
-    for (size_t i = q; i < digitsEnd; ++i) {
-      value = value * 10 + (all[i] - '0');
-      if (value > int64_t{INT32_MAX} + 1) {
-        threadErrorSet(kOverflow);
-        return 0;
-      }
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) {
-      threadErrorSet(kOverflow);
-      return 0;
-    }
-    return static_cast<int32_t>(value);
-  }
-  const double value = evaluateTextNumber(text, refersToData);
-  if (isNA(value)) return 0;
-  if (value < -2147483648.0 || value > 2147483647.0) {
-    threadErrorSet(kOverflow);
-    return 0;
-  }
-  return static_cast<int32_t>(std::floor(value));
+  if (all.find_first_not_of(" \t") == std::string_view::npos) return 0;
+  int32_t value = 0;
+  if (readIntegerLiteral(text, value)) return value;
+  return integerOfValue(evaluateTextNumber(text, refersToData));
 }
 
 void installExpressionNumberEvaluator() {

@@ -80,6 +80,11 @@ class SymmMatrix : public VecView {
   void divideByScalar(double x);
   void add(const SymmMatrix& s);
   void addScaled(const SymmMatrix& s, double a);
+  // Adds the value to every stored element (n(n+1)/2 of them); 0 changes nothing.
+  void addScalar(double value);
+  void subtractScalar(double value);
+  // Each stored element S_ij *= X_ij^p, X of the same order.
+  void multiplyByPower(const SymmMatrix& x, double p);
 
   // Products.
   // y = alpha*s*x + beta*y.
@@ -87,6 +92,8 @@ class SymmMatrix : public VecView {
                              double beta);
   // this += alpha*x*x'.
   void rankOneUpdate(const DblVector& x, double alpha);
+  // this = b*this + a*x*x' (b = 0 never reads this, b = 1 leaves it).
+  void scaledRankOneUpdate(double b, double a, const DblVector& x);
   // The lower triangle of this = alpha*a'*b + beta*this, inner dimension a's rows.
   void rankKUpdate(const DblMatrix& a, const DblMatrix& b, double alpha, double beta);
   // this = alpha*a'*a + beta*this.

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "kernels/blas/blas.h"
+#include "kernels/elementwise_kernels.h"
 #include "kernels/fill_search_kernels.h"
+#include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 
 namespace tamrix {
@@ -47,6 +49,25 @@ void SymmMatrix::scale(double x) {
 }
 
 void SymmMatrix::divideByScalar(double x) { scale(1.0 / x); }
+
+void SymmMatrix::addScalar(double value) {
+  const auto n = static_cast<int32_t>(elementCount());
+  const int32_t one = 1;
+  addScalarStridedDoubles(&n, &value, data, &one);
+}
+
+void SymmMatrix::subtractScalar(double value) { addScalar(-value); }
+
+void SymmMatrix::multiplyByPower(const SymmMatrix& x, double p) {
+  const auto n = static_cast<int32_t>(elementCount());
+  const int32_t one = 1;
+  multiplyByPowerStrided(&n, &p, x.data, &one, data, &one);
+}
+
+void SymmMatrix::scaledRankOneUpdate(double b, double a, const DblVector& x) {
+  scale(b);
+  rankOneUpdate(x, a);
+}
 
 void SymmMatrix::add(const SymmMatrix& s) { addScaled(s, 1.0); }
 

@@ -49,7 +49,8 @@ nobject* pageAutoSeries(const vstring& text, int32_t mode) {
     return fetched;
   }
   RPNequation e;
-  if (!compileExpression(e, text, 0)) return nullptr;
+  // A name that names nothing is an error, as in any other expression.
+  if (!compileExpression(e, text, rpncompile::kNamesMustExist)) return nullptr;
   e.bindData(true);
   if (threadErrorPending()) return nullptr;
   e.setEvaluationMode(true);

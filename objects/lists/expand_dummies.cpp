@@ -15,6 +15,7 @@
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/text_column_source.h"
@@ -178,13 +179,16 @@ bool valueText(const IndexSeries& s, int32_t t, std::string& out) {
   return true;
 }
 
-// The value as the series shows it, "<blank>" for an empty text.
+// The value as the series shows it on its own (a label, not a column),
+// "<blank>" for an empty text.
 std::string shownText(const IndexSeries& s, int32_t t) {
   if (s.texts != nullptr) {
     const std::string text = textAt(s, t);
     return text.empty() ? "<blank>" : text;
   }
-  if (const auto* ser = dynamic_cast<const series*>(s.object)) return trimmed(ser->obsValueText(t).view());
+  if (const auto* ser = dynamic_cast<const series*>(s.object)) {
+    return trimmed(ser->valueText(t, labelFormatWord(ser->displayFormat().numberWord), nullptr).view());
+  }
   std::string text;
   (void)valueText(s, t, text);
   return text;

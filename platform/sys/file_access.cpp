@@ -236,6 +236,8 @@ std::string currentDirectory() {
   return utf8ToCp1252(buffer);
 }
 
+bool setCurrentDirectory(std::string_view folder) { return chdir(systemPath(folder).c_str()) == 0; }
+
 int openDescriptorForRead(std::string_view path) {
   return open(systemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
 }

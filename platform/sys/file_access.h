@@ -78,6 +78,8 @@ bool isFile(std::string_view path);
 [[nodiscard]] bool copyFile(std::string_view from, std::string_view to);
 // The process's working folder; empty when it cannot be told.
 std::string currentDirectory();
+// Makes the folder the process's working folder; false when it could not.
+[[nodiscard]] bool setCurrentDirectory(std::string_view folder);
 
 // Files by descriptor, read and written at explicit 64-bit positions without
 // the C library's buffers. Failures return -1 (or false) with errno set.

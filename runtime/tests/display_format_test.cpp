@@ -105,6 +105,27 @@ TEST(DisplayFormatWords, RecordsAndTheWordOfAValueKind) {
   globalSettings().defaultDisplayFormat.numberWord = 0x33;
   format.init();
   EXPECT_EQ(format.numberWord, 0x33);
+  DisplayFormat kindZero;
+  kindZero.init(0);
+  EXPECT_EQ(kindZero.numberWord, 0x33) << "no value kind: a copy of the default, as objects start";
+}
+
+TEST(DisplayFormatWords, ALabelWritesFixedCharactersInTheGeneralForm) {
+  const struct {
+    int16_t word;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {0x19, 1.0, "1"},           {0x19, 1991.0, "1991"},   {0x19, -2.5, "-2.5"},
+      {0x19, 1.0 / 3.0, "0.333333333"}, {0x32, 1.0, "1.00"}, {0x20, 4.0, "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string text = formatValueByDisplayCode(c.value, labelFormatWord(c.word), false);
+    text.erase(0, text.find_first_not_of(' '));
+    EXPECT_EQ(text, c.shown);
+  }
+  EXPECT_EQ(bits(labelFormatWord(static_cast<int16_t>(0x1019))), 0x1029) << "its flags stay";
 }
 
 TEST(DisplayFormatWords, ParsingFormatTexts) {

@@ -11,8 +11,9 @@ valmap codes
 codes.append 1 one 2 "two words" "[5,10)" "five to ten"
 x.map codes
 freeze(sheet1) x.sheet
-' the sheet's first row names the series; its rows hold the observations
-%want = "one|two words|3|five to ten|NA|12"
+' the sheet's first row names the series; its rows hold the observations,
+' a value without a label in the series' format (nine characters by default)
+%want = "one|two words|3.000000|five to ten|NA|12.00000"
 %got = sheet1(2,2) + "|" + sheet1(3,2) + "|" + sheet1(4,2) + "|" + sheet1(5,2) + "|" + sheet1(6,2) + "|" + sheet1(7,2)
 if %got <> %want then
   call fail("the labelled sheet reads " + %got + ", not " + %want)

@@ -1,0 +1,92 @@
+// The TRAMO/SEATS procedure of series ("TRAMOSEATS" and "TRAMO"; the series
+// window's TRAMO/SEATS view reaches it without options): folders, sample
+// checks, base name, options from the command or the sheet, validation and
+// the run.
+
+#include <algorithm>
+#include <memory>
+
+#include "analysis/seasonal/tramo_options.h"
+#include "analysis/seasonal/tramo_run.h"
+#include "analysis/seasonal/tramo_sheet.h"
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "lang/command_options.h"
+#include "objects/sample_range.h"
+#include "output/text/text_object.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoActivePage = 20;
+constexpr int32_t kNeedsAnAnswer = 80;
+constexpr int32_t kOptionSlots = 20;
+
+const vsample& currentSampleOf(const workfile& page) {
+  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
+  return page.range();
+}
+
+viewObject* tramoSeatsEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return runTramoSeatsProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+}  // namespace
+
+TextObject* txTramoSeatsOptions::run(series& s, const vsample& sample) {
+  if (threadErrorPending() || engineFolder.empty()) return nullptr;
+  TramoSeats runner(baseFolder, engineFolder);
+  std::unique_ptr<TextObject> text(runner.run(s, sample, *this));
+  if (threadErrorPending()) return nullptr;
+  return text.release();
+}
+
+TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  txTramoSeatsOptions& record = tramoSeatsOptions();
+  if (!record.prepareFolders()) return nullptr;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePage);
+    return nullptr;
+  }
+  const vsample& sample = currentSampleOf(*page);
+  if (!checkTramoSeatsSample(sample)) return nullptr;
+  if (!record.setBaseName(arguments.view(), s.nameTempString().view())) return nullptr;
+
+  const bool programRuns = commandProcessorState().programRunning;
+  const bool firstGiven = !options.empty() && !options[0].isEmpty();
+  bool read = false;
+  bool readOk = false;
+  if (firstGiven || programRuns) {
+    read = true;
+    readOk = record.parseCommandOptions(options);
+  }
+  if (threadErrorPending()) return nullptr;
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kOptionSlots));
+  const bool prompt = optionPresent("PROMPT", options.data(), n);
+  if (!read || !readOk || prompt) {
+    const bool canShow = tramoSheetRunner() != nullptr && ui::canAskUser();
+    if (canShow) {
+      if (!record.runSheet(s)) return nullptr;
+    } else if (!readOk) {
+      // Nobody can fill in the options the command left out.
+      threadErrorSet(kNeedsAnAnswer);
+      return nullptr;
+    }
+  }
+  if (!record.validate()) return nullptr;
+  return record.run(s, sample);
+}
+
+void registerTramoSeatsEntry() { (void)installViewEntry(ViewEntry::kTramoSeats, tramoSeatsEntry); }
+
+}  // namespace tamrix

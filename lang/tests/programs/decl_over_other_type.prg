@@ -1,0 +1,18 @@
+' In a run without windows nobody can confirm that an object be replaced by
+' one of another type: TEXT or VALMAP declared over a series' name fails
+' with its message and the series stays as it was. TEXT over a text object
+' takes that object as it is.
+include _fn_checks
+wfcreate u 4
+series x = 5
+call fails("text x", "X already exists and is a different type")
+call fails("valmap x", "X already exists and is a different type")
+if x(4) <> 5 then
+  call fail("the series X was changed: " + @str(x(4)))
+endif
+text notes
+notes.append kept
+text notes
+if notes.@linecount <> 1 then
+  call fail("declaring NOTES again left " + @str(notes.@linecount) + " lines")
+endif

@@ -1,0 +1,51 @@
+#include "stats/longrun/option_words.h"
+
+#include <string>
+
+#include "platform/ui/ui_port.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_edit.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::longrun_words {
+
+vstring value(std::span<const vstring> options, const vstring& prefix, const char* name) {
+  const vstring full(prefix.concatChars(name));
+  return vstring(optionValue(full.text(), options.data(), static_cast<int32_t>(options.size())));
+}
+
+bool present(std::span<const vstring> options, const vstring& prefix, const char* word) {
+  const vstring full(prefix.concatChars(word));
+  return optionPresent(full.text(), options.data(), static_cast<int32_t>(options.size()));
+}
+
+vstring nameCased(const vstring& text) {
+  vstring out(trimmedCopy(text));
+  out.applyNameCase(false);
+  return out;
+}
+
+int32_t put(std::span<vstring> slots, int32_t at, const vstring& prefix, const vstring& text, bool upperCase) {
+  if (at < 0 || at >= static_cast<int32_t>(slots.size())) return at;
+  vstring& slot = slots[static_cast<size_t>(at)];
+  slot.assign(prefix).append(text);
+  if (upperCase) slot.upperCaseOutsideQuotes();
+  return at + 1;
+}
+
+vstring cut(const vstring& text, int32_t n) {
+  vstring out(text);
+  if (out.length() > n) out.truncateAt(n);
+  return out;
+}
+
+int32_t refuse(bool reportAsError, int32_t code, const char* detail, const char* lead) {
+  if (reportAsError) {
+    threadErrorSetWithTexts(code, vstring(), vstring(detail));
+  } else {
+    (void)ui::messageBox("MSG_EXCLAMATION", std::string(lead) + detail);
+  }
+  return 0;
+}
+
+}  // namespace tamrix::longrun_words
