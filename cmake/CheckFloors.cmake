@@ -16,6 +16,7 @@ set(floors
   "readers/"
   "dbengine/"
   "dataset/"
+  "seasbridge/"
   "import/"
   "objects/"
   "output/"
@@ -24,6 +25,7 @@ set(floors
   "database/"
   "lang/"
   "estimation/"
+  "analysis/"
   "app/"
   "gui/")
 # Folders that hold no product code of the engine's order.

@@ -13,7 +13,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/string/string_object.h"
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "objects/lists/var_list.h"
