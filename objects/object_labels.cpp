@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "lang/command_options.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "lang/rpn/number_evaluation.h"
 #include "matrix/ordering/value_sort.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
