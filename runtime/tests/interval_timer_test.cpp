@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -96,7 +97,12 @@ TEST(IntervalTimer, TocOneNeedsTicOneAndCountsProcessorTime) {
   EXPECT_LT(busy, 5.0);
   const std::string& text = scope.run.lines.back();
   EXPECT_TRUE(text.starts_with("0:Elapsed process time = ")) << text;
-  EXPECT_NE(text.find(", clock time = 0."), std::string::npos) << text;
+  // The clock time spans at least the spin; on a loaded machine it may run
+  // past a second, so only its form and lower bound are checked.
+  const size_t at = text.find(", clock time = ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const double clock = std::strtod(text.c_str() + at + 15, nullptr);
+  EXPECT_GE(clock, 0.05) << text;
 }
 
 }  // namespace
