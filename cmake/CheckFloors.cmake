@@ -1,22 +1,40 @@
-# Fails when a file of the engine includes a header of a higher floor, naming
-# the file and the line. The floors, from the bottom; a file may include
-# headers of its own floor and those below. Folders that are not listed stand
-# above every floor and call each other freely. Tests, the test support and
-# the benchmarks sit above everything and are not read.
+# Fails when a product file includes a header of a higher floor, naming the
+# file and the line. Every top-level folder with sources is a floor of this
+# order, from the bottom; a file may include headers of its own floor and
+# those below. A floor inside a folder (runtime/ordering/) is the longest
+# matching prefix. Tests, fuzz targets, the test support and the benchmarks
+# sit above everything and are not read. A folder with sources that the order
+# does not name fails too: a new folder takes its place in the order first.
 set(floors
   "platform/"
   "runtime/"
   "kernels/"
   "matrix/"
   "stats/"
-  "runtime/ordering/")
-# The public C headers of the side libraries that the program binds at load
-# time: an outside library's interface, which any floor may include. Nothing
-# else of those libraries is the program's to include.
-set(outsideHeaders
-  "formulon/formulon.h")
+  "runtime/ordering/"
+  "formulon/"
+  "readers/"
+  "dbengine/"
+  "dataset/"
+  "seasbridge/"
+  "import/"
+  "objects/"
+  "output/"
+  "data/"
+  "workfile/"
+  "database/"
+  "lang/"
+  "estimation/"
+  "analysis/"
+  "app/"
+  "gui/")
+# Folders that hold no product code of the engine's order.
+set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
+# Upward includes that are still to be removed, one "file: header" a line.
+# The list only shrinks: an entry that no longer offends fails as well.
+set(allowListFile "${SOURCE_DIR}/cmake/upward-includes.txt")
 
-# The floor of a path: the longest matching prefix of the table, else above all.
+# The floor of a path: the longest matching prefix of the table, else -1.
 function(floor_of path out)
   set(best -1)
   set(bestLength 0)
@@ -33,34 +51,64 @@ function(floor_of path out)
   set(${out} ${best} PARENT_SCOPE)
 endfunction()
 
+set(allowed "")
+if(EXISTS "${allowListFile}")
+  file(STRINGS "${allowListFile}" allowLines)
+  foreach(line IN LISTS allowLines)
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    list(APPEND allowed "${line}")
+  endforeach()
+endif()
+
 set(offences "")
-foreach(prefix IN LISTS floors)
+set(used "")
+file(GLOB tops RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+foreach(top IN LISTS tops)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${top} OR top MATCHES "^\\.")
+    continue()
+  endif()
+  list(FIND unordered "${top}/" skip)
+  if(NOT skip EQUAL -1)
+    continue()
+  endif()
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-       ${SOURCE_DIR}/${prefix}*.h ${SOURCE_DIR}/${prefix}*.cpp ${SOURCE_DIR}/${prefix}*.inc)
+       ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.inc)
   foreach(file IN LISTS sources)
-    if(file MATCHES "(^|/)tests/" OR file MATCHES "^platform/testing/")
+    if(file MATCHES "(^|/)(tests|fuzz)/" OR file MATCHES "^platform/testing/")
       continue()
     endif()
     floor_of("${file}" own)
+    if(own EQUAL -1)
+      list(APPEND offences "${file}: its folder has no place in the order of floors")
+      continue()
+    endif()
     file(STRINGS ${SOURCE_DIR}/${file} lines)
     set(number 0)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
-      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
-        list(FIND outsideHeaders "${CMAKE_MATCH_1}" outside)
-        if(NOT outside EQUAL -1)
-          continue()
-        endif()
-        floor_of("${CMAKE_MATCH_1}" target)
-        if(target EQUAL -1)
-          set(target 99)
-        endif()
-        if(target GREATER own)
-          list(APPEND offences "${file}:${number}: includes ${CMAKE_MATCH_1}")
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        continue()
+      endif()
+      set(header "${CMAKE_MATCH_1}")
+      floor_of("${header}" target)
+      if(target GREATER own)
+        list(FIND allowed "${file}: ${header}" listed)
+        if(listed EQUAL -1)
+          list(APPEND offences "${file}:${number}: includes ${header}")
+        else()
+          list(APPEND used "${file}: ${header}")
         endif()
       endif()
     endforeach()
   endforeach()
+endforeach()
+foreach(entry IN LISTS allowed)
+  list(FIND used "${entry}" seen)
+  if(seen EQUAL -1)
+    list(APPEND offences "${entry}: no longer includes upward; take it out of cmake/upward-includes.txt")
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES offences)
 if(offences)

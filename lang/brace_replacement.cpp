@@ -103,7 +103,7 @@ bool replacementOf(const vstring& name, std::string& out) {
     threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
     return false;
   }
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(name, 0, false);
   const auto* values = dynamic_cast<const PageValueObject*>(o);
   const int32_t type = o == nullptr ? 0 : o->typeCode();

@@ -7,12 +7,12 @@
 #include "objects/change_stamp.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
+#include "objects/page.h"
 #include "objects/placeholder.h"
 #include "objects/view_object.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -23,15 +23,15 @@ phantomDep* asPlaceholder(object* o) {
   return o != nullptr && o->typeCode() == typecode::kPlaceholder ? static_cast<phantomDep*>(o) : nullptr;
 }
 
-bool pageIsOpen(const ActivePage* page) {
-  for (const ActivePage* open : openPages()) {
+bool pageIsOpen(const Page* page) {
+  for (const Page* open : openPages()) {
     if (open == page) return true;
   }
   return false;
 }
 
 // Records of a closing page leave the other objects alone: they go too.
-bool linksMayBeCut(const ActivePage* page) {
+bool linksMayBeCut(const Page* page) {
   return page == nullptr || !pageIsOpen(page) || !page->isClosing();
 }
 
@@ -41,7 +41,7 @@ void leavePlaceholder(phantomDep& placeholder, nobject* owner) {
   placeholder.dependants().remove(owner, false);
   // A held placeholder is being resolved; its resolver deletes it.
   if (placeholder.dependants().count() > 0 || placeholder.holdCount() > 0) return;
-  for (ActivePage* page : openPages()) {
+  for (Page* page : openPages()) {
     objectList* list = page->placeholders(false);
     if (list != nullptr && list->contains(&placeholder)) {
       page->deletePlaceholder(&placeholder);
@@ -67,7 +67,7 @@ bool reaches(const dependencySpec& spec, const nobject* target,
 
 }  // namespace
 
-dependencySpec::dependencySpec(nobject* owner, const vstring& text, ActivePage* page)
+dependencySpec::dependencySpec(nobject* owner, const vstring& text, Page* page)
     : owner_(owner), page_(page), sources_(1, false), dependants_(2, false) {
   if (owner_ != nullptr && !text.isEmpty()) owner_->setHeaderSpecText(text);
 }
@@ -169,7 +169,7 @@ void dependencySpec::attachToSource(nobject* source) {
   }
   if (!sources_.insert(source)) return;
   if (source->dependencySpecification() == nullptr) {
-    (void)source->makeDependencySpec(vstring(), 0, activePage(), false);
+    (void)source->makeDependencySpec(vstring(), 0, currentPage(), false);
   }
   if (dependencySpec* spec = source->dependencySpecification()) spec->dependants_.insert(owner_);
 }
@@ -190,7 +190,7 @@ void dependencySpec::detachSource(nobject* source) {
 void dependencySpec::sourceGone(nobject* source) {
   if (source == nullptr || source == owner_) return;
   detachSource(source);
-  ActivePage* page = page_ != nullptr && pageIsOpen(page_) ? page_ : activePage();
+  Page* page = page_ != nullptr && pageIsOpen(page_) ? page_ : currentPage();
   if (page != nullptr) {
     // The placeholder must be made even while an error is pending, or the
     // owner would lose track of the missing name.

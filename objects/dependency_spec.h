@@ -18,8 +18,7 @@
 
 namespace tamrix {
 
-class workfile;
-using ActivePage = workfile;
+class Page;
 class nobject;
 class ObjectWindow;
 class phantomDep;
@@ -39,7 +38,7 @@ class dependencySpec {
  public:
   // A record of `owner` in `page`; a non-empty text becomes the owner's
   // specification text.
-  dependencySpec(nobject* owner, const vstring& text, ActivePage* page);
+  dependencySpec(nobject* owner, const vstring& text, Page* page);
   // With a page active: detaches from every source (dropping the records of
   // sources left idle), and lets every dependant forget the owner, so that
   // no list keeps a pointer to an object that is gone.
@@ -95,7 +94,7 @@ class dependencySpec {
   nobject* owner() const { return owner_; }
   viewObject* view() const { return view_; }
   void setView(viewObject* view) { view_ = view; }
-  ActivePage* page() const { return page_; }
+  Page* page() const { return page_; }
   objectList& sources() { return sources_; }
   const objectList& sources() const { return sources_; }
   objectList& dependants() { return dependants_; }
@@ -122,7 +121,7 @@ class dependencySpec {
  private:
   nobject* owner_;
   viewObject* view_ = nullptr;
-  ActivePage* page_;
+  Page* page_;
   objectList sources_;
   objectList dependants_;
   int32_t active_ = 1;

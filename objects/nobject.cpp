@@ -10,12 +10,12 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/label_record.h"
 #include "objects/object_window.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -37,7 +37,7 @@ nobject::~nobject() {
   if (h == nullptr) return;
   deleteHeaderRecords();
   if (hasName()) removeFromActivePage();
-  for (ActivePage* page : openPages()) page->forgetObject(this);
+  for (Page* page : openPages()) page->forgetObject(this);
   interpreterHooks().forgetObject(*this);
 }
 
@@ -127,7 +127,7 @@ void nobject::setChangeTime(int64_t seconds) {
 }
 
 void nobject::passStampToPage() {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   if (page->currentSample() == this) {
     page->takeStamp(stamp());
@@ -138,7 +138,7 @@ void nobject::passStampToPage() {
 }
 
 int32_t nobject::stateFlags() const {
-  if (const ActivePage* page = activePage()) {
+  if (const Page* page = currentPage()) {
     if (page->isProtectedBuiltIn(this)) return kProtectedBuiltInFlags;
     if (page->isFixedBuiltIn(this)) return kFixedBuiltInFlags;
   }
@@ -157,7 +157,7 @@ uint8_t nobject::displayCodeAt(int32_t i) const {
 void nobject::setDisplayCode(int32_t i, uint8_t value) {
   if (header() == nullptr || i < 0 || i > 3 || header()->displayCodes[i] == value) return;
   header()->displayCodes[i] = value;
-  if (ActivePage* page = activePage()) page->setListWindowRefresh(true);
+  if (Page* page = currentPage()) page->setListWindowRefresh(true);
 }
 
 vstring& nobject::headerSpecText() const {
@@ -211,7 +211,7 @@ bool nobject::releaseOrDelete() {
 }
 
 bool nobject::isWorkfileOwnObject() const {
-  for (const ActivePage* page : openPages()) {
+  for (const Page* page : openPages()) {
     if (page->isFixedBuiltIn(this)) return true;
   }
   return false;
@@ -281,7 +281,7 @@ void nobject::clearName() {
 }
 
 bool nobject::removeFromActivePage() {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || !hasName()) return false;
   interpreterHooks().forgetObject(*this);
   bool found = page->objects().remove(this, false);

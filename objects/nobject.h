@@ -13,8 +13,7 @@
 namespace tamrix {
 
 class vstring;
-class workfile;
-using ActivePage = workfile;
+class Page;
 class objectList;
 class workIOFile;
 class ButtonBarBinding;
@@ -167,7 +166,7 @@ class nobject : public bufferObject {
   // Dependencies (object_dependencies.cpp; the record is dependency_spec.h).
   // A new plain record (owner this, the text, the page) installed in the
   // header; classes with formulas, conditions or members make their own.
-  virtual dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag);
+  virtual dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool flag);
   // Deletes the header's record and clears the field.
   void deleteDependencySpec();
   // Rebuilds the sources of an existing record, or makes a plain one.

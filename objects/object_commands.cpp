@@ -13,6 +13,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "objects/view_object.h"
 #include "runtime/member_value.h"
 #include "runtime/text/command.h"
@@ -21,7 +22,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -122,7 +122,7 @@ int32_t nobject::commandCode(const vstring& word) {
       if (code >= 0) return code;
     }
   }
-  if (activePage() != nullptr) {
+  if (currentPage() != nullptr) {
     const int32_t index = progRegistry().findObjectCommand(w, typeCode());
     if (index >= 0) return kFirstAddinCode + index;
   }
@@ -229,7 +229,7 @@ viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> optio
     case kDisplayCode: {
       if (checkActivePage(false, true) != 0) return nullptr;
       const vstring name(firstWordOf(typed));
-      nobject* shown = activePage()->findObject(upperCopy(name), 0, true);
+      nobject* shown = currentPage()->findObject(upperCopy(name), 0, true);
       if (shown == nullptr) return nullptr;
       if (!shown->isGraph() && !shown->hasViews()) {
         threadErrorSetWithTexts(kCannotDisplay, name, vstring());

@@ -12,13 +12,13 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/placeholder.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -111,7 +111,7 @@ void visitDependantsFromLast(nobject& owner, Visit visit) {
 
 }  // namespace
 
-dependencySpec* nobject::makeDependencySpec(const vstring& text, int32_t /*kind*/, ActivePage* page,
+dependencySpec* nobject::makeDependencySpec(const vstring& text, int32_t /*kind*/, Page* page,
                                             bool /*flag*/) {
   if (header() == nullptr) return nullptr;
   auto* spec = new dependencySpec(this, text, page);
@@ -126,7 +126,7 @@ void nobject::ensureDependencySpec() {
     (void)spec->rebuildSources();
     return;
   }
-  (void)makeDependencySpec(vstring(), 0, activePage(), false);
+  (void)makeDependencySpec(vstring(), 0, currentPage(), false);
 }
 
 void nobject::dropDefinition() {
@@ -160,7 +160,7 @@ void nobject::notifyDependents(int32_t reason, bool touchFirst) {
   if (spec == nullptr || spec->dependants().count() == 0) return;
   DependantErrors errors;
   {
-    ActivePageScope pageScope(spec->page() != nullptr ? spec->page() : activePage());
+    ActivePageScope pageScope(spec->page() != nullptr ? spec->page() : currentPage());
     ThreadErrorScope pendingBefore;
     const ChangeStamp changed = stamp();
     for (int32_t i = 0;; ++i) {
@@ -201,7 +201,7 @@ void nobject::notifyDependentsOfObservation(int32_t observation, int32_t reason)
 }
 
 void nobject::detachAndUnlist() {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   dependencySpec* spec = dependencySpecification();
   if (page == nullptr || spec == nullptr) return;
   spec->setView(nullptr);
@@ -218,7 +218,7 @@ void nobject::detachAndUnlist() {
 
 bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name) {
   if (threadErrorPending()) return false;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(name);
   if (placeholder == nullptr) return true;
   if (object.dependsOn(placeholder)) {
@@ -256,7 +256,7 @@ void bindWaitingDependants(nobject& named) {
     return;
   }
   named.clearKeepFlag();
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   phantomDep* placeholder = page == nullptr ? nullptr : page->findPlaceholder(vstring(named.name()));
   if (placeholder == nullptr) return;
   // Resolving changes the placeholder's list: walk a copy, and keep the

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <utility>
 
-#include "lang/command_options.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -324,7 +324,7 @@ void nobject::recordHistory(const vstring& commandText, const vstring* sampleTex
   vstring sample;
   if (sampleText != nullptr)
     sample = *sampleText;
-  else if (const ActivePage* page = activePage())
+  else if (const Page* page = currentPage())
     sample = page->currentSampleText();
   vstring first;
   vstring continuation;

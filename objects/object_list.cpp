@@ -11,6 +11,7 @@
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
+#include "objects/page.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/global_texts.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -189,11 +189,11 @@ int32_t objectList::countOfType(int32_t type, bool listedOnly) const {
 }
 
 bool objectList::isActivePageList() const {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr && &page->objects() == this;
 }
 
-void objectList::touchActivePage() const { activePage()->touch(); }
+void objectList::touchActivePage() const { currentPage()->touch(); }
 
 bool objectList::insert(object* o, bool skipCheck) {
   if (threadErrorPending() || o == nullptr) return false;
@@ -239,7 +239,7 @@ void objectList::addMatchingObjects(const vstring& text, int32_t wantedType, boo
     if (token.isEmpty()) break;
     token.upperCaseAll();
     objectList collected;
-    if (const ActivePage* page = activePage()) page->collectMatchingObjects(collected, token, false, false);
+    if (const Page* page = currentPage()) page->objectsMatching(collected, token, false, false);
     if (currentThreadErrorCode() == 6 && !report) threadErrorClear();
     int32_t added = 0;
     for (int32_t i = 0; i < collected.count() && !threadErrorPending(); ++i) {
@@ -286,7 +286,7 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
     threadErrorSetWithTexts(11, vstring(name), vstring());
     return false;
   }
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (named != nullptr && page != nullptr && page->listHolding(named) == this) {
     return page->changeObjectName(*named, nullptr, true, nullptr);
   }

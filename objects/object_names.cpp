@@ -9,6 +9,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/global_texts.h"
@@ -20,7 +21,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -105,7 +105,7 @@ bool nobject::assignName(const vstring& name, bool validate, bool listed) {
     wanted.truncateAt(kMaxNameLength);
     if (isValidObjectName(wanted, true) != 0) return false;
   }
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return false;
@@ -117,7 +117,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
   if (threadErrorPending()) return this;
   vstring wanted(name);
   wanted.truncateAt(kMaxNameLength);
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   nobject* other = page == nullptr ? nullptr : page->findObject(wanted, 0, false);
   if (other == nullptr) {
     rename(wanted, true, true);

@@ -5,6 +5,7 @@
 
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "objects/view_object.h"
 #include "output/spool/output_filter.h"
@@ -15,7 +16,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -119,7 +119,7 @@ int32_t printToFile(viewObject& view, int32_t format, const std::string& fileNam
 
 int32_t freezeCopy(viewObject& view) {
   if (threadErrorPending()) return 0;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(printerror::kNoWorkfile);
     return 1;
@@ -155,7 +155,7 @@ double spoolScaleFor(const viewObject& view) {
 
 int32_t printToSpoolObject(viewObject& view) {
   if (threadErrorPending()) return 0;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(printerror::kNoWorkfile);
     return 1;

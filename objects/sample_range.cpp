@@ -5,6 +5,7 @@
 #include <string>
 
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
@@ -15,7 +16,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -134,7 +134,7 @@ vsample* vsample::subSample(int32_t crossSection, bool whole) const {
 
 vsample* vsample::sampleFrom(int32_t crossSection, bool allCrossSections) const {
   auto* range = new vsample(*this);
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (allCrossSections || crossSection < 0 || page == nullptr) return range;
   const WFStructure& structure = page->structure();
   // Only a range over the page's own frame has the page's cross-sections.

@@ -32,16 +32,10 @@
 namespace tamrix {
 namespace {
 
-workfile* installedPage = nullptr;
 workfile* thisObjectPage = nullptr;
 nobject* thisObjectHeld = nullptr;
 bool globalScope = false;
 int32_t updateDepth = 0;
-
-std::vector<workfile*>& pageRegistry() {
-  static std::vector<workfile*> pages;
-  return pages;
-}
 
 constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kNotDefined = 6;
@@ -141,19 +135,19 @@ bool askYesNo(const vstring& text) {
 }  // namespace
 
 workfile::workfile(workbook* owner)
-    : obHolder(true), ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
+    : ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
   content_.objects = &ownObjects();
   content_.secondary = &ownSecondary();
   content_.range = &ownRange_;
   ownStructure_ = std::make_unique<WFStructure>(this, ownRange_, ownRange_.obsCount());
   content_.structure = ownStructure_.get();
   content_.aliases = &ownAliases_;
-  pageRegistry().push_back(this);
+  addOpenPage(this);
   touch();
 }
 
 workfile::~workfile() {
-  workfile* const previous = installedPage;
+  Page* const previous = currentPage();
   if (previous != nullptr) setActivePage(nullptr);
   if (thisObjectPage == this) thisObjectPage = nullptr, thisObjectHeld = nullptr;
   // A holder that still mirrors another page lets go of its content first.
@@ -187,11 +181,11 @@ workfile::~workfile() {
   content_ = PageContent{};
   showOwnLists();
   // Listed until its objects are gone, so that their records see it closing.
-  std::vector<workfile*>& pages = pageRegistry();
-  pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+  removeOpenPage(this);
+  const std::span<Page* const> pages = openPages();
   if (previous != nullptr && previous != this &&
       std::find(pages.begin(), pages.end(), previous) != pages.end())
-    setActivePage(previous);
+    setCurrentPage(previous);
 }
 
 void workfile::releaseDependencies() {
@@ -235,7 +229,7 @@ void workfile::mirror(workfile* page) {
     content_ = page->content_;
   }
   showLists(content_.objects, content_.secondary);
-  if (installedPage == this) setActivePageLagContext(this);
+  if (currentPage() == this) setActivePageLagContext(this);
 }
 
 void workfile::contentChanged() {
@@ -968,24 +962,12 @@ vstring& workfile::groupMemberText(const vstring& name) const {
   return values == nullptr ? nextTempString().clear() : values->memberText();
 }
 
-workfile* activePage() { return installedPage; }
-
 namespace {
 objectList* installedCallParameters = nullptr;
 }  // namespace
 
 objectList* callParameterList() { return installedCallParameters; }
 void setCallParameterList(objectList* list) { installedCallParameters = list; }
-
-workfile* setActivePage(workfile* page) {
-  workfile* previous = installedPage;
-  installedPage = page;
-  setActivePageLookup(page);
-  setActivePageLagContext(page);
-  return previous;
-}
-
-std::span<workfile* const> openPages() { return pageRegistry(); }
 
 int32_t requireRegularPage(bool report) {
   const workfile* page = activePage();

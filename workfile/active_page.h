@@ -8,21 +8,18 @@
 // a page too and mirrors its active page, so that code working on the
 // current page need not know about pages.
 //
-// The current page (`activePage()`, normally a workbook) is the one that
-// name lookups and new objects use; code below the workfile reaches it
-// through PageLookup (page_lookup.h) and ILagContext. With none current no
-// workfile is open.
+// It implements the page that the floors below see (objects/page.h); the
+// current page (`activePage()`, normally a workbook) is the one that name
+// lookups and new objects use. With none current no workfile is open.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-#include "matrix/ordering/lag_context.h"
 #include "objects/change_stamp.h"
-#include "objects/ob_holder.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
-#include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
 #include "workfile/pages/object_filter.h"
@@ -35,22 +32,6 @@ class series;
 class workbook;
 class WFStructure;
 class IntVector;
-
-// The page's built-in coefficient vector and residual series.
-inline constexpr const char* kCoefficientsName = "C";
-inline constexpr const char* kResidualsName = "RESID";
-// Elements of the built-in coefficient vector.
-inline constexpr int32_t kBuiltInCoefficientCount = 751;
-// The name that stands for the object a running command works on.
-inline constexpr const char* kThisObjectName = "_THIS";
-// State display byte of the page's scratch objects.
-inline constexpr uint8_t kScratchStateByte = 135;
-
-// Errors of pages.
-inline constexpr int32_t kNotASeriesError = 805;
-inline constexpr int32_t kIrregularPageError = 1049;
-inline constexpr int32_t kInvalidObjectTypeError = 1559;
-inline constexpr int32_t kTooManyObservationsError = 34;
 
 // The fields a workbook mirrors from its active page: pointers into the
 // page's own storage (or null), and its sample text. Copying them never
@@ -77,7 +58,7 @@ struct PageContent {
   objectList* selection = nullptr;
 };
 
-class workfile : public obHolder, public PageLookup, public ILagContext {
+class workfile : public Page {
  public:
   // An empty page ("UNTITLED", no objects, no observations) of the workbook
   // (null for a page outside any).
@@ -112,26 +93,26 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   virtual void setFrontList(objectList* list);
   virtual void setPlaceholderList(objectList* list);
   // The subroutine's local objects are the override list.
-  objectList* localObjects() const { return overrideList(); }
+  objectList* localObjects() const override { return overrideList(); }
   void setLocalObjects(objectList* list) { setOverrideList(list); }
   // Alias objects of the running subroutine's arguments; the page owns them.
-  objectList& aliases() { return *content_.aliases; }
+  objectList& aliases() override { return *content_.aliases; }
   // Placeholders of objects that others refer to before they exist, sorted by
   // name and made on first request.
-  objectList* placeholders(bool create);
+  objectList* placeholders(bool create) override;
   // The placeholder of that name; null when none or when the page has no
   // placeholder list.
-  phantomDep* findPlaceholder(const vstring& name) const;
+  phantomDep* findPlaceholder(const vstring& name) const override;
   // Finds or makes the placeholder of the object's name and adds the
   // dependant to it. It wants 207 (any series-like object) for a group
   // dependant; otherwise the object's value kind for series-like objects,
   // else its type code.
-  phantomDep* placeholderFor(const nobject& object, nobject* dependant);
+  phantomDep* placeholderFor(const nobject& object, nobject* dependant) override;
   // Finds or makes the placeholder of the name (a wanted 199 becomes a
   // series, 44) and adds the dependant to it.
-  phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType);
+  phantomDep* placeholderForName(const vstring& name, nobject* dependant, int32_t wantedType) override;
   // Takes the placeholder out of the list and deletes it.
-  void deletePlaceholder(phantomDep* placeholder);
+  void deletePlaceholder(phantomDep* placeholder) override;
   // From the last placeholder to the first: when an object of the expected
   // type now has its name, its dependants link to it and it goes.
   void resolvePlaceholders();
@@ -143,10 +124,10 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   void dropZeroSeries();
   // The shared scratch series, which stands in a list for a member that does
   // not exist, and the scratch object that stands for a missing group.
-  nobject* scratchSeries(bool create);
-  nobject* scratchSeries() const { return content_.scratchSeries; }
-  nobject* scratchGroup() const { return content_.scratchGroup; }
-  void setScratchObjects(nobject* series, nobject* group);
+  nobject* scratchSeries(bool create) override;
+  nobject* scratchSeries() const override { return content_.scratchSeries; }
+  nobject* scratchGroup() const override { return content_.scratchGroup; }
+  void setScratchObjects(nobject* series, nobject* group) override;
   // The objects selected in the page's window (capacity 20), made when the
   // page is named; null before. With prune, objects no longer in the page
   // leave it.
@@ -154,9 +135,9 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
 
   // True while the page deletes its objects: their dependency records then
   // leave the other objects alone, which go too.
-  bool isClosing() const { return closing_; }
+  bool isClosing() const override { return closing_; }
   // True while a workfile file is read into the page.
-  bool isBeingRead() const { return beingRead_; }
+  bool isBeingRead() const override { return beingRead_; }
   void setBeingRead(bool reading) { beingRead_ = reading; }
   // Set at construction: tells the workbook's page update which pages to
   // bring up to date.
@@ -168,26 +149,26 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // cannot be changed either. They live in the object list like other
   // objects.
   void setBuiltInObjects(nobject* coefficients, nobject* residuals, nobject* protectedObject);
-  nobject* coefficients() const { return content_.coefficients; }
-  nobject* residuals() const { return content_.residuals; }
-  nobject* constantSeries() const { return content_.constant; }
-  bool isFixedBuiltIn(const object* o) const;
-  bool isProtectedBuiltIn(const object* o) const;
+  nobject* coefficients() const override { return content_.coefficients; }
+  nobject* residuals() const override { return content_.residuals; }
+  nobject* constantSeries() const override { return content_.constant; }
+  bool isFixedBuiltIn(const object* o) const override;
+  bool isProtectedBuiltIn(const object* o) const override;
 
   // The page's range: its date base and its observations.
-  virtual vsample& range() { return *content_.range; }
-  virtual const vsample& range() const { return *content_.range; }
+  vsample& range() override { return *content_.range; }
+  const vsample& range() const override { return *content_.range; }
   const vsample* currentRange() const { return content_.range; }
-  int32_t obsCount() const { return content_.range->obsCount(); }
+  int32_t obsCount() const override { return content_.range->obsCount(); }
   // Gives the page a new range; its structure follows it.
   void setRange(const vsample& range);
   // The page's structure; the page owns it.
-  WFStructure& structure() { return *content_.structure; }
-  const WFStructure& structure() const { return *content_.structure; }
+  WFStructure& structure() override { return *content_.structure; }
+  const WFStructure& structure() const override { return *content_.structure; }
   // Replaces the structure (one read from a file, or restructured).
   void setStructure(std::unique_ptr<WFStructure> structure);
   // Panel: indexed by more than one cross-section.
-  bool isPanel() const;
+  bool isPanel() const override;
   // The structure's number of cross-sections when it has a cross-section
   // dimension; else 1.
   int32_t crossSectionCount() const;
@@ -203,9 +184,9 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // The current sample object and its text: the sample object's own, which
   // every SMPL keeps up to date, or the text stored with a current sample
   // that is no sample object.
-  nobject* currentSample() const { return content_.currentSample; }
-  const vstring& currentSampleText() const;
-  void setCurrentSample(nobject* sample, const vstring& text);
+  nobject* currentSample() const override { return content_.currentSample; }
+  const vstring& currentSampleText() const override;
+  void setCurrentSample(nobject* sample, const vstring& text) override;
 
   // The equation that equation commands without a name use. Only an object
   // of type 3 is taken (another keeps the current one); null takes the
@@ -263,10 +244,10 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   void ensurePageSample();
 
   bool isModified() const { return modified_; }
-  void setModified(bool modified) { modified_ = modified; }
+  void setModified(bool modified) override { modified_ = modified; }
   // The repaint flag of the page's object-list window.
   bool listWindowNeedsRepaint() const { return listWindowRefresh_; }
-  void setListWindowRefresh(bool refresh) { listWindowRefresh_ = refresh; }
+  void setListWindowRefresh(bool refresh) override { listWindowRefresh_ = refresh; }
 
   const ChangeStamp& stamp() const { return stamp_; }
   // A new stamp, the list window flagged for a repaint and the page (and
@@ -275,7 +256,7 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // As touch for 0 or a future time; otherwise the stamp {seconds, 0}.
   void setChangeTime(int64_t seconds) override;
   // The page takes the stamp of an object that changed; its list repaints.
-  void takeStamp(const ChangeStamp& stamp);
+  void takeStamp(const ChangeStamp& stamp) override;
 
   // Lookups.
   // The object of that name, in this order: the front list; the call's
@@ -283,32 +264,32 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // unless the global scope is on); the aliases, which hide the objects of
   // their names; the object list; "_THIS". Aliases are not resolved. With report, a missing
   // object is error 6 with the name; without, errors are cleared.
-  object* findAnyObject(const vstring& name, int32_t wantedType, bool report) const;
+  object* findAnyObject(const vstring& name, int32_t wantedType, bool report) const override;
   // findAnyObject with an alias replaced by its target, which must be usable
   // and match the wanted type (0, equal, or 36 for types 36 to 46); null
   // for a dangling alias, without error.
-  nobject* findObject(const vstring& name, int32_t wantedType, bool report) const;
+  nobject* findObject(const vstring& name, int32_t wantedType, bool report) const override;
   // As findObject without the usability test.
-  nobject* findObjectOfType(const vstring& name, int32_t wantedType, bool report) const;
+  nobject* findObjectOfType(const vstring& name, int32_t wantedType, bool report) const override;
   // The list that holds the object: the front list, the override list, the
   // object list or the secondary list; null when none does.
-  objectList* listHolding(const object* o);
+  objectList* listHolding(const object* o) override;
   // Clears the page's slots (built-in objects, current sample) that refer to
   // an object that is going away.
-  void forgetObject(const object* gone);
+  void forgetObject(const object* gone) override;
 
   // Names.
   // Inserts into the override list when set, else into the object list.
   [[nodiscard]] bool addObject(nobject* object);
   // Deletes the object of that name from the first of the front, override
   // and object lists that holds it; the built-in objects refuse (error 11).
-  [[nodiscard]] bool deleteObjectByName(const vstring& name, int32_t wantedType, bool report);
+  [[nodiscard]] bool deleteObjectByName(const vstring& name, int32_t wantedType, bool report) override;
   // A name no object of the override list (or object list) uses: the base
   // and a number from the counter on (nextFreeName); a temporary.
   vstring& uniqueObjectName(const vstring& base, int32_t* counter) const;
   // With keep and a proposal that names no object, the proposal; else a free
   // name formed from it; a temporary.
-  vstring& uniqueNameFor(const vstring& proposal, bool keep) const;
+  vstring& uniqueNameFor(const vstring& proposal, bool keep) const override;
   // A free name for a new object: "EQ" for equations, "SER" for series,
   // else the type's name; a temporary.
   vstring& defaultObjectName(const nobject& object) const;
@@ -329,11 +310,7 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // includeBuiltIns) and then the front list; any other text is one name
   // (error 6 when the page has none).
   void objectsMatching(objectList& target, const vstring& pattern, bool seriesOnly,
-                       bool includeBuiltIns) const;
-  void collectMatchingObjects(objectList& target, const vstring& text, bool seriesOnly,
-                              bool includeOwn) const {
-    objectsMatching(target, text, seriesOnly, includeOwn);
-  }
+                       bool includeBuiltIns) const override;
   // The lower-cased names of the listed objects the pattern matches and the
   // type words admit, each followed by a blank; error 1559 naming a word
   // that is no object type, with an empty result. A temporary.
@@ -364,7 +341,7 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
 
   // False, with error 11 or the dependency hooks' error pending, when the
   // object may not take the name: nothing has changed then.
-  [[nodiscard]] bool mayChangeName(const nobject& object, const vstring& name);
+  [[nodiscard]] bool mayChangeName(const nobject& object, const vstring& name) override;
   // The one door through which objects take a name in the page, change it,
   // replace another object of that name or leave the page and are deleted;
   // the dependency hooks are asked and told here. With `name` null the object
@@ -372,7 +349,8 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   // name) is deleted once the new name is known to be accepted. The name must
   // already be legal. False, with an error pending, when nothing could be
   // done; a refused rename keeps the old name and list place.
-  [[nodiscard]] bool changeObjectName(nobject& object, const vstring* name, bool listed, nobject* replaced);
+  [[nodiscard]] bool changeObjectName(nobject& object, const vstring* name, bool listed,
+                                      nobject* replaced) override;
 
   // PageLookup: names and types from the object lists; values from the
   // objects that hold them (PageValueObject), error 227 for others.
@@ -426,18 +404,11 @@ class workfile : public obHolder, public PageLookup, public ILagContext {
   ObjectFilter objectFilter_;
 };
 
-// Code written before pages had a class name of their own calls the page so.
-using ActivePage = workfile;
-
-// The current page (normally a workbook); null when no workfile is open.
-workfile* activePage();
-inline workfile* currentWorkfilePage() { return activePage(); }
+// The current page as the workfile page it always is.
+inline workfile* activePage() { return static_cast<workfile*>(currentPage()); }
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.
-workfile* setActivePage(workfile* page);
-
-// Every page and workbook that exists, in the order they were made.
-std::span<workfile* const> openPages();
+inline workfile* setActivePage(workfile* page) { return static_cast<workfile*>(setCurrentPage(page)); }
 
 // The aliases of the running subroutine's parameters whose arguments hold no
 // observations of a page (scalars, matrices, strings, tables...): every page
@@ -459,17 +430,5 @@ void setGlobalScope(bool on);
 // The range the header of a file's current section describes: its date base
 // (with the calendar block of newer files) over its observation count.
 vsample pageRangeFromHeader(workIOFile& file);
-
-// Makes a page the current one for a scope and restores the previous one.
-class ActivePageScope {
- public:
-  explicit ActivePageScope(workfile* page) : previous_(setActivePage(page)) {}
-  ~ActivePageScope() { setActivePage(previous_); }
-  ActivePageScope(const ActivePageScope&) = delete;
-  ActivePageScope& operator=(const ActivePageScope&) = delete;
-
- private:
-  workfile* previous_;
-};
 
 }  // namespace tamrix

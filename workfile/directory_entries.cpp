@@ -36,7 +36,7 @@ void nameFromEntry(nobject& o, const vstring& name) {
   vstring taken(name.concatChar('X'));
   if (!tryName(o, taken)) {
     if (threadErrorPending()) return;
-    const ActivePage* page = activePage();
+    const workfile* page = activePage();
     int32_t counter = 1;
     taken = page == nullptr ? vstring() : page->objects().nextFreeName(vstring(), &counter);
     if (!tryName(o, taken)) {

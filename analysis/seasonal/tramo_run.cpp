@@ -121,7 +121,7 @@ void setNA(series& s, int32_t first, int32_t last) {
 
 // The output series of the page, made when it is not there.
 series* outputSeriesNamed(const std::string& name) {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) return nullptr;
   const vstring text(name.c_str());
   nobject* found = page->findObject(text, 0, false);
@@ -274,7 +274,7 @@ void TramoSeats::readOutputSeries(int32_t runType, int32_t index, series& target
       forecastKind = SeatsOutput::kForecastAdjusted + index - tramo::kFirstSeatsOutput;
       break;
   }
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   if (page == nullptr) return;
   const auto* current = dynamic_cast<const vsample*>(page->currentSample());
   const vsample& sample = current != nullptr ? *current : page->range();

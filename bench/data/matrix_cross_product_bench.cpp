@@ -50,7 +50,7 @@ class MemberColumns : public nvMatrix {
 };
 
 struct Workfile {
-  ActivePage page;
+  workfile page;
   std::unique_ptr<ActivePageScope> scope;
   std::vector<series*> members;
   Workfile() {

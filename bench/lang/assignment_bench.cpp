@@ -61,7 +61,7 @@ double assignmentSeconds() {
 
 void BM_SeriesAssignmentPoolAgainstOneThreadAndNumpy(benchmark::State& state) {
   bench::startPoolOnce();
-  ActivePage page;
+  workfile page;
   ActivePageScope scope(&page);
   page.setRange(vsample(kObservations));
   makeSeries("X1", 1.5);

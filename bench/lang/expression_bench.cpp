@@ -28,7 +28,7 @@ double* makeSeries(const char* name, double first) {
 }
 
 void BM_LogTimesPlusInterpretedAgainstDirect(benchmark::State& state) {
-  ActivePage page;
+  workfile page;
   ActivePageScope scope(&page);
   page.setRange(vsample(kObservations));
   const double* x1 = makeSeries("X1", 1.5);

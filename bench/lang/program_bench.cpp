@@ -26,7 +26,7 @@ using namespace tamrix;
 constexpr int32_t kAssignments = 1000000;
 
 void BM_ForLoopAgainstDirectEvaluation(benchmark::State& state) {
-  ActivePage page;
+  workfile page;
   ActivePageScope scope(&page);
   Program program("BENCH", "scalar s = 0\nfor !i = 1 to 1000000\n  s = s + !i\nnext\n");
 

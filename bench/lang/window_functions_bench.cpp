@@ -46,7 +46,7 @@ double pythonSeconds() {
 
 void BM_MovingAverageAndRunningSumAgainstNumpy(benchmark::State& state) {
   bench::startPoolOnce();
-  ActivePage page;
+  workfile page;
   ActivePageScope scope(&page);
   page.setRange(vsample(kObservations));
   series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);

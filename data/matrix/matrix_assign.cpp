@@ -16,13 +16,13 @@
 #include "data/series/series.h"
 #include "lang/eval/type_mismatch.h"
 #include "matrix/ordering/lag_context.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/buffer_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace matrixwork {
@@ -34,7 +34,7 @@ int32_t kindOf(const object& o) {
 
 const vsample* observationSet(const vsample* given) {
   if (given != nullptr) return given;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return nullptr;
   if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) return current;
   return &page->range();

@@ -7,8 +7,8 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
-#include "lang/command_options.h"
-#include "lang/rpn/number_evaluation.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

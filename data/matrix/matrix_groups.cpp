@@ -8,20 +8,20 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/matrix_work.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
 // The last observation of the active page's sample (the page's last without one).
 int32_t lastObservationOfPageSample(int32_t fallback) {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return fallback;
   if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) return current->last();
   return page->obsCount() - 1;

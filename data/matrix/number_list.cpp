@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "lang/rpn/number_evaluation.h"
 #include "matrix/ordering/value_sort.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "runtime/vmatrix.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -31,7 +31,7 @@ struct Item {
 
 // The matrix-like object of the page under the name, null when none.
 const vmatrix* matrixNamed(const vstring& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   nobject* o = page->findObject(name, 0, false);
   if (o == nullptr) return nullptr;
@@ -61,8 +61,8 @@ int32_t parseNumberListToVector(std::vector<double>& out, const vstring& listTex
       item.rows = item.matrix->rowCount();
       total += static_cast<size_t>(std::max(item.rows, 0));
     } else {
-      nobject* o = activePage() != nullptr && activePageLookup() != nullptr
-                       ? activePage()->findObject(token, typecode::kScalar, false)
+      nobject* o = currentPage() != nullptr && activePageLookup() != nullptr
+                       ? currentPage()->findObject(token, typecode::kScalar, false)
                        : nullptr;
       item.value = o != nullptr ? activePageLookup()->scalarValue(token) : evaluateNumber(token);
       if (o == nullptr && (isNA(item.value) || threadErrorPending())) {

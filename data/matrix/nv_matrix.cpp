@@ -4,11 +4,12 @@
 
 #include "objects/graph_attributes.h"
 #include "objects/label_record.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -76,7 +77,7 @@ double* nvMatrix::elementAddress(int32_t column, int32_t row) const {
 
 int32_t nvMatrix::displayMode() const {
   const int32_t stored = displayFormat_.settings[2];
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return stored;
   if (keepsStoredDisplayMode(page->range().frequency()) && !page->structure().isIndexed()) return stored;
   if (stored == 2) return 1;

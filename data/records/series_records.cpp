@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
+#include "objects/page.h"
 #include "runtime/packed_blocks.h"
 #include "runtime/packed_values.h"
 #include "runtime/records/disk_buffer.h"
@@ -19,7 +20,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -90,7 +90,7 @@ void series::readDataRecord(workIOFile& file, const ObjRef& ref) {
 }
 
 void series::installLoadedDefinition(const vstring& definition, int32_t storedKind, bool olderFormula) {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (storedKind == serieskind::kDatabaseLink) {
     (void)makeDependencySpec(definition, depkind::kDatabaseLink, page, false);
     if (!threadErrorPending()) {

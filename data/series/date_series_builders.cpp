@@ -6,6 +6,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/page.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/column_classifier.h"
 #include "runtime/dates/date_reader.h"
@@ -15,7 +16,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -38,7 +38,7 @@ int16_t wordOfFlags(uint32_t flags) {
 // name; null when naming failed.
 series* targetSeries(series*& out, const vstring& name, int32_t options) {
   if (out != nullptr) return out;
-  workfile* page = activePage();
+  Page* page = currentPage();
   const vstring freeName = page != nullptr ? vstring(page->uniqueNameFor(name, true)) : name;
   series* made =
       series::constructNamed(freeName, true, (options & datebuild::kListed) != 0, serieskind::kNumeric);
@@ -115,7 +115,7 @@ bool makeDateSeriesFromList(std::span<const series* const> members, series*& out
   for (const series* s : members) n = std::min(n, s->obsCount());
   // Rows of the page's current sample only.
   std::vector<uint8_t> inSample(static_cast<size_t>(n), 1);
-  if (workfile* page = activePage(); page != nullptr) {
+  if (Page* page = currentPage(); page != nullptr) {
     if (SampleObservations* sample = page->currentSampleObservations(); sample != nullptr) {
       const int32_t firstRow = sample->firstObservation(), lastRow = sample->lastObservation();
       for (int32_t i = 0; i < n; ++i) inSample[i] = i >= firstRow && i <= lastRow ? 1 : 0;

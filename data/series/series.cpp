@@ -10,6 +10,7 @@
 #include "lang/eval/cell_value_text.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/graph_attributes.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
@@ -23,7 +24,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/active_page.h"
 #include "workfile/save_prompt.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
@@ -53,7 +53,7 @@ bool sharesScratchSeries(int32_t kind) {
 }
 
 int32_t pageObsCount() {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   return page == nullptr ? 0 : std::max(page->range().obsCount(), 0);
 }
 
@@ -67,7 +67,7 @@ int32_t seriesPayload(int32_t kind) {
 }
 
 // The page's scratch series, made on first request; null without a page.
-series* scratchSeriesOf(ActivePage* page) {
+series* scratchSeriesOf(Page* page) {
   if (page == nullptr) return nullptr;
   if (page->scratchSeries() == nullptr)
     page->setScratchObjects(new series(serieskind::kNumeric), page->scratchGroup());
@@ -76,7 +76,7 @@ series* scratchSeriesOf(ActivePage* page) {
 
 // The sample a series statistic runs over: the page's current sample, or
 // its whole range.
-const vsample* currentSampleOf(const ActivePage& page) {
+const vsample* currentSampleOf(const Page& page) {
   if (const auto* current = dynamic_cast<const vsample*>(page.currentSample())) return current;
   return &page.range();
 }
@@ -122,7 +122,7 @@ void series::initKind(int32_t kind) {
   displayText_.reset();
   valMap_ = nullptr;
   if (sharesScratchSeries(kind)) {
-    const series* scratch = scratchSeriesOf(activePage());
+    const series* scratch = scratchSeriesOf(currentPage());
     useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
                       scratch == nullptr ? 0 : scratch->elementCount());
     if (threadErrorPending()) return;
@@ -240,7 +240,7 @@ double series::dotProduct(const nobject& other) const {
     threadErrorSet(kTypeMismatch);
     return NA;
   }
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
   const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
   const int32_t last = sample == nullptr ? obsCount() - 1 : sample->last();
@@ -255,7 +255,7 @@ double series::dotProduct(const nobject& other) const {
 }
 
 vstring& series::firstLastObsText(bool last, bool all) const {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return nextTempString().assignChars("None");
   const WFStructure& structure = page->structure();
   const int32_t n = obsCount();
@@ -330,7 +330,7 @@ bool series::rename(const vstring& name, bool validate, bool listed) {
 }
 
 void series::attachNamedValueMap() {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return;
   nobject* map = page->findObject(valMapName_, typecode::kValueMap, false);
   valMap_ = dynamic_cast<const ValueLabelLookup*>(map);
@@ -350,7 +350,7 @@ void series::evaluateDataMember(MemberValue& result, const vstring& word, const 
   switch (code) {
     case kObsMember: {
       int32_t count = 0;
-      const ActivePage* page = activePage();
+      const Page* page = currentPage();
       const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
       const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
       const int32_t lastObs = sample == nullptr ? obsCount() - 1 : std::min(sample->last(), obsCount() - 1);
@@ -372,7 +372,7 @@ void series::evaluateDataMember(MemberValue& result, const vstring& word, const 
 
 bool series::pageRebasePlacement(const vsample& oldRange, int32_t& offset, int32_t& newCount) {
   if (threadErrorPending()) return false;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return false;
   const vsample& range = page->range();
   offset = range.obsOfDateText(oldRange.obsLabel(0), false);
@@ -387,7 +387,7 @@ int32_t series::rebaseToPageRange(const vsample& oldRange) {
   if (!pageRebasePlacement(oldRange, offset, newCount)) return 0;
   clearColumnCache();
   if (sharesScratchSeries(kind_)) {
-    const series* scratch = scratchSeriesOf(activePage());
+    const series* scratch = scratchSeriesOf(currentPage());
     useSharedElements(scratch == nullptr ? nullptr : scratch->elements(),
                       scratch == nullptr ? 0 : scratch->elementCount());
     setShapeWords(newCount, 1, newCount);
@@ -467,7 +467,7 @@ series::PageSortScope::PageSortScope() : previous_(pageSortActive) { pageSortAct
 series::PageSortScope::~PageSortScope() { pageSortActive = previous_; }
 
 series* makeTrendSeries() {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || threadErrorPending()) return nullptr;
   auto* trend = new series(serieskind::kNumeric);
   for (int32_t i = 0; i < trend->obsCount(); ++i) trend->elements()[i] = i;

@@ -23,8 +23,7 @@ namespace tamrix {
 class ObjectWindow;
 class viewObject;
 
-class workfile;
-using ActivePage = workfile;
+class Page;
 class MultiKeySort;
 class ValueLabelLookup;
 class vsample;
@@ -219,7 +218,7 @@ class series : public Vector, public IdentifierValues {
   // (kind 3 a formula, 4 one that may name objects that do not exist yet),
   // the series becomes a formula series (a link keeps kind 5), the page is
   // marked modified and the history holds the definition.
-  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, Page* page,
                                      bool recompile) override;
   // Sets, replaces or clears ("@CLEAR" or an empty text) the formula. A
   // formula naming an object that does not exist stays, waiting for it, and
@@ -248,21 +247,21 @@ class series : public Vector, public IdentifierValues {
   // The transformed value at t under the page's lag rule; NA where t or its
   // lag does not exist, a value is NA, a ratio's denominator is 0 or a log's
   // argument is not above 0.
-  double transformedValue(int32_t t, int32_t code, const ActivePage& page) const;
+  double transformedValue(int32_t t, int32_t code, const Page& page) const;
   // Stores the level whose transformed value at t is v and re-levels the
   // following observations so that their transformed values stay; 0 when t
   // (or its lag) does not exist or the series refuses the write.
-  int32_t setTransformedValue(double v, int32_t t, int32_t code, const ActivePage& page);
+  int32_t setTransformedValue(double v, int32_t t, int32_t code, const Page& page);
   // Every observation becomes the transformed value of the source, in page order.
-  void fillTransformedFrom(const series& source, int32_t code, const ActivePage& page);
+  void fillTransformedFrom(const series& source, int32_t code, const Page& page);
   // The text of a spreadsheet cell; empty when t does not exist. A temporary.
   vstring& cellText(int32_t* mapped, int32_t t, int32_t code, int16_t formatWord,
-                    const ActivePage& page) const;
+                    const Page& page) const;
   // Stores typed text: with code 8 a label of the attached map stores its
   // number; otherwise the number read under the display word goes through
   // setTransformedValue. A text that reads as no number (and is not NA) is
   // error 1082 and nothing is stored.
-  void editCell(const vstring& text, int32_t t, int32_t code, int16_t formatWord, const ActivePage& page);
+  void editCell(const vstring& text, int32_t t, int32_t code, int16_t formatWord, const Page& page);
   // "NA" (the empty text for alpha series).
   virtual const char* missingValueText() const { return "NA"; }
   // Observation i takes the value of observation j; returns j.

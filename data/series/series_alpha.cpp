@@ -7,6 +7,7 @@
 #include "matrix/ordering/lag_context.h"
 #include "matrix/views/int_vector.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -16,7 +17,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -31,11 +31,11 @@ constexpr int32_t kLabelDisplayMode = 8;
 const char kEmptyText[1] = {'\0'};
 
 int32_t pageObsCount() {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   return page == nullptr ? 0 : std::max(page->range().obsCount(), 0);
 }
 
-bool isPanelPage(const ActivePage* page) {
+bool isPanelPage(const Page* page) {
   if (page == nullptr) return false;
   const WFStructure& structure = page->structure();
   return structure.isIndexed() && structure.irregular() != nullptr && structure.crossSectionCount() > 1;
@@ -45,7 +45,7 @@ bool isPanelPage(const ActivePage* page) {
 // its whole range.
 const vsample* sampleOrCurrent(const vsample* sample) {
   if (sample != nullptr) return sample;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return nullptr;
   if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) return current;
   return &page->range();
@@ -75,7 +75,7 @@ seriesAlpha* seriesAlpha::constructNamed(int32_t width, const vstring& name, boo
 std::unique_ptr<seriesAlpha> seriesAlpha::constructShifted(const seriesAlpha& source, int32_t shift) {
   auto made = constructSized(source.cellWidth());
   if (threadErrorPending()) return made;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const ILagContext* lags = isPanelPage(page) ? activePageLagContext() : nullptr;
   const int64_t n = std::min(made->cellCount(), source.cellCount());
   // Observations i whose source i + shift exists; none once |shift| reaches

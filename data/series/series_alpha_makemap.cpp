@@ -8,11 +8,11 @@
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "platform/ui/alpha_to_num_dialog.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -50,7 +50,7 @@ void splitNames(std::string_view text, std::string& first, std::string& second) 
 // error otherwise) that no object of the page holds (error 8).
 bool nameIsFree(const vstring& name) {
   if (isValidObjectName(name, true) != 0) return false;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page != nullptr && page->findObject(name, 0, false) != nullptr) {
     threadErrorSetWithTexts(kAlreadyExists, name, vstring());
     return false;

@@ -14,6 +14,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -21,7 +22,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -34,17 +34,17 @@ bool isPlaceholder(const object* o) { return o != nullptr && o->typeCode() == ty
 // Makes `page` the active page for the scope and puts the old one back.
 class PageScope {
  public:
-  explicit PageScope(ActivePage* page) : previous_(activePage()) {
-    if (page != nullptr && page != previous_) setActivePage(page);
+  explicit PageScope(Page* page) : previous_(currentPage()) {
+    if (page != nullptr && page != previous_) setCurrentPage(page);
   }
   ~PageScope() {
-    if (activePage() != previous_) setActivePage(previous_);
+    if (currentPage() != previous_) setCurrentPage(previous_);
   }
   PageScope(const PageScope&) = delete;
   PageScope& operator=(const PageScope&) = delete;
 
  private:
-  ActivePage* previous_;
+  Page* previous_;
 };
 
 // A plain copy of one series at lag 0: the code is one SERIES load.
@@ -68,7 +68,7 @@ vstring viewText(std::string_view text) {
 // ---------------------------------------------------------------------------
 // RpnDepSpec
 
-RpnDepSpec::RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, ActivePage* page)
+RpnDepSpec::RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, Page* page)
     : dependencySpec(owner, text, page), kind_(kind) {}
 
 RpnDepSpec::~RpnDepSpec() = default;
@@ -81,7 +81,7 @@ void RpnDepSpec::dropExpression() {
 void RpnDepSpec::buildExtraList() {
   extra_.clear();
   if (expression_ == nullptr) return;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   auto add = [&](const RPNObjectRef& ref, bool membersTaken) {
     if (ref.object == nullptr) return;
     ExtraSource* entry = nullptr;
@@ -114,7 +114,7 @@ bool RpnDepSpec::extraListHolds(const nobject* source) const {
 
 bool RpnDepSpec::recompileForChangedLists() {
   if (extra_.empty()) return true;
-  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
   if (page == nullptr) return true;
   bool changed = false;
   for (const ExtraSource& e : extra_) {
@@ -168,7 +168,7 @@ std::vector<int32_t> RpnDepSpec::observationsReachedBy(nobject* source, int32_t 
 int32_t RpnDepSpec::rebuildSources() {
   detachFromSources(true);
   if (!isActive() || expression_ == nullptr) return 1;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   const RPNSeriesList& list = expression_->seriesList();
   for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
     const RPNSeriesMember& m = list.memberAt(i);
@@ -245,7 +245,7 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
     return 1;
   }
   detachFromSources(false);
-  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
   if (page == nullptr) return 0;
   PageScope onPage(page);
   const int32_t kind0 = kind_;
@@ -314,7 +314,7 @@ bool RpnDepSpec::sourcesDependOn(const nobject* object) const {
 // ---------------------------------------------------------------------------
 // seriesDepSpec
 
-seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, ActivePage* page)
+seriesDepSpec::seriesDepSpec(series* owner, const vstring& text, int32_t kind, Page* page)
     : RpnDepSpec(owner, text, kind, page) {}
 
 series* seriesDepSpec::ownerSeries() const { return static_cast<series*>(owner()); }
@@ -381,7 +381,7 @@ void seriesDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   // A cycle of formulas would pass the change round for ever: a record
   // already updating ignores the change coming back to it.
   if (updating_ || threadErrorPending() || isStale(stampSeconds, stampSequence)) return;
-  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
   if (page != nullptr && page->isBeingRead()) return;
   PageScope onPage(page);
   struct Guard {

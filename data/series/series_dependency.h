@@ -44,7 +44,7 @@ inline constexpr int32_t kSeriesWorkPerPart = 25000;
 
 class RpnDepSpec : public dependencySpec {
  public:
-  RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, ActivePage* page);
+  RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, Page* page);
   ~RpnDepSpec() override;
 
   int32_t rebuildSources() override;
@@ -112,7 +112,7 @@ class RpnDepSpec : public dependencySpec {
 // The formula (or database link) of a series.
 class seriesDepSpec : public RpnDepSpec {
  public:
-  seriesDepSpec(series* owner, const vstring& text, int32_t kind, ActivePage* page);
+  seriesDepSpec(series* owner, const vstring& text, int32_t kind, Page* page);
 
   int32_t rebuildSources() override;
   void update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) override;

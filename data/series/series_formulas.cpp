@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
 #include "runtime/display_format.h"
@@ -30,7 +31,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -183,7 +183,7 @@ vstring splitShiftedText(const vstring& text, int32_t& lag, int32_t& order, int3
 vstring shiftExpressionText(const vstring& text, int32_t lag, int32_t differences, int32_t seasonal) {
   if (text.view().substr(0, 6) == "@TREND") {
     std::vector<std::string_view> arguments;
-    const ActivePage* page = activePage();
+    const Page* page = currentPage();
     if (page != nullptr && splitCall(text.view(), "@TREND", arguments) && arguments.size() == 1) {
       const vsample& range = page->range();
       vstring date;
@@ -232,7 +232,7 @@ int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool pr
     }
     return 0;
   }
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   nobject* found = page == nullptr ? nullptr : page->findObject(mapName, typecode::kValueMap, true);
   const auto* map = dynamic_cast<const ValMap*>(found);
   if (map == nullptr) {
@@ -268,7 +268,7 @@ vstring& series::valueText(int32_t obs, int16_t formatWord, int32_t* mapped) con
       return nextTempString().assign(valMap_->labelAt(index));
     }
   }
-  return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, activePage()));
+  return nextTempString().assignChars(formatValueByDisplayCode(value, formatWord, false, currentPage()));
 }
 
 vstring series::formatObsValue(int32_t obs, int16_t formatWord) const {
@@ -330,7 +330,7 @@ void series::dropSpecification() {
   touch();
 }
 
-dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Page* page,
                                            bool recompile) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
@@ -350,7 +350,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Ac
     spec->detachFromSources(true);
   } else {
     if (expanded.isEmpty() && kind != 0) return existing;
-    spec = new seriesDepSpec(this, expanded, kind, page != nullptr ? page : activePage());
+    spec = new seriesDepSpec(this, expanded, kind, page != nullptr ? page : currentPage());
     if (existing != nullptr) {
       // A plain record made when the series became a source: its dependants
       // move to the formula record.
@@ -368,7 +368,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Ac
   if (kind != 0) {
     (void)spec->setSpecification(expanded, kind, recompile);
     if (!(kind == depkind::kDatabaseLink && kind_ == serieskind::kDatabaseLink)) kind_ = serieskind::kFormula;
-    if (ActivePage* p = spec->page() != nullptr ? spec->page() : activePage()) p->setModified(true);
+    if (Page* p = spec->page() != nullptr ? spec->page() : currentPage()) p->setModified(true);
     ThreadErrorScope aside;
     recordDefinitionHistory();
   }
@@ -389,7 +389,7 @@ void series::dropDefinition() {
 void series::setFormulaText(const vstring& text) {
   if (threadErrorPending()) return;
   const vstring old(specificationText());
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   vstring given(text);
   given.upperCaseOutsideQuotes();
   if (given.isEmpty() || given.equalsIgnoreCase("@CLEAR")) {
@@ -460,7 +460,7 @@ bool series::refreshLinkOnLoad() {
   if (threadErrorPending()) return false;
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   if (spec == nullptr || spec->kind() == depkind::kNone || kind_ == serieskind::kLink) return true;
-  ActivePage* page = spec->page() != nullptr ? spec->page() : activePage();
+  Page* page = spec->page() != nullptr ? spec->page() : currentPage();
   const vstring text(specificationText());
   if (kind_ == serieskind::kDatabaseLink || spec->kind() == depkind::kDatabaseLink) {
     if (!refreshDatabaseLinksNow(page)) return true;
@@ -503,7 +503,7 @@ namespace {
 
 // The source's values at the observations of the page's current sample (all
 // of the page without one).
-void copyOverCurrentSample(const series& source, series& target, ActivePage& page) {
+void copyOverCurrentSample(const series& source, series& target, Page& page) {
   const int32_t n = std::min(source.rows(), target.rows());
   std::vector<int32_t> at;
   SampleObservations* smpl = page.currentSampleObservations();
@@ -535,7 +535,7 @@ series* makeSeriesFromColumnFormula(series& source, const vstring& name, const v
                                     ObjectWindow* window) {
   if (threadErrorPending()) return nullptr;
   const vstring text(source.specificationText());
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (text.isEmpty() || page == nullptr) return nullptr;
   const auto* textSource = dynamic_cast<const seriesAlpha*>(&source);
   series* made = textSource != nullptr

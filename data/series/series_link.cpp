@@ -265,7 +265,7 @@ bool seriesLink::resolve() {
   }
   if (!suspended && resolution_.source != nullptr) linkKind_ = resolution_.linkKind;
   if (linkKind_ != previousKind && !suspended) {
-    if (ActivePage* page = activePage()) {
+    if (workfile* page = activePage()) {
       page->touch();
       page->setListWindowRefresh(true);
     }

@@ -11,11 +11,11 @@
 #include "lang/command/declarations.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -41,7 +41,7 @@ bool linkToArguments(CommandProcessor& p, vstring& arguments) {
 
 void declareLink(CommandProcessor& p, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   const vstring& name = request.name;
   seriesLink* link = nullptr;

@@ -5,6 +5,7 @@
 
 #include "data/series/display_transforms.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -13,7 +14,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/value_label_lookup.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -39,14 +39,14 @@ bool isPercentCode(int32_t code) {
          code == transform::kYearPercentChange;
 }
 
-int32_t lagOf(int32_t code, const ActivePage& page) {
+int32_t lagOf(int32_t code, const Page& page) {
   return code == transform::kYearDifference || code == transform::kYearPercentChange
              ? page.range().periodsPerYear()
              : 1;
 }
 
 // Whether the page's lag rule lets observation t read t + offset.
-bool readable(const ActivePage& page, int32_t count, int32_t t, int32_t offset) {
+bool readable(const Page& page, int32_t count, int32_t t, int32_t offset) {
   const int64_t other = int64_t{t} + offset;
   if (t < 0 || t >= count || other < 0 || other >= count) return false;
   return page.structure().isValidLag(t, offset) != 0;
@@ -74,7 +74,7 @@ vstring transformExpressionText(int32_t code, const vstring& text) {
   if (code < 1 || code > 7) return text;
   vstring result(kPrefixes[code]);
   result.append(text);
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const int32_t frequency = page == nullptr ? 0 : page->range().frequency();
   if (code == transform::kYearDifference && frequency == kQuarterly) {
     result.appendChars(",0,4)");
@@ -97,7 +97,7 @@ vstring formatNumberG12(double value) {
   return vstring(buffer);
 }
 
-double series::transformedValue(int32_t t, int32_t code, const ActivePage& page) const {
+double series::transformedValue(int32_t t, int32_t code, const Page& page) const {
   const int32_t n = obsCount();
   if (!readable(page, n, t, 0)) return NA;
   const double x = valueAt(t);
@@ -115,7 +115,7 @@ double series::transformedValue(int32_t t, int32_t code, const ActivePage& page)
   return 100.0 * (ratio - 1.0);
 }
 
-int32_t series::setTransformedValue(double v, int32_t t, int32_t code, const ActivePage& page) {
+int32_t series::setTransformedValue(double v, int32_t t, int32_t code, const Page& page) {
   if (threadErrorPending()) return 0;
   const int32_t n = obsCount();
   if (!readable(page, n, t, 0)) return 0;
@@ -172,7 +172,7 @@ int32_t series::setTransformedValue(double v, int32_t t, int32_t code, const Act
   return 1;
 }
 
-void series::fillTransformedFrom(const series& source, int32_t code, const ActivePage& page) {
+void series::fillTransformedFrom(const series& source, int32_t code, const Page& page) {
   for (int32_t i = 0; i < obsCount() && !threadErrorPending(); ++i) {
     (void)setValueAt(i, source.transformedValue(i, code, page));
   }
@@ -180,7 +180,7 @@ void series::fillTransformedFrom(const series& source, int32_t code, const Activ
 }
 
 vstring& series::cellText(int32_t* mapped, int32_t t, int32_t code, int16_t formatWord,
-                          const ActivePage& page) const {
+                          const Page& page) const {
   if (mapped != nullptr) *mapped = 0;
   if (!readable(page, obsCount(), t, 0)) return nextTempString().clear();
   if (code == transform::kValueMap) return valueText(t, formatWord, mapped);
@@ -189,7 +189,7 @@ vstring& series::cellText(int32_t* mapped, int32_t t, int32_t code, int16_t form
 }
 
 void series::editCell(const vstring& text, int32_t t, int32_t code, int16_t formatWord,
-                      const ActivePage& page) {
+                      const Page& page) {
   if (threadErrorPending() || !readable(page, obsCount(), t, 0)) return;
   if (code == transform::kValueMap) {
     double number = NA;

@@ -16,16 +16,16 @@
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
-#include "lang/command_options.h"
-#include "lang/rpn/number_evaluation.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -97,7 +97,7 @@ std::vector<vstring> fillElements(const vstring& list) {
 }
 
 // The page's current sample as a range, or the page's range.
-const vsample* currentRangeOf(const ActivePage& page) {
+const vsample* currentRangeOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return s;
   return &page.range();
 }
@@ -338,7 +338,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
     threadErrorSetWithTexts(kCannotBeModified, nameTempString(), vstring());
     return;
   }
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return;
@@ -411,7 +411,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
 
 void series::seasonalAdjust(std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return;

@@ -14,11 +14,11 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
-#include "lang/rpn/number_evaluation.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -347,7 +347,7 @@ class ScriptedLinks final : public DatabaseLinks {
   int32_t* asked_;
 };
 
-series* addDatabaseLink(const char* name, const char* link, ActivePage* page) {
+series* addDatabaseLink(const char* name, const char* link, workfile* page) {
   series* s = addSeries(name, {1, 1, 1, 1, 1});
   s->setKind(serieskind::kDatabaseLink);
   s->setHeaderSpecText(vstring(link));

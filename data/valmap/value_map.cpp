@@ -8,13 +8,13 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -468,7 +468,7 @@ int32_t ValMap::hasNoNumericValues() const {
 }
 
 void ValMap::relinkSeries() {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return;
   const objectList& objects = page->objects();
   for (int32_t i = 0; i < objects.count(); ++i) {
@@ -482,7 +482,7 @@ void ValMap::relinkSeries() {
 }
 
 void ValMap::detachAllSeries() {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   const objectList& objects = page->objects();
   for (int32_t i = 0; i < objects.count(); ++i) {

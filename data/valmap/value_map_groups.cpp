@@ -5,11 +5,11 @@
 #include "data/valmap/value_map.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -32,7 +32,7 @@ int32_t usingKind(const nobject* o, const char* mapName) {
 
 void ValMap::collectUsingSeries(var_list& list, int32_t kinds) const {
   if (threadErrorPending()) return;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || !hasName()) return;
   objectList all(false);
   page->objectsMatching(all, vstring("*"), true, false);

@@ -12,13 +12,14 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -55,7 +56,7 @@ SeriesSpreadSheet::SeriesSpreadSheet(const series& s) : source_(const_cast<serie
   setColumnWidth(1, s.displayFormat().columnWidth);
   setTitle(s.nameForDisplay());
   setText(1, 0, s.columnHeader(0, false), kHeadingWord);
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
   const uint32_t valueWord = alpha != nullptr ? cellformat::kLeft : justificationWord(s);
   for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {

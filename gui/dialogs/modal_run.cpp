@@ -21,9 +21,9 @@ ModalRunner& runner() {
 int32_t execute(ModalWindow& dialog) { return dialog.exec(); }
 
 // A page closed while the dialog was up is not made active again.
-bool pageStillOpen(const ActivePage* page) {
+bool pageStillOpen(const workfile* page) {
   if (page == nullptr) return true;
-  for (const ActivePage* open : openPages()) {
+  for (const Page* open : openPages()) {
     if (open == page) return true;
   }
   return false;
@@ -51,7 +51,7 @@ ModalRunner installModalRunner(ModalRunner replacement) {
 int32_t runModalDialog(std::unique_ptr<ModalWindow> dialog, bool repaint) {
   std::this_thread::yield();
   if (dialog == nullptr || ui::dialogsSuppressed()) return ui::kAnswerCancel;
-  ActivePage* const page = activePage();
+  workfile* const page = activePage();
   int32_t result = ui::kAnswerCancel;
   {
     DepthScope scope;

@@ -137,7 +137,7 @@ TEST(RunModalDialog, RulesAroundEveryRun) {
   EXPECT_TRUE(script.seen().empty()) << "and never shown";
 
   testing::TestPage page;
-  ActivePage* const before = activePage();
+  workfile* const before = activePage();
   ASSERT_EQ(before, &*page);
   ui::setBusyCursorDepth(3);
   script.expect({"TestOptions", {}, 1, [&alive](ModalWindow&) {

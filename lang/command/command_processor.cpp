@@ -7,7 +7,6 @@
 
 #include "app/addins/prog_registry.h"
 #include "lang/brace_replacement.h"
-#include "lang/command_options.h"
 #include "lang/keywords/command_words.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -16,6 +15,7 @@
 #include "runtime/break_check.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"

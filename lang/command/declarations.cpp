@@ -134,7 +134,7 @@ nobject* place(nobject* made, const vstring& name) {
 }
 
 void declareSample(CommandProcessor& p, const vstring& name) {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   auto* smpl = new sample(page, -1, nullptr);
   if (!name.isEmpty()) {
     (void)smpl->rename(name, true, true);
@@ -185,7 +185,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
       return;
     }
   }
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   nobject* made = nullptr;
   if (!name.isEmpty()) {
     nobject* existing = page->findObjectOfType(name, 0, false);

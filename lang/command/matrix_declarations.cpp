@@ -207,7 +207,7 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
                           const vstring& sampleName, int32_t sourcePosition, int32_t destinationPosition,
                           int32_t direction, bool dropMissing) {
   if (threadErrorPending()) return;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return;

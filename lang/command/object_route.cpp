@@ -163,7 +163,7 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
     p.options[i].clear();
     p.rawOptions[i].clear();
   }
-  if (ActivePage* page = activePage()) page->setThisObject(&object);
+  if (workfile* page = activePage()) page->setThisObject(&object);
   const std::string head = std::string(reference.view()) + " ";
   setTexts(p, head + std::string(p.arguments.remainder().view()),
            head + std::string(p.rawArguments.remainder().view()));
@@ -226,7 +226,7 @@ void splitObjectCommand(CommandProcessor& p) {
 nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   temporary = false;
   if (threadErrorPending()) return nullptr;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;
@@ -302,7 +302,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
     return nullptr;
   }
   if (checkActivePage(false, true) != 0) return nullptr;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (p.objectQualifier.isEmpty()) return makeCommandObjectFromList(text, temporary);
   if (name == "DefaultEq" && page->defaultEquation() != nullptr) return page->defaultEquation();
   if (name == "DefaultGroup" && defaultGroup() != nullptr) return defaultGroup();
@@ -602,7 +602,7 @@ void freezeObjectView(CommandProcessor& p) {
     return;
   }
   if (!name.isEmpty()) {
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     nobject* existing = page->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing == frozen) existing = nullptr;
@@ -661,7 +661,7 @@ std::string rest(const CommandProcessor& p) { return std::string(p.arguments.rem
 void runOnDefaultEquation(CommandProcessor& p) {
   if (threadErrorPending()) return;
   // Without equations in this version there is no default equation to run on.
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   if ((page == nullptr || page->defaultEquation() == nullptr) && !hasDeclarationCreator(decltype_::kEquation)) {
     refuseNotYetImplemented(p.word.view());
     return;
@@ -811,7 +811,7 @@ void estimateSystem(CommandProcessor& p) {
 
 nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   if (threadErrorPending() || name.isEmpty()) return nullptr;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;

@@ -187,7 +187,7 @@ bool Expander::run(std::string_view text, std::string& out) {
   const std::string_view all = text;
   size_t p = 0;
   bool afterOperator = true;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   while (p < all.size()) {
     const char c = all[p];
     if (c == '\r' || c == '\n' || c == '[') {

@@ -765,7 +765,7 @@ bool namesDeclaredObject(ParseNode& n, int32_t index) {
   if (c == nullptr || c->nodeKind != 261 || c->symbol == nullptr) return true;
   const ProgramSymbol& s = *c->symbol;
   if (s.kind == symbol_kind::kControlVariable || s.kind == symbol_kind::kStringVariable) return true;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   nobject* found = page == nullptr ? nullptr : page->findObjectOfType(vstring(s.name.c_str()), 0, false);
   threadErrorClear();
   if (found != nullptr) return true;

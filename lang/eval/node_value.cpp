@@ -244,7 +244,7 @@ NodeValue ParseNode::evaluateName() {
     fail(17, s->name);
     return {};
   }
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     fail(20);
     return {};

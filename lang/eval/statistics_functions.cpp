@@ -131,7 +131,7 @@ using typecode::kSymmetricMatrix;
 using typecode::kVector;
 
 sample* currentSample() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
 }
 

@@ -199,7 +199,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
   const std::string name = upperTrimmed(text);
   int answer = 0;
   if (context == scan_token::kMemberContext) {
-    const ActivePage* page = activePage();
+    const workfile* page = activePage();
     if (page == nullptr) {
       threadErrorSet(kNoWorkfile);
       return errorToken();

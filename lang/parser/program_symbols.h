@@ -16,7 +16,7 @@ namespace tamrix {
 
 class bufferObject;
 class workfile;
-using ActivePage = workfile;
+using workfile = workfile;
 class Scalar;
 
 namespace symbol_kind {
@@ -42,7 +42,7 @@ struct ProgramSymbol {
   Scalar* scalarValue = nullptr;
   vstring* textValue = nullptr;
   bufferObject* heldObject = nullptr;  // released when the entry goes
-  const ActivePage* heldPage = nullptr;
+  const workfile* heldPage = nullptr;
 
   ProgramSymbol() = default;
   ProgramSymbol(const ProgramSymbol&) = delete;

@@ -340,7 +340,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       }
       continue;
     }
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     if (page == nullptr) {
       threadErrorSet(kNoWorkfile);
       return false;
@@ -396,7 +396,7 @@ namespace {
 // Puts back the sample that LOCAL SMPL kept, when its page is still open.
 void restoreLocalSample(CallFrame& frame) {
   if (frame.savedSample == nullptr) return;
-  const std::span<workfile* const> pages = openPages();
+  const std::span<Page* const> pages = openPages();
   workfile* page = frame.samplePage;
   if (page != nullptr && std::find(pages.begin(), pages.end(), page) != pages.end()) {
     if (auto* current = dynamic_cast<sample*>(page->currentSample())) {
@@ -437,10 +437,10 @@ void ProgramRunContext::popCallFrame() {
   for (auto& [stringObject, symbol] : frame.stringWriteBacks) {
     if (symbol->textValue != nullptr) stringObject->setText(*symbol->textValue);
   }
-  ActivePage* page = frame.pageAtCall;
+  workfile* page = frame.pageAtCall;
   // A page that closed during the call has taken its lists with it.
   if (page != nullptr) {
-    const std::span<workfile* const> pages = openPages();
+    const std::span<Page* const> pages = openPages();
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page = nullptr;
   }
   // Deleting an alias takes it out of the frame's list (forgetObject), so
@@ -455,15 +455,16 @@ void ProgramRunContext::popCallFrame() {
     } else {
       // The workfile shows the lists of the page switched to during the
       // call: the alias goes from whichever open page still lists it.
-      for (workfile* open : openPages()) (void)open->aliases().remove(alias, false);
+      for (Page* open : openPages()) (void)open->aliases().remove(alias, false);
     }
     delete alias;
   }
   if (frame.localObjects != nullptr) {
     // No page keeps the list in force (a page switched to during the call
     // got it too), and what the LOCAL subroutine made goes with it.
-    for (workfile* open : openPages()) {
-      if (open != page && open->localObjects() == frame.localObjects.get()) open->setLocalObjects(nullptr);
+    for (Page* open : openPages()) {
+      if (open != page && open->localObjects() == frame.localObjects.get())
+        static_cast<workfile*>(open)->setLocalObjects(nullptr);
     }
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
@@ -495,7 +496,7 @@ void ProgramRunContext::returnFromCall() {
 
 void ProgramRunContext::activeWorkfileChanged() {
   // The page switched to during a LOCAL call sees the call's objects too.
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr || calls_.empty() || calls_.back().localObjects == nullptr) return;
   page->setLocalObjects(calls_.back().localObjects.get());
 }

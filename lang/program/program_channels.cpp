@@ -172,7 +172,7 @@ void Program::logMessageAtLevel(std::string_view text, int32_t level) {
 }
 
 bool Program::saveLogToTextObject(std::string_view name) {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(kNoActiveWorkfile);
     return false;

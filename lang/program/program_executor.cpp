@@ -299,7 +299,7 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   if (f.ending == '=') {
     r.kind = line_kind::kExpression;
     r.prefix = line_prefix::kNone;
-    const ActivePage* page = activePage();
+    const workfile* page = activePage();
     if (copy.empty() || page == nullptr) return;
     vstring name;
     name.assignView(copy);

@@ -56,14 +56,14 @@ bool isPercentChange(int32_t code) { return code >= op::kPch && code <= op::kPcy
 bool isMovingFamily(int32_t code) { return code >= op::kLag && code <= op::kMovSum; }
 
 int32_t periodsPerYear() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   return page == nullptr ? 0 : page->range().periodsPerYear();
 }
 
 // The yearly and annualised changes count periods per year, which only a
 // regular annual, quarterly or monthly calendar has.
 bool hasRegularYear() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) return false;
   const int32_t frequency = page->range().frequency();
   return frequency == 10 || frequency == 12 || frequency == 13;
@@ -180,7 +180,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
   std::unique_ptr<RPNequation> inlined;
   bool plain = plainSeriesText(x, name, baseLag);
   if (plain) {
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     object = page == nullptr ? nullptr : page->findObject(vstring(name.c_str()), 0, false);
     const int32_t type = object == nullptr ? 0 : object->typeCode();
     plain = type == typecode::kSeries || type == typecode::kLink;
@@ -256,7 +256,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
 int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
   std::string name;
   int32_t lag = 0;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (plainSeriesText(text, name, lag)) {
     vstring vname(name.c_str());
     nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
@@ -360,7 +360,7 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
   // The series list learns every lag the window reads, so that the lag range
   // of the expression covers the window (a window longer than the page reads
   // nothing beyond it).
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   const int32_t pageObs = page == nullptr ? n : std::max(1, page->range().obsCount());
   const bool centred = code == op::kMavc;
   const int32_t registered = std::min(centred ? n + 1 : n, pageObs + 1);
@@ -414,7 +414,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   vstring token(reader_.nextExpressionTokenTemp());
   if (threadErrorPending()) return false;
   const std::string word = upperText(token.view());
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   int32_t slot = -1;
   if (word == "@GRP") {
     std::string inside;

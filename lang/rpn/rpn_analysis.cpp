@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
+#include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
-#include "runtime/math_expr_handle.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command.h"

@@ -13,7 +13,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/string/string_object.h"
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "objects/lists/var_list.h"
@@ -227,7 +227,7 @@ int32_t findNameInTable(const char* const* table, const char* name, int32_t base
 }
 
 bool pageHasRegularSections() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) return false;
   const WFIrregular* ids = page->structure().irregular();
   return ids != nullptr && ids->regularSections();
@@ -510,7 +510,7 @@ bool RPNCompiler::compileDatePart(int32_t code) {
 }
 
 bool RPNCompiler::pageIsDated() const {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) return false;
   const int32_t frequency = page->range().frequency();
   return frequency != 39 && frequency != 150;
@@ -576,7 +576,7 @@ bool RPNCompiler::compileTrend(int32_t code) {
   std::string inside;
   const bool hasArgument = readBracketText(inside);
   if (threadErrorPending()) return false;
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (!pageIsDated()) {
     if (code == op::kTrend && !hasArgument) return operand(op::kObsNum, 0, 0);
     threadErrorSet(473);
@@ -603,7 +603,7 @@ bool RPNCompiler::compileSeas() {
     if (!threadErrorPending()) threadErrorSet(14);
     return false;
   }
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   const int32_t periods = page == nullptr ? 0 : page->range().periodsPerYear();
   if (!pageIsDated() || (periods != 4 && periods != 12)) {
     threadErrorSet(35);
@@ -640,7 +640,7 @@ bool RPNCompiler::compileFunctionCode(int32_t code) {
 bool RPNCompiler::compileMember(const std::string& token) {
   const size_t dot = token.find('.');
   vstring objectName(token.substr(0, dot).c_str());
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(objectName, 0, false);
   if (o == nullptr) {
     threadErrorSetWithTexts(6, objectName, vstring());
@@ -677,7 +677,7 @@ int32_t RPNCompiler::seriesSlot(const vstring& name, nobject* object, int32_t la
 
 bool RPNCompiler::compileObjectName(const std::string& name) {
   vstring vname(name.c_str());
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
   const int32_t type = o == nullptr ? 0 : o->typeCode();
   // A name that resolved to an object of another name (an alias of a
@@ -958,7 +958,7 @@ bool RPNCompiler::compileTarget() {
   }
   const std::string name = upperText(token.view());
   vstring vname(name.c_str());
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
   const int32_t type = o == nullptr ? 0 : o->typeCode();
   int32_t kind = 0;

@@ -54,7 +54,7 @@ class DriverSample {
       sample_ = given;
       return;
     }
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     if (page != nullptr) sample_ = dynamic_cast<sample*>(page->currentSample());
     if (sample_ == nullptr) {
       owned_ = std::make_unique<sample>(page, -1, nullptr);
@@ -75,7 +75,7 @@ double* valuesOf(nobject* object) {
 }
 
 int32_t pageObservationCount() {
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   return page != nullptr ? page->obsCount() : 0;
 }
 
@@ -172,7 +172,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
         lagBound = std::min(lagBound, ref.lag);
       }
     }
-    const ActivePage* page = activePage();
+    const workfile* page = activePage();
     const bool panel = page != nullptr && page->isPanel();
     bool checked = true;
     if (!panel || (leadBound == 0 && lagBound == 0)) {
@@ -330,7 +330,7 @@ double evaluateText(const vstring& text, int32_t* refersToData, int32_t compileF
   e.bindData(false);
   e.setEvaluationMode(true);
   int32_t t = 0;
-  if (const ActivePage* page = activePage()) {
+  if (const workfile* page = activePage()) {
     if (const auto* current = dynamic_cast<const sample*>(page->currentSample()))
       t = current->firstObservation();
   }

@@ -5,7 +5,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/series_functions.h"
 #include "objects/lists/var_list.h"

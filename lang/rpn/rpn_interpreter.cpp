@@ -61,7 +61,7 @@ inline double constantAt(const int32_t* ip) {
   return std::bit_cast<double>(bits);
 }
 
-double sampleCount(const ActivePage& page) {
+double sampleCount(const workfile& page) {
   const auto* current = dynamic_cast<const vsample*>(page.currentSample());
   return current != nullptr ? current->includedCount() : page.range().includedCount();
 }
@@ -93,7 +93,7 @@ const vstring& RPNequation::resultText(double result) {
 }
 
 bool RPNequation::observationInRange(int32_t t, int32_t lag) const {
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   if (page == nullptr) return false;
   const WFStructure& s = page->structure();
   if (s.isIndexed()) return s.sameCrossSection(t, lag);
@@ -117,7 +117,7 @@ double RPNequation::interpret(int32_t t) {
   const bool checked = checkedMode_ != 0;
   const std::vector<double*>& sd = seriesData_;
   Slot* sp = stack;
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
 
   auto inRange = [&](int32_t lag) { return observationInRange(t, lag); };
   auto seriesValue = [&](int32_t k) -> double {
@@ -744,7 +744,7 @@ double RPNequation::interpret(int32_t t) {
 double RPNequation::groupMemberValue(int32_t refSlot, double m, int32_t t) const {
   if (missing(m) || m - 1 < 0) return NA;
   const auto k = static_cast<int32_t>(m - 1);
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   if (page == nullptr || objectRefs_ == nullptr) return NA;
   const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(refSlot)];
   const vstring members(page->groupMemberText(ref.name));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_compiler_internal.h"

@@ -162,7 +162,7 @@ bool callsSampleDependentFunction(std::string_view text) {
 }
 
 sample* currentSampleOfPage() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
 }
 
@@ -171,7 +171,7 @@ bool sampleIncludes(const void* context, int32_t t) {
 }
 
 int32_t pageSection(const void* /*context*/, int32_t t) {
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   return page == nullptr ? 0 : page->structure().crossSectionOf(t);
 }
 
@@ -314,7 +314,7 @@ bool RPNSeriesFunction::bind() {
 }
 
 series* RPNSeriesFunction::resolveSeries(const std::string& text) {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;
@@ -380,7 +380,7 @@ bool RPNSeriesFunction::finishNumericBinding() {
 }
 
 bool RPNSeriesFunction::canonicalSample() {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return false;
@@ -441,7 +441,7 @@ bool RPNSeriesFunction::bindStatistic() {
   series* x = bindNumericFirstArgument();
   if (x == nullptr) return false;
   if (elem) {
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     const std::string obsText = upperText(unquoted(arguments_[1]));
     const int32_t obs = page->range().obsOfDateText(vstring(obsText.c_str()), false);
     if (threadErrorPending() || obs < 0 || obs + lag_ < 0 || obs + lag_ >= x->obsCount()) {
@@ -474,7 +474,7 @@ bool RPNSeriesFunction::bindByGroup() {
   if (count > minimum) {
     const std::string& last = arguments_[static_cast<size_t>(count - 1)];
     const std::string upper = upperText(last);
-    ActivePage* page = activePage();
+    workfile* page = activePage();
     nobject* o = page == nullptr ? nullptr : page->findObject(vstring(upper.c_str()), 0, false);
     if (upper == "@ALL" || (last.size() >= 2 && last.front() == '"')) {
       sampleText_ = upper == "@ALL" ? "@ALL" : unquoted(last);
@@ -528,7 +528,7 @@ bool RPNSeriesFunction::bindValueMap() {
     return false;
   }
   bound_.push_back(x);
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   const std::string mapName = argumentCount_ > 1 ? upperText(trimmed(arguments_[1])) : "";
   if (!mapName.empty()) {
     valueMap_ = dynamic_cast<ValMap*>(page->findObject(vstring(mapName.c_str()), 0, false));
@@ -574,7 +574,7 @@ double RPNSeriesFunction::valueAt(int32_t t) const {
   if (result_ == nullptr) return value_;
   const int64_t at = int64_t{t} + lag_;
   if (at < 0 || at >= result_->obsCount()) return NA;
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   if (lag_ != 0 && page != nullptr && page->structure().isIndexed() &&
       !page->structure().sameCrossSection(t, lag_)) {
     return NA;
@@ -583,7 +583,7 @@ double RPNSeriesFunction::valueAt(int32_t t) const {
 }
 
 sample* RPNSeriesFunction::evaluationSample(std::unique_ptr<sample>& own) const {
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;
@@ -793,7 +793,7 @@ void RPNSeriesFunction::evaluateCumulative() {
   std::unique_ptr<sample> own;
   sample* smpl = evaluationSample(own);
   if (smpl == nullptr || bound_.empty()) return;
-  const ActivePage* page = activePage();
+  const workfile* page = activePage();
   CumulativeInput in;
   in.values = bound_[0]->elements();
   in.count = std::min(n, bound_[0]->obsCount());
@@ -867,7 +867,7 @@ void RPNequation::collectSeriesFunctionDependencies(std::vector<nobject*>& out) 
   auto add = [&](nobject* o) {
     if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
   };
-  ActivePage* page = activePage();
+  workfile* page = activePage();
   if (page == nullptr) return;
   for (int32_t slot = 0; slot < seriesFunctionCount(); ++slot) {
     const RPNSeriesFunction* item = seriesFunctionAt(slot);

@@ -1,4 +1,4 @@
-#include "lang/command_options.h"
+#include "runtime/text/command_options.h"
 
 #include <gtest/gtest.h>
 

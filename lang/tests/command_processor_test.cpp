@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/addins/prog_registry.h"
-#include "lang/command_options.h"
 #include "objects/object_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -15,7 +15,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/string/string_object.h"
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/sample_range.h"

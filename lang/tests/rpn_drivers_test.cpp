@@ -14,7 +14,6 @@
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "lang/rpn/number_evaluation.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
@@ -26,6 +25,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lang/rpn/number_evaluation.h"
 #include "lang/eval/type_mismatch.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

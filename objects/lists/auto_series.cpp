@@ -9,10 +9,10 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -33,7 +33,7 @@ bool isDatabaseSeriesName(const vstring& text) {
 
 nobject* pageAutoSeries(const vstring& text, int32_t mode) {
   if (threadErrorPending()) return nullptr;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;

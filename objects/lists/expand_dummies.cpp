@@ -13,6 +13,7 @@
 
 #include "data/series/series.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -20,7 +21,6 @@
 #include "runtime/ordering/text_column_source.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -91,7 +91,7 @@ std::string textAt(const IndexSeries& s, int32_t t) {
 // Reads the members of the group into index series.
 std::vector<IndexSeries> readIndexSeries(const var_list& group) {
   std::vector<IndexSeries> out;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const int32_t n = page != nullptr ? page->obsCount() : 0;
   for (int32_t i = 0; i < group.count(); ++i) {
     IndexSeries s;
@@ -116,7 +116,7 @@ std::vector<IndexSeries> readIndexSeries(const var_list& group) {
 // else the page's current sample; narrowed to where no numeric index is NA.
 std::unique_ptr<sample> expansionSample(sample* given, const std::string& sampleText,
                                         const std::vector<IndexSeries>& index) {
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   std::unique_ptr<sample> smpl;
   if (given != nullptr) {
     smpl = std::make_unique<sample>(*given);
@@ -555,7 +555,7 @@ int32_t var_list::expandForEstimation(const vstring& specText, const vstring& ex
   var_list second(kGroupElementKind, 4);
   second.addSpecVariables(extraText);
   if (threadErrorPending()) return -1;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   sample smpl(page, -1, nullptr);
   if (!sampleText.isEmpty()) smpl.setFromText(sampleText, 0, false);
   if (threadErrorPending()) return -1;

@@ -8,11 +8,11 @@
 #include "objects/change_stamp.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -40,7 +40,7 @@ bool sameNameNoCase(std::string_view a, std::string_view b) {
 // change the list while it is told.
 }  // namespace
 
-groupDependencySpec::groupDependencySpec(series_list* owner, ActivePage* page)
+groupDependencySpec::groupDependencySpec(series_list* owner, Page* page)
     : dependencySpec(owner, vstring(), page) {
   (void)rebuildSources();
   setSpecificationFlag(true);
@@ -56,7 +56,7 @@ int32_t groupDependencySpec::rebuildSources() {
     detachSource(static_cast<nobject*>(s));
   }
   series_list* g = ownerGroup();
-  const ActivePage* p = page();
+  const Page* p = page();
   const nobject* scratch = p == nullptr ? nullptr : p->scratchSeries();
   ThreadErrorScope keep;
   for (int32_t i = 0; i < g->count(); ++i) {
@@ -95,7 +95,7 @@ int32_t groupDependencySpec::updateObservation(nobject* source, int32_t observat
 
 int32_t groupDependencySpec::sourceDeleted(nobject* source) {
   series_list* g = ownerGroup();
-  ActivePage* p = page() != nullptr ? page() : activePage();
+  Page* p = page() != nullptr ? page() : currentPage();
   nobject* scratch = nullptr;
   if (p != nullptr) {
     ThreadErrorScope keep;

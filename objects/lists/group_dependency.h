@@ -17,7 +17,7 @@ class groupDependencySpec : public dependencySpec {
  public:
   // Registers the group's members as sources and marks the record as a
   // specification.
-  groupDependencySpec(series_list* owner, ActivePage* page);
+  groupDependencySpec(series_list* owner, Page* page);
 
   // Detaches from every source and attaches the current members again. 1.
   int32_t rebuildSources() override;

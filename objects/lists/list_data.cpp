@@ -15,6 +15,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
@@ -24,7 +25,6 @@
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -113,7 +113,7 @@ Vector* var_list::stackValues(sample* smpl, bool keepNA, std::span<int32_t> coun
 bool var_list::assignFromMatrix(const nvMatrix& source, const vsample* smpl) {
   if (threadErrorPending()) return false;
   if (smpl == nullptr) {
-    const ActivePage* page = activePage();
+    const Page* page = currentPage();
     if (page != nullptr) {
       smpl = dynamic_cast<const vsample*>(page->currentSample());
       if (smpl == nullptr) smpl = &page->range();
@@ -169,7 +169,7 @@ bool var_list::assignFromMatrix(const nvMatrix& source, const vsample* smpl) {
 
 int32_t var_list::smallestValidCount() {
   if (threadErrorPending() || count_ == 0) return -1;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   auto* current = page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
   if (current == nullptr) return -1;
   int32_t smallest = INT32_MAX;

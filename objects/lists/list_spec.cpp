@@ -15,6 +15,7 @@
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
@@ -22,7 +23,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -191,7 +191,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
                               bool allowConstant, int32_t autoSeries, bool ranges, bool keep, bool wildcards,
                               bool placeholder) {
   if (threadErrorPending()) return 0;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   std::string item = trim(itemText.view());
   if (item.empty()) return count_ - 1;
 
@@ -495,7 +495,7 @@ int32_t var_list::addCoefElements(int32_t n, int32_t start) {
 
 int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
   if (threadErrorPending()) return 0;
-  if (const ActivePage* page = activePage()) {
+  if (const Page* page = currentPage()) {
     nobject* o = page->findObject(name, 0, false);
     threadErrorClear();
     if (o != nullptr && !o->isGroup()) {
@@ -514,7 +514,7 @@ int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
 
 int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDuplicate, int32_t position) {
   if (threadErrorPending()) return 0;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   std::string item = trim(text.view());
   std::string name = item;
   std::string inner;

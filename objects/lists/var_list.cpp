@@ -15,6 +15,7 @@
 #include "objects/lists/group_dependency.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -23,7 +24,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -192,7 +192,7 @@ int32_t var_list::maxLag() const {
 int32_t var_list::memberDisplayCode(int32_t i) const {
   if (i < 0 || i >= count_) return 0;
   const int32_t code = records()[i].displayCode;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || page->isPanel()) return code;
   const int32_t frequency = page->range().frequency();
   if (frequency < 10 || frequency > 13) return code;
@@ -235,7 +235,7 @@ int32_t var_list::findSortedByText(const vstring& name) const {
 }
 
 bool var_list::containsResid(bool report) const {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || page->residuals() == nullptr) return false;
   if (!contains(page->residuals())) return false;
   if (report) threadErrorSet(kResidNotAllowed);
@@ -319,7 +319,7 @@ int32_t var_list::addMember(nobject* o, int32_t selector, bool keep, int32_t pos
     }
   }
   vstring memberText;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   if (text != nullptr) {
     memberText.assign(*text);
   } else if (page != nullptr && o == page->constantSeries()) {
@@ -368,7 +368,7 @@ void var_list::addEmptySeries(int32_t n) {
 
 int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int32_t width) {
   if (threadErrorPending()) return 0;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSetWithTexts(kListNotDefined, name, vstring());
     return 0;
@@ -458,7 +458,7 @@ void var_list::clear() {
   // A closing page deletes its named objects in an order of its own; the
   // members it named may be gone already.
   bool pageClosing = false;
-  for (const ActivePage* page : openPages()) pageClosing = pageClosing || page->isClosing();
+  for (const Page* page : openPages()) pageClosing = pageClosing || page->isClosing();
   for (int32_t i = 0; i < n; ++i) {
     r[i].freeOwned();
     nobject* o = r[i].object;
@@ -753,7 +753,7 @@ bool series_list::rename(const vstring& name, bool validate, bool listed) {
   return true;
 }
 
-dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, ActivePage* page,
+dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, Page* page,
                                                 bool /*flag*/) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory || header() == nullptr) return dependencySpecification();
@@ -761,7 +761,7 @@ dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t
   // The previous record lets go of its sources first: they are the same
   // objects, and the new record registers the group with them again.
   if (existing != nullptr) existing->detachFromSources(false);
-  auto* spec = new groupDependencySpec(this, page != nullptr ? page : activePage());
+  auto* spec = new groupDependencySpec(this, page != nullptr ? page : currentPage());
   if (existing != nullptr) {
     // The dependants of the previous record follow the group's new one.
     objectList& deps = existing->dependants();
@@ -777,12 +777,12 @@ dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t
 
 int32_t series_list::rowCount() const {
   if (count_ > 0) return memberRows(0);
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   return page == nullptr ? 0 : page->obsCount();
 }
 
 bool series_list::isValidIndex(int32_t column, int32_t row, bool report) const {
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   const int32_t rows = page == nullptr ? 0 : page->obsCount();
   if (column >= 0 && column < count_ && row >= 0 && row < rows) return true;
   if (report) {
@@ -831,7 +831,7 @@ void series_list::evaluateDataMember(MemberValue& result, const vstring& word, c
     result.value = std::make_unique<StringObj>(t);
     result.valid = true;
   };
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   auto* current = page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
   switch (code) {
     case kGroupCountMember: number(count_); return;
@@ -889,7 +889,7 @@ nobject* series_list::copy(const vstring& name) const {
 
 int32_t series_list::viewClassCode() const {
   if (count_ == 0) return 34;
-  const ActivePage* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr && page->isPanel() ? 149 : 3;
 }
 

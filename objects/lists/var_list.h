@@ -317,7 +317,7 @@ class series_list : public var_list {
   // Nothing while an out-of-memory error is pending; otherwise replaces the
   // record by a group record (groupDependencySpec) over the members, and
   // moves the dependants of the previous record over to it.
-  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool flag) override;
   // Named into its page, a group follows its members: without an open
   // window its dependency record is rebuilt or made, so that a member
   // deleted or renamed leaves its name waiting in the group.

@@ -8,6 +8,7 @@
 #include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
@@ -22,7 +23,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -35,7 +35,7 @@ const sample* asSample(const object* o) {
 }
 
 // The frame of a page: its current sample's when it has one, else its range.
-const vsample& pageFrame(const ActivePage& page) {
+const vsample& pageFrame(const Page& page) {
   if (const sample* current = asSample(page.currentSample())) return *current;
   return page.range();
 }
@@ -44,7 +44,7 @@ const vsample& pageFrame(const ActivePage& page) {
 
 // Construction.
 
-void sample::initFrame(ActivePage* page, int32_t count) {
+void sample::initFrame(Page* page, int32_t count) {
   first_ = 0;
   last_ = -1;
   gapCount_ = 0;
@@ -54,7 +54,7 @@ void sample::initFrame(ActivePage* page, int32_t count) {
   chooseStructure(page);
 }
 
-void sample::chooseStructure(ActivePage* page) {
+void sample::chooseStructure(Page* page) {
   dropStructure();
   page_ = page;
   if (page != nullptr) {
@@ -78,8 +78,8 @@ bool sample::resizeFrame(int32_t count) {
   return true;
 }
 
-sample::sample(ActivePage* page, int32_t count, const basedate* dateBase) {
-  ActivePage* current = activePage();
+sample::sample(Page* page, int32_t count, const basedate* dateBase) {
+  Page* current = currentPage();
   if (dateBase == nullptr && current != nullptr) {
     dateBase = &current->range();
     if (page == nullptr) page = current;
@@ -91,14 +91,14 @@ sample::sample(ActivePage* page, int32_t count, const basedate* dateBase) {
   if (!unfilled) setAllText();
 }
 
-sample::sample(ActivePage* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
+sample::sample(Page* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
                int32_t count) {
   (void)setFrequency(frequency, baseDateText, window);
   initFrame(page, count);
   setAllText();
 }
 
-sample::sample(ActivePage* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window,
+sample::sample(Page* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window,
                int32_t count) {
   int32_t units = 1;
   const int32_t unit = splitFrequencyCode(frequency, units);
@@ -107,11 +107,11 @@ sample::sample(ActivePage* page, int32_t frequency, DatePair startDate, const We
   setAllText();
 }
 
-sample::sample(ActivePage* page, const FrequencyCalendar& calendar) {
+sample::sample(Page* page, const FrequencyCalendar& calendar) {
   WeekdayTimeWindow window;
   const int32_t frequency = calendar.frequencyCode(&window);
   setDateBase(frequency, calendar);
-  const ActivePage* frame = page != nullptr ? page : activePage();
+  const Page* frame = page != nullptr ? page : currentPage();
   initFrame(nullptr, frame != nullptr ? frame->range().obsCount() : 0);
   setAllText();
 }
@@ -122,7 +122,7 @@ sample::sample(const vsample& range) {
     return;
   }
   copyDateBase(range);
-  ActivePage* current = activePage();
+  Page* current = currentPage();
   const bool pageFrameFits = current != nullptr && current->structure().obsCount() == range.obsCount();
   initFrame(pageFrameFits ? current : nullptr, range.obsCount());
   setAllText();
@@ -134,7 +134,7 @@ sample::sample(const vsample& range) {
 
 sample::sample(const sample& other) : nobject(), vsample(), SampleObservations() { assign(other); }
 
-sample::sample(ActivePage* page, const IntVector& positions) {
+sample::sample(Page* page, const IntVector& positions) {
   ActivePageScope scope(page);
   if (page != nullptr) {
     const vsample& frame = pageFrame(*page);
@@ -417,7 +417,7 @@ void sample::randomSubsample(bool countMode, double x) {
 
 bool sample::refreshToPage() {
   // A sample of a page follows that page, whichever page is active.
-  ActivePage* page = page_ != nullptr ? page_ : activePage();
+  Page* page = page_ != nullptr ? page_ : currentPage();
   const ActivePageScope scope(page);
   // A page whose calendar changed (structured by its identifiers, say): the
   // text is read again over the new dates, and one that no longer applies

@@ -30,8 +30,7 @@
 
 namespace tamrix {
 
-class workfile;
-using ActivePage = workfile;
+class Page;
 class WFStructure;
 class objectList;
 struct WeekdayTimeWindow;
@@ -99,17 +98,17 @@ class sample : public nobject, public vsample, public SampleObservations {
   // that count, the flags left clear and the range empty) under a date base
   // (none: the current page's, and the current page when `page` is null).
   // The structure is the page's, or an own one without a page. All included.
-  sample(ActivePage* page, int32_t count, const basedate* dateBase);
+  sample(Page* page, int32_t count, const basedate* dateBase);
   // A frame at a frequency anchored at a date text read in the user's
   // day-month order; structure as above. All included.
-  sample(ActivePage* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
+  sample(Page* page, int32_t frequency, const char* baseDateText, const WeekdayTimeWindow* window,
          int32_t count);
   // The same anchored at a date.
-  sample(ActivePage* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window,
+  sample(Page* page, int32_t frequency, DatePair startDate, const WeekdayTimeWindow* window,
          int32_t count);
   // A frame of the current page's count in a calendar anchored at the date of
   // the calendar's observation 0; no page, an own structure. All included.
-  sample(ActivePage* page, const FrequencyCalendar& calendar);
+  sample(Page* page, const FrequencyCalendar& calendar);
   // From the range part of a sample object: its page, structure and
   // selection. From a plain range: its calendar, frame and range, over the
   // current page's structure when the frames agree (else an own one).
@@ -118,7 +117,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   // The observations a view of positions names, over the page's structure
   // and the frame and date base of its current sample; error 7 as in
   // setFromIndexVector.
-  sample(ActivePage* page, const IntVector& positions);
+  sample(Page* page, const IntVector& positions);
   ~sample() override;
   sample& operator=(const sample&) = delete;
 
@@ -309,7 +308,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   static int32_t peekObservationCount(diskBuffer& record);
   // Binds a sample read from a file to the page it was loaded into and that
   // page's structure (the structure is read after the samples).
-  void bindToPage(ActivePage* page) { chooseStructure(page); }
+  void bindToPage(Page* page) { chooseStructure(page); }
   int32_t typeCode() const override { return 1; }
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
@@ -336,7 +335,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   const uint8_t* flagBytes() const { return static_cast<const uint8_t*>(data()); }
   uint8_t* flagBytes() { return static_cast<uint8_t*>(data()); }
   WFStructure* structure() const { return structure_; }
-  ActivePage* page() const { return page_; }
+  Page* page() const { return page_; }
   const command& text() const { return text_; }
   void setText(const vstring& text);
   bool hasLiveCondition() const { return liveCondition_ != 0; }
@@ -347,7 +346,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   // The condition record (sampleDepSpec, sample_dependency.h): made when
   // missing (not for an empty text with a non-zero kind) and, with a non-zero
   // kind, given the condition text to compile.
-  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page, bool flag) override;
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool flag) override;
   // The cached display text; null until one is made.
   const vstring* displayText() const { return displayText_.get(); }
   void setDisplayText(const vstring& text);
@@ -358,8 +357,8 @@ class sample : public nobject, public vsample, public SampleObservations {
 
  private:
   // The range part of the base constructor done, the frame sized, the structure chosen.
-  void initFrame(ActivePage* page, int32_t count);
-  void chooseStructure(ActivePage* page);
+  void initFrame(Page* page, int32_t count);
+  void chooseStructure(Page* page);
   void dropStructure();
   void dropCaches();
   [[nodiscard]] bool resizeFrame(int32_t count);
@@ -378,7 +377,7 @@ class sample : public nobject, public vsample, public SampleObservations {
 
   WFStructure* structure_ = nullptr;
   bool ownsStructure_ = false;
-  ActivePage* page_ = nullptr;
+  Page* page_ = nullptr;
   std::unique_ptr<IntVector> indexCache_;
   command text_;
   int32_t liveCondition_ = 0;

@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
@@ -22,7 +23,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

@@ -7,11 +7,11 @@
 
 #include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -48,7 +48,7 @@ vstring sampleRangePart(const vstring& text, vstring* condition) {
   return fromString(trimmed(whole.substr(0, at)));
 }
 
-sampleDepSpec::sampleDepSpec(sample* owner, const vstring& text, int32_t kind, ActivePage* page)
+sampleDepSpec::sampleDepSpec(sample* owner, const vstring& text, int32_t kind, Page* page)
     : RpnDepSpec(owner, text, kind, page) {}
 
 sample* sampleDepSpec::ownerSample() const { return static_cast<sample*>(owner()); }
@@ -77,7 +77,7 @@ void sampleDepSpec::evaluateAt(int32_t t) {
 
 void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) {
   if (updating_ || threadErrorPending() || isStale(stampSeconds, stampSequence)) return;
-  ActivePage* page = this->page() != nullptr ? this->page() : activePage();
+  Page* page = this->page() != nullptr ? this->page() : currentPage();
   if (page != nullptr && page->isBeingRead()) return;
   sample* s = ownerSample();
   struct Guard {
@@ -85,8 +85,8 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
   } guard(updating_);
-  ActivePage* previous = activePage();
-  if (page != nullptr && page != previous) setActivePage(page);
+  Page* previous = currentPage();
+  if (page != nullptr && page != previous) setCurrentPage(page);
   setRange(0, s->obsCount() - 1);
   if (!recompileForChangedLists()) {
     setLastUpdateError(currentThreadErrorCode());
@@ -123,7 +123,7 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
   refreshView(false);
   const ChangeStamp mine = s->stamp();
   tellDependants(mine.seconds, mine.sequence, reason);
-  if (activePage() != previous) setActivePage(previous);
+  if (currentPage() != previous) setCurrentPage(previous);
 }
 
 int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, int32_t reason) {
@@ -147,7 +147,7 @@ int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, i
   return changed;
 }
 
-dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, ActivePage* page,
+dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Page* page,
                                            bool /*flag*/) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
@@ -155,7 +155,7 @@ dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Ac
   auto* spec = dynamic_cast<sampleDepSpec*>(existing);
   if (spec == nullptr) {
     if (text.isEmpty() && kind != 0) return existing;
-    spec = new sampleDepSpec(this, vstring(), kind, page != nullptr ? page : activePage());
+    spec = new sampleDepSpec(this, vstring(), kind, page != nullptr ? page : currentPage());
     if (existing != nullptr) {
       // A plain record made when the sample became a source: its dependants
       // move to the condition record.

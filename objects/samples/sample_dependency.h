@@ -15,7 +15,7 @@ class sample;
 
 class sampleDepSpec : public RpnDepSpec {
  public:
-  sampleDepSpec(sample* owner, const vstring& text, int32_t kind, ActivePage* page);
+  sampleDepSpec(sample* owner, const vstring& text, int32_t kind, Page* page);
 
   void update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) override;
   int32_t updateObservation(nobject* source, int32_t observation, int32_t reason) override;

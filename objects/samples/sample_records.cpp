@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -13,7 +14,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -105,7 +105,7 @@ sample::sample(diskBuffer& record, bool withFlags) {
     return;
   }
   if (!resizeFrame(peeked)) return;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   const vstring text = record.readString();
   const int32_t count = record.readInt32();
   int32_t first = 0, last = count - 1, gaps = 0, selected = count;

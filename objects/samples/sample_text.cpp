@@ -14,6 +14,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -25,7 +26,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
@@ -124,7 +124,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   // A sample object's name, with a further condition.
   if (!threadErrorPending() && !first.empty() && first != "IF" && first[0] != '@' &&
       std::isdigit(static_cast<unsigned char>(first[0])) == 0) {
-    ActivePage* page = activePage();
+    Page* page = currentPage();
     const sample* named = nullptr;
     if (page != nullptr) {
       named = dynamic_cast<const sample*>(page->findObject(fromView(first), typecode::kSample, false));
@@ -201,7 +201,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
     (void)makeDependencySpec(fromView(liveCondition), 2, page_, false);
   }
   notifyDependents(kUpdateValuesChanged, false);
-  if (ActivePage* page = activePage(); page != nullptr && page->currentSample() == this)
+  if (Page* page = currentPage(); page != nullptr && page->currentSample() == this)
     page->setListWindowRefresh(true);
 }
 
@@ -238,7 +238,7 @@ void sample::copyFromNamed(const sample& named, const vstring& rest) {
 void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
   if (threadErrorPending()) return;
   if (calendar_.baseUnit() == 0) {
-    if (const ActivePage* page = activePage()) {
+    if (const Page* page = currentPage()) {
       const auto* current = dynamic_cast<const sample*>(page->currentSample());
       copyDateBase(current != nullptr ? static_cast<const basedate&>(*current) : page->range());
     }
@@ -255,7 +255,7 @@ void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
   }
   if (!condition.empty()) {
     RPNequation check;
-    ActivePageScope scope(page_ != nullptr ? page_ : activePage());
+    ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
     if (!compileExpression(check, fromView(condition), 0)) {
       const vstring message(formatThreadErrorMessage(false));
       threadErrorClear();
@@ -654,7 +654,7 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
 
 void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
-  ActivePageScope scope(page_ != nullptr ? page_ : activePage());
+  ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
   RPNequation expression;
   if (!compileExpression(expression, condition, namesMustExist_ ? rpncompile::kNamesMustExist : 0)) return;
   if (!expression.text().isEmpty()) condition = vstring(expression.text());

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lang/rpn/rpn_drivers.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
@@ -18,7 +19,6 @@
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 
@@ -371,7 +371,7 @@ vstring normaliseSampleText(const vstring& given) {
   const bool lower = globalSettings().lowerCaseNames != 0;
   vstring out = fromView(trimView(given.view()));
   if (out.isEmpty()) {
-    const ActivePage* page = activePage();
+    const Page* page = currentPage();
     const auto* current = page != nullptr ? dynamic_cast<const sample*>(page->currentSample()) : nullptr;
     if (current == nullptr) return out;
     return current->describeForOutput(lower, vstring(), true);

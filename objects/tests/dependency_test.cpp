@@ -35,7 +35,7 @@ class SeriesLike : public TestObject {
 // each update is counted (and may fail).
 class FormulaLike : public dependencySpec {
  public:
-  FormulaLike(nobject* owner, ActivePage* page) : dependencySpec(owner, vstring(), page) {}
+  FormulaLike(nobject* owner, workfile* page) : dependencySpec(owner, vstring(), page) {}
 
   void update(int32_t, uint32_t, int32_t) override {
     ++updates;
@@ -268,12 +268,12 @@ TEST(Dependencies, NotificationRunsInThePageOfTheRecord) {
   struct PageProbe : FormulaLike {
     using FormulaLike::FormulaLike;
     void update(int32_t, uint32_t, int32_t) override { seen = activePage(); }
-    ActivePage* seen = nullptr;
+    workfile* seen = nullptr;
   };
   auto* probe = new PageProbe(f, &*home);
   f->setDependencySpecification(probe);
   probe->attachToSource(x);
-  ActivePage other;
+  workfile other;
   {
     ActivePageScope away(&other);
     x->notifyDependents(kUpdateValuesChanged, false);

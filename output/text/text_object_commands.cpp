@@ -8,6 +8,7 @@
 
 #include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "objects/print_destination.h"
 #include "output/spool/output_filter.h"
 #include "output/text/text_object.h"
@@ -18,7 +19,6 @@
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -138,7 +138,7 @@ nobject* TextObject::linesAsStringVector(int32_t mode) {
 void TextObject::makeStringVector(const vstring& name, int32_t mode, int32_t count) {
   syncFromWindow();
   if (threadErrorPending()) return;
-  ActivePage* page = activePage();
+  Page* page = currentPage();
   if (!name.isEmpty() && page != nullptr && page->findObject(name, 0, false) != nullptr) {
     threadErrorSetWithTexts(texterror::kAlreadyExists, name, vstring());
     return;

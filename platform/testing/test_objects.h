@@ -65,15 +65,15 @@ inline workfile* replacePage(std::optional<TestPage>& slot, const std::string& s
 class BarePage {
  public:
   BarePage() : scope_(&page_) {}
-  ActivePage& operator*() { return page_; }
-  ActivePage* operator->() { return &page_; }
+  workfile& operator*() { return page_; }
+  workfile* operator->() { return &page_; }
 
   TestObject* add(const std::string& name, int32_t type = 44, int32_t kind = 199) {
     return addTestObject(name, type, kind);
   }
 
  private:
-  ActivePage page_;
+  workfile page_;
   ActivePageScope scope_;
 };
 

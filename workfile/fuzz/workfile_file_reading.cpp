@@ -140,7 +140,7 @@ void readWorkfileBytes(const uint8_t* data, size_t size, const std::filesystem::
   }
   threadErrorClear();
   static testing::ScopedProbeReaders readers;
-  ActivePage page;
+  workfile page;
   const ActivePageScope active(&page);
   {
     workIOFile file(vstring(scratchFile.c_str()), workIOFile::kRead, 0, nullptr, 0, nullptr, false);

@@ -12,7 +12,6 @@
 
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "lang/command_options.h"
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -20,6 +19,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create_by_id.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lang/command/command_processor.h"
-#include "lang/command_options.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"

@@ -58,7 +58,7 @@ void WFIrregular::setStoredSlot(int32_t slot, const vstring& name, int32_t flags
   idFlags_[static_cast<size_t>(slot)] = flags;
 }
 
-void WFIrregular::bindNames(const ActivePage& page) {
+void WFIrregular::bindNames(const workfile& page) {
   for (int32_t slot = 0; slot < idCount_; ++slot) {
     idSeries_[static_cast<size_t>(slot)] = page.findObject(idNames_[static_cast<size_t>(slot)], 0, false);
   }

@@ -19,7 +19,7 @@
 namespace tamrix {
 
 class workfile;
-using ActivePage = workfile;
+using workfile = workfile;
 class WFStructure;
 class IdentifierValues;
 class nobject;
@@ -62,7 +62,7 @@ class WFIrregular : public object, public IPanelStructure {
   void setSortedByOuterId(bool sorted) { sortedByOuterId_ = sorted ? 1 : 0; }
   // Binds every slot's name to the page object of that name; a name no
   // object bears leaves its slot unbound.
-  void bindNames(const ActivePage& page);
+  void bindNames(const workfile& page);
   // Binds the identifier series of a list (outermost first): member i goes
   // to slot count - 1 - i and is marked as an identifier (state 135); the
   // date identifier at dateSlot (-1 for none). False, nothing changed, for
@@ -104,7 +104,7 @@ class WFIrregular : public object, public IPanelStructure {
   int32_t periodOf(int32_t obs) const override;
 
  private:
-  ActivePage* page_ = nullptr;
+  workfile* page_ = nullptr;
   WFStructure* structure_ = nullptr;
   int32_t idCount_ = 0;
   std::array<vstring, kMaxIdentifiers> idNames_;

@@ -26,9 +26,9 @@ void keepLonger(vstring& best, const vstring& candidate) {
 
 }  // namespace
 
-WFStructure::WFStructure(ActivePage* page) : WFStructure(page, page->range(), page->range().obsCount()) {}
+WFStructure::WFStructure(workfile* page) : WFStructure(page, page->range(), page->range().obsCount()) {}
 
-WFStructure::WFStructure(ActivePage* page, const vsample& range, int32_t obsCount)
+WFStructure::WFStructure(workfile* page, const vsample& range, int32_t obsCount)
     : page_(page), calendar_(range.calendar()), obsCount_(std::max(obsCount, 0)) {
   computeRegularDates();
   stamp_.stampNow();

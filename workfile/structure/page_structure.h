@@ -24,7 +24,7 @@
 namespace tamrix {
 
 class workfile;
-using ActivePage = workfile;
+using workfile = workfile;
 class WFIrregular;
 class diskBuffer;
 class vsample;
@@ -38,9 +38,9 @@ inline constexpr int32_t kStructureFailedError = 500;
 class WFStructure : public object, public ILagContext {
  public:
   // The structure of the page's range; regular, no identifiers.
-  explicit WFStructure(ActivePage* page);
+  explicit WFStructure(workfile* page);
   // The same from a given range and observation count.
-  WFStructure(ActivePage* page, const vsample& range, int32_t obsCount);
+  WFStructure(workfile* page, const vsample& range, int32_t obsCount);
   // Copies calendar, dates, count and the undated flag; no identifiers.
   WFStructure(const WFStructure& other);
   WFStructure& operator=(const WFStructure&) = delete;
@@ -97,7 +97,7 @@ class WFStructure : public object, public ILagContext {
   // The two dates, then what indexes the page; a temporary.
   vstring& description() const;
 
-  ActivePage* page() const { return page_; }
+  workfile* page() const { return page_; }
   const FrequencyCalendar& calendar() const { return calendar_; }
   DatePair firstDate() const { return firstDate_; }
   DatePair latestStart() const { return latestStart_; }
@@ -163,7 +163,7 @@ class WFStructure : public object, public ILagContext {
   // A date as the page's calendar shows it.
   vstring& dateText(DatePair date) const;
 
-  ActivePage* page_ = nullptr;
+  workfile* page_ = nullptr;
   FrequencyCalendar calendar_;
   DatePair firstDate_;
   DatePair latestStart_;

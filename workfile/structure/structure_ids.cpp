@@ -20,7 +20,7 @@ constexpr int32_t kStructureInternalError = 500;
 // The plain integer display of a cross-section number.
 constexpr int16_t kCrossIdFormatWord = 47;
 
-void deleteSeries(ActivePage& page, series* s) {
+void deleteSeries(workfile& page, series* s) {
   if (s == nullptr) return;
   const ThreadErrorScope keep;
   (void)page.changeObjectName(*s, nullptr, true, nullptr);

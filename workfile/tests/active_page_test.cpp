@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -22,7 +26,7 @@ using testing::str;
 using testing::TestObject;
 using testing::TestPage;
 
-TEST(ActivePage, CheckReportsAMissingPageOrObjects) {
+TEST(WorkfilePage, CheckReportsAMissingPageOrObjects) {
   EXPECT_EQ(checkActivePage(false, false), 1);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(checkActivePage(false, true), 1);
@@ -39,7 +43,7 @@ TEST(ActivePage, CheckReportsAMissingPageOrObjects) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
-TEST(ActivePage, FindsObjectsByNameAndType) {
+TEST(WorkfilePage, FindsObjectsByNameAndType) {
   TestPage page;
   TestObject* v = page.add("V", typecode::kVector);
   page.add("S", typecode::kSeries);
@@ -59,7 +63,7 @@ TEST(ActivePage, FindsObjectsByNameAndType) {
   EXPECT_THAT(0, HasPendingError(6));
 }
 
-TEST(ActivePage, AliasesResolveToTheirTargets) {
+TEST(WorkfilePage, AliasesResolveToTheirTargets) {
   TestPage page;
   TestObject* target = page.add("TARGET", typecode::kSeries);
   auto* alias = new objectAlias(target);
@@ -74,7 +78,7 @@ TEST(ActivePage, AliasesResolveToTheirTargets) {
   EXPECT_EQ(str(uniqueObjectName(vstring("arg"))), "ARG01");
 }
 
-TEST(ActivePage, FreeNamesFromABaseAndACounter) {
+TEST(WorkfilePage, FreeNamesFromABaseAndACounter) {
   EXPECT_EQ(str(uniqueObjectName(vstring("graph"))), "GRAPH01") << "no page: every name is free";
   TestPage page;
   for (const char* name : {"GRAPH01", "GRAPH02", "VAR01"}) page.add(name);
@@ -98,7 +102,7 @@ class TestVector final : public TestObject, public PageValueObject {
   std::vector<double> values = {0, 0, 0};
 };
 
-TEST(ActivePage, ValuesComeFromTheObjectsThatHoldThem) {
+TEST(WorkfilePage, ValuesComeFromTheObjectsThatHoldThem) {
   TestPage page;
   auto* c = new TestVector();
   ASSERT_TRUE(c->assignName(vstring("V"), true, true));
@@ -117,7 +121,7 @@ TEST(ActivePage, ValuesComeFromTheObjectsThatHoldThem) {
   EXPECT_THAT(0, HasPendingError(6));
 }
 
-TEST(ActivePage, ClosingThePageDeletesItsObjects) {
+TEST(WorkfilePage, ClosingThePageDeletesItsObjects) {
   int32_t alive = 0;
   class Counted final : public TestObject {
    public:
@@ -139,6 +143,40 @@ TEST(ActivePage, ClosingThePageDeletesItsObjects) {
   }
   EXPECT_EQ(alive, 0);
   EXPECT_EQ(activePage(), nullptr);
+}
+
+// The floors below the workfile hold pages through their own interface: the
+// current page and the open pages they see are the workfile pages, and a
+// page that closes while another is current leaves that one current.
+TEST(WorkfilePage, LowerFloorsSeeTheOpenPagesAndTheCurrentOne) {
+  auto isOpen = [](const Page* page) {
+    const std::span<Page* const> pages = openPages();
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+  };
+  TestPage first;
+  const Page* firstPage = &first.page();
+  EXPECT_EQ(currentPage(), firstPage);
+  EXPECT_EQ(activePage(), &first.page());
+  const Page* secondPage = nullptr;
+  {
+    auto second = std::make_unique<TestPage>("a 1990 1999");
+    secondPage = &second->page();
+    EXPECT_TRUE(isOpen(firstPage));
+    EXPECT_TRUE(isOpen(secondPage));
+    EXPECT_EQ(currentPage(), secondPage);
+    {
+      ActivePageScope scope(&first.page());
+      EXPECT_EQ(currentPage(), firstPage);
+      EXPECT_EQ(activePageLookup(), static_cast<const PageLookup*>(firstPage));
+    }
+    EXPECT_EQ(currentPage(), secondPage);
+    EXPECT_EQ(currentPage()->obsCount(), 10);
+    (void)setCurrentPage(&first.page());
+    second.reset();
+    EXPECT_FALSE(isOpen(secondPage));
+    EXPECT_EQ(currentPage(), firstPage);
+  }
+  EXPECT_TRUE(isOpen(firstPage));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/math_expr_handle.h"
+#include "lang/rpn/math_expr_handle.h"
 
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -1,4 +1,4 @@
-#include "estimation/arma/arma_terms.h"
+#include "lang/rpn/arma_terms.h"
 
 #include <string>
 #include <string_view>
