@@ -12,6 +12,7 @@
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/server/callback_client.h"
@@ -306,6 +307,8 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
     case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
+    case kFameFormatId:
+    case kFameServerFormatId: return std::make_unique<fame_client>(name, mode, write, server, user, password);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }
