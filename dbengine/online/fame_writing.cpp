@@ -133,8 +133,9 @@ int32_t fame_client::frequencyFromDb(const std::string& name, int32_t frequency,
   int32_t n = 0;
   (void)formatDateCompact(DatePair{0, window.day_start_ms - window.day_start_ms % 1000}, start, 32, &n);
   (void)formatDateCompact(DatePair{0, window.day_end_ms - window.day_end_ms % 1000}, end, 32, &n);
-  text += std::string("([") + weekdayName(window.first_weekday) + "-" + weekdayName(window.last_weekday) + "]:" +
-          start + "-" + end + ")";
+  // Weekdays by their short names, as the engine writes windows.
+  const auto day = [](int32_t weekday) { return std::string(weekdayName(weekday)).substr(0, 3); };
+  text += "([" + day(window.first_weekday) + "-" + day(window.last_weekday) + "]:" + start + "-" + end + ")";
   last_status_ = lib.parseFrequency(&result, text.c_str());
   check();
   return result;

@@ -437,7 +437,7 @@ void cfmcldb(int* status, int key) {
     *status = 4;
     return;
   }
-  if (!db->work) save(db);
+  if (!db->work && db->write) save(db);
   db->used = 0;
   *status = 0;
 }
@@ -582,7 +582,7 @@ void cfmalob(int* status, int key, const char* name, int cls, int freq, int type
   snprintf(o->name, sizeof o->name, "%s", name);
   o->cls = cls, o->freq = freq, o->type = type, o->basis = basis, o->observed = observed;
   o->count = cls == 1 ? numobs : 1;
-  o->first = 0;
+  o->first = INT32_MIN; /* placed by the first write of values */
   o->modified = 20240131;
   for (int i = 0; i < MAX_OBS; ++i) o->kind[i] = 3;
   save(db);
@@ -776,6 +776,9 @@ void cfmsrng(int* status, int freq, int* fy, int* fp, int* ly, int* lp, int* ran
   *numobs = last - first + 1;
 }
 
+static void place(Object* o, int first) {
+  if (o->first == INT32_MIN) o->first = first;
+}
 static int offsetIn(const Object* o, const int* range, int* n) {
   if (o->cls != 1) return *n = 1, 0;
   *n = range[2] - range[1] + 1;
@@ -805,12 +808,12 @@ void cfmrrng_f(int* status, int key, const char* name, int* range, void* values,
 
 static void store(int* status, Object* o, int type, int* range, const void* values, const void* table) {
   int n = 0;
+  if (o->cls == 1) place(o, range[1]);
   const int at = offsetIn(o, range, &n);
   if (o->cls == 1 && (at < 0 || at + n > MAX_OBS)) {
     *status = 130;
     return;
   }
-  if (o->cls == 1 && at == 0 && n > 0) o->first = range[1];
   for (int i = 0; i < n; ++i) {
     double v = type == 5 ? ((const double*)values)[i] : ((const float*)values)[i];
     int kind = 0;
@@ -966,8 +969,12 @@ void cfmwsts(int* status, int key, const char* name, int* range, char** strs, in
   Object* o = writable(status, key, name, "cfmwsts: name");
   if (o == NULL) return;
   int n = 0;
+  if (o->cls == 1) place(o, range[1]);
   const int at = offsetIn(o, range, &n);
-  if (o->cls == 1 && at == 0) o->first = range[1];
+  if (at < 0 || at + n > MAX_OBS) {
+    *status = 130;
+    return;
+  }
   for (int i = 0; i < n && at + i < MAX_OBS; ++i) {
     if (strs[i] == NULL || memchr(strs[i], '\0', (size_t)lengths[i] + 1) == NULL || missing[i] != 0) {
       note("cfmwsts: slot");
@@ -1179,7 +1186,7 @@ static Object* ranged(int* status, int key, const char* name, void* range, int* 
     return NULL;
   }
   *n = (int)(r->last - r->first + 1);
-  if (write && r->first == r->first && o->count > 0) o->first = (int)r->first;
+  if (write) place(o, (int)r->first);
   *at = (int)(r->first - o->first);
   if (*at < 0 || *at + *n > MAX_OBS) {
     *status = 130;
