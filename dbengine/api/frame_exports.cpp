@@ -8,6 +8,7 @@
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/tolven_library.h"
+#include "dbengine/online/fame_client.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
 #include "runtime/common/counted_string.h"
@@ -43,6 +44,7 @@ int tx_dbase_cleanup(void) {
     tamrix::tolven_end_context();
     tamrix::economy_free_library();
     tamrix::haver_library_unload();
+    tamrix::fame_library_unload();
     tamrix::engine_library().initialised = 0;
   });
 }

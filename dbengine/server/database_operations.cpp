@@ -10,6 +10,7 @@
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/tolven_names.h"
 #include "dbengine/native/legal_names.h"
+#include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"
@@ -78,7 +79,7 @@ counted_string prepared(int32_t& format_id, const counted_string& name) {
 }
 
 // The formats whose own drivers handle whole databases. A driver this
-// library does not carry is a format it cannot serve (1609).
+// library does not carry is a format it cannot serve.
 enum class Verb { kDelete, kRename, kCopy };
 
 const char* verbWord(Verb verb) {
@@ -103,8 +104,6 @@ void dispatchDriverFormats(int32_t format_id, Verb verb) {
     case 20:
     case 21:
     case 23: refuse(word + ";" + std::string(format_display_name(format_id).view()));
-    case 2:
-    case 11: throw db_exception::with_number(kErrorFormatNotFound, format_id);
     default: break;
   }
 }
@@ -202,6 +201,10 @@ void remove_database_by_format(int32_t format_id, const counted_string& name, co
     kvbbase_delete_bank(base, server, user, password);
     return;
   }
+  if (format_id == kFameFormatId || format_id == kFameServerFormatId) {
+    fame_client::deleteDatabase(base, server);
+    return;
+  }
   dispatchDriverFormats(format_id, Verb::kDelete);
   if (isExtension(format_id) && delete_extension_database(format_id, base, server, user, password)) return;
   refuseKeptElsewhere(format_id, Verb::kDelete);
@@ -229,6 +232,10 @@ void rename_database_by_format(int32_t format_id, const counted_string& old_name
   }
   if (format_id == kKvbbaseFormatId) {
     kvbbase_rename_bank(from, to, server, user, password);
+    return;
+  }
+  if (format_id == kFameFormatId || format_id == kFameServerFormatId) {
+    fame_client::renameDatabase(from, to, server);
     return;
   }
   dispatchDriverFormats(format_id, Verb::kRename);
@@ -263,6 +270,11 @@ void copy_database_by_format(int32_t source_format, const counted_string& source
     if (source_format == kKvbbaseFormatId) {
       (void)kvbbase_copy_bank(from, source_server, source_user, source_password, to, destination_server,
                               destination_user, destination_password, overwrite);
+      return;
+    }
+    if (source_format == formatid::kFame) {
+      (void)fame_client::copyDatabase(from, source_server, source_user, source_password, to, destination_server,
+                                      destination_user, destination_password, overwrite);
       return;
     }
     dispatchDriverFormats(source_format, Verb::kCopy);

@@ -12,6 +12,7 @@
 #include "dbengine/drivers/marrowby_client.h"
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
 #include "dbengine/online/datastream2_client.h"
 #include "dbengine/online/datastream_client.h"
@@ -319,6 +320,8 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kDatastreamFormatId:
       platform::net::WinHttpHelper::initializeModule();
       return std::make_unique<datastream2_client>(server, user, password, mode);
+    case kFameFormatId:
+    case kFameServerFormatId: return std::make_unique<fame_client>(name, mode, write, server, user, password);
     default: throw db_exception::with_number(kErrorFormatNotFound, format_id);
   }
 }
