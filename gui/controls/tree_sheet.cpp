@@ -1,7 +1,6 @@
 #include "gui/controls/tree_sheet.h"
 
 #include <QMouseEvent>
-#include <algorithm>
 #include <charconv>
 
 #include "runtime/thread_error.h"
@@ -117,7 +116,8 @@ int32_t DlgTreeCtrl::selectPagePath(std::string_view path) {
       result = n;
       break;
     }
-    reached = level->child(std::clamp(n, 0, level->childCount() - 1));
+    if (n < 0 || n >= level->childCount()) break;
+    reached = level->child(n);
     level = reached;
   }
   if (reached != nullptr) selectPageItem(reached);

@@ -62,10 +62,12 @@ std::map<std::string, QImage, std::less<>> parsePictures(std::string_view text) 
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
+    lines.push_back(line);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   for (size_t i = 0; i < lines.size(); ++i) {
+    // Comment and blank lines may stand between pictures; a picture's rows
+    // follow its header directly.
     std::string_view head = lines[i];
     if (head.substr(0, 8) != "PICTURE\t") continue;
     head.remove_prefix(8);
