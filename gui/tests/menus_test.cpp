@@ -35,7 +35,9 @@ constexpr std::string_view kMenus =
     "\tPOPUP\tSecond bar\n"
     "\t\tITEM\t201\tOne\n";
 
-const bool kRegistered = [] { return registerMenuResource(kMenus).empty(); }();
+// Registered again by each test that reads them: other tests of the run
+// register the program's own collections under the same names.
+bool registerTestMenus() { return registerMenuResource(kMenus).empty(); }
 
 TEST(MenuResource, ReadsNestedPopups) {
   const MenuResource resource = parseMenuResource(kMenus);
@@ -84,7 +86,7 @@ TEST(MenuResource, ErrorsNameTheLineAndRegisterNothing) {
 }
 
 TEST(MenuResource, MainMenuPopupsByNumber) {
-  ASSERT_TRUE(kRegistered);
+  ASSERT_TRUE(registerTestMenus());
   ASSERT_NE(mainSubMenu(0), nullptr);
   EXPECT_EQ(mainSubMenu(0)->text, "&View");
   EXPECT_EQ(mainSubMenu(1)->text, "Filled when opened");
@@ -121,7 +123,7 @@ QAction* actionFor(QMenu* menu, int32_t id) {
 }
 
 TEST(PopupMenus, CommandsArriveLaterAtTheOwnerWithItsStates) {
-  ASSERT_TRUE(kRegistered);
+  ASSERT_TRUE(registerTestMenus());
   RecordingTarget target;
   target.states[101] = {true, true};
   target.states[102] = {false, false};
@@ -156,7 +158,7 @@ TEST(PopupMenus, CommandsArriveLaterAtTheOwnerWithItsStates) {
 }
 
 TEST(PopupMenus, WithoutAnOwnerTheMainFrameGetsTheCommand) {
-  ASSERT_TRUE(kRegistered);
+  ASSERT_TRUE(registerTestMenus());
   EXPECT_EQ(showMainMenuPopup(128, QPoint(0, 0), nullptr), nullptr);  // nobody to receive it
   RecordingTarget frame;
   setMainFrameCommandTarget(&frame);
@@ -171,7 +173,7 @@ TEST(PopupMenus, WithoutAnOwnerTheMainFrameGetsTheCommand) {
 }
 
 TEST(PopupMenus, ACommandForAnOwnerGoneMeanwhileIsDropped) {
-  ASSERT_TRUE(kRegistered);
+  ASSERT_TRUE(registerTestMenus());
   QMenu* menu = nullptr;
   {
     RecordingTarget target;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/draw/font_cairo.h"
 #include "platform/text/code_page.h"
 
 namespace tamrix::draw {
@@ -112,6 +113,8 @@ class ScaledFont {
   ScaledFont(const ScaledFont&) = delete;
   ScaledFont& operator=(const ScaledFont&) = delete;
 
+  cairo_scaled_font_t* font() const { return font_; }
+
   double width(const std::string& utf8) const {
     if (font_ == nullptr) return 0;
     cairo_text_extents_t extents;
@@ -174,6 +177,37 @@ FontMetrics measureFontMetrics(const FontSpec& font) {
   const FontMetrics m = scaledFont(font).metrics();
   measured.emplace(key, m);
   return m;
+}
+
+bool isFaceInstalled(std::string_view face) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  FontSpec spec;
+  spec.face = std::string(face);
+  PatternPtr matched = matchedPattern(spec);
+  FcChar8* family = nullptr;
+  if (matched == nullptr || FcPatternGetString(matched.get(), FC_FAMILY, 0, &family) != FcResultMatch)
+    return false;
+  // Fontconfig always answers some family; the face is there only when the
+  // answer is the family asked for (or the one that stands in for it).
+  const std::string wanted = standInFamily(face);
+  const std::string_view got = reinterpret_cast<const char*>(family);
+  if (got.size() != wanted.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(got[i])) != std::tolower(static_cast<unsigned char>(wanted[i])))
+      return false;
+  }
+  return true;
+}
+
+void showFontText(cairo_t* cr, const FontSpec& font, double x, double y, std::string_view text) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  ScaledFont& scaled = scaledFont(font);
+  if (scaled.font() == nullptr) return;
+  cairo_font_extents_t extents;
+  cairo_scaled_font_extents(scaled.font(), &extents);
+  cairo_set_scaled_font(cr, scaled.font());
+  cairo_move_to(cr, x, y + extents.ascent);
+  cairo_show_text(cr, platform::cp1252ToUtf8(text).c_str());
 }
 
 double measureTextWidth(const FontSpec& font, std::string_view text) {

@@ -40,6 +40,10 @@ int32_t pointsToPixels(int32_t points, int32_t pixelsPerInch);
 // them.
 std::string resolvedFamily(std::string_view face);
 
+// Whether the system has the face (or the family that stands in for it),
+// rather than only a fallback that Fontconfig would give for any name.
+bool isFaceInstalled(std::string_view face);
+
 // The metrics of a font, measured once per distinct font and kept.
 FontMetrics measureFontMetrics(const FontSpec& font);
 

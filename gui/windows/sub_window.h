@@ -1,0 +1,148 @@
+#pragma once
+// The base of every view pane: the child of an object window (TBaseWindow)
+// that fills its client area below the button strip and shows one view of
+// the window's object. It links the pane to its owner and to the view it
+// shows, keeps an optional scroller, answers every pane operation with its
+// default, and makes the pane's window and workfile current when the pane
+// gets the keyboard focus.
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/windows/pane_widget.h"
+#include "objects/view_object.h"
+
+namespace tamrix {
+class objectList;
+}
+
+namespace tamrix::gui {
+
+class TBaseWindow;
+class TSubScroller;
+
+// What a pane shows, as the windows tell panes apart.
+enum class PaneKind : int32_t { Plain = 0, Graph = 1, Table = 2, Text = 3, ObjectList = 4, Spool = 5 };
+
+// The control id of a pane inside its window.
+inline constexpr int32_t kPaneControlId = 1234;
+
+class TSubWindow : public PaneWidget, public ViewFrame {
+ public:
+  // A pane of `owner` showing `view` (either may be null).
+  TSubWindow(TBaseWindow* owner, viewObject* view);
+  // Clears the owner's pane when this is it, lets the view go (deleting it
+  // when the pane owns it) and deletes the scroller.
+  ~TSubWindow() override;
+
+  // Creates the pane's window inside `window` below its strip, at the
+  // window's pane size; null when it cannot be created.
+  static TSubWindow* createSubWindow(TSubWindow* pane, TBaseWindow& window);
+
+  // ViewFrame.
+  const nobject* shownView() const override { return view_; }
+  void clearShownView() override { view_ = nullptr; }
+  viewObject* view() const { return view_; }
+
+  TBaseWindow* owner() const { return owner_; }
+  int32_t leftOffset() const { return leftOffset_; }
+  int32_t topOffset() const { return topOffset_; }
+  void setOffsets(int32_t left, int32_t top) {
+    leftOffset_ = left;
+    topOffset_ = top;
+  }
+  TSubScroller* scroller() const { return scroller_.get(); }
+  void setScroller(std::unique_ptr<TSubScroller> scroller);
+  int32_t dropRegistration() const { return dropRegistration_; }
+
+  // Pane operations with their defaults.
+  virtual int32_t onCreated() { return 1; }
+  virtual void onDestroying() {}
+  virtual void print();
+  virtual void invalidateContents() { update(); }
+  // True when the pane follows page changes and the page changed after the
+  // owner was last brought up to date.
+  virtual bool isStale() const;
+  virtual bool followsPageChanges() const { return false; }
+  virtual void clearContents(int32_t /*flag*/) {}
+  virtual void insertOrDeleteObservations(bool /*remove*/) {}
+  virtual void openSelected() {}
+  virtual void removeSeries() {}
+  virtual void insertSeries() {}
+  virtual void toggleDetails() {}
+  virtual void toggleSample() {}
+  virtual void toggleObsIds() {}
+  virtual void toggleTranspose() {}
+  virtual void spareCommand() {}
+  virtual PaneKind paneKind() const { return PaneKind::Plain; }
+  virtual void paintFrameBackground(draw::Canvas& /*canvas*/) {}
+  virtual bool rebuildsOnRefresh() const { return false; }
+  virtual bool hasEditControl() const { return false; }
+  virtual int32_t viewOptionsMenuNumber() const { return 0; }
+  virtual void cut();
+  virtual void copy();
+  virtual void paste();
+  virtual void pasteSpecial() { paste(); }
+  virtual void selectAll() {}
+  virtual bool isEditablePane() const { return false; }
+  virtual void applyDisplaySettings() {}
+  virtual void chooseFont() {}
+  virtual void spoolDisplayToggle() {}
+  virtual void onRightButtonUp(uint32_t /*flags*/, int32_t /*x*/, int32_t /*y*/) {}
+  // The view runs the command and the owner refreshes.
+  virtual void runViewCommand(int32_t code);
+  virtual void spoolEntryCommand() {}
+  virtual void paneCommand(int32_t /*code*/) {}
+  virtual viewObject* viewForDetach() const { return nullptr; }
+  virtual objectList* selectedObjects(int32_t /*flag*/) { return nullptr; }
+  virtual void setWindowPos(int32_t x, int32_t y, int32_t cx, int32_t cy);
+  virtual double zoomX() const { return zoom_; }
+  virtual double zoomY() const { return zoom_; }
+  // Keeps at least 0.1.
+  virtual int32_t setZoom(double factor);
+  virtual int32_t bottomStripHeight() const;
+  virtual int32_t contentRect(Rect& rect) const;
+  virtual int32_t bottomStripRect(Rect& rect) const;
+  virtual void paint(draw::Canvas& /*canvas*/, const Rect& /*update*/) {}
+  // Where a popup's commands go; null: the main frame.
+  virtual class CommandTarget* menuCommandTarget(int32_t /*menuNumber*/) { return nullptr; }
+
+  // Whether the view lets go (true without one).
+  bool detachView();
+  void showContextMenu(int32_t menuNumber, const Point* at);
+  bool ownerIsCurrent() const;
+  bool hasFloatScrollBar() const;
+  int32_t scrollPosX() const;
+  int32_t scrollPosY() const;
+  // Repaints the content rectangle.
+  void redrawContent();
+
+  // Sends focus handling as the pane's own focus event does.
+  void handleFocusIn();
+
+
+ protected:
+  void paintPane(draw::Canvas& canvas, const Rect& update) override;
+  void onFocusIn() override { handleFocusIn(); }
+  void onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) override;
+  void onWheel(int32_t delta, Point at, Qt::KeyboardModifiers keys) override;
+  void onKeyboardContextMenu() override;
+  void onScroll(bool vertical, ScrollCode code, int32_t position) override;
+
+ private:
+  double zoom_ = 1.0;
+  int32_t dropRegistration_ = 0;
+  std::unique_ptr<TSubScroller> scroller_;
+  viewObject* view_;
+  TBaseWindow* owner_;
+  int32_t leftOffset_ = 0;
+  int32_t topOffset_ = 0;
+};
+
+// While set, panes paint nothing (their strip and bars still do).
+void setPanePaintSuppressed(bool suppressed);
+bool panePaintSuppressed();
+// Set while popup 97 ("New WF Page") is up; the owner's clipboard check reads it.
+bool newPageMenuShowing();
+
+}  // namespace tamrix::gui

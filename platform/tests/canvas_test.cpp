@@ -1,0 +1,90 @@
+// The drawing layer on an image surface: solid fills replace, clipping
+// limits, one-unit pens cover one row of pixels, and text lands inside the
+// box its measured width gives.
+
+#include "platform/draw/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/draw/image_surface.h"
+
+namespace tamrix::draw {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlack = 0xFF000000;
+
+TEST(Canvas, FillsReplaceAndTheClipLimitsThem) {
+  ImageSurface surface(10, 8);
+  EXPECT_EQ(surface.pixel(0, 0), 0u);  // a new surface is clear
+  Canvas canvas(surface);
+  canvas.fillRect({0, 0, 10, 8}, {255, 255, 255});
+  canvas.save();
+  canvas.clip({2, 2, 4, 3});
+  canvas.fillRect({0, 0, 10, 8}, {255, 0, 0});
+  canvas.restore();
+  for (int32_t y = 0; y < 8; ++y) {
+    for (int32_t x = 0; x < 10; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 2 && y < 5;
+      EXPECT_EQ(surface.pixel(x, y), inside ? kRed : kWhite) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(surface.pixel(10, 0), 0u);  // outside the surface
+}
+
+TEST(Canvas, OneUnitPensCoverWholePixels) {
+  ImageSurface surface(12, 12);
+  Canvas canvas(surface);
+  canvas.fillRect({0, 0, 12, 12}, {255, 255, 255});
+  canvas.setPen({{0, 0, 0}, 1});
+  canvas.drawLine(1, 5, 10, 5);
+  canvas.drawRect({0, 0, 12, 12});
+  for (int32_t x = 1; x <= 10; ++x) {
+    EXPECT_EQ(surface.pixel(x, 5), kBlack) << x;
+    EXPECT_EQ(surface.pixel(x, 4), kWhite) << x;
+    EXPECT_EQ(surface.pixel(x, 6), kWhite) << x;
+  }
+  // The outline sits on the box's own edge pixels.
+  EXPECT_EQ(surface.pixel(0, 8), kBlack);
+  EXPECT_EQ(surface.pixel(11, 8), kBlack);
+  EXPECT_EQ(surface.pixel(1, 8), kWhite);
+}
+
+TEST(Canvas, TextIsDrawnWithinItsMeasuredWidth) {
+  const FontSpec font{"Arial", 14, 400, false};
+  const double width = measureTextWidth(font, "Wage");
+  ASSERT_GT(width, 10);
+  ImageSurface surface(80, 30);
+  Canvas canvas(surface);
+  canvas.fillRect({0, 0, 80, 30}, {255, 255, 255});
+  canvas.setFont(font);
+  canvas.setTextColour({0, 0, 0});
+  canvas.drawText(5, 5, "Wage");
+  int32_t inked = 0;
+  int32_t left = 80;
+  int32_t right = 0;
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 80; ++x) {
+      if (surface.pixel(x, y) == kWhite) continue;
+      ++inked;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_GE(left, 5);
+  EXPECT_LE(right, 5 + static_cast<int32_t>(width) + 1);
+}
+
+TEST(ImageSurface, DeviceScaleMultipliesThePixels) {
+  ImageSurface surface(10, 4, 2.0);
+  EXPECT_EQ(surface.pixelWidth(), 20);
+  EXPECT_EQ(surface.pixelHeight(), 8);
+  EXPECT_GE(surface.stride(), 80);
+  surface.resize(3, 3, 1.0);
+  EXPECT_EQ(surface.pixelWidth(), 3);
+}
+
+}  // namespace
+}  // namespace tamrix::draw
