@@ -1,0 +1,393 @@
+// The TRAMO/SEATS options sheet in its windows, offscreen: its pages and
+// what each choice enables, values taken back on OK and kept on Cancel,
+// refused entries with their messages, the regressor and outlier dialogs
+// over the lists, and a typed command that shows the sheet through what the
+// window library installs. Dialogs are answered by script; messages go to
+// the scripted backend.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/seasonal/tramo_options.h"
+#include "analysis/seasonal/tramo_sheet.h"
+#include "analysis/seasonal/ui/tramo_entry_dialogs.h"
+#include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "analysis/tests/tramo_test_support.h"
+#include "app/ui/window_services.h"
+#include "data/series/series.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/property_sheet.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/qt/ui_app.h"
+#include "workfile/active_page.h"
+
+// Qt and Fontconfig keep caches for the life of the process that they never
+// give back; only leaks through them are ignored.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
+         "leak:libdbus\nleak:libxkbcommon\n";
+}
+
+namespace tamrix {
+namespace {
+
+namespace ctl = tramoctl;
+using gui::ModalWindow;
+using gui::ScriptedDialogs;
+
+// Before main: Fontconfig and Qt read these when they first start.
+const bool kEnvironmentSet = [] {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  return true;
+}();
+
+class QtApplication final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "analysis_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<ui::qt::UiApp> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+constexpr const char* kSheet = "TRAMO/SEATS Options";
+constexpr const char* kExogDialog = "TRAMO_EXOGCHILD";
+constexpr const char* kOutlierDialog = "TRAMO_OUTLIERCHILD";
+
+bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+bool ticked(const ModalWindow& d, int32_t id) {
+  const auto* box = qobject_cast<const QAbstractButton*>(d.item(id));
+  return box != nullptr && box->isChecked();
+}
+
+std::vector<std::string> choices(const ModalWindow& d, int32_t id) {
+  std::vector<std::string> texts;
+  if (const auto* combo = qobject_cast<const QComboBox*>(d.item(id))) {
+    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+  }
+  return texts;
+}
+
+std::vector<std::string> rows(const ModalWindow& d, int32_t id) {
+  std::vector<std::string> texts;
+  if (const auto* list = qobject_cast<const QListWidget*>(d.item(id))) {
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
+  }
+  return texts;
+}
+
+void selectRow(const ModalWindow& d, int32_t id, int row) {
+  if (auto* list = qobject_cast<QListWidget*>(d.item(id))) list->setCurrentRow(row);
+}
+
+// The sheet's enabled controls among the six order edits, in the record's
+// order AR, MA, D, SAR, SMA, SD.
+std::vector<bool> orderEdits(const ModalWindow& d) {
+  std::vector<bool> on;
+  for (int32_t i = 0; i < 6; ++i) on.push_back(enabled(d, ctl::kAr + i));
+  return on;
+}
+
+class TramoSheetWindow : public testing::TramoPageTest {
+ protected:
+  void SetUp() override {
+    TramoPageTest::SetUp();
+    previousRunner_ = installTramoSheetRunner(nullptr);
+    installWindowServices();
+    saved_ = tramoSeatsOptions();
+    x_ = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+    ASSERT_NE(x_, nullptr);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script_.unexpected().empty()) << script_.unexpected().front();
+    EXPECT_EQ(script_.pending(), 0u) << "dialogs the test expected did not come";
+    tramoSeatsOptions() = saved_;
+    (void)installTramoSheetRunner(previousRunner_);
+    TramoPageTest::TearDown();
+  }
+
+  // Shows the sheet over the record as the procedure does; `inspect` drives
+  // it before `button` is pressed.
+  bool runSheet(txTramoSeatsOptions& options, int32_t button, std::function<void(ModalWindow&)> inspect,
+                std::vector<std::pair<int32_t, std::string>> fields = {}) {
+    script_.expect({kSheet, std::move(fields), button, std::move(inspect)});
+    return options.runSheet(*x_);
+  }
+
+  testing::ScopedScriptedUi ui_;
+  ScriptedDialogs script_;
+  series* x_ = nullptr;
+
+ private:
+  TramoSheetRunner previousRunner_ = nullptr;
+  txTramoSeatsOptions saved_;
+};
+
+TEST_F(TramoSheetWindow, PagesAndWhatEachChoiceEnables) {
+  txTramoSeatsOptions options;
+  options.runType = 1;  // SEATS alone, as a command may have left it
+  const bool ok = runSheet(options, 2, [](ModalWindow& d) {
+    auto& sheet = dynamic_cast<gui::TabSheet&>(d);
+    ASSERT_EQ(sheet.pageCount(), 3);
+    EXPECT_EQ(sheet.page(0)->caption(), "Tramo/Seats");
+    EXPECT_EQ(sheet.page(1)->caption(), "Regressors");
+    EXPECT_EQ(sheet.page(2)->caption(), "Outliers");
+    EXPECT_EQ(d.windowTitle().toStdString(), kSheet);
+    EXPECT_FALSE(shown(d, gui::kApplyButtonId)) << "the sheet has no Apply";
+    EXPECT_EQ(choices(d, ctl::kArimaSearch),
+              (std::vector<std::string>{"Fix order", "Fix only difference orders", "Search all",
+                                        "Search all and unit complex roots"}));
+
+    EXPECT_TRUE(ticked(d, ctl::kRunSeats)) << "SEATS alone shows as TRAMO then SEATS";
+    EXPECT_EQ(d.itemText(ctl::kArimaSearch), "Search all");
+    EXPECT_EQ(orderEdits(d), std::vector<bool>(6, false));
+    ASSERT_TRUE(d.fillItem(ctl::kArimaSearch, "Fix only difference orders"));
+    EXPECT_EQ(orderEdits(d), (std::vector<bool>{false, false, true, false, false, true}));
+    ASSERT_TRUE(d.fillItem(ctl::kArimaSearch, "Fix order"));
+    EXPECT_EQ(orderEdits(d), std::vector<bool>(6, true));
+
+    for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(enabled(d, ctl::kFirstOutput + i)) << i;
+    ASSERT_TRUE(d.fillItem(ctl::kRunSeats, "0"));
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(enabled(d, ctl::kFirstOutput + i), i < 3) << i;
+
+    // Trading day "None" holds the test and the holiday series back.
+    EXPECT_FALSE(enabled(d, ctl::kTradingDayTest) || enabled(d, ctl::kHolidayFlag) ||
+                 enabled(d, ctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(ctl::kTradingDay, "5 day effect"));
+    EXPECT_TRUE(enabled(d, ctl::kTradingDayTest) && enabled(d, ctl::kHolidayFlag));
+    EXPECT_FALSE(enabled(d, ctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(ctl::kHolidayFlag, "1"));
+    EXPECT_TRUE(enabled(d, ctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(ctl::kTradingDay, "None"));
+    EXPECT_FALSE(enabled(d, ctl::kHolidaySeries));
+
+    // User outliers only without automatic detection.
+    EXPECT_EQ(d.itemText(ctl::kOutlierDetection), "Auto detect all types");
+    for (int32_t id : {ctl::kOutlierGroup, ctl::kOutlierList, ctl::kOutlierAdd}) EXPECT_FALSE(enabled(d, id));
+    ASSERT_TRUE(d.fillItem(ctl::kOutlierDetection, "None"));
+    for (int32_t id : {ctl::kOutlierGroup, ctl::kOutlierList, ctl::kOutlierAdd}) EXPECT_TRUE(enabled(d, id));
+  });
+  EXPECT_FALSE(ok) << "Cancel";
+  EXPECT_EQ(options.runType, 1) << "Cancel takes nothing back";
+  EXPECT_EQ(options.arimaSearch, 2);
+}
+
+TEST_F(TramoSheetWindow, OkTakesTheValuesAndARefusedHolidaySeriesReopensTheSheet) {
+  txTramoSeatsOptions options;
+  script_.expect({kSheet,
+                  {{ctl::kBaseName, "adj"},
+                   {ctl::kHorizon, "12"},
+                   {ctl::kRunSeats, "0"},
+                   {ctl::kArimaSearch, "Fix order"},
+                   {ctl::kAr, "2"},
+                   {ctl::kTransformation, "Log"},
+                   {ctl::kTradingDay, "Weekday/weekend"},
+                   {ctl::kHolidayFlag, "1"},
+                   {ctl::kHolidaySeries, "nohol"},
+                   {ctl::kEaster, "Only if significant"},
+                   {ctl::kOutlierDetection, "Additive (AO) and Level Shift (LS)"}},
+                  1});
+  // Shown again with what was entered.
+  script_.expect({kSheet, {}, 1, [](ModalWindow& d) {
+                    EXPECT_EQ(d.itemText(ctl::kBaseName), "ADJ");
+                    EXPECT_EQ(d.itemText(ctl::kHolidaySeries), "NOHOL");
+                    EXPECT_FALSE(ticked(d, ctl::kRunSeats));
+                    EXPECT_EQ(d.itemText(ctl::kAr), "2");
+                    ASSERT_TRUE(d.fillItem(ctl::kHolidaySeries, "x"));
+                  }});
+  options.commandMode = 1;
+  ASSERT_TRUE(options.runSheet(*x_));
+  ASSERT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(ui_->shownMessages()[0].style, "MSG_ERROR");
+  EXPECT_NE(ui_->shownMessages()[0].text.find(
+                "User holiday series NOHOL does not exist or is not a series in the current workfile"),
+            std::string::npos)
+      << ui_->shownMessages()[0].text;
+  EXPECT_EQ(options.baseName, "ADJ");
+  EXPECT_EQ(options.forecastHorizon, 12);
+  EXPECT_EQ(options.runType, 0);
+  EXPECT_EQ(options.arimaSearch, 0);
+  EXPECT_EQ(options.arOrder, 2);
+  EXPECT_EQ(options.maOrder, 1) << "untouched edits come back as they went in";
+  EXPECT_EQ(options.transformation, 1);
+  EXPECT_EQ(options.tradingDayEffect, 1);
+  EXPECT_EQ(options.holidayFlag, 1);
+  EXPECT_EQ(options.holidaySeries, "X");
+  EXPECT_EQ(options.easterEffect, 2);
+  EXPECT_EQ(options.outlierDetection, 4);
+  EXPECT_EQ(options.commandMode, 0) << "the sheet's values are used from now on";
+}
+
+TEST_F(TramoSheetWindow, RegressorDialogRefusesUnknownNamesAndTheListKeepsOneOfEach) {
+  txTramoSeatsOptions options;
+  options.runType = 0;
+  const auto add = [this](ModalWindow& d, std::vector<std::pair<int32_t, std::string>> fields,
+                          std::function<void(ModalWindow&)> inspect = {}) {
+    script_.expect({kExogDialog, std::move(fields), 1, std::move(inspect)});
+    EXPECT_TRUE(d.clickButton(ctl::kExogAdd));
+  };
+  const bool ok = runSheet(options, 2, [&](ModalWindow& d) {
+    // Not a series or group: refused, told, and asked again with the name kept.
+    script_.expect({kExogDialog, {{ctl::kExogName, "nosuch"}}, 1, [](ModalWindow& child) {
+                      EXPECT_EQ(child.windowTitle().toStdString(), "User Exogenous Series/Group");
+                      EXPECT_FALSE(enabled(child, ctl::kExogEffect)) << "SEATS does not run";
+                      EXPECT_FALSE(enabled(child, ctl::kExogEffectLabel));
+                      EXPECT_FALSE(enabled(child, ctl::kExogHoliday)) << "no trading day adjustment";
+                    }});
+    add(d, {}, [](ModalWindow& child) {
+      EXPECT_EQ(child.itemText(ctl::kExogName), "nosuch");
+      ASSERT_TRUE(child.fillItem(ctl::kExogName, "g"));
+    });
+    EXPECT_EQ(rows(d, ctl::kExogList), std::vector<std::string>{"G(regeff=add)"});
+
+    ASSERT_TRUE(d.fillItem(ctl::kRunSeats, "1"));
+    add(d, {{ctl::kExogName, "x"}, {ctl::kExogEffect, "Trend"}},
+        [](ModalWindow& child) { EXPECT_TRUE(enabled(child, ctl::kExogEffect)); });
+    add(d, {{ctl::kExogName, "X"}, {ctl::kExogEffect, "Trend"}});
+    EXPECT_EQ(rows(d, ctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=trd)"}))
+        << "the same entry twice is kept once";
+
+    selectRow(d, ctl::kExogList, 1);
+    script_.expect({kExogDialog, {}, 1, [](ModalWindow& child) {
+                      EXPECT_EQ(child.itemText(ctl::kExogName), "X");
+                      EXPECT_EQ(child.itemText(ctl::kExogEffect), "Trend");
+                      ASSERT_TRUE(child.fillItem(ctl::kExogEffect, "Cycle"));
+                    }});
+    EXPECT_TRUE(d.clickButton(ctl::kExogEdit));
+    EXPECT_EQ(rows(d, ctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=cyc)"}));
+
+    selectRow(d, ctl::kExogList, 0);
+    ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+    EXPECT_TRUE(d.clickButton(ctl::kExogRemove));
+    EXPECT_EQ(rows(d, ctl::kExogList).size(), 2u) << "No keeps the entry";
+    ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+    EXPECT_TRUE(d.clickButton(ctl::kExogRemove));
+    EXPECT_EQ(rows(d, ctl::kExogList), std::vector<std::string>{"X(regeff=cyc)"});
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(options.sheetRegressors, std::vector<std::string>{"X(regeff=cyc)"})
+      << "list changes stay when the sheet is cancelled";
+  const auto& shownMessages = ui_->shownMessages();
+  ASSERT_EQ(shownMessages.size(), 3u);
+  EXPECT_EQ(shownMessages[0].style, "MSG_ERROR");
+  EXPECT_NE(shownMessages[0].text.find("NOSUCH does not exist or is not a series nor a group"),
+            std::string::npos)
+      << shownMessages[0].text;
+  EXPECT_EQ(shownMessages[1].text, "Remove G(regeff=add) from list?");
+}
+
+TEST_F(TramoSheetWindow, OutlierDialogWorksOnTheSampleAndRefusesDatesOutsideIt) {
+  book_->smpl("1990m2 1995m12");
+  txTramoSeatsOptions options;
+  options.outlierDetection = 0;
+  // Outliers of this series and page survive into the sheet.
+  options.sheetSeries = x_;
+  options.sheetPage = activePage();
+  options.sheetOutliers = {"ao=1990.10, regeff=sa", "xx=1991.01, regeff=add"};
+  const bool ok = runSheet(options, 2, [&](ModalWindow& d) {
+    ASSERT_EQ(rows(d, ctl::kOutlierList).size(), 2u);
+    // October reads back as October.
+    script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
+                      EXPECT_EQ(child.windowTitle().toStdString(), "Outlier Dates");
+                      EXPECT_EQ(choices(child, ctl::kOutlierYear),
+                                (std::vector<std::string>{"1990", "1991", "1992", "1993", "1994", "1995"}));
+                      EXPECT_EQ(choices(child, ctl::kOutlierPeriod).size(), 12u);
+                      EXPECT_EQ(child.itemText(ctl::kOutlierYear), "1990");
+                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "10");
+                      EXPECT_TRUE(ticked(child, ctl::kOutlierAo));
+                      EXPECT_EQ(child.itemText(ctl::kOutlierEffect), "Seasonally adjusted series");
+                      ASSERT_TRUE(child.fillItem(ctl::kOutlierLs, "1"));
+                    }});
+    selectRow(d, ctl::kOutlierList, 0);
+    EXPECT_TRUE(d.clickButton(ctl::kOutlierEdit));
+
+    // An entry of no known type is refused before any dialog.
+    selectRow(d, ctl::kOutlierList, 1);
+    EXPECT_TRUE(d.clickButton(ctl::kOutlierEdit));
+
+    // One period before the sample starts: refused, told, asked again.
+    script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
+                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "2") << "starts at the sample's start";
+                      EXPECT_TRUE(ticked(child, ctl::kOutlierAo));
+                      ASSERT_TRUE(child.fillItem(ctl::kOutlierPeriod, "1"));
+                    }});
+    script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
+                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "1");
+                      ASSERT_TRUE(child.fillItem(ctl::kOutlierPeriod, "2"));
+                      ASSERT_TRUE(child.fillItem(ctl::kOutlierTc, "1"));
+                    }});
+    EXPECT_TRUE(d.clickButton(ctl::kOutlierAdd));
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(options.sheetOutliers,
+            (std::vector<std::string>{"ls=1990.10, regeff=sa", "xx=1991.01, regeff=add",
+                                      "tc=1990.02, regeff=add"}));
+  const auto& shownMessages = ui_->shownMessages();
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_NE(shownMessages[0].text.find("unknown TRAMO outlier type"), std::string::npos)
+      << shownMessages[0].text;
+  EXPECT_NE(shownMessages[1].text.find("Outlier date outside the current sample."), std::string::npos)
+      << shownMessages[1].text;
+}
+
+TEST_F(TramoSheetWindow, PeriodsFollowTheFrequencyAndEffectsTheSeatsBox) {
+  struct Case {
+    TramoSampleSpan span;
+    bool runSeats;
+    size_t years;
+    size_t periods;
+    bool periodShown;
+  } cases[] = {
+      {{4, 1990, 1, 1999, 4}, true, 10, 4, true},
+      {{2, 1990, 1, 1995, 2}, false, 6, 2, true},
+      {{1, 1990, 1, 2005, 1}, true, 16, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span.periodsPerYear);
+    TramoOutlierEntry entry;
+    TramoOutlierDialog dialog(nullptr, entry, TramoSheetState{c.runSeats, 0}, c.span);
+    dialog.initialise();
+    EXPECT_EQ(choices(dialog, ctl::kOutlierYear).size(), c.years);
+    EXPECT_EQ(choices(dialog, ctl::kOutlierPeriod).size(), c.periods);
+    EXPECT_EQ(shown(dialog, ctl::kOutlierPeriod), c.periodShown);
+    EXPECT_EQ(shown(dialog, ctl::kOutlierPeriodLabel), c.periodShown);
+    EXPECT_EQ(enabled(dialog, ctl::kOutlierEffect), c.runSeats);
+    EXPECT_EQ(enabled(dialog, ctl::kOutlierEffectLabel), c.runSeats);
+  }
+}
+
+TEST_F(TramoSheetWindow, ATypedCommandWithoutOptionsAsksTheSheet) {
+  // Cancel ends the command without an error and without a run.
+  script_.expect({kSheet, {}, 2});
+  EXPECT_EQ(testing::runTramoLine("x.tramoseats xb", false).error, 0);
+  // OK runs with the sheet's values, up to the missing engines.
+  script_.expect({kSheet, {{ctl::kBaseName, "adj"}}, 1});
+  const testing::CommandOutcome outcome = testing::runTramoLine("x.tramoseats xb", false);
+  EXPECT_EQ(outcome.error, 9) << outcome.message;
+  EXPECT_EQ(tramoSeatsOptions().baseName, "ADJ");
+  EXPECT_EQ(script_.seen(), (std::vector<std::string>{kSheet, kSheet}));
+}
+
+}  // namespace
+}  // namespace tamrix
