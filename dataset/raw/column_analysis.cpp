@@ -47,7 +47,9 @@ bool readsAsNumber(std::string_view t, bool grouping, double* value) {
   double x = 0;
   int32_t error = 0;
   const int32_t status = scanNumberBySpec(spec, t.data(), static_cast<int32_t>(t.size()), &used, &x, &error);
-  if (status != kScanNumber || error != 0) return false;
+  // Status 1 still delivers the value: a long number written without the
+  // grouping the reader allows.
+  if ((status != kScanNumber && status != kScanNotAllowed) || error != 0) return false;
   while (used < static_cast<int32_t>(t.size()) && isBlank(t[static_cast<size_t>(used)])) ++used;
   if (used != static_cast<int32_t>(t.size()) || !std::isfinite(x)) return false;
   if (value != nullptr) *value = x;
