@@ -228,6 +228,7 @@ void formatted_file::commitHeader() {
 void formatted_file::compileAndOpen() {
   compile_file_layout(*this, option_text, write_mode == 0, default_binary != 0, &normalized_options);
   openLayout(write_mode != 0);
+  if (write_mode != 0) wrote_table_ = true;
   const rawfile_layout& s = layout();
   if (s.header_auto != 0) normalized_options += ", colhead=" + std::to_string(s.header_lines);
   if (s.na_auto != 0 && !s.na_text.empty()) normalized_options += ", na=\"" + s.na_text + "\"";
@@ -242,7 +243,12 @@ void formatted_file::closeDataset() {
   if (replacing_ == nullptr) return;
   ReplacingStream* stream = replacing_;
   replacing_ = nullptr;
-  stream->commit();
+  // A dataset that wrote no table leaves the file it names alone.
+  if (wrote_table_) {
+    stream->commit();
+  } else {
+    stream->abandon();
+  }
 }
 
 }  // namespace tamrix::dataset

@@ -45,6 +45,7 @@ class formatted_file final : public rawfile_engine {
 
   std::unique_ptr<resizeable_stream> own_stream;
   ReplacingStream* replacing_ = nullptr;
+  bool wrote_table_ = false;
   uint8_t default_binary = 0;
   uint8_t from_data_object = 0;
   std::string table_name;
