@@ -130,10 +130,11 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
   if (missingText != nullptr && !missingText->empty()) {
     const auto found = frequent_.find(*missingText);
     if (found != frequent_.end()) setAside = found->second;
-  } else {
-    const auto [text, count] = mostFrequentText();
-    if (count >= 2) setAside = count;
   }
+  std::pair<std::string, int32_t> other{std::string(), 0};
+  for (const auto& [text, count] : frequent_)
+    if (count > other.second && (missingText == nullptr || text != *missingText)) other = {text, count};
+  if (other.second >= 2) setAside += other.second;
   const int32_t values = numbers_ + dates_ + texts_ - setAside;
   Verdict v;
   if (values <= 0) {
@@ -185,6 +186,10 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
   if (s.last_row < headerLimit) headerLimit = s.last_row - 1;
   const uint8_t dropped = s.drop_empty_lines;
   s.drop_empty_lines = 0;
+  // The compiled missing-value text ("NA") stays the missing value while the
+  // analysis looks for another and after it finds none: a column of numbers
+  // with one "NA" is numeric, not text.
+  const std::string compiledMissing = s.na_auto != 0 ? s.na_text : std::string();
   if (s.na_auto != 0) s.na_text.clear();
   table_open = true;
   // Restores what the analysis switched however it ends.
@@ -214,7 +219,9 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
     }
   };
   const auto classifyAll = [&](std::vector<ColumnTypeAnalyzer::Verdict>& verdicts) {
-    const std::string* missing = !s.na_text.empty() && s.na_auto == 0 ? &s.na_text : nullptr;
+    const std::string* missing = !s.na_text.empty() && s.na_auto == 0 ? &s.na_text
+                                 : !compiledMissing.empty()          ? &compiledMissing
+                                                                     : nullptr;
     verdicts.clear();
     for (size_t k = 0; k < open.size(); ++k) {
       const bool dateColumn = (s.field_flags[static_cast<size_t>(open[k])] & kFieldFlagDate) != 0;
@@ -272,6 +279,8 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
       s.na_auto = 0;
       classifyAll(verdicts);
       s.na_auto = automatic;
+    } else {
+      s.na_text = compiledMissing;
     }
   }
 

@@ -22,9 +22,9 @@ class ColumnTypeAnalyzer {
     int32_t width = 0;
     uint32_t flags = 0;
   };
-  // At least `share` of the values that are not the missing-value text (or,
-  // without one, not the most frequent non-numeric text when it occurs
-  // twice or more) numbers: a double (or, when `allowIntegers` and all are
+  // At least `share` of the values that are neither the missing-value text
+  // nor the most frequent other non-numeric text when that occurs twice or
+  // more (a missing-value code the analysis may still find) numbers: a double (or, when `allowIntegers` and all are
   // integers, the narrowest integer type); dates (every readable text counts
   // when `dateColumn`): a date; otherwise text of the longest text's width.
   // A column with no values at all is numeric, or a date with `dateColumn`.
