@@ -231,7 +231,10 @@ void formatted_file::compileAndOpen() {
   if (write_mode != 0) wrote_table_ = true;
   const rawfile_layout& s = layout();
   if (s.header_auto != 0) normalized_options += ", colhead=" + std::to_string(s.header_lines);
-  if (s.na_auto != 0 && !s.na_text.empty()) normalized_options += ", na=\"" + s.na_text + "\"";
+  // The compiled "NA" is what the options give without na: only a text the
+  // analysis found is said.
+  if (s.na_auto != 0 && !s.na_text.empty() && s.na_text != "NA")
+    normalized_options += ", na=\"" + s.na_text + "\"";
 }
 
 void formatted_file::getOpenTableInfo(counted_string& text, int32_t& value) {

@@ -178,7 +178,7 @@ static void testReading(const char* data) {
   check(DsOpenTable(d, "<data table>", 0, 0) == 0, "the data table by its name");
   check(DsGetOpenTableInfo(d, info, (int)sizeof info, &value) == 0 && value == -1, "the open table's options");
   check(strcmp(info, "ftype=ascii, rectype=crlf, skip=0, fieldtype=delimited, delim=comma, format=4W, "
-                     "colhead=1, na=\"NA\"") == 0,
+                     "colhead=1") == 0,
         info);
   check(DsOpenTable(d, "", 0, 0) == 1 && DsGetErrno() == DS_ERROR_TABLE_OPEN, "a second table");
   DsCloseDataset(d);
