@@ -6,8 +6,8 @@
 #include "dataset/base/format_table.h"
 #include "dataset/formats/dbf_file.h"
 #include "dataset/formats/gauss_dataset.h"
-#include "dataset/formats/text_table_listing.h"
 #include "dataset/odbc/odbc_set.h"
+#include "dataset/raw/formatted_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -50,7 +50,8 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   if ((row->attributes & DS_FORMAT_READ_ONLY) != 0 && access == DS_ACCESS_READ_WRITE)
     throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, formatNameForMessages(*row));
   switch (formatId) {
-    case DS_FORMAT_TEXT: return std::make_unique<TextTableListing>(name, disposition, access);
+    case DS_FORMAT_TEXT: return std::make_unique<formatted_file>(name, disposition, access, false);
+    case 114: return std::make_unique<formatted_file>(name, disposition, access, true);
     case 105:
     case 106:
     case 107:

@@ -55,3 +55,9 @@ for ext, reader in (("sav", "spss"), ("por", "spssport")):
     folder = os.path.join(here, "corpus", reader)
     os.makedirs(folder, exist_ok=True)
     shutil.copyfile(src, os.path.join(folder, "pspp_reference"))
+
+# Text files: the text-file tests' fixtures and a file without line ends.
+for name in ("quarterly.csv", "quarterly_aligned.txt", "quarterly.tab"):
+    with open(os.path.join(here, "..", "tests", "data", "text", name), "rb") as f:
+        put("text", name.replace(".", "_"), f.read())
+put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)

@@ -187,6 +187,25 @@ void rawfile_engine::openLayout(bool writeMode) {
   line_terminator = "\r\n";
   s.field_flags.resize(static_cast<size_t>(s.variables.count()), 0);
   setColumnCount(s.variables.count());
+  pictures_.clear();
+  for (const std::string& picture : s.date_formats) pictures_.push_back(picture.c_str());
+  const bool openFields = std::any_of(s.field_flags.begin(), s.field_flags.end(), [](uint32_t f) {
+    return (f & (kFieldFlagTypeOpen | kFieldFlagDate)) != 0;
+  });
+  if (openFields || s.header_auto != 0 || s.header_lines > 0) {
+    // Every field is read or written as text while the rows are looked at.
+    for (int32_t i = 0; i < s.variables.count(); ++i) setColumnType(i, DsTypeVarChar, writeMode ? 32 : 0, 0, "");
+    if (!writeMode && (openFields || s.header_auto != 0)) analyzeColumns(s.scan_rows);
+    if (s.header_lines > 0) {
+      processHeaderLines();
+      if (s.record_type == kRecordStreamed) {
+        data_start = stream->tell();
+        if (!writeMode) data_start -= line_starts[1] - std::min(line_starts[0] + column, line_starts[1]);
+      } else {
+        data_start = -1;
+      }
+    }
+  }
   const bool rawFields = !writeMode && (s.raw_flags & kRawFields) != 0;
   for (int32_t i = 0; i < s.variables.count(); ++i) {
     const DsVariable& v = s.variables.at(i);
@@ -200,8 +219,6 @@ void rawfile_engine::openLayout(bool writeMode) {
     }
     setColumnType(i, v.type, v.width, v.scale, v.format);
   }
-  pictures_.clear();
-  for (const std::string& picture : s.date_formats) pictures_.push_back(picture.c_str());
   row_count = -1;
   row_position = -1;
   table_open = true;

@@ -101,6 +101,16 @@ class rawfile_engine : public Dataset {
   // The file's line number of the current position, as messages show it.
   [[nodiscard]] int64_t currentLineNumber() const;
 
+  // Settles from the first rows the types of the fields the layout left
+  // open, and with header_auto the heading lines and with na_auto the
+  // missing-value text. Reading only.
+  void analyzeColumns(int32_t scanRows);
+  // Reads the heading lines into the columns' names and labels, or writes
+  // the names as the first heading line.
+  void processHeaderLines();
+
+  const counted_string& fileName() const { return file_name; }
+  resizeable_stream* rawStream() const { return stream; }
   rawfile_layout& layout() { return layout_; }
   const rawfile_layout& layout() const { return layout_; }
   bool isTableOpen() const { return table_open; }

@@ -1,6 +1,6 @@
 /* The dataset library's exports as a C host uses them: its error channel,
  * the format table and the detection of formats, the open dispatcher and
- * deletion, the text format's table listing, and the column helpers that
+ * deletion, the text format's one table, and the column helpers that
  * take no handle. Failures answer 1 and leave their code and message as the
  * process's last error until it is cleared. */
 #include <stdio.h>
@@ -292,19 +292,23 @@ static void testDispatcher(const char* folder) {
         "no connection text");
   check(DsGetOpenTableInfo(dataset, text, (int)sizeof text, &value) == 0 && text[0] == '\0' && value == -1,
         "no open-table information");
-  check(DsSetOpenTableInfo(dataset, "report", 3) == 0 && DsDeleteTable(dataset, "sales 2024", 5) == 0,
-        "setting information and deleting tables do nothing");
+  check(DsSetOpenTableInfo(dataset, "report", 3) == 0, "setting information does nothing");
+  /* A dataset opened for reading cannot empty its file. */
+  check(DsDeleteTable(dataset, "sales 2024", 5) == 1 && DsGetErrno() == DS_ERROR_FILE_IO, "no table deleted");
 
-  /* Its tables are not read yet; without an open table there are no columns. */
-  check(DsOpenTable(dataset, "sales 2024", 0, 0) == 1, "tables not read");
-  checkError(DS_ERROR_NOT_SUPPORTED, "Reading the tables of text files is currently not supported",
-             "the listing's open-table error");
+  /* The table opens by its name with the default options; without an open
+   * table there are no columns. */
   check(DsGetVarCount(dataset, &count) == 1, "no columns");
   checkError(DS_ERROR_NO_TABLE_OPEN, "no table is currently open on the dataset handle", "no table open");
+  check(DsOpenTable(dataset, "sales 2024", 0, 0) == 0 && DsGetVarCount(dataset, &count) == 0 && count == 2,
+        "the table read");
+  check(DsGetVar(dataset, 1, name, (int)sizeof name, text, (int)sizeof text, text, (int)sizeof text, &record) == 0 &&
+            strcmp(name, "b") == 0,
+        "the second column named by the heading");
   memset(&record, 0, sizeof record);
   record.type = 20;
-  check(DsReadElem(dataset, &value, 0, &record, &number, &value) == 1, "no element 0");
-  checkError(DS_ERROR_BAD_COLUMN, "column index 0 out of range", "the column index error");
+  check(DsReadElem(dataset, &value, 2, &record, &number, &value) == 1, "no element 2");
+  checkError(DS_ERROR_BAD_COLUMN, "column index 2 out of range", "the column index error");
   check(DsWriteElem(dataset, &value, -1, &record, &number, 0) == 1 && DsGetErrno() == DS_ERROR_BAD_COLUMN,
         "no element -1");
   check(DsCloseDataset(dataset) == 0, "close");
@@ -315,11 +319,18 @@ static void testDispatcher(const char* folder) {
         "a missing file");
   snprintf(expected, sizeof expected, "file '%s' does not exist", missing);
   checkError(DS_ERROR_NO_SUCH_FILE, expected, "the missing file's error");
-  check(openAs(&dataset, DS_FORMAT_TEXT, path, DS_ACCESS_READ_WRITE) == 1 && dataset == NULL,
+  /* A text file opened for writing is left as it was until a table is
+   * written and the dataset closed. */
+  check(openAs(&dataset, DS_FORMAT_TEXT, path, DS_ACCESS_READ_WRITE) == 0 && dataset != NULL,
         "writing text files");
-  checkError(DS_ERROR_NO_WRITE_ACCESS,
-             "write access not supported for Text file(*.txt, *.csv, *.prn, *.dat)  format datasets",
-             "the text format's write error");
+  check(DsCloseDataset(dataset) == 0, "closed without a table");
+  {
+    FILE* f = fopen(path, "rb");
+    char kept[16] = {0};
+    const size_t n = f != NULL ? fread(kept, 1, sizeof kept, f) : 0;
+    if (f != NULL) fclose(f);
+    check(n == 8 && memcmp(kept, "a,b\n1,2\n", 8) == 0, "the file kept");
+  }
 
   /* Write access to a read-only format fails before any file is touched. */
   check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_WRITE) == 1 && dataset == NULL,

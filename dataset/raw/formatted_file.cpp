@@ -1,0 +1,257 @@
+#include "dataset/raw/formatted_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "dataset/api/dataset_exports.h"
+#include "dataset/base/data_object.h"
+#include "dataset/raw/layout_compiler.h"
+#include "dataset/raw/unbuffered_file.h"
+#include "platform/sys/file_access.h"
+#include "runtime/common/byte_stream.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
+
+namespace tamrix::dataset {
+namespace {
+
+constexpr int32_t kFormatBinary = 114;
+constexpr int32_t kBufferWish = 65536;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimmed(std::string_view t) {
+  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
+  return std::string(t);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+  return true;
+}
+
+// Names may separate folders with '\'; the file system is given '/'.
+std::string systemName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+}  // namespace
+
+// The copy a written table goes to, beside the file it replaces: the target
+// is touched only by commit(), and a dataset that goes without one removes
+// its copy.
+class formatted_file::ReplacingStream final : public resizeable_stream {
+ public:
+  ReplacingStream(const std::string& name, int32_t disposition) : name_(name), disposition_(disposition) {
+    const std::string path = systemName(name);
+    if (path.empty() || path.find('\0') != std::string::npos)
+      throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, name);
+    const bool exists = platform::isFile(path);
+    if (disposition == DS_DISPOSITION_OPEN && !exists)
+      throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_FILE, name);
+    if (disposition == DS_DISPOSITION_CREATE_NEW && exists)
+      throw db_exception::with_whole_text(DS_ERROR_FILE_EXISTS, name);
+    file_ = platform::createFileBeside(path, partial_);
+    if (file_ == nullptr) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, name);
+    if (exists) platform::copyPermissions(file_, path);
+  }
+  ~ReplacingStream() override { abandon(); }
+  ReplacingStream(const ReplacingStream&) = delete;
+  ReplacingStream& operator=(const ReplacingStream&) = delete;
+
+  int32_t read_chars(void* buffer, int32_t n) override {
+    if (file_ == nullptr || n <= 0) return 0;
+    return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(n), file_));
+  }
+  void read_block(void* buffer, int32_t n) override {
+    if (read_chars(buffer, n) != n) failed();
+  }
+  bool has_more() override {
+    if (file_ == nullptr) return false;
+    const int c = std::fgetc(file_);
+    if (c == EOF) return false;
+    std::ungetc(c, file_);
+    return true;
+  }
+  void write(const void* buffer, int32_t n) override {
+    if (n <= 0) return;
+    if (file_ == nullptr || std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+      broken_ = true;
+      failed();
+    }
+  }
+  void seek(int64_t position) override {
+    if (file_ == nullptr || position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) failed();
+  }
+  void seek_from(int32_t offset, int32_t origin) override {
+    const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
+    if (file_ == nullptr || fseeko(file_, offset, whence) != 0) failed();
+  }
+  int64_t tell() override { return file_ == nullptr ? 0 : static_cast<int64_t>(ftello(file_)); }
+  void grow_to(int64_t length) override {
+    seek_from(0, kSeekFromEnd);
+    if (tell() < length) set_length(length);
+    seek_from(0, kSeekFromEnd);
+  }
+  void set_length(int64_t length) override {
+    if (file_ == nullptr || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length))
+      failed();
+    if (tell() > length) seek(length);
+  }
+  counted_string stream_name() const override { return counted_string(std::string_view(name_)); }
+
+  void commit() {
+    if (file_ == nullptr) return;
+    bool ok = !broken_ && std::fflush(file_) == 0 && platform::syncFile(file_);
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    const std::string target = systemName(name_);
+    // A new file must not take the place of one that appeared meanwhile.
+    ok = ok && (disposition_ == DS_DISPOSITION_CREATE_NEW ? platform::renameFileNoReplace(partial_, target)
+                                                          : platform::replaceFile(partial_, target));
+    if (!ok) {
+      platform::removeFile(partial_);
+      throw file_io_failed(counted_string(std::string_view(name_)));
+    }
+    (void)platform::syncParentFolder(target);
+  }
+  void abandon() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    platform::removeFile(partial_);
+  }
+
+ private:
+  [[noreturn]] void failed() { throw file_io_failed(counted_string(std::string_view(name_))); }
+
+  std::string name_;
+  std::string partial_;
+  int32_t disposition_;
+  std::FILE* file_ = nullptr;
+  bool broken_ = false;
+};
+
+formatted_file::formatted_file(const std::string& name, int32_t disposition, int32_t access, bool binary)
+    : default_binary(binary ? 1 : 0) {
+  const size_t slash = name.find_last_of("\\/");
+  std::string source = trimmed(slash == std::string::npos ? std::string_view(name)
+                                                           : std::string_view(name).substr(slash + 1));
+  if (endsWithNoCase(source, ".txt")) source.resize(source.size() - 4);
+  if (isDataObjectName(source)) {
+    OleDataObject object(source);
+    std::vector<uint8_t> bytes;
+    const char* format = object.hasFormat("Text") ? "Text" : object.hasFormat("CSV") ? "CSV" : nullptr;
+    if (!object.isBound() || format == nullptr || !object.getData(format, bytes))
+      throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_FILE, source);
+    const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    const auto length = static_cast<int32_t>(std::min<ptrdiff_t>(end - bytes.begin(), INT32_MAX / 2));
+    auto memory = std::make_unique<ram_file>(counted_string(std::string_view(source)), std::max(length, 1));
+    memory->write(bytes.data(), length);
+    memory->seek(0);
+    own_stream = std::move(memory);
+    from_data_object = 1;
+  } else if (access == DS_ACCESS_READ_WRITE) {
+    auto file = std::make_unique<ReplacingStream>(name, disposition);
+    replacing_ = file.get();
+    own_stream = std::move(file);
+  } else {
+    // A reader opens an existing file whatever the disposition: it never
+    // makes or empties one.
+    own_stream = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
+                                                   kBufferWish);
+  }
+  attachStream(counted_string(std::string_view(name)), own_stream.get());
+  if (from_data_object == 0) {
+    const std::string file = trimmed(slash == std::string::npos ? std::string_view(name)
+                                                                 : std::string_view(name).substr(slash + 1));
+    const size_t dot = file.find_last_of('.');
+    table_name = dot == std::string::npos ? file : file.substr(0, dot);
+  }
+  if (table_name.empty()) table_name = kDefaultTableText;
+}
+
+bool formatted_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
+                                  int32_t index) {
+  if (index != 0) return false;
+  name = counted_string(std::string_view(table_name));
+  description = counted_string();
+  kind = DS_TABLE_DATA;
+  return true;
+}
+
+formatted_file::~formatted_file() {
+  detachStream();
+  own_stream.reset();
+}
+
+int32_t formatted_file::getFormatId() const {
+  // Until a layout is compiled the dataset is of the kind it was opened as.
+  if (normalized_options.empty()) return default_binary != 0 ? kFormatBinary : rawfile_engine::getFormatId();
+  return rawfile_engine::getFormatId();
+}
+
+void formatted_file::openTable(const counted_string& name, int32_t /*mode*/, int32_t option) {
+  if (table_open) throw db_exception(DS_ERROR_TABLE_OPEN);
+  option_text = trimmed(name.view());
+  if (option_text == kDefaultTableText || option_text == table_name) option_text.clear();
+  write_mode = option;
+  normalized_options.clear();
+  if (write_mode != 0) {
+    // The caller describes the columns first; commitHeader compiles.
+    layout().variables.createVariables(0);
+    layout().field_flags.clear();
+    table_open = true;
+    return;
+  }
+  compileAndOpen();
+}
+
+void formatted_file::commitHeader() {
+  if (write_mode == 1) {
+    if (!table_open) throw db_exception(DS_ERROR_NO_TABLE_OPEN);
+    table_open = false;
+    compileAndOpen();
+  }
+  rawfile_engine::commitHeader();
+}
+
+void formatted_file::compileAndOpen() {
+  compile_file_layout(*this, option_text, write_mode == 0, default_binary != 0, &normalized_options);
+  openLayout(write_mode != 0);
+  if (write_mode != 0) wrote_table_ = true;
+  const rawfile_layout& s = layout();
+  if (s.header_auto != 0) normalized_options += ", colhead=" + std::to_string(s.header_lines);
+  // The compiled "NA" is what the options give without na: only a text the
+  // analysis found is said.
+  if (s.na_auto != 0 && !s.na_text.empty() && s.na_text != "NA")
+    normalized_options += ", na=\"" + s.na_text + "\"";
+}
+
+void formatted_file::getOpenTableInfo(counted_string& text, int32_t& value) {
+  text = counted_string(std::string_view(normalized_options));
+  value = -1;
+}
+
+void formatted_file::closeDataset() {
+  if (replacing_ == nullptr) return;
+  ReplacingStream* stream = replacing_;
+  replacing_ = nullptr;
+  // A dataset that wrote no table leaves the file it names alone.
+  if (wrote_table_) {
+    stream->commit();
+  } else {
+    stream->abandon();
+  }
+}
+
+}  // namespace tamrix::dataset

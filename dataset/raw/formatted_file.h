@@ -1,0 +1,57 @@
+#pragma once
+// The raw-file dataset of plain files: delimited, fixed-width and
+// free-format text (format 113) and fixed-record binary files (114). It
+// opens the file, or takes the text the clipboard or a data object holds,
+// and compiles each table's layout from the option text the table is
+// opened with. A file being written is made beside the one it names and
+// takes its place only when the dataset is closed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dataset/raw/rawfile_engine.h"
+
+namespace tamrix::dataset {
+
+class formatted_file final : public rawfile_engine {
+ public:
+  // Opens the source: "<clipboard>" and "<dataobject:XXXXXXXX>" (any case,
+  // a trailing ".txt" ignored) read the object's "Text", else "CSV" data,
+  // 104 without either; any other name is a file opened by the
+  // disposition and access of the open dispatcher.
+  formatted_file(const std::string& name, int32_t disposition, int32_t access, bool binary);
+  ~formatted_file() override;
+
+  int32_t getFormatId() const override;
+  // The one table, named by the file's base name (a data object's by
+  // "<data table>"), so that lists of tables show the file.
+  bool getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) override;
+  // The option text (blanks trimmed; "<data table>" and the table's name
+  // count as empty).
+  // Reading compiles the layout at once; writing waits for commitHeader.
+  void openTable(const counted_string& name, int32_t mode, int32_t option) override;
+  void commitHeader() override;
+  // The options the compiler used and what the column analysis found.
+  void getOpenTableInfo(counted_string& text, int32_t& value) override;
+  bool autoSkipAllowed() override { return from_data_object == 0; }
+  // Puts a written file in place of the one it names.
+  void closeDataset() override;
+
+ private:
+  class ReplacingStream;
+
+  void compileAndOpen();
+
+  std::unique_ptr<resizeable_stream> own_stream;
+  ReplacingStream* replacing_ = nullptr;
+  bool wrote_table_ = false;
+  uint8_t default_binary = 0;
+  uint8_t from_data_object = 0;
+  std::string table_name;
+  std::string option_text;
+  int32_t write_mode = 0;
+  std::string normalized_options;
+};
+
+}  // namespace tamrix::dataset
