@@ -5,6 +5,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
+#include "database/db_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -116,6 +117,7 @@ void installEngineServices() {
   registerMathAndDateFunctions();
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
+  registerDatabaseCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
