@@ -221,7 +221,6 @@ int32_t txDatabase::reopenKeptHandle() {
   const bool readOnly = (formatAttributes(entry_.format) & formatbit::kKeptReadOnly) != 0;
   const int32_t h = openDatabase(readOnly ? 0 : 1);
   handleKept_ = h >= 0;
-  if (h < 0) keep.discard();
   return h;
 }
 
