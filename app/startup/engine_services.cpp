@@ -6,6 +6,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
+#include "database/db_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -118,6 +119,7 @@ void installEngineServices() {
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
+  registerDatabaseCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.

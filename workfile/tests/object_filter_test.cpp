@@ -156,7 +156,7 @@ TEST_F(ObjectFilterTest, LookupsOverPages) {
   };
   const Case cases[] = {
       {"x*", "", "xa xb ", 0}, {"x* two\\x*", "series", "xa xc ", 0}, {"resid c", "", "resid c ", 0},
-      {"*", "", "xa xb ", 0},  {"nosuch\\x*", "", "", 866},           {"db::x*", "", "", 400},
+      {"*", "", "xa xb ", 0},  {"nosuch\\x*", "", "", 866},           {"db::x*", "", "", 801},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patterns);
@@ -170,8 +170,9 @@ TEST_F(ObjectFilterTest, LookupsOverPages) {
     EXPECT_THAT(0, HasPendingError(20));
     threadErrorClear();
   }
+  // A database that is not there is the engine's report.
   EXPECT_EQ(str(databaseQuery(vstring("db"), vstring("name=x*"), vstring())), "");
-  EXPECT_THAT(0, HasPendingError(400));
+  EXPECT_THAT(0, HasPendingError(801));
 }
 
 TEST_F(ObjectFilterTest, WildcardRenames) {

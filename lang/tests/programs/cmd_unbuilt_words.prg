@@ -16,7 +16,6 @@ valmap vm
 call fails("ls y c x", "LS Not yet implemented in this version")
 call fails("tsls y c x @ x", "TSLS Not yet implemented in this version")
 call fails("line x y", "LINE Not yet implemented in this version")
-call fails("dbopen mydb", "DBOPEN Not yet implemented in this version")
 call fails("store x", "STORE Not yet implemented in this version")
 call fails("pagecopy", "PAGECOPY Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")

@@ -30,10 +30,10 @@ call fails("%z = @wexpand(gdp(-1))", "Only Series and Alphas without lags are al
 call fails("%z = @wcross(""a"", ""b"", ""?"")", "Pattern for @WCROSS must contain exactly two question marks")
 call fails("%z = @wlookup(""*"", ""nosuchtype"")", "Invalid object type specified")
 
-' functions that series expressions lack, and the database query that is
-' not built yet
+' functions that series expressions lack, and a query of a database that
+' is not there
 call fails("alpha za = @strlen(""a"")", "@STRLEN is not a Genr or series expression function")
-call fails("%z = @wquery(""db"", ""name=x"")", "Not yet implemented in this version")
+call fails("%z = @wquery(""db"", ""name=x"")", "Database not found:")
 
 ' names of the page's objects need a page
 wfclose

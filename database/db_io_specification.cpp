@@ -1,0 +1,611 @@
+#include "database/db_io_specification.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/settings/settings_keys.h"
+#include "app/settings/settings_store.h"
+#include "database/db_engine_host.h"
+#include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kEngineNotFound = 104;
+constexpr int32_t kEngineExists = 106;
+constexpr int32_t kEnginePasswordRequired = 202;
+constexpr int32_t kEngineLoginInvalid = 304;
+constexpr int32_t kEngineIllegalName = 500;
+constexpr int32_t kEngineNoObject = 501;
+constexpr int32_t kEngineObjectExists = 502;
+constexpr int32_t kEngineUpToDate = 512;
+constexpr int32_t kEngineAborted = 902;
+constexpr int32_t kEngineCacheFull = 1400;
+constexpr int32_t kEngineRefreshList = 1528;
+constexpr int32_t kEngineLibraryInit = 1603;
+constexpr int32_t kEngineNeedsConfiguration = 1612;
+
+// Login dialog controls.
+constexpr int32_t kPasswordControl = 1300;
+constexpr int32_t kUserControl = 1301;
+constexpr int32_t kLabelControl = 1302;
+// The prune dialog's choice.
+constexpr int32_t kPruneChoiceControl = 1860;
+
+bool prunePending = false;
+int32_t fetchScopeDepth = 0;
+int32_t storeScopeDepth = 0;
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+class BusyCursorScope {
+ public:
+  BusyCursorScope() { ui::pushBusyCursor(); }
+  ~BusyCursorScope() { ui::popBusyCursor(); }
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
+// The extensions shipped with the product, which are never offered for
+// unregistering.
+bool isBuiltInExtension(std::string_view progId) {
+  return equalsNoCase(progId, "Tamrix.DBExtension") || progId.empty();
+}
+
+void setEngineFailure(int32_t code, std::string_view text) {
+  threadErrorSetWithTexts(code, vstring(), vstring(std::string(text).c_str()));
+}
+
+std::string engineText() {
+  const char* t = get_errmsg();
+  return t == nullptr ? std::string() : std::string(t);
+}
+
+}  // namespace
+
+std::string quotedNameOf(std::string_view text) {
+  const size_t first = text.find('\'');
+  if (first == std::string_view::npos) return std::string(text);
+  const size_t second = text.find('\'', first + 1);
+  if (second == std::string_view::npos) return std::string(text.substr(first + 1));
+  return std::string(text.substr(first + 1, second - first - 1));
+}
+
+bool promptDatabaseLogin(std::string& user, std::string& password, std::string_view databaseName,
+                         bool passwordOnly, bool userOnly, bool afterFailure) {
+  if (programRunning()) return false;
+  ui::DialogRequest request;
+  request.templateName = passwordOnly ? "DB_PasswordDlg" : (userOnly ? "DB_UsernameDlg" : "DB_UserIDDlg");
+  if (afterFailure) request.templateName += "_Err";
+  request.values.setText(kLabelControl, "Database: " + std::string(databaseName));
+  if (!passwordOnly) request.values.setText(kUserControl, user.substr(0, 47));
+  if (!userOnly) request.values.setText(kPasswordControl, password.substr(0, 47));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  if (!passwordOnly) user = answer.values.text(kUserControl).substr(0, 47);
+  if (!userOnly) password = answer.values.text(kPasswordControl).substr(0, 47);
+  return true;
+}
+
+// Construction.
+
+DBIOSpecification::DBIOSpecification(const DBRegistryEntry& entry, int32_t sizeHint) : entry_(entry) {
+  (void)entry_.validate(true);
+  entry_.temporary = 0;
+  sizeWord_ = sizeHint;
+}
+
+DBIOSpecification::DBIOSpecification(std::string_view text, std::span<const vstring> options, int32_t sizeHint) {
+  if (const DBRegistryEntry* e = parseDatabaseEntrySpec(text, options)) {
+    entry_ = *e;
+    (void)entry_.validate(true);
+    entry_.temporary = 0;
+  }
+  sizeWord_ = sizeHint;
+}
+
+DBIOSpecification::~DBIOSpecification() {
+  ThreadErrorScope keep;
+  if (blobOpen_ || (handle_ >= 0 && !borrowed_)) (void)DBIOSpecification::close();
+}
+
+// The engine's handle.
+
+int32_t DBIOSpecification::openDatabase(int32_t mode) {
+  if (entry_.alias.empty() && entry_.name.empty()) {
+    threadErrorSet(kNoDatabaseSpecifiedError);
+    return -1;
+  }
+  if (txDatabase* db = findOpenDatabase(entry_)) {
+    if (static_cast<DBIOSpecification*>(db) == this) {
+      if (handle_ >= 0) return handle_;
+    } else if (db->handleKept() && db->isOpen()) {
+      borrowed_ = true;
+      stats_[0] = -1;
+      handle_ = db->handle();
+      linkType_ = db->linkType();
+      aliasMap_ = db->aliasMap();
+      return handle_;
+    }
+  }
+  if (handle_ >= 0) return handle_;
+  startDatabaseEngine();
+
+  txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(entry_.name, entry_.server);
+  if (cached != nullptr) {
+    if (entry_.user.empty()) entry_.user = cached->entry.user;
+    if (entry_.password.empty() && equalsNoCase(entry_.user, cached->entry.user))
+      entry_.password = cached->entry.password;
+    aliasMap_ = cached->map;
+  }
+
+  const int32_t format = entry_.format != 0 ? entry_.format : filename_to_format(entry_.name.c_str());
+  const int32_t flags = formatAttributes(format);
+  const bool needsPassword = (flags & formatbit::kNeedsPassword) != 0;
+  const bool needsUser = (flags & formatbit::kNeedsUser) != 0;
+  while ((needsPassword && entry_.password.empty()) || (needsUser && entry_.user.empty())) {
+    if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, !needsUser, !needsPassword, false)) {
+      threadErrorSet(kSilentStop);
+      return -1;
+    }
+  }
+
+  int handle = -1;
+  for (;;) {
+    int result;
+    {
+      DatabaseBusyScope busy;
+      result = open_database_ex(&handle, entry_.format, entry_.name.c_str(), 0, mode, 3000, entry_.server.c_str(),
+                                entry_.user.c_str(), entry_.password.c_str());
+    }
+    if (result == 0) break;
+    handle = -1;
+    const int32_t code = get_errno();
+    if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
+      (void)clear_error();
+      if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, code == kEnginePasswordRequired, false,
+                               true)) {
+        threadErrorSet(kSilentStop);
+        return -1;
+      }
+      continue;
+    }
+    if (code == kEngineLibraryInit && format >= 50 && format <= 59) {
+      const int32_t slot = settingskey::kDatabaseExtension0 + (format - 50);
+      SettingsStore store(globalSettings());
+      std::string progId = store.readText(settingssection::kDatabaseExtensions, slot);
+      if (progId == kMissingText) progId.clear();
+      if (isBuiltInExtension(progId)) {
+        (void)translateEngineError();
+        return -1;
+      }
+      const std::string text = engineText();
+      (void)clear_error();
+      const std::string question = "Could not load the '" + progId +
+                                   "' database extension due to the following error:\n\n" + text +
+                                   "\n\nUnregister with Tamrix?";
+      if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+        (void)store.writeText(settingssection::kDatabaseExtensions, slot, nullptr);
+        (void)ui::messageBox("MSG_EXCLAMATION", "'" + progId +
+                                                    "' has been unregistered.\n\nYou must restart Tamrix to remove "
+                                                    "all references to this database extension.");
+      }
+      threadErrorSet(kSilentStop);
+      return -1;
+    }
+    if (code == kEngineNeedsConfiguration) {
+      (void)clear_error();
+      if (configureFormatPreferences(format, entry_.server, entry_.user, entry_.password)) continue;
+      return -1;
+    }
+    (void)translateEngineError();
+    return -1;
+  }
+  handle_ = handle;
+
+  if (cached != nullptr) {
+    const std::string user = entry_.user;
+    const std::string password = entry_.password;
+    entry_.user = cached->entry.user.empty() ? user : cached->entry.user;
+    entry_.password = cached->entry.password.empty() ? password : cached->entry.password;
+  } else {
+    DBRegistryEntry key = entry_;
+    if (entry_.format == 1) {
+      key.name = std::string(stripExtension(vstring(entry_.name.c_str())).view());
+    } else if (entry_.format == 2 && key.name.find('.') == std::string::npos) {
+      key.name += '.';
+    }
+    key.name = lowerCased(key.name);
+    txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(key);
+    aliasMap_ = node->map;
+  }
+
+  int type = 0;
+  if (get_format_type(handle_, &type) == 0 && type != 0) entry_.format = type;
+  linkType_ = -1;
+  if (entry_.format == 1) {
+    int link = -1;
+    if (get_link_type(handle_, &link) == 0) linkType_ = link;
+    else (void)clear_error();
+  }
+  return handle_;
+}
+
+int32_t DBIOSpecification::translateEngineError() {
+  const int32_t code = get_errno();
+  if (code == 0) return 1;
+  std::string text = engineText();
+  (void)clear_error();
+  return translateCode(code, std::move(text));
+}
+
+int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage) {
+  lastEngineError_ = code;
+  lastEngineText_ = std::move(engineMessage);
+  const std::string& text = lastEngineText_;
+  const std::string quoted = quotedNameOf(text);
+  switch (code) {
+    case kEngineNotFound: {
+      const std::string detail = text.starts_with("file '") ? " The DB " + text : text;
+      setEngineFailure(kDatabaseNotFound, detail);
+      break;
+    }
+    case kEngineExists:
+      threadErrorSetWithTexts(8, vstring(upperCased(quoted).c_str()), vstring());
+      break;
+    case kEngineIllegalName:
+      threadErrorSetWithTexts(kIllegalDatabaseName, vstring(quoted.c_str()), vstring());
+      break;
+    case kEngineNoObject:
+      threadErrorSetWithTexts(182, vstring(upperCased(entry_.alias + "::" + quoted).c_str()), vstring());
+      break;
+    case kEngineObjectExists:
+      setEngineFailure(kObjectExistsInDatabase, "in " + entry_.name);
+      break;
+    case kEngineUpToDate:
+      setEngineFailure(kUpToDateError, upperCased(quoted));
+      break;
+    case kEngineCacheFull:
+      prunePending = true;
+      return 1;
+    case kEngineRefreshList:
+      setEngineFailure(kAddedToRefreshList, upperCased(quoted));
+      break;
+    default:
+      setEngineFailure(kDatabaseError, text);
+      break;
+  }
+  return 0;
+}
+
+bool DBIOSpecification::pruneRequested() { return prunePending; }
+
+void DBIOSpecification::pruneCache() {
+  prunePending = false;
+  int32_t kept = 67;
+  if (!programRunning()) {
+    ui::DialogRequest request;
+    request.templateName = "DB_Prune";
+    request.caption = "Link Cache Size Exceeded";
+    request.values.setNumber(kPruneChoiceControl, 0);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return;
+    switch (answer.values.number(kPruneChoiceControl, -1)) {
+      case 0: kept = 75; break;  // "Clear 25% of cache"
+      case 1: kept = 50; break;
+      case 2: kept = 0; break;
+      case 3: return;  // "Don't clear now"
+      default: kept = 67; break;
+    }
+  }
+  if (handle_ < 0) return;
+  DatabaseBusyScope busy;
+  if (prune_database(handle_, kept) != 0) (void)translateEngineError();
+}
+
+bool DBIOSpecification::configureFormatPreferences(int32_t format, std::string server, std::string user,
+                                                   std::string password) {
+  std::vector<char> buffer(131040);
+  for (;;) {
+    int length = 0;
+    int result;
+    {
+      BusyCursorScope cursor;
+      DatabaseBusyScope busy;
+      result = configure_database_format_preferences(format, server.c_str(), user.c_str(), password.c_str(),
+                                                     buffer.data(), static_cast<int>(buffer.size()), &length);
+    }
+    if (result == 0) {
+      length = std::clamp(length, 0, static_cast<int>(buffer.size()));
+      const std::string text(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(length)));
+      const size_t first = text.find_first_not_of(" \t\r\n");
+      const std::string trimmedText =
+          first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+      const tx_format_entry* row = get_format_attributes(format);
+      if (!trimmedText.empty() && row != nullptr && row->name != nullptr)
+        (void)SettingsStore(globalSettings())
+            .writeTextNamed(settingssection::kDatabasePreferences, row->name, trimmedText.c_str());
+      return true;
+    }
+    const int32_t code = get_errno();
+    if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
+      (void)clear_error();
+      if (!promptDatabaseLogin(user, password, entry_.name, code == kEnginePasswordRequired, false, true)) {
+        threadErrorSet(kSilentStop);
+        return false;
+      }
+      continue;
+    }
+    if (code == kEngineAborted) {
+      (void)clear_error();
+      threadErrorSet(kSilentStop);
+      return false;
+    }
+    const std::string text = engineText();
+    (void)clear_error();
+    setEngineFailure(kDatabaseError, text);
+    showThreadError();
+    return false;
+  }
+}
+
+// Blobs.
+
+bool DBIOSpecification::openForRead(bool /*binary*/) {
+  if (threadErrorPending() || openDatabase(0) < 0) return false;
+  if (std::string stored = mapToStoredName(displayName_.view()); !stored.empty())
+    displayName_ = vstring(stored.c_str());
+  DatabaseBusyScope busy;
+  if (open_blob_by_name(handle_, displayName_.text(), 0, 0, &sizeWord_) != 0) {
+    (void)translateEngineError();
+    return false;
+  }
+  blobOpen_ = true;
+  return true;
+}
+
+bool DBIOSpecification::openForUpdate(bool /*create*/, bool /*binary*/, bool overwriteAllowed) {
+  if (threadErrorPending() || openDatabase(1) < 0) return false;
+  if (std::string stored = mapToStoredName(displayName_.view()); !stored.empty())
+    displayName_ = vstring(stored.c_str());
+  int failed;
+  {
+    DatabaseBusyScope busy;
+    failed = open_blob_by_name(handle_, displayName_.text(), overwriteAllowed ? 2 : 1, 1, &sizeWord_);
+  }
+  if (failed != 0) {
+    if (overwriteAllowed) {
+      // The close clears the engine's record, so the open's failure is kept aside.
+      const int32_t code = get_errno();
+      std::string text = engineText();
+      (void)clear_error();
+      (void)close();
+      if (code != 0) (void)translateCode(code, std::move(text));
+    } else {
+      (void)translateEngineError();
+      (void)close();
+    }
+    return false;
+  }
+  blobOpen_ = true;
+  return true;
+}
+
+bool DBIOSpecification::openForWrite(bool /*truncate*/, bool binary, bool overwriteAllowed) {
+  return openForUpdate(true, binary, overwriteAllowed);
+}
+
+void DBIOSpecification::writeBytes(const void* data, int32_t n) {
+  if (threadErrorPending() || !blobOpen_) return;
+  if (write_blob(handle_, data, n) != 0) (void)translateEngineError();
+}
+
+int32_t DBIOSpecification::readBytes(void* buffer, int32_t n) {
+  if (threadErrorPending() || !blobOpen_) return 0;
+  if (read_blob(handle_, buffer, n) != 0) return translateEngineError() != 0 ? n : 0;
+  return n;
+}
+
+void DBIOSpecification::seekForWrite(int64_t offset, int32_t origin) {
+  if (threadErrorPending() || !blobOpen_) return;
+  const int engineOrigin = origin == 1 ? 1 : (origin == 2 ? 2 : 0);
+  if (seek_blob(handle_, static_cast<int>(offset), engineOrigin) != 0) (void)translateEngineError();
+}
+
+void DBIOSpecification::seekForRead(int64_t offset, int32_t origin) { seekForWrite(offset, origin); }
+
+int64_t DBIOSpecification::length() {
+  if (threadErrorPending() || !blobOpen_) return 0;
+  int position = 0;
+  if (seek_blob(handle_, 0, 2) != 0 || tell_blob(handle_, &position) != 0) {
+    (void)translateEngineError();
+    return 0;
+  }
+  return position;
+}
+
+void DBIOSpecification::readStatistics() {
+  int objects = 0;
+  int size = 0;
+  int blocks = 0;
+  int freeBytes = 0;
+  int freeBlocks = 0;
+  if (get_record_file_stats(handle_, &objects, &size, &blocks, &freeBytes, &freeBlocks) != 0) {
+    (void)translateEngineError();
+  } else {
+    stats_[0] = objects;
+    stats_[1] = size;
+    stats_[2] = freeBytes;
+  }
+  if (threadErrorPending()) {
+    stats_[0] = -1;
+    threadErrorClear();
+  }
+}
+
+void DBIOSpecification::closeHandle() {
+  if (handle_ < 0 || borrowed_) return;
+  if (!threadErrorPending()) {
+    if (prunePending) pruneCache();
+    if (!threadErrorPending()) readStatistics();
+  }
+  {
+    DatabaseBusyScope busy;
+    (void)close_database(handle_);
+  }
+  (void)clear_error();
+  handle_ = -1;
+}
+
+int32_t DBIOSpecification::close() {
+  if (blobOpen_ && handle_ >= 0) {
+    DatabaseBusyScope busy;
+    if (close_blob(handle_) != 0) (void)translateEngineError();
+  }
+  if (borrowed_) {
+    // A borrowed handle belongs to the database object that keeps it.
+    handle_ = -1;
+    borrowed_ = false;
+  } else {
+    closeHandle();
+  }
+  blobOpen_ = false;
+  if (prunePending && handle_ >= 0) pruneCache();
+  return 0;
+}
+
+void DBIOSpecification::setName(const vstring& text) {
+  displayName_ = vstring(upperCased(text.view()).c_str());
+  selectFromObject(nullptr);
+}
+
+void DBIOSpecification::selectFromObject(const vstring* name) {
+  if (displayName_.isEmpty() && name != nullptr) displayName_ = *name;
+  selection_ = "name=\"" + std::string(displayName_.view()) + "\"";
+}
+
+const vstring& DBIOSpecification::pathString() const {
+  pathText_ = vstring(entry_.name.c_str());
+  return pathText_;
+}
+
+std::unique_ptr<IOSpecification> DBIOSpecification::clone() const {
+  auto copy = std::make_unique<DBIOSpecification>(DBRegistryEntry{}, -1);
+  copy->entry_ = entry_;
+  copy->displayName_ = displayName_;
+  copy->selection_ = selection_;
+  copy->linkType_ = linkType_;
+  copy->aliasMap_ = aliasMap_;
+  return copy;
+}
+
+int32_t DBIOSpecification::adjustLoadedFlags(int32_t word) const { return entry_.format == 3 ? word | 0x80 : word; }
+
+bool DBIOSpecification::keepsHandleOpen() const {
+  const tx_format_entry* row = get_format_attributes(entry_.format);
+  return row != nullptr && (row->flags & formatbit::kNotKeptOpen) == 0;
+}
+
+txDatabase* DBIOSpecification::releaseKeptHandle(txDatabase* database) {
+  if (database == nullptr) database = findOpenDatabase(entry_);
+  if (database == nullptr) return nullptr;
+  if (database->isOpen() && database->handleKept()) {
+    database->setHandleKeptFlag(false);
+    BusyCursorScope cursor;
+    (void)database->DBIOSpecification::close();
+  }
+  return database;
+}
+
+bool DBIOSpecification::setDatabasePasswords(std::string_view first, std::string_view second) {
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    if (set_database_passwords(handle_, std::string(first).c_str(), std::string(second).c_str()) != 0)
+      (void)translateEngineError();
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+// Alias-map names.
+
+std::string DBIOSpecification::mapToStoredName(std::string_view name) const {
+  if (aliasMap_ == nullptr || name.empty()) return {};
+  char buffer[256] = {};
+  int length = 0;
+  if (alias_map_lookup_entry_by_lhs(aliasMap_, std::string(name).c_str(), buffer, 255, &length) != 0) {
+    (void)clear_error();
+    return {};
+  }
+  return std::string(buffer, strnlen(buffer, 255));
+}
+
+std::string DBIOSpecification::mapToObjectName(std::string_view name) const {
+  if (aliasMap_ == nullptr || name.empty()) return {};
+  char buffer[256] = {};
+  int length = 0;
+  if (alias_map_lookup_entry_by_rhs(aliasMap_, std::string(name).c_str(), buffer, 255, &length) != 0) {
+    (void)clear_error();
+    return {};
+  }
+  return std::string(buffer, strnlen(buffer, 255));
+}
+
+bool DBIOSpecification::addNameMapping(std::string_view left, std::string_view right) {
+  if (aliasMap_ == nullptr) return false;
+  const std::string& file = globalSettings().objectAliasFile;
+  if (alias_map_insert_entry(aliasMap_, std::string(left).c_str(), std::string(right).c_str()) != 0 ||
+      alias_map_save(aliasMap_, file.c_str(), entry_.name.c_str(), entry_.name.c_str()) != 0) {
+    (void)translateEngineError();
+    return false;
+  }
+  return true;
+}
+
+// Format table queries.
+
+int32_t formatIdAt(int32_t i) {
+  static constexpr int32_t kBuiltIn[] = {1, 24, 26, 15, 10, 19, 21, 2, 11, 23, 3, 20, 4, 12, 7, 5, 6, 8, 25, 0};
+  const int* list = get_format_list();
+  if (list == nullptr || list[0] == 0) {
+    return i >= 0 && i < static_cast<int32_t>(std::size(kBuiltIn)) ? kBuiltIn[i] : 0;
+  }
+  for (int32_t k = 0; list[k] != 0; ++k) {
+    if (k == i) return list[k];
+  }
+  return 0;
+}
+
+bool formatHasFileFlag(int32_t format) {
+  const int32_t flags = formatAttributes(format);
+  return (flags & formatbit::kCreatable) != 0 || (flags & formatbit::kFile20) != 0;
+}
+bool formatFlag20(int32_t format) { return (formatAttributes(format) & formatbit::kFile20) != 0; }
+bool formatFlag400(int32_t format) { return (formatAttributes(format) & formatbit::kBrowseBanks) != 0; }
+bool formatHasDefaultExtension(int32_t format) {
+  const tx_format_entry* row = get_format_attributes(format);
+  return row != nullptr && row->kind != 1 && row->ext != nullptr && row->ext[0] != '\0';
+}
+
+// Scopes: the depth is raised before the test, so the cache pass they hold
+// never runs and each runs its block once.
+
+DatabaseFetchScope::DatabaseFetchScope(bool enabled) : enabled_(enabled) { ++fetchScopeDepth; }
+DatabaseFetchScope::~DatabaseFetchScope() { --fetchScopeDepth; }
+DatabaseStoreScope::DatabaseStoreScope(bool enabled)
+    : enabled_(enabled || globalSettings().databaseBatchWrites != 0) {
+  ++storeScopeDepth;
+}
+DatabaseStoreScope::~DatabaseStoreScope() { --storeScopeDepth; }
+
+}  // namespace tamrix

@@ -1,0 +1,201 @@
+#pragma once
+// The I/O specification of one object stored in a database: it opens the
+// database through the engine (with the login prompts, the extension and
+// format-configuration questions), opens the object's record as a byte
+// stream and reads or writes it; it turns the engine's errors into the
+// program's, maps object names through the database's alias map, and runs
+// the whole-database and object operations (delete, rename, copy, pack,
+// check, repair, rebuild, object deletes, renames, copies and listings).
+// The handle is closed between operations, except where a database object
+// keeps it open; a specification that finds such a handle borrows it and
+// never closes it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "database/db_registry.h"
+#include "runtime/text/io_specification.h"
+
+struct tx_alias_map;
+
+namespace tamrix {
+
+class txDatabase;
+class vstring;
+
+// Errors of database work.
+inline constexpr int32_t kNoDatabaseSpecifiedError = 476;
+inline constexpr int32_t kDatabaseError = 477;
+inline constexpr int32_t kDatabaseNotFound = 801;
+inline constexpr int32_t kObjectExistsInDatabase = 802;
+inline constexpr int32_t kIllegalDatabaseName = 829;
+inline constexpr int32_t kUpToDateError = 1664;
+inline constexpr int32_t kAddedToRefreshList = 1665;
+inline constexpr int32_t kSilentStop = 999;
+
+// Format attribute bits.
+namespace formatbit {
+inline constexpr int32_t kNeedsPassword = 0x1;
+inline constexpr int32_t kNeedsUser = 0x2;
+inline constexpr int32_t kHasName = 0x4;
+inline constexpr int32_t kKeptReadOnly = 0x10;
+inline constexpr int32_t kFile20 = 0x20;
+inline constexpr int32_t kCreatable = 0x40;
+inline constexpr int32_t kCustomInterface = 0x80;
+inline constexpr int32_t kBrowseBanks = 0x400;
+inline constexpr int32_t kNotKeptOpen = 0x20000;
+}  // namespace formatbit
+
+// The login prompt: the template by what is needed, "_Err" after a failed
+// login; true with the values copied back on OK. While a program runs, or
+// without a user who can answer, it answers Cancel.
+[[nodiscard]] bool promptDatabaseLogin(std::string& user, std::string& password, std::string_view databaseName,
+                                       bool passwordOnly, bool userOnly, bool afterFailure);
+
+class DBIOSpecification : public IOSpecification {
+ public:
+  explicit DBIOSpecification(const DBRegistryEntry& entry, int32_t sizeHint = -1);
+  DBIOSpecification(std::string_view text, std::span<const vstring> options, int32_t sizeHint = -1);
+  ~DBIOSpecification() override;
+
+  // The I/O specification interface.
+  [[nodiscard]] bool openForRead(bool binary) override;
+  [[nodiscard]] bool openForUpdate(bool create, bool binary, bool overwriteAllowed) override;
+  [[nodiscard]] bool openForWrite(bool truncate, bool binary, bool overwriteAllowed) override;
+  void writeBytes(const void* data, int32_t n) override;
+  int32_t readBytes(void* buffer, int32_t n) override;
+  void seekForWrite(int64_t offset, int32_t origin) override;
+  void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t length() override;
+  int32_t close() override;
+  void setName(const vstring& text) override;
+  const vstring& pathString() const override;
+  const vstring& displayString() const override { return displayName_; }
+  bool isDatabase() const override { return true; }
+  std::unique_ptr<IOSpecification> clone() const override;
+
+  // The handle, or -1 with the error pending. Mode 0 read-only, 1 read-write.
+  int32_t openDatabase(int32_t mode);
+  // 1 when the engine reports no error (and for 1400, which asks for a
+  // prune at close); else the engine's error becomes the program's and 0.
+  int32_t translateEngineError();
+  // Bit 0x80 for Haver records.
+  int32_t adjustLoadedFlags(int32_t word) const;
+
+  // The database object that keeps this database's handle, its handle
+  // closed; null when none keeps it.
+  txDatabase* releaseKeptHandle(txDatabase* database);
+  bool keepsHandleOpen() const;
+  [[nodiscard]] bool setDatabasePasswords(std::string_view first, std::string_view second);
+  void pruneCache();
+  [[nodiscard]] bool configureFormatPreferences(int32_t format, std::string server, std::string user,
+                                                std::string password);
+
+  // Alias-map names; empty when the map has none.
+  std::string mapToStoredName(std::string_view name) const;
+  std::string mapToObjectName(std::string_view name) const;
+  [[nodiscard]] bool addNameMapping(std::string_view left, std::string_view right);
+
+  // Whole databases.
+  [[nodiscard]] bool deleteDatabase(bool ask);
+  [[nodiscard]] bool renameDatabase(std::string newName);
+  [[nodiscard]] bool copyDatabase(std::string destination, int32_t* destinationFormat,
+                                  std::span<const vstring> options);
+  [[nodiscard]] bool packDatabase();
+  [[nodiscard]] bool repairDatabase();
+  void checkDatabase();
+  [[nodiscard]] bool rebuildDatabase(std::string_view newName);
+
+  // Objects.
+  [[nodiscard]] bool deleteObjects(std::string_view pattern);
+  [[nodiscard]] bool renameObject(std::string_view oldName, std::string_view newName);
+  std::string objectInfo(std::string_view name, bool nameIsStored);
+  // The names (each followed by a blank) of the objects the pattern and the
+  // blank-separated type words select; empty on error.
+  std::string objectNamesMatching(std::string_view pattern, std::string_view types);
+  // The records the query selects, fields joined by the separator, each
+  // followed by the record end; false with the error pending.
+  [[nodiscard]] bool listObjects(std::string& target, std::string_view query, std::string_view fields,
+                                 std::string_view separator, std::string_view recordEnd);
+
+  DBRegistryEntry& entry() { return entry_; }
+  const DBRegistryEntry& entry() const { return entry_; }
+  int32_t handle() const { return handle_; }
+  bool isOpen() const { return handle_ >= 0; }
+  bool borrowed() const { return borrowed_; }
+  int32_t lastEngineError() const { return lastEngineError_; }
+  const std::string& lastEngineText() const { return lastEngineText_; }
+  int32_t objectCount() const { return stats_[0]; }
+  int32_t fileSize() const { return stats_[1]; }
+  int32_t freeBytes() const { return stats_[2]; }
+  int32_t linkType() const { return linkType_; }
+  tx_alias_map* aliasMap() const { return aliasMap_; }
+  const std::string& selectionQuery() const { return selection_; }
+  // Whether a prune waits for the close.
+  static bool pruneRequested();
+
+  // Refreshes a database window; nothing here.
+  virtual void contentsChanged() {}
+
+ protected:
+  // Closes the handle when it is open and not borrowed, reading the
+  // statistics first.
+  void closeHandle();
+  void readStatistics();
+  int32_t translateCode(int32_t code, std::string engineMessage);
+  void selectFromObject(const vstring* name);
+
+  DBRegistryEntry entry_;
+  vstring displayName_;
+  mutable vstring pathText_;
+  int32_t handle_ = -1;
+  bool blobOpen_ = false;
+  int32_t sizeWord_ = -1;
+  int32_t lastEngineError_ = 0;
+  std::string lastEngineText_;
+  bool borrowed_ = false;
+  int32_t stats_[3] = {0, 0, 0};
+  tx_alias_map* aliasMap_ = nullptr;
+  std::string selection_;
+  int32_t linkType_ = -1;
+};
+
+// The text between the first two single quotes of an engine text: the rest
+// after the first quote when no second follows, the whole text without one.
+std::string quotedNameOf(std::string_view text);
+
+// Scopes of a run of fetches or stores: each runs its block once.
+class DatabaseFetchScope {
+ public:
+  explicit DatabaseFetchScope(bool enabled);
+  ~DatabaseFetchScope();
+  DatabaseFetchScope(const DatabaseFetchScope&) = delete;
+  DatabaseFetchScope& operator=(const DatabaseFetchScope&) = delete;
+  bool enabled() const { return enabled_; }
+
+ private:
+  bool enabled_;
+};
+
+class DatabaseStoreScope {
+ public:
+  explicit DatabaseStoreScope(bool enabled);
+  ~DatabaseStoreScope();
+  DatabaseStoreScope(const DatabaseStoreScope&) = delete;
+  DatabaseStoreScope& operator=(const DatabaseStoreScope&) = delete;
+  bool enabled() const { return enabled_; }
+
+ private:
+  bool enabled_;
+};
+
+// The i-th format id of the engine's list, or of the built-in list.
+int32_t formatIdAt(int32_t i);
+bool formatHasFileFlag(int32_t format);
+bool formatFlag20(int32_t format);
+bool formatFlag400(int32_t format);
+bool formatHasDefaultExtension(int32_t format);
+
+}  // namespace tamrix

@@ -1,0 +1,335 @@
+// The whole-database and object operations of the database I/O
+// specification: each opens the database, calls one engine export inside
+// the busy depth, turns a failure into the program's error and closes again.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "database/db_engine_host.h"
+#include "database/db_io_specification.h"
+#include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
+#include "platform/ui/text_prompt.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kEngineExistsError = 8;
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+std::string baseFileName(std::string_view name) {
+  vstring v(std::string(name).c_str());
+  v.toBaseFileName();
+  return std::string(v.view());
+}
+
+std::string readAll(int handle, std::string_view separator, size_t capacity, bool checkBreak,
+                    std::string_view recordEnd, bool& failed) {
+  std::string out;
+  std::vector<char> buffer(capacity + 1);
+  failed = false;
+  for (;;) {
+    int found = 0;
+    int length = 0;
+    if (read_record(handle, &found, buffer.data(), static_cast<int>(capacity), &length,
+                    std::string(separator).c_str()) != 0) {
+      failed = true;
+      break;
+    }
+    if (found == 0) break;
+    const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), capacity);
+    out.append(buffer.data(), strnlen(buffer.data(), n));
+    out.append(recordEnd);
+    if (checkBreak && pumpMessagesAndCheckBreak() != 0) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool DBIOSpecification::deleteDatabase(bool ask) {
+  if (ask && !programRunning()) {
+    const std::string question = "Delete the entire database: " + upperCased(entry_.name);
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+  }
+  (void)releaseKeptHandle(nullptr);
+  {
+    DatabaseBusyScope busy;
+    if (remove_database_ex(entry_.format, entry_.name.c_str(), entry_.server.c_str(), entry_.user.c_str(),
+                           entry_.password.c_str()) != 0)
+      (void)translateEngineError();
+  }
+  if (threadErrorPending()) return false;
+  if (const DBRegistryEntry* def = defaultDatabase(); def != nullptr && equalsNoCase(def->name, entry_.name))
+    setDefaultDatabase(nullptr);
+  closeOpenDatabase(entry_);
+  return true;
+}
+
+bool DBIOSpecification::renameDatabase(std::string newName) {
+  if (newName.empty() && !programRunning()) {
+    ui::TextPromptRequest request;
+    request.templateName = "DB_RenameDB";  // "Database Name": "Name for database"
+    const std::optional<std::string> answer = ui::promptForText(request);
+    if (!answer) return false;
+    newName = *answer;
+  }
+  if (newName.empty()) return false;
+  const vstring old(entry_.name.c_str());
+  // The folder and the extension stay those of the old name.
+  std::string renamed = std::string(getFileDirectory(old).view()) + baseFileName(newName) +
+                        std::string(getFileExtension(old).view());
+  txDatabase* keeper = releaseKeptHandle(nullptr);
+  txDatabase* open = findOpenDatabase(entry_);
+  {
+    DatabaseBusyScope busy;
+    if (rename_database_ex(entry_.format, entry_.name.c_str(), renamed.c_str(), entry_.server.c_str(),
+                           entry_.user.c_str(), entry_.password.c_str()) != 0)
+      (void)translateEngineError();
+  }
+  if (!threadErrorPending()) {
+    entry_.name = renamed;
+    if (open != nullptr && static_cast<DBIOSpecification*>(open) != this) {
+      removeOpenDatabaseEntry(open->entry().alias);
+      open->entry().name = renamed;
+      open->entry().alias.clear();
+      (void)open->entry().validate(true);
+      openDatabaseEntries().entries.push_back(std::make_unique<DBRegistryEntry>(open->entry()));
+    } else if (open != nullptr) {
+      removeOpenDatabaseEntry(entry_.alias);
+      entry_.alias.clear();
+      (void)entry_.validate(true);
+      openDatabaseEntries().entries.push_back(std::make_unique<DBRegistryEntry>(entry_));
+    }
+  }
+  if (keeper != nullptr) (void)keeper->reopenKeptHandle();
+  if (open != nullptr) open->contentsChanged();
+  return !threadErrorPending();
+}
+
+bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinationFormat,
+                                     std::span<const vstring> options) {
+  if (!destination.empty())
+    destination = std::string(makeFilePath(vstring(destination.c_str()), vstring(), vstring()).view());
+  std::vector<vstring> destinationOptions;
+  for (const vstring& option : options) {
+    const std::string_view o = option.view();
+    if (o.size() > 4 && equalsNoCase(o.substr(0, 4), "dest") && o[4] != '=')
+      destinationOptions.emplace_back(std::string(o.substr(4)).c_str());
+  }
+  if (destination.empty()) {
+    // Outside a program the specification dialog collects the destination;
+    // it is not built into this part, so a destination must be given.
+    threadErrorSet(kNoDatabaseSpecifiedError);
+    return false;
+  }
+  const DBRegistryEntry* parsed = parseDatabaseEntrySpec(destination, destinationOptions);
+  if (parsed == nullptr) return false;
+  DBRegistryEntry target = *parsed;
+  if (destinationFormat != nullptr && *destinationFormat != 0 && target.format == 0) target.format = *destinationFormat;
+  target.alias.clear();
+  if (!target.validate(false)) return false;
+  txDatabase* keeper = releaseKeptHandle(nullptr);
+  const bool overwrite = programRunning();
+  auto copyOnce = [&](bool overwriteFlag) {
+    DatabaseBusyScope busy;
+    if (copy_database_ex(entry_.format, entry_.name.c_str(), entry_.server.c_str(), entry_.user.c_str(),
+                         entry_.password.c_str(), target.format, target.name.c_str(), target.server.c_str(),
+                         target.user.c_str(), target.password.c_str(), overwriteFlag ? 1 : 0) != 0)
+      (void)translateEngineError();
+  };
+  copyOnce(overwrite);
+  if (currentThreadErrorCode() == kEngineExistsError && !programRunning()) {
+    threadErrorClear();
+    const std::string question = target.name + " already exists.\r\n\r\nOverwrite?";
+    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+      if (keeper != nullptr) (void)keeper->reopenKeptHandle();
+      return false;
+    }
+    closeOpenDatabase(target);
+    copyOnce(true);
+  }
+  if (keeper != nullptr) (void)keeper->reopenKeptHandle();
+  if (destinationFormat != nullptr) *destinationFormat = target.format;
+  return !threadErrorPending();
+}
+
+bool DBIOSpecification::packDatabase() {
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    if (pack_all(handle_) != 0) (void)translateEngineError();
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+bool DBIOSpecification::repairDatabase() {
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    if (repair_all(handle_) != 0) (void)translateEngineError();
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+void DBIOSpecification::checkDatabase() {
+  if (openDatabase(0) < 0) {
+    showThreadError();
+    return;
+  }
+  std::string report = "No errors were found in " + entry_.name;
+  {
+    DatabaseBusyScope busy;
+    if (check_all(handle_) == 1) {
+      const char* text = get_errmsg();
+      report = text == nullptr ? std::string() : std::string(text);
+      (void)clear_error();
+      if (report.empty()) report = "Errors were found in " + entry_.name;
+    }
+  }
+  (void)close();
+  (void)ui::messageBox("MSG_EXCLAMATION", report);
+}
+
+bool DBIOSpecification::rebuildDatabase(std::string_view newName) {
+  const std::string target = std::string(
+      makeFilePath(stripExtension(vstring(std::string(newName).c_str())), vstring(".tdb"), vstring()).view());
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    if (rebuild_from(handle_, target.c_str(), "") != 0) (void)translateEngineError();
+  }
+  if (currentThreadErrorCode() == kDatabaseNotFound) {
+    const vstring detail(threadErrorRecord().detail);
+    threadErrorSetWithTexts(kDatabaseNotFound, vstring(target.c_str()), detail);
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+bool DBIOSpecification::deleteObjects(std::string_view pattern) {
+  displayName_ = vstring(std::string(pattern).c_str());
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    const std::string p(pattern);
+    int failed;
+    if (p.find_first_of("*?") != std::string::npos) {
+      int count = 0;
+      int refused = 0;
+      failed = delete_record_by_search(handle_, &count, &refused, ("name matches " + p).c_str());
+    } else {
+      failed = delete_record_by_name(handle_, p.c_str());
+    }
+    if (failed != 0) (void)translateEngineError();
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+bool DBIOSpecification::renameObject(std::string_view oldName, std::string_view newName) {
+  if (openDatabase(1) < 0) return false;
+  {
+    DatabaseBusyScope busy;
+    if (rename_record_by_name(handle_, std::string(oldName).c_str(), upperCased(newName).c_str()) != 0)
+      (void)translateEngineError();
+  }
+  (void)close();
+  return !threadErrorPending();
+}
+
+std::string DBIOSpecification::objectInfo(std::string_view name, bool nameIsStored) {
+  if (openDatabase(0) < 0) return "Not available";
+  std::string stored(name);
+  if (!nameIsStored) {
+    if (std::string mapped = mapToStoredName(name); !mapped.empty()) stored = mapped;
+  }
+  std::vector<char> buffer(4097);
+  int length = 0;
+  {
+    DatabaseBusyScope busy;
+    if (get_record_info_by_name(handle_, buffer.data(), 4096, &length, "\r\n", stored.c_str()) != 0)
+      (void)translateEngineError();
+  }
+  (void)close();
+  if (threadErrorPending()) return "Not available";
+  return std::string(buffer.data(), strnlen(buffer.data(), 4096));
+}
+
+std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std::string_view types) {
+  // The pattern goes to the engine inside quotes, its own quotes doubled,
+  // so that it can only ever be a name pattern.
+  std::string quoted;
+  for (const char c : lowerCased(pattern)) {
+    quoted.push_back(c);
+    if (c == '"') quoted.push_back('"');
+  }
+  std::string query = "name matches \"" + quoted + "\"";
+  std::vector<std::string> words;
+  for (size_t i = 0; i < types.size();) {
+    const size_t start = types.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) break;
+    size_t end = types.find(' ', start);
+    if (end == std::string_view::npos) end = types.size();
+    std::string word(types.substr(start, end - start));
+    // A type word is a plain word: anything else cannot name a type.
+    if (std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      words.push_back(lowerCased(word));
+    i = end;
+  }
+  if (!words.empty()) {
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i) joined += (i > 0 ? " or " : "") + std::string("type=") + words[i];
+    if (words.size() >= 2) joined = "(" + joined + ")";
+    query += " and " + joined;
+  }
+  const bool wasOpen = isOpen();
+  if (!wasOpen && openDatabase(0) < 0) return {};
+  std::string names;
+  bool failed = false;
+  {
+    DatabaseBusyScope busy;
+    if (select_record_by_search(handle_, "name", query.c_str(), "") != 0) {
+      failed = true;
+    } else {
+      std::string all = readAll(handle_, ",", 100, false, " ", failed);
+      names = std::move(all);
+    }
+    if (failed) (void)translateEngineError();
+  }
+  if (!wasOpen) (void)close();
+  if (failed || threadErrorPending()) return {};
+  return names;
+}
+
+bool DBIOSpecification::listObjects(std::string& target, std::string_view query, std::string_view fields,
+                                    std::string_view separator, std::string_view recordEnd) {
+  const std::string q = query.empty() ? std::string("name matches *") : std::string(query);
+  const std::string f = fields.empty() ? std::string("name") : std::string(fields);
+  const bool wasOpen = isOpen();
+  if (!wasOpen && openDatabase(0) < 0) return false;
+  bool failed = false;
+  {
+    DatabaseBusyScope busy;
+    if (select_record_by_search(handle_, f.c_str(), q.c_str(), "") != 0) {
+      failed = true;
+    } else {
+      target += readAll(handle_, separator, 2055, true, recordEnd, failed);
+    }
+    if (failed) (void)translateEngineError();
+  }
+  if (!wasOpen) (void)close();
+  return !threadErrorPending();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,236 @@
+// The registry of named databases: the "txDB.ini" lines as they are read
+// and written, the sealed passwords and the older scramble, alias
+// derivation and the specification texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/db_registry.h"
+#include "platform/testing/test_support.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::freshTestPath("registry");
+    std::filesystem::create_directories(folder_);
+    globalSettings().databaseIniFolder = folder_.string();
+    databaseRegistry().loadText({});
+    openDatabaseEntries().entries.clear();
+    setDefaultDatabase(nullptr);
+    threadErrorClear();
+  }
+  void TearDown() override {
+    databaseRegistry().loadText({});
+    openDatabaseEntries().entries.clear();
+    threadErrorClear();
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(Registry, HeaderLinesAreAlwaysTheFirstTwo) {
+  struct Case {
+    const char* text;
+    int32_t search;
+    int32_t position;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"a.tdb,A,F,1,,,\n", 0, 2, 0},                      // a lone entry line is taken as a header
+      {"Search=5\nDefDB=7\nb.tdb,B,T,1,,,\n", 1, 2, 1},  // 5 reads as 1, 7 as 2
+      {"Search=0\r\nDefDB=-3\r\nb.tdb,B,F,1,,,\r\n", 0, 0, 1},
+      {"DefDB=1\nSearch=1\n", 1, 1, 0},  // the headers in either order
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    txDBRegistry r;
+    r.loadText(c.text);
+    EXPECT_EQ(r.autoSearch, c.search);
+    EXPECT_EQ(r.defaultPosition, c.position);
+    EXPECT_EQ(r.entries().size(), c.entries);
+  }
+}
+
+TEST_F(Registry, EntryLinesSplitOnlyOutsideQuotesAndParentheses) {
+  txDBRegistry r;
+  r.loadText("Search=1\nDefDB=2\n\"/d/a,b.tdb\",AB,T,2,(x,y),\"u,v\",\n/d/plain,PL,f,,,,\n");
+  ASSERT_EQ(r.entries().size(), 2u);
+  const DBRegistryEntry& first = *r.entries()[0];
+  EXPECT_EQ(first.name, "/d/a,b.tdb");
+  EXPECT_EQ(first.alias, "AB");
+  EXPECT_EQ(first.search, 1);
+  EXPECT_EQ(first.format, 2);
+  EXPECT_EQ(first.server, "(x,y)");
+  EXPECT_EQ(first.user, "u,v");
+  EXPECT_EQ(r.searchList, "AB ");
+  // An empty format field is a native database with the native extension.
+  const DBRegistryEntry& second = *r.entries()[1];
+  EXPECT_EQ(second.format, 1);
+  EXPECT_EQ(second.name, "/d/plain.tdb");
+  EXPECT_EQ(second.search, 0);
+}
+
+TEST_F(Registry, WritingKeepsEveryFieldAndWritesFormat24AsNative) {
+  txDBRegistry r;
+  r.loadText("Search=1\nDefDB=0\n\"/d/a,b.tdb\",AB,T,24,srv,me,\n");
+  EXPECT_EQ(r.saveText(), "Search=1\nDefDB=0\n\"/d/a,b.tdb\",AB,T,1,srv,me,\n");
+  txDBRegistry again;
+  again.loadText(r.saveText());
+  ASSERT_EQ(again.entries().size(), 1u);
+  EXPECT_EQ(again.entries()[0]->name, "/d/a,b.tdb");
+  EXPECT_EQ(again.entries()[0]->format, 1);
+}
+
+TEST_F(Registry, PasswordsAreSealedAndNeverWrittenInClear) {
+  DBRegistryEntry e;
+  e.name = "/d/x.tdb";
+  e.alias = "X";
+  e.format = 1;
+  e.password = "Tr0ub4dor&3";
+  const std::string line = e.toText();
+  EXPECT_EQ(line.find("Tr0ub4dor"), std::string::npos);
+  const std::string field = line.substr(line.rfind(',') + 1);
+  ASSERT_FALSE(field.empty());
+  EXPECT_NE(field.front(), '"');
+  EXPECT_EQ(field.find_first_not_of("0123456789abcdef"), std::string::npos) << field;
+  const std::optional<DBRegistryEntry> back = DBRegistryEntry::fromText(line);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->password, "Tr0ub4dor&3");
+
+  // A field sealed under another key (or changed) does not open: no
+  // password, so that the login prompt asks.
+  std::string other = field;
+  other[other.size() - 1] = other.back() == '0' ? '1' : '0';
+  EXPECT_EQ(openPasswordField(other), "");
+  EXPECT_EQ(openPasswordField("zz"), "");
+  // An empty password is an empty field.
+  e.password.clear();
+  EXPECT_TRUE(e.toText().ends_with(","));
+}
+
+TEST_F(Registry, TheOlderScrambleOpensOnlyWithItsSetting) {
+  // Factors 3 and 2 by position, addends 5, 7, 1 in turn: 'A' (65) is
+  // stored as 65 * 3 + 5 = 200 and 'B' (66) as 66 * 2 + 7 = 139.
+  const std::optional<LegacyScramble> s = parseLegacyScramble("3 2 5 7 1");
+  ASSERT_TRUE(s);
+  std::string field = "\"";
+  field.push_back(static_cast<char>(65 * 3 + 5));
+  field.push_back(static_cast<char>(66 * 2 + 7));
+  field.push_back('"');
+  EXPECT_EQ(unscrambleLegacyPassword(field, *s), "AB");
+  EXPECT_EQ(unscrambleLegacyPassword("\"\"", *s), "");
+  EXPECT_FALSE(parseLegacyScramble("3"));
+  // Without the setting an older field gives no password.
+  EXPECT_EQ(openPasswordField(field), "");
+}
+
+TEST_F(Registry, AliasesAreDerivedFromTheBaseName) {
+  struct Case {
+    const char* text;
+    bool typed;
+    int32_t limit;
+    const char* alias;
+  };
+  const Case cases[] = {
+      {"c:\\data\\2010 sales.tdb", false, 8, "SALES"},
+      {"/data/Quarterly_Macro$Data.tdb", false, 8, "QUARTERL"},
+      {"averyveryverylongname", true, 15, "AVERYVERYVERYLO"},
+      {"averyveryverylongname", true, 40, "AVERYVERYVERYLO"},
+      {"/data/1234.tdb", false, 8, "DB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(deriveDatabaseAlias(c.text, c.typed, c.limit), c.alias);
+    EXPECT_FALSE(threadErrorPending());
+  }
+}
+
+TEST_F(Registry, ATakenAliasIsNumberedOrRefused) {
+  txDBRegistry& r = databaseRegistry();
+  std::string text = "Search=0\nDefDB=2\n/d/name.tdb,NAME,F,1,,,\n";
+  for (int i = 1; i <= 3; ++i) text += "/d/n" + std::to_string(i) + ".tdb,NAME" + std::to_string(i) + ",F,1,,,\n";
+  text += "/d/l.tdb,ABCDEFGHIJKLMN,F,1,,,\n";
+  r.loadText(text);
+  EXPECT_EQ(deriveDatabaseAlias("/e/name.tdb", false, 8), "NAME4");
+  EXPECT_EQ(deriveDatabaseAlias("abcdefghijklmn", false, 15), "ABCDEFGHIJKLM1") << "cut to 13 before the number";
+  EXPECT_EQ(deriveDatabaseAlias("name", true, 15), "NAME");
+  EXPECT_EQ(currentThreadErrorCode(), kAliasInUseError);
+}
+
+TEST_F(Registry, SpecificationsFindRegisteredEntries) {
+  txDBRegistry& r = databaseRegistry();
+  r.loadText("Search=0\nDefDB=2\n/d/macro.tdb,MACRO,F,1,,ann,\n");
+  const vstring sameUser[] = {"U=ann"};
+  EXPECT_EQ(parseDatabaseEntrySpec("macro", sameUser), r.entries()[0].get());
+  const vstring otherUser[] = {"U=bob", "P=pw"};
+  bool resolved = false;
+  const DBRegistryEntry* copy = parseDatabaseEntrySpec("MACRO", otherUser, &resolved);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, r.entries()[0].get());
+  EXPECT_TRUE(resolved);
+  EXPECT_EQ(copy->user, "bob");
+  EXPECT_EQ(copy->password, "pw");
+  EXPECT_EQ(copy->name, "/d/macro.tdb");
+  dropTemporaryDatabaseEntries();
+  EXPECT_TRUE(openDatabaseEntries().entries.empty());
+}
+
+TEST_F(Registry, TypeOptionsNameFormatsByLetterOrShortName) {
+  const vstring letter[] = {"T=R"};
+  const DBRegistryEntry* rats = parseDatabaseEntrySpec("/d/x", letter);
+  ASSERT_NE(rats, nullptr);
+  EXPECT_EQ(rats->format, 5);
+  EXPECT_EQ(rats->name, "/d/x.rat");
+  const vstring shortName[] = {"TYPE=rats"};
+  const DBRegistryEntry* again = parseDatabaseEntrySpec("/d/y", shortName);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->format, 5);
+  const vstring unknown[] = {"type=nosuch"};
+  EXPECT_EQ(parseDatabaseEntrySpec("/d/z", unknown), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kUnrecognizedFormatError);
+  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("nosuch"), std::string::npos);
+}
+
+TEST_F(Registry, TheDefaultDatabaseAnswersItsAliasInAnyCase) {
+  DBRegistryEntry e;
+  e.name = "/d/def.tdb";
+  e.alias = "DEF";
+  e.format = 1;
+  setDefaultDatabase(&e);
+  for (const char* alias : {"_DEF_DB_", "_def_db_", "def"}) {
+    SCOPED_TRACE(alias);
+    const DBRegistryEntry* found = lookupDatabaseByAlias(alias, 0, true);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "/d/def.tdb");
+  }
+  EXPECT_EQ(lookupDatabaseByAlias("_DEF_DB_", 0, false), nullptr);
+  setDefaultDatabase(nullptr);
+  EXPECT_EQ(lookupDatabaseByAlias("_DEF_DB_", 0, true), nullptr);
+}
+
+TEST_F(Registry, SaveAndLoadGoThroughTheFileInTheDatabaseFolder) {
+  txDBRegistry& r = databaseRegistry();
+  r.loadText("Search=1\nDefDB=1\n/d/a.tdb,A,T,1,,,\n");
+  r.entries()[0]->password = "pw";
+  ASSERT_TRUE(r.save());
+  const std::string bytes = testing::readFileBytes(folder_ / kRegistryFileName);
+  EXPECT_TRUE(bytes.starts_with("Search=1\nDefDB=1\n/d/a.tdb,A,T,1,,,"));
+  EXPECT_EQ(bytes.find("pw\n"), std::string::npos);
+  r.loadText({});
+  r.load();
+  ASSERT_EQ(r.entries().size(), 1u);
+  EXPECT_EQ(r.entries()[0]->password, "pw");
+  // A missing file is an empty registry without an error.
+  std::filesystem::remove(folder_ / kRegistryFileName);
+  r.load();
+  EXPECT_TRUE(r.entries().empty());
+  EXPECT_FALSE(threadErrorPending());
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,3 @@
+' expect: Database not found:
+' DBSELECT of a missing database leaves the default database unset.
+dbselect nowhere ' stops here

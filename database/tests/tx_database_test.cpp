@@ -1,0 +1,152 @@
+// The database object: the attribute text of query records, the type words,
+// queries over a real native database, names and the caption.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/db_engine_host.h"
+#include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
+#include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+std::string bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (const int c : codes) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+TEST(AttributeText, KnownColumnsCarryTheirWidthsAndDatesLoseTheirTail) {
+  const std::vector<int32_t> widths = columnWidthsOf("name, type, freq, start, end");
+  EXPECT_EQ(widths, (std::vector<int32_t>{6, 10, 10}));
+  const bool dates[] = {false, true, true};
+  EXPECT_EQ(attributeTextOf("Q,1990:1,2010:4", widths, dates),
+            "Q" + bytes({1, 6}) + "1990:1" + bytes({1, 10}) + "2010:4");
+  EXPECT_EQ(attributeTextOf("M,1990:01 00:00,2001:12 x", widths, dates),
+            "M" + bytes({1, 6}) + "1990:01" + bytes({1, 10}) + "2001:12");
+}
+
+TEST(AttributeText, AnUnknownFieldEndsTheWidthsAndQuotesComeOff) {
+  EXPECT_TRUE(columnWidthsOf("name, type, label, freq").empty());
+  EXPECT_EQ(columnWidthsOf("last_update, obs, is_generated, units, freq"), (std::vector<int32_t>{16, 9, 4}));
+  EXPECT_EQ(attributeTextOf("\"Gross, \"\"real\"\"\",bn\tUSD,x\t[1]", {}, {}), "Gross, \"real\", bn -- USD, x [1]");
+}
+
+TEST(TypeWords, MapToObjectTypes) {
+  struct Case {
+    const char* word;
+    bool dated;
+    int32_t code;
+  };
+  const Case cases[] = {{"series", true, 44}, {"alpha", true, 15},    {"group", true, 30}, {"group", false, 34},
+                        {"sspace", true, 13}, {"statespace", true, 13}, {"Series", true, 199}, {"widget", true, 199}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(objectTypeOfWord(c.word, c.dated), c.code);
+  }
+}
+
+class DatabaseObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startDatabaseEngine();
+    threadErrorClear();
+    path_ = testing::freshTestPath("Macro.tdb").string();
+    entry_.name = path_;
+    entry_.format = 1;
+    entry_.alias = "MACRO";
+    ASSERT_TRUE(txDatabase::create(entry_, -1, "", "", ""));
+  }
+  void TearDown() override {
+    closeAllOpenDatabases();
+    openDatabaseEntries().entries.clear();
+    threadErrorClear();
+  }
+  void write(const char* name) {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 1, 0, "", "", ""), 0);
+    const double values[4] = {1, 2, 3, 4};
+    ASSERT_EQ(write_series_by_name(h, name, 0, "", "Q\t1990Q1", values, 4, 2, 0), 0) << get_errmsg();
+    ASSERT_EQ(close_database(h), 0);
+  }
+  std::string path_;
+  DBRegistryEntry entry_;
+};
+
+TEST_F(DatabaseObject, ANewObjectHasNoQueryAndItsCaptionNamesTheDatabase) {
+  txDatabase db(entry_, false);
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_EQ(db.queryHeader(), "No Query");
+  EXPECT_EQ(db.selectList(), "name, type");
+  EXPECT_EQ(db.orderClause(), "name");
+  EXPECT_EQ(db.captionText(), "Tamrix Database: MACRO - (" + lowerCased(path_) + ")");
+  EXPECT_EQ(findOpenDatabase(entry_), &db);
+}
+
+TEST_F(DatabaseObject, ShowAllListsEveryObjectInNameOrder) {
+  write("gdp");
+  write("cpi");
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  EXPECT_EQ(db.queryHeader(), "Select name, type Order By name");
+  const std::vector<dbEntry*> entries = db.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_STREQ(entries[0]->name(), "CPI");
+  EXPECT_STREQ(entries[1]->name(), "GDP");
+  EXPECT_EQ(entries[1]->objectType(), 44);
+  EXPECT_EQ(entries[1]->status(), dbEntry::kPlain);
+  EXPECT_EQ(db.selectedNames({}), "cpi  gdp");
+  // A where clause makes a later store mark the listing out of date.
+  db.setQuery("name, type", "name matches g*", "name");
+  db.runQuery(true, false);
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_EQ(db.entries().size(), 1u);
+  db.addEntryForObject("new", 44, true);
+  EXPECT_EQ(db.queryHeader(), "Out of date query");
+}
+
+TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {
+  write("abc01");
+  write("abc02");
+  write("abc03");
+  txDatabase db(entry_, false);
+  int32_t start = 0;
+  EXPECT_EQ(db.nextFreeName("abc", &start), "ABC04");
+  EXPECT_EQ(start, 4);
+  start = 12;
+  EXPECT_EQ(db.nextFreeName("abc", &start), "ABC12");
+  EXPECT_EQ(db.nextFreeName("", nullptr), "VAR01");
+}
+
+TEST_F(DatabaseObject, FiftyEntriesWithoutASelectionGiveNoNames) {
+  for (int i = 0; i < 50; ++i) write(("s" + std::to_string(100 + i)).c_str());
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  EXPECT_EQ(db.entries().size(), 50u);
+  EXPECT_EQ(db.selectedNames({}), "");
+  std::vector<dbEntry*> two = {db.entries()[0], db.entries()[1]};
+  EXPECT_EQ(db.selectedNames(two), "s100  s101");
+}
+
+TEST_F(DatabaseObject, NamesMatchingAPatternComeFromTheEngine) {
+  write("gdp");
+  write("gnp");
+  write("cpi");
+  DBIOSpecification spec(entry_, -1);
+  EXPECT_EQ(spec.objectNamesMatching("G*", "series"), "gdp gnp ");
+  EXPECT_EQ(spec.objectNamesMatching("*", "series matrix"), "gdp gnp cpi ");
+  // A quote in the pattern cannot end the name pattern: the engine refuses
+  // the text instead of listing everything.
+  EXPECT_EQ(spec.objectNamesMatching("x\" or name matches \"*", ""), "");
+  EXPECT_TRUE(threadErrorPending());
+  threadErrorClear();
+  EXPECT_EQ(spec.objectNamesMatching("*", "matrix"), "");
+  ASSERT_TRUE(spec.deleteObjects("g?p"));
+  EXPECT_EQ(spec.objectNamesMatching("*", ""), "cpi ");
+}
+
+}  // namespace
+}  // namespace tamrix

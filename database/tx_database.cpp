@@ -1,0 +1,618 @@
+#include "database/tx_database.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "database/db_engine_host.h"
+#include "dbengine/api/tx_dbase.h"
+#include "objects/object_list.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "objects/object_names.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/break_check.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kUserBreak = 1;
+constexpr int32_t kDuplicateName = 8;
+constexpr size_t kRecordBuffer = 2056;
+constexpr int kRecordRead = 1856;
+constexpr size_t kAttributeLimit = 2055;
+constexpr char kWidthMarker = 1;
+
+std::vector<txDatabase*>& openList() {
+  static std::vector<txDatabase*> list;
+  return list;
+}
+
+std::vector<std::unique_ptr<txDatabase>>& keptDatabases() {
+  static std::vector<std::unique_ptr<txDatabase>> kept;
+  return kept;
+}
+
+std::string trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+// The next comma-separated field of a record; quotes keep commas.
+std::string_view nextField(std::string_view& rest) {
+  bool quoted = false;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '"') quoted = !quoted;
+    if (rest[i] == ',' && !quoted) {
+      const std::string_view field = rest.substr(0, i);
+      rest.remove_prefix(i + 1);
+      return field;
+    }
+  }
+  const std::string_view field = rest;
+  rest = {};
+  return field;
+}
+
+std::string withoutArguments(const std::string& name) {
+  const size_t open = name.find('(');
+  return open == std::string::npos ? name : name.substr(0, open);
+}
+
+}  // namespace
+
+// Entries.
+
+dbEntry::dbEntry(std::string name, int32_t type, std::string attributes, uint8_t status)
+    : name_(upperCased(name)), type_(type), status_(status), attributes_(std::move(attributes)) {}
+
+void dbEntry::describeForList(ObjectListLine& line) const {
+  line.name = name_.c_str();
+  line.typeCode = type_;
+  if (line.buffer == nullptr || line.capacity <= 0) return;
+  const size_t n = std::min(attributes_.size(), static_cast<size_t>(line.capacity - 1));
+  std::memcpy(line.buffer, attributes_.data(), n);
+  line.buffer[n] = '\0';
+}
+
+uint32_t dbEntry::textColour() const {
+  switch (status_) {
+    case kBadName: return 0x000000FF;           // red
+    case kMappedObjectName: return 0x0000C000;  // the link colour, green
+    case kShowsObjectName: return 0x00FF0000;   // blue
+    default: return kWindowTextColour;
+  }
+}
+
+int32_t objectTypeOfWord(std::string_view word, bool dated) {
+  struct Word {
+    const char* word;
+    int32_t code;
+  };
+  static constexpr Word kWords[] = {
+      {"alpha", 15},  {"logl", 14},    {"spool", 18},   {"coef", 43},       {"link", 45},  {"svector", 2},
+      {"equation", 3}, {"model", 8},   {"string", 11},  {"factor", 17},     {"matrix", 41}, {"table", 5},
+      {"graph", 4},   {"pool", 12},    {"text", 6},     {"series", 44},     {"vector", 42}, {"sample", 1},
+      {"system", 9},  {"var", 10},     {"scalar", 35},  {"sym", 40},        {"valmap", 16}, {"sspace", 13},
+      {"statespace", 13}};
+  if (word == "group") return dated ? 30 : 34;
+  for (const Word& w : kWords) {
+    if (word == w.word) return w.code;
+  }
+  return 199;
+}
+
+std::vector<int32_t> columnWidthsOf(std::string_view selectList) {
+  std::vector<int32_t> widths;
+  std::string_view rest = selectList;
+  while (!rest.empty() && widths.size() < 11) {
+    const std::string field = lowerCased(trim(nextField(rest)));
+    if (field == "name" || field == "type") continue;
+    int32_t width = 0;
+    if (field == "start" || field == "end") width = 10;
+    else if (field == "last_write" || field == "last_update") width = 16;
+    else if (field == "freq") width = 6;
+    else if (field == "is_generated") width = 4;
+    else if (field == "obs") width = 9;
+    if (width == 0) break;
+    widths.push_back(width);
+  }
+  return widths;
+}
+
+std::string attributeTextOf(std::string_view rest, std::span<const int32_t> widths,
+                            std::span<const bool> dateColumns) {
+  std::string out;
+  size_t column = 0;
+  size_t i = 0;
+  while (i < rest.size() && out.size() < kAttributeLimit) {
+    // One field.
+    std::string field;
+    bool quoted = false;
+    bool skipping = false;
+    const bool isDate = column < widths.size() && column < dateColumns.size() && dateColumns[column];
+    for (; i < rest.size(); ++i) {
+      const char c = rest[i];
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) break;
+      if (skipping) continue;
+      if (isDate && c == ' ') {
+        skipping = true;
+        continue;
+      }
+      if (c == '\t') {
+        field += (i + 1 < rest.size() && rest[i + 1] == '[') ? " " : " -- ";
+        continue;
+      }
+      field.push_back(c);
+    }
+    if (field.size() > 1 && field.front() == '"' && field.back() == '"') {
+      std::string inner;
+      for (size_t k = 1; k + 1 < field.size(); ++k) {
+        inner.push_back(field[k]);
+        if (field[k] == '"' && k + 2 < field.size() && field[k + 1] == '"') ++k;
+      }
+      field = std::move(inner);
+    }
+    out += field;
+    if (i >= rest.size()) break;
+    ++i;  // the separating comma
+    if (i >= rest.size()) break;
+    if (column < widths.size()) {
+      out.push_back(kWidthMarker);
+      out.push_back(static_cast<char>(widths[column]));
+    } else {
+      out += ", ";
+    }
+    ++column;
+  }
+  if (out.size() > kAttributeLimit) out.resize(kAttributeLimit);
+  return out;
+}
+
+// The database object.
+
+txDatabase::txDatabase(const DBRegistryEntry& entry, bool exclusive)
+    : obHolder(false), DBIOSpecification(entry, -1) {
+  startDatabaseEngine();
+  openList().push_back(this);
+  openDatabaseEntries().entries.push_back(std::make_unique<DBRegistryEntry>(entry_));
+  if (exclusive || keepsHandleOpen()) {
+    handleKept_ = true;
+    (void)reopenKeptHandle();
+    if (!isOpen() && !threadErrorPending()) threadErrorSet(kDatabaseNotFound);
+  } else if (openDatabase(0) >= 0) {
+    (void)close();
+  }
+}
+
+txDatabase::~txDatabase() {
+  ThreadErrorScope keep;
+  clearEntries();
+  handleKept_ = false;
+  if (isOpen()) (void)DBIOSpecification::close();
+  std::erase(openList(), this);
+  removeOpenDatabaseEntry(entry_.alias);
+}
+
+vstring& txDatabase::nameTempString() const {
+  static thread_local vstring text;
+  text = vstring(entry_.alias.c_str());
+  return text;
+}
+
+std::string txDatabase::captionText() const {
+  const int32_t format = linkMode_ == 1 ? 15 : entry_.format;
+  std::string description;
+  if (linkMode_ == 2) {
+    description = "Database Link";
+  } else if (const tx_format_entry* row = get_format_attributes(format); row != nullptr && row->description) {
+    description = row->description;
+  }
+  return description + ": " + entry_.alias + " - (" + lowerCased(entry_.name) + ")";
+}
+
+int32_t txDatabase::reopenKeptHandle() {
+  if (!handleKept_) return handle_;
+  ThreadErrorScope keep;
+  const bool readOnly = (formatAttributes(entry_.format) & formatbit::kKeptReadOnly) != 0;
+  const int32_t h = openDatabase(readOnly ? 0 : 1);
+  handleKept_ = h >= 0;
+  return h;
+}
+
+bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_view connection,
+                        std::string_view password, std::string_view databank) {
+  DatabaseBusyScope busy;
+  startDatabaseEngine();
+  DBIOSpecification spec(entry, -1);
+  int handle = -1;
+  if (open_database_ex(&handle, entry.format, entry.name.c_str(), 1, 1, 3000, entry.server.c_str(),
+                       entry.user.c_str(), entry.password.c_str()) != 0) {
+    (void)spec.translateEngineError();
+    handle = -1;
+  } else {
+    if (entry.format == 24) entry.format = 1;
+    if (linkMode != -1) {
+      auto check = [&](int failed) {
+        if (failed != 0 && !threadErrorPending()) (void)spec.translateEngineError();
+      };
+      check(set_connection_info(handle, linkMode, std::string(connection).c_str(), "", "",
+                                std::string(databank).c_str()));
+      check(set_timeout_info(handle, 60000, 30000));
+      check(set_cache_control_info(handle, 1, 2000));
+      if (!password.empty()) {
+        check(set_database_passwords(handle, std::string(password).c_str(), std::string(password).c_str()));
+        entry.password = password;
+      }
+    }
+  }
+  if (handle >= 0) (void)close_database(handle);
+  if (threadErrorPending()) {
+    // What was made is removed; its own failure does not replace the error.
+    (void)remove_database_ex(entry.format, entry.name.c_str(), entry.server.c_str(), entry.user.c_str(),
+                             entry.password.c_str());
+    (void)clear_error();
+    return false;
+  }
+  return true;
+}
+
+viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
+  switch (code) {
+    case 10: (void)showAll(false); break;
+    case 13: (void)packDatabase(); (void)showAll(false); break;
+    case 14: checkDatabase(); break;
+    case 21: (void)repairDatabase(); (void)showAll(false); break;
+    default: break;
+  }
+  if (threadErrorPending()) showThreadError();
+  return nullptr;
+}
+
+viewObject* txDatabase::runProc(int32_t code, std::span<const vstring> /*options*/, const vstring& /*arguments*/) {
+  if (code == kPackProcedure) {
+    if (packDatabase()) (void)showAll(false);
+  }
+  return nullptr;
+}
+
+const KeywordRecord* txDatabase::procTable() const { return nullptr; }
+
+void txDatabase::contentsChanged() { repaintNeeded_ = true; }
+
+// Queries.
+
+std::string txDatabase::queryText() const {
+  std::string text = "Select " + select_;
+  if (!where_.empty()) text += " Where " + where_;
+  text += " Order By " + order_;
+  return text;
+}
+
+void txDatabase::setQuery(std::string select, std::string where, std::string order) {
+  select_ = std::move(select);
+  where_ = std::move(where);
+  order_ = std::move(order);
+  queryPending_ = true;
+  queryHeader_ = queryText();
+}
+
+bool txDatabase::showAll(bool ask) {
+  if (entry_.format == 19) return true;
+  queryMode_ = 0;
+  extraColumns_ = false;
+  setQuery("name, type", "", "name");
+  runQuery(true, false);
+  const bool ok = !threadErrorPending();
+  if (!ok && ask) showThreadError();
+  return ok;
+}
+
+void txDatabase::clearEntries() { entries_.clear(); }
+
+std::vector<dbEntry*> txDatabase::entries() const {
+  std::vector<dbEntry*> out;
+  for (const std::unique_ptr<dbEntry>& e : entries_) out.push_back(e.get());
+  return out;
+}
+
+void txDatabase::removeEntry(std::string_view name) {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const std::unique_ptr<dbEntry>& e) { return equalsNoCase(e->name(), name); });
+  if (it != entries_.end()) entries_.erase(it);
+}
+
+bool txDatabase::insertEntry(dbEntry* raw) {
+  std::unique_ptr<dbEntry> entry(raw);
+  auto& list = entries_;
+  if (!sorted_) {
+    list.push_back(std::move(entry));
+    return true;
+  }
+  // In name order, refusing a second entry of one name.
+  size_t low = 0;
+  size_t high = list.size();
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    const int32_t c = compareNamesForSort(list[mid]->name(), entry->name());
+    if (c == 0) {
+      threadErrorSetWithTexts(kDuplicateName, vstring(entry->name()), vstring());
+      return false;
+    }
+    if (c < 0) low = mid + 1;
+    else high = mid;
+  }
+  list.insert(list.begin() + static_cast<ptrdiff_t>(low), std::move(entry));
+  return true;
+}
+
+void txDatabase::runQuery(bool clearFirst, bool noSearch) {
+  DatabaseBusyScope busy;
+  if (threadErrorPending() || !queryPending_) return;
+  queryPending_ = false;
+  const bool wasOpen = isOpen();
+  if (!wasOpen) {
+    int handle = -1;
+    startDatabaseEngine();
+    if (open_database_ex(&handle, entry_.format, entry_.name.c_str(), 0, 0, 3000, entry_.server.c_str(),
+                         entry_.user.c_str(), entry_.password.c_str()) != 0) {
+      (void)translateEngineError();
+      return;
+    }
+    handle_ = handle;
+  }
+  repaintNeeded_ = true;
+  if (clearFirst) clearEntries();
+  sorted_ = entry_.format != 1 && order_ == "name";
+
+  const std::vector<int32_t> widths = columnWidthsOf(select_);
+  std::vector<bool> dateColumns;
+  {
+    std::string_view rest = select_;
+    while (!rest.empty()) {
+      const std::string f = lowerCased(trim(nextField(rest)));
+      if (f == "name" || f == "type") continue;
+      dateColumns.push_back(f == "start" || f == "end");
+    }
+  }
+  const std::vector<char> dateFlags(dateColumns.begin(), dateColumns.end());
+  bool dates[11] = {};
+  for (size_t k = 0; k < std::min<size_t>(11, dateFlags.size()); ++k) dates[k] = dateFlags[k] != 0;
+
+  auto finish = [&] {
+    if (!wasOpen) {
+      (void)close_database(handle_);
+      (void)clear_error();
+      handle_ = -1;
+    }
+  };
+  if (!noSearch) {
+    const std::string fields = "freq, " + select_;
+    if (select_record_by_search(handle_, fields.c_str(), where_.c_str(), order_.c_str()) != 0) {
+      (void)translateEngineError();
+      finish();
+      return;
+    }
+  }
+  auto last = std::chrono::steady_clock::now();
+  std::vector<char> buffer(kRecordBuffer);
+  int32_t count = 0;
+  for (;;) {
+    int found = 0;
+    int length = 0;
+    if (read_record(handle_, &found, buffer.data(), kRecordRead, &length, ",") != 0) {
+      (void)translateEngineError();
+      break;
+    }
+    if (found == 0) break;
+    std::string_view rest(buffer.data(), strnlen(buffer.data(), std::min<size_t>(std::max(length, 0), kRecordRead)));
+    bool dated = true;
+    if (!noSearch) dated = !trim(nextField(rest)).starts_with(".");
+    std::string name = trim(nextField(rest)).substr(0, 255);
+    if (!clearFirst) removeEntry(name);
+    const std::string typeWord = trim(nextField(rest));
+    if (typeWord.empty()) break;
+    const int32_t type = objectTypeOfWord(typeWord, dated);
+    const std::string attributes = attributeTextOf(trim(rest), widths, std::span<const bool>(dates, 11));
+    uint8_t status = dbEntry::kPlain;
+    if (std::string objectName = mapToObjectName(name); !objectName.empty()) {
+      status = dbEntry::kShowsObjectName;
+      name = objectName;
+    } else if (!mapToStoredName(name).empty()) {
+      status = dbEntry::kMappedObjectName;
+    } else {
+      const std::string bare = upperCased(withoutArguments(name));
+      if (isValidObjectName(vstring(bare.c_str()), false) != 0 || bare == "C" || bare == "RESID")
+        status = dbEntry::kBadName;
+    }
+    if (!insertEntry(new dbEntry(name, type, attributes, status))) {
+      // A second object of one name in a name-ordered listing is skipped,
+      // so that one duplicate does not cost the whole list.
+      if (currentThreadErrorCode() == kDuplicateName) threadErrorClear();
+    } else {
+      ++count;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last > std::chrono::milliseconds(500)) {
+      (void)pumpMessagesAndCheckBreak();
+      contentsChanged();
+      ui::setStatusText(std::to_string(count) + " matches");
+      last = now;
+    }
+    if (threadErrorPending()) break;
+  }
+  if (!threadErrorPending()) {
+    if (order_ == "name") sorted_ = true;
+    ui::setStatusText("Query complete");
+  } else if (currentThreadErrorCode() == kUserBreak) {
+    (void)abort_selection(handle_);
+    (void)clear_error();
+    threadErrorClear();
+    ui::setStatusText("Query aborted by user");
+  } else {
+    clearEntries();
+    ui::clearStatusText();
+  }
+  finish();
+}
+
+void txDatabase::markOutOfDate() {
+  if (!where_.empty() && queryHeader_.starts_with("Select")) queryHeader_ = "Out of date query";
+}
+
+void txDatabase::addEntryByName(std::string_view name) {
+  if (entry_.format == 1) {
+    const bool wasOpen = isOpen();
+    if (wasOpen || openDatabase(0) >= 0) {
+      char buffer[301] = {};
+      int length = 0;
+      if (select_record_by_name(handle_, buffer, 300, &length, ",", "freq,name,type", std::string(name).c_str()) ==
+          0) {
+        std::string_view rest(buffer, strnlen(buffer, 300));
+        (void)nextField(rest);
+        const std::string found = trim(nextField(rest));
+        const std::string word = trim(nextField(rest));
+        if (!found.empty()) (void)insertEntry(new dbEntry(found, word.empty() ? 44 : objectTypeOfWord(word, true)));
+      } else {
+        (void)translateEngineError();
+      }
+      if (!wasOpen) (void)close();
+    }
+  } else {
+    (void)insertEntry(new dbEntry(std::string(name), 44));
+  }
+  markOutOfDate();
+  contentsChanged();
+}
+
+void txDatabase::addEntryForObject(std::string_view name, int32_t type, bool check) {
+  const std::string upper = upperCased(name);
+  removeEntry(upper);
+  (void)insertEntry(new dbEntry(upper, type));
+  if (check) markOutOfDate();
+  contentsChanged();
+}
+
+std::vector<dbEntry*> txDatabase::matchingEntries(std::string_view patternIn) const {
+  std::string pattern = upperCased(patternIn);
+  if (entry_.format == 10 && pattern.find(')') == std::string::npos) pattern += "(*";
+  std::vector<dbEntry*> out;
+  for (dbEntry* e : entries()) {
+    if (firstWordMatchesNoCase(e->name(), pattern)) out.push_back(e);
+  }
+  return out;
+}
+
+bool txDatabase::deleteEntries(std::string_view pattern, bool refresh) {
+  if (!deleteObjects(lowerCased(pattern))) return false;
+  for (dbEntry* e : matchingEntries(pattern)) {
+    std::erase_if(entries_, [e](const std::unique_ptr<dbEntry>& p) { return p.get() == e; });
+  }
+  if (refresh) contentsChanged();
+  return true;
+}
+
+bool txDatabase::renameEntries(std::string_view oldNameIn, std::string_view newNameIn) {
+  const std::string oldName = upperCased(oldNameIn);
+  const std::string newName = upperCased(newNameIn);
+  if (!renameObject(oldName, newName)) return false;
+  for (dbEntry* e : matchingEntries(oldName)) {
+    const std::string current = e->name();
+    const size_t open = current.find('(');
+    std::string renamed = newName;
+    if (open != std::string::npos) renamed += current.substr(open);
+    if (sorted_) {
+      auto it = std::find_if(entries_.begin(), entries_.end(),
+                             [e](const std::unique_ptr<dbEntry>& p) { return p.get() == e; });
+      std::unique_ptr<dbEntry> taken = std::move(*it);
+      entries_.erase(it);
+      taken->setName(renamed);
+      if (!insertEntry(taken.release())) threadErrorClear();
+    } else {
+      e->setName(renamed);
+    }
+    contentsChanged();
+  }
+  return true;
+}
+
+std::string txDatabase::nextFreeName(std::string_view baseIn, int32_t* startNumber) {
+  const std::string base = baseIn.empty() ? std::string("VAR") : upperCased(baseIn);
+  int32_t n = startNumber != nullptr && *startNumber > 0 ? *startNumber : 1;
+  const bool wasOpen = isOpen();
+  if (!wasOpen && openDatabase(0) < 0) return {};
+  std::string name;
+  for (;; ++n) {
+    name = base + (n < 10 ? "0" : "") + std::to_string(n);
+    char buffer[301] = {};
+    int length = 0;
+    if (select_record_by_name(handle_, buffer, 300, &length, ",", "name", name.c_str()) != 0) {
+      (void)clear_error();
+      break;
+    }
+  }
+  if (!wasOpen) (void)close();
+  if (startNumber != nullptr) *startNumber = n;
+  return name;
+}
+
+std::string txDatabase::selectedNames(std::span<dbEntry* const> names) const {
+  constexpr size_t kTextBuffer = 131040;
+  std::string text;
+  if (!names.empty()) {
+    for (dbEntry* e : names) {
+      if (text.size() >= kTextBuffer - 300) break;
+      text += "  " + std::string(e->name());
+    }
+  } else {
+    const std::vector<dbEntry*> all = entries();
+    if (!all.empty() && all.size() < 50) {
+      for (dbEntry* e : all) text += "  " + std::string(e->name());
+    }
+  }
+  if (text.size() > 2) text = text.substr(2);
+  else text.clear();
+  if (text.size() > kTextBuffer) text.resize(kTextBuffer);
+  return lowerCased(text);
+}
+
+std::string txDatabase::statisticsText() {
+  if (openDatabase(0) < 0) return {};
+  std::vector<char> buffer(1024);
+  int length = 0;
+  if (get_summary_info(handle_, buffer.data(), 1023, &length) != 0) (void)translateEngineError();
+  (void)close();
+  return std::string(buffer.data(), strnlen(buffer.data(), 1023));
+}
+
+// The open databases.
+
+const std::vector<txDatabase*>& openDatabases() { return openList(); }
+
+txDatabase* findOpenDatabase(const DBRegistryEntry& entry) {
+  for (txDatabase* db : openList()) {
+    if (equalsNoCase(db->entry().name, entry.name) && equalsNoCase(db->entry().server, entry.server)) return db;
+  }
+  return nullptr;
+}
+
+void closeOpenDatabase(const DBRegistryEntry& entry) {
+  txDatabase* db = findOpenDatabase(entry);
+  if (db == nullptr) return;
+  auto& kept = keptDatabases();
+  auto it = std::find_if(kept.begin(), kept.end(), [db](const std::unique_ptr<txDatabase>& p) { return p.get() == db; });
+  if (it != kept.end()) kept.erase(it);
+}
+
+txDatabase* keepOpenDatabase(std::unique_ptr<txDatabase> database) {
+  keptDatabases().push_back(std::move(database));
+  return keptDatabases().back().get();
+}
+
+void closeAllOpenDatabases() { keptDatabases().clear(); }
+
+}  // namespace tamrix

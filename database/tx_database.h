@@ -1,0 +1,149 @@
+#pragma once
+// An open database as an object: a holder whose members are the directory
+// entries of the objects the last query found, and the database's I/O
+// specification through which the engine is opened, queried and closed.
+// Its window is the database window's; here it is the object, its queries
+// and the list of open databases.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/db_io_specification.h"
+#include "objects/ob_holder.h"
+#include "runtime/object.h"
+
+namespace tamrix {
+
+inline constexpr int32_t kDatabaseTypeCode = 50;
+inline constexpr int32_t kDatabaseEntryTypeCode = 53;
+inline constexpr int32_t kPackProcedure = 13;
+inline constexpr int32_t kShowAllView = 10;
+
+// One object of a database listing.
+class dbEntry : public object {
+ public:
+  enum Status : uint8_t { kPlain = 0, kBadName = 1, kMappedObjectName = 2, kShowsObjectName = 3 };
+
+  dbEntry(std::string name, int32_t type, std::string attributes = {}, uint8_t status = kPlain);
+
+  int32_t typeCode() const override { return kDatabaseEntryTypeCode; }
+  const char* name() const override { return name_.c_str(); }
+  void describeForList(ObjectListLine& line) const override;
+  uint32_t textColour() const override;
+
+  int32_t objectType() const { return type_; }
+  uint8_t status() const { return status_; }
+  const std::string& attributes() const { return attributes_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+ private:
+  std::string name_;
+  int32_t type_;
+  uint8_t status_;
+  std::string attributes_;
+};
+
+// The object type code of an engine type word; 199 for an unknown word. A
+// group is 30 when dated, 34 when not.
+int32_t objectTypeOfWord(std::string_view word, bool dated);
+
+// The column widths of a select list: "name" and "type" skipped, the first
+// field without a width ends the list; at most 11.
+std::vector<int32_t> columnWidthsOf(std::string_view selectList);
+// The attribute text of the rest of a record (after frequency, name and
+// type): the values, each followed by byte 1 and its width while widths
+// remain, else by ", ". `dateColumns` marks the start and end columns.
+std::string attributeTextOf(std::string_view rest, std::span<const int32_t> widths,
+                            std::span<const bool> dateColumns);
+
+class txDatabase : public obHolder, public DBIOSpecification {
+ public:
+  txDatabase(const DBRegistryEntry& entry, bool exclusive);
+  ~txDatabase() override;
+
+  int32_t typeCode() const override { return kDatabaseTypeCode; }
+  vstring& nameTempString() const override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  const KeywordRecord* procTable() const override;
+  void contentsChanged() override;
+
+  // "Tamrix Database: MACRO - (c:\data\macro.tdb)".
+  std::string captionText() const;
+  // Creates the database of the entry (with the link settings for a link
+  // mode other than -1); false with the error pending, the half-made
+  // database removed.
+  [[nodiscard]] static bool create(DBRegistryEntry& entry, int32_t linkMode, std::string_view connection,
+                                   std::string_view password, std::string_view databank);
+
+  // Queries.
+  [[nodiscard]] bool showAll(bool ask);
+  // Runs the pending query into the entries.
+  void runQuery(bool clearFirst, bool noSearch);
+  void setQuery(std::string select, std::string where, std::string order);
+  std::string queryText() const;
+  const std::string& queryHeader() const { return queryHeader_; }
+  void markOutOfDate();
+  void addEntryByName(std::string_view name);
+  void addEntryForObject(std::string_view name, int32_t type, bool check);
+  [[nodiscard]] bool deleteEntries(std::string_view pattern, bool refresh);
+  [[nodiscard]] bool renameEntries(std::string_view oldName, std::string_view newName);
+  std::vector<dbEntry*> matchingEntries(std::string_view pattern) const;
+  std::vector<dbEntry*> entries() const;
+
+  // The first of base01, base02 ... from the start number that the
+  // database does not hold; the number used is written back.
+  std::string nextFreeName(std::string_view base, int32_t* startNumber);
+  std::string selectedNames(std::span<dbEntry* const> names) const;
+  // The statistics text of the engine.
+  std::string statisticsText();
+
+  bool handleKept() const { return handleKept_; }
+  // Opens the kept handle again (a database that keeps none answers its
+  // handle at once).
+  int32_t reopenKeptHandle();
+  void setHandleKeptFlag(bool kept) { handleKept_ = kept; }
+  int32_t queryMode() const { return queryMode_; }
+  const std::string& selectList() const { return select_; }
+  const std::string& whereClause() const { return where_; }
+  const std::string& orderClause() const { return order_; }
+  bool sortedEntries() const { return sorted_; }
+
+ private:
+  void clearEntries();
+  // Takes the entry; a name-ordered list refuses a second entry of a name
+  // (error 8) and drops it.
+  bool insertEntry(dbEntry* entry);
+  void removeEntry(std::string_view name);
+
+  std::vector<std::unique_ptr<dbEntry>> entries_;
+
+  bool handleKept_ = false;
+  bool sorted_ = false;
+  bool queryPending_ = false;
+  bool extraColumns_ = false;
+  bool repaintNeeded_ = false;
+  int32_t linkMode_ = -1;
+  int32_t queryMode_ = 0;
+  std::string queryHeader_ = "No Query";
+  std::string select_ = "name, type";
+  std::string where_;
+  std::string order_ = "name";
+};
+
+// The open database objects.
+const std::vector<txDatabase*>& openDatabases();
+// The open database of the same database name and server, or null.
+txDatabase* findOpenDatabase(const DBRegistryEntry& entry);
+// The shown databases: without a window the program keeps each until its
+// database is closed, deleted or the program ends.
+txDatabase* keepOpenDatabase(std::unique_ptr<txDatabase> database);
+// Closes (destroys) the shown database object of the entry, if any.
+void closeOpenDatabase(const DBRegistryEntry& entry);
+void closeAllOpenDatabases();
+
+}  // namespace tamrix
