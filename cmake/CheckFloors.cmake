@@ -2,7 +2,7 @@
 # file and the line. Every top-level folder with sources is a floor of this
 # order, from the bottom; a file may include headers of its own floor and
 # those below. A floor inside a folder (runtime/ordering/) is the longest
-# matching prefix. Tests, fuzz targets, the test support and the benchmarks
+# matching prefix; an area's ui/ folder stands with gui/. Tests, fuzz targets, the test support and the benchmarks
 # sit above everything and are not read. A folder with sources that the order
 # does not name fails too: a new folder takes its place in the order first.
 set(floors
@@ -35,7 +35,14 @@ set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
 set(allowListFile "${SOURCE_DIR}/cmake/upward-includes.txt")
 
 # The floor of a path: the longest matching prefix of the table, else -1.
+# A ui/ folder of an area holds that area's windows, which belong to the
+# window library: it stands on the floor of gui/.
 function(floor_of path out)
+  if(path MATCHES "^[^/]+/(.*/)?ui/" AND NOT path MATCHES "^platform/")
+    list(FIND floors "gui/" guiFloor)
+    set(${out} ${guiFloor} PARENT_SCOPE)
+    return()
+  endif()
   set(best -1)
   set(bestLength 0)
   set(index 0)
