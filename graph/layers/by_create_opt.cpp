@@ -109,7 +109,7 @@ bool ByCreateOpt::validate(bool report) {
     if (names[i].equalsChars(kSeriesFactor)) continue;
     binCounts[i] = std::max<uint8_t>(binCounts[i], 2);
     RPNequation expression;
-    if (!compileExpression(expression, names[i], 0)) {
+    if (!compileExpression(expression, names[i], rpncompile::kNamesMustExist)) {
       if (!report) threadErrorClear();
       return false;
     }
