@@ -12,6 +12,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/tests/graph_fixtures.h"
+#include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -256,6 +257,46 @@ TEST(MemberAttributes, TheChainListsTheMembersSetsAndIsLetGo) {
   top->linkMemberAttributes();
   EXPECT_EQ(top->attributes()->next(), b->attributes());
   top.reset();
+}
+
+TEST(Graph, TheUnionSampleWidensOverLayersOfOneStructure) {
+  Graph g(0x10, 0, nullptr, nullptr);
+  const auto data = testing::matrixOfColumns({std::vector<double>(10, 1.0)});
+  const vsample frame(10);
+  g.addLayer(0x10, 0, 32000)->setData(*data, &frame, nullptr, 2, 5);
+  g.addLayer(0x20, 0, 32000)->setData(*data, &frame, nullptr, 4, 8);
+  vsample* joined = g.sample();
+  ASSERT_NE(joined, nullptr);
+  EXPECT_NE(joined, g.layer(0)->sample());
+  EXPECT_EQ(joined->first(), 2);
+  EXPECT_EQ(joined->last(), 8);
+  // A layer of another frame stops the widening; one contributor is used as it is.
+  Graph other(0x10, 0, nullptr, nullptr);
+  const vsample longer(12);
+  other.addLayer(0x10, 0, 32000)->setData(*data, &frame, nullptr, 2, 5);
+  other.addLayer(0x10, 0, 32000)->setData(*data, &longer, nullptr, 0, 9);
+  EXPECT_EQ(other.sample(), other.layer(0)->sample());
+}
+
+TEST(MemberAttributes, EditsPropagateToTheOtherMembers) {
+  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph* a = addMember(top);
+  Graph* b = addMember(top);
+  top.attributes()->backgroundColour = 0x010101;
+  top.propagateToMembers(0x08, 0);
+  EXPECT_EQ(a->attributes()->backgroundColour, 0x010101u);
+  EXPECT_EQ(b->attributes()->backgroundColour, 0x010101u);
+  // A member's shared legend goes up to the multiple graph and across.
+  a->attributes()->setSharedLegend(true);
+  a->attributes()->legendPosition = 4;
+  a->propagateToMembers(0x200, 0);
+  EXPECT_EQ(top.attributes()->legendPosition, 4);
+  EXPECT_EQ(b->attributes()->legendPosition, 4);
+  // Without a shared legend a member's edit stays its own.
+  b->attributes()->setSharedLegend(false);
+  b->attributes()->legendPosition = 1;
+  b->propagateToMembers(0x200, 0);
+  EXPECT_EQ(a->attributes()->legendPosition, 4);
 }
 
 TEST(GraphAccessors, FrameSizeInInches) {
