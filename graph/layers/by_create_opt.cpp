@@ -114,7 +114,8 @@ bool ByCreateOpt::validate(bool report) {
       return false;
     }
   }
-  if (elementFactors >= 0) elementFactors = static_cast<int8_t>(std::min<int32_t>(elementFactors, withinCount));
+  if (elementFactors >= 0)
+    elementFactors = static_cast<int8_t>(std::min<int32_t>(elementFactors, withinCount));
   return true;
 }
 

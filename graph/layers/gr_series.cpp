@@ -324,7 +324,8 @@ void fillGraphElementFromRow(GrSeries& element, GraphLayer& layer, const vmatrix
   element.fillFromRow(layer, data, index, sample);
 }
 
-void ObsPositionMapper::init(const GrSeries& element, const vsample& graphSample, double start, double spacing) {
+void ObsPositionMapper::init(const GrSeries& element, const vsample& graphSample, double start,
+                             double spacing) {
   elementSample_ = element.layer() != nullptr ? element.layer()->sample() : nullptr;
   graphSample_ = &graphSample;
   spread_ = element.placement() != 0 && elementSample_ != nullptr &&

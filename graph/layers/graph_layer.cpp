@@ -230,8 +230,8 @@ void GraphLayer::setData(const vmatrix& matrix, const vsample* sample, const vst
   }
 }
 
-void GraphLayer::loadColumns(const vmatrix& matrix, std::unique_ptr<vsample> sample, const vsample* sourceSample,
-                             int32_t /*flag*/) {
+void GraphLayer::loadColumns(const vmatrix& matrix, std::unique_ptr<vsample> sample,
+                             const vsample* sourceSample, int32_t /*flag*/) {
   if (threadErrorPending()) return;
   const vmatrix* data = &matrix;
   std::unique_ptr<Matrix> expanded;
@@ -275,7 +275,8 @@ GrAxisRecord* GraphLayer::elementAxis(int32_t element) const {
 int32_t GraphLayer::xElementIndex() const {
   for (int32_t i = 0; i < drawnCount; ++i) {
     const GrSeries* e = elements_.at(i);
-    if (e != nullptr && e->style() != nullptr && (e->style()->axisCode == 2 || e->style()->axisCode == 3)) return i;
+    if (e != nullptr && e->style() != nullptr && (e->style()->axisCode == 2 || e->style()->axisCode == 3))
+      return i;
   }
   return -1;
 }
@@ -487,8 +488,8 @@ std::unique_ptr<GraphLayer> XYAngleLineLayer::cloneInto(Graph* graph) const {
   return copy;
 }
 
-XYEllipseLayer::XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX, double covariance,
-                               double varianceY, std::vector<double> levels)
+XYEllipseLayer::XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX,
+                               double covariance, double varianceY, std::vector<double> levels)
     : XYOverlayLayer(graph),
       centre_{centreX, centreY},
       covariance_{varianceX, covariance, varianceY},

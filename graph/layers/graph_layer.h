@@ -72,7 +72,8 @@ class GraphLayer {
   void registerElements();
   // Gives the layer a matrix's columns over a sub-sample of the sample (or
   // a new undated one) and names them.
-  void setData(const vmatrix& matrix, const vsample* sample, const vstring* names, int32_t first, int32_t last);
+  void setData(const vmatrix& matrix, const vsample* sample, const vstring* names, int32_t first,
+               int32_t last);
   // At most 300 columns become elements, each loaded over the source
   // sample; a given sample becomes the layer's.
   void loadColumns(const vmatrix& matrix, std::unique_ptr<vsample> sample, const vsample* sourceSample,

@@ -18,7 +18,9 @@ bool isBoxPlotKind(const GrAttributes& a) { return ((a.types[0].type >> 20) & 0x
 void copyBits(uint16_t& to, uint16_t from, uint16_t mask) {
   to = static_cast<uint16_t>((to & ~mask) | (from & mask));
 }
-void copyBits(uint8_t& to, uint8_t from, uint8_t mask) { to = static_cast<uint8_t>((to & ~mask) | (from & mask)); }
+void copyBits(uint8_t& to, uint8_t from, uint8_t mask) {
+  to = static_cast<uint8_t>((to & ~mask) | (from & mask));
+}
 
 void copyLegendPlace(GrAttributes& t, const GrAttributes& s) {
   t.legendX = s.legendX;
@@ -218,7 +220,8 @@ void GrAttributes::copySelected(const GrAttributes& source, uint32_t groups, uin
   if ((groups & 0x04) != 0) t.setByOptions(s.byOptions());
   if ((groups & 0x100000) != 0) t.missingValueMode = s.missingValueMode;
 
-  const bool perStyle = (groups & (0x03 | 0x800 | 0x1000 | 0x140 | 0x200)) != 0 || (modifiers & 0x400000) != 0;
+  const bool perStyle =
+      (groups & (0x03 | 0x800 | 0x1000 | 0x140 | 0x200)) != 0 || (modifiers & 0x400000) != 0;
   if (perStyle) {
     const bool eitherMultiple = t.isMultipleSet() || s.isMultipleSet();
     for (int32_t i = 0; i < s.styleCount(); ++i) {
@@ -446,8 +449,7 @@ void GrAttributes::applyPreset(int32_t preset, bool thicken, bool widen, bool re
       frameStyle = 1;
       backgroundColour = 0xFFFFFF;
       break;
-    default:
-      break;
+    default: break;
   }
   applyPresentationTweaks(thicken, widen, recolour);
 }

@@ -175,7 +175,9 @@ BaseGrAttributes::BaseGrAttributes() : types(1) {
 
 uint32_t BaseGrAttributes::boxColour(int32_t element) const { return boxColours[boxEntry(element)]; }
 
-void BaseGrAttributes::setBoxColour(int32_t element, uint32_t colour) { boxColours[boxEntry(element)] = colour; }
+void BaseGrAttributes::setBoxColour(int32_t element, uint32_t colour) {
+  boxColours[boxEntry(element)] = colour;
+}
 
 int32_t BaseGrAttributes::boxWidth(int32_t element) const { return boxWidths[boxEntry(element)]; }
 
@@ -510,7 +512,9 @@ void GrAttributes::setByOptions(const GrCreateOpt* options) {
   byOptions_.reset(options != nullptr ? options->clone() : nullptr);
 }
 
-void GrAttributes::adoptCreateOptions(std::unique_ptr<GrCreateOpt> options) { createOptions_ = std::move(options); }
+void GrAttributes::adoptCreateOptions(std::unique_ptr<GrCreateOpt> options) {
+  createOptions_ = std::move(options);
+}
 
 GrCreateOpt* GrAttributes::boxPlotOptions() const {
   return createOptions_ && createOptions_->kind() == kBoxPlotOptionKind ? createOptions_.get() : nullptr;

@@ -49,7 +49,7 @@ struct GrAxisSettings {
   uint8_t scaleOption = 0;
   uint8_t labelAngle[2] = {0, 0};  // last angle given, angle in use
   uint8_t axisFlags = 0;
-  uint8_t unitsCode = 0;  // low nibble unit, high nibble decimals + 1
+  uint8_t unitsCode = 0;            // low nibble unit, high nibble decimals + 1
   uint8_t labelFormat[2] = {0, 0};  // prefix and suffix characters
   int16_t elementCount = 0;
   double userMax = 0;
@@ -222,8 +222,8 @@ class BaseGrAttributes : public object, public GrSettings {
   void setBoxSize(int32_t element, int32_t size);
 
   // Flag setters.
-  void setNoBackground(bool on);  // frameFlags bit 5
-  void setGradient(int32_t nibble);  // frameFlags bits 12 to 15
+  void setNoBackground(bool on);               // frameFlags bit 5
+  void setGradient(int32_t nibble);            // frameFlags bits 12 to 15
   void setDisplayFlag(uint16_t bit, bool on);  // 0x2000, 0x400, 0x800, 0x1000
   void setOverlappingScales(bool on);
   void setSharedLegend(bool on);

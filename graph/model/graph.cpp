@@ -132,7 +132,8 @@ void Graph::copyFrom(const Graph& other) {
   setStyleOwner(other.memberIndex >= 0 && otherParent != nullptr ? otherParent->styleOwner() : this);
   for (int32_t i = 0; i < other.layerCount(); ++i) {
     const GrTypePair pair = other.typeWords(i);
-    insertLayer(other.layers_[static_cast<size_t>(i)]->cloneInto(this), pair.type, pair.subKind, kAppendLayer);
+    insertLayer(other.layers_[static_cast<size_t>(i)]->cloneInto(this), pair.type, pair.subKind,
+                kAppendLayer);
   }
   countLayerElements();
   for (auto& cloned : layers_) cloned->rebindGraph(this);
@@ -174,7 +175,8 @@ void Graph::renumberLayers() {
   for (int32_t i = 0; i < layerCount(); ++i) layers_[static_cast<size_t>(i)]->layerNumber = i;
 }
 
-GraphLayer* Graph::insertLayer(std::unique_ptr<GraphLayer> added, uint32_t type, uint32_t subKind, int32_t index) {
+GraphLayer* Graph::insertLayer(std::unique_ptr<GraphLayer> added, uint32_t type, uint32_t subKind,
+                               int32_t index) {
   if (!added) return nullptr;
   const int32_t before = layerCount();
   index = std::clamp(index, 0, before);
@@ -349,7 +351,8 @@ void Graph::propagateToMembers(uint32_t groups, uint32_t modifiers) {
     GrAttributes& ma = *m->attributes_;
     ma.copySelected(*g->attributes_, groups, modifiers);
     if ((ma.fixedMask & 0x02) == 0 && start->attributes_) {
-      ma.frameFlags = static_cast<uint16_t>((ma.frameFlags & ~0x04) | (start->attributes_->frameFlags & 0x04));
+      ma.frameFlags =
+          static_cast<uint16_t>((ma.frameFlags & ~0x04) | (start->attributes_->frameFlags & 0x04));
     }
     ma.types[0].subKind &= ~0x10u;
     if ((groups & 0x07) != 0 && !startHasSource) m->applyDefaultStyles(false);

@@ -250,7 +250,8 @@ int32_t Graph::obsCount() const {
 int32_t Graph::maxMemberElementCount() {
   if (!isMultiple()) {
     GraphLayer* first = layer(0);
-    if (attributes_ && kindByte(attributes_->types[0].type) == 0x02 && first != nullptr) return first->drawnCount;
+    if (attributes_ && kindByte(attributes_->types[0].type) == 0x02 && first != nullptr)
+      return first->drawnCount;
     return elementTotal;
   }
   int32_t most = 0;

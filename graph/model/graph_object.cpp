@@ -162,7 +162,8 @@ const std::optional<GraphFont>& GraphObject::realiseFont(int32_t extraPixels) {
   GraphFont made;
   made.font = graphDefaultFont();
   resolveFont(*ref, made.font);
-  const int32_t pixels = std::max(static_cast<int32_t>(std::floor(std::abs(ref->height) * v + 0.5)) + extraPixels, 1);
+  const int32_t pixels =
+      std::max(static_cast<int32_t>(std::floor(std::abs(ref->height) * v + 0.5)) + extraPixels, 1);
   made.font.height = -pixels;
   made.font.width = 0;
   made.font.charSet = 1;

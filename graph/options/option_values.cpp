@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "graph/model/gr_attributes.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,14 +22,17 @@ constexpr NamedColour kColours[] = {{"BLUE", 0xFF0000},   {"RED", 0x0000FF},    
                                     {"ORANGE", 0x007FFF}, {"YELLOW", 0x00FFFF}, {"GRAY", 0x808080},
                                     {"LTGRAY", 0xC0C0C0}};
 
-constexpr const char* kSymbols[] = {"CIRCLE",     "FILLEDCIRCLE",  "TRANSCIRCLE", "STAR",     "DIAGCROSS",
-                                    "CROSS",      "FILLEDSQUARE",  "SQUARE",      "FILLEDTRIUP", "TRIUP",
-                                    "FILLEDTRIDOWN", "TRIDOWN",    "OBSLABEL",    "DOTOBSLABEL", "NONE"};
-constexpr const char* kSizes[] = {"X-SMALL", "SMALL", "MEDIUM", "LARGE", "X-LARGE", "2X-LARGE", "3X-LARGE", "4X-LARGE"};
+constexpr const char* kSymbols[] = {"CIRCLE",      "FILLEDCIRCLE", "TRANSCIRCLE",   "STAR",
+                                    "DIAGCROSS",   "CROSS",        "FILLEDSQUARE",  "SQUARE",
+                                    "FILLEDTRIUP", "TRIUP",        "FILLEDTRIDOWN", "TRIDOWN",
+                                    "OBSLABEL",    "DOTOBSLABEL",  "NONE"};
+constexpr const char* kSizes[] = {"X-SMALL", "SMALL",    "MEDIUM",   "LARGE",
+                                  "X-LARGE", "2X-LARGE", "3X-LARGE", "4X-LARGE"};
 constexpr const char* kSizeShort[] = {"XS", "S", "M", "L", "XL", "2XL", "3XL", "4XL"};
 constexpr const char* kPatterns[] = {"SOLID", "DASH1", "DASH2", "DASH3", "DASH4",  "DASH5",
                                      "DASH6", "DASH7", "DASH8", "DASH9", "DASH10", "NONE"};
-constexpr const char* kHatches[] = {"NONE", "DIAGCROSS", "HORIZONTAL", "FDIAGONAL", "VERTICAL", "CROSS", "BDIAGONAL"};
+constexpr const char* kHatches[] = {"NONE",     "DIAGCROSS", "HORIZONTAL", "FDIAGONAL",
+                                    "VERTICAL", "CROSS",     "BDIAGONAL"};
 
 constexpr int32_t kSymbolNone = 14;
 constexpr int32_t kPatternNone = 11;
@@ -216,7 +219,8 @@ void GrAttributes::setAxisAssignOption(int32_t element, const vstring& text) {
     return;
   }
   if (seriesShareAxis(*this)) {
-    for (int32_t i = 0; i < styleCount(); ++i) lineStyle(i, false)->requestedAxis = static_cast<uint8_t>(code);
+    for (int32_t i = 0; i < styleCount(); ++i)
+      lineStyle(i, false)->requestedAxis = static_cast<uint8_t>(code);
     return;
   }
   if (GrLineStyle* style = lineStyle(element, true)) style->requestedAxis = static_cast<uint8_t>(code);

@@ -67,13 +67,13 @@ TEST(GrAttributes, TypeWords) {
     bool expected;
   };
   const Case cases[] = {
-      {0x300000, 0, 32, 0, true},   // the bar kind answers for type 32
-      {0x300000, 1, 32, 0, false},  // but only as a plain type
-      {0x2010, 0, 0x10, 0, true},   // stacking lies outside the mask
-      {0x1010, 0, 0x10, 0, false},  // the mixed flag does not
+      {0x300000, 0, 32, 0, true},      // the bar kind answers for type 32
+      {0x300000, 1, 32, 0, false},     // but only as a plain type
+      {0x2010, 0, 0x10, 0, true},      // stacking lies outside the mask
+      {0x1010, 0, 0x10, 0, false},     // the mixed flag does not
       {0x0400010, 0, 0x10, 0, false},  // the kind bits are part of the type
-      {0x10, 0x10, 0, 16, true},      // the multiple test
-      {0x10, 0x10, 0x10, 0, false},   // a multiple graph is no type
+      {0x10, 0x10, 0, 16, true},       // the multiple test
+      {0x10, 0x10, 0x10, 0, false},    // a multiple graph is no type
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -188,7 +188,8 @@ TEST(GrAttributes, FrameSizeNormalisation) {
   struct Case {
     int16_t height, width, wantHeight, wantWidth;
   };
-  const Case cases[] = {{5, 4000, 280, 3000}, {300, 0, 300, 535}, {4000, 5, 3000, 3000}, {300, 500, 300, 500}};
+  const Case cases[] = {
+      {5, 4000, 280, 3000}, {300, 0, 300, 535}, {4000, 5, 3000, 3000}, {300, 500, 300, 500}};
   for (const Case& c : cases) {
     GrAttributes a;
     a.frameHeight = c.height;
@@ -307,7 +308,7 @@ TEST(Presets, SchemesSetTheirSettings) {
   };
   // Widths are after the scheme; no tweak is asked for.
   const Case cases[] = {
-      {1, 0xF0F0F0, 1, 2, 0x0096EB, 3}, {2, 0xE8E8E8, 1, 2, 0x0096EB, 3}, {3, 0xC0FFFF, 1, 4, 0x7F7F00, 3},
+      {1, 0xF0F0F0, 1, 2, 0x0096EB, 3},  {2, 0xE8E8E8, 1, 2, 0x0096EB, 3},  {3, 0xC0FFFF, 1, 4, 0x7F7F00, 3},
       {5, 0xFFFFFF, 16, 3, 0x0096EB, 4}, {6, 0xFFFFFF, 16, 3, 0xF0F0F0, 5}, {7, 0xFFFFFF, 0, 3, 0x0096EB, 3},
       {8, 0xFFFFFF, 1, 3, 0x0096EB, 3},
   };

@@ -16,13 +16,15 @@ inline std::unique_ptr<Matrix> matrixOfColumns(const std::vector<std::vector<dou
   const auto rows = static_cast<int32_t>(columns.empty() ? 0 : columns.front().size());
   auto m = std::make_unique<Matrix>(cols, rows, true);
   for (int32_t c = 0; c < cols; ++c) {
-    for (int32_t r = 0; r < rows; ++r) *m->elementAt(r, c) = columns[static_cast<size_t>(c)][static_cast<size_t>(r)];
+    for (int32_t r = 0; r < rows; ++r)
+      *m->elementAt(r, c) = columns[static_cast<size_t>(c)][static_cast<size_t>(r)];
   }
   return m;
 }
 
 // A layer of the given type over the columns, added to the graph.
-inline GraphLayer* addDataLayer(Graph& graph, uint32_t type, const std::vector<std::vector<double>>& columns) {
+inline GraphLayer* addDataLayer(Graph& graph, uint32_t type,
+                                const std::vector<std::vector<double>>& columns) {
   GraphLayer* layer = graph.addLayer(type, 0, 32000);
   const auto m = matrixOfColumns(columns);
   layer->setData(*m, nullptr, nullptr, 0, 0);

@@ -87,8 +87,8 @@ TEST(GraphLayer, WidthCodes) {
     double points;
     int32_t code;
   };
-  const Case cases[] = {{0.1, 0},  {0.3, 0},   {0.3125, 0}, {0.32, 1}, {0.5, 2},  {0.75, 3},
-                        {2.6, 7},  {2.75, 7},  {2.76, 8},   {9.5, 14}, {9.51, 15}, {40, 15}};
+  const Case cases[] = {{0.1, 0}, {0.3, 0},  {0.3125, 0}, {0.32, 1}, {0.5, 2},   {0.75, 3},
+                        {2.6, 7}, {2.75, 7}, {2.76, 8},   {9.5, 14}, {9.51, 15}, {40, 15}};
   for (const Case& c : cases) EXPECT_EQ(widthCodeOfPoints(c.points), c.code) << c.points;
   EXPECT_EQ(widthPointsOfCode(7), 2.5);
   EXPECT_EQ(widthPointsOfCode(15), 10);

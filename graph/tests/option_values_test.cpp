@@ -43,15 +43,15 @@ TEST_F(OptionValues, ColoursAndSeriesSettings) {
       {kColour, "256, 0, 0", 833, 0},
       {kColour, "\"red\"", 833, 0},
       {kColour, "-1, 0, 0", 833, 0},
-      {kSymbol, "15", 0, 0x82},       // the same as none
+      {kSymbol, "15", 0, 0x82},  // the same as none
       {kSymbol, "filledsquare", 0, 6},
-      {kSymbol, "16", 834, 2},        // unchanged
+      {kSymbol, "16", 834, 2},  // unchanged
       {kSymbol, "0", 834, 2},
       {kSize, "4xl", 0, 7},
       {kSize, "s", 0, 1},
       {kSize, "9", 834, 2},
       {kPattern, "dash10", 0, 10},
-      {kPattern, "12", 0, 0x81},      // none
+      {kPattern, "12", 0, 0x81},  // none
       {kPattern, "13", 835, 1},
       {kHatch, "bdiagonal", 0, 6},
       {kHatch, "8", 836, 0},
@@ -147,7 +147,7 @@ TEST_F(OptionValues, AxisAnglesUnitsAndFormats) {
     int32_t error;
     uint8_t last, inUse;
   };
-  const Angle angles[] = {{"80", 0, 1, 1}, {"0", 0, 7, 7}, {"-90", 0, 13, 13}, {"91", 862, 5, 5},
+  const Angle angles[] = {{"80", 0, 1, 1},   {"0", 0, 7, 7}, {"-90", 0, 13, 13}, {"91", 862, 5, 5},
                           {"AUTO", 0, 5, 0}, {"A", 0, 5, 0}, {"X", 862, 5, 5}};
   for (const Angle& c : angles) {
     SCOPED_TRACE(c.text);
@@ -174,12 +174,9 @@ TEST_F(OptionValues, AxisAnglesUnitsAndFormats) {
     uint8_t units, flags, prefix, suffix;
   };
   const Format formats[] = {
-      {"dec=12", 0x50, 0x00, 0, 0},
-      {"dec=na", 0x00, 0x00, 0, 0},
-      {"-ksep, dec=0", 0x10, 0x20, 0, 0},
-      {"prefix=\"$\", +commadec, suffix=%", 0x50, 0x10, '$', '%'},
-      {"prefix=", 0x50, 0x00, 0, 0},
-      {"leadzero, unknown, ksep", 0x50, 0x40, 0, 0},
+      {"dec=12", 0x50, 0x00, 0, 0},       {"dec=na", 0x00, 0x00, 0, 0},
+      {"-ksep, dec=0", 0x10, 0x20, 0, 0}, {"prefix=\"$\", +commadec, suffix=%", 0x50, 0x10, '$', '%'},
+      {"prefix=", 0x50, 0x00, 0, 0},      {"leadzero, unknown, ksep", 0x50, 0x40, 0, 0},
   };
   for (const Format& c : formats) {
     SCOPED_TRACE(c.text);
