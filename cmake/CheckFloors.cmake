@@ -26,6 +26,7 @@ set(floors
   "lang/"
   "estimation/"
   "analysis/"
+  "graph/"
   "app/"
   "gui/")
 # Folders that hold no product code of the engine's order.

@@ -117,7 +117,11 @@ class fstringArray {
 class ObsGrpLabel : public fstringArray {
  public:
   ObsGrpLabel() { values_.reserve(100); }
+  // count empty labels, each with the position 0.
+  ObsGrpLabel(int32_t count, int32_t width);
   const std::vector<int32_t>& values() const { return values_; }
+  // The other's labels and their integers.
+  void copyLabelsFrom(const ObsGrpLabel& other);
   // Appends a label with its integer, widening the cells to the text.
   void add(std::string_view text, int32_t value);
 

@@ -64,6 +64,16 @@ bool fstringArray::readRecord(diskBuffer& record) {
   return installCells(count, width, cells.data());
 }
 
+ObsGrpLabel::ObsGrpLabel(int32_t count, int32_t width) : fstringArray(count, width) {
+  values_.assign(static_cast<size_t>(std::max(cellCount(), 0)), 0);
+}
+
+void ObsGrpLabel::copyLabelsFrom(const ObsGrpLabel& other) {
+  if (&other == this) return;
+  copyFrom(other);
+  if (!threadErrorPending()) values_ = other.values_;
+}
+
 void ObsGrpLabel::add(std::string_view text, int32_t value) {
   if (threadErrorPending()) return;
   const int32_t at = cellCount();

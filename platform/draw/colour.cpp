@@ -82,4 +82,28 @@ Rgb darkenColour(Rgb colour, double factor) {
   return hlsToRgb(hls);
 }
 
+int32_t colorGreyLevel(uint32_t colour) {
+  const int32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  return (r + g + b) / 3;
+}
+
+uint32_t colourToGrey(uint32_t colour) {
+  const int32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  const int32_t luminance = (3 * r + 5 * g + 2 * b) / 10;
+  const int32_t nearZero = (r < 5 ? 1 : 0) + (g < 5 ? 1 : 0) + (b < 5 ? 1 : 0);
+  // C++ division truncates towards zero, as the rule asks.
+  const int32_t v = std::clamp(128 + ((luminance - 128) * (9 + nearZero)) / 9, 0, kRgbMax);
+  return static_cast<uint32_t>(v) * 0x010101u;
+}
+
+uint32_t lightenColour(uint32_t colour, double fraction) {
+  uint32_t out = 0;
+  for (int32_t shift = 0; shift <= 16; shift += 8) {
+    const int32_t c = static_cast<int32_t>((colour >> shift) & 0xFF);
+    const int32_t lifted = std::clamp(static_cast<int32_t>(c + fraction * (kRgbMax - c)), 0, kRgbMax);
+    out |= static_cast<uint32_t>(lifted) << shift;
+  }
+  return out;
+}
+
 }  // namespace tamrix::draw

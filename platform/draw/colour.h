@@ -33,4 +33,15 @@ Rgb lightenColour(Rgb colour, double fraction);
 // The luminance is multiplied by the factor (at most 240).
 Rgb darkenColour(Rgb colour, double factor);
 
+// Graph colours are 32-bit values 0x00BBGGRR (red in the low byte).
+// The plain mean of the three channels, integer division.
+int32_t colorGreyLevel(uint32_t colour);
+// The grey a colour takes in black-and-white output: the weighted luminance
+// pushed away from middle grey the more channels are near zero, so that
+// dark saturated colours stay apart from mid greys.
+uint32_t colourToGrey(uint32_t colour);
+// Each channel moved the fraction of its way to 255: 0 keeps the colour, 1
+// gives white. Unlike the scheme form above it works on the channels.
+uint32_t lightenColour(uint32_t colour, double fraction);
+
 }  // namespace tamrix::draw

@@ -1,0 +1,201 @@
+#pragma once
+// A layer of a graph: the series (elements) that one graph type draws over
+// one sample, their element records, the sample, optional observation
+// labels, and the indices that tie each element to its styles in the
+// graph's attribute set. The layer's type is the pair of words the
+// attribute set keeps for the layer's number.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graph/layers/element_list.h"
+#include "graph/layers/gr_series.h"
+
+namespace tamrix {
+
+class Graph;
+class fstringArray;
+class vmatrix;
+class vsample;
+class vstring;
+struct GrAxisRecord;
+struct GrLineStyle;
+struct GrTypePair;
+
+// Type words of the layers (the base type is the word under 0xF0F000FF).
+namespace grtype {
+inline constexpr uint32_t kLine = 0x10;
+inline constexpr uint32_t kBar = 0x20;
+inline constexpr uint32_t kArea = 0x30;
+inline constexpr uint32_t kSpike = 0x40;
+inline constexpr uint32_t kDot = 0x50;
+inline constexpr uint32_t kHiLo = 0x60;
+inline constexpr uint32_t kBand = 0x70;
+inline constexpr uint32_t kErrBar = 0x80;
+inline constexpr uint32_t kPie = 0x03;
+inline constexpr uint32_t kXY = 0x01;
+inline constexpr uint32_t kScatter = 0x20001;
+inline constexpr uint32_t kXYLine = 0x10001;
+inline constexpr uint32_t kXYPair = 0x20000001;
+inline constexpr uint32_t kXYBar = 0x10000001;
+inline constexpr uint32_t kXYArea = 0x40000001;
+inline constexpr uint32_t kBarKind = 0x300000;
+inline constexpr uint32_t kMixed = 0x1000;
+inline constexpr uint32_t kStacked = 0x2000;
+inline constexpr uint32_t kMultipleSubKind = 0x10;
+}  // namespace grtype
+
+class GraphLayer {
+ public:
+  // Empty: no elements, sample or labels; kind at most 10.
+  GraphLayer(Graph* graph, int32_t kind);
+  GraphLayer(const GraphLayer&) = delete;
+  GraphLayer& operator=(const GraphLayer&) = delete;
+  virtual ~GraphLayer();
+
+  virtual double elementLowerBound(int32_t i);
+  virtual double elementUpperBound(int32_t i);
+  // Lets every drawn element set up its axis transform; 1 when done, 0
+  // while an error is pending.
+  virtual int32_t prepareElements();
+  virtual void setRequestedAxis(int32_t i, int32_t code);
+  virtual void classifyElements();
+  virtual bool hasData();
+  // A copy for another graph: counts, sample, labels, kind and element data.
+  virtual std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const;
+  virtual void applyDefaultStyles(bool keepAxes);
+  virtual void rebindGraph(Graph* graph);
+  // True only for a plain layer.
+  virtual bool isPlainLayer() const { return true; }
+
+  void registerElements();
+  // Gives the layer a matrix's columns over a sub-sample of the sample (or
+  // a new undated one) and names them.
+  void setData(const vmatrix& matrix, const vsample* sample, const vstring* names, int32_t first,
+               int32_t last);
+  // At most 300 columns become elements, each loaded over the source
+  // sample; a given sample becomes the layer's.
+  void loadColumns(const vmatrix& matrix, std::unique_ptr<vsample> sample, const vsample* sourceSample,
+                   int32_t flag);
+  // Takes the sample; every element follows it.
+  void setSample(std::unique_ptr<vsample> sample);
+  int32_t pixelAt(int32_t element, int32_t obs);
+  GrAxisRecord* elementAxis(int32_t element) const;
+  int32_t xElementIndex() const;
+  int32_t requestedAxis(int32_t i) const;
+  GrLineStyle* elementLineStyle(int32_t i) const;
+  vstring& elementText(int32_t i) const;
+  void setElementText(int32_t i, const vstring& text);
+  void setElementLegendFlag1(int32_t i);
+  void setElementLegendFlag4(int32_t i);
+
+  // The layer's type words, and the tests on them.
+  GrTypePair typeWordsOfLayer() const;
+  void setTypeWordsOfLayer(uint32_t type, uint32_t subKind);
+  bool isType(uint32_t t, uint32_t s) const;
+  bool hasType(uint32_t t, uint32_t s) const;
+  bool isStacked() const;
+
+  Graph* graph() const { return graph_; }
+  vsample* sample() const { return sample_.get(); }
+  GrSeries* element(int32_t i) const { return elements_.at(i); }
+  fstringArray* labels() const { return obsLabels_.get(); }
+  void setLabels(std::unique_ptr<fstringArray> labels);
+
+  int32_t elementCount = 0;
+  int32_t drawnCount = 0;
+  int32_t obsCount = 0;
+  int32_t layerNumber = 0;
+  int32_t kindNumber = 5;
+  int32_t firstElement = 0;
+  int32_t spareCount = 0;
+  int32_t lineCount = 0;
+  int32_t firstLineStyle = 0;
+  int32_t fillCount = 0;
+  int32_t firstFillStyle = 0;
+  int32_t layerWord = 0;
+
+ protected:
+  // Replaces the type with a drawable one and tells the status line why.
+  void replaceType(uint32_t type, const char* message);
+  void copyStateInto(GraphLayer& target) const;
+  void makeElementRecords();
+  GrElementList<GrSeries>& elements() { return elements_; }
+  void setOwnSample(std::unique_ptr<vsample> sample);
+
+ private:
+  Graph* graph_;
+  std::unique_ptr<vsample> sample_;
+  GrElementList<GrSeries> elements_;
+  std::unique_ptr<fstringArray> obsLabels_;
+};
+
+// A layer that starts with an empty sample of its own.
+class NoSmplLayer : public GraphLayer {
+ public:
+  explicit NoSmplLayer(Graph* graph);
+  bool isPlainLayer() const override { return false; }
+  std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
+};
+
+// The box-plot layer; its data and drawing come with the box-plot code.
+class BPGraphLayer : public NoSmplLayer {
+ public:
+  explicit BPGraphLayer(Graph* graph) : NoSmplLayer(graph) {}
+  std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
+  void applyDefaultStyles(bool keepAxes) override;
+};
+
+// The overlays of statistical graphs over the XY layer of the same graph:
+// a fitted curve, a line through a point at an angle, a confidence ellipse.
+class XYOverlayLayer : public GraphLayer {
+ public:
+  explicit XYOverlayLayer(Graph* graph) : GraphLayer(graph, 7) {}
+  bool isPlainLayer() const override { return false; }
+  int32_t prepareElements() override { return 1; }
+  void applyDefaultStyles(bool keepAxes) override;
+};
+
+class XYLineLayer : public XYOverlayLayer {
+ public:
+  XYLineLayer(Graph* graph, std::vector<double> coefficients);
+  void classifyElements() override;
+  std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
+  const std::vector<double>& coefficients() const { return coefficients_; }
+
+ private:
+  std::vector<double> coefficients_;
+};
+
+class XYAngleLineLayer : public XYOverlayLayer {
+ public:
+  XYAngleLineLayer(Graph* graph, double x, double y, double angleDegrees);
+  void classifyElements() override;
+  std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
+  double pointX() const { return x_; }
+  double pointY() const { return y_; }
+  double angle() const { return angle_; }
+
+ private:
+  double x_;
+  double y_;
+  double angle_;
+};
+
+class XYEllipseLayer : public XYOverlayLayer {
+ public:
+  // The centre and the 2 x 2 covariance (xx, xy, yy) with its levels.
+  XYEllipseLayer(Graph* graph, double centreX, double centreY, double varianceX, double covariance,
+                 double varianceY, std::vector<double> levels);
+  void classifyElements() override;
+  std::unique_ptr<GraphLayer> cloneInto(Graph* graph) const override;
+  const std::vector<double>& levels() const { return levels_; }
+
+ private:
+  double centre_[2];
+  double covariance_[3];
+  std::vector<double> levels_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,207 @@
+#pragma once
+// The graph: the view object that results are shown in. A single graph
+// draws its data in layers over the attribute set's type pairs; a multiple
+// graph (pair 0's sub-kind has 0x10) holds member graphs as children
+// instead. Both are trees of graph objects whose first eight child slots
+// (of a single graph) are reserved for the axes, titles and legend.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graph/model/graph_object.h"
+#include "objects/view_object.h"
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class GrAttributes;
+class GraphDrawRecord;
+class GraphLayer;
+class GrSeries;
+class ObsGrpLabel;
+class fstringArray;
+class vsample;
+struct GrLineStyle;
+struct GrAxisRecord;
+struct GrTypePair;
+
+class Graph : public viewObject, public GraphObject {
+ public:
+  // A graph of one type pair: the common initialisation; parent is the
+  // parent graph object (null for a top-level graph). The pending set is
+  // applied once by the code that shows the graph; it is not owned.
+  Graph(uint32_t type, uint32_t subKind, GraphObject* parent, const GrAttributes* pendingAttributes);
+  // Releases the drawing record, clears, then the object parts go.
+  ~Graph() override;
+
+  // Object queries.
+  int32_t typeCode() const override { return 4; }
+  bool isGraph() const override { return true; }
+  int32_t kind() const override { return 0; }
+  Graph* asGraph() override { return this; }
+  const Graph* asGraph() const override { return this; }
+  double pixelsPerPointX() const override { return 100 * unitsX; }
+  double pixelsPerPointY() const override { return 100 * unitsY; }
+  int32_t unitScale() const override { return resolution; }
+  bool isMovable() const override;
+
+  // Life cycle.
+  void init(uint32_t type, uint32_t subKind);
+  void clear();
+  // Makes this graph a deep copy of other: attribute set, layers and their
+  // data, samples, layout words and labels.
+  void copyFrom(const Graph& other);
+
+  // Layers.
+  int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }
+  GraphLayer* layer(int32_t i) const;
+  // Inserts at index (clamped: 32000 appends), renumbering the layers and
+  // inserting the type pair in step. A box-plot type makes the creation
+  // options box-plot options. Answers the layer.
+  GraphLayer* insertLayer(std::unique_ptr<GraphLayer> layer, uint32_t type, uint32_t subKind, int32_t index);
+  // A box-plot layer for kind byte 5, else a plain layer of kind 5.
+  GraphLayer* addLayer(uint32_t type, uint32_t subKind, int32_t index);
+
+  // Samples.
+  vsample* sample();
+  vsample* unionSample();
+  // A layer's sample is going: the graph forgets it when it caches it.
+  void forgetSample(const vsample* going);
+  // A layer took a new sample (the cache follows it, an owned union goes).
+  void layerSampleChanged(vsample* newSample);
+
+  // Attributes.
+  GrAttributes* attributes() const { return attributes_.get(); }
+  bool isMultiple() const;
+  bool isPlainFamily(int32_t k) const;
+  void linkMemberAttributes();
+  void applyPendingAttributes();
+  void applyAttributes(const GrAttributes* source, uint32_t groups, uint32_t modifiers);
+  void propagateToMembers(uint32_t groups, uint32_t modifiers);
+  void applyDefaultStyles(bool keepAxes);
+  void attachStyles();
+  void setLineStyle(int32_t i, uint32_t colour, int32_t pattern, double widthPoints, int32_t symbol,
+                    int32_t symbolSize);
+  void setDefaultLineStyle(int32_t i, int32_t n);
+  void setDefaultFill(int32_t i, int32_t n);
+  void setElementFillColour(int32_t i, uint32_t colour);
+  GrAxisRecord* axisRecord(int32_t axis) const;
+
+  // The layout is stale: the next drawing lays the top graph out again.
+  void refreshTopGraph();
+  void markRelayout() { relayoutPending = 1; }
+  void setModifiedTime(int64_t stamp);
+  bool hasSource() const { return source != nullptr; }
+
+  // Member iteration over the leaf graphs of a multiple graph, depth first;
+  // the cursor is the calling thread's.
+  Graph* firstMember();
+  Graph* nextMember();
+  Graph* lastMember();
+  // The same walk with a cursor the caller holds.
+  Graph* nextMemberOf(Graph*& cursor);
+  Graph* buildMemberChain(Graph* tail);
+  void resetTopMemberChain();
+
+  // Accessors.
+  GrTypePair typeWords(int32_t i) const;
+  void setGraphType(uint32_t type, uint32_t subKind, int32_t i);
+  bool isType(uint32_t type, uint32_t subKind, int32_t i) const;
+  void setFrameSize(double widthInches, double heightInches);
+  void setAttributeBit5(bool on);
+  bool attributeBit5() const;
+  int32_t elementStyleOffset() const;
+  GrLineStyle* styleRecordAt(int32_t i) const;
+  vstring& styleText(int32_t i) const;
+  void setSeriesLegendText(int32_t i, const vstring& text);
+  void markSeriesLegend(int32_t i);
+  void countLayerElements();
+  // The layer holding element i and i's index within it; null beyond.
+  GraphLayer* layerOfElement(int32_t i, bool byDrawn, int32_t* indexInLayer) const;
+  GrSeries* elementAt(int32_t i, bool byDrawn, int32_t* layerFirst) const;
+  void setElementLayerValue(int32_t i, int32_t value);
+  uint32_t elementDisplayColour(int32_t i) const;
+  bool drawsInColour() const;
+  int32_t obsCount() const;
+  int32_t maxMemberElementCount();
+  int32_t maxMemberLineCount();
+  int32_t maxMemberFillCount();
+  int64_t drawComplexity(bool weighted);
+  // Inches of the graph's extent, once no drawing runs on it.
+  double widthInches() const;
+  double heightInches() const;
+  int32_t inchesToPixelsX(double x) const;
+  int32_t inchesToPixelsY(double x) const;
+  GrRect plotRectOf(bool swap, bool second) const;
+  GraphDrawRecord* activeDrawThread() const;
+  // Takes a drawing record shared with a drawing thread (held once here).
+  void setDrawRecord(GraphDrawRecord* record);
+  bool firstLayerHasData() const;
+  bool hasDualAxes() const;
+  bool singleValueScale() const;
+  bool hasNonObsAxis() const;
+  bool isBoxPlot() const;
+  bool allMembersBoxPlots();
+  bool anyBoxPlot();
+  void syncMemberAttributes();
+  void detachNestedAttributes();
+  int32_t fillStyleCount() const { return fillStyleTotal; }
+
+  // Fields.
+  int32_t elementTotal = 0;
+  int32_t drawnTotal = 0;
+  int32_t lineStyleTotal = 0;
+  int32_t fillStyleTotal = 0;
+  std::unique_ptr<fstringArray> obsLabels;
+  std::unique_ptr<ObsGrpLabel> groupLabels;
+  nobject* labelSeries = nullptr;
+  const GrAttributes* pendingAttributes = nullptr;
+  int32_t printing = 0;
+  int32_t redrawRequested = 0;
+  int32_t clipActive = 0;
+  GrRect plotRect;
+  GrRect frameRect;
+  double unitsX = 0;
+  double unitsY = 0;
+  int32_t tickLength = 1;
+  int32_t labelGap = 1;
+  int32_t layoutDone = 0;
+  float scaleLow = 0;
+  float scaleHigh = 0;
+  int16_t columns = -1;
+  int16_t hSpace = -1;
+  int16_t vSpace = -1;
+  int16_t blockSize = 1;
+  float scaleFactor = -1;
+  int32_t tickMode = 0;
+  int32_t resolution = 72;
+  int32_t memberIndex = -1;
+  int32_t updateMode = -1;
+  std::unique_ptr<vsample> secondSample;
+  Graph* memberNext = nullptr;
+  int32_t memberFlag = 0;
+  int32_t relayoutPending = 0;
+  vstring text;
+  nobject* source = nullptr;
+  int32_t sourceWords[2] = {0, 0};
+
+  // The screen's logical pixels per inch that pixel sizes use.
+  static int32_t screenPixelsPerInch();
+
+ private:
+  void resetLayoutWords();
+  void releaseDrawRecord();
+  void renumberLayers();
+
+  std::vector<std::unique_ptr<GraphLayer>> layers_;
+  std::unique_ptr<GrAttributes> attributes_;
+  GraphDrawRecord* drawRecord_ = nullptr;
+  vsample* sample_ = nullptr;
+  std::unique_ptr<vsample> ownedSample_;
+};
+
+// The float NA that marks unset scale bounds of a graph.
+float graphFloatNA();
+
+}  // namespace tamrix

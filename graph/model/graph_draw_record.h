@@ -1,0 +1,55 @@
+#pragma once
+// The record a graph shares with the thread that draws it in its window:
+// a reference count released by either side, and whether a drawing is under
+// way. Code that must not measure a graph while it is drawn waits on it.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace tamrix {
+
+class GraphDrawRecord {
+ public:
+  GraphDrawRecord() = default;
+  GraphDrawRecord(const GraphDrawRecord&) = delete;
+  GraphDrawRecord& operator=(const GraphDrawRecord&) = delete;
+
+  void hold() { count_.fetch_add(1, std::memory_order_relaxed); }
+  // Drops one holder; the last one deletes the record.
+  void release() {
+    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+  void beginDrawing() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    busy_ = true;
+  }
+  void endDrawing() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+    }
+    idle_.notify_all();
+  }
+  bool isBusy() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return busy_;
+  }
+  // Returns once no drawing is under way.
+  void waitUntilIdle() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  ~GraphDrawRecord() = default;
+
+  std::atomic<int32_t> count_{1};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable idle_;
+  bool busy_ = false;
+};
+
+}  // namespace tamrix

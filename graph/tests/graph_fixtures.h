@@ -1,0 +1,34 @@
+#pragma once
+// Graphs with data for the graph tests: a single graph of one layer over
+// the columns of a matrix, each column i holding the given values.
+
+#include <memory>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/graph.h"
+
+namespace tamrix::testing {
+
+inline std::unique_ptr<Matrix> matrixOfColumns(const std::vector<std::vector<double>>& columns) {
+  const auto cols = static_cast<int32_t>(columns.size());
+  const auto rows = static_cast<int32_t>(columns.empty() ? 0 : columns.front().size());
+  auto m = std::make_unique<Matrix>(cols, rows, true);
+  for (int32_t c = 0; c < cols; ++c) {
+    for (int32_t r = 0; r < rows; ++r)
+      *m->elementAt(r, c) = columns[static_cast<size_t>(c)][static_cast<size_t>(r)];
+  }
+  return m;
+}
+
+// A layer of the given type over the columns, added to the graph.
+inline GraphLayer* addDataLayer(Graph& graph, uint32_t type,
+                                const std::vector<std::vector<double>>& columns) {
+  GraphLayer* layer = graph.addLayer(type, 0, 32000);
+  const auto m = matrixOfColumns(columns);
+  layer->setData(*m, nullptr, nullptr, 0, 0);
+  return layer;
+}
+
+}  // namespace tamrix::testing
