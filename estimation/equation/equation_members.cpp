@@ -1,5 +1,7 @@
 #include <cmath>
+#include <memory>
 
+#include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "lang/keywords/summary_stats.h"
@@ -28,14 +30,25 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   if (code == kCoefsMember || code == kStderrsMember || code == kTstatsMember) {
     const int32_t k = estimates_ == nullptr ? 0 : estimates_->coefficientCount();
-    const int32_t i = arguments.isEmpty() ? 0 : static_cast<int32_t>(arguments.toDouble());
+    auto valueAt = [&](int32_t i) {
+      const double b = estimates_->values()[static_cast<size_t>(i)];
+      const double se = std::sqrt(estimates_->covariance(i, i));
+      return code == kCoefsMember ? b : code == kStderrsMember ? se : b / se;
+    };
+    if (arguments.isEmpty()) {
+      auto vector = std::make_unique<Vector>(k, true, true);
+      for (int32_t i = 0; i < k; ++i) *vector->elementAddress(0, i) = valueAt(i);
+      result.reset();
+      result.value = std::move(vector);
+      result.valid = true;
+      return;
+    }
+    const int32_t i = static_cast<int32_t>(arguments.toDouble());
     if (i < 1 || i > k) {
       threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
       return;
     }
-    const double b = estimates_->values()[static_cast<size_t>(i - 1)];
-    const double se = std::sqrt(estimates_->covariance(i - 1, i - 1));
-    result.setNumber(code == kCoefsMember ? b : code == kStderrsMember ? se : b / se);
+    result.setNumber(valueAt(i - 1));
     return;
   }
   nobject::evaluateDataMember(result, word, arguments, code);

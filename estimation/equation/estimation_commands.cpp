@@ -12,6 +12,7 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "lang/command/object_route.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -174,6 +175,8 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
 
 void registerEstimationCommands() {
   (void)installCommandSlot(CommandSlot::kUntitledEstimation, estimateUntitled);
+  // The equation words typed without an object run on the default equation.
+  (void)installCommandSlot(CommandSlot::kDefaultEquation, runOnDefaultEquation);
   (void)installDeclarationCreator(decltype_::kEquation, declareEquation);
 }
 
