@@ -17,6 +17,7 @@ inline constexpr int32_t kCoefsMember = 201;
 inline constexpr int32_t kStderrsMember = 204;
 inline constexpr int32_t kTstatsMember = 205;
 inline constexpr int32_t kIndexOutOfRangeError = 33;
+inline constexpr int32_t kCommandMember = 235;
 
 }  // namespace
 
@@ -24,6 +25,10 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
                                   int32_t code) {
   result.reset();
   if (threadErrorPending()) return;
+  if (code == kCommandMember) {
+    result.setText(vstring(estimationCommandText().c_str()));
+    return;
+  }
   if (code >= 0 && code < 200 && findSummaryStatInfo(code) != nullptr) {
     result.setNumber(estimates_ == nullptr ? NA : statistic(code, false));
     return;

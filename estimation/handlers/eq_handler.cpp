@@ -5,11 +5,15 @@
 #include <cctype>
 #include <cmath>
 
+#include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "lang/keywords/summary_stats.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/column_list.h"
+#include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
@@ -41,6 +45,12 @@ std::vector<std::string> specificationItems(const std::string& text) {
     items.emplace_back(token.view());
   }
   return items;
+}
+
+std::string trimmedText(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  return text.substr(a, text.find_last_not_of(" \t") - a + 1);
 }
 
 std::string upperCopy(std::string text) {
@@ -77,12 +87,14 @@ bool EqHandler::prepareEstimation() {
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return false;
-  if (isList == 0 || armaFlags != 0) {
-    // Explicit equations and ARMA terms come with the nonlinear and ARMA
-    // estimators.
+  if (armaFlags != 0 || (isList == 0 && isLinear == 0)) {
+    // ARMA terms and equations nonlinear in their coefficients come with
+    // the ARMA and nonlinear estimators.
     threadErrorSetWithTexts(kNotYetImplemented, vstring(equation_.specification().c_str()), vstring());
     return false;
   }
+  isExpression_ = isList == 0;
+  if (isExpression_) return true;
   std::vector<std::string> items = specificationItems(equation_.specification());
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
@@ -155,7 +167,10 @@ int32_t EqHandler::estimate(sample* base) {
   if (threadErrorPending()) return 1;
   equation_.cleanOptions();
   const int32_t code = equation_.mainMethod();
-  if (code == 1) return estimateLeastSquares();
+  if (code == 1) {
+    if (!prepareEstimation()) return 1;
+    return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
+  }
   MethodEstimator estimator = code >= 0 && code < static_cast<int32_t>(methodEstimators().size())
                                   ? methodEstimators()[static_cast<size_t>(code)]
                                   : nullptr;
@@ -169,7 +184,7 @@ int32_t EqHandler::estimate(sample* base) {
 }
 
 int32_t EqHandler::estimateLeastSquares() {
-  if (!prepareEstimation() || !setUpSample(nullptr)) return 1;
+  if (!setUpSample(nullptr)) return 1;
   const int32_t k = coefficientCount();
   const int32_t n = sample_->includedCount();
   IntVector rows;
@@ -196,6 +211,13 @@ int32_t EqHandler::estimateLeastSquares() {
     dependent[static_cast<size_t>(i)] = columns[0][rows[i]];
     resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
   }
+  storeFit(fit, n);
+  finishLeastSquares(dependent, fit.ssr[0], resid);
+  return threadErrorPending() ? 1 : 0;
+}
+
+void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n) {
+  const int32_t k = coefficientCount();
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
   for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = fit.coefficients.at(j, 0);
   const double s2 = fit.ssr[0] / std::max(n - k, 1);
@@ -208,8 +230,119 @@ int32_t EqHandler::estimateLeastSquares() {
   }
   coefficients.assign(results->values().begin(), results->values().begin() + k);
   equation_.setEstimates(std::move(results));
-  finishLeastSquares(dependent, fit.ssr[0], resid);
-  return threadErrorPending() ? 1 : 0;
+}
+
+int32_t EqHandler::estimateLinearExpression() {
+  const std::string& text = equation_.specification();
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    return 1;
+  }
+  const std::string left = text.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = text.substr(static_cast<size_t>(equals));
+  RPNequation residual;
+  RPNequation dependent;
+  const int32_t flags = rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist;
+  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()), flags)) return 1;
+  if (!compileExpression(dependent, vstring(left.c_str()), rpncompile::kNamesMustExist)) return 1;
+  // The coefficients in the order they first appear.
+  std::vector<std::pair<Vector*, int32_t>> elements;
+  labels_.clear();
+  if (residual.hasScalarRefs()) {
+    for (const RPNScalarRef& ref : residual.scalarRefs()) {
+      auto* vector = dynamic_cast<Vector*>(ref.object);
+      if (vector == nullptr) continue;
+      const std::pair<Vector*, int32_t> element(vector, ref.index);
+      if (std::find(elements.begin(), elements.end(), element) != elements.end()) continue;
+      elements.push_back(element);
+      vstring label(ref.name);
+      label.appendParenthesizedNumber(ref.index + 1);
+      labels_.push_back(upperCopy(std::string(label.view())));
+    }
+  }
+  if (labels_.empty()) {
+    threadErrorSetWithTexts(kNoCoefficientsError, vstring(),
+                            vstring("in regression portion of specification"));
+    return 1;
+  }
+  equation_.setDependentText(upperCopy(trimmedText(left)));
+  const int32_t k = coefficientCount();
+  std::vector<double> saved;
+  for (const auto& [vector, i] : elements) saved.push_back(*vector->elementAddress(0, i));
+  auto setCoefficients = [&](int32_t unit) {
+    for (size_t j = 0; j < elements.size(); ++j)
+      *elements[j].first->elementAddress(0, elements[j].second) = static_cast<int32_t>(j) == unit ? 1.0 : 0.0;
+  };
+  auto restore = [&] {
+    for (size_t j = 0; j < elements.size(); ++j)
+      *elements[j].first->elementAddress(0, elements[j].second) = saved[j];
+  };
+
+  // The sample: where the residual and the dependent have values.
+  Page* page = currentPage();
+  sample_ = std::make_unique<sample>(page, -1, nullptr);
+  sample_->setFromText(vstring(equation_.sampleText().c_str()), 0, false);
+  setCoefficients(-1);
+  sample_->adjustForExpression(residual, 0, 0);
+  sample_->adjustForExpression(dependent, 0, 0);
+  if (threadErrorPending()) {
+    restore();
+    return 1;
+  }
+  const int32_t n = sample_->includedCount();
+  totalObservations_ = n;
+  if (n < k) {
+    restore();
+    threadErrorSet(kTooFewObservationsError);
+    return 1;
+  }
+  // A model linear in b has residual r(b) = r(0) - X b: column j of X is
+  // r(0) less the residual at the j-th unit vector.
+  std::vector<int32_t> obs;
+  const uint8_t* included = sample_->flagBytes();
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+    if (included[t] != 0) obs.push_back(t);
+  }
+  auto evaluate = [&](RPNequation& expression, double* out) {
+    expression.bindData(false);
+    for (size_t i = 0; i < obs.size() && !threadErrorPending(); ++i) out[i] = expression.evaluateAt(obs[i]);
+  };
+  DblMatrix x;
+  DblMatrix y;
+  x.allocate(n, k);
+  y.allocate(n, 1);
+  std::vector<double> dependentValues(static_cast<size_t>(n));
+  if (threadErrorPending()) {
+    restore();
+    return 1;
+  }
+  setCoefficients(-1);
+  evaluate(residual, &y.at(0, 0));
+  evaluate(dependent, dependentValues.data());
+  for (int32_t j = 0; j < k && !threadErrorPending(); ++j) {
+    setCoefficients(j);
+    evaluate(residual, &x.at(0, j));
+    for (int32_t i = 0; i < n; ++i) x.at(i, j) = y.at(i, 0) - x.at(i, j);
+  }
+  restore();
+  if (threadErrorPending()) return 1;
+  LeastSquaresFit fit;
+  if (!solveLeastSquares(fit, x, y, nullptr)) return 1;
+  std::vector<double> resid(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
+  // The constant of the F test: a coefficient whose column is all ones.
+  constantIndex_ = -1;
+  for (int32_t j = 0; j < k && constantIndex_ < 0; ++j) {
+    bool ones = true;
+    for (int32_t i = 0; i < n && ones; ++i) ones = x.at(i, j) == 1.0;
+    if (ones) constantIndex_ = j;
+  }
+  storeFit(fit, n);
+  finishLeastSquares(dependentValues, fit.ssr[0], resid);
+  if (threadErrorPending()) return 1;
+  equation_.setRepresentation(false, text, std::nullopt);
+  return 0;
 }
 
 void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr,

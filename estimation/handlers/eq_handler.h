@@ -15,6 +15,8 @@ namespace tamrix {
 
 class Equation;
 class EqHandler;
+class RPNequation;
+struct LeastSquaresFit;
 class sample;
 class var_list;
 
@@ -86,12 +88,16 @@ class EqHandler : public BaseHandler {
 
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
+  // Least squares of an explicit equation linear in its coefficients.
+  int32_t estimateLinearExpression();
   // Adds an estimation message to the results.
   void message(const std::string& text);
 
  private:
   void recordEstimationSample();
   void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals);
+  // Stores the fit's coefficients and its covariance s^2 (X'X)^-1.
+  void storeFit(const LeastSquaresFit& fit, int32_t n);
 
   Equation& equation_;
   int32_t handlerOption_;
@@ -101,6 +107,7 @@ class EqHandler : public BaseHandler {
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;
   int32_t constantIndex_ = -1;
+  bool isExpression_ = false;
   double totalObservations_ = 0.0;
 };
 
