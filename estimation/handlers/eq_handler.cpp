@@ -427,4 +427,35 @@ bool olsCoefficients(const double* x, int32_t n, int32_t k, const double* y, dou
   return true;
 }
 
+bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const sample& smpl) {
+  if (threadErrorPending()) return false;
+  const int32_t k = list.count() - 1;
+  if (length < k) {
+    threadErrorSet(kCoefficientVectorTooShortError);
+    return false;
+  }
+  double* const* columns = list.columnPointers(0);
+  if (columns == nullptr || k < 1) return false;
+  const int32_t n = smpl.includedCount();
+  IntVector rows;
+  rows.allocate(n);
+  if (threadErrorPending()) return false;
+  const uint8_t* flags = smpl.flagBytes();
+  int32_t r = 0;
+  for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && r < n; ++t) {
+    if (flags[t] != 0) rows[r++] = t;
+  }
+  ColumnList x(smpl.lastObservation() + 1, k);
+  ColumnList y(smpl.lastObservation() + 1, 1);
+  if (threadErrorPending()) return false;
+  y.columns[0] = columns[0];
+  for (int32_t j = 0; j < k; ++j) x.columns[j] = columns[j + 1];
+  LeastSquaresFit fit;
+  LeastSquaresOptions options;
+  options.wantResiduals = false;
+  if (!solveLeastSquares(fit, x, &rows, nullptr, y, options)) return false;
+  for (int32_t j = 0; j < k; ++j) coefficients[j] = fit.coefficients.at(j, 0);
+  return true;
+}
+
 }  // namespace tamrix

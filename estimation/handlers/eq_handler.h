@@ -116,5 +116,8 @@ class EqHandler : public BaseHandler {
 // the vector holds fewer than k elements, and the solver's errors.
 [[nodiscard]] bool olsCoefficients(const double* x, int32_t n, int32_t k, const double* y,
                                    double* coefficients, int32_t length);
+// The same for the list's first member on the others over the sample's
+// included observations.
+[[nodiscard]] bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const sample& smpl);
 
 }  // namespace tamrix

@@ -14,7 +14,9 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/lists/var_list.h"
 #include "objects/page.h"
+#include "objects/samples/sample.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -201,8 +203,14 @@ TEST_F(LeastSquaresCommand, MatchesReferenceFit) {
   EXPECT_EQ(eq->dependentName(), "Y");
   EXPECT_EQ(page_->defaultEquation(), eq);
   const EqEstimates& r = *eq->estimates();
-  for (const Reference& ref :
-       readReference(std::string(tamrixTestDataDirectory()) + "/ls_small_reference.csv")) {
+  // R's lm and statsmodels' OLS, each written by the script beside its file.
+  std::vector<Reference> references;
+  for (const char* file : {"/ls_small_reference.csv", "/ls_small_statsmodels.csv"}) {
+    const std::vector<Reference> rows = readReference(std::string(tamrixTestDataDirectory()) + file);
+    EXPECT_EQ(rows.size(), 21U) << file;
+    references.insert(references.end(), rows.begin(), rows.end());
+  }
+  for (const Reference& ref : references) {
     SCOPED_TRACE(ref.kind + " " + std::to_string(ref.key));
     double got = NA;
     if (ref.kind == "coef") got = r.values()[static_cast<size_t>(ref.key - 1)];
@@ -301,6 +309,21 @@ TEST_F(LeastSquaresCommand, CopyAndMoveKeepTheSpecification) {
   EXPECT_EQ(moved.forecastingEquation(), &moved.specification());
   EXPECT_FALSE(eq->estimated());
   EXPECT_EQ(eq->estimates(), nullptr);
+}
+
+TEST_F(LeastSquaresCommand, OlsCoefficientsOfAListMatchTheEquation) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  var_list list(kGroupElementKind, 4);
+  list.addSpecVariables(vstring("Y C X1 X2"));
+  sample smpl(&*page_, -1, nullptr);
+  double b[3] = {0, 0, 0};
+  ASSERT_TRUE(olsCoefficients(list, b, 3, smpl));
+  for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(b[j], eq->estimates()->values()[static_cast<size_t>(j)], 1e-13);
+  EXPECT_FALSE(olsCoefficients(list, b, 2, smpl));
+  EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
