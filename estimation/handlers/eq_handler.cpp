@@ -458,4 +458,31 @@ bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const
   return true;
 }
 
+bool auxiliaryRegression(const DblMatrix& data, double* coefficients, int32_t length, const IntVector* rows) {
+  if (threadErrorPending()) return false;
+  const int32_t k = data.cols - 1;
+  if (length < k) {
+    threadErrorSet(kCoefficientVectorTooShortError);
+    return false;
+  }
+  if (k < 1) return true;
+  ColumnList x(data.rows, k);
+  ColumnList y(data.rows, 1);
+  if (threadErrorPending()) return false;
+  y.columns[0] = &data.at(0, 0);
+  for (int32_t j = 0; j < k; ++j) x.columns[j] = &data.at(0, j + 1);
+  IntVector all;
+  if (rows == nullptr) {
+    all.allocate(data.rows);
+    if (threadErrorPending()) return false;
+    for (int32_t r = 0; r < data.rows; ++r) all[r] = r;
+  }
+  LeastSquaresFit fit;
+  LeastSquaresOptions options;
+  options.wantResiduals = false;
+  if (!solveLeastSquares(fit, x, rows == nullptr ? &all : rows, nullptr, y, options)) return false;
+  for (int32_t j = 0; j < k; ++j) coefficients[j] = fit.coefficients.at(j, 0);
+  return true;
+}
+
 }  // namespace tamrix

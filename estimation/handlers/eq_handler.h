@@ -13,8 +13,10 @@
 
 namespace tamrix {
 
+class DblMatrix;
 class Equation;
 class EqHandler;
+class IntVector;
 class RPNequation;
 struct LeastSquaresFit;
 class sample;
@@ -119,5 +121,11 @@ class EqHandler : public BaseHandler {
 // The same for the list's first member on the others over the sample's
 // included observations.
 [[nodiscard]] bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const sample& smpl);
+// The regression of the data's first column on its other columns over the
+// rows listed (every row when null), for the ARCH and ARMA start values:
+// error 200 when the output holds fewer than columns - 1 elements, error 15
+// when the regressors are collinear.
+[[nodiscard]] bool auxiliaryRegression(const DblMatrix& data, double* coefficients, int32_t length,
+                                       const IntVector* rows);
 
 }  // namespace tamrix

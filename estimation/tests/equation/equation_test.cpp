@@ -14,6 +14,9 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
@@ -337,6 +340,30 @@ TEST(OlsCoefficients, SolvesAndChecksLength) {
   EXPECT_FALSE(olsCoefficients(x, 4, 2, y, b, 1));
   EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
   threadErrorClear();
+
+  // The first column on the others, over rows 0, 2 and 3 only: the point
+  // off the line (row 1) is left out.
+  double data[] = {1, 9, 5, 7, 1, 1, 1, 1, 0, 1, 2, 3};
+  const DblMatrix m = DblMatrix::overData(data, 4, 3, 4);
+  int32_t chosen[] = {0, 2, 3};
+  const IntVector rows = IntVector::overData(chosen, 3);
+  ASSERT_TRUE(auxiliaryRegression(m, b, 2, &rows));
+  EXPECT_NEAR(b[0], 1.0, 1e-14);
+  EXPECT_NEAR(b[1], 2.0, 1e-14);
+  // Collinear regressors.
+  double flat[] = {1, 2, 3, 1, 1, 1, 2, 2, 2};
+  EXPECT_FALSE(auxiliaryRegression(DblMatrix::overData(flat, 3, 3, 3), b, 2, nullptr));
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  threadErrorClear();
+}
+
+TEST(SymmMatrixSubtract, SubtractsThePackedTriangle) {
+  double a[] = {5, 4, 3, 9, 8, 7};
+  double b[] = {1, 1, 1, 2, 2, 2};
+  SymmMatrix s = SymmMatrix::overData(a, 3);
+  s.subtract(SymmMatrix::overData(b, 3));
+  const double want[] = {4, 3, 2, 7, 6, 5};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(a[i], want[i]);
 }
 
 }  // namespace
