@@ -7,6 +7,7 @@
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
 #include "database/db_commands.h"
+#include "estimation/equation/estimation_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -120,6 +121,7 @@ void installEngineServices() {
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
   registerDatabaseCommands();
+  registerEstimationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.

@@ -231,16 +231,16 @@ TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
 }
 
 TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
-  // No equation can be made in this run: the equation words say so.
-  EXPECT_EQ(run("WALD C(1)=0").message, "WALD Not yet implemented in this version.");
+  // A page without equations has no default equation for the equation words.
+  const Outcome wald = run("WALD C(1)=0");
+  EXPECT_EQ(wald.error, 6);
+  EXPECT_EQ(wald.message, "DefaultEq is not defined.");
   EXPECT_EQ(run("DO_ defaulteq.wald").message, "DEFAULTEQ is not defined.")
       << "a typed name never reaches the default equation";
   {
-    const DeclarationCreator previous = installDeclarationCreator(
-        decltype_::kEquation, [](CommandProcessor&, const DeclarationRequest&) {});
-    const Outcome wald = run("WALD C(1)=0");
-    EXPECT_EQ(wald.error, 6);
-    EXPECT_EQ(wald.message, "DefaultEq is not defined.");
+    // Without the equation subsystem the words say that they are not built.
+    const DeclarationCreator previous = installDeclarationCreator(decltype_::kEquation, nullptr);
+    EXPECT_EQ(run("WALD C(1)=0").message, "WALD Not yet implemented in this version.");
     (void)installDeclarationCreator(decltype_::kEquation, previous);
   }
 
@@ -361,7 +361,7 @@ TEST_F(CommandRoute, Declarations) {
       {"TEXT TX", 0, "TX", typecode::kText},
       {"NEW SVECTOR(3) SV", 0, "SV", typecode::kStringVector},
       {"NEW MATRIX(3,4) M", 0, "M", typecode::kMatrix},
-      {"EQUATION EQ1.LS Y C", 400, nullptr, 0},
+      {"MODEL M1", 400, nullptr, 0},
   };
   for (const Row& r : rows) {
     const Outcome o = run(r.line);
@@ -372,7 +372,7 @@ TEST_F(CommandRoute, Declarations) {
     EXPECT_EQ(made->typeCode(), r.type) << r.line;
   }
   EXPECT_EQ(run("SERIES T=1").message, "T  already exists and is of the wrong type.");
-  EXPECT_EQ(run("EQUATION EQ1.LS Y C").message, "EQUATION Not yet implemented in this version.")
+  EXPECT_EQ(run("MODEL M1").message, "MODEL Not yet implemented in this version.")
       << "the type word is listed; its subsystem has not installed a creator";
   EXPECT_EQ(find("X4"), nullptr) << "a failed declaration leaves nothing";
   EXPECT_EQ(find("T"), t);

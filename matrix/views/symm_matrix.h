@@ -80,6 +80,8 @@ class SymmMatrix : public VecView {
   void divideByScalar(double x);
   void add(const SymmMatrix& s);
   void addScaled(const SymmMatrix& s, double a);
+  // Subtracts the packed elements of s, of the same order.
+  void subtract(const SymmMatrix& s);
   // Adds the value to every stored element (n(n+1)/2 of them); 0 changes nothing.
   void addScalar(double value);
   void subtractScalar(double value);

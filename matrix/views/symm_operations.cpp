@@ -1,6 +1,7 @@
 // Element operations on packed symmetric matrices and the in-place moves
 // between packed storage and the partitioned layout.
 
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -73,6 +74,11 @@ void SymmMatrix::add(const SymmMatrix& s) { addScaled(s, 1.0); }
 
 void SymmMatrix::addScaled(const SymmMatrix& s, double a) {
   blas::daxpy(static_cast<int32_t>(elementCount()), a, s.data, 1, data, 1);
+}
+
+void SymmMatrix::subtract(const SymmMatrix& s) {
+  assert(s.order == order && "subtracting a matrix of another order");
+  addScaled(s, -1.0);
 }
 
 void SymmMatrix::swapRowsCols(int32_t i, int32_t j) {

@@ -13,7 +13,6 @@ valmap vm
 
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
-call fails("ls y c x", "LS Not yet implemented in this version")
 call fails("tsls y c x @ x", "TSLS Not yet implemented in this version")
 call fails("line x y", "LINE Not yet implemented in this version")
 call fails("store x", "STORE Not yet implemented in this version")
@@ -22,7 +21,7 @@ call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
-call fails("equation eq1.ls y c x", "EQUATION Not yet implemented in this version")
+call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version")
 call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
 call fails("model m1", "MODEL Not yet implemented in this version")
 call fails("var v1", "VAR Not yet implemented in this version")
@@ -51,12 +50,13 @@ if @isobject("fz") then
 endif
 
 ' commands rewritten onto the first series, a group of the list, the
-' default equation, a model or a system
+' default equation (which a page without equations lacks), a model or a
+' system
 call fails("hist x", "HIST Not yet implemented in this version")
 call fails("cor x y", "COR Not yet implemented in this version")
 call fails("stats x y", "STATS Not yet implemented in this version")
-call fails("forecast yf", "FORECAST Not yet implemented in this version")
-call fails("wald c(1) = 0", "WALD Not yet implemented in this version")
+call fails("forecast yf", "DefaultEq is not defined")
+call fails("wald c(1) = 0", "DefaultEq is not defined")
 call fails("solve m1", "SOLVE Not yet implemented in this version")
 call fails("sys sy1", "SYS Not yet implemented in this version")
 

@@ -10,8 +10,8 @@ text tx
 
 call fails("group g nosuch", "NOSUCH is not defined")
 call fails("series q = nosuch + 1", "NOSUCH is not defined")
-call fails("fit yf", "FIT Not yet implemented in this version")
-call fails("forecast yf", "FORECAST Not yet implemented in this version")
+call fails("fit yf", "DefaultEq is not defined")
+call fails("forecast yf", "DefaultEq is not defined")
 call fails("freeze(mode=keep, tb) y", "Invalid freeze mode MODE=KEEP")
 call fails("v.append 1 uno", "A label already exists for 1")
 call fails("tx.save nosuchfolder/notes.txt", "Unable to open file")

@@ -1,5 +1,5 @@
-' expect: FIT Not yet implemented in this version
-' FIT while no equation can be made stops the program on its line.
+' expect: DefaultEq is not defined
+' FIT on a page without equations stops the program on its line.
 wfcreate a 2000 2005
 series y = 1
 fit yf ' stops here

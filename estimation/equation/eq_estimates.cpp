@@ -1,0 +1,145 @@
+#include "estimation/equation/eq_estimates.h"
+
+#include <algorithm>
+
+#include "lang/keywords/summary_stats.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+bool SummaryStat::describe(int32_t precision, double& outValue, double& outFormat,
+                           std::string& outLabel) const {
+  const SummaryStatInfo* info = findSummaryStatInfo(catalogueKey);
+  if (info == nullptr) return false;
+  const bool shown = displayMode == 1 || (displayMode == 0 && info->shown != 0 && !isNA(value));
+  if (!shown) return false;
+  outValue = value;
+  outFormat = info->formatCode(precision);
+  outLabel = info->label;
+  return true;
+}
+
+double SummaryStatList::getValue(int32_t key) const {
+  const int32_t i = indexOf(key);
+  return i < 0 ? NA : at(i).value;
+}
+
+int32_t SummaryStatList::indexOf(int32_t key) const {
+  for (int32_t i = 0; i < count(); ++i) {
+    if (at(i).slotKey == key) return i;
+  }
+  return -1;
+}
+
+void SummaryStatList::add(double value, int32_t key, int32_t catalogueKey, uint8_t mode) {
+  if (entries_.size() == entries_.capacity()) {
+    const size_t n = entries_.size();
+    entries_.reserve(std::max(n + 30, n * 4 / 3));
+  }
+  SummaryStat entry;
+  entry.slotKey = static_cast<int16_t>(key);
+  entry.catalogueKey = static_cast<int16_t>(catalogueKey == kSameCatalogueKey ? key : catalogueKey);
+  entry.displayMode = mode;
+  entry.value = value;
+  entries_.push_back(entry);
+}
+
+void SummaryStatList::setValue(double value, int32_t key, int32_t catalogueKey, uint8_t mode) {
+  const int32_t i = indexOf(key);
+  if (isNA(value) && mode != 1) {
+    if (i >= 0) removeAt(i);
+    return;
+  }
+  if (i < 0) {
+    add(value, key, catalogueKey, mode);
+    return;
+  }
+  SummaryStat& entry = entries_[static_cast<size_t>(i)];
+  entry.value = value;
+  entry.catalogueKey = static_cast<int16_t>(catalogueKey == kSameCatalogueKey ? key : catalogueKey);
+  entry.displayMode = mode;
+}
+
+void SummaryStatList::remove(int32_t key) {
+  const int32_t i = indexOf(key);
+  if (i >= 0) entries_.erase(entries_.begin() + i);
+}
+
+void SummaryStatList::removeAt(int32_t index) {
+  if (index < 0 || index >= count()) {
+    threadErrorSet(kSummaryStatPositionError);
+    return;
+  }
+  entries_.erase(entries_.begin() + index);
+}
+
+void SummaryStatList::insertAt(int32_t index, const SummaryStat& entry) {
+  if (index < 0 || index >= count()) {
+    entries_.push_back(entry);
+    return;
+  }
+  entries_.insert(entries_.begin() + index, entry);
+}
+
+void SummaryStatList::setAt(int32_t index, double value, int32_t key, int32_t catalogueKey, uint8_t mode) {
+  remove(key);
+  SummaryStat entry;
+  entry.slotKey = static_cast<int16_t>(key);
+  entry.catalogueKey = static_cast<int16_t>(catalogueKey == kSameCatalogueKey ? key : catalogueKey);
+  entry.displayMode = mode;
+  entry.value = value;
+  insertAt(index, entry);
+}
+
+void SummaryStatList::setFromArray(const double* values, int32_t length, int32_t n) {
+  for (int32_t i = 0; i < std::min(n, length); ++i) {
+    if (!isNA(values[i])) add(values[i], i, i, 0);
+  }
+}
+
+void SummaryStatList::toArray(double* values, int32_t length) const {
+  std::fill(values, values + length, NA);
+  for (const SummaryStat& entry : entries_) {
+    if (entry.slotKey >= 0 && entry.slotKey < length) values[entry.slotKey] = entry.value;
+  }
+}
+
+void SummaryStatList::normalizeOrder() {
+  std::vector<SummaryStat> old = std::move(entries_);
+  entries_.clear();
+  entries_.reserve(30);
+  for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key) {
+    for (const SummaryStat& entry : old) {
+      if (entry.slotKey != key) continue;
+      if (!isNA(entry.value)) add(entry.value, key, key, 0);
+      break;
+    }
+  }
+  for (const SummaryStat& entry : old) {
+    if (entry.slotKey > 19) entries_.push_back(entry);
+  }
+}
+
+EqEstimates::EqEstimates(Equation* owner, int32_t k, int32_t n)
+    : owner_(owner),
+      time_(static_cast<int64_t>(std::time(nullptr))),
+      k_(k),
+      values_(static_cast<size_t>(std::max(n, k)), NA),
+      covariance_(static_cast<size_t>(k) * k, NA) {}
+
+EqEstimates::EqEstimates(const EqEstimates& other) = default;
+
+void EqEstimates::addHeaderLine(const std::string& text) {
+  if (lineCount_ >= kHeaderLineCount) return;
+  lines_[static_cast<size_t>(lineCount_)] = text;
+  ++lineCount_;
+}
+
+void EqEstimates::releaseParts() {
+  lineCount_ = kReservedHeaderLines;
+  for (std::string& line : lines_) line.clear();
+  statistics_ = SummaryStatList();
+  covariance_.clear();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,113 @@
+#pragma once
+// The results of an estimated equation: the coefficient values, their
+// covariance, the keyed summary statistics of the fit and the header lines
+// of the output (the sample, the observation counts, estimation messages).
+// Statistic keys, labels and formats come from the one catalogue in
+// lang/keywords/summary_stats.h.
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class Equation;
+
+// Error of a position outside the list.
+inline constexpr int32_t kSummaryStatPositionError = 500;
+// The catalogue key given at creation that stands for the slot key itself.
+inline constexpr int16_t kSameCatalogueKey = 253;
+
+struct SummaryStat {
+  int16_t slotKey = 0;
+  int16_t catalogueKey = 0;
+  // 1: always shown; 0: shown when the catalogue marks it and the value is
+  // not NA; any other value: never shown.
+  uint8_t displayMode = 0;
+  double value = 0.0;
+
+  // False when the catalogue has no entry or the mode forbids showing; else
+  // the value, the catalogue entry's format code at the precision and its label.
+  bool describe(int32_t precision, double& outValue, double& outFormat, std::string& outLabel) const;
+};
+
+class SummaryStatList {
+ public:
+  SummaryStatList() { entries_.reserve(30); }
+
+  int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+  const SummaryStat& at(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
+
+  // The first entry's value for the key; NA when none.
+  double getValue(int32_t key) const;
+  int32_t indexOf(int32_t key) const;
+  void add(double value, int32_t key, int32_t catalogueKey, uint8_t mode);
+  // NA with a mode other than 1 removes the key; otherwise overwrites the
+  // first entry with the key, or appends.
+  void setValue(double value, int32_t key, int32_t catalogueKey = kSameCatalogueKey, uint8_t mode = 0);
+  void remove(int32_t key);
+  // Error 500 for a position outside 0 .. count-1.
+  void removeAt(int32_t index);
+  // Appends when the index is at or past the end.
+  void insertAt(int32_t index, const SummaryStat& entry);
+  void setAt(int32_t index, double value, int32_t key, int32_t catalogueKey, uint8_t mode);
+  // Values not NA at positions below n become keys 0 .. n-1.
+  void setFromArray(const double* values, int32_t length, int32_t n);
+  void toArray(double* values, int32_t length) const;
+  // Keys 0 to 18 that are not NA in key order, then the keys above 19 in
+  // their former order; key 19 is dropped.
+  void normalizeOrder();
+
+ private:
+  std::vector<SummaryStat> entries_;
+};
+
+class EqEstimates {
+ public:
+  static constexpr int32_t kHeaderLineCount = 15;
+  static constexpr int32_t kReservedHeaderLines = 3;
+
+  // k coefficients with room for n values (n >= k).
+  EqEstimates(Equation* owner, int32_t k, int32_t n);
+  EqEstimates(const EqEstimates& other);
+  EqEstimates& operator=(const EqEstimates&) = delete;
+
+  Equation* owner() const { return owner_; }
+  void setOwner(Equation* owner) { owner_ = owner; }
+  int64_t estimationTime() const { return time_; }
+  int32_t coefficientCount() const { return k_; }
+
+  std::vector<double>& values() { return values_; }
+  const std::vector<double>& values() const { return values_; }
+  // The covariance, k x k, both triangles.
+  double& covariance(int32_t i, int32_t j) { return covariance_[static_cast<size_t>(i) * k_ + j]; }
+  double covariance(int32_t i, int32_t j) const { return covariance_[static_cast<size_t>(i) * k_ + j]; }
+
+  SummaryStatList& statistics() { return statistics_; }
+  const SummaryStatList& statistics() const { return statistics_; }
+
+  std::string sampleText;
+  // Line 1 the sample, 2 the included observations, 3 the total
+  // observations of frequency weights; 4 to 15 estimation messages.
+  int32_t lineCount() const { return lineCount_; }
+  const std::string& headerLine(int32_t i) const { return lines_[static_cast<size_t>(i)]; }
+  void setReservedLine(int32_t i, std::string text) { lines_[static_cast<size_t>(i)] = std::move(text); }
+  // Drops the text once the 15 lines are used.
+  void addHeaderLine(const std::string& text);
+  void releaseParts();
+
+ private:
+  Equation* owner_;
+  int64_t time_;
+  int32_t k_;
+  std::vector<double> values_;
+  std::vector<double> covariance_;
+  SummaryStatList statistics_;
+  int32_t lineCount_ = kReservedHeaderLines;
+  std::array<std::string, kHeaderLineCount> lines_;
+};
+
+}  // namespace tamrix

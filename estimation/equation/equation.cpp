@@ -1,0 +1,629 @@
+#include "estimation/equation/equation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/matrix/vector.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/handlers/eq_handler.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+std::string upperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimCopy(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  const size_t b = text.find_last_not_of(" \t\r\n");
+  return text.substr(a, b - a + 1);
+}
+
+std::string_view nameOf(const std::string& option) {
+  return std::string_view(option).substr(0, option.find('='));
+}
+
+std::string_view valueOf(const std::string& option) {
+  const size_t eq = option.find('=');
+  return eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
+}
+
+bool parseNumber(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  value = std::strtod(copy.c_str(), &end);
+  return end != copy.c_str() && *end == 0 && std::isfinite(value);
+}
+
+bool parseInteger(std::string_view text, int32_t& value) {
+  double v = 0.0;
+  if (!parseNumber(text, v) || v != std::floor(v) || std::fabs(v) > 2e9) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::vector<std::string> tokensOf(const std::string& text) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) tokens.push_back(text.substr(start, i - start));
+  }
+  return tokens;
+}
+
+}  // namespace
+
+EstimationGlobals& estimationGlobals() {
+  static EstimationGlobals globals;
+  return globals;
+}
+
+Equation::Equation() { init(); }
+
+Equation::~Equation() { releaseContents(); }
+
+void Equation::init() {
+  instrumentSpec_.reset();
+  varianceSpec_.reset();
+  trendSpec_.reset();
+  stepwiseList_.reset();
+  dependentText_.reset();
+  dependentFormula_.reset();
+  estimationIsSpecification_ = false;
+  estimationEquation_.reset();
+  forecastingIsEstimation_ = false;
+  forecastingEquation_.reset();
+  seriesFormula_.reset();
+  coefficientLabels_.reset();
+  regressorLabels_.reset();
+  trailingLabels_.reset();
+  handler_.reset();
+  estimates_.reset();
+  method_ = mainMethod_ = 1;
+  estimateVersion_ = kEstimateVersion;
+}
+
+void Equation::setMethodCode(int32_t code) {
+  method_ = code;
+  mainMethod_ = mainMethodCode(code);
+}
+
+std::string Equation::optionValue(std::string_view name) const {
+  const std::string wanted = upperCopy(name);
+  for (const std::string& option : options_) {
+    if (option.find('=') != std::string::npos && upperCopy(nameOf(option)) == wanted)
+      return std::string(valueOf(option));
+  }
+  return {};
+}
+
+bool Equation::hasOption(std::string_view word) const {
+  return std::find(options_.begin(), options_.end(), word) != options_.end();
+}
+
+const std::string* Equation::estimationEquation() const {
+  if (estimationIsSpecification_) return &specification_;
+  return estimationEquation_ ? &*estimationEquation_ : nullptr;
+}
+
+const std::string* Equation::forecastingEquation() const {
+  if (forecastingIsEstimation_) return estimationEquation();
+  return forecastingEquation_ ? &*forecastingEquation_ : nullptr;
+}
+
+void Equation::setRepresentation(bool fromSpecification, std::string estimation,
+                                 std::optional<std::string> forecasting) {
+  estimationIsSpecification_ = fromSpecification;
+  if (fromSpecification)
+    estimationEquation_.reset();
+  else
+    estimationEquation_ = std::move(estimation);
+  forecastingIsEstimation_ = !forecasting.has_value();
+  forecastingEquation_ = std::move(forecasting);
+}
+
+void Equation::setEstimates(std::unique_ptr<EqEstimates> estimates) {
+  estimates_ = std::move(estimates);
+  if (estimates_ != nullptr) estimates_->setOwner(this);
+}
+
+void Equation::discardEstimationState() {
+  handler_.reset();
+  if (!estimated_) estimates_.reset();
+}
+
+void Equation::releaseHandlerParts() {
+  forecastingIsEstimation_ = false;
+  forecastingEquation_.reset();
+  estimationIsSpecification_ = false;
+  estimationEquation_.reset();
+  seriesFormula_.reset();
+  regressorLabels_.reset();
+  coefficientLabels_.reset();
+  dependentText_.reset();
+  dependentFormula_.reset();
+}
+
+void Equation::clearSpecification() {
+  discardEstimationState();
+  releaseHandlerParts();
+  trailingLabels_.reset();
+  instrumentSpec_.reset();
+  varianceSpec_.reset();
+  trendSpec_.reset();
+  specification_.clear();
+  sampleText_.clear();
+  method_ = mainMethod_ = 0;
+  for (std::string& option : options_) option.clear();
+  estimates_.reset();
+  estimated_ = false;
+  estimateVersion_ = kEstimateVersion;
+}
+
+void Equation::releaseStepwiseParts() { stepwiseList_.reset(); }
+
+void Equation::releaseContents() {
+  clearSpecification();
+  releaseStepwiseParts();
+}
+
+std::string Equation::methodKeyword() const { return std::string(methodKeywordOfMain(mainMethod_)); }
+
+std::string Equation::methodDescription(bool detailed) const {
+  if (method_ >= 38 && method_ <= 40) {
+    std::string text = "ML - ARCH";
+    text += hasOption("B") ? " (BHHH)" : " (Marquardt)";
+    text += " - ";
+    text += method_ == 38   ? "Normal distribution"
+            : method_ == 39 ? "Student's t distribution"
+                            : "Generalized error distribution (GED)";
+    return text;
+  }
+  std::string text(methodTextOfCode(method_));
+  if (!detailed) return text;
+  if (method_ == 3 || method_ == 4 || (mainMethod_ >= 12 && mainMethod_ <= 15)) {
+    text += hasOption("B") ? " (BHHH)" : hasOption("R") ? " (Newton-Raphson)" : " (Quadratic hill climbing)";
+  } else if (mainMethod_ == 16) {
+    std::string quant = optionValue("QUANT");
+    double tau = 0.5;
+    if (!quant.empty() && !parseNumber(quant, tau)) return text;
+    if (tau == 0.5) {
+      text += " (Median)";
+    } else {
+      vstring number;
+      number.assignNumberDigits(tau, -12);
+      text += " (tau = " + std::string(number.view()) + ")";
+    }
+  }
+  return text;
+}
+
+std::string Equation::optionText() const {
+  std::string text(distributionOptionOfCode(method_));
+  for (const std::string& option : options_) {
+    if (option.empty()) continue;
+    if (!text.empty()) text += ",";
+    text += option;
+  }
+  return text;
+}
+
+std::string Equation::methodWithOptions() const {
+  const std::string options = optionText();
+  return options.empty() ? methodKeyword() : methodKeyword() + "(" + options + ")";
+}
+
+std::string Equation::specificationText() const {
+  std::string text = mainMethod_ == 17 && stepwiseList_ ? *stepwiseList_ : specification_;
+  if ((mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19) && instrumentSpec_)
+    text += " @ " + *instrumentSpec_;
+  else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty())
+    text += " @ " + *varianceSpec_;
+  return text;
+}
+
+std::string Equation::estimationCommandText() const {
+  return methodWithOptions() + " " + specificationText();
+}
+
+bool Equation::isSpecified() const {
+  if (specification_.empty() || sampleText_.empty()) return false;
+  if ((method_ == 2 || method_ == 6 || method_ == 19) && !instrumentSpec_) return false;
+  return true;
+}
+
+bool Equation::isEstimated() const {
+  return isSpecified() && coefficientLabels_ && forecastingEquation() != nullptr &&
+         estimationEquation() != nullptr;
+}
+
+int32_t Equation::specify(int32_t code, const std::string& specification, const EquationOptions* options,
+                          const std::string* sideText, const std::string* sampleText, bool forceOrdinary) {
+  if (threadErrorPending()) return 1;
+  if (code == 17)
+    clearSpecification();
+  else
+    releaseContents();
+  setMethodCode(code);
+  specification_ = specification;
+  if (sideText != nullptr) {
+    if (mainMethod_ == 5)
+      varianceSpec_ = *sideText;
+    else if (mainMethod_ == 20)
+      trendSpec_ = *sideText;
+    else
+      instrumentSpec_ = *sideText;
+  }
+  if (sampleText != nullptr) {
+    sampleText_ = *sampleText;
+  } else if (const Page* page = currentPage(); page != nullptr) {
+    sampleText_ = std::string(page->currentSampleText().view());
+  }
+  if (options != nullptr) options_ = *options;
+  (void)makeHandler(0, 1, 1, forceOrdinary, 0);
+  discardEstimationState();
+  return threadErrorPending() ? 1 : 0;
+}
+
+int32_t Equation::specifyAndEstimate(int32_t code, const std::string& specification,
+                                     const EquationOptions* options, const std::string* sideText,
+                                     const std::string* sampleText, sample* smpl, int32_t handlerOption) {
+  if (threadErrorPending()) return 1;
+  if (code == 17)
+    clearSpecification();
+  else
+    releaseContents();
+  setMethodCode(code);
+  specification_ = trimCopy(specification);
+  if (sideText != nullptr) {
+    if (mainMethod_ == 5)
+      varianceSpec_ = *sideText;
+    else if (mainMethod_ == 20)
+      trendSpec_ = *sideText;
+    else
+      instrumentSpec_ = *sideText;
+  }
+  if (sampleText != nullptr) {
+    sampleText_ = *sampleText;
+  } else if (const Page* page = currentPage(); page != nullptr) {
+    sampleText_ = std::string(page->currentSampleText().view());
+  }
+  if (options != nullptr) options_ = *options;
+  if (threadErrorPending()) return 1;
+  return estimate(smpl, true, false, handlerOption);
+}
+
+int32_t Equation::estimateWithRollback(int32_t code, const std::string& specification,
+                                       const EquationOptions* options, const std::string* sideText,
+                                       const std::string* sampleText, sample* smpl) {
+  if (threadErrorPending()) return 1;
+  std::unique_ptr<Equation> backup;
+  if (estimated_) {
+    backup = std::make_unique<Equation>();
+    (void)moveEstimationTo(backup.get());
+  }
+  const int32_t result = specifyAndEstimate(code, specification, options, sideText, sampleText, smpl, 0);
+  if (threadErrorPending() && backup != nullptr) {
+    // The previous estimation survives the failure; the error stays pending.
+    ThreadErrorScope aside;
+    (void)backup->moveEstimationTo(this);
+  }
+  if (currentThreadErrorCode() == 999) threadErrorClear();
+  return result;
+}
+
+BaseHandler* Equation::makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
+                                   int32_t handlerOption) {
+  discardEstimationState();
+  if (!isSpecified()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return nullptr;
+  }
+  const Page* page = currentPage();
+  const bool panelContext = (mainMethod_ == 1 || mainMethod_ == 2 || mainMethod_ == 5 || mainMethod_ == 6) &&
+                            page != nullptr && page->isPanel();
+  if (panelContext && !forceOrdinary) {
+    PanelHandlerFactory factory = panelHandlerFactory();
+    if (factory == nullptr) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("Panel estimation"), vstring());
+      return nullptr;
+    }
+    handler_.reset(factory(*this, a, b, c));
+    return handler_.get();
+  }
+  handler_ = std::make_unique<EqHandler>(*this, a, b, c, 1, handlerOption);
+  return handler_.get();
+}
+
+int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption) {
+  if (threadErrorPending()) return 1;
+  // A failed estimate leaves no results of the attempt behind.
+  estimated_ = false;
+  estimates_.reset();
+  releaseHandlerParts();
+  BaseHandler* made = makeHandler(1, 0, updateCoefficients ? 0 : 1, forceOrdinary, handlerOption);
+  auto* handler = dynamic_cast<EqHandler*>(made);
+  int32_t result = 1;
+  if (handler != nullptr) result = handler->estimate(smpl);
+  if (threadErrorPending()) {
+    estimated_ = false;
+    estimates_.reset();
+    releaseHandlerParts();
+  }
+  discardEstimationState();
+  if (threadErrorPending() || result != 0) return result == 0 ? 1 : result;
+  if (updateCoefficients) {
+    if (workfile* page = activePage(); page != nullptr) page->setDefaultEquation(this);
+    this->updateCoefficients(0, nullptr);
+  }
+  return 0;
+}
+
+void Equation::copySpecificationFrom(const Equation& other) {
+  releaseContents();
+  method_ = other.method_;
+  mainMethod_ = other.mainMethod_;
+  specification_ = other.specification_;
+  sampleText_ = other.sampleText_;
+  instrumentSpec_ = other.instrumentSpec_;
+  varianceSpec_ = other.varianceSpec_;
+  stepwiseList_ = other.stepwiseList_;
+  trendSpec_ = other.trendSpec_;
+  options_ = other.options_;
+  dependentText_ = other.dependentText_;
+  dependentFormula_ = other.dependentFormula_;
+  estimationIsSpecification_ = other.estimationIsSpecification_;
+  estimationEquation_ = other.estimationEquation_;
+  forecastingIsEstimation_ = other.forecastingIsEstimation_;
+  forecastingEquation_ = other.forecastingEquation_;
+  seriesFormula_ = other.seriesFormula_;
+  coefficientLabels_ = other.coefficientLabels_;
+  regressorLabels_ = other.regressorLabels_;
+  trailingLabels_ = other.trailingLabels_;
+}
+
+void Equation::copyTo(const vstring& name, Equation& target) const {
+  if (threadErrorPending()) return;
+  target.copySpecificationFrom(*this);
+  target.estimated_ = estimated_;
+  target.estimateVersion_ = estimateVersion_;
+  if (estimates_ != nullptr) target.setEstimates(std::make_unique<EqEstimates>(*estimates_));
+  if (estimated_ && estimates_ != nullptr && target.header() != nullptr) target.header()->lastViewCode = 1;
+  if (!name.isEmpty()) (void)target.rename(name, true, true);
+}
+
+nobject* Equation::copy(const vstring& name) const {
+  auto target = std::make_unique<Equation>();
+  copyTo(name, *target);
+  if (threadErrorPending()) return nullptr;
+  return target.release();
+}
+
+Equation* Equation::moveEstimationTo(Equation* target) {
+  discardEstimationState();
+  if (target == nullptr)
+    target = new Equation();
+  else
+    target->releaseContents();
+  target->method_ = method_;
+  target->mainMethod_ = mainMethod_;
+  target->specification_ = specification_;
+  target->sampleText_ = sampleText_;
+  target->instrumentSpec_ = instrumentSpec_;
+  target->varianceSpec_ = varianceSpec_;
+  target->stepwiseList_ = stepwiseList_;
+  target->trendSpec_ = trendSpec_;
+  target->options_ = options_;
+  // The estimation equation that was the source's specification becomes
+  // the target's own; the forecasting equation follows it.
+  target->estimationIsSpecification_ = std::exchange(estimationIsSpecification_, false);
+  target->estimationEquation_ = std::move(estimationEquation_);
+  target->forecastingIsEstimation_ = std::exchange(forecastingIsEstimation_, false);
+  target->forecastingEquation_ = std::move(forecastingEquation_);
+  target->seriesFormula_ = std::move(seriesFormula_);
+  target->dependentText_ = std::move(dependentText_);
+  target->dependentFormula_ = std::move(dependentFormula_);
+  target->coefficientLabels_ = std::move(coefficientLabels_);
+  target->regressorLabels_ = std::move(regressorLabels_);
+  target->trailingLabels_ = std::move(trailingLabels_);
+  target->setEstimates(std::move(estimates_));
+  target->estimated_ = std::exchange(estimated_, false);
+  target->estimateVersion_ = std::exchange(estimateVersion_, kEstimateVersion);
+  estimationEquation_.reset();
+  forecastingEquation_.reset();
+  seriesFormula_.reset();
+  dependentText_.reset();
+  dependentFormula_.reset();
+  coefficientLabels_.reset();
+  regressorLabels_.reset();
+  trailingLabels_.reset();
+  return target;
+}
+
+void Equation::cleanOptions() {
+  EquationOptions kept;
+  size_t next = 0;
+  for (const std::string& option : options_) {
+    if (option.empty()) continue;
+    const size_t eq = option.find('=');
+    bool keep = true;
+    if (eq != std::string::npos) {
+      const std::string name = upperCopy(nameOf(option));
+      const std::string_view value = valueOf(option);
+      double number = 0.0;
+      int32_t whole = 0;
+      if (value.empty())
+        keep = name == "ARCHM";
+      else if (name == "C")
+        keep = parseNumber(value, number) && number > 0.0;
+      else if (name == "M")
+        keep = parseInteger(value, whole) && whole > 0;
+    }
+    if (keep) kept[next++] = option;
+  }
+  options_ = kept;
+}
+
+void Equation::applyIterationDefaults() const {
+  EstimationGlobals& globals = estimationGlobals();
+  globals.convergence = globalSettings().convergence;
+  globals.maxIterations = globalSettings().maxIterations;
+  int32_t limit = 0;
+  if (parseInteger(optionValue("M"), limit) && limit > 0) globals.maxIterations = limit;
+  double tolerance = 0.0;
+  if (const std::string c = optionValue("C"); !c.empty() && parseNumber(c, tolerance))
+    globals.convergence = std::clamp(tolerance, 1e-24, 0.2);
+}
+
+void Equation::normalizeArchOptions(EquationOptions& options, int32_t code) const {
+  int32_t p = 1;
+  int32_t q = 1;
+  int32_t value = 0;
+  if (parseInteger(options[0], value)) {
+    p = value;
+    options[0].clear();
+  } else if (parseInteger(options_[0], value)) {
+    p = value;
+  }
+  if (parseInteger(options[1], value)) {
+    q = value;
+    options[1].clear();
+  } else if (parseInteger(options_[1], value)) {
+    q = value;
+  }
+  std::vector<std::string> packed;
+  for (const std::string& option : options) {
+    if (!option.empty()) packed.push_back(option);
+  }
+  EquationOptions out;
+  size_t next = 0;
+  if (code == 5 || code == 38 || code == 39 || (code == 40 && !(p == 1 && q == 1))) {
+    out[0] = std::to_string(p);
+    out[1] = std::to_string(q);
+    next = 2;
+  }
+  for (const std::string& option : packed) {
+    if (next < out.size()) out[next++] = option;
+  }
+  options = out;
+}
+
+std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
+  std::vector<std::pair<Vector*, int32_t>> elements;
+  Page* page = currentPage();
+  if (page == nullptr || !coefficientLabels_) return elements;
+  const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
+  if (estimationIsSpecification_) {
+    // A list specification estimates C(1) .. C(k) in regressor order.
+    auto* c = dynamic_cast<Vector*>(page->coefficients());
+    if (c == nullptr) return elements;
+    for (size_t i = 0; i < labels.size() && i < static_cast<size_t>(c->rows()); ++i)
+      elements.emplace_back(c, static_cast<int32_t>(i));
+    return elements;
+  }
+  for (const std::string& label : labels) {
+    const size_t open = label.find('(');
+    if (open == std::string::npos || label.back() != ')') continue;
+    int32_t index = 0;
+    if (!parseInteger(std::string_view(label).substr(open + 1, label.size() - open - 2), index)) continue;
+    nobject* o = page->findObject(vstring(label.substr(0, open).c_str()), 0, false);
+    threadErrorClear();
+    auto* vector = dynamic_cast<Vector*>(o);
+    if (vector != nullptr && index >= 1 && index <= vector->rows()) elements.emplace_back(vector, index - 1);
+  }
+  return elements;
+}
+
+void Equation::updateCoefficients(int32_t mode, SavedCoefficients* saved) {
+  if (saved != nullptr) *saved = SavedCoefficients();
+  if (estimates_ == nullptr || threadErrorPending()) return;
+  std::vector<std::pair<Vector*, int32_t>> elements = coefficientElements();
+  if (mode == 2) {
+    if (auto* c = dynamic_cast<Vector*>(currentPage() != nullptr ? currentPage()->coefficients() : nullptr)) {
+      for (int32_t i = 1; i < 100 && i < c->rows(); ++i) elements.emplace_back(c, i);
+    }
+  }
+  if ((mode == 1 || mode == 2) && saved != nullptr) {
+    saved->elements = elements;
+    for (const auto& [vector, i] : elements) saved->values.push_back(*vector->elementAddress(0, i));
+  }
+  const size_t k = std::min(elements.size(), static_cast<size_t>(estimates_->coefficientCount()));
+  for (size_t i = 0; i < k; ++i)
+    *elements[i].first->elementAddress(0, elements[i].second) = estimates_->values()[i];
+  if (mode != 0) return;
+  for (size_t i = 0; i < k; ++i) elements[i].first->touch();
+  if (Page* page = currentPage(); page != nullptr) {
+    page->setModified(true);
+    page->setListWindowRefresh(true);
+  }
+}
+
+void Equation::restoreCoefValues(SavedCoefficients& saved) {
+  for (size_t i = 0; i < saved.elements.size() && i < saved.values.size(); ++i)
+    *saved.elements[i].first->elementAddress(0, saved.elements[i].second) = saved.values[i];
+  saved = SavedCoefficients();
+}
+
+std::string Equation::dependentName() const {
+  if (!dependentText_) return {};
+  // The first name of the dependent's expression: LOG(Y) names Y.
+  const std::string& text = *dependentText_;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && !(std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+    const size_t start = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+    if (i == start) break;
+    if (i < text.size() && text[i] == '(') {
+      // A function word: its argument holds the name.
+      Page* page = currentPage();
+      nobject* o = page == nullptr
+                       ? nullptr
+                       : page->findObject(vstring(text.substr(start, i - start).c_str()), 0, false);
+      threadErrorClear();
+      if (o == nullptr) continue;
+    }
+    return text.substr(start, i - start);
+  }
+  return {};
+}
+
+double Equation::statistic(int32_t key, bool) const {
+  if (estimates_ == nullptr) return 0.0;
+  return estimates_->statistics().getValue(key);
+}
+
+double Equation::standardErrorOfRegression() const {
+  if (threadErrorPending() || estimates_ == nullptr) return NA;
+  const double se = statistic(4, true);
+  if (!isNA(se)) return se;
+  return std::sqrt(statistic(6, true) / statistic(16, true));
+}
+
+int32_t Equation::coefficientCount() const {
+  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(15, false));
+}
+
+int32_t Equation::observationCount() const {
+  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(16, false));
+}
+
+}  // namespace tamrix

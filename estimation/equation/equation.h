@@ -1,0 +1,204 @@
+#pragma once
+// The equation object: one single-equation model held in a page. It keeps
+// the estimation method, the specification and its side texts, up to twenty
+// method options, the estimation sample and, once estimated, the results and
+// the texts that describe the fitted model. It does not estimate by itself:
+// it builds an estimation handler, lets the handler run and keeps what the
+// handler leaves behind.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "estimation/equation/method_codes.h"
+#include "objects/nobject.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+class BaseHandler;
+class EqEstimates;
+class EqHandler;
+class sample;
+class Vector;
+
+// Errors of equations.
+inline constexpr int32_t kIncompleteSpecificationError = 37;
+inline constexpr int32_t kPanelViewError = 1301;
+inline constexpr int32_t kEstimateVersion = 7000;
+
+// Coefficient elements saved before the estimates are written into them, so
+// that tests and representation texts can restore the workfile's values.
+struct SavedCoefficients {
+  std::vector<std::pair<Vector*, int32_t>> elements;
+  std::vector<double> values;
+};
+
+// The convergence tolerance and iteration limit the iterative estimators
+// read; set by applyIterationDefaults.
+struct EstimationGlobals {
+  double convergence = 0.0001;
+  int32_t maxIterations = 500;
+};
+EstimationGlobals& estimationGlobals();
+
+class Equation : public nobject {
+ public:
+  // The empty equation: least squares, no texts, no results.
+  Equation();
+  ~Equation() override;
+  Equation(const Equation&) = delete;
+  Equation& operator=(const Equation&) = delete;
+
+  int32_t typeCode() const override { return typecode::kEquation; }
+  // A full copy named into the page (unnamed without a name).
+  nobject* copy(const vstring& name) const override;
+  // The scalar statistics by their keys, and an element of @COEFS,
+  // @STDERRS and @TSTATS given its index from 1.
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+
+  // Codes.
+  int32_t method() const { return method_; }
+  int32_t mainMethod() const { return mainMethod_; }
+  void setMethodCode(int32_t code);
+
+  // Texts as entered.
+  const std::string& specification() const { return specification_; }
+  const std::string& sampleText() const { return sampleText_; }
+  const std::optional<std::string>& instrumentSpec() const { return instrumentSpec_; }
+  const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
+  const std::optional<std::string>& trendSpec() const { return trendSpec_; }
+  const std::optional<std::string>& stepwiseList() const { return stepwiseList_; }
+  const EquationOptions& options() const { return options_; }
+  EquationOptions& options() { return options_; }
+  // The value of the option NAME=value, the name compared without regard
+  // to case; empty when none.
+  std::string optionValue(std::string_view name) const;
+  bool hasOption(std::string_view word) const;
+
+  // Representation texts, set by the handler.
+  const std::optional<std::string>& dependentText() const { return dependentText_; }
+  const std::optional<std::string>& dependentFormula() const { return dependentFormula_; }
+  // The "Estimation Equation"; for list specifications the specification itself.
+  const std::string* estimationEquation() const;
+  bool estimationIsSpecification() const { return estimationIsSpecification_; }
+  const std::string* forecastingEquation() const;
+  const std::optional<std::string>& seriesFormula() const { return seriesFormula_; }
+  const std::optional<std::string>& coefficientLabels() const { return coefficientLabels_; }
+  const std::optional<std::string>& regressorLabels() const { return regressorLabels_; }
+  const std::optional<std::string>& trailingLabels() const { return trailingLabels_; }
+  void setDependentText(std::string text) { dependentText_ = std::move(text); }
+  void setDependentFormula(std::string text) { dependentFormula_ = std::move(text); }
+  void setCoefficientLabels(std::string text) { coefficientLabels_ = std::move(text); }
+  void setRegressorLabels(std::string text) { regressorLabels_ = std::move(text); }
+  void setSeriesFormula(std::string text) { seriesFormula_ = std::move(text); }
+  // The estimation equation: the specification itself when asked, else its
+  // own text; the forecasting equation follows it unless given.
+  void setRepresentation(bool fromSpecification, std::string estimation,
+                         std::optional<std::string> forecasting);
+
+  // Results.
+  bool estimated() const { return estimated_; }
+  void setEstimated(bool estimated) { estimated_ = estimated; }
+  int16_t estimateVersion() const { return estimateVersion_; }
+  void setEstimateVersion(int16_t version) { estimateVersion_ = version; }
+  EqEstimates* estimates() const { return estimates_.get(); }
+  void setEstimates(std::unique_ptr<EqEstimates> estimates);
+  BaseHandler* handler() const { return handler_.get(); }
+
+  // Clearing.
+  void init();
+  void discardEstimationState();
+  void releaseHandlerParts();
+  void clearSpecification();
+  void releaseStepwiseParts();
+  void releaseContents();
+
+  // Texts.
+  std::string methodKeyword() const;
+  std::string methodDescription(bool detailed) const;
+  std::string optionText() const;
+  std::string methodWithOptions() const;
+  std::string specificationText() const;
+  std::string estimationCommandText() const;
+
+  // Specifying and estimating; each returns 0 on success, nonzero with an
+  // error pending otherwise.
+  int32_t specify(int32_t code, const std::string& specification, const EquationOptions* options,
+                  const std::string* sideText, const std::string* sampleText, bool forceOrdinary);
+  int32_t specifyAndEstimate(int32_t code, const std::string& specification, const EquationOptions* options,
+                             const std::string* sideText, const std::string* sampleText, sample* smpl,
+                             int32_t handlerOption);
+  // specifyAndEstimate that puts the former specification and results back
+  // when the new one fails.
+  int32_t estimateWithRollback(int32_t code, const std::string& specification, const EquationOptions* options,
+                               const std::string* sideText, const std::string* sampleText, sample* smpl);
+  // Builds the handler for the current specification; null with error 37
+  // when it is incomplete.
+  virtual BaseHandler* makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
+                                   int32_t handlerOption);
+  virtual int32_t estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption);
+
+  // Copying and moving.
+  void copySpecificationFrom(const Equation& other);
+  void copyTo(const vstring& name, Equation& target) const;
+  // Hands the specification and results to the target (a new equation when
+  // null) and returns it; the source keeps its specification texts' copies.
+  virtual Equation* moveEstimationTo(Equation* target);
+
+  // Options.
+  void cleanOptions();
+  void applyIterationDefaults() const;
+  // Puts the ARCH and GARCH orders into options 1 and 2 where the code asks.
+  void normalizeArchOptions(EquationOptions& options, int32_t code) const;
+
+  // Coefficient values: mode 0 writes the estimates into the coefficient
+  // elements the labels name; modes 1 and 2 save the former values first.
+  void updateCoefficients(int32_t mode, SavedCoefficients* saved);
+  static void restoreCoefValues(SavedCoefficients& saved);
+
+  // Queries.
+  bool isSpecified() const;
+  bool isEstimated() const;
+  // The name of the dependent variable's first series; empty without one.
+  std::string dependentName() const;
+  // Statistic `key` of the results; 0 without results.
+  double statistic(int32_t key, bool unweighted) const;
+  double standardErrorOfRegression() const;
+  int32_t coefficientCount() const;
+  int32_t observationCount() const;
+
+ private:
+  // The coefficient elements the labels refer to, in coefficient order.
+  std::vector<std::pair<Vector*, int32_t>> coefficientElements() const;
+
+  int32_t mainMethod_ = 1;
+  int32_t method_ = 1;
+  std::string specification_;
+  std::string sampleText_;
+  std::optional<std::string> instrumentSpec_;
+  std::optional<std::string> varianceSpec_;
+  std::optional<std::string> stepwiseList_;
+  std::optional<std::string> trendSpec_;
+  EquationOptions options_;
+  std::optional<std::string> dependentText_;
+  std::optional<std::string> dependentFormula_;
+  bool estimationIsSpecification_ = false;
+  std::optional<std::string> estimationEquation_;
+  bool forecastingIsEstimation_ = false;
+  std::optional<std::string> forecastingEquation_;
+  std::optional<std::string> seriesFormula_;
+  std::optional<std::string> coefficientLabels_;
+  std::optional<std::string> regressorLabels_;
+  std::optional<std::string> trailingLabels_;
+  bool estimated_ = false;
+  int16_t estimateVersion_ = kEstimateVersion;
+  std::unique_ptr<BaseHandler> handler_;
+  std::unique_ptr<EqEstimates> estimates_;
+};
+
+}  // namespace tamrix

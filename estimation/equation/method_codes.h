@@ -1,0 +1,40 @@
+#pragma once
+// Estimation method codes of an equation. The full code fixes the method and
+// its distribution variant (a binary logit, a negative binomial count with a
+// fixed variance); the main code selects handler paths, menus and the
+// command keyword.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tamrix {
+
+inline constexpr int32_t kEquationOptionCount = 20;
+using EquationOptions = std::array<std::string, kEquationOptionCount>;
+
+namespace method {
+inline constexpr int32_t kNone = 0, kLeastSquares = 1, kTsls = 2, kArch = 5, kGmm = 6, kCensored = 12,
+                         kOrdered = 13, kCount = 14, kBinary = 15, kQreg = 16, kStepls = 17, kGlm = 18,
+                         kLiml = 19, kCointreg = 20;
+}  // namespace method
+
+// The main code of a full code: 3, 4 and 26 give 15; 27-29 give 12; 30-32
+// give 13; 33-37 give 14; 38-40 give 5; every other code is its own.
+int32_t mainMethodCode(int32_t code);
+// The code of a command word (compared exactly, upper case), passed through
+// methodVariantCode; 0 for a word that names no method.
+int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options);
+// The distribution variant that the options select for ARCH and the
+// binary, censored, ordered and count models; other codes unchanged.
+int32_t methodVariantCode(int32_t code, const EquationOptions& options);
+// The command keyword of a main code ("LS", "TSLS", ...; "EST" for the
+// system and pool codes 7 to 10); empty for 0, 3, 4 and 11.
+std::string_view methodKeywordOfMain(int32_t mainCode);
+// The output-header text of a full code; empty for a code without a method.
+std::string_view methodTextOfCode(int32_t code);
+// The "D=" prefix of the option text of a full code; empty when none.
+std::string_view distributionOptionOfCode(int32_t code);
+
+}  // namespace tamrix

@@ -1,0 +1,131 @@
+#pragma once
+// Estimation handlers. A handler lives while an equation estimates, shows a
+// view or runs a procedure: it reads the specification, prepares the
+// estimation sample and the variable lists, runs the method of the
+// equation's code and leaves the results and representation texts on the
+// equation. The methods beyond least squares install their estimators into
+// the slots below.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class DblMatrix;
+class Equation;
+class EqHandler;
+class IntVector;
+class RPNequation;
+struct LeastSquaresFit;
+class sample;
+class var_list;
+
+// What the optimizer reads of every handler.
+class BaseHandler {
+ public:
+  virtual ~BaseHandler();
+  // The parameters the optimizer moves.
+  virtual int32_t parameterCount() const { return static_cast<int32_t>(coefficients.size()); }
+  // The scale of the convergence test over the parameters: 1 unless a
+  // method measures its steps otherwise.
+  virtual double convergenceScale() const { return 1.0; }
+
+  void* optimizer = nullptr;
+  std::vector<double> coefficients;
+  // Packed by columns of the lower triangle, parameterCount() square.
+  std::vector<double> coefCovariance;
+};
+
+// Errors of the handlers.
+inline constexpr int32_t kTooFewObservationsError = 29;
+inline constexpr int32_t kNoCoefficientsError = 24;
+inline constexpr int32_t kCoefficientVectorTooShortError = 200;
+inline constexpr int32_t kNotYetImplemented = 400;
+
+// The estimator of a main code; returns 0 on success.
+using MethodEstimator = int32_t (*)(EqHandler& handler);
+// Installs the estimator of a main code and returns the one it replaces.
+MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator);
+// The handler of equations on panel pages, installed by the panel estimators.
+using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t a, int32_t b, int32_t c);
+PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory);
+PanelHandlerFactory panelHandlerFactory();
+
+class EqHandler : public BaseHandler {
+ public:
+  EqHandler(Equation& equation, int32_t a, int32_t b, int32_t c, int32_t ordinary, int32_t handlerOption);
+  ~EqHandler() override;
+
+  Equation& equation() const { return equation_; }
+
+  // Reads the specification into the variable lists: error 24 without
+  // coefficients.
+  [[nodiscard]] bool prepareEstimation();
+  // The estimation sample over the base (the equation's sample text when
+  // null), narrowed to where every variable has values; error 29 when the
+  // coefficients exceed the observations.
+  [[nodiscard]] bool setUpSample(sample* base);
+  // Runs the method of the equation's main code; 0 on success.
+  int32_t estimate(sample* base);
+
+  // The lists: dependent first, then the regressors in coefficient order.
+  var_list* variables() const { return variables_.get(); }
+  sample* estimationSample() const { return sample_.get(); }
+  int32_t coefficientCount() const { return static_cast<int32_t>(labels_.size()); }
+  int32_t observationCount() const;
+  double totalObservations() const { return totalObservations_; }
+  // The index of the constant among the coefficients; -1 without one.
+  int32_t constantCoefIndex() const { return constantIndex_; }
+  const std::vector<std::string>& labels() const { return labels_; }
+
+  // The ordinary residuals over the estimation sample (kind 0), in sample
+  // order; the kind given back is 0. Kinds 2 and 3 need a method that
+  // models the variance; least squares gives its ordinary residuals.
+  std::vector<double> residuals(int32_t& kind) const {
+    kind = 0;
+    return residuals_;
+  }
+
+  // Least squares over the prepared lists.
+  int32_t estimateLeastSquares();
+  // Least squares of an explicit equation linear in its coefficients.
+  int32_t estimateLinearExpression();
+  // Adds an estimation message to the results.
+  void message(const std::string& text);
+
+ private:
+  void recordEstimationSample();
+  void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals);
+  // Stores the fit's coefficients and its covariance s^2 (X'X)^-1.
+  void storeFit(const LeastSquaresFit& fit, int32_t n);
+
+  Equation& equation_;
+  int32_t handlerOption_;
+  std::unique_ptr<var_list> variables_;
+  std::unique_ptr<sample> sample_;
+  std::vector<std::string> labels_;
+  std::vector<std::string> pendingMessages_;
+  std::vector<double> residuals_;
+  int32_t constantIndex_ = -1;
+  bool isExpression_ = false;
+  double totalObservations_ = 0.0;
+};
+
+// The coefficients of y on the columns of x (n rows each, column-major) by
+// the least-squares solver, for the methods' start values. Error 200 when
+// the vector holds fewer than k elements, and the solver's errors.
+[[nodiscard]] bool olsCoefficients(const double* x, int32_t n, int32_t k, const double* y,
+                                   double* coefficients, int32_t length);
+// The same for the list's first member on the others over the sample's
+// included observations.
+[[nodiscard]] bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const sample& smpl);
+// The regression of the data's first column on its other columns over the
+// rows listed (every row when null), for the ARCH and ARMA start values:
+// error 200 when the output holds fewer than columns - 1 elements, error 15
+// when the regressors are collinear.
+[[nodiscard]] bool auxiliaryRegression(const DblMatrix& data, double* coefficients, int32_t length,
+                                       const IntVector* rows);
+
+}  // namespace tamrix

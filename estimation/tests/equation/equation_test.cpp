@@ -1,0 +1,370 @@
+// The equation object: method codes and option texts, least squares through
+// the LS command against R's lm on a small committed dataset, the errors of
+// the handler, the rollback of a failed re-estimate, and copy and move.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "lang/command/command_processor.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/lists/var_list.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+EquationOptions opts(std::initializer_list<const char*> items) {
+  EquationOptions options;
+  size_t i = 0;
+  for (const char* item : items) options[i++] = item;
+  return options;
+}
+
+TEST(EquationMethodCodes, WordsAndOptionsGiveTheVariant) {
+  struct Case {
+    const char* word;
+    EquationOptions options;
+    int32_t full;
+    int32_t main;
+  };
+  const Case cases[] = {
+      {"LS", {}, 1, 1},
+      {"BINARY", opts({"D=L"}), 3, 15},
+      {"BINARY", {}, 4, 15},
+      {"LOGIT", {}, 3, 15},
+      {"BINARY", opts({"D=X"}), 26, 15},
+      {"TOBIT", opts({"D=L"}), 28, 12},
+      {"ORDERED", opts({"D=X"}), 32, 13},
+      // A numeric V= after D=B fixes the variance; before it, it does not.
+      {"COUNT", opts({"D=B", "V=2"}), 37, 14},
+      {"COUNT", opts({"V=2", "D=B"}), 34, 14},
+      {"COUNT", opts({"D=B", "V=X"}), 34, 14},
+      {"ARCH", {}, 38, 5},
+      {"ARCH", opts({"TDIST", "GED"}), 40, 5},
+      {"ARCH", opts({"GED", "TDIST=5"}), 39, 5},
+      {"NLS", {}, 0, 0},
+      {"ls", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const int32_t full = methodCodeFromKeyword(c.word, c.options);
+    EXPECT_EQ(full, c.full);
+    EXPECT_EQ(mainMethodCode(full), c.main);
+  }
+}
+
+TEST(EquationOptionText, CleaningAndTexts) {
+  Equation eq;
+  eq.options() = opts({"C=0", "M=-3", "X=", "ARCHM=", "B", "C=1e-6", "M=20", "D=L"});
+  eq.cleanOptions();
+  EXPECT_EQ(eq.options(), opts({"ARCHM=", "B", "C=1e-6", "M=20", "D=L"}));
+  eq.setMethodCode(3);
+  EXPECT_EQ(eq.methodKeyword(), "BINARY");
+  EXPECT_EQ(eq.optionText(), "D=L,ARCHM=,B,C=1e-6,M=20,D=L");
+  EXPECT_EQ(eq.methodDescription(true), "ML - Binary Logit (BHHH)");
+  eq.applyIterationDefaults();
+  EXPECT_EQ(estimationGlobals().maxIterations, 20);
+  EXPECT_DOUBLE_EQ(estimationGlobals().convergence, 1e-6);
+
+  eq.options() = opts({"B"});
+  eq.setMethodCode(39);
+  EXPECT_EQ(eq.methodDescription(false), "ML - ARCH (BHHH) - Student's t distribution");
+  // ARCH orders move to options 1 and 2, except for GED with order (1,1).
+  EquationOptions arch = opts({"2", "", "TDIST"});
+  eq.normalizeArchOptions(arch, 39);
+  EXPECT_EQ(arch, opts({"2", "1", "TDIST"}));
+  EquationOptions ged = opts({"1", "1", "GED"});
+  eq.normalizeArchOptions(ged, 40);
+  EXPECT_EQ(ged, opts({"GED"}));
+}
+
+TEST(SummaryStatList, EntriesAndOrder) {
+  SummaryStatList list;
+  list.setValue(0.5, 0);
+  list.setValue(2.0, 3);
+  list.setValue(7.0, 25);
+  list.add(1.0, 19, 19, 0);
+  list.setValue(NA, 3);
+  EXPECT_EQ(list.indexOf(3), -1);
+  list.setValue(NA, 8, kSameCatalogueKey, 1);
+  EXPECT_TRUE(isNA(list.getValue(8)));
+  EXPECT_EQ(list.indexOf(8), 3);
+  list.setValue(2.0, 3);
+  list.normalizeOrder();
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.at(0).slotKey, 0);
+  EXPECT_EQ(list.at(1).slotKey, 3);
+  EXPECT_EQ(list.at(2).slotKey, 25);
+  list.removeAt(7);
+  EXPECT_EQ(currentThreadErrorCode(), kSummaryStatPositionError);
+  threadErrorClear();
+
+  EqEstimates results(nullptr, 2, 2);
+  for (int32_t i = 0; i < 20; ++i) results.addHeaderLine("line " + std::to_string(i));
+  EXPECT_EQ(results.lineCount(), EqEstimates::kHeaderLineCount);
+  EXPECT_EQ(results.headerLine(14), "line 11");
+}
+
+// Reads kind,key,value rows.
+struct Reference {
+  std::string kind;
+  int32_t key;
+  double value;
+};
+
+std::vector<Reference> readReference(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  std::vector<Reference> rows;
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    Reference r;
+    std::string key;
+    std::string value;
+    std::getline(fields, r.kind, ',');
+    std::getline(fields, key, ',');
+    std::getline(fields, value, ',');
+    r.key = std::stoi(key);
+    r.value = std::stod(value);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<std::vector<double>> readColumns(const std::string& path, size_t columns) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::vector<double>> data(columns);
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string cell;
+    for (size_t j = 0; j < columns && std::getline(fields, cell, ','); ++j)
+      data[j].push_back(std::stod(cell));
+  }
+  return data;
+}
+
+class LeastSquaresCommand : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    const auto data = readColumns(std::string(tamrixTestDataDirectory()) + "/ls_small.csv", 3);
+    const char* names[] = {"Y", "X1", "X2"};
+    for (size_t j = 0; j < 3; ++j) {
+      series* s = series::constructNamed(vstring(names[j]), true, true, serieskind::kNumeric);
+      ASSERT_NE(s, nullptr);
+      for (size_t i = 0; i < data[j].size(); ++i) s->elements()[i] = data[j][i];
+    }
+    // A regressor that is an exact combination of two others.
+    series* twice = series::constructNamed(vstring("X1TWICE"), true, true, serieskind::kNumeric);
+    for (size_t i = 0; i < data[1].size(); ++i) twice->elements()[i] = 2.0 * data[1][i];
+  }
+  void TearDown() override {
+    theCommandProcessor().setInProgram(false);
+    ThreadErrorFixture::TearDown();
+  }
+  static void run(const char* text) {
+    vstring line(text);
+    theCommandProcessor().dispatch(line, nullptr, false);
+  }
+  Equation* find(const char* name) {
+    nobject* o = page_->findObject(vstring(name), 0, false);
+    threadErrorClear();
+    return dynamic_cast<Equation*>(o);
+  }
+  testing::CreatedWorkfile page_{"u 25"};
+};
+
+TEST_F(LeastSquaresCommand, MatchesReferenceFit) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  ASSERT_TRUE(eq->estimated());
+  ASSERT_NE(eq->estimates(), nullptr);
+  EXPECT_EQ(eq->estimateVersion(), kEstimateVersion);
+  EXPECT_EQ(eq->estimationCommandText(), "LS Y C X1 X2");
+  EXPECT_EQ(*eq->coefficientLabels(), "C X1 X2");
+  EXPECT_EQ(eq->dependentName(), "Y");
+  EXPECT_EQ(page_->defaultEquation(), eq);
+  const EqEstimates& r = *eq->estimates();
+  // R's lm and statsmodels' OLS, each written by the script beside its file.
+  std::vector<Reference> references;
+  for (const char* file : {"/ls_small_reference.csv", "/ls_small_statsmodels.csv"}) {
+    const std::vector<Reference> rows = readReference(std::string(tamrixTestDataDirectory()) + file);
+    EXPECT_EQ(rows.size(), 21U) << file;
+    references.insert(references.end(), rows.begin(), rows.end());
+  }
+  for (const Reference& ref : references) {
+    SCOPED_TRACE(ref.kind + " " + std::to_string(ref.key));
+    double got = NA;
+    if (ref.kind == "coef") got = r.values()[static_cast<size_t>(ref.key - 1)];
+    if (ref.kind == "se") got = std::sqrt(r.covariance(ref.key - 1, ref.key - 1));
+    if (ref.kind == "stat") got = r.statistics().getValue(ref.key);
+    const double tolerance =
+        ref.key == 12 && ref.kind == "stat" ? 1e-8 * ref.value : 1e-10 * std::fabs(ref.value);
+    EXPECT_NEAR(got, ref.value, tolerance);
+  }
+  // The built-in coefficient vector holds the estimates.
+  auto* c = dynamic_cast<Vector*>(page_->coefficients());
+  ASSERT_NE(c, nullptr);
+  EXPECT_DOUBLE_EQ(*c->elementAddress(0, 1), r.values()[1]);
+}
+
+TEST_F(LeastSquaresCommand, FailedReestimateKeepsResults) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  const double r2 = eq->statistic(0, false);
+  struct Case {
+    int32_t code;
+    const char* specification;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {1, "y c x1 x1twice", 15},
+      {2, "y c x1", kIncompleteSpecificationError},
+      {1, "y", kNoCoefficientsError},
+      {1, "y c x1 nosuchseries", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.specification);
+    const EquationOptions none;
+    EXPECT_NE(eq->estimateWithRollback(c.code, c.specification, &none, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_TRUE(eq->estimated());
+    EXPECT_EQ(eq->statistic(0, false), r2);
+    EXPECT_EQ(eq->specification(), "Y C X1 X2");
+    EXPECT_EQ(eq->method(), 1);
+  }
+  // Through the command the failure is reported and the results stay.
+  run("equation eq1.ls y c x1 x1twice");
+  threadErrorClear();
+  EXPECT_EQ(find("EQ1"), eq);
+  EXPECT_EQ(eq->statistic(0, false), r2);
+}
+
+TEST_F(LeastSquaresCommand, ErrorsOfUntitledCommands) {
+  page_.smpl("1 2");
+  run("ls y c x1 x2");
+  EXPECT_EQ(currentThreadErrorCode(), kTooFewObservationsError);
+  threadErrorClear();
+  page_.smpl("@all");
+  theCommandProcessor().setInProgram(true);
+  run("ls");
+  EXPECT_EQ(currentThreadErrorCode(), 80);
+  threadErrorClear();
+  theCommandProcessor().setInProgram(false);
+  // NLS is least squares; a failed command leaves no equation behind.
+  run("nls y c x1");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  run("ls y c x1 x1twice");
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  threadErrorClear();
+  int32_t equations = 0;
+  for (int32_t i = 0; i < page_->objects().count(); ++i) {
+    const object* o = page_->objects().at(i);
+    if (o != nullptr && o->typeCode() == typecode::kEquation) ++equations;
+  }
+  EXPECT_EQ(equations, 0);
+}
+
+TEST_F(LeastSquaresCommand, CopyAndMoveKeepTheSpecification) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  Equation copy;
+  eq->copyTo(vstring(), copy);
+  EXPECT_EQ(copy.dependentName(), "Y");
+  ASSERT_NE(copy.estimates(), nullptr);
+  EXPECT_NE(copy.estimates(), eq->estimates());
+  EXPECT_EQ(copy.estimates()->values()[2], eq->estimates()->values()[2]);
+
+  Equation moved;
+  const EqEstimates* results = eq->estimates();
+  ASSERT_EQ(eq->moveEstimationTo(&moved), &moved);
+  EXPECT_EQ(moved.estimates(), results);
+  EXPECT_EQ(moved.dependentName(), "Y");
+  EXPECT_TRUE(moved.estimationIsSpecification());
+  ASSERT_NE(moved.estimationEquation(), nullptr);
+  EXPECT_EQ(moved.estimationEquation(), &moved.specification());
+  EXPECT_EQ(moved.forecastingEquation(), &moved.specification());
+  EXPECT_FALSE(eq->estimated());
+  EXPECT_EQ(eq->estimates(), nullptr);
+}
+
+TEST_F(LeastSquaresCommand, OlsCoefficientsOfAListMatchTheEquation) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  var_list list(kGroupElementKind, 4);
+  list.addSpecVariables(vstring("Y C X1 X2"));
+  sample smpl(&*page_, -1, nullptr);
+  double b[3] = {0, 0, 0};
+  ASSERT_TRUE(olsCoefficients(list, b, 3, smpl));
+  for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(b[j], eq->estimates()->values()[static_cast<size_t>(j)], 1e-13);
+  EXPECT_FALSE(olsCoefficients(list, b, 2, smpl));
+  EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
+}
+
+TEST(OlsCoefficients, SolvesAndChecksLength) {
+  // y = 1 + 2 t exactly.
+  const double x[] = {1, 1, 1, 1, 0, 1, 2, 3};
+  const double y[] = {1, 3, 5, 7};
+  double b[2] = {0, 0};
+  ASSERT_TRUE(olsCoefficients(x, 4, 2, y, b, 2));
+  EXPECT_NEAR(b[0], 1.0, 1e-14);
+  EXPECT_NEAR(b[1], 2.0, 1e-14);
+  EXPECT_FALSE(olsCoefficients(x, 4, 2, y, b, 1));
+  EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
+  threadErrorClear();
+
+  // The first column on the others, over rows 0, 2 and 3 only: the point
+  // off the line (row 1) is left out.
+  double data[] = {1, 9, 5, 7, 1, 1, 1, 1, 0, 1, 2, 3};
+  const DblMatrix m = DblMatrix::overData(data, 4, 3, 4);
+  int32_t chosen[] = {0, 2, 3};
+  const IntVector rows = IntVector::overData(chosen, 3);
+  ASSERT_TRUE(auxiliaryRegression(m, b, 2, &rows));
+  EXPECT_NEAR(b[0], 1.0, 1e-14);
+  EXPECT_NEAR(b[1], 2.0, 1e-14);
+  // Collinear regressors.
+  double flat[] = {1, 2, 3, 1, 1, 1, 2, 2, 2};
+  EXPECT_FALSE(auxiliaryRegression(DblMatrix::overData(flat, 3, 3, 3), b, 2, nullptr));
+  EXPECT_EQ(currentThreadErrorCode(), 15);
+  threadErrorClear();
+}
+
+TEST(SymmMatrixSubtract, SubtractsThePackedTriangle) {
+  double a[] = {5, 4, 3, 9, 8, 7};
+  double b[] = {1, 1, 1, 2, 2, 2};
+  SymmMatrix s = SymmMatrix::overData(a, 3);
+  s.subtract(SymmMatrix::overData(b, 3));
+  const double want[] = {4, 3, 2, 7, 6, 5};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(a[i], want[i]);
+}
+
+}  // namespace
+}  // namespace tamrix
