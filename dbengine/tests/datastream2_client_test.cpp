@@ -215,6 +215,28 @@ TEST_F(DatastreamSoap, TheLookBackMovesTheStartUntilTheProbeFindsNoNumber) {
   EXPECT_EQ(std::string(r.history.text.view()).rfind("Imported from Datastream: ", 0), 0u);
 }
 
+// Twenty years before 110 is a year the engine reads as 1990, later than
+// the start: the probe stops there instead of going round.
+TEST_F(DatastreamSoap, TheLookBackStopsWhereTheCalendarEnds) {
+  ScriptedHttpServer server({result(kConnected),
+                             staticAnswer(field("TYPE", "EC") + field("ESFREQ", "A") + field("MNEM", "OLD") +
+                                          field("BDATE", "0110-01-01") + field("TIME", "0112-01-01")),
+                             valuesAnswer("P", {"1", "2", "3"}), valuesAnswer("P", {"4", "5", "6"})});
+  datastream2_client client(counted_string(server.url("/ws")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("OLD"), r, nullptr);
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(instrumentOf(requests[2]), "OLD~0107-01-01");
+  EXPECT_EQ(instrumentOf(requests[3]), "OLD~0110-01-01");
+  EXPECT_EQ(r.start, db_date_period_start(20, 110, 1, 1));
+  ASSERT_EQ(data_record_value_count(r), 3);
+  std::vector<double> v(3);
+  data_record_get_values(r, v.data(), 3);
+  EXPECT_EQ(v, (std::vector<double>{4, 5, 6}));
+}
+
 TEST_F(DatastreamSoap, AttributeAndValueAnswersThatCannotBeRead) {
   const std::string daily = field("TYPE", "EQ") + field("ESFREQ", "Quarterly") + field("MNEM", "X") +
                             field("BDATE", "2020-01-06") + field("TIME", "2020-01-10");
