@@ -354,6 +354,31 @@ TEST_F(DatastreamXml, AnEstimatedRangeShrinksToTheNumbers) {
   EXPECT_EQ(v.back(), 54.5);
 }
 
+TEST_F(DatastreamXml, WithoutANumberInTheLastListTheLastNumberOfAnyListEndsTheSeries) {
+  // A daily series from Monday 4 January 2010 to today: two blocks, the
+  // second all NA, and the last number at offset 99 of the first.
+  int32_t y = 0;
+  int32_t m = 0;
+  int32_t d = 0;
+  online::today(y, m, d);
+  const db_date start = db_date_period_start(70, 2010, 1, 4);
+  const int32_t n = db_date_difference(start, db_date_period_start(70, y, m, d)) + 1;
+  ASSERT_GT(n, 2497);
+  ScriptedHttpServer server(
+      {kLogon, staticTable({{"TYPE", "EQ"}, {"MNEM", "DAY"}, {"BDATE", "2010-01-04"}}),
+       timeSeries({{2500, repeated("NA", 3) + " " + numbers(100, 0) + " " + repeated("NA", 2397)},
+                   {n - 2497, repeated("NA", n - 2497)}})});
+  datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("DAY"), r, nullptr);
+  EXPECT_EQ(r.start, start);
+  EXPECT_EQ(r.end, db_date_add_periods(start, 99));
+  const std::vector<double> v = valuesOf(r);
+  ASSERT_EQ(v.size(), 100u);
+  EXPECT_EQ(v.back(), 99.5);
+}
+
 TEST_F(DatastreamXml, StaticAnswersThatNameNoSingleSeries) {
   const struct Case {
     const char* what;
