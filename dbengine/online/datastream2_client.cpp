@@ -305,10 +305,12 @@ void datastream2_client::read_series_values(const std::string& name, data_record
     int32_t m = 0;
     int32_t d = 0;
     db_date moved;
-    // The probe goes back 20 years at a time, and stops where the calendar ends.
+    // The probe goes back 20 years at a time, and stops where the calendar
+    // ends; a moved start that is not earlier (two-digit years are read as
+    // 19xx) would go round for ever.
     if (earlier && online::db_date_day(record.start, y, m, d))
       moved = online::period_years_from(record.frequency, y, m, d, -20);
-    if (earlier && isRangeDate(moved, record.frequency) && online::db_date_text(moved) != startText) {
+    if (earlier && isRangeDate(moved, record.frequency) && db_date_compare(moved, record.start) < 0) {
       record.start = moved;
       record.observations = db_date_difference(record.start, record.end) + 1;
       continue;

@@ -109,8 +109,8 @@ int32_t run_series_picker(std::vector<picker_entry>& entries) {
     e.units = textOf(*item.get(), &PickerItem::units);
     e.description = textOf(*item.get(), &PickerItem::description);
     e.code = textOf(*item.get(), &PickerItem::code);
-    e.alternative_code = textOf(*item.get(), &PickerItem::alternativeCode);
     check(item->number(&e.number));
+    e.alternative_code = textOf(*item.get(), &PickerItem::alternativeCode);
   }
   entries = std::move(listing);
   return 1;

@@ -89,7 +89,8 @@ struct picker_entry {
 };
 
 // Runs the picker: 1 with `entries` replaced when it answered a collection
-// (even an empty one), 0 with `entries` kept when it answered none. 1601
+// of chosen items; 0 with `entries` emptied when the collection is empty,
+// and kept when it answered none. 1601
 // "unable to load Datastream Series Picker library" or "... Datastream
 // DSACodex DSCItem library" when a component cannot be made; 1605 with
 // "Datastream Navigator" and the description for a failing call.

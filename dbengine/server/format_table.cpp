@@ -1,27 +1,34 @@
 #include "dbengine/server/format_table.h"
 
+#include <algorithm>
 #include <cctype>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/foreign_server.h"
+#include "platform/settings/registry.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
 namespace {
 
-// The default servers of the web-service formats are configuration: the
-// vendors' service addresses, host first.
+// The default servers of the web-service formats are configuration: each is
+// the product setting "<type> Server" when set, else the vendor's service
+// address, host first.
 constexpr const char* kDatastreamXmlServer = "product.datastream.com/zappy";
 constexpr const char* kFredServer = "api.stlouisfed.org/fred";
 constexpr const char* kDatastreamServer =
     "dataworks.thomson.com/Dataworks/Enterprise/1.0/webServiceClient.asmx";
 
 // clang-format off
-constexpr format_row kBuiltInRows[kBuiltInFormatCount] = {
+constexpr format_row kBuiltInDefaults[kBuiltInFormatCount] = {
   {1, 0, "Tamrix TDB", "tdb", "", "Tamrix Database", "Tamrix", "E", 0x20044, "", nullptr, 0, ""},
   {2, 0, "Fame", "db", "", "Fame Local Database", "Fame", "F", 0x20044, "", nullptr, 0, ""},
   {3, 0, "Haver", "dat", "dat,idx,lok", "Haver Database", "Haver", "H", 0x0014, "", nullptr, 0, ""},
@@ -49,6 +56,51 @@ constexpr format_row kBuiltInRows[kBuiltInFormatCount] = {
   {27, 0, "Callback", "", "", "Callback", "Callback", "", 0x0014, "", "<callback>", 0, ""},
 };
 // clang-format on
+
+struct ServerSetting {
+  int32_t id;
+  std::string_view setting;
+};
+constexpr ServerSetting kServerSettings[] = {
+    {22, "DatastreamXML Server"}, {23, "FRED Server"}, {26, "Datastream Server"}};
+
+// The built-in rows with the servers of the settings as last read. Every
+// server text read is kept, so a row handed out earlier still points at a
+// live text after the setting changes.
+struct BuiltInRows {
+  std::mutex mutex;
+  format_row rows[kBuiltInFormatCount];
+  std::deque<std::string> texts;
+
+  BuiltInRows() {
+    for (int32_t i = 0; i < kBuiltInFormatCount; ++i) rows[i] = kBuiltInDefaults[i];
+  }
+};
+
+BuiltInRows& builtInRows() {
+  static BuiltInRows r;
+  return r;
+}
+
+// Row i of the built-in rows, a web-service row's server read anew from its
+// setting; the row changes only when the setting's text does.
+const format_row* builtInRow(int32_t i) {
+  BuiltInRows& r = builtInRows();
+  format_row& row = r.rows[i];
+  for (const ServerSetting& s : kServerSettings) {
+    if (row.id != s.id) continue;
+    const std::optional<std::string> set = platform::readRegistryValue(platform::kProductKeyPath, s.setting);
+    std::lock_guard lock(r.mutex);
+    const char* wanted = kBuiltInDefaults[i].server;
+    if (set && !set->empty()) {
+      auto known = std::find(r.texts.begin(), r.texts.end(), *set);
+      if (known == r.texts.end()) known = r.texts.insert(r.texts.end(), *set);
+      wanted = known->c_str();
+    }
+    if (row.server != wanted) row.server = wanted;
+  }
+  return &row;
+}
 
 // The order in which the built-in formats are offered.
 constexpr int32_t kBuiltInOrder[] = {1, 24, 25, 26, 22, 15, 10, 19, 21, 2, 11, 23, 3, 20, 4, 12, 7, 5, 6, 8};
@@ -175,15 +227,15 @@ void addIfSet(std::string& text, const char* key, const char* value) {
 
 const format_row* format_table_entry(int32_t i) {
   if (i < 0) return nullptr;
-  if (i < kBuiltInFormatCount) return &kBuiltInRows[i];
+  if (i < kBuiltInFormatCount) return builtInRow(i);
   const Registry& r = registry();
   const auto e = static_cast<size_t>(i - kBuiltInFormatCount);
   return e < r.entries.size() ? &r.entries[e]->row : nullptr;
 }
 
 const format_row* find_format(int32_t format_id) {
-  for (const format_row& row : kBuiltInRows) {
-    if (row.id == format_id) return &row;
+  for (int32_t i = 0; i < kBuiltInFormatCount; ++i) {
+    if (kBuiltInDefaults[i].id == format_id) return builtInRow(i);
   }
   for (const auto& e : registry().entries) {
     if (e->row.id == format_id) return &e->row;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/model/data_record.h"
 #include "dbengine/online/com_frequency.h"
+#include "dbengine/online/web_service.h"
 #include "platform/net/win_http_helper.h"
 #include "platform/testing/scripted_http_server.h"
 #include "runtime/common/db_exception.h"
@@ -34,6 +36,68 @@ const std::string kLogon = responses(
 
 std::string errorResponse(const std::string& inner) {
   return responses("<ds:Response xsi:type=\"ds:ErrorResponse\">" + inner + "</ds:Response>");
+}
+
+// A static-data answer: the heading row and the data row, cell by cell.
+std::string staticTable(const std::vector<std::pair<std::string, std::string>>& cells, int rows = 1) {
+  std::string heading = "<ds:Cell>Instrument</ds:Cell>";
+  std::string row = "<ds:Cell>ID0</ds:Cell>";
+  for (const auto& [key, value] : cells) {
+    heading += "<ds:Cell>" + key + "</ds:Cell>";
+    row += "<ds:Cell>" + value + "</ds:Cell>";
+  }
+  return responses("<ds:Response xsi:type=\"ds:StaticDataResponse\" id=\"number-1\"><ds:Table><ds:RowCount>" +
+                   std::to_string(rows) + "</ds:RowCount><ds:Heading>" + heading + "</ds:Heading><ds:Row>" +
+                   row + "</ds:Row></ds:Table></ds:Response>");
+}
+
+// One time-series block: its column count, its value list (none when
+// empty) and the number of an application error when it has one.
+struct Block {
+  int32_t columns = 0;
+  std::string values;
+  const char* error = nullptr;
+};
+
+std::string timeSeries(const std::vector<Block>& blocks) {
+  std::string inner;
+  int k = 0;
+  for (const Block& b : blocks) {
+    inner += "<ds:Response xsi:type=\"ds:TimeSeriesResponse\" id=\"number-" + std::to_string(++k) + "\">";
+    if (b.error != nullptr)
+      inner += "<tf:ApplicationError><tf:Number>" + std::string(b.error) +
+               "</tf:Number><tf:Description>block " + std::to_string(k) +
+               " failed</tf:Description></tf:ApplicationError>";
+    inner += "<ds:Table><ds:ColumnCount>" + std::to_string(b.columns) + "</ds:ColumnCount>";
+    if (!b.values.empty()) inner += "<ds:ValueList>" + b.values + "</ds:ValueList>";
+    inner += "</ds:Table></ds:Response>";
+  }
+  return responses(inner);
+}
+
+// `n` tokens: the numbers first + 0.5 onwards.
+std::string numbers(int32_t n, int32_t first) {
+  std::string text;
+  for (int32_t i = 0; i < n; ++i) text += (i > 0 ? " " : "") + std::to_string(first + i) + ".5";
+  return text;
+}
+
+std::string repeated(const char* token, int32_t n) {
+  std::string text;
+  for (int32_t i = 0; i < n; ++i) text += (i > 0 ? " " : "") + std::string(token);
+  return text;
+}
+
+// The document a request carried in its header.
+std::string documentOf(const std::string& request) {
+  const size_t at = request.find("\r\nDSXMLAPIREQUEST: ") + 19;
+  return request.substr(at, request.find("\r\n", at) - at);
+}
+
+std::vector<double> valuesOf(const data_record& r) {
+  std::vector<double> v(static_cast<size_t>(data_record_value_count(r)));
+  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
+  return v;
 }
 
 std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
@@ -148,6 +212,196 @@ TEST_F(DatastreamXml, SixThousandObservationsAreAskedForInThreeBlocks) {
   EXPECT_EQ(datastream_client::table_request_start("Other", true, false, 4),
             "<ds:Request xsi:type=\"ds:Other\" id=\"number-4\"><ds:Table ds:currencyInResult=\"false\" "
             "ds:listsInResult=\"false\" ds:typesInResult=\"false\" >");
+}
+
+TEST_F(DatastreamXml, NumbersBeforeTheStartBringTheTwentyYearsBefore) {
+  // March to August 2001, monthly: the look-back block holds 3 + 6 tokens,
+  // and a number among the first three asks for March 1981 to February 2001.
+  ScriptedHttpServer server({kLogon,
+                             staticTable({{"TYPE", "EC"},
+                                          {"ESFREQ", "m"},
+                                          {"MNEM", "ABC"},
+                                          {"ID", "2001-03-15"},
+                                          {"TIME", "2001-08-31"},
+                                          {"ESUNT", "NA"},
+                                          {"ESCUR", "USD"},
+                                          {"NAME", "Prices &amp; more"},
+                                          {"ECONV", "End"}}),
+                             timeSeries({{9, "1 NA 2.5\n10 11\t12 13 14 15"}}),
+                             timeSeries({{243, repeated("NA", 3) + " " + numbers(240, 0)}})});
+  datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("ABC(X)"), r, nullptr);
+
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_NE(documentOf(requests[1]).find("<ds:Instrument ds:type=\"dsmnemonic\">ABC</ds:Instrument>"),
+            std::string::npos)
+      << "the static request leaves the (X) suffix out";
+  const std::string first = documentOf(requests[2]);
+  EXPECT_NE(first.find("<ds:Expression>ABC(X)</ds:Expression>"), std::string::npos);
+  EXPECT_NE(
+      first.find(">2000-12-01</ds:StartDate><ds:EndDate xsi:type=\"ds:absolute\">2001-08-01</ds:EndDate>"),
+      std::string::npos);
+  EXPECT_NE(
+      documentOf(requests[3])
+          .find(">1980-12-01</ds:StartDate><ds:EndDate xsi:type=\"ds:absolute\">2001-02-01</ds:EndDate>"),
+      std::string::npos);
+
+  EXPECT_EQ(r.frequency, 50);
+  EXPECT_EQ(std::string(r.units.text.view()), "USD") << "an NA unit never enters the fields";
+  EXPECT_EQ(std::string(r.description.text.view()), "Prices & more");
+  EXPECT_EQ(r.high_to_low, 4);
+  EXPECT_EQ(r.start, db_date_period_start(50, 1981, 3, 1));
+  EXPECT_EQ(r.end, db_date_period_start(50, 2001, 8, 1));
+  EXPECT_EQ(r.observations, 246);
+  const std::vector<double> v = valuesOf(r);
+  ASSERT_EQ(v.size(), 246u);
+  EXPECT_EQ(v[0], 0.5);
+  EXPECT_EQ(v[239], 239.5);
+  EXPECT_EQ(v[240], 10.0);
+  EXPECT_EQ(v[245], 15.0);
+}
+
+TEST_F(DatastreamXml, AFailedFirstBlockIsToleratedAndMovesTheStart) {
+  // January 1760 to December 2009: 3000 months in blocks of offsets -3..2496
+  // and 2497..2999. The first fails with 4114, so the series starts at
+  // offset 2497, February 1968, with 503 values.
+  const auto table = staticTable({{"TYPE", "EC"},
+                                  {"ESFREQ", "MONTHLY"},
+                                  {"MNEM", "LONG"},
+                                  {"BDATE", "1760-01-01"},
+                                  {"TIME", "2009-12-01"}});
+  ScriptedHttpServer server({kLogon, table, timeSeries({{0, "", "4114"}, {503, numbers(503, 0)}})});
+  datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("LONG"), r, nullptr);
+  EXPECT_EQ(r.start, db_date_period_start(50, 1968, 2, 1));
+  EXPECT_EQ(r.end, db_date_period_start(50, 2009, 12, 1));
+  const std::vector<double> v = valuesOf(r);
+  ASSERT_EQ(v.size(), 503u);
+  EXPECT_EQ(v.front(), 0.5);
+  EXPECT_EQ(v.back(), 502.5);
+
+  const struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    int32_t code;
+    std::string message;
+  } refused[] = {
+      {"4114 beside another number",
+       {{0, "", "4114"}, {0, "", "17"}},
+       1605,
+       "Datastream library error: 'block 1 failed; block 2 failed'"},
+      {"every block failed",
+       {{0, "", "4114"}, {0, "", "4114"}},
+       1605,
+       "Datastream library error: 'block 1 failed; block 2 failed'"},
+      {"counts that miss the range",
+       {{2500, numbers(2500, 0)}, {500, numbers(500, 0)}},
+       1513,
+       "number of observations does not match range"},
+      {"a list for a failed block",
+       {{2500, numbers(2500, 0)}, {503, numbers(503, 0), "4114"}},
+       1608,
+       "XML error: number of Value nodes does not match number of Requests"},
+      {"a comma between numbers",
+       {{2500, "1.5,NA 2"}, {503, numbers(503, 0)}},
+       1608,
+       "XML error: found ,NA where NA or number expected"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    ScriptedHttpServer again({kLogon, table, timeSeries(c.blocks)});
+    datastream_client other(counted_string(again.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+    data_record q;
+    data_record_init(q);
+    const auto [code, message] = raised([&] { other.read_object(counted_string("LONG"), q, nullptr); });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(message, c.message);
+  }
+  // Outside a time-series request a 4114 is an error like any other.
+  ScriptedHttpServer strict({kLogon, timeSeries({{0, "", "4114"}})});
+  datastream_client third(counted_string(strict.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  record_header h;
+  EXPECT_EQ(raised([&] { third.read_header(counted_string("LONG"), h, nullptr); }).second,
+            "Datastream library error: 'block 1 failed'");
+}
+
+TEST_F(DatastreamXml, AnEstimatedRangeShrinksToTheNumbers) {
+  // Neither BDATE, ID nor TIME: 61 months up to this one, asked for with
+  // the look-back. The first number at position 4 moves the start; the
+  // last number, at 58, ends the series.
+  std::string list = repeated("NA", 3 + 4) + " " + numbers(55, 0) + " NA NA";
+  ScriptedHttpServer server(
+      {kLogon, staticTable({{"TYPE", "EC"}, {"ESFREQ", "M"}, {"MNEM", "EST"}}), timeSeries({{64, list}})});
+  datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("EST"), r, nullptr);
+  int32_t y = 0;
+  int32_t m = 0;
+  int32_t d = 0;
+  online::today(y, m, d);
+  const db_date now = db_date_period_start(50, y, m, 1);
+  EXPECT_EQ(r.start, db_date_add_periods(now, -60 + 4));
+  EXPECT_EQ(r.end, db_date_add_periods(now, -2));
+  const std::vector<double> v = valuesOf(r);
+  ASSERT_EQ(v.size(), 55u);
+  EXPECT_EQ(v.front(), 0.5);
+  EXPECT_EQ(v.back(), 54.5);
+}
+
+TEST_F(DatastreamXml, WithoutANumberInTheLastListTheLastNumberOfAnyListEndsTheSeries) {
+  // A daily series from Monday 4 January 2010 to today: two blocks, the
+  // second all NA, and the last number at offset 99 of the first.
+  int32_t y = 0;
+  int32_t m = 0;
+  int32_t d = 0;
+  online::today(y, m, d);
+  const db_date start = db_date_period_start(70, 2010, 1, 4);
+  const int32_t n = db_date_difference(start, db_date_period_start(70, y, m, d)) + 1;
+  ASSERT_GT(n, 2497);
+  ScriptedHttpServer server(
+      {kLogon, staticTable({{"TYPE", "EQ"}, {"MNEM", "DAY"}, {"BDATE", "2010-01-04"}}),
+       timeSeries({{2500, repeated("NA", 3) + " " + numbers(100, 0) + " " + repeated("NA", 2397)},
+                   {n - 2497, repeated("NA", n - 2497)}})});
+  datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"), 0);
+  data_record r;
+  data_record_init(r);
+  client.read_object(counted_string("DAY"), r, nullptr);
+  EXPECT_EQ(r.start, start);
+  EXPECT_EQ(r.end, db_date_add_periods(start, 99));
+  const std::vector<double> v = valuesOf(r);
+  ASSERT_EQ(v.size(), 100u);
+  EXPECT_EQ(v.back(), 99.5);
+}
+
+TEST_F(DatastreamXml, StaticAnswersThatNameNoSingleSeries) {
+  const struct Case {
+    const char* what;
+    std::string answer;
+    int32_t code;
+    std::string message;
+  } cases[] = {
+      {"no name", staticTable({{"TYPE", "EC"}, {"MNEM", "NA"}}), 501, "object 'ID0' does not exist"},
+      {"two rows", staticTable({{"MNEM", "A"}, {"BDATE", "2001-01-01"}, {"TIME", "2001-02-01"}}, 2), 1507,
+       "cannot read object 'A (contains multiple series)' due to unrecognized or unsupported object type"},
+      {"no date", staticTable({{"MNEM", "A"}, {"BDATE", "someday"}, {"TIME", "2001-02-01"}}), 1512,
+       "invalid date or date incompatible with frequency"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHttpServer server({kLogon, c.answer});
+    datastream_client client(counted_string(server.url("/zappy")), counted_string("u"), counted_string("p"),
+                             0);
+    record_header h;
+    const auto [code, message] = raised([&] { client.read_header(counted_string("A"), h, nullptr); });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(message, c.message);
+  }
 }
 
 TEST(ComFrequencies, EcowinCodesCalendarUnitsAndDates) {

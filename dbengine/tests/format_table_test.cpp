@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
+#include "platform/settings/registry.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -86,6 +87,33 @@ TEST_F(FormatTable, ExtensionsAreStrippedAndAddedWithoutCaseKeepingTheName) {
   EXPECT_EQ(add_format_extension(1, cs("My")).view(), "My.tdb");
   EXPECT_EQ(add_format_extension(10, cs("My")).view(), "My") << "a format without an extension";
   EXPECT_EQ(strip_format_extension(10, cs("My.tdb")).view(), "My.tdb");
+}
+
+TEST_F(FormatTable, WebServiceServersAreSettingsWithTheVendorsAddressesAsDefaults) {
+  const struct Case {
+    int32_t id;
+    const char* setting;
+    const char* fallback;
+  } cases[] = {
+      {22, "DatastreamXML Server", "product.datastream.com/zappy"},
+      {23, "FRED Server", "api.stlouisfed.org/fred"},
+      {26, "Datastream Server", "dataworks.thomson.com/Dataworks/Enterprise/1.0/webServiceClient.asmx"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_TRUE(platform::writeRegistryValue(platform::kProductKeyPath, c.setting, ""));
+    const format_row* before = find_format(c.id);
+    EXPECT_STREQ(before->server, c.fallback);
+    ASSERT_TRUE(platform::writeRegistryValue(platform::kProductKeyPath, c.setting, "https://127.0.0.1:9/x"));
+    EXPECT_STREQ(find_format(c.id)->server, "https://127.0.0.1:9/x");
+    EXPECT_NE(format_attribute_text(c.id, 0).view().find("server=https://127.0.0.1:9/x,"),
+              std::string_view::npos);
+    // The table's own walk sees the same row.
+    for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) {
+      if (row->id == c.id) EXPECT_STREQ(row->server, "https://127.0.0.1:9/x");
+    }
+    ASSERT_TRUE(platform::writeRegistryValue(platform::kProductKeyPath, c.setting, ""));
+    EXPECT_STREQ(find_format(c.id)->server, c.fallback);
+  }
 }
 
 TEST_F(FormatTable, AttributeTextsFollowTheRows) {

@@ -722,8 +722,11 @@ bool WinHttpHelper::bodyBytes(Transfer& t, const char* data, size_t n) {
       failure = "Could not allocate enough memory to store response.";
     } else {
       if (body_.size() + n > body_.capacity()) {
-        size_t capacity = body_.capacity();
-        while (capacity < body_.size() + n) capacity += kGrowthStep;
+        // Grows by at least a step and at least doubles, so that a long body
+        // is not copied once for every step it passes.
+        const size_t capacity =
+            std::min(kMaxResponseBytes,
+                     std::max(body_.size() + n, body_.capacity() + std::max(kGrowthStep, body_.capacity())));
         try {
           body_.reserve(capacity);
         } catch (const std::bad_alloc&) {

@@ -2,8 +2,9 @@
 // A web server in the test's own process on 127.0.0.1 at a port of the
 // system's choosing: it answers each connection with the next scripted
 // answer (raw bytes, as a server sends them), keeps the requests it read,
-// and stops once the script is used up or the object goes. An answer of
-// kSilent reads the request and says nothing until the server stops.
+// and stops once the script is used up (refusing connections from then on)
+// or the object goes. An answer of kSilent reads the request and says
+// nothing until the server stops.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -113,6 +114,10 @@ class ScriptedHttpServer {
       }
       close(fd);
     }
+    // Once the script is used up, later connections are refused at once
+    // instead of waiting for an answer that never comes.
+    close(listener_);
+    listener_ = -1;
   }
 
   std::vector<std::string> answers_;

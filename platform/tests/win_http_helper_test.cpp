@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/gzip_memory_decoder.h"
@@ -242,6 +245,151 @@ TEST_F(HttpClient, LinesAreCutToTheBufferAndTheBodySavesWhole) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first line is long\r\nsecond\nlast");
   EXPECT_FALSE(helper.saveResponse((folder / "missing" / "x.txt").string()));
   fs::remove_all(folder);
+}
+
+// Waits, at most five seconds, for a request left running.
+bool completes(const WinHttpHelper& helper) {
+  for (int i = 0; i < 500 && !helper.isComplete(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return helper.isComplete();
+}
+
+TEST_F(HttpClient, ARequestThatDoesNotWaitRunsOnAndEndsWithItsHelper) {
+  Recorder callback;
+  {
+    ScriptedHttpServer server({ScriptedHttpServer::answer(200, "OK", "later")});
+    WinHttpHelper helper;
+    ASSERT_TRUE(helper.get("A", server.url("/x").c_str(), false, "", "", "", &callback, true, 10, false,
+                           false, false, true));
+    ASSERT_TRUE(completes(helper));
+    EXPECT_EQ(body(helper), "later");
+  }
+  EXPECT_EQ(callback.completions, 1);
+  // A silent server: the call returns at once, the time-out comes later, and
+  // a helper that goes while the request runs stops and waits for it.
+  ScriptedHttpServer silent({ScriptedHttpServer::kSilent});
+  {
+    WinHttpHelper helper;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(helper.get("A", silent.url("/x").c_str(), false, "", "", "", nullptr, true, 1, false, false,
+                           false, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_FALSE(helper.isComplete());
+    for (int i = 0; i < 500 && helper.errorKind() != httpfailure::kTimedOut; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(helper.errorKind(), httpfailure::kTimedOut);
+    EXPECT_FALSE(helper.isComplete());
+  }
+  const auto started = std::chrono::steady_clock::now();
+  {
+    WinHttpHelper helper;
+    ASSERT_TRUE(helper.get("A", silent.url("/x").c_str(), false, "", "", "", nullptr, true, 0, false, false,
+                           false, true));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+}
+
+TEST_F(HttpClient, AKeptConnectionServesTheNextRequestToTheSameHost) {
+  ScriptedHttpServer server(
+      {ScriptedHttpServer::answer(200, "OK", "1"), ScriptedHttpServer::answer(200, "OK", "2"),
+       ScriptedHttpServer::answer(200, "OK", "3"), ScriptedHttpServer::answer(200, "OK", "4"),
+       ScriptedHttpServer::answer(200, "OK", "5")});
+  const auto sessions = [](const Recorder& r) {
+    return std::count(r.messages.begin(), r.messages.end(), std::string("Creating HTTP session..."));
+  };
+  WinHttpHelper helper;
+  Recorder kept;
+  for (const char* path : {"/a", "/b"}) {
+    ASSERT_TRUE(helper.get("A", server.url(path).c_str(), false, "", "", "", &kept, false, 10, false, true,
+                           false, true));
+  }
+  EXPECT_EQ(sessions(kept), 1) << "the second request used the kept session";
+  // Another host name needs a session of its own; a request that does not
+  // keep its connection leaves none for the next.
+  Recorder other;
+  const std::string byName = "http://localhost:" + std::to_string(server.port()) + "/c";
+  ASSERT_TRUE(
+      helper.get("A", byName.c_str(), false, "", "", "", &other, false, 10, false, false, false, true));
+  EXPECT_EQ(sessions(other), 1);
+  Recorder after;
+  ASSERT_TRUE(
+      helper.get("A", byName.c_str(), false, "", "", "", &after, false, 10, false, false, false, true));
+  EXPECT_EQ(sessions(after), 1);
+  EXPECT_EQ(body(helper), "4");
+  EXPECT_EQ(server.requests().size(), 4u);
+}
+
+// Sends one answer of `length` zero bytes after its head, without keeping
+// them, so that bodies larger than the client keeps can be offered.
+class StreamingServer {
+ public:
+  StreamingServer(std::string head, size_t length) : head_(std::move(head)), length_(length) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~StreamingServer() {
+    if (thread_.joinable()) thread_.join();
+    close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/big"; }
+
+ private:
+  void serve() {
+    pollfd p{listener_, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return;
+    const int fd = accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    char request[4096];
+    (void)read(fd, request, sizeof request);
+    std::string first = head_;
+    const std::vector<char> zeros(1 << 20, 0);
+    bool open = send(fd, first.data(), first.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(first.size());
+    for (size_t sent = 0; open && sent < length_;) {
+      const ssize_t n = send(fd, zeros.data(), std::min(zeros.size(), length_ - sent), MSG_NOSIGNAL);
+      open = n > 0;
+      if (open) sent += static_cast<size_t>(n);
+    }
+    close(fd);
+  }
+
+  std::string head_;
+  size_t length_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(HttpClient, ABodyPastOneGibibyteFailsAsItArrivesOrAsItIsDecoded) {
+  const std::string tooLarge = "Could not allocate enough memory to store response.";
+  {
+    StreamingServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMaxResponseBytes + 1) +
+                               "\r\nConnection: close\r\n\r\n",
+                           kMaxResponseBytes + 1);
+    WinHttpHelper helper;
+    Recorder callback;
+    EXPECT_FALSE(get(helper, server.url(), &callback, 30));
+    EXPECT_EQ(helper.statusText(), tooLarge);
+    EXPECT_NE(std::find(callback.errors.begin(), callback.errors.end(), tooLarge), callback.errors.end());
+    EXPECT_EQ(helper.responseSize(), 0u);
+    EXPECT_EQ(callback.completions, 0);
+  }
+  // 1 GiB and one byte of zeros, packed by an independent encoder.
+  const std::string packed = fixture("past_limit.gz");
+  ASSERT_GT(packed.size(), 1000u);
+  ScriptedHttpServer server({ScriptedHttpServer::answer(200, "OK", packed)});
+  WinHttpHelper helper;
+  EXPECT_FALSE(get(helper, server.url("/packed"), nullptr, 30));
+  EXPECT_EQ(helper.statusText(), tooLarge);
+  EXPECT_EQ(helper.responseSize(), 0u);
 }
 
 TEST(HttpHeaders, TheStatusLineAndTheFirstContentLengthAreRead) {
