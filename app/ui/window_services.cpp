@@ -1,9 +1,13 @@
 #include "app/ui/window_services.h"
 
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "gui/windows/object_window_services.h"
 
 namespace tamrix {
 
-void installWindowServices() { installTramoPropertySheet(); }
+void installWindowServices() {
+  installTramoPropertySheet();
+  gui::installObjectWindowServices();
+}
 
 }  // namespace tamrix

@@ -9,6 +9,8 @@
 
 #include "gui/layout/window_placement.h"
 #include "gui/look/shared_resources.h"
+#include "gui/windows/button_bar_wnd.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
@@ -145,7 +147,10 @@ bool TBaseWindow::isCommandWindow() const { return frameState().commandWindow ==
 void TBaseWindow::updateCaption() {
   const bool untitled = isUntitled();
   if (!untitled && untitledWindowOfClass() == this) setUntitledWindowOfClass(nullptr);
-  const std::string text = captionText(typeText_.view(), name_.view(), untitled);
+  applyCaption(captionText(typeText_.view(), name_.view(), untitled));
+}
+
+void TBaseWindow::applyCaption(const std::string& text) {
   if (text == caption_.view()) return;
   caption_ = vstring(text.c_str());
   setCaption(text);
@@ -215,7 +220,8 @@ void TBaseWindow::forecast() { executeCommandTextForWindow("FORECAST", this, tru
 // Creation.
 
 bool TBaseWindow::createFrame(bool visible) {
-  const bool maximised = frameState().activeChild != nullptr && frameState().activeChild->subWindow() != nullptr &&
+  const bool maximised = frameState().activeChild != nullptr &&
+                         frameState().activeChild->subWindow() != nullptr &&
                          frameState().activeChild->subWindow()->isMaximized();
   const Rect r = keepInsideClient(rect_, frameState().metrics.frameClient.height);
   style_ = visible ? 0x50CF0000u : 0x48CF0000u;
@@ -228,7 +234,8 @@ bool TBaseWindow::createWindowAt(bool visible, const Rect& rect) {
   const bool maximised = (style_ & 0x01000000u) != 0;
   created_ = createInArea(frameState().mdiArea, rect, visible, maximised, windowTitle_);
   if (created_) {
-    if (const SharedResources* shared = SharedResources::current(); shared != nullptr && subWindow() != nullptr)
+    if (const SharedResources* shared = SharedResources::current();
+        shared != nullptr && subWindow() != nullptr)
       subWindow()->setWindowIcon(shared->applicationIcon());
     if (!createContents()) created_ = false;
   }
@@ -247,7 +254,8 @@ bool TBaseWindow::createContents() {
     setUntitledWindowOfClass(keepOneUntitledWindow() ? this : nullptr);
   }
   if (barHeight_ > 0 && strip() == nullptr) makeStrip()->setGeometry(0, 0, 3000, barHeight_);
-  TSubWindow* shown = initialView_ != nullptr ? showView(initialView_, -1) : showViewByCode(initialViewCode(), 0);
+  TSubWindow* shown =
+      initialView_ != nullptr ? showView(initialView_, -1) : showViewByCode(initialViewCode(), 0);
   if (shown == nullptr || pane_ == nullptr) return false;
   if (currentButtonBar_ == nullptr && defaultButtonBar_ != nullptr && barHeight_ > 0 &&
       !(isCommandWindow() && frameState().commandWindowFixed))
@@ -311,8 +319,10 @@ TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   TSubWindow* made = makePaneForView(*this, *view);
   if (made == nullptr) {
     if (threadErrorPending()) showThreadError(this);
-    if (view->ownedByPane() || !view->hasName()) delete view;
-    else view->release();
+    if (view->ownedByPane() || !view->hasName())
+      delete view;
+    else
+      view->release();
     return pane_;
   }
   showingView = true;
@@ -466,7 +476,8 @@ void TBaseWindow::closeCleanUp() {
   removeButtonBar(false);
   detachView();
   FrameState& frame = frameState();
-  if (frame.activeChild == this) frame.activeChild = frame.commandWindow != this ? frame.commandWindow : nullptr;
+  if (frame.activeChild == this)
+    frame.activeChild = frame.commandWindow != this ? frame.commandWindow : nullptr;
   if (frame.currentObjectWindow == this)
     frame.currentObjectWindow = frame.commandWindow != this ? frame.commandWindow : nullptr;
   if (frame.commandWindow == this) frame.commandWindow = nullptr;
@@ -547,7 +558,8 @@ int32_t TBaseWindow::activate(bool refresh) {
   if (programRunning() && workbook_ != activeWorkbook()) return 0;
   if (refreshInProgress > 0) return 0;
   if (!isLive()) return 0;
-  if (isCommandWindow() && frameState().commandWindowFixed && subWindow() != nullptr && subWindow()->isMaximized())
+  if (isCommandWindow() && frameState().commandWindowFixed && subWindow() != nullptr &&
+      subWindow()->isMaximized())
     subWindow()->showNormal();
   onActivated();
   if (refresh) refreshWorkfileWindows(true);
@@ -600,8 +612,10 @@ void TBaseWindow::clearPendingUpdate() {
 void TBaseWindow::refreshIfPending() {
   if (!isLive()) return;
   OwnPageScope scope(*this);
-  if (isOutOfDate()) refreshFrame();
-  else if (iconId() != iconId_ && subWindow() != nullptr) subWindow()->update();
+  if (isOutOfDate())
+    refreshFrame();
+  else if (iconId() != iconId_ && subWindow() != nullptr)
+    subWindow()->update();
 }
 
 void TBaseWindow::refreshNow() {
@@ -640,8 +654,10 @@ void TBaseWindow::refreshActiveWindow(bool activeOnly) {
   ThreadErrorScope keepError;
   if (!displayUpdatesWanted()) return;
   TBaseWindow* workfileWindow = windowOfWorkbook(activeWorkbook());
-  if (workfileWindow != nullptr && activeOnly) workfileWindow->refreshWorkfileWindows(true);
-  else if (TBaseWindow* command = frameState().commandWindow) command->refreshWorkfileWindows(false);
+  if (workfileWindow != nullptr && activeOnly)
+    workfileWindow->refreshWorkfileWindows(true);
+  else if (TBaseWindow* command = frameState().commandWindow)
+    command->refreshWorkfileWindows(false);
 }
 
 void TBaseWindow::refreshWindowList(bool activeOnly) {
@@ -653,7 +669,8 @@ void TBaseWindow::refreshWindowList(bool activeOnly) {
   RefreshPass pass;
   if (activeOnly) {
     workbook* active = activeWorkbook();
-    if (active == nullptr) chosen->refreshFrame();
+    if (active == nullptr)
+      chosen->refreshFrame();
     else
       for (TBaseWindow* w : windowsOf(active)) w->refreshNow();
   } else {
@@ -669,6 +686,19 @@ void TBaseWindow::setButtonBar(ButtonBar* bar) {
   if (bar == nullptr) bar = defaultButtonBar_;
   if (bar == nullptr || bar == currentButtonBar_ || globalSettings().buttonBar == 0) return;
   if (barHeight_ > 0) layoutButtonBar(bar);
+}
+
+void TBaseWindow::layoutButtonBar(ButtonBar* bar) {
+  currentButtonBar_ = bar;
+  QWidget* s = strip();
+  if (s == nullptr) return;
+  delete barWindow();
+  if (auto* commands = dynamic_cast<CommandBar*>(bar)) new ButtonBarWnd(*this, s, *commands);
+}
+
+ButtonBarWnd* TBaseWindow::barWindow() const {
+  return strip() != nullptr ? strip()->findChild<ButtonBarWnd*>(QString(), Qt::FindDirectChildrenOnly)
+                            : nullptr;
 }
 
 void TBaseWindow::showButtonBar() {
@@ -695,8 +725,10 @@ void applyButtonBarOption() {
   const bool on = globalSettings().buttonBar != 0;
   const std::vector<TBaseWindow*> windows(windowList().begin(), windowList().end());
   for (TBaseWindow* w : windows) {
-    if (on) w->showButtonBar();
-    else w->removeButtonBar(true);
+    if (on)
+      w->showButtonBar();
+    else
+      w->removeButtonBar(true);
   }
 }
 

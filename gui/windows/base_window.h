@@ -33,6 +33,7 @@ class workfile;
 
 namespace tamrix::gui {
 
+class ButtonBarWnd;
 class TSubWindow;
 
 // What a window is, as window enumeration tells them apart.
@@ -74,7 +75,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   // The type text is the caption prefix; a window with a default bar gets a
   // strip when the "ButtonBar" option is on. The initial place in the
   // cascade is worked out at once from the frame's measures.
-  TBaseWindow(std::string_view typeText, std::string_view name, ButtonBar* defaultButtonBar, int32_t widthHint);
+  TBaseWindow(std::string_view typeText, std::string_view name, ButtonBar* defaultButtonBar,
+              int32_t widthHint);
   // Leaves the open-window list and runs the close clean-up.
   ~TBaseWindow() override;
 
@@ -191,6 +193,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   int32_t paneHeight() const { return paneHeight_; }
   ButtonBar* defaultButtonBar() const { return defaultButtonBar_; }
   ButtonBar* currentButtonBar() const { return currentButtonBar_; }
+  // The strip window showing the current bar; null without one.
+  ButtonBarWnd* barWindow() const;
   WindowKind windowKind() const { return windowKind_; }
   const Rect& creationRect() const { return rect_; }
   const ChangeStamp& refreshStamp() const { return refreshStamp_; }
@@ -201,10 +205,13 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
 
  protected:
   void setWindowKind(WindowKind kind) { windowKind_ = kind; }
+  // Sets the window text when it differs from the current caption.
+  void applyCaption(const std::string& text);
+  void setIconId(int32_t id) { iconId_ = id; }
   void setInitialView(viewObject* view) { initialView_ = view; }
   // Lays a bar out in the strip and records it as the current bar; the
   // bar's buttons are the bar's own business.
-  virtual void layoutButtonBar(ButtonBar* bar) { currentButtonBar_ = bar; }
+  virtual void layoutButtonBar(ButtonBar* bar);
 
   void onResized(int32_t width, int32_t height) override;
   bool onCloseRequest() override;

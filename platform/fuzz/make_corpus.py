@@ -66,3 +66,9 @@ write("http_answer", "ds-error",
       b"<tf:Number>4114</tf:Number><tf:Description>x; y</tf:Description></ds:Response></ds:Responses>")
 write("http_answer", "entity-bomb",
       b"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"bbbbbbbb\"><!ENTITY c \"&b;&b;&b;&b;&b;\">]><a>&c;&c;</a>")
+
+# drag_record: the 16-byte record ("TXDG", process id, token), a short one
+# and one without the mark.
+write("drag_record", "well-formed", b"TXDG" + (4321).to_bytes(4, "little") + (77).to_bytes(8, "little"))
+write("drag_record", "short", b"TXDG\x01\x00\x00\x00")
+write("drag_record", "no-mark", b"TXDH" + bytes(12))

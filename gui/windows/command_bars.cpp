@@ -1,0 +1,213 @@
+#include "gui/windows/command_bars.h"
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "runtime/type_codes.h"
+
+namespace tamrix::gui {
+
+namespace {
+
+struct BarRow {
+  int32_t captionId;
+  // Command ids in order; "|" for a separator.
+  const char* items;
+  const char* captions;
+};
+
+constexpr BarRow kBars[] = {
+    {850, "471 787 274 | 229 24333 231 | 272 226 227 788 242 202",
+     "View Proc Object Print Save Details+/- Show  Fetch Store Delete Genr Sample"},
+    {851, "471 787 274 1017 | 229 472 418 | 202 218 1000 1053 1003 1004",
+     "View Proc Object Properties Print Name Freeze Sample Genr Sheet Graph Stats Ident"},
+    {852, "471 787 274 1017 | 229 472 418 | 9000 | 483 481 230 231 284 482 202 218",
+     "View Proc Object Properties Print Name Freeze trnYear%Chg Sort Edit+/- Smpl+/- Label+/- Wide+/- Title "
+     "Sample "
+     "Genr"},
+    {853, "471 787 274 | 229 472 418 | 481 231 | 1000 1004 1053",
+     "View Proc Object Print Name Freeze Edit+/- Label+/- Sheet Stats Graph"},
+    {854, "471 787 274 | 229 472 418 | 202 1000 1009 1002",
+     "View Proc Object Print Name Freeze Sample Sheet Stats Spec"},
+    {855, "471 787 274 | 229 472 418 | 1217 | 1215 1216 475 | 1214 474",
+     "View Proc Object Print Name  Freeze Options AddText Line/Shade Remove Template Zoom"},
+    {856, "471 787 274 | 229 472 | 481 1012 1009 482 1013",
+     "View Proc Object Print Name Edit+/- CellFmt Grid+/- Title  Comments+/-"},
+    {857, "471 787 274 | 229 472 418 | 9000 | 483 284 481 230 482 202",
+     "View Proc Object Print Name Freeze TrnYear%Chg Sort Transpose Edit+/- Smpl+/- Title Sample"},
+    {858, "471 787 274 | 229 472 418 | 204 212 1001 1003",
+     "View Proc Object Print Name Freeze Estimate Forecast Stats Resids"},
+    {859, "471 787 274 | 229 472 418 | 204 1001 1004 1003",
+     "View Proc Object Print Name Freeze Estimate Stats Impulse Resids"},
+    {860, "471 787 274 | 229 472 418 | 212 1031 | 1000 1001 1002",
+     "View Proc Object Print Name Freeze Solve Scenarios Equations Variables Text"},
+    {861, "471 787 274 | 229 472 418 | 225 204 1000 1001 1003",
+     "View Proc Object Print Name Freeze InsertTxt Estimate Spec Stats Resids"},
+    {862, "228 | 229 24333 24334 | 24322 24323 24324 225 24351 24352 1001 | 250",
+     "Run Print Save  SaveAs Cut Copy Paste InsertTxt Find Replace Wrap+/- Encrypt"},
+    {863, "229 24333 24334 24322 24323 24324 24351 24352", "Print Save SaveAs Cut Copy Paste Find Replace"},
+    {864, "471 787 274 | 229 418", "View Proc Object Print Freeze"},
+    {865, "471 787 274 | 229 472 | 24322 24323 24324 24351 24352",
+     "View Proc Object Print Name Cut Copy Paste Find Replace"},
+    {866, "471 787 274 | 229 472 418 | 204 1000 1018 1020",
+     "View Proc Object Print Name Freeze Estimate Define PoolGenr Sheet"},
+    {867, "471 787 274 | 229 472 418 | 481 284 230 1214 482 | 204 1000 1018 202",
+     "View Proc Object Print Name Freeze Edit+/- Order+/- Smpl+/- Format Title Estimate Define PoolGenr "
+     "Sample"},
+    {869, "471 787 274 | 229 472 418 | 481 232 2900 2910 482 202",
+     "View Proc Object Print Name Freeze Edit+/- Font TabOptions RowOptions Title Sample"},
+    {870, "471 787 274 | 284 | 229 472 418 | 24322 24323 24324 24351 24352",
+     "View Proc Object UpdateGroup Print Name Freeze Cut Copy Paste Find Replace"},
+    {871, "471 787 274 | 1010 1011 1012 | 472 788 1020",
+     "View Proc Object All EasyQuery Query Rename Delete Export"},
+    {872, "471 787 274 | 229 472 418 | 1000 204 1001 1035",
+     "View Proc Object Print Name Freeze Spec Estimate Stats Forecast"},
+    {873, "471 787 274 | 1010 1011 1012 | 1020", "View Proc Object Cache EasyQuery Query Export"},
+    {874, "471 787 274 | 229 472 418 | 225 204 1001 1000",
+     "View Proc Object Print Name Freeze InsertTxt Estimate Stats Spec"},
+    {875, "471 787 274 | 229 472 418 | 481 1219 1002 1217 1218",
+     "View Proc Object Print Name Freeze Edit+/- Update Sort Ins Del"},
+    {876, "471 787 274 | 1030 1031 | 1020", "View Proc Object Query-Select Query-AppendSelect Export"},
+    {877, "471 787 274 486 | 229 472 418 | 9001 | 301 298 299 300 6659",
+     "View Proc Object Properties Print Name Freeze TransformXXXx Tree+/- Borders+/- Names+/- Comments+/- "
+     "DisplayName+/-"},
+    {878, "471 787 274 | 229 472 418 | 204 1031 1019 | 1001",
+     "View Proc Object Print Name Freeze Estimate Rotate Score Stats"},
+    {879, "471 787 274 | 229 472 418 | 481", "View Proc Object Print Name Freeze Edit+/-"},
+    {880, "471 787 274 | 284 | 229 472 418", "View Proc Object UpdateString Print Name Freeze"},
+    {881, "471 787 274 | 229 472 418 | 481", "View Proc Object Print Name Freeze Edit+/-"},
+    {882, "471 787 274 | 229 472 418 | 1217 1251 | 1215 1216 475 | 1214 474",
+     "View Proc Object Print Name Freeze Options Update AddText Line/Shade Remove Template  Zoom"},
+    {883, "471 787 274 1017 | 229 472 418 | 9000 | 1217 202 218 1000 1003 1004",
+     "View Proc Object Properties Print Name Freeze trnYear%Chg Options Sample Genr Sheet Stats Ident"},
+    {884, "471 787 274 | 229 472 418 | 9000 | 1217 1212 202 1000 1009 1002",
+     "View Proc Object Print Name Freeze TrnYear%Chg Options Position Sample Sheet Stats Spec"},
+    {885, "266 | 229 418 | 24333 24334 | 24322 24323 24324 24351",
+     "Clear Print CopyWin Save SaveAs Cut Copy Paste Find"},
+    {886, "1706 1707 1712 | 194", "Previous__Ctrl+Up Next__Ctrl+Dn List__Ctrl+J Dock+/-__F4"},
+    {887, "471 787 274 | 229 472 418", "View Proc Object Print Name Freeze"},
+    {888, "471 787 274 | 1010 1011 1012 | 1030 1031 | 472 788 1020",
+     "View Proc Object All EasyQuery Query Browse Browse-Append Rename Delete Export"},
+    {889, "471 787 274 | 1011 1012 | 1030 1031 | 472 788 1020",
+     "View Proc Object EasyQuery Query Browse Browse-Append Rename Delete Export"},
+    {890, "471 787 274 | 1010 | 1030 1031 | 472 788 1020",
+     "View Proc Object All Browse Browse-Append Rename Delete Export"},
+    {892, "471 787 274 | 1030 1031 | 472 788 1020",
+     "View Proc Object Browse Browse-Append Rename Delete Export"},
+    {893, "471 787 274 | 1010 | 472 788 1020", "View Proc Object All Rename Delete Export"},
+    {894, "471 787 274 | 1011 1012 | 472 788 1020", "View Proc Object EasyQuery Query Rename Delete Export"},
+    {895, "471 787 274 | 472 788 1020", "View Proc Object Rename Delete Export"},
+};
+
+const BarRow* barRow(int32_t captionId) {
+  for (const BarRow& row : kBars)
+    if (row.captionId == captionId) return &row;
+  return nullptr;
+}
+
+std::vector<int32_t> commandIdsOf(const char* items) {
+  std::vector<int32_t> ids;
+  std::istringstream in(items);
+  std::string word;
+  while (in >> word) ids.push_back(word == "|" ? kBarSeparator : std::stoi(word));
+  return ids;
+}
+
+// The untitled-window cells, one per class family.
+TBaseWindow* matrixCell = nullptr;
+TBaseWindow* listCell = nullptr;
+TBaseWindow* graphCell = nullptr;
+TBaseWindow* tableCell = nullptr;
+TBaseWindow* textCell = nullptr;
+TBaseWindow* spoolCell = nullptr;
+TBaseWindow* equationCell = nullptr;
+TBaseWindow* workfileCell = nullptr;
+
+struct ClassRow {
+  std::vector<int32_t> typeCodes;
+  int32_t captionId;
+  int32_t filterId;
+  const char* extension;
+  int32_t iconNumber;
+  const ClassWindowRule* rule;
+};
+
+const ClassWindowRule kMatrixRule{UntitledWindowKind::kMatrix, &matrixCell};
+const ClassWindowRule kListRule{UntitledWindowKind::kList, &listCell};
+const ClassWindowRule kGraphRule{UntitledWindowKind::kGraph, &graphCell};
+const ClassWindowRule kTableRule{UntitledWindowKind::kGraph, &tableCell};
+const ClassWindowRule kTextRule{UntitledWindowKind::kGraph, &textCell};
+const ClassWindowRule kSpoolRule{UntitledWindowKind::kGraph, &spoolCell};
+const ClassWindowRule kEquationRule{UntitledWindowKind::kEquation, &equationCell};
+const ClassWindowRule kWorkfileRule{UntitledWindowKind::kWorkfile, &workfileCell};
+
+std::vector<ClassRow> classRows() {
+  using namespace typecode;
+  return {
+      {{kSeries}, 851, 802, ".db", 1112, &kMatrixRule},
+      {{kAlpha}, 851, 802, ".dba", 1119, &kMatrixRule},
+      {{kLink}, 851, 802, ".db", 1124, &kMatrixRule},
+      {{kScalar}, 879, 803, ".dbm", 1111, &kMatrixRule},
+      {{kString}, 880, 803, ".dbm", 1106, &kMatrixRule},
+      {{kStringVector}, 881, 803, ".dbm", 1101, &kMatrixRule},
+      {{kSymmetricMatrix, kMatrix, kVector, kCoefficientVector}, 853, 803, ".dbm", 1120, &kMatrixRule},
+      {{kGroup, kGroupWithData, kGroupVariant}, 854, 812, ".dbr", 1113, &kListRule},
+      {{kValueMap}, 875, 812, ".dvm", 1116, nullptr},
+      {{kGraph, kGraphVariant}, 855, 804, ".dbg", 1122, &kGraphRule},
+      {{kTable}, 856, 811, ".dbt", 1103, &kTableRule},
+      {{kText, kProgram}, 865, 809, ".txt", 1104, &kTextRule},
+      {{kEquation}, 858, 805, ".dbe", 1123, &kEquationRule},
+      {{kVar}, 859, 813, ".dbv", 1105, &kEquationRule},
+      {{kModel}, 860, 807, ".dbl", 1117, &kEquationRule},
+      {{kSystem}, 861, 806, ".dbs", 1102, &kEquationRule},
+      {{kPool}, 866, 805, ".dbe", 1109, &kEquationRule},
+      {{kStateSpace}, 872, 819, ".dbp", 1107, &kEquationRule},
+      {{kLogLikelihood}, 874, 805, ".dbe", 1115, &kEquationRule},
+      {{kSpool}, 877, 830, ".spl", 1121, &kSpoolRule},
+      {{kFactor}, 878, 831, ".dbf", 1114, &kEquationRule},
+      {{kWorkfile}, 850, 811, "", 1132, &kWorkfileRule},
+  };
+}
+
+}  // namespace
+
+std::string_view barCaptionText(int32_t captionStringId) {
+  const BarRow* row = barRow(captionStringId);
+  return row != nullptr ? std::string_view(row->captions) : std::string_view();
+}
+
+std::unique_ptr<CommandBar> makeStandardBar(int32_t captionStringId) {
+  const BarRow* row = barRow(captionStringId);
+  if (row == nullptr) return nullptr;
+  const std::vector<int32_t> ids = commandIdsOf(row->items);
+  return std::make_unique<CommandBar>(ids, captionStringId);
+}
+
+CommandBar* standaloneBar(int32_t captionStringId) {
+  static std::map<int32_t, std::unique_ptr<CommandBar>> bars;
+  auto& slot = bars[captionStringId];
+  if (slot == nullptr) slot = makeStandardBar(captionStringId);
+  return slot.get();
+}
+
+const ClassWindowRule* classWindowRule(const ButtonBarBinding& binding) {
+  return static_cast<const ClassWindowRule*>(binding.data2());
+}
+
+void installClassBarBindings() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const ClassRow& row : classRows()) {
+    for (const int32_t code : row.typeCodes) {
+      ButtonBarBinding* binding = classBarBinding(code);
+      // A type without words of its own has no binding of its own.
+      if (binding == nullptr) continue;
+      binding->init(binding->viewWords(), makeStandardBar(row.captionId), row.filterId, row.extension,
+                    row.rule != nullptr ? row.rule->untitledCell : nullptr, row.rule, row.iconNumber);
+    }
+  }
+}
+
+}  // namespace tamrix::gui

@@ -1,0 +1,356 @@
+#include "gui/windows/nob_window.h"
+
+#include <QMdiSubWindow>
+#include <cctype>
+
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/object_name_dialogs.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "lang/command/command_processor.h"
+#include "objects/button_bar_binding.h"
+#include "objects/dependency_spec.h"
+#include "objects/nobject.h"
+#include "objects/object_header.h"
+#include "objects/view_object.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix::gui {
+
+namespace {
+
+// A rename of an object whose name is fixed.
+constexpr int32_t kFixedNameError = 11;
+constexpr int32_t kFixedNameFlag = 2;
+constexpr int32_t kInUseNameFlag = 0x40;
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+// "EQUATION" becomes "Equation".
+std::string capitalised(std::string_view type) {
+  std::string out(type);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  return out;
+}
+
+std::string workfileLabel(const workbook* book, const workfile* page) {
+  if (book == nullptr) return std::string();
+  std::string label(book->bookName().view());
+  const char* pageName = page != nullptr ? page->name() : nullptr;
+  if (pageName != nullptr && *pageName != '\0') label += std::string("::") + pageName + "\\";
+  return label;
+}
+
+// A view built for the window and not kept by the page goes with its pane.
+void giveToPane(nobject& object, viewObject* view) {
+  if (view != nullptr && view != &object && !view->hasName()) view->setOwnedByPane(true);
+}
+
+}  // namespace
+
+ButtonBarBinding& bindingOf(const nobject& object) {
+  ButtonBarBinding* binding = object.barDescriptor();
+  return binding != nullptr ? *binding : plainObjectBinding();
+}
+
+TNOBWindow::TNOBWindow(nobject& object, workbook* book)
+    : TBaseWindow(objectTypeName(object.typeCode(), false).view(), object.hasName() ? object.name() : "",
+                  bindingOf(object).bar(), 300),
+      object_(&object),
+      binding_(&bindingOf(object)) {
+  setWindowKind(WindowKind::NamedObject);
+  (void)object.hold();
+  if (book != nullptr) setWorkbook(book, book->currentPage());
+  setIconId(binding_->secondNumber());
+}
+
+TNOBWindow::~TNOBWindow() {
+  clearPendingUpdate();
+  nobject* held = object_;
+  object_ = nullptr;
+  if (held == nullptr) return;
+  if (held->window() == this) held->setWindow(nullptr);
+  if (held->hasName())
+    (void)held->release();
+  else
+    (void)held->releaseOrDelete();
+}
+
+const ClassWindowRule* TNOBWindow::rule() const { return classWindowRule(*binding_); }
+
+const UntitledWindowRule* TNOBWindow::settingsPair() const {
+  const ClassWindowRule* r = rule();
+  if (r == nullptr) return nullptr;
+  return &globalSettings().untitledWindows[static_cast<size_t>(r->kind)];
+}
+
+bool TNOBWindow::warnBeforeDeletingUntitled() const {
+  const UntitledWindowRule* pair = settingsPair();
+  return pair == nullptr || pair->warnOnClose != 0;
+}
+
+bool TNOBWindow::keepOneUntitledWindow() const {
+  const UntitledWindowRule* pair = settingsPair();
+  return pair == nullptr || pair->oneUntitled != 0;
+}
+
+void TNOBWindow::setUntitledWindowOfClass(TBaseWindow* window) {
+  if (const ClassWindowRule* r = rule()) *r->untitledCell = window;
+}
+
+TBaseWindow* TNOBWindow::untitledWindowOfClass() const {
+  const ClassWindowRule* r = rule();
+  if (r == nullptr) return nullptr;
+  // The cell may name a window that has gone since.
+  for (TBaseWindow* w : openWindows())
+    if (w == *r->untitledCell) return w;
+  return nullptr;
+}
+
+bool TNOBWindow::isUntitled() const { return object_ == nullptr || !object_->hasName(); }
+
+vstring TNOBWindow::displayName() const { return vstring(isUntitled() ? "Untitled" : object_->name()); }
+
+void TNOBWindow::updateCaption() {
+  std::string name = isUntitled() ? std::string("UNTITLED") : std::string(object_->name());
+  if (!isUntitled() && untitledWindowOfClass() == this) setUntitledWindowOfClass(nullptr);
+  std::string caption = capitalised(typeText().view()) + ": " + name;
+  const std::string label = workfileLabel(ownWorkbook(), ownPage());
+  if (!label.empty()) caption += "   Workfile: " + label;
+  applyCaption(caption);
+}
+
+void TNOBWindow::store() {
+  if (object_ != nullptr) storeObjectToDefaultDatabase(*object_);
+  if (threadErrorPending()) showThreadError(this);
+}
+
+void TNOBWindow::update() {
+  if (object_ == nullptr) return;
+  if (isUntitled() && !object_->isUnnamedDerived()) return;
+  executeCommandTextForWindow("UPDATE", this, true);
+}
+
+bool TNOBWindow::questionSkipped() const {
+  return programRunning() || !warnBeforeDeletingUntitled() ||
+         (object_ != nullptr && object_->isUnnamedDerived());
+}
+
+bool TNOBWindow::askDeleteUntitled() {
+  ActiveWindowScope keep;
+  if (subWindow() != nullptr) subWindow()->raise();
+  const int32_t answer = runModalDialog(std::make_unique<UntitledObDialog>(this, *object_, false));
+  if (answer != ui::kAnswerYes && answer != ui::kAnswerYesToAll) return false;
+  if (untitledWindowOfClass() == this) setUntitledWindowOfClass(nullptr);
+  return true;
+}
+
+bool TNOBWindow::confirmClose() {
+  if (pane() == nullptr || object_ == nullptr) return true;
+  if (!askDeleteUntitled()) return false;
+  if (object_->window() == this) object_->setWindow(nullptr);
+  return true;
+}
+
+bool TNOBWindow::canClose() {
+  if (pane() != nullptr && !pane()->detachView()) return false;
+  if (object_ == nullptr || !object_->isUnnamedDerived()) {
+    if (!programRunning() && isUntitled() && warnBeforeDeletingUntitled()) {
+      if (!confirmClose()) return false;
+    } else if (untitledWindowOfClass() == this) {
+      setUntitledWindowOfClass(nullptr);
+    }
+  }
+  if (object_ != nullptr && object_->window() == this) object_->setWindow(nullptr);
+  return true;
+}
+
+bool TNOBWindow::canReplaceUntitled() {
+  if (!isUntitled() || questionSkipped() || object_ == nullptr) return canClose();
+  if (!askDeleteUntitled()) return false;
+  // Named through the question's Name button: the object keeps its window.
+  if (object_->hasName()) return false;
+  if (object_->window() == this) object_->setWindow(nullptr);
+  return true;
+}
+
+void TNOBWindow::refreshIcon() {
+  if (object_ == nullptr) return;
+  const int32_t icon = bindingOf(*object_).secondNumber();
+  if (icon != iconId()) setIconId(icon);
+}
+
+int32_t TNOBWindow::initialViewCode() const { return object_ != nullptr ? object_->lastViewCode() : 0; }
+
+void TNOBWindow::refreshView(nobject* /*series*/, vsample* /*sample*/) {
+  TSubWindow* p = pane();
+  viewObject* view = p != nullptr ? p->view() : nullptr;
+  if (p != nullptr && view != nullptr && p->rebuildsOnRefresh() &&
+      view->dependencySpecification() != nullptr && view->sourceCount() > 0 && object_ != nullptr) {
+    (void)showViewByCode(view->viewCode(), 1);
+    return;
+  }
+  refreshFrame();
+}
+
+void TNOBWindow::renameObject() { renameObjectWithDialog(object_); }
+
+void TNOBWindow::freezeView() {
+  TSubWindow* p = pane();
+  viewObject* view = p != nullptr ? p->view() : nullptr;
+  if (view == nullptr) return;
+  nobject* frozen = view->frozenCopy();
+  if (frozen == nullptr || threadErrorPending()) {
+    delete frozen;
+    if (threadErrorPending()) showThreadError(this);
+    return;
+  }
+  if (showObjectWindow(*frozen, nullptr, true, true) == nullptr && threadErrorPending())
+    showThreadError(this);
+}
+
+void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, true); }
+
+TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
+  if (pane() != nullptr && !pane()->detachView()) return pane();
+  if (object_ == nullptr) return nullptr;
+  viewObject* view = object_->makeView(code, flag == 0 ? 1 : 0);
+  if (view == nullptr) return nullptr;
+  giveToPane(*object_, view);
+  return showView(view, -1);
+}
+
+bool TNOBWindow::isOutOfDate() const {
+  if (isLive()) {
+    return object_->stamp() > refreshStamp();
+  }
+  return pane() != nullptr && pane()->isStale();
+}
+
+void TNOBWindow::refreshFrame() {
+  if (pane() != nullptr) pane()->invalidateContents();
+  TBaseWindow::refreshFrame();
+}
+
+bool TNOBWindow::isLive() const { return TBaseWindow::isLive() && object_ != nullptr; }
+
+vstring TNOBWindow::typeNameText() const {
+  if (object_ == nullptr) return vstring("File");
+  return vstring(object_->typeName());
+}
+
+// The object side.
+
+TNOBWindow* findWindowOfObject(const nobject& object) {
+  auto* window = dynamic_cast<TNOBWindow*>(object.window());
+  if (window == nullptr) return nullptr;
+  for (TBaseWindow* w : openWindows())
+    if (w == window) return window;
+  return nullptr;
+}
+
+TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag, bool openFlag) {
+  TNOBWindow* window = findWindowOfObject(object);
+  const bool focusBack = globalSettings().commandFocus != 0 && frameState().commandWindow != nullptr &&
+                         frameState().activeChild == frameState().commandWindow;
+  if (view == nullptr) {
+    if (window != nullptr && window->pane() != nullptr && !window->pane()->detachView()) return window;
+    const int32_t code = object.lastViewCode();
+    view = object.makeView(code, buildFlag ? 1 : 0);
+    if (view == nullptr && !threadErrorPending() && code > 0) view = object.makeView(0, buildFlag ? 1 : 0);
+    if (threadErrorPending() || view == nullptr) {
+      if (view != nullptr && view != &object) delete view;
+      return nullptr;
+    }
+    giveToPane(object, view);
+  }
+  if (window != nullptr) {
+    if (window->subWindow() != nullptr) window->subWindow()->raise();
+    (void)window->showView(view, focusBack ? 1 : 0);
+    return window;
+  }
+  workbook* book = dynamic_cast<workbook*>(activePage());
+  TBaseWindow* opened = openObjectWindow(std::make_unique<TNOBWindow>(object, book), view, openFlag);
+  if (opened == nullptr) {
+    if (view != &object && view->viewWindow() == nullptr) delete view;
+    return nullptr;
+  }
+  if (focusBack && frameState().commandWindow != nullptr) frameState().commandWindow->setFocus();
+  object.setWindow(opened);
+  return opened;
+}
+
+TBaseWindow* findOrShowWindow(nobject& object, bool open) {
+  TNOBWindow* window = findWindowOfObject(object);
+  if (!open) return window;
+  if (window != nullptr) {
+    if (window->subWindow() != nullptr) window->subWindow()->raise();
+    return window;
+  }
+  return showObjectWindow(object, nullptr, true, true);
+}
+
+void refreshWindow(nobject& object) {
+  if (TNOBWindow* window = findWindowOfObject(object)) window->refreshFrame();
+}
+
+void renameObjectWithDialog(nobject* object) {
+  if (object == nullptr) return;
+  const vstring oldName(object->hasName() ? object->name() : "");
+  const int32_t flags = object->stateFlags();
+  if ((flags & kFixedNameFlag) != 0) {
+    std::string subject(oldName.view());
+    if ((flags & kInUseNameFlag) != 0) subject += " is in use by another object and";
+    threadErrorSetWithTexts(kFixedNameError, vstring(subject.c_str()), vstring());
+    return;
+  }
+  const bool wasUnnamedExpression = object->isUnnamedDerived();
+  // Its holders as the rename began: the dialog's own work may hold it too.
+  const int32_t holders = object->holdCount();
+  vstring name(oldName);
+  if (name.isEmpty() || wasUnnamedExpression) {
+    const std::string base = object->typeCode() == typecode::kEquation ? "EQ"
+                             : object->typeCode() == typecode::kSeries
+                                 ? "SER"
+                                 : std::string(object->typeName().view());
+    vstring proposal(base.c_str());
+    proposal.upperCaseAll();
+    if (workfile* page = activePage()) name = page->uniqueNameFor(proposal, false);
+  }
+  vstring displayName(object->labelFieldByKeyword(vstring("Display")));
+  const int32_t answer = runModalDialog(std::make_unique<NameDialog>(nullptr, name, displayName));
+  if (answer != ui::kAnswerOk || name.isEmpty()) return;
+  name.upperCaseAll();
+  if (!programRunning() && object->hasName() && holders > 1 && !name.equals(oldName)) {
+    const std::string text = std::string(oldName.view()) +
+                             " is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?";
+    if (ui::messageBox("MSG_QUESTION_YN", text) != ui::kAnswerYes) return;
+  }
+  if (!name.equals(oldName)) {
+    if (object->hasName()) {
+      // Named objects are renamed by the command, which keeps the page's
+      // dependants in step.
+      vstring line(("RENAME " + std::string(oldName.view()) + " " + std::string(name.view())).c_str());
+      theCommandProcessor().dispatch(line, nullptr, false);
+    } else {
+      (void)object->rename(name, true, true);
+    }
+    if (auto* window = dynamic_cast<TBaseWindow*>(object->window())) window->updateCaption();
+  }
+  if (threadErrorPending()) {
+    showThreadError();
+    return;
+  }
+  object->setDisplayName(displayName);
+  if (auto* window = dynamic_cast<TBaseWindow*>(object->window())) window->refreshActiveWindow(true);
+}
+
+}  // namespace tamrix::gui

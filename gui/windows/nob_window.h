@@ -1,0 +1,89 @@
+#pragma once
+// The window of one named object: it holds the object while open and gives
+// the hold back when it goes, shows its type and name (and its workfile and
+// page) in the caption, asks before an untitled object goes with it, and
+// renames, stores, updates, freezes and deletes through the command
+// processor. The entry points by which an object opens or finds its window
+// sit beside it.
+
+#include <cstdint>
+
+#include "gui/windows/base_window.h"
+
+namespace tamrix {
+class ButtonBarBinding;
+struct UntitledWindowRule;
+}  // namespace tamrix
+
+namespace tamrix::gui {
+
+struct ClassWindowRule;
+
+class TNOBWindow : public TBaseWindow {
+ public:
+  // Holds the object; the workbook (null: none) and its current page are
+  // the window's.
+  TNOBWindow(nobject& object, workbook* book);
+  ~TNOBWindow() override;
+
+  nobject* shownObject() const override { return object_; }
+  nobject* namedObject() const override { return object_; }
+  void updateCaption() override;
+  // The caption follows the object's name; no file path is made of it.
+  void setTitleText(const vstring& /*text*/) override { updateCaption(); }
+  vstring displayName() const override;
+  void store() override;
+  void update() override;
+  bool confirmClose() override;
+  bool canClose() override;
+  bool canReplaceUntitled() override;
+  bool isUntitled() const override;
+  bool warnBeforeDeletingUntitled() const override;
+  void setUntitledWindowOfClass(TBaseWindow* window) override;
+  TBaseWindow* untitledWindowOfClass() const override;
+  bool keepOneUntitledWindow() const override;
+  void refreshIcon() override;
+  int32_t initialViewCode() const override;
+  void refreshView(nobject* series, vsample* sample) override;
+  void renameObject() override;
+  void freezeView() override;
+  void deleteObject() override;
+  TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
+  bool isOutOfDate() const override;
+  void refreshFrame() override;
+  bool isLive() const override;
+  vstring typeNameText() const override;
+  const char* classTag() const override { return "xNOBWin"; }
+
+ private:
+  const ClassWindowRule* rule() const;
+  const UntitledWindowRule* settingsPair() const;
+  bool questionSkipped() const;
+  // The "Delete Untitled" question: Yes or Yes to All.
+  bool askDeleteUntitled();
+
+  nobject* object_;
+  ButtonBarBinding* binding_;
+};
+
+// The binding of an object's class windows (the plain one when the class
+// has none).
+ButtonBarBinding& bindingOf(const nobject& object);
+
+// The object's open named-object window; null when none.
+TNOBWindow* findWindowOfObject(const nobject& object);
+// Shows the object in its window, on `view` or on the object's initial
+// view, opening the window when there is none; the window, or null (and the
+// object released) when no view could be built.
+TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag, bool openFlag);
+// The object's window brought to the top, or with `open` opened when it has
+// none; null when it has none.
+TBaseWindow* findOrShowWindow(nobject& object, bool open);
+// Repaints the object's window, when it has one.
+void refreshWindow(nobject& object);
+
+// The interactive rename: the name dialog, the in-use question, then the
+// rename and the display name.
+void renameObjectWithDialog(nobject* object);
+
+}  // namespace tamrix::gui
