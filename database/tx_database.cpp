@@ -7,6 +7,7 @@
 
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
+#include "lang/keywords/keyword_record.h"
 #include "objects/object_list.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
@@ -280,7 +281,10 @@ viewObject* txDatabase::runProc(int32_t code, std::span<const vstring> /*options
   return nullptr;
 }
 
-const KeywordRecord* txDatabase::procTable() const { return nullptr; }
+const KeywordRecord* txDatabase::procTable() const {
+  static constexpr KeywordRecord kProcedures[] = {{"PACK", kPackProcedure}, kClassTableEnd};
+  return kProcedures;
+}
 
 void txDatabase::contentsChanged() { repaintNeeded_ = true; }
 
@@ -462,6 +466,12 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
 
 void txDatabase::markOutOfDate() {
   if (!where_.empty() && queryHeader_.starts_with("Select")) queryHeader_ = "Out of date query";
+}
+
+void txDatabase::replaceEntry(std::string_view name) {
+  removeEntry(name);
+  addEntryByName(name);
+  contentsChanged();
 }
 
 void txDatabase::addEntryByName(std::string_view name) {

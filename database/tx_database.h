@@ -90,6 +90,8 @@ class txDatabase : public obHolder, public DBIOSpecification {
   void markOutOfDate();
   void addEntryByName(std::string_view name);
   void addEntryForObject(std::string_view name, int32_t type, bool check);
+  // After a copy into the database: the name's entry read again.
+  void replaceEntry(std::string_view name);
   [[nodiscard]] bool deleteEntries(std::string_view pattern, bool refresh);
   [[nodiscard]] bool renameEntries(std::string_view oldName, std::string_view newName);
   std::vector<dbEntry*> matchingEntries(std::string_view pattern) const;

@@ -8,6 +8,8 @@
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -106,6 +108,61 @@ TEST_F(DatabaseObject, ShowAllListsEveryObjectInNameOrder) {
   EXPECT_EQ(db.entries().size(), 1u);
   db.addEntryForObject("new", 44, true);
   EXPECT_EQ(db.queryHeader(), "Out of date query");
+}
+
+TEST_F(DatabaseObject, PackIsAProcedureWordOfTheObject) {
+  write("gdp");
+  txDatabase db(entry_, false);
+  int32_t id = 0;
+  EXPECT_EQ(db.lookupMember(vstring("PACK"), &id), kPackProcedure);
+  EXPECT_NE(db.lookupMember(vstring("SQUEEZE"), &id), kPackProcedure);
+  threadErrorClear();
+  (void)db.runProc(kPackProcedure, {}, vstring());
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_EQ(db.entries().size(), 1u) << "the listing is shown again";
+}
+
+TEST_F(DatabaseObject, ObjectsCopyWithinAndBetweenDatabasesAskingBeforeOverwriting) {
+  write("gdp");
+  DBRegistryEntry other;
+  other.name = testing::freshTestPath("Other.tdb").string();
+  other.format = 1;
+  other.alias = "OTHER";
+  ASSERT_TRUE(txDatabase::create(other, -1, "", "", ""));
+  txDatabase source(entry_, false);
+  txDatabase destination(other, false);
+
+  std::string name = "gdp2";
+  EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 0);
+  EXPECT_EQ(name, "GDP2");
+  EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 1) << "the name is in use";
+  EXPECT_EQ(currentThreadErrorCode(), kObjectExistsInDatabase);
+  threadErrorClear();
+  EXPECT_NE(source.objectFields("gdp2", "freq", ",", true), "Not available");
+  EXPECT_EQ(source.objectFields("nothing", "freq", ",", true), "Not available");
+  threadErrorClear();
+
+  // Into another database: a second copy of the name is asked about; the
+  // answer 164 leaves what is there.
+  ui::ScriptedUiBackend* dialogs = nullptr;
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  dialogs = scripted.get();
+  auto previous = ui::installUiBackend(std::move(scripted));
+  int32_t answer = 0;
+  int32_t nameAnswer = 0;
+  destination.copyObjectInto(source, "gdp", "gdp", answer, nameAnswer, &destination);
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_EQ(destination.entries().size(), 1u);
+  EXPECT_STREQ(destination.entries()[0]->name(), "GDP");
+  dialogs->expectMessage("MSG_QUESTION_YANC", 160);
+  destination.copyObjectInto(source, "gdp", "gdp", answer, nameAnswer, &destination);
+  EXPECT_EQ(answer, 160);
+  EXPECT_FALSE(threadErrorPending());
+  int32_t protect = 164;
+  destination.copyObjectInto(source, "gdp2", "gdp", protect, nameAnswer, &destination);
+  EXPECT_FALSE(threadErrorPending());
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_EQ(destination.objectNamesMatching("*", ""), "gdp ");
 }
 
 TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {
