@@ -22,6 +22,8 @@ struct tx_alias_map;
 
 namespace tamrix {
 
+class nobject;
+
 class txDatabase;
 class vstring;
 
@@ -152,6 +154,11 @@ class DBIOSpecification : public IOSpecification {
   const std::string& selectionQuery() const { return selection_; }
   // Whether a prune waits for the close.
   static bool pruneRequested();
+
+  // Tells the open database objects of this database that the object was
+  // stored: each adds or replaces its directory entry under the name the
+  // engine last wrote. Nothing for a null object or with an error pending.
+  void announceStored(const nobject* stored);
 
   // Refreshes a database window; nothing here.
   virtual void contentsChanged() {}

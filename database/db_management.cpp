@@ -9,6 +9,7 @@
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
 #include "database/tx_database.h"
+#include "objects/nobject.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -477,6 +478,27 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
     if (answer == ui::kAnswerYes || answer == kYesToAll) copied = copyObject(&source, name, true, target) == 0;
   }
   if (!threadErrorPending() && destination != nullptr && copied) destination->replaceEntry(target);
+}
+
+void DBIOSpecification::announceStored(const nobject* stored) {
+  if (stored == nullptr || threadErrorPending()) return;
+  for (txDatabase* database : openDatabases()) {
+    if (!sameDatabase(database->entry(), entry_)) continue;
+    std::string name(displayName_.view());
+    if (handle_ >= 0) {
+      if (blobOpen_) {
+        DatabaseBusyScope busy;
+        if (close_blob(handle_) != 0) (void)translateEngineError();
+        blobOpen_ = false;
+      }
+      if (const std::string written = lastRecordWritten(handle_); !written.empty()) name = written;
+      if (threadErrorPending()) return;
+      readStatistics();
+      if (database != this) std::copy(std::begin(stats_), std::end(stats_), std::begin(database->stats_));
+    }
+    database->addEntryForObject(upperCased(name), stored->typeCode(), true);
+    database->contentsChanged();
+  }
 }
 
 }  // namespace tamrix

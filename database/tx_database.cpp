@@ -7,10 +7,10 @@
 
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
-#include "lang/keywords/keyword_record.h"
 #include "objects/object_list.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/text/vstring.h"
@@ -281,10 +281,7 @@ viewObject* txDatabase::runProc(int32_t code, std::span<const vstring> /*options
   return nullptr;
 }
 
-const KeywordRecord* txDatabase::procTable() const {
-  static constexpr KeywordRecord kProcedures[] = {{"PACK", kPackProcedure}, kClassTableEnd};
-  return kProcedures;
-}
+const KeywordRecord* txDatabase::procTable() const { return nullptr; }
 
 void txDatabase::contentsChanged() { repaintNeeded_ = true; }
 
@@ -310,6 +307,63 @@ bool txDatabase::showAll(bool ask) {
   queryMode_ = 0;
   extraColumns_ = false;
   setQuery("name, type", "", "name");
+  runQuery(true, false);
+  const bool ok = !threadErrorPending();
+  if (!ok && ask) showThreadError();
+  return ok;
+}
+
+AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::string_view whereText,
+                                          std::string_view orderWord, bool descending) {
+  AdvancedQueryClauses out;
+  out.select = "name, type";
+  bool description = false;
+  bool label = false;
+  const std::string lowered = lowerCased(selectText);
+  std::string_view rest(lowered);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string word = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (word.empty() || word == "name" || word == "type" || word.starts_with("*")) continue;
+    out.extraColumns = true;
+    if (word == "description") {
+      description = true;
+    } else if (word == "label") {
+      label = true;
+    } else {
+      out.select += ", " + word;
+    }
+  }
+  if (description) out.select += ", description";
+  if (label) out.select += ", label";
+  vstring where(std::string(whereText).c_str());
+  where.lowerCaseOutsideQuotes();
+  out.where = std::string(where.view());
+  out.order = lowerCased(trim(orderWord));
+  if (descending) out.order += " desc";
+  return out;
+}
+
+bool txDatabase::advancedQuery(bool ask) {
+  if (entry_.format == 19) return true;
+  ui::DialogRequest request;
+  request.templateName = "DB_AdvancedQuery";
+  request.values.setText(kAdvancedSelectEdit, select_.substr(0, 255));
+  request.values.setText(kAdvancedWhereEdit, where_.substr(0, 2999));
+  std::string_view order(order_);
+  const size_t blank = order.find(' ');
+  request.values.setText(kAdvancedOrderEdit, std::string(order.substr(0, std::min<size_t>(blank, 63))));
+  const bool descending = blank != std::string_view::npos && trim(order.substr(blank + 1)) == "desc";
+  request.values.setNumber(kAdvancedDescendingCheck, descending ? 1 : 0);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  const AdvancedQueryClauses clauses =
+      advancedQueryClauses(answer.values.text(kAdvancedSelectEdit), answer.values.text(kAdvancedWhereEdit),
+                           answer.values.text(kAdvancedOrderEdit), answer.values.number(kAdvancedDescendingCheck) != 0);
+  queryMode_ = 2;
+  extraColumns_ = clauses.extraColumns;
+  setQuery(clauses.select, clauses.where, clauses.order.empty() ? "name" : clauses.order);
   runQuery(true, false);
   const bool ok = !threadErrorPending();
   if (!ok && ask) showThreadError();

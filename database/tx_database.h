@@ -60,6 +60,23 @@ std::vector<int32_t> columnWidthsOf(std::string_view selectList);
 std::string attributeTextOf(std::string_view rest, std::span<const int32_t> widths,
                             std::span<const bool> dateColumns);
 
+// The query an advanced-query answer stands for: the select list starts
+// with "name, type" and ends with description and label when given; the
+// where clause is lower-cased outside double quotes.
+struct AdvancedQueryClauses {
+  std::string select;
+  std::string where;
+  std::string order;
+  bool extraColumns = false;
+};
+AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::string_view whereText,
+                                          std::string_view orderWord, bool descending);
+// Controls of the advanced-query dialog.
+inline constexpr int32_t kAdvancedSelectEdit = 1101;
+inline constexpr int32_t kAdvancedWhereEdit = 1102;
+inline constexpr int32_t kAdvancedOrderEdit = 1103;
+inline constexpr int32_t kAdvancedDescendingCheck = 1104;
+
 class txDatabase : public obHolder, public DBIOSpecification {
  public:
   txDatabase(const DBRegistryEntry& entry, bool exclusive);
@@ -82,6 +99,9 @@ class txDatabase : public obHolder, public DBIOSpecification {
 
   // Queries.
   [[nodiscard]] bool showAll(bool ask);
+  // The "DB_AdvancedQuery" dialog edits the query; false when cancelled or
+  // when the query failed.
+  [[nodiscard]] bool advancedQuery(bool ask);
   // Runs the pending query into the entries.
   void runQuery(bool clearFirst, bool noSearch);
   void setQuery(std::string select, std::string where, std::string order);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -110,13 +111,9 @@ TEST_F(DatabaseObject, ShowAllListsEveryObjectInNameOrder) {
   EXPECT_EQ(db.queryHeader(), "Out of date query");
 }
 
-TEST_F(DatabaseObject, PackIsAProcedureWordOfTheObject) {
+TEST_F(DatabaseObject, ThePackProcedurePacksAndListsAgain) {
   write("gdp");
   txDatabase db(entry_, false);
-  int32_t id = 0;
-  EXPECT_EQ(db.lookupMember(vstring("PACK"), &id), kPackProcedure);
-  EXPECT_NE(db.lookupMember(vstring("SQUEEZE"), &id), kPackProcedure);
-  threadErrorClear();
   (void)db.runProc(kPackProcedure, {}, vstring());
   EXPECT_FALSE(threadErrorPending());
   ASSERT_EQ(db.entries().size(), 1u) << "the listing is shown again";
@@ -163,6 +160,76 @@ TEST_F(DatabaseObject, ObjectsCopyWithinAndBetweenDatabasesAskingBeforeOverwriti
   EXPECT_FALSE(threadErrorPending());
   (void)ui::installUiBackend(std::move(previous));
   EXPECT_EQ(destination.objectNamesMatching("*", ""), "gdp ");
+}
+
+TEST_F(DatabaseObject, AStoredObjectIsAnnouncedToTheOpenObjectOfItsDatabase) {
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  ASSERT_TRUE(db.entries().empty());
+  DBIOSpecification spec(entry_, -1);
+  spec.setName(vstring("gdp"));
+  series stored(serieskind::kNumeric);
+  spec.announceStored(nullptr);
+  EXPECT_TRUE(db.entries().empty());
+  spec.announceStored(&stored);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+  EXPECT_EQ(db.entries()[0]->objectType(), 44);
+  spec.announceStored(&stored);
+  EXPECT_EQ(db.entries().size(), 1u) << "the entry is replaced";
+}
+
+TEST(AdvancedQuery, SelectWordsAreOrderedAndQuotedTextKeepsItsCase) {
+  struct Case {
+    const char* select;
+    const char* where;
+    const char* order;
+    bool descending;
+    const char* wantSelect;
+    const char* wantWhere;
+    const char* wantOrder;
+    bool extra;
+  };
+  const Case cases[] = {
+      {"Name, *, Label, Units", "", "Name", false, "name, type, units, label", "", "name", true},
+      {"name,type", "Name Matches \"GDP*\" and FREQ=Q", "last_update", true, "name, type",
+       "name matches \"GDP*\" and freq=q", "last_update desc", false},
+      {"Description, freq,, *x", "", "name", false, "name, type, freq, description", "", "name", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    const AdvancedQueryClauses q = advancedQueryClauses(c.select, c.where, c.order, c.descending);
+    EXPECT_EQ(q.select, c.wantSelect);
+    EXPECT_EQ(q.where, c.wantWhere);
+    EXPECT_EQ(q.order, c.wantOrder);
+    EXPECT_EQ(q.extraColumns, c.extra);
+  }
+}
+
+TEST_F(DatabaseObject, TheAdvancedQueryDialogRunsItsQueryAndCancelKeepsTheList) {
+  write("gdp");
+  write("cpi");
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues answer;
+  answer.setText(kAdvancedSelectEdit, "Name, Freq");
+  answer.setText(kAdvancedWhereEdit, "NAME MATCHES G*");
+  answer.setText(kAdvancedOrderEdit, "Name");
+  answer.setNumber(kAdvancedDescendingCheck, 1);
+  dialogs.expectDialog("DB_AdvancedQuery", ui::kAnswerOk, answer);
+  dialogs.expectDialog("DB_AdvancedQuery", ui::kAnswerCancel);
+  const bool ran = db.advancedQuery(false);
+  const bool cancelled = db.advancedQuery(false);
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_TRUE(ran) << currentThreadErrorCode();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(db.queryHeader(), "Select name, type, freq Where name matches g* Order By name desc");
+  EXPECT_EQ(db.queryMode(), 2);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
 }
 
 TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {
