@@ -265,9 +265,16 @@ bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_vi
 viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 10: (void)showAll(false); break;
+    case 12: (void)advancedQuery(false); break;
     case 13: (void)packDatabase(); (void)showAll(false); break;
     case 14: checkDatabase(); break;
+    case 15: (void)renameDatabase(std::string()); break;
     case 21: (void)repairDatabase(); (void)showAll(false); break;
+    case 28: (void)databaseRegistry().editEntryFor(entry_); break;
+    case 32:
+      if (configureFormatPreferences(entry_.format, entry_.server, entry_.user, entry_.password))
+        (void)showAll(false);
+      break;
     default: break;
   }
   if (threadErrorPending()) showThreadError();

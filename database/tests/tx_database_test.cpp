@@ -2,6 +2,7 @@
 // queries over a real native database, names and the caption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/series/series.h"
@@ -11,6 +12,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -230,6 +232,29 @@ TEST_F(DatabaseObject, TheAdvancedQueryDialogRunsItsQueryAndCancelKeepsTheList) 
   EXPECT_EQ(db.queryMode(), 2);
   ASSERT_EQ(db.entries().size(), 1u);
   EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+}
+
+TEST_F(DatabaseObject, TheRegistryEntryViewRegistersTheDatabase) {
+  const std::string iniFolder = globalSettings().databaseIniFolder;
+  globalSettings().databaseIniFolder = testing::freshTestPath("dbini").string();
+  std::filesystem::create_directories(globalSettings().databaseIniFolder);
+  databaseRegistry().loadText({});
+  txDatabase db(entry_, false);
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues answer;
+  answer.setText(1172, "MACRO");
+  answer.setNumber(1177, 1);
+  answer.setText(340, path_);
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerOk, answer);
+  (void)db.runView(28, 0);
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_FALSE(threadErrorPending());
+  bool found = false;
+  EXPECT_GE(databaseRegistry().findEntry("macro", 0, &found), 0);
+  databaseRegistry().loadText({});
+  globalSettings().databaseIniFolder = iniFolder;
 }
 
 TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {
