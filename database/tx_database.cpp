@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
@@ -15,6 +16,7 @@
 #include "runtime/break_check.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -265,6 +267,7 @@ bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_vi
 viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 10: (void)showAll(false); break;
+    case 11: (void)easyQuery(false); break;
     case 12: (void)advancedQuery(false); break;
     case 13: (void)packDatabase(); (void)showAll(false); break;
     case 14: checkDatabase(); break;
@@ -314,6 +317,82 @@ bool txDatabase::showAll(bool ask) {
   queryMode_ = 0;
   extraColumns_ = false;
   setQuery("name, type", "", "name");
+  runQuery(true, false);
+  const bool ok = !threadErrorPending();
+  if (!ok && ask) showThreadError();
+  return ok;
+}
+
+namespace {
+
+// The database's type word of an object type code; empty for a type that
+// has none.
+std::string typeWordOfCode(int32_t code) {
+  if (code == typecode::kGroup) return "group";
+  static constexpr const char* kWords[] = {"alpha",  "logl",  "spool", "coef",  "link",   "equation", "model",
+                                           "string", "factor", "matrix", "table", "graph",  "pool",     "text",
+                                           "series", "vector", "sample", "system", "var",   "scalar",   "sym",
+                                           "valmap", "sspace"};
+  for (const char* w : kWords) {
+    if (objectTypeOfWord(w, true) == code) return w;
+  }
+  return {};
+}
+
+std::string quotedPatterns(std::string_view text) {
+  std::string out;
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;) {
+    if (!out.empty()) out += ' ';
+    out += '"' + lowerCased(w) + '"';
+  }
+  return out;
+}
+
+bool isAnyPattern(std::string_view text) { return trim(text).empty() || trim(text) == "*"; }
+
+}  // namespace
+
+std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes) {
+  std::vector<std::string> parts;
+  if (!isAnyPattern(values.namePatterns)) parts.push_back("name matches " + quotedPatterns(values.namePatterns));
+  if (!isAnyPattern(values.descriptionPattern))
+    parts.push_back("description matches " + quotedPatterns(values.descriptionPattern));
+  if (withTypes) {
+    std::vector<std::string> types;
+    const std::span<const FilterBox> boxes = filterBoxes();
+    for (size_t b = 0; b < boxes.size() && b < values.boxes.size(); ++b) {
+      if (!values.boxes[b]) continue;
+      for (const int32_t code : boxes[b].typeCodes) {
+        const std::string word = typeWordOfCode(code);
+        if (!word.empty()) types.push_back("type=" + word);
+      }
+    }
+    std::string joined;
+    for (const std::string& t : types) joined += (joined.empty() ? "" : " or ") + t;
+    if (!joined.empty()) parts.push_back("(" + joined + ")");
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : " and ") + p;
+  return out;
+}
+
+bool txDatabase::easyQuery(bool ask) {
+  if (entry_.format == 19) return true;
+  if (!easyFilter_.edit("DB_EasyQuery")) return false;
+  const FilterDialogValues values = easyFilter_.dialogValues();
+  // The dialog's six option boxes add their columns, in this order.
+  static constexpr const char* kColumns[kFilterOptionFlags] = {", freq", ", start", ", end",
+                                                               ", last_update", ", description", ", label"};
+  std::string select = "name, type";
+  extraColumns_ = false;
+  for (int32_t i = 0; i < kFilterOptionFlags; ++i) {
+    if (values.options[static_cast<size_t>(i)] == 0) continue;
+    select += kColumns[i];
+    extraColumns_ = true;
+  }
+  queryMode_ = 1;
+  setQuery(select, easyQueryCondition(values, linkMode_ != 1), "name");
   runQuery(true, false);
   const bool ok = !threadErrorPending();
   if (!ok && ask) showThreadError();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/db_io_specification.h"
+#include "workfile/pages/object_filter.h"
 #include "objects/ob_holder.h"
 #include "runtime/object.h"
 
@@ -71,6 +72,11 @@ struct AdvancedQueryClauses {
 };
 AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::string_view whereText,
                                           std::string_view orderWord, bool descending);
+// The where clause of an easy-query answer: the name and description
+// patterns ("*" left out) and, with types, the ticked type groups as
+// "type=" conditions joined by " or " in parentheses, all joined by " and ".
+std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes);
+
 // Controls of the advanced-query dialog.
 inline constexpr int32_t kAdvancedSelectEdit = 1101;
 inline constexpr int32_t kAdvancedWhereEdit = 1102;
@@ -99,6 +105,9 @@ class txDatabase : public obHolder, public DBIOSpecification {
 
   // Queries.
   [[nodiscard]] bool showAll(bool ask);
+  // The object-filter dialog "DB_EasyQuery" edits the query; false when
+  // cancelled or when the query failed.
+  [[nodiscard]] bool easyQuery(bool ask);
   // The "DB_AdvancedQuery" dialog edits the query; false when cancelled or
   // when the query failed.
   [[nodiscard]] bool advancedQuery(bool ask);
@@ -151,6 +160,7 @@ class txDatabase : public obHolder, public DBIOSpecification {
   bool repaintNeeded_ = false;
   int32_t linkMode_ = -1;
   int32_t queryMode_ = 0;
+  ObjectFilter easyFilter_;
   std::string queryHeader_ = "No Query";
   std::string select_ = "name, type";
   std::string where_;

@@ -257,6 +257,48 @@ TEST_F(DatabaseObject, TheRegistryEntryViewRegistersTheDatabase) {
   globalSettings().databaseIniFolder = iniFolder;
 }
 
+TEST(EasyQuery, ConditionsJoinPatternsAndTickedTypeGroups) {
+  FilterDialogValues v;
+  EXPECT_EQ(easyQueryCondition(v, true), "");
+  v.namePatterns = "G* Cpi";
+  EXPECT_EQ(easyQueryCondition(v, true), "name matches \"g*\" \"cpi\"");
+  v.descriptionPattern = "*Price*";
+  v.boxes[0] = true;  // series
+  v.boxes[1] = true;  // alphas
+  EXPECT_EQ(easyQueryCondition(v, true),
+            "name matches \"g*\" \"cpi\" and description matches \"*price*\" and (type=series or type=alpha)");
+  EXPECT_EQ(easyQueryCondition(v, false), "name matches \"g*\" \"cpi\" and description matches \"*price*\"");
+  v.namePatterns = "*";
+  v.descriptionPattern = "";
+  v.boxes[1] = false;
+  v.boxes[3] = true;  // groups, samples and value maps
+  EXPECT_EQ(easyQueryCondition(v, true), "(type=series or type=group or type=sample or type=valmap)");
+}
+
+TEST_F(DatabaseObject, TheEasyQueryDialogSelectsByTheFilter) {
+  write("gdp");
+  write("cpi");
+  txDatabase db(entry_, false);
+  auto previous = installObjectFilterDialog([](const char* templateName, FilterDialogValues& values) {
+    if (std::string(templateName) != "DB_EasyQuery") return false;
+    values.namePatterns = "G*";
+    values.boxes = {};
+    values.boxes[0] = true;
+    values.options = {1, 0, 0, 0, 0, 0};
+    return true;
+  });
+  const bool ran = db.easyQuery(false);
+  (void)installObjectFilterDialog([](const char*, FilterDialogValues&) { return false; });
+  const bool cancelled = db.easyQuery(false);
+  (void)installObjectFilterDialog(std::move(previous));
+  EXPECT_TRUE(ran) << currentThreadErrorCode();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(db.queryHeader(), "Select name, type, freq Where name matches \"g*\" and (type=series) Order By name");
+  EXPECT_EQ(db.queryMode(), 1);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+}
+
 TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {
   write("abc01");
   write("abc02");
