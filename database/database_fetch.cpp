@@ -3,6 +3,15 @@
 #include <map>
 #include <utility>
 
+#include <cctype>
+#include <string>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/series/series_dependency.h"
+#include "database/link_conversion.h"
+#include "database/transfer_state.h"
+#include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -12,10 +21,134 @@ namespace {
 
 constexpr int32_t kNoWorkfile = 20;
 constexpr int32_t kErrorReading = 47;
+constexpr int32_t kNumericType = 44;
+constexpr int32_t kAlphaType = 15;
 
-// Moves the object from its helper into the active page under its name; the alias lists are
-// kept for the process.
-class CopyingFetch final : public DatabaseFetch {
+// The default placing: the object itself moves from its holder under the
+// destination name, replacing what the rules let it replace.
+bool placeObject(nobject& object, workfile& source, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.prepareNames(object, true)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    if (state.isUpdate() && existing->typeCode() != object.typeCode()) return false;
+    if (!state.confirmReplace(*existing, name, false)) return false;
+    (void)existing->closeWindow();
+    (void)target.deleteObjectByName(name, 0, false);
+    threadErrorClear();
+  }
+  {
+    ActivePageScope scope(&source);
+    if (!object.removeFromActivePage()) {
+      threadErrorSetWithTexts(kErrorReading, name, vstring());
+      return false;
+    }
+  }
+  if (!object.assignName(name, true, true)) {
+    delete &object;
+    return false;
+  }
+  if (object.typeCode() == 3) target.setDefaultEquation(&object);
+  return true;
+}
+
+// A group is built anew in the page from its member text, so that it refers
+// to the page's own series rather than the holder's.
+bool placeGroup(series_list& group, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.prepareNames(group, true)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  const vstring members(group.memberText());
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    if (state.isUpdate() && existing->typeCode() != group.typeCode()) return false;
+    if (!state.confirmReplace(*existing, name, false)) return false;
+    (void)existing->closeWindow();
+    (void)target.deleteObjectByName(name, 0, false);
+    threadErrorClear();
+  }
+  ActivePageScope scope(&target);
+  auto made = std::make_unique<series_list>(0);
+  (void)made->addSpecList(members, false, true, 1, false, false);
+  if (threadErrorPending() || !made->assignName(name, true, true)) return false;
+  (void)made.release();
+  return true;
+}
+
+// The database link text of a fetched series: the database, "::", and the
+// name the fetch asked for.
+vstring databaseLinkText(const TransferState& state, const nobject& source) {
+  std::string text(state.databaseLinkName.view());
+  text += "::";
+  for (const char c : std::string_view(source.name())) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return vstring(text.c_str());
+}
+
+// A series from a holder page: its values are converted from the holder's
+// calendar into a series of the destination page.
+bool placeSeries(series& source, workfile& holder, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.chooseSeriesTransfer(source, holder, target)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  const bool alpha = source.typeCode() == kAlphaType;
+  series* kept = nullptr;
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    const bool sameKind = existing->typeCode() == source.typeCode();
+    if (state.isUpdate() && !sameKind) return false;
+    if (!state.confirmReplace(*existing, name, sameKind)) return false;
+    if (sameKind) {
+      kept = dynamic_cast<series*>(existing);
+    } else {
+      (void)existing->closeWindow();
+      (void)target.deleteObjectByName(name, 0, false);
+      threadErrorClear();
+    }
+  }
+  ActivePageScope scope(&target);
+  std::unique_ptr<series> made;
+  if (kept == nullptr) {
+    if (alpha) {
+      const auto* alphaSource = dynamic_cast<const seriesAlpha*>(&source);
+      made = seriesAlpha::constructSized(alphaSource != nullptr ? alphaSource->cellWidth() : 0);
+    } else {
+      made = std::make_unique<series>(serieskind::kNumeric);
+    }
+  }
+  series& result = kept != nullptr ? *kept : *made;
+  if (!convertSeriesForLink(holder, target, source, result, state.conversionCode, !alpha, 0.25)) return false;
+  result.copyLabelsIf(source, true);
+  if (made != nullptr) {
+    if (!made->rename(name, true, true)) return false;
+    (void)made.release();
+  } else {
+    result.notifyDependents(0, true);
+  }
+  if (state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha) {
+    const vstring link = databaseLinkText(state, source);
+    // The link is what a stored linked series reads back as: its kind and
+    // its definition text; the values came with this fetch.
+    (void)result.makeDependencySpec(link, depkind::kDatabaseLink, &target, false);
+    threadErrorClear();
+    result.setHeaderSpecText(link);
+    result.setKind(serieskind::kDatabaseLink);
+  } else if (source.isFormulaBased() || source.kind() == serieskind::kDatabaseLink) {
+    (void)result.makeDependencySpec(source.specificationText(), depkind::kDeferredFormula, &target, false);
+    threadErrorClear();
+  }
+  return true;
+}
+
+// Places each fetched object into the active page by the rules of the run's
+// transfer state: its destination name, the replace question, and for
+// series a frequency conversion from the holder's calendar (and a link to
+// the database when the fetch asks for one). The alias lists are kept for
+// the process.
+class PlacingFetch final : public DatabaseFetch {
  public:
   bool fetchObject(nobject& object, workfile& source, int32_t /*databaseHandle*/,
                    const vstring& /*databaseName*/) override {
@@ -25,30 +158,11 @@ class CopyingFetch final : public DatabaseFetch {
       threadErrorSet(kNoWorkfile);
       return false;
     }
-    const vstring name(object.name());
-    // Series-like objects of another range need the database's frequency
-    // conversion, which this copy does not have.
-    const int32_t type = object.typeCode();
-    const bool seriesLike = type == 44 || type == 15 || type == 45;
-    if (seriesLike && (source.range().frequency() != target->range().frequency() ||
-                       source.obsCount() != target->obsCount())) {
-      threadErrorSetWithTexts(kErrorReading, name, vstring(" - its range differs from the page's"));
-      return false;
-    }
-    {
-      ActivePageScope scope(&source);
-      if (!object.removeFromActivePage()) {
-        threadErrorSetWithTexts(kErrorReading, name, vstring());
-        return false;
-      }
-    }
-    (void)target->deleteObjectByName(name, 0, false);
-    threadErrorClear();
-    if (!object.assignName(name, true, true)) {
-      delete &object;
-      return false;
-    }
-    return true;
+    auto* s = dynamic_cast<series*>(&object);
+    if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
+      return placeSeries(*s, source, *target);
+    if (auto* group = dynamic_cast<series_list*>(&object)) return placeGroup(*group, *target);
+    return placeObject(object, source, *target);
   }
   bool keepsAliases(int32_t databaseHandle) override { return databaseHandle != 0; }
   vstring aliasOf(int32_t databaseHandle, const vstring& name) override {
@@ -71,7 +185,7 @@ std::unique_ptr<DatabaseFetch>& installed() {
 }  // namespace
 
 DatabaseFetch& databaseFetch() {
-  static CopyingFetch fallback;
+  static PlacingFetch fallback;
   return installed() != nullptr ? *installed() : fallback;
 }
 

@@ -22,6 +22,8 @@ struct tx_alias_map;
 
 namespace tamrix {
 
+class nobject;
+
 class txDatabase;
 class vstring;
 
@@ -112,6 +114,23 @@ class DBIOSpecification : public IOSpecification {
   [[nodiscard]] bool deleteObjects(std::string_view pattern);
   [[nodiscard]] bool renameObject(std::string_view oldName, std::string_view newName);
   std::string objectInfo(std::string_view name, bool nameIsStored);
+  // The named fields of the object joined by the separator; "Not available"
+  // on error.
+  std::string objectFields(std::string_view name, std::string_view fields, std::string_view separator,
+                           bool nameIsStored);
+  // Copies the object into this database under the destination name (else
+  // its own, upper-cased), from the source database or, when that is null
+  // or the same database, within this one. The destination name becomes the
+  // name the engine wrote. 1 when that name is in use and nothing was
+  // copied (the object-exists error then pending), else 0.
+  int32_t copyObject(DBIOSpecification* source, std::string_view name, bool overwrite,
+                     std::string& destinationName);
+  // Copies with conflicts resolved: names the destination format refuses
+  // get the engine's proposal (asked in "DB_BadObjName2" outside a
+  // program), existing objects are asked about (answer 6 while a program
+  // runs). `answer` and `nameAnswer` carry "All" answers across calls.
+  void copyObjectInto(DBIOSpecification& source, std::string_view name, std::string_view destinationName,
+                      int32_t& answer, int32_t& nameAnswer, txDatabase* destination);
   // The names (each followed by a blank) of the objects the pattern and the
   // blank-separated type words select; empty on error.
   std::string objectNamesMatching(std::string_view pattern, std::string_view types);
@@ -135,6 +154,11 @@ class DBIOSpecification : public IOSpecification {
   const std::string& selectionQuery() const { return selection_; }
   // Whether a prune waits for the close.
   static bool pruneRequested();
+
+  // Tells the open database objects of this database that the object was
+  // stored: each adds or replaces its directory entry under the name the
+  // engine last wrote. Nothing for a null object or with an error pending.
+  void announceStored(const nobject* stored);
 
   // Refreshes a database window; nothing here.
   virtual void contentsChanged() {}

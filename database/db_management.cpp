@@ -9,7 +9,10 @@
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
 #include "database/tx_database.h"
+#include "objects/nobject.h"
 #include "dbengine/api/tx_dbase.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -330,6 +333,172 @@ bool DBIOSpecification::listObjects(std::string& target, std::string_view query,
   }
   if (!wasOpen) (void)close();
   return !threadErrorPending();
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kEngineObjectExists = 502;
+constexpr int32_t kYesToAll = 160;
+constexpr int32_t kSkipExisting = 161;
+constexpr int32_t kProtectExisting = 164;
+constexpr int32_t kProposalEdit = 1810;
+
+// The name without a trailing parenthesised group ("X(1)" gives "X").
+std::string withoutTrailingGroup(std::string name) {
+  if (name.empty() || name.back() != ')') return name;
+  const size_t open = name.rfind('(');
+  if (open == std::string::npos || open == 0) return name;
+  name.erase(open);
+  return name;
+}
+
+std::string lastRecordWritten(int handle) {
+  char buffer[301] = {};
+  int length = 0;
+  if (get_last_record_written(handle, buffer, 300, &length) != 0) {
+    (void)clear_error();
+    return {};
+  }
+  return upperCased(std::string_view(buffer, strnlen(buffer, 300)));
+}
+
+bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
+  return lowerCased(a.name) == lowerCased(b.name) && lowerCased(a.server) == lowerCased(b.server);
+}
+
+}  // namespace
+
+std::string DBIOSpecification::objectFields(std::string_view name, std::string_view fields,
+                                            std::string_view separator, bool nameIsStored) {
+  if (openDatabase(0) < 0) return "Not available";
+  std::string stored(name);
+  if (!nameIsStored) {
+    if (std::string mapped = mapToStoredName(name); !mapped.empty()) stored = mapped;
+  }
+  std::vector<char> buffer(4097);
+  int length = 0;
+  {
+    DatabaseBusyScope busy;
+    if (select_record_by_name(handle_, buffer.data(), 4096, &length, std::string(separator).c_str(),
+                              std::string(fields).c_str(), stored.c_str()) != 0)
+      (void)translateEngineError();
+  }
+  (void)close();
+  if (threadErrorPending()) return "Not available";
+  return std::string(buffer.data(), strnlen(buffer.data(), 4096));
+}
+
+int32_t DBIOSpecification::copyObject(DBIOSpecification* source, std::string_view name, bool overwrite,
+                                      std::string& destinationName) {
+  const std::string target = upperCased(destinationName.empty() ? name : std::string_view(destinationName));
+  if (openDatabase(1) < 0) return 0;
+  int32_t inUse = 0;
+  {
+    DatabaseBusyScope busy;
+    if (source == nullptr || sameDatabase(source->entry(), entry_)) {
+      if (copy_record_by_name(handle_, std::string(name).c_str(), target.c_str(), overwrite ? 1 : 0) != 0) {
+        const bool exists = get_errno() == kEngineObjectExists;
+        (void)translateEngineError();
+        inUse = exists ? 1 : 0;
+      }
+    } else {
+      if (source->openDatabase(0) < 0) {
+        (void)close();
+        return 0;
+      }
+      const int failed = transfer_record_by_name(source->handle(), std::string(name).c_str(), handle_,
+                                                 target.c_str(), overwrite ? 1 : 0);
+      const int32_t engineCode = failed != 0 ? get_errno() : 0;
+      (void)source->close();
+      if (engineCode == kEngineObjectExists) {
+        (void)clear_error();
+        inUse = 1;
+      } else if (engineCode != 0) {
+        (void)translateEngineError();
+      }
+    }
+    if (!threadErrorPending() && inUse == 0) {
+      const std::string written = lastRecordWritten(handle_);
+      destinationName = written.empty() ? target : written;
+    }
+  }
+  (void)close();
+  return inUse;
+}
+
+void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_view name,
+                                       std::string_view destinationName, int32_t& answer, int32_t& nameAnswer,
+                                       txDatabase* destination) {
+  std::string target = withoutTrailingGroup(upperCased(destinationName));
+  int32_t inUse = copyObject(&source, name, answer == kYesToAll, target);
+  for (int32_t attempt = 1; currentThreadErrorCode() == kIllegalDatabaseName; ++attempt) {
+    threadErrorClear();
+    char buffer[301] = {};
+    int length = 0;
+    unsigned char changed = 0;
+    if (propose_name(source.entry().format, std::string(destinationName).c_str(), entry_.format, nullptr, buffer,
+                     300, &length, &changed) != 0) {
+      (void)translateEngineError();
+      return;
+    }
+    target = upperCased(std::string_view(buffer, strnlen(buffer, 300)));
+    if (!programRunning() && nameAnswer != kYesToAll && (changed != 0 || attempt > 1)) {
+      ui::DialogRequest request;
+      request.templateName = "DB_BadObjName2";
+      request.caption = "Invalid Object Name";
+      request.values.setText(kProposalEdit, target);
+      const ui::DialogAnswer reply = ui::runModalDialog(request);
+      nameAnswer = reply.button;
+      if (reply.button == ui::kAnswerCancel) {
+        threadErrorSet(kSilentStop);
+        return;
+      }
+      target = upperCased(reply.values.text(kProposalEdit));
+    }
+    if (lowerCased(target) != lowerCased(destinationName))
+      inUse = copyObject(&source, name, answer == kYesToAll, target);
+    if (programRunning() || nameAnswer == kYesToAll) break;
+  }
+  bool copied = inUse == 0;
+  if (inUse == 1) {
+    threadErrorClear();
+    if (answer == kProtectExisting) return;
+    if (answer != kYesToAll && answer != kSkipExisting) {
+      if (programRunning()) {
+        answer = ui::kAnswerYes;
+      } else {
+        const std::string question = upperCased(baseFileName(entry_.name)) + " already contains an object named " +
+                                     target + ". Overwrite?";
+        answer = ui::messageBox("MSG_QUESTION_YANC", question);
+      }
+    }
+    if (answer == ui::kAnswerYes || answer == kYesToAll) copied = copyObject(&source, name, true, target) == 0;
+  }
+  if (!threadErrorPending() && destination != nullptr && copied) destination->replaceEntry(target);
+}
+
+void DBIOSpecification::announceStored(const nobject* stored) {
+  if (stored == nullptr || threadErrorPending()) return;
+  for (txDatabase* database : openDatabases()) {
+    if (!sameDatabase(database->entry(), entry_)) continue;
+    std::string name(displayName_.view());
+    if (handle_ >= 0) {
+      if (blobOpen_) {
+        DatabaseBusyScope busy;
+        if (close_blob(handle_) != 0) (void)translateEngineError();
+        blobOpen_ = false;
+      }
+      if (const std::string written = lastRecordWritten(handle_); !written.empty()) name = written;
+      if (threadErrorPending()) return;
+      readStatistics();
+      if (database != this) std::copy(std::begin(stats_), std::end(stats_), std::begin(database->stats_));
+    }
+    database->addEntryForObject(upperCased(name), stored->typeCode(), true);
+    database->contentsChanged();
+  }
 }
 
 }  // namespace tamrix

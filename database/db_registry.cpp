@@ -10,6 +10,7 @@
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/crypto/user_seal.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
@@ -501,6 +502,41 @@ int32_t txDBRegistry::updateFromRecord(int32_t index, const DatabaseSpecRecord& 
   e = probe;
   propagateEntry(e);
   return 1;
+}
+
+bool txDBRegistry::editEntryFor(const DBRegistryEntry& entry) {
+  // Controls of the registry-entry dialog.
+  constexpr int32_t kAlias = 1172;
+  constexpr int32_t kSearch = 1173;
+  constexpr int32_t kFormat = 1177;
+  constexpr int32_t kName = 340;
+  constexpr int32_t kServer = 1180;
+  constexpr int32_t kUser = 1179;
+  constexpr int32_t kPassword = 1176;
+  DatabaseSpecRecord record;
+  entry.toRecord(record);
+  ui::DialogRequest request;
+  request.templateName = "DB_RegEntry";
+  request.caption = "Database Registry Entry";
+  request.values.setText(kAlias, record.alias);
+  request.values.setNumber(kSearch, record.search);
+  request.values.setNumber(kFormat, record.format);
+  request.values.setText(kName, record.name);
+  request.values.setText(kServer, record.server);
+  request.values.setText(kUser, record.user);
+  request.values.setText(kPassword, record.password);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  copyRecordField(record.alias, upperCased(answer.values.text(kAlias)));
+  record.search = answer.values.number(kSearch);
+  record.format = answer.values.number(kFormat);
+  copyRecordField(record.name, answer.values.text(kName));
+  copyRecordField(record.server, answer.values.text(kServer));
+  copyRecordField(record.user, answer.values.text(kUser));
+  copyRecordField(record.password, answer.values.text(kPassword));
+  const int32_t index = entry.alias.empty() ? -1 : findEntry(entry.alias, 0, nullptr);
+  const int32_t done = index < 0 ? addFromRecord(record) : updateFromRecord(index, record, false);
+  return done == 1 && save();
 }
 
 void txDBRegistry::propagateEntry(const DBRegistryEntry& entry) {

@@ -130,6 +130,11 @@ class txDBRegistry {
   int32_t addFromRecord(DatabaseSpecRecord& record);
   int32_t updateFromRecord(int32_t index, const DatabaseSpecRecord& record, bool quiet);
   void propagateEntry(const DBRegistryEntry& entry);
+  // The registry-entry dialog ("DB_RegEntry") on the entry; on OK the
+  // answer is added when the entry's alias is not registered, else that
+  // registry entry is updated, and the file is written. False when
+  // cancelled or refused.
+  [[nodiscard]] bool editEntryFor(const DBRegistryEntry& entry);
   void removeAt(int32_t index);
   std::string entryLabel(int32_t index) const;
 

@@ -4,16 +4,19 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/object_list.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -264,9 +267,17 @@ bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_vi
 viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 10: (void)showAll(false); break;
+    case 11: (void)easyQuery(false); break;
+    case 12: (void)advancedQuery(false); break;
     case 13: (void)packDatabase(); (void)showAll(false); break;
     case 14: checkDatabase(); break;
+    case 15: (void)renameDatabase(std::string()); break;
     case 21: (void)repairDatabase(); (void)showAll(false); break;
+    case 28: (void)databaseRegistry().editEntryFor(entry_); break;
+    case 32:
+      if (configureFormatPreferences(entry_.format, entry_.server, entry_.user, entry_.password))
+        (void)showAll(false);
+      break;
     default: break;
   }
   if (threadErrorPending()) showThreadError();
@@ -306,6 +317,139 @@ bool txDatabase::showAll(bool ask) {
   queryMode_ = 0;
   extraColumns_ = false;
   setQuery("name, type", "", "name");
+  runQuery(true, false);
+  const bool ok = !threadErrorPending();
+  if (!ok && ask) showThreadError();
+  return ok;
+}
+
+namespace {
+
+// The database's type word of an object type code; empty for a type that
+// has none.
+std::string typeWordOfCode(int32_t code) {
+  if (code == typecode::kGroup) return "group";
+  static constexpr const char* kWords[] = {"alpha",  "logl",  "spool", "coef",  "link",   "equation", "model",
+                                           "string", "factor", "matrix", "table", "graph",  "pool",     "text",
+                                           "series", "vector", "sample", "system", "var",   "scalar",   "sym",
+                                           "valmap", "sspace"};
+  for (const char* w : kWords) {
+    if (objectTypeOfWord(w, true) == code) return w;
+  }
+  return {};
+}
+
+std::string quotedPatterns(std::string_view text) {
+  std::string out;
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;) {
+    if (!out.empty()) out += ' ';
+    out += '"' + lowerCased(w) + '"';
+  }
+  return out;
+}
+
+bool isAnyPattern(std::string_view text) { return trim(text).empty() || trim(text) == "*"; }
+
+}  // namespace
+
+std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes) {
+  std::vector<std::string> parts;
+  if (!isAnyPattern(values.namePatterns)) parts.push_back("name matches " + quotedPatterns(values.namePatterns));
+  if (!isAnyPattern(values.descriptionPattern))
+    parts.push_back("description matches " + quotedPatterns(values.descriptionPattern));
+  if (withTypes) {
+    std::vector<std::string> types;
+    const std::span<const FilterBox> boxes = filterBoxes();
+    for (size_t b = 0; b < boxes.size() && b < values.boxes.size(); ++b) {
+      if (!values.boxes[b]) continue;
+      for (const int32_t code : boxes[b].typeCodes) {
+        const std::string word = typeWordOfCode(code);
+        if (!word.empty()) types.push_back("type=" + word);
+      }
+    }
+    std::string joined;
+    for (const std::string& t : types) joined += (joined.empty() ? "" : " or ") + t;
+    if (!joined.empty()) parts.push_back("(" + joined + ")");
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : " and ") + p;
+  return out;
+}
+
+bool txDatabase::easyQuery(bool ask) {
+  if (entry_.format == 19) return true;
+  if (!easyFilter_.edit("DB_EasyQuery")) return false;
+  const FilterDialogValues values = easyFilter_.dialogValues();
+  // The dialog's six option boxes add their columns, in this order.
+  static constexpr const char* kColumns[kFilterOptionFlags] = {", freq", ", start", ", end",
+                                                               ", last_update", ", description", ", label"};
+  std::string select = "name, type";
+  extraColumns_ = false;
+  for (int32_t i = 0; i < kFilterOptionFlags; ++i) {
+    if (values.options[static_cast<size_t>(i)] == 0) continue;
+    select += kColumns[i];
+    extraColumns_ = true;
+  }
+  queryMode_ = 1;
+  setQuery(select, easyQueryCondition(values, linkMode_ != 1), "name");
+  runQuery(true, false);
+  const bool ok = !threadErrorPending();
+  if (!ok && ask) showThreadError();
+  return ok;
+}
+
+AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::string_view whereText,
+                                          std::string_view orderWord, bool descending) {
+  AdvancedQueryClauses out;
+  out.select = "name, type";
+  bool description = false;
+  bool label = false;
+  const std::string lowered = lowerCased(selectText);
+  std::string_view rest(lowered);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string word = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (word.empty() || word == "name" || word == "type" || word.starts_with("*")) continue;
+    out.extraColumns = true;
+    if (word == "description") {
+      description = true;
+    } else if (word == "label") {
+      label = true;
+    } else {
+      out.select += ", " + word;
+    }
+  }
+  if (description) out.select += ", description";
+  if (label) out.select += ", label";
+  vstring where(std::string(whereText).c_str());
+  where.lowerCaseOutsideQuotes();
+  out.where = std::string(where.view());
+  out.order = lowerCased(trim(orderWord));
+  if (descending) out.order += " desc";
+  return out;
+}
+
+bool txDatabase::advancedQuery(bool ask) {
+  if (entry_.format == 19) return true;
+  ui::DialogRequest request;
+  request.templateName = "DB_AdvancedQuery";
+  request.values.setText(kAdvancedSelectEdit, select_.substr(0, 255));
+  request.values.setText(kAdvancedWhereEdit, where_.substr(0, 2999));
+  std::string_view order(order_);
+  const size_t blank = order.find(' ');
+  request.values.setText(kAdvancedOrderEdit, std::string(order.substr(0, std::min<size_t>(blank, 63))));
+  const bool descending = blank != std::string_view::npos && trim(order.substr(blank + 1)) == "desc";
+  request.values.setNumber(kAdvancedDescendingCheck, descending ? 1 : 0);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  const AdvancedQueryClauses clauses =
+      advancedQueryClauses(answer.values.text(kAdvancedSelectEdit), answer.values.text(kAdvancedWhereEdit),
+                           answer.values.text(kAdvancedOrderEdit), answer.values.number(kAdvancedDescendingCheck) != 0);
+  queryMode_ = 2;
+  extraColumns_ = clauses.extraColumns;
+  setQuery(clauses.select, clauses.where, clauses.order.empty() ? "name" : clauses.order);
   runQuery(true, false);
   const bool ok = !threadErrorPending();
   if (!ok && ask) showThreadError();
@@ -462,6 +606,12 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
 
 void txDatabase::markOutOfDate() {
   if (!where_.empty() && queryHeader_.starts_with("Select")) queryHeader_ = "Out of date query";
+}
+
+void txDatabase::replaceEntry(std::string_view name) {
+  removeEntry(name);
+  addEntryByName(name);
+  contentsChanged();
 }
 
 void txDatabase::addEntryByName(std::string_view name) {

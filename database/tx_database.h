@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/db_io_specification.h"
+#include "workfile/pages/object_filter.h"
 #include "objects/ob_holder.h"
 #include "runtime/object.h"
 
@@ -60,6 +61,28 @@ std::vector<int32_t> columnWidthsOf(std::string_view selectList);
 std::string attributeTextOf(std::string_view rest, std::span<const int32_t> widths,
                             std::span<const bool> dateColumns);
 
+// The query an advanced-query answer stands for: the select list starts
+// with "name, type" and ends with description and label when given; the
+// where clause is lower-cased outside double quotes.
+struct AdvancedQueryClauses {
+  std::string select;
+  std::string where;
+  std::string order;
+  bool extraColumns = false;
+};
+AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::string_view whereText,
+                                          std::string_view orderWord, bool descending);
+// The where clause of an easy-query answer: the name and description
+// patterns ("*" left out) and, with types, the ticked type groups as
+// "type=" conditions joined by " or " in parentheses, all joined by " and ".
+std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes);
+
+// Controls of the advanced-query dialog.
+inline constexpr int32_t kAdvancedSelectEdit = 1101;
+inline constexpr int32_t kAdvancedWhereEdit = 1102;
+inline constexpr int32_t kAdvancedOrderEdit = 1103;
+inline constexpr int32_t kAdvancedDescendingCheck = 1104;
+
 class txDatabase : public obHolder, public DBIOSpecification {
  public:
   txDatabase(const DBRegistryEntry& entry, bool exclusive);
@@ -82,6 +105,12 @@ class txDatabase : public obHolder, public DBIOSpecification {
 
   // Queries.
   [[nodiscard]] bool showAll(bool ask);
+  // The object-filter dialog "DB_EasyQuery" edits the query; false when
+  // cancelled or when the query failed.
+  [[nodiscard]] bool easyQuery(bool ask);
+  // The "DB_AdvancedQuery" dialog edits the query; false when cancelled or
+  // when the query failed.
+  [[nodiscard]] bool advancedQuery(bool ask);
   // Runs the pending query into the entries.
   void runQuery(bool clearFirst, bool noSearch);
   void setQuery(std::string select, std::string where, std::string order);
@@ -90,6 +119,8 @@ class txDatabase : public obHolder, public DBIOSpecification {
   void markOutOfDate();
   void addEntryByName(std::string_view name);
   void addEntryForObject(std::string_view name, int32_t type, bool check);
+  // After a copy into the database: the name's entry read again.
+  void replaceEntry(std::string_view name);
   [[nodiscard]] bool deleteEntries(std::string_view pattern, bool refresh);
   [[nodiscard]] bool renameEntries(std::string_view oldName, std::string_view newName);
   std::vector<dbEntry*> matchingEntries(std::string_view pattern) const;
@@ -129,6 +160,7 @@ class txDatabase : public obHolder, public DBIOSpecification {
   bool repaintNeeded_ = false;
   int32_t linkMode_ = -1;
   int32_t queryMode_ = 0;
+  ObjectFilter easyFilter_;
   std::string queryHeader_ = "No Query";
   std::string select_ = "name, type";
   std::string where_;

@@ -3,10 +3,14 @@
 // derivation and the specification texts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "database/db_registry.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -230,6 +234,42 @@ TEST_F(Registry, SaveAndLoadGoThroughTheFileInTheDatabaseFolder) {
   r.load();
   EXPECT_TRUE(r.entries().empty());
   EXPECT_FALSE(threadErrorPending());
+}
+
+TEST_F(Registry, TheEntryDialogAddsAnUnregisteredAliasAndUpdatesARegisteredOne) {
+  txDBRegistry& r = databaseRegistry();
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  const std::string path = (folder_ / "Sales.tdb").string();
+  ui::DialogValues answer;
+  answer.setText(1172, "sales");
+  answer.setNumber(1173, 1);
+  answer.setNumber(1177, 1);
+  answer.setText(340, path);
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerOk, answer);
+  DBRegistryEntry entry;
+  entry.name = path;
+  entry.format = 1;
+  const bool added = r.editEntryFor(entry);
+  ASSERT_EQ(r.entries().size(), 1u);
+  // The entry of that alias now opens the dialog again and is updated.
+  answer.setNumber(1173, 0);
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerOk, answer);
+  const bool updated = r.editEntryFor(*r.entries()[0]);
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerCancel);
+  const bool cancelled = r.editEntryFor(*r.entries()[0]);
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_TRUE(added);
+  EXPECT_TRUE(updated);
+  EXPECT_FALSE(cancelled);
+  ASSERT_EQ(r.entries().size(), 1u);
+  EXPECT_EQ(r.entries()[0]->alias, "SALES");
+  EXPECT_EQ(r.entries()[0]->search, 0);
+  r.loadText({});
+  r.load();
+  ASSERT_EQ(r.entries().size(), 1u) << "the file was written";
+  EXPECT_EQ(r.entries()[0]->alias, "SALES");
 }
 
 }  // namespace

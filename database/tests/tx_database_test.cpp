@@ -2,12 +2,17 @@
 // queries over a real native database, names and the caption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -106,6 +111,192 @@ TEST_F(DatabaseObject, ShowAllListsEveryObjectInNameOrder) {
   EXPECT_EQ(db.entries().size(), 1u);
   db.addEntryForObject("new", 44, true);
   EXPECT_EQ(db.queryHeader(), "Out of date query");
+}
+
+TEST_F(DatabaseObject, ThePackProcedurePacksAndListsAgain) {
+  write("gdp");
+  txDatabase db(entry_, false);
+  (void)db.runProc(kPackProcedure, {}, vstring());
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_EQ(db.entries().size(), 1u) << "the listing is shown again";
+}
+
+TEST_F(DatabaseObject, ObjectsCopyWithinAndBetweenDatabasesAskingBeforeOverwriting) {
+  write("gdp");
+  DBRegistryEntry other;
+  other.name = testing::freshTestPath("Other.tdb").string();
+  other.format = 1;
+  other.alias = "OTHER";
+  ASSERT_TRUE(txDatabase::create(other, -1, "", "", ""));
+  txDatabase source(entry_, false);
+  txDatabase destination(other, false);
+
+  std::string name = "gdp2";
+  EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 0);
+  EXPECT_EQ(name, "GDP2");
+  EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 1) << "the name is in use";
+  EXPECT_EQ(currentThreadErrorCode(), kObjectExistsInDatabase);
+  threadErrorClear();
+  EXPECT_NE(source.objectFields("gdp2", "freq", ",", true), "Not available");
+  EXPECT_EQ(source.objectFields("nothing", "freq", ",", true), "Not available");
+  threadErrorClear();
+
+  // Into another database: a second copy of the name is asked about; the
+  // answer 164 leaves what is there.
+  ui::ScriptedUiBackend* dialogs = nullptr;
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  dialogs = scripted.get();
+  auto previous = ui::installUiBackend(std::move(scripted));
+  int32_t answer = 0;
+  int32_t nameAnswer = 0;
+  destination.copyObjectInto(source, "gdp", "gdp", answer, nameAnswer, &destination);
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_EQ(destination.entries().size(), 1u);
+  EXPECT_STREQ(destination.entries()[0]->name(), "GDP");
+  dialogs->expectMessage("MSG_QUESTION_YANC", 160);
+  destination.copyObjectInto(source, "gdp", "gdp", answer, nameAnswer, &destination);
+  EXPECT_EQ(answer, 160);
+  EXPECT_FALSE(threadErrorPending());
+  int32_t protect = 164;
+  destination.copyObjectInto(source, "gdp2", "gdp", protect, nameAnswer, &destination);
+  EXPECT_FALSE(threadErrorPending());
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_EQ(destination.objectNamesMatching("*", ""), "gdp ");
+}
+
+TEST_F(DatabaseObject, AStoredObjectIsAnnouncedToTheOpenObjectOfItsDatabase) {
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  ASSERT_TRUE(db.entries().empty());
+  DBIOSpecification spec(entry_, -1);
+  spec.setName(vstring("gdp"));
+  series stored(serieskind::kNumeric);
+  spec.announceStored(nullptr);
+  EXPECT_TRUE(db.entries().empty());
+  spec.announceStored(&stored);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+  EXPECT_EQ(db.entries()[0]->objectType(), 44);
+  spec.announceStored(&stored);
+  EXPECT_EQ(db.entries().size(), 1u) << "the entry is replaced";
+}
+
+TEST(AdvancedQuery, SelectWordsAreOrderedAndQuotedTextKeepsItsCase) {
+  struct Case {
+    const char* select;
+    const char* where;
+    const char* order;
+    bool descending;
+    const char* wantSelect;
+    const char* wantWhere;
+    const char* wantOrder;
+    bool extra;
+  };
+  const Case cases[] = {
+      {"Name, *, Label, Units", "", "Name", false, "name, type, units, label", "", "name", true},
+      {"name,type", "Name Matches \"GDP*\" and FREQ=Q", "last_update", true, "name, type",
+       "name matches \"GDP*\" and freq=q", "last_update desc", false},
+      {"Description, freq,, *x", "", "name", false, "name, type, freq, description", "", "name", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    const AdvancedQueryClauses q = advancedQueryClauses(c.select, c.where, c.order, c.descending);
+    EXPECT_EQ(q.select, c.wantSelect);
+    EXPECT_EQ(q.where, c.wantWhere);
+    EXPECT_EQ(q.order, c.wantOrder);
+    EXPECT_EQ(q.extraColumns, c.extra);
+  }
+}
+
+TEST_F(DatabaseObject, TheAdvancedQueryDialogRunsItsQueryAndCancelKeepsTheList) {
+  write("gdp");
+  write("cpi");
+  txDatabase db(entry_, false);
+  ASSERT_TRUE(db.showAll(false));
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues answer;
+  answer.setText(kAdvancedSelectEdit, "Name, Freq");
+  answer.setText(kAdvancedWhereEdit, "NAME MATCHES G*");
+  answer.setText(kAdvancedOrderEdit, "Name");
+  answer.setNumber(kAdvancedDescendingCheck, 1);
+  dialogs.expectDialog("DB_AdvancedQuery", ui::kAnswerOk, answer);
+  dialogs.expectDialog("DB_AdvancedQuery", ui::kAnswerCancel);
+  const bool ran = db.advancedQuery(false);
+  const bool cancelled = db.advancedQuery(false);
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_TRUE(ran) << currentThreadErrorCode();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(db.queryHeader(), "Select name, type, freq Where name matches g* Order By name desc");
+  EXPECT_EQ(db.queryMode(), 2);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
+}
+
+TEST_F(DatabaseObject, TheRegistryEntryViewRegistersTheDatabase) {
+  const std::string iniFolder = globalSettings().databaseIniFolder;
+  globalSettings().databaseIniFolder = testing::freshTestPath("dbini").string();
+  std::filesystem::create_directories(globalSettings().databaseIniFolder);
+  databaseRegistry().loadText({});
+  txDatabase db(entry_, false);
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues answer;
+  answer.setText(1172, "MACRO");
+  answer.setNumber(1177, 1);
+  answer.setText(340, path_);
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerOk, answer);
+  (void)db.runView(28, 0);
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_FALSE(threadErrorPending());
+  bool found = false;
+  EXPECT_GE(databaseRegistry().findEntry("macro", 0, &found), 0);
+  databaseRegistry().loadText({});
+  globalSettings().databaseIniFolder = iniFolder;
+}
+
+TEST(EasyQuery, ConditionsJoinPatternsAndTickedTypeGroups) {
+  FilterDialogValues v;
+  EXPECT_EQ(easyQueryCondition(v, true), "");
+  v.namePatterns = "G* Cpi";
+  EXPECT_EQ(easyQueryCondition(v, true), "name matches \"g*\" \"cpi\"");
+  v.descriptionPattern = "*Price*";
+  v.boxes[0] = true;  // series
+  v.boxes[1] = true;  // alphas
+  EXPECT_EQ(easyQueryCondition(v, true),
+            "name matches \"g*\" \"cpi\" and description matches \"*price*\" and (type=series or type=alpha)");
+  EXPECT_EQ(easyQueryCondition(v, false), "name matches \"g*\" \"cpi\" and description matches \"*price*\"");
+  v.namePatterns = "*";
+  v.descriptionPattern = "";
+  v.boxes[1] = false;
+  v.boxes[3] = true;  // groups, samples and value maps
+  EXPECT_EQ(easyQueryCondition(v, true), "(type=series or type=group or type=sample or type=valmap)");
+}
+
+TEST_F(DatabaseObject, TheEasyQueryDialogSelectsByTheFilter) {
+  write("gdp");
+  write("cpi");
+  txDatabase db(entry_, false);
+  auto previous = installObjectFilterDialog([](const char* templateName, FilterDialogValues& values) {
+    if (std::string(templateName) != "DB_EasyQuery") return false;
+    values.namePatterns = "G*";
+    values.boxes = {};
+    values.boxes[0] = true;
+    values.options = {1, 0, 0, 0, 0, 0};
+    return true;
+  });
+  const bool ran = db.easyQuery(false);
+  (void)installObjectFilterDialog([](const char*, FilterDialogValues&) { return false; });
+  const bool cancelled = db.easyQuery(false);
+  (void)installObjectFilterDialog(std::move(previous));
+  EXPECT_TRUE(ran) << currentThreadErrorCode();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(db.queryHeader(), "Select name, type, freq Where name matches \"g*\" and (type=series) Order By name");
+  EXPECT_EQ(db.queryMode(), 1);
+  ASSERT_EQ(db.entries().size(), 1u);
+  EXPECT_STREQ(db.entries()[0]->name(), "GDP");
 }
 
 TEST_F(DatabaseObject, TheNextFreeNameCountsFromTheStart) {

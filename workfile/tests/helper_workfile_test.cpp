@@ -207,7 +207,8 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   EXPECT_NE(g->memberAt(1), nullptr);
   EXPECT_EQ(g->memberLag(1), -1);
 
-  // Transferred, the series come in first and the group refers to them.
+  // Transferred, the series come in first and the group, built again from
+  // its members, refers to them.
   workbook* target = page("a 2001 2005");
   ASSERT_NE(target, nullptr);
   {
@@ -221,7 +222,7 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   EXPECT_EQ(moved->memberAt(0), into.findObject(vstring("X"), 44, false));
   EXPECT_EQ(moved->memberAt(1), into.findObject(vstring("Y"), 44, false));
   EXPECT_NE(moved->memberAt(1), nullptr);
-  EXPECT_EQ(grouped.findObject(vstring("G"), 0, false), nullptr);
+  EXPECT_NE(moved, grouped.findObject(vstring("G"), 0, false)) << "built anew in the page";
 
   HelperWF other(vsample(1), 1, 1);
   EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
@@ -307,13 +308,17 @@ TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
   EXPECT_EQ(seriesOf(*helper, "CPI"), nullptr) << "moved, not copied";
   EXPECT_EQ(helper->databaseHandle(), 3);
 
-  // Another range needs the database's frequency conversion.
+  // Another frequency converts by the default methods (constant-match
+  // average upwards: each quarter holds its year's value).
   write("ann.db", "-1\n1990\n1995\n1\n2\n3\n4\n5\n6\n");
   std::unique_ptr<HelperWF> annual = readDbSeriesFile(text(folder_ / "ann.db"));
   ASSERT_NE(annual, nullptr);
   annual->transferToActivePage(0, vstring());
-  EXPECT_EQ(currentThreadErrorCode(), 47);
-  EXPECT_EQ(seriesOf(*target->currentPage(), "ANN"), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  series* ann = seriesOf(*target->currentPage(), "ANN");
+  ASSERT_NE(ann, nullptr);
+  EXPECT_EQ(ann->valueAt(3), 1);
+  EXPECT_EQ(ann->valueAt(4), 2);
 }
 
 TEST_F(HelperFiles, FetchedNamesThatCannotBeUsed) {

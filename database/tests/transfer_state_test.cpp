@@ -1,0 +1,322 @@
+// Placing fetched objects into a page: the conversion code of a command's
+// options, destination names, the default ID lists of page pairs and the
+// checks of a match merge's ID pairs, failure collection, and series
+// fetched from a holder page of another frequency.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_records.h"
+#include "data/series/series.h"
+#include "database/database_fetch.h"
+#include "database/transfer_state.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_header.h"
+#include "platform/testing/test_support.h"
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/files/helper_workfile.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/records/core_records.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConversionOption, LettersOfCWinOverWordsAndOnlyFourOptionsAreRead) {
+  struct Case {
+    std::vector<std::string> options;
+    int16_t code;
+  };
+  const Case cases[] = {
+      {{"L", "C=A"}, 1},        {{"A"}, 1},           {{"average"}, 1},
+      {{"SUM"}, 2},             {{"F", "L"}, 4},      {{"last", "first"}, 3},
+      {{"x", "y", "z", "w", "A"}, 0},                 {{"C=D"}, 0x200},
+      {{"C=SR"}, 0x102},        {{"p", "C=N"}, 0x80}, {{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    threadErrorClear();
+    EXPECT_EQ(parseConversionOption(c.options), c.code);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+  }
+  EXPECT_EQ(parseConversionOption({"A", "C=AZ"}), 0);
+  EXPECT_EQ(currentThreadErrorCode(), kBadConversionOptionError);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "C=AZ");
+  threadErrorClear();
+}
+
+class Transfer : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerDataObjectRecords();
+    registerCoreRecordReaders();
+    previous_ = activePage();
+    openBefore_ = openWorkbooks().size();
+    wasRunning_ = commandProcessorState().programRunning;
+    commandProcessorState().programRunning = true;
+    transferState().reset();
+    folder_ = testing::testRunDirectory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    transferState().reset();
+    threadErrorClear();
+    commandProcessorState().programRunning = wasRunning_;
+    while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
+    (void)setActivePage(previous_);
+    ThreadErrorFixture::TearDown();
+  }
+  // A quarterly holder of one series, as a fetch reads it.
+  std::unique_ptr<HelperWF> quarterly(const char* name, const char* body) {
+    const fs::path p = folder_ / name;
+    std::ofstream(p, std::ios::binary) << body;
+    return readDbSeriesFile(vstring(p.c_str()));
+  }
+  static workbook* page(const char* spec) {
+    return createPageFromSpec(nullptr, vstring(spec), vstring(), vstring(), false, 0, nullptr);
+  }
+  static series* seriesOf(workfile& page, const char* name) {
+    return dynamic_cast<series*>(page.findObject(vstring(name), 0, false));
+  }
+  static series* addSeries(workfile& page, const char* name, std::initializer_list<double> values) {
+    ActivePageScope scope(&page);
+    series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
+    int32_t i = 0;
+    for (const double v : values) (void)s->setValueAt(i++, v);
+    return s;
+  }
+  // Fetches the holder's object of the name into the page.
+  static bool fetchInto(workbook& book, HelperWF& holder, const char* name) {
+    ActivePageScope scope(book.currentPage());
+    nobject* object = holder.findObject(vstring(name), 0, false);
+    if (object == nullptr) return false;
+    return databaseFetch().fetchObject(*object, holder, 0, vstring());
+  }
+
+  workfile* previous_ = nullptr;
+  size_t openBefore_ = 0;
+  bool wasRunning_ = false;
+  fs::path folder_;
+};
+
+constexpr const char* kGdp = "-4\n1990.1\n1990.4\n3\n6\n9\n12\n";
+
+TEST_F(Transfer, AQuarterlySeriesSpreadsOverAMonthlyPageByTheCommandsMethod) {
+  // Constant-match sum: each month carries a third of its quarter.
+  struct Case {
+    const char* letters;
+    double months[3];
+  };
+  const Case cases[] = {{"D", {1, 1, 1}}, {"R", {3, 3, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    transferState().reset();
+    transferState().conversionCode = parseConversionOption({std::string("C=") + c.letters});
+    std::unique_ptr<HelperWF> holder = quarterly("gdp.db", kGdp);
+    ASSERT_NE(holder, nullptr);
+    workbook* book = page("m 1990 1990");
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(fetchInto(*book, *holder, "GDP"))
+        << currentThreadErrorCode() << " " << std::string(threadErrorRecord().subject.view());
+    series* gdp = seriesOf(*book->currentPage(), "GDP");
+    ASSERT_NE(gdp, nullptr);
+    ASSERT_EQ(gdp->obsCount(), 12);
+    for (int32_t m = 0; m < 3; ++m) EXPECT_DOUBLE_EQ(gdp->valueAt(m), c.months[m]);
+    // The last quarter (12) spread the same way.
+    EXPECT_DOUBLE_EQ(gdp->valueAt(11), c.months[0] * 4);
+  }
+}
+
+TEST_F(Transfer, APatternRenamesAndALinkingFetchDefinesTheLink) {
+  TransferState& state = transferState();
+  state.pattern = "new_*";
+  state.fromDatabase = true;
+  state.databaseLinkName = vstring("DB");
+  state.linkFlag = 1;
+  std::unique_ptr<HelperWF> holder = quarterly("x.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
+  workbook* book = page("q 1990 1990");
+  ASSERT_TRUE(fetchInto(*book, *holder, "X")) << currentThreadErrorCode();
+  series* placed = seriesOf(*book->currentPage(), "NEW_X");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(seriesOf(*book->currentPage(), "X"), nullptr);
+  EXPECT_EQ(placed->kind(), serieskind::kDatabaseLink);
+  EXPECT_EQ(std::string(placed->specificationText().view()), "DB::X");
+  EXPECT_DOUBLE_EQ(placed->valueAt(3), 4);
+}
+
+TEST_F(Transfer, ALockedObjectOrAnotherTypeInUpdateModeKeepsBothObjects) {
+  workbook* book = page("q 1990 1990");
+  series* locked = addSeries(*book->currentPage(), "X", {7, 7, 7, 7});
+  locked->setStateByte(kStateUnchangeable);
+  std::unique_ptr<HelperWF> holder = quarterly("x.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
+  EXPECT_FALSE(fetchInto(*book, *holder, "X"));
+  EXPECT_EQ(currentThreadErrorCode(), kCannotOverwriteError);
+  threadErrorClear();
+  EXPECT_EQ(seriesOf(*book->currentPage(), "X"), locked);
+  EXPECT_DOUBLE_EQ(locked->valueAt(0), 7);
+  EXPECT_NE(holder->findObject(vstring("X"), 0, false), nullptr) << "left in the holder";
+
+  // Update mode places a series onto nothing but a series.
+  {
+    ActivePageScope scope(book->currentPage());
+    auto* g = new series_list(0);
+    ASSERT_TRUE(g->assignName(vstring("Y"), true, true));
+  }
+  transferState().mode = transfer::kUpdate;
+  std::unique_ptr<HelperWF> other = quarterly("y.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
+  EXPECT_FALSE(fetchInto(*book, *other, "Y"));
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "nothing asked, nothing reported";
+  EXPECT_NE(dynamic_cast<series_list*>(book->currentPage()->findObject(vstring("Y"), 0, false)), nullptr);
+}
+
+TEST_F(Transfer, AnExistingSeriesIsOverwrittenWhileAProgramRuns) {
+  workbook* book = page("q 1990 1990");
+  (void)addSeries(*book->currentPage(), "X", {7, 7, 7, 7});
+  std::unique_ptr<HelperWF> holder = quarterly("x.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
+  ASSERT_TRUE(fetchInto(*book, *holder, "X")) << currentThreadErrorCode();
+  EXPECT_EQ(transferState().mode, transfer::kReplaceAll);
+  EXPECT_DOUBLE_EQ(seriesOf(*book->currentPage(), "X")->valueAt(0), 1);
+}
+
+TEST_F(Transfer, DestinationNamesMustBeLegal) {
+  TransferState& state = transferState();
+  state.sourceName = "gdp";
+  state.pattern = "new_*";
+  EXPECT_EQ(std::string(state.destinationName().view()), "NEW_GDP");
+  state.pattern = "1*";
+  EXPECT_TRUE(state.destinationName().isEmpty());
+  EXPECT_EQ(currentThreadErrorCode(), kIllegalObjectNameError);
+}
+
+TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {
+  TransferPage p;
+  p.frequency = frequency;
+  p.identifiers = std::move(ids);
+  return p;
+}
+
+TransferPage undated(std::vector<std::string> ids, bool plain = false, bool dateId = false) {
+  TransferPage p;
+  p.identifiers = std::move(ids);
+  p.plainUndated = plain;
+  p.dateIdentifier = dateId;
+  return p;
+}
+
+TEST(DefaultIdLists, PagePairsTable) {
+  TransferPage holder = dated(4);
+  holder.holder = true;
+  TransferPage holdsId = undated({}, true);
+  holdsId.hasSeries = [](const std::string& n) { return n == "ID"; };
+  TransferPage holdsNothing = undated({}, true);
+  holdsNothing.hasSeries = [](const std::string&) { return false; };
+  struct Case {
+    const char* what;
+    TransferPage source;
+    TransferPage destination;
+    const char* sourceIds;
+    const char* destinationIds;
+    bool conversion;
+    bool byDefault;
+  };
+  const Case cases[] = {
+      {"quarterly into monthly", dated(4), dated(12), "@DATE", "@DATE", true, true},
+      {"same frequency", dated(4), dated(4), "@DATE", "@DATE", false, true},
+      {"holder into undated", holder, undated({}, true), "@DATE", "@DATE", false, true},
+      {"shared identifiers", undated({"FIRM", "YEAR"}), undated({"YEAR", "FIRM"}), "FIRM YEAR", "FIRM YEAR",
+       false, false},
+      {"one shared identifier", undated({"FIRM"}), undated({"FIRM"}), "FIRM", "FIRM", false, true},
+      {"date identifiers", undated({"D"}, false, true), undated({"E"}, false, true), "@DATE", "@DATE", false,
+       true},
+      {"plain undated pages", undated({}, true), undated({}, true), "", "", false, false},
+      {"an identifier the other page holds", undated({"ID"}, true), holdsId, "ID", "ID", false, false},
+      {"an identifier the other page lacks", undated({"ID", "K"}, true), holdsNothing, "ID K", "ID K", false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DefaultIdLists ids = defaultIdLists(c.source, c.destination);
+    EXPECT_EQ(ids.source, c.sourceIds);
+    EXPECT_EQ(ids.destination, c.destinationIds);
+    EXPECT_EQ(ids.needsConversion, c.conversion);
+    EXPECT_EQ(defaultTransferExists(c.source, c.destination), c.byDefault);
+  }
+}
+
+TEST(MergePairs, IdentifiersMustExistMatchInKindAndNumberEightAtMost) {
+  const auto kinds = [](int32_t side, const std::string& name) -> int32_t {
+    if (name == "NAME") return 15;
+    if (name == "MISSING") return 0;
+    if (name == "ONLYLEFT") return side == 0 ? 44 : 0;
+    return 44;
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"a b c d e f g h", "a b c d e f g h", 0},
+      {"a b c d e f g h i", "a b c d e f g h i", kTooManyIndexSeriesError},
+      {"@date a b c d e f g h", "@date a b c d e f g h", 0},
+      {"@date a b c d e f g h", "y a b c d e f g h", kTooManyIndexSeriesError},
+      {"", "a", kNoIdentifierSeriesError},
+      {"a missing", "a b", kMatchedMergeError},
+      {"@date", "name", kMatchedMergeError},
+      {"name", "name", 0},
+      {"name", "a", kMatchedMergeError},
+      {"onlyleft", "onlyleft", kMatchedMergeError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " / " + c.to);
+    threadErrorClear();
+    EXPECT_EQ(checkMergePairs(c.from, c.to, kinds), c.error == 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+  }
+  threadErrorClear();
+}
+
+TEST_F(Transfer, FailuresAreCollectedAndReportedAtTheEnd) {
+  TransferState& state = transferState();
+  threadErrorSetWithTexts(40, vstring("C:\\data\\gdp"), vstring());
+  state.noteFailure();
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  threadErrorSetWithTexts(182, vstring(), vstring("/bank/cpi.db"));
+  state.noteFailure();
+  threadErrorSetWithTexts(kObjectsNotFoundError, vstring("2"), vstring("M1 M2"));
+  state.noteFailure();
+  state.reportFailures();
+  EXPECT_EQ(currentThreadErrorCode(), kObjectsNotFoundError);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "4");
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "gdp cpi.db M1 M2");
+  threadErrorClear();
+
+  // One failure keeps its own error.
+  threadErrorSetWithTexts(40, vstring("X"), vstring());
+  state.noteFailure();
+  state.reportFailures();
+  EXPECT_EQ(currentThreadErrorCode(), 40);
+  EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "X");
+  threadErrorClear();
+
+  // A refused server link stays pending without failures, and clears.
+  state.linkFailure = true;
+  state.reportFailures();
+  EXPECT_EQ(currentThreadErrorCode(), kServerLinkError);
+  threadErrorClear();
+  state.reportFailures();
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix
