@@ -131,6 +131,12 @@ class Graph : public viewObject, public GraphObject {
   // Inches of the graph's extent, once no drawing runs on it.
   double widthInches() const;
   double heightInches() const;
+  // Frame sizing: the factor (0.5 to 2) that shrinks members of a
+  // multiple graph with their number, and the frame in inches that pies
+  // and upright bar-like graphs size from their content.
+  double memberScaleFactor();
+  double frameHeightInches();
+  double frameWidthInches();
   int32_t inchesToPixelsX(double x) const;
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
