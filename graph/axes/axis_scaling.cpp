@@ -67,7 +67,8 @@ MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
     low = 0;
   }
   if (!automatic) {
-    if (request.low <= request.high && (request.low < userLow || request.high > userHigh)) out.dataOutside = true;
+    if (request.low <= request.high && (request.low < userLow || request.high > userHigh))
+      out.dataOutside = true;
     low = userLow;
     high = userHigh;
   }
@@ -232,7 +233,9 @@ void alignDualScaleTicks(AxisRange& first, AxisRange& second) {
   if (first.logarithmic || second.logarithmic) return;
   if (first.rangeMode == 1 || first.rangeMode == 2 || second.rangeMode == 1 || second.rangeMode == 2) return;
   if (first.step <= 0 || second.step <= 0) return;
-  auto steps = [](const AxisRange& a) { return static_cast<int32_t>((a.high - a.firstTick) * 1.00005 / a.step); };
+  auto steps = [](const AxisRange& a) {
+    return static_cast<int32_t>((a.high - a.firstTick) * 1.00005 / a.step);
+  };
   const int32_t a = steps(first);
   const int32_t b = steps(second);
   if (a == b) return;

@@ -21,9 +21,9 @@ struct AxisRangeRequest {
   int32_t rangeMode = 0;     // 0 automatic, 1 data, 2 user, 3 freeze
   double userMin = 0;
   double userMax = 0;
-  double marginBase = 1;          // 0 when the graph's inner margin is set
-  bool barValueAxis = false;      // left or right axis of a bar graph
-  bool wideBarMargin = false;     // the bar graph's wide value margin option
+  double marginBase = 1;       // 0 when the graph's inner margin is set
+  bool barValueAxis = false;   // left or right axis of a bar graph
+  bool wideBarMargin = false;  // the bar graph's wide value margin option
   bool barGraph = false;
   double axisLengthInches = 5;
 };

@@ -24,7 +24,8 @@ int32_t coarserLabelUnit(int32_t unit) {
   return kUnitNone;
 }
 
-void nextIntradayStep(int32_t& unit, int32_t coarser, int32_t& step, const SampleCalendar& sample, bool force) {
+void nextIntradayStep(int32_t& unit, int32_t coarser, int32_t& step, const SampleCalendar& sample,
+                      bool force) {
   if (force) {
     unit = coarser;
     step = 1;
@@ -130,8 +131,8 @@ int32_t decadeLadderStep(int32_t k, int32_t h) {
   return static_cast<int32_t>(std::min<int64_t>(s, INT32_MAX));
 }
 
-double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing, bool labelLevel,
-                       const std::function<double(int32_t unit)>& minimumSpacing) {
+double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing,
+                       bool labelLevel, const std::function<double(int32_t unit)>& minimumSpacing) {
   int32_t unit = level.unit != kUnitNone ? level.unit : sample.unit;
   int32_t step = unit == kUnitUndated ? 1 : std::max(level.step, 1);
   auto widthOf = [&](int32_t u, int32_t s) {

@@ -55,7 +55,8 @@ void nextCoarserStep(int32_t& unit, int32_t& step, const SampleCalendar& sample,
 
 // Towards the coarser unit: steps grow by 5, 2, 3, 7 or 11 while they
 // divide its period, until the coarser unit itself is taken.
-void nextIntradayStep(int32_t& unit, int32_t coarser, int32_t& step, const SampleCalendar& sample, bool force);
+void nextIntradayStep(int32_t& unit, int32_t coarser, int32_t& step, const SampleCalendar& sample,
+                      bool force);
 
 // The k-th step of the decade ladder from step h (2, 5, 10, 25, 50 ... for
 // h = 1), a multiple of h.
@@ -65,8 +66,8 @@ int32_t decadeLadderStep(int32_t k, int32_t h);
 // period is at least the minimum spacing (device units, per unit for the
 // label level), then the decade ladder on the coarsest unit. Answers the
 // width of a period at the observation spacing.
-double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing, bool labelLevel,
-                       const std::function<double(int32_t unit)>& minimumSpacing);
+double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing,
+                       bool labelLevel, const std::function<double(int32_t unit)>& minimumSpacing);
 
 // Makes the minor level divide the label level, or turns it off.
 void fitMinorTicks(TickLevel& minor, const TickLevel& labels, const SampleCalendar& sample);

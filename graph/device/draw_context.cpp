@@ -85,7 +85,8 @@ GraphPen::GraphPen(uint32_t style, int32_t width, uint32_t colour, DrawContext* 
   create(style, width, colour, context, useSmoothing);
 }
 
-void GraphPen::create(uint32_t style, int32_t width, uint32_t colour, DrawContext* context, bool useSmoothing) {
+void GraphPen::create(uint32_t style, int32_t width, uint32_t colour, DrawContext* context,
+                      bool useSmoothing) {
   smooth_ = useSmoothing;
   colour_ = context != nullptr ? context->mapColor(colour) : colour;
   width_ = width;
@@ -209,7 +210,8 @@ void DrawContext::rectangle(int32_t left, int32_t top, int32_t right, int32_t bo
   if (backend_ == nullptr) return;
   if (kind_ == DrawContextKind::EnhancedMetafile || kind_ == DrawContextKind::Metafile || isBitmap()) {
     // As a polygon, so that every kind outlines the same pixels.
-    const DevicePoint corners[] = {{left, top}, {left, bottom - 1}, {right - 1, bottom - 1}, {right - 1, top}};
+    const DevicePoint corners[] = {
+        {left, top}, {left, bottom - 1}, {right - 1, bottom - 1}, {right - 1, top}};
     backend_->polygon(corners);
     return;
   }
@@ -225,7 +227,8 @@ void DrawContext::fillRect(const DeviceRect& rect, uint32_t colour) {
 }
 
 void DrawContext::fillRectWhite(const DeviceRect& rect) {
-  if (backend_ != nullptr) backend_->fillRect(DeviceRect{rect.left, rect.top, rect.right, rect.bottom + 1}, kWhite);
+  if (backend_ != nullptr)
+    backend_->fillRect(DeviceRect{rect.left, rect.top, rect.right, rect.bottom + 1}, kWhite);
 }
 
 void DrawContext::gradientFillRect(const DeviceRect& rect, uint32_t colour, bool reverse, bool horizontal) {

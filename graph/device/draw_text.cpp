@@ -57,7 +57,8 @@ void DrawContext::loadTextMetrics() {
     m.digitWidth = digits > 0 ? digits : tm.averageCharWidth;
   }
   if (mode_ == MeasureMode::Record) {
-    for (int32_t v : {m.lineHeight, m.digitWidth, m.externalLeading, m.internalLeading, m.averageCharWidth, m.descent}) {
+    for (int32_t v :
+         {m.lineHeight, m.digitWidth, m.externalLeading, m.internalLeading, m.averageCharWidth, m.descent}) {
       logPush(v);
     }
   }
@@ -76,8 +77,8 @@ int32_t DrawContext::textOut(int32_t x, int32_t y, std::string_view text) {
   return 1;
 }
 
-int32_t DrawContext::drawTextAligned(std::string_view text, int32_t x, int32_t y, int32_t alignment, int32_t angle,
-                                     double spacing) {
+int32_t DrawContext::drawTextAligned(std::string_view text, int32_t x, int32_t y, int32_t alignment,
+                                     int32_t angle, double spacing) {
   const float a = static_cast<float>(angle * kPi / 180.0);
   if (alignment != 0) {
     int32_t w = 0;

@@ -60,8 +60,8 @@ double barPositions(const Graph& g) {
 
 double Graph::memberScaleFactor() {
   Graph* top = topGraph();
-  if (top == nullptr || top->attributes() == nullptr || (top->attributes()->frameFlags & kMemberScaling) == 0 ||
-      memberIndex >= 0) {
+  if (top == nullptr || top->attributes() == nullptr ||
+      (top->attributes()->frameFlags & kMemberScaling) == 0 || memberIndex >= 0) {
     return 1;
   }
   if (top->scaleFactor <= 0) {

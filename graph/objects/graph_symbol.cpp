@@ -25,7 +25,8 @@ int32_t symbolHalfExtent(double pixelsPerPoint, double lineWidthPoints, double s
   return static_cast<int32_t>(std::max(s * (q + 1.6) * (k2 + l + 1) / 10 + 0.5, 1.0));
 }
 
-GraphSymbol::GraphSymbol(DrawContext& context, uint32_t colour, double lineWidthPoints, int32_t shape, int32_t size)
+GraphSymbol::GraphSymbol(DrawContext& context, uint32_t colour, double lineWidthPoints, int32_t shape,
+                         int32_t size)
     : context_(context), colour_(colour), lineWidthPoints_(lineWidthPoints) {
   setShape(shape, size);
 }
@@ -63,9 +64,7 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
   };
   switch (shape) {
     case 0:
-    case 1:
-      context_.ellipse(l, t, r, b);
-      break;
+    case 1: context_.ellipse(l, t, r, b); break;
     case 2:
       context_.ellipse(l, t, r, b);
       if (!opaque) line(x, t, x, b);
@@ -88,9 +87,7 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
       line(x, t, x, b);
       break;
     case 6:
-    case 7:
-      context_.rectangle(l, t, r, b);
-      break;
+    case 7: context_.rectangle(l, t, r, b); break;
     case 8:
     case 9: {
       const DevicePoint up[] = {{x, y - static_cast<int32_t>(1.4 * halfHeight_)}, {r, b}, {l, b}};
@@ -103,9 +100,7 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
       context_.polygon(down);
       break;
     }
-    case 12:
-      context_.drawTextAligned(label, x, y - context_.textMetrics().lineHeight / 2, 2, 0, 1.0);
-      break;
+    case 12: context_.drawTextAligned(label, x, y - context_.textMetrics().lineHeight / 2, 2, 0, 1.0); break;
     case 13: {
       const int32_t height = context_.textMetrics().lineHeight;
       const auto tx = static_cast<int32_t>(x + 0.2 * halfWidth_ * (size_ - 2) + 0.4 * height);
@@ -113,8 +108,7 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
       context_.ellipse(l, t, r, b);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

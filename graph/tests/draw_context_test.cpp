@@ -64,7 +64,9 @@ class FakeBackend final : public DrawBackend {
     ++measurements;
     return charWidth * static_cast<int32_t>(text.size());
   }
-  void textOut(int32_t x, int32_t y, std::string_view text) override { texts.push_back({x, y, std::string(text)}); }
+  void textOut(int32_t x, int32_t y, std::string_view text) override {
+    texts.push_back({x, y, std::string(text)});
+  }
 };
 
 struct Fixture {
@@ -182,11 +184,10 @@ TEST(DrawContextFills, BackgroundModes) {
   Fixture plain;
   const DeviceRect inner{10, 10, 190, 90};
   plain.context.fillBackground(0x123456, 0, &inner);
-  EXPECT_EQ(plain.device.fills, (std::vector<DeviceRect>{{0, 0, 10, 100},
-                                                         {190, 0, 200, 100},
-                                                         {10, 0, 190, 10},
-                                                         {10, 90, 190, 100},
-                                                         {10, 10, 190, 91}}));
+  EXPECT_EQ(
+      plain.device.fills,
+      (std::vector<DeviceRect>{
+          {0, 0, 10, 100}, {190, 0, 200, 100}, {10, 0, 190, 10}, {10, 90, 190, 100}, {10, 10, 190, 91}}));
   Fixture off;
   off.context.setDrawingEnabled(false);
   off.context.fillBackground(0x123456, 0, nullptr);
@@ -198,7 +199,8 @@ TEST(DrawContextLog, ReplayGivesTheRecordedMeasurementsThenMeasures) {
   f.context.startRecording();
   f.context.loadTextMetrics();
   std::string long_text(3000, 'x');
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(f.context.measureText(std::string_view(long_text).substr(0, 1 + i % 7)), 10 * (1 + i % 7));
+  for (int i = 0; i < 3000; ++i)
+    ASSERT_EQ(f.context.measureText(std::string_view(long_text).substr(0, 1 + i % 7)), 10 * (1 + i % 7));
   EXPECT_EQ(f.context.measureLog().size(), 3006u);
 
   // The replaying device measures twice as wide; the recorded values win

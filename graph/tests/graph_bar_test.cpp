@@ -39,11 +39,11 @@ TEST(GraphBarFill, HatchIsDrawnOverTheSolidFill) {
   // Code 8 is code 1, the diagonal cross, over white (grey index 0).
   GraphBar bar = GraphBar::fromValues(context, 0, 0, 8, false);
   bar.fillRect(8, 8, 24, 24);
-  EXPECT_EQ(surface.pixel(8, 8), 0xFF101010u);    // on both diagonals' tile start
-  EXPECT_EQ(surface.pixel(15, 8), 0xFF101010u);   // on the other diagonal
-  EXPECT_EQ(surface.pixel(10, 8), 0xFFFFFFFFu);   // between them
-  EXPECT_EQ(surface.pixel(4, 4), 0u);             // outside the bar
-  EXPECT_EQ(surface.pixel(24, 24), 0u);           // right and bottom excluded
+  EXPECT_EQ(surface.pixel(8, 8), 0xFF101010u);   // on both diagonals' tile start
+  EXPECT_EQ(surface.pixel(15, 8), 0xFF101010u);  // on the other diagonal
+  EXPECT_EQ(surface.pixel(10, 8), 0xFFFFFFFFu);  // between them
+  EXPECT_EQ(surface.pixel(4, 4), 0u);            // outside the bar
+  EXPECT_EQ(surface.pixel(24, 24), 0u);          // right and bottom excluded
 }
 
 }  // namespace

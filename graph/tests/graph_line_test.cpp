@@ -70,7 +70,7 @@ TEST(GraphLineDashes, LengthsWorkedByHand) {
       {1, 0, 10, 10, 6, 0, false},  // 0.75 x (4 + 34 - 24)
       {2, 0, 44, 10, 6, 0, false},  // 0.75 x (15 + 68 - 24)
       {3, 0, 0, 0, 0, 1, false},
-      {4, 0, 82, 10, 6, 2, false},  // drawn as 3: 0.75 x (31.5 + 102 - 24)
+      {4, 0, 82, 10, 6, 2, false},   // drawn as 3: 0.75 x (31.5 + 102 - 24)
       {6, 0, 10, 10, 18, 0, false},  // pattern 1 with gaps of 2 x 1.5 x 5.5 + 2
       {1, kPenEndCapFlat, 15, 15, 2, 0, false},
   };
@@ -107,7 +107,8 @@ TEST(GraphLineDashes, ThinLinesKeepAPixel) {
 }
 
 // The x intervals a horizontal line covers, touching pieces merged.
-std::vector<std::pair<int32_t, int32_t>> coveredIntervals(const std::vector<SegmentBackend::Segment>& segments) {
+std::vector<std::pair<int32_t, int32_t>> coveredIntervals(
+    const std::vector<SegmentBackend::Segment>& segments) {
   std::vector<std::pair<int32_t, int32_t>> out;
   for (const auto& s : segments) {
     if (!out.empty() && out.back().second == s.x1) {

@@ -37,7 +37,9 @@ class SignatureBackend final : public DrawBackend {
   void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return {10, 8, 2, 0, 0, 5}; }
   int32_t textWidth(std::string_view t) override { return 5 * static_cast<int32_t>(t.size()); }
-  void textOut(int32_t x, int32_t y, std::string_view t) override { add(std::string("T") + std::string(t), x, y); }
+  void textOut(int32_t x, int32_t y, std::string_view t) override {
+    add(std::string("T") + std::string(t), x, y);
+  }
 
  private:
   void add(const std::string& what, int32_t x, int32_t y) {

@@ -30,7 +30,9 @@ SampleCalendar sampleOf(int32_t unit, double minutesSpanned) {
   SampleCalendar s;
   s.unit = unit;
   s.observationsPerPeriod = [unit](int32_t u, int32_t step) { return minutesIn(u) * step / minutesIn(unit); };
-  s.periodsSpanned = [minutesSpanned](int32_t u) { return static_cast<int32_t>(minutesSpanned / minutesIn(u)); };
+  s.periodsSpanned = [minutesSpanned](int32_t u) {
+    return static_cast<int32_t>(minutesSpanned / minutesIn(u));
+  };
   return s;
 }
 
@@ -42,8 +44,11 @@ TEST(TickLevels, MonthlyLabelsCoarsenWithTheWidth) {
   struct Case {
     double spacing;
     int32_t unit, step;
-  } cases[] = {{40, kUnitMonthly, 1}, {12, kUnitQuarterly, 1}, {5, kUnitAnnual, 1},
-               {0.5, kUnitAnnual, 5}, {0.2, kUnitAnnual, 25}};
+  } cases[] = {{40, kUnitMonthly, 1},
+               {12, kUnitQuarterly, 1},
+               {5, kUnitAnnual, 1},
+               {0.5, kUnitAnnual, 5},
+               {0.2, kUnitAnnual, 25}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spacing);
     TickLevel labels;

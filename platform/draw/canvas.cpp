@@ -91,7 +91,9 @@ void Canvas::resetClip() { cairo_reset_clip(cr_); }
 
 void Canvas::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
 
-void Canvas::setAntialias(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
+void Canvas::setAntialias(bool on) {
+  cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
 
 void Canvas::fillRect(const Box& box, Rgb colour) {
   cairo_save(cr_);
