@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "graph/device/canvas_backend.h"
+#include "platform/draw/canvas.h"
+#include "platform/xml/xml_document.h"
 
 namespace tamrix {
 namespace {
@@ -140,6 +148,46 @@ TEST(GraphLineDashes, DashesFlowAcrossVertices) {
   }
   EXPECT_EQ(draw(2), straight);
   EXPECT_EQ(draw(5), straight);
+}
+
+TEST(GraphLineDashes, DashesReadBackFromAVectorDrawing) {
+  // The same pattern 2 line on an SVG page at 72 units an inch: ten
+  // strokes of 7 units, whatever the vertices.
+  const std::string path = (std::filesystem::temp_directory_path() / "dashes.svg").string();
+  {
+    draw::VectorSurface page(draw::VectorSurface::Format::Svg, path, 120, 40);
+    ASSERT_TRUE(page.isValid());
+    draw::Canvas canvas(page);
+    CanvasBackend backend(canvas, 72);
+    DrawContext context;
+    context.setKind(DrawContextKind::Printer);
+    context.attach(&backend, 120, 40);
+    GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
+    line.moveTo(0, 10);
+    for (int32_t x = 5; x <= 100; x += 5) line.lineTo(x, 10);
+    page.finish();
+  }
+  std::ifstream in(path);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  platform::xml::XmlDocument svg;
+  ASSERT_TRUE(svg.load(bytes.str()));
+  std::vector<double> lengths;
+  for (const auto& node : svg.elementsByTag("path")) {
+    std::istringstream d(node.attribute("d").value_or(""));
+    std::string word;
+    std::vector<double> numbers;
+    while (d >> word) {
+      if (word != "M" && word != "L") numbers.push_back(std::stod(word));
+    }
+    // A stroke from its first point to its last.
+    if (numbers.size() >= 4) lengths.push_back(numbers[numbers.size() - 2] - numbers[0]);
+  }
+  ASSERT_FALSE(lengths.empty());
+  double total = 0;
+  for (double l : lengths) total += l;
+  EXPECT_DOUBLE_EQ(total, 70);
+  std::filesystem::remove(path);
 }
 
 TEST(GraphLineDashes, SymbolsAtEachPointUnlessNone) {
