@@ -205,6 +205,85 @@ double chooseTickStep(double& low, double& high, double& firstTick, double axisL
   return step;
 }
 
+namespace {
+
+// The digits a value needs before the point, or the decimals after it.
+void applyMagnitude(double v, int32_t& digits, int32_t& decimals) {
+  if (!(v > 0)) return;
+  const double t = std::log10(v) + 2.5e-8;
+  const auto d = static_cast<int32_t>(t);
+  if (t >= 0) {
+    digits = std::max(digits, d + 2);
+  } else {
+    decimals = std::max(decimals, 1 - d);
+  }
+}
+
+// Raises the decimals to those the step shows: the finest power of ten at
+// which the step is not whole.
+void applyStepDecimals(double step, double scale, int32_t hint, int32_t& digits, int32_t& decimals) {
+  double m = hint > 0 ? std::pow(10.0, hint + 1) : 10;
+  while (m >= 1) {
+    const double product = m * step / scale;
+    // Distance to the nearest whole number, so 2.9999999999999996 counts
+    // as whole.
+    const double r = std::fabs(product - std::round(product));
+    if (r / m >= 1e-12) {
+      applyMagnitude(r / m, digits, decimals);
+      return;
+    }
+    m /= 10;
+  }
+}
+
+double formatCode(int32_t digits, int32_t decimals, bool scientific) {
+  if (scientific) return decimals / 99.9999999999999 + 1e-30;
+  const int32_t width = digits + decimals + (decimals > 0 ? 1 : 0);
+  return width + decimals / 10.0;
+}
+
+}  // namespace
+
+LabelFormat chooseLabelFormat(double high, double low, double step, int32_t hint, double unitsDivisor,
+                              int32_t fixedDecimals) {
+  LabelFormat out;
+  const double divisor = unitsDivisor != 0 ? unitsDivisor : 1;
+  const double h = high / divisor;
+  const double l = low / divisor;
+  const double s = step / divisor;
+  double magnitude = std::max(std::fabs(h), std::fabs(l));
+  double scale = 1;
+  const double largest = fixedDecimals == 0 ? 1e10 : 1e15;
+  if (std::isfinite(magnitude) && magnitude > largest && magnitude > 10) {
+    while (magnitude > 10) {
+      magnitude /= 10;
+      scale *= 10;
+    }
+  } else if (magnitude > 0 && (magnitude < 1e-6 || (s < 1e-7 && s > 0)) && magnitude < 1) {
+    while (magnitude < 1) {
+      magnitude *= 10;
+      scale /= 10;
+    }
+  }
+  const bool scientific = scale != 1;
+  if (scientific) hint = 0;
+  int32_t digits = 2;
+  int32_t decimals = 0;
+  applyMagnitude(std::trunc(std::fabs(h) / scale), digits, decimals);
+  applyMagnitude(std::trunc(std::fabs(l) / scale), digits, decimals);
+  applyStepDecimals(s, scale, hint, digits, decimals);
+  if (fixedDecimals != 0) decimals = fixedDecimals - 1;
+  out.format = formatCode(digits, decimals, scientific);
+  out.scale = scale;
+  out.decimals = decimals;
+  int32_t fineDecimals = decimals;
+  if (fixedDecimals == 0) applyStepDecimals(s / 10, scale, hint, digits, fineDecimals);
+  out.secondary = formatCode(digits, fineDecimals, scientific);
+  if (divisor < 0.01 || divisor > 100000 || std::fabs(h) > 100000 || std::fabs(l) > 100000)
+    out.secondary = -1002;
+  return out;
+}
+
 AxisRange computeAxisRange(const AxisRangeRequest& request) {
   const MarginedRange range = marginedAxisRange(request);
   AxisRange out;

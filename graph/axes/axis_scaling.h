@@ -68,6 +68,22 @@ double chooseTickStep(double& low, double& high, double& firstTick, double axisL
 // of 1, 2, 4 or 5 times a power of ten below the low end.
 double chooseLogTicks(double& low, double& high, double axisLengthInches, bool roundOutward, AxisRange& out);
 
+// The number formats of an axis's labels, in the number formatter's code:
+// width + decimals / 10 for fixed notation, decimals / 99.9999999999999 +
+// 1e-30 (below 1) for scientific notation when the values need a power of
+// ten; the secondary format (for the value at a point) allows a tenth of
+// the step, or is -1002 on extreme scales.
+struct LabelFormat {
+  double format = 0;
+  double secondary = 0;
+  double scale = 1;  // the power of ten the labels are written in
+  int32_t decimals = 0;
+};
+// fixedDecimals is the high nibble of the axis's units code: 0 automatic,
+// else decimals + 1.
+LabelFormat chooseLabelFormat(double high, double low, double step, int32_t decimalsHint, double unitsDivisor,
+                              int32_t fixedDecimals);
+
 // Two overlapping scales get the same number of steps: the one with fewer
 // grows a step at a time, alternately at the top and the bottom, never
 // across zero.

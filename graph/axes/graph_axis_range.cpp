@@ -106,6 +106,10 @@ void Graph::computeAxisRange(int32_t axis) {
   scale.logMultiplier = range.logMultiplier;
   scale.minorStart = range.minorStart;
   scale.minorCount = range.minorCount;
+  const LabelFormat format = chooseLabelFormat(range.high, range.firstTick, range.step, 0,
+                                               record->unitMultiplier(), record->unitsCode >> 4);
+  scale.labelFormat = format.format;
+  scale.secondaryFormat = format.secondary;
   if (record->rangeMode == 3) {
     record->rangeMode = 2;
     record->userMax = range.userMax;

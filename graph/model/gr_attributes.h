@@ -42,6 +42,9 @@ struct AxisScale {
   double logMultiplier = 0;
   double minorStart = 0;
   int32_t minorCount = 0;
+  // The number formats of the labels and of a value at a point.
+  double labelFormat = 0;
+  double secondaryFormat = 0;
 
   // The device coordinate of a value; the no-coordinate marker for NA and,
   // on a logarithmic axis, for values not above 0.

@@ -128,6 +128,40 @@ TEST(AxisRange, LogarithmicTicksByDecades) {
   EXPECT_FALSE(computeAxisRange(zero).logarithmic);
 }
 
+TEST(AxisLabelFormat, WidthsDecimalsAndScientificNotation) {
+  // 10: log10 10 = 1, three digits; steps of 1 need no decimals, a tenth
+  // of them one. Steps of 0.25 leave 0.05 at tenths: two decimals (and a
+  // fortieth, 0.025 at tenths, no more). Fixed decimals (nibble 3) give 2.
+  // 100 takes four digits, 200000 seven.
+  struct Case {
+    double high, low, step;
+    int32_t fixed;
+    double format, secondary;
+  } cases[] = {
+      {10, 0, 1, 0, 3.0, 5.1},      {1, 0, 0.25, 0, 5.2, 5.2},         {10, 0, 1, 3, 6.2, 6.2},
+      {-50, -100, 10, 0, 4.0, 4.0}, {200000, 0, 50000, 0, 7.0, -1002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.high);
+    const LabelFormat f = chooseLabelFormat(c.high, c.low, c.step, 0, 1, c.fixed);
+    EXPECT_NEAR(f.format, c.format, 1e-12);
+    EXPECT_NEAR(f.secondary, c.secondary, 1e-12);
+    EXPECT_EQ(f.scale, 1);
+  }
+  // Above 1e15 (1e10 with automatic decimals) and below 1e-6 the labels
+  // take a power of ten and scientific notation: codes below 1.
+  const LabelFormat big = chooseLabelFormat(2e16, 0, 5e15, 0, 1, 0);
+  EXPECT_DOUBLE_EQ(big.scale, 1e16);
+  EXPECT_LT(big.format, 1);
+  EXPECT_EQ(big.decimals, 1);
+  EXPECT_NEAR(big.format, 1 / 99.9999999999999, 1e-15);
+  EXPECT_LT(chooseLabelFormat(2e15, 0, 5e14, 0, 1, 3).format, 1);
+  EXPECT_GT(chooseLabelFormat(2e12, 0, 5e11, 0, 1, 3).format, 1);
+  const LabelFormat tiny = chooseLabelFormat(3e-7, 0, 1e-7, 0, 1, 0);
+  EXPECT_LT(tiny.format, 1);
+  EXPECT_NEAR(tiny.scale, 1e-7, 1e-20);
+}
+
 TEST(AxisRange, DualScalesGetTheSameNumberOfSteps) {
   AxisRange left;
   left.firstTick = left.low = 0;

@@ -44,6 +44,9 @@ TEST(GraphAxisRange, ConstantSeriesGetsAWindowAroundIt) {
     EXPECT_NEAR(s.tickStep, c.step, 1e-12);
     EXPECT_NEAR(g.graph.axisLength(0), 3, 1e-12);
   }
+  // Labels of 5.2 to 5.8 by tenths: two digits and one decimal.
+  LineGraph tenths({5.5, 5.5});
+  EXPECT_NEAR(tenths.left().labelFormat, 4.1, 1e-12);
 }
 
 TEST(GraphAxisRange, LogScaleNeedsPositiveData) {
