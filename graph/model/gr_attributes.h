@@ -32,6 +32,19 @@ struct AxisScale {
   double factor = 0;  // device units per value (per decade on a log axis)
   double offset = 0;
   int32_t logarithmic = 0;
+  // The ends of the axis, its first tick and tick step; on a logarithmic
+  // axis the multiplier between main ticks and the minor ticks below the
+  // first.
+  double highEnd = 0;
+  double lowEnd = 0;
+  double firstTick = 0;
+  double tickStep = 0;
+  double logMultiplier = 0;
+  double minorStart = 0;
+  int32_t minorCount = 0;
+  // The number formats of the labels and of a value at a point.
+  double labelFormat = 0;
+  double secondaryFormat = 0;
 
   // The device coordinate of a value; the no-coordinate marker for NA and,
   // on a logarithmic axis, for values not above 0.

@@ -131,6 +131,21 @@ class Graph : public viewObject, public GraphObject {
   // Inches of the graph's extent, once no drawing runs on it.
   double widthInches() const;
   double heightInches() const;
+  // Value axes (0 left, 1 right, 2 bottom, 3 top): the range of the data
+  // drawn against an axis, whether all of it is positive (so that a log
+  // scale can be honoured), the axis length in inches, and the range, ticks
+  // and mapping kind of the axis, kept in its scale state.
+  void dataRangeOfAxis(int32_t axis, double& low, double& high, bool& integer) const;
+  bool allPositiveOnAxis(int32_t axis) const;
+  double axisLength(int32_t axis);
+  void computeAxisRange(int32_t axis);
+
+  // Frame sizing: the factor (0.5 to 2) that shrinks members of a
+  // multiple graph with their number, and the frame in inches that pies
+  // and upright bar-like graphs size from their content.
+  double memberScaleFactor();
+  double frameHeightInches();
+  double frameWidthInches();
   int32_t inchesToPixelsX(double x) const;
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/draw/image_surface.h"
 
 namespace tamrix::draw {
@@ -75,6 +79,59 @@ TEST(Canvas, TextIsDrawnWithinItsMeasuredWidth) {
   EXPECT_GT(inked, 20);
   EXPECT_GE(left, 5);
   EXPECT_LE(right, 5 + static_cast<int32_t>(width) + 1);
+}
+
+TEST(Canvas, AntialiasingSmoothsOnlyWhenAskedFor) {
+  // A diagonal stroke leaves partly covered pixels only when smoothed.
+  auto greys = [](bool smooth) {
+    ImageSurface surface(20, 20);
+    Canvas canvas(surface);
+    canvas.fillRect({0, 0, 20, 20}, {255, 255, 255});
+    canvas.setAntialias(smooth);
+    canvas.setPen({{0, 0, 0}, 2});
+    const Point line[] = {{1, 2}, {18, 15}};
+    canvas.strokePolyline(line);
+    int32_t partial = 0;
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t x = 0; x < 20; ++x) {
+        const uint32_t p = surface.pixel(x, y);
+        if (p != kWhite && p != kBlack) ++partial;
+      }
+    }
+    return partial;
+  };
+  EXPECT_EQ(greys(false), 0);
+  EXPECT_GT(greys(true), 0);
+}
+
+TEST(Canvas, GradientsRunFromOneColourToTheOther) {
+  ImageSurface surface(100, 10);
+  Canvas canvas(surface);
+  canvas.fillGradient({0, 0, 100, 10}, {0, 0, 0}, {255, 255, 255}, true);
+  const auto red = [&](int32_t x) { return static_cast<int32_t>((surface.pixel(x, 5) >> 16) & 0xFF); };
+  EXPECT_LT(red(0), 5);
+  EXPECT_GT(red(99), 250);
+  EXPECT_NEAR(red(50), 128, 4);
+}
+
+TEST(VectorSurface, WritesAPdfAndRefusesAPathItCannotOpen) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "page.pdf";
+  {
+    VectorSurface page(VectorSurface::Format::Pdf, path.string(), 200, 100);
+    ASSERT_TRUE(page.isValid());
+    Canvas canvas(page);
+    canvas.fillRect({10, 10, 50, 20}, {0, 0, 255});
+    canvas.drawTextRotated(20, 50, "Up", 90);
+    page.finish();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  std::filesystem::remove(path);
+
+  VectorSurface nowhere(VectorSurface::Format::Svg, "/nonexistent-folder/page.svg", 10, 10);
+  EXPECT_FALSE(nowhere.isValid());
 }
 
 TEST(ImageSurface, DeviceScaleMultipliesThePixels) {

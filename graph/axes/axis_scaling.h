@@ -1,0 +1,92 @@
+#pragma once
+// The range and ticks of a value axis: the data range widened by a small
+// margin (or replaced by the user's range), a tick step of 1, 2, 4 or 5
+// times a power of ten chosen for the axis length, logarithmic ticks by
+// decades, and the alignment of the ticks of two overlapping scales.
+// These are the numbers; the graph gathers what they start from (its data,
+// presets, frame and axis settings) and keeps what they give in the axis
+// scale state.
+
+#include <cstdint>
+
+namespace tamrix {
+
+struct AxisRangeRequest {
+  // The range of the data (presets and value objects included); low above
+  // high when there is none.
+  double low = 1;
+  double high = 0;
+  bool integer = false;      // every value a whole number (linear axes)
+  bool logarithmic = false;  // asked for, and every value positive
+  int32_t rangeMode = 0;     // 0 automatic, 1 data, 2 user, 3 freeze
+  double userMin = 0;
+  double userMax = 0;
+  double marginBase = 1;       // 0 when the graph's inner margin is set
+  bool barValueAxis = false;   // left or right axis of a bar graph
+  bool wideBarMargin = false;  // the bar graph's wide value margin option
+  bool barGraph = false;
+  double axisLengthInches = 5;
+};
+
+struct AxisRange {
+  double low = 0;
+  double high = 0;
+  double firstTick = 0;
+  double step = 0;
+  bool logarithmic = false;
+  bool dataOutside = false;  // a user range that leaves data out
+  // Range mode 3 leaves as mode 2 with the range as the user's.
+  int32_t rangeMode = 0;
+  double userMin = 0;
+  double userMax = 0;
+  // Logarithmic ticks: the multiplier between main ticks (10 or 100) and
+  // the minor ticks below the first, none when the count is 0.
+  double logMultiplier = 0;
+  double minorStart = 0;
+  int32_t minorCount = 0;
+};
+
+// The range with its margin before the ticks are chosen (degenerate
+// ranges widened), and whether the user's bounds were taken.
+struct MarginedRange {
+  double low = 0;
+  double high = 0;
+  bool logarithmic = false;
+  bool automatic = true;
+  bool dataOutside = false;
+};
+MarginedRange marginedAxisRange(const AxisRangeRequest& request);
+
+AxisRange computeAxisRange(const AxisRangeRequest& request);
+
+// The tick step for the range; with roundOutward the range grows to whole
+// steps. Answers the step and sets the first tick.
+double chooseTickStep(double& low, double& high, double& firstTick, double axisLengthInches, bool integer,
+                      bool logarithmic, bool roundOutward, bool barGraph, AxisRange* logTicks);
+
+// Main ticks by factors of 10 (or 100 on long ranges) from a first tick
+// of 1, 2, 4 or 5 times a power of ten below the low end.
+double chooseLogTicks(double& low, double& high, double axisLengthInches, bool roundOutward, AxisRange& out);
+
+// The number formats of an axis's labels, in the number formatter's code:
+// width + decimals / 10 for fixed notation, decimals / 99.9999999999999 +
+// 1e-30 (below 1) for scientific notation when the values need a power of
+// ten; the secondary format (for the value at a point) allows a tenth of
+// the step, or is -1002 on extreme scales.
+struct LabelFormat {
+  double format = 0;
+  double secondary = 0;
+  double scale = 1;  // the power of ten the labels are written in
+  int32_t decimals = 0;
+};
+// fixedDecimals is the high nibble of the axis's units code: 0 automatic,
+// else decimals + 1.
+LabelFormat chooseLabelFormat(double high, double low, double step, int32_t decimalsHint, double unitsDivisor,
+                              int32_t fixedDecimals);
+
+// Two overlapping scales get the same number of steps: the one with fewer
+// grows a step at a time, alternately at the top and the bottom, never
+// across zero.
+void alignDualScaleTicks(AxisRange& first, AxisRange& second);
+
+}  // namespace tamrix

@@ -1,0 +1,122 @@
+// The graph's side of value-axis scaling: what the data drawn against an
+// axis spans, the axis length, and the range and ticks kept in the axis
+// scale state.
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/axes/axis_scaling.h"
+#include "graph/layers/gr_series.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+
+namespace tamrix {
+
+namespace {
+
+constexpr uint16_t kOverlappingDualScales = 0x20;
+
+bool isHorizontal(int32_t axis) { return axis == 2 || axis == 3; }
+
+// Calls visit(element) for every element drawn against the axis record.
+template <typename Visit>
+void forEachElementOn(const Graph& graph, const GrAxisRecord* record, Visit visit) {
+  for (int32_t l = 0; l < graph.layerCount(); ++l) {
+    GraphLayer* layer = graph.layer(l);
+    if (layer == nullptr) continue;
+    for (int32_t e = 0; e < layer->drawnCount; ++e) {
+      if (layer->elementAxis(e) != record) continue;
+      if (GrSeries* element = layer->element(e)) visit(*element);
+    }
+  }
+}
+
+}  // namespace
+
+void Graph::dataRangeOfAxis(int32_t axis, double& low, double& high, bool& integer) const {
+  const GrAxisRecord* record = axisRecord(axis);
+  if (record == nullptr) return;
+  if (record->scaleKind == 1) {
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+  }
+  forEachElementOn(*this, record, [&](GrSeries& element) {
+    if (!element.hasValue()) return;
+    const double lo = element.minimum();
+    const double hi = element.maximum();
+    if (std::isfinite(lo)) low = std::min(low, lo);
+    if (std::isfinite(hi)) high = std::max(high, hi);
+    if (!element.allIntegers()) integer = false;
+  });
+}
+
+bool Graph::allPositiveOnAxis(int32_t axis) const {
+  const GrAxisRecord* record = axisRecord(axis);
+  if (record == nullptr) return false;
+  bool positive = true;
+  forEachElementOn(*this, record, [&](GrSeries& element) {
+    if (!element.hasValue()) return;
+    const double lo = element.minimum();
+    const double hi = element.maximum();
+    if (std::isfinite(lo) && (lo < 1e-20 || lo * 1e20 < hi)) positive = false;
+  });
+  return positive;
+}
+
+double Graph::axisLength(int32_t axis) {
+  const GrAttributes* a = attributes();
+  if (a == nullptr) return 1;
+  const bool horizontal = isHorizontal(axis);
+  const double frame = horizontal ? frameWidthInches() : frameHeightInches();
+  const double margin = 0.05 * (horizontal ? a->marginX : a->marginY);
+  if (hasDualAxes() && (a->scaleFlags & kOverlappingDualScales) == 0) return std::max(frame * 0.75, 0.01);
+  return std::max(frame - 2 * margin, 0.01);
+}
+
+void Graph::computeAxisRange(int32_t axis) {
+  GrAxisRecord* record = axisRecord(axis);
+  const GrAttributes* a = attributes();
+  if (record == nullptr || a == nullptr) return;
+  record->labelAngle[1] = record->labelAngle[0];
+  AxisScale& scale = record->ensureRange();
+
+  AxisRangeRequest request;
+  request.logarithmic = record->scaleKind == 2 && allPositiveOnAxis(axis);
+  request.rangeMode = record->rangeMode;
+  request.userMin = record->userMin;
+  request.userMax = record->userMax;
+  request.low = scale.presetLow;
+  request.high = scale.presetHigh;
+  request.integer = !request.logarithmic;
+  dataRangeOfAxis(axis, request.low, request.high, request.integer);
+  const bool horizontal = isHorizontal(axis);
+  request.marginBase = (horizontal ? a->marginX : a->marginY) != 0 ? 0 : 1;
+  const bool bar = layerCount() > 0 && (typeWords(0).type & 0xFF) == 0x20;
+  request.barGraph = bar;
+  request.barValueAxis = bar && !horizontal;
+  request.axisLengthInches = axisLength(axis);
+
+  const AxisRange range = tamrix::computeAxisRange(request);
+  scale.logarithmic = range.logarithmic ? 1 : 0;
+  scale.highEnd = range.high;
+  scale.lowEnd = range.low;
+  scale.firstTick = range.firstTick;
+  scale.tickStep = range.step;
+  scale.logMultiplier = range.logMultiplier;
+  scale.minorStart = range.minorStart;
+  scale.minorCount = range.minorCount;
+  const LabelFormat format = chooseLabelFormat(range.high, range.firstTick, range.step, 0,
+                                               record->unitMultiplier(), record->unitsCode >> 4);
+  scale.labelFormat = format.format;
+  scale.secondaryFormat = format.secondary;
+  if (record->rangeMode == 3) {
+    record->rangeMode = 2;
+    record->userMax = range.userMax;
+    record->userMin = range.userMin;
+    scale.presetLow = 1e200;
+    scale.presetHigh = -1e200;
+  }
+}
+
+}  // namespace tamrix

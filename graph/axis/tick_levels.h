@@ -1,0 +1,89 @@
+#pragma once
+// The calendar steps of an observation axis: which unit (years down to
+// seconds) and which step within it each tick level and the label level
+// fall on, how minor ticks are made to divide the labels, and the steps of
+// an axis labelled by observation count. The calendar arithmetic is the
+// caller's: it answers how many observations a period spans.
+
+#include <cstdint>
+#include <functional>
+
+namespace tamrix {
+
+// Calendar units, coarse to fine.
+enum DateUnit : int32_t {
+  kUnitNone = 0,
+  kUnitAnnual = 1,
+  kUnitSemiannual = 2,
+  kUnitQuarterly = 3,
+  kUnitMonthly = 4,
+  kUnitTwiceMonthly = 5,
+  kUnitTenDay = 6,
+  kUnitFortnightly = 8,
+  kUnitWeekly = 9,
+  kUnitBusinessDay = 10,
+  kUnitDay = 11,
+  kUnitHour = 12,
+  kUnitMinute = 13,
+  kUnitSecond = 14,
+  kUnitUndated = 17,
+};
+
+struct TickLevel {
+  int32_t unit = kUnitNone;
+  int32_t step = 1;
+  int32_t kind = 0;  // 0 none; the drawing kinds of the observation axis
+};
+
+// What the step rules need of the sample: its own unit, the axis's day
+// unit (business or seven-day), whether its week is regular, how many of
+// its observations one period of (unit, step) spans, and how many periods
+// of a unit (step 1) lie between its first and last observation.
+struct SampleCalendar {
+  int32_t unit = kUnitMonthly;
+  int32_t dayUnit = kUnitDay;
+  bool regularWeek = true;
+  std::function<double(int32_t unit, int32_t step)> observationsPerPeriod;
+  std::function<int32_t(int32_t unit)> periodsSpanned;
+};
+
+// The unit of the second row of two-row labels, kUnitNone when none.
+int32_t coarserLabelUnit(int32_t unit);
+
+// The next coarser (unit, step); unit kUnitNone when there is none.
+void nextCoarserStep(int32_t& unit, int32_t& step, const SampleCalendar& sample, bool force);
+
+// Towards the coarser unit: steps grow by 5, 2, 3, 7 or 11 while they
+// divide its period, until the coarser unit itself is taken.
+void nextIntradayStep(int32_t& unit, int32_t coarser, int32_t& step, const SampleCalendar& sample,
+                      bool force);
+
+// The k-th step of the decade ladder from step h (2, 5, 10, 25, 50 ... for
+// h = 1), a multiple of h.
+int32_t decadeLadderStep(int32_t k, int32_t h);
+
+// One level's (unit, step) from the sample's: coarser steps until a
+// period is at least the minimum spacing (device units, per unit for the
+// label level), then the decade ladder on the coarsest unit. Answers the
+// width of a period at the observation spacing.
+double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing,
+                       bool labelLevel, const std::function<double(int32_t unit)>& minimumSpacing);
+
+// Makes the minor level divide the label level, or turns it off.
+void fitMinorTicks(TickLevel& minor, const TickLevel& labels, const SampleCalendar& sample);
+
+// Tick and label steps in observations of an axis labelled by count: a
+// custom label step with ticks at its largest divisor by 5, 2 and 3 that
+// still leaves room; automatic labels on the first ladder step with room.
+struct ObservationSteps {
+  int32_t tick = 1;
+  int32_t label = 1;
+};
+ObservationSteps chooseObservationSteps(double observationSpacing, double minimumSpacing, int32_t customStep);
+
+// The least distance between ticks in device units: from the device
+// units per graph unit along the axis and the frame line width in points;
+// exported drawings keep one unit more.
+int32_t minimumTickSpacing(double unitsPerGraphUnit, double frameLineWidthPoints, bool exported);
+
+}  // namespace tamrix

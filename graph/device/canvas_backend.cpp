@@ -1,0 +1,185 @@
+#include "graph/device/canvas_backend.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "graph/model/face_table.h"
+
+namespace tamrix {
+
+namespace {
+
+draw::Rgb toRgb(uint32_t c) {
+  return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+          static_cast<uint8_t>((c >> 16) & 0xFF)};
+}
+
+draw::LineCap capOf(uint32_t style) {
+  switch (style & kPenEndCapMask) {
+    case kPenEndCapSquare: return draw::LineCap::Square;
+    case kPenEndCapFlat: return draw::LineCap::Flat;
+    default: break;
+  }
+  return draw::LineCap::Round;
+}
+
+draw::Hatch hatchOf(int32_t style) {
+  switch (style) {
+    case 0: return draw::Hatch::Horizontal;
+    case 1: return draw::Hatch::Vertical;
+    case 2: return draw::Hatch::ForwardDiagonal;
+    case 3: return draw::Hatch::BackwardDiagonal;
+    case 4: return draw::Hatch::Cross;
+    default: break;
+  }
+  return draw::Hatch::DiagonalCross;
+}
+
+draw::Box boxOf(const DeviceRect& r) {
+  return {static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right - r.left),
+          static_cast<double>(r.bottom - r.top)};
+}
+
+}  // namespace
+
+draw::FontSpec fontSpecOf(const LogFont& font) {
+  draw::FontSpec spec;
+  const size_t n = strnlen(font.faceName, LogFont::kFaceNameBytes);
+  if (n > 0) spec.face.assign(font.faceName, n);
+  spec.pixelHeight = font.height != 0 ? std::abs(font.height) : 12;
+  spec.weight = font.weight > 0 ? font.weight : 400;
+  spec.italic = font.italic != 0;
+  return spec;
+}
+
+CanvasBackend::CanvasBackend(draw::Canvas& canvas, int32_t unitsPerInch)
+    : canvas_(canvas), unitsPerInch_(unitsPerInch > 0 ? unitsPerInch : 96) {
+  canvas_.setAntialias(false);
+}
+
+void CanvasBackend::selectPen(const DevicePen& pen) {
+  pen_ = pen;
+  canvas_.setPen(draw::Pen{toRgb(pen.colour), static_cast<double>(std::max(pen.width, 1)), capOf(pen.style)});
+}
+
+bool CanvasBackend::setBackgroundOpaque(bool opaque) {
+  const bool was = opaque_;
+  opaque_ = opaque;
+  return was;
+}
+
+void CanvasBackend::setAntialias(bool on) {
+  antialias_ = on;
+  canvas_.setAntialias(on);
+}
+
+void CanvasBackend::moveTo(int32_t x, int32_t y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void CanvasBackend::lineTo(int32_t x, int32_t y) {
+  if (!pen_.isNull()) canvas_.drawLine(penX_, penY_, x, y);
+  penX_ = x;
+  penY_ = y;
+}
+
+void CanvasBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) {
+  const draw::Pen before = canvas_.pen();
+  canvas_.setPen(draw::Pen{toRgb(pen.colour), static_cast<double>(std::max(pen.width, 1)), capOf(pen.style)});
+  canvas_.setAntialias(true);
+  const draw::Point line[] = {{x1, y1}, {x2, y2}};
+  canvas_.strokePolyline(line);
+  canvas_.setAntialias(antialias_);
+  canvas_.setPen(before);
+}
+
+void CanvasBackend::fillWithBrush(std::span<const draw::Point> points) {
+  if (brush_.hatch == kBrushHollow) return;
+  if (brush_.hatch == kBrushSolid) {
+    canvas_.fillPolygon(points, toRgb(brush_.colour));
+    return;
+  }
+  if (opaque_) canvas_.fillPolygon(points, draw::Rgb{255, 255, 255});
+  canvas_.hatchPolygon(points, hatchOf(brush_.hatch), toRgb(brush_.colour));
+}
+
+void CanvasBackend::polygon(std::span<const DevicePoint> points) {
+  if (points.size() < 2) return;
+  std::vector<draw::Point> area;
+  std::vector<draw::Point> outline;
+  area.reserve(points.size());
+  outline.reserve(points.size());
+  // The fill covers the pixels inside the corners; the outline runs
+  // through pixel centres, so it covers the same pixels as a line.
+  for (const DevicePoint& p : points) {
+    area.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
+    outline.push_back({p.x + 0.5, p.y + 0.5});
+  }
+  fillWithBrush(area);
+  if (!pen_.isNull()) canvas_.outlinePolygon(outline);
+}
+
+void CanvasBackend::rectangle(const DeviceRect& rect) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const draw::Box box = boxOf(rect);
+  const draw::Point corners[] = {{box.x, box.y},
+                                 {box.x + box.width, box.y},
+                                 {box.x + box.width, box.y + box.height},
+                                 {box.x, box.y + box.height}};
+  fillWithBrush(corners);
+  if (!pen_.isNull()) canvas_.drawRect(box);
+}
+
+void CanvasBackend::ellipse(const DeviceRect& rect) {
+  const draw::Box box = boxOf(rect);
+  const draw::Rgb fill = toRgb(brush_.colour);
+  canvas_.drawEllipse(box, brush_.hatch == kBrushSolid ? &fill : nullptr, !pen_.isNull());
+}
+
+void CanvasBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  canvas_.fillRect(boxOf(rect), toRgb(colour));
+}
+
+void CanvasBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) {
+  canvas_.fillGradient(boxOf(rect), toRgb(from), toRgb(to), horizontal);
+}
+
+void CanvasBackend::setClip(const DeviceRect& rect) {
+  canvas_.resetClip();
+  canvas_.clip(boxOf(rect));
+}
+
+void CanvasBackend::resetClip() { canvas_.resetClip(); }
+
+void CanvasBackend::selectFont(const LogFont& font) {
+  font_ = fontSpecOf(font);
+  escapement_ = font.escapement;
+  canvas_.setFont(font_);
+}
+
+void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(toRgb(colour)); }
+
+DeviceTextMetrics CanvasBackend::textMetrics() {
+  const draw::FontMetrics m = draw::measureFontMetrics(font_);
+  DeviceTextMetrics tm;
+  tm.ascent = static_cast<int32_t>(std::lround(m.ascent));
+  tm.descent = static_cast<int32_t>(std::lround(m.descent));
+  tm.height = tm.ascent + tm.descent;
+  tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font_.pixelHeight)), 0);
+  tm.externalLeading = 0;
+  tm.averageCharWidth = static_cast<int32_t>(std::lround(m.averageCharWidth));
+  return tm;
+}
+
+int32_t CanvasBackend::textWidth(std::string_view text) {
+  return static_cast<int32_t>(std::lround(draw::measureTextWidth(font_, text)));
+}
+
+void CanvasBackend::textOut(int32_t x, int32_t y, std::string_view text) {
+  canvas_.drawTextRotated(x, y, text, escapement_ / 10.0);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,182 @@
+#include "graph/objects/graph_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace tamrix {
+
+GraphLine::GraphLine(DrawContext& context) : context_(context) {}
+
+GraphLine GraphLine::forContext(DrawContext& context, uint32_t colour, double widthPoints, int32_t pattern,
+                                int32_t symbol, int32_t symbolSize, uint32_t flags, int32_t antialiasMode) {
+  GraphLine line(context);
+  const double perPoint = context.pixelsPerInchY() / 72.0;
+  line.aspect_ = 1;
+  line.widthPoints_ = widthPoints;
+  line.widthPixels_ = widthPoints * perPoint;
+  line.solid_ = (pattern & 0x7F) == 0;
+  line.antialiased_ = antialiasMode == 1 || (antialiasMode == 0 && line.widthPixels_ > 1.5);
+  line.symbol_.emplace(context, colour, widthPoints, symbol & 0x7F, symbolSize);
+  line.setup(colour, pattern, symbol, flags, perPoint, perPoint);
+  return line;
+}
+
+void GraphLine::setup(uint32_t colour, int32_t pattern, int32_t symbol, uint32_t flags, double pixelsPerPoint,
+                      double devicePixelsPerPoint) {
+  drawLine_ = (pattern & 0x80) == 0;
+  drawSymbols_ = (symbol & 0x80) == 0;
+  const double w = widthPixels_;
+  const double p = widthPoints_;
+  const double c = pixelsPerPoint;
+  const double v = devicePixelsPerPoint;
+  const double h = antialiased_ ? 1 : 0;
+
+  int32_t m = (pattern & 0x7F) % 11;
+  int32_t r = 0;
+  if (m > 5) {
+    m -= 5;
+    r = 1;
+  }
+  dashMode_ = 0;
+  if (m == 3) {
+    dashMode_ = 1;
+  } else if (m == 4) {
+    dashMode_ = 2;
+    m = 3;
+  }
+
+  const double f = std::floor(w + 0.5);
+  double width = f;
+  double perPoint = v;
+  if (v > c) {
+    // Drawn smaller than the device resolves: thin lines keep at least the
+    // width that still shows on the device.
+    const double x = 1.5 * c < v ? (p - 1) / 2 + 1 : p;
+    const double s = std::max((2 * c + v) / 3, v / 2);
+    width = std::max(f, x * s);
+    perPoint = s;
+  }
+  penWidth_ = static_cast<int32_t>(std::max(width, 1.0));
+
+  const double t = (c + perPoint + width + 2 * h) / 3;
+  const double u = std::min(0.75 * perPoint, t);
+  const double flat = (flags & kPenEndCapFlat) != 0 ? 1 : 0;
+  const double y = (u + width * flat / 3) * t;
+  shortDash_ = static_cast<int32_t>(14 * y);
+  longDash_ = static_cast<int32_t>(y * ((4.25 - 0.25 * m) * m * m + 34 * m - 24));
+  double capRoom = 1.5;
+  if ((flags & kPenEndCapFlat) != 0) {
+    capRoom = 4.75;
+  } else if ((flags & kPenEndCapSquare) != 0) {
+    capRoom = 0;
+  }
+  const double o = penWidth_;
+  const double z = o + (o + 1 + t) * r / 3;
+  gap_ = static_cast<int32_t>(z * t * (1 + 0.5 * r) * (5.5 - capRoom + 1.5 * r) + 2 * t + 2 * h);
+
+  pen_.create(kPenSolid | (flags & kPenEndCapMask), penWidth_, colour, &context_, antialiased_);
+  resetDashPhase();
+  if (symbol_) symbol_->setSwapAxes(swapAxes_);
+}
+
+void GraphLine::setSwapAxes(bool swap) {
+  swapAxes_ = swap;
+  if (symbol_) symbol_->setSwapAxes(swap);
+}
+
+void GraphLine::resetDashPhase() {
+  penDown_ = true;
+  dashCounter_ = 0;
+  remaining_ = longDash_;
+  startX_ = curX_;
+  startY_ = curY_;
+}
+
+void GraphLine::moveTo(int32_t x, int32_t y) {
+  curX_ = x;
+  curY_ = y;
+  startX_ = x;
+  startY_ = y;
+}
+
+void GraphLine::stroke(double x1, double y1, double x2, double y2) {
+  if (swapAxes_) {
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  if (antialiased_) {
+    context_.drawLineSmooth(pen_, x1, y1, x2, y2);
+    return;
+  }
+  pen_.select(context_);
+  context_.moveTo(static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+  context_.lineTo(static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y2)));
+}
+
+double GraphLine::squaredFrom(double x, double y) const {
+  // The true squared distance, so that what is left of a dash at a vertex
+  // is measured in the same units on the next segment and the rhythm does
+  // not drift with the number of vertices.
+  const double dx = x - startX_;
+  const double dy = (y - startY_) * aspect_;
+  return dx * dx + dy * dy;
+}
+
+int32_t GraphLine::nextDashLength() {
+  if (dashMode_ == 0) return longDash_;
+  // Long, short (mode 1) or long, short, short (mode 2).
+  const int32_t cycle = dashMode_ + 1;
+  const int32_t position = dashCounter_++ % cycle;
+  return position == 0 ? longDash_ : shortDash_;
+}
+
+void GraphLine::dashTo(int32_t x, int32_t y) {
+  const int32_t dx = x - curX_;
+  const int32_t dy = y - curY_;
+  const int32_t steps = std::max(std::abs(dx), std::abs(dy));
+  for (int32_t i = 1; i <= steps; ++i) {
+    const double px = curX_ + static_cast<double>(dx) * i / steps;
+    const double py = curY_ + static_cast<double>(dy) * i / steps;
+    if (squaredFrom(px, py) <= remaining_) continue;
+    if (penDown_) {
+      stroke(startX_, startY_, px, py);
+      remaining_ = gap_;
+    } else {
+      remaining_ = nextDashLength();
+    }
+    penDown_ = !penDown_;
+    startX_ = px;
+    startY_ = py;
+  }
+  // The open dash or gap runs on to the vertex and goes on from there with
+  // what is left of its length.
+  if (penDown_ && (startX_ != x || startY_ != y)) stroke(startX_, startY_, x, y);
+  const double covered = std::sqrt(squaredFrom(x, y));
+  const double left = std::max(std::sqrt(remaining_) - covered, 0.0);
+  remaining_ = left * left;
+  startX_ = x;
+  startY_ = y;
+}
+
+void GraphLine::lineTo(int32_t x, int32_t y, std::string_view label) {
+  if (drawLine_ && context_.drawingEnabled()) {
+    if (solid_) {
+      stroke(curX_, curY_, x, y);
+    } else {
+      dashTo(x, y);
+    }
+  }
+  curX_ = x;
+  curY_ = y;
+  if (drawSymbols_) drawSymbolAt(x, y, label);
+}
+
+void GraphLine::drawSymbolAt(int32_t x, int32_t y, std::string_view label) {
+  if (!symbol_) return;
+  // A symbol over a line hides the line under it.
+  symbol_->draw(x, y, drawLine_, label);
+}
+
+}  // namespace tamrix

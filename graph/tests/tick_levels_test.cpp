@@ -1,0 +1,178 @@
+#include "graph/axis/tick_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace tamrix {
+namespace {
+
+// A calendar by minutes per period: enough for monthly and intraday
+// samples (a month counted as 30 days).
+double minutesIn(int32_t unit) {
+  switch (unit) {
+    case kUnitAnnual: return 12 * 30 * 1440.0;
+    case kUnitQuarterly: return 3 * 30 * 1440.0;
+    case kUnitMonthly: return 30 * 1440.0;
+    case kUnitWeekly: return 7 * 1440.0;
+    case kUnitDay: return 1440;
+    case kUnitHour: return 60;
+    case kUnitMinute: return 1;
+    default: break;
+  }
+  return 1;
+}
+
+// A sample of the unit whose first and last observations are the given
+// number of minutes apart.
+SampleCalendar sampleOf(int32_t unit, double minutesSpanned) {
+  SampleCalendar s;
+  s.unit = unit;
+  s.observationsPerPeriod = [unit](int32_t u, int32_t step) { return minutesIn(u) * step / minutesIn(unit); };
+  s.periodsSpanned = [minutesSpanned](int32_t u) {
+    return static_cast<int32_t>(minutesSpanned / minutesIn(u));
+  };
+  return s;
+}
+
+TEST(TickLevels, MonthlyLabelsCoarsenWithTheWidth) {
+  // Labels need 30 units. A month 40 wide keeps months; 5 wide makes a
+  // quarter 15 and a year 60; at 0.5 a year is 6 and five years 30; at
+  // 0.2 the ladder 2, 5, 10 gives 4.8, 12, 24 and 25 years 60.
+  const SampleCalendar monthly = sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual));
+  struct Case {
+    double spacing;
+    int32_t unit, step;
+  } cases[] = {{40, kUnitMonthly, 1},
+               {12, kUnitQuarterly, 1},
+               {5, kUnitAnnual, 1},
+               {0.5, kUnitAnnual, 5},
+               {0.2, kUnitAnnual, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    TickLevel labels;
+    chooseLevelStep(labels, monthly, c.spacing, true, [](int32_t) { return 30.0; });
+    EXPECT_EQ(labels.unit, c.unit);
+    EXPECT_EQ(labels.step, c.step);
+  }
+}
+
+TEST(TickLevels, IntradayStepsGrowThenTakeTheCoarserUnit) {
+  auto walk = [](int32_t unit, const SampleCalendar& s, int32_t count) {
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    int32_t u = unit;
+    int32_t step = 1;
+    for (int32_t i = 0; i < count; ++i) {
+      nextCoarserStep(u, step, s, false);
+      seen.emplace_back(u, step);
+    }
+    return seen;
+  };
+  using Steps = std::vector<std::pair<int32_t, int32_t>>;
+  // Minutes over two hours: 5, 10, 20, then the hour.
+  EXPECT_EQ(walk(kUnitMinute, sampleOf(kUnitMinute, 120), 4),
+            (Steps{{kUnitMinute, 5}, {kUnitMinute, 10}, {kUnitMinute, 20}, {kUnitHour, 1}}));
+  // Within one hour the last step doubles to 40 instead.
+  EXPECT_EQ(walk(kUnitMinute, sampleOf(kUnitMinute, 50), 4).back(), std::make_pair(+kUnitMinute, 40));
+  // Hours of a day: 2, 4, 8, then the day; within one day 16.
+  EXPECT_EQ(walk(kUnitHour, sampleOf(kUnitHour, 3 * 1440), 4),
+            (Steps{{kUnitHour, 2}, {kUnitHour, 4}, {kUnitHour, 8}, {kUnitDay, 1}}));
+  EXPECT_EQ(walk(kUnitHour, sampleOf(kUnitHour, 20 * 60), 4).back(), std::make_pair(+kUnitHour, 16));
+  // Hourly over 8 days spans 6 or more days: straight to days.
+  EXPECT_EQ(walk(kUnitHour, sampleOf(kUnitHour, 8 * 1440), 1).back(), std::make_pair(+kUnitDay, 1));
+}
+
+TEST(TickLevels, CoarserStepsOfTheCalendarUnits) {
+  struct Case {
+    int32_t unit, step;
+    bool force;
+    int32_t sampleUnit;
+    int32_t nextUnit, nextStep;
+  } cases[] = {
+      {kUnitAnnual, 5, false, kUnitAnnual, kUnitNone, 1},
+      {kUnitQuarterly, 1, false, kUnitQuarterly, kUnitAnnual, 1},
+      {kUnitMonthly, 1, false, kUnitMonthly, kUnitQuarterly, 1},
+      {kUnitWeekly, 1, false, kUnitWeekly, kUnitWeekly, 2},
+      {kUnitWeekly, 1, false, kUnitDay, kUnitMonthly, 1},
+      {kUnitWeekly, 1, true, kUnitWeekly, kUnitMonthly, 1},
+      {kUnitFortnightly, 1, false, kUnitFortnightly, kUnitFortnightly, 2},
+      {kUnitBusinessDay, 1, false, kUnitBusinessDay, kUnitBusinessDay, 2},
+      {kUnitDay, 2, false, kUnitDay, kUnitWeekly, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit * 100 + c.step);
+    SampleCalendar s = sampleOf(c.sampleUnit, 1e6);
+    int32_t u = c.unit;
+    int32_t step = c.step;
+    nextCoarserStep(u, step, s, c.force);
+    EXPECT_EQ(u, c.nextUnit);
+    EXPECT_EQ(step, c.nextStep);
+  }
+  EXPECT_EQ(coarserLabelUnit(kUnitQuarterly), kUnitAnnual);
+  EXPECT_EQ(coarserLabelUnit(kUnitWeekly), kUnitMonthly);
+  EXPECT_EQ(coarserLabelUnit(kUnitMinute), kUnitHour);
+  EXPECT_EQ(coarserLabelUnit(kUnitAnnual), kUnitNone);
+}
+
+TEST(TickLevels, DecadeLadder) {
+  std::vector<int32_t> ones;
+  for (int32_t k = 1; k <= 9; ++k) ones.push_back(decadeLadderStep(k, 1));
+  EXPECT_EQ(ones, (std::vector<int32_t>{2, 5, 10, 25, 50, 100, 250, 500, 1000}));
+  // From a step of 3 every rung stays a multiple of 3: 6, 15, 30, 75.
+  EXPECT_EQ(decadeLadderStep(1, 3), 6);
+  EXPECT_EQ(decadeLadderStep(4, 3), 75);
+}
+
+TEST(TickLevels, MinorTicksDivideTheLabels) {
+  const SampleCalendar monthly = sampleOf(kUnitMonthly, 1e7);
+  // Six-month labels with four-month minors: the smallest divisor of 6 at
+  // least 4 is 6 itself, so the minors go.
+  TickLevel minor{kUnitMonthly, 4, 2};
+  fitMinorTicks(minor, TickLevel{kUnitMonthly, 6, 1}, monthly);
+  EXPECT_EQ(minor.step, 6);
+  EXPECT_EQ(minor.kind, 0);
+  // Twelve-month labels with five-month minors: 6.
+  TickLevel six{kUnitMonthly, 5, 2};
+  fitMinorTicks(six, TickLevel{kUnitMonthly, 12, 1}, monthly);
+  EXPECT_EQ(six.step, 6);
+  EXPECT_EQ(six.kind, 2);
+  // Weeks under months are dropped; months under quarters stay.
+  TickLevel weeks{kUnitWeekly, 1, 2};
+  fitMinorTicks(weeks, TickLevel{kUnitMonthly, 1, 1}, monthly);
+  EXPECT_EQ(weeks.kind, 0);
+  TickLevel months{kUnitMonthly, 1, 2};
+  fitMinorTicks(months, TickLevel{kUnitQuarterly, 1, 1}, monthly);
+  EXPECT_EQ(months.unit, kUnitMonthly);
+  EXPECT_EQ(months.kind, 2);
+}
+
+TEST(TickLevels, ObservationStepsOfACustomStep) {
+  // Labels every 60 observations with E = 10: ticks at 60 / 5, halved,
+  // then / 3 while each still leaves 5 E, 2 E or 3 E of room.
+  struct Case {
+    double spacing;
+    int32_t tick;
+  } cases[] = {{0.1, 60}, {1, 12}, {2, 6}, {5, 3}, {20, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    const ObservationSteps s = chooseObservationSteps(c.spacing, 10, 60);
+    EXPECT_EQ(s.label, 60);
+    EXPECT_EQ(s.tick, c.tick);
+  }
+  // Automatic: the first ladder step whose span reaches E.
+  EXPECT_EQ(chooseObservationSteps(12, 10, 0).label, 1);
+  EXPECT_EQ(chooseObservationSteps(3, 10, 0).label, 5);
+  EXPECT_EQ(chooseObservationSteps(0.3, 10, 0).label, 50);
+}
+
+TEST(TickLevels, MinimumTickSpacing) {
+  // s = 1, 1 point: u = 0.467, c = 1.2: 1.2 + 1 + 3.12 = 5.32; s = 2,
+  // 3 points: u = 0.8, c = 1.6: 2.4 + 1 + 4.16 = 7.56.
+  EXPECT_EQ(minimumTickSpacing(1, 1, false), 5);
+  EXPECT_EQ(minimumTickSpacing(1, 1, true), 6);
+  EXPECT_EQ(minimumTickSpacing(2, 3, false), 7);
+}
+
+}  // namespace
+}  // namespace tamrix
