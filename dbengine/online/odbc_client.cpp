@@ -57,6 +57,18 @@ void monthDayOf(int32_t year, int32_t dayOfYear, int32_t& month, int32_t& day) {
   }
 }
 
+bool calendarDate(const odbc_timestamp& stamp) {
+  static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (stamp.year < 1 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1) return false;
+  return stamp.day <= kDays[stamp.month - 1] + (stamp.month == 2 && leapYear(stamp.year) ? 1 : 0);
+}
+
+// The period of a row's date; a date that is none (a NULL among them) is undated.
+db_date periodOf(int32_t frequency, const odbc_timestamp& stamp) {
+  if (!calendarDate(stamp)) return db_date{};
+  return db_date_period_start(frequency, stamp.year, stamp.month, stamp.day);
+}
+
 odbc_timestamp timestampOfCode(int32_t code) {
   odbc_timestamp stamp;
   if (code <= 0) return stamp;
@@ -122,8 +134,8 @@ void header_from_odbc_row(const odbc_header_row& row, record_header& header) {
   }
   char letter[2] = {row.frequency[0], '\0'};
   header.frequency = frequencyOfLetter(letter);
-  header.start = db_date_period_start(header.frequency, row.start.year, row.start.month, row.start.day);
-  header.end = db_date_period_start(header.frequency, row.end.year, row.end.month, row.end.day);
+  header.start = periodOf(header.frequency, row.start);
+  header.end = periodOf(header.frequency, row.end);
   header.observations = row.observations;
   header.value_kind = valuekind::kDoubles;
   header.description.text = row.description_indicator == kOdbcNullData
@@ -209,8 +221,9 @@ void odbc_client::runHeaders(const std::string& argument) {
   closeStatement();
   argument_ = argument;
   argument_indicator_ = kOdbcNts;
-  int32_t number = 1;
-  if (!jet_) bindReturnValue(), number = 2;
+  // Without a return value the procedure's own parameters come first.
+  const int32_t number = jet_ ? 1 : 2;
+  if (!jet_) bindReturnValue();
   // The text's own size, at least one so that the empty pattern binds.
   odbc_bind_parameter(statement_, number, kOdbcParamInput, kCChar, kSqlVarchar,
                       std::max<size_t>(argument_.size(), 1), 0, argument_.data(),
@@ -237,6 +250,8 @@ void odbc_client::begin_scan(const counted_string& pattern, const counted_string
 
 bool odbc_client::next_record(record_header& record) {
   if (!scanning_) return false;
+  // A NULL leaves its buffer as it was: no value of the row before stays.
+  row_ = odbc_header_row{};
   if (!odbc_fetch(statement_)) {
     closeStatement();
     return false;
@@ -249,6 +264,7 @@ void odbc_client::end_scan() { closeStatement(); }
 
 void odbc_client::read_header(const counted_string& name, record_header& record, const counted_string*) {
   runHeaders(std::string(name.view()));
+  row_ = odbc_header_row{};
   if (!odbc_fetch(statement_)) {
     closeStatement();
     throw db_exception::with_whole_text(error::kObjectMissing, name.view());
@@ -263,8 +279,9 @@ void odbc_client::read_object(const counted_string& name, data_record& record,
   read_header(name, record, options);
   argument_ = std::string(name.view());
   argument_indicator_ = kOdbcNts;
-  int32_t number = 1;
-  if (!jet_) bindReturnValue(), number = 2;
+  // Without a return value the procedure's own parameters come first.
+  const int32_t number = jet_ ? 1 : 2;
+  if (!jet_) bindReturnValue();
   odbc_bind_parameter(statement_, number, kOdbcParamInput, kCChar, kSqlVarchar,
                       std::max<size_t>(argument_.size(), 1), 0, argument_.data(),
                       static_cast<int64_t>(argument_.size() + 1), &argument_indicator_);
@@ -376,8 +393,9 @@ void odbc_client::write_object(data_record& record, int32_t write_mode) {
 void odbc_client::storeInTransaction(data_record& record, int32_t mode) {
   closeStatement();
   odbc_row_from_header(record, row_);
-  int32_t number = 1;
-  if (!jet_) bindReturnValue(), number = 2;
+  // Without a return value the procedure's own parameters come first.
+  const int32_t number = jet_ ? 1 : 2;
+  if (!jet_) bindReturnValue();
   // The frequency parameter is sized 12 for the procedure, its buffer the 2 bytes it holds.
   odbc_bind_text_parameter(statement_, number, kOdbcParamInput, row_.name, sizeof row_.name,
                            &row_indicators_[0]);
