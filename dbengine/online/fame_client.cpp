@@ -161,6 +161,11 @@ void bindAll(Library& lib) {
 
 }  // namespace
 
+db_exception fame_library_error(std::string_view text) {
+  // The library's own text may hold semicolons: it is kept whole.
+  return db_exception::with_whole_texts(error::kLibraryError, {"FAME", text});
+}
+
 const char* statusText(int32_t code) {
   Library& lib = library();
   char* buffer = lib.statusBuffer;
@@ -185,7 +190,7 @@ const char* statusText(int32_t code) {
 
 void checkStatus(int32_t code) {
   if (code == 0) return;
-  throw db_exception(error::kLibraryError, counted_string(std::string("FAME;") + statusText(code)));
+  throw fame_library_error(statusText(code));
 }
 
 }  // namespace fame
@@ -798,6 +803,30 @@ void fame_client::readValues(fame_object_info& info) {
   check();
 }
 
+intraday_window fame_window_of_type_text(std::string_view text) {
+  std::string t(text);
+  const size_t open = t.find('(');
+  t = open == std::string::npos ? std::string() : t.substr(open);
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
+  std::string days, times;
+  if (t.find(',') == std::string::npos) {
+    const size_t close = t.find(']');
+    if (!t.empty() && t.front() == '[' && close != std::string::npos) {
+      days = t.substr(1, close - 1);
+      if (close + 1 < t.size() && t[close + 1] == ':') times = t.substr(close + 2);
+    } else {
+      days = t;
+    }
+  }
+  intraday_window window;
+  if (!days.empty()) {
+    const std::string whole = times.empty() ? days : days + "," + times;
+    WeekdayTimeWindow w;
+    if (w.parse(whole.c_str(), static_cast<int32_t>(whole.size()))) window = intraday_from_window(w);
+  }
+  return window;
+}
+
 void fame_client::infoToHeader(const fame_object_info& info, record_header& header) {
   header.name = counted_string(info.name);
   header.type = headerType(info.object_class, info.type);
@@ -827,26 +856,8 @@ void fame_client::infoToHeader(const fame_object_info& info, record_header& head
         last_status_ = lib.typeToString(info.frequency, text.data(), static_cast<int>(text.size()), &length);
       }
       check();
-      std::string t(text.data(), strnlen(text.data(), std::min(text.size(), static_cast<size_t>(std::max(length, 0)))));
-      const size_t open = t.find('(');
-      t = open == std::string::npos ? std::string() : t.substr(open);
-      if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
-      std::string days, times;
-      if (t.find(',') == std::string::npos) {
-        const size_t close = t.find(']');
-        if (!t.empty() && t.front() == '[' && close != std::string::npos) {
-          days = t.substr(1, close - 1);
-          if (close + 1 < t.size() && t[close + 1] == ':') times = t.substr(close + 2);
-        } else {
-          days = t;
-        }
-      }
-      if (!days.empty()) {
-        const std::string whole = times.empty() ? days : days + "," + times;
-        WeekdayTimeWindow w;
-        if (w.parse(whole.c_str(), static_cast<int32_t>(whole.size())))
-          window = intraday_from_window(w);
-      }
+      const size_t written = std::min(text.size(), static_cast<size_t>(std::max(length, 0)));
+      window = fame_window_of_type_text(std::string_view(text.data(), strnlen(text.data(), written)));
     }
     f = fame_frequency_of_base(base, units, year);
     f.window = window;

@@ -156,6 +156,11 @@ struct fame_base_frequency {
 void fame_conversions_of_observed(int32_t observed, int32_t& high_to_low, int32_t& low_to_high);
 [[nodiscard]] int32_t fame_observed_of_conversion(int32_t type, int32_t high_to_low);
 
+// The weekday and time window of an extended frequency's text, as the
+// library writes it ("NAME([Mon-Fri]:09:00-17:00)"); the whole week and day
+// when the text names none that can be read.
+[[nodiscard]] intraday_window fame_window_of_type_text(std::string_view text);
+
 // Frees the library when it is bound (the engine's clean-up).
 void fame_library_unload();
 

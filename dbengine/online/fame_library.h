@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "runtime/common/db_exception.h"
 
 namespace tamrix::fame {
 
@@ -218,7 +221,9 @@ inline constexpr int32_t kExtendedBase = 233;
 // The library's text of a status (the table, the library's own text for
 // 513, "Unknown status code: N." otherwise), held in the shared buffer.
 const char* statusText(int32_t code);
-// Raises 1605 with "FAME;" and the status text for a status other than 0.
+// 1605 with "FAME" and the library's text kept whole.
+db_exception fame_library_error(std::string_view text);
+// Raises it with the status text for a status other than 0.
 void checkStatus(int32_t code);
 
 }  // namespace tamrix::fame

@@ -14,6 +14,7 @@
 #include "dbengine/drivers/tolven_client.h"
 #include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbbase_client.h"
+#include "dbengine/online/odbc_client.h"
 #include "dbengine/online/datastream2_client.h"
 #include "dbengine/online/datastream_client.h"
 #include "dbengine/online/fred_client.h"
@@ -311,6 +312,7 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
     case kEconomyFormatId: return std::make_unique<economy_client>(name, mode, write);
     case kHaverFormatId: return std::make_unique<haver_client>(name, mode, write);
     case kKvbbaseFormatId: return std::make_unique<kvbbase_client>(name, mode, server, user, password);
+    case kOdbcFormatId: return std::make_unique<odbc_client>(mode, server);
     case kFredFormatId:
       platform::net::WinHttpHelper::initializeModule();
       return std::make_unique<fred_client>(server, mode);

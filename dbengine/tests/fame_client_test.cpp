@@ -116,6 +116,10 @@ TEST_F(FameDatabase, StatusTextsComeFromTheTableOrTheLibrary) {
   EXPECT_STREQ(fame::statusText(3), "FAME HLI status 3.");
   EXPECT_STREQ(fame::statusText(511), "HLI internal failure.");
   EXPECT_EQ(messageOf([] { fame::checkStatus(21); }), "FAME library error: 'The file is already in use.'");
+  // Texts with semicolons reach the message whole.
+  const std::string lost = messageOf([] { fame::checkStatus(59); });
+  EXPECT_NE(lost.find("Bad host name; bad service name; server not running"), std::string::npos) << lost;
+  EXPECT_EQ(lost.substr(lost.size() - 17), "lost connection.'");
   EXPECT_NO_THROW(fame::checkStatus(0));
 }
 
