@@ -14,8 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportInterval = std::chrono::milliseconds(250);
-constexpr long kConnectTimeoutSeconds = 30;  // NOLINT(runtime/int)
-constexpr long kStallSeconds = 60;           // NOLINT(runtime/int)
 
 void initialiseOnce() {
   static std::once_flag once;
@@ -105,7 +103,8 @@ std::string transferErrorText(int32_t error) {
   return curl_easy_strerror(static_cast<CURLcode>(error));
 }
 
-FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink& sink) {
+FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink& sink,
+                     const FetchOptions& options) {
   FetchResult result;
   initialiseOnce();
   CURLU* parts = curl_url();
@@ -159,9 +158,14 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
+  if (options.followRedirects) {
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  }
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);

@@ -18,6 +18,13 @@ struct FetchProxy {
   std::string password;
 };
 
+struct FetchOptions {
+  // Redirections are followed to http, https and ftp only when asked.
+  bool followRedirects = false;
+  long connectTimeoutSeconds = 30;  // NOLINT(runtime/int): the transfer library's type
+  long stallTimeoutSeconds = 60;    // NOLINT(runtime/int): below 1 byte/s this long, the transfer fails
+};
+
 // Where the body goes and who hears of its progress.
 class FetchSink {
  public:
@@ -49,6 +56,7 @@ std::string transferErrorText(int32_t error);
 // Fetches the URL. A status other than 200 after the retries is
 // kHttpStatus and writes nothing to the sink; a body shorter than its
 // Content-Length, a failed send or receive is kTransport.
-FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink& sink);
+FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink& sink,
+                     const FetchOptions& options = {});
 
 }  // namespace tamrix::platform::net
