@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t cells = 0;
       bool cut = false;
       for (int r = 0; r < kMostRows; ++r) {
-        const bool more = isTable ? tokenizer.read_row(text, cells, '\t', ' ', 7, cut)
-                                  : tokenizer.read_line(text, 7, cut);
+        const bool more =
+            isTable ? tokenizer.read_row(text, cells, '\t', ' ', 7, cut) : tokenizer.read_line(text, 7, cut);
         if (!more) break;
         if (text.size() > 7) std::abort();
       }

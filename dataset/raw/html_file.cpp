@@ -52,8 +52,8 @@ int32_t tableIndexOf(const std::string& name) {
 }  // namespace
 
 const std::array<const char*, kHtmlOptionWordCount> html_option_words = {
-    "table", "skip",  "skiprow", "names", "descriptions", "colhead", "label",
-    "namepos", "na", "scan", "firstobs", "lastobs", "badfield", "rawfields"};
+    "table",   "skip", "skiprow", "names",    "descriptions", "colhead",  "label",
+    "namepos", "na",   "scan",    "firstobs", "lastobs",      "badfield", "rawfields"};
 
 std::string html_table_name(int32_t index) {
   char text[32];
@@ -107,10 +107,11 @@ void splitTableOptions(std::string_view optionText, std::string& tableName, int3
   }
 }
 
-html_file::html_file(const std::string& name, int32_t /*disposition*/, int32_t /*access*/) : source_name_(name) {
+html_file::html_file(const std::string& name, int32_t /*disposition*/, int32_t /*access*/)
+    : source_name_(name) {
   // The page is only read, whatever the dispatcher was asked for.
-  html_stream = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
-                                                  kBufferWish);
+  html_stream =
+      std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0, kBufferWish);
   tokenizer = std::make_unique<html_tokenizer>(*html_stream, name);
 }
 
@@ -122,7 +123,8 @@ int32_t html_file::getTableCount() { return tokenizer->table_count(); }
 
 int32_t html_file::getDefaultTable() { return tokenizer->default_table(); }
 
-bool html_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) {
+bool html_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
+                             int32_t index) {
   int32_t rows = 0;
   int32_t columns = 0;
   int32_t wide = 0;

@@ -30,12 +30,11 @@ struct TagRow {
 };
 
 constexpr TagRow kTags[] = {
-    {"html", kTagHtml, 0},       {"head", kTagHead, 1},       {"body", kTagBody, 1},  {"br", kTagBr, 2},
-    {"p", kTagP, 1},             {"table", kTagTable, 0},     {"caption", kTagCaption, 0},
-    {"tr", kTagTr, 1},           {"th", kTagTh, 1},           {"td", kTagTd, 1},      {"ul", kTagUl, 0},
-    {"ol", kTagOl, 0},           {"li", kTagLi, 1},           {"dl", kTagDl, 0},      {"dt", kTagDt, 1},
-    {"dd", kTagDd, 1},           {"pre", kTagPre, 0},         {"script", kTagScript, 0},
-    {"style", kTagStyle, 0},
+    {"html", kTagHtml, 0}, {"head", kTagHead, 1},     {"body", kTagBody, 1},       {"br", kTagBr, 2},
+    {"p", kTagP, 1},       {"table", kTagTable, 0},   {"caption", kTagCaption, 0}, {"tr", kTagTr, 1},
+    {"th", kTagTh, 1},     {"td", kTagTd, 1},         {"ul", kTagUl, 0},           {"ol", kTagOl, 0},
+    {"li", kTagLi, 1},     {"dl", kTagDl, 0},         {"dt", kTagDt, 1},           {"dd", kTagDd, 1},
+    {"pre", kTagPre, 0},   {"script", kTagScript, 0}, {"style", kTagStyle, 0},
 };
 
 struct Entity {
@@ -43,7 +42,7 @@ struct Entity {
   int32_t value;
 };
 
-constexpr Entity kEntities[] = {{"amp", '&'}, {"lt", '<'},    {"gt", '>'},
+constexpr Entity kEntities[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                 {"quot", '"'}, {"apos", '\''}, {"nbsp", kNoBreakSpace}};
 
 bool isLetter(int32_t c) { return c >= 0 && c < 256 && std::isalpha(c) != 0; }
@@ -178,9 +177,12 @@ bool html_tokenizer::decodeEntity(decoded& out) {
     for (;; ++at, ++digits) {
       const int32_t d = peekByte(at);
       int32_t v = -1;
-      if (d >= '0' && d <= '9') v = d - '0';
-      else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-      else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+      if (d >= '0' && d <= '9')
+        v = d - '0';
+      else if (hex && d >= 'a' && d <= 'f')
+        v = d - 'a' + 10;
+      else if (hex && d >= 'A' && d <= 'F')
+        v = d - 'A' + 10;
       if (v < 0) break;
       value = value * (hex ? 16 : 10) + v;
       // Anything past a byte is left as it stands; stop before it overflows.
@@ -253,7 +255,8 @@ void html_tokenizer::readAttributes(bool keep, bool& empty, bool& closed) {
       return;
     }
     std::string name;
-    while ((c = peekByte(0)) >= 0 && !isWhite(c) && c != '=' && c != '>' && !(c == '/' && peekByte(1) == '>')) {
+    while ((c = peekByte(0)) >= 0 && !isWhite(c) && c != '=' && c != '>' &&
+           !(c == '/' && peekByte(1) == '>')) {
       if (name.size() < kNameKeyLength) name += static_cast<char>(c);
       (void)takeByte();
     }
@@ -281,7 +284,8 @@ void html_tokenizer::readAttributes(bool keep, bool& empty, bool& closed) {
           if (value.size() < kLongestAttributeValue) value += static_cast<char>(d.c);
       }
     }
-    if (keep && !name.empty()) current_->attributes.add(name.c_str(), counted_string(std::string_view(value)));
+    if (keep && !name.empty())
+      current_->attributes.add(name.c_str(), counted_string(std::string_view(value)));
   }
 }
 
@@ -620,8 +624,10 @@ void html_tokenizer::scan() {
       }
       r.closedCells = 0;
     } else if (isCell(tag)) {
-      if (kind == kHtmlStart) r.cells += spanOf(*e);
-      else if (kind == kHtmlEnd) ++r.closedCells;
+      if (kind == kHtmlStart)
+        r.cells += spanOf(*e);
+      else if (kind == kHtmlEnd)
+        ++r.closedCells;
     }
   }
   if (malformed_) throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, source_);

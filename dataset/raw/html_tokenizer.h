@@ -100,8 +100,8 @@ class html_tokenizer {
   // `br` or `p` end as `lineBreak`. At most `capacity` bytes: a longer row
   // is cut there and `cut` is set; the rest comes with the next call. False
   // when the table has no more rows. `cells` gets the cells started.
-  [[nodiscard]] bool read_row(std::string& text, int32_t& cells, char separator, char lineBreak, size_t capacity,
-                              bool& cut);
+  [[nodiscard]] bool read_row(std::string& text, int32_t& cells, char separator, char lineBreak,
+                              size_t capacity, bool& cut);
   [[nodiscard]] bool skip_row();
   // The next line of the selected text block, without its line end; cut
   // like read_row.

@@ -30,10 +30,14 @@ std::string events(std::string_view page) {
   const html_element* e = nullptr;
   int32_t ch = 0;
   while (t.next_event(kind, e, ch)) {
-    if (kind == kHtmlCharacter) out += static_cast<char>(ch);
-    else if (kind == kHtmlStart) out += "<" + std::to_string(e->tag) + ">";
-    else if (kind == kHtmlEnd) out += "</" + std::to_string(e->tag) + ">";
-    else out += "<" + std::to_string(e->tag) + "/>";
+    if (kind == kHtmlCharacter)
+      out += static_cast<char>(ch);
+    else if (kind == kHtmlStart)
+      out += "<" + std::to_string(e->tag) + ">";
+    else if (kind == kHtmlEnd)
+      out += "</" + std::to_string(e->tag) + ">";
+    else
+      out += "<" + std::to_string(e->tag) + "/>";
   }
   return out;
 }
@@ -323,12 +327,9 @@ TEST(HtmlFile, RefusedNamesAndOptions) {
     const char* argument;
   };
   const Case cases[] = {
-      {"table=Table2", 1902, "Table2"},
-      {"table=Table002", 1902, "Table002"},
-      {"table=Table04", 1902, "Table04"},
-      {"table=Results", 1902, "Results"},
-      {"delim=comma", 1923, "delim=comma"},
-      {"skip=x", 1924, "skip=x"},
+      {"table=Table2", 1902, "Table2"},     {"table=Table002", 1902, "Table002"},
+      {"table=Table04", 1902, "Table04"},   {"table=Results", 1902, "Results"},
+      {"delim=comma", 1923, "delim=comma"}, {"skip=x", 1924, "skip=x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

@@ -35,8 +35,8 @@ class UrlFetch : public ::testing::Test {
     for (int i = 0; i < 100000; ++i) content_ += static_cast<char>((i * 7919 + i / 251) & 0xFF);
     testing::writeFileBytes(folder_ + "/file.bin", content_);
     // The system Python, where python3-pyftpdlib is installed.
-    const std::string command =
-        "exec /usr/bin/python3 " + std::string(TAMRIX_TEST_DATA_DIR) + "/url_server.py " + folder_ + " </dev/null";
+    const std::string command = "exec /usr/bin/python3 " + std::string(TAMRIX_TEST_DATA_DIR) +
+                                "/url_server.py " + folder_ + " </dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[200] = {};
@@ -187,9 +187,7 @@ TEST(InternetError, Texts) {
   }
 }
 
-TEST(DsFetchUrl, RefusesAnEmptyLocalName) {
-  EXPECT_NE(DsFetchUrl("http://127.0.0.1:1/", ""), 0);
-}
+TEST(DsFetchUrl, RefusesAnEmptyLocalName) { EXPECT_NE(DsFetchUrl("http://127.0.0.1:1/", ""), 0); }
 
 }  // namespace
 }  // namespace tamrix::dataset
