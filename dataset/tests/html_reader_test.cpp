@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +230,61 @@ TEST(HtmlTokenizer, ReadLineOfPreBlock) {
   std::vector<std::string> lines;
   while (t.read_line(line, 100, cut)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"x 1 2", "y 3 4", "z 5 6"}));
+}
+
+std::string trimmedCell(std::string cell) {
+  while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+  while (!cell.empty() && cell.front() == ' ') cell.erase(cell.begin());
+  return cell;
+}
+
+// A saved page with scripts, styles, comments, a layout table and a data
+// table, read to the cells that Python's html.parser gives
+// (make_saved_page_cells.py).
+TEST(HtmlTokenizer, SavedPageReadsToTheReferenceCells) {
+  const std::string dir = std::string(TAMRIX_TEST_DATA_DIR) + "/html/";
+  std::string page;
+  std::string expected;
+  {
+    std::FILE* f = std::fopen((dir + "saved_page.htm").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) page.append(buffer, n);
+    std::fclose(f);
+    f = std::fopen((dir + "saved_page.cells").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) expected.append(buffer, n);
+    std::fclose(f);
+  }
+  auto stream = pageStream(page);
+  html_tokenizer t(*stream, "saved_page.htm");
+  ASSERT_EQ(t.table_count(), 1);
+  int32_t rows = 0;
+  int32_t columns = 0;
+  int32_t wide = 0;
+  bool isTable = false;
+  std::string caption;
+  ASSERT_TRUE(t.table_info(t.default_table(), rows, columns, wide, isTable, caption));
+  EXPECT_EQ(caption, "Consumer prices & wages");
+  EXPECT_EQ(columns, 4);
+  ASSERT_TRUE(t.select_table(t.default_table()));
+  std::string got;
+  std::string text;
+  int32_t cells = 0;
+  bool cut = false;
+  while (t.read_row(text, cells, '\t', ' ', 4096, cut)) {
+    // Each cell is followed by its separators: the last one closes the row.
+    std::string line;
+    size_t from = 0;
+    for (size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', from)) {
+      if (from > 0) line += '\t';
+      line += trimmedCell(text.substr(from, tab - from));
+      from = tab + 1;
+    }
+    got += line + "\n";
+  }
+  EXPECT_EQ(got, expected);
 }
 
 // The HTML dataset over a page written to a file.
