@@ -218,6 +218,20 @@ TEST(HtmlTokenizer, ReadRowSpansAndCuts) {
   EXPECT_FALSE(t.read_row(text, cells, '\t', ' ', 1000, cut));
   EXPECT_FALSE(t.read_row(text, cells, '\t', ' ', 1000, cut));
   EXPECT_FALSE(t.select_table(1));
+
+  // A span counts as at most 1000 columns, in the scan and in the row.
+  auto wide = pageStream("<table><tr><td colspan=99999999>a<tr><td>b<tr><td>c</table>");
+  html_tokenizer w(*wide, "wide.htm");
+  int32_t rows = 0;
+  int32_t columns = 0;
+  int32_t first = 0;
+  bool isTable = false;
+  std::string caption;
+  ASSERT_TRUE(w.table_info(0, rows, columns, first, isTable, caption));
+  EXPECT_EQ(columns, 1000);
+  ASSERT_TRUE(w.select_table(0));
+  ASSERT_TRUE(w.read_row(text, cells, '\t', ' ', 1 << 20, cut));
+  EXPECT_EQ(text, "a" + std::string(1000, '\t'));
 }
 
 TEST(HtmlTokenizer, ReadLineOfPreBlock) {
