@@ -10,6 +10,7 @@
 #include "dataset/base/data_object.h"
 #include "dataset/base/format_table.h"
 #include "dataset/base/open_dispatcher.h"
+#include "dataset/base/url_fetch.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
 #include "dataset/odbc/odbc_connect_info.h"
@@ -102,10 +103,14 @@ DS_EXPORT int DsFormatFromFilename(int* formatId, const char* name) {
   return recognised ? 1 : 0;
 }
 
-DS_EXPORT int DsFetchUrl(const char* /*url*/, const char* /*localName*/) {
+DS_EXPORT int DsFetchUrl(const char* url, const char* localName) {
   try {
-    // Downloads are a part of the library still to come.
-    throw db_exception::with_text(DS_ERROR_NOT_SUPPORTED, std::string_view("Downloading URLs"));
+    // The URL may carry credentials: only the local name is traced.
+    traceCall("FetchUrl(%s)...", traced(localName));
+    if (url == nullptr || localName == nullptr || localName[0] == '\0')
+      throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, localName == nullptr ? "" : localName);
+    fetchUrlToFile(localName, url);
+    return succeed();
   } catch (...) {
     return fail();
   }

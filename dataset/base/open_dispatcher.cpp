@@ -8,6 +8,7 @@
 #include "dataset/formats/gauss_dataset.h"
 #include "dataset/odbc/odbc_set.h"
 #include "dataset/raw/formatted_file.h"
+#include "dataset/raw/html_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<formatted_file>(name, disposition, access, false);
     case 114: return std::make_unique<formatted_file>(name, disposition, access, true);
+    case 117: return std::make_unique<html_file>(name, disposition, access);
     case 105:
     case 106:
     case 107:

@@ -159,7 +159,7 @@ void rawfile_engine::installProgram(const format_program& program) {
 }
 
 void rawfile_engine::openLayout(bool writeMode) {
-  if (stream == nullptr)
+  if (!hasRecordSource())
     throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
   rawfile_layout& s = layout_;
   // What the settings ask for is checked before anything is emptied.
@@ -311,6 +311,8 @@ bool rawfile_engine::readLineInto(int32_t at, int32_t& length) {
   return any;
 }
 
+bool rawfile_engine::hasMoreLines() { return stream->has_more(); }
+
 bool rawfile_engine::skipStreamLine() {
   if (!stream->has_more()) return false;
   char chunk[kFirstLineChunk];
@@ -365,7 +367,9 @@ void rawfile_engine::rewind(int32_t mode) {
     return;
   }
   const int64_t headers = mode >= 1 ? static_cast<int64_t>(s.header_lines) * lines : 0;
-  if (data_start >= 0) {
+  if (positionSource(s.skip_count + (mode >= 1 ? s.header_lines : 0))) {
+    lines_read = 0;
+  } else if (data_start >= 0) {
     stream->seek(data_start);
   } else {
     stream->seek(0);
@@ -389,7 +393,7 @@ void rawfile_engine::rewind(int32_t mode) {
         for (int64_t i = 0; i < headers && skipStreamLine(); ++i) ++lines_read;
     }
   }
-  window_base_ = stream->tell();
+  window_base_ = stream != nullptr ? stream->tell() : 0;
 
   int32_t skipped = 0;
   if (mode == 2) {
@@ -454,9 +458,9 @@ bool rawfile_engine::readCrlfRecord(int32_t kept) {
         const size_t cut = view.find(s.comment_text);
         if (cut != std::string_view::npos) length = static_cast<int32_t>(cut);
       }
-      if (length > 0 || !stream->has_more() || s.drop_empty_lines == 0) break;
+      if (length > 0 || !hasMoreLines() || s.drop_empty_lines == 0) break;
     }
-    if (length == 0 && line == 0 && !stream->has_more()) return false;
+    if (length == 0 && line == 0 && !hasMoreLines()) return false;
     int32_t end = start + length;
     finishLine(line, end);
     line_starts[static_cast<size_t>(line) + 1] = end;
@@ -518,7 +522,7 @@ bool rawfile_engine::readRecord() {
     // Only lines that came from the file carry over: the padding of a
     // record that the file ended would otherwise make rows for ever.
     const int32_t kept = std::clamp(filled_lines_ - (current_line + 1), 0, s.record_lines - 1 - current_line);
-    if (kept == 0 && !stream->has_more()) return false;
+    if (kept == 0 && !hasMoreLines()) return false;
     filled_lines_ = kept;
     // Lines the program did not reach open the next record.
     const int32_t from = line_starts[static_cast<size_t>(current_line) + 1];

@@ -121,6 +121,22 @@ class rawfile_engine : public Dataset {
   // The run of program `index`: 0 or 1, the instruction that ended it.
   int32_t runProgram(int32_t index, int32_t& fieldCount);
 
+  // Where the lines of a record come from: the stream, unless a subclass
+  // reads its lines from elsewhere (the rows of an HTML table).
+  virtual bool hasRecordSource() const { return stream != nullptr; }
+  // Positions a source of its own past `lines` leading lines; false when
+  // the lines come from the stream.
+  virtual bool positionSource(int64_t /*lines*/) { return false; }
+  // One line appended to the buffer at `at`, without its line end; false at
+  // the end of the data. Returns the line's length in `length`.
+  virtual bool readLineInto(int32_t at, int32_t& length);
+  // Past one line; false when there was none left.
+  virtual bool skipStreamLine();
+  virtual bool hasMoreLines();
+  // Room for `needed` bytes in the record buffer, doubling it; 1914 past
+  // the longest line.
+  void growBuffer(int64_t needed);
+
   rawfile_layout layout_;
   std::string line_terminator = "\r\n";
   counted_string file_name;
@@ -157,15 +173,6 @@ class rawfile_engine : public Dataset {
   [[noreturn]] void raiseNoTable() const;
   void requireTable() const;
   void checkRowIndex(int32_t index) const;
-  // Room for `more` bytes after `used` in the record buffer, doubling it;
-  // 1914 past the longest line.
-  void growBuffer(int64_t needed);
-  // One line of the stream appended to the buffer at `at`, without its line
-  // end; false at the end of the stream. Returns the line's length in
-  // `length`.
-  bool readLineInto(int32_t at, int32_t& length);
-  // Past one line of the stream; false when the stream had none left.
-  bool skipStreamLine();
   bool readCrlfRecord(int32_t kept);
   bool readFixedRecord(int32_t kept);
   bool readStreamedWindow();

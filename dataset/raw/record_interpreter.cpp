@@ -297,7 +297,7 @@ class rawfile_engine::Interpreter {
           e_.column = e_.line_length;
           more = e_.readRecord();
           e_.at_end_of_file = !more;
-        } while (more && e_.line_length < target && e_.stream->has_more());
+        } while (more && e_.line_length < target && e_.hasMoreLines());
         if (more) e_.column = static_cast<int32_t>(std::min<int64_t>(target, e_.line_length));
         if (e_.field_start >= 0) e_.field_start = e_.line_text;
         return;

@@ -54,11 +54,11 @@ TEST(OpenDispatcher, DefaultExtensionsOfRecognisedFileFormats) {
 
 TEST(OpenDispatcher, FormatsWithoutTheirReaderAndIdsWithoutARow) {
   try {
-    (void)openDatasetByFormat(117, "page.htm", 0, 0, OpenArguments{});
-    FAIL() << "no HTML reader yet";
+    (void)openDatasetByFormat(116, "job.sas", 0, 0, OpenArguments{});
+    FAIL() << "no SAS program reader yet";
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, 1601);
-    EXPECT_EQ(e.arguments.view(), "HTML file");
+    EXPECT_EQ(e.arguments.view(), "SAS Program file");
   }
   try {
     (void)openDatasetByFormat(121, "book.xlsx", 0, 1, OpenArguments{});

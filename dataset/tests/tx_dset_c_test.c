@@ -410,8 +410,10 @@ static void testColumnHelpers(void) {
   check(DsListDatasets(100, "s", "u", "p", list, (int)sizeof list, second, (int)sizeof second) == 0 &&
             list[0] == '\0' && second[0] == '\0',
         "no data sources for files");
-  check(DsFetchUrl("http://example.invalid/x.csv", "x.csv") == 1 && DsGetErrno() == DS_ERROR_NOT_SUPPORTED,
-        "downloads are not built");
+  /* Nothing listens on port 1: the web server error, and no file is left. */
+  check(DsFetchUrl("http://127.0.0.1:1/x.csv", "x.csv") == 1 && DsGetErrno() == 1715 &&
+            fopen("x.csv", "rb") == NULL,
+        "a download that cannot connect fails");
   check(DsSetOptionCallback(NULL) == NULL && DsSetStatusMessageHandler(NULL) == NULL &&
             DsSetWarningMessageHandler(NULL) == NULL,
         "each callback setter returns what it stored");

@@ -1,17 +1,16 @@
-// URL downloads over libcurl.
+// URL downloads over the shared fetch of platform/net.
 
 #include "platform/net/url_download.h"
-
-#include <curl/curl.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/net/url_fetch.h"
 
 namespace tamrix::platform::net {
 namespace {
@@ -22,15 +21,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
   }
   return true;
-}
-
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { (void)curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
 }
 
 }  // namespace
@@ -83,37 +73,34 @@ bool UrlDownload::fetch(std::string_view url, const std::string& downloadFolder,
     return false;
   }
 
-  initialiseOnce();
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) {
-    std::fclose(file);
-    error_ = "the transfer library could not start";
-    discard();
-    return false;
-  }
-  const std::string address(url);
-  char reason[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-  if (!options.proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  // The body goes straight to the file; the download reports no progress.
+  class FileSink final : public FetchSink {
+   public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    bool write(const char* data, size_t n) override { return std::fwrite(data, 1, n, file_) == n; }
+    bool progress(uint64_t /*bytes*/) override { return false; }
+
+   private:
+    std::FILE* file_;
+  };
+  FileSink sink(file);
+  FetchOptions fetchOptions;
+  fetchOptions.followRedirects = true;
+  fetchOptions.connectTimeoutSeconds = options.connectTimeoutSeconds;
+  fetchOptions.stallTimeoutSeconds = options.stallTimeoutSeconds;
+  FetchProxy proxy;
+  proxy.server = options.proxy;
+  const FetchResult result = fetchUrl(std::string(url), proxy, sink, fetchOptions);
   const bool closed = std::fclose(file) == 0;
-  if (code != CURLE_OK || !closed) {
-    error_ = code != CURLE_OK
-                 ? (reason[0] != '\0' ? std::string(reason) : std::string(curl_easy_strerror(code)))
-                 : "cannot write " + target;
+  if (result.kind != FetchResult::kDone || !closed) {
+    if (result.kind == FetchResult::kHttpStatus) {
+      error_ = "HTTP status " + std::to_string(result.status) + " " + result.text;
+    } else if (result.kind == FetchResult::kTransport) {
+      const std::string text = transferErrorText(result.error);
+      error_ = text.empty() ? "transfer error " + std::to_string(result.error) : text;
+    } else {
+      error_ = "cannot write " + target;
+    }
     discard();
     return false;
   }
