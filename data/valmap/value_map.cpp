@@ -5,11 +5,11 @@
 #include <string>
 
 #include "data/series/series.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
@@ -520,7 +520,7 @@ viewObject* ValMap::runProc(int32_t code, std::span<const vstring> options, cons
   if (code < 0) code = lastViewCode();
   if (code != kAppendProc) return runDefaultProc(code, options, arguments);
   // The specification as typed: labels keep their case.
-  appendProc(theCommandProcessor().typedFormOf(arguments), options);
+  appendProc(typedFormOfArguments(arguments), options);
   return nullptr;
 }
 

@@ -326,10 +326,6 @@ void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool sh
   theCommandProcessor().executeTextForWindow(text, window, showErrors);
 }
 
-bool promptAllowed(const vstring* options) {
-  return !theCommandProcessor().inProgram() || optionPresent("PROMPT", options, kCommandOptionSlots);
-}
-
 bool interactivePromptAllowed(const vstring* options) {
   return commandActive == 1 && ui::windowRefreshDepth() == 0 && promptAllowed(options);
 }

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "lang/command/command_processor.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
 #include "output/table/table.h"
 #include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -311,7 +311,7 @@ viewObject* Table::runProc(int32_t code, std::span<const vstring> options, const
       if (!option.isEmpty()) words.emplace_back(option.view());
     }
     // The file's name as typed: its case is kept.
-    vstring name(theCommandProcessor().typedFormOf(arguments));
+    vstring name(typedFormOfArguments(arguments));
     name.stripQuotes();
     (void)saveAs(nullptr, words, std::string(name.view()), false);
     return nullptr;

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "lang/command/command_processor.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -326,18 +325,18 @@ PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog) {
   return std::exchange(installedDialog(), std::move(dialog));
 }
 
-void pageCreateById(CommandProcessor& processor) {
+void pageCreateById(const vstring* options, const vstring* rawOptions, const vstring& arguments) {
   if (activePage() == nullptr) {
     threadErrorSet(20);
     return;
   }
-  const vstring wf(optionValue("WF", processor.rawOptions.data(), kCommandOptionSlots));
+  const vstring wf(optionValue("WF", rawOptions, kCommandOptionSlots));
   if (wf.length() >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return;
   }
   PageCreateRequest request;
-  request.readCommand(processor.options.data(), kCommandOptionSlots, processor.arguments);
+  request.readCommand(options, kCommandOptionSlots, arguments);
   if (!wf.isEmpty()) request.workfileName = std::string(wf.view());
   const bool batch = commandProcessorState().programRunning;
   if (batch) {

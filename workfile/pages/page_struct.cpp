@@ -7,8 +7,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "lang/command/command_chains.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"
@@ -75,16 +73,15 @@ bool splitDateArgument(const std::string& argument, std::string& dates) {
   return true;
 }
 
-std::string option(const CommandProcessor& processor, const char* longName, const char* shortName) {
-  const vstring* options = processor.options.data();
+std::string option(const vstring* options, const char* longName, const char* shortName) {
   std::string value = optionValue(longName, options, kCommandOptionSlots).text();
   if (value.empty() && shortName != nullptr)
     value = optionValue(shortName, options, kCommandOptionSlots).text();
   return upper(trimmed(value));
 }
 
-bool present(const CommandProcessor& processor, const char* word) {
-  return optionPresent(word, processor.options.data(), kCommandOptionSlots);
+bool present(const vstring* options, const char* word) {
+  return optionPresent(word, options, kCommandOptionSlots);
 }
 
 // A calendar of the code and window with observation 0 at the start date.
@@ -227,20 +224,19 @@ bool structurePageByIds(workfile& page, const std::string& ids, const std::strin
   return structurePageByIdentifiers(page, request);
 }
 
-void pageStructCommand(CommandProcessor& processor) {
+void pageStructCommand(const vstring* options, const vstring& rawArguments) {
   workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(kNoActivePageError);
     return;
   }
   WFStructure& st = page->structure();
-  if (present(processor, "R") && st.isIndexed()) {
+  if (present(options, "R") && st.isIndexed()) {
     st.removeIdentifiers(false, true);
     return;
   }
   std::string ids, dates;
-  const std::vector<std::string> args =
-      structureWords(upper(std::string(vstring(processor.rawArguments).text())));
+  const std::vector<std::string> args = structureWords(upper(std::string(vstring(rawArguments).text())));
   if (!args.empty() && args[0] == "*" && st.isIndexed() && st.irregular() != nullptr) {
     vstring cross, date;
     st.irregular()->idListText(cross, date);
@@ -255,14 +251,14 @@ void pageStructCommand(CommandProcessor& processor) {
       }
     }
   }
-  if (present(processor, "NONE")) {
+  if (present(options, "NONE")) {
     (void)setPageUndated(*page);
     return;
   }
-  std::string start = option(processor, "START", "S");
-  std::string end = option(processor, "END", "E");
+  std::string start = option(options, "START", "S");
+  std::string end = option(options, "END", "E");
   const bool boundGiven = !start.empty() || !end.empty();
-  std::string frequency = option(processor, "FREQ", "F");
+  std::string frequency = option(options, "FREQ", "F");
   bool frequencyGiven = !frequency.empty();
   const FrequencyCalendar& pageCalendar = page->range().calendar();
   if (ids.empty() && dates.empty() && !frequencyGiven) {
@@ -285,7 +281,7 @@ void pageStructCommand(CommandProcessor& processor) {
     code = parsed.frequencyCode(&window);
   }
   if (threadErrorPending()) return;
-  const std::string balance = option(processor, "BALANCE", "BAL");
+  const std::string balance = option(options, "BALANCE", "BAL");
   if (end.empty()) end = "@LAST";
   const bool indexed = st.isIndexed();
   const int32_t pageCode = page->range().frequency();
@@ -311,14 +307,14 @@ void pageStructCommand(CommandProcessor& processor) {
     request.ends = balance.find('E') != std::string::npos;
     if (dates.empty()) {
       request.noRegular = true;
-    } else if (present(processor, "REG") || present(processor, "REGULAR")) {
+    } else if (present(options, "REG") || present(options, "REGULAR")) {
       request.between = true;
       request.noRegular = false;
     } else {
       request.noRegular = true;
     }
     std::vector<std::string> words;
-    for (const vstring& o : processor.options) words.emplace_back(o.text());
+    for (int32_t i = 0; i < kCommandOptionSlots; ++i) words.emplace_back(options[i].text());
     request.options = IdStructureOptions::fromWords(words);
     (void)applyIdStructure(*page, request, frequencyGiven ? code : 0, &window);
     return;
@@ -327,7 +323,5 @@ void pageStructCommand(CommandProcessor& processor) {
   // interactively and in programs.
   threadErrorSet(kIncompleteStructureError);
 }
-
-void registerPageStructCommand() { (void)registerCommandHandler("PAGESTRUCT", pageStructCommand); }
 
 }  // namespace tamrix

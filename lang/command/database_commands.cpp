@@ -1,4 +1,4 @@
-#include "database/db_commands.h"
+#include "lang/command/database_commands.h"
 
 #include <memory>
 #include <string>
@@ -72,8 +72,8 @@ bool runSpecificationDialog(DatabaseSpecRecord& record, bool createMode) {
 }
 
 // The open and create words. The result is the shown database, or null.
-txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_view arguments, bool interactiveFlag,
-                             std::string_view word) {
+txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_view arguments,
+                             bool interactiveFlag, std::string_view word) {
   DatabaseSpecRecord record;
   const std::vector<std::string> tokens = tokensOf(vstring(std::string(arguments).c_str()));
   const std::string spec = tokens.empty() ? std::string() : tokens[0];
@@ -154,8 +154,10 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
           db.reset();
           return nullptr;
         }
-        if (db->handleKept()) (void)db->reopenKeptHandle();
-        else if (db->openDatabase(0) >= 0) (void)db->close();
+        if (db->handleKept())
+          (void)db->reopenKeptHandle();
+        else if (db->openDatabase(0) >= 0)
+          (void)db->close();
       } else {
         db.reset();
         if (batchMode()) return nullptr;
@@ -181,12 +183,15 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
     }
     ui::clearStatusText();
     const bool registered = databaseRegistry().findEntry(db->entry().alias, 0, nullptr) >= 0;
-    if (registered || formatKind(db->entry().format) == 0) recordRecentFile(vstring(db->entry().name.c_str()));
+    if (registered || formatKind(db->entry().format) == 0)
+      recordRecentFile(vstring(db->entry().name.c_str()));
     return keepOpenDatabase(std::move(db));
   }
 }
 
-void dbWord(CommandProcessor& p) { (void)openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB"); }
+void dbWord(CommandProcessor& p) {
+  (void)openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB");
+}
 void dbOpenWord(CommandProcessor& p) {
   (void)openDatabaseWord(p, OpenMode::kOpenOnly, p.rawArguments.view(), false, "DBOPEN");
 }

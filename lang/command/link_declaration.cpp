@@ -3,6 +3,8 @@
 // object of another type is error 83; a new link whose definition fails is
 // deleted, an existing one keeps its stored definition.
 
+#include "lang/command/link_declaration.h"
+
 #include <cctype>
 #include <string>
 
@@ -83,10 +85,5 @@ void declareLink(CommandProcessor& p, const DeclarationRequest& request) {
 }  // namespace
 
 void registerLinkDeclaration() { (void)installDeclarationCreator(decltype_::kLink, declareLink); }
-
-void registerLinkSeries() {
-  registerLinkDeclaration();
-  registerLinkRecordReader();
-}
 
 }  // namespace tamrix
