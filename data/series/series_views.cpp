@@ -20,6 +20,7 @@
 #include "objects/samples/sample.h"
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -340,7 +341,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring* opts = options.data();
@@ -413,7 +414,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
   if (threadErrorPending()) return;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vsample& range = page->range();

@@ -8,6 +8,7 @@
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/records/disk_buffer.h"
@@ -224,7 +225,7 @@ int32_t ValMap::typeCode() const { return typecode::kValueMap; }
 
 void ValMap::setLabel(int32_t i, const vstring& label) {
   if (i < 0 || i >= entryCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   entries_[static_cast<size_t>(i)]->label = label;

@@ -13,6 +13,7 @@
 #include "lang/command/command_processor.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int32_t kDatabaseExistsError = 483;
 constexpr int32_t kCannotCreateError = 482;
 constexpr int32_t kWrongFormatError = 2137;
-constexpr int32_t kNotFoundInEngine = 182;
-
 enum class OpenMode { kOpen, kOpenOnly, kCreate };
 
 bool batchMode() { return commandProcessorState().programRunning; }
@@ -149,7 +148,7 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
         }
         DBRegistryEntry& made = db->entry();
         if (!txDatabase::create(made, record.linkMode, record.connection, record.password, record.databank)) {
-          if (currentThreadErrorCode() == kNotFoundInEngine)
+          if (currentThreadErrorCode() == errorcode::kNotFound)
             threadErrorSetWithTexts(kCannotCreateError, vstring(), vstring(made.name.c_str()));
           db.reset();
           return nullptr;

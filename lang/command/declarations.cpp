@@ -26,6 +26,7 @@
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
@@ -44,13 +45,9 @@ const std::array<const char*, kDeclarationTypeCount> declarationTypeWords = {
 int32_t newObjectTypeIndex = 0;
 
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kWrongType = 83;
 constexpr int32_t kDifferentType = 72;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kNonPositiveDimension = 113;
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kGroupRoom = 30;
 constexpr int32_t kDialogNameLength = 24;
 constexpr int32_t kDialogOfferedTypes = 22;  // "Workfile" and "Program" are not offered
@@ -106,7 +103,7 @@ int32_t assignmentPosition(std::string_view text) {
 // without the PROMPT option, or a run with nobody to answer).
 bool userMayAnswer(const CommandProcessor& p) {
   if ((p.inProgram() && !p.hasOption("PROMPT")) || !ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   return true;
@@ -166,7 +163,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
   if (!text.empty()) {
     const int32_t eq = assignmentPosition(text);
     if (eq < 2 || !name.isEmpty()) {
-      threadErrorSet(kSyntaxError);
+      threadErrorSet(errorcode::kSyntax);
       return;
     }
     name.assignView(trim(std::string_view(text).substr(0, eq - 1)));
@@ -431,7 +428,7 @@ void declareObject(CommandProcessor& p) {
       request.values.setText(kNameField, "Untitled");
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
-        threadErrorSet(kSilentStop);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       newObjectTypeIndex =

@@ -22,6 +22,7 @@
 #include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
@@ -36,8 +37,6 @@ bool buildingViewForOutput = false;
 int32_t printOrientationOverride = 0;
 
 namespace {
-
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kMixedKinds = 73;
 constexpr int32_t kNoObjectSpecified = 91;
@@ -49,7 +48,6 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kNotAView = 187;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIllegalCommand = 2;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
@@ -129,7 +127,7 @@ std::string optionList(const CommandProcessor& p, int32_t from, int32_t to) {
 // nobody can answer it.
 bool askForArgument(CommandProcessor& p, const char* templateName, int32_t style) {
   if (!ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   if (p.promptForArgument(templateName, style, vstring(), nullptr) != 1) return false;
@@ -228,7 +226,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const std::string list(text.view());
@@ -269,7 +267,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   matches.addMatchingObjects(text, 0, false, true);
   if (threadErrorPending()) return nullptr;
   if (matches.count() == 0) {
-    threadErrorSetWithTexts(kNotDefined, text, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, text, vstring());
     return nullptr;
   }
   auto kindOf = [](const nobject* o) {
@@ -340,7 +338,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   if (name.empty()) {
     threadErrorSet(kNoObjectSpecified);
   } else {
-    threadErrorSetWithTexts(kNotDefined, p.objectName, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, p.objectName, vstring());
   }
   return nullptr;
 }
@@ -479,7 +477,8 @@ nobject* makeFrozenView(nobject* object, nobject* view) {
     if (auto* v = dynamic_cast<viewObject*>(view)) copy = v->frozenCopy();
     if (copy == nullptr && !threadErrorPending()) copy = view->copy(vstring());
     if (copy == nullptr) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, view->nameTempString(), vstring());
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kNotDefined, view->nameTempString(), vstring());
       return nullptr;
     }
     return copy;
@@ -662,7 +661,8 @@ void runOnDefaultEquation(CommandProcessor& p) {
   if (threadErrorPending()) return;
   // Without equations in this version there is no default equation to run on.
   const workfile* page = activePage();
-  if ((page == nullptr || page->defaultEquation() == nullptr) && !hasDeclarationCreator(decltype_::kEquation)) {
+  if ((page == nullptr || page->defaultEquation() == nullptr) &&
+      !hasDeclarationCreator(decltype_::kEquation)) {
     refuseNotYetImplemented(p.word.view());
     return;
   }
@@ -760,7 +760,7 @@ std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t
   auto [name, text] = firstToken(rest(p));
   auto [rawName, rawText] = firstToken(rawRest(p));
   if (findOrLoadObjectOfType(vs(name), typeCode) == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vs(name), vstring());
     return std::nullopt;
   }
   return NamedCommandObject{name, text, rawText};
@@ -774,7 +774,7 @@ namespace {
 void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
   if (hasDeclarationCreator(declarationType)) return;
   const int32_t code = currentThreadErrorCode();
-  if (code == kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+  if (code == errorcode::kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
 }
 
 }  // namespace
@@ -813,7 +813,7 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   if (threadErrorPending() || name.isEmpty()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   std::string base(name.view());

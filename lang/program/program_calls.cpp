@@ -19,6 +19,7 @@
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -26,10 +27,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kIllegalName = 17;
-constexpr int32_t kNoWorkfile = 20;
 constexpr int32_t kBadVariableName = 166;
 constexpr int32_t kInvalidType = 178;
 constexpr int32_t kMissing = 214;
@@ -299,12 +296,12 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     if (p.name[0] == '%' || (p.name[0] == '!' && scalarArgument)) {
       const bool text = p.name[0] == '%';
       if (text && type != kStringType) {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring("- % variables can only be used for strings"));
         return false;
       }
       if (!text && !scalarArgument) {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring("- ! variables can only be used for scalars"));
         return false;
       }
@@ -342,7 +339,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     workfile* page = activePage();
     if (page == nullptr) {
-      threadErrorSet(kNoWorkfile);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     if (argument.obj == nullptr) {
@@ -351,7 +348,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     vstring aliasName = textOf(p.name.substr(0, 24));
     if (isValidObjectName(aliasName, false) != 0) {
-      threadErrorSetWithTexts(kIllegalName, aliasName, vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalName, aliasName, vstring());
       return false;
     }
     auto* alias = new objectAlias(argument.obj);

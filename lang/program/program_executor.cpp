@@ -22,6 +22,7 @@
 #include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -30,13 +31,10 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kUnmatchedQuotes = 102;
 constexpr int32_t kNotDefined = 169;
 constexpr int32_t kInternal = 200;
 constexpr int32_t kFlowTyped = 224;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kChangedModeSyntax = 1741;
 constexpr const char* kEncryptedLine = "Encrypted program line";
 
@@ -242,7 +240,7 @@ bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
 
 void ProgramRunContext::setRunArguments(const vstring& argumentText) {
   if (!ensureScanner()) {
-    threadErrorSetWithTexts(kInternalError, vstring(), vstring("(Need scanner)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("(Need scanner)"));
     return;
   }
   const std::string_view all = argumentText.view();
@@ -341,7 +339,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   parser_->restart();
   const int result = parser_->parse(scanner_.get());
   lineRecord(index).tree = takeParseResult();
-  if (result == 0 || currentThreadErrorCode() != kSyntaxError) return;
+  if (result == 0 || currentThreadErrorCode() != errorcode::kSyntax) return;
   // A syntax error names the first word when that word means nothing here
   // (the word the line becomes, when it begins with a brace replacement).
   threadErrorClear();
@@ -359,7 +357,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     threadErrorClear();
   }
   if (known) {
-    threadErrorSet(kSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
   } else if (word == "MODE") {
     if (text.find('=') != std::string::npos) {
       threadErrorSet(kChangedModeSyntax);

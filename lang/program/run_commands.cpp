@@ -10,6 +10,7 @@
 #include "lang/program_run_context.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -17,8 +18,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInternal = 500;
 constexpr int32_t kNotInThisVersion = 501;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
@@ -200,7 +199,7 @@ void execCommandHandler(CommandProcessor& processor) {
   }
   const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
   if (target.name.empty()) {
-    threadErrorSet(kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const std::string path = programPathOf(target.name, addInsFolder().view());

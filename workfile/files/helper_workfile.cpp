@@ -21,6 +21,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kFileNotFound = 9;
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kUndatedUnit = 17;
 constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
 constexpr int32_t kGroupType = 38;
@@ -311,7 +311,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   if (databaseHandle != 0) {
     // Database records are read through the database's record target.
     threadErrorSetWithTexts(
-        kErrorReading, vstring(),
+        errorcode::kReadingFile, vstring(),
         vstring((std::string(path.view()) + " - database records cannot be read here").c_str()));
     return nullptr;
   }
@@ -357,7 +357,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
   const FileCloser closer(file);
   DatabankHeader header;
   if (!databankFiles().readHeader(file, header)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, vstring(), full);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
     return nullptr;
   }
 
@@ -371,7 +371,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
       char* end = nullptr;
       const long last = std::strtol(header.secondLine.c_str(), &end, 10);
       if (end == header.secondLine.c_str() || *end != 0 || last < header.frequencyNumber) {
-        threadErrorSetWithTexts(kErrorReading, vstring(), full);
+        threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
         return nullptr;
       }
       firstPosition = header.frequencyNumber - 1;
@@ -410,7 +410,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
       const bool missing = upper(text) == "NA";
       if (!missing && (end == text.c_str() || *end != 0)) {
         threadErrorSetWithTexts(
-            kErrorReading, vstring(),
+            errorcode::kReadingFile, vstring(),
             vstring((std::string(full.view()) + " - '" + text + "' is not a number").c_str()));
         return nullptr;
       }
@@ -473,7 +473,7 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
       copied = object->copy(target);
     }
     if (copied == nullptr || threadErrorPending()) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, name, vstring());
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, name, vstring());
       return nullptr;
     }
     helper->resolvePlaceholders();

@@ -17,6 +17,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/settings/settings.h"
@@ -34,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPageNotFound = 866;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kLagsInIdentifiersError = 1040;
 constexpr int32_t kEmptySampleError = 1093;
 
@@ -101,7 +101,7 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
     if (found == nullptr) return false;
     auto* s = dynamic_cast<series*>(found);
     if (s == nullptr) {
-      threadErrorSetWithTexts(kInternalError, vstring(name.c_str()), vstring("is not a series"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(name.c_str()), vstring("is not a series"));
       return false;
     }
     source.ids.push_back(s);
@@ -232,7 +232,7 @@ class TemporaryDateSeries {
     if (!resolveDateSpecification(page, specification, name, created)) return std::string();
     if (created) made_.emplace_back(&page, name);
     if (page.findObject(vstring(name.c_str()), 0, false) == nullptr) {
-      threadErrorSetWithTexts(kInternalError, vstring(name.c_str()), vstring("is missing"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(name.c_str()), vstring("is missing"));
       return std::string();
     }
     return name;
@@ -308,7 +308,7 @@ bool rangeDates(const PageCreateRequest& request, std::vector<double>& dates) {
     return false;
   }
   if (last - first + 1 > std::numeric_limits<int32_t>::max()) {
-    threadErrorSet(34);
+    threadErrorSet(errorcode::kTooManyObservations);
     return false;
   }
   for (int64_t p = first; p <= last; ++p) {
@@ -325,7 +325,7 @@ int32_t buildRangeCross(workbook& holder, workfile* previous, const SourcePage& 
   const auto m = static_cast<int64_t>(dates.size());
   const auto n = static_cast<int64_t>(firstRowOfEachKey(source.sorted).size());
   if (m * n > std::numeric_limits<int32_t>::max()) {
-    threadErrorSet(34);
+    threadErrorSet(errorcode::kTooManyObservations);
     return 0;
   }
   Destination destination(holder, previous);
@@ -487,7 +487,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
     const auto k2 = static_cast<int32_t>(firstRowOfEachKey(second).size());
     const int64_t total = int64_t{k1} * k2;
     if (total > std::numeric_limits<int32_t>::max()) {
-      threadErrorSet(34);
+      threadErrorSet(errorcode::kTooManyObservations);
       return 0;
     }
     workfile* page = destination.create(static_cast<int32_t>(total), request.pageName);

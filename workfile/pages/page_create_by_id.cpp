@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -327,7 +328,7 @@ PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog) {
 
 void pageCreateById(const vstring* options, const vstring* rawOptions, const vstring& arguments) {
   if (activePage() == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring wf(optionValue("WF", rawOptions, kCommandOptionSlots));
