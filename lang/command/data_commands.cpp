@@ -27,6 +27,7 @@
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -54,14 +55,6 @@ constexpr int32_t kSampleSetPage = 492;
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-std::string lowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The active page, or error 20.
 workfile* requirePage() {
   workfile* page = activePage();
@@ -87,10 +80,10 @@ const ui::NativeWindow* ownerWindowOf(const nobject* object) {
 // that text, the line from there on.
 std::string genrInitialText(const nobject* context) {
   if (context == nullptr || !context->hasName()) return {};
-  const std::string start = lowerCopy(context->name()) + "=";
+  const std::string start = asciiLowerCopy(context->name()) + "=";
   vstring last(context->lastHistoryLine());
   last.removeBlanks();
-  const std::string line = lowerCopy(last.view());
+  const std::string line = asciiLowerCopy(last.view());
   const size_t at = line.find(start);
   return at == std::string::npos ? start : line.substr(at);
 }

@@ -26,6 +26,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -59,11 +60,6 @@ std::string trimLeft(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
   return std::string(text.substr(i));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 vstring vs(const std::string& text) { return vstring(text.c_str()); }
@@ -210,7 +206,7 @@ void splitObjectCommand(CommandProcessor& p) {
     threadErrorSet(kNoObjectForMethod);
     return;
   }
-  p.objectQualifier.assignView(upper(first.substr(point + 1)));
+  p.objectQualifier.assignView(asciiUpperCopy(first.substr(point + 1)));
   p.objectName.assignView(first.substr(0, point));
   vstring word(p.objectQualifier);
   (void)word.splitArguments(p.options.data(), kCommandOptionSlots);
@@ -564,8 +560,8 @@ void freezeObjectView(CommandProcessor& p) {
   for (int32_t i = 0; i < kCommandOptionSlots && !p.options[i].isEmpty(); ++i) {
     const std::string option(p.options[i].view());
     const size_t eq = option.find('=');
-    if (eq != std::string::npos && upper(option.substr(0, eq)) == "MODE") {
-      const std::string value = upper(option.substr(eq + 1));
+    if (eq != std::string::npos && asciiUpperCopy(option.substr(0, eq)) == "MODE") {
+      const std::string value = asciiUpperCopy(option.substr(eq + 1));
       if (value != "OVERWRITE" && value != "O") {
         threadErrorSetWithTexts(kInvalidFreezeMode, vstring(), p.options[i]);
         showThreadError();
@@ -820,7 +816,7 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
     base = base.substr(slash + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base = base.substr(0, dot);
-  base = upper(base);
+  base = asciiUpperCopy(base);
   nobject* found = page->findObject(vs(base), 0, false);
   threadErrorClear();
   if (found != nullptr) {

@@ -21,6 +21,7 @@
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -48,11 +49,6 @@ std::vector<std::string> words(const std::string& text) {
     if (i > start) out.push_back(text.substr(start, i - start));
   }
   return out;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // One source page: its identifier series, their key columns, and its
@@ -167,7 +163,7 @@ struct ColumnLook {
 // The source's value map goes into the new page under its own name unless
 // an object of that name is there already, and is attached to the series.
 void copyValueMap(workfile& page, const ColumnLook& look, series& target) {
-  const std::string mapName = upper(std::string(look.source->valMapName().view()));
+  const std::string mapName = asciiUpperCopy(std::string(look.source->valMapName().view()));
   if (mapName.empty()) return;
   const vstring name(mapName.c_str());
   const auto* map = look.sourcePage == nullptr
@@ -377,20 +373,20 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   bool dated = !request.dateId.empty();
   if (method == idmethod::kCross) {
     pageNames.push_back(request.page2);
-    idNames = {{upper(request.idSeries)}, {upper(request.idSeries2)}};
+    idNames = {{asciiUpperCopy(request.idSeries)}, {asciiUpperCopy(request.idSeries2)}};
     dated = false;
   } else if (method == idmethod::kDateCross) {
     // The date identifier's page first.
     pageNames = {request.page2, request.pages.empty() ? request.page2 : words(request.pages).front()};
-    idNames = {{upper(request.dateId)}, {upper(request.idSeries)}};
+    idNames = {{asciiUpperCopy(request.dateId)}, {asciiUpperCopy(request.idSeries)}};
   } else if (ranged) {
     pageNames.resize(1);
-    idNames = {{upper(trimmedWord(request.idSeries))}};
+    idNames = {{asciiUpperCopy(trimmedWord(request.idSeries))}};
     dated = false;
   } else {
     std::vector<std::string> ids;
-    if (dated) ids.push_back(upper(request.dateId));
-    for (const std::string& w : words(request.idSeries)) ids.push_back(upper(w));
+    if (dated) ids.push_back(asciiUpperCopy(request.dateId));
+    for (const std::string& w : words(request.idSeries)) ids.push_back(asciiUpperCopy(w));
     idNames.assign(pageNames.size(), ids);
   }
   const std::string sampleText = request.sample.empty() ? std::string("@ALL") : request.sample;

@@ -15,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -28,18 +29,6 @@ namespace {
 constexpr int32_t kFiveDayDaily = 18;
 constexpr int32_t kSevenDayDaily = 19;
 constexpr size_t kMaxDateArguments = 10;
-
-std::string trimmed(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a])) != 0) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])) != 0) --b;
-  return std::string(text.substr(a, b - a));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void append(std::string& list, const std::string& word) {
   if (word.empty()) return;
@@ -61,7 +50,7 @@ bool splitDateArgument(const std::string& argument, std::string& dates) {
     if (i < inside.size() && inside[i] == '(') ++depth;
     if (i < inside.size() && inside[i] == ')' && depth > 0) --depth;
     if (i == inside.size() || (inside[i] == ',' && depth == 0)) {
-      parts.push_back(trimmed(inside.substr(from, i - from)));
+      parts.push_back(trimmedText(inside.substr(from, i - from), BlankSet::kCSpace));
       from = i + 1;
     }
   }
@@ -77,7 +66,7 @@ std::string option(const vstring* options, const char* longName, const char* sho
   std::string value = optionValue(longName, options, kCommandOptionSlots).text();
   if (value.empty() && shortName != nullptr)
     value = optionValue(shortName, options, kCommandOptionSlots).text();
-  return upper(trimmed(value));
+  return asciiUpperCopy(trimmedText(value, BlankSet::kCSpace));
 }
 
 bool present(const vstring* options, const char* word) {
@@ -96,7 +85,7 @@ bool calendarAt(FrequencyCalendar& calendar, int32_t code, const WeekdayTimeWind
 // A range bound as a date text: "@FIRST" and "@LAST" are the page's first
 // and last observations.
 vstring boundText(const workfile& page, const std::string& text) {
-  const std::string word = upper(trimmed(text));
+  const std::string word = asciiUpperCopy(trimmedText(text, BlankSet::kCSpace));
   if (word == "@FIRST") return vstring(page.range().obsLabel(0));
   if (word == "@LAST") return vstring(page.range().obsLabel(page.obsCount() - 1));
   return vstring(text.c_str());
@@ -193,7 +182,7 @@ bool setPageRegularFrequency(workfile& page, int32_t code, const WeekdayTimeWind
   vsample range(calendar, calendar.indexToDate(0, false), calendar.indexToDate(std::max(n - 1, 0), false));
   (void)range.setCount(n);
   int32_t count = n;
-  if (!end.empty() && upper(end) != "@LAST") {
+  if (!end.empty() && asciiUpperCopy(end) != "@LAST") {
     const int32_t last = range.obsOfDateText(vstring(end.c_str()), true);
     if (threadErrorPending()) return false;
     count = last + 1;
@@ -236,12 +225,13 @@ void pageStructCommand(const vstring* options, const vstring& rawArguments) {
     return;
   }
   std::string ids, dates;
-  const std::vector<std::string> args = structureWords(upper(std::string(vstring(rawArguments).text())));
+  const std::vector<std::string> args =
+      structureWords(asciiUpperCopy(std::string(vstring(rawArguments).text())));
   if (!args.empty() && args[0] == "*" && st.isIndexed() && st.irregular() != nullptr) {
     vstring cross, date;
     st.irregular()->idListText(cross, date);
-    ids = upper(cross.text());
-    dates = upper(date.text());
+    ids = asciiUpperCopy(cross.text());
+    dates = asciiUpperCopy(date.text());
   } else {
     for (const std::string& a : args) {
       if (a.rfind("@DATE", 0) == 0) {
