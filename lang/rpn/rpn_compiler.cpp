@@ -22,6 +22,7 @@
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -67,25 +68,7 @@ std::string trimmed(std::string_view s) {
 }
 
 std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit) {
-  std::vector<std::string> items;
-  int32_t depth = 0;
-  bool quoted = false;
-  std::string item;
-  for (char c : s) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-      if (c == ',' && depth == 0 && static_cast<int32_t>(items.size()) + 1 < limit) {
-        items.push_back(trimmed(item));
-        item.clear();
-        continue;
-      }
-    }
-    item += c;
-  }
-  items.push_back(trimmed(item));
-  return items;
+  return splitList(s, {.separator = ',', .blanks = BlankSet::kTextBlank, .limit = limit});
 }
 
 // An integer written with an optional sign (blanks allowed after it).

@@ -34,24 +34,7 @@ vstring toV(const std::string& text) {
 
 // Splits at the commas outside parentheses and double quotes.
 std::vector<std::string> splitArguments(std::string_view text) {
-  std::vector<std::string> out;
-  int32_t depth = 0;
-  bool quoted = false;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      out.push_back(trimmedText(text.substr(start, i - start), BlankSet::kSpaceTab));
-      start = i + 1;
-    }
-  }
-  out.push_back(trimmedText(text.substr(start), BlankSet::kSpaceTab));
-  if (out.size() == 1 && out[0].empty()) out.clear();
-  return out;
+  return splitList(text, {.separator = ',', .blanks = BlankSet::kSpaceTab, .noItemsFromBlank = true});
 }
 
 std::string unquoted(const std::string& text) {

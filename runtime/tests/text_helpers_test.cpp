@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tamrix {
 namespace {
@@ -40,6 +41,35 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
 TEST(TextHelpers, CaseChangesTouchOnlyAsciiLetters) {
   EXPECT_EQ(asciiUpperCopy("abz AZ09_@[`{\xe9\xff"), "ABZ AZ09_@[`{\xe9\xff");
   EXPECT_EQ(asciiLowerCopy("ABZ az09_@[`{\xc9\xff"), "abz az09_@[`{\xc9\xff");
+}
+
+// Separators inside quotes or parentheses stay in their item; the item keeps
+// them and only its outer blanks go.
+TEST(TextHelpers, ListsSplitOnlyAtTheOuterSeparators) {
+  struct Case {
+    const char* text;
+    ListSplitRules rules;
+    std::vector<std::string> items;
+  };
+  const ListSplitRules comma;
+  const Case cases[] = {
+      {" a , f(b, c) ,\t\"d, e\" ", comma, {"a", "f(b, c)", "\"d, e\""}},
+      {"a,,b,", comma, {"a", "", "b", ""}},
+      {"a) , b, c", comma, {"a) , b, c"}},
+      {"x\"(\", y", comma, {"x\"(\"", "y"}},
+      {"a, b, c, d", {.limit = 2}, {"a", "b, c, d"}},
+      {"a; b (;) ;c", {.separator = ';'}, {"a", "b (;)", "c"}},
+      {" \t ", comma, {""}},
+      {" \t ", {.noItemsFromBlank = true}, {}},
+      {"\x01"
+       "a\x1f,\rb",
+       {.blanks = BlankSet::kTextBlank},
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(splitList(c.text, c.rules), c.items);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ bool isBlankIn(char c, BlankSet blanks) {
     case BlankSet::kSpaceTab: return c == ' ' || c == '\t';
     case BlankSet::kCSpace: return textchars::isCSpace(c);
     case BlankSet::kUpToSpace: return static_cast<unsigned char>(c) <= ' ';
+    case BlankSet::kTextBlank: return textchars::isBlank(c);
   }
   return false;
 }
@@ -39,6 +40,27 @@ bool isBlankText(std::string_view text, BlankSet blanks) {
     if (!isBlankIn(c, blanks)) return false;
   }
   return true;
+}
+
+std::vector<std::string> splitList(std::string_view text, const ListSplitRules& rules) {
+  std::vector<std::string> items;
+  int32_t depth = 0;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == rules.separator && depth == 0 && static_cast<int32_t>(items.size()) + 1 < rules.limit) {
+      items.push_back(trimmedText(text.substr(start, i - start), rules.blanks));
+      start = i + 1;
+    }
+  }
+  items.push_back(trimmedText(text.substr(start), rules.blanks));
+  if (rules.noItemsFromBlank && items.size() == 1 && items[0].empty()) items.clear();
+  return items;
 }
 
 }  // namespace tamrix
