@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/obs_index_map.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -60,7 +61,7 @@ void addKeyLevel(MultiKeySort& order, const workfile& page, const WFIrregular* i
   }
   const auto* values = dynamic_cast<const vmatrix*>(key);
   if (values == nullptr) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   order.addVector(*values, false, kTiesByEntry);
@@ -172,7 +173,7 @@ void LinkIndexCache::addEntry(std::unique_ptr<LinkIndex> entry) {
 
 void LinkIndexCache::removeAt(int32_t i) {
   if (i < 0 || i >= count()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   dropEntry(static_cast<size_t>(i));

@@ -11,6 +11,7 @@
 #include "objects/page_values.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
@@ -52,8 +53,6 @@ vstring upperName(std::string name) {
   out.assignView(name);
   return out;
 }
-
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kTextTooLarge = 2121;
 constexpr size_t kMostOutputBytes = 1500000;
 
@@ -82,7 +81,7 @@ bool replacementOf(const vstring& name, std::string& out) {
         return false;
       }
       if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
-        threadErrorSetWithTexts(kNotDefined, name, vstring());
+        threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
         return false;
       }
       out = replacementNumberText(s->scalarValue->value());

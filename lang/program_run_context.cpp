@@ -10,6 +10,7 @@
 #include "lang/program/program.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
@@ -111,9 +112,6 @@ bool ProgramRunContext::saveMessageLog(const vstring* rawOptions, std::string_vi
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kIllegalName = 17;
-
 bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
@@ -153,7 +151,7 @@ int32_t ProgramRunContext::classifyName(std::string_view name) {
     if (const int32_t type = page->objectTypeCode(upper); type != 0) return type;
   }
   if (isValidObjectName(text, true) != 0) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kIllegalName, text, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kIllegalName, text, vstring());
     return 0;
   }
   return symbol_kind::kUndefinedName;

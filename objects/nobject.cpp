@@ -12,6 +12,7 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -235,37 +236,37 @@ void nobject::copyLabelsIf(const nobject& source, bool flag) {
 }
 
 nobject* nobject::estimationResultObject() const {
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return nullptr;
 }
 
-void nobject::describeEstimationResults() const { threadErrorSet(500); }
+void nobject::describeEstimationResults() const { threadErrorSet(errorcode::kInternal); }
 
 int32_t nobject::estimationResultCode() const {
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return 0;
 }
 
-void nobject::countEstimationResults() const { threadErrorSet(500); }
+void nobject::countEstimationResults() const { threadErrorSet(errorcode::kInternal); }
 
 double nobject::estimationObsCount() const {
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return 0.0;
 }
 
 double nobject::estimationCoefCount() const {
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return 0.0;
 }
 
 int32_t nobject::estimationResultFlag() const {
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return 1;
 }
 
 double nobject::estimationDegreesOfFreedom() const { return estimationObsCount() - estimationCoefCount(); }
 
-void nobject::finishEstimationResults() const { threadErrorSet(500); }
+void nobject::finishEstimationResults() const { threadErrorSet(errorcode::kInternal); }
 
 void nobject::copyNameIntoHeader(const char* text) {
   ObjectHeader* h = header();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/addins/prog_registry.h"
-#include "lang/command/command_processor.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/object_word_tables.h"
 #include "objects/button_bar_binding.h"
@@ -16,6 +15,7 @@
 #include "objects/page.h"
 #include "objects/view_object.h"
 #include "runtime/member_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/vstring.h"
@@ -224,7 +224,7 @@ viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> optio
                                     const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   // Names and labels keep the letters as they were typed.
-  const vstring typed(theCommandProcessor().typedFormOf(arguments));
+  const vstring typed(typedFormOfArguments(arguments));
   switch (code) {
     case kDisplayCode: {
       if (checkActivePage(false, true) != 0) return nullptr;

@@ -14,6 +14,7 @@
 #include "objects/page.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/global_texts.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/text/command.h"
@@ -117,7 +118,8 @@ int32_t objectList::indexOf(const object* o, bool report) const {
   for (int32_t i = 0; i < count_; ++i) {
     if (slots()[i] == o) return i;
   }
-  if (report && !threadErrorPending()) threadErrorSetWithTexts(6, vstring("Object"), vstring());
+  if (report && !threadErrorPending())
+    threadErrorSetWithTexts(errorcode::kNotDefined, vstring("Object"), vstring());
   return -1;
 }
 
@@ -141,7 +143,7 @@ object* objectList::findByName(const char* name, int32_t wantedType, bool report
     }
     if (!typecode::listTypeCodeMatches(wantedType, type)) found = nullptr;
   }
-  if (found == nullptr && report) threadErrorSetWithTexts(6, vstring(name), vstring());
+  if (found == nullptr && report) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name), vstring());
   return found;
 }
 
@@ -163,7 +165,7 @@ object* objectList::nthObject(int32_t n, bool listedOnly, bool report) const {
     if (o == nullptr || (listedOnly && !o->isListed())) continue;
     if (seen++ == n) return o;
   }
-  if (report) threadErrorSetWithTexts(6, vstring("Object"), vstring());
+  if (report) threadErrorSetWithTexts(errorcode::kNotDefined, vstring("Object"), vstring());
   return nullptr;
 }
 
@@ -247,7 +249,8 @@ void objectList::addMatchingObjects(const vstring& text, int32_t wantedType, boo
       if (wantedType != 0 && o->typeCode() != wantedType) continue;
       if (insert(o, skipCheck)) ++added;
     }
-    if (added == 0 && report && !threadErrorPending()) threadErrorSetWithTexts(6, token, vstring());
+    if (added == 0 && report && !threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kNotDefined, token, vstring());
   }
 }
 
@@ -507,7 +510,7 @@ constexpr std::array<const char*, 40> kFrequencyShortNames = {
 
 vstring& frequencyShortName(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(kFrequencyShortNames.size())) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return nextTempString().clear();
   }
   return nextTempString().assignChars(kFrequencyShortNames[static_cast<size_t>(index)]);

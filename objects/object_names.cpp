@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/global_texts.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -71,7 +72,8 @@ int32_t isValidObjectName(const vstring& name, bool report) {
   }
   if (legal) return 0;
   if (report)
-    threadErrorSetWithTexts(17, holdsOnlyBlanks(name) ? vstring("An empty string") : name, vstring());
+    threadErrorSetWithTexts(errorcode::kIllegalName,
+                            holdsOnlyBlanks(name) ? vstring("An empty string") : name, vstring());
   return 1;
 }
 
@@ -107,7 +109,7 @@ bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   return page->changeObjectName(*this, &wanted, listed, nullptr);
@@ -156,7 +158,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
     }
     question.append("?");
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
-      threadErrorSet(999);
+      threadErrorSet(errorcode::kSilentStop);
       return this;
     }
   }
@@ -207,7 +209,7 @@ vstring& nameWithFallback(nobject& object, const vstring& name) {
   vstring retry(name.concatChar('X'));
   object.rename(retry, true, true);
   if (currentThreadErrorCode() == 17) {
-    threadErrorSetWithTexts(17, name, vstring());
+    threadErrorSetWithTexts(errorcode::kIllegalName, name, vstring());
     return nextTempString().assign(name);
   }
   if (!threadErrorPending()) showStatusMessage(name.concatChars(" is illegal name - renamed ").concat(retry));

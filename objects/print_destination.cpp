@@ -12,6 +12,7 @@
 #include "output/spool/rtf_filter.h"
 #include "output/spool/spool.h"
 #include "output/spool/word_link.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -174,7 +175,8 @@ int32_t printToSpoolObject(viewObject& view) {
   }
   SpoolObjectOutput* output = spoolObjectOutput();
   if (output == nullptr) {
-    threadErrorSetWithTexts(500, vstring(), vstring("- output spool objects are not available"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                            vstring("- output spool objects are not available"));
     return 1;
   }
   output->appendToSpool(found, name, view, spoolScaleFor(view), printSettings().graphOptionFlag);
@@ -205,7 +207,7 @@ ViewPrinter* installViewPrinter(ViewPrinter* printer) { return std::exchange(vie
 void printOnPrinter(viewObject& view, const vstring& title) {
   if (threadErrorPending()) return;
   if (viewPrinter() == nullptr) {
-    threadErrorSetWithTexts(500, vstring(), vstring("- no printer is available"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("- no printer is available"));
     return;
   }
   viewPrinter()->printView(view, title);

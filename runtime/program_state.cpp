@@ -1,12 +1,18 @@
 #include "runtime/program_state.h"
 
+#include "runtime/text/command_options.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
 
 namespace tamrix {
 namespace {
 
 ProgramRun* activeRun = nullptr;
 AutomationErrorQueue* installedQueue = nullptr;
+CommandLineView* installedLineView = nullptr;
+
+constexpr int32_t kInternalError = 500;
 
 }  // namespace
 
@@ -26,6 +32,28 @@ bool displayUpdatesWanted() {
   if (state.quiet) return false;
   if (!state.programRunning || state.verboseProgram) return true;
   return threadErrorPending();
+}
+
+CommandLineView* installCommandLineView(CommandLineView* view) {
+  CommandLineView* const previous = installedLineView;
+  installedLineView = view;
+  return previous;
+}
+
+const vstring& currentCommandWord() {
+  if (installedLineView != nullptr) return installedLineView->commandWord();
+  threadErrorSet(kInternalError);
+  return nextTempString().clear();
+}
+
+vstring& typedFormOfArguments(const vstring& upperText) {
+  if (installedLineView != nullptr) return installedLineView->typedFormOf(upperText);
+  threadErrorSet(kInternalError);
+  return nextTempString().assign(upperText);
+}
+
+bool promptAllowed(const vstring* options) {
+  return !commandProcessorState().programRunning || optionPresent("PROMPT", options, kCommandOptionSlots);
 }
 
 AutomationErrorQueue* automationErrorQueue() { return installedQueue; }

@@ -63,6 +63,30 @@ class ProgramRun {
   virtual bool setSubroutineLocalSample(bool /*local*/) { return false; }
 };
 
+// The line the command processor works on, as code below the command
+// language reads it. The processor installs the one view at start-up.
+class CommandLineView {
+ public:
+  virtual ~CommandLineView() = default;
+  // The upper-case command word of the line, without its option list.
+  virtual const vstring& commandWord() const = 0;
+  // The arguments in the case in which they were typed: the last characters
+  // of the whole line, as many as the text has, when they are that text but
+  // for case; otherwise the text itself.
+  virtual vstring& typedFormOf(const vstring& upperText) const = 0;
+};
+
+// Installs the view and returns the one it replaces.
+CommandLineView* installCommandLineView(CommandLineView* view);
+// Through the installed view. Without one, internal error 500 is raised and
+// the answers are an empty word and the text itself.
+const vstring& currentCommandWord();
+vstring& typedFormOfArguments(const vstring& upperText);
+
+// True when no program runs, or when the options hold "PROMPT" (the first 20
+// of them; null: none).
+bool promptAllowed(const vstring* options);
+
 // The active program run; null when none.
 ProgramRun* activeProgramRun();
 void setActiveProgramRun(ProgramRun* run);

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
@@ -38,7 +39,6 @@ bool globalScope = false;
 int32_t updateDepth = 0;
 
 constexpr int32_t kTypeMismatch = 227;
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kBuiltInRefused = 11;
 constexpr int32_t kMaxTypeWords = 20;
 
@@ -134,8 +134,7 @@ bool askYesNo(const vstring& text) {
 
 }  // namespace
 
-workfile::workfile(workbook* owner)
-    : ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
+workfile::workfile(workbook* owner) : ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
   content_.objects = &ownObjects();
   content_.secondary = &ownSecondary();
   content_.range = &ownRange_;
@@ -583,7 +582,7 @@ object* workfile::findAnyObject(const vstring& name, int32_t wantedType, bool re
     if (found == nullptr) found = findInList(callParameterList(), text, wantedType);
     if (found == nullptr && content_.overrideList != nullptr && !globalScope) {
       found = findInList(content_.overrideList, text, wantedType);
-      if (found == nullptr && report) threadErrorSetWithTexts(kNotDefined, name, vstring());
+      if (found == nullptr && report) threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
       return found;
     }
     // A subroutine's parameters hide the page's objects of their names.
@@ -594,7 +593,7 @@ object* workfile::findAnyObject(const vstring& name, int32_t wantedType, bool re
       if (held != nullptr && acceptsThisObject(wantedType, held->typeCode())) found = held;
     }
   }
-  if (found == nullptr && report) threadErrorSetWithTexts(kNotDefined, name, vstring());
+  if (found == nullptr && report) threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
   return found;
 }
 
@@ -622,7 +621,7 @@ bool workfile::deleteObjectByName(const vstring& name, int32_t wantedType, bool 
     if (list != nullptr && list->findByName(upper.text(), wantedType, false) != nullptr)
       return list->deleteByName(upper.text(), wantedType, report);
   }
-  if (report && !threadErrorPending()) threadErrorSetWithTexts(kNotDefined, name, vstring());
+  if (report && !threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
   return false;
 }
 
@@ -677,11 +676,11 @@ nobject* workfile::findOrCreateSeries(const vstring& name, bool create, bool rep
     }
   }
   if (create && !text.isEmpty() && isValidObjectName(text, false) == 0) {
-    if (currentThreadErrorCode() == kNotDefined) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kNotDefined) threadErrorClear();
     return findInSearchDatabases(text, report, false, false);
   }
   if (report) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, text, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, text, vstring());
   } else {
     threadErrorClear();
   }
@@ -697,7 +696,7 @@ nobject* workfile::findInSearchDatabases(const vstring& name, bool report, bool 
     if (!report) {
       if (currentThreadErrorCode() != 4) threadErrorClear();
     } else if (!threadErrorPending()) {
-      threadErrorSetWithTexts(kNotDefined, text, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, text, vstring());
     }
     return nullptr;
   };
@@ -972,7 +971,7 @@ void setCallParameterList(objectList* list) { installedCallParameters = list; }
 int32_t requireRegularPage(bool report) {
   const workfile* page = activePage();
   if (page == nullptr) {
-    if (report) threadErrorSet(20);
+    if (report) threadErrorSet(errorcode::kNoWorkfile);
     return 1;
   }
   if (page->currentRange() != nullptr && page->structure().isIndexed()) {

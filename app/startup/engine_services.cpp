@@ -6,7 +6,6 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
-#include "database/db_commands.h"
 #include "estimation/equation/estimation_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -14,11 +13,15 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
+#include "lang/command/database_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
+#include "lang/command/link_declaration.h"
 #include "lang/command/matrix_declarations.h"
+#include "lang/command/memory_command.h"
 #include "lang/command/object_route.h"
 #include "lang/command/output_redirection.h"
+#include "lang/command/page_operation_commands.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/command/process_commands.h"
 #include "lang/command/program_commands.h"
@@ -39,7 +42,6 @@
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/label_view_service.h"
-#include "output/text/memory_report.h"
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
@@ -51,8 +53,6 @@
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
 #include "workfile/directory_entries.h"
-#include "workfile/pages/page_create.h"
-#include "workfile/pages/page_struct.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
@@ -83,6 +83,8 @@ void runWorkbookDialog(const char* word, workbook& book) {
 }  // namespace
 
 void installEngineServices() {
+  // The layers below the command language read the line being run through this view.
+  (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);
   installProgramInterpreterHooks();
   (void)installScratchStackMaker(makeThreadStackAllocator);
@@ -96,12 +98,12 @@ void installEngineServices() {
   registerPageStructureRecord();
   registerTableRecordReaders();
   registerDataObjectRecords();
-  registerLinkSeries();
+  registerLinkRecordReader();
+  registerLinkDeclaration();
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerMemoryReportCommand();
-  registerPageCreateCommands();
-  registerPageStructCommand();
+  registerPageOperationCommands();
   registerRndseedCommand();
   registerProgramCommands();
   registerProcessCommands();

@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "lang/rpn/rpn_equation.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInternalError = 500;
-
 bool wellFormed(const std::vector<int32_t>* starts) {
   if (starts == nullptr || starts->empty() || starts->front() != 0) return false;
   for (size_t r = 1; r < starts->size(); ++r) {
@@ -62,7 +60,7 @@ void EquationSlotTable::setSlot(const int32_t& slot, RPNequation* equation, uint
   }
   if (!validSlot(slot)) {
     if ((flags & kSlotOwned) != 0) delete equation;
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   // Storing the equation already in the slot must not delete it.

@@ -15,11 +15,11 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -258,7 +258,7 @@ bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstrin
     return false;
   }
   // Date pictures keep their case: the word is read again as it was typed.
-  command typed(theCommandProcessor().typedFormOf(argument));
+  command typed(typedFormOfArguments(argument));
   const std::string first(typed.nextToken().view());
   int16_t& word = formatWordFor(*displayFormatRecord(), valueKind());
   DisplayFormat parsed = displayFormat();

@@ -11,6 +11,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "objects/sample_range.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
@@ -181,7 +182,7 @@ void Vector::reorderBySort(const MultiKeySort& sort) {
 void Vector::moveBySorts(const MultiKeySort& from, const MultiKeySort& to) {
   if (threadErrorPending()) return;
   if (from.entryCount() != to.entryCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t n = from.entryCount();

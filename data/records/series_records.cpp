@@ -11,6 +11,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/packed_blocks.h"
 #include "runtime/packed_values.h"
 #include "runtime/records/disk_buffer.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kShortRead = 2101;
-constexpr int32_t kErrorReadingFile = 47;
 constexpr int32_t kSeriesDisplayBytes = 54;
 // Versions of the series display record's fields.
 constexpr int32_t kDisplayRecordAfter = 800466;
@@ -175,7 +175,7 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   // The block's words in this system's order; the texts of its table are bytes.
   if (file.isBigEndian()) packedBlockToLittleEndian(bytes, true);
   if (!decodePackedTexts(bytes, cellBytes(), width, static_cast<int32_t>(n))) {
-    threadErrorSet(kErrorReadingFile);
+    threadErrorSet(errorcode::kReadingFile);
     return false;
   }
   return true;

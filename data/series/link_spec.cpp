@@ -7,6 +7,7 @@
 
 #include "data/series/series.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -67,14 +68,6 @@ std::vector<std::string> splitTokens(const std::string& text) {
   return tokens;
 }
 
-std::string trimmed(const std::string& text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b])) != 0) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])) != 0) --e;
-  return text.substr(b, e - b);
-}
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string upperOutsideQuotes(std::string text) {
@@ -89,7 +82,7 @@ std::string upperOutsideQuotes(std::string text) {
 std::string joinNames(const std::vector<std::string>& names, size_t from, size_t count) {
   std::string out;
   for (size_t i = from; i < from + count; ++i) out += upperOutsideQuotes(names[i]) + " ";
-  return trimmed(out);
+  return trimmedText(out, BlankSet::kCSpace);
 }
 
 }  // namespace
@@ -140,8 +133,8 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
   std::string pageName;
   std::string seriesName;
   if (split != std::string::npos) {
-    pageName = trimmed(source.substr(0, split));
-    seriesName = trimmed(source.substr(split + skip));
+    pageName = trimmedText(source.substr(0, split), BlankSet::kCSpace);
+    seriesName = trimmedText(source.substr(split + skip), BlankSet::kCSpace);
   }
   if (pageName.empty() || seriesName.empty()) {
     threadErrorSet(kBadLinkSourceError);
@@ -187,7 +180,7 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
   std::string method = !options.contract.empty()  ? options.contract
                        : !options.convert.empty() ? options.convert
                                                   : options.c;
-  method = upperOutsideQuotes(trimmed(method));
+  method = upperOutsideQuotes(trimmedText(method, BlankSet::kCSpace));
   if (startsWith(method, "@")) method.erase(0, 1);
 
   LinkDefinition next = definition;

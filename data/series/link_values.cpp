@@ -8,6 +8,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/link_conversion.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/match_merge.h"
@@ -61,7 +62,7 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
   const auto* source = dynamic_cast<const series*>(resolution.source);
   if (source == nullptr || resolution.linkKind == kUnresolvedLinkKind ||
       targetCount != destinationPage.obsCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const seriesAlpha* alpha = alphaSourceOf(source);
@@ -72,7 +73,7 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
 
   if (definition.matchKind == kLinkByDate) {
     // Date links convert through the series target (fillLinkTarget).
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   std::vector<KeyColumn> sourceIds;
@@ -106,7 +107,7 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
   options.sourceOrder = orders.source;
   options.destinationOrder = orders.destination;
   if (!matchMerge(target, sourceSide, destinationSide, data, options, touched)) {
-    if (!threadErrorPending()) threadErrorSet(500);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return false;
   }
   // The counting methods give 0 where nothing matched.
@@ -127,7 +128,7 @@ bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& r
   if (threadErrorPending()) return false;
   if (resolution.linkKind != kNumericLinkKind && definition.contraction != kContractObs &&
       definition.contraction != kContractNas) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (definition.matchKind == kLinkByDate) {
@@ -157,7 +158,7 @@ bool fillLinkTarget(const LinkDefinition& definition, const LinkResolution& reso
     if (!resolution.ok || source == nullptr || resolution.sourcePage == nullptr ||
         resolution.destinationPage == nullptr ||
         target.obsCount() != resolution.destinationPage->obsCount()) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return false;
     }
     return convertSeriesForLink(*resolution.sourcePage, *resolution.destinationPage, *source, target,

@@ -10,6 +10,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -21,8 +22,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInternalErrorCode = 500;
 constexpr int32_t kChangedReason = 1;
 // The display mode in which a value map shows the labels of the texts.
 constexpr int32_t kLabelDisplayMode = 8;
@@ -183,7 +182,7 @@ int32_t seriesAlpha::moveBySorts(const IntVector& from, const IntVector& to) {
     fits = from[k] >= 0 && from[k] < cellCount() && to[k] >= 0 && to[k] < cellCount();
   }
   if (!fits) {
-    threadErrorSet(kInternalErrorCode);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   fstringArray moved(n, cellWidth());

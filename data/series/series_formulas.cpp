@@ -24,6 +24,7 @@
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
@@ -34,9 +35,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotDefined = 6;
-
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -236,10 +234,10 @@ int32_t series::attachValMap(const vstring& name, bool /*lookupOption*/, bool pr
   nobject* found = page == nullptr ? nullptr : page->findObject(mapName, typecode::kValueMap, true);
   const auto* map = dynamic_cast<const ValMap*>(found);
   if (map == nullptr) {
-    if (!threadErrorPending() || currentThreadErrorCode() == kNotDefined) {
+    if (!threadErrorPending() || currentThreadErrorCode() == errorcode::kNotDefined) {
       vstring subject("The ValMap ");
       subject.append(mapName);
-      threadErrorSetWithTexts(kNotDefined, subject, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, subject, vstring());
     }
     valMap_ = nullptr;
     showThreadError();
@@ -330,8 +328,7 @@ void series::dropSpecification() {
   touch();
 }
 
-dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Page* page,
-                                           bool recompile) {
+dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool recompile) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
   // Brace names and program variables are replaced as the command scanner

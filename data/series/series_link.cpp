@@ -18,6 +18,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -38,19 +39,6 @@ constexpr uint16_t kLinkBufferFlags = 2;
 
 int32_t suspensionDepth = 0;
 int32_t refreshDepth = 0;
-
-std::string lowerCopy(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b])) != 0) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])) != 0) --e;
-  return std::string(text.substr(b, e - b));
-}
 
 // The text of a named field up to its value: "[Units]" of "[Units] m".
 std::string_view fieldName(std::string_view field) {
@@ -96,9 +84,10 @@ LinkOptions linkOptionsFrom(std::span<const vstring> options) {
     const std::string text(option.view());
     if (text.empty()) continue;
     const size_t eq = text.find('=');
-    std::string name = trimmed(text.substr(0, eq));
+    std::string name = trimmedText(text.substr(0, eq), BlankSet::kCSpace);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const std::string value = eq == std::string::npos ? std::string() : trimmed(text.substr(eq + 1));
+    const std::string value =
+        eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kCSpace);
     if (name == "CONTRACT" && out.contract.empty()) out.contract = value;
     if (name == "CONVERT" && out.convert.empty()) out.convert = value;
     if (name == "C" && out.c.empty()) out.c = value;
@@ -406,7 +395,7 @@ void seriesLink::reportFailure() {
 
 std::vector<uint8_t> seriesLink::contractionSampleMask(bool& failed) const {
   failed = false;
-  std::string text = trimmed(definition_.contractionSample);
+  std::string text = trimmedText(definition_.contractionSample, BlankSet::kCSpace);
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   workfile* source = resolution_.sourcePage;
   if (definition_.matchKind == kLinkByDate || text.empty() || text == "@ALL" || source == nullptr) return {};
@@ -518,7 +507,7 @@ void seriesLink::dropValues() {
 void seriesLink::recordSourceHistory() {
   clearHistory();
   const std::string line =
-      "Page Link: " + lowerCopy(definition_.sourcePage + "\\" + definition_.sourceSeries);
+      "Page Link: " + asciiLowerCopy(definition_.sourcePage + "\\" + definition_.sourceSeries);
   appendHistoryText(vstring(line.c_str()), false);
   touch();
 }
@@ -609,7 +598,7 @@ nobject* seriesLink::unlink(bool keepNothing) {
     }
     copyMissingLabels(*fixed, *this);
     fixed->clearHistory();
-    const std::string line = lowerCopy(definition_.sourcePage + "\\" + definition_.sourceSeries);
+    const std::string line = asciiLowerCopy(definition_.sourcePage + "\\" + definition_.sourceSeries);
     fixed->appendHistoryText(vstring(line.c_str()), false);
   }
   if (threadErrorPending()) {

@@ -211,11 +211,9 @@ class seriesLink : public seriesAlpha {
   std::string lastFailure_;
 };
 
-// The LINK declaration: creates or redefines links ("LINK name LINKTO ...").
-void registerLinkDeclaration();
-// The reading constructor of record type 67.
+// The reading constructor of record type 67; start-up calls it. The LINK
+// declaration that makes links is the command language's
+// (lang/command/link_declaration.h).
 void registerLinkRecordReader();
-// Both of the above; start-up calls it.
-void registerLinkSeries();
 
 }  // namespace tamrix

@@ -15,15 +15,17 @@
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
-#include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -44,12 +46,6 @@ constexpr int32_t kControlMethod = 3;  // 0 multiplicative, 1 additive
 constexpr int32_t kControlOrder = 1;
 constexpr int32_t kControlLags = 2;
 
-std::string upper(std::string_view text) {
-  std::string u(text);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 bool allDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -67,7 +63,7 @@ std::vector<std::string> optionWords(std::span<const vstring> options) {
 
 bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
   for (const std::string& o : optionWords(options)) {
-    if (upper(o) == word) return true;
+    if (asciiUpperCopy(o) == word) return true;
   }
   return false;
 }
@@ -340,7 +336,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring* opts = options.data();
@@ -413,7 +409,7 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
   if (threadErrorPending()) return;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vsample& range = page->range();
@@ -495,8 +491,8 @@ void series::seasonalAdjust(std::span<const vstring> options, const vstring& arg
     request.values.setNumber(kControlMethod, additive ? 1 : 0);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
-    outputName = upper(answer.values.text(kControlOutput));
-    factorName = upper(answer.values.text(kControlFactor));
+    outputName = asciiUpperCopy(answer.values.text(kControlOutput));
+    factorName = asciiUpperCopy(answer.values.text(kControlFactor));
     additive = answer.values.number(kControlMethod, additive ? 1 : 0) == 1;
   }
   if (outputName.empty()) outputName = std::string(nameTempString().view()).substr(0, 7) + "SA";

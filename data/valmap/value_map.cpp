@@ -5,11 +5,12 @@
 #include <string>
 
 #include "data/series/series.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
@@ -224,7 +225,7 @@ int32_t ValMap::typeCode() const { return typecode::kValueMap; }
 
 void ValMap::setLabel(int32_t i, const vstring& label) {
   if (i < 0 || i >= entryCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   entries_[static_cast<size_t>(i)]->label = label;
@@ -520,7 +521,7 @@ viewObject* ValMap::runProc(int32_t code, std::span<const vstring> options, cons
   if (code < 0) code = lastViewCode();
   if (code != kAppendProc) return runDefaultProc(code, options, arguments);
   // The specification as typed: labels keep their case.
-  appendProc(theCommandProcessor().typedFormOf(arguments), options);
+  appendProc(typedFormOfArguments(arguments), options);
   return nullptr;
 }
 

@@ -9,7 +9,6 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -184,7 +184,7 @@ bool StringDefView::commit() {
 bool StringDefView::closeQuery() {
   TextObject::syncFromWindow();
   if (!isModified()) return true;
-  if (!theCommandProcessor().inProgram()) {
+  if (!commandProcessorState().programRunning) {
     const int32_t answer =
         ui::messageBox("MSG_QUESTION_YNC", "Changes have been made. Do you want to update the String?");
     if (answer == ui::kAnswerCancel) return false;

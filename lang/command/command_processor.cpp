@@ -13,6 +13,7 @@
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -22,8 +23,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kIllegalCommand = 2;
 constexpr int32_t kTooManyArguments = 216;
 constexpr int32_t kSilentStop = 999;
 // The add-in fallback passes on the first ten options.
@@ -195,7 +194,7 @@ void CommandProcessor::runAddinCommand() {
     if (commandWordIndex(word.view()) >= 0) {
       refuseNotYetImplemented(word.view());
     } else {
-      threadErrorSetWithTexts(kIllegalCommand, word, vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalCommand, word, vstring());
     }
     return;
   }
@@ -324,10 +323,6 @@ void executeCommandText(const char* text, bool showErrors) {
 
 void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool showErrors) {
   theCommandProcessor().executeTextForWindow(text, window, showErrors);
-}
-
-bool promptAllowed(const vstring* options) {
-  return !theCommandProcessor().inProgram() || optionPresent("PROMPT", options, kCommandOptionSlots);
 }
 
 bool interactivePromptAllowed(const vstring* options) {

@@ -19,7 +19,9 @@
 #include <string_view>
 
 #include "lang/command/command_chains.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -28,9 +30,7 @@ class nobject;
 class ObjectWindow;
 class CommandProcessor;
 
-inline constexpr int32_t kCommandOptionSlots = 20;
-
-class CommandProcessor {
+class CommandProcessor final : public CommandLineView {
  public:
   CommandProcessor() = default;
   CommandProcessor(const CommandProcessor&) = delete;
@@ -93,7 +93,8 @@ class CommandProcessor {
   // The arguments in the case in which they were typed: the last characters
   // of `line`, as many as the text has, when they are that text but for case;
   // otherwise the text itself.
-  vstring& typedFormOf(const vstring& upperText) const;
+  vstring& typedFormOf(const vstring& upperText) const override;
+  const vstring& commandWord() const override { return word; }
 
   // "RNDSEED [TYPE=name] seed": selects the kind of the thread generators
   // and seeds entry i with seed + 10·i (lang/command/rndseed.cpp).
@@ -163,9 +164,6 @@ void executeCommandForWindow(vstring& text, ObjectWindow* window, bool showError
 void executeCommandText(const char* text, bool showErrors);
 void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
 
-// True when no program runs, or when the options hold "PROMPT" (the first 20
-// of them; null: none).
-bool promptAllowed(const vstring* options);
 // True only while a command line is being worked on, no window repaint is in
 // progress and promptAllowed holds.
 bool interactivePromptAllowed(const vstring* options);

@@ -26,6 +26,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
@@ -40,9 +41,6 @@ bool copyAskAll = false;
 bool copyNoErrors = false;
 
 namespace {
-
-constexpr int32_t kSilentCancelError = 999;
-constexpr int32_t kNoWorkfileError = 20;
 constexpr int32_t kChangedReason = 1;
 constexpr int32_t kMaxIdTokens = 20;
 constexpr int32_t kMaxPlainPairs = 8;
@@ -278,7 +276,7 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
       const bool inPlace = sameKindInPlace(*existing, *copy);
       const bool merge = answer == kCopyMerge || answer == kCopyMergeAll;
       if (answer == kCopyCancelAll) {
-        threadErrorSet(kSilentCancelError);
+        threadErrorSet(errorcode::kSilentStop);
       } else if (answer == kCopySkip) {
         delete copy;
         return nullptr;
@@ -477,12 +475,12 @@ void copyObjects(CommandProcessor& p) {
   bool dialogUsed = false;
   if (sourceText.empty()) {
     if (p.inProgram()) {
-      if (!ui::canAskUser() || !p.hasOption("PROMPT")) threadErrorSet(80);
+      if (!ui::canAskUser() || !p.hasOption("PROMPT")) threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     if (p.contextObject != nullptr && p.contextObject->hasName()) sourceText = p.contextObject->name();
     if (!runObCopyDialog(p, sourceText, destinationText)) {
-      threadErrorSet(kSilentCancelError);
+      threadErrorSet(errorcode::kSilentStop);
       return;
     }
     dialogUsed = true;
@@ -495,18 +493,18 @@ void copyObjects(CommandProcessor& p) {
                          source.page == source.book->currentPage();
     if (!missing) break;
     if (dialogUsed || p.inProgram()) {
-      if (p.inProgram()) threadErrorSet(80);
+      if (p.inProgram()) threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     if (!runObCopyDialog(p, sourceText, destinationText)) {
-      threadErrorSet(kSilentCancelError);
+      threadErrorSet(errorcode::kSilentStop);
       return;
     }
     dialogUsed = true;
   }
   if (!parseObjectLocation(vstring(destinationText.c_str()), source.name, destination)) return;
   if (activePage() == nullptr && !(source.isDatabase && destination.isDatabase)) {
-    threadErrorSet(kNoWorkfileError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   copyNoErrors = p.hasOption("NOERR");

@@ -23,20 +23,17 @@
 #include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kNoWorkfile = 20;
-constexpr int32_t kNotDefined = 6;
-constexpr int32_t kBatchIncomplete = 80;
 constexpr int32_t kWrongType = 83;
 constexpr int32_t kCannotModify = 481;
 constexpr int32_t kCircularReference = 1055;
@@ -58,18 +55,10 @@ constexpr int32_t kSampleSetPage = 492;
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-std::string lowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The active page, or error 20.
 workfile* requirePage() {
   workfile* page = activePage();
-  if (page == nullptr) threadErrorSet(kNoWorkfile);
+  if (page == nullptr) threadErrorSet(errorcode::kNoWorkfile);
   return page;
 }
 
@@ -77,7 +66,7 @@ workfile* requirePage() {
 // runs or nobody can answer.
 bool dialogAllowed(const CommandProcessor& p) {
   if (!p.inProgram() && ui::canAskUser()) return true;
-  threadErrorSet(kBatchIncomplete);
+  threadErrorSet(errorcode::kIncompleteInBatch);
   return false;
 }
 
@@ -91,10 +80,10 @@ const ui::NativeWindow* ownerWindowOf(const nobject* object) {
 // that text, the line from there on.
 std::string genrInitialText(const nobject* context) {
   if (context == nullptr || !context->hasName()) return {};
-  const std::string start = lowerCopy(context->name()) + "=";
+  const std::string start = asciiLowerCopy(context->name()) + "=";
   vstring last(context->lastHistoryLine());
   last.removeBlanks();
-  const std::string line = lowerCopy(last.view());
+  const std::string line = asciiLowerCopy(last.view());
   const size_t at = line.find(start);
   return at == std::string::npos ? start : line.substr(at);
 }
@@ -219,7 +208,7 @@ void CommandProcessor::formulaCommand() {
   std::string name(equals == std::string_view::npos ? text : text.substr(0, equals));
   trimText(name);
   if (name.empty()) {
-    threadErrorSet(kSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
     return;
   }
   std::string formulaText;
@@ -286,7 +275,7 @@ void CommandProcessor::sortCommand() {
   bool descending = options[0].equalsChars("D");
   if (isBlank(arguments.view()) && !inProgram()) {
     if (!ui::canAskUser()) {
-      threadErrorSet(kBatchIncomplete);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     ui::DialogRequest request;
@@ -299,7 +288,7 @@ void CommandProcessor::sortCommand() {
     descending = answer.values.number(kSortDialogDescending) != 0;
   }
   if (isBlank(arguments.view())) {
-    if (inProgram()) threadErrorSet(kBatchIncomplete);
+    if (inProgram()) threadErrorSet(errorcode::kIncompleteInBatch);
     return;
   }
   // The key series, most significant first.
@@ -314,7 +303,7 @@ void CommandProcessor::sortCommand() {
     const auto* key = dynamic_cast<const series*>(found);
     if (key == nullptr) {
       threadErrorClear();
-      threadErrorSetWithTexts(found == nullptr ? kNotDefined : kWrongType, name, vstring());
+      threadErrorSetWithTexts(found == nullptr ? errorcode::kNotDefined : kWrongType, name, vstring());
       return;
     }
     keys.push_back(key);
@@ -345,7 +334,7 @@ void runSmpl(CommandProcessor& p, sample* contextSample, vstring text) {
   if (page == nullptr) return;
   sample* target = contextSample != nullptr ? contextSample : dynamic_cast<sample*>(page->currentSample());
   if (target == nullptr) {
-    threadErrorSet(kNoWorkfile);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   bool alsoPage = false;

@@ -26,9 +26,11 @@
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -44,13 +46,9 @@ const std::array<const char*, kDeclarationTypeCount> declarationTypeWords = {
 int32_t newObjectTypeIndex = 0;
 
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kWrongType = 83;
 constexpr int32_t kDifferentType = 72;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kNonPositiveDimension = 113;
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kGroupRoom = 30;
 constexpr int32_t kDialogNameLength = 24;
 constexpr int32_t kDialogOfferedTypes = 22;  // "Workfile" and "Program" are not offered
@@ -59,19 +57,6 @@ constexpr int32_t kNameField = 333;
 constexpr int32_t kTableColumnWidth = 80;
 
 std::array<DeclarationCreator, kDeclarationTypeCount> creators{};
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trim(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return std::string(text.substr(a, b - a));
-}
 
 vstring vs(const std::string& text) { return vstring(text.c_str()); }
 
@@ -106,7 +91,7 @@ int32_t assignmentPosition(std::string_view text) {
 // without the PROMPT option, or a run with nobody to answer).
 bool userMayAnswer(const CommandProcessor& p) {
   if ((p.inProgram() && !p.hasOption("PROMPT")) || !ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   return true;
@@ -147,7 +132,7 @@ void declareSample(CommandProcessor& p, const vstring& name) {
   if (!threadErrorPending() && !page->currentSampleText().isEmpty()) {
     smpl->setFromText(page->currentSampleText(), 0, false);
   }
-  const vstring rest(trim(p.arguments.remainder().view()).c_str());
+  const vstring rest(trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace).c_str());
   if (!threadErrorPending() && !rest.isEmpty()) smpl->setFromTypedText(rest, 2, false);
   if (threadErrorPending()) {
     delete smpl;
@@ -162,14 +147,14 @@ void runGenr(const vstring& text) {
 }
 
 void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
-  const std::string text = trim(p.arguments.remainder().view());
+  const std::string text = trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace);
   if (!text.empty()) {
     const int32_t eq = assignmentPosition(text);
     if (eq < 2 || !name.isEmpty()) {
-      threadErrorSet(kSyntaxError);
+      threadErrorSet(errorcode::kSyntax);
       return;
     }
-    name.assignView(trim(std::string_view(text).substr(0, eq - 1)));
+    name.assignView(trimmedText(std::string_view(text).substr(0, eq - 1), BlankSet::kUpToSpace));
     if (isValidObjectName(name, false) != 0) {
       // A plain word that cannot name a series (D, LOG, NA...) is refused
       // as a name; a form such as LOG(Y) = X is an assignment to solve.
@@ -295,10 +280,10 @@ bool needsPage() { return checkActivePage(false, true) == 0; }
 
 int32_t declarationTypeOf(std::string_view word) {
   if (word.empty()) return -1;
-  const std::string wanted = upper(std::string(word));
+  const std::string wanted = asciiUpperCopy(std::string(word));
   if (wanted == "ALPHA") return decltype_::kAlpha;
   for (int32_t i = 0; i < kDeclarationTypeCount; ++i) {
-    const std::string entry = upper(declarationTypeWords[static_cast<size_t>(i)]);
+    const std::string entry = asciiUpperCopy(declarationTypeWords[static_cast<size_t>(i)]);
     if (entry.size() >= wanted.size() && entry.compare(0, wanted.size(), wanted) == 0) return i;
   }
   if (wanted == "MATRIX" || wanted == "VECTOR" || wanted == "COEF" || wanted == "SYM" ||
@@ -346,7 +331,7 @@ void declareGroup(CommandProcessor& p, const vstring& name, bool show) {
     group = new series_list(kGroupRoom);
     made = true;
   }
-  const vstring text(trim(p.arguments.remainder().view()).c_str());
+  const vstring text(trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace).c_str());
   if (!text.isEmpty()) {
     if (made) {
       // Expressions become automatic series, as when a group is redefined.
@@ -388,9 +373,9 @@ void declareObject(CommandProcessor& p) {
   const bool viaNew = p.word.equalsChars("NEW");
   if (viaNew) {
     typeWord.assign(p.arguments.nextToken());
-    const vstring rest(trim(p.arguments.remainder().view()).c_str());
+    const vstring rest(trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace).c_str());
     (void)p.rawArguments.nextToken();
-    const vstring rawRest(trim(p.rawArguments.remainder().view()).c_str());
+    const vstring rawRest(trimmedText(p.rawArguments.remainder().view(), BlankSet::kUpToSpace).c_str());
     p.arguments.setText(rest);
     p.rawArguments.setText(rawRest);
   } else {
@@ -415,7 +400,7 @@ void declareObject(CommandProcessor& p) {
   bool show = false;
   vstring name;
   vstring rawName;  // the first token as typed
-  const std::string argumentText = trim(p.arguments.remainder().view());
+  const std::string argumentText = trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace);
   if (type < 0) {
     if (activePage() != nullptr) {
       if (!userMayAnswer(p)) return;
@@ -431,12 +416,12 @@ void declareObject(CommandProcessor& p) {
       request.values.setText(kNameField, "Untitled");
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
-        threadErrorSet(kSilentStop);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       newObjectTypeIndex =
           std::clamp(answer.values.number(kTypeList, newObjectTypeIndex), 0, kDialogOfferedTypes - 1);
-      std::string typed = upper(trim(answer.values.text(kNameField)));
+      std::string typed = asciiUpperCopy(trimmedText(answer.values.text(kNameField), BlankSet::kUpToSpace));
       if (typed.size() > static_cast<size_t>(kDialogNameLength)) typed.resize(kDialogNameLength);
       if (typed == "UNTITLED") typed.clear();
       name.assignView(typed);

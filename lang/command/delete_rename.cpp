@@ -15,6 +15,7 @@
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -26,8 +27,6 @@ namespace tamrix {
 bool deleteBatchActive = false;
 
 namespace {
-
-constexpr int32_t kNoWorkfileError = 20;
 constexpr int32_t kNotDefinedError = 6;
 // Object state flags: may not be deleted, may not be renamed, kept for being in use.
 constexpr int32_t kStateNoDelete = 1;
@@ -116,7 +115,7 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
   std::string kept;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoWorkfileError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return kept;
   }
   const bool noErrors = p.hasOption("NOERR");
@@ -210,7 +209,7 @@ void deleteObjects(CommandProcessor& p) {
 void renameObjectsInPage(CommandProcessor& p) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoWorkfileError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   vstring newName(p.arguments.nextToken());

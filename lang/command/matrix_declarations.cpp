@@ -17,6 +17,7 @@
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/command.h"
@@ -26,10 +27,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotDefined = 6;
-constexpr int32_t kIncompleteInBatch = 80;
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
 constexpr int32_t kSizeMismatch = 16;
@@ -173,7 +170,7 @@ void declareMatrix(CommandProcessor& p, const vstring& typeWord, const vstring& 
   }
   if (ask) {
     if ((p.inProgram() && !p.hasOption("PROMPT")) || !ui::canAskUser()) {
-      threadErrorSet(kIncompleteInBatch);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     ui::DialogRequest request;
@@ -183,7 +180,7 @@ void declareMatrix(CommandProcessor& p, const vstring& typeWord, const vstring& 
     request.values.setText(kColumnsField, "1");
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) {
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return;
     }
     for (int32_t k = 0; k < 4; ++k) {
@@ -209,19 +206,19 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
   if (threadErrorPending()) return;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   nobject* source = page->findObject(sourceName, 0, false);
   if (source == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, sourceName, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, sourceName, vstring());
     return;
   }
   const int32_t wrong = direction == kSeriesToMatrix ? kStomNeedsSeries : kMtosNeedsMatrix;
   nobject* destination = page->findObject(destinationName, 0, false);
   threadErrorClear();
   // The kind the destination has, or the one the transfer makes.
-  const int32_t destinationKind = destination != nullptr            ? destination->typeCode()
+  const int32_t destinationKind = destination != nullptr         ? destination->typeCode()
                                   : direction == kSeriesToMatrix ? typecode::kMatrix
                                                                  : typecode::kSeries;
   auto typeFits = [&](int32_t t, bool asSource) {
@@ -231,7 +228,8 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
       threadErrorSetWithTexts(wrong, asSource ? sourceName : destinationName, vstring());
     } else {
       // Another kind of object: the assignment's mismatch, source to destination.
-      reportTypeMismatch(mismatchop::kAssign, source->typeCode(), destinationKind, sourceName, destinationName);
+      reportTypeMismatch(mismatchop::kAssign, source->typeCode(), destinationKind, sourceName,
+                         destinationName);
     }
     return false;
   };

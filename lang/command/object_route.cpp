@@ -22,9 +22,11 @@
 #include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -36,8 +38,6 @@ bool buildingViewForOutput = false;
 int32_t printOrientationOverride = 0;
 
 namespace {
-
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kMixedKinds = 73;
 constexpr int32_t kNoObjectSpecified = 91;
@@ -49,7 +49,6 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kNotAView = 187;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIllegalCommand = 2;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
@@ -61,11 +60,6 @@ std::string trimLeft(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
   return std::string(text.substr(i));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 vstring vs(const std::string& text) { return vstring(text.c_str()); }
@@ -129,7 +123,7 @@ std::string optionList(const CommandProcessor& p, int32_t from, int32_t to) {
 // nobody can answer it.
 bool askForArgument(CommandProcessor& p, const char* templateName, int32_t style) {
   if (!ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   if (p.promptForArgument(templateName, style, vstring(), nullptr) != 1) return false;
@@ -212,7 +206,7 @@ void splitObjectCommand(CommandProcessor& p) {
     threadErrorSet(kNoObjectForMethod);
     return;
   }
-  p.objectQualifier.assignView(upper(first.substr(point + 1)));
+  p.objectQualifier.assignView(asciiUpperCopy(first.substr(point + 1)));
   p.objectName.assignView(first.substr(0, point));
   vstring word(p.objectQualifier);
   (void)word.splitArguments(p.options.data(), kCommandOptionSlots);
@@ -228,7 +222,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const std::string list(text.view());
@@ -269,7 +263,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   matches.addMatchingObjects(text, 0, false, true);
   if (threadErrorPending()) return nullptr;
   if (matches.count() == 0) {
-    threadErrorSetWithTexts(kNotDefined, text, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, text, vstring());
     return nullptr;
   }
   auto kindOf = [](const nobject* o) {
@@ -340,7 +334,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   if (name.empty()) {
     threadErrorSet(kNoObjectSpecified);
   } else {
-    threadErrorSetWithTexts(kNotDefined, p.objectName, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, p.objectName, vstring());
   }
   return nullptr;
 }
@@ -479,7 +473,8 @@ nobject* makeFrozenView(nobject* object, nobject* view) {
     if (auto* v = dynamic_cast<viewObject*>(view)) copy = v->frozenCopy();
     if (copy == nullptr && !threadErrorPending()) copy = view->copy(vstring());
     if (copy == nullptr) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, view->nameTempString(), vstring());
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kNotDefined, view->nameTempString(), vstring());
       return nullptr;
     }
     return copy;
@@ -565,8 +560,8 @@ void freezeObjectView(CommandProcessor& p) {
   for (int32_t i = 0; i < kCommandOptionSlots && !p.options[i].isEmpty(); ++i) {
     const std::string option(p.options[i].view());
     const size_t eq = option.find('=');
-    if (eq != std::string::npos && upper(option.substr(0, eq)) == "MODE") {
-      const std::string value = upper(option.substr(eq + 1));
+    if (eq != std::string::npos && asciiUpperCopy(option.substr(0, eq)) == "MODE") {
+      const std::string value = asciiUpperCopy(option.substr(eq + 1));
       if (value != "OVERWRITE" && value != "O") {
         threadErrorSetWithTexts(kInvalidFreezeMode, vstring(), p.options[i]);
         showThreadError();
@@ -662,7 +657,8 @@ void runOnDefaultEquation(CommandProcessor& p) {
   if (threadErrorPending()) return;
   // Without equations in this version there is no default equation to run on.
   const workfile* page = activePage();
-  if ((page == nullptr || page->defaultEquation() == nullptr) && !hasDeclarationCreator(decltype_::kEquation)) {
+  if ((page == nullptr || page->defaultEquation() == nullptr) &&
+      !hasDeclarationCreator(decltype_::kEquation)) {
     refuseNotYetImplemented(p.word.view());
     return;
   }
@@ -760,7 +756,7 @@ std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t
   auto [name, text] = firstToken(rest(p));
   auto [rawName, rawText] = firstToken(rawRest(p));
   if (findOrLoadObjectOfType(vs(name), typeCode) == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefined, vs(name), vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vs(name), vstring());
     return std::nullopt;
   }
   return NamedCommandObject{name, text, rawText};
@@ -774,7 +770,7 @@ namespace {
 void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
   if (hasDeclarationCreator(declarationType)) return;
   const int32_t code = currentThreadErrorCode();
-  if (code == kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+  if (code == errorcode::kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
 }
 
 }  // namespace
@@ -813,14 +809,14 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   if (threadErrorPending() || name.isEmpty()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   std::string base(name.view());
   if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
     base = base.substr(slash + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base = base.substr(0, dot);
-  base = upper(base);
+  base = asciiUpperCopy(base);
   nobject* found = page->findObject(vs(base), 0, false);
   threadErrorClear();
   if (found != nullptr) {

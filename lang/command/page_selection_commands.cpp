@@ -16,6 +16,7 @@
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/program_state.h"
@@ -27,9 +28,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kIncompleteInBatch = 80;
-
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -260,7 +258,7 @@ void renamePageCommand(CommandProcessor& p) {
   newName.stripQuotes();
   // Without a new name the workbook would ask for one; a program cannot answer.
   if (!oldName.isEmpty() && newName.isEmpty() && (p.inProgram() || !ui::canAskUser())) {
-    threadErrorSetWithTexts(kIncompleteInBatch, vstring(), p.word);
+    threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), p.word);
     return;
   }
   if (workbook* book = currentWorkbook()) (void)book->renamePage(oldName, newName);
@@ -290,7 +288,7 @@ void rangeCommand(CommandProcessor& p) {
   }
   if (first.isEmpty() || last.isEmpty()) {
     if (p.inProgram() || !ui::canAskUser()) {
-      threadErrorSetWithTexts(kIncompleteInBatch, vstring(), p.word);
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), p.word);
       return;
     }
     // The structure dialog of PAGESTRUCT takes over.

@@ -41,6 +41,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/page_lookup.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
@@ -63,13 +64,7 @@ std::vector<std::unique_ptr<OpenDocument>>& documents() {
   return list;
 }
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) { return upperCopy(a) == upperCopy(b); }
+bool equalNoCase(std::string_view a, std::string_view b) { return asciiUpperCopy(a) == asciiUpperCopy(b); }
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -192,7 +187,7 @@ void closeEveryWorkbook() {
 void closeOneName(CommandProcessor& p, vstring name) {
   name.stripQuotes();
   const std::string whole(name.view());
-  const std::string extension = upperCopy(getFileExtension(name).view());
+  const std::string extension = asciiUpperCopy(getFileExtension(name).view());
   const std::string stem = whole.substr(0, whole.size() - extension.size());
 
   workfile* page = activePage();
@@ -351,7 +346,8 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   const std::span<const vstring> options(p.rawOptions);
   // A workfile created under a name has its file's name before any window
   // shows it (a run without windows never has one).
-  if (name.isEmpty() && wholeWorkfile && book.windowPath().isEmpty() && !book.path().equalsIgnoreCase("UNTITLED"))
+  if (name.isEmpty() && wholeWorkfile && book.windowPath().isEmpty() &&
+      !book.path().equalsIgnoreCase("UNTITLED"))
     name = book.path();
   if (name.isEmpty()) {
     if (wholeWorkfile && !book.windowPath().isEmpty()) {
@@ -576,7 +572,7 @@ void editCommand(CommandProcessor& p) {
 
 void closeCommand(CommandProcessor& p) {
   if (threadErrorPending()) return;
-  const std::string all = upperCopy(p.rawArguments.view());
+  const std::string all = asciiUpperCopy(p.rawArguments.view());
   if (all == "@ALL") {
     closeAllObjectWindows();
     closeAllDocuments();

@@ -1,5 +1,6 @@
 #include "lang/eval/cell_value_text.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -17,7 +18,7 @@ CellValueReader installCellValueReader(CellValueReader reader) {
 
 bool readCellValueText(const vstring& text, double& value) {
   if (installedReader == nullptr) {
-    threadErrorSetWithTexts(500, vstring(), vstring("- cell values cannot be read"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("- cell values cannot be read"));
     return false;
   }
   return installedReader(text, value);

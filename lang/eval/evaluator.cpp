@@ -40,6 +40,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -57,7 +58,8 @@ bool statementHoldsWord(std::string_view statement, std::string_view word) {
     while (i < word.size() && upper(statement[at + i]) == word[i]) ++i;
     if (i < word.size()) continue;
     const size_t end = at + word.size();
-    if (end == statement.size() || !(std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_'))
+    if (end == statement.size() ||
+        !(std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_'))
       return true;
   }
   return false;
@@ -307,17 +309,10 @@ int collate(const std::string& a, const std::string& b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-std::string upper(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return s;
-}
-
 double compareTexts(int32_t code, std::string a, std::string b) {
   if (globalSettings().version4Compatibility != 0) {
-    a = upper(std::move(a));
-    b = upper(std::move(b));
+    a = asciiUpperCopy(std::move(a));
+    b = asciiUpperCopy(std::move(b));
   }
   const bool ea = a.empty(), eb = b.empty();
   switch (code) {

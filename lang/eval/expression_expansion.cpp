@@ -13,6 +13,7 @@
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -28,14 +29,6 @@ std::map<const nobject*, std::string>& formulas() {
 }
 
 bool isOperatorChar(char c) { return std::string_view(" ()*+,-/<=>^").find(c) != std::string_view::npos; }
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 std::string_view trimLeadingControls(std::string_view s) {
   size_t p = 0;
@@ -213,7 +206,7 @@ bool Expander::run(std::string_view text, std::string& out) {
     p = next;
     const bool wasAfterOperator = afterOperator;
     afterOperator = false;
-    const std::string word = upper(token);
+    const std::string word = asciiUpperCopy(token);
     if (word == "@") {
       out += "@";
       out += trimLeadingControls(all.substr(p));

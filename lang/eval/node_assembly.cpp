@@ -12,6 +12,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program_run_context.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -72,7 +73,7 @@ std::string normalizeIndexedMemberName(std::string_view text) {
   if (open == std::string_view::npos) return std::string(text);
   const size_t close = text.rfind(')');
   if (close == std::string_view::npos || close < open) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return std::string();
   }
   const std::string name(text.substr(0, open));
@@ -86,12 +87,12 @@ std::string normalizeIndexedMemberName(std::string_view text) {
   scanner.setText(lineText);
   engine.restart();
   if (engine.parse(&scanner) != 0) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return std::string();
   }
   std::unique_ptr<ParseNode> tree = currentProgramRunContext().takeParseResult();
   if (tree == nullptr || tree->childCount() != 1) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return std::string();
   }
   NodeValue v = tree->child(0)->evaluate();

@@ -9,6 +9,7 @@
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -16,9 +17,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kNoWorkfile = 20;
 constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kUnmatchedQuotes = 102;
 constexpr int32_t kNotDefined = 169;
@@ -95,7 +93,7 @@ int MyScan::nextChar() {
 
 void MyScan::reportError(const char*) {
   parenDepth_ = 0;
-  if (!threadErrorPending()) threadErrorSet(kSyntaxError);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
   setTextChars("");
   skipToLineEnd();
   // The line end came from the look-ahead or from the emptied text; either
@@ -201,7 +199,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
   if (context == scan_token::kMemberContext) {
     const workfile* page = activePage();
     if (page == nullptr) {
-      threadErrorSet(kNoWorkfile);
+      threadErrorSet(errorcode::kNoWorkfile);
       return errorToken();
     }
     if (remembered_ != nullptr) {

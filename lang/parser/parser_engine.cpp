@@ -10,13 +10,13 @@
 #include "lang/parser/scanner.h"
 #include "lang/parser/scanner_table_data.h"
 #include "lang/program_run_context.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kOutOfMemory = 4;
-constexpr int32_t kInternalError = 500;
 constexpr int kHeaderWords = 8;
 constexpr int32_t kErrorToken = 256;
 bool failNextAllocation = false;
@@ -187,7 +187,7 @@ int32_t ParserEngine::word(size_t offset, int32_t i) const {
 
 int ParserEngine::parse(mp_scan* scanner) {
   if (scanner == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return 1;
   }
   if (!usable()) {
@@ -208,7 +208,7 @@ int ParserEngine::parse(mp_scan* scanner) {
   t_ = locateTables();
   scanner_ = scanner;
   if (t_.bytes.empty()) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return 1;
   }
 
@@ -273,7 +273,7 @@ int32_t ParserEngine::gotoTarget(int32_t rule, int32_t state) const {
 
 ParserEngine::Step ParserEngine::act() {
   if (state_ < 0 || state_ >= t_.stateNumbers) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return Step::kFail;
   }
   if (state_ >= t_.shiftStates) return reduce(state_ - t_.reduceOnlyOffset);
@@ -337,7 +337,7 @@ ParserEngine::Step ParserEngine::syntaxError() {
 ParserEngine::Step ParserEngine::reduce(int32_t rule) {
   if (rule == 1) return Step::kError;
   if (rule < 0 || rule >= t_.ruleSlots) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return Step::kFail;
   }
   if (rule == 0) {
@@ -347,7 +347,7 @@ ParserEngine::Step ParserEngine::reduce(int32_t rule) {
   const int32_t length = word(t_.ruleLengths, rule);
   if (length < 0 || length > top_) {
     // The tables would pop the bottom state: they do not fit this driver.
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return Step::kFail;
   }
   TokenValue* values = values_.get() + (top_ - length + 1);  // $1 .. $length
@@ -355,7 +355,7 @@ ParserEngine::Step ParserEngine::reduce(int32_t rule) {
   for (int32_t i = 0; i < length; ++i) releaseValue(values[i]);
   top_ -= length;
   if (!result.has_value()) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return Step::kFail;
   }
   reduced_ = *result;

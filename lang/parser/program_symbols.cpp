@@ -6,13 +6,13 @@
 #include "lang/brace_replacement.h"
 #include "lang/program_run_context.h"
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kOutOfMemory = 4;
-constexpr int32_t kIllegalName = 17;
 constexpr size_t kLongestVariableName = 24;
 
 bool isBlankOrControl(char c) {
@@ -133,7 +133,7 @@ bool validateVariableName(std::string_view name, int32_t type, bool quiet) {
     } else {
       subject.assignView(name);
     }
-    threadErrorSetWithTexts(kIllegalName, subject, vstring());
+    threadErrorSetWithTexts(errorcode::kIllegalName, subject, vstring());
   } else {
     threadErrorClear();
   }

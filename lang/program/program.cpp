@@ -10,6 +10,7 @@
 #include "lang/program/run_commands.h"
 #include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/program_key.h"
@@ -19,8 +20,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kReadFailed = 47;
 constexpr int32_t kEncryptedCheckFailed = 3000;
 
 std::vector<Program*>& openPrograms() {
@@ -71,7 +70,7 @@ bool Program::loadFromFile(const vstring& path) {
   file.close();
   if (threadErrorPending()) return false;
   if (read < 0) {
-    threadErrorSet(kReadFailed);
+    threadErrorSet(errorcode::kReadingFile);
     return false;
   }
   bytes.resize(static_cast<size_t>(read));

@@ -19,6 +19,8 @@
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"
+#include "runtime/error_codes.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -26,10 +28,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kIllegalName = 17;
-constexpr int32_t kNoWorkfile = 20;
 constexpr int32_t kBadVariableName = 166;
 constexpr int32_t kInvalidType = 178;
 constexpr int32_t kMissing = 214;
@@ -43,8 +41,6 @@ constexpr int32_t kStringVariableType = 1417;
 constexpr int32_t kStringType = 1428;
 constexpr int32_t kScalarType = 1414;
 constexpr int32_t kNameNode = 261;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Comma-separated items outside quotes and nested parentheses.
 std::vector<std::string> splitArguments(std::string_view text) {
@@ -134,7 +130,7 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
   const auto nextWord = [&rest]() {
     rest = trimmedView(rest);
     size_t n = 0;
-    while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '(') ++n;
+    while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
     std::string word = upperCopy(rest.substr(0, n));
     rest.remove_prefix(n);
     return word;
@@ -163,7 +159,7 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     const auto word = [&words]() {
       words = trimmedView(words);
       size_t n = 0;
-      while (n < words.size() && !isBlank(words[n])) ++n;
+      while (n < words.size() && !isBlankIn(words[n], BlankSet::kSpaceTab)) ++n;
       std::string w = upperCopy(words.substr(0, n));
       words.remove_prefix(n);
       return w;
@@ -219,10 +215,10 @@ void ProgramRunContext::enterCall() {
   const std::string text = lineText(index);
   std::string_view rest = trimmedView(text);
   size_t n = 0;
-  while (n < rest.size() && !isBlank(rest[n])) ++n;
+  while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab)) ++n;
   rest = trimmedView(rest.substr(n));
   n = 0;
-  while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '(') ++n;
+  while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
   vstring name = textOf(rest.substr(0, n));
   if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
   const std::string routineName = upperCopy(name.view());
@@ -299,12 +295,12 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     if (p.name[0] == '%' || (p.name[0] == '!' && scalarArgument)) {
       const bool text = p.name[0] == '%';
       if (text && type != kStringType) {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring("- % variables can only be used for strings"));
         return false;
       }
       if (!text && !scalarArgument) {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring("- ! variables can only be used for scalars"));
         return false;
       }
@@ -342,7 +338,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     workfile* page = activePage();
     if (page == nullptr) {
-      threadErrorSet(kNoWorkfile);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     if (argument.obj == nullptr) {
@@ -351,7 +347,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     vstring aliasName = textOf(p.name.substr(0, 24));
     if (isValidObjectName(aliasName, false) != 0) {
-      threadErrorSetWithTexts(kIllegalName, aliasName, vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalName, aliasName, vstring());
       return false;
     }
     auto* alias = new objectAlias(argument.obj);

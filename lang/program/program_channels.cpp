@@ -10,6 +10,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -24,12 +25,6 @@ constexpr int32_t kNotRecognized = 2296;
 constexpr int32_t kNoActiveWorkfile = 2297;
 constexpr int32_t kCannotBeOverwritten = 2298;
 constexpr int32_t kLocked = 1;
-
-std::string lowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string upperWord(std::string_view text) {
   std::string out(text);
@@ -212,8 +207,8 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   for (const vstring& option : options) {
     const std::string_view o = option.view();
     const size_t eq = o.find('=');
-    if (eq == std::string_view::npos || lowerCopy(trimmedCopy(o.substr(0, eq))) != "type") continue;
-    type = lowerCopy(trimmedCopy(o.substr(eq + 1)));
+    if (eq == std::string_view::npos || asciiLowerCopy(trimmedCopy(o.substr(0, eq))) != "type") continue;
+    type = asciiLowerCopy(trimmedCopy(o.substr(eq + 1)));
     if (type.empty()) {
       setError(kCannotBeBlank, "type");
       return false;

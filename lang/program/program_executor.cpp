@@ -22,7 +22,9 @@
 #include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -30,17 +32,12 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kUnmatchedQuotes = 102;
 constexpr int32_t kNotDefined = 169;
 constexpr int32_t kInternal = 200;
 constexpr int32_t kFlowTyped = 224;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kChangedModeSyntax = 1741;
 constexpr const char* kEncryptedLine = "Encrypted program line";
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The first word of a statement and what ends it: '.', '=' (also after
 // blanks, or after an index in parentheses), '(' or ' '.
@@ -54,10 +51,10 @@ struct FirstWord {
 FirstWord readFirstWord(std::string_view text) {
   FirstWord f;
   size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && isBlankIn(text[i], BlankSet::kSpaceTab)) ++i;
   const size_t start = i;
-  while (i < text.size() && !isBlank(text[i]) && text[i] != '.' && text[i] != '=' && text[i] != '(' &&
-         text[i] != '\r' && text[i] != '\n') {
+  while (i < text.size() && !isBlankIn(text[i], BlankSet::kSpaceTab) && text[i] != '.' && text[i] != '=' &&
+         text[i] != '(' && text[i] != '\r' && text[i] != '\n') {
     ++i;
   }
   f.word.assign(text.substr(start, i - start));
@@ -75,15 +72,15 @@ FirstWord readFirstWord(std::string_view text) {
       if (text[j] == ')' && --depth == 0) break;
     }
     ++j;
-    while (j < text.size() && isBlank(text[j])) ++j;
+    while (j < text.size() && isBlankIn(text[j], BlankSet::kSpaceTab)) ++j;
     if (j < text.size() && text[j] == '=' && (j + 1 >= text.size() || text[j + 1] != '=')) {
       f.ending = '=';
       f.indexed = true;
     }
     return f;
   }
-  if (isBlank(text[j])) {
-    while (j < text.size() && isBlank(text[j])) ++j;
+  if (isBlankIn(text[j], BlankSet::kSpaceTab)) {
+    while (j < text.size() && isBlankIn(text[j], BlankSet::kSpaceTab)) ++j;
     if (j < text.size() && text[j] == '=' && (j + 1 >= text.size() || text[j + 1] != '=')) f.ending = '=';
   }
   return f;
@@ -184,7 +181,7 @@ std::string ProgramRunContext::lineText(int32_t index) const {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
     if (text.size() < 2 || !text.ends_with(" _") || next >= whole.size()) break;
     text.resize(text.size() - 2);
-    while (!text.empty() && isBlank(text.back())) text.pop_back();
+    while (!text.empty() && isBlankIn(text.back(), BlankSet::kSpaceTab)) text.pop_back();
     text.push_back(' ');
     text.append(trimmedView(physicalLine(next, next)));
   }
@@ -214,11 +211,11 @@ bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
   words.clear();
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && isBlank(text[i])) ++i;
+    while (i < text.size() && isBlankIn(text[i], BlankSet::kSpaceTab)) ++i;
     if (i >= text.size()) break;
     const size_t start = i;
     bool quoted = false;
-    while (i < text.size() && (quoted || !isBlank(text[i]))) {
+    while (i < text.size() && (quoted || !isBlankIn(text[i], BlankSet::kSpaceTab))) {
       if (text[i] == '"') quoted = !quoted;
       ++i;
     }
@@ -242,7 +239,7 @@ bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
 
 void ProgramRunContext::setRunArguments(const vstring& argumentText) {
   if (!ensureScanner()) {
-    threadErrorSetWithTexts(kInternalError, vstring(), vstring("(Need scanner)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("(Need scanner)"));
     return;
   }
   const std::string_view all = argumentText.view();
@@ -341,7 +338,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   parser_->restart();
   const int result = parser_->parse(scanner_.get());
   lineRecord(index).tree = takeParseResult();
-  if (result == 0 || currentThreadErrorCode() != kSyntaxError) return;
+  if (result == 0 || currentThreadErrorCode() != errorcode::kSyntax) return;
   // A syntax error names the first word when that word means nothing here
   // (the word the line becomes, when it begins with a brace replacement).
   threadErrorClear();
@@ -359,7 +356,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     threadErrorClear();
   }
   if (known) {
-    threadErrorSet(kSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
   } else if (word == "MODE") {
     if (text.find('=') != std::string::npos) {
       threadErrorSet(kChangedModeSyntax);

@@ -11,6 +11,7 @@
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int32_t kIllegalLoopCounter = 210;
 constexpr int32_t kUnterminated = 212;
 constexpr int32_t kExitOutsideLoop = 229;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPlainError = 1002;
 constexpr int64_t kPumpIntervalMs = 500;
 constexpr int32_t kStringNode = 260;
@@ -78,7 +78,7 @@ void ProgramRunContext::runFlowRecord() {
     case kExitLoop: exitLoop(); break;
     case kCall: enterCall(); break;
     case kSubroutine: ++currentLine_; break;
-    case kReturnFromCall: threadErrorSet(kInternalError); break;
+    case kReturnFromCall: threadErrorSet(errorcode::kInternal); break;
     case kElse:
     case kEndIf:
     case kGoto:
@@ -117,7 +117,7 @@ void ProgramRunContext::startFlowBlock() {
   if (threadErrorPending()) return;
   ParseNode* tree = lineRecord(index).tree.get();
   if (tree == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (f.kind == flow_kind::kFor || f.kind == flow_kind::kForString) {

@@ -12,6 +12,7 @@
 #include "lang/program_run_context.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/path_rule.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -32,8 +33,6 @@ constexpr int32_t kInternalError = 500;
 enum IfState { kNone = 0, kAfterIf = 1, kAfterThen = 2, kAfterElse = 3 };
 
 bool isLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 struct Statement {
   int32_t start = 0;
   int32_t end = 0;  // 0: to the end of the physical line
@@ -64,9 +63,9 @@ class StatementReader {
     s.firstWord = upperCopy(t_.substr(static_cast<size_t>(s.start), wordEnd - static_cast<size_t>(s.start)));
     s.dynamic = lineHasReplacements(s.firstWord, true);
     size_t p = pos_;
-    while (p < t_.size() && isBlank(t_[p])) ++p;
+    while (p < t_.size() && isBlankIn(t_[p], BlankSet::kSpaceTab)) ++p;
     s.delimiter = pos_ < t_.size() ? t_[pos_] : ' ';
-    if (p < t_.size() && t_[p] == '=' && isBlank(s.delimiter)) s.delimiter = '=';
+    if (p < t_.size() && t_[p] == '=' && isBlankIn(s.delimiter, BlankSet::kSpaceTab)) s.delimiter = '=';
 
     if (s.firstWord == "ELSE") {
       s.end = static_cast<int32_t>(wordEnd);
@@ -80,7 +79,7 @@ class StatementReader {
       ifState_ = kNone;
     }
     for (;;) {
-      while (pos_ < t_.size() && isBlank(t_[pos_])) ++pos_;
+      while (pos_ < t_.size() && isBlankIn(t_[pos_], BlankSet::kSpaceTab)) ++pos_;
       if (pos_ >= t_.size() || isLineEnd(t_[pos_]) || (t_[pos_] == '\'')) {
         // The physical line ends: a last word "_" continues the statement.
         if (lastWasContinuation_ && pos_ < t_.size()) {
@@ -93,7 +92,7 @@ class StatementReader {
         return true;
       }
       const size_t wordStart = pos_;
-      const bool blankBefore = wordStart > 0 && isBlank(t_[wordStart - 1]);
+      const bool blankBefore = wordStart > 0 && isBlankIn(t_[wordStart - 1], BlankSet::kSpaceTab);
       const size_t end = readWord(false);
       const std::string word = upperCopy(t_.substr(wordStart, end - wordStart));
       lastWasContinuation_ = word == "_" && blankBefore;
@@ -129,8 +128,10 @@ class StatementReader {
       if (c == '"') quoted = !quoted;
       if (!quoted) {
         if (c == '\'') break;
-        if (pos_ > start && (isBlank(c) || (firstWordRule && (c == '.' || c == '=' || c == '(')))) break;
-        if (pos_ == start && isBlank(c)) break;
+        if (pos_ > start &&
+            (isBlankIn(c, BlankSet::kSpaceTab) || (firstWordRule && (c == '.' || c == '=' || c == '('))))
+          break;
+        if (pos_ == start && isBlankIn(c, BlankSet::kSpaceTab)) break;
       }
       ++pos_;
     }
@@ -147,7 +148,7 @@ class StatementReader {
   // comment follows, the line (and the single-line IF) ends.
   void endIfLineEnds() {
     size_t p = pos_;
-    while (p < t_.size() && isBlank(t_[p])) ++p;
+    while (p < t_.size() && isBlankIn(t_[p], BlankSet::kSpaceTab)) ++p;
     if (p >= t_.size() || isLineEnd(t_[p]) || t_[p] == '\'') {
       pos_ = p;
       skipToLineEnd();
@@ -269,7 +270,7 @@ void ProgramRunContext::declareSubroutine(Program& program) {
   const auto nextWord = [&rest]() {
     rest = trimmedView(rest);
     size_t n = 0;
-    while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '(') ++n;
+    while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
     std::string word = upperCopy(rest.substr(0, n));
     rest.remove_prefix(n);
     return word;
@@ -305,7 +306,7 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
   rest = trimmedView(rest);
   size_t n = 0;
   bool quoted = false;
-  while (n < rest.size() && (quoted || !isBlank(rest[n])) && rest[n] != '\'') {
+  while (n < rest.size() && (quoted || !isBlankIn(rest[n], BlankSet::kSpaceTab)) && rest[n] != '\'') {
     if (rest[n] == '"') quoted = !quoted;
     ++n;
   }

@@ -8,6 +8,7 @@
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_edit.h"
@@ -17,8 +18,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kIllegalName = 17;
 constexpr int32_t kUnrecognised = 201;
 
 }  // namespace
@@ -94,7 +93,7 @@ int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementS
   } else {
     subject.assignView(word);
   }
-  threadErrorSetWithTexts(atStatementStart ? kIllegalName : kUnrecognised, subject, vstring());
+  threadErrorSetWithTexts(atStatementStart ? errorcode::kIllegalName : kUnrecognised, subject, vstring());
   return 0;
 }
 

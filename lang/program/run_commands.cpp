@@ -10,15 +10,15 @@
 #include "lang/program_run_context.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInternal = 500;
 constexpr int32_t kNotInThisVersion = 501;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
@@ -37,8 +37,6 @@ std::array<std::string, 10>& runOptions() {
   return options;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string upperOutsideQuotes(std::string_view text) {
   std::string out(text);
   bool quoted = false;
@@ -47,14 +45,6 @@ std::string upperOutsideQuotes(std::string_view text) {
     if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return out;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && isBlank(text[b])) ++b;
-  while (e > b && isBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
 }
 
 bool allDigits(std::string_view text) {
@@ -129,7 +119,7 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
   const ui::DialogValues& v = answer.values;
   choices.verbose = v.number(kDialogVerbose) != 0;
   choices.compatible = v.number(kDialogCompatible) != 0;
-  const std::string limit = trimmed(v.text(kDialogMaxErrors));
+  const std::string limit = trimmedText(v.text(kDialogMaxErrors), BlankSet::kSpaceTab);
   int32_t maxErrors = 0;
   const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), maxErrors);
   if (!limit.empty() && error == std::errc() && end == limit.data() + limit.size())
@@ -139,11 +129,11 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
     settings.version4Compatibility = choices.compatible ? 1 : 0;
     settings.errorsBeforeHalt = choices.maxErrors;
   }
-  std::string name = trimmed(v.text(kDialogName));
+  std::string name = trimmedText(v.text(kDialogName), BlankSet::kSpaceTab);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   target.name = name;
   target.options = {};
-  target.arguments = trimmed(v.text(kDialogArguments));
+  target.arguments = trimmedText(v.text(kDialogArguments), BlankSet::kSpaceTab);
   return !target.name.empty();
 }
 
@@ -200,7 +190,7 @@ void execCommandHandler(CommandProcessor& processor) {
   }
   const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
   if (target.name.empty()) {
-    threadErrorSet(kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const std::string path = programPathOf(target.name, addInsFolder().view());
@@ -219,9 +209,9 @@ void modeCommandHandler(CommandProcessor& processor) {
   const std::string words = upperOutsideQuotes(processor.arguments.view());
   size_t i = 0;
   while (i < words.size()) {
-    while (i < words.size() && isBlank(words[i])) ++i;
+    while (i < words.size() && isBlankIn(words[i], BlankSet::kSpaceTab)) ++i;
     size_t e = i;
-    while (e < words.size() && !isBlank(words[e])) ++e;
+    while (e < words.size() && !isBlankIn(words[e], BlankSet::kSpaceTab)) ++e;
     const std::string_view word = std::string_view(words).substr(i, e - i);
     if (word == "VERBOSE") {
       state.verboseProgram = true;
@@ -242,7 +232,7 @@ void modeCommandHandler(CommandProcessor& processor) {
 ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
   ProgramCommandTarget target;
   size_t i = 0;
-  while (i < raw.size() && isBlank(raw[i])) ++i;
+  while (i < raw.size() && isBlankIn(raw[i], BlankSet::kSpaceTab)) ++i;
   if (i < raw.size() && raw[i] == '"') {
     ++i;
     while (i < raw.size()) {
@@ -258,7 +248,8 @@ ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
       target.name.push_back(raw[i++]);
     }
   } else {
-    while (i < raw.size() && !isBlank(raw[i]) && raw[i] != '(') target.name.push_back(raw[i++]);
+    while (i < raw.size() && !isBlankIn(raw[i], BlankSet::kSpaceTab) && raw[i] != '(')
+      target.name.push_back(raw[i++]);
   }
   if (i < raw.size() && raw[i] == '(') {
     ++i;
@@ -269,7 +260,8 @@ ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
       const char c = raw[i];
       if (c == '"') quoted = !quoted;
       if (!quoted && (c == ',' || c == ')')) {
-        if (slot < kProgramOptionCount) target.options[slot++] = upperOutsideQuotes(trimmed(item));
+        if (slot < kProgramOptionCount)
+          target.options[slot++] = upperOutsideQuotes(trimmedText(item, BlankSet::kSpaceTab));
         item.clear();
         if (c == ')') {
           ++i;
@@ -280,7 +272,7 @@ ProgramCommandTarget splitProgramCommandText(std::string_view raw) {
       item.push_back(c);
     }
   }
-  while (i < raw.size() && isBlank(raw[i])) ++i;
+  while (i < raw.size() && isBlankIn(raw[i], BlankSet::kSpaceTab)) ++i;
   target.arguments = std::string(raw.substr(i));
   return target;
 }

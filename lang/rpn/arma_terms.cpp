@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 
@@ -21,7 +22,7 @@ bool ARMAstruct::parse(const vstring& text) {
   size_t p = 0;
   auto fail = [&]() {
     terms_.clear();
-    threadErrorSetWithTexts(14, vstring(), vstring(("[" + std::string(t) + "]").c_str()));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring(("[" + std::string(t) + "]").c_str()));
     return false;
   };
   for (;;) {

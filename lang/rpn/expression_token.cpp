@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
@@ -95,7 +96,7 @@ void command::nextExpressionToken(vstring& out) {
       }
       if (token.size() > kMaxExpressionToken) {
         finish(p);
-        threadErrorSet(14);
+        threadErrorSet(errorcode::kSyntax);
         return;
       }
     }
@@ -113,7 +114,7 @@ void command::nextExpressionToken(vstring& out) {
       token += t[p++];
       if (token.size() > kMaxExpressionToken) {
         finish(p);
-        threadErrorSet(14);
+        threadErrorSet(errorcode::kSyntax);
         return;
       }
     }
@@ -138,7 +139,7 @@ void command::nextExpressionToken(vstring& out) {
     p = skipBlanks(t, p + 1);
     if (token.size() > kMaxExpressionToken) {
       finish(p);
-      threadErrorSet(14);
+      threadErrorSet(errorcode::kSyntax);
       return;
     }
   }

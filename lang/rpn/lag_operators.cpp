@@ -17,6 +17,7 @@
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -79,12 +80,12 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
   const bool moving = isMovingFamily(code);
   const int32_t specError = moving ? 421 : 420;
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   std::string inside;
   if (!readBracketText(inside)) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
   if (trimmed(inside).empty()) {
@@ -272,7 +273,7 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
       return -1;
     }
     if (o == nullptr && !createSeries_) {
-      threadErrorSetWithTexts(6, vname, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, vname, vstring());
       return -1;
     }
     if (o == nullptr) return seriesSlot(vname, o, lag, false);
@@ -318,12 +319,12 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
     e_.addFlags(RPNequation::kMovingWindowM);
   }
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   std::string inside;
   if (!readBracketText(inside)) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const bool pair = code >= op::kMovCov;
@@ -344,7 +345,7 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
   }
   for (size_t k = 0; k < seriesCount; ++k) {
     if (items[k].empty()) {
-      threadErrorSet(14);
+      threadErrorSet(errorcode::kSyntax);
       return false;
     }
   }
@@ -352,7 +353,7 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
   for (size_t k = 0; k < seriesCount; ++k) {
     const int32_t slot = windowArgumentSlot(items[k]);
     if (slot < 0 || threadErrorPending()) {
-      if (!threadErrorPending()) threadErrorSet(14);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
       return false;
     }
     slots.push_back(slot);
@@ -385,7 +386,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   if (code == op::kRIMin) code = op::kRMinI;
   if (code == op::kRIMax) code = op::kRMaxI;
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   if (resolver_ != nullptr) {
@@ -393,7 +394,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
     return false;
   }
   if (!nextCharIs('(')) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const int32_t count = reader_.countCallArguments();
@@ -405,7 +406,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   }
   vstring& bracket = reader_.nextExpressionTokenTemp();
   if (!bracket.equalsChars("(")) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   commasExpected_ = arity - 1;
@@ -419,13 +420,13 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   if (word == "@GRP") {
     std::string inside;
     if (!readBracketText(inside)) {
-      if (!threadErrorPending()) threadErrorSet(14);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
       return false;
     }
     auto list = std::make_unique<series_list>(kInlineGroupCapacity);
     for (const std::string& item : splitTopLevel(inside)) {
       if (item.empty()) {
-        threadErrorSet(14);
+        threadErrorSet(errorcode::kSyntax);
         return false;
       }
       (void)list->addSpecItem(vstring(item.c_str()), false, true, -1, false, 1, false, false, false, false);
@@ -448,7 +449,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
 
 bool RPNCompiler::compileSeriesFunction(int32_t code) {
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const std::string_view written = reader_.view();

@@ -18,9 +18,11 @@
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -66,25 +68,7 @@ std::string trimmed(std::string_view s) {
 }
 
 std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit) {
-  std::vector<std::string> items;
-  int32_t depth = 0;
-  bool quoted = false;
-  std::string item;
-  for (char c : s) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-      if (c == ',' && depth == 0 && static_cast<int32_t>(items.size()) + 1 < limit) {
-        items.push_back(trimmed(item));
-        item.clear();
-        continue;
-      }
-    }
-    item += c;
-  }
-  items.push_back(trimmed(item));
-  return items;
+  return splitList(s, {.separator = ',', .blanks = BlankSet::kTextBlank, .limit = limit});
 }
 
 // An integer written with an optional sign (blanks allowed after it).
@@ -177,7 +161,7 @@ bool ParseMarkBuffer::pushMarks() {
   };
   if (!newEntry(0)) return false;
   if (!operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   operandExpected = true;
@@ -272,7 +256,7 @@ double RPNCompiler::constAt(const int32_t* words) {
 
 bool RPNCompiler::operand(int32_t code, int32_t a, int32_t b) {
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   emitInstruction(code, a, b);
@@ -283,7 +267,7 @@ bool RPNCompiler::operand(int32_t code, int32_t a, int32_t b) {
 
 bool RPNCompiler::operandConst(double value) {
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   emitConst(value);
@@ -336,7 +320,7 @@ void RPNCompiler::pushPending(int32_t code, int32_t priority) {
 
 bool RPNCompiler::pushInfix(int32_t code, int32_t priority) {
   if (marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   ++balance_;
@@ -348,7 +332,7 @@ bool RPNCompiler::pushInfix(int32_t code, int32_t priority) {
 
 bool RPNCompiler::pushPrefix(int32_t code, int32_t priority) {
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   pushPending(code, priority);
@@ -364,7 +348,7 @@ bool RPNCompiler::openBracket() {
 bool RPNCompiler::comma() {
   flush(1);
   if (marks_.depth() == 0 || marks_.marker() != 1 || marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   marks_.marker() = 0;
@@ -377,7 +361,7 @@ bool RPNCompiler::comma() {
 bool RPNCompiler::closeBracket() {
   flush(1);
   if (marks_.depth() == 0 || marks_.marker() != 0 || marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   marks_.pop();
@@ -427,7 +411,7 @@ bool RPNCompiler::nextCharIs(char c) const {
 
 bool RPNCompiler::pushFunction(int32_t code) {
   if (!marks_.operandExpected) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const int32_t count = reader_.countCallArguments();
@@ -475,7 +459,7 @@ bool RPNCompiler::pushFunction(int32_t code) {
   // The argument list must follow.
   vstring& bracket = reader_.nextExpressionTokenTemp();
   if (!bracket.equalsChars("(")) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   return openBracket();
@@ -484,7 +468,7 @@ bool RPNCompiler::pushFunction(int32_t code) {
 bool RPNCompiler::compileNumber(const vstring& token) {
   bool hasDigits = false;
   if (!classifyNumberText(token.text(), hasDigits)) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   std::string t(token.view());
@@ -600,7 +584,7 @@ bool RPNCompiler::compileTrend(int32_t code) {
 bool RPNCompiler::compileSeas() {
   std::string inside;
   if (!readBracketText(inside)) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
   workfile* page = activePage();
@@ -643,7 +627,7 @@ bool RPNCompiler::compileMember(const std::string& token) {
   workfile* page = activePage();
   nobject* o = page == nullptr ? nullptr : page->findObject(objectName, 0, false);
   if (o == nullptr) {
-    threadErrorSetWithTexts(6, objectName, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, objectName, vstring());
     return false;
   }
   std::string word = token.substr(dot + 1);
@@ -755,7 +739,7 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
       case typecode::kAlpha: break;
       default:
         // Objects that hold no value an expression can read.
-        threadErrorSetWithTexts(14, vname, vstring());
+        threadErrorSetWithTexts(errorcode::kSyntax, vname, vstring());
         return false;
     }
   }
@@ -790,7 +774,7 @@ bool RPNCompiler::reportUnresolvedName() {
   for (int32_t i = 0; i < list.count(); ++i) {
     const RPNSeriesMember& m = list.memberAt(i);
     if (m.object != nullptr) continue;
-    threadErrorSetWithTexts(6, m.name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, m.name, vstring());
     return false;
   }
   return true;
@@ -850,7 +834,7 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
 
 bool RPNCompiler::compileArma() {
   if (sawArma_) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const std::string_view t = reader_.view();
@@ -953,7 +937,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
 bool RPNCompiler::compileTarget() {
   vstring& token = reader_.nextExpressionTokenTemp();
   if (token.isEmpty() || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
   const std::string name = upperText(token.view());
@@ -980,19 +964,19 @@ bool RPNCompiler::compileTarget() {
     std::string inside;
     int32_t index = 0;
     if (!readBracketText(inside) || !readInteger(inside, index) || index < 1) {
-      if (!threadErrorPending()) threadErrorSet(14);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
       return false;
     }
     kind = op::kCoef;
     slot = e_.addScalarRef(o, vname, index - 1);
   }
   if (kind == 0 || slot < 0 || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
   vstring& equals = reader_.nextExpressionTokenTemp();
   if (!equals.equalsChars("=") || nextCharIs('=') || nextCharIs('<') || nextCharIs('>')) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   e_.setTarget(kind);
@@ -1046,7 +1030,7 @@ bool RPNCompiler::runMainLoop() {
     if (threadErrorPending()) return false;
     if (token.isEmpty()) break;
     if (!compileToken(token)) {
-      if (!threadErrorPending()) threadErrorSet(14);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
       return false;
     }
   }
@@ -1057,7 +1041,7 @@ bool RPNCompiler::runMainLoop() {
     return false;
   }
   if (balance_ != 0) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   return true;

@@ -11,12 +11,13 @@
 #include "data/matrix/vector.h"
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
-#include "runtime/text/number_evaluation.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "objects/samples/sample.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -29,7 +30,6 @@ namespace {
 using namespace rpn::op;
 
 constexpr int32_t kNotChangeable = 481;
-constexpr int32_t kDriverInternalError = 500;
 constexpr int32_t kAlphaTruncated = 1733;
 constexpr int32_t kThreadedMinimum = 300;
 constexpr int32_t kWorkPerPart = 25000;
@@ -185,7 +185,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
     if (targetKind_ == kSeries) {
       double* out = target != nullptr ? valuesOf(target) : targetData_;
       if (out == nullptr) {
-        threadErrorSet(kDriverInternalError);
+        threadErrorSet(errorcode::kInternal);
         return nullptr;
       }
       const std::span<const int32_t> words = codeWords();
@@ -225,7 +225,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
     } else {
       auto* texts = dynamic_cast<AlphaTextTarget*>(assigned);
       if (texts == nullptr) {
-        threadErrorSet(kDriverInternalError);
+        threadErrorSet(errorcode::kInternal);
         return nullptr;
       }
       SavedError saved;

@@ -19,6 +19,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/math_errors.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -111,7 +112,7 @@ double RPNequation::interpret(int32_t t) {
   stack[0].d = NA;
   const int32_t* ip = code_;
   if (ip == nullptr) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   const bool checked = checkedMode_ != 0;
@@ -665,7 +666,7 @@ double RPNequation::interpret(int32_t t) {
         const std::string_view shape = rpn::opcodeSignature(code);
         const int32_t n = rpn::stackArgumentCount(code);
         if (code < 25000 || n < 0 || shape.empty() || rpn::isCompileTimeToken(code)) {
-          if (!threadErrorPending() || currentThreadErrorCode() != 500) threadErrorSet(500);
+          if (!threadErrorPending() || currentThreadErrorCode() != 500) threadErrorSet(errorcode::kInternal);
           block.randomReplayCursor = 0;
           return NA;
         }

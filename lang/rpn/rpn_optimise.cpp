@@ -6,6 +6,7 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -103,7 +104,7 @@ bool RPNequation::optimiseCode() {
   out[1] = total - saved;
   const int32_t depth = maximumStackDepth(out);
   if (depth < 0 || depth > kValueStackSlots) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   int32_t* buffer = codeBuffer();

@@ -12,6 +12,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "lang/rpn/series_functions.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/thread_error.h"
@@ -186,7 +187,7 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
       case op::kSeriesFuncAlpha: {
         const RPNSeriesFunction* item = source.seriesFunctionAt(a);
         if (item == nullptr) {
-          threadErrorSet(500);
+          threadErrorSet(errorcode::kInternal);
           return;
         }
         std::unique_ptr<RPNSeriesFunction> copy = item->copyWithOffset(d);
@@ -387,7 +388,7 @@ int32_t RPNequation::checkTypes() {
     const size_t next = i + 1 + static_cast<size_t>(operandWordCount(op));
     const StackEffect effect = stackEffect(op);
     if (effect.pops < 0 || static_cast<size_t>(effect.pops) > kinds.size()) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return 0;
     }
     std::vector<int32_t> args = popKinds(effect.pops);

@@ -20,6 +20,7 @@
 #include "objects/lists/auto_series.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/multi_key_sort.h"
@@ -291,7 +292,7 @@ std::unique_ptr<RPNSeriesFunction> RPNSeriesFunction::create(int32_t opcode, con
   for (size_t i = 0; i < args.size(); ++i) item->arguments_[i] = args[i];
   item->argumentCount_ = static_cast<int32_t>(args.size());
   if (!item->bind()) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return nullptr;
   }
   return item;
@@ -309,14 +310,14 @@ bool RPNSeriesFunction::bind() {
   if (opcode_ <= kCumLastBackward) return bindCumulative();
   if (opcode_ <= kUnmapTxt) return bindValueMap();
   if (opcode_ == kRanks) return bindRanks();
-  threadErrorSet(500);
+  threadErrorSet(errorcode::kInternal);
   return false;
 }
 
 series* RPNSeriesFunction::resolveSeries(const std::string& text) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const std::string name = upperText(trimmed(text));
@@ -333,7 +334,7 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
     for (int32_t i = 0; i < e.seriesList().count(); ++i) {
       const RPNSeriesMember& m = e.seriesList().memberAt(i);
       if (m.object == nullptr) {
-        threadErrorSetWithTexts(6, m.name, vstring());
+        threadErrorSetWithTexts(errorcode::kNotDefined, m.name, vstring());
         return nullptr;
       }
     }
@@ -382,7 +383,7 @@ bool RPNSeriesFunction::finishNumericBinding() {
 bool RPNSeriesFunction::canonicalSample() {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   const std::string raw = unquoted(sampleText_);
@@ -435,7 +436,7 @@ bool RPNSeriesFunction::bindStatistic() {
     argumentCount_ = sampleIndex;
   }
   if (arguments_[0].empty() || ((two || elem || opcode_ == kQuantile) && arguments_[1].empty())) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   series* x = bindNumericFirstArgument();
@@ -504,7 +505,7 @@ bool RPNSeriesFunction::bindByGroup() {
 
 bool RPNSeriesFunction::bindCumulative() {
   if (arguments_[0].empty()) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   sampleText_ = argumentCount_ > 1 ? arguments_[1] : "";
@@ -550,7 +551,7 @@ bool RPNSeriesFunction::bindValueMap() {
 
 bool RPNSeriesFunction::bindRanks() {
   if (arguments_[0].empty()) {
-    threadErrorSet(14);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   if (bindNumericFirstArgument() == nullptr) return false;
@@ -585,7 +586,7 @@ double RPNSeriesFunction::valueAt(int32_t t) const {
 sample* RPNSeriesFunction::evaluationSample(std::unique_ptr<sample>& own) const {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample* current = currentSampleOfPage();

@@ -398,6 +398,33 @@ TEST(Prompts, AllowedOutsideProgramsOrWithThePromptOption) {
   theCommandProcessor().setInProgram(false);
 }
 
+// What code below the command language reads of the line, through the view
+// that start-up installs.
+std::vector<std::string> viewedLine;
+void recordLineView(CommandProcessor& p) {
+  viewedLine = {str(currentCommandWord()), str(typedFormOfArguments(p.arguments)),
+                str(typedFormOfArguments(vstring("OTHER")))};
+}
+
+TEST_F(CommandProcessorTest, LowerLayersReadTheLineThroughItsView) {
+  ScopedHandler view("LS", recordLineView);
+  run("ls(h) Gdp \"Cons Y\"");
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(viewedLine, (std::vector<std::string>{"LS", "Gdp \"Cons Y\"", "OTHER"}))
+      << "the arguments as typed; a text that does not end the line as it stands";
+}
+
+TEST_F(CommandProcessorTest, AMissingLineViewIsAnInternalError) {
+  CommandLineView* installed = installCommandLineView(nullptr);
+  EXPECT_EQ(str(typedFormOfArguments(vstring("X Y"))), "X Y");
+  EXPECT_THAT(0, HasPendingError(500));
+  threadErrorClear();
+  EXPECT_EQ(str(currentCommandWord()), "");
+  EXPECT_THAT(0, HasPendingError(500));
+  threadErrorClear();
+  EXPECT_EQ(installCommandLineView(installed), nullptr);
+}
+
 TEST(Prompts, PromptForArgumentTakesAConfirmedAnswer) {
   testing::ScopedScriptedUi ui;
   CommandProcessor& p = theCommandProcessor();

@@ -10,16 +10,12 @@
 #include "objects/lists/var_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kNotFound = 182;
-
-}  // namespace
 
 bool isDatabaseSeriesName(const vstring& text) {
   const std::string_view all = text.view();
@@ -35,14 +31,14 @@ nobject* pageAutoSeries(const vstring& text, int32_t mode) {
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   if (isDatabaseSeriesName(text)) {
     nobject* fetched =
         searchDatabases().fetchSeries(text, mode == 2 ? fetchmode::kLink : fetchmode::kDefault);
     if (fetched == nullptr) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kNotFound, text, vstring());
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotFound, text, vstring());
       return nullptr;
     }
     fetched->setKeepFlag();

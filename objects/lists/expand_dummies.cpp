@@ -19,6 +19,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/text_column_source.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -31,38 +32,9 @@ vstring toV(const std::string& text) {
   return v;
 }
 
-std::string upper(std::string_view text) {
-  std::string u(text);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // Splits at the commas outside parentheses and double quotes.
 std::vector<std::string> splitArguments(std::string_view text) {
-  std::vector<std::string> out;
-  int32_t depth = 0;
-  bool quoted = false;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      out.push_back(trimmed(text.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  out.push_back(trimmed(text.substr(start)));
-  if (out.size() == 1 && out[0].empty()) out.clear();
-  return out;
+  return splitList(text, {.separator = ',', .blanks = BlankSet::kSpaceTab, .noItemsFromBlank = true});
 }
 
 std::string unquoted(const std::string& text) {
@@ -85,7 +57,7 @@ std::string textAt(const IndexSeries& s, int32_t t) {
   const char* cell = cells + static_cast<size_t>(t) * static_cast<size_t>(width);
   size_t n = 0;
   while (n < static_cast<size_t>(width) && cell[n] != 0) ++n;
-  return trimmed(std::string_view(cell, n));
+  return trimmedText(std::string_view(cell, n), BlankSet::kSpaceTab);
 }
 
 // Reads the members of the group into index series.
@@ -187,7 +159,8 @@ std::string shownText(const IndexSeries& s, int32_t t) {
     return text.empty() ? "<blank>" : text;
   }
   if (const auto* ser = dynamic_cast<const series*>(s.object)) {
-    return trimmed(ser->valueText(t, labelFormatWord(ser->displayFormat().numberWord), nullptr).view());
+    return trimmedText(ser->valueText(t, labelFormatWord(ser->displayFormat().numberWord), nullptr).view(),
+                       BlankSet::kSpaceTab);
   }
   std::string text;
   (void)valueText(s, t, text);
@@ -205,7 +178,7 @@ bool matchesDrop(const std::vector<IndexSeries>& index, const std::vector<std::s
       continue;
     }
     const double v = s.values[static_cast<size_t>(t)];
-    if (upper(a) == "NA") {
+    if (asciiUpperCopy(a) == "NA") {
       if (!isNA(v)) return false;
       continue;
     }
@@ -225,7 +198,7 @@ struct ExpandArguments {
 };
 
 bool isOption(const std::string& arg) {
-  return !arg.empty() && (arg[0] == '"' || upper(arg).rfind("@DROP", 0) == 0);
+  return !arg.empty() && (arg[0] == '"' || asciiUpperCopy(arg).rfind("@DROP", 0) == 0);
 }
 
 bool parseArguments(std::string_view text, ExpandArguments& out) {
@@ -251,7 +224,7 @@ bool parseArguments(std::string_view text, ExpandArguments& out) {
 bool applyOptions(const std::vector<std::string>& options, const std::vector<IndexSeries>& index,
                   const std::vector<int32_t>& combos, std::vector<bool>& kept) {
   for (const std::string& option : options) {
-    const std::string u = upper(option);
+    const std::string u = asciiUpperCopy(option);
     if (u == "@DROPFIRST" || u == "@DROPLAST") {
       const bool first = u == "@DROPFIRST";
       for (size_t k = 0; k < kept.size(); ++k) {
@@ -338,7 +311,7 @@ std::vector<std::string> listItems(const vstring& text) {
 
 bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, vstring& suffix) {
   const std::string text(item.view());
-  const size_t at = upper(text).find("@EXPAND");
+  const size_t at = asciiUpperCopy(text).find("@EXPAND");
   if (at == std::string::npos) return false;
   size_t open = at + 7;
   while (open < text.size() && text[open] == ' ') ++open;
@@ -362,8 +335,8 @@ bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, 
     threadErrorSet(kExpandSyntaxError);
     return false;
   }
-  std::string before = trimmed(std::string_view(text).substr(0, at));
-  std::string after = trimmed(std::string_view(text).substr(close + 1));
+  std::string before = trimmedText(std::string_view(text).substr(0, at), BlankSet::kSpaceTab);
+  std::string after = trimmedText(std::string_view(text).substr(close + 1), BlankSet::kSpaceTab);
   if ((!before.empty() || !after.empty()) &&
       !(!before.empty() && before.back() == '(' && !after.empty() && after.front() == ')')) {
     before += "(";
@@ -411,7 +384,7 @@ int32_t var_list::expandDummies(const vstring& item, const vstring& sampleText, 
       std::string label;
       (void)combinationText(index, combos[c], "=", ",", true, label);
       label = before + label + after;
-      if (upper(label).find("@EXPAND") == std::string::npos) setMemberLabel(last, toV(label));
+      if (asciiUpperCopy(label).find("@EXPAND") == std::string::npos) setMemberLabel(last, toV(label));
     }
   }
   return last;
@@ -481,7 +454,7 @@ namespace {
 // The item with its @EXPAND(...) replaced by "1"; empty when no text stands
 // around the @EXPAND(...) or the parentheses do not match.
 std::string expandReplacedByOne(const std::string& text) {
-  const size_t at = upper(text).find("@EXPAND");
+  const size_t at = asciiUpperCopy(text).find("@EXPAND");
   if (at == std::string::npos) return {};
   size_t open = at + 7;
   while (open < text.size() && text[open] == ' ') ++open;
@@ -493,8 +466,8 @@ std::string expandReplacedByOne(const std::string& text) {
     if (quoted) continue;
     if (text[i] == '(') ++depth;
     if (text[i] == ')' && --depth == 0) {
-      const std::string before = trimmed(std::string_view(text).substr(0, at));
-      const std::string after = trimmed(std::string_view(text).substr(i + 1));
+      const std::string before = trimmedText(std::string_view(text).substr(0, at), BlankSet::kSpaceTab);
+      const std::string after = trimmedText(std::string_view(text).substr(i + 1), BlankSet::kSpaceTab);
       if (before.empty() && after.empty()) return {};
       return text.substr(0, at) + "1" + text.substr(i + 1);
     }
@@ -504,7 +477,7 @@ std::string expandReplacedByOne(const std::string& text) {
 
 // Whether the item is an ARMA or PDL term, which names no variable.
 bool isLagStructureTerm(const std::string& item) {
-  const std::string u = upper(item);
+  const std::string u = asciiUpperCopy(item);
   for (const char* word : {"AR(", "MA(", "SAR(", "SMA(", "PDL("}) {
     if (u.rfind(word, 0) == 0) return true;
   }
@@ -517,7 +490,7 @@ void var_list::addSpecVariables(const vstring& specText) {
   for (const std::string& item : listItems(specText)) {
     if (threadErrorPending()) return;
     if (isLagStructureTerm(item)) continue;
-    const std::string u = upper(item);
+    const std::string u = asciiUpperCopy(item);
     if (u.rfind("@LEV(", 0) == 0 && item.back() == ')') {
       const std::vector<std::string> args = splitArguments(std::string_view(item).substr(5, item.size() - 6));
       if (!args.empty()) {

@@ -18,6 +18,7 @@
 #include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -28,18 +29,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kItemsPerBreakCheck = 500;
-
-std::string trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '!' || c == '%' ||
@@ -76,7 +65,7 @@ std::string squeezeExpression(std::string_view inner) {
   const std::vector<std::string> tokens = expressionTokens(inner);
   std::string out;
   for (size_t k = 0; k < tokens.size(); ++k) {
-    const std::string word = upper(tokens[k]);
+    const std::string word = asciiUpperCopy(tokens[k]);
     const bool spaced = word == "AND" || word == "NOT" || word == "OR";
     if (spaced) {
       if (!out.empty() && out.back() != ' ') out += ' ';
@@ -89,7 +78,7 @@ std::string squeezeExpression(std::string_view inner) {
       out += tokens[k];
     }
   }
-  return trim(out);
+  return trimmedText(out, BlankSet::kUpToSpace);
 }
 
 // Whether the text has the form NAME(ARG) with nothing after the closing
@@ -105,7 +94,7 @@ bool splitCall(const std::string& text, std::string& name, std::string& arg) {
     if (text[i] == '(') ++depth;
     if (text[i] == ')' && --depth == 0) {
       if (i != text.size() - 1) return false;
-      name = trim(std::string_view(text).substr(0, open));
+      name = trimmedText(std::string_view(text).substr(0, open), BlankSet::kUpToSpace);
       arg = text.substr(open + 1, text.size() - open - 2);
       return true;
     }
@@ -128,7 +117,7 @@ bool hasTopLevelComma(std::string_view arg) {
 
 // A signed integer literal filling the text.
 bool readLiteral(std::string_view text, int32_t& value) {
-  const std::string t = trim(text);
+  const std::string t = trimmedText(text, BlankSet::kUpToSpace);
   if (t.empty()) return false;
   size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
   if (i == t.size()) return false;
@@ -144,7 +133,7 @@ bool evaluateSelector(const std::string& arg, int32_t& value, bool& literal) {
   literal = readLiteral(arg, value);
   if (literal) return true;
   for (const std::string& token : expressionTokens(arg)) {
-    if (upper(token) == "TO") return false;
+    if (asciiUpperCopy(token) == "TO") return false;
   }
   const double x = evaluateTextNumber(vstring(arg.c_str()));
   if (threadErrorPending() || x != x || x != static_cast<double>(static_cast<int64_t>(x))) {
@@ -192,7 +181,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
                               bool placeholder) {
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
-  std::string item = trim(itemText.view());
+  std::string item = trimmedText(itemText.view(), BlankSet::kUpToSpace);
   if (item.empty()) return count_ - 1;
 
   // Step 1: an expression in parentheses, and the NAME(ARG) form.
@@ -209,7 +198,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     }
   }
   // An @EXPAND item stands for its dummies; its arguments hold commas.
-  if (upper(item).find("@EXPAND") != std::string::npos) {
+  if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
     (void)expandDummies(vstring(item.c_str()), vstring(), nullptr);
     return threadErrorPending() ? 0 : count_ - 1;
   }
@@ -236,7 +225,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
 
   // Step 3: the constant.
   nobject* member = nullptr;
-  if (upper(name) == "C" && (!hasArg || !lagForm || selector == 0) && upper(item) == "C") {
+  if (asciiUpperCopy(name) == "C" && (!hasArg || !lagForm || selector == 0) && asciiUpperCopy(item) == "C") {
     if (!allowConstant) return count_ - 1;
     member = page == nullptr ? nullptr : page->constantSeries();
     if (member == nullptr) {
@@ -318,7 +307,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   if (expression) {
     // Step 6.
     const vstring whole(item.c_str());
-    if (upper(item).find("@EXPAND") != std::string::npos) {
+    if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
       (void)expandDummies(whole, vstring(), nullptr);
       return threadErrorPending() ? 0 : count_ - 1;
     }
@@ -386,14 +375,14 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     name = item;
     keep = true;
   } else if (hasArg && !lagForm) {
-    const std::string up = upper(arg);
+    const std::string up = asciiUpperCopy(arg);
     const size_t to = up.find("TO");
     if (!ranges || to == std::string::npos) {
       reportIndex(arg, name);
       return 0;
     }
-    const std::string left = trim(std::string_view(arg).substr(0, to));
-    const std::string right = trim(std::string_view(arg).substr(to + 2));
+    const std::string left = trimmedText(std::string_view(arg).substr(0, to), BlankSet::kUpToSpace);
+    const std::string right = trimmedText(std::string_view(arg).substr(to + 2), BlankSet::kUpToSpace);
     int32_t k1 = 0;
     int32_t k2 = 0;
     bool lit = false;
@@ -515,7 +504,7 @@ int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
 int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDuplicate, int32_t position) {
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
-  std::string item = trim(text.view());
+  std::string item = trimmedText(text.view(), BlankSet::kUpToSpace);
   std::string name = item;
   std::string inner;
   std::vector<std::string> args;
@@ -526,13 +515,13 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
       if (c == '(') ++depth;
       if (c == ')') --depth;
       if (c == ',' && depth == 0) {
-        args.push_back(trim(current));
+        args.push_back(trimmedText(current, BlankSet::kUpToSpace));
         current.clear();
         continue;
       }
       current += c;
     }
-    args.push_back(trim(current));
+    args.push_back(trimmedText(current, BlankSet::kUpToSpace));
   }
   if (args.size() > 2) {
     threadErrorSetWithTexts(kListTooManyArguments, vstring(), vstring(item.c_str()));

@@ -10,6 +10,7 @@
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -20,12 +21,6 @@ vstring fromString(const std::string& text) {
   vstring v;
   v.assignView(text);
   return v;
-}
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 bool startsWithAll(const std::string& range) {
@@ -43,9 +38,10 @@ vstring sampleRangePart(const vstring& text, vstring* condition) {
   size_t at = upper.find(" IF ");
   if (at == std::string::npos && upper.rfind("IF ", 0) == 0) at = 0;
   if (condition != nullptr) condition->clear();
-  if (at == std::string::npos) return fromString(trimmed(whole));
-  if (condition != nullptr) *condition = fromString(trimmed(whole.substr(at + (at == 0 ? 3 : 4))));
-  return fromString(trimmed(whole.substr(0, at)));
+  if (at == std::string::npos) return fromString(trimmedText(whole, BlankSet::kSpace));
+  if (condition != nullptr)
+    *condition = fromString(trimmedText(whole.substr(at + (at == 0 ? 3 : 4)), BlankSet::kSpace));
+  return fromString(trimmedText(whole.substr(0, at), BlankSet::kSpace));
 }
 
 sampleDepSpec::sampleDepSpec(sample* owner, const vstring& text, int32_t kind, Page* page)
@@ -147,8 +143,7 @@ int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, i
   return changed;
 }
 
-dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Page* page,
-                                           bool /*flag*/) {
+dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool /*flag*/) {
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
   dependencySpec* existing = dependencySpecification();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -115,7 +116,8 @@ void DenseSheet::enterText(int32_t c, int32_t r, const vstring& text) {
     const CellFormulaEvaluator evaluate = formulaEvaluator.load();
     double value = 0;
     if (evaluate == nullptr) {
-      threadErrorSetWithTexts(500, vstring(), vstring("- cell formulas cannot be evaluated"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                              vstring("- cell formulas cannot be evaluated"));
       showThreadError();
       return;
     }

@@ -8,6 +8,7 @@
 
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -18,12 +19,6 @@ constexpr uint32_t kReadOnly = cellformat::kReadOnly;
 constexpr uint32_t kLabelWord = kReadOnly | cellformat::kRight;
 constexpr uint32_t kNamePlaceholder = 0x80000 | cellformat::kRight;
 constexpr uint32_t kValuePlaceholder = 0x100000 | kReadOnly;
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-  return std::string(text);
-}
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -38,11 +33,11 @@ void splitAttribute(std::string_view line, std::string& name, std::string& value
   const size_t open = line.find('[');
   const size_t close = line.find(']');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
-    value = trimmed(line);
+    value = trimmedText(line, BlankSet::kCSpace);
     return;
   }
-  name = trimmed(line.substr(open + 1, close - open - 1));
-  value = trimmed(line.substr(close + 1));
+  name = trimmedText(line.substr(open + 1, close - open - 1), BlankSet::kCSpace);
+  value = trimmedText(line.substr(close + 1), BlankSet::kCSpace);
 }
 
 std::string attributeLine(std::string_view name, std::string_view value) {
@@ -79,7 +74,7 @@ LabelTable::~LabelTable() {
   LabelRecord* record = owner_->labelRecord(false);
   if (record == nullptr) return;
   for (int32_t i = record->fields.count() - 1; i >= 0; --i) {
-    const std::string line = trimmed(lineAt(record->fields, i));
+    const std::string line = trimmedText(lineAt(record->fields, i), BlankSet::kCSpace);
     const bool drop =
         line.empty() || line == ":" || line.find(']') == std::string::npos || line.back() == ']';
     if (drop) {
@@ -198,7 +193,7 @@ void LabelTable::setTextChars(int32_t c, int32_t r, const char* chars) {
     if (owner_->isWorkfileOwnObject()) {
       changed = false;
     } else {
-      vstring name(trimmed(text).c_str());
+      vstring name(trimmedText(text, BlankSet::kCSpace).c_str());
       name.upperCaseOutsideQuotes();
       // A refused name keeps the old one; the error stays pending for the
       // window to show.
@@ -218,13 +213,14 @@ void LabelTable::setTextChars(int32_t c, int32_t r, const char* chars) {
       std::string value;
       LabelRecord* record = owner_->labelRecord(true);
       splitAttribute(lineAt(record->fields, r - 5), name, value);
-      record->fields.at(r - 5)->assignView(attributeLine(name, trimmed(text)));
+      record->fields.at(r - 5)->assignView(attributeLine(name, trimmedText(text, BlankSet::kCSpace)));
     } else {
       const size_t open = text.find('[');
       const size_t close = text.find(']');
       if (open != std::string::npos && close != std::string::npos && open < close) {
-        const std::string name = trimmed(std::string_view(text).substr(open + 1, close - open - 1));
-        const std::string value = trimmed(std::string_view(text).substr(close + 1));
+        const std::string name =
+            trimmedText(std::string_view(text).substr(open + 1, close - open - 1), BlankSet::kCSpace);
+        const std::string value = trimmedText(std::string_view(text).substr(close + 1), BlankSet::kCSpace);
         const int32_t existing = findAttribute(name);
         std::string oldName;
         std::string oldValue;
@@ -245,9 +241,9 @@ void LabelTable::setTextChars(int32_t c, int32_t r, const char* chars) {
       }
     }
   } else if (r <= 5 + a) {
-    std::string name = trimmed(text);
+    std::string name = trimmedText(text, BlankSet::kCSpace);
     while (!name.empty() && name.back() == ':') name.pop_back();
-    name = trimmed(name);
+    name = trimmedText(name, BlankSet::kCSpace);
     LabelRecord* record = owner_->labelRecord(true);
     if (name.empty()) {
       if (r < 5 + a) record->fields.removeAt(r - 5);

@@ -13,11 +13,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "lang/command/command_processor.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
 #include "output/table/table.h"
 #include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -29,18 +30,6 @@ std::atomic<TableSaveDialog> installedDialog{nullptr};
 bool runDialog(TableSaveOptions& options, const ui::NativeWindow* parent) {
   const TableSaveDialog dialog = installedDialog.load();
   return dialog == nullptr ? true : dialog(options, parent);
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-  return std::string(text);
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 void setError(int32_t code, std::string_view detail) {
@@ -95,7 +84,7 @@ RangePart readPart(std::string_view text) {
 TableSaveDialog installTableSaveDialog(TableSaveDialog dialog) { return installedDialog.exchange(dialog); }
 
 bool parseTableRange(std::string_view textIn, int32_t& c1, int32_t& r1, int32_t& c2, int32_t& r2) {
-  const std::string text = upper(trimmed(textIn));
+  const std::string text = asciiUpperCopy(trimmedText(textIn, BlankSet::kCSpace));
   c1 = r1 = c2 = r2 = -1;
   if (text == "@ALL") return true;
   const size_t colon = text.find(':');
@@ -136,7 +125,7 @@ TableSaveOptions TableSaveOptions::defaultsFor(const Table& table) {
 
 bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOptions& options, bool& prompt) {
   for (const std::string& raw : words) {
-    std::string word = trimmed(raw);
+    std::string word = trimmedText(raw, BlankSet::kCSpace);
     if (word.empty()) continue;
     bool sign = true;
     if (word[0] == '+' || word[0] == '-') {
@@ -145,8 +134,8 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
     }
     const size_t equals = word.find('=');
     const std::string rawValue =
-        equals == std::string::npos ? std::string() : trimmed(word.substr(equals + 1));
-    const std::string value = upper(rawValue);
+        equals == std::string::npos ? std::string() : trimmedText(word.substr(equals + 1), BlankSet::kCSpace);
+    const std::string value = asciiUpperCopy(rawValue);
     switch (std::toupper(static_cast<unsigned char>(word[0]))) {
       case 'F': options.numberChoice = sign ? 1 : 0; break;
       case 'N': {
@@ -204,7 +193,7 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
         break;
       }
       default:
-        if (upper(word) != "PROMPT") {
+        if (asciiUpperCopy(word) != "PROMPT") {
           setError(saveerror::kInvalidOption, raw);
           return false;
         }
@@ -230,7 +219,7 @@ const char* extensionOfType(int32_t type) {
 bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>& optionWords,
                    const std::string& fileName, bool prompt) {
   if (threadErrorPending()) return false;
-  const std::string name = trimmed(fileName);
+  const std::string name = trimmedText(fileName, BlankSet::kCSpace);
   if (window == nullptr && !prompt && name.empty()) {
     threadErrorSet(saveerror::kNoFileName);
     return false;
@@ -311,7 +300,7 @@ viewObject* Table::runProc(int32_t code, std::span<const vstring> options, const
       if (!option.isEmpty()) words.emplace_back(option.view());
     }
     // The file's name as typed: its case is kept.
-    vstring name(theCommandProcessor().typedFormOf(arguments));
+    vstring name(typedFormOfArguments(arguments));
     name.stripQuotes();
     (void)saveAs(nullptr, words, std::string(name.view()), false);
     return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The memory report of the block heap as a text object: the command word
-// FREMEM shows it in a window.
+// FREMEM (lang/command/memory_command.h) shows it in a window.
 
 namespace tamrix {
 
@@ -9,8 +9,5 @@ class TextObject;
 // A new text object holding the report of the process heap, owned by the
 // caller; detailed adds one entry per block.
 TextObject* memoryReportText(bool detailed);
-
-// Registers the handler of the command word FREMEM with the command processor.
-void registerMemoryReportCommand();
 
 }  // namespace tamrix

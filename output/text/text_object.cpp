@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "output/text/text_pane_link.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
@@ -72,7 +73,7 @@ StringVectorFactory installStringVectorFactory(StringVectorFactory factory) {
 nobject* makeStringVectorOfLines(const std::vector<std::string>& lines) {
   if (threadErrorPending()) return nullptr;
   if (stringVectorFactory() == nullptr) {
-    threadErrorSetWithTexts(500, vstring(), vstring("- string vectors are not available"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("- string vectors are not available"));
     return nullptr;
   }
   return stringVectorFactory()(lines);

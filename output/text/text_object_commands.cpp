@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "lang/command/command_processor.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/print_destination.h"
@@ -16,6 +15,7 @@
 #include "runtime/files/file_names.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -34,12 +34,8 @@ viewObject* TextObject::runProc(int32_t code, std::span<const vstring> options, 
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case textword::kSave:
-      saveAs(false, options, theCommandProcessor().typedFormOf(arguments));
-      return nullptr;
-    case textword::kAppend:
-      appendCommand(theCommandProcessor().typedFormOf(arguments), options);
-      return nullptr;
+    case textword::kSave: saveAs(false, options, typedFormOfArguments(arguments)); return nullptr;
+    case textword::kAppend: appendCommand(typedFormOfArguments(arguments), options); return nullptr;
     case textword::kClear:
       if (pane_ != nullptr) {
         pane_->clearAll();

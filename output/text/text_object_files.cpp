@@ -10,6 +10,7 @@
 #include "output/spool/spool.h"
 #include "output/text/text_object.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/io_specification.h"
@@ -83,7 +84,7 @@ int32_t TextObject::loadFromFile(const vstring& path, bool normalise, bool repor
         file.seekForRead(0, 0);
         got = file.readBytes(t, static_cast<int32_t>(size));
       }
-      if (!threadErrorPending() && got != static_cast<int32_t>(size)) threadErrorSet(47);
+      if (!threadErrorPending() && got != static_cast<int32_t>(size)) threadErrorSet(errorcode::kReadingFile);
       length_ = threadErrorPending() ? 0 : static_cast<int32_t>(size);
       t[length_] = '\0';
       readPosition_ = 0;
@@ -169,7 +170,7 @@ int32_t TextObject::storeTo(const vstring& path, const vstring& database, bool o
   if (typeCode() != typecode::kText || !database.isEmpty()) {
     // Other classes and databases keep the objects' default store, which
     // the database objects provide.
-    threadErrorSetWithTexts(500, vstring(), vstring("- no database store for text objects"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("- no database store for text objects"));
     return 0;
   }
   if (fileExists(path) && !overwrite) {

@@ -10,6 +10,9 @@ namespace tamrix {
 
 class vstring;
 
+// The option strings the command processor keeps for a line.
+inline constexpr int32_t kCommandOptionSlots = 20;
+
 // One of the first n options is non-empty and equals the word, letters
 // compared without case. False for a null array.
 bool optionPresent(const char* word, const vstring* options, int32_t n);

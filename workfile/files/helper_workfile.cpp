@@ -21,10 +21,12 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/object_image.h"
@@ -36,7 +38,6 @@ namespace {
 
 constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kFileNotFound = 9;
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kUndatedUnit = 17;
 constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
 constexpr int32_t kGroupType = 38;
@@ -51,24 +52,6 @@ constexpr size_t kNameEditLength = 24;
 
 // Data objects are fetched one by one: every type above 40 and alpha series.
 bool isDataObject(int32_t type) { return type > 40 || type == 15; }
-
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The part after the last '\' and the part before it.
 void splitAtBackslash(const std::string& name, std::string& directory, std::string& object) {
@@ -250,11 +233,11 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
     const int32_t count = members.countWords();
     for (int32_t w = 1; w <= count; ++w) {
       // A member may carry a lag: "Y(-1)" names Y.
-      std::string member(trimmed(members.words(w, 1).view()));
+      std::string member(trimmedText(members.words(w, 1).view(), BlankSet::kCSpace));
       member = member.substr(0, member.find('('));
       for (const int32_t index : indexes) {
         const DirEntry entry = file.getEntry(index);
-        if (upper(std::string(entry.name())) != upper(member)) continue;
+        if (asciiUpperCopy(std::string(entry.name())) != asciiUpperCopy(member)) continue;
         if (findObject(vstring(std::string(entry.name()).c_str()), 0, false) == nullptr)
           (void)file.loadEntry(index);
         break;
@@ -311,7 +294,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   if (databaseHandle != 0) {
     // Database records are read through the database's record target.
     threadErrorSetWithTexts(
-        kErrorReading, vstring(),
+        errorcode::kReadingFile, vstring(),
         vstring((std::string(path.view()) + " - database records cannot be read here").c_str()));
     return nullptr;
   }
@@ -323,7 +306,7 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
   if (threadErrorPending()) return nullptr;
 
   std::string name = objectName.isEmpty() ? baseFileName(path) : std::string(objectName.view());
-  name = upper(name);
+  name = asciiUpperCopy(name);
   vstring wanted(name.c_str());
   if (!isUsableFetchName(wanted)) {
     bool addAlias = false;
@@ -357,7 +340,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
   const FileCloser closer(file);
   DatabankHeader header;
   if (!databankFiles().readHeader(file, header)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, vstring(), full);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
     return nullptr;
   }
 
@@ -371,7 +354,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
       char* end = nullptr;
       const long last = std::strtol(header.secondLine.c_str(), &end, 10);
       if (end == header.secondLine.c_str() || *end != 0 || last < header.frequencyNumber) {
-        threadErrorSetWithTexts(kErrorReading, vstring(), full);
+        threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
         return nullptr;
       }
       firstPosition = header.frequencyNumber - 1;
@@ -389,9 +372,9 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     if (threadErrorPending()) return nullptr;
 
     // Named by the file; by the header's name when the file's is no object name.
-    vstring name(upper(baseFileName(full)).c_str());
+    vstring name(asciiUpperCopy(baseFileName(full)).c_str());
     if (isValidObjectName(name, false) != 0 && !header.name.empty())
-      name = vstring(upper(header.name).c_str());
+      name = vstring(asciiUpperCopy(header.name).c_str());
     threadErrorClear();
     series* values = series::constructNamed(name, true, true, serieskind::kNumeric);
     if (values == nullptr || threadErrorPending()) return nullptr;
@@ -403,14 +386,14 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     }
     std::string line;
     for (int32_t position = firstPosition; position < helper->obsCount() && readLine(file, line);) {
-      const std::string text = trimmed(line);
+      const std::string text = trimmedText(line, BlankSet::kCSpace);
       if (text.empty()) continue;
       char* end = nullptr;
       const double value = std::strtod(text.c_str(), &end);
-      const bool missing = upper(text) == "NA";
+      const bool missing = asciiUpperCopy(text) == "NA";
       if (!missing && (end == text.c_str() || *end != 0)) {
         threadErrorSetWithTexts(
-            kErrorReading, vstring(),
+            errorcode::kReadingFile, vstring(),
             vstring((std::string(full.view()) + " - '" + text + "' is not a number").c_str()));
         return nullptr;
       }
@@ -429,13 +412,16 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
   std::string base(objectName.view());
   const size_t cut = base.find_last_of("\\/");
   if (cut != std::string::npos) base = base.substr(cut + 1);
-  base = upper(base);
+  base = asciiUpperCopy(base);
   const vstring name(base.c_str());
-  const vstring target(newName.isEmpty() ? name : vstring(upper(std::string(newName.view())).c_str()));
+  const vstring target(newName.isEmpty() ? name
+                                         : vstring(asciiUpperCopy(std::string(newName.view())).c_str()));
 
   workbook* open = nullptr;
   for (workbook* book : openWorkbooks()) {
-    if (upper(std::string(book->bookName().view())) == upper(std::string(workfileName.view()))) open = book;
+    if (asciiUpperCopy(std::string(book->bookName().view())) ==
+        asciiUpperCopy(std::string(workfileName.view())))
+      open = book;
   }
   if (open != nullptr && open->currentPage() != nullptr) {
     workfile& source = *open->currentPage();
@@ -473,7 +459,7 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
       copied = object->copy(target);
     }
     if (copied == nullptr || threadErrorPending()) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReading, name, vstring());
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, name, vstring());
       return nullptr;
     }
     helper->resolvePlaceholders();
@@ -505,7 +491,7 @@ bool& fetchNamePromptsOff() {
 bool isUsableFetchName(const vstring& name) {
   std::string directory, object;
   splitAtBackslash(std::string(name.view()), directory, object);
-  const std::string upperName = upper(object);
+  const std::string upperName = asciiUpperCopy(object);
   if (upperName == kCoefficientsName || upperName == kResidualsName) return false;
   const ThreadErrorScope kept;
   const bool legal = isValidObjectName(vstring(object.c_str()), false) == 0;
@@ -532,7 +518,7 @@ bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
   std::string proposal(
       proposeDatabaseName(databaseHandle, vstring(object.c_str()), vstring(dateText.c_str())).view());
   if (proposal != object || !isUsableFetchName(vstring(proposal.c_str())))
-    proposal = upper(proposeRecordName(proposal));
+    proposal = asciiUpperCopy(proposeRecordName(proposal));
 
   if (!fetchNamePromptsOff()) {
     bool first = true;
@@ -550,7 +536,7 @@ bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
         request.values.setText(
             kMessageText,
             object + " is an illegal or reserved object name.  Enter a name to be used in Tamrix.");
-        request.values.setText(kNameEdit, lower(proposal).substr(0, kNameEditLength));
+        request.values.setText(kNameEdit, asciiLowerCopy(proposal).substr(0, kNameEditLength));
         request.values.setNumber(kAliasCheck, 0);
         const ui::DialogAnswer answer = ui::runModalDialog(request);
         button = answer.button;
@@ -569,7 +555,7 @@ bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
         threadErrorSet(kCancelAllError);
         return false;
       }
-      proposal = upper(trimmed(entered));
+      proposal = asciiUpperCopy(trimmedText(entered, BlankSet::kCSpace));
       if (button == kOkToAll && !isUsableFetchName(vstring(proposal.c_str())))
         fetchNameAnswer() = ui::kAnswerOk;
     }

@@ -1,21 +1,17 @@
 #include "workfile/files/legacy_route.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/files/file_types.h"
 #include "runtime/thread_error.h"
 #include "workfile/pages/legacy_workfile.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kInternalError = 500;
-
-}  // namespace
 
 bool readLegacyWorkfile(workfile& page, const vstring& path, int32_t type) {
   if (threadErrorPending()) return false;
   if (type == filetype::kOldWorkfile) return readLegacyDosWorkfile(page, path);
   if (type == filetype::kMacintoshWorkfile) return readLegacyMacWorkfile(page, path);
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return false;
 }
 
@@ -23,7 +19,7 @@ bool writeLegacyWorkfile(workfile& page, const vstring& path, int32_t type) {
   if (threadErrorPending()) return false;
   if (type == filetype::kOldWorkfile) return writeLegacyDosWorkfile(page, path);
   if (type == filetype::kMacintoshWorkfile) return writeLegacyMacWorkfile(page, path);
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return false;
 }
 

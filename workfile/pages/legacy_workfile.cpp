@@ -14,6 +14,7 @@
 #include "objects/samples/sample.h"
 #include "platform/sys/file_access.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
@@ -170,7 +171,7 @@ series* seriesNamed(workfile& page, const std::string& name) {
   if (sameName(name.c_str(), kResidName)) return residualSeries(page);
   ActivePageScope scope(&page);
   series* made = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-  if (made == nullptr && !threadErrorPending()) threadErrorSet(17);
+  if (made == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kIllegalName);
   return made;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/database_lookup.h"
+#include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/text/word_list.h"
@@ -20,9 +21,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNoWorkfileError = 20;
-
 constexpr int32_t kSeriesCodes[] = {typecode::kSeries};
 constexpr int32_t kAlphaCodes[] = {typecode::kAlpha};
 constexpr int32_t kLinkCodes[] = {typecode::kLink};
@@ -194,7 +192,7 @@ vstring& wildcardLookup(const vstring& patterns, const vstring& typeList) {
     if (name.empty()) continue;
     workfile* current = activePage();
     if (current == nullptr) {
-      threadErrorSet(kNoWorkfileError);
+      threadErrorSet(errorcode::kNoWorkfile);
       return result.clear();
     }
     workfile* page = current;

@@ -17,9 +17,11 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/key_columns.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -34,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPageNotFound = 866;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kLagsInIdentifiersError = 1040;
 constexpr int32_t kEmptySampleError = 1093;
 
@@ -48,11 +49,6 @@ std::vector<std::string> words(const std::string& text) {
     if (i > start) out.push_back(text.substr(start, i - start));
   }
   return out;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // One source page: its identifier series, their key columns, and its
@@ -101,7 +97,7 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
     if (found == nullptr) return false;
     auto* s = dynamic_cast<series*>(found);
     if (s == nullptr) {
-      threadErrorSetWithTexts(kInternalError, vstring(name.c_str()), vstring("is not a series"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(name.c_str()), vstring("is not a series"));
       return false;
     }
     source.ids.push_back(s);
@@ -167,7 +163,7 @@ struct ColumnLook {
 // The source's value map goes into the new page under its own name unless
 // an object of that name is there already, and is attached to the series.
 void copyValueMap(workfile& page, const ColumnLook& look, series& target) {
-  const std::string mapName = upper(std::string(look.source->valMapName().view()));
+  const std::string mapName = asciiUpperCopy(std::string(look.source->valMapName().view()));
   if (mapName.empty()) return;
   const vstring name(mapName.c_str());
   const auto* map = look.sourcePage == nullptr
@@ -232,7 +228,7 @@ class TemporaryDateSeries {
     if (!resolveDateSpecification(page, specification, name, created)) return std::string();
     if (created) made_.emplace_back(&page, name);
     if (page.findObject(vstring(name.c_str()), 0, false) == nullptr) {
-      threadErrorSetWithTexts(kInternalError, vstring(name.c_str()), vstring("is missing"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(name.c_str()), vstring("is missing"));
       return std::string();
     }
     return name;
@@ -308,7 +304,7 @@ bool rangeDates(const PageCreateRequest& request, std::vector<double>& dates) {
     return false;
   }
   if (last - first + 1 > std::numeric_limits<int32_t>::max()) {
-    threadErrorSet(34);
+    threadErrorSet(errorcode::kTooManyObservations);
     return false;
   }
   for (int64_t p = first; p <= last; ++p) {
@@ -325,7 +321,7 @@ int32_t buildRangeCross(workbook& holder, workfile* previous, const SourcePage& 
   const auto m = static_cast<int64_t>(dates.size());
   const auto n = static_cast<int64_t>(firstRowOfEachKey(source.sorted).size());
   if (m * n > std::numeric_limits<int32_t>::max()) {
-    threadErrorSet(34);
+    threadErrorSet(errorcode::kTooManyObservations);
     return 0;
   }
   Destination destination(holder, previous);
@@ -377,20 +373,20 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   bool dated = !request.dateId.empty();
   if (method == idmethod::kCross) {
     pageNames.push_back(request.page2);
-    idNames = {{upper(request.idSeries)}, {upper(request.idSeries2)}};
+    idNames = {{asciiUpperCopy(request.idSeries)}, {asciiUpperCopy(request.idSeries2)}};
     dated = false;
   } else if (method == idmethod::kDateCross) {
     // The date identifier's page first.
     pageNames = {request.page2, request.pages.empty() ? request.page2 : words(request.pages).front()};
-    idNames = {{upper(request.dateId)}, {upper(request.idSeries)}};
+    idNames = {{asciiUpperCopy(request.dateId)}, {asciiUpperCopy(request.idSeries)}};
   } else if (ranged) {
     pageNames.resize(1);
-    idNames = {{upper(trimmedWord(request.idSeries))}};
+    idNames = {{asciiUpperCopy(trimmedWord(request.idSeries))}};
     dated = false;
   } else {
     std::vector<std::string> ids;
-    if (dated) ids.push_back(upper(request.dateId));
-    for (const std::string& w : words(request.idSeries)) ids.push_back(upper(w));
+    if (dated) ids.push_back(asciiUpperCopy(request.dateId));
+    for (const std::string& w : words(request.idSeries)) ids.push_back(asciiUpperCopy(w));
     idNames.assign(pageNames.size(), ids);
   }
   const std::string sampleText = request.sample.empty() ? std::string("@ALL") : request.sample;
@@ -487,7 +483,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
     const auto k2 = static_cast<int32_t>(firstRowOfEachKey(second).size());
     const int64_t total = int64_t{k1} * k2;
     if (total > std::numeric_limits<int32_t>::max()) {
-      threadErrorSet(34);
+      threadErrorSet(errorcode::kTooManyObservations);
       return 0;
     }
     workfile* page = destination.create(static_cast<int32_t>(total), request.pageName);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "lang/command/command_processor.h"
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -336,7 +335,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
   const bool dialogNeeded = !startGiven || prompt;
   if (dialogNeeded && inBatchMode() &&
       !optionPresent("PROMPT", options, options != nullptr ? kCommandOptionSlots : 0)) {
-    vstring word(theCommandProcessor().word.isEmpty() ? "PAGECREATE" : theCommandProcessor().word.text());
+    vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
     threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), word);
     return nullptr;
   }
@@ -365,7 +364,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     if (showDialog) {
       PageCreateDialog& dialog = installedDialog();
       if (!dialog) {
-        vstring word(theCommandProcessor().word.isEmpty() ? "PAGECREATE" : theCommandProcessor().word.text());
+        vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
         threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), word);
         return nullptr;
       }
@@ -425,13 +424,14 @@ namespace {
 
 // "WF=" and "PAGE=" of the line: the workfile name whole (1748 at 256
 // characters or more), the page name upper-cased and cut to 31 characters.
-bool readNameOptions(CommandProcessor& processor, vstring& workfileName, vstring& pageName) {
-  workfileName = vstring(optionValue("WF", processor.rawOptions.data(), kCommandOptionSlots));
+bool readNameOptions(const vstring* options, const vstring* rawOptions, vstring& workfileName,
+                     vstring& pageName) {
+  workfileName = vstring(optionValue("WF", rawOptions, kCommandOptionSlots));
   if (workfileName.length() >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return false;
   }
-  pageName = vstring(optionValue("PAGE", processor.options.data(), kCommandOptionSlots));
+  pageName = vstring(optionValue("PAGE", options, kCommandOptionSlots));
   pageName.upperCaseAll();
   if (pageName.length() > 31) pageName = vstring(std::string(pageName.view().substr(0, 31)).c_str());
   return true;
@@ -439,37 +439,25 @@ bool readNameOptions(CommandProcessor& processor, vstring& workfileName, vstring
 
 }  // namespace
 
-void pageCreateCommand(CommandProcessor& processor) {
-  const vstring* options = processor.options.data();
-  if (activePage() != nullptr) {
-    for (const char* word : {"I", "ID", "BYID", "IDCROSS", "IDUNION", "IDINTERSECT"}) {
-      if (optionPresent(word, options, kCommandOptionSlots)) {
-        pageCreateById(processor);
-        return;
-      }
-    }
-  }
+void pageCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
-  if (!readNameOptions(processor, workfileName, pageName)) return;
+  if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
   const bool prompt = optionPresent("?", options, kCommandOptionSlots);
-  const std::array<vstring, kCommandOptionSlots> kept = processor.options;
-  const vstring arguments(processor.rawArguments);
+  std::array<vstring, kCommandOptionSlots> kept;
+  std::copy(options, options + kCommandOptionSlots, kept.begin());
+  const vstring arguments(rawArguments);
   (void)createPageFromSpec(workbookOfPage(activePage()), arguments, pageName, workfileName, prompt, 0,
                            kept.data());
 }
 
-void workfileCreateCommand(CommandProcessor& processor) {
+void workfileCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
-  if (!readNameOptions(processor, workfileName, pageName)) return;
-  const bool prompt = optionPresent("?", processor.options.data(), kCommandOptionSlots);
-  const std::array<vstring, kCommandOptionSlots> kept = processor.options;
-  const vstring arguments(processor.rawArguments);
+  if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
+  const bool prompt = optionPresent("?", options, kCommandOptionSlots);
+  std::array<vstring, kCommandOptionSlots> kept;
+  std::copy(options, options + kCommandOptionSlots, kept.begin());
+  const vstring arguments(rawArguments);
   (void)createPageFromSpec(nullptr, arguments, pageName, workfileName, prompt, 0, kept.data());
-}
-
-void registerPageCreateCommands() {
-  (void)registerCommandHandler("PAGECREATE", pageCreateCommand);
-  (void)registerCommandHandler("WFCREATE", workfileCreateCommand);
 }
 
 }  // namespace tamrix

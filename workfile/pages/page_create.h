@@ -21,7 +21,6 @@ namespace tamrix {
 
 class workbook;
 class workfile;
-class CommandProcessor;
 
 // Errors of page creation (and kRangeError of sample_range.h).
 inline constexpr int32_t kTooManyOpenWorkfilesError = 21;
@@ -101,10 +100,10 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
 workbook* createUndatedPage(workbook* target, int32_t observations, int32_t frameMode,
                             const vstring& pageName, const vstring& workfileName);
 
-// The handlers of PAGECREATE and WFCREATE (the latter always makes a new
-// workfile), and their registration with the command processor.
-void pageCreateCommand(CommandProcessor& processor);
-void workfileCreateCommand(CommandProcessor& processor);
-void registerPageCreateCommands();
+// PAGECREATE without identifier options and WFCREATE (which always makes a
+// new workfile) over a line's options, upper case and as typed
+// (kCommandOptionSlots each), and its arguments as typed.
+void pageCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments);
+void workfileCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments);
 
 }  // namespace tamrix

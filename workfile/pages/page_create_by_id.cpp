@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "lang/command/command_processor.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -71,21 +72,8 @@ PageCreateByIdDialog& installedDialog() {
   return dialog;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && upper(std::string(text.substr(0, prefix.size()))) == prefix;
+  return text.size() >= prefix.size() && asciiUpperCopy(std::string(text.substr(0, prefix.size()))) == prefix;
 }
 
 // Appends a word to a blank-separated list kept within a width.
@@ -105,13 +93,13 @@ std::vector<std::string> parenthesisedArguments(const std::string& token) {
   std::string current;
   for (const char c : inside) {
     if (c == ',') {
-      args.push_back(trimmed(current));
+      args.push_back(trimmedText(current, BlankSet::kCSpace));
       current.clear();
     } else {
       current += c;
     }
   }
-  args.push_back(trimmed(current));
+  args.push_back(trimmedText(current, BlankSet::kCSpace));
   return args;
 }
 
@@ -137,14 +125,14 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
   // The method options, later ones winning.
   method = idmethod::kUnique;
   for (int32_t i = 0; options != nullptr && i < n; ++i) {
-    const std::string option = upper(std::string(options[i].view()));
+    const std::string option = asciiUpperCopy(std::string(options[i].view()));
     if (option == "IDCROSS") method = idmethod::kCross;
     if (option == "IDUNION") method = idmethod::kUnion;
     if (option == "IDINTERSECT") method = idmethod::kIntersection;
   }
   const std::string wf(optionValue("WF", options, n).view());
   if (!wf.empty()) workfileName = wf.substr(0, kIdListWidth);
-  pageName = upper(std::string(optionValue("PAGE", options, n).view())).substr(0, kPageWidth);
+  pageName = asciiUpperCopy(std::string(optionValue("PAGE", options, n).view())).substr(0, kPageWidth);
   sample = std::string(optionValue("SMPL", options, n).view()).substr(0, kSampleWidth);
 
   command line(arguments);
@@ -158,7 +146,7 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
       continue;
     }
     const bool crossMethod = method == idmethod::kCross || method == idmethod::kDateCross;
-    if (upper(token) == "@SRCPAGE") {
+    if (asciiUpperCopy(token) == "@SRCPAGE") {
       readingPages = true;
       continue;
     }
@@ -169,7 +157,7 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
       if (method == idmethod::kCross) method = idmethod::kRangeCross;
       break;
     }
-    if (upper(token) == "@DATE") {
+    if (asciiUpperCopy(token) == "@DATE") {
       readingPages = false;
       dateId = "@DATE";
       if (method == idmethod::kCross) method = idmethod::kDateCross;
@@ -253,12 +241,12 @@ bool PageCreateRequest::frequencyFromSelection(int32_t& code, WeekdayTimeWindow&
 
 int32_t PageCreateRequest::validate() {
   holder = currentWorkbook();
-  dateId = upper(trimmed(dateId));
-  idSeries = upper(trimmed(idSeries));
-  idSeries2 = upper(trimmed(idSeries2));
-  if (trimmed(sample).empty()) sample = "@ALL";
+  dateId = asciiUpperCopy(trimmedText(dateId, BlankSet::kCSpace));
+  idSeries = asciiUpperCopy(trimmedText(idSeries, BlankSet::kCSpace));
+  idSeries2 = asciiUpperCopy(trimmedText(idSeries2, BlankSet::kCSpace));
+  if (trimmedText(sample, BlankSet::kCSpace).empty()) sample = "@ALL";
   // Workfile names keep their case.
-  workfileName = trimmed(workfileName);
+  workfileName = trimmedText(workfileName, BlankSet::kCSpace);
   if (workfileName.size() >= 2 && workfileName.front() == '"' && workfileName.back() == '"') {
     workfileName = workfileName.substr(1, workfileName.size() - 2);
   }
@@ -292,7 +280,8 @@ int32_t PageCreateRequest::validate() {
     threadErrorSet(kInvalidIdSeriesError);
     return 0;
   }
-  if (method == idmethod::kRangeCross && (trimmed(rangeStart).empty() || trimmed(rangeEnd).empty())) {
+  if (method == idmethod::kRangeCross && (trimmedText(rangeStart, BlankSet::kCSpace).empty() ||
+                                          trimmedText(rangeEnd, BlankSet::kCSpace).empty())) {
     threadErrorSet(kInvalidDateRangeError);
     return 0;
   }
@@ -307,7 +296,8 @@ int32_t PageCreateRequest::execute() {
     return 0;
   }
   std::vector<std::string> sources = whitespaceWords(pages);
-  if (method == idmethod::kCross || method == idmethod::kDateCross) sources.push_back(trimmed(page2));
+  if (method == idmethod::kCross || method == idmethod::kDateCross)
+    sources.push_back(trimmedText(page2, BlankSet::kCSpace));
   for (const std::string& name : sources) {
     if (holder->findPageByName(vstring(name.c_str())) == nullptr) {
       threadErrorSetWithTexts(kPageNotFoundError, vstring(name.c_str()), vstring());
@@ -326,18 +316,18 @@ PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog) {
   return std::exchange(installedDialog(), std::move(dialog));
 }
 
-void pageCreateById(CommandProcessor& processor) {
+void pageCreateById(const vstring* options, const vstring* rawOptions, const vstring& arguments) {
   if (activePage() == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const vstring wf(optionValue("WF", processor.rawOptions.data(), kCommandOptionSlots));
+  const vstring wf(optionValue("WF", rawOptions, kCommandOptionSlots));
   if (wf.length() >= kWorkfileNameLimit) {
     threadErrorSet(kWorkfileNameTooLongError);
     return;
   }
   PageCreateRequest request;
-  request.readCommand(processor.options.data(), kCommandOptionSlots, processor.arguments);
+  request.readCommand(options, kCommandOptionSlots, arguments);
   if (!wf.isEmpty()) request.workfileName = std::string(wf.view());
   const bool batch = commandProcessorState().programRunning;
   if (batch) {

@@ -19,7 +19,6 @@
 
 namespace tamrix {
 
-class CommandProcessor;
 class vstring;
 class workbook;
 class workfile;
@@ -97,8 +96,9 @@ class PageCreateRequest {
 using PageCreateByIdDialog = std::function<bool(PageCreateRequest& request)>;
 PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog);
 
-// The page-create command with an identifier option.
-void pageCreateById(CommandProcessor& processor);
+// The page-create command with an identifier option, over the line's options,
+// upper case and as typed (kCommandOptionSlots each), and its upper-case arguments.
+void pageCreateById(const vstring* options, const vstring* rawOptions, const vstring& arguments);
 
 // The dialog's data: its method entries, frequency and unit lists, and the
 // labels and visible controls for a method and frequency selection.

@@ -7,8 +7,6 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "lang/command/command_chains.h"
-#include "lang/command/command_processor.h"
 #include "objects/object_list.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"
@@ -17,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -30,18 +29,6 @@ namespace {
 constexpr int32_t kFiveDayDaily = 18;
 constexpr int32_t kSevenDayDaily = 19;
 constexpr size_t kMaxDateArguments = 10;
-
-std::string trimmed(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a])) != 0) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1])) != 0) --b;
-  return std::string(text.substr(a, b - a));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void append(std::string& list, const std::string& word) {
   if (word.empty()) return;
@@ -63,7 +50,7 @@ bool splitDateArgument(const std::string& argument, std::string& dates) {
     if (i < inside.size() && inside[i] == '(') ++depth;
     if (i < inside.size() && inside[i] == ')' && depth > 0) --depth;
     if (i == inside.size() || (inside[i] == ',' && depth == 0)) {
-      parts.push_back(trimmed(inside.substr(from, i - from)));
+      parts.push_back(trimmedText(inside.substr(from, i - from), BlankSet::kCSpace));
       from = i + 1;
     }
   }
@@ -75,16 +62,15 @@ bool splitDateArgument(const std::string& argument, std::string& dates) {
   return true;
 }
 
-std::string option(const CommandProcessor& processor, const char* longName, const char* shortName) {
-  const vstring* options = processor.options.data();
+std::string option(const vstring* options, const char* longName, const char* shortName) {
   std::string value = optionValue(longName, options, kCommandOptionSlots).text();
   if (value.empty() && shortName != nullptr)
     value = optionValue(shortName, options, kCommandOptionSlots).text();
-  return upper(trimmed(value));
+  return asciiUpperCopy(trimmedText(value, BlankSet::kCSpace));
 }
 
-bool present(const CommandProcessor& processor, const char* word) {
-  return optionPresent(word, processor.options.data(), kCommandOptionSlots);
+bool present(const vstring* options, const char* word) {
+  return optionPresent(word, options, kCommandOptionSlots);
 }
 
 // A calendar of the code and window with observation 0 at the start date.
@@ -99,7 +85,7 @@ bool calendarAt(FrequencyCalendar& calendar, int32_t code, const WeekdayTimeWind
 // A range bound as a date text: "@FIRST" and "@LAST" are the page's first
 // and last observations.
 vstring boundText(const workfile& page, const std::string& text) {
-  const std::string word = upper(trimmed(text));
+  const std::string word = asciiUpperCopy(trimmedText(text, BlankSet::kCSpace));
   if (word == "@FIRST") return vstring(page.range().obsLabel(0));
   if (word == "@LAST") return vstring(page.range().obsLabel(page.obsCount() - 1));
   return vstring(text.c_str());
@@ -196,7 +182,7 @@ bool setPageRegularFrequency(workfile& page, int32_t code, const WeekdayTimeWind
   vsample range(calendar, calendar.indexToDate(0, false), calendar.indexToDate(std::max(n - 1, 0), false));
   (void)range.setCount(n);
   int32_t count = n;
-  if (!end.empty() && upper(end) != "@LAST") {
+  if (!end.empty() && asciiUpperCopy(end) != "@LAST") {
     const int32_t last = range.obsOfDateText(vstring(end.c_str()), true);
     if (threadErrorPending()) return false;
     count = last + 1;
@@ -227,25 +213,25 @@ bool structurePageByIds(workfile& page, const std::string& ids, const std::strin
   return structurePageByIdentifiers(page, request);
 }
 
-void pageStructCommand(CommandProcessor& processor) {
+void pageStructCommand(const vstring* options, const vstring& rawArguments) {
   workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(kNoActivePageError);
     return;
   }
   WFStructure& st = page->structure();
-  if (present(processor, "R") && st.isIndexed()) {
+  if (present(options, "R") && st.isIndexed()) {
     st.removeIdentifiers(false, true);
     return;
   }
   std::string ids, dates;
   const std::vector<std::string> args =
-      structureWords(upper(std::string(vstring(processor.rawArguments).text())));
+      structureWords(asciiUpperCopy(std::string(vstring(rawArguments).text())));
   if (!args.empty() && args[0] == "*" && st.isIndexed() && st.irregular() != nullptr) {
     vstring cross, date;
     st.irregular()->idListText(cross, date);
-    ids = upper(cross.text());
-    dates = upper(date.text());
+    ids = asciiUpperCopy(cross.text());
+    dates = asciiUpperCopy(date.text());
   } else {
     for (const std::string& a : args) {
       if (a.rfind("@DATE", 0) == 0) {
@@ -255,14 +241,14 @@ void pageStructCommand(CommandProcessor& processor) {
       }
     }
   }
-  if (present(processor, "NONE")) {
+  if (present(options, "NONE")) {
     (void)setPageUndated(*page);
     return;
   }
-  std::string start = option(processor, "START", "S");
-  std::string end = option(processor, "END", "E");
+  std::string start = option(options, "START", "S");
+  std::string end = option(options, "END", "E");
   const bool boundGiven = !start.empty() || !end.empty();
-  std::string frequency = option(processor, "FREQ", "F");
+  std::string frequency = option(options, "FREQ", "F");
   bool frequencyGiven = !frequency.empty();
   const FrequencyCalendar& pageCalendar = page->range().calendar();
   if (ids.empty() && dates.empty() && !frequencyGiven) {
@@ -285,7 +271,7 @@ void pageStructCommand(CommandProcessor& processor) {
     code = parsed.frequencyCode(&window);
   }
   if (threadErrorPending()) return;
-  const std::string balance = option(processor, "BALANCE", "BAL");
+  const std::string balance = option(options, "BALANCE", "BAL");
   if (end.empty()) end = "@LAST";
   const bool indexed = st.isIndexed();
   const int32_t pageCode = page->range().frequency();
@@ -311,14 +297,14 @@ void pageStructCommand(CommandProcessor& processor) {
     request.ends = balance.find('E') != std::string::npos;
     if (dates.empty()) {
       request.noRegular = true;
-    } else if (present(processor, "REG") || present(processor, "REGULAR")) {
+    } else if (present(options, "REG") || present(options, "REGULAR")) {
       request.between = true;
       request.noRegular = false;
     } else {
       request.noRegular = true;
     }
     std::vector<std::string> words;
-    for (const vstring& o : processor.options) words.emplace_back(o.text());
+    for (int32_t i = 0; i < kCommandOptionSlots; ++i) words.emplace_back(options[i].text());
     request.options = IdStructureOptions::fromWords(words);
     (void)applyIdStructure(*page, request, frequencyGiven ? code : 0, &window);
     return;
@@ -327,7 +313,5 @@ void pageStructCommand(CommandProcessor& processor) {
   // interactively and in programs.
   threadErrorSet(kIncompleteStructureError);
 }
-
-void registerPageStructCommand() { (void)registerCommandHandler("PAGESTRUCT", pageStructCommand); }
 
 }  // namespace tamrix

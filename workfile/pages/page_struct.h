@@ -10,7 +10,7 @@ namespace tamrix {
 
 class workfile;
 class series;
-class CommandProcessor;
+class vstring;
 struct WeekdayTimeWindow;
 
 inline constexpr int32_t kNoActivePageError = 20;
@@ -35,8 +35,8 @@ series* findDateSeries(workfile& page);
 // asked only when interactive.
 bool structurePageByIds(workfile& page, const std::string& ids, const std::string& date, bool interactive);
 
-// The PAGESTRUCT command.
-void pageStructCommand(CommandProcessor& processor);
-void registerPageStructCommand();
+// PAGESTRUCT on the active page, over the line's upper-case options
+// (kCommandOptionSlots of them) and its arguments as typed.
+void pageStructCommand(const vstring* options, const vstring& rawArguments);
 
 }  // namespace tamrix

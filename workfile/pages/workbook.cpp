@@ -14,6 +14,7 @@
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/reserved_names.h"
 #include "runtime/thread_error.h"
@@ -544,7 +545,8 @@ viewObject* workbook::runView(int32_t code, int32_t flags) {
   const auto word = kDialogWords.find(code);
   if (word != kDialogWords.end()) {
     if (!dialogRunner()) {
-      threadErrorSetWithTexts(500, vstring(), vstring("- command dialogs are not available"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                              vstring("- command dialogs are not available"));
       return nullptr;
     }
     dialogRunner()(word->second, *this);

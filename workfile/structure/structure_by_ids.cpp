@@ -21,6 +21,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
@@ -518,7 +519,7 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
     if (threadErrorPending()) return false;
     auto* s = dynamic_cast<series*>(found);
     if (s == nullptr) {
-      threadErrorSetWithTexts(500, vstring(w.c_str()), vstring("is not a series"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(w.c_str()), vstring("is not a series"));
       return false;
     }
     list.push_back(s);

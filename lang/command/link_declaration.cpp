@@ -3,6 +3,8 @@
 // object of another type is error 83; a new link whose definition fails is
 // deleted, an existing one keeps its stored definition.
 
+#include "lang/command/link_declaration.h"
+
 #include <cctype>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -20,20 +23,15 @@
 namespace tamrix {
 namespace {
 
-std::string upperCopy(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // The LINKTO text of the declaration's rest, when the next word is LINKTO:
 // either the object qualifier ("LINK L.LINKTO ...") or the first token.
 bool linkToArguments(CommandProcessor& p, vstring& arguments) {
-  if (upperCopy(std::string(p.word.view())) == "LINKTO") {
+  if (asciiUpperCopy(std::string(p.word.view())) == "LINKTO") {
     arguments.assign(p.arguments.remainder());
     return true;
   }
   command rest(vstring(p.arguments.remainder()));
-  const std::string first = upperCopy(std::string(rest.nextToken().view()));
+  const std::string first = asciiUpperCopy(std::string(rest.nextToken().view()));
   if (first != "LINKTO") return false;
   arguments.assign(rest.remainder());
   return true;
@@ -83,10 +81,5 @@ void declareLink(CommandProcessor& p, const DeclarationRequest& request) {
 }  // namespace
 
 void registerLinkDeclaration() { (void)installDeclarationCreator(decltype_::kLink, declareLink); }
-
-void registerLinkSeries() {
-  registerLinkDeclaration();
-  registerLinkRecordReader();
-}
 
 }  // namespace tamrix

@@ -1,4 +1,4 @@
-#include "database/db_commands.h"
+#include "lang/command/database_commands.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "lang/command/command_processor.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int32_t kDatabaseExistsError = 483;
 constexpr int32_t kCannotCreateError = 482;
 constexpr int32_t kWrongFormatError = 2137;
-constexpr int32_t kNotFoundInEngine = 182;
-
 enum class OpenMode { kOpen, kOpenOnly, kCreate };
 
 bool batchMode() { return commandProcessorState().programRunning; }
@@ -72,8 +71,8 @@ bool runSpecificationDialog(DatabaseSpecRecord& record, bool createMode) {
 }
 
 // The open and create words. The result is the shown database, or null.
-txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_view arguments, bool interactiveFlag,
-                             std::string_view word) {
+txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_view arguments,
+                             bool interactiveFlag, std::string_view word) {
   DatabaseSpecRecord record;
   const std::vector<std::string> tokens = tokensOf(vstring(std::string(arguments).c_str()));
   const std::string spec = tokens.empty() ? std::string() : tokens[0];
@@ -149,13 +148,15 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
         }
         DBRegistryEntry& made = db->entry();
         if (!txDatabase::create(made, record.linkMode, record.connection, record.password, record.databank)) {
-          if (currentThreadErrorCode() == kNotFoundInEngine)
+          if (currentThreadErrorCode() == errorcode::kNotFound)
             threadErrorSetWithTexts(kCannotCreateError, vstring(), vstring(made.name.c_str()));
           db.reset();
           return nullptr;
         }
-        if (db->handleKept()) (void)db->reopenKeptHandle();
-        else if (db->openDatabase(0) >= 0) (void)db->close();
+        if (db->handleKept())
+          (void)db->reopenKeptHandle();
+        else if (db->openDatabase(0) >= 0)
+          (void)db->close();
       } else {
         db.reset();
         if (batchMode()) return nullptr;
@@ -181,12 +182,15 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
     }
     ui::clearStatusText();
     const bool registered = databaseRegistry().findEntry(db->entry().alias, 0, nullptr) >= 0;
-    if (registered || formatKind(db->entry().format) == 0) recordRecentFile(vstring(db->entry().name.c_str()));
+    if (registered || formatKind(db->entry().format) == 0)
+      recordRecentFile(vstring(db->entry().name.c_str()));
     return keepOpenDatabase(std::move(db));
   }
 }
 
-void dbWord(CommandProcessor& p) { (void)openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB"); }
+void dbWord(CommandProcessor& p) {
+  (void)openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB");
+}
 void dbOpenWord(CommandProcessor& p) {
   (void)openDatabaseWord(p, OpenMode::kOpenOnly, p.rawArguments.view(), false, "DBOPEN");
 }

@@ -1,0 +1,44 @@
+#include "lang/command/page_operation_commands.h"
+
+#include "lang/command/command_processor.h"
+#include "runtime/text/command_options.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/page_create_by_id.h"
+#include "workfile/pages/page_struct.h"
+
+namespace tamrix {
+namespace {
+
+// PAGECREATE builds from identifier values when an identifier option names
+// the method and a page is there to take them from.
+void pageCreateWord(CommandProcessor& processor) {
+  const vstring* options = processor.options.data();
+  if (activePage() != nullptr) {
+    for (const char* word : {"I", "ID", "BYID", "IDCROSS", "IDUNION", "IDINTERSECT"}) {
+      if (optionPresent(word, options, kCommandOptionSlots)) {
+        pageCreateById(options, processor.rawOptions.data(), processor.arguments);
+        return;
+      }
+    }
+  }
+  pageCreateCommand(options, processor.rawOptions.data(), processor.rawArguments);
+}
+
+void workfileCreateWord(CommandProcessor& processor) {
+  workfileCreateCommand(processor.options.data(), processor.rawOptions.data(), processor.rawArguments);
+}
+
+void pageStructWord(CommandProcessor& processor) {
+  pageStructCommand(processor.options.data(), processor.rawArguments);
+}
+
+}  // namespace
+
+void registerPageOperationCommands() {
+  (void)registerCommandHandler("PAGECREATE", pageCreateWord);
+  (void)registerCommandHandler("WFCREATE", workfileCreateWord);
+  (void)registerCommandHandler("PAGESTRUCT", pageStructWord);
+}
+
+}  // namespace tamrix

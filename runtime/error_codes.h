@@ -1,0 +1,28 @@
+#pragma once
+// The error codes that many parts of the program raise, by name. A code
+// selects its message in the message table (resources/messages.tsv); codes
+// that one file alone raises stay beside their use.
+
+#include <cstdint>
+
+namespace tamrix::errorcode {
+
+inline constexpr int32_t kUserBreak = 1;
+inline constexpr int32_t kIllegalCommand = 2;          // "Illegal command"
+inline constexpr int32_t kNotDefined = 6;              // "is not defined"
+inline constexpr int32_t kRange = 7;                   // "Range error"
+inline constexpr int32_t kSyntax = 14;                 // "Syntax error"
+inline constexpr int32_t kIllegalName = 17;            // "is an illegal or reserved name"
+inline constexpr int32_t kNoWorkfile = 20;             // "No workfile exists - ..."
+inline constexpr int32_t kTooManyObservations = 34;    // "Too many observations ..."
+inline constexpr int32_t kIllegalDate = 39;            // "Illegal date"
+inline constexpr int32_t kReadingFile = 47;            // "Error reading file"
+inline constexpr int32_t kIncompleteInBatch = 80;      // "Incomplete command in batch mode"
+inline constexpr int32_t kNotFound = 182;              // "was not found"
+inline constexpr int32_t kInternal = 500;              // "Internal Error"
+inline constexpr int32_t kIllegalSpecification = 713;  // "Illegal specification"
+// Stops the command line without a message: the user cancelled, or the
+// message was shown already.
+inline constexpr int32_t kSilentStop = 999;
+
+}  // namespace tamrix::errorcode

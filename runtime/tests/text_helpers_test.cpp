@@ -1,0 +1,76 @@
+#include "runtime/text/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamrix {
+namespace {
+
+using namespace std::string_literals;
+
+// Each set trims exactly its own characters: NUL, the controls between tab
+// and carriage return, and a byte above 127 are where the sets differ.
+TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
+  struct Case {
+    std::string text;
+    BlankSet blanks;
+    std::string trimmed;
+  };
+  const Case cases[] = {
+      {" \tx y\t ", BlankSet::kSpace, "\tx y\t"},
+      {" \tx y\t ", BlankSet::kSpaceTab, "x y"},
+      {"\r\n x \v\f", BlankSet::kSpaceTab, "\r\n x \v\f"},
+      {"\r\n x \v\f", BlankSet::kCSpace, "x"},
+      {"\x01\x1f x \x1b", BlankSet::kCSpace, "\x01\x1f x \x1b"},
+      {"\x01\x1f x \x1b", BlankSet::kUpToSpace, "x"},
+      {"\0 x\0"s, BlankSet::kUpToSpace, "x"},
+      {"\0 x\0"s, BlankSet::kCSpace, "\0 x\0"s},
+      {"\xa0x\xa0", BlankSet::kUpToSpace, "\xa0x\xa0"},
+      {"   ", BlankSet::kSpace, ""},
+      {"", BlankSet::kCSpace, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(trimmedText(c.text, c.blanks), c.trimmed);
+    EXPECT_EQ(isBlankText(c.text, c.blanks), c.trimmed.empty());
+  }
+}
+
+TEST(TextHelpers, CaseChangesTouchOnlyAsciiLetters) {
+  EXPECT_EQ(asciiUpperCopy("abz AZ09_@[`{\xe9\xff"), "ABZ AZ09_@[`{\xe9\xff");
+  EXPECT_EQ(asciiLowerCopy("ABZ az09_@[`{\xc9\xff"), "abz az09_@[`{\xc9\xff");
+}
+
+// Separators inside quotes or parentheses stay in their item; the item keeps
+// them and only its outer blanks go.
+TEST(TextHelpers, ListsSplitOnlyAtTheOuterSeparators) {
+  struct Case {
+    const char* text;
+    ListSplitRules rules;
+    std::vector<std::string> items;
+  };
+  const ListSplitRules comma;
+  const Case cases[] = {
+      {" a , f(b, c) ,\t\"d, e\" ", comma, {"a", "f(b, c)", "\"d, e\""}},
+      {"a,,b,", comma, {"a", "", "b", ""}},
+      {"a) , b, c", comma, {"a) , b, c"}},
+      {"x\"(\", y", comma, {"x\"(\"", "y"}},
+      {"a, b, c, d", {.limit = 2}, {"a", "b, c, d"}},
+      {"a; b (;) ;c", {.separator = ';'}, {"a", "b (;)", "c"}},
+      {" \t ", comma, {""}},
+      {" \t ", {.noItemsFromBlank = true}, {}},
+      {"\x01"
+       "a\x1f,\rb",
+       {.blanks = BlankSet::kTextBlank},
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(splitList(c.text, c.rules), c.items);
+  }
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,48 @@
+#pragma once
+// Small operations on std::string texts that many parts of the program use:
+// case changes of ASCII letters and trimming of blanks. Which characters
+// count as blanks differs between callers (a command word stops at a tab, a
+// file line also at a carriage return), so the set is a parameter.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+enum class BlankSet {
+  kSpace,      // ' ' only
+  kSpaceTab,   // ' ' and '\t'
+  kCSpace,     // white space as the C library's isspace sees it
+  kUpToSpace,  // every byte from 0 to 32: spaces and control characters
+  kTextBlank,  // the runtime's blank, any byte from 1 to 32 (text_chars.h)
+};
+
+bool isBlankIn(char c, BlankSet blanks);
+
+// A copy with the ASCII letters in upper (lower) case; other bytes unchanged.
+std::string asciiUpperCopy(std::string_view text);
+std::string asciiLowerCopy(std::string_view text);
+
+// A copy without the leading and trailing blanks of the set.
+std::string trimmedText(std::string_view text, BlankSet blanks);
+
+// Whether the text holds nothing but blanks of the set (true when empty).
+bool isBlankText(std::string_view text, BlankSet blanks);
+
+// How a list is split at its separator: only outside double quotes and
+// outside parentheses (a stray ")" ends the splitting); each item keeps its
+// quotes and parentheses and is trimmed of the blanks of the set.
+struct ListSplitRules {
+  char separator = ',';
+  BlankSet blanks = BlankSet::kSpaceTab;
+  // At most this many items; the last one takes the rest of the text.
+  int32_t limit = INT32_MAX;
+  // A text that is one blank item gives no items instead.
+  bool noItemsFromBlank = false;
+};
+
+std::vector<std::string> splitList(std::string_view text, const ListSplitRules& rules);
+
+}  // namespace tamrix
