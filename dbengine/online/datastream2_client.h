@@ -64,8 +64,7 @@ class datastream2_client : public foreign_client {
   std::string namespace_uri_;
   std::string series_type_ = "UNKNOWN";
   std::string status_message_;
-  std::vector<online::picker_entry> entries_;
-  size_t cursor_ = 0;
+  online::picker_listing listing_;
 };
 
 }  // namespace tamrix

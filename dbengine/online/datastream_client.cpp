@@ -511,26 +511,12 @@ int32_t datastream_client::fetch_values(const std::string& name, data_record& re
 }
 
 int32_t datastream_client::run_custom_gui(const counted_string&, counted_string& field_list, void** browser) {
-  if (browser != nullptr) *browser = nullptr;
-  field_list = counted_string("name,type,description");
-  const int32_t chosen = online::run_series_picker(entries_);
-  cursor_ = 0;
-  return chosen;
+  return listing_.choose(field_list, browser);
 }
 
-void datastream_client::begin_scan(const counted_string&, const counted_string&) { cursor_ = 0; }
+void datastream_client::begin_scan(const counted_string&, const counted_string&) { listing_.rewind(); }
 
-bool datastream_client::next_record(record_header& header) {
-  if (cursor_ >= entries_.size()) return false;
-  const online::picker_entry& e = entries_[cursor_++];
-  header.start = db_date{};
-  header.end = db_date{};
-  header.frequency = 0;
-  header.units.text = counted_string(e.units);
-  header.description.text = counted_string(e.description);
-  header.name = counted_string(e.code.empty() ? e.alternative_code : e.code);
-  return true;
-}
+bool datastream_client::next_record(record_header& header) { return listing_.next(header); }
 
 void datastream_client::read_header(const counted_string& name, record_header& header, const counted_string*) {
   data_record record;

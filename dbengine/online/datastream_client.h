@@ -75,8 +75,7 @@ class datastream_client : public foreign_client {
   std::string session_id_;
   std::string instrument_type_;
   std::string last_error_;
-  std::vector<online::picker_entry> entries_;
-  size_t cursor_ = 0;
+  online::picker_listing listing_;
   bool start_known_ = true;
   bool end_known_ = true;
 };

@@ -6,6 +6,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/error_info.h"
+#include "dbengine/model/record_header.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix::online {
@@ -114,6 +115,26 @@ int32_t run_series_picker(std::vector<picker_entry>& entries) {
   }
   entries = std::move(listing);
   return 1;
+}
+
+int32_t picker_listing::choose(counted_string& field_list, void** browser) {
+  if (browser != nullptr) *browser = nullptr;
+  field_list = counted_string("name,type,description");
+  const int32_t chosen = run_series_picker(entries_);
+  cursor_ = 0;
+  return chosen;
+}
+
+bool picker_listing::next(record_header& header) {
+  if (cursor_ >= entries_.size()) return false;
+  const picker_entry& e = entries_[cursor_++];
+  header.start = db_date{};
+  header.end = db_date{};
+  header.frequency = 0;
+  header.units.text = counted_string(e.units);
+  header.description.text = counted_string(e.description);
+  header.name = counted_string(e.code.empty() ? e.alternative_code : e.code);
+  return true;
 }
 
 }  // namespace tamrix::online

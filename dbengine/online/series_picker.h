@@ -11,6 +11,11 @@
 
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "runtime/common/counted_string.h"
+
+namespace tamrix {
+struct record_header;
+}  // namespace tamrix
 
 namespace tamrix::online {
 
@@ -95,5 +100,22 @@ struct picker_entry {
 // DSACodex DSCItem library" when a component cannot be made; 1605 with
 // "Datastream Navigator" and the description for a failing call.
 [[nodiscard]] int32_t run_series_picker(std::vector<picker_entry>& entries);
+
+// What the Datastream databases list: the series last chosen in the picker,
+// replayed as headers of undated series at every selection.
+class picker_listing {
+ public:
+  // Runs the picker (see run_series_picker) and starts the listing again;
+  // the field list names what the listing fills.
+  [[nodiscard]] int32_t choose(counted_string& field_list, void** browser);
+  void rewind() { cursor_ = 0; }
+  // The next chosen series by its code, or its alternative code when it has
+  // none; false after the last.
+  bool next(record_header& header);
+
+ private:
+  std::vector<picker_entry> entries_;
+  size_t cursor_ = 0;
+};
 
 }  // namespace tamrix::online
