@@ -19,6 +19,7 @@
 
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/tests/factorisation_test_support.h"
+#include "platform/testing/certified_regression.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -38,60 +39,11 @@ constexpr Dataset kDatasets[] = {
     {"Wampler3", 5, true}, {"Wampler4", 5, true}, {"Wampler5", 5, true},
 };
 
-struct Certified {
-  std::vector<double> estimates;
-  std::vector<double> errors;
-  double sd = 0.0;
-  double r2 = 0.0;
-  std::vector<std::vector<double>> data;  // y first, then the predictors
-};
-
-std::string trimmed(std::string line) {
-  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-  return line;
-}
+using Certified = testing::CertifiedRegression;
+using testing::logRelativeError;
 
 Certified readDataset(const std::string& name) {
-  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/nist/" + name + ".dat");
-  EXPECT_TRUE(in.good()) << name;
-  Certified c;
-  std::string line;
-  bool inData = false;
-  bool afterResidual = false;
-  while (std::getline(in, line)) {
-    line = trimmed(line);
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (inData) {
-      if (first.empty()) continue;
-      std::vector<double> row{std::stod(first)};
-      for (std::string v; words >> v;) row.push_back(std::stod(v));
-      c.data.push_back(row);
-    } else if (first.size() >= 2 && first[0] == 'B' && std::isdigit(static_cast<unsigned char>(first[1])) &&
-               c.data.empty()) {
-      std::string estimate;
-      std::string error;
-      if (words >> estimate >> error && !afterResidual) {
-        c.estimates.push_back(std::stod(estimate));
-        c.errors.push_back(std::stod(error));
-      }
-    } else if (first == "Residual" && c.sd == 0.0 && line.find("Standard") == std::string::npos) {
-      afterResidual = true;
-    } else if (first == "Standard" && afterResidual && c.sd == 0.0) {
-      std::string deviation;
-      std::string value;
-      words >> deviation >> value;
-      c.sd = std::stod(value);
-    } else if (first == "R-Squared") {
-      std::string value;
-      words >> value;
-      c.r2 = std::stod(value);
-    } else if (first == "Data:" && line.find('y') != std::string::npos && afterResidual) {
-      inData = true;
-    }
-  }
-  return c;
+  return testing::readCertifiedRegression(std::string(TAMRIX_TEST_DATA_DIR) + "/nist/" + name + ".dat");
 }
 
 // The exact solutions of the double data: (dataset, quantity) -> value, and
@@ -121,15 +73,6 @@ std::map<std::pair<std::string, std::string>, ExactReference> readExactReference
         ExactReference{std::stod(value), attainable.empty() ? 0.0 : std::stod(attainable)};
   }
   return out;
-}
-
-// -log10 of the relative error, or of the absolute error where the reference
-// is 0; capped at 15, the digits the references carry.
-double logRelativeError(double value, double reference) {
-  const double error =
-      reference == 0.0 ? std::fabs(value) : std::fabs(value - reference) / std::fabs(reference);
-  if (!(error == error)) return 0.0;
-  return error == 0.0 ? 15.0 : std::clamp(-std::log10(error), 0.0, 15.0);
 }
 
 // The design the way a user's series give it: powers by repeated
