@@ -44,6 +44,9 @@ TSubWindow::~TSubWindow() {
     if (v->ownedByPane()) delete v;
   }
   tabBar_.reset();
+  // The floating bar is a child that reaches back into this pane's scroller
+  // as it goes: it goes while the pane is still whole.
+  if (scroller_ != nullptr && scroller_->floatWindow() != nullptr) delete scroller_->floatWindow();
   scroller_.reset();
 }
 
@@ -64,6 +67,7 @@ TSubWindow* TSubWindow::createSubWindow(TSubWindow* pane, TBaseWindow& window) {
   pane->setGeometry(0, window.barHeight(), std::max(window.paneWidth(), 1), std::max(window.paneHeight(), 1));
   pane->show();
   if (pane->onCreated() == 0) return nullptr;
+  if (pane->tabBar() != nullptr) pane->tabBar()->onPaneCreated();
   return pane;
 }
 

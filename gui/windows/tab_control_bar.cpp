@@ -219,13 +219,16 @@ int32_t TWFTabControlBar::pageCount() const { return book_ != nullptr ? book_->p
 
 int32_t TWFTabControlBar::tabCount() const { return std::min(pageCount() + 1, kMaxTabs); }
 
+// With more pages than tabs the last tab still offers a new page.
+int32_t TWFTabControlBar::shownPages() const { return tabCount() - 1; }
+
 std::string TWFTabControlBar::tabLabel(int32_t i) const {
-  if (i < 0 || i >= pageCount()) return "New Page";
+  if (i < 0 || i >= shownPages()) return "New Page";
   return book_->pages().pageAt(i)->name();
 }
 
 bool TWFTabControlBar::isActiveTab(int32_t i) const {
-  return i >= 0 && i < pageCount() && book_->pages().pageAt(i) == book_->currentPage();
+  return i >= 0 && i < shownPages() && book_->pages().pageAt(i) == book_->currentPage();
 }
 
 bool TWFTabControlBar::activate(int32_t i) {
@@ -238,7 +241,7 @@ bool TWFTabControlBar::activate(int32_t i) {
 int32_t TWFTabControlBar::onLButtonDown(Point at, uint32_t /*flags*/) {
   const int32_t i = hitNow(at);
   if (i < 0) return offTabAnswer(i);
-  if (i >= pageCount()) {
+  if (i >= shownPages()) {
     pane_->showContextMenu(kNewPageMenuNumber, nullptr);
     return 1;
   }
@@ -272,7 +275,7 @@ int32_t TWFTabControlBar::onMouseDrag(uint32_t flags, Point at) {
 int32_t TWFTabControlBar::onRightButtonUp(Point at) {
   const int32_t i = hitNow(at);
   if (i < 0) return offTabAnswer(i);
-  const int32_t pages = pageCount();
+  const int32_t pages = shownPages();
   if (i == pages) {
     pane_->showContextMenu(kNewPageMenuNumber, nullptr);
     return 1;
@@ -289,7 +292,7 @@ int32_t TWFTabControlBar::onRightButtonUp(Point at) {
 bool TWFTabControlBar::dropPageAt(int32_t pageIndex, Point at) {
   if (book_ == nullptr) return false;
   const int32_t onto = hitNow(at);
-  if (onto < 0 || onto >= pageCount() || pageIndex < 0 || pageIndex >= pageCount() || onto == pageIndex)
+  if (onto < 0 || onto >= shownPages() || pageIndex < 0 || pageIndex >= pageCount() || onto == pageIndex)
     return false;
   if (!book_->movePage(pageIndex, onto)) return false;
   selectedTab_ = onto;

@@ -110,7 +110,8 @@ class TWFTabControlBar final : public TTabControlBar {
  public:
   TWFTabControlBar(TSubWindow* pane, workbook* book);
 
-  // The pages and "New Page", 64 tabs at most.
+  // The pages and "New Page", 64 tabs at most: a workfile of more pages
+  // shows its first 63.
   int32_t tabCount() const override;
   std::string tabLabel(int32_t i) const override;
   bool isActiveTab(int32_t i) const override;
@@ -127,6 +128,8 @@ class TWFTabControlBar final : public TTabControlBar {
 
  private:
   int32_t pageCount() const;
+  // The pages that have a tab (the tab after them is "New Page").
+  int32_t shownPages() const;
   // Makes page i active; true when it was not.
   bool activate(int32_t i);
 
