@@ -157,6 +157,7 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
   ui::MouseButton held = ui::MouseButton::None;
   if ((event->buttons() & Qt::LeftButton) != 0) held = ui::MouseButton::Left;
+  else if ((event->buttons() & Qt::RightButton) != 0) held = ui::MouseButton::Right;
   onMouse(MouseAction::Move, held, pointOf(event->position()), event->modifiers());
 }
 

@@ -8,6 +8,7 @@
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_scroller.h"
+#include "gui/windows/tab_control_bar.h"
 #include "objects/status_message.h"
 #include "runtime/program_state.h"
 #include "workfile/pages/workbook.h"
@@ -42,8 +43,19 @@ TSubWindow::~TSubWindow() {
     if (v->viewWindow() == owner_) v->setViewWindow(nullptr);
     if (v->ownedByPane()) delete v;
   }
+  tabBar_.reset();
+  // The floating bar is a child that reaches back into this pane's scroller
+  // as it goes: it goes while the pane is still whole.
+  if (scroller_ != nullptr && scroller_->floatWindow() != nullptr) delete scroller_->floatWindow();
   scroller_.reset();
 }
+
+void TSubWindow::setTabBar(TTabControlBar* bar) {
+  if (bar == tabBar_.get()) return;
+  tabBar_.reset(bar);
+}
+
+void TSubWindow::startDragPendingTimer() { dragTimer_.start(kDragPendingTimer, this); }
 
 TSubWindow* TSubWindow::createSubWindow(TSubWindow* pane, TBaseWindow& window) {
   if (pane == nullptr) return nullptr;
@@ -55,6 +67,7 @@ TSubWindow* TSubWindow::createSubWindow(TSubWindow* pane, TBaseWindow& window) {
   pane->setGeometry(0, window.barHeight(), std::max(window.paneWidth(), 1), std::max(window.paneHeight(), 1));
   pane->show();
   if (pane->onCreated() == 0) return nullptr;
+  if (pane->tabBar() != nullptr) pane->tabBar()->onPaneCreated();
   return pane;
 }
 
@@ -144,10 +157,24 @@ void TSubWindow::handleFocusIn() {
 void TSubWindow::paintPane(draw::Canvas& canvas, const Rect& update) {
   if (owner_ != nullptr) owner_->clearPendingUpdate();
   if (!paintSuppressed) paint(canvas, update);
+  if (tabBar_ != nullptr) tabBar_->paint(canvas, update);
   if (scroller_ != nullptr) scroller_->syncScrollBars();
 }
 
 void TSubWindow::onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers /*keys*/) {
+  // The page tabs see the pane's mouse first; an answer of 0 leaves the
+  // event to the pane.
+  if (action == MouseAction::Press && button == ui::MouseButton::Left) pressPoint_ = at;
+  if (tabBar_ != nullptr) {
+    const bool left = button == ui::MouseButton::Left;
+    const bool right = button == ui::MouseButton::Right;
+    int32_t handled = 0;
+    if (action == MouseAction::Press && left) handled = tabBar_->onLButtonDown(at, 1);
+    else if (action == MouseAction::Release && left) handled = tabBar_->onLButtonUp(at);
+    else if (action == MouseAction::Move && (left || right)) handled = tabBar_->onMouseDrag(left ? 1 : 2, at);
+    else if (action == MouseAction::Release && right) handled = tabBar_->onRightButtonUp(at);
+    if (handled != 0) return;
+  }
   if (action != MouseAction::Release || button != ui::MouseButton::Right) return;
   if (owner_ != nullptr && owner_->subWindow() != nullptr) owner_->subWindow()->raise();
   onRightButtonUp(0, at.x, at.y);

@@ -6,6 +6,7 @@
 // default, and makes the pane's window and workfile current when the pane
 // gets the keyboard focus.
 
+#include <QBasicTimer>
 #include <cstdint>
 #include <memory>
 
@@ -20,6 +21,8 @@ namespace tamrix::gui {
 
 class TBaseWindow;
 class TSubScroller;
+class TTabControlBar;
+class DragDropInterface;
 
 // What a pane shows, as the windows tell panes apart.
 enum class PaneKind : int32_t { Plain = 0, Graph = 1, Table = 2, Text = 3, ObjectList = 4, Spool = 5 };
@@ -109,7 +112,25 @@ class TSubWindow : public PaneWidget, public ViewFrame {
 
   // Whether the view lets go (true without one).
   bool detachView();
-  void showContextMenu(int32_t menuNumber, const Point* at);
+  // Popup `menuNumber` of the main menu at the point (null: the cursor).
+  virtual void showContextMenu(int32_t menuNumber, const Point* at);
+
+  // The page tabs of the bottom strip (owned; null when none). A bar sets
+  // itself on construction; setting another deletes the one before.
+  TTabControlBar* tabBar() const { return tabBar_.get(); }
+  void setTabBar(TTabControlBar* bar);
+  // The bar is going away on its own: forget it without deleting it.
+  void releaseTabBar() { (void)tabBar_.release(); }
+  // What starts the pane's drags; null when it starts none.
+  virtual DragDropInterface* dragInterface() { return nullptr; }
+  // Where the left button last went down.
+  Point pressPoint() const { return pressPoint_; }
+  int32_t dragFeedback() const { return dragFeedback_; }
+  void resetDragFeedback() { dragFeedback_ = 0; }
+  // The timer that runs while a drag is pending.
+  void startDragPendingTimer();
+  void killDragPendingTimer() { dragTimer_.stop(); }
+  bool dragPending() const { return dragTimer_.isActive(); }
   bool ownerIsCurrent() const;
   bool hasFloatScrollBar() const;
   int32_t scrollPosX() const;
@@ -133,6 +154,10 @@ class TSubWindow : public PaneWidget, public ViewFrame {
   double zoom_ = 1.0;
   int32_t dropRegistration_ = 0;
   std::unique_ptr<TSubScroller> scroller_;
+  std::unique_ptr<TTabControlBar> tabBar_;
+  QBasicTimer dragTimer_;
+  Point pressPoint_{};
+  int32_t dragFeedback_ = 0;
   viewObject* view_;
   TBaseWindow* owner_;
   int32_t leftOffset_ = 0;

@@ -256,6 +256,20 @@ void workbook::addPage(workfile* page) {
   touch();
 }
 
+bool workbook::movePage(int32_t from, int32_t to) {
+  const int32_t count = pages_.count();
+  if (from < 0 || from >= count || to < 0 || to >= count) return false;
+  workfile* page = pages_.pageAt(from);
+  if (from != to) {
+    pages_.remove(page, false);
+    pages_.compact();
+    (void)pages_.insertAt(page, to, true);
+    touch();
+  }
+  switchToPage(page);
+  return true;
+}
+
 workfile* workbook::removePageAt(int32_t index) {
   if (index < 0 || index >= pages_.count()) return nullptr;
   workfile* page = pages_.pageAt(index);

@@ -103,6 +103,9 @@ class workbook : public workfile {
   // Takes the page at the index out of the list (not destroyed); null for
   // an index outside the list or when its windows refuse to close.
   workfile* removePageAt(int32_t index);
+  // Moves the page at `from` to index `to` (the others keep their order)
+  // and makes it active; false for an index out of range.
+  bool movePage(int32_t from, int32_t to);
   // Deletes the named page (empty: the active one, error 865 inside
   // programs or without a window; 866 for an unknown name), asking first
   // when confirm is set outside programs. Deleting the only page closes
