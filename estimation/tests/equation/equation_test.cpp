@@ -329,6 +329,86 @@ TEST_F(LeastSquaresCommand, OlsCoefficientsOfAListMatchTheEquation) {
   EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
 }
 
+TEST_F(LeastSquaresCommand, ResidualKindsAndOrthogonality) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  ASSERT_EQ(handler.estimate(nullptr), 0);
+  const std::vector<double> e = handler.residuals(0);
+  const std::vector<double> generalized = handler.residuals(2);
+  const std::vector<double> standardized = handler.residuals(3);
+  const int32_t n = handler.observationCount();
+  ASSERT_EQ(e.size(), static_cast<size_t>(n));
+  EXPECT_EQ(generalized, e);
+  // Scaled by s = sqrt(SSR / (n - k)), the squares sum to n - k exactly.
+  double squares = 0.0;
+  for (const double z : standardized) squares += z * z;
+  EXPECT_NEAR(squares, n - 3, 1e-10);
+  // The regressors are their own instruments: X'e = 0 makes J zero, and the
+  // statistics of the residuals alone match those of the fit.
+  const SummaryStatList& stats = eq->estimates()->statistics();
+  EXPECT_NEAR(stats.getValue(13), 0.0, 1e-12);
+  SummaryStatList again;
+  handler.residualStatistics(again, std::vector<double>(), e, NA);
+  EXPECT_EQ(again.count(), 0);
+  const auto ySeries = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(ySeries, nullptr);
+  std::vector<double> y(ySeries->elements(), ySeries->elements() + n);
+  handler.residualStatistics(again, y, e, NA);
+  for (const int32_t key : {0, 4, 6, 8, 11})
+    EXPECT_NEAR(again.getValue(key), stats.getValue(key), 1e-9 * std::fabs(stats.getValue(key))) << key;
+}
+
+TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  struct Case {
+    const char* option;
+    double expected;
+  };
+  const Case cases[] = {{"", 1.0},    {"s", -1.0},     {"S=0.25", 0.25}, {"S=1", 1.0},     {"S=0", 0.0},
+                        {"S=2", 1.0}, {"S=-0.5", 1.0}, {"S=NA", 1.0},    {"SHOWOPTS", 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    eq->options()[0] = c.option;
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    EXPECT_EQ(handler.startValueOption(), c.expected);
+  }
+  double b[3] = {2.0, 4.0, 8.0};
+  EqHandler::scaleStartValues(b, 0.5, 2);
+  EXPECT_EQ(b[0], 1.0);
+  EXPECT_EQ(b[1], 2.0);
+  EXPECT_EQ(b[2], 8.0);
+  for (const double s : {1.0, -1.0, NA}) EqHandler::scaleStartValues(b, s, 3);
+  EXPECT_EQ(b[0], 1.0);
+
+  // The settings lines are written only with SHOWOPTS.
+  eq->options()[0] = "C=0.001";
+  eq->options()[1] = "S=0.5";
+  for (const bool shown : {false, true}) {
+    eq->options()[2] = shown ? "showopts" : "";
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    handler.writeEstimationSettings(EqHandler::kSettingsMaTerms | EqHandler::kSettingsFastMaDerivatives);
+    ASSERT_EQ(handler.estimate(nullptr), 0);
+    const EqEstimates& r = *eq->estimates();
+    std::string lines;
+    for (int32_t i = EqEstimates::kReservedHeaderLines; i < r.lineCount(); ++i)
+      lines += r.headerLine(i) + "\n";
+    if (!shown) {
+      EXPECT_EQ(lines, "");
+      continue;
+    }
+    EXPECT_EQ(lines,
+              "Estimation settings: tol= 0.001, derivs=accurate numeric\n"
+              "Initial Values: OLS coefficients times 0.5\n"
+              "MA derivatives use fast numeric methods\n");
+  }
+}
+
 TEST(OlsCoefficients, SolvesAndChecksLength) {
   // y = 1 + 2 t exactly.
   const double x[] = {1, 1, 1, 1, 0, 1, 2, 3};
