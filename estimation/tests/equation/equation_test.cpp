@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/simulation_coef.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
@@ -407,6 +408,43 @@ TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
               "Initial Values: OLS coefficients times 0.5\n"
               "MA derivatives use fast numeric methods\n");
   }
+}
+
+TEST_F(LeastSquaresCommand, SimulationCoefficientsCarryTheCovarianceFactor) {
+  Equation empty;
+  EXPECT_EQ(empty.simulationCoefficients(), nullptr);
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  const std::unique_ptr<SimulationCoef> draws = eq->simulationCoefficients();
+  ASSERT_NE(draws, nullptr);
+  const EqEstimates& r = *eq->estimates();
+  for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(draws->elements()[j], r.values()[static_cast<size_t>(j)]);
+  // L L' gives the covariance back.
+  const SymmMatrix* l = draws->covarianceFactor();
+  ASSERT_NE(l, nullptr);
+  for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (int32_t m = 0; m <= j; ++m) sum += *l->elementAddress(i, m) * *l->elementAddress(j, m);
+      EXPECT_NEAR(sum, r.covariance(i, j), 1e-12 * std::fabs(r.covariance(i, i))) << i << j;
+    }
+  }
+  // A covariance that is not positive definite, or of another order, leaves
+  // no factor and no error.
+  SymmMatrix bad;
+  bad.allocate(3);
+  for (int32_t j = 0; j < 3; ++j)
+    for (int32_t i = j; i < 3; ++i) *bad.elementAddress(i, j) = 1.0;
+  EXPECT_FALSE(draws->setCovariance(&bad));
+  EXPECT_EQ(draws->covarianceFactor(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  SymmMatrix small;
+  small.initIdentity(2);
+  EXPECT_FALSE(draws->setCovariance(&small));
+  EXPECT_TRUE(draws->setCovariance(nullptr));
+  EXPECT_EQ(draws->covarianceFactor(), nullptr);
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
