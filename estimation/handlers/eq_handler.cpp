@@ -9,6 +9,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -112,7 +113,13 @@ int32_t EqHandler::observationCount() const { return sample_ == nullptr ? 0 : sa
 
 bool EqHandler::prepareEstimation() {
   if (threadErrorPending()) return false;
-  const vstring spec(equation_.specification().c_str());
+  // The parse hook: the equation evaluates the scanned form when the scan
+  // rewrites it.
+  evaluationText_ = equation_.specification();
+  std::string rewritten;
+  if (scanExpressionFunctions(evaluationText_, rewritten)) evaluationText_ = rewritten;
+  if (threadErrorPending()) return false;
+  const vstring spec(evaluationText_.c_str());
   int32_t isList = 0;
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
@@ -120,12 +127,12 @@ bool EqHandler::prepareEstimation() {
   if (armaFlags != 0 || (isList == 0 && isLinear == 0)) {
     // ARMA terms and equations nonlinear in their coefficients come with
     // the ARMA and nonlinear estimators.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation_.specification().c_str()), vstring());
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
   if (isExpression_) return true;
-  std::vector<std::string> items = specificationItems(equation_.specification());
+  std::vector<std::string> items = specificationItems(evaluationText_);
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
@@ -263,7 +270,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n) {
 }
 
 int32_t EqHandler::estimateLinearExpression() {
-  const std::string& text = equation_.specification();
+  const std::string& text = evaluationText_;
   const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
   if (equals <= 0) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());

@@ -128,6 +128,8 @@ class EqHandler : public BaseHandler {
   int32_t handlerOption_;
   std::unique_ptr<var_list> variables_;
   std::unique_ptr<sample> sample_;
+  // The specification as the parse hook leaves it.
+  std::string evaluationText_;
   std::vector<std::string> labels_;
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/string/string_object.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/simulation_coef.h"
@@ -445,6 +446,28 @@ TEST_F(LeastSquaresCommand, SimulationCoefficientsCarryTheCovarianceFactor) {
   EXPECT_FALSE(draws->setCovariance(&small));
   EXPECT_TRUE(draws->setCovariance(nullptr));
   EXPECT_EQ(draws->covarianceFactor(), nullptr);
+}
+
+TEST_F(LeastSquaresCommand, ExpressionWithBracesEstimatesItsReplacement) {
+  auto* name = new StringObj(vstring("x1"));
+  ASSERT_TRUE(name->rename(vstring("SX"), true, true));
+  run("equation eq0.ls y c x1");
+  run("equation eq1.ls y = c(1) + c(2)*x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* listed = find("EQ0");
+  Equation* eq = find("EQ1");
+  ASSERT_NE(listed, nullptr);
+  ASSERT_NE(eq, nullptr);
+  // A stored specification that still holds a brace name, as a text built
+  // outside the command line can.
+  const EquationOptions none;
+  ASSERT_EQ(eq->estimateWithRollback(1, "y = c(1) + c(2)*{sx}", &none, nullptr, nullptr, nullptr), 0)
+      << currentThreadErrorCode() << " " << std::string(formatThreadErrorMessage(false).view());
+  ASSERT_NE(eq->estimationEquation(), nullptr);
+  EXPECT_EQ(*eq->estimationEquation(), "y = c(1) + c(2)*x1");
+  for (int32_t j = 0; j < 2; ++j)
+    EXPECT_NEAR(eq->estimates()->values()[static_cast<size_t>(j)],
+                listed->estimates()->values()[static_cast<size_t>(j)], 1e-12);
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
