@@ -23,6 +23,8 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
 #include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
@@ -88,6 +90,35 @@ double regressorJStatistic(const LeastSquaresFit& fit, const std::vector<double>
   }
   return static_cast<double>(q) / (fit.ssr[0] / n);
 }
+
+// The residual expression over the parts of the estimation sample: each part
+// writes its own observations and sums their squares.
+class ResidualTask final : public SampleDivideRPNThreadedTask {
+ public:
+  ResidualTask(tamrix::sample* smpl, RPNequation* residual, double* target)
+      : SampleDivideRPNThreadedTask(smpl, residual, 0, 0), included_(smpl), target_(target) {}
+  bool runPart(int32_t part, uintptr_t) override {
+    const int32_t from = partStart[static_cast<size_t>(part)];
+    const int32_t to = partStart[static_cast<size_t>(part) + 1] - 1;
+    long double sum = 0.0L;
+    SavedError saved;
+    for (int32_t t = from; t <= to; ++t) {
+      if (!included_->isIncluded(t)) continue;
+      threadBlock().stringStackTop = -1;
+      const double e = expression->evaluateAt(t);
+      if (threadErrorPending()) saved.mergeFromThread();
+      target_[t] = e;
+      sum += static_cast<long double>(e) * e;
+    }
+    saved.restoreIfSet();
+    partResults[static_cast<size_t>(part)] = static_cast<double>(sum);
+    return true;
+  }
+
+ private:
+  tamrix::sample* included_;
+  double* target_;
+};
 
 }  // namespace
 
@@ -216,6 +247,51 @@ int32_t EqHandler::estimate(sample* base) {
   }
   (void)base;
   return estimator(*this);
+}
+
+double EqHandler::computeResidualsSSR(double* target) {
+  if (threadErrorPending()) return NA;
+  if (sample_ == nullptr || target == nullptr || equation_.estimates() == nullptr) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return NA;
+  }
+  const int32_t first = sample_->firstObservation();
+  const int32_t last = sample_->lastObservation();
+  for (int32_t t = first; t <= last; ++t) {
+    if (!sample_->isIncluded(t)) target[t] = NA;
+  }
+  if (!isExpression_) {
+    // y - X b with b the estimates, in the order of the regressors.
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return NA;
+    const std::vector<double>& b = equation_.estimates()->values();
+    long double sum = 0.0L;
+    for (int32_t t = first; t <= last; ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < coefficientCount(); ++j)
+        fitted += b[static_cast<size_t>(j)] * columns[j + 1][t];
+      target[t] = static_cast<double>(columns[0][t] - fitted);
+      sum += static_cast<long double>(target[t]) * target[t];
+    }
+    return static_cast<double>(sum);
+  }
+  const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    return NA;
+  }
+  const std::string left = evaluationText_.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = evaluationText_.substr(static_cast<size_t>(equals));
+  RPNequation residual;
+  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()),
+                         rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist))
+    return NA;
+  residual.bindData(false);
+  ResidualTask task(sample_.get(), &residual, target);
+  if (threadErrorPending()) return NA;
+  const double ssr = task.runPartsAndSum();
+  return threadErrorPending() ? NA : ssr;
 }
 
 int32_t EqHandler::estimateLeastSquares() {

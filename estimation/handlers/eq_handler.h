@@ -110,6 +110,13 @@ class EqHandler : public BaseHandler {
   void residualStatistics(SummaryStatList& statistics, const std::vector<double>& dependent,
                           const std::vector<double>& residuals, double ssr) const;
 
+  // The structural residuals at the coefficients' present values over the
+  // estimation sample, written into target[t] (NA at the other observations
+  // from the sample's first to its last), split over the thread pool for an
+  // expression; answers their sum of squares, NA with the error pending on
+  // failure. Needs the sample of an estimate.
+  double computeResidualsSSR(double* target);
+
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
   // Least squares of an explicit equation linear in its coefficients.

@@ -470,6 +470,27 @@ TEST_F(LeastSquaresCommand, ExpressionWithBracesEstimatesItsReplacement) {
                 listed->estimates()->values()[static_cast<size_t>(j)], 1e-12);
 }
 
+TEST_F(LeastSquaresCommand, ResidualsAtTheEstimatesAgreeWithTheFit) {
+  for (const char* specification : {"y c x1 x2", "y = c(1) + c(2)*x1 + c(3)*x2"}) {
+    SCOPED_TRACE(specification);
+    run((std::string("equation eq1.ls ") + specification).c_str());
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    Equation* eq = find("EQ1");
+    ASSERT_NE(eq, nullptr);
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    std::vector<double> target(25, 7.0);
+    EXPECT_TRUE(isNA(handler.computeResidualsSSR(target.data())));
+    EXPECT_EQ(currentThreadErrorCode(), kIncompleteSpecificationError);
+    threadErrorClear();
+    ASSERT_EQ(handler.estimate(nullptr), 0);
+    const double ssr = handler.computeResidualsSSR(target.data());
+    EXPECT_NEAR(ssr, eq->estimates()->statistics().getValue(6), 1e-10 * ssr);
+    const std::vector<double> e = handler.residuals(0);
+    ASSERT_EQ(e.size(), target.size());
+    for (size_t t = 0; t < e.size(); ++t) EXPECT_NEAR(target[t], e[t], 1e-10) << t;
+  }
+}
+
 TEST(OlsCoefficients, SolvesAndChecksLength) {
   // y = 1 + 2 t exactly.
   const double x[] = {1, 1, 1, 1, 0, 1, 2, 3};
