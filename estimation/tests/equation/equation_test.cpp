@@ -15,6 +15,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/simulation_coef.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
@@ -489,6 +490,46 @@ TEST_F(LeastSquaresCommand, ResidualsAtTheEstimatesAgreeWithTheFit) {
     ASSERT_EQ(e.size(), target.size());
     for (size_t t = 0; t < e.size(); ++t) EXPECT_NEAR(target[t], e[t], 1e-10) << t;
   }
+}
+
+TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
+  Equation unestimated;
+  ForecastHandler none(unestimated);
+  EXPECT_FALSE(none.prepareForecast());
+  EXPECT_EQ(currentThreadErrorCode(), kNoValidEstimatesError);
+  threadErrorClear();
+
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  EqHandler fit(*eq, 0, 0, 0, 0, 0);
+  ASSERT_EQ(fit.estimate(nullptr), 0);
+  const std::vector<double> e = fit.residuals(0);
+  ForecastHandler handler(*eq);
+  ASSERT_TRUE(handler.prepareForecast());
+  const sample all(&*page_, -1, nullptr);
+  std::vector<double> values(25, 7.0);
+  std::vector<double> errors(25, 7.0);
+  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  const double* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false))->elements();
+  const double s = eq->estimates()->statistics().getValue(4);
+  // The fitted values are y less the residuals; the leverages x'(X'X)^-1 x
+  // of the estimation rows sum to k.
+  double leverage = 0.0;
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_NEAR(values[static_cast<size_t>(t)], y[t] - e[static_cast<size_t>(t)], 1e-11) << t;
+    const double part = handler.coefficientVariance(t);
+    leverage += part / (s * s);
+    EXPECT_NEAR(errors[static_cast<size_t>(t)], std::sqrt(s * s + part), 1e-13) << t;
+  }
+  EXPECT_NEAR(leverage, 3.0, 1e-12);
+  // A missing regressor gives a missing forecast.
+  dynamic_cast<series*>(page_->findObject(vstring("X1"), 0, false))->elements()[4] = NA;
+  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  EXPECT_TRUE(isNA(values[4]));
+  EXPECT_TRUE(isNA(errors[4]));
+  EXPECT_FALSE(isNA(values[5]));
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
