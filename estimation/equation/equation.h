@@ -45,6 +45,8 @@ struct EstimationGlobals {
 };
 EstimationGlobals& estimationGlobals();
 
+class SimulationCoef;
+
 class Equation : public nobject {
  public:
   // The empty equation: least squares, no texts, no results.
@@ -142,6 +144,11 @@ class Equation : public nobject {
   virtual BaseHandler* makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
                                    int32_t handlerOption);
   virtual int32_t estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption);
+
+  // A copy of the estimates with the factor of their covariance, for a
+  // model's stochastic simulation; null when not estimated or while an
+  // error is pending.
+  std::unique_ptr<SimulationCoef> simulationCoefficients() const;
 
   // Copying and moving.
   void copySpecificationFrom(const Equation& other);

@@ -4,10 +4,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -21,6 +23,8 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
+#include "runtime/thread_state.h"
 #include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
@@ -53,10 +57,68 @@ std::string trimmedText(const std::string& text) {
   return text.substr(a, text.find_last_not_of(" \t") - a + 1);
 }
 
+// Six significant digits, no padding.
+std::string shortNumber(double value) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%g", value);
+  return text.data();
+}
+
 std::string upperCopy(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
+
+// The J-statistic of the regressors as their own instruments,
+// (X'e)' (X'X)^-1 (X'e) / (SSR / n): the orthogonality that the least-squares
+// fit attains, zero up to rounding. x(i, j) is regressor j at sample row i.
+template <typename Regressor>
+double regressorJStatistic(const LeastSquaresFit& fit, const std::vector<double>& e, int32_t k, Regressor x) {
+  const auto n = static_cast<int32_t>(e.size());
+  if (n == 0 || !(fit.ssr[0] > 0.0)) return NA;
+  std::vector<long double> g(static_cast<size_t>(k), 0.0L);
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = 0; i < n; ++i)
+      g[static_cast<size_t>(j)] += static_cast<long double>(x(i, j)) * e[static_cast<size_t>(i)];
+  }
+  long double q = 0.0L;
+  for (int32_t j = 0; j < k; ++j) {
+    for (int32_t i = 0; i < k; ++i) {
+      const double v = i >= j ? *fit.covariance.elementAddress(i, j) : *fit.covariance.elementAddress(j, i);
+      q += g[static_cast<size_t>(i)] * v * g[static_cast<size_t>(j)];
+    }
+  }
+  return static_cast<double>(q) / (fit.ssr[0] / n);
+}
+
+// The residual expression over the parts of the estimation sample: each part
+// writes its own observations and sums their squares.
+class ResidualTask final : public SampleDivideRPNThreadedTask {
+ public:
+  ResidualTask(tamrix::sample* smpl, RPNequation* residual, double* target)
+      : SampleDivideRPNThreadedTask(smpl, residual, 0, 0), included_(smpl), target_(target) {}
+  bool runPart(int32_t part, uintptr_t) override {
+    const int32_t from = partStart[static_cast<size_t>(part)];
+    const int32_t to = partStart[static_cast<size_t>(part) + 1] - 1;
+    long double sum = 0.0L;
+    SavedError saved;
+    for (int32_t t = from; t <= to; ++t) {
+      if (!included_->isIncluded(t)) continue;
+      threadBlock().stringStackTop = -1;
+      const double e = expression->evaluateAt(t);
+      if (threadErrorPending()) saved.mergeFromThread();
+      target_[t] = e;
+      sum += static_cast<long double>(e) * e;
+    }
+    saved.restoreIfSet();
+    partResults[static_cast<size_t>(part)] = static_cast<double>(sum);
+    return true;
+  }
+
+ private:
+  tamrix::sample* included_;
+  double* target_;
+};
 
 }  // namespace
 
@@ -82,7 +144,13 @@ int32_t EqHandler::observationCount() const { return sample_ == nullptr ? 0 : sa
 
 bool EqHandler::prepareEstimation() {
   if (threadErrorPending()) return false;
-  const vstring spec(equation_.specification().c_str());
+  // The parse hook: the equation evaluates the scanned form when the scan
+  // rewrites it.
+  evaluationText_ = equation_.specification();
+  std::string rewritten;
+  if (scanExpressionFunctions(evaluationText_, rewritten)) evaluationText_ = rewritten;
+  if (threadErrorPending()) return false;
+  const vstring spec(evaluationText_.c_str());
   int32_t isList = 0;
   int32_t isLinear = 0;
   int32_t armaFlags = 0;
@@ -90,12 +158,12 @@ bool EqHandler::prepareEstimation() {
   if (armaFlags != 0 || (isList == 0 && isLinear == 0)) {
     // ARMA terms and equations nonlinear in their coefficients come with
     // the ARMA and nonlinear estimators.
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation_.specification().c_str()), vstring());
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
   if (isExpression_) return true;
-  std::vector<std::string> items = specificationItems(equation_.specification());
+  std::vector<std::string> items = specificationItems(evaluationText_);
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
   constantIndex_ = -1;
@@ -156,10 +224,8 @@ bool EqHandler::setUpSample(sample* base) {
 }
 
 void EqHandler::message(const std::string& text) {
-  if (EqEstimates* results = equation_.estimates(); results != nullptr && !pendingMessages_.empty()) {
-    for (const std::string& line : pendingMessages_) results->addHeaderLine(line);
-    pendingMessages_.clear();
-  }
+  // Held until the new results exist: the equation's present results are the
+  // previous estimation's, kept should this one fail.
   pendingMessages_.push_back(text);
 }
 
@@ -181,6 +247,51 @@ int32_t EqHandler::estimate(sample* base) {
   }
   (void)base;
   return estimator(*this);
+}
+
+double EqHandler::computeResidualsSSR(double* target) {
+  if (threadErrorPending()) return NA;
+  if (sample_ == nullptr || target == nullptr || equation_.estimates() == nullptr) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return NA;
+  }
+  const int32_t first = sample_->firstObservation();
+  const int32_t last = sample_->lastObservation();
+  for (int32_t t = first; t <= last; ++t) {
+    if (!sample_->isIncluded(t)) target[t] = NA;
+  }
+  if (!isExpression_) {
+    // y - X b with b the estimates, in the order of the regressors.
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return NA;
+    const std::vector<double>& b = equation_.estimates()->values();
+    long double sum = 0.0L;
+    for (int32_t t = first; t <= last; ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < coefficientCount(); ++j)
+        fitted += b[static_cast<size_t>(j)] * columns[j + 1][t];
+      target[t] = static_cast<double>(columns[0][t] - fitted);
+      sum += static_cast<long double>(target[t]) * target[t];
+    }
+    return static_cast<double>(sum);
+  }
+  const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    return NA;
+  }
+  const std::string left = evaluationText_.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = evaluationText_.substr(static_cast<size_t>(equals));
+  RPNequation residual;
+  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()),
+                         rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist))
+    return NA;
+  residual.bindData(false);
+  ResidualTask task(sample_.get(), &residual, target);
+  if (threadErrorPending()) return NA;
+  const double ssr = task.runPartsAndSum();
+  return threadErrorPending() ? NA : ssr;
 }
 
 int32_t EqHandler::estimateLeastSquares() {
@@ -212,7 +323,9 @@ int32_t EqHandler::estimateLeastSquares() {
     resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
   }
   storeFit(fit, n);
-  finishLeastSquares(dependent, fit.ssr[0], resid);
+  finishLeastSquares(
+      dependent, fit.ssr[0], resid,
+      regressorJStatistic(fit, resid, k, [&](int32_t i, int32_t j) { return columns[j + 1][rows[i]]; }));
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -233,7 +346,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n) {
 }
 
 int32_t EqHandler::estimateLinearExpression() {
-  const std::string& text = equation_.specification();
+  const std::string& text = evaluationText_;
   const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
   if (equals <= 0) {
     threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
@@ -339,17 +452,23 @@ int32_t EqHandler::estimateLinearExpression() {
     if (ones) constantIndex_ = j;
   }
   storeFit(fit, n);
-  finishLeastSquares(dependentValues, fit.ssr[0], resid);
+  finishLeastSquares(dependentValues, fit.ssr[0], resid,
+                     regressorJStatistic(fit, resid, k, [&](int32_t i, int32_t j) { return x.at(i, j); }));
   if (threadErrorPending()) return 1;
   equation_.setRepresentation(false, text, std::nullopt);
   return 0;
 }
 
-void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr,
-                                   const std::vector<double>& resid) {
-  EqEstimates& results = *equation_.estimates();
+void EqHandler::residualStatistics(SummaryStatList& stats, const std::vector<double>& y,
+                                   const std::vector<double>& resid, double ssr) const {
   const auto n = static_cast<double>(y.size());
   const auto k = static_cast<double>(coefficientCount());
+  if (y.empty() || resid.size() != y.size()) return;
+  if (isNA(ssr)) {
+    long double sum = 0.0L;
+    for (const double e : resid) sum += static_cast<long double>(e) * e;
+    ssr = static_cast<double>(sum);
+  }
   // The total sum of squares in extended precision, so that an R-squared
   // near 1 keeps its digits.
   long double sum = 0.0L;
@@ -363,7 +482,6 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr,
   const double centred = static_cast<double>(tss);
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
-  SummaryStatList& stats = results.statistics();
   stats.setValue(r2, 0);
   stats.setValue(mean, 1);
   stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), 2);
@@ -383,6 +501,67 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr,
   stats.setValue(static_cast<double>(dw) / ssr, 11);
   stats.setValue(k, 15);
   stats.setValue(n, 16);
+}
+
+std::vector<double> EqHandler::residuals(int32_t kind) const {
+  if (kind != 3) return residuals_;
+  const double s = equation_.estimates() != nullptr ? equation_.estimates()->statistics().getValue(4) : NA;
+  std::vector<double> scaled(residuals_.size(), NA);
+  if (isNA(s) || s <= 0.0) return scaled;
+  for (size_t i = 0; i < residuals_.size(); ++i) scaled[i] = residuals_[i] / s;
+  return scaled;
+}
+
+double EqHandler::startValueOption() const {
+  for (const std::string& option : equation_.options()) {
+    if (upperCopy(option) == "S") return -1.0;
+  }
+  bool present = false;
+  for (const std::string& option : equation_.options()) {
+    const size_t equals = option.find('=');
+    if (equals != std::string::npos && upperCopy(trimmedText(option.substr(0, equals))) == "S")
+      present = true;
+  }
+  if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;
+  const std::string text = trimmedText(equation_.optionValue("S"));
+  char* end = nullptr;
+  const double x = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != '\0' || !(x >= 0.0 && x <= 1.0)) return 1.0;
+  return x;
+}
+
+void EqHandler::scaleStartValues(double* values, double s, int32_t count) {
+  if (values == nullptr || !(s >= 0.0 && s < 1.0)) return;
+  for (int32_t j = 0; j < count; ++j) values[j] *= s;
+}
+
+void EqHandler::writeEstimationSettings(int32_t switches) {
+  bool shown = false;
+  for (const std::string& option : equation_.options()) shown = shown || upperCopy(option) == "SHOWOPTS";
+  if (!shown) return;
+  equation_.applyIterationDefaults();
+  message("Estimation settings: tol= " + shortNumber(estimationGlobals().convergence) +
+          ", derivs=" + ((switches & kSettingsAnalyticDerivatives) != 0 ? "analytic" : "accurate numeric"));
+  const double s = startValueOption();
+  std::string start = "Initial Values: ";
+  if (s < 0.0) {
+    start += "user supplied";
+  } else {
+    start += "OLS coefficients times " + shortNumber(s);
+  }
+  message(start);
+  if ((switches & kSettingsMaTerms) != 0) {
+    message(std::string("MA derivatives use ") +
+            ((switches & kSettingsFastMaDerivatives) != 0 ? "fast " : "accurate ") + "numeric methods");
+  }
+}
+
+void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& resid,
+                                   double jStatistic) {
+  EqEstimates& results = *equation_.estimates();
+  residualStatistics(results.statistics(), y, resid, ssr);
+  results.statistics().setValue(jStatistic, 13);
+  results.statistics().normalizeOrder();
   residuals_ = resid;
   recordEstimationSample();
   for (const std::string& line : pendingMessages_) results.addHeaderLine(line);

@@ -19,6 +19,7 @@ class EqHandler;
 class IntVector;
 class RPNequation;
 struct LeastSquaresFit;
+class SummaryStatList;
 class sample;
 class var_list;
 
@@ -80,13 +81,41 @@ class EqHandler : public BaseHandler {
   int32_t constantCoefIndex() const { return constantIndex_; }
   const std::vector<std::string>& labels() const { return labels_; }
 
-  // The ordinary residuals over the estimation sample (kind 0), in sample
-  // order; the kind given back is 0. Kinds 2 and 3 need a method that
-  // models the variance; least squares gives its ordinary residuals.
-  std::vector<double> residuals(int32_t& kind) const {
-    kind = 0;
-    return residuals_;
-  }
+  // The residuals over the estimation sample, in sample order: kind 0 the
+  // ordinary, 2 the generalized and 3 the standardized ones. Least squares
+  // models no variance: its generalized residuals are the ordinary ones and
+  // its standardized ones are scaled by the S.E. of the regression.
+  std::vector<double> residuals(int32_t kind) const;
+
+  // The start-value fraction of the option S: S=x gives x (1 when x is not
+  // a number in [0, 1]), a bare S gives -1, no S gives 1 (0 for quantile
+  // regression).
+  double startValueOption() const;
+  // Scales the first count start values by s when 0 <= s < 1.
+  static void scaleStartValues(double* values, double s, int32_t count);
+  // The switches of the estimation settings lines.
+  static constexpr int32_t kSettingsMaTerms = 1;
+  static constexpr int32_t kSettingsFastMaDerivatives = 2;
+  static constexpr int32_t kSettingsAnalyticDerivatives = 4;
+  // Adds the "Estimation settings" lines to the messages when the equation
+  // carries the option SHOWOPTS: the convergence tolerance, the derivative
+  // method and the start values.
+  void writeEstimationSettings(int32_t switches);
+  // The regression statistics of residuals of the dependent values (equal
+  // lengths) into the list: R-squared, mean and S.D. of the dependent,
+  // adjusted R-squared, S.E. of the regression, the information criteria,
+  // SSR, log likelihood, Durbin-Watson, the F test when the specification has
+  // a constant, and the counts. The SSR is summed from the residuals unless
+  // given.
+  void residualStatistics(SummaryStatList& statistics, const std::vector<double>& dependent,
+                          const std::vector<double>& residuals, double ssr) const;
+
+  // The structural residuals at the coefficients' present values over the
+  // estimation sample, written into target[t] (NA at the other observations
+  // from the sample's first to its last), split over the thread pool for an
+  // expression; answers their sum of squares, NA with the error pending on
+  // failure. Needs the sample of an estimate.
+  double computeResidualsSSR(double* target);
 
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
@@ -97,7 +126,8 @@ class EqHandler : public BaseHandler {
 
  private:
   void recordEstimationSample();
-  void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals);
+  void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
+                          double jStatistic);
   // Stores the fit's coefficients and its covariance s^2 (X'X)^-1.
   void storeFit(const LeastSquaresFit& fit, int32_t n);
 
@@ -105,6 +135,8 @@ class EqHandler : public BaseHandler {
   int32_t handlerOption_;
   std::unique_ptr<var_list> variables_;
   std::unique_ptr<sample> sample_;
+  // The specification as the parse hook leaves it.
+  std::string evaluationText_;
   std::vector<std::string> labels_;
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "data/string/string_object.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/simulation_coef.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
@@ -327,6 +330,206 @@ TEST_F(LeastSquaresCommand, OlsCoefficientsOfAListMatchTheEquation) {
   for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(b[j], eq->estimates()->values()[static_cast<size_t>(j)], 1e-13);
   EXPECT_FALSE(olsCoefficients(list, b, 2, smpl));
   EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
+}
+
+TEST_F(LeastSquaresCommand, ResidualKindsAndOrthogonality) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  ASSERT_EQ(handler.estimate(nullptr), 0);
+  const std::vector<double> e = handler.residuals(0);
+  const std::vector<double> generalized = handler.residuals(2);
+  const std::vector<double> standardized = handler.residuals(3);
+  const int32_t n = handler.observationCount();
+  ASSERT_EQ(e.size(), static_cast<size_t>(n));
+  EXPECT_EQ(generalized, e);
+  // Scaled by s = sqrt(SSR / (n - k)), the squares sum to n - k exactly.
+  double squares = 0.0;
+  for (const double z : standardized) squares += z * z;
+  EXPECT_NEAR(squares, n - 3, 1e-10);
+  // The regressors are their own instruments: X'e = 0 makes J zero, and the
+  // statistics of the residuals alone match those of the fit.
+  const SummaryStatList& stats = eq->estimates()->statistics();
+  EXPECT_NEAR(stats.getValue(13), 0.0, 1e-12);
+  SummaryStatList again;
+  handler.residualStatistics(again, std::vector<double>(), e, NA);
+  EXPECT_EQ(again.count(), 0);
+  const auto ySeries = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(ySeries, nullptr);
+  std::vector<double> y(ySeries->elements(), ySeries->elements() + n);
+  handler.residualStatistics(again, y, e, NA);
+  for (const int32_t key : {0, 4, 6, 8, 11})
+    EXPECT_NEAR(again.getValue(key), stats.getValue(key), 1e-9 * std::fabs(stats.getValue(key))) << key;
+}
+
+TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  struct Case {
+    const char* option;
+    double expected;
+  };
+  const Case cases[] = {{"", 1.0},    {"s", -1.0},     {"S=0.25", 0.25}, {"S=1", 1.0},     {"S=0", 0.0},
+                        {"S=2", 1.0}, {"S=-0.5", 1.0}, {"S=NA", 1.0},    {"SHOWOPTS", 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    eq->options()[0] = c.option;
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    EXPECT_EQ(handler.startValueOption(), c.expected);
+  }
+  double b[3] = {2.0, 4.0, 8.0};
+  EqHandler::scaleStartValues(b, 0.5, 2);
+  EXPECT_EQ(b[0], 1.0);
+  EXPECT_EQ(b[1], 2.0);
+  EXPECT_EQ(b[2], 8.0);
+  for (const double s : {1.0, -1.0, NA}) EqHandler::scaleStartValues(b, s, 3);
+  EXPECT_EQ(b[0], 1.0);
+
+  // The settings lines are written only with SHOWOPTS.
+  eq->options()[0] = "C=0.001";
+  eq->options()[1] = "S=0.5";
+  for (const bool shown : {false, true}) {
+    eq->options()[2] = shown ? "showopts" : "";
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    handler.writeEstimationSettings(EqHandler::kSettingsMaTerms | EqHandler::kSettingsFastMaDerivatives);
+    ASSERT_EQ(handler.estimate(nullptr), 0);
+    const EqEstimates& r = *eq->estimates();
+    std::string lines;
+    for (int32_t i = EqEstimates::kReservedHeaderLines; i < r.lineCount(); ++i)
+      lines += r.headerLine(i) + "\n";
+    if (!shown) {
+      EXPECT_EQ(lines, "");
+      continue;
+    }
+    EXPECT_EQ(lines,
+              "Estimation settings: tol= 0.001, derivs=accurate numeric\n"
+              "Initial Values: OLS coefficients times 0.5\n"
+              "MA derivatives use fast numeric methods\n");
+  }
+}
+
+TEST_F(LeastSquaresCommand, SimulationCoefficientsCarryTheCovarianceFactor) {
+  Equation empty;
+  EXPECT_EQ(empty.simulationCoefficients(), nullptr);
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  const std::unique_ptr<SimulationCoef> draws = eq->simulationCoefficients();
+  ASSERT_NE(draws, nullptr);
+  const EqEstimates& r = *eq->estimates();
+  for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(draws->elements()[j], r.values()[static_cast<size_t>(j)]);
+  // L L' gives the covariance back.
+  const SymmMatrix* l = draws->covarianceFactor();
+  ASSERT_NE(l, nullptr);
+  for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (int32_t m = 0; m <= j; ++m) sum += *l->elementAddress(i, m) * *l->elementAddress(j, m);
+      EXPECT_NEAR(sum, r.covariance(i, j), 1e-12 * std::fabs(r.covariance(i, i))) << i << j;
+    }
+  }
+  // A covariance that is not positive definite, or of another order, leaves
+  // no factor and no error.
+  SymmMatrix bad;
+  bad.allocate(3);
+  for (int32_t j = 0; j < 3; ++j)
+    for (int32_t i = j; i < 3; ++i) *bad.elementAddress(i, j) = 1.0;
+  EXPECT_FALSE(draws->setCovariance(&bad));
+  EXPECT_EQ(draws->covarianceFactor(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  SymmMatrix small;
+  small.initIdentity(2);
+  EXPECT_FALSE(draws->setCovariance(&small));
+  EXPECT_TRUE(draws->setCovariance(nullptr));
+  EXPECT_EQ(draws->covarianceFactor(), nullptr);
+}
+
+TEST_F(LeastSquaresCommand, ExpressionWithBracesEstimatesItsReplacement) {
+  auto* name = new StringObj(vstring("x1"));
+  ASSERT_TRUE(name->rename(vstring("SX"), true, true));
+  run("equation eq0.ls y c x1");
+  run("equation eq1.ls y = c(1) + c(2)*x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* listed = find("EQ0");
+  Equation* eq = find("EQ1");
+  ASSERT_NE(listed, nullptr);
+  ASSERT_NE(eq, nullptr);
+  // A stored specification that still holds a brace name, as a text built
+  // outside the command line can.
+  const EquationOptions none;
+  ASSERT_EQ(eq->estimateWithRollback(1, "y = c(1) + c(2)*{sx}", &none, nullptr, nullptr, nullptr), 0)
+      << currentThreadErrorCode() << " " << std::string(formatThreadErrorMessage(false).view());
+  ASSERT_NE(eq->estimationEquation(), nullptr);
+  EXPECT_EQ(*eq->estimationEquation(), "y = c(1) + c(2)*x1");
+  for (int32_t j = 0; j < 2; ++j)
+    EXPECT_NEAR(eq->estimates()->values()[static_cast<size_t>(j)],
+                listed->estimates()->values()[static_cast<size_t>(j)], 1e-12);
+}
+
+TEST_F(LeastSquaresCommand, ResidualsAtTheEstimatesAgreeWithTheFit) {
+  for (const char* specification : {"y c x1 x2", "y = c(1) + c(2)*x1 + c(3)*x2"}) {
+    SCOPED_TRACE(specification);
+    run((std::string("equation eq1.ls ") + specification).c_str());
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    Equation* eq = find("EQ1");
+    ASSERT_NE(eq, nullptr);
+    EqHandler handler(*eq, 0, 0, 0, 0, 0);
+    std::vector<double> target(25, 7.0);
+    EXPECT_TRUE(isNA(handler.computeResidualsSSR(target.data())));
+    EXPECT_EQ(currentThreadErrorCode(), kIncompleteSpecificationError);
+    threadErrorClear();
+    ASSERT_EQ(handler.estimate(nullptr), 0);
+    const double ssr = handler.computeResidualsSSR(target.data());
+    EXPECT_NEAR(ssr, eq->estimates()->statistics().getValue(6), 1e-10 * ssr);
+    const std::vector<double> e = handler.residuals(0);
+    ASSERT_EQ(e.size(), target.size());
+    for (size_t t = 0; t < e.size(); ++t) EXPECT_NEAR(target[t], e[t], 1e-10) << t;
+  }
+}
+
+TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
+  Equation unestimated;
+  ForecastHandler none(unestimated);
+  EXPECT_FALSE(none.prepareForecast());
+  EXPECT_EQ(currentThreadErrorCode(), kNoValidEstimatesError);
+  threadErrorClear();
+
+  run("equation eq1.ls y c x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQ1");
+  ASSERT_NE(eq, nullptr);
+  EqHandler fit(*eq, 0, 0, 0, 0, 0);
+  ASSERT_EQ(fit.estimate(nullptr), 0);
+  const std::vector<double> e = fit.residuals(0);
+  ForecastHandler handler(*eq);
+  ASSERT_TRUE(handler.prepareForecast());
+  const sample all(&*page_, -1, nullptr);
+  std::vector<double> values(25, 7.0);
+  std::vector<double> errors(25, 7.0);
+  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  const double* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false))->elements();
+  const double s = eq->estimates()->statistics().getValue(4);
+  // The fitted values are y less the residuals; the leverages x'(X'X)^-1 x
+  // of the estimation rows sum to k.
+  double leverage = 0.0;
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_NEAR(values[static_cast<size_t>(t)], y[t] - e[static_cast<size_t>(t)], 1e-11) << t;
+    const double part = handler.coefficientVariance(t);
+    leverage += part / (s * s);
+    EXPECT_NEAR(errors[static_cast<size_t>(t)], std::sqrt(s * s + part), 1e-13) << t;
+  }
+  EXPECT_NEAR(leverage, 3.0, 1e-12);
+  // A missing regressor gives a missing forecast.
+  dynamic_cast<series*>(page_->findObject(vstring("X1"), 0, false))->elements()[4] = NA;
+  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  EXPECT_TRUE(isNA(values[4]));
+  EXPECT_TRUE(isNA(errors[4]));
+  EXPECT_FALSE(isNA(values[5]));
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
