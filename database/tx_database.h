@@ -78,10 +78,10 @@ AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::stri
 std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes);
 
 // Controls of the advanced-query dialog.
-inline constexpr int32_t kAdvancedSelectEdit = 1101;
-inline constexpr int32_t kAdvancedWhereEdit = 1102;
-inline constexpr int32_t kAdvancedOrderEdit = 1103;
-inline constexpr int32_t kAdvancedDescendingCheck = 1104;
+inline constexpr int32_t kAdvancedSelectEdit = 1150;
+inline constexpr int32_t kAdvancedWhereEdit = 1151;
+inline constexpr int32_t kAdvancedOrderEdit = 1152;
+inline constexpr int32_t kAdvancedDescendingCheck = 1153;  // Ascending 1153, Descending 1154: the index is 1 when descending
 
 class txDatabase : public obHolder, public DBIOSpecification {
  public:

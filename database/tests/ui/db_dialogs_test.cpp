@@ -1,0 +1,166 @@
+// The database dialogs in their windows, offscreen and answered by script:
+// the login prompts with their error forms, the advanced query's order
+// choice, and the bank tree built from a server's list.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "database/tx_database.h"
+#include "database/ui/db_dialogs.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/ui/qt/ui_app.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
+         "leak:libdbus\nleak:libxkbcommon\n";
+}
+
+namespace tamrix {
+namespace {
+
+const bool kEnvironmentSet = [] {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  return true;
+}();
+
+class QtApplication final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "database_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
+    dbui::installDatabaseDialogs();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<ui::qt::UiApp> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+ui::DialogRequest loginRequest(const char* templateName, const char* user, const char* password) {
+  ui::DialogRequest request;
+  request.templateName = templateName;
+  request.values.setText(dbui::kLoginLabel, "Database: SALES");
+  request.values.setText(dbui::kLoginUser, user);
+  request.values.setText(dbui::kLoginPassword, password);
+  return request;
+}
+
+std::string shownText(const gui::ModalWindow& d, int32_t id) {
+  const auto* label = qobject_cast<const QLabel*>(d.item(id));
+  return label != nullptr && label->isVisibleTo(&d) ? label->text().toStdString() : std::string();
+}
+
+TEST(DatabaseDialogs, LoginFormsShowTheirMessageAndHandBackTheEdits) {
+  struct Case {
+    const char* templateName;
+    const char* message;
+  } cases[] = {
+      {"DB_UserIDDlg", ""},
+      {"DB_UserIDDlg_Err", "Invalid login provided. Please correct login information."},
+  };
+  for (const Case& c : cases) {
+    gui::ScriptedDialogs script;
+    std::string label, message;
+    script.expect({c.templateName, {{dbui::kLoginPassword, "secret"}}, 1, [&](gui::ModalWindow& d) {
+                     label = shownText(d, dbui::kLoginLabel);
+                     message = shownText(d, dbui::kLoginMessage);
+                   }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest(c.templateName, "ann", ""), nullptr);
+    EXPECT_TRUE(script.unexpected().empty()) << c.templateName;
+    EXPECT_EQ(answer.button, ui::kAnswerOk);
+    EXPECT_EQ(answer.values.text(dbui::kLoginUser), "ann");
+    EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "secret");
+    EXPECT_EQ(label, "Database: SALES");
+    EXPECT_EQ(message, c.message) << c.templateName;
+  }
+}
+
+TEST(DatabaseDialogs, PasswordErrorFormAndCancelKeepTheGivenValues) {
+  gui::ScriptedDialogs script;
+  std::string message;
+  script.expect({"DB_PasswordDlg_Err", {{dbui::kLoginPassword, "typed"}}, gui::kPressEscape,
+                 [&](gui::ModalWindow& d) { message = shownText(d, dbui::kLoginMessage); }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest("DB_PasswordDlg_Err", "", "old"), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, ui::kAnswerCancel);
+  EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "old");
+  EXPECT_EQ(message, "Invalid password provided. Please reenter the password.");
+}
+
+TEST(DatabaseDialogs, AdvancedQueryOrderChoiceRoundTrips) {
+  gui::ScriptedDialogs script;
+  bool descendingShown = false;
+  script.expect({"DB_AdvancedQuery", {{kAdvancedWhereEdit, "freq=q"}, {1153, "1"}}, 1, [&](gui::ModalWindow& d) {
+                   const auto* descending = qobject_cast<const QAbstractButton*>(d.item(1154));
+                   descendingShown = descending != nullptr && !descending->isChecked();
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_AdvancedQuery";
+  request.values.setText(kAdvancedSelectEdit, "name");
+  request.values.setText(kAdvancedWhereEdit, "");
+  request.values.setText(kAdvancedOrderEdit, "name");
+  request.values.setNumber(kAdvancedDescendingCheck, 1);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_TRUE(descendingShown);  // after the script ticked Ascending
+  EXPECT_EQ(answer.values.text(kAdvancedSelectEdit), "name");
+  EXPECT_EQ(answer.values.text(kAdvancedWhereEdit), "freq=q");
+  EXPECT_EQ(answer.values.number(kAdvancedDescendingCheck, -1), 0);
+}
+
+std::string shape(const QTreeWidgetItem* item) {
+  std::string out = item->text(0).toStdString();
+  if (item->childCount() == 0) return out;
+  out += "[";
+  for (int i = 0; i < item->childCount(); ++i) out += (i ? "," : "") + shape(item->child(i));
+  return out + "]";
+}
+
+TEST(DatabaseDialogs, BankTreeTakesParentsNamedAfterTheirChildren) {
+  QTreeWidget tree;
+  // GDP names its parent US before US's own line names its parent ALL.
+  dbui::buildBankTree(tree,
+                      "GDP\tUS\tGross product\tquarterly\n"
+                      "  \n"
+                      "US\tALL\tUnited States\t\n"
+                      "CPI\tUS\t\t\n"
+                      "ALL\t\tEvery bank\t\n");
+  ASSERT_EQ(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(shape(tree.topLevelItem(0)), "Every bank[United States[GDP (Gross product),CPI]]");
+  EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+  EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0)->toolTip(0).toStdString(), "quarterly");
+}
+
+TEST(DatabaseDialogs, BankBrowseAnswersTheLeafNameAndRefusesAParent) {
+  const char* list = "GDP\tUS\tGross product\t\nCPI\tUS\t\t\nUS\t\tUnited States\t\n";
+  {
+    gui::ScriptedDialogs script;
+    bool okOnParent = true;
+    script.expect({"DB_BROWSEBANKS", {}, gui::kPressEscape,
+                   [&](gui::ModalWindow& d) { okOnParent = d.item(1)->isEnabled(); }});
+    EXPECT_FALSE(dbui::browseBankList(nullptr, list, "ZZZ").has_value());
+    EXPECT_FALSE(okOnParent);  // the first root item, US, is selected and has children
+  }
+  gui::ScriptedDialogs script;
+  script.expect({"DB_BROWSEBANKS", {}, 1});
+  EXPECT_EQ(dbui::browseBankList(nullptr, list, "GDP").value_or("none"), "GDP");
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+}  // namespace
+}  // namespace tamrix

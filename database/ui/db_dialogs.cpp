@@ -1,0 +1,293 @@
+#include "database/ui/db_dialogs.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/request_dialog.h"
+#include "platform/ui/ui_port.h"
+#include "platform/ui/qt/qt_text.h"
+
+namespace tamrix::dbui {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+
+constexpr ControlTemplate kUserIdControls[] = {
+    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {-1, ControlKind::Static, "&Username:", {7, 22, 50, 8}},
+    {kLoginUser, ControlKind::Edit, "", {60, 20, 127, 12}},
+    {-1, ControlKind::Static, "&Password:", {7, 38, 50, 8}},
+    {kLoginPassword, ControlKind::Edit, "", {60, 36, 127, 12}, gui::kPassword},
+    {kLoginMessage, ControlKind::Static, "", {7, 54, 180, 16}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
+};
+constexpr ControlTemplate kUserNameControls[] = {
+    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {-1, ControlKind::Static, "&Username:", {7, 22, 50, 8}},
+    {kLoginUser, ControlKind::Edit, "", {60, 20, 127, 12}},
+    {kLoginMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
+};
+constexpr ControlTemplate kPasswordControls[] = {
+    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {-1, ControlKind::Static, "&Password:", {7, 22, 50, 8}},
+    {kLoginPassword, ControlKind::Edit, "", {60, 20, 127, 12}, gui::kPassword},
+    {kLoginMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
+    {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
+};
+
+constexpr const char* kBadLogin = "Invalid login provided. Please correct login information.";
+constexpr const char* kBadPassword = "Invalid password provided. Please reenter the password.";
+
+constexpr DialogTemplate kLoginTemplates[] = {
+    {"DB_UserIDDlg", "User Identification", {251, 76}, "MS Shell Dlg", 8, kUserIdControls},
+    {"DB_UserIDDlg_Err", "User Identification", {251, 76}, "MS Shell Dlg", 8, kUserIdControls},
+    {"DB_UsernameDlg", "User Identification", {251, 60}, "MS Shell Dlg", 8, kUserNameControls},
+    {"DB_UsernameDlg_Err", "User Identification", {251, 60}, "MS Shell Dlg", 8, kUserNameControls},
+    {"DB_PasswordDlg", "User Identification", {251, 60}, "MS Shell Dlg", 8, kPasswordControls},
+    {"DB_PasswordDlg_Err", "User Identification", {251, 60}, "MS Shell Dlg", 8, kPasswordControls},
+};
+
+// The select list, where clause and order word; Ascending and Descending are
+// one radio group whose index is 1 for descending.
+constexpr ControlTemplate kAdvancedControls[] = {
+    {-1, ControlKind::Static, "Select:", {7, 7, 60, 8}},
+    {1150, ControlKind::Edit, "", {7, 17, 260, 12}},
+    {-1, ControlKind::Static, "Where:", {7, 34, 60, 8}},
+    {1151, ControlKind::MultiLineEdit, "", {7, 44, 260, 50}},
+    {-1, ControlKind::Static, "Order by:", {7, 100, 60, 8}},
+    {1152, ControlKind::Edit, "", {7, 110, 140, 12}},
+    {1153, ControlKind::RadioButton, "Ascending", {155, 110, 55, 10}, gui::kGroupStart},
+    {1154, ControlKind::RadioButton, "Descending", {212, 110, 55, 10}},
+    {1, ControlKind::DefaultButton, "OK", {274, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {274, 24, 50, 14}},
+};
+constexpr DialogTemplate kAdvancedTemplate{
+    "DB_AdvancedQuery", "Advanced Query", {331, 130}, "MS Shell Dlg", 8, kAdvancedControls};
+
+constexpr ControlTemplate kBrowseControls[] = {
+    {kBankTree, ControlKind::ListBox, "", {7, 7, 200, 150}},
+    {1, ControlKind::DefaultButton, "OK", {214, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {214, 24, 50, 14}},
+};
+constexpr DialogTemplate kBrowseTemplate{"DB_BROWSEBANKS", "Browse", {271, 164}, "MS Shell Dlg", 8, kBrowseControls};
+
+const bool kTemplatesRegistered = [] {
+  for (const DialogTemplate& t : kLoginTemplates) gui::registerDialogTemplate(t);
+  gui::registerDialogTemplate(kAdvancedTemplate);
+  gui::registerDialogTemplate(kBrowseTemplate);
+  return true;
+}();
+
+// The login prompts: the error forms show their message in red, and with a
+// user name filled and no password the password field takes the focus.
+class UserIdDialog final : public gui::RequestDialog {
+ public:
+  UserIdDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner), errorForm_(request.templateName.ends_with("_Err")),
+        passwordOnly_(request.templateName.starts_with("DB_PasswordDlg")) {}
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    if (QWidget* message = item(kLoginMessage); message != nullptr && errorForm_) {
+      setItemText(kLoginMessage, passwordOnly_ ? kBadPassword : kBadLogin);
+      QPalette red = message->palette();
+      red.setColor(QPalette::WindowText, Qt::red);
+      message->setPalette(red);
+      message->setAutoFillBackground(false);
+      showItem(kLoginMessage, true);
+    }
+    auto* user = qobject_cast<QLineEdit*>(item(kLoginUser));
+    auto* password = qobject_cast<QLineEdit*>(item(kLoginPassword));
+    if (user != nullptr && password != nullptr && !user->text().isEmpty() && password->text().isEmpty()) {
+      password->setFocus();
+    }
+  }
+
+ private:
+  bool errorForm_;
+  bool passwordOnly_;
+};
+
+// The label and message are shown, not edited: their texts go in before the
+// exchange, which moves only the edits.
+std::unique_ptr<gui::RequestDialog> makeLogin(const ui::DialogRequest& request, QWidget* owner) {
+  ui::DialogRequest shown = request;
+  const std::string label = shown.values.text(kLoginLabel);
+  shown.values = ui::DialogValues{};
+  for (const auto& [id, text] : request.values.texts()) {
+    if (id == kLoginUser || id == kLoginPassword) shown.values.setText(id, text);
+  }
+  auto dialog = std::make_unique<UserIdDialog>(shown, owner);
+  dialog->setItemText(kLoginLabel, label);
+  return dialog;
+}
+
+std::string trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> tabFields(std::string_view line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    const size_t tab = line.find('\t', start);
+    fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  fields.resize(4);
+  return fields;
+}
+
+class BrowseBanksDialog final : public gui::DialogWindow {
+ public:
+  BrowseBanksDialog(QWidget* owner, std::string_view listText, std::string_view initialName, std::string* answer)
+      : DialogWindow("DB_BROWSEBANKS", owner), listText_(listText), initial_(initialName), answer_(answer) {
+    // The template's list place holds the tree.
+    QWidget* place = DialogWindow::item(kBankTree);
+    tree_ = new QTreeWidget(this);
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (place != nullptr) {
+      tree_->setGeometry(place->geometry());
+      place->hide();
+    }
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, [this] { updateOk(); });
+    QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, [this] {
+      if (QWidget* ok = item(1); ok != nullptr && ok->isEnabled()) onCommand(1);
+    });
+  }
+
+  QWidget* item(int32_t id) const override { return id == kBankTree ? tree_ : DialogWindow::item(id); }
+
+ protected:
+  void onInitialise() override {
+    buildBankTree(*tree_, listText_);
+    QTreeWidgetItem* chosen = nullptr;
+    for (QTreeWidgetItemIterator it(tree_); *it != nullptr && chosen == nullptr; ++it) {
+      if (bankName(**it) == initial_) chosen = *it;
+    }
+    if (chosen == nullptr && tree_->topLevelItemCount() > 0) chosen = tree_->topLevelItem(0);
+    if (chosen != nullptr) tree_->setCurrentItem(chosen);
+    updateOk();
+  }
+
+  void onCommand(int32_t id) override {
+    if (id == 1) {
+      QTreeWidgetItem* current = tree_->currentItem();
+      if (current == nullptr) {
+        (void)ui::messageBox("MSG_EXCLAMATION", "You must select a row");
+        return;
+      }
+      *answer_ = bankName(*current);
+    }
+    DialogWindow::onCommand(id);
+  }
+
+ private:
+  static std::string bankName(const QTreeWidgetItem& item) {
+    const std::string text = ui::qt::fromQString(item.text(0));
+    return trimmed(std::string_view(text).substr(0, text.find(" (")));
+  }
+  void updateOk() {
+    const QTreeWidgetItem* current = tree_->currentItem();
+    enableItem(1, current != nullptr && current->childCount() == 0);
+  }
+
+  QTreeWidget* tree_ = nullptr;
+  std::string listText_;
+  std::string initial_;
+  std::string* answer_;
+};
+
+}  // namespace
+
+void buildBankTree(QTreeWidget& tree, std::string_view listText) {
+  tree.clear();
+  std::map<std::string, QTreeWidgetItem*> byName;
+  auto textOf = [](const std::string& name, const std::string& description) {
+    return description.empty() ? name : name + " (" + description + ")";
+  };
+  size_t start = 0;
+  while (start <= listText.size()) {
+    const size_t end = listText.find('\n', start);
+    const std::string line =
+        trimmed(listText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    start = end == std::string_view::npos ? listText.size() + 1 : end + 1;
+    if (line.empty()) continue;
+    const std::vector<std::string> f = tabFields(line);
+    const std::string& name = f[0];
+    const std::string& parentName = f[1];
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentName.empty()) {
+      auto found = byName.find(parentName);
+      if (found == byName.end()) {
+        parent = new QTreeWidgetItem(&tree, QStringList(ui::qt::toQString(parentName)));
+        byName.emplace(parentName, parent);
+      } else {
+        parent = found->second;
+      }
+    }
+    const QString text = ui::qt::toQString(textOf(name, f[2]));
+    if (auto found = byName.find(name); found != byName.end()) {
+      // Made earlier as a parent: complete it and move it under its own parent.
+      QTreeWidgetItem* existing = found->second;
+      if (!existing->text(0).contains('(')) existing->setText(0, text);
+      existing->setToolTip(0, ui::qt::toQString(f[3]));
+      if (parent != nullptr && existing->parent() == nullptr && parent != existing) {
+        tree.takeTopLevelItem(tree.indexOfTopLevelItem(existing));
+        parent->addChild(existing);
+      }
+      continue;
+    }
+    auto* added = parent != nullptr ? new QTreeWidgetItem(parent, QStringList(text))
+                                    : new QTreeWidgetItem(&tree, QStringList(text));
+    added->setToolTip(0, ui::qt::toQString(f[3]));
+    byName.emplace(name, added);
+  }
+  for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {
+    QTreeWidgetItem* node = *it;
+    if (node->childCount() == 0) continue;
+    const QString text = node->text(0);
+    const qsizetype open = text.indexOf('(');
+    const qsizetype close = text.lastIndexOf(')');
+    if (open >= 0 && close > open) node->setText(0, text.mid(open + 1, close - open - 1));
+  }
+  if (tree.topLevelItemCount() == 1) tree.topLevelItem(0)->setExpanded(true);
+}
+
+std::optional<std::string> browseBankList(QWidget* owner, std::string_view listText, std::string_view initialName) {
+  std::string answer;
+  if (gui::runModalDialog(std::make_unique<BrowseBanksDialog>(owner, listText, initialName, &answer), true) !=
+      ui::kAnswerOk) {
+    return std::nullopt;
+  }
+  return answer;
+}
+
+void installDatabaseDialogs() {
+  (void)kTemplatesRegistered;
+  for (const DialogTemplate& t : kLoginTemplates) gui::registerRequestDialog(t.name, makeLogin);
+  gui::registerRequestDialog("DB_AdvancedQuery", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
+  });
+}
+
+}  // namespace tamrix::dbui
