@@ -339,5 +339,46 @@ TEST_F(DatabaseObject, NamesMatchingAPatternComeFromTheEngine) {
   EXPECT_EQ(spec.objectNamesMatching("*", ""), "cpi ");
 }
 
+TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {
+  {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 1, 0, "", "", ""), 0);
+    ASSERT_EQ(set_timeout_info(h, 60000, 30000), 0);
+    ASSERT_EQ(set_cache_control_info(h, 1, 2000), 0);
+    ASSERT_EQ(close_database(h), 0);
+  }
+  txDatabase db(entry_, false);
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues typed;
+  typed.setText(kLinkDaysEdit, "3");
+  typed.setText(kLinkKilobytesEdit, "500");
+  typed.setText(kLinkConnectEdit, "45");
+  typed.setText(kLinkConversationEdit, " 20s");
+  // A reset first: the dialog comes back with what was typed.
+  dialogs.expectDialog("DB_LINK_OPTIONS", kLinkResetCache, typed);
+  dialogs.expectDialog("DB_LINK_OPTIONS", ui::kAnswerOk);
+  const bool stored = db.editLinkOptions();
+  const std::vector<ui::DialogRequest> requests = dialogs.dialogRequests();
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_TRUE(stored) << currentThreadErrorCode();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].values.text(kLinkConnectEdit), "60");
+  EXPECT_EQ(requests[0].values.text(kLinkConversationEdit), "30");
+  EXPECT_EQ(requests[0].values.text(kLinkDaysEdit), "1");
+  EXPECT_EQ(requests[1].values.text(kLinkConnectEdit), "45");
+  int h = -1;
+  ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 0, 0, "", "", ""), 0);
+  int connect = 0, conversation = 0, days = 0, kilobytes = 0;
+  EXPECT_EQ(get_timeout_info(h, &connect, &conversation), 0);
+  EXPECT_EQ(get_cache_control_info(h, &days, &kilobytes), 0);
+  (void)close_database(h);
+  EXPECT_EQ(connect, 45000);
+  EXPECT_EQ(conversation, 20000);
+  EXPECT_EQ(days, 3);
+  EXPECT_EQ(kilobytes, 500);
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/tx_database.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/request_dialog.h"
@@ -83,10 +84,30 @@ constexpr ControlTemplate kBrowseControls[] = {
 };
 constexpr DialogTemplate kBrowseTemplate{"DB_BROWSEBANKS", "Browse", {271, 164}, "MS Shell Dlg", 8, kBrowseControls};
 
+constexpr ControlTemplate kLinkOptionsControls[] = {
+    {-1, ControlKind::GroupBox, "Cache", {7, 7, 200, 78}},
+    {-1, ControlKind::Static, "Days before refreshing objects:", {14, 20, 120, 8}},
+    {kLinkDaysEdit, ControlKind::Edit, "", {140, 18, 60, 12}},
+    {-1, ControlKind::Static, "Max cache size in kilobytes:", {14, 36, 120, 8}},
+    {kLinkKilobytesEdit, ControlKind::Edit, "", {140, 34, 60, 12}},
+    {kLinkResetCache, ControlKind::Button, "Reset Cache Now", {14, 52, 90, 14}},
+    {kLinkResetAndClear, ControlKind::Button, "Reset && Clear Cache Now", {110, 52, 90, 14}},
+    {-1, ControlKind::GroupBox, "Timeouts (seconds)", {7, 90, 200, 46}},
+    {-1, ControlKind::Static, "Connect:", {14, 104, 120, 8}},
+    {kLinkConnectEdit, ControlKind::Edit, "", {140, 102, 60, 12}},
+    {-1, ControlKind::Static, "Conversation:", {14, 120, 120, 8}},
+    {kLinkConversationEdit, ControlKind::Edit, "", {140, 118, 60, 12}},
+    {1, ControlKind::DefaultButton, "OK", {214, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {214, 24, 50, 14}},
+};
+constexpr DialogTemplate kLinkOptionsTemplate{
+    "DB_LINK_OPTIONS", "Database Link Options", {271, 143}, "MS Shell Dlg", 8, kLinkOptionsControls};
+
 const bool kTemplatesRegistered = [] {
   for (const DialogTemplate& t : kLoginTemplates) gui::registerDialogTemplate(t);
   gui::registerDialogTemplate(kAdvancedTemplate);
   gui::registerDialogTemplate(kBrowseTemplate);
+  gui::registerDialogTemplate(kLinkOptionsTemplate);
   return true;
 }();
 
@@ -99,6 +120,7 @@ class UserIdDialog final : public gui::RequestDialog {
         passwordOnly_(request.templateName.starts_with("DB_PasswordDlg")) {}
 
  protected:
+  int32_t textCapacity(int32_t /*id*/) const override { return 48; }
   void onInitialise() override {
     RequestDialog::onInitialise();
     if (QWidget* message = item(kLoginMessage); message != nullptr && errorForm_) {
@@ -119,6 +141,34 @@ class UserIdDialog final : public gui::RequestDialog {
  private:
   bool errorForm_;
   bool passwordOnly_;
+};
+
+// Each field holds at most seven characters; the reset buttons hand the
+// typed values back so that the dialog returns with them after the reset.
+class LinkOptionsDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t /*id*/) const override { return 8; }
+  void onCommand(int32_t id) override {
+    if (id == kLinkResetCache || id == kLinkResetAndClear) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+};
+
+// The limits of the advanced query's select list, where clause and order word.
+class AdvancedQueryDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override {
+    return id == kAdvancedSelectEdit ? 256 : (id == kAdvancedWhereEdit ? 3000 : 64);
+  }
 };
 
 // The label and message are shown, not edited: their texts go in before the
@@ -286,7 +336,10 @@ void installDatabaseDialogs() {
   (void)kTemplatesRegistered;
   for (const DialogTemplate& t : kLoginTemplates) gui::registerRequestDialog(t.name, makeLogin);
   gui::registerRequestDialog("DB_AdvancedQuery", [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<gui::RequestDialog>(request, owner);
+    return std::make_unique<AdvancedQueryDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_LINK_OPTIONS", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<LinkOptionsDialog>(request, owner);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -19,9 +20,6 @@ std::map<std::string, RequestDialogFactory, std::less<>>& factories() {
   static std::map<std::string, RequestDialogFactory, std::less<>> registered;
   return registered;
 }
-
-// Edits take up to this many characters unless a dialog limits them itself.
-constexpr int32_t kTextCapacity = 4096;
 
 }  // namespace
 
@@ -38,14 +36,14 @@ bool RequestDialog::exchangeData(bool save) {
     if (control == nullptr) continue;
     if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
       if (save) {
-        values_.setText(id, ui::qt::fromQString(lines->toPlainText()).substr(0, kTextCapacity - 1));
+        values_.setText(id, ui::qt::fromQString(lines->toPlainText()).substr(0, static_cast<size_t>(std::max(0, textCapacity(id) - 1))));
       } else {
         lines->setPlainText(ui::qt::toQString(text));
       }
       continue;
     }
     std::string buffer = text;
-    controls().exchangeLimitedText(save, id, buffer, kTextCapacity);
+    controls().exchangeLimitedText(save, id, buffer, textCapacity(id));
     if (save) values_.setText(id, buffer);
   }
   for (const auto& [id, number] : given.numbers()) {
@@ -62,6 +60,10 @@ bool RequestDialog::exchangeData(bool save) {
     if (save) values_.setNumber(id, value);
   }
   return true;
+}
+
+void RequestDialog::endWithValues(int32_t id) {
+  if (exchangeData(true)) endDialog(id);
 }
 
 void registerRequestDialog(std::string_view templateName, RequestDialogFactory factory) {

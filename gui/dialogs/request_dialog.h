@@ -26,6 +26,11 @@ class RequestDialog : public DialogWindow {
 
  protected:
   bool exchangeData(bool save) override;
+  // The most characters an edit of that id holds, plus one.
+  virtual int32_t textCapacity(int32_t /*id*/) const { return 4096; }
+  // Saves the controls into the record and ends the dialog with the id, for
+  // a dialog's own buttons that the engine answers.
+  void endWithValues(int32_t id);
   ui::DialogValues& record() { return values_; }
 
  private:

@@ -162,5 +162,19 @@ TEST(DatabaseDialogs, BankBrowseAnswersTheLeafNameAndRefusesAParent) {
   EXPECT_TRUE(script.unexpected().empty());
 }
 
+TEST(DatabaseDialogs, LinkOptionsResetButtonsHandBackTheTypedValues) {
+  gui::ScriptedDialogs script;
+  script.expect({"DB_LINK_OPTIONS", {{kLinkConnectEdit, "123456789"}}, kLinkResetAndClear});
+  ui::DialogRequest request;
+  request.templateName = "DB_LINK_OPTIONS";
+  request.values.setText(kLinkConnectEdit, "60");
+  request.values.setText(kLinkConversationEdit, "30");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, kLinkResetAndClear);
+  EXPECT_EQ(answer.values.text(kLinkConnectEdit), "1234567");  // seven characters at most
+  EXPECT_EQ(answer.values.text(kLinkConversationEdit), "30");
+}
+
 }  // namespace
 }  // namespace tamrix
