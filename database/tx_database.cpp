@@ -276,6 +276,7 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
     case 21: (void)repairDatabase(); (void)showAll(false); break;
     case 27: (void)editLinkOptions(); break;
     case 28: (void)databaseRegistry().editEntryFor(entry_); break;
+    case 29: (void)databaseRegistry().runRegistryDialog(); break;
     case 32:
       if (configureFormatPreferences(entry_.format, entry_.server, entry_.user, entry_.password))
         (void)showAll(false);

@@ -1,13 +1,17 @@
 #include "database/ui/db_dialogs.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/request_dialog.h"
@@ -103,11 +107,59 @@ constexpr ControlTemplate kLinkOptionsControls[] = {
 constexpr DialogTemplate kLinkOptionsTemplate{
     "DB_LINK_OPTIONS", "Database Link Options", {271, 143}, "MS Shell Dlg", 8, kLinkOptionsControls};
 
+constexpr ControlTemplate kRegistryControls[] = {
+    {kRegistryList, ControlKind::ListBox, "", {7, 7, 220, 110}},
+    {kRegistryAdd, ControlKind::Button, "&Add new entry", {234, 7, 80, 14}},
+    {kRegistryEdit, ControlKind::Button, "&Edit entry", {234, 24, 80, 14}},
+    {kRegistryRemove, ControlKind::Button, "&Remove entry", {234, 41, 80, 14}},
+    {kRegistryToggle, ControlKind::Button, "&Toggle Search", {234, 62, 80, 14}},
+    {kRegistryMoveToTop, ControlKind::Button, "&Move to top of Search", {234, 79, 80, 14}},
+    {kRegistryAutoSearch, ControlKind::CheckBox, "Automatically &search", {7, 124, 120, 10}},
+    {kRegistryPosition, ControlKind::RadioButton, "Include at start of search order", {14, 138, 150, 10}, gui::kGroupStart},
+    {kRegistryPosition + 1, ControlKind::RadioButton, "Include at end of search order", {14, 150, 150, 10}},
+    {kRegistryPosition + 2, ControlKind::RadioButton, "Do not include in search ", {14, 162, 150, 10}},
+    {1, ControlKind::DefaultButton, "OK", {234, 140, 80, 14}},
+    {2, ControlKind::Button, "Cancel", {234, 157, 80, 14}},
+};
+constexpr DialogTemplate kRegistryTemplate{
+    "DB_Reg", "Database Registry", {321, 178}, "MS Shell Dlg", 8, kRegistryControls};
+
+constexpr int32_t kEntryAlias = 1172;
+constexpr int32_t kEntrySearch = 1173;
+constexpr int32_t kEntryFormat = 1177;
+constexpr int32_t kEntryName = 340;
+constexpr int32_t kEntryServer = 1180;
+constexpr int32_t kEntryUser = 1179;
+constexpr int32_t kEntryPassword = 1176;
+
+constexpr ControlTemplate kEntryControls[] = {
+    {-1, ControlKind::Static, "Alias:", {7, 9, 60, 8}},
+    {kEntryAlias, ControlKind::Edit, "", {70, 7, 80, 12}},
+    {kEntrySearch, ControlKind::CheckBox, "&Include database in auto search ", {160, 8, 140, 10}},
+    {-1, ControlKind::Static, "Database type:", {7, 27, 60, 8}},
+    {kEntryFormat, ControlKind::ComboBox, "", {70, 25, 230, 12}},
+    {1186, ControlKind::Static, "Database name:", {7, 45, 60, 8}},
+    {kEntryName, ControlKind::Edit, "", {70, 43, 175, 12}},
+    {1178, ControlKind::Button, "Browse Files", {250, 42, 50, 14}},
+    {-1, ControlKind::Static, "Server:", {7, 63, 60, 8}},
+    {kEntryServer, ControlKind::Edit, "", {70, 61, 230, 12}},
+    {-1, ControlKind::Static, "User name:", {7, 81, 60, 8}},
+    {kEntryUser, ControlKind::Edit, "", {70, 79, 110, 12}},
+    {-1, ControlKind::Static, "Password:", {7, 99, 60, 8}},
+    {kEntryPassword, ControlKind::Edit, "", {70, 97, 110, 12}, gui::kPassword},
+    {1, ControlKind::DefaultButton, "OK", {194, 118, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {250, 118, 50, 14}},
+};
+constexpr DialogTemplate kEntryTemplate{
+    "DB_RegEntry", "Database Registry Entry", {307, 139}, "MS Shell Dlg", 8, kEntryControls};
+
 const bool kTemplatesRegistered = [] {
   for (const DialogTemplate& t : kLoginTemplates) gui::registerDialogTemplate(t);
   gui::registerDialogTemplate(kAdvancedTemplate);
   gui::registerDialogTemplate(kBrowseTemplate);
   gui::registerDialogTemplate(kLinkOptionsTemplate);
+  gui::registerDialogTemplate(kRegistryTemplate);
+  gui::registerDialogTemplate(kEntryTemplate);
   return true;
 }();
 
@@ -158,6 +210,76 @@ class LinkOptionsDialog final : public gui::RequestDialog {
     }
     RequestDialog::onCommand(id);
   }
+};
+
+// The registry's own buttons hand the list's selection, the check box and
+// the position back; the engine changes the registry and shows it again.
+class RegistryDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  void onCommand(int32_t id) override {
+    if (id >= kRegistryAdd && id <= kRegistryMoveToTop) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+};
+
+// The registry entry: the format list holds every format that has an
+// attribute row and is not create-only, by description; the record's format
+// id goes in and out through the list position, and the format's flags
+// enable the name, server, user and password.
+class RegistryEntryDialog final : public gui::RequestDialog {
+ public:
+  RegistryEntryDialog(const ui::DialogRequest& request, QWidget* owner) : RequestDialog(request, owner) {
+    for (const int* id = get_format_list(); id != nullptr && *id != 0; ++id) {
+      const tx_format_entry* row = get_format_attributes(*id);
+      if (row != nullptr && (row->flags & 0x20) == 0) formats_.push_back(*id);
+    }
+  }
+
+ protected:
+  bool exchangeData(bool save) override {
+    if (!RequestDialog::exchangeData(save)) return false;
+    auto* combo = qobject_cast<QComboBox*>(item(kEntryFormat));
+    if (combo == nullptr) return true;
+    if (save) {
+      const int index = combo->currentIndex();
+      record().setNumber(kEntryFormat, index >= 0 && index < static_cast<int>(formats_.size()) ? formats_[index] : 1);
+      return true;
+    }
+    combo->clear();
+    for (int32_t id : formats_) combo->addItem(ui::qt::toQString(get_format_attributes(id)->description));
+    const auto found = std::find(formats_.begin(), formats_.end(), record().number(kEntryFormat));
+    combo->setCurrentIndex(found == formats_.end() ? 0 : static_cast<int>(found - formats_.begin()));
+    return true;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    if (auto* combo = qobject_cast<QComboBox*>(item(kEntryFormat))) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) { enableByFormat(); });
+    }
+    enableByFormat();
+  }
+
+ private:
+  void enableByFormat() {
+    const auto* combo = qobject_cast<QComboBox*>(item(kEntryFormat));
+    const int index = combo != nullptr ? combo->currentIndex() : -1;
+    const int32_t format = index >= 0 && index < static_cast<int>(formats_.size()) ? formats_[index] : 1;
+    const tx_format_entry* row = get_format_attributes(format);
+    const int flags = row != nullptr ? row->flags : 0;
+    enableItem(kEntryName, (flags & 0x4) != 0);
+    enableItem(kEntryServer, (flags & 0x8) != 0);
+    enableItem(kEntryPassword, (flags & 0x201) != 0);
+    // Mode 3: a link's user name is not edited here.
+    enableItem(kEntryUser, format == 15 ? false : (flags & 0x102) != 0);
+  }
+
+  std::vector<int32_t> formats_;
 };
 
 // The limits of the advanced query's select list, where clause and order word.
@@ -337,6 +459,12 @@ void installDatabaseDialogs() {
   for (const DialogTemplate& t : kLoginTemplates) gui::registerRequestDialog(t.name, makeLogin);
   gui::registerRequestDialog("DB_AdvancedQuery", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<AdvancedQueryDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_Reg", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<RegistryDialog>(request, owner);
+  });
+  gui::registerRequestDialog("DB_RegEntry", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<RegistryEntryDialog>(request, owner);
   });
   gui::registerRequestDialog("DB_LINK_OPTIONS", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LinkOptionsDialog>(request, owner);

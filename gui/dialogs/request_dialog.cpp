@@ -34,6 +34,20 @@ bool RequestDialog::exchangeData(bool save) {
   for (const auto& [id, text] : given.texts()) {
     QWidget* control = item(id);
     if (control == nullptr) continue;
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+      if (!save) {
+        list->clear();
+        if (!text.empty()) list->addItems(ui::qt::toQString(text).split('\n'));
+      }
+      continue;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+      if (!save) {
+        combo->clear();
+        if (!text.empty()) combo->addItems(ui::qt::toQString(text).split('\n'));
+      }
+      continue;
+    }
     if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
       if (save) {
         values_.setText(id, ui::qt::fromQString(lines->toPlainText()).substr(0, static_cast<size_t>(std::max(0, textCapacity(id) - 1))));

@@ -17,7 +17,7 @@
 namespace tamrix::gui {
 
 // A template dialog whose record is the request's values: every text id is an
-// edit's text, every number id a check box (1 or 0), the first button of a
+// edit's text (for a list or combo, its rows one a line), every number id a check box (1 or 0), the first button of a
 // radio group (the checked index), or a list or combo (the selected index).
 class RequestDialog : public DialogWindow {
  public:

@@ -6,12 +6,15 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
@@ -174,6 +177,57 @@ TEST(DatabaseDialogs, LinkOptionsResetButtonsHandBackTheTypedValues) {
   EXPECT_EQ(answer.button, kLinkResetAndClear);
   EXPECT_EQ(answer.values.text(kLinkConnectEdit), "1234567");  // seven characters at most
   EXPECT_EQ(answer.values.text(kLinkConversationEdit), "30");
+}
+
+TEST(DatabaseDialogs, RegistryListShowsItsRowsAndItsButtonsHandBackTheSelection) {
+  gui::ScriptedDialogs script;
+  int rows = 0;
+  script.expect({"DB_Reg", {}, kRegistryRemove, [&](gui::ModalWindow& d) {
+                   auto* list = qobject_cast<QListWidget*>(d.item(kRegistryList));
+                   rows = list != nullptr ? list->count() : -1;
+                   if (list != nullptr) list->setCurrentRow(1);
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_Reg";
+  request.values.setText(kRegistryList, "Native: SALES - (sales.tdb)\nNative: COSTS - (costs.tdb)");
+  request.values.setNumber(kRegistryList, 0);
+  request.values.setNumber(kRegistryAutoSearch, 1);
+  request.values.setNumber(kRegistryPosition, 2);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(answer.button, kRegistryRemove);
+  EXPECT_EQ(answer.values.number(kRegistryList), 1);
+  EXPECT_EQ(answer.values.number(kRegistryAutoSearch), 1);
+  EXPECT_EQ(answer.values.number(kRegistryPosition), 2);
+}
+
+TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
+  int32_t server = 0;
+  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
+    const tx_format_entry* row = get_format_attributes(*id);
+    if (row != nullptr && (row->flags & 0x20) == 0 && (row->flags & 0x8) != 0) server = *id;
+  }
+  ASSERT_NE(server, 0);
+  ASSERT_EQ(get_format_attributes(1)->flags & 0x8, 0);
+  gui::ScriptedDialogs script;
+  bool serverBefore = true, serverAfter = false;
+  script.expect({"DB_RegEntry", {}, 1, [&](gui::ModalWindow& d) {
+                   serverBefore = d.item(1180)->isEnabled();
+                   (void)d.fillItem(1177, get_format_attributes(server)->description);
+                   serverAfter = d.item(1180)->isEnabled();
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_RegEntry";
+  request.values.setNumber(1177, 1);
+  request.values.setText(1172, "SALES");
+  request.values.setText(1180, "");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_FALSE(serverBefore);
+  EXPECT_TRUE(serverAfter);
+  EXPECT_EQ(answer.values.number(1177), server);
+  EXPECT_EQ(answer.values.text(1172), "SALES");
 }
 
 }  // namespace
