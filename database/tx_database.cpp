@@ -10,6 +10,7 @@
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/object_list.h"
+#include "output/text/text_object.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
 #include "platform/ui/modal_dialog.h"
@@ -274,6 +275,14 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
     case 14: checkDatabase(); break;
     case 15: (void)renameDatabase(std::string()); break;
     case 21: (void)repairDatabase(); (void)showAll(false); break;
+    case 25: {
+      // The engine's summary of the database as the object's text view.
+      const std::string summary = statisticsText();
+      if (threadErrorPending()) break;
+      auto view = std::make_unique<TextObject>();
+      view->appendBuffer(summary);
+      return view.release();
+    }
     case 27: (void)editLinkOptions(); break;
     case 28: (void)databaseRegistry().editEntryFor(entry_); break;
     case 29: (void)databaseRegistry().runRegistryDialog(); break;

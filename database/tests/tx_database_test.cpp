@@ -8,6 +8,7 @@
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
+#include "output/text/text_object.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -378,6 +379,23 @@ TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {
   EXPECT_EQ(conversation, 20000);
   EXPECT_EQ(days, 3);
   EXPECT_EQ(kilobytes, 500);
+}
+
+TEST_F(DatabaseObject, TheStatisticsViewIsTheEnginesSummaryAsText) {
+  write("gdp");
+  txDatabase db(entry_, false);
+  std::unique_ptr<viewObject> view(db.runView(25, 0));
+  ASSERT_NE(view, nullptr) << currentThreadErrorCode();
+  auto* text = dynamic_cast<TextObject*>(view.get());
+  ASSERT_NE(text, nullptr);
+  int h = -1;
+  ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 0, 0, "", "", ""), 0);
+  char summary[1024] = {};
+  int length = 0;
+  ASSERT_EQ(get_summary_info(h, summary, 1023, &length), 0);
+  (void)close_database(h);
+  EXPECT_EQ(std::string(text->view()).rfind("Database Description:", 0), 0u);
+  EXPECT_EQ(std::string(text->view()), std::string(summary));
 }
 
 }  // namespace
