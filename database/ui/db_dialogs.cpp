@@ -153,7 +153,69 @@ constexpr ControlTemplate kEntryControls[] = {
 constexpr DialogTemplate kEntryTemplate{
     "DB_RegEntry", "Database Registry Entry", {307, 139}, "MS Shell Dlg", 8, kEntryControls};
 
+// The specification dialogs by format kind: the format list, the name and
+// alias, and for servers and links their own fields.
+constexpr ControlTemplate kNewFileControls[] = {
+    {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
+    {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
+    {1186, ControlKind::Static, "&DB File name/path:", {7, 27, 62, 8}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
+    {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
+    {1, ControlKind::DefaultButton, "OK", {194, 64, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {250, 64, 50, 14}},
+};
+constexpr ControlTemplate kNewServerControls[] = {
+    {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
+    {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
+    {-1, ControlKind::Static, "&Server specification:", {7, 27, 62, 8}},
+    {kEntryServer, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {-1, ControlKind::Static, "&User name:", {7, 45, 60, 8}},
+    {kEntryUser, ControlKind::Edit, "", {70, 43, 110, 12}},
+    {-1, ControlKind::Static, "&Password:", {7, 63, 60, 8}},
+    {kEntryPassword, ControlKind::Edit, "", {70, 61, 110, 12}, gui::kPassword},
+    {1186, ControlKind::Static, "&Database name:", {7, 81, 62, 8}},
+    {kEntryName, ControlKind::Edit, "", {70, 79, 230, 12}},
+    {-1, ControlKind::Static, "Open as", {7, 99, 60, 8}},
+    {kEntryAlias, ControlKind::Edit, "", {70, 97, 80, 12}},
+    {1, ControlKind::DefaultButton, "OK", {194, 118, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {250, 118, 50, 14}},
+};
+constexpr ControlTemplate kNewLinkControls[] = {
+    {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
+    {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
+    {1186, ControlKind::Static, "Cache name/path:", {7, 27, 62, 8}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {-1, ControlKind::Static, "Connection name:", {7, 45, 62, 8}},
+    {1175, ControlKind::Edit, "", {70, 43, 230, 12}},
+    {-1, ControlKind::Static, "KVB Databank:", {7, 63, 62, 8}},
+    {1171, ControlKind::Edit, "", {70, 61, 110, 12}},
+    {-1, ControlKind::Static, "Local  &Password:", {7, 81, 62, 8}},
+    {kEntryPassword, ControlKind::Edit, "", {70, 79, 110, 12}, gui::kPassword},
+    {-1, ControlKind::Static, "Open as", {7, 99, 60, 8}},
+    {kEntryAlias, ControlKind::Edit, "", {70, 97, 80, 12}},
+    {1, ControlKind::DefaultButton, "OK", {194, 118, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {250, 118, 50, 14}},
+};
+constexpr ControlTemplate kNewDbControls[] = {
+    {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
+    {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
+    {1186, ControlKind::Static, "Database name:", {7, 27, 62, 8}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
+    {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
+    {1, ControlKind::DefaultButton, "OK", {194, 64, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {250, 64, 50, 14}},
+};
+constexpr DialogTemplate kSpecificationTemplates[] = {
+    {"DB_NewFile", "Database Specification", {307, 85}, "MS Shell Dlg", 8, kNewFileControls},
+    {"DB_NewServer", "Database Specification", {307, 139}, "MS Shell Dlg", 8, kNewServerControls},
+    {"DB_NewLink", "Database Specification", {307, 139}, "MS Shell Dlg", 8, kNewLinkControls},
+    {"DB_NEWDB", "Database Specification", {307, 85}, "MS Shell Dlg", 8, kNewDbControls},
+};
+
 const bool kTemplatesRegistered = [] {
+  for (const DialogTemplate& t : kSpecificationTemplates) gui::registerDialogTemplate(t);
   for (const DialogTemplate& t : kLoginTemplates) gui::registerDialogTemplate(t);
   gui::registerDialogTemplate(kAdvancedTemplate);
   gui::registerDialogTemplate(kBrowseTemplate);
@@ -234,10 +296,16 @@ class RegistryDialog final : public gui::RequestDialog {
 // enable the name, server, user and password.
 class RegistryEntryDialog final : public gui::RequestDialog {
  public:
-  RegistryEntryDialog(const ui::DialogRequest& request, QWidget* owner) : RequestDialog(request, owner) {
+  RegistryEntryDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner),
+        registryEntry_(request.templateName == "DB_RegEntry") {
+    // A new database or a copy's destination offers the formats that can be
+    // made; the others those that are not create-only.
+    const bool creating = request.caption == "New Database" || request.caption == "Copy Destination";
     for (const int* id = get_format_list(); id != nullptr && *id != 0; ++id) {
       const tx_format_entry* row = get_format_attributes(*id);
-      if (row != nullptr && (row->flags & 0x20) == 0) formats_.push_back(*id);
+      if (row == nullptr) continue;
+      if (creating ? (row->flags & 0x60) != 0 : (row->flags & 0x20) == 0) formats_.push_back(*id);
     }
   }
 
@@ -275,10 +343,11 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     enableItem(kEntryName, (flags & 0x4) != 0);
     enableItem(kEntryServer, (flags & 0x8) != 0);
     enableItem(kEntryPassword, (flags & 0x201) != 0);
-    // Mode 3: a link's user name is not edited here.
-    enableItem(kEntryUser, format == 15 ? false : (flags & 0x102) != 0);
+    // A link's user name is not edited in the registry entry.
+    enableItem(kEntryUser, format == 15 ? (flags & 0x2) != 0 && !registryEntry_ : (flags & 0x102) != 0);
   }
 
+  bool registryEntry_;
   std::vector<int32_t> formats_;
 };
 
@@ -463,9 +532,11 @@ void installDatabaseDialogs() {
   gui::registerRequestDialog("DB_Reg", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<RegistryDialog>(request, owner);
   });
-  gui::registerRequestDialog("DB_RegEntry", [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<RegistryEntryDialog>(request, owner);
-  });
+  for (const char* name : {"DB_RegEntry", "DB_NewFile", "DB_NewServer", "DB_NewLink", "DB_NEWDB"}) {
+    gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<RegistryEntryDialog>(request, owner);
+    });
+  }
   gui::registerRequestDialog("DB_LINK_OPTIONS", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LinkOptionsDialog>(request, owner);
   });

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/db_registry.h"
 #include "database/tx_database.h"
@@ -228,6 +230,32 @@ TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByIt
   EXPECT_TRUE(serverAfter);
   EXPECT_EQ(answer.values.number(1177), server);
   EXPECT_EQ(answer.values.text(1172), "SALES");
+}
+
+TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackNameAndAlias) {
+  gui::ScriptedDialogs script;
+  std::vector<std::string> offered;
+  script.expect({"DB_NewFile", {{340, "c:\\data\\macro.tdb"}, {1172, "mac"}}, 1, [&](gui::ModalWindow& d) {
+                   if (const auto* combo = qobject_cast<const QComboBox*>(d.item(1177))) {
+                     for (int i = 0; i < combo->count(); ++i) offered.push_back(combo->itemText(i).toStdString());
+                   }
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_NewFile";
+  request.caption = "New Database";
+  request.values.setText(340, "");
+  request.values.setText(1172, "");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.values.text(340), "c:\\data\\macro.tdb");
+  EXPECT_EQ(answer.values.text(1172), "mac");
+  std::vector<std::string> creatable;
+  for (const int* id = get_format_list(); *id != 0; ++id) {
+    const tx_format_entry* row = get_format_attributes(*id);
+    if (row != nullptr && (row->flags & 0x60) != 0) creatable.push_back(row->description);
+  }
+  EXPECT_EQ(offered, creatable);
+  EXPECT_FALSE(offered.empty());
 }
 
 }  // namespace
