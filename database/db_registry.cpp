@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/settings/settings_keys.h"
@@ -11,6 +12,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "platform/crypto/user_seal.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
@@ -504,39 +506,109 @@ int32_t txDBRegistry::updateFromRecord(int32_t index, const DatabaseSpecRecord& 
   return 1;
 }
 
-bool txDBRegistry::editEntryFor(const DBRegistryEntry& entry) {
-  // Controls of the registry-entry dialog.
-  constexpr int32_t kAlias = 1172;
-  constexpr int32_t kSearch = 1173;
-  constexpr int32_t kFormat = 1177;
-  constexpr int32_t kName = 340;
-  constexpr int32_t kServer = 1180;
-  constexpr int32_t kUser = 1179;
-  constexpr int32_t kPassword = 1176;
-  DatabaseSpecRecord record;
-  entry.toRecord(record);
+namespace {
+
+// Controls of the registry-entry dialog.
+constexpr int32_t kEntryAlias = 1172;
+constexpr int32_t kEntrySearch = 1173;
+constexpr int32_t kEntryFormat = 1177;
+constexpr int32_t kEntryName = 340;
+constexpr int32_t kEntryServer = 1180;
+constexpr int32_t kEntryUser = 1179;
+constexpr int32_t kEntryPassword = 1176;
+
+}  // namespace
+
+bool txDBRegistry::askEntry(DatabaseSpecRecord& record) const {
+  if (record.alias[0] == '\0' && record.name[0] != '\0') {
+    copyRecordField(record.alias, deriveDatabaseAlias(record.name, false, 4));
+  }
   ui::DialogRequest request;
   request.templateName = "DB_RegEntry";
   request.caption = "Database Registry Entry";
-  request.values.setText(kAlias, record.alias);
-  request.values.setNumber(kSearch, record.search);
-  request.values.setNumber(kFormat, record.format);
-  request.values.setText(kName, record.name);
-  request.values.setText(kServer, record.server);
-  request.values.setText(kUser, record.user);
-  request.values.setText(kPassword, record.password);
+  request.values.setText(kEntryAlias, record.alias);
+  request.values.setNumber(kEntrySearch, record.search);
+  request.values.setNumber(kEntryFormat, record.format);
+  request.values.setText(kEntryName, record.name);
+  request.values.setText(kEntryServer, record.server);
+  request.values.setText(kEntryUser, record.user);
+  request.values.setText(kEntryPassword, record.password);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  copyRecordField(record.alias, upperCased(answer.values.text(kAlias)));
-  record.search = answer.values.number(kSearch);
-  record.format = answer.values.number(kFormat);
-  copyRecordField(record.name, answer.values.text(kName));
-  copyRecordField(record.server, answer.values.text(kServer));
-  copyRecordField(record.user, answer.values.text(kUser));
-  copyRecordField(record.password, answer.values.text(kPassword));
+  copyRecordField(record.alias, upperCased(answer.values.text(kEntryAlias)));
+  record.search = answer.values.number(kEntrySearch);
+  record.format = answer.values.number(kEntryFormat);
+  copyRecordField(record.name, answer.values.text(kEntryName));
+  copyRecordField(record.server, answer.values.text(kEntryServer));
+  copyRecordField(record.user, answer.values.text(kEntryUser));
+  copyRecordField(record.password, answer.values.text(kEntryPassword));
+  return true;
+}
+
+bool txDBRegistry::editEntryFor(const DBRegistryEntry& entry) {
+  DatabaseSpecRecord record;
+  entry.toRecord(record);
+  if (!askEntry(record)) return false;
   const int32_t index = entry.alias.empty() ? -1 : findEntry(entry.alias, 0, nullptr);
   const int32_t done = index < 0 ? addFromRecord(record) : updateFromRecord(index, record, false);
   return done == 1 && save();
+}
+
+bool txDBRegistry::runRegistryDialog() {
+  const DBRegistryEntry* current = defaultDatabase();
+  const std::optional<DBRegistryEntry> savedDefault =
+      current != nullptr ? std::optional<DBRegistryEntry>(*current) : std::nullopt;
+  ui::DialogRequest request;
+  request.templateName = "DB_Reg";
+  request.values.setNumber(kRegistryAutoSearch, autoSearch);
+  request.values.setNumber(kRegistryPosition, defaultPosition);
+  int32_t selected = 0;
+  bool stored = false;
+  while (true) {
+    std::string rows;
+    for (int32_t i = 0; i < static_cast<int32_t>(entries_.size()); ++i) rows += (i ? "\n" : "") + entryLabel(i);
+    if (selected < 0 || selected >= static_cast<int32_t>(entries_.size())) selected = 0;
+    request.values.setText(kRegistryList, rows);
+    request.values.setNumber(kRegistryList, entries_.empty() ? -1 : selected);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    request.values = answer.values;
+    selected = answer.values.number(kRegistryList, -1);
+    const bool valid = selected >= 0 && selected < static_cast<int32_t>(entries_.size());
+    int32_t button = answer.button;
+    if (button == kRegistryEdit && entries_.empty()) button = kRegistryAdd;
+    if (button == kRegistryAdd) {
+      DatabaseSpecRecord record;
+      record.format = 1;
+      if (askEntry(record) && addFromRecord(record) != 1 && threadErrorPending()) showThreadError();
+      selected = static_cast<int32_t>(entries_.size()) - 1;
+    } else if (button == kRegistryEdit && valid) {
+      DatabaseSpecRecord record;
+      entries_[static_cast<size_t>(selected)]->toRecord(record);
+      if (askEntry(record)) (void)updateFromRecord(selected, record, false);
+    } else if (button == kRegistryRemove && valid) {
+      if (ui::messageBox("MSG_QUESTION_YN", "Remove " + entryLabel(selected) + " from registry?") == ui::kAnswerYes) {
+        removeAt(selected);
+      }
+    } else if (button == kRegistryToggle && valid) {
+      DBRegistryEntry& e = *entries_[static_cast<size_t>(selected)];
+      e.search = e.search != 0 ? 0 : 1;
+    } else if (button == kRegistryMoveToTop && valid) {
+      std::rotate(entries_.begin(), entries_.begin() + selected, entries_.begin() + selected + 1);
+      selected = 0;
+    } else if (button == ui::kAnswerOk) {
+      autoSearch = answer.values.number(kRegistryAutoSearch) != 0 ? 1 : 0;
+      defaultPosition = std::clamp(answer.values.number(kRegistryPosition, 2), 0, 2);
+      stored = save();
+      if (!stored && threadErrorPending()) showThreadError();
+      break;
+    } else if (button == ui::kAnswerCancel) {
+      setDefaultDatabase(savedDefault ? &*savedDefault : nullptr);
+      break;
+    }
+  }
+  // Cancel discards the list's changes: the file is the registry.
+  load();
+  return stored;
 }
 
 void txDBRegistry::propagateEntry(const DBRegistryEntry& entry) {

@@ -34,6 +34,16 @@ inline constexpr const char* kDefaultDatabaseAlias = "_DEF_DB_";
 
 struct DatabaseSpecRecord;
 
+// Controls of the registry dialog.
+inline constexpr int32_t kRegistryAdd = 1812;
+inline constexpr int32_t kRegistryEdit = 1813;
+inline constexpr int32_t kRegistryRemove = 1814;
+inline constexpr int32_t kRegistryList = 1815;  // its text: one entry label a line
+inline constexpr int32_t kRegistryToggle = 1817;
+inline constexpr int32_t kRegistryAutoSearch = 1818;
+inline constexpr int32_t kRegistryMoveToTop = 1819;
+inline constexpr int32_t kRegistryPosition = 1820;  // start 0, end 1, not included 2
+
 struct DBRegistryEntry {
   std::string alias;     // upper case
   std::string name;      // for file formats a full lower-case path
@@ -135,6 +145,13 @@ class txDBRegistry {
   // registry entry is updated, and the file is written. False when
   // cancelled or refused.
   [[nodiscard]] bool editEntryFor(const DBRegistryEntry& entry);
+  // The registry-entry dialog over the record; an empty alias is proposed
+  // from the name. True on OK.
+  [[nodiscard]] bool askEntry(DatabaseSpecRecord& record) const;
+  // The registry dialog: entries added, edited, removed, their search flags
+  // and order changed; OK saves the file, Cancel discards every change. Both
+  // read the registry again from the file. True on OK.
+  bool runRegistryDialog();
   void removeAt(int32_t index);
   std::string entryLabel(int32_t index) const;
 

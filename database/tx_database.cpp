@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "database/db_engine_host.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/object_list.h"
+#include "output/text/text_object.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "objects/object_names.h"
 #include "platform/ui/modal_dialog.h"
@@ -273,7 +275,17 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
     case 14: checkDatabase(); break;
     case 15: (void)renameDatabase(std::string()); break;
     case 21: (void)repairDatabase(); (void)showAll(false); break;
+    case 25: {
+      // The engine's summary of the database as the object's text view.
+      const std::string summary = statisticsText();
+      if (threadErrorPending()) break;
+      auto view = std::make_unique<TextObject>();
+      view->appendBuffer(summary);
+      return view.release();
+    }
+    case 27: (void)editLinkOptions(); break;
     case 28: (void)databaseRegistry().editEntryFor(entry_); break;
+    case 29: (void)databaseRegistry().runRegistryDialog(); break;
     case 32:
       if (configureFormatPreferences(entry_.format, entry_.server, entry_.user, entry_.password))
         (void)showAll(false);
@@ -737,6 +749,72 @@ std::string txDatabase::statisticsText() {
   if (get_summary_info(handle_, buffer.data(), 1023, &length) != 0) (void)translateEngineError();
   (void)close();
   return std::string(buffer.data(), strnlen(buffer.data(), 1023));
+}
+
+namespace {
+
+// A field read as an integer: leading blanks and a sign, then digits; what
+// follows is ignored and no digits give 0.
+int32_t leadingInteger(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return 0;
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i) value = value * 10 + (text[i] - '0');
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::string fieldOf(int64_t value) { return std::to_string(value).substr(0, 7); }
+
+int32_t millisecondsOf(int32_t seconds) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{seconds} * 1000, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool txDatabase::editLinkOptions() {
+  int days = 0, kilobytes = 0, connect = 0, conversation = 0;
+  if (openDatabase(0) < 0) return false;
+  if (get_cache_control_info(handle_, &days, &kilobytes) != 0 ||
+      get_timeout_info(handle_, &connect, &conversation) != 0) {
+    (void)translateEngineError();
+  }
+  (void)close();
+  if (threadErrorPending()) return false;
+  ui::DialogRequest request;
+  request.templateName = "DB_LINK_OPTIONS";
+  request.values.setText(kLinkDaysEdit, fieldOf(days));
+  request.values.setText(kLinkKilobytesEdit, fieldOf(kilobytes));
+  request.values.setText(kLinkConnectEdit, fieldOf(connect / 1000));
+  request.values.setText(kLinkConversationEdit, fieldOf(conversation / 1000));
+  while (true) {
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button == kLinkResetCache || answer.button == kLinkResetAndClear) {
+      // The reset runs at once and the dialog comes back with what was typed.
+      if (openDatabase(1) >= 0) {
+        if ((answer.button == kLinkResetCache ? reset_cache(handle_) : clear_database(handle_)) != 0) {
+          (void)translateEngineError();
+        }
+        (void)close();
+      }
+      if (threadErrorPending()) showThreadError();
+      request.values = answer.values;
+      continue;
+    }
+    if (answer.button != ui::kAnswerOk) return false;
+    const int32_t newDays = leadingInteger(answer.values.text(kLinkDaysEdit));
+    const int32_t newKilobytes = leadingInteger(answer.values.text(kLinkKilobytesEdit));
+    const int32_t newConnect = millisecondsOf(leadingInteger(answer.values.text(kLinkConnectEdit)));
+    const int32_t newConversation = millisecondsOf(leadingInteger(answer.values.text(kLinkConversationEdit)));
+    if (openDatabase(1) < 0) return false;
+    if (set_timeout_info(handle_, newConnect, newConversation) != 0 ||
+        set_cache_control_info(handle_, newDays, newKilobytes) != 0) {
+      (void)translateEngineError();
+    }
+    (void)close();
+    return !threadErrorPending();
+  }
 }
 
 // The open databases.

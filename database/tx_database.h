@@ -78,10 +78,20 @@ AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::stri
 std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes);
 
 // Controls of the advanced-query dialog.
-inline constexpr int32_t kAdvancedSelectEdit = 1101;
-inline constexpr int32_t kAdvancedWhereEdit = 1102;
-inline constexpr int32_t kAdvancedOrderEdit = 1103;
-inline constexpr int32_t kAdvancedDescendingCheck = 1104;
+inline constexpr int32_t kAdvancedSelectEdit = 1150;
+inline constexpr int32_t kAdvancedWhereEdit = 1151;
+inline constexpr int32_t kAdvancedOrderEdit = 1152;
+inline constexpr int32_t kAdvancedDescendingCheck = 1153;  // Ascending 1153, Descending 1154: the index is 1 when descending
+
+// Controls of the link-options dialog: days before refreshing, cache size in
+// kilobytes, and the connect and conversation timeouts in seconds; the two
+// reset buttons end the dialog with their ids.
+inline constexpr int32_t kLinkDaysEdit = 1850;
+inline constexpr int32_t kLinkKilobytesEdit = 1851;
+inline constexpr int32_t kLinkResetCache = 1852;
+inline constexpr int32_t kLinkResetAndClear = 1853;
+inline constexpr int32_t kLinkConnectEdit = 1854;
+inline constexpr int32_t kLinkConversationEdit = 1855;
 
 class txDatabase : public obHolder, public DBIOSpecification {
  public:
@@ -132,6 +142,9 @@ class txDatabase : public obHolder, public DBIOSpecification {
   std::string selectedNames(std::span<dbEntry* const> names) const;
   // The statistics text of the engine.
   std::string statisticsText();
+  // The link-options dialog over the database's cache and timeout settings;
+  // true when OK stored them.
+  [[nodiscard]] bool editLinkOptions();
 
   bool handleKept() const { return handleKept_; }
   // Opens the kept handle again (a database that keeps none answers its

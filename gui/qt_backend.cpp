@@ -11,6 +11,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/native_window.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/qt/qt_cursor.h"
@@ -102,6 +103,10 @@ std::optional<ui::AlphaToNumRequest> QtUiBackend::runAlphaToNumDialog(const ui::
     return std::nullopt;
   }
   return answer;
+}
+
+ui::DialogAnswer QtUiBackend::runModalDialog(const ui::DialogRequest& request) {
+  return runRequestDialog(request, widgetOf(request.owner));
 }
 
 ui::FileDialogAnswer QtUiBackend::showFileDialog(const ui::NativeWindow* owner,

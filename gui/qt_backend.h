@@ -30,6 +30,7 @@ class QtUiBackend final : public ui::UiBackend {
   ui::Clipboard& clipboard() override { return clipboard_; }
   std::optional<std::string> chooseFolder(const ui::FolderRequest& request) override;
   std::optional<std::string> promptForText(const ui::TextPromptRequest& request) override;
+  ui::DialogAnswer runModalDialog(const ui::DialogRequest& request) override;
   std::optional<ui::AlphaToNumRequest> runAlphaToNumDialog(const ui::AlphaToNumRequest& request) override;
   ui::FileDialogAnswer showFileDialog(const ui::NativeWindow* owner,
                                       const ui::FileDialogRequest& request) override;

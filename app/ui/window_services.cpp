@@ -1,12 +1,14 @@
 #include "app/ui/window_services.h"
 
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
+#include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
 
 namespace tamrix {
 
 void installWindowServices() {
   installTramoPropertySheet();
+  dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
 }
 

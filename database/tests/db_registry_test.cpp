@@ -3,6 +3,9 @@
 // derivation and the specification texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <memory>
 #include <string>
 
@@ -33,6 +36,8 @@ class Registry : public ::testing::Test {
     databaseRegistry().loadText({});
     openDatabaseEntries().entries.clear();
     threadErrorClear();
+    // The next test's folder starts empty.
+    std::filesystem::remove_all(folder_);
   }
   std::filesystem::path folder_;
 };
@@ -270,6 +275,71 @@ TEST_F(Registry, TheEntryDialogAddsAnUnregisteredAliasAndUpdatesARegisteredOne) 
   r.load();
   ASSERT_EQ(r.entries().size(), 1u) << "the file was written";
   EXPECT_EQ(r.entries()[0]->alias, "SALES");
+}
+
+TEST_F(Registry, TheRegistryDialogSavesOnOkAndCancelLeavesTheFileAsItWas) {
+  txDBRegistry& r = databaseRegistry();
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  for (const char* name : {"Sales.tdb", "Costs.tdb"}) {
+    ui::DialogValues entryAnswer;
+    entryAnswer.setText(340, (folder_ / name).string());
+    dialogs.expectDialog("DB_Reg", kRegistryAdd);
+    dialogs.expectDialog("DB_RegEntry", ui::kAnswerOk, entryAnswer);
+  }
+  ui::DialogValues ok;
+  ok.setNumber(kRegistryAutoSearch, 1);
+  ok.setNumber(kRegistryPosition, 0);
+  dialogs.expectDialog("DB_Reg", ui::kAnswerOk, ok);
+  const bool stored = r.runRegistryDialog();
+  const std::vector<ui::DialogRequest> firstRun = dialogs.dialogRequests();
+  const std::string savedFile = [&] {
+    std::ifstream in(r.filePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+
+  // Removing both and toggling, then Cancel.
+  ui::DialogValues first;
+  first.setNumber(kRegistryList, 0);
+  dialogs.expectDialog("DB_Reg", kRegistryRemove, first);
+  dialogs.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  dialogs.expectDialog("DB_Reg", kRegistryRemove, first);
+  dialogs.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  dialogs.expectDialog("DB_Reg", ui::kAnswerCancel);
+  const bool cancelled = r.runRegistryDialog();
+  const std::vector<ui::DialogRequest> all = dialogs.dialogRequests();
+  (void)ui::installUiBackend(std::move(previous));
+
+  EXPECT_TRUE(stored);
+  EXPECT_FALSE(cancelled);
+  ASSERT_EQ(firstRun.size(), 5u);
+  EXPECT_EQ(firstRun[4].values.text(kRegistryList).find('\n') != std::string::npos, true) << "two rows";
+  ASSERT_EQ(all.size(), firstRun.size() + 3);
+  EXPECT_EQ(all.back().values.text(kRegistryList), "") << "both were gone before Cancel";
+  std::ifstream in(r.filePath(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), savedFile);
+  ASSERT_EQ(r.entries().size(), 2u);
+  EXPECT_EQ(r.entries()[0]->alias, "SALES");
+  EXPECT_EQ(r.autoSearch, 1);
+  EXPECT_EQ(r.defaultPosition, 0);
+}
+
+TEST_F(Registry, TheEntryDialogProposesAFourLetterAliasForAnEntryWithoutOne) {
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  dialogs.expectDialog("DB_RegEntry", ui::kAnswerCancel);
+  DBRegistryEntry entry;
+  entry.name = (folder_ / "2010 sales.tdb").string();
+  entry.format = 1;
+  DatabaseSpecRecord record;
+  entry.toRecord(record);
+  (void)databaseRegistry().askEntry(record);
+  const std::vector<ui::DialogRequest> requests = dialogs.dialogRequests();
+  (void)ui::installUiBackend(std::move(previous));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].values.text(1172), "SALE");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/series/series.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
+#include "output/text/text_object.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -337,6 +338,64 @@ TEST_F(DatabaseObject, NamesMatchingAPatternComeFromTheEngine) {
   EXPECT_EQ(spec.objectNamesMatching("*", "matrix"), "");
   ASSERT_TRUE(spec.deleteObjects("g?p"));
   EXPECT_EQ(spec.objectNamesMatching("*", ""), "cpi ");
+}
+
+TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {
+  {
+    int h = -1;
+    ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 1, 0, "", "", ""), 0);
+    ASSERT_EQ(set_timeout_info(h, 60000, 30000), 0);
+    ASSERT_EQ(set_cache_control_info(h, 1, 2000), 0);
+    ASSERT_EQ(close_database(h), 0);
+  }
+  txDatabase db(entry_, false);
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  ui::DialogValues typed;
+  typed.setText(kLinkDaysEdit, "3");
+  typed.setText(kLinkKilobytesEdit, "500");
+  typed.setText(kLinkConnectEdit, "45");
+  typed.setText(kLinkConversationEdit, " 20s");
+  // A reset first: the dialog comes back with what was typed.
+  dialogs.expectDialog("DB_LINK_OPTIONS", kLinkResetCache, typed);
+  dialogs.expectDialog("DB_LINK_OPTIONS", ui::kAnswerOk);
+  const bool stored = db.editLinkOptions();
+  const std::vector<ui::DialogRequest> requests = dialogs.dialogRequests();
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_TRUE(stored) << currentThreadErrorCode();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].values.text(kLinkConnectEdit), "60");
+  EXPECT_EQ(requests[0].values.text(kLinkConversationEdit), "30");
+  EXPECT_EQ(requests[0].values.text(kLinkDaysEdit), "1");
+  EXPECT_EQ(requests[1].values.text(kLinkConnectEdit), "45");
+  int h = -1;
+  ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 0, 0, "", "", ""), 0);
+  int connect = 0, conversation = 0, days = 0, kilobytes = 0;
+  EXPECT_EQ(get_timeout_info(h, &connect, &conversation), 0);
+  EXPECT_EQ(get_cache_control_info(h, &days, &kilobytes), 0);
+  (void)close_database(h);
+  EXPECT_EQ(connect, 45000);
+  EXPECT_EQ(conversation, 20000);
+  EXPECT_EQ(days, 3);
+  EXPECT_EQ(kilobytes, 500);
+}
+
+TEST_F(DatabaseObject, TheStatisticsViewIsTheEnginesSummaryAsText) {
+  write("gdp");
+  txDatabase db(entry_, false);
+  std::unique_ptr<viewObject> view(db.runView(25, 0));
+  ASSERT_NE(view, nullptr) << currentThreadErrorCode();
+  auto* text = dynamic_cast<TextObject*>(view.get());
+  ASSERT_NE(text, nullptr);
+  int h = -1;
+  ASSERT_EQ(open_database_ex(&h, 1, path_.c_str(), 0, 0, 0, "", "", ""), 0);
+  char summary[1024] = {};
+  int length = 0;
+  ASSERT_EQ(get_summary_info(h, summary, 1023, &length), 0);
+  (void)close_database(h);
+  EXPECT_EQ(std::string(text->view()).rfind("Database Description:", 0), 0u);
+  EXPECT_EQ(std::string(text->view()), std::string(summary));
 }
 
 }  // namespace

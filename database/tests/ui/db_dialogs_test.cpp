@@ -1,0 +1,262 @@
+// The database dialogs in their windows, offscreen and answered by script:
+// the login prompts with their error forms, the advanced query's order
+// choice, and the bank tree built from a server's list.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/db_registry.h"
+#include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
+#include "database/ui/db_dialogs.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/ui/qt/ui_app.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
+         "leak:libdbus\nleak:libxkbcommon\n";
+}
+
+namespace tamrix {
+namespace {
+
+const bool kEnvironmentSet = [] {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  return true;
+}();
+
+class QtApplication final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "database_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
+    dbui::installDatabaseDialogs();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<ui::qt::UiApp> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+ui::DialogRequest loginRequest(const char* templateName, const char* user, const char* password) {
+  ui::DialogRequest request;
+  request.templateName = templateName;
+  request.values.setText(dbui::kLoginLabel, "Database: SALES");
+  request.values.setText(dbui::kLoginUser, user);
+  request.values.setText(dbui::kLoginPassword, password);
+  return request;
+}
+
+std::string shownText(const gui::ModalWindow& d, int32_t id) {
+  const auto* label = qobject_cast<const QLabel*>(d.item(id));
+  return label != nullptr && label->isVisibleTo(&d) ? label->text().toStdString() : std::string();
+}
+
+TEST(DatabaseDialogs, LoginFormsShowTheirMessageAndHandBackTheEdits) {
+  struct Case {
+    const char* templateName;
+    const char* message;
+  } cases[] = {
+      {"DB_UserIDDlg", ""},
+      {"DB_UserIDDlg_Err", "Invalid login provided. Please correct login information."},
+  };
+  for (const Case& c : cases) {
+    gui::ScriptedDialogs script;
+    std::string label, message;
+    script.expect({c.templateName, {{dbui::kLoginPassword, "secret"}}, 1, [&](gui::ModalWindow& d) {
+                     label = shownText(d, dbui::kLoginLabel);
+                     message = shownText(d, dbui::kLoginMessage);
+                   }});
+    const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest(c.templateName, "ann", ""), nullptr);
+    EXPECT_TRUE(script.unexpected().empty()) << c.templateName;
+    EXPECT_EQ(answer.button, ui::kAnswerOk);
+    EXPECT_EQ(answer.values.text(dbui::kLoginUser), "ann");
+    EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "secret");
+    EXPECT_EQ(label, "Database: SALES");
+    EXPECT_EQ(message, c.message) << c.templateName;
+  }
+}
+
+TEST(DatabaseDialogs, PasswordErrorFormAndCancelKeepTheGivenValues) {
+  gui::ScriptedDialogs script;
+  std::string message;
+  script.expect({"DB_PasswordDlg_Err", {{dbui::kLoginPassword, "typed"}}, gui::kPressEscape,
+                 [&](gui::ModalWindow& d) { message = shownText(d, dbui::kLoginMessage); }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest("DB_PasswordDlg_Err", "", "old"), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, ui::kAnswerCancel);
+  EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "old");
+  EXPECT_EQ(message, "Invalid password provided. Please reenter the password.");
+}
+
+TEST(DatabaseDialogs, AdvancedQueryOrderChoiceRoundTrips) {
+  gui::ScriptedDialogs script;
+  bool descendingShown = false;
+  script.expect({"DB_AdvancedQuery", {{kAdvancedWhereEdit, "freq=q"}, {1153, "1"}}, 1, [&](gui::ModalWindow& d) {
+                   const auto* descending = qobject_cast<const QAbstractButton*>(d.item(1154));
+                   descendingShown = descending != nullptr && !descending->isChecked();
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_AdvancedQuery";
+  request.values.setText(kAdvancedSelectEdit, "name");
+  request.values.setText(kAdvancedWhereEdit, "");
+  request.values.setText(kAdvancedOrderEdit, "name");
+  request.values.setNumber(kAdvancedDescendingCheck, 1);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_TRUE(descendingShown);  // after the script ticked Ascending
+  EXPECT_EQ(answer.values.text(kAdvancedSelectEdit), "name");
+  EXPECT_EQ(answer.values.text(kAdvancedWhereEdit), "freq=q");
+  EXPECT_EQ(answer.values.number(kAdvancedDescendingCheck, -1), 0);
+}
+
+std::string shape(const QTreeWidgetItem* item) {
+  std::string out = item->text(0).toStdString();
+  if (item->childCount() == 0) return out;
+  out += "[";
+  for (int i = 0; i < item->childCount(); ++i) out += (i ? "," : "") + shape(item->child(i));
+  return out + "]";
+}
+
+TEST(DatabaseDialogs, BankTreeTakesParentsNamedAfterTheirChildren) {
+  QTreeWidget tree;
+  // GDP names its parent US before US's own line names its parent ALL.
+  dbui::buildBankTree(tree,
+                      "GDP\tUS\tGross product\tquarterly\n"
+                      "  \n"
+                      "US\tALL\tUnited States\t\n"
+                      "CPI\tUS\t\t\n"
+                      "ALL\t\tEvery bank\t\n");
+  ASSERT_EQ(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(shape(tree.topLevelItem(0)), "Every bank[United States[GDP (Gross product),CPI]]");
+  EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+  EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0)->toolTip(0).toStdString(), "quarterly");
+}
+
+TEST(DatabaseDialogs, BankBrowseAnswersTheLeafNameAndRefusesAParent) {
+  const char* list = "GDP\tUS\tGross product\t\nCPI\tUS\t\t\nUS\t\tUnited States\t\n";
+  {
+    gui::ScriptedDialogs script;
+    bool okOnParent = true;
+    script.expect({"DB_BROWSEBANKS", {}, gui::kPressEscape,
+                   [&](gui::ModalWindow& d) { okOnParent = d.item(1)->isEnabled(); }});
+    EXPECT_FALSE(dbui::browseBankList(nullptr, list, "ZZZ").has_value());
+    EXPECT_FALSE(okOnParent);  // the first root item, US, is selected and has children
+  }
+  gui::ScriptedDialogs script;
+  script.expect({"DB_BROWSEBANKS", {}, 1});
+  EXPECT_EQ(dbui::browseBankList(nullptr, list, "GDP").value_or("none"), "GDP");
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+TEST(DatabaseDialogs, LinkOptionsResetButtonsHandBackTheTypedValues) {
+  gui::ScriptedDialogs script;
+  script.expect({"DB_LINK_OPTIONS", {{kLinkConnectEdit, "123456789"}}, kLinkResetAndClear});
+  ui::DialogRequest request;
+  request.templateName = "DB_LINK_OPTIONS";
+  request.values.setText(kLinkConnectEdit, "60");
+  request.values.setText(kLinkConversationEdit, "30");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.button, kLinkResetAndClear);
+  EXPECT_EQ(answer.values.text(kLinkConnectEdit), "1234567");  // seven characters at most
+  EXPECT_EQ(answer.values.text(kLinkConversationEdit), "30");
+}
+
+TEST(DatabaseDialogs, RegistryListShowsItsRowsAndItsButtonsHandBackTheSelection) {
+  gui::ScriptedDialogs script;
+  int rows = 0;
+  script.expect({"DB_Reg", {}, kRegistryRemove, [&](gui::ModalWindow& d) {
+                   auto* list = qobject_cast<QListWidget*>(d.item(kRegistryList));
+                   rows = list != nullptr ? list->count() : -1;
+                   if (list != nullptr) list->setCurrentRow(1);
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_Reg";
+  request.values.setText(kRegistryList, "Native: SALES - (sales.tdb)\nNative: COSTS - (costs.tdb)");
+  request.values.setNumber(kRegistryList, 0);
+  request.values.setNumber(kRegistryAutoSearch, 1);
+  request.values.setNumber(kRegistryPosition, 2);
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(answer.button, kRegistryRemove);
+  EXPECT_EQ(answer.values.number(kRegistryList), 1);
+  EXPECT_EQ(answer.values.number(kRegistryAutoSearch), 1);
+  EXPECT_EQ(answer.values.number(kRegistryPosition), 2);
+}
+
+TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
+  int32_t server = 0;
+  for (const int* id = get_format_list(); *id != 0 && server == 0; ++id) {
+    const tx_format_entry* row = get_format_attributes(*id);
+    if (row != nullptr && (row->flags & 0x20) == 0 && (row->flags & 0x8) != 0) server = *id;
+  }
+  ASSERT_NE(server, 0);
+  ASSERT_EQ(get_format_attributes(1)->flags & 0x8, 0);
+  gui::ScriptedDialogs script;
+  bool serverBefore = true, serverAfter = false;
+  script.expect({"DB_RegEntry", {}, 1, [&](gui::ModalWindow& d) {
+                   serverBefore = d.item(1180)->isEnabled();
+                   (void)d.fillItem(1177, get_format_attributes(server)->description);
+                   serverAfter = d.item(1180)->isEnabled();
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_RegEntry";
+  request.values.setNumber(1177, 1);
+  request.values.setText(1172, "SALES");
+  request.values.setText(1180, "");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_FALSE(serverBefore);
+  EXPECT_TRUE(serverAfter);
+  EXPECT_EQ(answer.values.number(1177), server);
+  EXPECT_EQ(answer.values.text(1172), "SALES");
+}
+
+TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackNameAndAlias) {
+  gui::ScriptedDialogs script;
+  std::vector<std::string> offered;
+  script.expect({"DB_NewFile", {{340, "c:\\data\\macro.tdb"}, {1172, "mac"}}, 1, [&](gui::ModalWindow& d) {
+                   if (const auto* combo = qobject_cast<const QComboBox*>(d.item(1177))) {
+                     for (int i = 0; i < combo->count(); ++i) offered.push_back(combo->itemText(i).toStdString());
+                   }
+                 }});
+  ui::DialogRequest request;
+  request.templateName = "DB_NewFile";
+  request.caption = "New Database";
+  request.values.setText(340, "");
+  request.values.setText(1172, "");
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_EQ(answer.values.text(340), "c:\\data\\macro.tdb");
+  EXPECT_EQ(answer.values.text(1172), "mac");
+  std::vector<std::string> creatable;
+  for (const int* id = get_format_list(); *id != 0; ++id) {
+    const tx_format_entry* row = get_format_attributes(*id);
+    if (row != nullptr && (row->flags & 0x60) != 0) creatable.push_back(row->description);
+  }
+  EXPECT_EQ(offered, creatable);
+  EXPECT_FALSE(offered.empty());
+}
+
+}  // namespace
+}  // namespace tamrix
