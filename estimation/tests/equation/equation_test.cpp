@@ -14,10 +14,12 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/simulation_coef.h"
+#include "estimation/equation/work_vector.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/lists/var_list.h"
@@ -567,6 +569,34 @@ TEST(SymmMatrixSubtract, SubtractsThePackedTriangle) {
   s.subtract(SymmMatrix::overData(b, 3));
   const double want[] = {4, 3, 2, 7, 6, 5};
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(a[i], want[i]);
+}
+
+class WorkVectorCopy : public testing::ThreadErrorFixture {
+ protected:
+  testing::CreatedWorkfile page_{"a 2001 2010"};
+};
+
+TEST_F(WorkVectorCopy, ReadsTheSourceStrideAndFollowsItsLength) {
+  double flat[] = {1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5};
+  WorkVector work(5);
+  const sample* frame = &work.observations();
+  // Same length: the frame stays, every third element is taken.
+  work.copyFrom(DblVector::overData(flat, 5, 3));
+  EXPECT_EQ(&work.observations(), frame);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(work.elements()[i], i + 1.0);
+  // Another length re-creates the vector over a frame of that length.
+  work.copyFrom(DblVector::overData(flat, 2, 6));
+  ASSERT_FALSE(threadErrorPending());
+  EXPECT_EQ(work.elementCount(), 2);
+  EXPECT_EQ(work.observations().includedCount(), 2);
+  EXPECT_EQ(work.elements()[0], 1.0);
+  EXPECT_EQ(work.elements()[1], 3.0);
+  // An empty source is refused and the vector keeps what it held.
+  work.copyFrom(DblVector());
+  EXPECT_TRUE(threadErrorPending());
+  threadErrorClear();
+  EXPECT_EQ(work.elementCount(), 2);
+  EXPECT_EQ(work.elements()[1], 3.0);
 }
 
 }  // namespace
