@@ -71,24 +71,25 @@ std::string upperCopy(std::string text) {
 
 // The J-statistic of the regressors as their own instruments,
 // (X'e)' (X'X)^-1 (X'e) / (SSR / n): the orthogonality that the least-squares
-// fit attains, zero up to rounding. x(i, j) is regressor j at sample row i.
-template <typename Regressor>
-double regressorJStatistic(const LeastSquaresFit& fit, const std::vector<double>& e, int32_t k, Regressor x) {
-  const auto n = static_cast<int32_t>(e.size());
-  if (n == 0 || !(fit.ssr[0] > 0.0)) return NA;
-  std::vector<long double> g(static_cast<size_t>(k), 0.0L);
-  for (int32_t j = 0; j < k; ++j) {
-    for (int32_t i = 0; i < n; ++i)
-      g[static_cast<size_t>(j)] += static_cast<long double>(x(i, j)) * e[static_cast<size_t>(i)];
-  }
+// fit attains, zero up to rounding. X'e comes with the fit, summed in
+// double-double in its residuals' pass.
+double regressorJStatistic(const LeastSquaresFit& fit, int32_t n, int32_t k) {
+  if (n == 0 || !(fit.ssr[0] > 0.0) || fit.gradient.rows != k) return NA;
   long double q = 0.0L;
   for (int32_t j = 0; j < k; ++j) {
     for (int32_t i = 0; i < k; ++i) {
       const double v = i >= j ? *fit.covariance.elementAddress(i, j) : *fit.covariance.elementAddress(j, i);
-      q += g[static_cast<size_t>(i)] * v * g[static_cast<size_t>(j)];
+      q += static_cast<long double>(fit.gradient.at(i, 0)) * v * fit.gradient.at(j, 0);
     }
   }
   return static_cast<double>(q) / (fit.ssr[0] / n);
+}
+
+// The solver's options for an equation: residuals and X'e.
+LeastSquaresOptions equationSolveOptions() {
+  LeastSquaresOptions options;
+  options.wantGradient = true;
+  return options;
 }
 
 // The residual expression over the parts of the estimation sample: each part
@@ -314,7 +315,7 @@ int32_t EqHandler::estimateLeastSquares() {
   y.columns[0] = columns[0];
   for (int32_t j = 0; j < k; ++j) x.columns[j] = columns[j + 1];
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, &rows, nullptr, y)) return 1;
+  if (!solveLeastSquares(fit, x, &rows, nullptr, y, equationSolveOptions())) return 1;
 
   std::vector<double> dependent(static_cast<size_t>(n));
   std::vector<double> resid(static_cast<size_t>(n));
@@ -325,7 +326,7 @@ int32_t EqHandler::estimateLeastSquares() {
   storeFit(fit, n);
   finishLeastSquares(
       dependent, fit.ssr[0], resid,
-      regressorJStatistic(fit, resid, k, [&](int32_t i, int32_t j) { return columns[j + 1][rows[i]]; }));
+      regressorJStatistic(fit, n, k));
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -441,7 +442,7 @@ int32_t EqHandler::estimateLinearExpression() {
   restore();
   if (threadErrorPending()) return 1;
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, y, nullptr)) return 1;
+  if (!solveLeastSquares(fit, x, y, nullptr, equationSolveOptions())) return 1;
   std::vector<double> resid(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
   // The constant of the F test: a coefficient whose column is all ones.
@@ -453,7 +454,7 @@ int32_t EqHandler::estimateLinearExpression() {
   }
   storeFit(fit, n);
   finishLeastSquares(dependentValues, fit.ssr[0], resid,
-                     regressorJStatistic(fit, resid, k, [&](int32_t i, int32_t j) { return x.at(i, j); }));
+                     regressorJStatistic(fit, n, k));
   if (threadErrorPending()) return 1;
   equation_.setRepresentation(false, text, std::nullopt);
   return 0;

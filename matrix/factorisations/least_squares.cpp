@@ -179,6 +179,7 @@ bool Solver::fail(int32_t engineCode) {
   matrixEngineError(engineCode);
   fit_.coefficients.fill(NA);
   fit_.residuals.fill(NA);
+  fit_.gradient.fill(NA);
   fit_.ssr.fill(NA);
   fit_.covariance.fill(NA);
   fit_.route = LeastSquaresRoute::none;
@@ -190,11 +191,13 @@ bool Solver::allocateOutputs() {
   fit_.ssr.allocate(m_);
   fit_.covariance.allocate(k_);
   if (options_.wantResiduals) fit_.residuals.allocate(n_, m_);
+  if (options_.wantGradient) fit_.gradient.allocate(k_, m_);
   if (fit_.coefficients.rows != k_ || fit_.coefficients.cols != m_ || fit_.ssr.length != m_ ||
       fit_.covariance.order != k_) {
     return false;
   }
   if (options_.wantResiduals && (fit_.residuals.rows != n_ || fit_.residuals.cols != m_)) return false;
+  if (options_.wantGradient && (fit_.gradient.rows != k_ || fit_.gradient.cols != m_)) return false;
   const int32_t width = k_ + m_;
   const int64_t packed = int64_t{width} * (width + 1) / 2;
   const int64_t square = int64_t{k_} * k_;
@@ -552,11 +555,28 @@ bool Solver::solve() {
   if (!(fromMoments ? coefficientsFromMoments() : coefficientsFromRows())) return fail(0);
   // The refinement from the rows leaves the sums of squares of its last pass;
   // the residuals themselves take one more, for the final coefficients.
-  const bool ssrFromMoments = fromMoments && !options_.wantResiduals && sumsOfSquaresFromMoments();
-  if (!ssrFromMoments && (fromMoments || options_.wantResiduals)) {
-    if (!least_squares::residualPass(source_, b_, nullptr, ssr_,
+  const bool wantGradient = options_.wantGradient;
+  const bool ssrFromMoments =
+      fromMoments && !options_.wantResiduals && !wantGradient && sumsOfSquaresFromMoments();
+  if (!ssrFromMoments && (fromMoments || options_.wantResiduals || wantGradient)) {
+    const int64_t km = int64_t{k_} * m_;
+    DblVector gradientStorage;
+    DoubleDouble* g = nullptr;
+    if (wantGradient && km > 0) {
+      gradientStorage.allocate(static_cast<int32_t>(2 * km));
+      if (gradientStorage.length != 2 * km) return fail(0);
+      g = reinterpret_cast<DoubleDouble*>(gradientStorage.data);
+    }
+    if (!least_squares::residualPass(source_, b_, g, ssr_,
                                      options_.wantResiduals ? fit_.residuals.data : nullptr)) {
       return fail(0);
+    }
+    // The pass sums on the scaled data: column j of x times s_j, y's
+    // column c times t_c.
+    for (int32_t c = 0; c < m_ && g != nullptr; ++c) {
+      const double t = scale_[k_ + c];
+      for (int32_t j = 0; j < k_; ++j)
+        fit_.gradient.at(j, c) = roundDoubleDouble(g[j + int64_t{k_} * c]) / (scale_[j] * t);
     }
   }
   if (!covariance()) return fail(0);

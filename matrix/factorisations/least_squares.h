@@ -47,6 +47,9 @@ struct LeastSquaresOptions {
   // Whether the residuals are wanted; without them the solve may not need a
   // second pass over the rows.
   bool wantResiduals = true;
+  // Whether X'We at the final coefficients is wanted (the orthogonality the
+  // fit attains, for the J-statistic); it comes from the residuals' pass.
+  bool wantGradient = false;
 };
 
 // The route a solve took: none after a refusal; for long designs not badly
@@ -59,6 +62,7 @@ struct LeastSquaresFit {
   DblMatrix coefficients;  // k x m
   DblMatrix residuals;     // n x m when asked for, in product-row order; else empty
   DblVector ssr;           // m weighted sums of squared residuals
+  DblMatrix gradient;      // k x m: X'We at the coefficients, when asked for; else empty
   SymmMatrix covariance;   // k: (X'WX)^-1, not scaled by any variance
   // The numerical rank: the singular values of the equilibrated factor above
   // the refusal threshold times the largest.

@@ -104,6 +104,18 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
     const int32_t a = partStart[static_cast<size_t>(part)];
     const int32_t b = partStart[static_cast<size_t>(part) + 1];
     for (const MemberColumn& c : columns_) {
+      if (depth_ == 0 && c.alpha == nullptr && c.data != nullptr && !c.raisesPayload) {
+        // The common case as a tight loop: outside the member's rows the
+        // observation is missing, inside only an NA value takes it out.
+        const int32_t from = std::clamp(-c.lag, a, b);
+        const int32_t to = std::clamp(c.rows - c.lag, from, b);
+        for (int32_t j = a; j < from; ++j) flags_[j] = 0;
+        for (int32_t j = to; j < b; ++j) flags_[j] = 0;
+        const double* values = c.data;
+        const int32_t lag = c.lag;
+        for (int32_t j = from; j < to; ++j) flags_[j] = isNA(values[j + lag]) ? uint8_t{0} : flags_[j];
+        continue;
+      }
       for (int32_t j = a; j < b; ++j) {
         if (flags_[j] == 0) continue;
         if (c.raisesPayload && c.data != nullptr) {
@@ -399,6 +411,24 @@ void sample::adjustForEquation(const EquationSample& equation, bool withArma, bo
   const std::vector<int32_t> noLags;
   const std::vector<int32_t>& arLags = arma == nullptr ? noLags : arma->arLags;
   const nobject* dependent = list->count() > 0 ? list->record(0).object : nullptr;
+  // Without AR lags the test away from each walk's start depends only on
+  // the data, so it runs over the whole range on the pool first; the walk
+  // then only has to settle its starts.
+  const bool prescanned = arLags.empty();
+  if (prescanned) {
+    std::vector<MemberColumn> regressors;
+    for (int32_t m = 1; m < list->count() && m < static_cast<int32_t>(columns.size()); ++m) {
+      if (list->record(m).object == dependent) continue;
+      MemberColumn c = columns[static_cast<size_t>(m)];
+      c.raisesPayload = false;
+      regressors.push_back(c);
+    }
+    if (!regressors.empty() && first_ <= last_) {
+      ObservationRange range(std::max(first_, 0), last_);
+      ThreadedExcludeNA_ task(range, std::move(regressors), flags, 0);
+      if (!threadErrorPending()) (void)task.runParts();
+    }
+  }
   const int32_t sections = structure_ != nullptr ? std::max(structure_->crossSectionCount(), 1) : 1;
   for (int32_t k = 0; k < sections && !threadErrorPending(); ++k) {
     int32_t lo = first_;
@@ -420,7 +450,7 @@ void sample::adjustForEquation(const EquationSample& equation, bool withArma, bo
         if (m >= static_cast<int32_t>(columns.size())) break;
         const MemberColumn& c = columns[static_cast<size_t>(m)];
         const bool sameAsDependent = m > 0 && list->record(m).object == dependent;
-        for (int32_t i = start; i <= hi; ++i) {
+        for (int32_t i = start; i <= (prescanned ? start : hi); ++i) {
           if (flags[i] == 0) continue;
           const bool atStart = i == start;
           bool missing = false;

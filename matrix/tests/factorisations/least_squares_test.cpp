@@ -188,6 +188,37 @@ TEST(LeastSquares, BadlyScaledButWellPosedDesignsAreSolvedExactlyAsTheirScaledFo
   }
 }
 
+TEST(LeastSquares, TheGradientIsXTransposeTheResidualsOnEitherRoute) {
+  // X'e recomputed from the residuals in extended precision, within the
+  // rounding of that sum; and exact under scaling by powers of two.
+  LeastSquaresOptions options;
+  options.wantGradient = true;
+  for (const int32_t n : {50, 6000}) {
+    SCOPED_TRACE(n);
+    Dense x(0, 0);
+    Dense y(0, 0);
+    randomProblem(n, 4, 5u, 0.5, x, y);
+    LeastSquaresFit fit;
+    ASSERT_TRUE(solveLeastSquares(fit, x.view(), y.view(), nullptr, options));
+    ASSERT_EQ(fit.gradient.rows, 4);
+    for (int32_t j = 0; j < 4; ++j) {
+      long double direct = 0.0L;
+      long double size = 0.0L;
+      for (int32_t i = 0; i < n; ++i) {
+        direct += static_cast<long double>(x.at(i, j)) * fit.residuals.at(i, 0);
+        size += std::fabs(x.at(i, j) * fit.residuals.at(i, 0));
+      }
+      EXPECT_NEAR(fit.gradient.at(j, 0), static_cast<double>(direct), 1e-13 * static_cast<double>(size)) << j;
+    }
+    Dense xs = x;
+    for (int32_t i = 0; i < n; ++i) xs.at(i, 1) = std::ldexp(x.at(i, 1), 500);
+    LeastSquaresFit scaled;
+    ASSERT_TRUE(solveLeastSquares(scaled, xs.view(), y.view(), nullptr, options));
+    EXPECT_EQ(scaled.gradient.at(1, 0), std::ldexp(fit.gradient.at(1, 0), 500));
+    EXPECT_EQ(scaled.gradient.at(2, 0), fit.gradient.at(2, 0));
+  }
+}
+
 TEST(LeastSquares, MissingValuesAndNegativeWeightsAreRefused) {
   struct Case {
     const char* what;
