@@ -10,6 +10,7 @@
 #include "runtime/ordering/tabulation_layout.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/thread_error.h"
+#include "runtime/text/number_text.h"
 #include "runtime/thread_number_text.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/equality/category_moments.h"
@@ -90,7 +91,7 @@ int32_t writeMeanTests(Table& table, int32_t row, const CategoryMoments& m, cons
   ++row;
   if (!welchFlag) return row;
   text(table, 0, row, "Welch F-test*", kLeft);
-  text(table, 2, row, "(" + std::to_string(k - 1) + ", " + formatNumber(w.df, -6, 0) + ")", kRight);
+  text(table, 2, row, "(" + std::to_string(k - 1) + ", " + std::string(formatWithDisplayFormat(w.df, "g.6").view()) + ")", kRight);
   number(table, 3, row, w.f, -9);
   number(table, 4, row, w.probability, 9.4);
   separator(table, row + 1);
@@ -338,7 +339,9 @@ void varianceAll(Table& table, int32_t c0, int32_t r, const CategoryMoments& v, 
 
 std::string bartlettSdLine(const CategoryMoments& v) {
   const double pooled = v.pooledVariance();
-  return std::string("Bartlett weighted standard deviation: ") + formatNumber(isNA(pooled) ? NA : std::sqrt(pooled), -9, 0);
+  std::string value = formatNumber(isNA(pooled) ? NA : std::sqrt(pooled), -9, 0);
+  value.erase(0, value.find_first_not_of(' '));
+  return "Bartlett weighted standard deviation: " + value;
 }
 
 void varianceHeaders(Table& table, int32_t c0, int32_t r, uint32_t code, bool two) {

@@ -35,7 +35,11 @@ const vsample& currentRangeOf(const workfile& page) {
   return page.range();
 }
 
-std::string nine(double x) { return formatNumber(x, -9, 0); }
+std::string nine(double x) {
+  std::string s = formatNumber(x, -9, 0);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
 
 // A value text as the section titles show it: the value, and the typed
 // text in parentheses when it is not a plain number.
@@ -187,7 +191,7 @@ bool medianSection(SectionWriter& w, const HypothesisTestOptions& o, const Serie
   const int64_t half = static_cast<int64_t>(n) / 2;
   const double exact = static_cast<double>(half) < big ? 2 * (1 - binomialCdf(big - 1, n, 0.5)) : 1.0;
   double zSign = NA, zWilcoxon = NA, zScores = NA;
-  const double pSign = normalTestProbability(std::fabs(nPlus / n - 0.5) - 0.5 / n, std::sqrt(0.25 / n), zSign, 0);
+  const double pSign = normalTestProbability((std::fabs(nPlus - n / 2) - 0.5) / n, std::sqrt(0.25 / n), zSign, 0);
   const double e = n * (n + 1) / 4;
   const double dw = std::fabs(std::min(tPlus, tMinus) - e) - 0.5;
   const double vw = n * (n + 1) * (2 * n + 1) / 24 - ties / 48;
