@@ -196,7 +196,7 @@ DenseTable* variancesBetween(series_list& group, sample& smpl, bool common, cons
   return finish(std::move(t));
 }
 
-// The classification of Part of the tests by classification: one dimension
+// The classification of the tests by classification: one dimension
 // per classifier, numeric classifiers binned when they have too many
 // distinct values or too few observations per value.
 bool buildClassification(TabulationMap& map, series_list& classifiers, const EqualityTestOptions& o, int32_t n,
