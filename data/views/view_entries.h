@@ -47,6 +47,8 @@ enum class ViewEntry : int32_t {
   kSeasonalMovingAverage,  // seasonal adjustment by moving averages
   kX11,                    // the X11 adjuster
   kSeriesProperties,       // the series properties sheet
+  // Group views and procedures.
+  kTestsBetween,  // equality tests between the series (code 14)
   // Graphs of series and matrices.
   kGraphView,    // the graph view command (codes 70 to 89)
   kObjectGraph,  // the object's graph (code 52)
