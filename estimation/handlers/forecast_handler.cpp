@@ -1,11 +1,19 @@
 #include "estimation/handlers/forecast_handler.h"
 
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/text/command.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -84,6 +92,129 @@ bool ForecastHandler::forecast(const sample& smpl, double* values, double* error
     }
   }
   return !threadErrorPending();
+}
+
+namespace {
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The lag k of a regressor label NAME(-k) of the dependent, 0 for any other.
+int32_t dependentLagOf(const std::string& label, const std::string& dependent) {
+  const std::string text = upperCase(label);
+  if (dependent.empty() || text.size() < dependent.size() + 4 || text.compare(0, dependent.size(), dependent) != 0)
+    return 0;
+  if (text[dependent.size()] != '(' || text[dependent.size() + 1] != '-' || text.back() != ')') return 0;
+  const std::string digits = text.substr(dependent.size() + 2, text.size() - dependent.size() - 3);
+  if (digits.empty() || digits.size() > 6) return 0;
+  for (const char c : digits) {
+    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return 0;
+  }
+  return std::stoi(digits);
+}
+
+// The series of the name in the page, made when there is none; null with
+// the error pending when the name is taken by another kind of object.
+series* outputSeries(Page& page, const vstring& name) {
+  nobject* existing = page.findObject(name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    auto* found = dynamic_cast<series*>(existing);
+    if (found == nullptr) threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
+    return found;
+  }
+  return series::constructNamed(name, true, true, serieskind::kNumeric);
+}
+
+}  // namespace
+
+viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> /*options*/,
+                                 const vstring& argument) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return nullptr;
+  }
+  const std::string specification = upperCase(equation.specification());
+  if (specification.find("@DORTHOG") != std::string::npos || specification.find("@DADJ") != std::string::npos) {
+    threadErrorSet(kPanelDifferencesForecastError);
+    return nullptr;
+  }
+  command words(argument);
+  const vstring forecastName(words.nextToken());
+  const vstring errorName(words.nextToken());
+  if (forecastName.isEmpty()) {
+    threadErrorSetWithTexts(kInvalidArgumentError, argument, vstring());
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+
+  ForecastHandler handler(equation);
+  if (!handler.prepareForecast()) return nullptr;
+  const auto* current = dynamic_cast<const sample*>(page->currentSample());
+  if (current == nullptr || threadErrorPending()) return nullptr;
+  const sample& smpl = *current;
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  if (last < first) return nullptr;
+
+  const std::string dependent = upperCase(equation.dependentName());
+  std::vector<int32_t> lags(static_cast<size_t>(handler.coefficientCount()), 0);
+  bool hasLaggedDependent = false;
+  if (code == kForecastProcedure && upperCase(equation.dependentText().value_or(std::string())) == dependent) {
+    for (size_t j = 0; j < lags.size(); ++j) {
+      lags[j] = dependentLagOf(handler.labels()[j], dependent);
+      hasLaggedDependent = hasLaggedDependent || lags[j] > 0;
+    }
+  }
+  if (hasLaggedDependent && !errorName.isEmpty()) {
+    // The standard errors of a dynamic forecast accumulate through the
+    // impulse weights, which this version does not compute yet.
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("FORECAST"), vstring());
+    return nullptr;
+  }
+
+  const size_t n = static_cast<size_t>(last + 1);
+  std::vector<double> values(n, NA);
+  std::vector<double> errors(n, NA);
+  if (!handler.forecast(smpl, values.data(), errorName.isEmpty() ? nullptr : errors.data())) return nullptr;
+  if (hasLaggedDependent) {
+    // Lagged dependent values inside the sample come from the forecasts:
+    // once a forecast is NA, every later one that depends on it is too.
+    double* const* columns = handler.variables()->columnPointers(0);
+    const std::vector<double>& b = equation.estimates()->values();
+    for (int32_t t = first; t <= last; ++t) {
+      if (!smpl.isIncluded(t)) continue;
+      long double fitted = 0.0L;
+      bool missing = false;
+      for (size_t j = 0; j < lags.size() && !missing; ++j) {
+        double x = columns[j + 1][t];
+        if (lags[j] > 0 && t - lags[j] >= first) x = values[static_cast<size_t>(t - lags[j])];
+        missing = isNA(x);
+        fitted += b[j] * x;
+      }
+      values[static_cast<size_t>(t)] = missing ? NA : static_cast<double>(fitted);
+    }
+  }
+
+  series* target = outputSeries(*page, forecastName);
+  if (target == nullptr) return nullptr;
+  series* errorTarget = nullptr;
+  if (!errorName.isEmpty()) {
+    errorTarget = outputSeries(*page, errorName);
+    if (errorTarget == nullptr) return nullptr;
+  }
+  for (int32_t t = first; t <= last && t < target->obsCount(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    target->elements()[t] = values[static_cast<size_t>(t)];
+    if (errorTarget != nullptr) errorTarget->elements()[t] = errors[static_cast<size_t>(t)];
+  }
+  target->touch();
+  if (errorTarget != nullptr) errorTarget->touch();
+  return nullptr;
 }
 
 }  // namespace tamrix

@@ -4,12 +4,21 @@
 // that the panel and ARMA handlers replace.
 
 #include <cstdint>
+#include <span>
 
 #include "estimation/handlers/eq_handler.h"
 
 namespace tamrix {
 
+class vstring;
+class viewObject;
+
 inline constexpr int32_t kNoValidEstimatesError = 53;
+inline constexpr int32_t kPanelDifferencesForecastError = 1304;
+inline constexpr int32_t kInvalidArgumentError = 194;
+// The equation's procedure codes of the forecasts.
+inline constexpr int32_t kForecastProcedure = 250;
+inline constexpr int32_t kFitProcedure = 251;
 
 class ForecastHandler : public EqHandler {
  public:
@@ -37,5 +46,12 @@ class ForecastHandler : public EqHandler {
  private:
   bool regressorsAt(int32_t t) const;
 };
+
+// The forecast procedure of an equation (FORECAST, FIT): the argument names
+// the forecast series and optionally its standard-error series, made or
+// overwritten in the page over the page's sample; observations outside that
+// sample keep their values. Gives no view; the error is pending on failure.
+viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
+                                 const vstring& argument);
 
 }  // namespace tamrix
