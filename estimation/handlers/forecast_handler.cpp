@@ -162,9 +162,17 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   if (last < first) return nullptr;
 
   const std::string dependent = upperCase(equation.dependentName());
+  if (upperCase(equation.dependentText().value_or(std::string())) != dependent) {
+    // A transformed dependent (LOG(Y), D(Y)) is forecast in the level of the
+    // named series; until the transformation is undone here, refuse rather
+    // than write the transformed values under the level's name.
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation.dependentText().value_or(std::string()).c_str()),
+                            vstring());
+    return nullptr;
+  }
   std::vector<int32_t> lags(static_cast<size_t>(handler.coefficientCount()), 0);
   bool hasLaggedDependent = false;
-  if (code == kForecastProcedure && upperCase(equation.dependentText().value_or(std::string())) == dependent) {
+  if (code == kForecastProcedure) {
     for (size_t j = 0; j < lags.size(); ++j) {
       lags[j] = dependentLagOf(handler.labels()[j], dependent);
       hasLaggedDependent = hasLaggedDependent || lags[j] > 0;

@@ -15,3 +15,7 @@ series ydyn = 5
 equation eq2.ls y c y(-1) x1
 call fails("eq2.forecast ydyn ydse", "Not yet implemented")
 call within("ydyn(3) after the failure", ydyn(3), 5, 0)
+' A transformed dependent is refused until its forecast is given in levels.
+series ypos = y + 20
+equation eq3.ls log(ypos) c x1
+call fails("eq3.fit ylev", "Not yet implemented")
