@@ -10,6 +10,8 @@
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/forecast_evaluation.h"
+#include "output/table/dense_table.h"
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
@@ -222,7 +224,22 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   }
   target->touch();
   if (errorTarget != nullptr) errorTarget->touch();
-  return nullptr;
+
+  // With actual values over the sample the procedure's view is the
+  // evaluation of the forecast against them.
+  nobject* actualObject = page->findObject(vstring(dependent.c_str()), 0, false);
+  threadErrorClear();
+  auto* actual = dynamic_cast<series*>(actualObject);
+  if (actual == nullptr) return nullptr;
+  const std::vector<int32_t> observations = includedObservations(smpl);
+  ForecastEvaluationLabels labels;
+  labels.forecastName = forecastName;
+  labels.actualName = vstring(dependent.c_str());
+  labels.forecastSampleText = smpl.describeForOutput(false, vstring(), true);
+  labels.adjustedSampleText = labels.forecastSampleText;
+  labels.forecastSampleSize = labels.adjustedSampleSize = static_cast<int32_t>(observations.size());
+  const std::span<const double> actualValues(actual->elements(), static_cast<size_t>(actual->obsCount()));
+  return forecastEvaluationTable(labels, observations, actualValues, values, {}).release();
 }
 
 }  // namespace tamrix

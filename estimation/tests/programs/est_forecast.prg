@@ -15,6 +15,16 @@ for !i = 1 to 25
   call within("yse(" + @str(!i) + ")", yse(!i), ref_fit_se(!i), 1e-10)
 next
 
+'' With actual values the procedure's view evaluates the forecast.
+freeze(tab_ev) eq1.fit yf2
+if tab_ev(6, 1) <> "Root Mean Squared Error" then
+  seterr "row 6 of the evaluation is [" + tab_ev(6, 1) + "]"
+endif
+series sq = (y - yf) ^ 2
+call within("RMSE", @val(tab_ev(6, 2)), @sqrt(@mean(sq)), 1e-6)
+series ab = @abs(y - yf)
+call within("MAE", @val(tab_ev(7, 2)), @mean(ab), 1e-6)
+
 ' Without lagged dependents the dynamic forecast is the static one.
 eq1.forecast ydf
 for !i = 1 to 25
