@@ -511,7 +511,7 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   const sample all(&*page_, -1, nullptr);
   std::vector<double> values(25, 7.0);
   std::vector<double> errors(25, 7.0);
-  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
   const double* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false))->elements();
   const double s = eq->estimates()->statistics().getValue(4);
   // The fitted values are y less the residuals; the leverages x'(X'X)^-1 x
@@ -526,7 +526,7 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   EXPECT_NEAR(leverage, 3.0, 1e-12);
   // A missing regressor gives a missing forecast.
   dynamic_cast<series*>(page_->findObject(vstring("X1"), 0, false))->elements()[4] = NA;
-  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
   EXPECT_TRUE(isNA(values[4]));
   EXPECT_TRUE(isNA(errors[4]));
   EXPECT_FALSE(isNA(values[5]));

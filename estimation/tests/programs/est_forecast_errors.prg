@@ -1,7 +1,7 @@
 ' The likely mistakes with FIT and FORECAST: an equation without estimates,
-' no forecast name, a name that belongs to another object, and standard
-' errors of a dynamic forecast, which this version does not give yet. A
-' failed forecast leaves the series as they were.
+' no forecast name, a name that belongs to another object; a failed
+' forecast leaves the series as they were. A dependent that cannot be put
+' back into its level at an observation (Y/X with X = 0) gives NA there.
 include ../../../lang/tests/programs/_fn_checks
 include _ls_small
 
@@ -9,13 +9,23 @@ equation eq0
 call fails("eq0.fit yf", "Equation estimates are not valid")
 equation eq1.ls y c x1 x2
 call fails("eq1.fit", "Invalid argument")
-scalar taken = 1
-call fails("eq1.fit taken", "TAKEN")
 series ydyn = 5
+scalar taken = 1
 equation eq2.ls y c y(-1) x1
-call fails("eq2.forecast ydyn ydse", "Not yet implemented")
+call fails("eq2.forecast ydyn taken", "TAKEN")
 call within("ydyn(3) after the failure", ydyn(3), 5, 0)
-' A transformed dependent is refused until its forecast is given in levels.
-series ypos = y + 20
-equation eq3.ls log(ypos) c x1
-call fails("eq3.fit ylev", "Not yet implemented")
+
+series x1z = x1
+x1z(22) = 0
+smpl 1 20
+equation eq3.ls y/x1z c x2
+smpl 21 25
+eq3.fit yr
+smpl 1 25
+scalar yr22 = yr(22)
+if not @isna(yr22) then
+  seterr "yr(22) should be NA"
+endif
+!b1 = eq3.@coefs(1)
+!b2 = eq3.@coefs(2)
+call within("yr(23)", yr(23), (!b1 + !b2 * x2(23)) * x1z(23), 1e-10)

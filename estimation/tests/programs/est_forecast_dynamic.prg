@@ -1,0 +1,58 @@
+' Standard errors of dynamic forecasts and forecasts of a transformed
+' dependent, against make_forecast_reference.R: with Y(-1) the errors
+' accumulate through the lagged coefficient, NOCOEF leaves the innovation
+' part alone (a closed form), LOG(Y) and D(Y) forecast the level of Y.
+include ../../../lang/tests/programs/_fn_checks
+include _ls_small
+include _forecast_reference
+
+smpl 2 20
+equation eq2.ls y c y(-1) x1
+smpl 21 25
+eq2.forecast ydyn ydse
+eq2.forecast(nocoef) yinn yinnse
+smpl 1 25
+!rho = eq2.@coefs(2)
+!s = eq2.@se
+!sum = 0
+for !h = 1 to 5
+  call within("ydyn(" + @str(20 + !h) + ")", ydyn(20 + !h), ref_dyn(!h), 1e-10)
+  call within("ydse(" + @str(20 + !h) + ")", ydse(20 + !h), ref_dyn_se(!h), 1e-8)
+  ' Innovations only: s^2 (1 + rho^2 + ... + rho^(2(h-1))).
+  !sum = !sum + !rho ^ (2 * (!h - 1))
+  call within("yinnse(" + @str(20 + !h) + ")", yinnse(20 + !h), !s * @sqrt(!sum), 1e-8)
+  call within("yinn(" + @str(20 + !h) + ")", yinn(20 + !h), ydyn(20 + !h), 0)
+next
+' The static forecast's first step is the dynamic one.
+smpl 21 25
+eq2.fit ystat ystatse
+smpl 1 25
+call within("first step", ystatse(21), ydse(21), 1e-10)
+
+' LOG of a series fits in the level of that series.
+series ypos = y + 20
+smpl 1 20
+equation eqlog.ls log(ypos) c x1
+smpl 1 25
+eqlog.fit ylev ylevse
+for !i = 1 to 25
+  call within("ylev(" + @str(!i) + ")", ylev(!i), ref_log_fit(!i), 1e-9)
+  call within("ylevse(" + @str(!i) + ")", ylevse(!i), ref_log_se(!i), 1e-7)
+next
+
+' D(Y) forecast dynamically adds up the forecast changes from the last
+' actual level, and so do their variances.
+smpl 2 20
+equation eqd.ls d(y) c x1
+smpl 21 25
+eqd.forecast yd ydse2
+smpl 1 25
+for !h = 1 to 5
+  call within("yd(" + @str(20 + !h) + ")", yd(20 + !h), ref_d_fc(!h), 1e-9)
+  call within("ydse2(" + @str(20 + !h) + ")", ydse2(20 + !h), ref_d_se(!h), 1e-7)
+next
+' Fitted statically, each change starts from the actual level before it.
+smpl 21 25
+eqd.fit ydfit
+smpl 1 25
+call within("static D(Y)", ydfit(23), y(22) + ref_d_fc(3) - ref_d_fc(2), 1e-9)
