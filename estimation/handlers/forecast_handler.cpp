@@ -68,11 +68,12 @@ class LevelEquation final : public SharedPointFunction {
   double target_;
 };
 
-// The positive lags at which the expression reads the series, after
-// pointing those reads at the working copy; -1 with error 400 when a
+// The positive lags at which the expression, evaluated `offset`
+// observations away, reads the series, after pointing those reads at the
+// working copy; -1 with error 400 when a
 // whole-series function reads it, which the working copy cannot reach.
 int32_t rebindDependent(RPNequation& expression, series* dependent, series* work, std::vector<int32_t>& lags,
-                        bool& readsCurrent) {
+                        bool& readsCurrent, int32_t offset = 0) {
   std::vector<nobject*> wholeSeries;
   expression.collectSeriesFunctionDependencies(wholeSeries);
   if (std::find(wholeSeries.begin(), wholeSeries.end(), dependent) != wholeSeries.end()) {
@@ -85,8 +86,9 @@ int32_t rebindDependent(RPNequation& expression, series* dependent, series* work
     const RPNSeriesMember& m = list.memberAt(slot);
     if (m.object != dependent) continue;
     ++reads;
-    if (m.lag < 0 && std::find(lags.begin(), lags.end(), -m.lag) == lags.end()) lags.push_back(-m.lag);
-    if (m.lag == 0) readsCurrent = true;
+    const int32_t lag = m.lag + offset;
+    if (lag < 0 && std::find(lags.begin(), lags.end(), -lag) == lags.end()) lags.push_back(-lag);
+    if (lag == 0) readsCurrent = true;
     list.rebindMember(slot, work);
   }
   expression.bindData(true);
@@ -114,9 +116,31 @@ IndexForecaster installIndexForecaster(int32_t mainCode, IndexForecaster forecas
 // working copy.
 struct ForecastHandler::Term {
   std::unique_ptr<RPNequation> expression;
+  // A formula series written with a lag is its formula evaluated that many
+  // observations away.
+  int32_t offset = 0;
   const double* column = nullptr;
   std::vector<int32_t> lags;
 };
+
+namespace {
+
+// The formula of a regressor written as a formula series, or a lag of one,
+// with the lag; empty when the label is anything else.
+std::string seriesFormulaOf(const std::string& label, Page& page, int32_t& lag) {
+  int32_t order = 0;
+  int32_t seasonal = 0;
+  lag = 0;
+  const vstring name = splitShiftedText(vstring(label.c_str()), lag, order, seasonal);
+  if (name.isEmpty() || order != 0 || seasonal != 0) return {};
+  nobject* found = page.findObject(name, 0, false);
+  threadErrorClear();
+  const auto* formula = dynamic_cast<const series*>(found);
+  if (formula == nullptr || !formula->isFormulaBased()) return {};
+  return std::string(formula->specificationText().view());
+}
+
+}  // namespace
 
 ForecastHandler::ForecastHandler(Equation& equation, int32_t saveCoefficients)
     : EqHandler(equation, 0, 0, 0, 1, saveCoefficients) {}
@@ -173,6 +197,20 @@ bool ForecastHandler::compileTerms() {
     }
     bool readsCurrent = false;
     if (rebindDependent(*expression, dependent_, work_.get(), term.lags, readsCurrent) < 0) return false;
+    int32_t lag = 0;
+    const std::string formula =
+        term.lags.empty() ? seriesFormulaOf(labels()[static_cast<size_t>(j)], *page, lag) : std::string();
+    if (!formula.empty()) {
+      // A series formula of the dependent: its lags take the forecasts too.
+      auto expanded = std::make_unique<RPNequation>();
+      if (compileExpression(*expanded, vstring(formula.c_str()), 0)) {
+        if (rebindDependent(*expanded, dependent_, work_.get(), term.lags, readsCurrent, lag) < 0) return false;
+        expression = std::move(expanded);
+        term.offset = lag;
+      } else {
+        threadErrorClear();
+      }
+    }
     if (term.lags.empty()) continue;
     term.expression = std::move(expression);
     termsReadDependent_ = true;
@@ -205,7 +243,8 @@ bool ForecastHandler::evaluateTerms(int32_t t, double& fitted) {
   bool complete = true;
   for (size_t j = 0; j < k; ++j) {
     const Term& term = terms_[j];
-    const double x = term.expression != nullptr ? term.expression->evaluateAt(t) : term.column[t];
+    double x = term.column[t];
+    if (term.expression != nullptr) x = t + term.offset < 0 ? NA : term.expression->evaluateAt(t + term.offset);
     usedTerms_[static_cast<size_t>(t) * k + j] = x;
     if (isNA(x)) complete = false;
     sum += static_cast<long double>(b[j]) * x;
@@ -245,13 +284,13 @@ bool ForecastHandler::solveLevel(int32_t t, double target) {
 
 double ForecastHandler::termDerivative(int32_t lag, int32_t t) {
   const std::vector<double>& b = equation().estimates()->values();
-  const RPNDataReference reference{work_.get(), -lag};
   long double sum = 0.0L;
   for (size_t j = 0; j < terms_.size(); ++j) {
     const Term& term = terms_[j];
     if (term.expression == nullptr || std::find(term.lags.begin(), term.lags.end(), lag) == term.lags.end())
       continue;
-    const double d = term.expression->dataDerivative(reference, t, 1e-4, 1e-8, false);
+    const RPNDataReference reference{work_.get(), -lag - term.offset};
+    const double d = term.expression->dataDerivative(reference, t + term.offset, 1e-4, 1e-8, false);
     if (isNA(d)) return NA;
     sum += static_cast<long double>(b[j]) * d;
   }

@@ -1,7 +1,8 @@
 ' Standard errors of dynamic forecasts and forecasts of a transformed
 ' dependent, against make_forecast_reference.R: with Y(-1) the errors
-' accumulate through the lagged coefficient, NOCOEF leaves the innovation
-' part alone (a closed form), LOG(Y) and D(Y) forecast the level of Y.
+' accumulate through the lagged coefficient, also when the lag is written as
+' a series formula, NOCOEF leaves the innovation part alone (a closed
+' form), LOG(Y) and D(Y) forecast the level of Y.
 include ../../../lang/tests/programs/_fn_checks
 include _ls_small
 include _forecast_reference
@@ -22,6 +23,21 @@ for !h = 1 to 5
   !sum = !sum + !rho ^ (2 * (!h - 1))
   call within("yinnse(" + @str(20 + !h) + ")", yinnse(20 + !h), !s * @sqrt(!sum), 1e-8)
   call within("yinn(" + @str(20 + !h) + ")", yinn(20 + !h), ydyn(20 + !h), 0)
+next
+' The same model with the lag as a series formula, bare or lagged.
+frml ylag = y(-1)
+frml ysame = y
+smpl 2 20
+equation eqf.ls y c ylag x1
+equation eqg.ls y c ysame(-1) x1
+smpl 21 25
+eqf.forecast yff yffse
+eqg.forecast ygg
+smpl 1 25
+for !h = 1 to 5
+  call within("yff(" + @str(20 + !h) + ")", yff(20 + !h), ref_dyn(!h), 1e-10)
+  call within("yffse(" + @str(20 + !h) + ")", yffse(20 + !h), ref_dyn_se(!h), 1e-8)
+  call within("ygg(" + @str(20 + !h) + ")", ygg(20 + !h), ref_dyn(!h), 1e-10)
 next
 ' The static forecast's first step is the dynamic one.
 smpl 21 25
