@@ -80,6 +80,8 @@ class EqHandler : public BaseHandler {
   // The index of the constant among the coefficients; -1 without one.
   int32_t constantCoefIndex() const { return constantIndex_; }
   const std::vector<std::string>& labels() const { return labels_; }
+  // The specification as estimated, after the scan's replacements.
+  const std::string& evaluationText() const { return evaluationText_; }
 
   // The residuals over the estimation sample, in sample order: kind 0 the
   // ordinary, 2 the generalized and 3 the standardized ones. Least squares

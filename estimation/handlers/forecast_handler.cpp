@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/vector.h"
 #include "data/series/series.h"
 
 #include "estimation/equation/eq_estimates.h"
@@ -154,20 +155,24 @@ bool ForecastHandler::prepareForecast() {
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
-  if (!prepareEstimation()) return false;
+  if (!prepareEstimation() || !findDependent()) return false;
+  k_ = results->coefficientCount();
+  maxDependentLag_ = 0;
+  termsReadDependent_ = false;
   if (variables() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation().specification().c_str()), vstring());
-    return false;
+    if (!compileExplicitForecast()) return false;
+  } else {
+    if (coefficientCount() != k_) {
+      // The specification no longer matches its results.
+      threadErrorSet(kNoValidEstimatesError);
+      return false;
+    }
+    if (!compileTerms()) return false;
   }
-  if (coefficientCount() != results->coefficientCount()) {
-    // The specification no longer matches its results.
-    threadErrorSet(kNoValidEstimatesError);
-    return false;
-  }
-  return compileTerms();
+  return compileLevel();
 }
 
-bool ForecastHandler::compileTerms() {
+bool ForecastHandler::findDependent() {
   Page* page = currentPage();
   if (page == nullptr) return false;
   const std::string name = equation().dependentName();
@@ -178,12 +183,53 @@ bool ForecastHandler::compileTerms() {
     return false;
   }
   work_ = series::constructCopy(*dependent_);
+  return work_ != nullptr;
+}
+
+bool ForecastHandler::compileExplicitForecast() {
+  const std::string& text = evaluationText();
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    return false;
+  }
+  const std::string left = text.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = text.substr(static_cast<size_t>(equals));
+  // The coefficients in the order the estimator numbered them: as they
+  // first appear in the residual form.
+  RPNequation residual;
+  const int32_t flags = rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist;
+  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()), flags)) return false;
+  coefficientElements_.clear();
+  if (residual.hasScalarRefs()) {
+    for (const RPNScalarRef& ref : residual.scalarRefs()) {
+      auto* vector = dynamic_cast<Vector*>(ref.object);
+      if (vector == nullptr || ref.index < 0 || ref.index >= vector->rows() * vector->columns()) continue;
+      double* element = vector->elements() + ref.index;
+      if (std::find(coefficientElements_.begin(), coefficientElements_.end(), element) == coefficientElements_.end())
+        coefficientElements_.push_back(element);
+    }
+  }
+  if (static_cast<int32_t>(coefficientElements_.size()) != k_) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  rhs_ = std::make_unique<RPNequation>();
+  if (!compileExpression(*rhs_, vstring(right.c_str()), rpncompile::kNamesMustExist)) return false;
+  bool readsCurrent = false;
+  if (rebindDependent(*rhs_, dependent_, work_.get(), rhsLags_, readsCurrent) < 0) return false;
+  termsReadDependent_ = !rhsLags_.empty();
+  for (const int32_t k : rhsLags_) maxDependentLag_ = std::max(maxDependentLag_, k);
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::compileTerms() {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
   double* const* columns = variables()->columnPointers(0);
   if (columns == nullptr || work_ == nullptr) return false;
   terms_.clear();
   terms_.resize(static_cast<size_t>(coefficientCount()));
-  maxDependentLag_ = 0;
-  termsReadDependent_ = false;
   for (int32_t j = 0; j < coefficientCount(); ++j) {
     Term& term = terms_[static_cast<size_t>(j)];
     term.column = columns[j + 1];
@@ -216,6 +262,11 @@ bool ForecastHandler::compileTerms() {
     termsReadDependent_ = true;
     for (const int32_t k : term.lags) maxDependentLag_ = std::max(maxDependentLag_, k);
   }
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::compileLevel() {
+  const std::string name = equation().dependentName();
   level_.reset();
   levelLags_.clear();
   const std::string text = equation().dependentText().value_or(std::string());
@@ -237,8 +288,23 @@ bool ForecastHandler::compileTerms() {
 }
 
 bool ForecastHandler::evaluateTerms(int32_t t, double& fitted) {
+  const auto k = static_cast<size_t>(k_);
+  if (rhs_ != nullptr) {
+    // Linear in its coefficients: the gradient is the change of the value
+    // when a coefficient moves by one.
+    fitted = rhs_->evaluateAt(t);
+    if (isNA(fitted)) return false;
+    for (size_t j = 0; j < k; ++j) {
+      double& c = *coefficientElements_[j];
+      const double kept = c;
+      c = kept + 1.0;
+      const double moved = rhs_->evaluateAt(t);
+      c = kept;
+      usedTerms_[static_cast<size_t>(t) * k + j] = moved - fitted;
+    }
+    return true;
+  }
   const std::vector<double>& b = equation().estimates()->values();
-  const size_t k = terms_.size();
   long double sum = 0.0L;
   bool complete = true;
   for (size_t j = 0; j < k; ++j) {
@@ -283,6 +349,10 @@ bool ForecastHandler::solveLevel(int32_t t, double target) {
 }
 
 double ForecastHandler::termDerivative(int32_t lag, int32_t t) {
+  if (rhs_ != nullptr) {
+    if (std::find(rhsLags_.begin(), rhsLags_.end(), lag) == rhsLags_.end()) return 0.0;
+    return rhs_->dataDerivative(RPNDataReference{work_.get(), -lag}, t, 1e-4, 1e-8, false);
+  }
   const std::vector<double>& b = equation().estimates()->values();
   long double sum = 0.0L;
   for (size_t j = 0; j < terms_.size(); ++j) {
@@ -322,7 +392,7 @@ void ForecastHandler::impulseWeights(std::vector<double>& weights, std::vector<d
 }
 
 double ForecastHandler::coefficientVariance(int32_t t) const {
-  const auto k = static_cast<size_t>(coefficientCount());
+  const auto k = static_cast<size_t>(k_);
   const size_t row = static_cast<size_t>(t) * k;
   if (row + k > usedTerms_.size()) return NA;
   const EqEstimates& r = *equation().estimates();
@@ -393,7 +463,23 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
   }
   // Every forecast starts from the actual values.
   std::copy(dependent_->elements(), dependent_->elements() + dependent_->obsCount(), work_->elements());
-  usedTerms_.assign((static_cast<size_t>(last) + 1) * terms_.size(), NA);
+  usedTerms_.assign((static_cast<size_t>(last) + 1) * static_cast<size_t>(k_), NA);
+  // An explicit equation is evaluated at the estimates; the coefficient
+  // vector gets its own values back on every path.
+  struct CoefficientValues {
+    std::vector<double*>& at;
+    std::vector<double> kept;
+    ~CoefficientValues() {
+      for (size_t j = 0; j < kept.size(); ++j) *at[j] = kept[j];
+    }
+  } restore{coefficientElements_, {}};
+  if (rhs_ != nullptr) {
+    const std::vector<double>& b = equation().estimates()->values();
+    for (size_t j = 0; j < coefficientElements_.size(); ++j) {
+      restore.kept.push_back(*coefficientElements_[j]);
+      *coefficientElements_[j] = b[j];
+    }
+  }
   errorWeights_.assign(static_cast<size_t>(maxDependentLag_) + 1, {});
   innovationParts_.assign(static_cast<size_t>(last - first) + 1, NA);
   double* w = work_->elements();

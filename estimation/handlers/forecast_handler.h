@@ -58,9 +58,10 @@ class ForecastHandler : public EqHandler {
   ~ForecastHandler() override;
 
   // Reads the specification of the estimated equation and compiles the
-  // terms that read the dependent series: error 53 when it has no valid
-  // estimates, 400 for what this version does not forecast (explicit
-  // equations, ARMA terms, whole-series functions of the dependent).
+  // terms that read the dependent series, or an explicit equation's
+  // right-hand side: error 53 when it has no valid estimates, 400 for what
+  // this version does not forecast (ARMA terms, equations nonlinear in
+  // their coefficients, whole-series functions of the dependent).
   [[nodiscard]] bool prepareForecast();
 
   // Whether some regressor reads the dependent series at an earlier
@@ -101,7 +102,10 @@ class ForecastHandler : public EqHandler {
 
  private:
   struct Term;
+  bool findDependent();
   bool compileTerms();
+  bool compileExplicitForecast();
+  bool compileLevel();
   bool evaluateTerms(int32_t t, double& fitted);
   bool solveLevel(int32_t t, double target);
   double termDerivative(int32_t lag, int32_t t);
@@ -111,7 +115,13 @@ class ForecastHandler : public EqHandler {
   series* dependent_ = nullptr;
   // The working copy of the dependent that dynamic forecasts write.
   std::unique_ptr<series> work_;
+  int32_t k_ = 0;
   std::vector<Term> terms_;
+  // An explicit equation's right-hand side over the working copy, and the
+  // coefficient elements it reads, in the estimates' order.
+  std::unique_ptr<RPNequation> rhs_;
+  std::vector<int32_t> rhsLags_;
+  std::vector<double*> coefficientElements_;
   // The dependent's expression when it transforms the named series.
   std::unique_ptr<RPNequation> level_;
   std::vector<int32_t> levelLags_;
