@@ -558,8 +558,10 @@ viewObject* evaluationView(const sample& smpl, const vstring& forecastName, cons
   labels.adjustedSampleText = labels.forecastSampleText;
   labels.adjustedSampleSize = adjustedSize;
   if (firstBoth >= 0 && adjustedSize != labels.forecastSampleSize) {
+    // The sample's text tightened to where the forecast can be evaluated.
     sample adjusted(smpl);
     adjusted.setRange(firstBoth, lastBoth);
+    (void)adjusted.reportAdjustedSample(nullptr, false);
     labels.adjustedSampleText = adjusted.describeForOutput(false, vstring(), true);
   }
   return forecastEvaluationTable(labels, observations, actualValues, values, {}).release();

@@ -55,6 +55,20 @@ if @abs(ydyn(22) - ystat(22)) < 1e-6 then
   seterr "the dynamic forecast used the actual lagged Y"
 endif
 
+' A sample that leaves observation 23 out takes its actual Y: the dynamic
+' forecast starts again from it at 24.
+smpl 21 22 24 25
+eq2.forecast ysplit
+smpl 1 25
+call within("ysplit(22)", ysplit(22), ydyn(22), 1e-12)
+call within("ysplit(24)", ysplit(24), ystat(24), 1e-12)
+
+' Where Y(-1) is missing the evaluation narrows the forecast sample.
+freeze(tab_adj) eq2.fit yadj
+if tab_adj(4, 1) <> "Adjusted sample: 2 25" or tab_adj(5, 1) <> "Included observations: 24" then
+  seterr "the adjusted rows are [" + tab_adj(4, 1) + "] and [" + tab_adj(5, 1) + "]"
+endif
+
 ' An NA regressor stops the dynamic forecast from there on.
 series x1na = x1
 x1na(23) = na
