@@ -532,6 +532,76 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   EXPECT_FALSE(isNA(values[5]));
 }
 
+// Least squares standing in for the methods whose forecasts go through the
+// slots: the equation carries their method code and least-squares results.
+int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
+  if (!handler.prepareEstimation()) return 1;
+  return handler.estimateLeastSquares();
+}
+
+TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
+  const MethodEstimator archBefore = installMethodEstimator(5, &leastSquaresUnderAnotherCode);
+  const MethodEstimator binaryBefore = installMethodEstimator(15, &leastSquaresUnderAnotherCode);
+  run("equation eqa.arch y c x1 x2");
+  run("equation eqb.binary y c x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* arch = find("EQA");
+  Equation* binary = find("EQB");
+  ASSERT_NE(arch, nullptr);
+  ASSERT_NE(binary, nullptr);
+  series* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false));
+  auto seriesValues = [&](const char* name) {
+    return dynamic_cast<series*>(page_->findObject(vstring(name), 0, false))->elements();
+  };
+
+  // Without their slots neither forecasts, and nothing is written.
+  EXPECT_EQ(arch->runProc(kFitProcedure, {}, vstring("YA YASE")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  threadErrorClear();
+  EXPECT_EQ(binary->runProc(kForecastProcedure, {}, vstring("YB")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  threadErrorClear();
+  EXPECT_EQ(page_->findObject(vstring("YA"), 0, false), nullptr);
+  threadErrorClear();
+
+  // The ARCH variance takes the place of s^2 beside the coefficient part.
+  static const sample* seen = nullptr;
+  const ArchForecastVariance varianceBefore =
+      installArchForecastVariance([](EqHandler&, const sample& smpl, double* variance) {
+        seen = &smpl;
+        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) variance[t] = 4.0 + t;
+        return true;
+      });
+  delete arch->runProc(kFitProcedure, {}, vstring("YA YASE"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_NE(seen, nullptr);
+  ForecastHandler handler(*arch);
+  const sample all(&*page_, -1, nullptr);
+  std::vector<double> values(25);
+  std::vector<double> errors(25);
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_NEAR(seriesValues("YASE")[t], std::sqrt(4.0 + t + handler.coefficientVariance(t)), 1e-12) << t;
+    EXPECT_NEAR(seriesValues("YA")[t], values[static_cast<size_t>(t)], 1e-12) << t;
+  }
+
+  // The index forecast writes what the method gives.
+  const IndexForecaster indexBefore =
+      installIndexForecaster(15, [](ForecastHandler&, const sample& smpl, bool dynamic, double* out, double*) {
+        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) out[t] = dynamic ? 0.25 : 0.5;
+        return true;
+      });
+  delete binary->runProc(kForecastProcedure, {}, vstring("YB"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(seriesValues("YB")[7], 0.25);
+  EXPECT_NE(y->elements()[7], 0.25);
+
+  installIndexForecaster(15, indexBefore);
+  installArchForecastVariance(varianceBefore);
+  installMethodEstimator(15, binaryBefore);
+  installMethodEstimator(5, archBefore);
+}
+
 TEST(OlsCoefficients, SolvesAndChecksLength) {
   // y = 1 + 2 t exactly.
   const double x[] = {1, 1, 1, 1, 0, 1, 2, 3};
