@@ -56,6 +56,36 @@ for !i = 1 to 25
   call within("ylevse(" + @str(!i) + ")", ylevse(!i), ref_log_se(!i), 1e-7)
 next
 
+' Beyond the data the level is still found, and a lagged LOG feeds the
+' dynamic forecast: the level's relative error follows the log's
+' recursion, s^2 (1 + b^2 + ...) with b the lagged log's coefficient.
+series yshort = ypos
+smpl 21 25
+yshort = na
+smpl 1 20
+equation eqshort.ls log(yshort) c x1
+smpl 1 25
+eqshort.fit yshortf
+for !i = 21 to 25
+  call within("yshortf(" + @str(!i) + ")", yshortf(!i), ref_log_fit(!i), 1e-9)
+next
+smpl 2 20
+equation eqll.ls log(yshort) c log(yshort(-1)) x1
+smpl 21 25
+eqll.forecast(nocoef) yll yllse
+smpl 1 25
+!b = eqll.@coefs(2)
+!sum = 0
+!prev = yshort(20)
+for !h = 1 to 5
+  !t = 20 + !h
+  !want = @exp(eqll.@coefs(1) + !b * @log(!prev) + eqll.@coefs(3) * x1(!t))
+  call within("yll(" + @str(!t) + ")", yll(!t), !want, 1e-10)
+  !prev = !want
+  !sum = !sum + !b ^ (2 * (!h - 1))
+  call within("yllse(" + @str(!t) + ")", yllse(!t), yll(!t) * eqll.@se * @sqrt(!sum), 1e-7)
+next
+
 ' D(Y) forecast dynamically adds up the forecast changes from the last
 ' actual level, and so do their variances.
 smpl 2 20
