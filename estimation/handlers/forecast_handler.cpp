@@ -71,8 +71,9 @@ class LevelEquation final : public SharedPointFunction {
 
 // The positive lags at which the expression, evaluated `offset`
 // observations away, reads the series, after pointing those reads at the
-// working copy; -1 with error 400 when a
-// whole-series function reads it, which the working copy cannot reach.
+// working copy; -1 with the error pending when the expression cannot be
+// forecast, error 400 when a whole-series function reads the series, which
+// the working copy cannot reach.
 int32_t rebindDependent(RPNequation& expression, series* dependent, series* work, std::vector<int32_t>& lags,
                         bool& readsCurrent, int32_t offset = 0) {
   std::vector<nobject*> wholeSeries;
@@ -81,6 +82,9 @@ int32_t rebindDependent(RPNequation& expression, series* dependent, series* work
     threadErrorSetWithTexts(kNotYetImplemented, vstring(expression.text().text()), vstring());
     return -1;
   }
+  // Lags and windows that move with the observation cannot follow the
+  // forecasts (errors 1784 to 1786).
+  if (expression.checkForecastable() != 0 || threadErrorPending()) return -1;
   RPNSeriesList& list = expression.seriesList();
   int32_t reads = 0;
   for (int32_t slot = 0; slot < list.count(); ++slot) {
