@@ -418,15 +418,21 @@ double ForecastHandler::innovationVariance(int32_t t) const {
 void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty,
                                          double* errors) {
   const int32_t origin = smpl.firstObservation();
-  const size_t ring = static_cast<size_t>(maxDependentLag_) + 1;
-  std::vector<double>& current = errorWeights_[static_cast<size_t>(t) % ring];
-  current.assign(static_cast<size_t>(t - origin) + 1, 0.0);
   std::vector<double> weights;
   std::vector<double> lagWeights;
   impulseWeights(weights, lagWeights, t, origin);
   const double c = coefficientUncertainty ? coefficientVariance(t) : 0.0;
   const double s2 = innovationVariance(t);
-  innovationParts_[static_cast<size_t>(t - origin)] = isNA(c) || isNA(s2) ? NA : s2 + c;
+  const double part = isNA(c) || isNA(s2) ? NA : s2 + c;
+  if (!dynamic_ || maxDependentLag_ == 0) {
+    // No earlier error reaches this one.
+    errors[t] = isNA(part) || isNA(weights[0]) ? NA : std::fabs(weights[0]) * std::sqrt(part);
+    return;
+  }
+  const size_t ring = static_cast<size_t>(maxDependentLag_) + 1;
+  std::vector<double>& current = errorWeights_[static_cast<size_t>(t) % ring];
+  current.assign(static_cast<size_t>(t - origin) + 1, 0.0);
+  innovationParts_[static_cast<size_t>(t - origin)] = part;
   current.back() = weights[0];
   for (size_t k = 1; k < lagWeights.size(); ++k) {
     const double v = lagWeights[k];
@@ -580,7 +586,11 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
     threadErrorSet(kNoValidEstimatesError);
     return nullptr;
   }
-  const std::string specification = upperCase(equation.specification());
+  // A panel estimation in differences or orthogonal deviations writes them
+  // into its forecasting equation; there are no levels to forecast.
+  const std::string* forecasting = equation.forecastingEquation();
+  const std::string specification =
+      upperCase(equation.specification() + " " + (forecasting != nullptr ? *forecasting : std::string()));
   if (specification.find("@DORTHOG") != std::string::npos || specification.find("@DADJ") != std::string::npos) {
     threadErrorSet(kPanelDifferencesForecastError);
     return nullptr;

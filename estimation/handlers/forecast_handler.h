@@ -83,8 +83,10 @@ class ForecastHandler : public EqHandler {
                               double* errors);
 
   // The weights of the forecast error at observation t relative to the
-  // origin, the first forecast observation, as the last forecast left
-  // them: weights[0] carries the innovation at t into the level (1 unless
+  // origin, the first forecast observation, at the levels the last
+  // forecast left (its forecasts when dynamic, the actual values when
+  // static; the forecast takes them at each observation as it goes):
+  // weights[0] carries the innovation at t into the level (1 unless
   // the dependent is transformed), dependentLagWeights[k] (k from 1) the
   // error of the level forecast at t - k; 0 where t - k lies before the
   // origin or outside the sample, and for every k of a static forecast,

@@ -532,6 +532,47 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   EXPECT_FALSE(isNA(values[5]));
 }
 
+TEST_F(LeastSquaresCommand, ImpulseWeightsOfALevelThroughItsDifference) {
+  // D(Y) = a + b Y(-1): the level Y(t) = (1 + b) Y(t-1) + a + u(t), so an
+  // error in the level at t-1 carries into t with the weight 1 + b.
+  run("smpl 2 20");
+  run("equation eqd.ls d(y) c y(-1)");
+  run("series ypos = y + 20");
+  run("equation eql.ls log(ypos) c");
+  run("smpl 1 25");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQD");
+  ASSERT_NE(eq, nullptr);
+  const double b = eq->estimates()->values()[1];
+  sample tail(&*page_, -1, nullptr);
+  tail.setRange(20, 24);
+  std::vector<double> values(25);
+  std::vector<double> weights;
+  std::vector<double> lagWeights;
+  ForecastHandler handler(*eq);
+  ASSERT_TRUE(handler.prepareForecast());
+  EXPECT_TRUE(handler.isTransformedDependent());
+  EXPECT_EQ(handler.maxDependentLag(), 1);
+  ASSERT_TRUE(handler.forecast(tail, true, true, values.data(), nullptr));
+  handler.impulseWeights(weights, lagWeights, 22, 20);
+  ASSERT_EQ(lagWeights.size(), 2u);
+  EXPECT_NEAR(weights[0], 1.0, 1e-9);
+  EXPECT_NEAR(lagWeights[1], 1.0 + b, 1e-9);
+  // At the origin the lagged level is actual.
+  handler.impulseWeights(weights, lagWeights, 20, 20);
+  EXPECT_EQ(lagWeights[1], 0.0);
+  ASSERT_TRUE(handler.forecast(tail, false, true, values.data(), nullptr));
+  handler.impulseWeights(weights, lagWeights, 22, 20);
+  EXPECT_EQ(lagWeights[1], 0.0);
+
+  // The innovation of LOG(Y) reaches the level scaled by dY/dLOG(Y) = Y,
+  // beyond the data too.
+  ForecastHandler logHandler(*find("EQL"));
+  ASSERT_TRUE(logHandler.forecast(tail, true, true, values.data(), nullptr));
+  logHandler.impulseWeights(weights, lagWeights, 23, 20);
+  EXPECT_NEAR(weights[0], values[23], 1e-8 * values[23]);
+}
+
 // Least squares standing in for the methods whose forecasts go through the
 // slots: the equation carries their method code and least-squares results.
 int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
