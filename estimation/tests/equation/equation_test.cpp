@@ -573,6 +573,19 @@ TEST_F(LeastSquaresCommand, ImpulseWeightsOfALevelThroughItsDifference) {
   EXPECT_NEAR(weights[0], values[23], 1e-8 * values[23]);
 }
 
+TEST_F(LeastSquaresCommand, NoForecastOfDifferencesOrDeviations) {
+  run("equation eqp.ls y c x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQP");
+  ASSERT_NE(eq, nullptr);
+  // The representation a panel estimation in orthogonal deviations leaves.
+  eq->setRepresentation(false, "@DORTHOG(Y) = C(2)*@DORTHOG(X1)", std::nullopt);
+  EXPECT_EQ(eq->runProc(kForecastProcedure, {}, vstring("YP")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kPanelDifferencesForecastError);
+  threadErrorClear();
+  EXPECT_EQ(page_->findObject(vstring("YP"), 0, false), nullptr);
+}
+
 // Least squares standing in for the methods whose forecasts go through the
 // slots: the equation carries their method code and least-squares results.
 int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
