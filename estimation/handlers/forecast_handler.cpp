@@ -527,17 +527,21 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
 
 namespace {
 
-// The series of the name in the page, made when there is none; null with
-// the error pending when the name is taken by another kind of object.
-series* outputSeries(Page& page, const vstring& name) {
+// The page's series of the name, null when there is none; the error is
+// pending when the name belongs to another kind of object or to a series
+// that may not be changed (a formula).
+series* existingOutput(Page& page, const vstring& name) {
   nobject* existing = page.findObject(name, 0, false);
   threadErrorClear();
-  if (existing != nullptr) {
-    auto* found = dynamic_cast<series*>(existing);
-    if (found == nullptr) threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
-    return found;
+  if (existing == nullptr) return nullptr;
+  auto* found = dynamic_cast<series*>(existing);
+  if (found == nullptr) {
+    threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
+  } else if (!found->isChangeable()) {
+    threadErrorSetWithTexts(kNotChangeableError, vstring(found->name()), vstring());
+    return nullptr;
   }
-  return series::constructNamed(name, true, true, serieskind::kNumeric);
+  return found;
 }
 
 bool isIndexMethod(int32_t mainCode) {
@@ -598,7 +602,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   command words(argument);
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
-  if (forecastName.isEmpty()) {
+  if (forecastName.isEmpty() || upperCase(std::string(forecastName.view())) == upperCase(std::string(errorName.view()))) {
+    // The standard errors would overwrite the forecasts.
     threadErrorSetWithTexts(kInvalidArgumentError, argument, vstring());
     return nullptr;
   }
@@ -644,13 +649,16 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
     if (!handler.forecast(smpl, dynamic, coefficientUncertainty, values.data(), errorOut)) return nullptr;
   }
 
-  series* target = outputSeries(*page, forecastName);
+  // Both names are checked before either series is made.
+  series* target = existingOutput(*page, forecastName);
+  if (threadErrorPending()) return nullptr;
+  series* errorTarget = errorName.isEmpty() ? nullptr : existingOutput(*page, errorName);
+  if (threadErrorPending()) return nullptr;
+  if (target == nullptr) target = series::constructNamed(forecastName, true, true, serieskind::kNumeric);
   if (target == nullptr) return nullptr;
-  series* errorTarget = nullptr;
-  if (!errorName.isEmpty()) {
-    errorTarget = outputSeries(*page, errorName);
-    if (errorTarget == nullptr) return nullptr;
-  }
+  if (!errorName.isEmpty() && errorTarget == nullptr)
+    errorTarget = series::constructNamed(errorName, true, true, serieskind::kNumeric);
+  if (!errorName.isEmpty() && errorTarget == nullptr) return nullptr;
   for (int32_t t = first; t <= last && t < target->obsCount(); ++t) {
     if (!smpl.isIncluded(t)) continue;
     target->elements()[t] = values[static_cast<size_t>(t)];

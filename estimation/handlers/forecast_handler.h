@@ -25,6 +25,7 @@ class viewObject;
 inline constexpr int32_t kNoValidEstimatesError = 53;
 inline constexpr int32_t kPanelDifferencesForecastError = 1304;
 inline constexpr int32_t kInvalidArgumentError = 194;
+inline constexpr int32_t kNotChangeableError = 481;
 // The equation's procedure codes of the forecasts.
 inline constexpr int32_t kForecastProcedure = 250;
 inline constexpr int32_t kFitProcedure = 251;

@@ -1,6 +1,7 @@
 ' The likely mistakes with FIT and FORECAST: an equation without estimates,
-' no forecast name, a name that belongs to another object; a failed
-' forecast leaves the series as they were. A dependent that cannot be put
+' no forecast name, a name that belongs to another object or to a formula,
+' one name for both series; a failed forecast leaves the series as they
+' were and makes none. A dependent that cannot be put
 ' back into its level at an observation (Y/X with X = 0) gives NA there.
 include ../../../lang/tests/programs/_fn_checks
 include _ls_small
@@ -14,6 +15,15 @@ scalar taken = 1
 equation eq2.ls y c y(-1) x1
 call fails("eq2.forecast ydyn taken", "TAKEN")
 call within("ydyn(3) after the failure", ydyn(3), 5, 0)
+call fails("eq2.forecast ynew taken", "TAKEN")
+if @isobject("ynew") then
+  seterr "a failed forecast made its series"
+endif
+call fails("eq2.forecast ynew ynew", "Invalid argument")
+' A formula series is not overwritten.
+frml ytwice = y * 2
+call fails("eq2.fit ytwice", "can not be modified")
+call within("ytwice(3)", ytwice(3), 2 * y(3), 0)
 
 series x1z = x1
 x1z(22) = 0
