@@ -24,6 +24,34 @@ for !h = 1 to 5
   call within("yinnse(" + @str(20 + !h) + ")", yinnse(20 + !h), !s * @sqrt(!sum), 1e-8)
   call within("yinn(" + @str(20 + !h) + ")", yinn(20 + !h), ydyn(20 + !h), 0)
 next
+' Two lags: the innovation weights follow psi(h) = b1 psi(h-1) + b2 psi(h-2).
+smpl 3 20
+equation eq22.ls y c y(-1) y(-2) x1
+smpl 21 25
+eq22.forecast(nocoef) y22 y22se
+smpl 1 25
+!b1 = eq22.@coefs(2)
+!b2 = eq22.@coefs(3)
+!p2 = 0
+!p1 = 1
+!sum = 1
+call within("y22se(21)", y22se(21), eq22.@se, 1e-10)
+!f1 = y(20)
+!f2 = y(19)
+for !t = 21 to 25
+  !f = eq22.@coefs(1) + !b1 * !f1 + !b2 * !f2 + eq22.@coefs(4) * x1(!t)
+  call within("y22(" + @str(!t) + ")", y22(!t), !f, 1e-10)
+  !f2 = !f1
+  !f1 = !f
+next
+for !h = 2 to 5
+  !p = !b1 * !p1 + !b2 * !p2
+  !sum = !sum + !p ^ 2
+  !p2 = !p1
+  !p1 = !p
+  call within("y22se(" + @str(20 + !h) + ")", y22se(20 + !h), eq22.@se * @sqrt(!sum), 1e-8)
+next
+
 ' The same model with the lag as a series formula, bare or lagged.
 frml ylag = y(-1)
 frml ysame = y
