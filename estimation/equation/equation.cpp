@@ -8,6 +8,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/missing_value.h"
@@ -604,6 +605,11 @@ std::string Equation::dependentName() const {
     return text.substr(start, i - start);
   }
   return {};
+}
+
+viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (code == kForecastProcedure || code == kFitProcedure) return runForecastProcedure(*this, code, options, arguments);
+  return nobject::runProc(code, options, arguments);
 }
 
 double Equation::statistic(int32_t key, bool) const {

@@ -62,6 +62,8 @@ class Equation : public nobject {
   // @STDERRS and @TSTATS given its index from 1.
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
+  // The equation's procedures: the forecasts, then those every object has.
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
 
   // Codes.
   int32_t method() const { return method_; }

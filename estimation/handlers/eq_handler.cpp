@@ -141,6 +141,10 @@ EqHandler::EqHandler(Equation& equation, int32_t, int32_t, int32_t, int32_t, int
 
 EqHandler::~EqHandler() = default;
 
+std::unique_ptr<Vector> EqHandler::takeKeptMatrix() { return std::move(keptMatrix_); }
+
+void EqHandler::keepMatrix(std::unique_ptr<Vector> kept) { keptMatrix_ = std::move(kept); }
+
 int32_t EqHandler::observationCount() const { return sample_ == nullptr ? 0 : sample_->includedCount(); }
 
 bool EqHandler::prepareEstimation() {

@@ -20,6 +20,7 @@ class IntVector;
 class RPNequation;
 struct LeastSquaresFit;
 class SummaryStatList;
+class Vector;
 class sample;
 class var_list;
 
@@ -80,6 +81,8 @@ class EqHandler : public BaseHandler {
   // The index of the constant among the coefficients; -1 without one.
   int32_t constantCoefIndex() const { return constantIndex_; }
   const std::vector<std::string>& labels() const { return labels_; }
+  // The specification as estimated, after the scan's replacements.
+  const std::string& evaluationText() const { return evaluationText_; }
 
   // The residuals over the estimation sample, in sample order: kind 0 the
   // ordinary, 2 the generalized and 3 the standardized ones. Least squares
@@ -124,6 +127,11 @@ class EqHandler : public BaseHandler {
   // Adds an estimation message to the results.
   void message(const std::string& text);
 
+  // The index or probability series that a method keeps for its forecasts
+  // and views, one slot: the caller takes it over (null when none is kept).
+  std::unique_ptr<Vector> takeKeptMatrix();
+  void keepMatrix(std::unique_ptr<Vector> kept);
+
  private:
   void recordEstimationSample();
   void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
@@ -140,6 +148,7 @@ class EqHandler : public BaseHandler {
   std::vector<std::string> labels_;
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;
+  std::unique_ptr<Vector> keptMatrix_;
   int32_t constantIndex_ = -1;
   bool isExpression_ = false;
   double totalObservations_ = 0.0;

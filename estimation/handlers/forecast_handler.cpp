@@ -1,16 +1,151 @@
 #include "estimation/handlers/forecast_handler.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/matrix/vector.h"
+#include "data/series/series.h"
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/forecast_evaluation.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "lang/solve/scalar_root.h"
+#include "output/table/dense_table.h"
 #include "objects/lists/var_list.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
+
+namespace {
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+ArchForecastVariance& archHookSlot() {
+  static ArchForecastVariance hook = nullptr;
+  return hook;
+}
+
+ArmaForecastInnovations& armaHookSlot() {
+  static ArmaForecastInnovations hook = nullptr;
+  return hook;
+}
+
+std::array<IndexForecaster, 41>& indexForecasters() {
+  static std::array<IndexForecaster, 41> forecasters{};
+  return forecasters;
+}
+
+constexpr int32_t kArchMethod = 5;
+constexpr double kLevelTolerance = 1e-12;
+
+// The difference between the forecast of the transformed dependent and the
+// transformation of the working level at t: zero at the level forecast.
+class LevelEquation final : public SharedPointFunction {
+ public:
+  LevelEquation(RPNequation& level, double target) : level_(level), target_(target) {}
+  double evaluate(int32_t t) override {
+    const double value = level_.evaluateAt(t);
+    return isNA(value) ? NA : target_ - value;
+  }
+
+ private:
+  RPNequation& level_;
+  double target_;
+};
+
+// The positive lags at which the expression, evaluated `offset`
+// observations away, reads the series, after pointing those reads at the
+// working copy; -1 with the error pending when the expression cannot be
+// forecast, error 400 when a whole-series function reads the series, which
+// the working copy cannot reach.
+int32_t rebindDependent(RPNequation& expression, series* dependent, series* work, std::vector<int32_t>& lags,
+                        bool& readsCurrent, int32_t offset = 0) {
+  std::vector<nobject*> wholeSeries;
+  expression.collectSeriesFunctionDependencies(wholeSeries);
+  if (std::find(wholeSeries.begin(), wholeSeries.end(), dependent) != wholeSeries.end()) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(expression.text().text()), vstring());
+    return -1;
+  }
+  // Lags and windows that move with the observation cannot follow the
+  // forecasts (errors 1784 to 1786).
+  if (expression.checkForecastable() != 0 || threadErrorPending()) return -1;
+  RPNSeriesList& list = expression.seriesList();
+  int32_t reads = 0;
+  for (int32_t slot = 0; slot < list.count(); ++slot) {
+    const RPNSeriesMember& m = list.memberAt(slot);
+    if (m.object != dependent) continue;
+    ++reads;
+    const int32_t lag = m.lag + offset;
+    if (lag < 0 && std::find(lags.begin(), lags.end(), -lag) == lags.end()) lags.push_back(-lag);
+    if (lag == 0) readsCurrent = true;
+    list.rebindMember(slot, work);
+  }
+  expression.bindData(true);
+  expression.setEvaluationMode(true);
+  return reads;
+}
+
+}  // namespace
+
+ArchForecastVariance installArchForecastVariance(ArchForecastVariance hook) {
+  return std::exchange(archHookSlot(), hook);
+}
+
+ArmaForecastInnovations installArmaForecastInnovations(ArmaForecastInnovations hook) {
+  return std::exchange(armaHookSlot(), hook);
+}
+
+IndexForecaster installIndexForecaster(int32_t mainCode, IndexForecaster forecaster) {
+  if (mainCode < 0 || mainCode >= static_cast<int32_t>(indexForecasters().size())) return nullptr;
+  return std::exchange(indexForecasters()[static_cast<size_t>(mainCode)], forecaster);
+}
+
+// A regressor of the forecast: the estimation's column, or, when it reads
+// the dependent at earlier observations, its compiled label over the
+// working copy.
+struct ForecastHandler::Term {
+  std::unique_ptr<RPNequation> expression;
+  // A formula series written with a lag is its formula evaluated that many
+  // observations away.
+  int32_t offset = 0;
+  const double* column = nullptr;
+  std::vector<int32_t> lags;
+};
+
+namespace {
+
+// The formula of a regressor written as a formula series, or a lag of one,
+// with the lag; empty when the label is anything else.
+std::string seriesFormulaOf(const std::string& label, Page& page, int32_t& lag) {
+  int32_t order = 0;
+  int32_t seasonal = 0;
+  lag = 0;
+  const vstring name = splitShiftedText(vstring(label.c_str()), lag, order, seasonal);
+  if (name.isEmpty() || order != 0 || seasonal != 0) return {};
+  nobject* found = page.findObject(name, 0, false);
+  threadErrorClear();
+  const auto* formula = dynamic_cast<const series*>(found);
+  if (formula == nullptr || !formula->isFormulaBased()) return {};
+  return std::string(formula->specificationText().view());
+}
+
+}  // namespace
 
 ForecastHandler::ForecastHandler(Equation& equation, int32_t saveCoefficients)
     : EqHandler(equation, 0, 0, 0, 1, saveCoefficients) {}
@@ -24,66 +159,521 @@ bool ForecastHandler::prepareForecast() {
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
-  if (!prepareEstimation()) return false;
+  if (!prepareEstimation() || !findDependent()) return false;
+  k_ = results->coefficientCount();
+  maxDependentLag_ = 0;
+  termsReadDependent_ = false;
   if (variables() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation().specification().c_str()), vstring());
+    if (!compileExplicitForecast()) return false;
+  } else {
+    if (coefficientCount() != k_) {
+      // The specification no longer matches its results.
+      threadErrorSet(kNoValidEstimatesError);
+      return false;
+    }
+    if (!compileTerms()) return false;
+  }
+  return compileLevel();
+}
+
+bool ForecastHandler::findDependent() {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  const std::string name = equation().dependentName();
+  nobject* found = name.empty() ? nullptr : page->findObject(vstring(name.c_str()), 0, false);
+  dependent_ = dynamic_cast<series*>(found);
+  if (dependent_ == nullptr) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(kInvalidArgumentError, vstring(name.c_str()), vstring());
     return false;
   }
-  if (coefficientCount() != results->coefficientCount()) {
-    // The specification no longer matches its results.
+  work_ = series::constructCopy(*dependent_);
+  return work_ != nullptr;
+}
+
+bool ForecastHandler::compileExplicitForecast() {
+  const std::string& text = evaluationText();
+  const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    return false;
+  }
+  const std::string left = text.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = text.substr(static_cast<size_t>(equals));
+  // The coefficients in the order the estimator numbered them: as they
+  // first appear in the residual form.
+  RPNequation residual;
+  const int32_t flags = rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist;
+  if (!compileExpression(residual, vstring((left + "-(" + right + ")").c_str()), flags)) return false;
+  coefficientElements_.clear();
+  if (residual.hasScalarRefs()) {
+    for (const RPNScalarRef& ref : residual.scalarRefs()) {
+      auto* vector = dynamic_cast<Vector*>(ref.object);
+      if (vector == nullptr || ref.index < 0 || ref.index >= vector->rows() * vector->columns()) continue;
+      double* element = vector->elements() + ref.index;
+      if (std::find(coefficientElements_.begin(), coefficientElements_.end(), element) == coefficientElements_.end())
+        coefficientElements_.push_back(element);
+    }
+  }
+  if (static_cast<int32_t>(coefficientElements_.size()) != k_) {
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
-  return true;
+  rhs_ = std::make_unique<RPNequation>();
+  if (!compileExpression(*rhs_, vstring(right.c_str()), rpncompile::kNamesMustExist)) return false;
+  bool readsCurrent = false;
+  if (rebindDependent(*rhs_, dependent_, work_.get(), rhsLags_, readsCurrent) < 0) return false;
+  termsReadDependent_ = !rhsLags_.empty();
+  for (const int32_t k : rhsLags_) maxDependentLag_ = std::max(maxDependentLag_, k);
+  return !threadErrorPending();
 }
 
-bool ForecastHandler::regressorsAt(int32_t t) const {
+bool ForecastHandler::compileTerms() {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
   double* const* columns = variables()->columnPointers(0);
-  if (columns == nullptr) return false;
+  if (columns == nullptr || work_ == nullptr) return false;
+  terms_.clear();
+  terms_.resize(static_cast<size_t>(coefficientCount()));
   for (int32_t j = 0; j < coefficientCount(); ++j) {
-    if (isNA(columns[j + 1][t])) return false;
+    Term& term = terms_[static_cast<size_t>(j)];
+    term.column = columns[j + 1];
+    if (j == constantCoefIndex()) continue;
+    auto expression = std::make_unique<RPNequation>();
+    if (!compileExpression(*expression, vstring(labels()[static_cast<size_t>(j)].c_str()), 0)) {
+      // A label that is no formula of its own (a group member's display
+      // name) keeps the column the estimation used.
+      threadErrorClear();
+      continue;
+    }
+    bool readsCurrent = false;
+    if (rebindDependent(*expression, dependent_, work_.get(), term.lags, readsCurrent) < 0) return false;
+    int32_t lag = 0;
+    const std::string formula =
+        term.lags.empty() ? seriesFormulaOf(labels()[static_cast<size_t>(j)], *page, lag) : std::string();
+    if (!formula.empty()) {
+      // A series formula of the dependent: its lags take the forecasts too.
+      auto expanded = std::make_unique<RPNequation>();
+      if (compileExpression(*expanded, vstring(formula.c_str()), 0)) {
+        if (rebindDependent(*expanded, dependent_, work_.get(), term.lags, readsCurrent, lag) < 0) return false;
+        expression = std::move(expanded);
+        term.offset = lag;
+      } else {
+        threadErrorClear();
+      }
+    }
+    if (term.lags.empty()) continue;
+    term.expression = std::move(expression);
+    termsReadDependent_ = true;
+    for (const int32_t k : term.lags) maxDependentLag_ = std::max(maxDependentLag_, k);
+  }
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::compileLevel() {
+  const std::string name = equation().dependentName();
+  level_.reset();
+  levelLags_.clear();
+  const std::string text = equation().dependentText().value_or(std::string());
+  if (upperCase(text) != upperCase(name)) {
+    auto level = std::make_unique<RPNequation>();
+    if (!compileExpression(*level, vstring(text.c_str()), 0)) return false;
+    bool readsCurrent = false;
+    if (rebindDependent(*level, dependent_, work_.get(), levelLags_, readsCurrent) < 0) return false;
+    if (!readsCurrent) {
+      // Nothing to solve for: the dependent expression does not read the
+      // named series at the forecast observation.
+      threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+      return false;
+    }
+    level_ = std::move(level);
+    for (const int32_t k : levelLags_) maxDependentLag_ = std::max(maxDependentLag_, k);
+  }
+  return !threadErrorPending();
+}
+
+bool ForecastHandler::evaluateTerms(int32_t t, double& fitted) {
+  const auto k = static_cast<size_t>(k_);
+  if (rhs_ != nullptr) {
+    // Linear in its coefficients: the gradient is the change of the value
+    // when a coefficient moves by one.
+    fitted = rhs_->evaluateAt(t);
+    if (isNA(fitted)) return false;
+    for (size_t j = 0; j < k; ++j) {
+      double& c = *coefficientElements_[j];
+      const double kept = c;
+      c = kept + 1.0;
+      const double moved = rhs_->evaluateAt(t);
+      c = kept;
+      usedTerms_[static_cast<size_t>(t) * k + j] = moved - fitted;
+    }
+    return true;
+  }
+  const std::vector<double>& b = equation().estimates()->values();
+  long double sum = 0.0L;
+  bool complete = true;
+  for (size_t j = 0; j < k; ++j) {
+    const Term& term = terms_[j];
+    double x = term.column[t];
+    if (term.expression != nullptr) x = t + term.offset < 0 ? NA : term.expression->evaluateAt(t + term.offset);
+    usedTerms_[static_cast<size_t>(t) * k + j] = x;
+    if (isNA(x)) complete = false;
+    sum += static_cast<long double>(b[j]) * x;
+  }
+  fitted = complete ? static_cast<double>(sum) : NA;
+  return complete;
+}
+
+bool ForecastHandler::solveLevel(int32_t t, double target) {
+  double* w = work_->elements();
+  double& x = w[t];
+  if (isNA(x)) {
+    // Start from the latest known level, or 1 where there is none (a log's
+    // argument must start positive).
+    x = 1.0;
+    for (int32_t s = t - 1; s >= 0; --s) {
+      if (!isNA(w[s])) {
+        x = w[s];
+        break;
+      }
+    }
+  }
+  LevelEquation equationOfLevel(*level_, target);
+  double lo = NA;
+  double hi = NA;
+  bracketRoot(equationOfLevel, lo, hi, x, t);
+  if (!isNA(lo) && !isNA(hi)) brentRoot(equationOfLevel, lo, hi, x, t, kLevelTolerance);
+  if (threadErrorPending() || isNA(x)) {
+    // No level gives the forecast value (Y/X with X = 0): the forecast is
+    // missing there, as it is where a regressor is.
+    threadErrorClear();
+    x = NA;
+    return false;
   }
   return true;
 }
 
+double ForecastHandler::termDerivative(int32_t lag, int32_t t) {
+  if (rhs_ != nullptr) {
+    if (std::find(rhsLags_.begin(), rhsLags_.end(), lag) == rhsLags_.end()) return 0.0;
+    return rhs_->dataDerivative(RPNDataReference{work_.get(), -lag}, t, 1e-4, 1e-8, false);
+  }
+  const std::vector<double>& b = equation().estimates()->values();
+  long double sum = 0.0L;
+  for (size_t j = 0; j < terms_.size(); ++j) {
+    const Term& term = terms_[j];
+    if (term.expression == nullptr || std::find(term.lags.begin(), term.lags.end(), lag) == term.lags.end())
+      continue;
+    const RPNDataReference reference{work_.get(), -lag - term.offset};
+    const double d = term.expression->dataDerivative(reference, t + term.offset, 1e-4, 1e-8, false);
+    if (isNA(d)) return NA;
+    sum += static_cast<long double>(b[j]) * d;
+  }
+  return static_cast<double>(sum);
+}
+
+double ForecastHandler::levelDerivative(int32_t lag, int32_t t) {
+  if (level_ == nullptr) return lag == 0 ? 1.0 : 0.0;
+  if (lag > 0 && std::find(levelLags_.begin(), levelLags_.end(), lag) == levelLags_.end()) return 0.0;
+  return level_->dataDerivative(RPNDataReference{work_.get(), -lag}, t, 1e-4, 1e-8, false);
+}
+
+void ForecastHandler::impulseWeights(std::vector<double>& weights, std::vector<double>& dependentLagWeights,
+                                     int32_t t, int32_t origin) {
+  weights.assign(1, 1.0);
+  dependentLagWeights.assign(static_cast<size_t>(maxDependentLag_) + 1, 0.0);
+  const double f0 = levelDerivative(0, t);
+  weights[0] = isNA(f0) || f0 == 0.0 ? NA : 1.0 / f0;
+  if (!dynamic_ || isNA(weights[0])) return;
+  // Linearised, f0 e(t) + sum f_k e(t-k) = u(t) + sum d_k e(t-k), with f the
+  // dependent's transformation and d the regressors' response to the
+  // lagged levels.
+  for (int32_t k = 1; k <= maxDependentLag_; ++k) {
+    if (t - k < origin || (sample_ != nullptr && !sample_->isIncluded(t - k))) continue;
+    const double d = termsReadDependent_ ? termDerivative(k, t) : 0.0;
+    const double f = levelDerivative(k, t);
+    dependentLagWeights[static_cast<size_t>(k)] = isNA(d) || isNA(f) ? NA : (d - f) * weights[0];
+  }
+}
+
 double ForecastHandler::coefficientVariance(int32_t t) const {
-  if (!regressorsAt(t)) return NA;
-  double* const* columns = variables()->columnPointers(0);
+  const auto k = static_cast<size_t>(k_);
+  const size_t row = static_cast<size_t>(t) * k;
+  if (row + k > usedTerms_.size()) return NA;
   const EqEstimates& r = *equation().estimates();
-  const int32_t k = coefficientCount();
   long double q = 0.0L;
-  for (int32_t i = 0; i < k; ++i) {
-    for (int32_t j = 0; j < k; ++j) q += columns[i + 1][t] * r.covariance(i, j) * columns[j + 1][t];
+  for (size_t i = 0; i < k; ++i) {
+    if (isNA(usedTerms_[row + i])) return NA;
+    for (size_t j = 0; j < k; ++j)
+      q += usedTerms_[row + i] * r.covariance(static_cast<int32_t>(i), static_cast<int32_t>(j)) * usedTerms_[row + j];
   }
   return static_cast<double>(q);
 }
 
-double ForecastHandler::forecastVariance(int32_t t) const {
-  const double s = equation().estimates()->statistics().getValue(4);
-  const double part = coefficientVariance(t);
-  if (isNA(s) || isNA(part)) return NA;
-  return s * s + part;
+double ForecastHandler::innovationVariance(int32_t t) const {
+  if (!archVariance_.empty()) return static_cast<size_t>(t) < archVariance_.size() ? archVariance_[t] : NA;
+  const double s = equation().standardErrorOfRegression();
+  return isNA(s) ? NA : s * s;
 }
 
-bool ForecastHandler::forecast(const sample& smpl, double* values, double* errors) {
+void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty,
+                                         double* errors) {
+  const int32_t origin = smpl.firstObservation();
+  std::vector<double> weights;
+  std::vector<double> lagWeights;
+  impulseWeights(weights, lagWeights, t, origin);
+  const double c = coefficientUncertainty ? coefficientVariance(t) : 0.0;
+  const double s2 = innovationVariance(t);
+  const double part = isNA(c) || isNA(s2) ? NA : s2 + c;
+  if (!dynamic_ || maxDependentLag_ == 0) {
+    // No earlier error reaches this one.
+    errors[t] = isNA(part) || isNA(weights[0]) ? NA : std::fabs(weights[0]) * std::sqrt(part);
+    return;
+  }
+  const size_t ring = static_cast<size_t>(maxDependentLag_) + 1;
+  std::vector<double>& current = errorWeights_[static_cast<size_t>(t) % ring];
+  current.assign(static_cast<size_t>(t - origin) + 1, 0.0);
+  innovationParts_[static_cast<size_t>(t - origin)] = part;
+  current.back() = weights[0];
+  for (size_t k = 1; k < lagWeights.size(); ++k) {
+    const double v = lagWeights[k];
+    if (v == 0.0) continue;
+    const std::vector<double>& earlier = errorWeights_[(static_cast<size_t>(t) - k) % ring];
+    for (size_t s = 0; s < earlier.size(); ++s) current[s] += v * earlier[s];
+  }
+  long double variance = 0.0L;
+  for (size_t s = 0; s < current.size(); ++s) {
+    if (current[s] == 0.0) continue;
+    const double part = innovationParts_[s];
+    if (isNA(current[s]) || isNA(part)) {
+      errors[t] = NA;
+      return;
+    }
+    variance += static_cast<long double>(current[s]) * current[s] * part;
+  }
+  errors[t] = std::sqrt(static_cast<double>(variance));
+}
+
+bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficientUncertainty, double* values,
+                               double* errors) {
   if (threadErrorPending() || values == nullptr) return false;
-  if (variables() == nullptr && !prepareForecast()) return false;
-  double* const* columns = variables()->columnPointers(0);
-  if (columns == nullptr) return false;
-  const std::vector<double>& b = equation().estimates()->values();
-  for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) {
-    values[t] = NA;
-    if (errors != nullptr) errors[t] = NA;
-    if (!smpl.isIncluded(t) || !regressorsAt(t)) continue;
-    long double fitted = 0.0L;
-    for (int32_t j = 0; j < coefficientCount(); ++j) fitted += b[static_cast<size_t>(j)] * columns[j + 1][t];
-    values[t] = static_cast<double>(fitted);
-    if (errors != nullptr) {
-      const double v = forecastVariance(t);
-      errors[t] = isNA(v) ? NA : std::sqrt(v);
+  if (work_ == nullptr && !prepareForecast()) return false;
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  if (last < first || last >= work_->obsCount()) return !threadErrorPending();
+  dynamic_ = dynamic;
+  sample_ = &smpl;
+  archVariance_.clear();
+  if (equation().mainMethod() == kArchMethod) {
+    if (archHookSlot() == nullptr) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH"), vstring());
+      return false;
+    }
+    archVariance_.assign(static_cast<size_t>(last) + 1, NA);
+    if (!archHookSlot()(*this, smpl, archVariance_.data())) return false;
+  }
+  // Every forecast starts from the actual values.
+  std::copy(dependent_->elements(), dependent_->elements() + dependent_->obsCount(), work_->elements());
+  usedTerms_.assign((static_cast<size_t>(last) + 1) * static_cast<size_t>(k_), NA);
+  // An explicit equation is evaluated at the estimates; the coefficient
+  // vector gets its own values back on every path.
+  struct CoefficientValues {
+    std::vector<double*>& at;
+    std::vector<double> kept;
+    ~CoefficientValues() {
+      for (size_t j = 0; j < kept.size(); ++j) *at[j] = kept[j];
+    }
+  } restore{coefficientElements_, {}};
+  if (rhs_ != nullptr) {
+    const std::vector<double>& b = equation().estimates()->values();
+    for (size_t j = 0; j < coefficientElements_.size(); ++j) {
+      restore.kept.push_back(*coefficientElements_[j]);
+      *coefficientElements_[j] = b[j];
     }
   }
+  errorWeights_.assign(static_cast<size_t>(maxDependentLag_) + 1, {});
+  innovationParts_.assign(static_cast<size_t>(last - first) + 1, NA);
+  double* w = work_->elements();
+  for (int32_t t = first; t <= last; ++t) {
+    values[t] = NA;
+    if (errors != nullptr) errors[t] = NA;
+    // Observations left out of the sample keep their actual values and
+    // carry no forecast error.
+    if (!smpl.isIncluded(t)) {
+      errorWeights_[static_cast<size_t>(t) % errorWeights_.size()].clear();
+      continue;
+    }
+    const double actual = w[t];
+    double fitted = NA;
+    bool known = evaluateTerms(t, fitted);
+    if (threadErrorPending()) return false;
+    if (known && level_ != nullptr) {
+      known = solveLevel(t, fitted);
+    } else {
+      w[t] = fitted;
+    }
+    values[t] = known ? w[t] : NA;
+    if (errors != nullptr) {
+      if (known) {
+        accumulateVariance(smpl, t, coefficientUncertainty, errors);
+      } else {
+        errorWeights_[static_cast<size_t>(t) % errorWeights_.size()].clear();
+      }
+      if (threadErrorPending()) return false;
+    }
+    if (!dynamic) w[t] = actual;
+  }
   return !threadErrorPending();
+}
+
+namespace {
+
+// The page's series of the name, null when there is none; the error is
+// pending when the name belongs to another kind of object or to a series
+// that may not be changed (a formula).
+series* existingOutput(Page& page, const vstring& name) {
+  nobject* existing = page.findObject(name, 0, false);
+  threadErrorClear();
+  if (existing == nullptr) return nullptr;
+  auto* found = dynamic_cast<series*>(existing);
+  if (found == nullptr) {
+    threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
+  } else if (!found->isChangeable()) {
+    threadErrorSetWithTexts(kNotChangeableError, vstring(found->name()), vstring());
+    return nullptr;
+  }
+  return found;
+}
+
+bool isIndexMethod(int32_t mainCode) {
+  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15);
+}
+
+// The evaluation of the forecast against the dependent's actual values over
+// the sample, narrowed to where both exist; null when there is nothing to
+// evaluate.
+viewObject* evaluationView(const sample& smpl, const vstring& forecastName, const series& actual,
+                           const std::vector<double>& values) {
+  const std::vector<int32_t> observations = includedObservations(smpl);
+  const std::span<const double> actualValues(actual.elements(), static_cast<size_t>(actual.obsCount()));
+  int32_t firstBoth = -1;
+  int32_t lastBoth = -1;
+  int32_t adjustedSize = 0;
+  for (const int32_t t : observations) {
+    if (static_cast<size_t>(t) >= actualValues.size() || isNA(actualValues[t]) || isNA(values[t])) continue;
+    if (firstBoth < 0) firstBoth = t;
+    lastBoth = t;
+  }
+  for (const int32_t t : observations) adjustedSize += t >= firstBoth && t <= lastBoth && firstBoth >= 0 ? 1 : 0;
+  ForecastEvaluationLabels labels;
+  labels.forecastName = forecastName;
+  labels.actualName = vstring(actual.name());
+  labels.forecastSampleText = smpl.describeForOutput(false, vstring(), true);
+  labels.forecastSampleSize = static_cast<int32_t>(observations.size());
+  labels.adjustedSampleText = labels.forecastSampleText;
+  labels.adjustedSampleSize = adjustedSize;
+  if (firstBoth >= 0 && adjustedSize != labels.forecastSampleSize) {
+    // The sample's text tightened to where the forecast can be evaluated.
+    sample adjusted(smpl);
+    adjusted.setRange(firstBoth, lastBoth);
+    (void)adjusted.reportAdjustedSample(nullptr, false);
+    labels.adjustedSampleText = adjusted.describeForOutput(false, vstring(), true);
+  }
+  return forecastEvaluationTable(labels, observations, actualValues, values, {}).release();
+}
+
+}  // namespace
+
+viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
+                                 const vstring& argument) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return nullptr;
+  }
+  // A panel estimation in differences or orthogonal deviations writes them
+  // into its forecasting equation; there are no levels to forecast.
+  const std::string* forecasting = equation.forecastingEquation();
+  const std::string specification =
+      upperCase(equation.specification() + " " + (forecasting != nullptr ? *forecasting : std::string()));
+  if (specification.find("@DORTHOG") != std::string::npos || specification.find("@DADJ") != std::string::npos) {
+    threadErrorSet(kPanelDifferencesForecastError);
+    return nullptr;
+  }
+  command words(argument);
+  const vstring forecastName(words.nextToken());
+  const vstring errorName(words.nextToken());
+  if (forecastName.isEmpty() || upperCase(std::string(forecastName.view())) == upperCase(std::string(errorName.view()))) {
+    // The standard errors would overwrite the forecasts.
+    threadErrorSetWithTexts(kInvalidArgumentError, argument, vstring());
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const auto* current = dynamic_cast<const sample*>(page->currentSample());
+  if (current == nullptr || threadErrorPending()) return nullptr;
+  const sample& smpl = *current;
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  if (last < first) return nullptr;
+  const bool dynamic = code == kForecastProcedure;
+  const bool coefficientUncertainty =
+      !optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
+
+  ForecastHandler handler(equation);
+  const size_t n = static_cast<size_t>(last + 1);
+  std::vector<double> values(n, NA);
+  std::vector<double> errors(n, NA);
+  double* errorOut = errorName.isEmpty() ? nullptr : errors.data();
+  const int32_t mainCode = equation.mainMethod();
+  if (isIndexMethod(mainCode)) {
+    const IndexForecaster forecaster = indexForecasters()[static_cast<size_t>(mainCode)];
+    if (forecaster == nullptr) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring(equation.methodKeyword().c_str()), vstring());
+      return nullptr;
+    }
+    if (!forecaster(handler, smpl, dynamic, values.data(), errorOut)) return nullptr;
+  } else {
+    int32_t isList = 0;
+    int32_t isLinear = 0;
+    int32_t armaFlags = 0;
+    if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags))
+      return nullptr;
+    if (armaFlags != 0) {
+      if (armaHookSlot() == nullptr) {
+        threadErrorSetWithTexts(kNotYetImplemented, vstring(equation.specification().c_str()), vstring());
+        return nullptr;
+      }
+      if (!armaHookSlot()(handler, smpl)) return nullptr;
+    }
+    if (!handler.prepareForecast()) return nullptr;
+    if (!handler.forecast(smpl, dynamic, coefficientUncertainty, values.data(), errorOut)) return nullptr;
+  }
+
+  // Both names are checked before either series is made.
+  series* target = existingOutput(*page, forecastName);
+  if (threadErrorPending()) return nullptr;
+  series* errorTarget = errorName.isEmpty() ? nullptr : existingOutput(*page, errorName);
+  if (threadErrorPending()) return nullptr;
+  if (target == nullptr) target = series::constructNamed(forecastName, true, true, serieskind::kNumeric);
+  if (target == nullptr) return nullptr;
+  if (!errorName.isEmpty() && errorTarget == nullptr)
+    errorTarget = series::constructNamed(errorName, true, true, serieskind::kNumeric);
+  if (!errorName.isEmpty() && errorTarget == nullptr) return nullptr;
+  for (int32_t t = first; t <= last && t < target->obsCount(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    target->elements()[t] = values[static_cast<size_t>(t)];
+    if (errorTarget != nullptr) errorTarget->elements()[t] = errors[static_cast<size_t>(t)];
+  }
+  target->touch();
+  if (errorTarget != nullptr) errorTarget->touch();
+
+  // With actual values over the sample the procedure's view is the
+  // evaluation of the forecast against them, in the named series' level.
+  nobject* actualObject = page->findObject(vstring(equation.dependentName().c_str()), 0, false);
+  threadErrorClear();
+  const auto* actual = dynamic_cast<const series*>(actualObject);
+  if (actual == nullptr || actual == target) return nullptr;
+  return evaluationView(smpl, forecastName, *actual, values);
 }
 
 }  // namespace tamrix

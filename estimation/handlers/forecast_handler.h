@@ -1,41 +1,154 @@
 #pragma once
-// The forecast base of the handler tree: the static forecast of an estimated
-// list specification over a forecast sample, with the two variance parts
-// that the panel and ARMA handlers replace.
+// The forecast base of the handler tree: static (FIT) and dynamic
+// (FORECAST) forecasts of an estimated list specification over a forecast
+// sample, in the level of the named dependent series, with standard errors
+// from the innovation variance and the coefficient covariance accumulated
+// through the impulse weights. The panel, ARMA and ARCH handlers replace the
+// variance parts; the methods without a linear mean install their slots
+// below.
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "estimation/handlers/eq_handler.h"
 
 namespace tamrix {
 
+class ForecastHandler;
+class RPNequation;
+class series;
+class vstring;
+class viewObject;
+
 inline constexpr int32_t kNoValidEstimatesError = 53;
+inline constexpr int32_t kPanelDifferencesForecastError = 1304;
+inline constexpr int32_t kInvalidArgumentError = 194;
+inline constexpr int32_t kNotChangeableError = 481;
+// The equation's procedure codes of the forecasts.
+inline constexpr int32_t kForecastProcedure = 250;
+inline constexpr int32_t kFitProcedure = 251;
+
+// The conditional variance of an ARCH equation over the forecast sample
+// into variance[t]; false with the error pending. Installed by the ARCH
+// estimator; without it an ARCH equation does not forecast (error 400).
+using ArchForecastVariance = bool (*)(EqHandler& handler, const sample& forecastSample, double* variance);
+ArchForecastVariance installArchForecastVariance(ArchForecastVariance hook);
+
+// Fills the innovation cache of the equation's ARMA terms over the forecast
+// sample before the forecast runs; false with the error pending. Installed
+// by the ARMA estimator; without it an equation with ARMA terms does not
+// forecast (error 400).
+using ArmaForecastInnovations = bool (*)(ForecastHandler& handler, const sample& forecastSample);
+ArmaForecastInnovations installArmaForecastInnovations(ArmaForecastInnovations hook);
+
+// The forecast of an equation whose mean is an index (binary, count,
+// ordered and censored models): the forecast values, and their standard
+// errors when errors is not null, over the forecast sample; the method
+// reads its index series from EqHandler::takeKeptMatrix. False with the
+// error pending. Installed per main code by those methods; until then their
+// equations do not forecast (error 400).
+using IndexForecaster = bool (*)(ForecastHandler& handler, const sample& forecastSample, bool dynamic,
+                                 double* values, double* errors);
+IndexForecaster installIndexForecaster(int32_t mainCode, IndexForecaster forecaster);
 
 class ForecastHandler : public EqHandler {
  public:
   explicit ForecastHandler(Equation& equation, int32_t saveCoefficients = 0);
   ~ForecastHandler() override;
 
-  // Reads the specification of the estimated equation: error 53 when it
-  // has no valid estimates, 400 for an explicit equation (its forecasts come
-  // with the expression forecasts).
+  // Reads the specification of the estimated equation and compiles the
+  // terms that read the dependent series, or an explicit equation's
+  // right-hand side: error 53 when it has no valid estimates, 400 for what
+  // this version does not forecast (ARMA terms, equations nonlinear in
+  // their coefficients, whole-series functions of the dependent).
   [[nodiscard]] bool prepareForecast();
-  // The fitted values x_t'b at the sample's included observations into
-  // values[t] and, when given, their standard errors into errors[t]; NA where
-  // a regressor is missing and at the observations outside the sample from
-  // its first to its last. False with the error pending.
-  [[nodiscard]] bool forecast(const sample& smpl, double* values, double* errors);
+
+  // Whether some regressor reads the dependent series at an earlier
+  // observation, and the largest such lag (the dependent's own
+  // transformation included).
+  bool hasLaggedDependent() const { return maxDependentLag_ > 0 && termsReadDependent_; }
+  int32_t maxDependentLag() const { return maxDependentLag_; }
+  // Whether the dependent is written as an expression of the named series.
+  bool isTransformedDependent() const { return level_ != nullptr; }
+
+  // The forecast over the sample's included observations in the level of
+  // the named dependent series: values[t] and, when errors is not null, the
+  // standard errors errors[t]; NA where a regressor is missing and at the
+  // observations outside the sample from its first to its last. Dynamic:
+  // lagged dependents inside the sample take the earlier forecasts, so that
+  // an NA forecast carries on. Without coefficient uncertainty the errors
+  // hold the innovation part alone. False with the error pending.
+  [[nodiscard]] bool forecast(const sample& smpl, bool dynamic, bool coefficientUncertainty, double* values,
+                              double* errors);
+
+  // The weights of the forecast error at observation t relative to the
+  // origin, the first forecast observation, at the levels the last
+  // forecast left (its forecasts when dynamic, the actual values when
+  // static; the forecast takes them at each observation as it goes):
+  // weights[0] carries the innovation at t into the level (1 unless
+  // the dependent is transformed), dependentLagWeights[k] (k from 1) the
+  // error of the level forecast at t - k; 0 where t - k lies before the
+  // origin or outside the sample, and for every k of a static forecast,
+  // whose lagged values are actual.
+  void impulseWeights(std::vector<double>& weights, std::vector<double>& dependentLagWeights, int32_t t,
+                      int32_t origin);
 
   // The coefficient part of the forecast variance at observation t,
-  // x_t' V x_t with V the estimates' covariance; NA where a regressor is
-  // missing.
+  // g' V g with g the regressors' values that the forecast at t used and V
+  // the estimates' covariance; NA where a regressor is missing.
   virtual double coefficientVariance(int32_t t) const;
-  // The forecast variance at t: the regression variance s^2 plus the
-  // coefficient part.
-  virtual double forecastVariance(int32_t t) const;
+  // The innovation variance at t: the installed ARCH variance, else the
+  // square of the S.E. of the regression.
+  virtual double innovationVariance(int32_t t) const;
 
  private:
-  bool regressorsAt(int32_t t) const;
+  struct Term;
+  bool findDependent();
+  bool compileTerms();
+  bool compileExplicitForecast();
+  bool compileLevel();
+  bool evaluateTerms(int32_t t, double& fitted);
+  bool solveLevel(int32_t t, double target);
+  double termDerivative(int32_t lag, int32_t t);
+  double levelDerivative(int32_t lag, int32_t t);
+  void accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty, double* errors);
+
+  series* dependent_ = nullptr;
+  // The working copy of the dependent that dynamic forecasts write.
+  std::unique_ptr<series> work_;
+  int32_t k_ = 0;
+  std::vector<Term> terms_;
+  // An explicit equation's right-hand side over the working copy, and the
+  // coefficient elements it reads, in the estimates' order.
+  std::unique_ptr<RPNequation> rhs_;
+  std::vector<int32_t> rhsLags_;
+  std::vector<double*> coefficientElements_;
+  // The dependent's expression when it transforms the named series.
+  std::unique_ptr<RPNequation> level_;
+  std::vector<int32_t> levelLags_;
+  int32_t maxDependentLag_ = 0;
+  bool termsReadDependent_ = false;
+  bool dynamic_ = false;
+  const sample* sample_ = nullptr;
+  // The regressor values each forecast used, k per observation.
+  std::vector<double> usedTerms_;
+  std::vector<double> archVariance_;
+  // The innovation weights of the error at each observation since the
+  // origin, for the latest maxDependentLag_ + 1 observations.
+  std::vector<std::vector<double>> errorWeights_;
+  std::vector<double> innovationParts_;
 };
+
+// The forecast procedure of an equation (FORECAST, FIT): the argument names
+// the forecast series and optionally its standard-error series, made or
+// overwritten in the page over the page's sample; observations outside that
+// sample keep their values. The option NOCOEF leaves the coefficient
+// uncertainty out of the standard errors. Gives the forecast evaluation
+// when the dependent has actual values over the sample, else no view; the
+// error is pending on failure.
+viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<const vstring> options,
+                                 const vstring& argument);
 
 }  // namespace tamrix

@@ -77,6 +77,10 @@ class RPNSeriesList {
   int32_t add(nobject* object, const vstring& name, int32_t lag, bool alpha);
   int32_t count() const { return static_cast<int32_t>(members_.size()); }
   const RPNSeriesMember& memberAt(int32_t slot) const { return members_[static_cast<size_t>(slot)]; }
+  // Points the slot at another series of the page's length, so that a
+  // forecast can read and solve a working copy instead of the page's series.
+  // Takes effect at the next bindData.
+  void rebindMember(int32_t slot, nobject* object) { members_[static_cast<size_t>(slot)].object = object; }
   void clear() { members_.clear(); }
   // One pointer per member: the member's values offset by its lag, so that
   // element t is the value at observation t + lag; null for members without

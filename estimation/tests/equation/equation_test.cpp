@@ -513,7 +513,7 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   const sample all(&*page_, -1, nullptr);
   std::vector<double> values(25, 7.0);
   std::vector<double> errors(25, 7.0);
-  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
   const double* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false))->elements();
   const double s = eq->estimates()->statistics().getValue(4);
   // The fitted values are y less the residuals; the leverages x'(X'X)^-1 x
@@ -528,10 +528,134 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   EXPECT_NEAR(leverage, 3.0, 1e-12);
   // A missing regressor gives a missing forecast.
   dynamic_cast<series*>(page_->findObject(vstring("X1"), 0, false))->elements()[4] = NA;
-  ASSERT_TRUE(handler.forecast(all, values.data(), errors.data()));
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
   EXPECT_TRUE(isNA(values[4]));
   EXPECT_TRUE(isNA(errors[4]));
   EXPECT_FALSE(isNA(values[5]));
+}
+
+TEST_F(LeastSquaresCommand, ImpulseWeightsOfALevelThroughItsDifference) {
+  // D(Y) = a + b Y(-1): the level Y(t) = (1 + b) Y(t-1) + a + u(t), so an
+  // error in the level at t-1 carries into t with the weight 1 + b.
+  run("smpl 2 20");
+  run("equation eqd.ls d(y) c y(-1)");
+  run("series ypos = y + 20");
+  run("equation eql.ls log(ypos) c");
+  run("smpl 1 25");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQD");
+  ASSERT_NE(eq, nullptr);
+  const double b = eq->estimates()->values()[1];
+  sample tail(&*page_, -1, nullptr);
+  tail.setRange(20, 24);
+  std::vector<double> values(25);
+  std::vector<double> weights;
+  std::vector<double> lagWeights;
+  ForecastHandler handler(*eq);
+  ASSERT_TRUE(handler.prepareForecast());
+  EXPECT_TRUE(handler.isTransformedDependent());
+  EXPECT_EQ(handler.maxDependentLag(), 1);
+  ASSERT_TRUE(handler.forecast(tail, true, true, values.data(), nullptr));
+  handler.impulseWeights(weights, lagWeights, 22, 20);
+  ASSERT_EQ(lagWeights.size(), 2u);
+  EXPECT_NEAR(weights[0], 1.0, 1e-9);
+  EXPECT_NEAR(lagWeights[1], 1.0 + b, 1e-9);
+  // At the origin the lagged level is actual.
+  handler.impulseWeights(weights, lagWeights, 20, 20);
+  EXPECT_EQ(lagWeights[1], 0.0);
+  ASSERT_TRUE(handler.forecast(tail, false, true, values.data(), nullptr));
+  handler.impulseWeights(weights, lagWeights, 22, 20);
+  EXPECT_EQ(lagWeights[1], 0.0);
+
+  // The innovation of LOG(Y) reaches the level scaled by dY/dLOG(Y) = Y,
+  // beyond the data too.
+  ForecastHandler logHandler(*find("EQL"));
+  ASSERT_TRUE(logHandler.forecast(tail, true, true, values.data(), nullptr));
+  logHandler.impulseWeights(weights, lagWeights, 23, 20);
+  EXPECT_NEAR(weights[0], values[23], 1e-8 * values[23]);
+}
+
+TEST_F(LeastSquaresCommand, NoForecastOfDifferencesOrDeviations) {
+  run("equation eqp.ls y c x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQP");
+  ASSERT_NE(eq, nullptr);
+  // The representation a panel estimation in orthogonal deviations leaves.
+  eq->setRepresentation(false, "@DORTHOG(Y) = C(2)*@DORTHOG(X1)", std::nullopt);
+  EXPECT_EQ(eq->runProc(kForecastProcedure, {}, vstring("YP")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kPanelDifferencesForecastError);
+  threadErrorClear();
+  EXPECT_EQ(page_->findObject(vstring("YP"), 0, false), nullptr);
+}
+
+// Least squares standing in for the methods whose forecasts go through the
+// slots: the equation carries their method code and least-squares results.
+int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
+  if (!handler.prepareEstimation()) return 1;
+  return handler.estimateLeastSquares();
+}
+
+TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
+  const MethodEstimator archBefore = installMethodEstimator(5, &leastSquaresUnderAnotherCode);
+  const MethodEstimator binaryBefore = installMethodEstimator(15, &leastSquaresUnderAnotherCode);
+  run("equation eqa.arch y c x1 x2");
+  run("equation eqb.binary y c x1");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* arch = find("EQA");
+  Equation* binary = find("EQB");
+  ASSERT_NE(arch, nullptr);
+  ASSERT_NE(binary, nullptr);
+  series* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false));
+  auto seriesValues = [&](const char* name) {
+    return dynamic_cast<series*>(page_->findObject(vstring(name), 0, false))->elements();
+  };
+
+  // Without their slots neither forecasts, and nothing is written.
+  EXPECT_EQ(arch->runProc(kFitProcedure, {}, vstring("YA YASE")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  threadErrorClear();
+  EXPECT_EQ(binary->runProc(kForecastProcedure, {}, vstring("YB")), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  threadErrorClear();
+  EXPECT_EQ(page_->findObject(vstring("YA"), 0, false), nullptr);
+  threadErrorClear();
+
+  // The ARCH variance takes the place of s^2 beside the coefficient part.
+  static const sample* seen = nullptr;
+  const ArchForecastVariance varianceBefore =
+      installArchForecastVariance([](EqHandler&, const sample& smpl, double* variance) {
+        seen = &smpl;
+        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) variance[t] = 4.0 + t;
+        return true;
+      });
+  delete arch->runProc(kFitProcedure, {}, vstring("YA YASE"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_NE(seen, nullptr);
+  ForecastHandler handler(*arch);
+  const sample all(&*page_, -1, nullptr);
+  std::vector<double> values(25);
+  std::vector<double> errors(25);
+  ASSERT_TRUE(handler.forecast(all, false, true, values.data(), errors.data()));
+  for (int32_t t = 0; t < 25; ++t) {
+    EXPECT_NEAR(seriesValues("YASE")[t], std::sqrt(4.0 + t + handler.coefficientVariance(t)), 1e-12) << t;
+    EXPECT_NEAR(seriesValues("YA")[t], values[static_cast<size_t>(t)], 1e-12) << t;
+  }
+
+  // The index forecast writes what the method gives.
+  const IndexForecaster indexBefore =
+      installIndexForecaster(15, [](ForecastHandler&, const sample& smpl, bool dynamic, double* out, double*) {
+        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) out[t] = dynamic ? 0.25 : 0.5;
+        return true;
+      });
+  delete binary->runProc(kForecastProcedure, {}, vstring("YB"));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(seriesValues("YB")[7], 0.25);
+  EXPECT_NE(y->elements()[7], 0.25);
+
+  installIndexForecaster(15, indexBefore);
+  installArchForecastVariance(varianceBefore);
+  installMethodEstimator(15, binaryBefore);
+  installMethodEstimator(5, archBefore);
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {
