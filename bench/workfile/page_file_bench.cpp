@@ -1,6 +1,7 @@
 // Saving and loading a workfile of one page of 100 series of 100,000
-// observations, each against copying the saved file's bytes with cp: what a
-// save and a load wait for beyond the disk.
+// observations against copying the saved file's bytes with cp: what a save
+// and a load wait for beyond the disk. A save syncs its file before it
+// replaces the old one, so its baseline is cp followed by sync of the copy.
 
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,9 @@ workbook* makeBook() {
   return book;
 }
 
-void copyWithCp(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+void copyWithCp(const std::filesystem::path& from, const std::filesystem::path& to, bool sync) {
+  std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+  if (sync) command += " && sync '" + to.string() + "'";
   if (std::system(command.c_str()) != 0) std::abort();
 }
 
@@ -60,17 +62,17 @@ void BM_SaveAgainstCp(benchmark::State& state) {
   book->saveToFile(vstring(saved.c_str()));
   if (threadErrorPending()) std::abort();
   bench::timeAgainstBaseline(
-      state, "save/cp", int64_t{kSeries} * kObservations,
+      state, "save/cp+sync", int64_t{kSeries} * kObservations,
       [&] {
         book->saveToFile(vstring(saved.c_str()));
         if (threadErrorPending()) std::abort();
       },
-      [&] { copyWithCp(saved, copied); });
+      [&] { copyWithCp(saved, copied, true); });
   closeWorkbook(book);
   std::filesystem::remove(saved);
   std::filesystem::remove(copied);
 }
-BENCHMARK(BM_SaveAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadAgainstCp(benchmark::State& state) {
   workbook* book = makeBook();
@@ -89,10 +91,10 @@ void BM_LoadAgainstCp(benchmark::State& state) {
         (void)loaded->loadFromFile(vstring(saved.c_str()), false, false);
         if (threadErrorPending() || loaded->pageCount() != 1) std::abort();
       },
-      [&] { copyWithCp(saved, copied); });
+      [&] { copyWithCp(saved, copied, false); });
   std::filesystem::remove(saved);
   std::filesystem::remove(copied);
 }
-BENCHMARK(BM_LoadAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/matrix/base_matrix.h"
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -157,17 +158,49 @@ void BaseMatrix::encodeNA(std::span<double> out) const { encodeNAForRecord(eleme
 
 void BaseMatrix::decodeNA() { decodeNAFromRecord(elementSpan()); }
 
+namespace {
+
+// A matrix's elements in record form (NA encoded, little-endian), made a
+// piece at a time straight from the object's storage.
+class ElementRecordBytes final : public TrailingBytes {
+ public:
+  explicit ElementRecordBytes(std::span<const double> values) : values_(values) {}
+  void fill(int64_t from, int32_t n, uint8_t* out) const override {
+    constexpr size_t kBlock = 512;
+    double encoded[kBlock];
+    size_t at = static_cast<size_t>(from / 8);
+    const size_t end = at + static_cast<size_t>(n / 8);
+    while (at < end) {
+      const size_t count = std::min(kBlock, end - at);
+      encodeNAForRecord(values_.subspan(at, count), std::span<double>(encoded, count));
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, encoded, count * sizeof(double));
+      } else {
+        for (size_t i = 0; i < count; ++i) {
+          const auto bits = std::bit_cast<uint64_t>(encoded[i]);
+          for (size_t k = 0; k < 8; ++k) out[8 * i + k] = static_cast<uint8_t>(bits >> (8 * k));
+        }
+      }
+      out += count * sizeof(double);
+      at += count;
+    }
+  }
+
+ private:
+  std::span<const double> values_;
+};
+
+}  // namespace
+
 int32_t BaseMatrix::finishRecordWithElements(diskBuffer& record, ObjRef& ref) const {
   if (threadErrorPending()) return 0;
   const std::span<double> values = elementSpan();
-  std::vector<double> stored(values.size());
-  encodeNA(stored);
-  std::vector<uint8_t> bytes(stored.size() * sizeof(double));
-  for (size_t i = 0; i < stored.size(); ++i) {
-    const auto bits = std::bit_cast<uint64_t>(stored[i]);
-    for (size_t k = 0; k < 8; ++k) bytes[8 * i + k] = static_cast<uint8_t>(bits >> (8 * k));
+  const int64_t bytes = static_cast<int64_t>(values.size()) * static_cast<int64_t>(sizeof(double));
+  if (bytes > INT32_MAX) {
+    // The record sizes are 32-bit; the writer refuses the size.
+    return record.finish(ref, nullptr, -1);
   }
-  return record.finish(ref, bytes.data(), static_cast<int32_t>(bytes.size()));
+  return record.finish(ref, ElementRecordBytes(values), static_cast<int32_t>(bytes));
 }
 
 int64_t BaseMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t count) const {
@@ -199,16 +232,12 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
     return false;
   }
   if (wanted == 0) return true;
-  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
-  if (!record.file().readAt(ref.trailingPosition(), static_cast<int32_t>(wanted), bytes.data())) return false;
-  const bool big = record.file().isBigEndian();
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint64_t bits = 0;
-    for (size_t k = 0; k < 8; ++k) {
-      const uint64_t byte = bytes[8 * i + (big ? 7 - k : k)];
-      bits |= byte << (8 * k);
-    }
-    values[i] = std::bit_cast<double>(bits);
+  // Straight into the object's storage; the bytes are turned round only
+  // when the file's order is not this machine's.
+  if (!record.file().readAt(ref.trailingPosition(), static_cast<int32_t>(wanted), values.data())) return false;
+  const bool fileBig = record.file().isBigEndian();
+  if (fileBig != (std::endian::native == std::endian::big)) {
+    for (double& v : values) v = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
   }
   decodeNA();
   return true;

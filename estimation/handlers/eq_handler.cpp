@@ -211,13 +211,26 @@ bool EqHandler::setUpSample(sample* base) {
   spec.list = variables_.get();
   sample_->adjustForEquation(spec, true, false);
   if (threadErrorPending()) return false;
-  // The dependent's own missing values: the adjustment above reads only the
-  // regressors at every observation.
+  // The dependent's own missing values, and those of its lags among the
+  // regressors: the adjustment above reads the other regressors at every
+  // observation but those only at the start of its walk, so an NA inside the
+  // dependent would otherwise reach the solver through Y(-1).
   double* const* columns = variables_->columnPointers(0);
   if (columns == nullptr) return false;
+  std::vector<const double*> tested{columns[0]};
+  const nobject* dependent = variables_->count() > 0 ? variables_->record(0).object : nullptr;
+  for (int32_t m = 1; m < variables_->count(); ++m) {
+    if (variables_->record(m).object == dependent) tested.push_back(columns[m]);
+  }
   uint8_t* flags = sample_->flagBytes();
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-    if (flags[t] != 0 && isNA(columns[0][t])) flags[t] = 0;
+    if (flags[t] == 0) continue;
+    for (const double* column : tested) {
+      if (isNA(column[t])) {
+        flags[t] = 0;
+        break;
+      }
+    }
   }
   sample_->recompute(true);
   totalObservations_ = sample_->includedCount();

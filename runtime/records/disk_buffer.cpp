@@ -174,6 +174,11 @@ int32_t diskBuffer::finish(ObjRef& ref, const void* trailing, int32_t trailingSi
   return file_.writeRecord(ref, ref_.type, data(), declaredSize_, trailing, trailingSize);
 }
 
+int32_t diskBuffer::finish(ObjRef& ref, const TrailingBytes& trailing, int32_t trailingSize) {
+  if (threadErrorPending()) return 0;
+  return file_.writeRecord(ref, ref_.type, data(), declaredSize_, trailing, trailingSize);
+}
+
 const uint8_t* diskBuffer::take(int32_t n) {
   if (threadErrorPending()) return nullptr;
   if (n < 0 || int64_t{position_} + n > declaredSize_) {

@@ -26,6 +26,7 @@
 
 namespace tamrix {
 
+class TrailingBytes;
 class object;
 class vstring;
 class workIOFile;
@@ -96,6 +97,8 @@ class diskBuffer : public bufferObject {
   // Appends the record to the file: the whole declared fixed part, then the
   // trailing bytes. Fills `ref` and answers the record's total size.
   int32_t finish(ObjRef& ref, const void* trailing, int32_t trailingSize);
+  // The same with trailing bytes made piece by piece.
+  int32_t finish(ObjRef& ref, const TrailingBytes& trailing, int32_t trailingSize);
 
   // Readers: each advances the position by the bytes it takes.
   // Copies n raw bytes; false (error 502) when the fixed part holds fewer.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "platform/text/code_page.h"
 #include "runtime/object.h"
@@ -183,29 +184,55 @@ void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
   if (!threadErrorPending()) writeEnd_ = std::max(writeEnd_, position + n);
 }
 
-int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
-                                const void* trailing, int32_t trailingSize) {
-  if (threadErrorPending()) return 0;
+int64_t workIOFile::startRecord(ObjRef& ref, int16_t type, int32_t fixedSize, int32_t trailingSize) {
+  if (threadErrorPending()) return -1;
   const int64_t size = int64_t{fixedSize} + trailingSize;
   if (fixedSize < 0 || trailingSize < 0 || size > INT32_MAX) {
     threadErrorSet(kBadRecordSize);
-    return 0;
+    return -1;
   }
   ref.type = type;
   ref.trailingSize = trailingSize;
   ref.size = static_cast<int32_t>(size);
   ref.position = 0;
-  if (size == 0) return 0;
+  if (size == 0) return -1;
   const int32_t end = endPosition();
-  if (threadErrorPending()) return 0;
+  if (threadErrorPending()) return -1;
   if (int64_t{end} + size > INT32_MAX) {
     threadErrorSet(kFileTooLarge);
-    return 0;
+    return -1;
   }
+  return end;
+}
+
+int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
+                                const void* trailing, int32_t trailingSize) {
+  const int64_t end = startRecord(ref, type, fixedSize, trailingSize);
+  if (end < 0) return 0;
   writeAt(end, fixed, fixedSize);
-  if (trailingSize > 0) writeAt(int64_t{end} + fixedSize, trailing, trailingSize);
+  if (trailingSize > 0) writeAt(end + fixedSize, trailing, trailingSize);
   if (threadErrorPending()) return 0;
-  ref.position = end;
+  ref.position = static_cast<int32_t>(end);
+  return ref.size;
+}
+
+int32_t workIOFile::writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
+                                const TrailingBytes& trailing, int32_t trailingSize) {
+  const int64_t end = startRecord(ref, type, fixedSize, trailingSize);
+  if (end < 0) return 0;
+  writeAt(end, fixed, fixedSize);
+  // One piece of a megabyte at most: never zeroed, as every byte of it is
+  // filled before it is written.
+  constexpr int32_t kPieceBytes = 1 << 20;
+  const int32_t pieceBytes = std::min(kPieceBytes, trailingSize);
+  std::unique_ptr<uint8_t[]> piece(pieceBytes > 0 ? new uint8_t[static_cast<size_t>(pieceBytes)] : nullptr);
+  for (int64_t from = 0; from < trailingSize && !threadErrorPending(); from += pieceBytes) {
+    const auto n = static_cast<int32_t>(std::min<int64_t>(pieceBytes, trailingSize - from));
+    trailing.fill(from, n, piece.get());
+    writeAt(end + fixedSize + from, piece.get(), n);
+  }
+  if (threadErrorPending()) return 0;
+  ref.position = static_cast<int32_t>(end);
   return ref.size;
 }
 

@@ -40,6 +40,15 @@ namespace tamrix {
 class IOSpecification;
 class object;
 
+// The trailing part of a record made on demand: fill writes n bytes of it,
+// starting at byte `from`, into out. The writer asks for the bytes in order,
+// in pieces whose starts and lengths are multiples of 8 (but the last).
+class TrailingBytes {
+ public:
+  virtual ~TrailingBytes() = default;
+  virtual void fill(int64_t from, int32_t n, uint8_t* out) const = 0;
+};
+
 class workIOFile {
  public:
   enum OpenMode : int32_t { kRead = 0, kWriteNew = 1, kWriteReplace = 2 };
@@ -91,6 +100,10 @@ class workIOFile {
   // size; a record of size 0 writes nothing and keeps position 0.
   int32_t writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize, const void* trailing,
                       int32_t trailingSize);
+  // The same with a trailing part made piece by piece into one buffer of
+  // the file's, so that a large record needs no copy of itself in memory.
+  int32_t writeRecord(ObjRef& ref, int16_t type, const void* fixed, int32_t fixedSize,
+                      const TrailingBytes& trailing, int32_t trailingSize);
   // Appends the 18-byte reference and answers where it starts.
   int32_t appendObjectRef(const ObjRef& ref);
   // Reads n bytes at a position; the short read 2101 when the file does not
@@ -161,6 +174,9 @@ class workIOFile {
   int64_t fileSize() const;
   // Writes n bytes at a position of a file being written.
   void writeAt(int64_t position, const void* bytes, int32_t n);
+  // Checks a record's sizes and fills `ref` for it; the position it will
+  // start at, or -1 (an error set, or a record of size 0).
+  int64_t startRecord(ObjRef& ref, int16_t type, int32_t fixedSize, int32_t trailingSize);
   // The end of the file, as a record position (error 1790 past 2^31 - 1).
   int32_t endPosition();
   // Takes the end of the file from the target.

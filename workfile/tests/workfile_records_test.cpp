@@ -202,6 +202,64 @@ TEST_F(CoreRecords, GenuineMarkerValuesStayNumbersInBothPrecisions) {
   }
 }
 
+TEST_F(CoreRecords, LongDoubleRecordsAreTheValuesBytesInBothOrders) {
+  // More elements than one piece of the writer holds, with NA and the
+  // marker itself at piece boundaries: the trailing bytes are the values as
+  // little-endian doubles, NA as the marker and the marker one step above.
+  constexpr int32_t n = 300000;
+  Vector v(n, true, true);
+  const std::span<double> values = v.elementSpan();
+  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = 1.0 / (i + 3);
+  for (const int32_t at : {0, 131071, 131072, n - 1}) values[static_cast<size_t>(at)] = NA;
+  values[131073] = kRecordNA;
+  workIOFile file;
+  ASSERT_TRUE(file.create(pathOf("long.bin")));
+  ObjRef ref;
+  v.write(file, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(ref.trailingSize, 8 * n);
+  std::vector<uint8_t> bytes(static_cast<size_t>(ref.trailingSize));
+  ASSERT_TRUE(file.readAt(ref.trailingPosition(), ref.trailingSize, bytes.data()));
+  int32_t mismatches = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = values[static_cast<size_t>(i)];
+    const double stored = isNA(x) ? kRecordNA : x == kRecordNA ? std::nextafter(kRecordNA, 1.0) : x;
+    const auto bits = std::bit_cast<uint64_t>(stored);
+    for (int k = 0; k < 8; ++k) {
+      if (bytes[8 * static_cast<size_t>(i) + static_cast<size_t>(k)] != static_cast<uint8_t>(bits >> (8 * k)))
+        ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+
+  // The same record in a big-endian file, every double reversed, reads back.
+  std::vector<uint8_t> fixed(22, 0);
+  workIOFile big;
+  ASSERT_TRUE(big.create(pathOf("long-big.bin")));
+  big.setBigEndian(true);
+  for (int k = 0; k < 4; ++k) {
+    fixed[static_cast<size_t>(3 - k)] = static_cast<uint8_t>(n >> (8 * k));
+    fixed[static_cast<size_t>(7 - k)] = static_cast<uint8_t>(k == 0 ? 1 : 0);
+    fixed[static_cast<size_t>(19 - k)] = static_cast<uint8_t>(n >> (8 * k));
+  }
+  for (size_t at = 0; at < bytes.size(); at += 8) std::reverse(bytes.begin() + at, bytes.begin() + at + 8);
+  ObjRef bigRef;
+  (void)big.writeRecord(bigRef, ref.type, fixed.data(), 22, bytes.data(), ref.trailingSize);
+  std::unique_ptr<object> back(buildRecordObject(big, bigRef, nullptr));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto* read = dynamic_cast<BaseMatrix*>(back.get());
+  ASSERT_NE(read, nullptr);
+  const std::vector<double> got = valuesOf(*read);
+  ASSERT_EQ(got.size(), static_cast<size_t>(n));
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = values[static_cast<size_t>(i)];
+    if (isNA(x) ? !isNA(got[static_cast<size_t>(i)]) : !(got[static_cast<size_t>(i)] == x || i == 131073)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(isNA(got[131073]));
+}
+
 TEST_F(CoreRecords, SingleOverflowStopsTheWrite) {
   workbook* book = annualPage("a 1990 1992");
   ASSERT_NE(book, nullptr);
