@@ -6,10 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "dataset/base/dataset_file.h"
 #include "dataset/core/float_formats.h"
+#include "dataset/sas/xport_record_layer.h"
+#include "platform/testing/test_support.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -143,7 +150,7 @@ TEST(SasNamestrLayout, DescriptorsTheRowsCannotHoldAreRefused) {
       {1, 8, 140, 139, false}, {1, 8, 138, 140, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ntype << "/" << c.nlng << "/" << c.length << "/" << c.available);
+    SCOPED_TRACE(::testing::Message() << c.ntype << "/" << c.nlng << "/" << c.length << "/" << c.available);
     const auto bytes = handMadeNamestr(c.ntype, c.nlng, "BEST");
     SasNamestr n;
     EXPECT_EQ(decodeSasNamestr(std::span(bytes).first(c.available), c.length, n), c.ok);
@@ -182,6 +189,87 @@ TEST(XportStamps, StampsReadBackToTheSameText) {
   for (const char* bad : {"", "05JAN11 14:30:00", "05XYZ11:14:30:00", "05JAN11:24:30:00",
                           "5JAN11:14:30:000", "                "})
     EXPECT_FALSE(parseXportStamp(bad)) << bad;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int32_t errorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const db_exception& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+TEST(XportRecordLayer, ValuesRunAcrossRecordsAndTheLastIsPaddedWithBlanks) {
+  const std::string path = testing::freshTestPath("records.xpt").string();
+  {
+    DatasetFile file(path, 3, 1);
+    XportRecordLayer layer(file);
+    layer.putBytes(bytesOf(kXportLibraryHeader));
+    EXPECT_EQ(layer.position(), 80);
+    const std::string values(100, 'v');
+    layer.putBytes(bytesOf(values));
+    layer.flush();
+    EXPECT_EQ(layer.position(), 240) << "a flushed record ends where the next begins";
+    file.commit();
+  }
+  const std::string bytes = fileBytes(path);
+  ASSERT_EQ(bytes.size(), 240u);
+  EXPECT_EQ(bytes.substr(0, 80), kXportLibraryHeader);
+  EXPECT_EQ(bytes.substr(80, 100), std::string(100, 'v'));
+  EXPECT_EQ(bytes.substr(180), std::string(60, ' '));
+
+  // Changing bytes in the middle keeps their neighbours, also across a boundary.
+  {
+    DatasetFile file(path, 0, 1);
+    XportRecordLayer layer(file);
+    layer.seekTo(158);
+    EXPECT_EQ(layer.getByte(false), 'v');
+    layer.seekTo(158);
+    layer.putBytes(bytesOf("ABCD"));
+    layer.flush();
+    file.commit();
+  }
+  const std::string changed = fileBytes(path);
+  ASSERT_EQ(changed.size(), 240u);
+  EXPECT_EQ(changed.substr(150, 20), "vvvvvvvvABCDvvvvvvvv");
+  EXPECT_EQ(changed.substr(180), std::string(60, ' '));
+
+  DatasetFile file(path, 0, 0);
+  XportRecordLayer layer(file);
+  layer.seekTo(80);
+  EXPECT_EQ(layer.getInt16(true), 0x7676);
+  EXPECT_EQ(layer.getInt32(true), 0x76767676);
+  layer.seekTo(239);
+  EXPECT_EQ(layer.getByte(true), ' ');
+  EXPECT_EQ(errorCodeOf([&] { (void)layer.getByte(true); }), 103) << "the end of the file";
+}
+
+TEST(XportRecordLayer, HeadersAndShortRecordsEndTheData) {
+  const std::string path = testing::freshTestPath("short.xpt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(80, 'a') << kXportMemberHeader << std::string(30, 'b');
+  }
+  DatasetFile file(path, 0, 0);
+  XportRecordLayer layer(file);
+  std::array<uint8_t, 80> first{};
+  layer.getBytes(first, true);
+  EXPECT_EQ(first[79], 'a');
+  EXPECT_EQ(errorCodeOf([&] { (void)layer.getByte(true); }), 103)
+      << "a header record met in data mode ends the data";
+  layer.seekTo(79);
+  EXPECT_EQ(layer.getByte(true), 'a');
+  EXPECT_EQ(layer.getByte(false), 'H') << "header mode takes it";
+  layer.seekTo(159);
+  EXPECT_EQ(layer.getByte(false), ' ');
+  EXPECT_EQ(errorCodeOf([&] { (void)layer.getByte(false); }), 103) << "a record cut short";
+  EXPECT_EQ(errorCodeOf([&] { layer.seekTo(165); }), 103);
 }
 
 }  // namespace
