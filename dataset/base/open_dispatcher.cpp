@@ -9,6 +9,7 @@
 #include "dataset/odbc/odbc_set.h"
 #include "dataset/raw/formatted_file.h"
 #include "dataset/raw/html_file.h"
+#include "dataset/sas/sasport_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
     case 101: return std::make_unique<SpssFile>(name, disposition, access);
     case 102: return std::make_unique<spssport_file>(name, disposition, access);
+    case 103: return std::make_unique<sasport_file>(name, disposition, access);
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
     default:
