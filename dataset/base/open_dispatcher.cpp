@@ -9,6 +9,7 @@
 #include "dataset/odbc/odbc_set.h"
 #include "dataset/raw/formatted_file.h"
 #include "dataset/raw/html_file.h"
+#include "dataset/sas/sas_oledb_set.h"
 #include "dataset/sas/sasport_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
@@ -72,6 +73,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 103: return std::make_unique<sasport_file>(name, disposition, access);
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
+    case 122: return std::make_unique<SASOleDbSet>(name, disposition, access, arguments.o2);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

@@ -69,3 +69,9 @@ with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.xpt"), "
 put("sasxport", "haven_mixed", library)
 put("sasxport", "two_members", library + library[240:])
 put("sasxport", "cut_in_data", library[: len(library) - 100])
+
+# SAS data files: the file haven wrote, and the same cut inside its pages.
+with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.sas7bdat"), "rb") as f:
+    data = f.read()
+put("sas7bdat", "haven_mixed", data)
+put("sas7bdat", "cut_in_pages", data[: len(data) * 3 // 4])

@@ -168,7 +168,7 @@ std::string cellText(Dataset* d, int column, int type) {
     EXPECT_EQ(DsReadElem(d, &result, column, &want, &day, &state), 0);
     return state != 0 ? "." : std::to_string(day);
   }
-  if (type == 31 || type == 23) {
+  if (type == 31 || type == 23 || type == 20) {
     // An IBM value keeps its special missing letter: asked for as IBM.
     if (type == 23) {
       want.type = 23;
@@ -456,6 +456,133 @@ TEST(SasTransportFile, RefusalsNameWhatWasWrong) {
   EXPECT_NE(DsOpenTable(r, "T", 0, 0), 0);
   EXPECT_EQ(lastError(), 1500);
   ASSERT_EQ(DsCloseDataset(r), 0);
+}
+
+// ---- SAS data files ---------------------------------------------------------
+
+constexpr int kSasData = 122;
+
+Table readSasData(const std::string& path, const char* table) {
+  Table t;
+  Dataset* d = nullptr;
+  if (DsOpenDataset(&d, kSasData, path.c_str(), 0, 0, "", "", "", 0, 0, 0) != 0) {
+    ADD_FAILURE() << path << ": " << lastError();
+    return t;
+  }
+  EXPECT_EQ(DsOpenTable(d, table, 0, 0), 0) << DsGetErrno();
+  int columns = 0;
+  EXPECT_EQ(DsGetVarCount(d, &columns), 0);
+  EXPECT_EQ(DsGetRowCount(d, &t.rowCount), 0);
+  for (int c = 0; c < columns; ++c) {
+    char name[128], label[128], labels[128];
+    DsVarRecord r{};
+    EXPECT_EQ(DsGetVar(d, c, name, 128, label, 128, labels, 128, &r), 0);
+    t.names.emplace_back(name);
+    t.labels.emplace_back(label);
+    t.types.push_back(r.type);
+    t.widths.push_back(r.width);
+  }
+  int more = 1;
+  while (DsReadRow(d, &more) == 0 && more != 0) {
+    Row row;
+    for (int c = 0; c < columns; ++c) row.push_back(cellText(d, c, t.types[static_cast<size_t>(c)]));
+    t.rows.push_back(row);
+  }
+  // Past the last row the row stays as it was.
+  EXPECT_EQ(more, 0);
+  if (!t.rows.empty()) {
+    EXPECT_EQ(cellText(d, 0, t.types[0]), t.rows.back()[0]);
+  }
+  EXPECT_EQ(DsCloseTable(d), 0);
+  EXPECT_EQ(DsCloseDataset(d), 0);
+  return t;
+}
+
+TEST(SasDataFile, ReadsWhatHavenWritesAsPandasDoes) {
+  // The file is found in its folder by base name, case aside.
+  const fs::path path = scratch("Survey.sas7bdat");
+  fs::copy_file(dataFile("haven_mixed.sas7bdat"), path);
+  const std::string asked = (path.parent_path() / "survey.sas7bdat").string();
+  const Table t = readSasData(asked, "<data table>");
+  EXPECT_EQ(t.names, (std::vector<std::string>{"ID", "NAME", "WEIGHT", "BORN", "STAMP", "CODE"}));
+  EXPECT_EQ(t.labels[1], "Given name");
+  EXPECT_EQ(t.labels[2], "Weight in kilograms");
+  EXPECT_EQ(t.types, (std::vector<int>{20, 1, 20, 26, 31, 20}));
+  ASSERT_EQ(t.rowCount, 4);
+  ASSERT_EQ(t.rows.size(), 4u);
+  // R's values, days and seconds shifted to ours; this writer keeps no
+  // special missing letters, and an empty text is SAS's missing text.
+  std::vector<Row> expected = expectedRows(dataFile("haven_mixed.expected"));
+  for (Row& row : expected) {
+    if (row[1].empty()) row[1] = ".";
+    if (row[3] != ".") row[3] = std::to_string(std::stol(row[3]) + kSasDays);
+    if (row[4] != ".") {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.15g", std::stod(row[4]) + kSasSeconds);
+      row[4] = text;
+    }
+    if (row[5] != "7") row[5] = ".";
+  }
+  for (size_t r = 0; r < expected.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.rows[r], expected[r]);
+  }
+  if (!hasPandas()) GTEST_SKIP() << "python3-pandas is not installed";
+  const std::string out = python(
+      "import pandas\n"
+      "d = pandas.read_sas('" + path.string() + "', encoding='latin-1')\n"
+      "for r in d.itertuples(index=False):\n"
+      "  print(*['.' if v != v or v is None else ('%.15g' % v if isinstance(v, float) else v) for v in r], sep='|')\n");
+  std::string ours;
+  for (const Row& row : t.rows) {
+    Row shown = row;
+    if (shown[3] != ".") shown[3] = std::to_string(std::stol(shown[3]) - kSasDays);
+    if (shown[4] != ".") {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.15g", std::stod(shown[4]) - kSasSeconds);
+      shown[4] = text;
+    }
+    for (size_t c = 0; c < shown.size(); ++c) ours += (c > 0 ? "|" : "") + shown[c];
+    ours += "\n";
+  }
+  EXPECT_EQ(out, ours);
+}
+
+TEST(SasDataFile, RefusalsNameWhatWasWrong) {
+  const fs::path path = scratch("kept.sas7bdat");
+  fs::copy_file(dataFile("haven_mixed.sas7bdat"), path);
+  std::ofstream(path.parent_path() / "old.SD2") << "x";
+  std::ofstream(path.parent_path() / "text.sas7bdat") << std::string(2000, 'x');
+  struct Case {
+    std::string name;
+    int disposition;
+    int access;
+    int error;
+  };
+  const std::string folder = path.parent_path().string() + "/";
+  for (const Case& c : {Case{path.string(), 0, 1, 1900}, Case{path.string(), 3, 0, 1900},
+                        Case{folder + "none/kept.sas7bdat", 0, 0, 105}, Case{"kept.sas7bdat", 0, 0, 105},
+                        Case{folder + "old.SD2", 0, 0, 1501}, Case{folder + "other.sas7bdat", 0, 0, 1500},
+                        Case{folder + "text.sas7bdat", 0, 0, 1500}}) {
+    SCOPED_TRACE(c.name);
+    Dataset* d = nullptr;
+    EXPECT_NE(DsOpenDataset(&d, kSasData, c.name.c_str(), c.disposition, c.access, "", "", "", 0, 0, 0), 0);
+    EXPECT_EQ(lastError(), c.error);
+    EXPECT_EQ(d, nullptr);
+  }
+  Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, kSasData, path.c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
+  int count = 0;
+  EXPECT_EQ(DsGetTableCount(d, &count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(DsGetVarCount(d, &count), 0);
+  EXPECT_EQ(lastError(), 1905);
+  EXPECT_NE(DsOpenTable(d, "other", 0, 0), 0);
+  EXPECT_EQ(lastError(), 1902);
+  ASSERT_EQ(DsOpenTable(d, "KEPT", 0, 0), 0);
+  EXPECT_NE(DsOpenTable(d, "KEPT", 0, 0), 0);
+  EXPECT_EQ(lastError(), 1904);
+  EXPECT_EQ(DsCloseDataset(d), 0);
 }
 
 }  // namespace
