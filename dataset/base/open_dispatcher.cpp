@@ -10,6 +10,7 @@
 #include "dataset/raw/formatted_file.h"
 #include "dataset/raw/html_file.h"
 #include "dataset/sas/sas_oledb_set.h"
+#include "dataset/sas/sas_program_file.h"
 #include "dataset/sas/sasport_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
@@ -55,6 +56,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<formatted_file>(name, disposition, access, false);
     case 114: return std::make_unique<formatted_file>(name, disposition, access, true);
+    case 116: return std::make_unique<sas_program_file>(name, disposition, access);
     case 117: return std::make_unique<html_file>(name, disposition, access);
     case 105:
     case 106:

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "dataset/api/dataset_exports.h"
 #include "dataset/sas/sas_informats.h"
 #include "dataset/sas/sas_lexer.h"
+#include "dataset/sas/sas_program.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix::dataset {
@@ -216,6 +218,267 @@ TEST(SasInformats, DatesReachColumnsAsSecondsFromDayZero) {
     EXPECT_EQ(e.code, 1920);
     EXPECT_EQ(e.arguments.view(), "format & 'BEST'");
   }
+}
+
+// ---- statements -------------------------------------------------------------
+
+struct Refusal {
+  const char* program;
+  int32_t code;
+  const char* message;  // the texts of the message, parts joined by "|"
+};
+
+std::string argumentsOf(const db_exception& e) {
+  std::string text(e.arguments.view());
+  for (char& c : text)
+    if (c == kWholeTextSeparator) c = '|';
+  return text;
+}
+
+TEST(SasStatements, RefusalsNameWhatTheyRefuse) {
+  const Refusal cases[] = {
+      {"data a; input x 5-3; run;", 1921, "range last is less than first '5-3'"},
+      {"data a; input @32769 x 1.; run;", 1920, "'@n' with n>32767"},
+      {"data a; input #128 x; run;", 1920, "'#n' with n>127"},
+      {"data a; run; data b; run;", 1920, "more than one data step in sas program file"},
+      {"proc print; run;", 1920, "proc 'print'"},
+      {"proc format; value age 1-10='child'; run;", 1920, "use of ranges in proc format values"},
+      {"proc format; value age low<10='child'; run;", 1920, "use of ranges in proc format values"},
+      {"proc format; value age other='any'; run;", 1922, "\"any\"|numeric value)"},
+      {"data a; label x='Height'; run;", 1921, "implicit declaration of 'x' by specifying a label is not allowed"},
+      {"data a; attrib x label='Height'; run;", 1921,
+       "implicit declaration of 'x' by specifying a label is not allowed"},
+      {"data a; label default='x'; run;", 1921, "implicit declaration of 'default' by specifying a label is not allowed"},
+      {"data a; length default=4; format default=best8.; attrib x label=default; run;", 1922,
+       "default|label value (after 'label=')"},
+      {"data a; infile 'x' column=c; run;", 1920, "infile option 'column'"},
+      {"data a; infile 'x' missover=1; run;", 1921, "infile option 'missover' does not take a value"},
+      {"data a; infile 'x' nosuch; run;", 1921, "unrecognized infile option 'nosuch'"},
+      {"data a; infile 'x' recfm=q; run;", 1921, "unregcognized option value 'recfm=q'"},
+      {"data a; infile 'x' lrecl=1048577; run;", 1921, "value of infile option 'lrecl' out of range"},
+      {"data a; infile 'x' linesize=0; run;", 1921, "value of infile option 'linesize' out of range"},
+      {"data a; infile nowhere; run;", 1922, "nowhere|a filename"},
+      {"data a; attrib x color=red; run;", 1921, "unknown/unsupported attribute 'COLOR'"},
+      {"data a; input x $ 1. ; run;", 1922, "1.|list input modifier"},
+      {"data a; input x 1-3 x $ 4-5; run;", 1921, "'$' applied to numeric variable 'x'"},
+      {"data a; input x : 1-3; run;", 1921, "illegal format modifiers applied to column input"},
+      {"data a; input x; input x $; run;", 1921, "character modifiers applied to numeric variable 'x'"},
+      {"data a; input x :; run;", 1921, "unexpected format modifier applied to variable 'x'"},
+      {"data a; input x ~; run;", 1920, "'~' modifier in input statement"},
+      {"data a; input x $ 1-3; input x 2.; run;", 1921, "format '2.' not allowed for character variable 'x'."},
+      {"data a; input x 1-3; input x $char2.; run;", 1921, "format '$char2.' not allowed for numeric variable 'x'."},
+      {"data a; input x best8.; run;", 1920, "format & 'BEST'"},
+      {"data a; input x nosuch8.; run;", 1920, "format 'nosuch8.'"},
+      {"data a; input (a b) (@); run;", 1922, "end of file|integer or string following '@'"},
+      {"data a; input (a b) (@1); run;", 1922, "1|format"},
+      {"data a; input (a b) (40000*2.); run;", 1921, "repeat count out of range '40000'"},
+      {"data a; input x 1-40000; run;", 1921, "column range out of range '1-40000'"},
+      {"data a; input x = ; run;", 1921, "unexpected punctuation '='"},
+      {"%let x = 1;", 1920, "SAS macro functionality '%let'"},
+      {"datalines;", 1920, "statement 'datalines'"},
+      {"data a; input x; datalines; 1 ; run;", 1920, "statement 'datalines'"},
+      {"title x;", 1922, "x|title text"},
+      {"data a (keep=x; ", 0, ""},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.program);
+    SasTextLexer lexer(c.program);
+    SasProgramState state(lexer);
+    try {
+      state.parseProgram();
+      // Some refusals come only when the first field is read.
+      if (std::string(c.message) == "format & 'BEST'") {
+        double x = 0;
+        (void)readInformat(reinterpret_cast<uint8_t*>(&x), 8, state.variables()[0].informat.code, 8, 0, "1", 1);
+      }
+      EXPECT_EQ(c.code, 0);
+    } catch (const db_exception& e) {
+      EXPECT_EQ(e.code, c.code);
+      EXPECT_EQ(argumentsOf(e), c.message);
+    }
+  }
+}
+
+TEST(SasStatements, DeclarationsTypesAndLabelSets) {
+  SasTextLexer lexer(
+      "data a; length default=4; length a b $ 20; input x 1-5 y $ 6-10 .2 (p q r) (4.) c; "
+      "label a='First' b=' '; informat d date9.; run;\n"
+      "proc format; value $sex 'M'='Male' 'F'='Female'; value n (default=10) -1='minus' 2=two; run;");
+  SasProgramState state(lexer);
+  state.parseProgram();
+  EXPECT_EQ(state.outputName(), "a");
+  struct Expected {
+    const char* name;
+    int16_t type;
+    int16_t length;
+  };
+  const Expected expected[] = {{"a", 2, 20}, {"b", 2, 20}, {"x", 1, 4}, {"y", 2, 5}, {"p", 1, 4},
+                               {"q", 1, 4},  {"r", 1, 4},  {"c", 1, 4}, {"d", 1, 4}};
+  ASSERT_EQ(state.variables().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(state.variables()[i].name, expected[i].name);
+    EXPECT_EQ(state.variables()[i].type, expected[i].type);
+    EXPECT_EQ(state.variables()[i].length, expected[i].length);
+  }
+  EXPECT_EQ(state.variables()[0].label, "First");
+  EXPECT_EQ(state.variables()[1].label, "");
+  EXPECT_EQ(state.variables()[8].informat.code, 123);
+  ASSERT_EQ(state.labelSets().size(), 2u);
+  const SasLabelSet& sex = state.labelSets()[0];
+  EXPECT_EQ(sex.name, "$sex");
+  EXPECT_FALSE(sex.numeric);
+  EXPECT_EQ(sex.texts, (std::vector<std::string>{"M", "F"}));
+  EXPECT_EQ(sex.valueWidth, 1);
+  EXPECT_EQ(sex.labelWidth, 6);
+  const SasLabelSet& n = state.labelSets()[1];
+  EXPECT_EQ(n.numbers, (std::vector<double>{-1, 2}));
+  EXPECT_EQ(n.labels, (std::vector<std::string>{"minus", "two"}));
+}
+
+// ---- programs through the exports -------------------------------------------------
+
+using Row = std::vector<std::string>;
+
+std::string cell(Dataset* d, int column, int type) {
+  int result = 0, state = 0;
+  DsVarRecord want{};
+  if (type == 31) {
+    want.type = 26;
+    want.width = 4;
+    int32_t day = 0;
+    EXPECT_EQ(DsReadElem(d, &result, column, &want, &day, &state), 0);
+    return state != 0 ? "." : std::to_string(day);
+  }
+  if (type == 20) {
+    want.type = 20;
+    want.width = 8;
+    double x = 0;
+    EXPECT_EQ(DsReadElem(d, &result, column, &want, &x, &state), 0);
+    if (state != 0 || std::isnan(x)) return ".";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", x);
+    return text;
+  }
+  want.type = 2;
+  want.width = 300;
+  char text[301] = {};
+  EXPECT_EQ(DsReadElem(d, &result, column, &want, text, &state), 0);
+  std::string s = state != 0 ? "." : text;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct Read {
+  std::vector<Row> rows;  // the names first
+  std::vector<int> types;
+  std::vector<std::string> labels, labelTables;
+  int rowCount = -1;
+};
+
+Read readTable(Dataset* d, const char* table) {
+  Read r;
+  EXPECT_EQ(DsOpenTable(d, table, 0, 0), 0) << DsGetErrno();
+  int columns = 0;
+  EXPECT_EQ(DsGetVarCount(d, &columns), 0);
+  EXPECT_EQ(DsGetRowCount(d, &r.rowCount), 0);
+  Row names;
+  for (int c = 0; c < columns; ++c) {
+    char name[128], label[128], labels[128];
+    DsVarRecord v{};
+    EXPECT_EQ(DsGetVar(d, c, name, 128, label, 128, labels, 128, &v), 0);
+    names.emplace_back(name);
+    r.types.push_back(v.type);
+    r.labels.emplace_back(label);
+    r.labelTables.emplace_back(labels);
+  }
+  r.rows.push_back(names);
+  int more = 1;
+  while (DsReadRow(d, &more) == 0 && more != 0) {
+    Row row;
+    for (int c = 0; c < columns; ++c) row.push_back(cell(d, c, r.types[static_cast<size_t>(c)]));
+    r.rows.push_back(row);
+  }
+  EXPECT_EQ(DsCloseTable(d), 0);
+  return r;
+}
+
+std::vector<Row> expectedRows(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    std::stringstream cells(line);
+    std::string c;
+    while (std::getline(cells, c, '|')) row.push_back(c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Dataset* openProgram(const std::string& name) {
+  Dataset* d = nullptr;
+  EXPECT_EQ(DsOpenDataset(&d, 116, dataFile(name).c_str(), 0, 0, "", "", "", 0, 0, 0), 0) << DsGetErrno();
+  return d;
+}
+
+TEST(SasProgramFile, ListInputWithLabelSets) {
+  Dataset* d = openProgram("survey.sas");
+  ASSERT_NE(d, nullptr);
+  int tables = 0;
+  EXPECT_EQ(DsGetTableCount(d, &tables), 0);
+  EXPECT_EQ(tables, 3);
+  const char* names[] = {"survey", "$sexfmt", "yesno"};
+  for (int i = 0; i < 3; ++i) {
+    char name[64], description[64];
+    int kind = -1;
+    EXPECT_EQ(DsGetTableInfo(d, name, 64, description, 64, &kind, i), 0);
+    EXPECT_STREQ(name, names[i]);
+    EXPECT_EQ(kind, i == 0 ? 0 : 1);
+  }
+  const Read data = readTable(d, "survey");
+  EXPECT_EQ(data.rows, expectedRows(dataFile("survey.expected")));
+  EXPECT_EQ(data.types, (std::vector<int>{20, 1, 1, 20, 20, 31}));
+  EXPECT_EQ(data.labels[3], "Test score");
+  EXPECT_EQ(data.labelTables[2], "$sexfmt");
+  const Read sex = readTable(d, "$sexfmt");
+  EXPECT_EQ(sex.rows, (std::vector<Row>{{"Value", "Label"}, {"M", "Male"}, {"F", "Female"}}));
+  const Read yesno = readTable(d, "yesno");
+  EXPECT_EQ(yesno.types, (std::vector<int>{20, 2}));
+  EXPECT_EQ(yesno.rows, (std::vector<Row>{{"Value", "Label"}, {"1", "Yes"}, {"0", "No"}, {"-1", "Unknown"}}));
+  ASSERT_EQ(DsOpenTable(d, "yesno", 0, 0), 0);
+  EXPECT_NE(DsOpenTable(d, "survey", 0, 0), 0);
+  EXPECT_EQ(DsGetErrno(), 1904);
+  DsClearError();
+  EXPECT_EQ(DsCloseTable(d), 0);
+  EXPECT_NE(DsOpenTable(d, "other", 0, 0), 0);
+  EXPECT_EQ(DsGetErrno(), 1902);
+  DsClearError();
+  EXPECT_EQ(DsCloseDataset(d), 0);
+}
+
+TEST(SasProgramFile, ColumnFormattedAndBinaryInput) {
+  for (const char* program : {"columns", "packed"}) {
+    SCOPED_TRACE(program);
+    Dataset* d = openProgram(std::string(program) + ".sas");
+    ASSERT_NE(d, nullptr);
+    const Read data = readTable(d, "<data table>");
+    EXPECT_EQ(data.rows, expectedRows(dataFile(std::string(program) + ".expected")));
+    EXPECT_EQ(data.rowCount + 1, static_cast<int>(data.rows.size()));
+    EXPECT_EQ(DsCloseDataset(d), 0);
+  }
+}
+
+TEST(SasProgramFile, WritingIsRefused) {
+  Dataset* d = nullptr;
+  EXPECT_NE(DsOpenDataset(&d, 116, dataFile("survey.sas").c_str(), 0, 1, "", "", "", 0, 0, 0), 0);
+  EXPECT_EQ(DsGetErrno(), 1900);
+  DsClearError();
+  EXPECT_NE(DsOpenDataset(&d, 116, dataFile("survey.sas").c_str(), 3, 0, "", "", "", 0, 0, 0), 0);
+  EXPECT_EQ(DsGetErrno(), 1900);
+  DsClearError();
 }
 
 }  // namespace
