@@ -52,6 +52,13 @@ bool isNameChar(uint8_t c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 [[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
 
+// Decimal digits as a number, saturating at the 32-bit limit.
+int64_t digitValue(std::string_view digits) {
+  int64_t value = 0;
+  for (const char c : digits) value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
+  return value;
+}
+
 SasToken punct(int32_t code) {
   SasToken t;
   t.kind = SAS_TOKEN_PUNCT;
@@ -233,7 +240,7 @@ SasToken SasLexer::lexDollar() {
     splitTrailingDigits(run, stem, width, hasDigits);
     std::string decimals;
     collectDigits(decimals);
-    return formatToken(stem, width, decimals.empty() ? 0 : std::stoll(decimals));
+    return formatToken(stem, width, digitValue(decimals));
   }
   // Not a format: the run is read again after the "$".
   for (size_t i = run.size(); i > 1; --i) pushBack(static_cast<uint8_t>(run[i - 1]));
@@ -266,7 +273,7 @@ SasToken SasLexer::lexName(int32_t flags) {
     splitTrailingDigits(name, stem, width, hasDigits);
     std::string decimals;
     collectDigits(decimals);
-    return formatToken(stem, width, decimals.empty() ? 0 : std::stoll(decimals));
+    return formatToken(stem, width, digitValue(decimals));
   }
   if ((flags & TOK_NAME_RANGES) == 0 || current_ != '-' || lookahead_ != static_cast<uint8_t>(name[0])) return t;
   std::string stem;
@@ -356,8 +363,8 @@ SasToken SasLexer::lexNumber(int32_t flags) {
     }
     if (!last.empty() && current_ != '.' && !isLetter(current_) && !isDigit(current_)) {
       t.kind = SAS_TOKEN_INTEGER_RANGE;
-      t.value = static_cast<int32_t>(std::min<long long>(std::stoll(text.substr(0, 18)), INT32_MAX));
-      t.last = static_cast<int32_t>(std::min<long long>(std::stoll(last.substr(0, 18)), INT32_MAX));
+      t.value = static_cast<int32_t>(digitValue(text));
+      t.last = static_cast<int32_t>(digitValue(last));
       return t;
     }
     for (size_t i = read.size(); i > 0; --i) pushBack(static_cast<uint8_t>(read[i - 1]));
@@ -385,8 +392,8 @@ SasToken SasLexer::lexNumber(int32_t flags) {
   }
   if (text.size() > kLongestRun) syntaxError("number too long");
   if ((flags & TOK_WIDTH_DECIMALS) != 0 && point && !exponent) {
-    const int64_t width = whole == 0 ? 0 : std::min<long long>(std::stoll(text.substr(0, std::min<size_t>(whole, 18))), INT16_MAX);
-    const int64_t decimals = fraction.empty() ? 0 : std::min<long long>(std::stoll(fraction.substr(0, 18)), INT16_MAX);
+    const int64_t width = digitValue(std::string_view(text).substr(0, whole));
+    const int64_t decimals = digitValue(fraction);
     SasToken f = formatToken("", width, decimals);
     f.format.code = 43;
     return f;
