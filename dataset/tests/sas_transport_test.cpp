@@ -272,6 +272,47 @@ TEST(SasTransportFile, ReadsWhatHavenWrites) {
   }
 }
 
+TEST(SasTransportFile, AMemberCopiedElementByElementKeepsEverything) {
+  // Haven's member read and written again through the exports, each column
+  // in the type getVar gives: values, labels, dates and missing letters stay.
+  const std::string from = dataFile("haven_mixed.xpt");
+  const fs::path to = scratch("copy.xpt");
+  Dataset* in = nullptr;
+  Dataset* out = nullptr;
+  ASSERT_EQ(DsOpenDataset(&in, kXport, from.c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenDataset(&out, kXport, to.c_str(), 1, 1, "", "", "", 0, 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(in, "MIXED", 0, 0), 0);
+  ASSERT_EQ(DsOpenTable(out, "COPY", 0, 1), 0);
+  int columns = 0;
+  ASSERT_EQ(DsGetVarCount(in, &columns), 0);
+  ASSERT_EQ(DsSetVarCount(out, columns), 0);
+  std::vector<DsVarRecord> records(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    char name[64], label[64], labels[64];
+    ASSERT_EQ(DsGetVar(in, c, name, 64, label, 64, labels, 64, &records[static_cast<size_t>(c)]), 0);
+    ASSERT_EQ(DsSetVar(out, c, name, label, "", &records[static_cast<size_t>(c)]), 0) << DsGetErrno();
+  }
+  int more = 1;
+  while (DsReadRow(in, &more) == 0 && more != 0) {
+    for (int c = 0; c < columns; ++c) {
+      uint8_t value[300] = {};
+      int result = 0, state = 0;
+      DsVarRecord& r = records[static_cast<size_t>(c)];
+      ASSERT_EQ(DsReadElem(in, &result, c, &r, value, &state), 0);
+      ASSERT_EQ(DsWriteElem(out, &result, c, &r, value, state), 0);
+    }
+    ASSERT_EQ(DsWriteRow(out), 0);
+  }
+  ASSERT_EQ(DsCloseDataset(in), 0);
+  ASSERT_EQ(DsCloseDataset(out), 0) << DsGetErrno();
+  const Table original = readMember(from, "MIXED");
+  const Table copy = readMember(to.string(), "COPY");
+  EXPECT_EQ(copy.names, original.names);
+  EXPECT_EQ(copy.labels, original.labels);
+  EXPECT_EQ(copy.types, original.types);
+  EXPECT_EQ(copy.rows, original.rows);
+}
+
 TEST(SasTransportFile, WrittenMembersReadInPandas) {
   if (!hasPandas()) GTEST_SKIP() << "python3-pandas is not installed";
   const fs::path path = scratch("written.xpt");
