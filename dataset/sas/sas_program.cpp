@@ -77,7 +77,7 @@ int32_t charInformatLength(int32_t code, int32_t width) {
   return -1;
 }
 
-SasProgramState::SasProgramState(SasTokenizer& file) : file_(file), tokenizer_(&file) {
+SasProgramState::SasProgramState(SasTokenizer& file) : tokenizer_(&file) {
   defaultNumericFormat_ = spec(49, 12, 0);
   defaultCharFormat_ = spec(43, 8, 0);
   defaultCharFormat_.name.clear();

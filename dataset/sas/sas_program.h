@@ -7,7 +7,6 @@
 // that names it, so a program either reads whole or not at all.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,8 +108,6 @@ class SasProgramState {
   void pointerLine();
   void pointerNextLines();
 
-  SasTokenizer& file_;
-  std::unique_ptr<SasTokenizer> list_;
   SasTokenizer* tokenizer_ = nullptr;
   SasToken token_;
   std::unordered_map<std::string, std::string> filerefs_;

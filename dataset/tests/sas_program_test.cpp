@@ -112,6 +112,20 @@ TEST(SasLexer, MissingValuesAndFormatCodes) {
   }
 }
 
+TEST(SasLexer, AListOfTokensReplaysThenEnds) {
+  SasTextLexer lexer("(a b) 2*5.");
+  std::vector<SasToken> tokens;
+  for (SasToken t = lexer.nextToken(TOK_INTEGERS | TOK_WIDTH_DECIMALS); !t.isEnd();
+       t = lexer.nextToken(TOK_INTEGERS | TOK_WIDTH_DECIMALS))
+    tokens.push_back(t);
+  SasListTokenizer list(tokens);
+  std::string replayed;
+  for (SasToken t = list.nextToken(0); !t.isEnd(); t = list.nextToken(0)) replayed += tokenText(t) + " ";
+  EXPECT_EQ(replayed, "( a b ) 2 * 5. ");
+  EXPECT_TRUE(list.nextToken(0).isEnd());
+  EXPECT_FALSE(list.skipStatement());
+}
+
 TEST(SasLexer, LiteralsAndCharactersItRefuses) {
   const std::string long254 = "'" + std::string(254, 'a') + "'";
   EXPECT_EQ(errorOf(long254, 0), 0);
@@ -130,6 +144,13 @@ TEST(SasLexer, LiteralsAndCharactersItRefuses) {
   }
   // A literal cut off by the end of the text ends there.
   EXPECT_EQ(tokensOf("'open", 0), "1:\"open\"");
+  // A failed name range gives back what it read; past the stack's depth
+  // that is an error, never a write beyond it.
+  std::string message;
+  EXPECT_EQ(errorOf("x1-x" + std::string(300, '1'), TOK_NAME_RANGES, &message), 1921);
+  EXPECT_EQ(message, "token too long");
+  EXPECT_EQ(tokensOf("x1-x" + std::string(100, '1') + "a", TOK_NAME_RANGES),
+            "0:x1 3:- 0:x" + std::string(31, '1'));
   // A long "$" run is given back whole and read again as a name.
   const std::string run = "$" + std::string(200, 'q');
   EXPECT_EQ(tokensOf(run, 0), "3:$ 0:" + std::string(32, 'q'));
