@@ -185,6 +185,12 @@ int64_t DatasetFile::size() {
   return length;
 }
 
+void DatasetFile::truncate(int64_t length) {
+  toWriting();
+  if (length < 0 || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) ioFailed();
+  seek(length);
+}
+
 void DatasetFile::commit() {
   if (!writable_ || done_) return;
   const std::string target = systemName(name_);

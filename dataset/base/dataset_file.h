@@ -44,6 +44,8 @@ class DatasetFile final : public seekable_stream {
   bool isWritable() const { return writable_; }
   // The length of the data; the position is kept.
   int64_t size();
+  // Cuts the written copy to `length` bytes; the position moves to its end.
+  void truncate(int64_t length);
   // The bytes from the position to the end.
   int64_t remaining() { return size() - tell(); }
   const std::string& name() const { return name_; }

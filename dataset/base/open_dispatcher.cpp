@@ -9,6 +9,9 @@
 #include "dataset/odbc/odbc_set.h"
 #include "dataset/raw/formatted_file.h"
 #include "dataset/raw/html_file.h"
+#include "dataset/sas/sas_oledb_set.h"
+#include "dataset/sas/sas_program_file.h"
+#include "dataset/sas/sasport_file.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -53,6 +56,7 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   switch (formatId) {
     case DS_FORMAT_TEXT: return std::make_unique<formatted_file>(name, disposition, access, false);
     case 114: return std::make_unique<formatted_file>(name, disposition, access, true);
+    case 116: return std::make_unique<sas_program_file>(name, disposition, access);
     case 117: return std::make_unique<html_file>(name, disposition, access);
     case 105:
     case 106:
@@ -68,8 +72,10 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
     case 101: return std::make_unique<SpssFile>(name, disposition, access);
     case 102: return std::make_unique<spssport_file>(name, disposition, access);
+    case 103: return std::make_unique<sasport_file>(name, disposition, access);
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
+    case 122: return std::make_unique<SASOleDbSet>(name, disposition, access, arguments.o2);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

@@ -61,3 +61,17 @@ for name in ("quarterly.csv", "quarterly_aligned.txt", "quarterly.tab"):
     with open(os.path.join(here, "..", "tests", "data", "text", name), "rb") as f:
         put("text", name.replace(".", "_"), f.read())
 put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)
+
+# Transport libraries: the library haven wrote, the same with its member
+# twice (a second member behind the first), and one cut inside its data.
+with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.xpt"), "rb") as f:
+    library = f.read()
+put("sasxport", "haven_mixed", library)
+put("sasxport", "two_members", library + library[240:])
+put("sasxport", "cut_in_data", library[: len(library) - 100])
+
+# SAS data files: the file haven wrote, and the same cut inside its pages.
+with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.sas7bdat"), "rb") as f:
+    data = f.read()
+put("sas7bdat", "haven_mixed", data)
+put("sas7bdat", "cut_in_pages", data[: len(data) * 3 // 4])

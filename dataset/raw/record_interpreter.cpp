@@ -533,8 +533,21 @@ class rawfile_engine::Interpreter {
     if (installedInformatReader == nullptr)
       throw db_exception::with_whole_text(kErrorNotSupported, "informat " + std::to_string(informat));
     DsColumnElement& value = element(i);
+    // A quoted field of a layout with quotes is read without its quotes,
+    // each doubled quote inside made one.
+    std::string unquoted;
+    std::string_view field = bytes;
+    if (s_.has_quotes != 0 && field.size() >= 2 && isIn(s_.quote_chars, field.front()) &&
+        field.back() == field.front()) {
+      const char q = field.front();
+      for (size_t k = 1; k + 1 < field.size(); ++k) {
+        unquoted += field[k];
+        if (field[k] == q && k + 2 < field.size() && field[k + 1] == q) ++k;
+      }
+      field = unquoted;
+    }
     const bool accepted = installedInformatReader(value.value(), value.storageSize(), informat, width,
-                                                  decimals, bytes.data(), static_cast<int32_t>(bytes.size()));
+                                                  decimals, field.data(), static_cast<int32_t>(field.size()));
     value.state = accepted ? DsStateValid : DsStateInvalid;
     e_.field_start = -1;
     return true;

@@ -2,7 +2,9 @@
 # Reads the files that the dataset tests write with other programs: Stata
 # files with R's haven::read_dta and foreign::read.dta (versions 105 to
 # 113, the ones it reads), SPSS system and portable files with
-# pspp-convert. What they read is compared with check_written_files.expected.
+# pspp-convert, transport libraries with foreign::read.xport (every
+# member) and haven::read_xpt (libraries of one member: it reads on past
+# the first). What they read is compared with check_written_files.expected.
 # These programs are too heavy for the test machines, so this runs by hand:
 #   dataset/tests/check_written_files.sh build/dev
 # (needs r-base-core, r-cran-haven, r-cran-foreign and pspp).
@@ -12,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 kept=$(mktemp -d)
 trap 'rm -rf "$kept"' EXIT
 TAMRIX_KEEP_WRITTEN_FILES=$kept "$build/dataset/tests/dataset_tests" \
-  --gtest_filter='StataFile.EachVersionIsWrittenAndReadBack:SpssFile.SharedLabelSetsBecomeOneTable:PortableFile.WritesAFileThatReadsBack' \
+  --gtest_filter='StataFile.EachVersionIsWrittenAndReadBack:SpssFile.SharedLabelSetsBecomeOneTable:PortableFile.WritesAFileThatReadsBack:SasTransportFile.*' \
   >/dev/null
 cd "$kept"
 {
@@ -38,6 +40,19 @@ for (f in commandArgs(trailingOnly = TRUE)) {
     cat(f, version, "foreign\n")
     show(e)
     labels(attr(e, "label.table")$yesno)
+  }
+}
+R
+  Rscript --vanilla - *.xpt <<'R'
+for (f in commandArgs(trailingOnly = TRUE)) {
+  members <- foreign::read.xport(f)
+  single <- is.data.frame(members)
+  if (single) members <- list(FIRST = members)
+  cat(f, "foreign:", names(members), "\n")
+  for (m in names(members)) write.table(members[[m]], sep = "|", quote = FALSE, row.names = FALSE, na = ".")
+  if (single) {
+    cat(f, "haven\n")
+    write.table(as.data.frame(haven::read_xpt(f)), sep = "|", quote = FALSE, row.names = FALSE, na = ".")
   }
 }
 R

@@ -52,13 +52,14 @@ TEST(OpenDispatcher, DefaultExtensionsOfRecognisedFileFormats) {
   }
 }
 
-TEST(OpenDispatcher, FormatsWithoutTheirReaderAndIdsWithoutARow) {
+TEST(OpenDispatcher, ReadOnlyFormatsAndIdsWithoutARow) {
+  // The SAS program reader is reached: it finds no program of that name.
   try {
-    (void)openDatasetByFormat(116, "job.sas", 0, 0, OpenArguments{});
-    FAIL() << "no SAS program reader yet";
+    (void)openDatasetByFormat(116, "no_such_job", 0, 0, OpenArguments{});
+    FAIL() << "no program file";
   } catch (const db_exception& e) {
-    EXPECT_EQ(e.code, 1601);
-    EXPECT_EQ(e.arguments.view(), "SAS Program file");
+    EXPECT_EQ(e.code, 104);
+    EXPECT_EQ(e.arguments.view(), "no_such_job.sas");
   }
   try {
     (void)openDatasetByFormat(121, "book.xlsx", 0, 1, OpenArguments{});

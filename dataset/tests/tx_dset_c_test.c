@@ -343,9 +343,9 @@ static void testDispatcher(const char* folder) {
              "write access not supported for Excel file(*.xlsx, *.xlsm)  format datasets",
              "the Excel write error");
 
-  /* Formats whose readers this build lacks, and ids without a format. */
-  check(openAs(&dataset, 103, "C:\\data\\survey", DS_ACCESS_READ_ONLY) == 1, "SAS transport");
-  checkError(DS_ERROR_NO_LIBRARY, "unable to load SAS Transport (XPORT) file library", "a reader still to come");
+  /* A missing file of a format, and ids without a format. */
+  check(openAs(&dataset, 116, "C:\\data\\survey", DS_ACCESS_READ_ONLY) == 1, "SAS program");
+  checkError(DS_ERROR_NO_SUCH_FILE, "file 'C:\\data\\survey.sas' does not exist", "a missing SAS program");
   check(openAs(&dataset, DS_FORMAT_DETECT, dbf, DS_ACCESS_READ_ONLY) == 1 &&
             DsGetErrno() == DS_ERROR_NO_SUCH_FILE,
         "a missing dBASE file");

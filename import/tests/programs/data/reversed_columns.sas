@@ -1,0 +1,3 @@
+data a;
+  input x 5-3;
+run;
