@@ -93,6 +93,10 @@ bool XMLFile::findElement(std::string_view name, std::string_view parentName) {
   return false;
 }
 
+int XMLFile::nodeType() const { return reader_ == nullptr ? 0 : xmlTextReaderNodeType(reader_); }
+
+int XMLFile::depth() const { return reader_ == nullptr ? 0 : xmlTextReaderDepth(reader_); }
+
 void XMLFile::nodeName(std::string& prefix, std::string& localName) const {
   prefix = reader_ == nullptr ? std::string() : textOf(xmlTextReaderConstPrefix(reader_));
   localName = reader_ == nullptr ? std::string() : textOf(xmlTextReaderConstLocalName(reader_));

@@ -37,6 +37,12 @@ class XMLFile {
   // Reads until a start element named `name` (true); false when `parentName`
   // (not empty) ends first or the file ends.
   bool findElement(std::string_view name, std::string_view parentName = {});
+  // The next node in document order; false at the end or on refused input.
+  bool read() { return step(); }
+  // The current node's type as the parser numbers it (3 text, 13 and 14
+  // white space, 4 character data among them) and its nesting depth.
+  int nodeType() const;
+  int depth() const;
   void nodeName(std::string& prefix, std::string& localName) const;
   std::string localName() const;
   // The current node's text (a text node's characters).
