@@ -9,6 +9,7 @@
 #include "dataset/odbc/odbc_set.h"
 #include "dataset/raw/formatted_file.h"
 #include "dataset/raw/html_file.h"
+#include "dataset/sheet/xl_set.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -70,6 +71,10 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 102: return std::make_unique<spssport_file>(name, disposition, access);
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
+    case 115:
+    case 118:
+    case 121:
+      return std::make_unique<XLSet>(name, disposition, access == DS_ACCESS_READ_WRITE, arguments.o1);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

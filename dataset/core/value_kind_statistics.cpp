@@ -67,6 +67,8 @@ int32_t variantValueKind(uint16_t variantType) {
   }
 }
 
+VariantArrayBlock::~VariantArrayBlock() { release(); }
+
 bool VariantArrayBlock::create(int32_t rows, int32_t columns) {
   release();
   if (rows < 0) return false;
@@ -256,7 +258,7 @@ void ValueKindStatistics::judge(double share, const char16_t* missingText) {
   if (missingText != nullptr && missingText[0] != u'\0') {
     for (int i = 0; i < remembered_; ++i)
       if (*texts_[i] == missingText) setAside = counts_[i];
-  } else if (remembered_ > 0 && counts_[0] >= 2 && others > 0) {
+  } else if (remembered_ > 0 && others > 0) {
     setAside = counts_[0];
   }
   const int32_t texts = std::max(text_ - setAside, 0);
@@ -276,7 +278,7 @@ void ValueKindStatistics::judge(double share, const char16_t* missingText) {
   }
   frequent_.clear();
   frequentCount_ = 0;
-  if (inferredKind_ != 3 && remembered_ > 0 && counts_[0] >= 2 && texts_[0]->size() <= kShortText) {
+  if (inferredKind_ != 3 && remembered_ > 0 && texts_[0]->size() <= kShortText) {
     frequent_ = *texts_[0];
     frequentCount_ = counts_[0];
   }

@@ -27,7 +27,7 @@ namespace tamrix::dataset {
 class VariantArrayBlock {
  public:
   VariantArrayBlock() = default;
-  ~VariantArrayBlock() { release(); }
+  ~VariantArrayBlock();
   VariantArrayBlock(const VariantArrayBlock&) = delete;
   VariantArrayBlock& operator=(const VariantArrayBlock&) = delete;
 
@@ -70,13 +70,16 @@ class ValueKindStatistics {
                        int32_t last2, bool naAsEmpty, bool keep);
 
   // Decides the kind: at least `share` of the cells with a value (the
-  // missing-value text, and a repeated remembered text that may stand for
-  // one, set aside) of one kind make the column that kind; otherwise text.
+  // missing-value text, or else the most frequent remembered text, which may
+  // stand for one, set aside) of one kind make the column that kind;
+  // otherwise text.
   // A column without values is numeric.
   void judge(double share, const char16_t* missingText);
 
   // After judge: the most frequent remembered text of a numeric or date
-  // column when it occurred at least twice; null otherwise.
+  // column, with its count, even when it occurred once: one stray text in
+  // each of two columns of a small table is a missing-value text, which
+  // only the totals over the columns can tell. Null otherwise.
   [[nodiscard]] const char16_t* mostFrequentText(int32_t& length, int32_t& count) const;
   // 1 when a cell of that kind fits the judged kind, -1 when it contradicts
   // it, 0 when neutral.

@@ -57,14 +57,15 @@ TEST(ValueKindStatistics, JudgesTheKindAndTheMissingValueText) {
     std::u16string frequent;
     int32_t count;
   } cases[] = {
-      {{"n", "n", "n", "-", "n", "-", "n"}, nullptr, 6, u"-", 2},  // a repeated text set aside
+      {{"n", "n", "n", "-", "n", "-", "n"}, nullptr, 6, u"-", 2},  // the most frequent text set aside
       {{"i", "i", "i", "i"}, nullptr, 5, u"", 0},
       {{"i", "n", "i"}, nullptr, 6, u"", 0},
       {{"d", "d", "d", "na", "na"}, nullptr, 7, u"na", 2},
       {{"n", "a", "b", "c", "n"}, nullptr, 3, u"", 0},               // texts win
       {{"x", "x", "x"}, nullptr, 3, u"", 0},                          // only one repeated text
-      {{"n", "n", "n", "n", "n", "-", "n", "n", "n", "n", "n"}, nullptr, 6, u"", 0},  // one stray text in 11
-      {{"n", "n", "-", "n"}, nullptr, 3, u"", 0},  // one in 4 is more than the share allows
+      {{"n", "n", "n", "n", "n", "-", "n", "n", "n", "n", "n"}, nullptr, 6, u"-", 1},  // one stray text in 11
+      {{"n", "n", "-", "n"}, nullptr, 6, u"-", 1},  // the one text may stand for missing values
+      {{"n", "n", "-", "?", "n"}, nullptr, 3, u"", 0},  // a second text is more than the share allows
       {{"n", "?", "?", "?", "n"}, u"?", 6, u"?", 3},
       {{}, nullptr, 6, u"", 0},                                       // no values: numeric
       {{"", "e", ""}, nullptr, 6, u"", 0},
