@@ -7,6 +7,7 @@
 #include "dataset/core/text_utilities.h"
 #include "dataset/sheet/xlxml_parts.h"
 #include "dataset/sheet/zip_extraction.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -267,8 +268,10 @@ void XLXMLFile::readSheetList(XLXMLPart& workbook) {
   }
 }
 
-void XLXMLFile::addWorkbookSheet(const std::string& name, const std::string& id) {
+void XLXMLFile::addWorkbookSheet(const std::string& utf8Name, const std::string& id) {
   if (id.empty()) return;
+  // The library's texts are in the code page; the parts' are UTF-8.
+  const std::string name = platform::utf8ToCp1252(utf8Name);
   XLXMLRelationship* relationship = findRelationship(workbookRelationships_, id);
   if (relationship == nullptr || relationship->type != kWorksheetType) return;
   auto* sheet = static_cast<XLXMLSheet*>(relationship);
@@ -285,7 +288,8 @@ void XLXMLFile::readDefinedNames(XLXMLPart& workbook) {
   std::string name;
   while (workbook.findElement("definedName", "definedNames")) {
     if (!workbook.attribute("name", name)) name.clear();
-    const std::string text = workbook.elementText(255);
+    name = platform::utf8ToCp1252(name);
+    const std::string text = platform::utf8ToCp1252(workbook.elementText(1024)).substr(0, 255);
     CellRange range;
     if (!range.parse(text.c_str()) || !range.isValid()) continue;
     const int32_t sheet = findSheetIndexByName(range.sheet);
@@ -319,7 +323,7 @@ void XLXMLFile::readStyles() {
   if (relationship == nullptr) return;
   auto part = std::make_unique<XLXMLPart>(relationship->path());
   part->requireNamespace(kSpreadsheetNamespace, kDraftSpreadsheetNamespace);
-  std::string id, code, value;
+  std::string id, code;
   const auto damaged = [&] { return db_exception::with_whole_text(kFormatError, fileName.view()); };
   if (part->findElement("numFmts")) {
     while (part->findElement("numFmt", "numFmts")) {
@@ -351,8 +355,9 @@ void XLXMLFile::readStyles() {
     if (!part->attribute("xfId", id) || !readNumber(id, parent) || parent < 0 ||
         parent >= static_cast<int64_t>(styleXfFormats_.size()))
       throw damaged();
-    const bool own = part->attribute("applyNumberFormat", value) && (value == "1" || value == "true");
-    cellXfFormats_.push_back(own ? static_cast<int32_t>(number) : styleXfFormats_[static_cast<size_t>(parent)]);
+    // A cell's own format id is the one shown, whatever "applyNumberFormat"
+    // says: the common writers leave it out on dates.
+    cellXfFormats_.push_back(static_cast<int32_t>(number));
   }
   part->checkParsed();
   parts_.push_back(std::move(part));

@@ -250,7 +250,8 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
       }
     }
     checkParsed();
-    if (!hasValue) continue;
+    // A formula never calculated leaves an empty value: no data.
+    if (!hasValue || (text.empty() && cellKind != kCellWideText)) continue;
     readValue(cellKind, text, inlineText);
     kind = cellKind;
     switch (cellKind) {

@@ -9,6 +9,7 @@
 #include "dataset/core/text_utilities.h"
 #include "dataset/sheet/xlxml_file.h"
 #include "dataset/sheet/xlxml_parts.h"
+#include "platform/text/code_page.h"
 #include "sheet_test_support.h"
 
 namespace tamrix::dataset {
@@ -77,6 +78,57 @@ std::vector<std::string> cellsOf(SpreadsheetFile& file) {
   return out;
 }
 
+// Every cell of every worksheet in the lines of read_with_openpyxl.py.
+std::vector<std::string> checkerLines(SpreadsheetFile& file) {
+  std::vector<std::string> out;
+  for (int32_t s = 0; s < file.sheetCount; ++s) {
+    if (!file.selectSheet(s)) continue;
+    const std::string sheet = sheettest::hexOf(platform::cp1252ToUtf8(file.sheetName(s).view()));
+    (void)file.setWindow(file.usedFirstRow, file.usedFirstColumn, file.usedEndRow - 1, file.usedEndColumn - 1);
+    for (int32_t row = file.usedFirstRow; row < file.usedEndRow; ++row) {
+      int32_t kind = 0, length = 0, column = 0;
+      const void* value = nullptr;
+      while (file.readCell(kind, value, length, column, row)) {
+        std::string text;
+        switch (kind) {
+          case kCellWideText:
+            text = "t\t" + sheettest::hexOf(utf8Of(static_cast<const char16_t*>(value), length));
+            break;
+          case kCellNumber: text = "n\t" + sheettest::floatHex(*static_cast<const double*>(value)); break;
+          case kCellDate: text = "d\t" + sheettest::floatHex(*static_cast<const double*>(value)); break;
+          case kCellBoolean: text = "b\t" + std::to_string(*static_cast<const int32_t*>(value)); break;
+          case kCellError: text = "e\t" + std::to_string(*static_cast<const int32_t*>(value)); break;
+          default: text = "?\t" + std::to_string(kind);
+        }
+        out.push_back("cell\t" + sheet + "\t" + std::to_string(row) + "\t" + std::to_string(column) + "\t" + text);
+      }
+    }
+  }
+  return out;
+}
+
+TEST(XlsxWorkbook, ReadsWhatOpenpyxlReadsInWorkbooksOfOtherPrograms) {
+  // Written by openpyxl and saved again by LibreOffice (make_foreign_xlsx.py).
+  for (const char* name : {"openpyxl_workbook.xlsx", "openpyxl_1904.xlsx", "libreoffice_workbook.xlsx"}) {
+    SCOPED_TRACE(name);
+    const std::string path = sheettest::sheetFixture(std::string("xlsx/") + name);
+    const fs::path out = tamrix::testing::testRunDirectory() / (std::string(name) + ".openpyxl");
+    fs::remove(out);
+    const auto run = sheettest::runChecker("xlsx/read_with_openpyxl.py", path, out.string());
+    if (run != sheettest::CheckerRun::ran) GTEST_SKIP() << "openpyxl is not installed";
+    auto file = openXlsx(name);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(checkerLines(*file), sheettest::linesOf(tamrix::testing::readFileBytes(out)));
+  }
+  // The defined name and the sheet whose name holds a blank.
+  auto file = openXlsx("libreoffice_workbook.xlsx");
+  ASSERT_GE(file->nameCount, 1);
+  EXPECT_STREQ(file->names[0].name, "Survey");
+  EXPECT_EQ(file->names[0].firstRow, 2);
+  EXPECT_EQ(file->names[0].lastColumn, 3);
+  EXPECT_EQ(file->sheetName(1).view(), "Second sheet");
+}
+
 TEST(XlsxWorkbook, ListsWorksheetsAndRangeNamesOnly) {
   auto file = openXlsx("several_sheets.xlsx");
   ASSERT_NE(file, nullptr);
@@ -111,13 +163,14 @@ TEST(XlsxWorkbook, ReadsSharedTextsNumbersAndDatesByStyle) {
   EXPECT_EQ(file->usedEndRow, 4);
   EXPECT_EQ(file->usedEndColumn, 4);
   // 15 March 2024 is day 738959 and 1 July 2021 day 737971 (Python's
-  // date.toordinal() - 1); a date id that the style does not apply, and a
-  // custom percent format, leave numbers. Styled cells without a value
+  // date.toordinal() - 1); a built-in date id is a date also without
+  // "applyNumberFormat" (serial 7 is 7 January 1900, day 693601); a custom
+  // percent format leaves a number. Styled cells without a value
   // (row 4) hold no data. Phonetic runs are no part of a text.
   EXPECT_EQ(cellsOf(*file), (std::vector<std::string>{
                                 "0,0 t name", "0,1 t price", "0,2 t when", "0,3 t share",
                                 "1,0 t tea", "1,1 n 1.500000", "1,2 d 738959.000000", "1,3 n 0.250000",
-                                "2,0 t caf\xc3\xa9", "2,1 n -2000.000000", "2,2 d 737971.500000", "2,3 n 7.000000",
+                                "2,0 t caf\xc3\xa9", "2,1 n -2000.000000", "2,2 d 737971.500000", "2,3 d 693601.000000",
                                 "3,0 t abcd ",
                             }));
 }

@@ -58,7 +58,7 @@ STYLES = (DECL + '<styleSheet xmlns="%s"><numFmts count="2">'
           '<xf numFmtId="14" xfId="0" applyNumberFormat="1"/>'     # 1 built-in date
           '<xf numFmtId="164" xfId="0" applyNumberFormat="1"/>'    # 2 custom date
           '<xf numFmtId="165" xfId="0" applyNumberFormat="1"/>'    # 3 custom percent
-          '<xf numFmtId="14" xfId="0"/>'                           # 4 date id not applied
+          '<xf numFmtId="14" xfId="0"/>'                           # 4 date, applyNumberFormat left out
           '</cellXfs></styleSheet>' % MAIN)
 
 
