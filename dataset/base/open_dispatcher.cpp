@@ -12,6 +12,7 @@
 #include "dataset/sas/sas_oledb_set.h"
 #include "dataset/sas/sas_program_file.h"
 #include "dataset/sas/sasport_file.h"
+#include "dataset/sheet/xl_set.h"
 #include "dataset/spss/portable_file.h"
 #include "dataset/spss/spss_file.h"
 #include "dataset/stata/stata_file.h"
@@ -76,6 +77,10 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
     case 104: return std::make_unique<gauss96_set>(name, disposition, access);
     case 120: return std::make_unique<DbfFile>(name, disposition, access);
     case 122: return std::make_unique<SASOleDbSet>(name, disposition, access, arguments.o2);
+    case 115:
+    case 118:
+    case 121:
+      return std::make_unique<XLSet>(name, disposition, access == DS_ACCESS_READ_WRITE, arguments.o1);
     default:
       // The classes of the other formats are libraries of their own still to come.
       throw db_exception::with_whole_text(DS_ERROR_NO_LIBRARY, row->description);

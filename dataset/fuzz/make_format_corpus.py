@@ -56,6 +56,14 @@ for ext, reader in (("sav", "spss"), ("por", "spssport")):
     os.makedirs(folder, exist_ok=True)
     shutil.copyfile(src, os.path.join(folder, "pspp_reference"))
 
+# Workbooks: the spreadsheet tests' fixtures.
+for reader, names in (("excel", ("xlwt_biff8_1900.xls", "biff3_date_format.xls")),
+                      ("excelxml", ("xlsx/several_sheets.xlsx", "xlsx/dates_1904.xlsx")),
+                      ("lotus", ("lotus_range_and_cells.wk1",))):
+    for name in names:
+        with open(os.path.join(here, "..", "tests", "data", "sheet", name), "rb") as f:
+            put(reader, os.path.basename(name).replace(".", "_"), f.read())
+
 # Text files: the text-file tests' fixtures and a file without line ends.
 for name in ("quarterly.csv", "quarterly_aligned.txt", "quarterly.tab"):
     with open(os.path.join(here, "..", "tests", "data", "text", name), "rb") as f:

@@ -150,7 +150,9 @@ void SpreadsheetFile::resetWindow() {
   windowLastRow = usedEndRow - 1;
   windowFirstColumn = usedFirstColumn;
   windowLastColumn = static_cast<int16_t>(usedEndColumn - 1);
-  seekTo(sheetStart);
+  // Files read from parts rather than one record stream seek by row.
+  if (stream != nullptr) seekTo(sheetStart);
+  else (void)seekRow(usedFirstRow);
   currentRow = usedFirstRow;
 }
 

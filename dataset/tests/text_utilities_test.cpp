@@ -72,7 +72,9 @@ int answerFolder(char* buffer, int capacity, const char* request) {
 
 TEST(TempDirectory, TheHostsFolderElseTheEnvironments) {
   char folder[64];
-  const option_handler previous = set_option_handler(answerFolder);
+  // The setter answers its argument, not the handler it replaces: the
+  // default is put back by name.
+  (void)set_option_handler(answerFolder);
   ASSERT_TRUE(queryTempDirectory(folder, sizeof folder));
   EXPECT_STREQ(folder, "/host/temp");
   (void)set_option_handler(nullptr);
@@ -87,7 +89,6 @@ TEST(TempDirectory, TheHostsFolderElseTheEnvironments) {
     ::unsetenv("TMPDIR");
   else
     ::setenv("TMPDIR", kept.c_str(), 1);
-  (void)set_option_handler(previous);
 }
 
 }  // namespace

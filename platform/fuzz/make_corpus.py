@@ -72,3 +72,15 @@ write("http_answer", "entity-bomb",
 write("drag_record", "well-formed", b"TXDG" + (4321).to_bytes(4, "little") + (77).to_bytes(8, "little"))
 write("drag_record", "short", b"TXDG\x01\x00\x00\x00")
 write("drag_record", "no-mark", b"TXDH" + bytes(12))
+
+# xml_file: a worksheet part, a relationships part, and a part with a
+# document type that the reader refuses.
+write("xml_file", "worksheet",
+      b"<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"urn:m\"><dimension ref=\"A1:B2\"/>"
+      b"<sheetData><row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\">"
+      b"<is><t>x</t></is></c></row></sheetData></worksheet>")
+write("xml_file", "relationships",
+      b"<?xml version=\"1.0\"?><Relationships xmlns=\"urn:r\"><Relationship Id=\"rId1\" Type=\"urn:t\" "
+      b"Target=\"worksheets/sheet1.xml\"/></Relationships>")
+write("xml_file", "doctype",
+      b"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><r>&e;</r>")

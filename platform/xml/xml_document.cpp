@@ -1,5 +1,7 @@
 #include "platform/xml/xml_document.h"
 
+#include "platform/xml/xml_setup.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -7,12 +9,12 @@
 #include <mutex>
 
 namespace tamrix::platform::xml {
-namespace {
-
-void setUpParser() {
+void setUpXmlParser() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
 }
+
+namespace {
 
 std::string textOf(const xmlChar* text) {
   return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
@@ -118,7 +120,7 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const {
   return std::nullopt;
 }
 
-XmlDocument::XmlDocument() { setUpParser(); }
+XmlDocument::XmlDocument() { setUpXmlParser(); }
 
 XmlDocument::~XmlDocument() {
   if (doc_ != nullptr) xmlFreeDoc(doc_);
