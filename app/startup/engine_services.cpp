@@ -1,6 +1,7 @@
 #include "app/startup/engine_services.h"
 
 #include "analysis/independence/bds_view.h"
+#include "analysis/independence/vratio_ranks.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
@@ -124,6 +125,7 @@ void installEngineServices() {
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
   registerBdsTestEntry();
+  registerVratioRanks();
   registerDatabaseCommands();
   registerEstimationCommands();
   installLabelViewServices();
