@@ -2,6 +2,7 @@
 
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
+#include "analysis/independence/vratio_view.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
@@ -126,6 +127,7 @@ void installEngineServices() {
   registerTramoSeatsEntry();
   registerBdsTestEntry();
   registerVratioRanks();
+  registerVarianceRatioEntry();
   registerDatabaseCommands();
   registerEstimationCommands();
   installLabelViewServices();
