@@ -83,6 +83,8 @@ viewObject* vratioEntry(const ViewEntryCall& call) {
 
 }  // namespace
 
+int32_t stackedPairingGap(int32_t largestPeriod) { return std::max(largestPeriod + 10, 100); }
+
 bool runVratioDialog(VratioOptions& o) {
   namespace d = vratiodialog;
   ui::DialogRequest request;
@@ -239,8 +241,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
     const std::vector<int32_t> observations = includedObservations(smp);
     std::vector<int32_t> pairing = observations;
     if ((flags & vrflag::kStacked) != 0) {
-      // Cross-sections apart by more than any period, so no pair spans two.
-      const int32_t gap = std::max(periods.back() + 10, 100);
+      const int32_t gap = stackedPairingGap(periods.back());
       PanelIndex index;
       index.build(page->structure(), smp);
       pairing.clear();

@@ -43,6 +43,10 @@ inline constexpr int32_t kGenerator = 6876;
 inline constexpr int32_t kSeed = 6878;
 }  // namespace vratiodialog
 
+// The distance by which a stacked panel's cross-sections are numbered
+// apart, so that no pair of two cross-sections is a test period apart.
+int32_t stackedPairingGap(int32_t largestPeriod);
+
 // The dialog over the options; false on Cancel.
 [[nodiscard]] bool runVratioDialog(VratioOptions& options);
 

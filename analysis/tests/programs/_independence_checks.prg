@@ -53,3 +53,19 @@ endsub
 subroutine fail(string %message)
   seterr %message
 endsub
+
+' The first row at or after vc_from whose first column reads the text
+' (blanks around it left out) goes to !vc_row; 0 when none does.
+subroutine findrow(table vc_t, string %vc_text, scalar vc_from)
+  !vc_row = 0
+  for !vc_r = vc_from to vc_from + 80
+    %vc_cell = @trim(vc_t(!vc_r, 1))
+    if "#" + %vc_cell = "#" + %vc_text then
+      !vc_row = !vc_r
+      exitloop
+    endif
+  next
+  if !vc_row = 0 then
+    call fail(vc_t.@name + " has no row " + %vc_text)
+  endif
+endsub
