@@ -253,7 +253,9 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
     computeVratio(result, o.method, o.probabilities, periods, data, observations, pairing, 0, page, flags,
                   replications, generator.get(), nullptr, true, nullptr, o.distribution, o.tieRule());
     if (threadErrorPending()) return nullptr;
-    if (o.output == vroutput::kGraph || o.output == vroutput::kStackedGraph) {
+    const bool graph = panel ? o.output == vroutput::kStackedGraph : o.output == vroutput::kGraph;
+    if (graph) {
+      // The graph builders of the graph object are not there yet.
       threadErrorSet(kNotYetImplemented);
       return nullptr;
     }
