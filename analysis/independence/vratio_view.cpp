@@ -85,28 +85,8 @@ viewObject* vratioEntry(const ViewEntryCall& call) {
 
 int32_t stackedPairingGap(int32_t largestPeriod) { return std::max(largestPeriod + 10, 100); }
 
-bool runVratioDialog(VratioOptions& o) {
+void writeVratioDialogValues(const VratioOptions& o, ui::DialogValues& v) {
   namespace d = vratiodialog;
-  ui::DialogRequest request;
-  request.templateName = d::kTemplate;
-  ui::DialogValues& v = request.values;
-  v.setNumber(d::kOutput, o.output);
-  v.setNumber(d::kDataSpec, o.dataSpec);
-  v.setNumber(d::kMethod, o.method);
-  v.setNumber(d::kUnbiased, o.unbiased);
-  v.setNumber(d::kRobust, o.robust);
-  v.setNumber(d::kDemean, o.demean);
-  v.setNumber(d::kProbabilities, o.probabilities <= 1 ? o.probabilities : -1);
-  v.setNumber(d::kList, o.useGrid);
-  v.setText(d::kListEdit, o.periodList);
-  v.setText(d::kGridMin, o.gridMin);
-  v.setText(d::kGridMax, o.gridMax);
-  v.setText(d::kGridStep, o.gridStep);
-  v.setNumber(d::kDistribution, o.distribution);
-  v.setText(d::kReplications, o.replications);
-  v.setNumber(d::kGenerator, o.generator.generator);
-  v.setText(d::kSeed, o.generator.seedText);
-  v.setNumber(d::kTies, o.tieHandling);
   // Combos are filled with their rows, one a line.
   v.setText(d::kOutput, o.panel != 0 ? "Table - Fisher Combined\nTable - Stacked Panel\nGraph - Individual\n"
                                        "Graph - Stacked Panel"
@@ -118,21 +98,41 @@ bool runVratioDialog(VratioOptions& o) {
   std::string generators;
   for (const char* g : RandomSeedOption::kNames) generators += std::string(generators.empty() ? "" : "\n") + g;
   v.setText(d::kGenerator, generators);
-  const ui::DialogAnswer answer = ui::runModalDialog(request);
-  if (!answer.confirmed()) return false;
-  const ui::DialogValues& a = answer.values;
+  v.setNumber(d::kOutput, o.output);
+  v.setNumber(d::kDataSpec, o.dataSpec);
+  v.setNumber(d::kMethod, o.method);
+  v.setNumber(d::kUnbiased, o.unbiased);
+  v.setNumber(d::kRobust, o.robust);
+  v.setNumber(d::kDemean, o.demean);
+  // The combo has no row for the permutation bootstrap: it then shows none.
+  v.setNumber(d::kProbabilities, o.probabilities <= 1 ? o.probabilities : -1);
+  v.setNumber(d::kList, o.useGrid);
+  v.setText(d::kListEdit, o.periodList);
+  v.setText(d::kGridMin, o.gridMin);
+  v.setText(d::kGridMax, o.gridMax);
+  v.setText(d::kGridStep, o.gridStep);
+  v.setNumber(d::kDistribution, o.distribution);
+  v.setText(d::kReplications, o.replications);
+  v.setNumber(d::kGenerator, o.generator.generator);
+  v.setText(d::kSeed, o.generator.seedText);
+  v.setNumber(d::kTies, o.tieHandling);
+}
+
+void readVratioDialogValues(VratioOptions& o, const ui::DialogValues& a) {
+  namespace d = vratiodialog;
   auto cut = [](std::string s, size_t limit) {
     if (s.size() > limit) s.resize(limit);
     return s;
   };
-  o.output = std::max(0, a.number(d::kOutput, o.output));
+  o.output = std::clamp(a.number(d::kOutput, o.output), 0, o.panel != 0 ? 3 : 1);
   o.dataSpec = std::clamp(a.number(d::kDataSpec, o.dataSpec), 0, 2);
-  o.changeMethod(std::clamp(a.number(d::kMethod, o.method), 0, 3));
+  o.method = std::clamp(a.number(d::kMethod, o.method), 0, 3);
   o.unbiased = a.number(d::kUnbiased, o.unbiased) != 0 ? 1 : 0;
   o.robust = a.number(d::kRobust, o.robust) != 0 ? 1 : 0;
   o.demean = a.number(d::kDemean, o.demean) != 0 ? 1 : 0;
+  // The transformed data always take the permutation bootstrap.
   const int32_t probabilities = a.number(d::kProbabilities, -1);
-  if (probabilities >= 0 && probabilities <= 1 && o.method == 0) o.probabilities = probabilities;
+  o.probabilities = o.method != 0 ? 2 : std::clamp(probabilities, 0, 1);
   o.useGrid = a.number(d::kList, o.useGrid) != 0 ? 1 : 0;
   o.periodList = cut(a.text(d::kListEdit), VratioOptions::kListLimit);
   o.gridMin = cut(a.text(d::kGridMin), VratioOptions::kTextLimit);
@@ -143,6 +143,15 @@ bool runVratioDialog(VratioOptions& o) {
   o.generator.generator = std::clamp(a.number(d::kGenerator, o.generator.generator), 0, 4);
   o.generator.seedText = cut(a.text(d::kSeed), RandomSeedOption::kSeedLimit);
   o.tieHandling = std::clamp(a.number(d::kTies, o.tieHandling), 0, 2);
+}
+
+bool runVratioDialog(VratioOptions& o) {
+  ui::DialogRequest request;
+  request.templateName = vratiodialog::kTemplate;
+  writeVratioDialogValues(o, request.values);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) return false;
+  readVratioDialogValues(o, answer.values);
   return true;
 }
 

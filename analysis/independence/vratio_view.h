@@ -17,6 +17,9 @@ class series;
 class vstring;
 class viewObject;
 struct VratioOptions;
+namespace ui {
+class DialogValues;
+}
 
 // Control ids of the dialog "SERIES_VRATIO". Radio groups exchange the
 // index of their checked button under their first id; combos their
@@ -46,6 +49,12 @@ inline constexpr int32_t kSeed = 6878;
 // The distance by which a stacked panel's cross-sections are numbered
 // apart, so that no pair of two cross-sections is a test period apart.
 int32_t stackedPairingGap(int32_t largestPeriod);
+
+// The options as the dialog's values and back. The dialog applies the
+// method resets itself (VratioOptions::changeMethod), so reading copies
+// what it shows.
+void writeVratioDialogValues(const VratioOptions& options, ui::DialogValues& values);
+void readVratioDialogValues(VratioOptions& options, const ui::DialogValues& values);
 
 // The dialog over the options; false on Cancel.
 [[nodiscard]] bool runVratioDialog(VratioOptions& options);

@@ -1,6 +1,7 @@
 #include "app/ui/window_services.h"
 
 #include "analysis/independence/ui/bds_dialog.h"
+#include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
@@ -10,6 +11,7 @@ namespace tamrix {
 void installWindowServices() {
   installTramoPropertySheet();
   installBdsDialog();
+  installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
 }
