@@ -9,11 +9,11 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "matrix/ordering/value_sort.h"
 #include "objects/samples/sample.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
-#include "matrix/ordering/value_sort.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -36,8 +36,8 @@ constexpr int32_t kSilentStopCode = 999;
 constexpr int32_t kNoPage = 20;
 
 // The radios in the order of their group.
-constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue, bdsdialog::kStandardDeviations,
-                                     bdsdialog::kRange};
+constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue,
+                                     bdsdialog::kStandardDeviations, bdsdialog::kRange};
 
 std::string limited(std::string text) {
   if (text.size() > bdsdialog::kTextLimit) text.resize(bdsdialog::kTextLimit);
@@ -63,9 +63,12 @@ void applyOptions(BDSSettings& settings, std::span<const vstring> options) {
   const vstring method = letterValue('M', o, n);
   if (!method.isEmpty()) {
     switch (method.view()[0]) {
-      case 'S': case 's': settings.setMethod(bdsdialog::kStandardDeviations); break;
-      case 'R': case 'r': settings.setMethod(bdsdialog::kRange); break;
-      case 'V': case 'v': settings.setMethod(bdsdialog::kFixedValue); break;
+      case 'S':
+      case 's': settings.setMethod(bdsdialog::kStandardDeviations); break;
+      case 'R':
+      case 'r': settings.setMethod(bdsdialog::kRange); break;
+      case 'V':
+      case 'v': settings.setMethod(bdsdialog::kFixedValue); break;
       default: settings.setMethod(bdsdialog::kPairs); break;
     }
   }
@@ -149,8 +152,8 @@ Table* buildTable(const series& s, sample& smp, int32_t m, const BdsComputation&
   put(*table, 2, m + 10, run.counts.s2, 0);
   table->setText(3, m + 10, "V-Statistic", cellformat::kCentre);
   put(*table, 4, m + 10, run.counts.s2 / (nd * nd * nd), -9);
-  const char* countHeadings[] = {"Dimension", "C(m,n)", "c(m,n)", "C(1,n-(m-1))", "c(1,n-(m-1))",
-                                 "c(1,n-(m-1))^k"};
+  const char* countHeadings[] = {"Dimension",    "C(m,n)",       "c(m,n)",
+                                 "C(1,n-(m-1))", "c(1,n-(m-1))", "c(1,n-(m-1))^k"};
   for (int32_t c = 0; c < 6; ++c) table->setText(c, m + 12, countHeadings[c], kHeading);
   for (int32_t k = 2; k <= m; ++k) {
     const int32_t r = m + 11 + k;
@@ -169,7 +172,8 @@ Table* buildTable(const series& s, sample& smp, int32_t m, const BdsComputation&
 }
 
 // The z-statistics as a vector under the name; false with the store's error.
-bool storeZStatistics(const vstring& name, const std::vector<double>& statistics, int32_t dims, series& source) {
+bool storeZStatistics(const vstring& name, const std::vector<double>& statistics, int32_t dims,
+                      series& source) {
   auto* v = new Vector(dims, true, true);
   for (int32_t i = 0; i < dims; ++i) v->setElement(i + 1, statistics[size_t(i + 2 * dims)]);
   v->replaceOrName(name, false, false, &source);
@@ -325,8 +329,8 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
   }
   std::unique_ptr<Table> table(buildTable(s, smp, m, run, bootstrap, withBootstrap));
   if (table == nullptr) return nullptr;
-  const vstring outName =
-      letterValue('O', options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots)));
+  const vstring outName = letterValue(
+      'O', options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots)));
   if (!outName.isEmpty() && !storeZStatistics(outName, run.statistics, m - 1, s)) return nullptr;
   return table.release();
 }

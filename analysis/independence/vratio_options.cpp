@@ -107,8 +107,9 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
   const bool stack = optionPresent("stack", o, n);
   const vstring out(optionValue("out", o, n));
   if (!out.isEmpty()) {
-    if (sameWord(out, "graph")) output = panel != 0 ? (stack ? vroutput::kStackedGraph : vroutput::kIndividualGraphs)
-                                                    : vroutput::kGraph;
+    if (sameWord(out, "graph"))
+      output =
+          panel != 0 ? (stack ? vroutput::kStackedGraph : vroutput::kIndividualGraphs) : vroutput::kGraph;
   } else if (panel != 0 && stack) {
     output = vroutput::kStackedTable;
   }
@@ -154,7 +155,8 @@ bool VratioOptions::validate(bool /*commandMode*/) const {
   if (useGrid != 0) {
     int32_t lo = 0, hi = 0, step = 0;
     const bool read = evalGridMin(lo) && evalGridMax(hi) && evalGridStep(step);
-    if (!read || lo < 2 || lo >= hi || step <= 0) return refuse("for the grid defining the number of periods.");
+    if (!read || lo < 2 || lo >= hi || step <= 0)
+      return refuse("for the grid defining the number of periods.");
   } else {
     const std::vector<double> values = listValues(periodList);
     bool bad = values.empty() || !(std::floor(values.front()) >= 2);
@@ -163,7 +165,8 @@ bool VratioOptions::validate(bool /*commandMode*/) const {
     }
     if (bad) {
       return refuse(
-          "for the user-specified number of periods (must be a unique set of integer values greater than 1).");
+          "for the user-specified number of periods (must be a unique set of integer values greater than "
+          "1).");
     }
   }
   if (probabilities == 1 || probabilities == 2) {

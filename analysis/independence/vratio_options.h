@@ -31,10 +31,10 @@ inline constexpr int32_t kVratioIllegalSpecification = 713;
 // Which of the dialog's controls take part, by the method, the probability
 // choice and the grid choice.
 struct VratioControlStates {
-  bool showDataChecks = false;     // demean, unbiased, robust, the probabilities label and combo
+  bool showDataChecks = false;  // demean, unbiased, robust, the probabilities label and combo
   bool enableTies = false;
   bool enableDistribution = false;
-  bool enableBootstrap = false;    // replications, generator, seed and "(optional)"
+  bool enableBootstrap = false;  // replications, generator, seed and "(optional)"
   bool enableList = false;
   bool enableGrid = false;
 };
@@ -51,7 +51,7 @@ struct VratioOptions {
   int32_t demean = 1;
   int32_t unbiased = 1;
   int32_t robust = 1;
-  int32_t tieHandling = 1;  // 0 ignore, 1 average, 2 randomize
+  int32_t tieHandling = 1;    // 0 ignore, 1 average, 2 randomize
   int32_t probabilities = 0;  // 0 asymptotic, 1 wild bootstrap, 2 permutation bootstrap
   int32_t distribution = 0;   // 0 two-point, 1 Rademacher, 2 normal
   std::string replications = "1000";

@@ -11,7 +11,8 @@
 namespace tamrix {
 namespace {
 
-bool rankValues(std::span<const double> values, int32_t tieRule, std::vector<double>& ranks, double& tieCorrection) {
+bool rankValues(std::span<const double> values, int32_t tieRule, std::vector<double>& ranks,
+                double& tieCorrection) {
   const int32_t n = static_cast<int32_t>(values.size());
   MultiKeySort sort = MultiKeySort::fromCount(n, false);
   sort.addKeyArray(values.data(), false, kTiesAsSorted);

@@ -96,8 +96,8 @@ std::string probabilityLine(const VratioOptions& o, bool panelWords) {
   std::string s = "Test probabilities computed using";
   if (o.probabilities == 1) {
     const int32_t d = o.distribution >= 0 && o.distribution < 3 ? o.distribution : 0;
-    s += std::string(" wild bootstrap: dist=") + (panelWords ? kDistributionLabels[d] : kDistributionWords[d]) +
-         ", ";
+    s += std::string(" wild bootstrap: dist=") +
+         (panelWords ? kDistributionLabels[d] : kDistributionWords[d]) + ", ";
   } else {
     s += " permutation bootstrap: ";
   }
@@ -124,7 +124,9 @@ std::string titleOf(const VratioOptions& o, const std::string& decorated) {
   return std::string(kMethodWords[m]) + "Variance Ratio Test on " + decorated;
 }
 
-void putNumber(Table& t, int32_t c, int32_t r, double x, double format) { t.setNumberWidthSpec(c, r, x, format); }
+void putNumber(Table& t, int32_t c, int32_t r, double x, double format) {
+  t.setNumberWidthSpec(c, r, x, format);
+}
 
 }  // namespace
 
@@ -234,8 +236,10 @@ void fisherCombine(std::vector<int32_t>& valid, double& statistic, double& proba
     const double p = probabilities[i];
     if (!std::isfinite(p)) continue;
     valid.push_back(static_cast<int32_t>(i));
-    if (p == 0) zero = true;
-    else sum += std::log(p);
+    if (p == 0)
+      zero = true;
+    else
+      sum += std::log(p);
   }
   if (zero) {
     statistic = INFINITY;
@@ -310,8 +314,10 @@ Table* panelVratioTable(const PanelVratioColumns& c, const VratioOptions& o, con
     w.next();
     w.empty();
     const int32_t head = w.row();
-    if (withWald) w.header({"Statistics", "Max |z|", "Prob.", "Wald", "Prob.", "df"});
-    else w.header({"Statistics", "Max |z|", "Prob.", "df"});
+    if (withWald)
+      w.header({"Statistics", "Max |z|", "Prob.", "Wald", "Prob.", "df"});
+    else
+      w.header({"Statistics", "Max |z|", "Prob.", "df"});
     const int32_t r = w.row();
     t.setText(0, r, "Fisher Combined", kLeft);
     putStatistic(1, r, f1);
@@ -333,8 +339,10 @@ Table* panelVratioTable(const PanelVratioColumns& c, const VratioOptions& o, con
   w.empty();
   const int32_t head = w.row();
   const char* prob = asymptotic ? "Prob.*" : "Prob.";
-  if (withWald) w.header({"Cross-section", "Max |z|", prob, "Wald", "Prob.", "Obs."});
-  else w.header({"Cross-section", "Max |z|", prob, "Obs."});
+  if (withWald)
+    w.header({"Cross-section", "Max |z|", prob, "Wald", "Prob.", "Obs."});
+  else
+    w.header({"Cross-section", "Max |z|", prob, "Obs."});
   for (int32_t v = 0; v < listed; ++v) {
     const int32_t r = w.row();
     t.setText(0, r, vstring(v < static_cast<int32_t>(labels.size()) ? labels[size_t(v)].c_str() : ""), kLeft);
@@ -353,9 +361,11 @@ Table* panelVratioTable(const PanelVratioColumns& c, const VratioOptions& o, con
     w.next();
   }
   for (const int32_t col : {0, 2, 4}) {
-    if (col < columns - 1) (void)t.setRangeBorders(col, head, col, std::max(head, w.row() - 1), kRightBorder, 0, false);
+    if (col < columns - 1)
+      (void)t.setRangeBorders(col, head, col, std::max(head, w.row() - 1), kRightBorder, 0, false);
   }
-  if (sections > rowLimit) w.wrapped("Report results truncated at cross-section # " + std::to_string(rowLimit + 1));
+  if (sections > rowLimit)
+    w.wrapped("Report results truncated at cross-section # " + std::to_string(rowLimit + 1));
   w.marked();
   if (periodCount > 1 && asymptotic) w.wrapped(footnote(periodCount));
   t.hideRowsFrom(w.row());

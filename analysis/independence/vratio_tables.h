@@ -36,8 +36,8 @@ std::string vratioDecoratedName(const VratioOptions& options, const std::string&
 Table* vratioTable(const VratioResult& result, const VratioOptions& options, const std::string& seriesName,
                    sample& narrowed);
 Table* panelVratioTable(const PanelVratioColumns& columns, const VratioOptions& options,
-                        const std::string& seriesName, sample& narrowed, const std::vector<std::string>& labels,
-                        int32_t rowLimit, int32_t periodCount);
+                        const std::string& seriesName, sample& narrowed,
+                        const std::vector<std::string>& labels, int32_t rowLimit, int32_t periodCount);
 
 // Fisher's combination: -2 sum ln p over the available probabilities, with
 // its chi-square probability on 2N degrees of freedom (+inf and 0 when one

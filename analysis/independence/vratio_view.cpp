@@ -96,7 +96,8 @@ void writeVratioDialogValues(const VratioOptions& o, ui::DialogValues& v) {
   v.setText(d::kDistribution, "Two-point\nRademacher\nNormal");
   v.setText(d::kTies, "Ignore\nAverage\nRandomize");
   std::string generators;
-  for (const char* g : RandomSeedOption::kNames) generators += std::string(generators.empty() ? "" : "\n") + g;
+  for (const char* g : RandomSeedOption::kNames)
+    generators += std::string(generators.empty() ? "" : "\n") + g;
   v.setText(d::kGenerator, generators);
   v.setNumber(d::kOutput, o.output);
   v.setNumber(d::kDataSpec, o.dataSpec);
@@ -155,9 +156,10 @@ bool runVratioDialog(VratioOptions& o) {
   return true;
 }
 
-void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities, std::span<const int32_t> periods,
-                 std::span<const double> data, const PanelIndex& index, const ILagContext* page, int32_t runFlags,
-                 int32_t replications, RndGen* generator, bool progress, int32_t distribution, int32_t tieRule) {
+void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
+                 std::span<const int32_t> periods, std::span<const double> data, const PanelIndex& index,
+                 const ILagContext* page, int32_t runFlags, int32_t replications, RndGen* generator,
+                 bool progress, int32_t distribution, int32_t tieRule) {
   const int32_t sections = index.sectionCount();
   const int32_t k = static_cast<int32_t>(periods.size());
   const bool withWald = !(method == 0 && (runFlags & vrflag::kRobust) != 0);
@@ -167,15 +169,16 @@ void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
   VratioResult result;
   for (int32_t v = 0; v < sections; ++v) {
     if (progress && probabilities == vrprob::kAsymptotic && method == 0) {
-      ui::setStatusText("Computing test for cross-section " + std::to_string(v + 1) + " of " +
-                            std::to_string(sections),
-                        false);
+      ui::setStatusText(
+          "Computing test for cross-section " + std::to_string(v + 1) + " of " + std::to_string(sections),
+          false);
     }
     const std::string prefix = "Cross-section " + std::to_string(v + 1) + " of " + std::to_string(sections) +
                                " (" + percentText(sections - v, sections) + "% remaining)";
     const std::span<const int32_t> obs = index.observations(v);
-    computeVratio(result, method, probabilities, periods, data, obs, index.companions(v), index.firstInPage(v),
-                  page, runFlags, replications, generator, nullptr, progress, &prefix, distribution, tieRule);
+    computeVratio(result, method, probabilities, periods, data, obs, index.companions(v),
+                  index.firstInPage(v), page, runFlags, replications, generator, nullptr, progress, &prefix,
+                  distribution, tieRule);
     if (!threadErrorPending()) {
       double* row = out.sections.data() + static_cast<size_t>(v * out.columns);
       row[0] = result.n;

@@ -68,9 +68,10 @@ struct PanelVratioResults {
   std::vector<double> graph;     // S rows of 2k + 1
 };
 
-void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities, std::span<const int32_t> periods,
-                 std::span<const double> data, const PanelIndex& index, const ILagContext* page, int32_t runFlags,
-                 int32_t replications, RndGen* generator, bool progress, int32_t distribution, int32_t tieRule);
+void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
+                 std::span<const int32_t> periods, std::span<const double> data, const PanelIndex& index,
+                 const ILagContext* page, int32_t runFlags, int32_t replications, RndGen* generator,
+                 bool progress, int32_t distribution, int32_t tieRule);
 
 // The view's table (a graph is not built yet: error 400), or null.
 viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, const vstring& arguments);

@@ -92,9 +92,9 @@ TEST(BdsDialog, OkRunsTheTestWithTheDialogsSettingsAndNothingCarriesOver) {
 }
 
 TEST(BdsSettings, RepetitionsByObservations) {
-  const std::pair<int32_t, const char*> cases[] = {{50, "10000"}, {99, "10000"}, {100, "5000"}, {199, "5000"},
-                                                   {200, "2500"},  {499, "2500"},  {500, "1000"}, {999, "1000"},
-                                                   {1000, ""}};
+  const std::pair<int32_t, const char*> cases[] = {{50, "10000"}, {99, "10000"}, {100, "5000"},
+                                                   {199, "5000"}, {200, "2500"}, {499, "2500"},
+                                                   {500, "1000"}, {999, "1000"}, {1000, ""}};
   for (const auto& [n, text] : cases) EXPECT_EQ(bdsDefaultRepetitions(n), text) << n;
 }
 

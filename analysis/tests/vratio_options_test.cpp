@@ -88,7 +88,8 @@ TEST(VratioOptions, PeriodsAndWhatValidationRefuses) {
       {{"BTREPS=0"}, "2", {2}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments) + (c.options.size() > 0 ? " " + std::string(*c.options.begin()) : ""));
+    SCOPED_TRACE(std::string(c.arguments) +
+                 (c.options.size() > 0 ? " " + std::string(*c.options.begin()) : ""));
     const Parsed p = parse(c.options, c.arguments);
     EXPECT_EQ(p.valid, !c.periods.empty());
     EXPECT_EQ(p.detail, c.detail);
@@ -106,7 +107,8 @@ TEST(VratioOptions, MethodsForceTheirSettings) {
   const Parsed choices = parse({"DATA=EXP", "NOC", "BIASED", "IID"}, "2");
   EXPECT_EQ(choices.options.runFlags(), vrflag::kExponential);
   EXPECT_EQ(parse({"DATA=INNOV", "IID"}, "2").options.runFlags(), vrflag::kDemean | vrflag::kUnbiased);
-  const Parsed wild = parse({"PROBCALC=WILDBOOT", "BTDIST=NORMAL", "BTREPS=99", "BTSEED=12", "BTRNG=LE"}, "2");
+  const Parsed wild =
+      parse({"PROBCALC=WILDBOOT", "BTDIST=NORMAL", "BTREPS=99", "BTSEED=12", "BTRNG=LE"}, "2");
   EXPECT_EQ(wild.options.probabilities, 1);
   EXPECT_EQ(wild.options.distribution, 2);
   EXPECT_EQ(wild.options.replicationCount(), 99);
@@ -123,8 +125,9 @@ TEST(VratioOptions, MethodsForceTheirSettings) {
     int32_t handling;
     int32_t rule;
   };
-  for (const Ties t : {Ties{"RANKTIES=R", 2, vrties::kShuffled}, Ties{"RANKTIES=I", 0, vrties::kSortOrder},
-                       Ties{"RANKTIES=RANDOMIZE", 1, vrties::kAverage}, Ties{"RANKTIES=IGNORE", 1, vrties::kAverage}}) {
+  for (const Ties t :
+       {Ties{"RANKTIES=R", 2, vrties::kShuffled}, Ties{"RANKTIES=I", 0, vrties::kSortOrder},
+        Ties{"RANKTIES=RANDOMIZE", 1, vrties::kAverage}, Ties{"RANKTIES=IGNORE", 1, vrties::kAverage}}) {
     SCOPED_TRACE(t.option);
     const Parsed p = parse({"METHOD=RANK", t.option}, "2");
     EXPECT_EQ(p.options.tieHandling, t.handling);

@@ -73,7 +73,8 @@ bool countWithBitRows(std::span<const double> x, std::span<const int32_t> order,
   const int32_t m = maxDimension;
   std::vector<int64_t> rowStart(static_cast<size_t>(n + m) + 1, 0);
   for (int32_t s = 0; s < n + m; ++s) {
-    rowStart[static_cast<size_t>(s) + 1] = rowStart[static_cast<size_t>(s)] + wordsFor(int64_t{n} + m - s - 1);
+    rowStart[static_cast<size_t>(s) + 1] =
+        rowStart[static_cast<size_t>(s)] + wordsFor(int64_t{n} + m - s - 1);
   }
   const int64_t rowWords = rowStart.back();
   const int64_t windowWords = wordsFor(n);
@@ -114,7 +115,8 @@ bool countWithBitRows(std::span<const double> x, std::span<const int32_t> order,
   }
   allocator.free(block);
   out.counts[0] = (out.s1 - n) / 2;
-  for (int32_t d = 1; d < m; ++d) out.counts[static_cast<size_t>(d)] = static_cast<double>(pairs[static_cast<size_t>(d)]);
+  for (int32_t d = 1; d < m; ++d)
+    out.counts[static_cast<size_t>(d)] = static_cast<double>(pairs[static_cast<size_t>(d)]);
   return true;
 }
 
@@ -148,7 +150,9 @@ bool countWithRing(std::span<const double> x, std::span<const int32_t> order, in
   const int32_t rowWords = wordsFor(int64_t{n} - 1);
   std::vector<uint32_t> ring(static_cast<size_t>(m) * static_cast<size_t>(rowWords), 0);
   std::vector<int64_t> pairs(static_cast<size_t>(m), 0);
-  auto slot = [&](int32_t v) { return ring.data() + static_cast<size_t>(v % m) * static_cast<size_t>(rowWords); };
+  auto slot = [&](int32_t v) {
+    return ring.data() + static_cast<size_t>(v % m) * static_cast<size_t>(rowWords);
+  };
   std::clock_t clockMark = std::clock();
   bool broke = false;
   for (int32_t v = 0; v + 1 < n; ++v) {
@@ -195,7 +199,8 @@ bool countWithRing(std::span<const double> x, std::span<const int32_t> order, in
   ui::setStatusText("", false);
   if (broke) return false;
   out.counts[0] = (out.s1 - n) / 2;
-  for (int32_t d = 1; d < m; ++d) out.counts[static_cast<size_t>(d)] = static_cast<double>(pairs[static_cast<size_t>(d)]);
+  for (int32_t d = 1; d < m; ++d)
+    out.counts[static_cast<size_t>(d)] = static_cast<double>(pairs[static_cast<size_t>(d)]);
   return true;
 }
 

@@ -73,7 +73,8 @@ int64_t bdsPairsWithin(std::span<const double> x, std::span<const int32_t> sorte
   return walkPairs(x, sortedIndex, epsilon).count;
 }
 
-double bdsEpsilonForPairFraction(std::span<const double> x, std::span<const int32_t> sortedIndex, double fraction) {
+double bdsEpsilonForPairFraction(std::span<const double> x, std::span<const int32_t> sortedIndex,
+                                 double fraction) {
   const int64_t n = static_cast<int64_t>(sortedIndex.size());
   const double pairs = static_cast<double>(n * (n - 1) / 2);
   const double target = std::floor(pairs * fraction);
@@ -119,7 +120,8 @@ double bdsEpsilonForPairFraction(std::span<const double> x, std::span<const int3
   return trial;
 }
 
-double bdsEpsilon(int32_t method, double value, std::span<const double> x, std::span<const int32_t> sortedIndex) {
+double bdsEpsilon(int32_t method, double value, std::span<const double> x,
+                  std::span<const int32_t> sortedIndex) {
   const double n = static_cast<double>(x.size());
   switch (method) {
     case bdsmethod::kStandardDeviations: {
@@ -131,14 +133,10 @@ double bdsEpsilon(int32_t method, double value, std::span<const double> x, std::
       for (const double v : x) ss += (v - mean) * (v - mean);
       return value * std::sqrt(ss / n);
     }
-    case bdsmethod::kFractionOfRange:
-      return value * rangeOf(x, sortedIndex);
-    case bdsmethod::kFixedValue:
-      return value;
-    case bdsmethod::kFractionOfPairs:
-      return bdsEpsilonForPairFraction(x, sortedIndex, value);
-    default:
-      return 0.0;
+    case bdsmethod::kFractionOfRange: return value * rangeOf(x, sortedIndex);
+    case bdsmethod::kFixedValue: return value;
+    case bdsmethod::kFractionOfPairs: return bdsEpsilonForPairFraction(x, sortedIndex, value);
+    default: return 0.0;
   }
 }
 

@@ -24,11 +24,13 @@ inline constexpr double kBdsPairShareTolerance = 0.005;
 
 // Epsilon for the method and its value over x (time order) with sortedIndex
 // ordering x ascending; 0 for an unknown method.
-double bdsEpsilon(int32_t method, double value, std::span<const double> x, std::span<const int32_t> sortedIndex);
+double bdsEpsilon(int32_t method, double value, std::span<const double> x,
+                  std::span<const int32_t> sortedIndex);
 
 // The epsilon at which about `fraction` of the distinct pairs are within
 // epsilon: 0 when no pair is wanted, the range when all are.
-double bdsEpsilonForPairFraction(std::span<const double> x, std::span<const int32_t> sortedIndex, double fraction);
+double bdsEpsilonForPairFraction(std::span<const double> x, std::span<const int32_t> sortedIndex,
+                                 double fraction);
 
 // The number of distinct pairs within epsilon (ascending walk, for the search).
 int64_t bdsPairsWithin(std::span<const double> x, std::span<const int32_t> sortedIndex, double epsilon);
@@ -43,8 +45,9 @@ struct BdsComputation {
   BdsPairCounts counts;
   std::vector<double> statistics;
 };
-[[nodiscard]] bool computeBds(std::span<const double> x, std::span<const int32_t> sortedIndex, int32_t maxDimension,
-                              int32_t method, double value, int64_t budget, BdsComputation& out);
+[[nodiscard]] bool computeBds(std::span<const double> x, std::span<const int32_t> sortedIndex,
+                              int32_t maxDimension, int32_t method, double value, int64_t budget,
+                              BdsComputation& out);
 
 // Bootstrap probabilities of the W_m (M-1 values, NA where the series' own
 // z is NA or no repetition is valid): each repetition redraws n
@@ -52,6 +55,7 @@ struct BdsComputation {
 // status line follows the repetitions; false after a user break.
 [[nodiscard]] bool bdsBootstrapProbabilities(std::span<const double> x, int32_t maxDimension, int32_t method,
                                              double value, int32_t repetitions,
-                                             std::span<const double> statistics, std::vector<double>& probabilities);
+                                             std::span<const double> statistics,
+                                             std::vector<double>& probabilities);
 
 }  // namespace tamrix

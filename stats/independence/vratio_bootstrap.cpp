@@ -21,8 +21,8 @@ constexpr double kTwoPointLow = -0.6180339887498949;
 constexpr double kTwoPointHigh = 1.618033988749895;
 constexpr double kTwoPointLowProbability = 0.7236067977499789;
 constexpr int32_t kInnovationBits = vrflag::kLevel | vrflag::kExponential;
-constexpr int32_t kAllDataBits = vrflag::kLevel | vrflag::kExponential | vrflag::kDemean | vrflag::kUnbiased |
-                                 vrflag::kRobust;
+constexpr int32_t kAllDataBits =
+    vrflag::kLevel | vrflag::kExponential | vrflag::kDemean | vrflag::kUnbiased | vrflag::kRobust;
 
 VrRankFunction rankFunction = nullptr;
 
@@ -79,7 +79,8 @@ bool waldFactor(std::vector<double>& factor, std::span<const int32_t> periods, d
 // of the first replication, the joint tests and the row of statistics.
 // False when the loop must end (a break, or the factor failed).
 bool finishReplication(VratioResult& replicate, int32_t i, int32_t computation, const VrBootstrapRun& run,
-                       std::vector<double>& factor, bool& haveFactor, std::vector<double>& matrix, size_t width) {
+                       std::vector<double>& factor, bool& haveFactor, std::vector<double>& matrix,
+                       size_t width) {
   if (currentThreadErrorCode() == 1) return false;
   if (!threadErrorPending() && i == 0 && (computation & vrcompute::kWald) != 0 && !haveFactor) {
     if (!waldFactor(factor, run.periods, replicate.n)) return false;
@@ -90,7 +91,8 @@ bool finishReplication(VratioResult& replicate, int32_t i, int32_t computation, 
   }
   if (!threadErrorPending()) {
     const std::vector<double> row = replicate.statisticVector(computation);
-    std::copy(row.begin(), row.end(), matrix.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(i) * width));
+    std::copy(row.begin(), row.end(),
+              matrix.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(i) * width));
   }
   if (currentThreadErrorCode() == 1) return false;
   clearThreadErrorUnlessBreak();
@@ -109,7 +111,8 @@ void wildBootstrapReplications(const VrBootstrapRun& run, int32_t computation, s
   for (int32_t i = 0; i < run.replications; ++i) {
     drawMultipliers(multipliers, run.distribution, *run.generator);
     if (threadErrorPending()) return;
-    for (size_t p = 0; p < data.size(); ++p) data[p] = available(run.values[p]) ? multipliers[p] * run.values[p] : NA;
+    for (size_t p = 0; p < data.size(); ++p)
+      data[p] = available(run.values[p]) ? multipliers[p] * run.values[p] : NA;
     replicate.compute(run.periods, data, run.samplePositions, run.pairingPositions, nullptr, flags, 0);
     if (!finishReplication(replicate, i, computation, run, factor, haveFactor, matrix, width)) break;
     if (!reporter.step(i + 1)) break;
@@ -117,8 +120,8 @@ void wildBootstrapReplications(const VrBootstrapRun& run, int32_t computation, s
   reporter.finish();
 }
 
-void permutationBootstrapReplications(const VrBootstrapRun& run, int32_t computation, std::vector<double>& matrix,
-                                      size_t width) {
+void permutationBootstrapReplications(const VrBootstrapRun& run, int32_t computation,
+                                      std::vector<double>& matrix, size_t width) {
   const int32_t largest = run.periods.empty() ? 0 : run.periods.back();
   std::vector<int32_t> used =
       markLagWindowPositions(static_cast<int32_t>(run.values.size()), run.samplePositions, largest);
@@ -154,8 +157,8 @@ void rankBasedVratio(VratioResult& result, int32_t dataKind, std::span<const int
   run.progress = progress;
   run.prefix = prefix;
   const int32_t largest = periods.empty() ? 0 : periods.back();
-  rankTransform(run.values, run.samplePositions, dataKind, tieRule, largest, data, observations, lowerBound, page,
-                runFlags);
+  rankTransform(run.values, run.samplePositions, dataKind, tieRule, largest, data, observations, lowerBound,
+                page, runFlags);
   if (threadErrorPending()) return;
   constexpr int32_t kComputation = vrcompute::kMaxAbsZ | vrcompute::kWald;
   result.compute(periods, run.values, run.samplePositions, run.samplePositions, nullptr, run.runFlags,
@@ -166,12 +169,15 @@ void rankBasedVratio(VratioResult& result, int32_t dataKind, std::span<const int
 
 }  // namespace
 
-VrRankFunction installVrRankFunction(VrRankFunction function) { return std::exchange(rankFunction, function); }
+VrRankFunction installVrRankFunction(VrRankFunction function) {
+  return std::exchange(rankFunction, function);
+}
 
 void drawMultipliers(std::vector<double>& out, int32_t distribution, RndGen& generator) {
   switch (distribution) {
     case vrdist::kTwoPoint:
-      for (double& v : out) v = generator.nextUniform() < kTwoPointLowProbability ? kTwoPointLow : kTwoPointHigh;
+      for (double& v : out)
+        v = generator.nextUniform() < kTwoPointLowProbability ? kTwoPointLow : kTwoPointHigh;
       return;
     case vrdist::kRademacher:
       for (double& v : out) v = generator.nextUniform() < 0.5 ? -1.0 : 1.0;
@@ -179,8 +185,7 @@ void drawMultipliers(std::vector<double>& out, int32_t distribution, RndGen& gen
     case vrdist::kNormal:
       for (double& v : out) v = generator.nextNormal();
       return;
-    default:
-      threadErrorSet(kVrInternalError);
+    default: threadErrorSet(kVrInternalError);
   }
 }
 
@@ -206,8 +211,8 @@ void shuffleIntsRandom(std::vector<int32_t>& values, RndGen& generator) {
 void prepareBootstrapInnovations(std::vector<double>& innovations, std::vector<int32_t>& samplePositions,
                                  std::vector<int32_t>* pairingPositions, int32_t largestPeriod,
                                  std::span<const double> data, std::span<const int32_t> observations,
-                                 std::span<const int32_t> pairing, int32_t lowerBound, const ILagContext* page,
-                                 int32_t runFlags) {
+                                 std::span<const int32_t> pairing, int32_t lowerBound,
+                                 const ILagContext* page, int32_t runFlags) {
   innovations.clear();
   samplePositions.clear();
   if (pairingPositions != nullptr) pairingPositions->clear();
@@ -279,8 +284,8 @@ void rankTransform(std::vector<double>& values, std::vector<int32_t>& samplePosi
   }
 }
 
-void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t method, const VrBootstrapRun& run,
-                            std::vector<double>& replicationMatrix) {
+void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t method,
+                            const VrBootstrapRun& run, std::vector<double>& replicationMatrix) {
   if (threadErrorPending()) return;
   if (method != vrprob::kWildBootstrap && method != vrprob::kPermutation) {
     threadErrorSet(kVrInternalError);
@@ -322,10 +327,11 @@ void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t m
   result.storeBootstrapProbabilities(probabilities, computation);
 }
 
-void computeVratio(VratioResult& result, int32_t dataKind, int32_t probability, std::span<const int32_t> periods,
-                   std::span<const double> data, std::span<const int32_t> observations,
-                   std::span<const int32_t> pairing, int32_t lowerBound, const ILagContext* page, int32_t runFlags,
-                   int32_t replications, RndGen* generator, std::vector<double>* replicationMatrix, bool progress,
+void computeVratio(VratioResult& result, int32_t dataKind, int32_t probability,
+                   std::span<const int32_t> periods, std::span<const double> data,
+                   std::span<const int32_t> observations, std::span<const int32_t> pairing,
+                   int32_t lowerBound, const ILagContext* page, int32_t runFlags, int32_t replications,
+                   RndGen* generator, std::vector<double>* replicationMatrix, bool progress,
                    const std::string* prefix, int32_t distribution, int32_t tieRule) {
   if (threadErrorPending()) return;
   std::vector<double> ownMatrix;
@@ -354,8 +360,8 @@ void computeVratio(VratioResult& result, int32_t dataKind, int32_t probability, 
     return;
   }
   const int32_t computation = robust ? vrcompute::kPeriodProbability | vrcompute::kMaxAbsZ
-                                     : vrcompute::kPeriodProbability | vrcompute::kMaxAbsZ | vrcompute::kWald |
-                                           vrcompute::kWaldProbability;
+                                     : vrcompute::kPeriodProbability | vrcompute::kMaxAbsZ |
+                                           vrcompute::kWald | vrcompute::kWaldProbability;
   result.compute(periods, data, observations, pairing, page, runFlags, computation);
 }
 

@@ -73,8 +73,8 @@ void shuffleIntsRandom(std::vector<int32_t>& values, RndGen& generator);
 void prepareBootstrapInnovations(std::vector<double>& innovations, std::vector<int32_t>& samplePositions,
                                  std::vector<int32_t>* pairingPositions, int32_t largestPeriod,
                                  std::span<const double> data, std::span<const int32_t> observations,
-                                 std::span<const int32_t> pairing, int32_t lowerBound, const ILagContext* page,
-                                 int32_t runFlags);
+                                 std::span<const int32_t> pairing, int32_t lowerBound,
+                                 const ILagContext* page, int32_t runFlags);
 
 // The ranks, rank scores or signs of the innovations (NA where none).
 void rankTransform(std::vector<double>& values, std::vector<int32_t>& samplePositions, int32_t dataKind,
@@ -103,14 +103,15 @@ struct VrBootstrapRun {
 // row, NA where none; sized here when empty) and stores the probabilities
 // of the observed statistics: two-sided for the period z statistics, upper
 // tail for the maximum |z| and the Wald statistic, strict comparisons.
-void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t method, const VrBootstrapRun& run,
-                            std::vector<double>& replicationMatrix);
+void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t method,
+                            const VrBootstrapRun& run, std::vector<double>& replicationMatrix);
 
 // The test of one data set with the probabilities of the method.
-void computeVratio(VratioResult& result, int32_t dataKind, int32_t probability, std::span<const int32_t> periods,
-                   std::span<const double> data, std::span<const int32_t> observations,
-                   std::span<const int32_t> pairing, int32_t lowerBound, const ILagContext* page, int32_t runFlags,
-                   int32_t replications, RndGen* generator, std::vector<double>* replicationMatrix, bool progress,
+void computeVratio(VratioResult& result, int32_t dataKind, int32_t probability,
+                   std::span<const int32_t> periods, std::span<const double> data,
+                   std::span<const int32_t> observations, std::span<const int32_t> pairing,
+                   int32_t lowerBound, const ILagContext* page, int32_t runFlags, int32_t replications,
+                   RndGen* generator, std::vector<double>* replicationMatrix, bool progress,
                    const std::string* prefix, int32_t distribution, int32_t tieRule);
 
 }  // namespace tamrix

@@ -41,8 +41,8 @@ void oneLagValues(std::vector<double>& values, std::vector<int32_t>& positions, 
 }
 
 void qPeriodValues(std::vector<double>& values, std::vector<int32_t>& positions, int32_t q,
-                   std::span<const double> data, std::span<const int32_t> observations, const ILagContext* page,
-                   int32_t flags) {
+                   std::span<const double> data, std::span<const int32_t> observations,
+                   const ILagContext* page, int32_t flags) {
   if ((flags & (vrflag::kLevel | vrflag::kExponential)) != 0) {
     periodDifferences(values, positions, q, data, observations, page, (flags & vrflag::kExponential) != 0,
                       VrValueMode::kDrop);
@@ -62,7 +62,8 @@ double symmetricOneNorm(const std::vector<double>& ap, int32_t n) {
   double best = 0.0;
   for (int32_t j = 0; j < n; ++j) {
     double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::abs(i >= j ? ap[packedIndex(i, j, n)] : ap[packedIndex(j, i, n)]);
+    for (int32_t i = 0; i < n; ++i)
+      sum += std::abs(i >= j ? ap[packedIndex(i, j, n)] : ap[packedIndex(j, i, n)]);
     best = std::max(best, sum);
   }
   return best;
@@ -162,7 +163,8 @@ void VratioResult::compute(std::span<const int32_t> periodList, std::span<const 
 
   const int32_t k = periodCount();
   if ((flags & vrflag::kRobust) == 0) {
-    for (int32_t i = 0; i < k; ++i) at(i, vrcol::kStdError) = homoskedasticVrStdError(periods[size_t(i)], count);
+    for (int32_t i = 0; i < k; ++i)
+      at(i, vrcol::kStdError) = homoskedasticVrStdError(periods[size_t(i)], count);
   } else {
     // Squared deviations by pairing number, so that pairs are found by the
     // distance of their numbers and gaps drop pairs.
@@ -289,7 +291,8 @@ std::vector<bool> VratioResult::twoSidedMask(int32_t computation) const {
   return out;
 }
 
-void VratioResult::storeBootstrapProbabilities(const std::vector<double>& probabilities, int32_t computation) {
+void VratioResult::storeBootstrapProbabilities(const std::vector<double>& probabilities,
+                                               int32_t computation) {
   const int32_t k = periodCount();
   size_t j = 0;
   for (int32_t i = 0; i < k; ++i) at(i, vrcol::kProbability) = probabilities[j++];
@@ -317,8 +320,8 @@ void vrCovarianceMatrix(std::vector<double>& out, std::span<const int32_t> perio
 }
 
 void periodDifferences(std::vector<double>& values, std::vector<int32_t>& positions, int32_t q,
-                       std::span<const double> data, std::span<const int32_t> observations, const ILagContext* page,
-                       bool logs, VrValueMode mode) {
+                       std::span<const double> data, std::span<const int32_t> observations,
+                       const ILagContext* page, bool logs, VrValueMode mode) {
   values.clear();
   positions.clear();
   for (size_t p = 0; p < observations.size(); ++p) {
@@ -338,7 +341,8 @@ void periodDifferences(std::vector<double>& values, std::vector<int32_t>& positi
 }
 
 void innovationSums(std::vector<double>& values, std::vector<int32_t>& positions, int32_t q,
-                    std::span<const double> data, std::span<const int32_t> observations, const ILagContext* page) {
+                    std::span<const double> data, std::span<const int32_t> observations,
+                    const ILagContext* page) {
   values.clear();
   positions.clear();
   for (size_t p = 0; p < observations.size(); ++p) {

@@ -67,7 +67,9 @@ class VratioResult {
   void reset(std::span<const int32_t> periodList);
   int32_t periodCount() const { return static_cast<int32_t>(periods.size()); }
   double& at(int32_t row, int32_t column) { return table[static_cast<size_t>(row * vrcol::kCount + column)]; }
-  double at(int32_t row, int32_t column) const { return table[static_cast<size_t>(row * vrcol::kCount + column)]; }
+  double at(int32_t row, int32_t column) const {
+    return table[static_cast<size_t>(row * vrcol::kCount + column)];
+  }
   // |z| of the maximum row; NA without one.
   double maxAbsZ() const;
 
@@ -78,8 +80,8 @@ class VratioResult {
   // data. Returns at once while an error is pending; a user break leaves
   // the periods not done NA.
   void compute(std::span<const int32_t> periodList, std::span<const double> data,
-               std::span<const int32_t> observations, std::span<const int32_t> pairing, const ILagContext* page,
-               int32_t flags, int32_t computation);
+               std::span<const int32_t> observations, std::span<const int32_t> pairing,
+               const ILagContext* page, int32_t flags, int32_t computation);
   // The joint tests over the rows whose z is available. A Cholesky factor
   // (packed lower, of the covariance over all periods) is used for the Wald
   // statistic when every period has a z; otherwise the covariance of the
@@ -102,8 +104,8 @@ int32_t bootstrapStatCount(int32_t computation);
 
 // The packed lower covariance of the variance ratios of the periods (or of
 // the rows listed), for n one-period values.
-void vrCovarianceMatrix(std::vector<double>& out, std::span<const int32_t> periodList, const std::vector<int32_t>* rows,
-                        double n);
+void vrCovarianceMatrix(std::vector<double>& out, std::span<const int32_t> periodList,
+                        const std::vector<int32_t>* rows, double n);
 
 // How period values treat observations that do not qualify.
 enum class VrValueMode { kDrop, kKeepAsNA };
@@ -113,12 +115,13 @@ enum class VrValueMode { kDrop, kKeepAsNA };
 // available value (and a positive one for logarithms); `positions` receives
 // each value's index within the observation list.
 void periodDifferences(std::vector<double>& values, std::vector<int32_t>& positions, int32_t q,
-                       std::span<const double> data, std::span<const int32_t> observations, const ILagContext* page,
-                       bool logs, VrValueMode mode);
+                       std::span<const double> data, std::span<const int32_t> observations,
+                       const ILagContext* page, bool logs, VrValueMode mode);
 // The sums of the q innovations t - q + 1 .. t at the observations where all
 // of them exist and are available.
 void innovationSums(std::vector<double>& values, std::vector<int32_t>& positions, int32_t q,
-                    std::span<const double> data, std::span<const int32_t> observations, const ILagContext* page);
+                    std::span<const double> data, std::span<const int32_t> observations,
+                    const ILagContext* page);
 
 // The standard errors of the ratios under homoskedasticity for n values.
 double homoskedasticVrStdError(int32_t q, double n);

@@ -32,8 +32,8 @@ constexpr ControlTemplate kBdsControls[] = {
     {2, ControlKind::Button, "Cancel", {136, 84, 50, 14}},
 };
 
-constexpr DialogTemplate kBdsTemplate{bdsdialog::kTemplate, "BDS Test Statistic", {250, 106}, "MS Shell Dlg", 8,
-                                      kBdsControls};
+constexpr DialogTemplate kBdsTemplate{
+    bdsdialog::kTemplate, "BDS Test Statistic", {250, 106}, "MS Shell Dlg", 8, kBdsControls};
 const gui::DialogTemplateRegistration kRegistered{kBdsTemplate};
 
 // The repetitions count only with the bootstrap, so its edit follows the box.
@@ -42,13 +42,16 @@ class BdsDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t /*id*/) const override { return static_cast<int32_t>(bdsdialog::kTextLimit) + 1; }
+  int32_t textCapacity(int32_t /*id*/) const override {
+    return static_cast<int32_t>(bdsdialog::kTextLimit) + 1;
+  }
   void onInitialise() override {
     RequestDialog::onInitialise();
     auto* box = qobject_cast<QCheckBox*>(item(bdsdialog::kBootstrap));
     if (box == nullptr) return;
     enableItem(bdsdialog::kRepetitions, box->isChecked());
-    QObject::connect(box, &QCheckBox::toggled, this, [this](bool on) { enableItem(bdsdialog::kRepetitions, on); });
+    QObject::connect(box, &QCheckBox::toggled, this,
+                     [this](bool on) { enableItem(bdsdialog::kRepetitions, on); });
   }
 };
 

@@ -49,7 +49,11 @@ constexpr ControlTemplate kVratioControls[] = {
     {kTiesLabel, ControlKind::Static, "Tie h&andling:", {14, 164, 60, 8}},
     {d::kTies, ControlKind::ComboBox, "", {76, 162, 78, 60}},
     {-1, ControlKind::GroupBox, "Test periods", {167, 24, 160, 86}},
-    {d::kList, ControlKind::RadioButton, "&User-specified list or vector", {174, 35, 140, 10}, gui::kGroupStart},
+    {d::kList,
+     ControlKind::RadioButton,
+     "&User-specified list or vector",
+     {174, 35, 140, 10},
+     gui::kGroupStart},
     {d::kGrid, ControlKind::RadioButton, "E&qual-spaced grid ", {174, 62, 140, 10}},
     {d::kListEdit, ControlKind::Edit, "", {184, 47, 136, 12}},
     {kMinLabel, ControlKind::Static, "Mi&n:", {184, 77, 20, 8}},
@@ -72,7 +76,7 @@ constexpr ControlTemplate kVratioControls[] = {
     {2, ControlKind::Button, "Cancel", {167, 206, 50, 14}},
 };
 
-constexpr DialogTemplate kVratioTemplate{d::kTemplate, "Variance Ratio Test", {334, 228}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kVratioTemplate{d::kTemplate,   "Variance Ratio Test", {334, 228}, "MS Shell Dlg", 8,
                                          kVratioControls};
 const gui::DialogTemplateRegistration kRegistered{kVratioTemplate};
 
@@ -81,7 +85,8 @@ const gui::DialogTemplateRegistration kRegistered{kVratioTemplate};
 class VratioDialog final : public gui::RequestDialog {
  public:
   VratioDialog(const ui::DialogRequest& request, QWidget* owner)
-      : RequestDialog(request, owner), panel_(request.values.text(d::kOutput).find("Fisher") != std::string::npos) {}
+      : RequestDialog(request, owner),
+        panel_(request.values.text(d::kOutput).find("Fisher") != std::string::npos) {}
 
  protected:
   int32_t textCapacity(int32_t id) const override {
@@ -105,7 +110,8 @@ class VratioDialog final : public gui::RequestDialog {
     // The rules read the controls, so they are loaded before the first look.
     (void)exchangeData(false);
     if (auto* method = qobject_cast<QComboBox*>(item(d::kMethod))) {
-      QObject::connect(method, &QComboBox::currentIndexChanged, this, [this](int index) { methodChanged(index); });
+      QObject::connect(method, &QComboBox::currentIndexChanged, this,
+                       [this](int index) { methodChanged(index); });
     }
     if (auto* probabilities = qobject_cast<QComboBox*>(item(d::kProbabilities))) {
       QObject::connect(probabilities, &QComboBox::currentIndexChanged, this, [this](int) { applyRules(); });

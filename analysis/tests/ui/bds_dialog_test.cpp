@@ -35,11 +35,14 @@ TEST(BdsDialogWindow, RepetitionsFollowTheBootstrapBox) {
   script.expect({bdsdialog::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
                    enabledAtStart = d.item(bdsdialog::kRepetitions)->isEnabled();
                  }});
-  script.expect({bdsdialog::kTemplate,
-                 {{bdsdialog::kBootstrap, "1"}, {bdsdialog::kStandardDeviations, "1"},
-                  {bdsdialog::kRepetitions, "500"}, {bdsdialog::kValue, "1.5"}},
-                 ui::kAnswerOk,
-                 [&](gui::ModalWindow& d) { enabledAfterTicking = d.item(bdsdialog::kRepetitions)->isEnabled(); }});
+  script.expect(
+      {bdsdialog::kTemplate,
+       {{bdsdialog::kBootstrap, "1"},
+        {bdsdialog::kStandardDeviations, "1"},
+        {bdsdialog::kRepetitions, "500"},
+        {bdsdialog::kValue, "1.5"}},
+       ui::kAnswerOk,
+       [&](gui::ModalWindow& d) { enabledAfterTicking = d.item(bdsdialog::kRepetitions)->isEnabled(); }});
   const ui::DialogAnswer cancelled = gui::runRequestDialog(bdsRequest(0), nullptr);
   EXPECT_EQ(cancelled.button, ui::kAnswerCancel);
   const ui::DialogAnswer answer = gui::runRequestDialog(bdsRequest(0), nullptr);

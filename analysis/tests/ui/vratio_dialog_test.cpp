@@ -52,10 +52,14 @@ TEST(VratioDialogWindow, MethodAndProbabilitiesDecideWhatTakesPart) {
   gui::ScriptedDialogs script;
   Seen atStart, ranks, wild;
   script.expect({d::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) { atStart = look(w); }});
-  script.expect({d::kTemplate, {{d::kMethod, "Ranks"}, {d::kGrid, "1"}}, ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) { ranks = look(w); }});
-  script.expect({d::kTemplate, {{d::kProbabilities, "Wild bootstrap"}}, ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) { wild = look(w); }});
+  script.expect(
+      {d::kTemplate, {{d::kMethod, "Ranks"}, {d::kGrid, "1"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+         ranks = look(w);
+       }});
+  script.expect(
+      {d::kTemplate, {{d::kProbabilities, "Wild bootstrap"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+         wild = look(w);
+       }});
   (void)gui::runRequestDialog(defaultRequest(), nullptr);
   const ui::DialogAnswer toRanks = gui::runRequestDialog(defaultRequest(), nullptr);
   const ui::DialogAnswer toWild = gui::runRequestDialog(defaultRequest(), nullptr);

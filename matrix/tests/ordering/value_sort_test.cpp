@@ -59,7 +59,8 @@ TEST(SortIndicesByValue, InsertionKeepsTiesInOrderAndDescendingReversesThem) {
   sortIndicesByValue(16, up.data(), v.data(), 0);
   std::vector<int32_t> stable(16);
   std::iota(stable.begin(), stable.end(), 0);
-  std::stable_sort(stable.begin(), stable.end(), [&](int32_t a, int32_t b) { return v[size_t(a)] < v[size_t(b)]; });
+  std::stable_sort(stable.begin(), stable.end(),
+                   [&](int32_t a, int32_t b) { return v[size_t(a)] < v[size_t(b)]; });
   EXPECT_EQ(up, stable);
 
   // Descending is the ascending order reversed, ties included, at any size.

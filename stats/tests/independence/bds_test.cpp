@@ -158,11 +158,8 @@ TEST(BdsPairCounts, CopyBitRangeShiftsAndClearsTheTail) {
     uint32_t w0, w1;
   };
   const Case cases[] = {
-      {0, 32, 1, 0xF0F0F0F0u, 0},
-      {4, 8, 1, 0x0Fu, 0},
-      {28, 40, 2, 0x2345678Fu, 0xF1u},
-      {32, 33, 2, 0x12345678u, 0x1u},
-      {1, 1, 1, 0x0u, 0},
+      {0, 32, 1, 0xF0F0F0F0u, 0},     {4, 8, 1, 0x0Fu, 0}, {28, 40, 2, 0x2345678Fu, 0xF1u},
+      {32, 33, 2, 0x12345678u, 0x1u}, {1, 1, 1, 0x0u, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
@@ -193,11 +190,16 @@ Reference readReference() {
     words >> head;
     std::vector<double> values;
     for (double v; words >> v;) values.push_back(v);
-    if (head == "x") ref.x = values;
-    else if (head == "eps") ref.eps = values.at(0);
-    else if (head == "s1") ref.s1 = values.at(0);
-    else if (head == "s2") ref.s2 = values.at(0);
-    else if (head == "counts") ref.counts = values;
+    if (head == "x")
+      ref.x = values;
+    else if (head == "eps")
+      ref.eps = values.at(0);
+    else if (head == "s1")
+      ref.s1 = values.at(0);
+    else if (head == "s2")
+      ref.s2 = values.at(0);
+    else if (head == "counts")
+      ref.counts = values;
     else {
       values.insert(values.begin(), std::stod(head));
       ref.rows.push_back(values);

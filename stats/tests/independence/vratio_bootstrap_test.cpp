@@ -38,7 +38,8 @@ std::vector<int32_t> allOf(size_t n) {
 
 TEST(VratioMultipliers, HaveMeanZeroAndVarianceOne) {
   // The two-point law by its closed form, then a million draws of each law.
-  EXPECT_NEAR(-0.6180339887498949 * 0.7236067977499789 + 1.618033988749895 * (1 - 0.7236067977499789), 0, 1e-15);
+  EXPECT_NEAR(-0.6180339887498949 * 0.7236067977499789 + 1.618033988749895 * (1 - 0.7236067977499789), 0,
+              1e-15);
   for (const int32_t law : {vrdist::kTwoPoint, vrdist::kRademacher, vrdist::kNormal}) {
     SCOPED_TRACE(law);
     std::unique_ptr<RndGen> g = createRndGen(1);
@@ -72,8 +73,8 @@ WildRun wild(const std::vector<double>& x, int32_t flags, int32_t seed, int32_t 
   g->seed(seed);
   const std::vector<int32_t> periods = {2, 4, 8};
   const std::vector<int32_t> obs = allOf(x.size());
-  computeVratio(r.result, vrdata::kOriginal, vrprob::kWildBootstrap, periods, x, obs, obs, 0, nullptr, flags, 199,
-                g.get(), &r.matrix, false, nullptr, distribution, vrties::kAverage);
+  computeVratio(r.result, vrdata::kOriginal, vrprob::kWildBootstrap, periods, x, obs, obs, 0, nullptr, flags,
+                199, g.get(), &r.matrix, false, nullptr, distribution, vrties::kAverage);
   return r;
 }
 
@@ -105,8 +106,8 @@ TEST(VratioBootstrap, EqualSeedsGiveEqualReplicationsAndProbabilities) {
 
 TEST(VratioBootstrap, RobustErrorsReplicateOnlyTheMaximum) {
   const std::vector<double> x = walk(120, 6);
-  const WildRun r = wild(x, vrflag::kLevel | vrflag::kDemean | vrflag::kUnbiased | vrflag::kRobust, 3,
-                     vrdist::kTwoPoint);
+  const WildRun r =
+      wild(x, vrflag::kLevel | vrflag::kDemean | vrflag::kUnbiased | vrflag::kRobust, 3, vrdist::kTwoPoint);
   ASSERT_FALSE(threadErrorPending());
   EXPECT_EQ(r.matrix.size(), 199u * 4);
   EXPECT_FALSE(isNA(r.result.joint[0]));

@@ -27,8 +27,8 @@ std::vector<int32_t> allOf(size_t n, int32_t from = 0) {
   return v;
 }
 
-constexpr int32_t kAsymptotic = vrcompute::kPeriodProbability | vrcompute::kMaxAbsZ | vrcompute::kWald |
-                                vrcompute::kWaldProbability;
+constexpr int32_t kAsymptotic =
+    vrcompute::kPeriodProbability | vrcompute::kMaxAbsZ | vrcompute::kWald | vrcompute::kWaldProbability;
 
 struct ReferenceCase {
   std::string name;
@@ -255,7 +255,8 @@ TEST(VratioResult, RobustErrorsPairByNumberSoGapsDropPairs) {
   double ss = 0;
   for (const int32_t t : obs) ss += data[size_t(t)] * data[size_t(t)];
   double d1 = 0;
-  for (const int32_t t : {0, 1, 2, 10, 11, 12}) d1 += data[size_t(t)] * data[size_t(t)] * data[size_t(t + 1)] * data[size_t(t + 1)];
+  for (const int32_t t : {0, 1, 2, 10, 11, 12})
+    d1 += data[size_t(t)] * data[size_t(t)] * data[size_t(t + 1)] * data[size_t(t + 1)];
   EXPECT_NEAR(r.at(0, vrcol::kStdError), std::sqrt(d1 / (ss * ss)), 1e-15);
   // Pairing the same values as one run adds the pair across the gap.
   const std::vector<int32_t> joined = allOf(8);
