@@ -176,7 +176,8 @@ bool storeZStatistics(const vstring& name, const std::vector<double>& statistics
                       series& source) {
   auto* v = new Vector(dims, true, true);
   for (int32_t i = 0; i < dims; ++i) v->setElement(i + 1, statistics[size_t(i + 2 * dims)]);
-  v->replaceOrName(name, false, false, &source);
+  // Another kind of object under the name is refused, never replaced unasked.
+  v->replaceOrName(name, true, false, &source);
   if (threadErrorPending()) {
     if (!v->hasName()) delete v;
     return false;

@@ -14,10 +14,14 @@
 #include "analysis/independence/vratio_options.h"
 #include "analysis/independence/vratio_tables.h"
 #include "analysis/independence/vratio_view.h"
+#include "data/series/series.h"
 #include "objects/samples/sample.h"
+#include "objects/view_object.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -255,6 +259,47 @@ TEST(PanelVratioTable, DroppedAndTruncatedCrossSections) {
   EXPECT_TRUE(holds(*t, 0, "Report results truncated at cross-section # 501", rows));
   // One zero Wald probability makes its Fisher statistic infinite.
   EXPECT_TRUE(holds(*t, 3, "+inf", rows));
+  EXPECT_FALSE(threadErrorPending());
+}
+
+}  // namespace
+}  // namespace tamrix::testing
+
+namespace tamrix::testing {
+namespace {
+
+// The view's dialog loop: options that cannot be used show their error
+// and the dialog comes back; Cancel ends the view without an error.
+TEST(VratioView, DialogComesBackUntilTheOptionsAreUsable) {
+  threadErrorClear();
+  CreatedWorkfile book("u 80");
+  ASSERT_EQ(runCommandLine("series x = @trend + @sin(@trend)"), 0);
+  auto* s = dynamic_cast<series*>(book->findObject(vstring("X"), 0, false));
+  ASSERT_NE(s, nullptr);
+  ScopedScriptedUi ui;
+  ui::DialogValues bad;
+  bad.setText(vratiodialog::kListEdit, "2 2.5");
+  ui->expectDialog(vratiodialog::kTemplate, ui::kAnswerOk, bad);
+  ui->expectDialog(vratiodialog::kTemplate, ui::kAnswerCancel);
+  const std::vector<vstring> options = words({"PROMPT"});
+  std::unique_ptr<viewObject> none(runVarianceRatioView(*s, options, vstring("2 4")));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_FALSE(threadErrorPending());
+  const auto& requests = ui->dialogRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].values.text(vratiodialog::kListEdit), "2 4");
+  EXPECT_EQ(requests[1].values.text(vratiodialog::kListEdit), "2 2.5");
+  bool shown = false;
+  for (const auto& m : ui->shownMessages())
+    shown = shown || m.text.find("unique set of integer values") != std::string::npos;
+  EXPECT_TRUE(shown);
+
+  // OK with usable options runs the test.
+  ui::DialogValues good;
+  good.setText(vratiodialog::kListEdit, "2 3");
+  ui->expectDialog(vratiodialog::kTemplate, ui::kAnswerOk, good);
+  std::unique_ptr<viewObject> view(runVarianceRatioView(*s, options, vstring("2 4")));
+  EXPECT_NE(view, nullptr);
   EXPECT_FALSE(threadErrorPending());
 }
 

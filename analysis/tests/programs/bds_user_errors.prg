@@ -22,3 +22,10 @@ y(30) = x(30)
 y(60) = na
 freeze(ty) y.bdstest(d=2)
 call celltext(ty, 4, 1, "Included observations: 59")
+' the z-statistics never take the place of another kind of object
+series zz = 1
+call fails("x.bdstest(o=zz)", "ZZ already exists and is a different type")
+if @isobject("zz") = 0 or zz(1) <> 1 then
+  call fail("ZZ was lost")
+endif
+call fails("x.bdstest(o=x)", "X already exists")
