@@ -1,6 +1,9 @@
 #include "app/startup/engine_services.h"
 
 #include "analysis/equality/equality_views.h"
+#include "analysis/independence/bds_view.h"
+#include "analysis/independence/vratio_ranks.h"
+#include "analysis/independence/vratio_view.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
@@ -124,6 +127,9 @@ void installEngineServices() {
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
   registerEqualityTestEntries();
+  registerBdsTestEntry();
+  registerVratioRanks();
+  registerVarianceRatioEntry();
   registerDatabaseCommands();
   registerEstimationCommands();
   installLabelViewServices();

@@ -1,5 +1,7 @@
 #include "app/ui/window_services.h"
 
+#include "analysis/independence/ui/bds_dialog.h"
+#include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
@@ -8,6 +10,8 @@ namespace tamrix {
 
 void installWindowServices() {
   installTramoPropertySheet();
+  installBdsDialog();
+  installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
 }

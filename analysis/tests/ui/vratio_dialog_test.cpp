@@ -1,0 +1,100 @@
+// The variance ratio dialog in its window, offscreen and answered by
+// script: what each method and probability choice enables, the resets a
+// method change makes, and the record it hands back.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "analysis/independence/ui/vratio_dialog.h"
+#include "analysis/independence/vratio_options.h"
+#include "analysis/independence/vratio_view.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "platform/ui/message_styles.h"
+
+namespace tamrix {
+namespace {
+
+namespace d = vratiodialog;
+
+ui::DialogRequest defaultRequest() {
+  VratioOptions o;
+  ui::DialogRequest request;
+  request.templateName = d::kTemplate;
+  writeVratioDialogValues(o, request.values);
+  return request;
+}
+
+struct Seen {
+  bool checksShown = false;
+  bool ties = false;
+  bool distribution = false;
+  bool replications = false;
+  bool list = false;
+  bool grid = false;
+};
+
+Seen look(gui::ModalWindow& w) {
+  Seen s;
+  s.checksShown = w.item(d::kRobust)->isVisibleTo(&w);
+  s.ties = w.item(d::kTies)->isEnabled();
+  s.distribution = w.item(d::kDistribution)->isEnabled();
+  s.replications = w.item(d::kReplications)->isEnabled();
+  s.list = w.item(d::kListEdit)->isEnabled();
+  s.grid = w.item(d::kGridMin)->isEnabled();
+  return s;
+}
+
+TEST(VratioDialogWindow, MethodAndProbabilitiesDecideWhatTakesPart) {
+  installVratioDialog();
+  gui::ScriptedDialogs script;
+  Seen atStart, ranks, wild;
+  script.expect({d::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) { atStart = look(w); }});
+  script.expect(
+      {d::kTemplate, {{d::kMethod, "Ranks"}, {d::kGrid, "1"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+         ranks = look(w);
+       }});
+  script.expect(
+      {d::kTemplate, {{d::kProbabilities, "Wild bootstrap"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+         wild = look(w);
+       }});
+  (void)gui::runRequestDialog(defaultRequest(), nullptr);
+  const ui::DialogAnswer toRanks = gui::runRequestDialog(defaultRequest(), nullptr);
+  const ui::DialogAnswer toWild = gui::runRequestDialog(defaultRequest(), nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+
+  EXPECT_TRUE(atStart.checksShown);
+  EXPECT_FALSE(atStart.ties);
+  EXPECT_FALSE(atStart.distribution);
+  EXPECT_FALSE(atStart.replications);
+  EXPECT_TRUE(atStart.list);
+  EXPECT_FALSE(atStart.grid);
+
+  EXPECT_FALSE(ranks.checksShown);
+  EXPECT_TRUE(ranks.ties);
+  EXPECT_TRUE(ranks.replications);
+  EXPECT_TRUE(ranks.grid);
+  EXPECT_FALSE(ranks.list);
+  VratioOptions r;
+  readVratioDialogValues(r, toRanks.values);
+  EXPECT_EQ(r.method, 1);
+  EXPECT_EQ(r.demean + r.unbiased + r.robust, 0);
+  EXPECT_EQ(r.probabilities, 2);
+  EXPECT_EQ(r.useGrid, 1);
+  EXPECT_EQ(r.tieHandling, 1);
+  EXPECT_EQ(r.periodList, "2 4 8 16");
+
+  EXPECT_TRUE(wild.distribution);
+  EXPECT_TRUE(wild.replications);
+  EXPECT_FALSE(wild.ties);
+  VratioOptions w;
+  readVratioDialogValues(w, toWild.values);
+  EXPECT_EQ(w.method, 0);
+  EXPECT_EQ(w.probabilities, 1);
+  EXPECT_EQ(w.demean + w.unbiased + w.robust, 3);
+}
+
+}  // namespace
+}  // namespace tamrix

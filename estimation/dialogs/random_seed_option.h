@@ -1,0 +1,47 @@
+#pragma once
+// The random-number choice that resampling features share: a generator kind
+// and a seed text, read from an option list under a caller's prefix ("bt"
+// for "btseed" and "btrng") and turned into a seeded generator of the run's
+// own.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tamrix {
+
+class RndGen;
+class vstring;
+
+class RandomSeedOption {
+ public:
+  // The generators by kind code: display names and option codes.
+  static constexpr const char* kNames[5] = {"Knuth (Tamrix 4)", "Mersenne (Tamrix 4)", "L'Ecuyer", "Knuth",
+                                            "Mersenne"};
+  static constexpr const char* kCodes[5] = {"kn4", "mt4", "le", "kn", "mt"};
+  static constexpr size_t kSeedLimit = 10;
+  // The value of a seed text that gives none.
+  static constexpr int32_t kNoSeed = -999;
+
+  int32_t generator = 3;
+  std::string seedText;
+
+  // The calling thread's generator kind and no seed.
+  void reset();
+  // The prefix's "seed" (lower-cased outside quotes, first 10 characters,
+  // when not empty) and "rng" (a code selects its generator) options.
+  void parse(std::span<const vstring> options, const char* prefix);
+  // The absolute integer value of the seed text; kNoSeed without one or
+  // while an error is pending.
+  int32_t value() const;
+  // Without a seed, a drawn one becomes the seed text.
+  void fillIfMissing();
+  // Whether the seed text is empty or reads as a seed.
+  bool isValid() const;
+  // A generator of the kind seeded with the value; null when none can be made.
+  [[nodiscard]] std::unique_ptr<RndGen> createGenerator() const;
+  const char* code() const { return kCodes[generator >= 0 && generator < 5 ? generator : 3]; }
+};
+
+}  // namespace tamrix
