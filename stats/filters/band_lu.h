@@ -30,8 +30,7 @@ inline constexpr double kBandPivotFloor = 1e-20;
 // on ties. Returns false, with `out` unusable, when a pivot's magnitude is
 // below kBandPivotFloor: a singular system must be reported, not solved with
 // an arbitrary tiny pivot into huge values.
-[[nodiscard]] bool bandLUDecompose(std::span<const double> band, int n, int q,
-                                   BandLUFactor& out);
+[[nodiscard]] bool bandLUDecompose(std::span<const double> band, int n, int q, BandLUFactor& out);
 
 // Solves A x = b in place with the factors of A: `rhs` holds b on entry and x
 // on return.

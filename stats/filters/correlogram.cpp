@@ -46,8 +46,8 @@ bool partialAutocorrelations(const std::vector<double>& c, int32_t lags, std::ve
 
 }  // namespace
 
-CorrelogramValues computeCorrelogram(std::span<const double> values, int32_t lags,
-                                     int32_t armaTerms, std::span<const int32_t> sections) {
+CorrelogramValues computeCorrelogram(std::span<const double> values, int32_t lags, int32_t armaTerms,
+                                     std::span<const int32_t> sections) {
   assert(lags >= 1 && "at least one lag");
   assert((sections.empty() || sections.size() == values.size()) && "one section per value");
   CorrelogramValues out;

@@ -30,8 +30,7 @@ struct CorrelogramValues {
 // outside the sample; a lag pair counts only when both ends are present and,
 // when `sections` is given (one id per value), in the same cross-section.
 // `armaTerms` is subtracted from the chi-square degrees of freedom.
-CorrelogramValues computeCorrelogram(std::span<const double> values, int32_t lags,
-                                     int32_t armaTerms,
+CorrelogramValues computeCorrelogram(std::span<const double> values, int32_t lags, int32_t armaTerms,
                                      std::span<const int32_t> sections = {});
 
 }  // namespace tamrix

@@ -17,8 +17,7 @@ double hpLambdaFromPower(double power, double periodsPerYear) {
 
 double hpPowerFromLambda(double lambda, double periodsPerYear) {
   if (isNA(lambda) || lambda < 0) return NA;
-  const double power =
-      (std::log(lambda) - std::log(1600.0)) / (std::log(periodsPerYear) - std::log(4.0));
+  const double power = (std::log(lambda) - std::log(1600.0)) / (std::log(periodsPerYear) - std::log(4.0));
   return std::isfinite(power) ? power : NA;
 }
 

@@ -26,7 +26,7 @@ TEST(CorrelogramLags, RequestedCountsAreBounded) {
       {50, 30, 30, 29, false},  // bounded by the sample
       {-3, 30, 30, 1, false},   // at least one lag
       {10, 30, 30, 10, false},
-      {5, 1, 1, 1, true},       // one observation: no lag can be computed
+      {5, 1, 1, 1, true},  // one observation: no lag can be computed
       {0, 1, 1, 1, true},
       // On a panel page a request is bounded by the largest cross-section,
       // the default by the whole sample.
