@@ -1,5 +1,6 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
@@ -122,6 +123,7 @@ void installEngineServices() {
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
+  registerFilterEntries();
   registerDatabaseCommands();
   registerEstimationCommands();
   installLabelViewServices();

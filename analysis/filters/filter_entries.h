@@ -1,0 +1,36 @@
+#pragma once
+// The filter procedures of series: the Hodrick-Prescott trend, the band-pass
+// filters and exponential smoothing, and the series and group correlogram.
+// They reach the data objects through the view-entry table.
+
+#include <span>
+
+namespace tamrix {
+
+class series;
+class viewObject;
+class vstring;
+
+// The Hodrick-Prescott procedure: trend and cycle of the series stored under
+// the names of the argument text ("TREND @ CYCLE"), lambda from the options.
+// Answers the result graph; null with the thread's error set on failure.
+viewObject* hpFilterProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
+
+// The result graphs are built by the graph subsystem, which installs this
+// builder: a line graph of the series (source, then the filter's outputs)
+// with legend texts for all but the first and the title, holding copies of
+// the values (the outputs may die with the run). Until it is
+// installed the filters store their outputs and then report error 400 for
+// the graph.
+struct FilterGraphRequest {
+  std::span<series* const> members;
+  std::span<const char* const> legends;  // one per member after the first
+  const char* title = "";
+};
+using FilterGraphBuilder = viewObject* (*)(const FilterGraphRequest& request);
+FilterGraphBuilder installFilterGraphBuilder(FilterGraphBuilder builder);
+
+// Installs the filters' view entries.
+void registerFilterEntries();
+
+}  // namespace tamrix
