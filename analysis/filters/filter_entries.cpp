@@ -14,8 +14,18 @@ viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
   return hpFilterProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
 }
 
+viewObject* smoothingEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return smoothProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
 }  // namespace
 
-void registerFilterEntries() { (void)installViewEntry(ViewEntry::kHodrickPrescott, hodrickPrescottEntry); }
+void registerFilterEntries() {
+  (void)installViewEntry(ViewEntry::kHodrickPrescott, hodrickPrescottEntry);
+  (void)installViewEntry(ViewEntry::kExponentialSmoothing, smoothingEntry);
+}
 
 }  // namespace tamrix

@@ -16,6 +16,12 @@ class vstring;
 // Answers the result graph; null with the thread's error set on failure.
 viewObject* hpFilterProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
 
+// The exponential smoothing procedure: option 1 the method letter, options
+// 2 to 4 the parameters, the argument text the output name and the cycle.
+// Answers the results table; null on failure or when the dialog was
+// cancelled (no error then).
+viewObject* smoothProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
+
 // The result graphs are built by the graph subsystem, which installs this
 // builder: a line graph of the series (source, then the filter's outputs)
 // with legend texts for all but the first and the title, holding copies of

@@ -44,3 +44,9 @@ subroutine inhistory(string %name, string %want)
     seterr "the history of " + %name + " has no " + %want
   endif
 endsub
+
+subroutine sametext(string %what, string %got, string %want)
+  if %got <> %want then
+    seterr %what + " is [" + %got + "], not [" + %want + "]"
+  endif
+endsub
