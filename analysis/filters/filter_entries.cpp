@@ -21,6 +21,13 @@ viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
   return hpFilterProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
 }
 
+viewObject* bandPassEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return bandPassProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
 viewObject* smoothingEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
@@ -56,6 +63,7 @@ void registerFilterEntries() {
   (void)installViewEntry(ViewEntry::kCorrelogram, correlogramEntry);
   (void)installViewEntry(ViewEntry::kHodrickPrescott, hodrickPrescottEntry);
   (void)installViewEntry(ViewEntry::kExponentialSmoothing, smoothingEntry);
+  (void)installViewEntry(ViewEntry::kBandPass, bandPassEntry);
 }
 
 }  // namespace tamrix

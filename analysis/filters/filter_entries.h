@@ -16,6 +16,11 @@ class vstring;
 // Answers the result graph; null with the thread's error set on failure.
 viewObject* hpFilterProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
 
+// The band-pass procedure: the cycle under the argument's name (or the
+// page's next free "BPFILTER" name), the option words or the dialog.
+// Answers the result graph; null on failure or cancel.
+viewObject* bandPassProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
+
 // The exponential smoothing procedure: option 1 the method letter, options
 // 2 to 4 the parameters, the argument text the output name and the cycle.
 // Answers the results table; null on failure or when the dialog was
