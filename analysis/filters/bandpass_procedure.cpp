@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/filters/filter_dialog_ids.h"
 #include "analysis/filters/filter_entries.h"
 #include "analysis/filters/filter_output.h"
 #include "analysis/filters/filter_support.h"
@@ -45,16 +46,16 @@ constexpr const char* kTypeTitles[] = {"Fixed Length Symmetric (Baxter-King) Fil
                                        "Asymmetric (time-varying) Filter", "Symmetric (time-varying) Filter"};
 
 // Controls of the dialog.
-constexpr int32_t kCycleControl = 493;
-constexpr int32_t kHighControl = 494;
-constexpr int32_t kLowControl = 495;
-constexpr int32_t kLagControl = 496;
-constexpr int32_t kI0Radio = 497;
-constexpr int32_t kI1Radio = 498;
-constexpr int32_t kTypeCombo = 499;
-constexpr int32_t kDetrendCombo = 500;
-constexpr int32_t kNonCyclicalControl = 501;
-constexpr int32_t kWeightsControl = 506;
+constexpr int32_t kCycleControl = bpdlg::kCycle;
+constexpr int32_t kHighControl = bpdlg::kHigh;
+constexpr int32_t kLowControl = bpdlg::kLow;
+constexpr int32_t kLagControl = bpdlg::kLag;
+constexpr int32_t kI0Radio = bpdlg::kI0;
+constexpr int32_t kI1Radio = bpdlg::kI1;
+constexpr int32_t kTypeCombo = bpdlg::kType;
+constexpr int32_t kDetrendCombo = bpdlg::kDetrend;
+constexpr int32_t kNonCyclicalControl = bpdlg::kNonCyclical;
+constexpr int32_t kWeightsControl = bpdlg::kWeights;
 
 struct BandPassSettings {
   int32_t type = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/filters/filter_dialog_ids.h"
 #include "analysis/filters/filter_entries.h"
 #include "analysis/filters/filter_output.h"
 #include "analysis/filters/filter_support.h"
@@ -28,11 +29,10 @@
 namespace tamrix {
 namespace {
 
-// Controls of the dialog's transfer record.
-constexpr int32_t kLambdaControl = 482;
-constexpr int32_t kTrendControl = 483;
-constexpr int32_t kCycleControl = 484;
-constexpr int32_t kPowerControl = 486;
+using hpdlg::kCycle;
+using hpdlg::kLambda;
+using hpdlg::kPower;
+using hpdlg::kTrend;
 
 struct HPFilterRun {
   series* source = nullptr;
@@ -96,15 +96,15 @@ bool HPFilterRun::parseSpec(std::span<const vstring> options, const vstring& arg
     lambda = hpLambdaFromPower(2, periodsPerYear);
   }
   ui::DialogValues values;
-  values.setText(kTrendControl, std::string(trendName.view()));
-  values.setText(kCycleControl, std::string(cycleName.view()));
-  values.setText(kLambdaControl, std::string(formatWithDisplayFormat(lambda, "g.12").view()));
-  values.setText(kPowerControl,
-                 isNA(power) ? "2" : std::string(formatWithDisplayFormat(power, "g.12").view()));
+  values.setText(kTrend, std::string(trendName.view()));
+  values.setText(kCycle, std::string(cycleName.view()));
+  values.setText(kLambda, std::string(formatWithDisplayFormat(lambda, "g.12").view()));
+  values.setText(kPower, isNA(power) ? "2" : std::string(formatWithDisplayFormat(power, "g.12").view()));
   if (dialog && canAsk) {
     ui::DialogRequest request;
     request.templateName = "SERIES_HPFILTER";
     request.values = values;
+    request.values.setNumber(hpdlg::kPeriodsPerYear, static_cast<int32_t>(periodsPerYear));
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) {
       threadErrorSet(errorcode::kSilentStop);
@@ -112,12 +112,12 @@ bool HPFilterRun::parseSpec(std::span<const vstring> options, const vstring& arg
     }
     values = answer.values;
   }
-  trendName = vstring(values.text(kTrendControl).c_str());
+  trendName = vstring(values.text(kTrend).c_str());
   trendName.upperCaseAll();
-  cycleName = vstring(values.text(kCycleControl).c_str());
+  cycleName = vstring(values.text(kCycle).c_str());
   cycleName.upperCaseAll();
   // Lambda always passes through its twelve-digit text, as the dialog shows it.
-  lambda = vstring(values.text(kLambdaControl).c_str()).toDouble();
+  lambda = vstring(values.text(kLambda).c_str()).toDouble();
   if (!(lambda >= 0)) lambda = hpLambdaFromPower(2, periodsPerYear);
   return true;
 }

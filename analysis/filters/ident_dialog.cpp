@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/filters/filter_dialog_ids.h"
+
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOrderRadios[] = {685, 686, 687};
-constexpr int32_t kIdentLagControl = 701;
-constexpr int32_t kLagSpecControl = 340;
+using identdlg::kOrderRadios;
+constexpr int32_t kIdentLagControl = identdlg::kLags;
+constexpr int32_t kLagSpecControl = identdlg::kLagSpecLags;
 constexpr int32_t kMaxLags = 200;
 
 // The default is stored as 0 so that it follows the sample; counts are

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/filters/filter_dialog_ids.h"
 #include "analysis/filters/filter_entries.h"
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
@@ -47,12 +48,11 @@ constexpr const char* kMethodNames[] = {"Single Exponential", "Holt-Winters No S
                                         "Holt-Winters Additive Seasonal", "Double Exponential"};
 constexpr const char* kParameterNames[] = {"Alpha", "Beta", "Gamma"};
 
-// Controls of the dialog's transfer record; the radios in method order.
-constexpr int32_t kMethodRadios[] = {460, 462, 464, 463, 461};
-constexpr int32_t kParameterControls[] = {465, 466, 467};
-constexpr int32_t kCycleControl = 468;
-constexpr int32_t kNameControl = 469;
-constexpr int32_t kSampleControl = 470;
+using smdlg::kMethodRadios;
+constexpr const int32_t* kParameterControls = smdlg::kParameters;
+constexpr int32_t kCycleControl = smdlg::kCycle;
+constexpr int32_t kNameControl = smdlg::kName;
+constexpr int32_t kSampleControl = smdlg::kSample;
 
 // Shows the trial values and checks for a break between evaluations.
 class StatusMonitor : public SmoothingMonitor {
