@@ -391,7 +391,12 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
 
   series* members[] = {&source, static_cast<series*>(nonCyclical.get()), static_cast<series*>(cycle.get())};
   const char* legends[] = {"Non-cyclical", "Cycle"};
-  std::unique_ptr<viewObject> graph = buildFilterGraph(members, legends, kTypeTitles[settings.type]);
+  std::vector<double> response;
+  if (settings.gain && settings.fixedLength()) {
+    response = frequencyResponse(out.weights, settings.lag, settings.mode, settings.high, settings.low, true);
+  }
+  std::unique_ptr<viewObject> graph =
+      buildFilterGraph(members, legends, kTypeTitles[settings.type], response);
   if (threadErrorPending()) return nullptr;
 
   const vstring history = historyLine(settings, source);

@@ -37,6 +37,11 @@ struct FilterGraphRequest {
   std::span<series* const> members;
   std::span<const char* const> legends;  // one per member after the first
   const char* title = "";
+  // The fixed-length band-pass filters with their gain: the 128 x 4
+  // frequency response, row by row (response and frequency in cycles per
+  // period, then the ideal response's polyline), for the second member of
+  // a multiple graph; empty otherwise.
+  std::span<const double> frequencyResponse;
 };
 using FilterGraphBuilder = viewObject* (*)(const FilterGraphRequest& request);
 FilterGraphBuilder installFilterGraphBuilder(FilterGraphBuilder builder);

@@ -72,13 +72,15 @@ double pagePeriodsPerYear() {
 }
 
 std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
-                                             std::span<const char* const> legends, const std::string& title) {
+                                             std::span<const char* const> legends, const std::string& title,
+                                             std::span<const double> frequencyResponse) {
   const FilterGraphBuilder builder = graphBuilder();
   if (builder == nullptr) return nullptr;
   FilterGraphRequest request;
   request.members = members;
   request.legends = legends;
   request.title = title.c_str();
+  request.frequencyResponse = frequencyResponse;
   return std::unique_ptr<viewObject>(builder(request));
 }
 
