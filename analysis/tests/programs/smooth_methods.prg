@@ -33,6 +33,15 @@ for %d 2005 2010
   call near("Holt-Winters on a line " + %d, @elem(lsm, %d), @elem(line, %d), 1e-9)
 next
 call inhistory("lsm", "line.smooth(n,e,e) lsm")
+' An alpha of 0 is a fixed value for Holt-Winters (the history writes E
+' for it all the same) and is estimated for single smoothing.
+freeze(t0) line.smooth(n, 0, .1) l0
+call near("a fixed alpha of 0", @val(t0(8, 5)), 0, 0)
+call inhistory("l0", "line.smooth(n,e,0.1) l0")
+freeze(t0s) x.smooth(s, 0) x0
+if @val(t0s(8, 5)) = 0 then
+  seterr "single smoothing kept an alpha of 0"
+endif
 smpl 2001 2007
 freeze(td) line.smooth(d, .4) ldm
 smpl @all
