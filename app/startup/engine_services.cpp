@@ -4,6 +4,7 @@
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
+#include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
@@ -130,6 +131,7 @@ void installEngineServices() {
   registerBdsTestEntry();
   registerVratioRanks();
   registerVarianceRatioEntry();
+  registerFilterEntries();
   registerDatabaseCommands();
   registerEstimationCommands();
   installLabelViewServices();

@@ -221,6 +221,12 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // type error. A failed assignment leaves this object exactly as it was.
   void assignFrom(nvMatrix* source, bool resizeAllowed, const vsample* sample,
                   const LagSpecification* sourceLag, const LagSpecification* targetLag, bool adjust);
+  // This object takes the source's elements where a filter's result may
+  // write: a series only at the observations of the active page's current
+  // sample (the others keep their values), any other object everywhere. The
+  // shapes must agree (error 116); an object that may not be modified is
+  // error 481.
+  void assignFromPageSample(const BaseMatrix& source);
   // This object when it is a dense matrix object (a symmetric one too unless
   // convertSymmetric is set); otherwise a new Matrix holding it; null after
   // an error.

@@ -223,6 +223,31 @@ bool BaseMatrix::adoptContents(BaseMatrix& work) {
   return true;
 }
 
+void BaseMatrix::assignFromPageSample(const BaseMatrix& source) {
+  if (threadErrorPending()) return;
+  if (!isChangeable()) {
+    threadErrorSetWithTexts(kCannotBeModified, nameTempString(), vstring());
+    return;
+  }
+  if (source.columns() != columns() || source.rows() != rows()) {
+    threadErrorSet(kResizeNotAllowed);
+    return;
+  }
+  double* to = elements();
+  const double* from = source.elements();
+  if (kindOf(*this) != typecode::kSeries) {
+    std::copy_n(from, static_cast<size_t>(columns()) * rows(), to);
+    touch();
+    return;
+  }
+  const vsample* observations = matrixwork::observationSet(nullptr);
+  if (observations == nullptr) return;
+  for (int32_t obs = std::max(observations->first(), 0); obs <= observations->last() && obs < rows(); ++obs) {
+    if (observations->isIncluded(obs)) to[obs] = from[obs];
+  }
+  touch();
+}
+
 void BaseMatrix::assignFrom(nvMatrix* source, bool resizeAllowed, const vsample* sample,
                             const LagSpecification* sourceLag, const LagSpecification* targetLag,
                             bool adjust) {

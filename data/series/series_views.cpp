@@ -43,8 +43,6 @@ constexpr int32_t kControlOutput = 1;
 constexpr int32_t kControlFactor = 2;
 constexpr int32_t kControlMethod = 3;  // 0 multiplicative, 1 additive
 // Dialog controls of the correlogram dialog.
-constexpr int32_t kControlOrder = 1;
-constexpr int32_t kControlLags = 2;
 
 bool allDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
@@ -251,25 +249,15 @@ viewObject* series::correlogramView(const vsample* sample, std::span<const vstri
   if (threadErrorPending()) return nullptr;
   const bool wantDialog = promptAllowed(options.empty() ? nullptr : options.data()) &&
                           (optionWords(options).empty() || hasOptionWord(options, "PROMPT"));
-  if (wantDialog && ui::canAskUser()) {
-    ui::DialogRequest request;
-    request.templateName = "Correl";
-    request.values.setNumber(kControlOrder, displayCodeAt(2) / 7);
-    request.values.setNumber(kControlLags, displayCodeAt(1));
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (!answer.confirmed()) return nullptr;
-    const int32_t order = std::clamp(answer.values.number(kControlOrder, 0), 0, 36);
-    setDisplayCode(2, static_cast<uint8_t>(displayCodeAt(2) % 7 + 7 * order));
-    setDisplayCode(1, static_cast<uint8_t>(std::clamp(answer.values.number(kControlLags, 0), 0, 255)));
-  }
   static const vstring none;
   ViewEntryCall call;
   call.object = this;
   call.code = 4;
   call.options = options;
   call.arguments = &none;
-  // The sample is the page's current one unless the caller names another.
-  call.mode = sample != nullptr ? 1 : 0;
+  // The sample is the page's current one unless the caller names another;
+  // the entry shows the lag dialog when asked to.
+  call.mode = (sample != nullptr ? 1 : 0) | (wantDialog && ui::canAskUser() ? correlogrammode::kAsk : 0);
   return runViewEntry(ViewEntry::kCorrelogram, call);
 }
 

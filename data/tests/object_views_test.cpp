@@ -264,13 +264,12 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   EXPECT_EQ(cellText(*tm, 0, 3), "R3");
   EXPECT_EQ(cellText(*tm, 2, 3), "6.000000") << "a column of nine characters, the default";
 
-  // A correlogram whose first option is a number stores the lag count; the
-  // table itself is another subsystem's, not installed here.
-  const Outcome correl = run("DO x.correl(24)");
-  EXPECT_EQ(correl.error, kNotYetImplemented);
-  EXPECT_EQ(correl.message, "CORREL Not yet implemented in this version.");
+  // A correlogram whose first option is a number stores the lag count, and
+  // one with D= the difference order, whether or not the table can be made:
+  // the second difference of three values leaves one, too few.
+  EXPECT_EQ(run("DO x.correl(24)").error, 0);
   EXPECT_EQ(x->displayCodeAt(1), 24);
-  EXPECT_EQ(run("DO x.correl(8, d=2)").error, kNotYetImplemented);
+  EXPECT_EQ(run("DO x.correl(8, d=2)").error, 29);
   EXPECT_EQ(x->displayCodeAt(2) / 7, 2);
 
   // A view that fails gives way to the spreadsheet in the object's window.

@@ -87,6 +87,12 @@ inline constexpr int32_t kWriteOnly = 0x40;
 inline constexpr int32_t kReadOnly = 0x80;
 }  // namespace seasonalmode
 
+// The mode word of the correlogram entry: the caller's sample is given
+// (bit 0), the lag dialog is to be shown first (kAsk).
+namespace correlogrammode {
+inline constexpr int32_t kAsk = 0x2;
+}  // namespace correlogrammode
+
 using ViewEntryHandler = viewObject* (*)(const ViewEntryCall& call);
 
 // Installs the handler of an entry (null removes it); the previous handler.

@@ -1,0 +1,69 @@
+#include "analysis/filters/filter_entries.h"
+
+#include <memory>
+
+#include "analysis/filters/filter_support.h"
+#include "analysis/filters/ident_dialog.h"
+#include "analysis/filters/ident_table.h"
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "objects/samples/sample.h"
+#include "runtime/text/vstring.h"
+#include "stats/filters/correlogram_lags.h"
+
+namespace tamrix {
+namespace {
+
+viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return hpFilterProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+viewObject* bandPassEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return bandPassProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+viewObject* smoothingEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return smoothProcedure(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+
+// The series correlogram: the lag count and difference order the view
+// command or the dialog left in the display bytes, over the page's sample.
+viewObject* correlogramEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  std::unique_ptr<sample> range = currentSampleCopy();
+  if (range == nullptr) return nullptr;
+  if ((call.mode & correlogrammode::kAsk) != 0) {
+    const int32_t defaultLags = correlogramDefaultLagsForCount(range->maxIncludedPerCrossSection());
+    const ui::DialogAnswer answer =
+        ui::runModalDialog(identDialogRequest(s->displayCodeAt(1), s->displayCodeAt(2), defaultLags));
+    // The fields are stored whichever button closed the dialog.
+    uint8_t lagByte = s->displayCodeAt(1);
+    uint8_t orderByte = s->displayCodeAt(2);
+    readIdentDialog(answer.values, defaultLags, lagByte, orderByte);
+    s->setDisplayCode(1, lagByte);
+    s->setDisplayCode(2, orderByte);
+    if (!answer.confirmed()) return nullptr;
+  }
+  return IdentTable::fromSeries(*s, s->displayCodeAt(1), s->displayCodeAt(2) / 7, *range, 0);
+}
+
+}  // namespace
+
+void registerFilterEntries() {
+  (void)installViewEntry(ViewEntry::kCorrelogram, correlogramEntry);
+  (void)installViewEntry(ViewEntry::kHodrickPrescott, hodrickPrescottEntry);
+  (void)installViewEntry(ViewEntry::kExponentialSmoothing, smoothingEntry);
+  (void)installViewEntry(ViewEntry::kBandPass, bandPassEntry);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,96 @@
+#include "analysis/filters/filter_support.h"
+
+#include <cctype>
+
+#include "analysis/filters/filter_entries.h"
+#include "data/series/series.h"
+#include "objects/samples/sample.h"
+#include "objects/view_object.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoPage = 20;
+
+FilterGraphBuilder& graphBuilder() {
+  static FilterGraphBuilder builder = nullptr;
+  return builder;
+}
+
+}  // namespace
+
+FilterGraphBuilder installFilterGraphBuilder(FilterGraphBuilder builder) {
+  const FilterGraphBuilder previous = graphBuilder();
+  graphBuilder() = builder;
+  return previous;
+}
+
+std::string firstToken(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  size_t end = start;
+  while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+  return std::string(text.substr(start, end - start));
+}
+
+vstring freeObjectName(const char* base) {
+  const workfile* page = activePage();
+  if (page == nullptr) return vstring(base);
+  return page->uniqueObjectName(vstring(base), nullptr);
+}
+
+std::unique_ptr<sample> currentSampleCopy() {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoPage);
+    return nullptr;
+  }
+  if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) {
+    return std::make_unique<sample>(*current);
+  }
+  return std::make_unique<sample>(page->range());
+}
+
+bool refusePanelPage() {
+  const workfile* page = activePage();
+  if (page != nullptr && page->isPanel() && page->crossSectionCount() > 1) {
+    threadErrorSet(filtererror::kPanelNotAvailable);
+    return false;
+  }
+  return true;
+}
+
+double pagePeriodsPerYear() {
+  const workfile* page = activePage();
+  if (page == nullptr) return 1;
+  const int32_t f = page->range().periodsPerYear();
+  return f > 0 ? f : 1;
+}
+
+std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
+                                             std::span<const char* const> legends, const std::string& title,
+                                             std::span<const double> frequencyResponse) {
+  const FilterGraphBuilder builder = graphBuilder();
+  if (builder == nullptr) return nullptr;
+  FilterGraphRequest request;
+  request.members = members;
+  request.legends = legends;
+  request.title = title.c_str();
+  request.frequencyResponse = frequencyResponse;
+  return std::unique_ptr<viewObject>(builder(request));
+}
+
+viewObject* finishWithGraph(std::unique_ptr<viewObject> graph) {
+  if (threadErrorPending()) return nullptr;
+  if (graph == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return graph.release();
+}
+
+}  // namespace tamrix

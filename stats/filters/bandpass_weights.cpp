@@ -1,0 +1,60 @@
+#include "stats/filters/bandpass_weights.h"
+
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/missing_value.h"
+
+namespace tamrix {
+
+double idealBandPassWeight(int32_t j, double high, double low) {
+  const double a = 2.0 * std::numbers::pi / high;
+  const double b = 2.0 * std::numbers::pi / low;
+  if (j == 0) return (b - a) / std::numbers::pi;
+  const double k = std::abs(j);
+  return (std::sin(k * b) - std::sin(k * a)) / (std::numbers::pi * k);
+}
+
+double idealLowPassWeight(int32_t j, double cutoff) {
+  if (j == 0) return cutoff / std::numbers::pi;
+  const double k = std::abs(j);
+  return std::sin(k * cutoff) / (std::numbers::pi * k);
+}
+
+std::vector<double> fixedLengthWeights(BandPassMode mode, double high, double low, int32_t lags) {
+  assert(lags >= 0 && "negative lag");
+  std::vector<double> w(lags + 1);
+  for (int32_t j = 0; j <= lags; ++j) {
+    switch (mode) {
+      case BandPassMode::band: w[j] = idealBandPassWeight(j, high, low); break;
+      case BandPassMode::low: w[j] = idealLowPassWeight(j, 2.0 * std::numbers::pi / low); break;
+      case BandPassMode::high:
+        w[j] = (j == 0 ? 1.0 : 0.0) - idealLowPassWeight(j, 2.0 * std::numbers::pi / high);
+        break;
+    }
+  }
+  double windowSum = w[0];
+  for (int32_t j = 1; j <= lags; ++j) windowSum += 2.0 * w[j];
+  // The truncated window loses part of the ideal gain at frequency zero; the
+  // same shift of every weight restores it.
+  const double target = mode == BandPassMode::low ? 1.0 : 0.0;
+  const double shift = (target - windowSum) / (2.0 * lags + 1.0);
+  for (double& v : w) v += shift;
+  return w;
+}
+
+std::vector<double> applySymmetricWeights(std::span<const double> x, std::span<const double> w) {
+  const int64_t n = static_cast<int64_t>(x.size());
+  const int64_t k = static_cast<int64_t>(w.size()) - 1;
+  assert(k >= 0 && "no weights");
+  std::vector<double> y(x.size(), NA);
+  for (int64_t t = k; t < n - k; ++t) {
+    double s = w[0] * x[t];
+    for (int64_t j = 1; j <= k; ++j) s += w[j] * (x[t + j] + x[t - j]);
+    y[t] = s;
+  }
+  return y;
+}
+
+}  // namespace tamrix
