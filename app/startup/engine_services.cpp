@@ -126,6 +126,8 @@ void installEngineServices() {
   registerEstimationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
+  // Samples, lists and formulas below the command language compile through it.
+  installExpressionFactory();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);

@@ -9,13 +9,11 @@
 
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
-#include "lang/rpn/opcodes.h"
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -46,16 +44,6 @@ class PageScope {
  private:
   Page* previous_;
 };
-
-// A plain copy of one series at lag 0: the code is one SERIES load.
-int32_t plainCopySlot(const RPNequation& e) {
-  const std::span<const int32_t> words = e.codeWords();
-  if (words.size() < static_cast<size_t>(rpn::kCodeHeaderWords + 2)) return -1;
-  if (words[0] != rpn::kCodeHeaderWords + 2 || words[rpn::kCodeHeaderWords] != rpn::op::kSeries) return -1;
-  const int32_t slot = words[rpn::kCodeHeaderWords + 1];
-  if (slot < 0 || slot >= e.seriesList().count() || e.seriesList().memberAt(slot).lag != 0) return -1;
-  return slot;
-}
 
 vstring viewText(std::string_view text) {
   vstring v;
@@ -98,10 +86,8 @@ void RpnDepSpec::buildExtraList() {
       entry->memberText = page->groupMemberText(ref.name);
     }
   };
-  if (expression_->hasObjectRefs()) {
-    for (const RPNObjectRef& ref : expression_->objectRefs()) add(ref, false);
-  }
-  for (const RPNObjectRef& ref : expression_->namedLists()) add(ref, true);
+  for (const RPNObjectRef& ref : expression_->objectReferences()) add(ref, false);
+  for (const RPNObjectRef& ref : expression_->groupsTakenByPosition()) add(ref, true);
 }
 
 bool RpnDepSpec::extraListHolds(const nobject* source) const {
@@ -153,14 +139,13 @@ bool RpnDepSpec::isStale(int32_t stampSeconds, uint32_t stampSequence) const {
 std::vector<int32_t> RpnDepSpec::observationsReachedBy(nobject* source, int32_t observation) {
   if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return {};
   if (source->stamp().isOlderThan(owner()->stamp())) return {};
-  RPNequation& e = *expression();
+  CompiledExpression& e = *expression();
   e.bindData(false);
   if (threadErrorPending()) return {};
   e.setEvaluationMode(true);
   std::vector<int32_t> reached;
-  const RPNSeriesList& list = e.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object == source) reached.push_back(observation - list.memberAt(i).lag);
+  for (const RPNSeriesMember& m : e.seriesReferences()) {
+    if (m.object == source) reached.push_back(observation - m.lag);
   }
   return reached;
 }
@@ -169,9 +154,8 @@ int32_t RpnDepSpec::rebuildSources() {
   detachFromSources(true);
   if (!isActive() || expression_ == nullptr) return 1;
   Page* page = currentPage();
-  const RPNSeriesList& list = expression_->seriesList();
-  for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
-    const RPNSeriesMember& m = list.memberAt(i);
+  for (const RPNSeriesMember& m : expression_->seriesReferences()) {
+    if (threadErrorPending()) break;
     if (m.object != nullptr) {
       if (m.object != owner() || !sources().contains(m.object)) attachToSource(m.object);
       continue;
@@ -250,26 +234,24 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   PageScope onPage(page);
   const int32_t kind0 = kind_;
   kind_ = depkind::kCompiling;
-  expression_ = std::make_unique<RPNequation>();
+  expression_ = makeCompiledExpression();
   setActive(true);
   setCircular(false);
-  const int32_t flags = rpncompile::kNoLocals | rpncompile::kResultSetsTarget;
-  bool compiled = compileExpression(*expression_, text, flags);
-  if (compiled && kind0 != depkind::kDeferredFormula &&
-      (expression_->flags() & RPNequation::kUnresolvedName) != 0) {
+  const int32_t flags = exprcompile::kNoLocals | exprcompile::kResultSetsTarget;
+  bool compiled = expression_ != nullptr && expression_->compileText(text, flags);
+  if (compiled && kind0 != depkind::kDeferredFormula && expression_->hasUnresolvedName()) {
     // Only a formula taken up again may wait for names that do not exist.
-    const RPNSeriesList& list = expression_->seriesList();
-    for (int32_t i = 0; i < list.count(); ++i) {
-      if (list.memberAt(i).object == nullptr) {
-        threadErrorSetWithTexts(kNotDefinedError, list.memberAt(i).name, vstring());
+    for (const RPNSeriesMember& m : expression_->seriesReferences()) {
+      if (m.object == nullptr) {
+        threadErrorSetWithTexts(kNotDefinedError, m.name, vstring());
         break;
       }
     }
     compiled = false;
   }
   if (compiled) {
-    owner()->setHeaderSpecText(viewText(expression_->text().view()));
-    const bool textResult = expression_->targetKind() == rpn::op::kAlpha;
+    owner()->setHeaderSpecText(viewText(expression_->compiledText()));
+    const bool textResult = expression_->yieldsText();
     if (wantsTextResult() && !textResult) threadErrorSet(kNumericToTextError);
     if (!wantsTextResult() && textResult) threadErrorSet(kTextToNumericError);
   }
@@ -284,10 +266,10 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   kind_ = kind0;
   rebuildSources();
   // Until every name it waits for exists the formula is not evaluated.
-  if ((expression_->flags() & RPNequation::kUnresolvedName) != 0) setActive(false);
+  if (expression_->hasUnresolvedName()) setActive(false);
   first_ = 0;
   last_ = page->obsCount() - 1;
-  owner()->setHeaderSpecText(viewText(expression_->text().view()));
+  owner()->setHeaderSpecText(viewText(expression_->compiledText()));
   if (sourcesDependOn(owner())) {
     setCircular(true);
     threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner()->name()));
@@ -332,12 +314,11 @@ int32_t seriesDepSpec::rebuildSources() {
 
 void seriesDepSpec::evaluateInto(int32_t t, SavedError& saved) {
   series* s = ownerSeries();
-  RPNequation& e = *expression();
+  CompiledExpression& e = *expression();
   if (wantsTextResult()) {
     auto* texts = dynamic_cast<AlphaTextTarget*>(s);
     const double handle = e.evaluateAt(t);
-    if (texts != nullptr)
-      texts->storeTextAt(t, threadErrorPending() ? vstring() : RPNequation::resultText(handle));
+    if (texts != nullptr) texts->storeTextAt(t, threadErrorPending() ? vstring() : e.textOfResult(handle));
   } else {
     double value = e.evaluateAt(t);
     if (threadErrorPending() && !s->hasName()) value = nanFromThreadError();
@@ -348,7 +329,7 @@ void seriesDepSpec::evaluateInto(int32_t t, SavedError& saved) {
 
 void seriesDepSpec::recomputeAll() {
   series* s = ownerSeries();
-  RPNequation& e = *expression();
+  CompiledExpression& e = *expression();
   const int32_t n = s->rows();
   setRange(0, n - 1);
   lastPartCount_ = 0;
@@ -356,9 +337,8 @@ void seriesDepSpec::recomputeAll() {
   e.bindData(false);
   if (threadErrorPending()) return;
   e.setEvaluationMode(true);
-  const int32_t copySlot = wantsTextResult() ? -1 : plainCopySlot(e);
-  if (copySlot >= 0 && e.seriesData()[static_cast<size_t>(copySlot)] != nullptr) {
-    const double* from = e.seriesData()[static_cast<size_t>(copySlot)];
+  const double* from = wantsTextResult() ? nullptr : e.plainCopySource();
+  if (from != nullptr) {
     std::copy(from, from + n, s->elements());
     return;
   }
@@ -495,7 +475,7 @@ int32_t splitSeriesParts(int32_t n, int32_t poolThreads, int32_t cost,
   return parts;
 }
 
-ThreadedSerDepUpdate::ThreadedSerDepUpdate(RPNequation* expression, series* target)
+ThreadedSerDepUpdate::ThreadedSerDepUpdate(CompiledExpression* expression, series* target)
     : ThreadedTask(threadPool()),
       expression_(expression),
       values_(target->elements()),

@@ -19,7 +19,7 @@
 
 namespace tamrix {
 
-class RPNequation;
+class CompiledExpression;
 class series;
 
 // The kinds of expression records.
@@ -66,7 +66,7 @@ class RpnDepSpec : public dependencySpec {
   int32_t kind() const { return kind_; }
   int32_t firstObservation() const { return first_; }
   int32_t lastObservation() const { return last_; }
-  RPNequation* expression() const { return expression_.get(); }
+  CompiledExpression* expression() const { return expression_.get(); }
 
  protected:
   // The owner's result must be text.
@@ -102,7 +102,7 @@ class RpnDepSpec : public dependencySpec {
   };
   void buildExtraList();
 
-  std::unique_ptr<RPNequation> expression_;
+  std::unique_ptr<CompiledExpression> expression_;
   std::vector<ExtraSource> extra_;
   int32_t first_ = -1;
   int32_t last_ = -1;
@@ -119,7 +119,7 @@ class seriesDepSpec : public RpnDepSpec {
   int32_t updateObservation(nobject* source, int32_t observation, int32_t reason) override;
   int32_t sourceDeleted(nobject* source) override;
   int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override;
-  RPNequation* compiledExpression() const override { return expression(); }
+  CompiledExpression* compiledExpression() const override { return expression(); }
 
   series* ownerSeries() const;
   // The number of pool parts the last whole recomputation used (1 on the
@@ -143,7 +143,7 @@ class seriesDepSpec : public RpnDepSpec {
 // split into contiguous parts, each written by one part only.
 class ThreadedSerDepUpdate : public ThreadedTask {
  public:
-  ThreadedSerDepUpdate(RPNequation* expression, series* target);
+  ThreadedSerDepUpdate(CompiledExpression* expression, series* target);
 
   bool runPart(int32_t part, uintptr_t key) override;
   // Runs every part and waits for them; the first error of any part is
@@ -155,7 +155,7 @@ class ThreadedSerDepUpdate : public ThreadedTask {
   int32_t partLast(int32_t part) const { return last_[static_cast<size_t>(part)]; }
 
  private:
-  RPNequation* expression_;
+  CompiledExpression* expression_;
   double* values_;
   bool unnamed_;
   int32_t parts_ = 1;

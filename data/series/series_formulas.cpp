@@ -14,7 +14,6 @@
 #include "data/valmap/value_map.h"
 #include "database/database_links.h"
 #include "lang/brace_replacement.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
@@ -23,6 +22,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -80,12 +80,11 @@ bool splitCall(std::string_view text, std::string_view name, std::vector<std::st
 // The formula text with every reference to an object of its code (a name
 // with the lag in parentheses that follows it) shifted by k; with d, the
 // whole text differenced d more times.
-vstring shiftFormulaText(const RPNequation& expression, const vstring& text, int32_t k, int32_t d) {
+vstring shiftFormulaText(const CompiledExpression& expression, const vstring& text, int32_t k, int32_t d) {
   std::vector<std::string> names;
-  const RPNSeriesList& list = expression.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object == nullptr) continue;
-    std::string name(list.memberAt(i).name.view());
+  for (const RPNSeriesMember& member : expression.seriesReferences()) {
+    if (member.object == nullptr) continue;
+    std::string name(member.name.view());
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     names.push_back(name);
   }

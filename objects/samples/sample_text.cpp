@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
@@ -254,9 +254,9 @@ void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
     condition = std::string(trimView(std::string_view(whole).substr(at + 3)));
   }
   if (!condition.empty()) {
-    RPNequation check;
+    const std::unique_ptr<CompiledExpression> check = makeCompiledExpression();
     ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
-    if (!compileExpression(check, fromView(condition), 0)) {
+    if (check == nullptr || !check->compileText(fromView(condition), 0)) {
       const vstring message(formatThreadErrorMessage(false));
       threadErrorClear();
       setText(fromView(whole));
@@ -655,9 +655,11 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
 void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
   ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
-  RPNequation expression;
-  if (!compileExpression(expression, condition, namesMustExist_ ? rpncompile::kNamesMustExist : 0)) return;
-  if (!expression.text().isEmpty()) condition = vstring(expression.text());
+  const std::unique_ptr<CompiledExpression> compiled = makeCompiledExpression();
+  if (compiled == nullptr) return;
+  CompiledExpression& expression = *compiled;
+  if (!expression.compileText(condition, namesMustExist_ ? exprcompile::kNamesMustExist : 0)) return;
+  if (!expression.compiledText().empty()) condition.assignView(expression.compiledText());
   expression.bindData(false);
   expression.setEvaluationMode(true);
   if (threadErrorPending()) return;
