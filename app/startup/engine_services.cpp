@@ -27,9 +27,10 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/command/workfile_file_commands.h"
-#include "lang/eval/cell_value_text.h"
+#include "runtime/text/cell_value_text.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
+#include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/matrix_functions.h"
 #include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
@@ -119,6 +120,8 @@ void installEngineServices() {
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
+  // Matrix objects apply the scalar @-functions element by element through it.
+  installScalarFunctionDispatch();
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();

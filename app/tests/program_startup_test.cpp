@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/startup/program_startup.h"
-#include "lang/eval/cell_value_text.h"
+#include "runtime/text/cell_value_text.h"
 #include "objects/button_bar_binding.h"
 #include "platform/testing/test_support.h"
 #include "runtime/address_space_manager.h"

@@ -14,7 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"

@@ -7,7 +7,7 @@
 
 #include "data/buffer_sizes.h"
 #include "data/scalar/scalar.h"
-#include "lang/eval/cell_value_text.h"
+#include "runtime/text/cell_value_text.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/graph_attributes.h"
 #include "objects/page.h"

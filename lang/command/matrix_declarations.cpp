@@ -11,7 +11,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -23,7 +23,7 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "matrix/views/dbl_matrix.h"

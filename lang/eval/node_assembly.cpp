@@ -7,7 +7,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"

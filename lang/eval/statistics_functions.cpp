@@ -25,7 +25,7 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"

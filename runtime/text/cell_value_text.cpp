@@ -1,4 +1,4 @@
-#include "lang/eval/cell_value_text.h"
+#include "runtime/text/cell_value_text.h"
 
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"

@@ -1,4 +1,4 @@
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/eval/type_mismatch.h"
+#include "runtime/type_mismatch.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
