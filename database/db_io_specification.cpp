@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings/settings_keys.h"
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"

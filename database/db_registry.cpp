@@ -6,8 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/settings/settings_keys.h"
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/crypto/user_seal.h"

@@ -1,6 +1,6 @@
 #include "app/startup/program_startup.h"
 
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_store.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"

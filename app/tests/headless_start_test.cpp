@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_store.h"
 #include "lang/program/run_commands.h"
 #include "platform/crypto/program_cipher.h"
 #include "runtime/settings/settings.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_store.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"

@@ -1,4 +1,4 @@
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_store.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <fstream>
 #include <optional>
 
-#include "app/settings/proxy_password.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/product_policy.h"
-#include "app/shell/registry_paths.h"
+#include "runtime/settings/proxy_password.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/product_policy.h"
+#include "runtime/settings/registry_paths.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"

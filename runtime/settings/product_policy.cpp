@@ -1,8 +1,8 @@
-#include "app/shell/product_policy.h"
+#include "runtime/settings/product_policy.h"
 
 #include <string_view>
 
-#include "app/shell/registry_paths.h"
+#include "runtime/settings/registry_paths.h"
 
 namespace tamrix {
 namespace {

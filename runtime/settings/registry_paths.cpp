@@ -1,4 +1,4 @@
-#include "app/shell/registry_paths.h"
+#include "runtime/settings/registry_paths.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "app/settings/settings_keys.h"
+#include "runtime/settings/settings_keys.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "app/shell/registry_paths.h"
+#include "runtime/settings/registry_paths.h"
 
 #include <gtest/gtest.h>
 
-#include "app/shell/product_policy.h"
+#include "runtime/settings/product_policy.h"
 
 namespace tamrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings/settings_store.h"
+#include "runtime/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <sstream>
 
-#include "app/settings/proxy_password.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/registry_paths.h"
+#include "runtime/settings/proxy_password.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/registry_paths.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/system_paths.h"
 #include "platform/testing/test_support.h"
