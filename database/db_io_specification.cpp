@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/settings/settings_keys.h"
-#include "runtime/settings/settings_store.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -14,6 +12,8 @@
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/addins/prog_registry.h"
 #include "lang/brace_replacement.h"
 #include "lang/keywords/command_words.h"
 #include "objects/nobject.h"
@@ -15,6 +14,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"

@@ -6,16 +6,16 @@
 #include <map>
 #include <sstream>
 
-#include "runtime/settings/proxy_password.h"
-#include "runtime/settings/settings_keys.h"
-#include "runtime/settings/registry_paths.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/system_paths.h"
 #include "platform/testing/test_support.h"
 #include "platform/text/code_page.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/program_key.h"
+#include "runtime/settings/proxy_password.h"
+#include "runtime/settings/registry_paths.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

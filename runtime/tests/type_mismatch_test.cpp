@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/type_mismatch.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 namespace {

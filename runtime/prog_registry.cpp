@@ -1,4 +1,4 @@
-#include "app/addins/prog_registry.h"
+#include "runtime/prog_registry.h"
 
 #include <utility>
 

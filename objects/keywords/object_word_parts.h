@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lang/keywords/object_word_tables.h"
+#include "objects/keywords/object_word_tables.h"
 
 namespace tamrix::object_words {
 

@@ -1,8 +1,8 @@
-#include "lang/keywords/object_word_tables.h"
+#include "objects/keywords/object_word_tables.h"
 
 #include <vector>
 
-#include "lang/keywords/object_word_parts.h"
+#include "objects/keywords/object_word_parts.h"
 
 namespace tamrix {
 

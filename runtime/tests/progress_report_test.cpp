@@ -1,7 +1,7 @@
 // Progress messages on the status line: their text, how often they show, and
 // silence in quiet programs.
 
-#include "app/shell/progress_report.h"
+#include "runtime/progress_report.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "lang/keywords/object_word_parts.h"
+#include "objects/keywords/object_word_parts.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::object_words {

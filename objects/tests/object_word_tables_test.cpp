@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "app/addins/prog_registry.h"
-#include "lang/keywords/object_word_tables.h"
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/object_word_tables.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/prog_registry.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

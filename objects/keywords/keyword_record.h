@@ -8,6 +8,7 @@
 // read them.
 
 #include <cstdint>
+#include <string_view>
 
 namespace tamrix {
 
@@ -59,5 +60,12 @@ inline constexpr int32_t kFunction = 293;         // @-function followed by an a
 inline constexpr int32_t kOperandFunction = 294;  // @-function that is an operand by itself
 inline constexpr int32_t kCommandWord = 2000;     // a word of the command-word table
 }  // namespace keyword_token
+
+// The token of the word in the table, compared exactly after upper-casing,
+// the first match winning; the end record's token (0, or -1 in a class's
+// view and procedure table) when the table lacks it, and then `id` gets the
+// end record's id. A word of more than 16 characters answers 0 and leaves
+// `id` alone. `id` may be null.
+int32_t lookupKeyword(const KeywordRecord* table, std::string_view word, int32_t* id);
 
 }  // namespace tamrix

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "lang/keywords/keyword_record.h"
+#include "objects/keywords/keyword_record.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "app/automation/external_connection.h"
+#include "runtime/external_connection.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/shell/progress_report.h"
+#include "runtime/progress_report.h"
 
 #include <string>
 

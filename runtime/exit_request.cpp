@@ -1,4 +1,4 @@
-#include "app/shell/exit_request.h"
+#include "runtime/exit_request.h"
 
 #include <atomic>
 
