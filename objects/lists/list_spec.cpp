@@ -148,26 +148,9 @@ bool hasPattern(std::string_view text) { return text.find_first_of("*?") != std:
 
 // The words of the text split at blanks outside quotes and parentheses.
 std::vector<std::string> specItems(const vstring& text) {
-  std::vector<std::string> items;
-  const std::string_view all = text.view();
-  std::string current;
-  int32_t depth = 0;
-  bool quoted = false;
-  for (const char c : all) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-    }
-    if (!quoted && depth <= 0 && static_cast<unsigned char>(c) <= ' ') {
-      if (!current.empty()) items.push_back(current);
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (!current.empty()) items.push_back(current);
-  return items;
+  return splitList(text.view(), {.blanks = BlankSet::kUpToSpace,
+                                 .blankSeparated = true,
+                                 .strayParenthesis = StrayParenthesis::kKeepsSplitting});
 }
 
 void reportIndex(const std::string& arg, const std::string& name) {
