@@ -13,13 +13,13 @@
 #include "database/transfer_state.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoWorkfile = 20;
 constexpr int32_t kErrorReading = 47;
 constexpr int32_t kNumericType = 44;
 constexpr int32_t kAlphaType = 15;
@@ -155,7 +155,7 @@ class PlacingFetch final : public DatabaseFetch {
     if (threadErrorPending()) return false;
     workfile* target = activePage();
     if (target == nullptr) {
-      threadErrorSet(kNoWorkfile);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     auto* s = dynamic_cast<series*>(&object);

@@ -122,7 +122,7 @@ int32_t freezeCopy(viewObject& view) {
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(printerror::kNoWorkfile);
+    threadErrorSet(errorcode::kNoWorkfile);
     return 1;
   }
   std::unique_ptr<nobject> copy(view.frozenCopy());
@@ -158,7 +158,7 @@ int32_t printToSpoolObject(viewObject& view) {
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(printerror::kNoWorkfile);
+    threadErrorSet(errorcode::kNoWorkfile);
     return 1;
   }
   vstring name;

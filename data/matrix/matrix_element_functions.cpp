@@ -14,6 +14,7 @@
 #include "data/matrix/vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
@@ -84,7 +85,7 @@ BaseMatrix* workObject(BaseMatrix& self, BaseMatrix* target, std::unique_ptr<Bas
     owned = self.duplicate();
   }
   if (owned == nullptr || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(kEngineInternalError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     owned.reset();
     return nullptr;
   }

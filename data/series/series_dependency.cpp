@@ -14,6 +14,7 @@
 #include "objects/page.h"
 #include "objects/placeholder.h"
 #include "runtime/compiled_expression.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -243,7 +244,7 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
     // Only a formula taken up again may wait for names that do not exist.
     for (const RPNSeriesMember& m : expression_->seriesReferences()) {
       if (m.object == nullptr) {
-        threadErrorSetWithTexts(kNotDefinedError, m.name, vstring());
+        threadErrorSetWithTexts(errorcode::kNotDefined, m.name, vstring());
         break;
       }
     }
@@ -257,7 +258,7 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   }
   setLastCompileError(currentThreadErrorCode());
   if (threadErrorPending() || !compiled) {
-    if (!threadErrorPending()) threadErrorSet(kNotDefinedError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotDefined);
     setCircular(false);
     setActive(false);
     dropExpression();

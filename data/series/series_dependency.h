@@ -33,7 +33,6 @@ inline constexpr int32_t kFormula = 3;
 inline constexpr int32_t kDeferredFormula = 4;
 }  // namespace depkind
 
-inline constexpr int32_t kNotDefinedError = 6;
 inline constexpr int32_t kNumericToTextError = 860;
 inline constexpr int32_t kTextToNumericError = 861;
 

@@ -402,19 +402,19 @@ void series::setFormulaText(const vstring& text) {
   // second try (kind 4) and reported.
   auto apply = [this, page](const vstring& formula) {
     (void)makeDependencySpec(formula, depkind::kFormula, page, true);
-    if (currentThreadErrorCode() != kNotDefinedError) return;
+    if (currentThreadErrorCode() != errorcode::kNotDefined) return;
     const ThreadErrorRecord& record = threadErrorRecord();
     const vstring subject(record.subject);
     const vstring detail(record.detail);
     threadErrorClear();
     dropSpecification();
     (void)makeDependencySpec(formula, depkind::kDeferredFormula, page, true);
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefinedError, subject, detail);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, subject, detail);
   };
   apply(given);
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   const bool deferred = spec != nullptr && spec->expression() != nullptr &&
-                        currentThreadErrorCode() == kNotDefinedError &&
+                        currentThreadErrorCode() == errorcode::kNotDefined &&
                         spec->kind() == depkind::kDeferredFormula;
   if (threadErrorPending() && !deferred) {
     // The series keeps its previous formula; the error is reported once.

@@ -24,6 +24,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/scalar_function_service.h"
@@ -352,7 +353,7 @@ TEST_F(MatrixColumnStatistics, EveryCodeWithAnAllNAColumn) {
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(m->columnStatistics(12, 0, nullptr), nullptr);
-  EXPECT_THAT(0, HasPendingError(kEngineInternalError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInternal));
 }
 
 TEST_F(MatrixColumnStatistics, RowOffsetTargetAndSummary) {

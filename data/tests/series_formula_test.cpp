@@ -19,6 +19,7 @@
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
@@ -165,7 +166,7 @@ TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {
 
 TEST_F(FormulaSeries, UndefinedNameIsKeptAndReported) {
   y_->setFormulaText(vstring("W + 1"));
-  EXPECT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotDefined);
   threadErrorClear();
   EXPECT_EQ(y_->kind(), serieskind::kFormula);
   EXPECT_EQ(std::string(y_->specificationText().view()), "W + 1");
@@ -244,7 +245,7 @@ TEST_F(FormulaSeries, SeriesMadeFromAColumnFormula) {
   // A formula that no longer compiles as a whole (a name is still missing)
   // leaves a plain copy of the source's values.
   y_->setFormulaText(vstring("W + 1"));
-  ASSERT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  ASSERT_EQ(currentThreadErrorCode(), errorcode::kNotDefined);
   threadErrorClear();
   for (int32_t t = 0; t < 5; ++t) y_->elements()[t] = 7.0 + t;
   series* copy = makeSeriesFromColumnFormula(*y_, vstring("C2"), vstring(), nullptr);

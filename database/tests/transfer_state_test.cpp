@@ -17,6 +17,7 @@
 #include "objects/lists/var_list.h"
 #include "objects/object_header.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -195,7 +196,7 @@ TEST_F(Transfer, DestinationNamesMustBeLegal) {
   EXPECT_EQ(std::string(state.destinationName().view()), "NEW_GDP");
   state.pattern = "1*";
   EXPECT_TRUE(state.destinationName().isEmpty());
-  EXPECT_EQ(currentThreadErrorCode(), kIllegalObjectNameError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalName);
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {

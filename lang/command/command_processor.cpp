@@ -24,7 +24,6 @@
 namespace tamrix {
 namespace {
 constexpr int32_t kTooManyArguments = 216;
-constexpr int32_t kSilentStop = 999;
 // The add-in fallback passes on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -281,7 +280,7 @@ int32_t CommandProcessor::promptForArgument(const char* templateName, int32_t nu
   request.initialText = initialText.view();
   const std::optional<std::string> answer = ui::promptForText(request);
   if (!answer || answer->empty()) {
-    threadErrorSet(kSilentStop);
+    threadErrorSet(errorcode::kSilentStop);
     return ui::kAnswerCancel;
   }
   arguments.setText(vstring(answer->c_str()));

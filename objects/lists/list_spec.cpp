@@ -16,6 +16,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -212,7 +213,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     if (!allowConstant) return count_ - 1;
     member = page == nullptr ? nullptr : page->constantSeries();
     if (member == nullptr) {
-      threadErrorSetWithTexts(kListNotDefined, vstring("C"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring("C"), vstring());
       return 0;
     }
     name = "C";
@@ -327,7 +328,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
         expression = false;
       } else {
         const int32_t code = currentThreadErrorCode();
-        if (code == kListNotFound || code == 477 || !create) return 0;
+        if (code == errorcode::kNotFound || code == 477 || !create) return 0;
         threadErrorClear();
       }
     }
@@ -344,7 +345,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
         member = page->scratchSeries(true);
       }
     } else {
-      threadErrorSetWithTexts(validName || !create ? kListNotDefined : kListIllegalName, whole, vstring());
+      threadErrorSetWithTexts(validName || !create ? errorcode::kNotDefined : errorcode::kIllegalName, whole, vstring());
       return 0;
     }
   }
@@ -530,7 +531,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
   }
   if (o == nullptr && create && elementKind_ == kGroupElementKind) {
     if (name.find("::") != std::string::npos) {
-      threadErrorSetWithTexts(kListNotFound, nameText, vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, nameText, vstring());
       return 0;
     }
     if (isValidObjectName(nameText, true) != 0) return 0;
@@ -538,7 +539,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
   }
   if (o == nullptr) {
     if (!threadErrorPending())
-      threadErrorSetWithTexts(kListNotDefined, name.empty() ? text : nameText, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, name.empty() ? text : nameText, vstring());
     return 0;
   }
   name = o->name();

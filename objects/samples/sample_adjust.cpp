@@ -15,6 +15,7 @@
 #include "objects/samples/sample.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/settings/settings.h"
@@ -516,7 +517,7 @@ void sample::extendBackAndExcludeNAs(int32_t count, const var_list* list, Compil
 
 void sample::arrangeArchSamples(sample& presample, sample* second, sample* target, bool keepTargetRange) {
   if (target == nullptr) {
-    threadErrorSet(kListInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   target->assign(*this);

@@ -24,6 +24,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
@@ -157,7 +158,7 @@ workbook* openWorkfileFile(const vstring& path, int32_t type, std::span<const vs
   const bool partial = currentThreadErrorCode() == kPartialLoadError;
   if (partial) threadErrorClear();
   if (threadErrorPending() || book->pageCount() == 0) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReadingFile, vstring(), full);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
     book.reset();
     (void)setActivePage(previous);
     return nullptr;
@@ -186,7 +187,7 @@ bool workbook::loadByFileType(const vstring& path, int32_t type, std::span<const
     if (!threadErrorPending()) recordRecentFile(path);
     return !threadErrorPending();
   }
-  threadErrorSetWithTexts(kErrorReadingFile, vstring(), path);
+  threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
   return false;
 }
 
@@ -195,7 +196,7 @@ bool workbook::loadLegacyWorkfile(const vstring& path, int32_t type) {
   const BusySection busy;
   workfile* previous = activePage();
   if (!isLegacyType(type)) {
-    threadErrorSet(kInternalErrorCode);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   auto page = std::make_unique<workfile>(this);
