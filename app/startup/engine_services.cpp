@@ -10,6 +10,7 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
@@ -50,6 +51,7 @@
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/text/cell_value_text.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
@@ -138,6 +140,8 @@ void installEngineServices() {
   // A text typed into a cell of a numeric object, and a table's formula
   // entry after its "=", are expressions.
   (void)installCellValueReader(evaluateTypedNumber);
+  // A series formula is expanded as a typed expression is.
+  (void)installExpressionTextExpander(replaceInExpressionText);
   (void)installCellFormulaEvaluator(evaluateTypedNumber);
   installCommandDialogRunner(runWorkbookDialog);
   (void)ui::installPendingErrorProbe(threadErrorPending);

@@ -13,7 +13,6 @@
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
 #include "database/database_links.h"
-#include "lang/brace_replacement.h"
 #include "objects/change_stamp.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
@@ -28,6 +27,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -331,11 +331,12 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Pa
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
   // Brace names and program variables are replaced as the command scanner
-  // replaces them; a text they cannot expand is used as given.
+  // replaces them; a text they cannot expand is used as given. Without the
+  // command language's replacement installed the error stands.
   vstring expanded(text);
   if (!threadErrorPending()) {
-    replaceInExpressionText(expanded);
-    if (threadErrorPending()) {
+    expandExpressionText(expanded);
+    if (threadErrorPending() && currentThreadErrorCode() != errorcode::kInternal) {
       threadErrorClear();
       expanded = text;
     }

@@ -21,6 +21,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -146,6 +147,15 @@ TEST_F(FormulaSeries, BraceNamesAreReplacedBeforeCompiling) {
   ASSERT_TRUE(threadErrorPending());
   EXPECT_NE(currentThreadErrorCode(), 166);
   threadErrorClear();
+
+  // Without the command language's replacement installed the formula is an
+  // internal error, not a text silently taken as given.
+  const ExpressionTextExpander previous = installExpressionTextExpander(nullptr);
+  series* w = addSeries("W", {0, 0, 0, 0, 0});
+  (void)w->makeDependencySpec(vstring("{which} * 3"), depkind::kFormula, &*page_, true);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  threadErrorClear();
+  (void)installExpressionTextExpander(previous);
 }
 
 TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {

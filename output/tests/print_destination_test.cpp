@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "objects/print_destination.h"
 #include "objects/view_object.h"
+#include "output/spool/print_destination.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_objects.h"

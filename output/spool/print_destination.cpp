@@ -1,4 +1,4 @@
-#include "objects/print_destination.h"
+#include "output/spool/print_destination.h"
 
 #include <memory>
 #include <utility>
