@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/series/series.h"
-#include "database/search_databases.h"
+#include "objects/databases/search_databases.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"

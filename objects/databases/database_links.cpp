@@ -1,4 +1,4 @@
-#include "database/database_links.h"
+#include "objects/databases/database_links.h"
 
 #include <atomic>
 

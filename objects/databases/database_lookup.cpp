@@ -1,4 +1,4 @@
-#include "database/database_lookup.h"
+#include "objects/databases/database_lookup.h"
 
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"

@@ -1,4 +1,4 @@
-#include "database/search_databases.h"
+#include "objects/databases/search_databases.h"
 
 namespace tamrix {
 namespace {
