@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "database/databank_files.h"
 #include "import/foreign_data_writer.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_dialog.h"
@@ -34,6 +33,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/databank_files.h"
 #include "workfile/files/legacy_route.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"

@@ -1,4 +1,4 @@
-#include "database/databank_files.h"
+#include "workfile/files/databank_files.h"
 
 #include <cctype>
 #include <cstdlib>
