@@ -6,6 +6,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
+#include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
@@ -128,6 +129,8 @@ void installEngineServices() {
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
   registerDatabaseCommands();
+  // Helper workfiles place what they fetch through it.
+  installPlacingFetch();
   registerEstimationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "database/database_fetch.h"
 #include "objects/label_record.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
@@ -29,6 +28,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/files/databank_files.h"
+#include "workfile/files/database_fetch.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"

@@ -1,6 +1,7 @@
-#include "database/database_fetch.h"
+#include "database/placing_fetch.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/database_fetch.h"
 
 namespace tamrix {
 namespace {
@@ -177,20 +179,8 @@ class PlacingFetch final : public DatabaseFetch {
   std::map<std::pair<int32_t, std::string>, std::string> aliases_;
 };
 
-std::unique_ptr<DatabaseFetch>& installed() {
-  static std::unique_ptr<DatabaseFetch> fetch;
-  return fetch;
-}
-
 }  // namespace
 
-DatabaseFetch& databaseFetch() {
-  static PlacingFetch fallback;
-  return installed() != nullptr ? *installed() : fallback;
-}
-
-std::unique_ptr<DatabaseFetch> installDatabaseFetch(std::unique_ptr<DatabaseFetch> fetch) {
-  return std::exchange(installed(), std::move(fetch));
-}
+void installPlacingFetch() { (void)installDatabaseFetch(std::make_unique<PlacingFetch>()); }
 
 }  // namespace tamrix

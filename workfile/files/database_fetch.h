@@ -1,11 +1,9 @@
 #pragma once
 // What fetching from a database asks of the database subsystem: bringing one
 // object of a helper workfile into the active page (each object's fetch
-// operation), the database's alias list for names it cannot store, and the
-// last fetched source. The database objects install the full service; the
-// default fetch copies the object into the active page under its own name
-// (replacing an object of that name and type), and the default alias list is
-// kept in memory by database handle.
+// operation), the database's alias list for names it cannot store. The
+// database subsystem installs its fetch at start-up; without one every
+// operation is error 500 and nothing is fetched.
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +29,9 @@ class DatabaseFetch {
   virtual void storeAlias(int32_t databaseHandle, const vstring& name, const vstring& alias) = 0;
 };
 
+// The installed fetch; without one, the fetch that refuses with error 500.
 DatabaseFetch& databaseFetch();
+// Installs a fetch and returns the one it replaces; null removes it.
 std::unique_ptr<DatabaseFetch> installDatabaseFetch(std::unique_ptr<DatabaseFetch> fetch);
 
 }  // namespace tamrix
