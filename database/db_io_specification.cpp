@@ -4,16 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings/settings_keys.h"
-#include "app/settings/settings_store.h"
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -154,7 +155,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
   const bool needsUser = (flags & formatbit::kNeedsUser) != 0;
   while ((needsPassword && entry_.password.empty()) || (needsUser && entry_.user.empty())) {
     if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, !needsUser, !needsPassword, false)) {
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return -1;
     }
   }
@@ -174,7 +175,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
       (void)clear_error();
       if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, code == kEnginePasswordRequired, false,
                                true)) {
-        threadErrorSet(kSilentStop);
+        threadErrorSet(errorcode::kSilentStop);
         return -1;
       }
       continue;
@@ -199,7 +200,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
                                                     "' has been unregistered.\n\nYou must restart Tamrix to remove "
                                                     "all references to this database extension.");
       }
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return -1;
     }
     if (code == kEngineNeedsConfiguration) {
@@ -340,14 +341,14 @@ bool DBIOSpecification::configureFormatPreferences(int32_t format, std::string s
     if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
       (void)clear_error();
       if (!promptDatabaseLogin(user, password, entry_.name, code == kEnginePasswordRequired, false, true)) {
-        threadErrorSet(kSilentStop);
+        threadErrorSet(errorcode::kSilentStop);
         return false;
       }
       continue;
     }
     if (code == kEngineAborted) {
       (void)clear_error();
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     }
     const std::string text = engineText();

@@ -35,7 +35,6 @@ inline constexpr int32_t kObjectExistsInDatabase = 802;
 inline constexpr int32_t kIllegalDatabaseName = 829;
 inline constexpr int32_t kUpToDateError = 1664;
 inline constexpr int32_t kAddedToRefreshList = 1665;
-inline constexpr int32_t kSilentStop = 999;
 
 // Format attribute bits.
 namespace formatbit {

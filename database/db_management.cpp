@@ -16,6 +16,7 @@
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -453,7 +454,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       const ui::DialogAnswer reply = ui::runModalDialog(request);
       nameAnswer = reply.button;
       if (reply.button == ui::kAnswerCancel) {
-        threadErrorSet(kSilentStop);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       target = upperCased(reply.values.text(kProposalEdit));

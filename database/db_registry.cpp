@@ -6,8 +6,6 @@
 #include <optional>
 #include <sstream>
 
-#include "app/settings/settings_keys.h"
-#include "app/settings/settings_store.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/crypto/user_seal.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -37,7 +37,6 @@ inline constexpr int32_t kMergeAnswer = 165;
 inline constexpr int32_t kNoDialog = 163;
 }  // namespace transfer
 
-inline constexpr int32_t kIllegalObjectNameError = 17;
 inline constexpr int32_t kObjectsNotFoundError = 478;
 inline constexpr int32_t kBadConversionOptionError = 806;
 inline constexpr int32_t kCircularLinkError = 1066;

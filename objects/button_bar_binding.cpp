@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "lang/keywords/object_word_tables.h"
+#include "objects/keywords/object_word_tables.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {

@@ -7,6 +7,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -51,7 +52,7 @@ DatePair readDateWithCalendar(const vstring& text, const FrequencyCalendar& cale
   const int32_t hints = datehint::kUserOrder | globalSettings().dateOrderHint();
   if (body.empty() || !parseDateText(day, ms, body.data(), static_cast<int32_t>(body.size()), nullptr, true,
                                      endOfPeriod, &calendar, hints)) {
-    threadErrorSetWithTexts(kIllegalDateError, vstring(), text);
+    threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), text);
     return kNADate;
   }
   return DatePair{day, ms};

@@ -14,8 +14,6 @@ namespace tamrix {
 class vstring;
 struct WeekdayTimeWindow;
 
-// Error raised by a date text that does not read.
-inline constexpr int32_t kIllegalDateError = 39;
 // Error raised by the bare daily frequency "D", which needs a weekday range.
 inline constexpr int32_t kDailyNeedsWeekdaysError = 2123;
 

@@ -22,7 +22,7 @@ class Page;
 class nobject;
 class ObjectWindow;
 class phantomDep;
-class RPNequation;
+class CompiledExpression;
 class viewObject;
 class vstring;
 
@@ -70,7 +70,7 @@ class dependencySpec {
   // Brings the sources up to date before the owner is used; the base has
   // nothing to do. 0.
   virtual int32_t refreshSources();
-  virtual RPNequation* compiledExpression() const { return nullptr; }
+  virtual CompiledExpression* compiledExpression() const { return nullptr; }
   // Formulas and conditions take a specification text; a plain record takes
   // none and answers 0 without changing.
   virtual int32_t setSpecification(const vstring& text, int32_t kind, bool recompile);

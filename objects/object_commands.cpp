@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "app/addins/prog_registry.h"
-#include "lang/keywords/keyword_lookup.h"
-#include "lang/keywords/object_word_tables.h"
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/keyword_record.h"
+#include "objects/keywords/object_word_tables.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/view_object.h"
 #include "runtime/member_value.h"
+#include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/progress_report.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
@@ -17,6 +16,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/global_texts.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/progress_report.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"

@@ -41,7 +41,6 @@ inline constexpr uint8_t kScratchStateByte = 135;
 inline constexpr int32_t kNotASeriesError = 805;
 inline constexpr int32_t kIrregularPageError = 1049;
 inline constexpr int32_t kInvalidObjectTypeError = 1559;
-inline constexpr int32_t kTooManyObservationsError = 34;
 
 class Page : public obHolder, public PageLookup, public ILagContext {
  public:

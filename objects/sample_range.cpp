@@ -10,6 +10,7 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -194,7 +195,7 @@ int32_t vsample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
   }
   int32_t offset = 0;
   if (!readOffset(body.substr(keyword), offset)) {
-    threadErrorSetWithTexts(kIllegalDateError, vstring(), text);
+    threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), text);
     return base;
   }
   const int32_t obs = base + offset;

@@ -22,9 +22,6 @@ class vstring;
 class workIOFile;
 struct ObjRef;
 
-// A range that does not fit its frame or runs backwards.
-inline constexpr int32_t kRangeError = 7;
-
 class vsample : public basedate {
  public:
   // Undated with observation number 1 at position 0, and no observations.

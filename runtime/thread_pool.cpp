@@ -350,7 +350,7 @@ double SampleDivideThreadedTask::runPartsAndSum() {
 }
 
 SampleDivideRPNThreadedTask::SampleDivideRPNThreadedTask(SampleObservations* sample,
-                                                         RPNequation* expressionToRun, int32_t grain,
+                                                         CompiledExpression* expressionToRun, int32_t grain,
                                                          int32_t maxParts)
     : SampleDivideThreadedTask(sample, grain, maxParts), expression(expressionToRun) {}
 

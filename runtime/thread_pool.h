@@ -17,7 +17,7 @@ namespace tamrix {
 namespace platform {
 class CompletionQueue;
 }
-class RPNequation;
+class CompiledExpression;
 class SampleObservations;
 class TaskCompletionEvent;
 class ThreadedTask;
@@ -163,14 +163,14 @@ class SampleDivideThreadedTask : public ThreadedTask {
 // it, so a run repeats its draws after the generators are reseeded.
 class SampleDivideRPNThreadedTask : public SampleDivideThreadedTask {
  public:
-  SampleDivideRPNThreadedTask(SampleObservations* sample, RPNequation* expression, int32_t grain,
+  SampleDivideRPNThreadedTask(SampleObservations* sample, CompiledExpression* expression, int32_t grain,
                               int32_t maxParts);
 
   void beforePart(int32_t part, uintptr_t key) override;
   void afterPart(int32_t part, uintptr_t key) override;
 
   // The compiled expression the parts evaluate; not owned.
-  RPNequation* expression = nullptr;
+  CompiledExpression* expression = nullptr;
 };
 
 }  // namespace tamrix

@@ -6,7 +6,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "database/search_databases.h"
+#include "objects/databases/search_databases.h"
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"

@@ -11,10 +11,12 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
 #include "database/database_formats.h"
+#include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
@@ -32,10 +34,10 @@
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
 #include "lang/command/workfile_file_commands.h"
-#include "lang/eval/cell_value_text.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/matrix_functions.h"
+#include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
 #include "lang/program/command_capture.h"
@@ -54,6 +56,8 @@
 #include "runtime/ordering/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
+#include "runtime/text/cell_value_text.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "stats/random/rnd_gen.h"
@@ -124,6 +128,8 @@ void installEngineServices() {
   installCommandCapture();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
+  // Matrix objects apply the scalar @-functions element by element through it.
+  installScalarFunctionDispatch();
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
@@ -133,9 +139,13 @@ void installEngineServices() {
   registerVarianceRatioEntry();
   registerFilterEntries();
   registerDatabaseCommands();
+  // Helper workfiles place what they fetch through it.
+  installPlacingFetch();
   registerEstimationCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
+  // Samples, lists and formulas below the command language compile through it.
+  installExpressionFactory();
   // Numbers given as texts (matrix FILL items, options) are compiled expressions.
   installExpressionNumberEvaluator();
   (void)installAlphaReader(readAlphaCell);
@@ -143,6 +153,8 @@ void installEngineServices() {
   // A text typed into a cell of a numeric object, and a table's formula
   // entry after its "=", are expressions.
   (void)installCellValueReader(evaluateTypedNumber);
+  // A series formula is expanded as a typed expression is.
+  (void)installExpressionTextExpander(replaceInExpressionText);
   (void)installCellFormulaEvaluator(evaluateTypedNumber);
   installCommandDialogRunner(runWorkbookDialog);
   (void)ui::installPendingErrorProbe(threadErrorPending);

@@ -5,8 +5,9 @@
 // engine's stack allocator of temporaries behind each thread's state, the
 // format lookups behind the runtime's file-type rules, and the objects
 // behind the records of workfile files; and the services the middle floors
-// reach through hooks: string vectors made from texts, expressions typed
-// into cells, the command dialogs of workbook views.
+// reach through hooks: compiled expressions of samples, lists and
+// formulas, string vectors made from texts, expressions typed into cells,
+// the command dialogs of workbook views.
 
 namespace tamrix {
 

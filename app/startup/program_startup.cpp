@@ -1,6 +1,5 @@
 #include "app/startup/program_startup.h"
 
-#include "app/settings/settings_store.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
@@ -8,6 +7,7 @@
 #include "runtime/random/thread_generators.h"
 #include "runtime/settings/program_key.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/startup_values.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_store.h"
 #include "lang/program/run_commands.h"
 #include "platform/crypto/program_cipher.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_store.h"
 
 const char* tamrixTestBuildRoot();
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/startup/program_startup.h"
-#include "lang/eval/cell_value_text.h"
 #include "objects/button_bar_binding.h"
 #include "platform/testing/test_support.h"
 #include "runtime/address_space_manager.h"
@@ -12,6 +11,7 @@
 #include "runtime/process_heap.h"
 #include "runtime/settings/settings.h"
 #include "runtime/startup_values.h"
+#include "runtime/text/cell_value_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"

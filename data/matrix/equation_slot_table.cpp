@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lang/rpn/rpn_equation.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
@@ -36,7 +36,7 @@ EquationSlotTable::~EquationSlotTable() {
   for (int32_t s = 0; s < slotCount_; ++s) releaseSlot(s);
 }
 
-RPNequation* EquationSlotTable::equationAt(int32_t slot) const {
+CompiledExpression* EquationSlotTable::equationAt(int32_t slot) const {
   return validSlot(slot) ? equations_[static_cast<size_t>(slot)] : nullptr;
 }
 
@@ -45,7 +45,7 @@ uint8_t EquationSlotTable::flagsAt(int32_t slot) const {
 }
 
 void EquationSlotTable::releaseSlot(int32_t slot) {
-  RPNequation*& e = equations_[static_cast<size_t>(slot)];
+  CompiledExpression*& e = equations_[static_cast<size_t>(slot)];
   if (e == nullptr) return;
   if ((flags_[static_cast<size_t>(slot)] & kSlotOwned) != 0) delete e;
   e = nullptr;
@@ -53,7 +53,7 @@ void EquationSlotTable::releaseSlot(int32_t slot) {
   --filledCount_;
 }
 
-void EquationSlotTable::setSlot(const int32_t& slot, RPNequation* equation, uint8_t flags) {
+void EquationSlotTable::setSlot(const int32_t& slot, CompiledExpression* equation, uint8_t flags) {
   if (equation == nullptr) {
     clearSlot(slot);
     return;
@@ -79,7 +79,7 @@ void EquationSlotTable::bindRows(int32_t first, int32_t last) {
   for (int32_t r = first; r <= last; ++r) {
     if (!validRow(r)) continue;
     for (int32_t s = rowStart(r); s < rowStart(r + 1); ++s) {
-      if (RPNequation* e = equations_[static_cast<size_t>(s)]; e != nullptr) e->bindData(false);
+      if (CompiledExpression* e = equations_[static_cast<size_t>(s)]; e != nullptr) e->bindData(false);
     }
   }
 }
@@ -88,7 +88,7 @@ void EquationSlotTable::setRowEvaluationMode(int32_t row, int32_t mode) {
   if (!validRow(row)) return;
   const bool checked = (mode & 0xFF) != 0;
   for (int32_t s = rowStart(row); s < rowStart(row + 1); ++s) {
-    if (RPNequation* e = equations_[static_cast<size_t>(s)]; e != nullptr) e->setEvaluationMode(checked);
+    if (CompiledExpression* e = equations_[static_cast<size_t>(s)]; e != nullptr) e->setEvaluationMode(checked);
   }
 }
 

@@ -18,7 +18,7 @@
 
 namespace tamrix {
 
-class RPNequation;
+class CompiledExpression;
 
 inline constexpr uint8_t kSlotOwned = 0x80;
 
@@ -44,7 +44,7 @@ class EquationSlotTable {
   // One value per slot, this table's own.
   std::vector<double>& values() { return values_; }
 
-  RPNequation* equationAt(int32_t slot) const;
+  CompiledExpression* equationAt(int32_t slot) const;
   uint8_t flagsAt(int32_t slot) const;
 
   // Stores the equation and flag byte in the slot. An equation already there
@@ -53,7 +53,7 @@ class EquationSlotTable {
   // the slot as clearSlot does. A slot outside the table is error 500 and
   // changes nothing (an equation given with bit 7 is then deleted, since the
   // table was to own it).
-  void setSlot(const int32_t& slot, RPNequation* equation, uint8_t flags);
+  void setSlot(const int32_t& slot, CompiledExpression* equation, uint8_t flags);
   // Empties the slot: its equation is deleted when the flag byte has bit 7,
   // the pointer and flag byte become null and 0, the filled count drops by
   // one. An empty slot is left as it is.
@@ -76,7 +76,7 @@ class EquationSlotTable {
   void releaseSlot(int32_t slot);
 
   std::shared_ptr<const std::vector<int32_t>> rowStarts_;
-  std::vector<RPNequation*> equations_;
+  std::vector<CompiledExpression*> equations_;
   std::vector<uint8_t> flags_;
   int32_t filledCount_ = 0;
   int32_t rowCount_ = 0;

@@ -14,7 +14,6 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "lang/eval/type_mismatch.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -23,6 +22,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 namespace matrixwork {

@@ -15,6 +15,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/page_lookup.h"
@@ -136,7 +137,7 @@ BaseMatrix* BaseMatrix::columnStatistics(int32_t code, int32_t rowOffset, BaseMa
     const IntVector list = IntVector::overData(listed.data(), kept);
     double value = NA;
     if (!columnValue(code, column, list, rowCount, value)) {
-      threadErrorSet(kEngineInternalError);
+      threadErrorSet(errorcode::kInternal);
       break;
     }
     out[i] = value;

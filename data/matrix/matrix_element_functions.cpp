@@ -12,18 +12,31 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "lang/eval/scalar_function_dispatch.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
+#include "runtime/scalar_function_service.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/descriptive/desc_stats.h"
 
 namespace tamrix {
 namespace {
+
+// The scalar @-functions of the command language, by the number of
+// arguments written.
+double evaluateNullaryFunction(int32_t code) { return scalarFunctionService().nullary(code); }
+double evaluateUnaryMathFunction(double x, int32_t code) { return scalarFunctionService().unary(x, code); }
+double scalarFunction2(double a, double b, int32_t code) { return scalarFunctionService().binary(a, b, code); }
+double evaluateDistributionFunction(double a, double b, double c, int32_t code) {
+  return scalarFunctionService().ternary(a, b, c, code);
+}
+double evaluateFourArgumentFunction(double a, double b, double c, double d, int32_t code) {
+  return scalarFunctionService().quaternary(a, b, c, d, code);
+}
 
 constexpr int32_t kBetaDerivativeCode = 711;
 constexpr int32_t kBadDistributionCode = 281;
@@ -72,7 +85,7 @@ BaseMatrix* workObject(BaseMatrix& self, BaseMatrix* target, std::unique_ptr<Bas
     owned = self.duplicate();
   }
   if (owned == nullptr || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(kEngineInternalError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     owned.reset();
     return nullptr;
   }

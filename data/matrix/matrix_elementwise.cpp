@@ -12,11 +12,11 @@
 #include "data/matrix/matrix_work.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "lang/eval/type_mismatch.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 

@@ -18,6 +18,7 @@
 #include "data/matrix/vector.h"
 #include "matrix/decompositions/singular_values.h"
 #include "matrix/views/dbl_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -63,7 +64,7 @@ bool pairFails(double a, double b, int32_t relation) {
 
 bool validRelation(int32_t relation) {
   if (relation >= 0 && relation <= 4) return true;
-  threadErrorSet(kEngineInternalError);
+  threadErrorSet(errorcode::kInternal);
   return false;
 }
 

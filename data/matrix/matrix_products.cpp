@@ -25,6 +25,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -381,7 +382,7 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
                                       int32_t firstColumn) {
   if (threadErrorPending()) return;
   if (x == nullptr) {
-    threadErrorSet(kEngineInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (!isPackedSymmetric(*this) || firstColumn < 0) {

@@ -10,6 +10,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
@@ -144,7 +145,7 @@ int32_t Vector::fillQuantiles(const BaseMatrix& source, int32_t k, int32_t metho
                               int32_t start, int32_t count) {
   if (threadErrorPending()) return 0;
   if (k <= 1) {
-    threadErrorSetWithTexts(kQuantileCountError, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("(number of quantiles must be greater than 1)"));
     return 0;
   }

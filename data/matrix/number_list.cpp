@@ -6,6 +6,7 @@
 
 #include "matrix/ordering/value_sort.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"
 #include "runtime/text/command.h"
@@ -72,7 +73,7 @@ int32_t parseNumberListToVector(std::vector<double>& out, const vstring& listTex
           detail += ": '";
           detail += token.text();
           detail += "' is not a number, nor is it a matrix, vector, or scalar in the workfile";
-          threadErrorSetWithTexts(kNumberListError, vstring(), vstring(detail.c_str()));
+          threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
         }
         return 0;
       }

@@ -12,8 +12,6 @@ namespace tamrix {
 
 class vstring;
 
-inline constexpr int32_t kNumberListError = 713;
-
 // Fills out with the list's values, sorted ascending (sortOrder > 0),
 // descending (< 0) or kept in order (0). An item that is neither an object
 // nor evaluates to a number fails: with reportErrors error 713 whose detail

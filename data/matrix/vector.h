@@ -23,7 +23,6 @@ inline constexpr int32_t kIndexOutOfRange = 33;
 inline constexpr int32_t kProbabilityOutOfRange = 605;
 inline constexpr int32_t kNonPositiveNumber = 703;
 inline constexpr int32_t kNotAllowed = 706;
-inline constexpr int32_t kQuantileCountError = 713;
 
 // Bit 0 of the orientation word: the vector lies as a row.
 inline constexpr int16_t kRowVectorBit = 1;

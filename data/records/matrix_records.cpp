@@ -12,6 +12,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/packed_blocks.h"
 #include "runtime/packed_values.h"
@@ -27,7 +28,6 @@ constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSingleOverflow = 1797;
-constexpr int32_t kErrorReadingFile = 47;
 // Display blocks are read from records of files after this version.
 constexpr int32_t kDisplayBlockAfter = 800466;
 // Packed values may stand for many more values than their bytes; no series
@@ -197,7 +197,7 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
   }
   if (big) packedBlockToLittleEndian(bytes, false);
   if (!decodePackedNumbers(bytes, values)) {
-    threadErrorSet(kErrorReadingFile);
+    threadErrorSet(errorcode::kReadingFile);
     return false;
   }
   return true;

@@ -46,26 +46,9 @@ constexpr std::array<const char*, 17> kDialogNames{"Mean",
 // The blank-delimited tokens of the text; quoted text and parenthesised
 // groups stay whole.
 std::vector<std::string> splitTokens(const std::string& text) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-    if (i >= text.size()) break;
-    std::string token;
-    int depth = 0;
-    bool quoted = false;
-    while (i < text.size()) {
-      const char ch = text[i];
-      if (!quoted && depth == 0 && std::isspace(static_cast<unsigned char>(ch)) != 0) break;
-      if (ch == '"') quoted = !quoted;
-      if (!quoted && ch == '(') ++depth;
-      if (!quoted && ch == ')' && depth > 0) --depth;
-      token += ch;
-      ++i;
-    }
-    tokens.push_back(std::move(token));
-  }
-  return tokens;
+  return splitList(text, {.blanks = BlankSet::kCSpace,
+                          .blankSeparated = true,
+                          .strayParenthesis = StrayParenthesis::kIgnored});
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }

@@ -7,7 +7,6 @@
 
 #include "data/buffer_sizes.h"
 #include "data/scalar/scalar.h"
-#include "lang/eval/cell_value_text.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/graph_attributes.h"
 #include "objects/page.h"
@@ -19,6 +18,7 @@
 #include "runtime/program_state.h"
 #include "runtime/records/save_choices.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/cell_value_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"

@@ -1,6 +1,5 @@
-// Formula records: compiling a series formula against its page, keeping its
-// sources, and recomputing the series whole, one observation at a time, or
-// over the pool.
+// Formula records: recomputing a series from its formula whole, one
+// observation at a time, or over the pool.
 
 #include "data/series/series_dependency.h"
 
@@ -9,13 +8,12 @@
 
 #include "data/series/alpha_text_target.h"
 #include "data/series/series.h"
-#include "lang/rpn/opcodes.h"
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
+#include "runtime/compiled_expression.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,292 +22,6 @@
 #include "runtime/value_label_lookup.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kAnySeriesWanted = 199;
-
-// Names as the compiler records them: upper case, compared without case.
-bool isPlaceholder(const object* o) { return o != nullptr && o->typeCode() == typecode::kPlaceholder; }
-
-// Makes `page` the active page for the scope and puts the old one back.
-class PageScope {
- public:
-  explicit PageScope(Page* page) : previous_(currentPage()) {
-    if (page != nullptr && page != previous_) setCurrentPage(page);
-  }
-  ~PageScope() {
-    if (currentPage() != previous_) setCurrentPage(previous_);
-  }
-  PageScope(const PageScope&) = delete;
-  PageScope& operator=(const PageScope&) = delete;
-
- private:
-  Page* previous_;
-};
-
-// A plain copy of one series at lag 0: the code is one SERIES load.
-int32_t plainCopySlot(const RPNequation& e) {
-  const std::span<const int32_t> words = e.codeWords();
-  if (words.size() < static_cast<size_t>(rpn::kCodeHeaderWords + 2)) return -1;
-  if (words[0] != rpn::kCodeHeaderWords + 2 || words[rpn::kCodeHeaderWords] != rpn::op::kSeries) return -1;
-  const int32_t slot = words[rpn::kCodeHeaderWords + 1];
-  if (slot < 0 || slot >= e.seriesList().count() || e.seriesList().memberAt(slot).lag != 0) return -1;
-  return slot;
-}
-
-vstring viewText(std::string_view text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// RpnDepSpec
-
-RpnDepSpec::RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, Page* page)
-    : dependencySpec(owner, text, page), kind_(kind) {}
-
-RpnDepSpec::~RpnDepSpec() = default;
-
-void RpnDepSpec::dropExpression() {
-  expression_.reset();
-  extra_.clear();
-}
-
-void RpnDepSpec::buildExtraList() {
-  extra_.clear();
-  if (expression_ == nullptr) return;
-  Page* page = currentPage();
-  auto add = [&](const RPNObjectRef& ref, bool membersTaken) {
-    if (ref.object == nullptr) return;
-    ExtraSource* entry = nullptr;
-    for (ExtraSource& e : extra_) {
-      if (e.object == ref.object) entry = &e;
-    }
-    if (entry == nullptr) {
-      extra_.push_back({ref.object, ref.name, vstring(), false});
-      entry = &extra_.back();
-    }
-    if (membersTaken && !entry->membersTaken && page != nullptr) {
-      ThreadErrorScope aside;
-      entry->membersTaken = true;
-      entry->memberText = page->groupMemberText(ref.name);
-    }
-  };
-  if (expression_->hasObjectRefs()) {
-    for (const RPNObjectRef& ref : expression_->objectRefs()) add(ref, false);
-  }
-  for (const RPNObjectRef& ref : expression_->namedLists()) add(ref, true);
-}
-
-bool RpnDepSpec::extraListHolds(const nobject* source) const {
-  if (source == nullptr) return false;
-  for (const ExtraSource& e : extra_) {
-    if (e.object == source) return true;
-  }
-  return false;
-}
-
-bool RpnDepSpec::recompileForChangedLists() {
-  if (extra_.empty()) return true;
-  Page* page = this->page() != nullptr ? this->page() : currentPage();
-  if (page == nullptr) return true;
-  bool changed = false;
-  for (const ExtraSource& e : extra_) {
-    if (!e.membersTaken) continue;
-    ThreadErrorScope aside;
-    const vstring now(page->groupMemberText(e.name));
-    changed = threadErrorPending() || !now.equals(e.memberText);
-    if (changed) break;
-  }
-  if (!changed) return true;
-  const vstring text(owner()->headerSpecText());
-  std::vector<ExtraSource> lists;
-  for (const ExtraSource& e : extra_) {
-    if (!e.membersTaken) continue;
-    lists.push_back(e);
-    ThreadErrorScope aside;
-    lists.back().memberText = page->groupMemberText(e.name);
-  }
-  const int32_t kind = kind_ == depkind::kCompiling ? depkind::kDeferredFormula : kind_;
-  PageScope onPage(page);
-  if (setSpecification(text, kind, true) != 0) return true;
-  // The formula stays without values until those groups change again.
-  ThreadErrorScope aside;
-  for (const ExtraSource& e : lists) {
-    if (!sources().contains(e.object)) attachToSource(e.object);
-  }
-  extra_ = std::move(lists);
-  return false;
-}
-
-bool RpnDepSpec::isStale(int32_t stampSeconds, uint32_t stampSequence) const {
-  const ChangeStamp given{stampSeconds, stampSequence};
-  return owner() != nullptr && given.isOlderThan(owner()->stamp());
-}
-
-std::vector<int32_t> RpnDepSpec::observationsReachedBy(nobject* source, int32_t observation) {
-  if (source == nullptr || expression() == nullptr || !isActive() || isCircular()) return {};
-  if (source->stamp().isOlderThan(owner()->stamp())) return {};
-  RPNequation& e = *expression();
-  e.bindData(false);
-  if (threadErrorPending()) return {};
-  e.setEvaluationMode(true);
-  std::vector<int32_t> reached;
-  const RPNSeriesList& list = e.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object == source) reached.push_back(observation - list.memberAt(i).lag);
-  }
-  return reached;
-}
-
-int32_t RpnDepSpec::rebuildSources() {
-  detachFromSources(true);
-  if (!isActive() || expression_ == nullptr) return 1;
-  Page* page = currentPage();
-  const RPNSeriesList& list = expression_->seriesList();
-  for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
-    const RPNSeriesMember& m = list.memberAt(i);
-    if (m.object != nullptr) {
-      if (m.object != owner() || !sources().contains(m.object)) attachToSource(m.object);
-      continue;
-    }
-    // A name that does not exist yet waits in the page's placeholder.
-    if (page == nullptr) continue;
-    phantomDep* placeholder = page->placeholderForName(m.name, owner(), kAnySeriesWanted);
-    if (placeholder != nullptr && !sources().contains(placeholder)) sources().insert(placeholder);
-  }
-  // The samples and groups the expression names are sources too.
-  buildExtraList();
-  for (const ExtraSource& e : extra_) {
-    if (threadErrorPending()) break;
-    if (!sources().contains(e.object)) attachToSource(e.object);
-  }
-  return 1;
-}
-
-int32_t RpnDepSpec::sourceDeleted(nobject* source) {
-  setActive(false);
-  dropExpression();
-  sourceGone(source);
-  return 1;
-}
-
-int32_t RpnDepSpec::resolvePlaceholder(phantomDep* placeholder, nobject* object) {
-  sources().remove(placeholder, false);
-  if (placeholder != nullptr) placeholder->dependants().remove(owner(), false);
-  attachToSource(object);
-  for (int32_t i = 0; i < sources().count(); ++i) {
-    const tamrix::object* s = sources().at(i);
-    if (isPlaceholder(s) && std::string_view(s->name()).find("::") == std::string_view::npos) {
-      return 0;  // the formula is still incomplete
-    }
-  }
-  setActive(true);
-  const vstring text(owner()->headerSpecText());
-  const int32_t kind = kind_ == depkind::kCompiling ? depkind::kDeferredFormula : kind_;
-  if (setSpecification(text, kind, true) != 0) return 1;
-  setActive(false);
-  threadErrorClear();
-  return 0;
-}
-
-void RpnDepSpec::reset() {
-  dropExpression();
-  kind_ = depkind::kNone;
-  first_ = last_ = -1;
-  dependencySpec::reset();  // may delete this
-}
-
-bool RpnDepSpec::isIdle() const {
-  return kind_ == depkind::kNone && sources().count() == 0 && dependants().count() == 0;
-}
-
-int32_t RpnDepSpec::refreshSources() {
-  if (expression_ == nullptr || isCircular() || !isActive()) return 0;
-  // The compiled code reads its sources' storage directly; binding again
-  // picks up storage that moved since the last run.
-  expression_->bindData(false);
-  return 0;
-}
-
-int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*recompile*/) {
-  if (threadErrorPending()) return 0;
-  setSpecificationFlag(true);
-  kind_ = text.isEmpty() ? depkind::kNone : kind;
-  dropExpression();
-  if (kind_ == depkind::kNone) {
-    detachFromSources(true);
-    return 1;
-  }
-  detachFromSources(false);
-  Page* page = this->page() != nullptr ? this->page() : currentPage();
-  if (page == nullptr) return 0;
-  PageScope onPage(page);
-  const int32_t kind0 = kind_;
-  kind_ = depkind::kCompiling;
-  expression_ = std::make_unique<RPNequation>();
-  setActive(true);
-  setCircular(false);
-  const int32_t flags = rpncompile::kNoLocals | rpncompile::kResultSetsTarget;
-  bool compiled = compileExpression(*expression_, text, flags);
-  if (compiled && kind0 != depkind::kDeferredFormula &&
-      (expression_->flags() & RPNequation::kUnresolvedName) != 0) {
-    // Only a formula taken up again may wait for names that do not exist.
-    const RPNSeriesList& list = expression_->seriesList();
-    for (int32_t i = 0; i < list.count(); ++i) {
-      if (list.memberAt(i).object == nullptr) {
-        threadErrorSetWithTexts(kNotDefinedError, list.memberAt(i).name, vstring());
-        break;
-      }
-    }
-    compiled = false;
-  }
-  if (compiled) {
-    owner()->setHeaderSpecText(viewText(expression_->text().view()));
-    const bool textResult = expression_->targetKind() == rpn::op::kAlpha;
-    if (wantsTextResult() && !textResult) threadErrorSet(kNumericToTextError);
-    if (!wantsTextResult() && textResult) threadErrorSet(kTextToNumericError);
-  }
-  setLastCompileError(currentThreadErrorCode());
-  if (threadErrorPending() || !compiled) {
-    if (!threadErrorPending()) threadErrorSet(kNotDefinedError);
-    setCircular(false);
-    setActive(false);
-    dropExpression();
-    return 0;
-  }
-  kind_ = kind0;
-  rebuildSources();
-  // Until every name it waits for exists the formula is not evaluated.
-  if ((expression_->flags() & RPNequation::kUnresolvedName) != 0) setActive(false);
-  first_ = 0;
-  last_ = page->obsCount() - 1;
-  owner()->setHeaderSpecText(viewText(expression_->text().view()));
-  if (sourcesDependOn(owner())) {
-    setCircular(true);
-    threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner()->name()));
-    return 0;
-  }
-  return 1;
-}
-
-void RpnDepSpec::updateNow() {
-  ChangeStamp now;
-  now.stampNow();
-  update(now.seconds, now.sequence, kUpdateValuesChanged);
-}
-
-bool RpnDepSpec::sourcesDependOn(const nobject* object) const {
-  for (int32_t i = 0; i < sources().count(); ++i) {
-    const tamrix::object* s = sources().at(i);
-    if (s == nullptr || !s->isNamedObject() || isPlaceholder(s)) continue;
-    if (static_cast<const nobject*>(s)->dependsOn(object)) return true;
-  }
-  return false;
-}
 
 // ---------------------------------------------------------------------------
 // seriesDepSpec
@@ -332,12 +44,11 @@ int32_t seriesDepSpec::rebuildSources() {
 
 void seriesDepSpec::evaluateInto(int32_t t, SavedError& saved) {
   series* s = ownerSeries();
-  RPNequation& e = *expression();
+  CompiledExpression& e = *expression();
   if (wantsTextResult()) {
     auto* texts = dynamic_cast<AlphaTextTarget*>(s);
     const double handle = e.evaluateAt(t);
-    if (texts != nullptr)
-      texts->storeTextAt(t, threadErrorPending() ? vstring() : RPNequation::resultText(handle));
+    if (texts != nullptr) texts->storeTextAt(t, threadErrorPending() ? vstring() : e.textOfResult(handle));
   } else {
     double value = e.evaluateAt(t);
     if (threadErrorPending() && !s->hasName()) value = nanFromThreadError();
@@ -348,7 +59,7 @@ void seriesDepSpec::evaluateInto(int32_t t, SavedError& saved) {
 
 void seriesDepSpec::recomputeAll() {
   series* s = ownerSeries();
-  RPNequation& e = *expression();
+  CompiledExpression& e = *expression();
   const int32_t n = s->rows();
   setRange(0, n - 1);
   lastPartCount_ = 0;
@@ -356,9 +67,8 @@ void seriesDepSpec::recomputeAll() {
   e.bindData(false);
   if (threadErrorPending()) return;
   e.setEvaluationMode(true);
-  const int32_t copySlot = wantsTextResult() ? -1 : plainCopySlot(e);
-  if (copySlot >= 0 && e.seriesData()[static_cast<size_t>(copySlot)] != nullptr) {
-    const double* from = e.seriesData()[static_cast<size_t>(copySlot)];
+  const double* from = wantsTextResult() ? nullptr : e.plainCopySource();
+  if (from != nullptr) {
     std::copy(from, from + n, s->elements());
     return;
   }
@@ -495,7 +205,7 @@ int32_t splitSeriesParts(int32_t n, int32_t poolThreads, int32_t cost,
   return parts;
 }
 
-ThreadedSerDepUpdate::ThreadedSerDepUpdate(RPNequation* expression, series* target)
+ThreadedSerDepUpdate::ThreadedSerDepUpdate(CompiledExpression* expression, series* target)
     : ThreadedTask(threadPool()),
       expression_(expression),
       values_(target->elements()),

@@ -1,113 +1,28 @@
 #pragma once
-// The dependency records that recompute objects from a compiled expression:
-// the formula of a series (seriesDepSpec) and, through the same base
-// (RpnDepSpec), any record whose owner follows an expression over other
-// objects of its page. The record compiles the text, registers the objects
-// the code reads as its sources (a placeholder for a name that does not exist
-// yet) and recomputes the owner when a source changes, whole or one
-// observation at a time. Long numeric formulas are evaluated on the pool
-// (ThreadedSerDepUpdate); nothing is named, touched or notified there.
+// The formula of a series (seriesDepSpec), an expression record
+// (objects/expression_dependency.h) that recomputes the series when a
+// source changes, whole or one observation at a time. Long numeric formulas
+// are evaluated on the pool (ThreadedSerDepUpdate); nothing is named,
+// touched or notified there.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "objects/dependency_spec.h"
+#include "objects/expression_dependency.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_pool.h"
 
 namespace tamrix {
 
-class RPNequation;
+class CompiledExpression;
 class series;
-
-// The kinds of expression records.
-namespace depkind {
-inline constexpr int32_t kNone = 0;
-inline constexpr int32_t kDatabaseLink = 1;
-inline constexpr int32_t kCompiling = 2;
-inline constexpr int32_t kFormula = 3;
-// A formula taken up again (from storage, a refresh or a sample condition):
-// names that do not exist yet are accepted and wait in placeholders.
-inline constexpr int32_t kDeferredFormula = 4;
-}  // namespace depkind
-
-inline constexpr int32_t kNotDefinedError = 6;
-inline constexpr int32_t kNumericToTextError = 860;
-inline constexpr int32_t kTextToNumericError = 861;
 
 // Numeric formulas are split over the pool only from this many observations
 // on, with one part per this many cost units at most.
 inline constexpr int32_t kThreadedSeriesMinimum = 301;
 inline constexpr int32_t kSeriesWorkPerPart = 25000;
-
-class RpnDepSpec : public dependencySpec {
- public:
-  RpnDepSpec(nobject* owner, const vstring& text, int32_t kind, Page* page);
-  ~RpnDepSpec() override;
-
-  int32_t rebuildSources() override;
-  int32_t sourceDeleted(nobject* source) override;
-  int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override;
-  void reset() override;
-  bool isIdle() const override;
-  int32_t refreshSources() override;
-  // Compiles the text as the owner's formula; 1 on success, 0 with the
-  // error pending (the kind stays 2 then). Kind 0 or an empty text drops
-  // the formula and every source.
-  int32_t setSpecification(const vstring& text, int32_t kind, bool recompile) override;
-
-  // Recomputes now: update with a new stamp and reason 1.
-  void updateNow();
-  // Whether a source depends on the object (at any depth).
-  bool sourcesDependOn(const nobject* object) const;
-
-  int32_t kind() const { return kind_; }
-  int32_t firstObservation() const { return first_; }
-  int32_t lastObservation() const { return last_; }
-  RPNequation* expression() const { return expression_.get(); }
-
- protected:
-  // The owner's result must be text.
-  virtual bool wantsTextResult() const { return false; }
-  void dropExpression();
-  void setRange(int32_t first, int32_t last) {
-    first_ = first;
-    last_ = last;
-  }
-  // The owner's observations a change of `source` at `observation` reaches,
-  // one for each place the formula reads the source (moved back by its lag);
-  // none when the record is idle or circular or the change is older than the
-  // owner. The expression is bound and evaluating afterwards.
-  std::vector<int32_t> observationsReachedBy(nobject* source, int32_t observation);
-  // The stamp given is older than the owner's.
-  bool isStale(int32_t stampSeconds, uint32_t stampSequence) const;
-  // Whether the source is one of the samples and groups the expression
-  // names (the extra list); a change there recomputes the whole owner.
-  bool extraListHolds(const nobject* source) const;
-  // When a group whose members the expression took by position has other
-  // members now, the text is compiled again (kind 4); false when that fails,
-  // with the error pending.
-  bool recompileForChangedLists();
-
- private:
-  // A sample or group the expression names, with the member text a group
-  // had when its members were taken by position.
-  struct ExtraSource {
-    nobject* object = nullptr;
-    vstring name;
-    vstring memberText;
-    bool membersTaken = false;
-  };
-  void buildExtraList();
-
-  std::unique_ptr<RPNequation> expression_;
-  std::vector<ExtraSource> extra_;
-  int32_t first_ = -1;
-  int32_t last_ = -1;
-  int32_t kind_ = depkind::kNone;
-};
 
 // The formula (or database link) of a series.
 class seriesDepSpec : public RpnDepSpec {
@@ -119,7 +34,7 @@ class seriesDepSpec : public RpnDepSpec {
   int32_t updateObservation(nobject* source, int32_t observation, int32_t reason) override;
   int32_t sourceDeleted(nobject* source) override;
   int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override;
-  RPNequation* compiledExpression() const override { return expression(); }
+  CompiledExpression* compiledExpression() const override { return expression(); }
 
   series* ownerSeries() const;
   // The number of pool parts the last whole recomputation used (1 on the
@@ -143,7 +58,7 @@ class seriesDepSpec : public RpnDepSpec {
 // split into contiguous parts, each written by one part only.
 class ThreadedSerDepUpdate : public ThreadedTask {
  public:
-  ThreadedSerDepUpdate(RPNequation* expression, series* target);
+  ThreadedSerDepUpdate(CompiledExpression* expression, series* target);
 
   bool runPart(int32_t part, uintptr_t key) override;
   // Runs every part and waits for them; the first error of any part is
@@ -155,7 +70,7 @@ class ThreadedSerDepUpdate : public ThreadedTask {
   int32_t partLast(int32_t part) const { return last_[static_cast<size_t>(part)]; }
 
  private:
-  RPNequation* expression_;
+  CompiledExpression* expression_;
   double* values_;
   bool unnamed_;
   int32_t parts_ = 1;

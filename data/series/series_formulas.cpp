@@ -12,10 +12,8 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
 #include "data/valmap/value_map.h"
-#include "database/database_links.h"
-#include "lang/brace_replacement.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
+#include "objects/databases/database_links.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
@@ -23,11 +21,13 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -80,12 +80,11 @@ bool splitCall(std::string_view text, std::string_view name, std::vector<std::st
 // The formula text with every reference to an object of its code (a name
 // with the lag in parentheses that follows it) shifted by k; with d, the
 // whole text differenced d more times.
-vstring shiftFormulaText(const RPNequation& expression, const vstring& text, int32_t k, int32_t d) {
+vstring shiftFormulaText(const CompiledExpression& expression, const vstring& text, int32_t k, int32_t d) {
   std::vector<std::string> names;
-  const RPNSeriesList& list = expression.seriesList();
-  for (int32_t i = 0; i < list.count(); ++i) {
-    if (list.memberAt(i).object == nullptr) continue;
-    std::string name(list.memberAt(i).name.view());
+  for (const RPNSeriesMember& member : expression.seriesReferences()) {
+    if (member.object == nullptr) continue;
+    std::string name(member.name.view());
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     names.push_back(name);
   }
@@ -332,11 +331,12 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Pa
   constexpr int32_t kOutOfMemory = 4;
   if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
   // Brace names and program variables are replaced as the command scanner
-  // replaces them; a text they cannot expand is used as given.
+  // replaces them; a text they cannot expand is used as given. Without the
+  // command language's replacement installed the error stands.
   vstring expanded(text);
   if (!threadErrorPending()) {
-    replaceInExpressionText(expanded);
-    if (threadErrorPending()) {
+    expandExpressionText(expanded);
+    if (threadErrorPending() && currentThreadErrorCode() != errorcode::kInternal) {
       threadErrorClear();
       expanded = text;
     }
@@ -403,19 +403,19 @@ void series::setFormulaText(const vstring& text) {
   // second try (kind 4) and reported.
   auto apply = [this, page](const vstring& formula) {
     (void)makeDependencySpec(formula, depkind::kFormula, page, true);
-    if (currentThreadErrorCode() != kNotDefinedError) return;
+    if (currentThreadErrorCode() != errorcode::kNotDefined) return;
     const ThreadErrorRecord& record = threadErrorRecord();
     const vstring subject(record.subject);
     const vstring detail(record.detail);
     threadErrorClear();
     dropSpecification();
     (void)makeDependencySpec(formula, depkind::kDeferredFormula, page, true);
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotDefinedError, subject, detail);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, subject, detail);
   };
   apply(given);
   auto* spec = dynamic_cast<seriesDepSpec*>(dependencySpecification());
   const bool deferred = spec != nullptr && spec->expression() != nullptr &&
-                        currentThreadErrorCode() == kNotDefinedError &&
+                        currentThreadErrorCode() == errorcode::kNotDefined &&
                         spec->kind() == depkind::kDeferredFormula;
   if (threadErrorPending() && !deferred) {
     // The series keeps its previous formula; the error is reported once.

@@ -7,8 +7,8 @@
 
 #include "data/link_index_cache.h"
 #include "data/series/link_values.h"
-#include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
 #include "objects/object_names.h"
 #include "objects/samples/sample.h"

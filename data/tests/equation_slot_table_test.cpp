@@ -75,7 +75,7 @@ TEST_F(EquationSlots, OverwritingAndClearingOwnedAndUnownedSlots) {
   EXPECT_EQ(deleted_, 1);
   EXPECT_EQ(t.filledCount(), 2);
   // Storing the owned equation a slot already holds keeps it.
-  RPNequation* held = t.equationAt(1);
+  CompiledExpression* held = t.equationAt(1);
   t.setSlot(1, held, kSlotOwned);
   EXPECT_EQ(deleted_, 1);
   EXPECT_EQ(t.equationAt(1), held);

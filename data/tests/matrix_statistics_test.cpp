@@ -24,8 +24,10 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
+#include "runtime/scalar_function_service.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/descriptive/desc_stats.h"
@@ -142,6 +144,22 @@ TEST_F(MatrixElementFunctions, ArgumentOfAnotherShapeChangesNothing) {
   r.applyElementwise(wide, expressionFunctionId("@MOD"), true);
   EXPECT_THAT(0, HasPendingError(kSizesDoNotMatch));
   EXPECT_THAT(elementsOf(r), SameValues(std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST_F(MatrixElementFunctions, WithoutTheFunctionServiceEachElementIsAnInternalError) {
+  // Start-up installs the command language's functions; a missing one is
+  // reported, not taken for a result.
+  const ScalarFunctionService* previous = installScalarFunctionService(nullptr);
+  Matrix r(1, 2, true);
+  setElements(r, {4, 9});
+  r.applyElementwise(expressionFunctionId("@SQRT"), true);
+  EXPECT_THAT(0, HasPendingError(500));
+  EXPECT_TRUE(isNA(elementsOf(r)[0]));
+  threadErrorClear();
+  (void)installScalarFunctionService(previous);
+  setElements(r, {4, 9});
+  r.applyElementwise(expressionFunctionId("@SQRT"), true);
+  EXPECT_THAT(elementsOf(r), SameValues(std::vector<double>{2, 3}));
 }
 
 TEST_F(MatrixElementFunctions, BetaDerivativeFormsRefuseOtherCodes) {
@@ -335,7 +353,7 @@ TEST_F(MatrixColumnStatistics, EveryCodeWithAnAllNAColumn) {
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(m->columnStatistics(12, 0, nullptr), nullptr);
-  EXPECT_THAT(0, HasPendingError(kEngineInternalError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInternal));
 }
 
 TEST_F(MatrixColumnStatistics, RowOffsetTargetAndSummary) {

@@ -12,16 +12,18 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_dependency.h"
-#include "database/database_links.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/databases/database_links.h"
 #include "objects/lists/var_list.h"
 #include "objects/page_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
+#include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
@@ -145,6 +147,15 @@ TEST_F(FormulaSeries, BraceNamesAreReplacedBeforeCompiling) {
   ASSERT_TRUE(threadErrorPending());
   EXPECT_NE(currentThreadErrorCode(), 166);
   threadErrorClear();
+
+  // Without the command language's replacement installed the formula is an
+  // internal error, not a text silently taken as given.
+  const ExpressionTextExpander previous = installExpressionTextExpander(nullptr);
+  series* w = addSeries("W", {0, 0, 0, 0, 0});
+  (void)w->makeDependencySpec(vstring("{which} * 3"), depkind::kFormula, &*page_, true);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  threadErrorClear();
+  (void)installExpressionTextExpander(previous);
 }
 
 TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {
@@ -165,7 +176,7 @@ TEST_F(FormulaSeries, DeletedSourceGivesNaAndANewObjectRestores) {
 
 TEST_F(FormulaSeries, UndefinedNameIsKeptAndReported) {
   y_->setFormulaText(vstring("W + 1"));
-  EXPECT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotDefined);
   threadErrorClear();
   EXPECT_EQ(y_->kind(), serieskind::kFormula);
   EXPECT_EQ(std::string(y_->specificationText().view()), "W + 1");
@@ -244,7 +255,7 @@ TEST_F(FormulaSeries, SeriesMadeFromAColumnFormula) {
   // A formula that no longer compiles as a whole (a name is still missing)
   // leaves a plain copy of the source's values.
   y_->setFormulaText(vstring("W + 1"));
-  ASSERT_EQ(currentThreadErrorCode(), kNotDefinedError);
+  ASSERT_EQ(currentThreadErrorCode(), errorcode::kNotDefined);
   threadErrorClear();
   for (int32_t t = 0; t < 5; ++t) y_->elements()[t] = 7.0 + t;
   series* copy = makeSeriesFromColumnFormula(*y_, vstring("C2"), vstring(), nullptr);

@@ -12,14 +12,15 @@
 
 #include "data/data_records.h"
 #include "data/series/series.h"
-#include "database/database_fetch.h"
 #include "database/transfer_state.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_header.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/database_fetch.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -137,6 +138,23 @@ TEST_F(Transfer, AQuarterlySeriesSpreadsOverAMonthlyPageByTheCommandsMethod) {
   }
 }
 
+TEST_F(Transfer, WithoutTheInstalledFetchNothingIsPlaced) {
+  // Start-up installs the database subsystem's fetch; a missing one is an
+  // internal error, and the page stays as it was.
+  std::unique_ptr<HelperWF> holder = quarterly("gdp.db", kGdp);
+  ASSERT_NE(holder, nullptr);
+  workbook* book = page("q 1990 1990");
+  ASSERT_NE(book, nullptr);
+  std::unique_ptr<DatabaseFetch> previous = installDatabaseFetch(nullptr);
+  EXPECT_FALSE(fetchInto(*book, *holder, "GDP"));
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  threadErrorClear();
+  EXPECT_EQ(seriesOf(*book->currentPage(), "GDP"), nullptr);
+  (void)installDatabaseFetch(std::move(previous));
+  EXPECT_TRUE(fetchInto(*book, *holder, "GDP"));
+  EXPECT_NE(seriesOf(*book->currentPage(), "GDP"), nullptr);
+}
+
 TEST_F(Transfer, APatternRenamesAndALinkingFetchDefinesTheLink) {
   TransferState& state = transferState();
   state.pattern = "new_*";
@@ -195,7 +213,7 @@ TEST_F(Transfer, DestinationNamesMustBeLegal) {
   EXPECT_EQ(std::string(state.destinationName().view()), "NEW_GDP");
   state.pattern = "1*";
   EXPECT_TRUE(state.destinationName().isEmpty());
-  EXPECT_EQ(currentThreadErrorCode(), kIllegalObjectNameError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalName);
 }
 
 TransferPage dated(int32_t frequency, std::vector<std::string> ids = {}) {

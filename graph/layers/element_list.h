@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-
-inline constexpr int32_t kInternalErrorCode = 500;
 
 template <typename T>
 class GrElementList {
@@ -42,7 +41,7 @@ class GrElementList {
   // Error 500 for an index outside the list.
   void removeAt(int32_t i) {
     if (i < 0 || i >= count()) {
-      threadErrorSet(kInternalErrorCode);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     T* element = slots_[static_cast<size_t>(i)];

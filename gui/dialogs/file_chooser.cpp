@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/settings/settings_store.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_store.h"
 
 namespace tamrix::gui {
 namespace {

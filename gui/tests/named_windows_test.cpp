@@ -29,6 +29,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -387,7 +388,7 @@ TEST_F(NamedWindowsTest, SelectingByNameReachesAPageAndAnUnknownPageIsError182) 
 
   (void)setActivePage(first);
   EXPECT_FALSE(selectWorkbookByName(vstring("mywf::nosuch")));
-  EXPECT_EQ(currentThreadErrorCode(), kWorkfileNotFoundError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotFound);
   threadErrorClear();
   EXPECT_EQ(activePage(), first);
 

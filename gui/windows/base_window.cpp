@@ -24,6 +24,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -455,7 +456,7 @@ bool TBaseWindow::confirmClose() {
     if (answer == ui::kAnswerYes) {
       if (save() == 0) return false;
     } else if (answer == ui::kAnswerCancel) {
-      threadErrorSet(kSilentCancel);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     }
   }

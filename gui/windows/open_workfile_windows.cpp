@@ -7,6 +7,7 @@
 
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -100,7 +101,7 @@ bool selectWorkbookByName(const vstring& name) {
       w->subWindow()->raise();
     return true;
   }
-  threadErrorSetWithTexts(kWorkfileNotFoundError, vstring(("Workfile " + std::string(text.view())).c_str()),
+  threadErrorSetWithTexts(errorcode::kNotFound, vstring(("Workfile " + std::string(text.view())).c_str()),
                           vstring("- Use NEW or OPEN to create or load a workfile."));
   return false;
 }

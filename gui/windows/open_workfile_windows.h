@@ -17,9 +17,6 @@ namespace tamrix::gui {
 
 class TBaseWindow;
 
-// Error of a workfile (or page) that is not open.
-inline constexpr int32_t kWorkfileNotFoundError = 182;
-
 TBaseWindow* findWindowByWorkbook(const workbook* book);
 // The active workfile's window when its name matches (without case), else
 // the first open workfile's whose name matches; null when none.

@@ -13,6 +13,7 @@
 #include "lang/command/delete_rename.h"
 #include "objects/nobject.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -200,7 +201,7 @@ bool WindowCollection::closeWorkfileWindows(workfile* workfileOrPage, int32_t& a
       if (w->untitledWindowOfClass() == w) w->setUntitledWindowOfClass(nullptr);
       w->closeWindow();
     } else if (answer == ui::kAnswerCancel) {
-      threadErrorSet(kSilentCancel);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     } else {
       result = false;

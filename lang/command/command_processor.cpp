@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/addins/prog_registry.h"
 #include "lang/brace_replacement.h"
 #include "lang/keywords/command_words.h"
 #include "objects/nobject.h"
@@ -15,6 +14,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
@@ -24,7 +24,6 @@
 namespace tamrix {
 namespace {
 constexpr int32_t kTooManyArguments = 216;
-constexpr int32_t kSilentStop = 999;
 // The add-in fallback passes on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -281,7 +280,7 @@ int32_t CommandProcessor::promptForArgument(const char* templateName, int32_t nu
   request.initialText = initialText.view();
   const std::optional<std::string> answer = ui::promptForText(request);
   if (!answer || answer->empty()) {
-    threadErrorSet(kSilentStop);
+    threadErrorSet(errorcode::kSilentStop);
     return ui::kAnswerCancel;
   }
   arguments.setText(vstring(answer->c_str()));

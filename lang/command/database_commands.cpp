@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "database/database_lookup.h"
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "objects/databases/database_lookup.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"

@@ -27,7 +27,6 @@ namespace tamrix {
 bool deleteBatchActive = false;
 
 namespace {
-constexpr int32_t kNotDefinedError = 6;
 // Object state flags: may not be deleted, may not be renamed, kept for being in use.
 constexpr int32_t kStateNoDelete = 1;
 constexpr int32_t kStateNoRename = 2;
@@ -125,9 +124,9 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
     targets.insert(p.contextObject, true);
   } else {
     targets.addMatchingObjects(p.objectName, 0, true, false);
-    if (currentThreadErrorCode() == kNotDefinedError) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kNotDefined) threadErrorClear();
     if (targets.count() == 0 && !p.objectName.hasWildcards() && !noErrors && !threadErrorPending())
-      threadErrorSetWithTexts(kNotDefinedError, p.objectName, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, p.objectName, vstring());
   }
   const bool inProgram = p.inProgram();
   std::vector<nobject*> list;
@@ -148,7 +147,7 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
     if (!inProgram && answer != ui::kAnswerYesToAll) answer = askToDelete(p, *o);
     if (answer == ui::kAnswerYes || answer == ui::kAnswerYesToAll) deleteOne(*page, *o);
   }
-  if (answer == ui::kAnswerCancel && !threadErrorPending()) threadErrorSet(kSilentCancel);
+  if (answer == ui::kAnswerCancel && !threadErrorPending()) threadErrorSet(errorcode::kSilentStop);
   if (!kept.empty() && !inProgram && !threadErrorPending()) threadErrorSet(kKeptListSignal);
   return kept;
 }

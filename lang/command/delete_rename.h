@@ -17,7 +17,6 @@ class workfile;
 // Error codes of the two commands.
 inline constexpr int32_t kKeptObjectsError = 11;
 inline constexpr int32_t kKeptListSignal = 500;
-inline constexpr int32_t kSilentCancel = 999;
 
 // Set while DELETE works through several names in a row; the workfile
 // window leaves its repaints until it is cleared.

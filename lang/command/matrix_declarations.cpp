@@ -11,7 +11,6 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
-#include "lang/eval/type_mismatch.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -23,6 +22,7 @@
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
-#include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/prog_registry.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_helpers.h"

@@ -6,7 +6,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/object_route.h"
 #include "lang/program/command_capture.h"
-#include "objects/print_destination.h"
+#include "output/spool/print_destination.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"

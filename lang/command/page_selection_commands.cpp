@@ -135,7 +135,7 @@ workbook* selectOpenWorkfile(const vstring& spec) {
     book = findOpenWorkbook(bookName.view());
   }
   if (book == nullptr) {
-    threadErrorSetWithTexts(kWorkfileNotOpenError, hasPage ? bookName : spec, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, hasPage ? bookName : spec, vstring());
     return nullptr;
   }
   makeCurrent(*book);
@@ -170,7 +170,7 @@ void useWorkfileCommand(CommandProcessor& p) {
   }
   // An open workfile of that name is used as it is.
   if (selectOpenWorkfile(token) != nullptr) return;
-  if (currentThreadErrorCode() != kWorkfileNotOpenError) return;
+  if (currentThreadErrorCode() != errorcode::kNotFound) return;
   threadErrorClear();
 
   // The file's name as typed: file systems tell case apart.

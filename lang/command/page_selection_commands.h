@@ -23,7 +23,6 @@ class CommandProcessor;
 class workbook;
 
 // Errors of these commands.
-inline constexpr int32_t kWorkfileNotOpenError = 182;  // "was not found", with the name
 inline constexpr int32_t kInvalidPageNumberError = 1931;
 inline constexpr int32_t kNoFileExtensionError = 1933;
 inline constexpr int32_t kNotAWorkfileFileError = 51;

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/shell/exit_request.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/integer_argument.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/exit_request.h"
 #include "runtime/interval_timer.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"

@@ -34,6 +34,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/program_state.h"
@@ -602,7 +603,7 @@ void closeWorkfileCommand(CommandProcessor& p) {
     // changes unasked in a program.
     book = findOpenWorkbook(name.view());
     if (book == nullptr) {
-      threadErrorSetWithTexts(kWorkfileNotOpenError, name, vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, name, vstring());
       return;
     }
   } else {

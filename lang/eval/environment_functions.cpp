@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "app/automation/external_connection.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/external_connection.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/member_value.h"

@@ -25,7 +25,6 @@
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
@@ -44,6 +43,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_mismatch.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -1,5 +1,5 @@
-#include "lang/eval/math_functions.h"
 #include "lang/eval/function_support.h"
+#include "lang/eval/math_functions.h"
 
 #include <array>
 #include <memory>
@@ -13,7 +13,6 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
@@ -23,6 +22,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 namespace {

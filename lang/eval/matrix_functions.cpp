@@ -4,8 +4,8 @@
 // arguments and half-built results are held by NodeValue and unique_ptr, so
 // every path frees them.
 
-#include "lang/eval/matrix_functions.h"
 #include "lang/eval/function_support.h"
+#include "lang/eval/matrix_functions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +23,6 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "matrix/views/dbl_matrix.h"
@@ -35,6 +34,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

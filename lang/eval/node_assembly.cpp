@@ -7,7 +7,6 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
@@ -16,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 

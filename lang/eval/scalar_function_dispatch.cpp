@@ -11,6 +11,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
+#include "runtime/scalar_function_service.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/bessel.h"
@@ -277,6 +278,12 @@ double evaluateFourArgumentFunction(double a, double b, double c, double d, int3
     case fn("@QTUKEY"): return studentizedRangeQuantile(a, d, c, b, 0);
     default: return unknownCode(code, true);
   }
+}
+
+void installScalarFunctionDispatch() {
+  static const ScalarFunctionService dispatch{evaluateNullaryFunction, evaluateUnaryMathFunction, scalarFunction2,
+                                              evaluateDistributionFunction, evaluateFourArgumentFunction};
+  (void)installScalarFunctionService(&dispatch);
 }
 
 }  // namespace tamrix

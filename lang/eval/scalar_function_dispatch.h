@@ -27,4 +27,8 @@ double scalarFunction2(double a, double b, int32_t code);
 double evaluateDistributionFunction(double a, double b, double c, int32_t code);
 double evaluateFourArgumentFunction(double a, double b, double c, double d, int32_t code);
 
+// Makes the five operations the scalar function service of the floors below
+// (scalar_function_service.h).
+void installScalarFunctionDispatch();
+
 }  // namespace tamrix

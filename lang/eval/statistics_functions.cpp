@@ -7,8 +7,8 @@
 // Temporaries (arguments, samples, shifted series, groups) are held by
 // NodeValue and unique_ptr, so every path frees them.
 
-#include "lang/eval/statistics_functions.h"
 #include "lang/eval/function_support.h"
+#include "lang/eval/statistics_functions.h"
 
 #include <cctype>
 #include <cmath>
@@ -25,7 +25,6 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
@@ -34,6 +33,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/type_mismatch.h"
 #include "stats/descriptive/desc_stats.h"
 #include "workfile/active_page.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "lang/eval/node_value.h"
-#include "lang/eval/type_mismatch.h"
 #include "lang/parser/parse_node.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
@@ -16,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_mismatch.h"
 
 namespace tamrix {
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lang/keywords/keyword_record.h"
+#include "objects/keywords/keyword_record.h"
 
 namespace tamrix {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/addins/prog_registry.h"
 #include "lang/keywords/command_words.h"
+#include "runtime/prog_registry.h"
 
 namespace tamrix {
 namespace {
@@ -32,17 +32,6 @@ CommandTableMeasure measure() {
 const CommandTableMeasure& measureCommandTable() {
   static const CommandTableMeasure measured = measure();
   return measured;
-}
-
-int32_t lookupKeyword(const KeywordRecord* table, std::string_view word, int32_t* id) {
-  if (word.size() > static_cast<size_t>(kLongestKeyword)) return 0;
-  char upper[kLongestKeyword + 1];
-  std::transform(word.begin(), word.end(), upper, upperOf);
-  upper[word.size()] = '\0';
-  const KeywordRecord* r = table;
-  while (r->text != nullptr && std::strcmp(r->text, upper) != 0) ++r;
-  if (id != nullptr) *id = r->id;
-  return r->token;
 }
 
 int32_t lookupCommandWord(std::string_view text) {

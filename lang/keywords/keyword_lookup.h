@@ -1,12 +1,13 @@
 #pragma once
-// The lookups of the keyword tables: a word in any table, the first word of a
-// command line in the command-word table (and among the global add-in
-// commands), and the test that tells an assignment from a command.
+// The lookups of the command line: its first word in the command-word table
+// (and among the global add-in commands), and the test that tells an
+// assignment from a command. A word in any table is lookupKeyword
+// (keyword_record.h).
 
 #include <cstdint>
 #include <string_view>
 
-#include "lang/keywords/keyword_record.h"
+#include "objects/keywords/keyword_record.h"
 
 namespace tamrix {
 
@@ -19,13 +20,6 @@ struct CommandTableMeasure {
 // Counts the command-word table and records its longest word, once; later
 // calls answer the same record.
 const CommandTableMeasure& measureCommandTable();
-
-// The token of the word in the table, compared exactly after upper-casing,
-// the first match winning; the end record's token (0, or -1 in a class's
-// view and procedure table) when the table lacks it, and then `id` gets the
-// end record's id. A word of more than 16 characters answers 0 and leaves
-// `id` alone. `id` may be null.
-int32_t lookupKeyword(const KeywordRecord* table, std::string_view word, int32_t* id);
 
 // kCommandWord when the first word of the text (up to a byte from 1 to 32,
 // upper-cased) is a command word or a global add-in command, else 0. A first

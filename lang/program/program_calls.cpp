@@ -42,24 +42,10 @@ constexpr int32_t kStringType = 1428;
 constexpr int32_t kScalarType = 1414;
 constexpr int32_t kNameNode = 261;
 
-// Comma-separated items outside quotes and nested parentheses.
+// Comma-separated items outside quotes and nested parentheses. An item
+// left open at the end (an unclosed quote or parenthesis) is dropped.
 std::vector<std::string> splitArguments(std::string_view text) {
-  std::vector<std::string> items;
-  int depth = 0;
-  bool quoted = false;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ',';
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      items.emplace_back(trimmedView(text.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  return items;
+  return splitList(text, {.separator = ',', .blanks = BlankSet::kUpToSpace, .dropOpenLastItem = true});
 }
 
 vstring textOf(std::string_view s) {

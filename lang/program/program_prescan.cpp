@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "lang/keywords/keyword_lookup.h"
-#include "lang/keywords/keyword_record.h"
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
+#include "objects/keywords/keyword_record.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/text/text_helpers.h"

@@ -1203,4 +1203,11 @@ bool compileExpression(RPNequation& expression, const vstring& text, int32_t fla
   return compiler.compile(text);
 }
 
+bool RPNequation::compileText(const vstring& text, int32_t flags) { return compileExpression(*this, text, flags); }
+
+void installExpressionFactory() {
+  (void)installCompiledExpressionFactory(
+      []() -> std::unique_ptr<CompiledExpression> { return std::make_unique<RPNequation>(); });
+}
+
 }  // namespace tamrix

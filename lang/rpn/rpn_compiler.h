@@ -25,16 +25,14 @@ namespace rpncompile {
 inline constexpr int32_t kCheckOnly = 0x1;
 inline constexpr int32_t kNeedsCoefficients = 0x2;
 inline constexpr int32_t kNamesAreSeries = 0x4;
-inline constexpr int32_t kNoLocals = 0x8;
-inline constexpr int32_t kResultSetsTarget = 0x10;
+// The flags that code below the compiler passes too.
+inline constexpr int32_t kNoLocals = exprcompile::kNoLocals;
+inline constexpr int32_t kResultSetsTarget = exprcompile::kResultSetsTarget;
 inline constexpr int32_t kResidualForm = 0x20;
 inline constexpr int32_t kAddFactors = 0x40;
 inline constexpr int32_t kCreateFirstSeries = 0x100;
 inline constexpr int32_t kCreateSeries = 0x200;
-// Every name must name an object: one that names none is error 6 at once,
-// where otherwise it stays an unresolved series of NA (a formula may name a
-// series that is made later).
-inline constexpr int32_t kNamesMustExist = 0x400;
+inline constexpr int32_t kNamesMustExist = exprcompile::kNamesMustExist;
 inline constexpr int32_t kImplicit = 0x1000;
 inline constexpr int32_t kNormalise = 0x2000;
 inline constexpr int32_t kHasTarget = 0x8000;
@@ -122,5 +120,9 @@ int32_t maximumStackDepth(std::span<const int32_t> code);
 // its AR and MA terms and whether it is linear in its coefficients. The
 // command layer installs it at start-up (installSpecificationCompiler).
 void installExpressionSpecificationCompiler();
+
+// Makes the compiled expressions of the floors below the command language
+// (makeCompiledExpression) expressions of this compiler.
+void installExpressionFactory();
 
 }  // namespace tamrix

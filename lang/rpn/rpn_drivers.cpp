@@ -108,6 +108,7 @@ ThreadedRPNsolve::ThreadedRPNsolve(RPNequation* expression, tamrix::sample* smpl
       first(firstObs),
       last(lastObs),
       target(targetObject),
+      equation_(expression),
       included_(smpl) {}
 
 bool ThreadedRPNsolve::runPart(int32_t part, uintptr_t) {
@@ -118,8 +119,8 @@ bool ThreadedRPNsolve::runPart(int32_t part, uintptr_t) {
   if (target != nullptr) {
     out = valuesOf(target);
     if (out != nullptr) out += from;
-  } else if (expression->targetData() != nullptr) {
-    out = expression->targetData() + (expression->targetKind() == kSeries ? from : 0);
+  } else if (equation_->targetData() != nullptr) {
+    out = equation_->targetData() + (equation_->targetKind() == kSeries ? from : 0);
   }
   if (out == nullptr) return false;
   SavedError saved;

@@ -36,6 +36,7 @@ class ThreadedRPNsolve : public SampleDivideRPNThreadedTask {
   nobject* target = nullptr;
 
  private:
+  RPNequation* equation_ = nullptr;
   tamrix::sample* included_ = nullptr;
 };
 

@@ -305,6 +305,26 @@ std::vector<RPNObjectRef>& RPNequation::objectRefs() {
   return *objectRefs_;
 }
 
+bool RPNequation::yieldsText() const { return targetKind_ == rpn::op::kAlpha; }
+
+std::span<const RPNSeriesMember> RPNequation::seriesReferences() const { return seriesList().members(); }
+
+std::span<const RPNObjectRef> RPNequation::objectReferences() const {
+  if (objectRefs_ == nullptr) return {};
+  return *objectRefs_;
+}
+
+const double* RPNequation::plainCopySource() const {
+  // A plain copy of one series at lag 0: the code is one SERIES load.
+  const std::span<const int32_t> words = codeWords();
+  if (words.size() < static_cast<size_t>(rpn::kCodeHeaderWords + 2)) return nullptr;
+  if (words[0] != rpn::kCodeHeaderWords + 2 || words[rpn::kCodeHeaderWords] != rpn::op::kSeries) return nullptr;
+  const int32_t slot = words[rpn::kCodeHeaderWords + 1];
+  if (slot < 0 || slot >= seriesList().count() || seriesList().memberAt(slot).lag != 0) return nullptr;
+  if (static_cast<size_t>(slot) >= seriesData_.size()) return nullptr;
+  return seriesData_[static_cast<size_t>(slot)];
+}
+
 int32_t RPNequation::addString(const vstring& text) {
   if (stringTable_ == nullptr) stringTable_ = new std::vector<vstring>();
   stringTable_->push_back(text);

@@ -14,6 +14,7 @@
 
 #include "formulon/formulon.h"
 #include "objects/nobject.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/text/command.h"
 #include "runtime/text/vstring.h"
 
@@ -45,28 +46,12 @@ struct CoefficientDerivativeRequest {
   int32_t centralOnly = 0;
 };
 
-// A series (numeric or alpha) that the code reads, with the lag it is read
-// at. The object is null for a name that did not resolve.
-struct RPNSeriesMember {
-  nobject* object = nullptr;
-  vstring name;
-  int32_t lag = 0;
-  bool alpha = false;
-};
-
 // A coefficient element or scalar the code reads through COEF: element
 // `index` (from 0) of a coefficient vector.
 struct RPNScalarRef {
   nobject* object = nullptr;
   vstring name;
   int32_t index = 0;
-};
-
-// A sample or group the code reads (SAMPLE, GROUPREF), with its lag.
-struct RPNObjectRef {
-  nobject* object = nullptr;
-  vstring name;
-  int32_t lag = 0;
 };
 
 // The series the code refers to, one member per distinct series and lag.
@@ -81,6 +66,7 @@ class RPNSeriesList {
   // forecast can read and solve a working copy instead of the page's series.
   // Takes effect at the next bindData.
   void rebindMember(int32_t slot, nobject* object) { members_[static_cast<size_t>(slot)].object = object; }
+  std::span<const RPNSeriesMember> members() const { return members_; }
   void clear() { members_.clear(); }
   // One pointer per member: the member's values offset by its lag, so that
   // element t is the value at observation t + lag; null for members without
@@ -119,7 +105,7 @@ vstring& spaceOperators(const vstring& text);
 // The target kinds of the trailer.
 inline constexpr int32_t kTargetNone = 0;
 
-class RPNequation : public nobject {
+class RPNequation : public nobject, public CompiledExpression {
  public:
   // Expression flags set by the compiler.
   static constexpr int32_t kObsSpecificLag = 0x1;
@@ -140,6 +126,17 @@ class RPNequation : public nobject {
   RPNequation& operator=(const RPNequation&) = delete;
 
   int32_t typeCode() const override;
+
+  // The compiled-expression service (compiled_expression.h).
+  [[nodiscard]] bool compileText(const vstring& text, int32_t flags) override;
+  std::string_view compiledText() const override { return text_.view(); }
+  bool yieldsText() const override;
+  const vstring& textOfResult(double result) const override { return resultText(result); }
+  const double* plainCopySource() const override;
+  std::span<const RPNSeriesMember> seriesReferences() const override;
+  std::span<const RPNObjectRef> objectReferences() const override;
+  std::span<const RPNObjectRef> groupsTakenByPosition() const override { return namedLists_; }
+  bool hasUnresolvedName() const override { return (flags_ & kUnresolvedName) != 0; }
 
   // Resets the bindings and cached values and clears the code and tables.
   void resetBindings();
@@ -256,9 +253,9 @@ class RPNequation : public nobject {
   // Binding: the data pointers of every table, the code start, the target
   // storage; the lag range when forced or not yet known; then the
   // evaluation mode.
-  void bindData(bool forceLagScan);
+  void bindData(bool forceLagScan) override;
   // The interpreter is the only evaluator: every mode takes its entry.
-  void setEvaluationMode(bool checked);
+  void setEvaluationMode(bool checked) override;
   // The most negative lag and the largest lead over all data references.
   void lagRange(int32_t& minLag, int32_t& maxLead) const;
   // The most negative lag of the series list; 0 when none is negative.
@@ -266,10 +263,10 @@ class RPNequation : public nobject {
   int32_t minLag() const { return minLag_; }
   int32_t maxLead() const { return maxLead_; }
   // The cached evaluation cost of one observation (see evaluationCost).
-  int32_t evaluationCost();
+  int32_t evaluationCost() override;
   // Evaluates the bound expression at observation t: the string slots start
   // empty (top -1), then the installed evaluator runs.
-  double evaluateAt(int32_t t);
+  double evaluateAt(int32_t t) override;
   // The interpreter: runs the bound code at observation t on the calling
   // thread's value stack and string slots. A text result (ALPHA target) is
   // a string-slot handle: read it with resultText.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/addins/prog_registry.h"
 #include "objects/object_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/prog_registry.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/exit_request.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/program_run_context.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/exit_request.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 

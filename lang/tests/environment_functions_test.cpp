@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "app/automation/external_connection.h"
 #include "data/data_records.h"
 #include "data/matrix/matrix.h"
 #include "data/scalar/scalar.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/external_connection.h"
 #include "runtime/settings/settings.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"

@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "app/addins/prog_registry.h"
 #include "lang/keywords/command_words.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
 #include "objects/object_list.h"
+#include "runtime/prog_registry.h"
 
 namespace tamrix {
 namespace {

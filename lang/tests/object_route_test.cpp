@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/addins/prog_registry.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/vec_alpha.h"
@@ -32,6 +31,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
+#include "runtime/prog_registry.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"

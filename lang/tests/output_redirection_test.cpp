@@ -15,7 +15,7 @@
 #include "lang/command/output_redirection.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program.h"
-#include "objects/print_destination.h"
+#include "output/spool/print_destination.h"
 #include "output/table/dense_sheet.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"

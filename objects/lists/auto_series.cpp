@@ -4,12 +4,11 @@
 #include <string_view>
 
 #include "data/series/series.h"
-#include "database/search_databases.h"
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
+#include "objects/databases/search_databases.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -44,9 +43,11 @@ nobject* pageAutoSeries(const vstring& text, int32_t mode) {
     fetched->setKeepFlag();
     return fetched;
   }
-  RPNequation e;
+  const std::unique_ptr<CompiledExpression> compiled = makeCompiledExpression();
+  if (compiled == nullptr) return nullptr;
+  CompiledExpression& e = *compiled;
   // A name that names nothing is an error, as in any other expression.
-  if (!compileExpression(e, text, rpncompile::kNamesMustExist)) return nullptr;
+  if (!e.compileText(text, exprcompile::kNamesMustExist)) return nullptr;
   e.bindData(true);
   if (threadErrorPending()) return nullptr;
   e.setEvaluationMode(true);

@@ -16,6 +16,7 @@
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/text_column_source.h"
@@ -316,7 +317,7 @@ bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, 
   size_t open = at + 7;
   while (open < text.size() && text[open] == ' ') ++open;
   if (open >= text.size() || text[open] != '(') {
-    threadErrorSet(kExpandSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   int32_t depth = 0;
@@ -332,7 +333,7 @@ bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, 
     }
   }
   if (close == std::string::npos) {
-    threadErrorSet(kExpandSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   std::string before = trimmedText(std::string_view(text).substr(0, at), BlankSet::kSpaceTab);

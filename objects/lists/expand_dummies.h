@@ -9,7 +9,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kExpandSyntaxError = 14;
 inline constexpr int32_t kIllegalExpandArguments = 1063;
 inline constexpr int32_t kTooFewDropArguments = 1064;
 inline constexpr int32_t kNonIntegerExpandValues = 1065;

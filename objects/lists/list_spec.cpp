@@ -16,6 +16,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -148,26 +149,9 @@ bool hasPattern(std::string_view text) { return text.find_first_of("*?") != std:
 
 // The words of the text split at blanks outside quotes and parentheses.
 std::vector<std::string> specItems(const vstring& text) {
-  std::vector<std::string> items;
-  const std::string_view all = text.view();
-  std::string current;
-  int32_t depth = 0;
-  bool quoted = false;
-  for (const char c : all) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-    }
-    if (!quoted && depth <= 0 && static_cast<unsigned char>(c) <= ' ') {
-      if (!current.empty()) items.push_back(current);
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (!current.empty()) items.push_back(current);
-  return items;
+  return splitList(text.view(), {.blanks = BlankSet::kUpToSpace,
+                                 .blankSeparated = true,
+                                 .strayParenthesis = StrayParenthesis::kKeepsSplitting});
 }
 
 void reportIndex(const std::string& arg, const std::string& name) {
@@ -229,7 +213,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
     if (!allowConstant) return count_ - 1;
     member = page == nullptr ? nullptr : page->constantSeries();
     if (member == nullptr) {
-      threadErrorSetWithTexts(kListNotDefined, vstring("C"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring("C"), vstring());
       return 0;
     }
     name = "C";
@@ -344,7 +328,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
         expression = false;
       } else {
         const int32_t code = currentThreadErrorCode();
-        if (code == kListNotFound || code == 477 || !create) return 0;
+        if (code == errorcode::kNotFound || code == 477 || !create) return 0;
         threadErrorClear();
       }
     }
@@ -361,7 +345,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
         member = page->scratchSeries(true);
       }
     } else {
-      threadErrorSetWithTexts(validName || !create ? kListNotDefined : kListIllegalName, whole, vstring());
+      threadErrorSetWithTexts(validName || !create ? errorcode::kNotDefined : errorcode::kIllegalName, whole, vstring());
       return 0;
     }
   }
@@ -547,7 +531,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
   }
   if (o == nullptr && create && elementKind_ == kGroupElementKind) {
     if (name.find("::") != std::string::npos) {
-      threadErrorSetWithTexts(kListNotFound, nameText, vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, nameText, vstring());
       return 0;
     }
     if (isValidObjectName(nameText, true) != 0) return 0;
@@ -555,7 +539,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
   }
   if (o == nullptr) {
     if (!threadErrorPending())
-      threadErrorSetWithTexts(kListNotDefined, name.empty() ? text : nameText, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, name.empty() ? text : nameText, vstring());
     return 0;
   }
   name = o->name();

@@ -17,6 +17,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -370,7 +371,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSetWithTexts(kListNotDefined, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
     return 0;
   }
   nobject* o = page->findObject(name, 0, false);
@@ -398,7 +399,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
     }
   } else {
     if (!create) {
-      threadErrorSetWithTexts(kListNotDefined, name, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
       return 0;
     }
     if (type == typecode::kAlpha) {
@@ -413,7 +414,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
 
 void var_list::removeAt(int32_t i) {
   if (i < 0 || i >= count_) {
-    threadErrorSet(kListInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   ListMember* r = records();
@@ -433,7 +434,7 @@ void var_list::removeAt(int32_t i) {
 
 void var_list::moveMembers(int32_t from, int32_t n, int32_t to) {
   if (from < 0 || from >= count_) {
-    threadErrorSet(kListInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   n = std::clamp(n, 0, count_ - from);

@@ -46,18 +46,14 @@ class workIOFile;
 struct ObjRef;
 
 // Errors of lists.
-inline constexpr int32_t kListNotDefined = 6;
-inline constexpr int32_t kListIllegalName = 17;
 inline constexpr int32_t kIllegalLagSpecification = 28;
 inline constexpr int32_t kListInsufficientObservations = 29;
 inline constexpr int32_t kInvalidMemberIndex = 33;
 inline constexpr int32_t kListDifferentType = 72;
 inline constexpr int32_t kListWrongType = 83;
-inline constexpr int32_t kListNotFound = 182;
 inline constexpr int32_t kListTooManyArguments = 216;
 inline constexpr int32_t kResidNotAllowed = 406;
 inline constexpr int32_t kDestinationMustDiffer = 451;
-inline constexpr int32_t kListInternalError = 500;
 inline constexpr int32_t kListNotASeries = 805;
 inline constexpr int32_t kContainsDeletedSeries = 1036;
 inline constexpr int32_t kCircularGroup = 1796;

@@ -14,6 +14,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -313,7 +314,7 @@ void sample::setFromIndexVector(const IntVector& positions) {
       last_ = keptLast;
       includedCount_ = keptIncluded;
       gapCount_ = keptGaps;
-      threadErrorSet(kRangeError);
+      threadErrorSet(errorcode::kRange);
       return;
     }
     flags[at] = 1;

@@ -36,7 +36,7 @@ class objectList;
 struct WeekdayTimeWindow;
 class var_list;
 class nvMatrix;
-class RPNequation;
+class CompiledExpression;
 class series;
 
 // The fields of an equation's ARMA specification that sample arrangements
@@ -60,7 +60,7 @@ struct ArmaSampleFields {
 // form and its ARMA specification (null: none).
 struct EquationSample {
   const var_list* list = nullptr;
-  RPNequation* expression = nullptr;
+  CompiledExpression* expression = nullptr;
   bool hasDependent = true;
   // The observation offset at which the expression reads its dependent.
   int32_t dependentOffset = 0;
@@ -180,9 +180,9 @@ class sample : public nobject, public vsample, public SampleObservations {
   // Clears where the compiled expression is NA (on the pool); with a lag
   // depth also where it is NA at one of the depth observations before, or
   // where those leave the page or cross-section.
-  void adjustForExpression(RPNequation& expression, int32_t lagDepth, int32_t offset);
+  void adjustForExpression(CompiledExpression& expression, int32_t lagDepth, int32_t offset);
   // The same on one thread.
-  void excludeExpressionNAs(RPNequation& expression);
+  void excludeExpressionNAs(CompiledExpression& expression);
   // Trims so that observation + minLag and observation + maxLead exist.
   void adjustForLagWindow(int32_t minLag, int32_t maxLead);
   // The adjustment of single-equation estimation; error 52 when nothing
@@ -195,7 +195,7 @@ class sample : public nobject, public vsample, public SampleObservations {
   void copyCrossSection(sample& target, int32_t crossSection) const;
   // Includes the count observations before each included one, then clears
   // NAs through the expression or the list.
-  void extendBackAndExcludeNAs(int32_t count, const var_list* list, RPNequation* expression);
+  void extendBackAndExcludeNAs(int32_t count, const var_list* list, CompiledExpression* expression);
   // The sample arrangement of ARCH estimation on this estimation sample;
   // error 500 without a target, 1303 on a panel.
   void arrangeArchSamples(sample& presample, sample* second, sample* target, bool keepTargetRange);

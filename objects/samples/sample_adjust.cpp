@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/settings/settings.h"
@@ -142,7 +143,7 @@ class ThreadedExcludeNA_ final : public SampleDivideThreadedTask {
 // NA; with a lag depth L also where it is NA at one of the L before.
 class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
  public:
-  ThreadedExcludeRpnNA_(ObservationRange& range, RPNequation& expression, uint8_t* flags, int32_t offset,
+  ThreadedExcludeRpnNA_(ObservationRange& range, CompiledExpression& expression, uint8_t* flags, int32_t offset,
                         int32_t depth, const WFStructure* structure, int32_t obsCount)
       : SampleDivideRPNThreadedTask(&range, &expression, 800, 0),
         flags_(flags),
@@ -314,7 +315,7 @@ void sample::adjustForMatrixNAs(nvMatrix& matrix) {
   adjustForLags(one, nullptr, 0);
 }
 
-void sample::adjustForExpression(RPNequation& expression, int32_t lagDepth, int32_t offset) {
+void sample::adjustForExpression(CompiledExpression& expression, int32_t lagDepth, int32_t offset) {
   if (threadErrorPending()) return;
   uint8_t* flags = flagBytes();
   if (flags == nullptr) return;
@@ -337,7 +338,7 @@ void sample::adjustForExpression(RPNequation& expression, int32_t lagDepth, int3
   touch();
 }
 
-void sample::excludeExpressionNAs(RPNequation& expression) {
+void sample::excludeExpressionNAs(CompiledExpression& expression) {
   if (threadErrorPending()) return;
   uint8_t* flags = flagBytes();
   if (flags == nullptr) return;
@@ -509,7 +510,7 @@ void sample::copyCrossSection(sample& target, int32_t crossSection) const {
   target.touch();
 }
 
-void sample::extendBackAndExcludeNAs(int32_t count, const var_list* list, RPNequation* expression) {
+void sample::extendBackAndExcludeNAs(int32_t count, const var_list* list, CompiledExpression* expression) {
   uint8_t* flags = flagBytes();
   if (flags == nullptr) return;
   const bool panel = structure_ != nullptr && structure_->crossSectionCount() > 1;
@@ -546,7 +547,7 @@ void sample::extendBackAndExcludeNAs(int32_t count, const var_list* list, RPNequ
 
 void sample::arrangeArchSamples(sample& presample, sample* second, sample* target, bool keepTargetRange) {
   if (target == nullptr) {
-    threadErrorSet(kListInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   target->assign(*this);

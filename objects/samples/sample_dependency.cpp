@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "lang/rpn/rpn_equation.h"
 #include "objects/change_stamp.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -93,7 +93,7 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
     s->setAll(false);
   } else if (expression() != nullptr) {
     (void)refreshSources();
-    RPNequation& e = *expression();
+    CompiledExpression& e = *expression();
     e.bindData(false);
     e.setEvaluationMode(true);
     const vstring range = sampleRangePart(fromString(std::string(s->text().view())), nullptr);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "data/series/series_dependency.h"
+#include "objects/expression_dependency.h"
 
 namespace tamrix {
 

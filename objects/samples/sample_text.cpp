@@ -6,20 +6,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_evaluation.h"
@@ -160,7 +161,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   if (threadErrorPending()) {
     const int32_t code = currentThreadErrorCode();
     const vstring detail =
-        code == kRangeError ? vstring(kRangeErrorDetail) : vstring(formatThreadErrorMessage(false));
+        code == errorcode::kRange ? vstring(kRangeErrorDetail) : vstring(formatThreadErrorMessage(false));
     threadErrorSetWithTexts(kSampleTextError, vstring(), detail);
     if (restoreOnFailure) {
       SavedError failure;
@@ -254,9 +255,9 @@ void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
     condition = std::string(trimView(std::string_view(whole).substr(at + 3)));
   }
   if (!condition.empty()) {
-    RPNequation check;
+    const std::unique_ptr<CompiledExpression> check = makeCompiledExpression();
     ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
-    if (!compileExpression(check, fromView(condition), 0)) {
+    if (check == nullptr || !check->compileText(fromView(condition), 0)) {
       const vstring message(formatThreadErrorMessage(false));
       threadErrorClear();
       setText(fromView(whole));
@@ -348,7 +349,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
       const bool beyond = resolveBound(a, start.date, start.offset, true, -1, outside);
       if (threadErrorPending()) break;
       if (a <= previousEnd) {
-        threadErrorSet(kRangeError);
+        threadErrorSet(errorcode::kRange);
         break;
       }
       if (beyond || a >= obsCount_) {
@@ -359,7 +360,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
     appendBound(startText, true);
     token = tokens.nextTokenWithTime();
     if (token.isEmpty() || token.equalsChars("IF")) {
-      threadErrorSet(kRangeError);
+      threadErrorSet(errorcode::kRange);
       break;
     }
     typedFrom = tokens.previousPosition();
@@ -369,7 +370,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
       (void)resolveBound(b, end.date, end.offset, false, -1, outside);
       if (threadErrorPending()) break;
       if (b < a) {
-        threadErrorSet(kRangeError);
+        threadErrorSet(errorcode::kRange);
         break;
       }
       if (a < 0) {
@@ -414,7 +415,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
     threadErrorClear();
   }
   if (!anySet) {
-    threadErrorSet(kRangeError);
+    threadErrorSet(errorcode::kRange);
     return false;
   }
   if (obsCount_ > 0) std::memcpy(flagBytes(), fresh.data(), fresh.size());
@@ -483,7 +484,7 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
       for (size_t i = 1; i < p; ++i) count = count * 10 + (o[i] - '0');
       if (o[0] == '-') count = -count;
       if (!addUnitsToDate(date, unit, count) && date.isNA()) {
-        threadErrorSetWithTexts(kIllegalDateError, vstring(), fromView(bound));
+        threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), fromView(bound));
         return false;
       }
       offset = 0;
@@ -516,7 +517,7 @@ DatePair sample::boundDate(const vstring& given, bool isStart, bool calendarPars
     if (body.empty() ||
         !parseDateText(day, ms, body.data(), static_cast<int32_t>(body.size()), nullptr, true, !isStart,
                        nullptr, datehint::kUserOrder | globalSettings().dateOrderHint())) {
-      threadErrorSetWithTexts(kIllegalDateError, vstring(), given);
+      threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), given);
       return kNADate;
     }
     return DatePair{day, ms};
@@ -544,18 +545,18 @@ DatePair sample::boundDate(const vstring& given, bool isStart, bool calendarPars
   } else if (word == "@NOW") {
     int32_t day = -1, ms = -1;
     if (!parseDateText(day, ms, "@NOW", 4, nullptr, true, false, nullptr, 0)) {
-      threadErrorSetWithTexts(kIllegalDateError, vstring(), given);
+      threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), given);
       return kNADate;
     }
     // Written and read back through the standard date-time text.
     const vstring written(formatDateTime(DatePair{day, ms}, "YYYY-MM-DD HH:MI:SS"));
     if (!parseDateText(day, ms, written.text(), written.length(), nullptr, true, false, nullptr, 0)) {
-      threadErrorSetWithTexts(kIllegalDateError, vstring(), given);
+      threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), given);
       return kNADate;
     }
     date = DatePair{day, ms};
   } else {
-    threadErrorSetWithTexts(kIllegalDateError, vstring(), given);
+    threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), given);
     return kNADate;
   }
   if (date.hasDay()) date = calendar.periodBoundary(date, false, !isStart);
@@ -571,7 +572,7 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
   const bool undated = calendar.baseUnit() == dateunit::kUndated;
   if (!marker && (undated ? date.day != -1 || date.ms == -1 : !date.hasDay())) {
     const vstring written = date.isNA() ? vstring("NA") : vstring(formatDateInCalendar(date, calendar));
-    threadErrorSetWithTexts(kIllegalDateError, vstring(), written);
+    threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), written);
     return false;
   }
 
@@ -655,9 +656,11 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
 void sample::applyCondition(vstring& condition, bool recomputeAfter) {
   if (threadErrorPending()) return;
   ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
-  RPNequation expression;
-  if (!compileExpression(expression, condition, namesMustExist_ ? rpncompile::kNamesMustExist : 0)) return;
-  if (!expression.text().isEmpty()) condition = vstring(expression.text());
+  const std::unique_ptr<CompiledExpression> compiled = makeCompiledExpression();
+  if (compiled == nullptr) return;
+  CompiledExpression& expression = *compiled;
+  if (!expression.compileText(condition, namesMustExist_ ? exprcompile::kNamesMustExist : 0)) return;
+  if (!expression.compiledText().empty()) condition.assignView(expression.compiledText());
   expression.bindData(false);
   expression.setEvaluationMode(true);
   if (threadErrorPending()) return;

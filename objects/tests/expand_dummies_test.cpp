@@ -14,6 +14,7 @@
 #include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -118,8 +119,8 @@ TEST_F(Expand, Errors) {
       {"@EXPAND(H)", kNonIntegerExpandValues, ""},
       {"@EXPAND(A, B, @DROP(1))", kTooFewDropArguments, ""},
       {"@EXPAND(A, B, @DROP(1,))", kTooFewDropArguments, ""},
-      {"@EXPAND A", kExpandSyntaxError, ""},
-      {"X*@EXPAND(A", kExpandSyntaxError, ""},
+      {"@EXPAND A", errorcode::kSyntax, ""},
+      {"X*@EXPAND(A", errorcode::kSyntax, ""},
       {"X*Y", kIllegalExpandArguments, ""},
   };
   for (const Case& c : cases) {

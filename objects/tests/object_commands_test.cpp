@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/addins/prog_registry.h"
 #include "lang/command/command_processor.h"
-#include "lang/keywords/keyword_record.h"
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_view_services.h"
@@ -16,6 +15,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"
+#include "runtime/prog_registry.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"

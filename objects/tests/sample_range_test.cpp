@@ -16,6 +16,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -92,7 +93,7 @@ TEST_F(SampleRange, BoundKeywordErrorsAndDates) {
   vsample range(10);
   vstring bad("@LASTX");
   EXPECT_EQ(range.parseBoundKeyword(bad, false), 9) << "the last observation after an error";
-  EXPECT_THAT(0, HasPendingError(kIllegalDateError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kIllegalDate));
   EXPECT_EQ(str(bad), "@LASTX");
   threadErrorClear();
 
@@ -105,7 +106,7 @@ TEST_F(SampleRange, BoundKeywordErrorsAndDates) {
   EXPECT_EQ(str(last), "1999Q4");
   vstring notADate("199x");
   EXPECT_EQ(quarters.parseBoundKeyword(notADate, false), 0);
-  EXPECT_THAT(0, HasPendingError(kIllegalDateError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kIllegalDate));
   EXPECT_NE(str(formatThreadErrorMessage(false)).find("Illegal date"), std::string::npos);
   EXPECT_NE(str(formatThreadErrorMessage(false)).find("199x"), std::string::npos);
 }

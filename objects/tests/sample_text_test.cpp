@@ -23,6 +23,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -452,6 +453,27 @@ TEST_F(SampleText, ConditionsAndNamedSamples) {
   threadErrorClear();
   EXPECT_EQ(str(s.text()), "1990 2000 IF X>0");
   EXPECT_EQ(runsOf(s), (Runs{{40, 40}, {43, 50}}));
+}
+
+TEST_F(SampleText, ConditionsNeedTheExpressionService) {
+  // Start-up installs the compiler's expressions; without them a condition
+  // is an internal error, never a condition silently dropped.
+  workfile& page = makePage("a 1950 2000");
+  addSeries("X", std::vector<double>(51, 1.0));
+  sample s(&page, -1, nullptr);
+  const CompiledExpressionFactory previous = installCompiledExpressionFactory(nullptr);
+  s.setFromText(vstring("1990 1995 if x"), 0, false);
+  EXPECT_EQ(currentThreadErrorCode(), kSampleTextError);
+  EXPECT_THAT(str(formatThreadErrorMessage(false)), ::testing::HasSubstr("Internal Error"));
+  threadErrorClear();
+  EXPECT_EQ(makeCompiledExpression(), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  threadErrorClear();
+
+  (void)installCompiledExpressionFactory(previous);
+  s.setFromText(vstring("1990 1995 if x"), 0, false);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(runsOf(s), (Runs{{40, 45}}));
 }
 
 TEST_F(SampleText, LiveConditions) {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "objects/print_destination.h"
 #include "objects/view_object.h"
 #include "output/spool/graph_picture.h"
+#include "output/spool/print_destination.h"
 #include "output/spool/spool.h"
 #include "output/spool/table_output.h"
 #include "output/table/table.h"

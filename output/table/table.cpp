@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "objects/print_destination.h"
 #include "output/spool/output_filter.h"
+#include "output/spool/print_destination.h"
 #include "output/table/dense_sheet.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "objects/print_destination.h"
 #include "objects/view_object.h"
 #include "output/spool/graph_picture.h"
 #include "output/spool/html_filter.h"
 #include "output/spool/output_filter.h"
+#include "output/spool/print_destination.h"
 #include "output/spool/rtf_filter.h"
 #include "output/spool/spool.h"
 #include "output/spool/text_filters.h"

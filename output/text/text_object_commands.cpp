@@ -8,8 +8,8 @@
 
 #include "objects/object_view_services.h"
 #include "objects/page.h"
-#include "objects/print_destination.h"
 #include "output/spool/output_filter.h"
+#include "output/spool/print_destination.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
 #include "runtime/files/file_names.h"

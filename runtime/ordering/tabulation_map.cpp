@@ -11,6 +11,7 @@
 #include "matrix/views/strn_vector.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/program_state.h"
@@ -281,7 +282,7 @@ bool TabulationMap::confirmCellCount(int32_t firstLimit, int32_t secondLimit, st
   const std::string question = std::string(subject) + " contains " + std::to_string(c) +
                                " unique observations. Do you wish to continue?";
   if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
-    threadErrorSet(kSilentCancelError);
+    threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   if (c > secondLimit &&
@@ -289,7 +290,7 @@ bool TabulationMap::confirmCellCount(int32_t firstLimit, int32_t secondLimit, st
           "MSG_QUESTION_YN",
           "This procedure may take considerable time. Are your REALLY sure you wish to continue?") !=
           ui::kAnswerYes) {
-    threadErrorSet(kSilentCancelError);
+    threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   return true;

@@ -32,8 +32,6 @@ class vstring;
 
 // Error 56: a program tabulates more distinct values than the first limit.
 inline constexpr int32_t kTooManyUniqueValuesError = 56;
-// The silent cancel: no message is shown for it.
-inline constexpr int32_t kSilentCancelError = 999;
 // The limits every tabulation passes to confirmCellCount.
 inline constexpr int32_t kCellCountFirstLimit = 10000;
 inline constexpr int32_t kCellCountSecondLimit = 100000;

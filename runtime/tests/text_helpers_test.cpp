@@ -52,6 +52,9 @@ TEST(TextHelpers, ListsSplitOnlyAtTheOuterSeparators) {
     std::vector<std::string> items;
   };
   const ListSplitRules comma;
+  const ListSplitRules words{
+      .blanks = BlankSet::kUpToSpace, .blankSeparated = true, .strayParenthesis = StrayParenthesis::kKeepsSplitting};
+  const ListSplitRules arguments{.blanks = BlankSet::kUpToSpace, .dropOpenLastItem = true};
   const Case cases[] = {
       {" a , f(b, c) ,\t\"d, e\" ", comma, {"a", "f(b, c)", "\"d, e\""}},
       {"a,,b,", comma, {"a", "", "b", ""}},
@@ -65,6 +68,21 @@ TEST(TextHelpers, ListsSplitOnlyAtTheOuterSeparators) {
        "a\x1f,\rb",
        {.blanks = BlankSet::kTextBlank},
        {"a", "b"}},
+      // The words of a text: runs of blanks split, quotes and parentheses
+      // hold theirs, and a stray ")" acts as each list wants it to.
+      {"  a\t f(b c)  \"d e\" ", words, {"a", "f(b c)", "\"d e\""}},
+      {"a) b (c d", words, {"a)", "b", "(c", "d"}},
+      {"a) b (c d", {.blanks = BlankSet::kCSpace, .blankSeparated = true, .strayParenthesis = StrayParenthesis::kIgnored},
+       {"a)", "b", "(c d"}},
+      {"x \"a ", words, {"x", "\"a "}},
+      {" \t ", words, {}},
+      // Call argument lists drop an item left open at the end: an unclosed
+      // quote or parenthesis loses the last argument.
+      {"scalar a, string \"b", arguments, {"scalar a"}},
+      {"a, (b", arguments, {"a"}},
+      {"a), b", arguments, {}},
+      {"a, \"b\"", arguments, {"a", "\"b\""}},
+      {"", arguments, {""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

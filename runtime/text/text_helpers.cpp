@@ -44,6 +44,16 @@ bool isBlankText(std::string_view text, BlankSet blanks) {
 
 std::vector<std::string> splitList(std::string_view text, const ListSplitRules& rules) {
   std::vector<std::string> items;
+  const auto add = [&](std::string_view item) {
+    if (!rules.blankSeparated) {
+      items.push_back(trimmedText(item, rules.blanks));
+    } else if (!item.empty()) {
+      items.emplace_back(item);
+    }
+  };
+  const auto splitsAt = [&](char c) {
+    return rules.blankSeparated ? isBlankIn(c, rules.blanks) : c == rules.separator;
+  };
   int32_t depth = 0;
   bool quoted = false;
   size_t start = 0;
@@ -52,13 +62,15 @@ std::vector<std::string> splitList(std::string_view text, const ListSplitRules& 
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
     if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == rules.separator && depth == 0 && static_cast<int32_t>(items.size()) + 1 < rules.limit) {
-      items.push_back(trimmedText(text.substr(start, i - start), rules.blanks));
+    if (c == ')' && (depth > 0 || rules.strayParenthesis != StrayParenthesis::kIgnored)) --depth;
+    const bool outside =
+        depth == 0 || (depth < 0 && rules.strayParenthesis == StrayParenthesis::kKeepsSplitting);
+    if (outside && splitsAt(c) && static_cast<int32_t>(items.size()) + 1 < rules.limit) {
+      add(text.substr(start, i - start));
       start = i + 1;
     }
   }
-  items.push_back(trimmedText(text.substr(start), rules.blanks));
+  if (!rules.dropOpenLastItem || (!quoted && depth == 0)) add(text.substr(start));
   if (rules.noItemsFromBlank && items.size() == 1 && items[0].empty()) items.clear();
   return items;
 }

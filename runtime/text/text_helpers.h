@@ -31,16 +31,30 @@ std::string trimmedText(std::string_view text, BlankSet blanks);
 // Whether the text holds nothing but blanks of the set (true when empty).
 bool isBlankText(std::string_view text, BlankSet blanks);
 
+// What a ")" without its "(" does to the splitting of a list.
+enum class StrayParenthesis {
+  kEndsSplitting,   // no separator after it splits
+  kKeepsSplitting,  // the depth goes below 0, where separators still split
+  kIgnored,         // it does not count
+};
+
 // How a list is split at its separator: only outside double quotes and
-// outside parentheses (a stray ")" ends the splitting); each item keeps its
-// quotes and parentheses and is trimmed of the blanks of the set.
+// outside parentheses; each item keeps its quotes and parentheses and is
+// trimmed of the blanks of the set.
 struct ListSplitRules {
   char separator = ',';
   BlankSet blanks = BlankSet::kSpaceTab;
+  // The separator is every blank of the set instead, and no item is empty:
+  // the words of a text, each kept as it stands.
+  bool blankSeparated = false;
+  StrayParenthesis strayParenthesis = StrayParenthesis::kEndsSplitting;
   // At most this many items; the last one takes the rest of the text.
   int32_t limit = INT32_MAX;
   // A text that is one blank item gives no items instead.
   bool noItemsFromBlank = false;
+  // The last item is dropped when the text ends inside double quotes or
+  // inside (or after a stray) parenthesis.
+  bool dropOpenLastItem = false;
 };
 
 std::vector<std::string> splitList(std::string_view text, const ListSplitRules& rules);

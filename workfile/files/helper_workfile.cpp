@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "database/databank_files.h"
-#include "database/database_fetch.h"
 #include "objects/label_record.h"
 #include "objects/lists/var_list.h"
 #include "objects/nobject.h"
@@ -29,6 +27,8 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "workfile/files/databank_files.h"
+#include "workfile/files/database_fetch.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -216,7 +216,7 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
     }
   }
   if (found < 0) {
-    threadErrorSetWithTexts(kObjectNotFoundError, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, name, vstring());
     return nullptr;
   }
 
@@ -428,7 +428,7 @@ std::unique_ptr<HelperWF> loadObjectIntoHelper(const vstring& objectName, const 
     nobject* object = source.findObject(name, 0, false);
     threadErrorClear();
     if (object == nullptr) {
-      threadErrorSetWithTexts(kObjectNotFoundError, name, vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, name, vstring());
       return nullptr;
     }
     auto helper = std::make_unique<HelperWF>(source.range(), source.obsCount(), 1);
@@ -546,13 +546,13 @@ bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
         // Nobody can answer and the proposal cannot be used either.
         (void)isValidObjectName(vstring(proposal.c_str()), true);
         if (!threadErrorPending())
-          threadErrorSetWithTexts(kObjectNotFoundError, vstring(proposal.c_str()), vstring());
+          threadErrorSetWithTexts(errorcode::kNotFound, vstring(proposal.c_str()), vstring());
         return false;
       }
       fetchNameAnswer() = button;
       if (button == ui::kAnswerCancel) return false;
       if (button == kCancelAll) {
-        threadErrorSet(kCancelAllError);
+        threadErrorSet(errorcode::kSilentStop);
         return false;
       }
       proposal = asciiUpperCopy(trimmedText(entered, BlankSet::kCSpace));

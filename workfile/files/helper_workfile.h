@@ -19,9 +19,7 @@ class series;
 
 // Errors of fetching.
 inline constexpr int32_t kWrongFrequencyError = 43;
-inline constexpr int32_t kObjectNotFoundError = 182;
 inline constexpr int32_t kNotADatabankError = 491;
-inline constexpr int32_t kCancelAllError = 999;
 
 class HelperWF : public workfile {
  public:

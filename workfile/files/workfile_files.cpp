@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "database/databank_files.h"
 #include "import/foreign_data_writer.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
@@ -33,6 +33,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/files/databank_files.h"
 #include "workfile/files/legacy_route.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
@@ -157,7 +158,7 @@ workbook* openWorkfileFile(const vstring& path, int32_t type, std::span<const vs
   const bool partial = currentThreadErrorCode() == kPartialLoadError;
   if (partial) threadErrorClear();
   if (threadErrorPending() || book->pageCount() == 0) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kErrorReadingFile, vstring(), full);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
     book.reset();
     (void)setActivePage(previous);
     return nullptr;
@@ -186,7 +187,7 @@ bool workbook::loadByFileType(const vstring& path, int32_t type, std::span<const
     if (!threadErrorPending()) recordRecentFile(path);
     return !threadErrorPending();
   }
-  threadErrorSetWithTexts(kErrorReadingFile, vstring(), path);
+  threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
   return false;
 }
 
@@ -195,7 +196,7 @@ bool workbook::loadLegacyWorkfile(const vstring& path, int32_t type) {
   const BusySection busy;
   workfile* previous = activePage();
   if (!isLegacyType(type)) {
-    threadErrorSet(kInternalErrorCode);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   auto page = std::make_unique<workfile>(this);

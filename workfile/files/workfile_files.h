@@ -22,9 +22,7 @@ class workbook;
 
 // Errors of opening and saving.
 inline constexpr int32_t kFileExistsError = 8;
-inline constexpr int32_t kErrorReadingFile = 47;
 inline constexpr int32_t kPartialLoadError = 456;
-inline constexpr int32_t kInternalErrorCode = 500;
 
 // Opens a workfile file: with `into`, its pages are loaded into that
 // workbook (which is returned); otherwise a new workbook is filled, given a

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "database/database_lookup.h"
+#include "objects/databases/database_lookup.h"
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/text/wildcard_pattern.h"

@@ -14,6 +14,7 @@
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/obs_index_map.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -67,7 +68,7 @@ bool readObservationNumber(const std::string& text, int64_t& out) {
   const bool negative = !body.empty() && body.front() == '-';
   if (negative) body.erase(body.begin());
   if (!isAllDigits(body) || body.size() > 12) {
-    threadErrorSetWithTexts(kIllegalDateError, vstring(), vstring(text.c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), vstring(text.c_str()));
     return false;
   }
   out = std::stoll(body) * (negative ? -1 : 1);
@@ -134,7 +135,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
     periods = last - first + 1;
     if (periods < 1) {
       threadErrorSetWithTexts(
-          kRangeError, vstring(),
+          errorcode::kRange, vstring(),
           vstring((": End date '" + end + "' is before start date '" + start + "'").c_str()));
       return 0;
     }
@@ -155,7 +156,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
     const int32_t t = calendar.dateToIndex(endDate, false, &skipped);
     if (skipped ? t - 1 < o : t < o) {
       threadErrorSetWithTexts(
-          kRangeError, vstring(),
+          errorcode::kRange, vstring(),
           vstring((": End date '" + end + "' is before start date '" + start + "'").c_str()));
       return 0;
     }
@@ -171,7 +172,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
     return 0;
   }
   if (count > globalSettings().maxObservations) {
-    threadErrorSet(kTooManyObservationsError);
+    threadErrorSet(errorcode::kTooManyObservations);
     return 0;
   }
   if (frequency == kUndatedCode && crossSections > 1) (void)range.setCount(static_cast<int32_t>(count));
@@ -179,7 +180,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
   page.setRange(range);
   page.createBuiltInObjects();
   if (crossSections > 1 && !structureAsPanel(page, static_cast<int32_t>(periods), crossSections)) {
-    if (!threadErrorPending()) threadErrorSet(kRangeError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kRange);
     return 0;
   }
   page.structure().setUndated(undated);
@@ -323,7 +324,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     if (threadErrorPending()) return nullptr;
     if (values.mode == PageMode::kUndated && values.end.empty() && !values.start.empty()) {
       if (!isAllDigits(values.start)) {
-        threadErrorSetWithTexts(kIllegalDateError, vstring(), vstring(values.start.c_str()));
+        threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), vstring(values.start.c_str()));
         return nullptr;
       }
       values.observations = std::stoi(values.start.substr(0, 9));
@@ -336,7 +337,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
   if (dialogNeeded && inBatchMode() &&
       !optionPresent("PROMPT", options, options != nullptr ? kCommandOptionSlots : 0)) {
     vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
-    threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), word);
+    threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), word);
     return nullptr;
   }
   if (target != nullptr && !startGiven && target->currentRange() != nullptr) {
@@ -365,11 +366,11 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
       PageCreateDialog& dialog = installedDialog();
       if (!dialog) {
         vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
-        threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), word);
+        threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), word);
         return nullptr;
       }
       if (!dialog(values)) {
-        threadErrorSet(kSilentStopError);
+        threadErrorSet(errorcode::kSilentStop);
         return nullptr;
       }
       if (!values.window.isValid()) {
@@ -411,7 +412,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     // Outside programs the user sees the error and gets the dialog back with
     // the values entered, unless the run was broken off.
     if (!showDialog || inBatchMode() || !installedDialog() || code == kUserBreak ||
-        code == kSilentStopError || code == 0) {
+        code == errorcode::kSilentStop || code == 0) {
       return nullptr;
     }
     showThreadError();

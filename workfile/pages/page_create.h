@@ -22,11 +22,9 @@ namespace tamrix {
 class workbook;
 class workfile;
 
-// Errors of page creation (and kRangeError of sample_range.h).
+// Errors of page creation besides the shared ones (runtime/error_codes.h).
 inline constexpr int32_t kTooManyOpenWorkfilesError = 21;
-inline constexpr int32_t kIncompleteInBatchError = 80;
 inline constexpr int32_t kWorkfileTooLargeError = 412;
-inline constexpr int32_t kSilentStopError = 999;
 inline constexpr int32_t kWorkfileNameTooLongError = 1748;
 inline constexpr int32_t kInvalidWindowError = 2122;
 

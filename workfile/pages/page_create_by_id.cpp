@@ -332,7 +332,7 @@ void pageCreateById(const vstring* options, const vstring* rawOptions, const vst
   const bool batch = commandProcessorState().programRunning;
   if (batch) {
     if (request.dateId.empty() && request.idSeries.empty()) {
-      threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), vstring("PAGECREATE"));
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGECREATE"));
       return;
     }
     request.moveSecondListToDate();
@@ -352,11 +352,11 @@ void pageCreateById(const vstring* options, const vstring* rawOptions, const vst
   if (!dialog) {
     // Nobody can complete the request: it must be complete already.
     if (request.dateId.empty() && request.idSeries.empty()) {
-      threadErrorSetWithTexts(kIncompleteInBatchError, vstring(), vstring("PAGECREATE"));
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGECREATE"));
       return;
     }
   } else if (!dialog(request)) {
-    threadErrorSet(kSilentStopError);
+    threadErrorSet(errorcode::kSilentStop);
     return;
   }
   request.moveSecondListToDate();

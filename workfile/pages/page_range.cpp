@@ -14,6 +14,7 @@
 #include "objects/object_window.h"
 #include "objects/samples/sample.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -83,7 +84,7 @@ class DepthScope {
 int32_t workfile::resize(const vstring& startText, int32_t count) {
   if (threadErrorPending()) return 0;
   if (count < 0 || count > globalSettings().maxObservations) {
-    threadErrorSet(kTooManyObservationsError);
+    threadErrorSet(errorcode::kTooManyObservations);
     return 0;
   }
   workfile& page = storagePage();
@@ -165,7 +166,7 @@ int32_t workfile::setRange(const vstring& firstText, const vstring& lastText, bo
   if (b < a) {
     const std::string detail =
         ": End date '" + std::string(last.view()) + "' is before start date '" + std::string(first.view()) + "'";
-    threadErrorSetWithTexts(kRangeError, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kRange, vstring(), vstring(detail.c_str()));
     return 0;
   }
   const int32_t n = obsCount();

@@ -19,7 +19,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "database/database_links.h"
+#include "objects/databases/database_links.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"

@@ -12,6 +12,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -216,7 +217,7 @@ bool structurePageByIds(workfile& page, const std::string& ids, const std::strin
 void pageStructCommand(const vstring* options, const vstring& rawArguments) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   WFStructure& st = page->structure();

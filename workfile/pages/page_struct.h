@@ -13,7 +13,6 @@ class series;
 class vstring;
 struct WeekdayTimeWindow;
 
-inline constexpr int32_t kNoActivePageError = 20;
 inline constexpr int32_t kAbsoluteStartNeededError = 1052;
 inline constexpr int32_t kIncompleteStructureError = 1089;
 inline constexpr int32_t kRestructureFrequencyError = 1091;

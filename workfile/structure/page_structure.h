@@ -32,9 +32,6 @@ class vstring;
 class nobject;
 class StructureSnapshot;
 
-// Internal error of a structuring step.
-inline constexpr int32_t kStructureFailedError = 500;
-
 class WFStructure : public object, public ILagContext {
  public:
   // The structure of the page's range; regular, no identifiers.

@@ -7,6 +7,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -280,7 +281,7 @@ bool checkResizePlan(const ResizePlan& plan, int64_t observations, bool hasCalen
     return false;
   }
   if (observations + plan.inserted > maxObservations) {
-    threadErrorSet(kTooManyObservationsError);
+    threadErrorSet(errorcode::kTooManyObservations);
     return false;
   }
   return true;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workfile/active_page.h"  // kTooManyObservationsError
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 

@@ -69,7 +69,7 @@ bool askToContinue(const std::string& text) {
   const std::string_view style = "MSG_QUESTION_YN";
   if (ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes) return true;
   ui::clearStatusText();
-  threadErrorSet(kUserDeclinedError);
+  threadErrorSet(errorcode::kSilentStop);
   return false;
 }
 
@@ -636,7 +636,7 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
         asked = true;
         const int32_t answer = askAboutMissing(text, options);
         if (answer < 0) {
-          threadErrorSet(kUserDeclinedError);
+          threadErrorSet(errorcode::kSilentStop);
           return false;
         }
         drop = answer == 1;
@@ -1075,7 +1075,7 @@ bool WFStructure::bindIdentifierSeries(std::span<nobject* const> list, bool date
   setDateCalendar(dated ? calendar : FrequencyCalendar());
   if (threadErrorPending()) return false;
   if (!irregular_->buildPanelIndex()) {
-    if (!threadErrorPending()) threadErrorSet(kStructureFailedError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return false;
   }
   (void)irregular_->checkRegularSections();

@@ -26,7 +26,6 @@ class workfile;
 class series;
 class MultiKeySort;
 
-inline constexpr int32_t kUserDeclinedError = 999;
 inline constexpr int32_t kLagsInIndexError = 1040;
 inline constexpr int32_t kTooManyDimensionsError = 1041;
 inline constexpr int32_t kDateIndexNAError = 1043;

@@ -21,6 +21,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/win_file_specification.h"
@@ -226,7 +227,7 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
 
   HelperWF other(vsample(1), 1, 1);
   EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
-  EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotFound);
   EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "y");
 }
 
@@ -260,7 +261,7 @@ TEST_F(HelperFiles, ObjectsFromAnOpenWorkfileOrItsFile) {
   EXPECT_NE(g2->memberAt(1), nullptr);
 
   EXPECT_EQ(loadObjectIntoHelper(vstring("Z"), vstring(), vstring("SRC")), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kObjectNotFoundError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotFound);
   threadErrorClear();
 
   const fs::path file = folder_ / "Saved.wf1";
@@ -365,7 +366,7 @@ TEST_F(HelperFiles, FetchedNamesThatCannotBeUsed) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
   dialogs.expectDialog("DB_BadFetchName", 7);
   EXPECT_FALSE(resolveFetchName(name, 0, addAlias));
-  EXPECT_EQ(currentThreadErrorCode(), kCancelAllError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kSilentStop);
   threadErrorClear();
 
   // Nobody can answer: the proposal is taken.

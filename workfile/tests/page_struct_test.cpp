@@ -12,6 +12,7 @@
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -145,7 +146,7 @@ TEST_F(PageStructTest, ErrorsOfTheCommand) {
   EXPECT_EQ(run("pagestruct(freq=a, start=@first) id"), 0);
   EXPECT_TRUE(p->structure().isIndexed());
   (void)setActivePage(nullptr);
-  EXPECT_EQ(run("pagestruct(none)"), kNoActivePageError);
+  EXPECT_EQ(run("pagestruct(none)"), errorcode::kNoWorkfile);
 }
 
 TEST_F(PageStructTest, DateSpecificationsFromPartsAndPlainYears) {

@@ -10,6 +10,7 @@
 
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "workfile/pages/identifier_order.h"
 
@@ -173,7 +174,7 @@ TEST(StructureBounds, ChecksComeBeforeTheQuestion) {
   p = plan(many, 0, 2000000, {boundkind::kFirst, 0}, {boundkind::kLast, 0}, {true, false, false});
   EXPECT_EQ(p.inserted, int64_t{2000} * 1999999);
   EXPECT_FALSE(checkResizePlan(p, 4000, true, 0, 2000000, 4000000));
-  EXPECT_EQ(currentThreadErrorCode(), kTooManyObservationsError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kTooManyObservations);
   threadErrorClear();
 
   // Offsets that push a position past 32 bits are flagged.

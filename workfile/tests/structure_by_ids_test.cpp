@@ -20,6 +20,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -359,7 +360,7 @@ TEST_F(StructureByIdsTest, DecliningTheResizeLeavesThePage) {
   request.start = "@FIRSTALL";
   request.starts = true;
   EXPECT_FALSE(structurePageByIdentifiers(page, request));
-  EXPECT_EQ(currentThreadErrorCode(), kUserDeclinedError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kSilentStop);
   threadErrorClear();
   EXPECT_EQ(page.obsCount(), 4);
   EXPECT_FALSE(page.structure().isIndexed());
@@ -514,7 +515,7 @@ TEST_F(StructureByIdsTest, TooManyObservationsIsReportedBeforeTheQuestion) {
   request.noRegular = false;
   request.calendar = FrequencyCalendar(dateunit::kYear, 1, 0);
   EXPECT_FALSE(structurePageByIdentifiers(page, request));
-  EXPECT_EQ(currentThreadErrorCode(), kTooManyObservationsError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kTooManyObservations);
   threadErrorClear();
   ASSERT_EQ(ui->shownMessages().size(), 1u);
   EXPECT_EQ(ui->shownMessages()[0].text.rfind("There are 4 gaps", 0), 0u);

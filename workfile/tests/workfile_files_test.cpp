@@ -21,6 +21,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_types.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -195,10 +196,10 @@ TEST_F(WorkfileFiles, EarlierProductFormsOpenAndSave) {
   ASSERT_TRUE(mac->loadByFileType(text(folder_ / "Quarterly.wf"), filetype::kOldWorkfile, {}));
   EXPECT_EQ(mac->pageCount(), 2);
   EXPECT_FALSE(mac->loadByFileType(text(folder_ / "x.csv"), filetype::kDataset, {}));
-  EXPECT_EQ(currentThreadErrorCode(), kErrorReadingFile);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kReadingFile);
   threadErrorClear();
   EXPECT_FALSE(mac->loadLegacyWorkfile(text(folder_ / "Quarterly.wf"), filetype::kWorkfile));
-  EXPECT_EQ(currentThreadErrorCode(), kInternalErrorCode);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
   threadErrorClear();
 
   const fs::path saved = folder_ / "Copy.wf";

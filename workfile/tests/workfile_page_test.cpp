@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "database/search_databases.h"
+#include "objects/databases/search_databases.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_alias.h"
 #include "platform/testing/test_objects.h"

@@ -1,0 +1,186 @@
+#include "database/placing_fetch.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <cctype>
+#include <string>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "data/series/series_dependency.h"
+#include "database/link_conversion.h"
+#include "database/transfer_state.h"
+#include "objects/lists/var_list.h"
+#include "objects/nobject.h"
+#include "runtime/error_codes.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/files/database_fetch.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kErrorReading = 47;
+constexpr int32_t kNumericType = 44;
+constexpr int32_t kAlphaType = 15;
+
+// The default placing: the object itself moves from its holder under the
+// destination name, replacing what the rules let it replace.
+bool placeObject(nobject& object, workfile& source, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.prepareNames(object, true)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    if (state.isUpdate() && existing->typeCode() != object.typeCode()) return false;
+    if (!state.confirmReplace(*existing, name, false)) return false;
+    (void)existing->closeWindow();
+    (void)target.deleteObjectByName(name, 0, false);
+    threadErrorClear();
+  }
+  {
+    ActivePageScope scope(&source);
+    if (!object.removeFromActivePage()) {
+      threadErrorSetWithTexts(kErrorReading, name, vstring());
+      return false;
+    }
+  }
+  if (!object.assignName(name, true, true)) {
+    delete &object;
+    return false;
+  }
+  if (object.typeCode() == 3) target.setDefaultEquation(&object);
+  return true;
+}
+
+// A group is built anew in the page from its member text, so that it refers
+// to the page's own series rather than the holder's.
+bool placeGroup(series_list& group, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.prepareNames(group, true)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  const vstring members(group.memberText());
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    if (state.isUpdate() && existing->typeCode() != group.typeCode()) return false;
+    if (!state.confirmReplace(*existing, name, false)) return false;
+    (void)existing->closeWindow();
+    (void)target.deleteObjectByName(name, 0, false);
+    threadErrorClear();
+  }
+  ActivePageScope scope(&target);
+  auto made = std::make_unique<series_list>(0);
+  (void)made->addSpecList(members, false, true, 1, false, false);
+  if (threadErrorPending() || !made->assignName(name, true, true)) return false;
+  (void)made.release();
+  return true;
+}
+
+// The database link text of a fetched series: the database, "::", and the
+// name the fetch asked for.
+vstring databaseLinkText(const TransferState& state, const nobject& source) {
+  std::string text(state.databaseLinkName.view());
+  text += "::";
+  for (const char c : std::string_view(source.name())) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return vstring(text.c_str());
+}
+
+// A series from a holder page: its values are converted from the holder's
+// calendar into a series of the destination page.
+bool placeSeries(series& source, workfile& holder, workfile& target) {
+  TransferState& state = transferState();
+  if (!state.chooseSeriesTransfer(source, holder, target)) return false;
+  const vstring name = state.destinationName();
+  if (name.isEmpty()) return false;
+  const bool alpha = source.typeCode() == kAlphaType;
+  series* kept = nullptr;
+  if (nobject* existing = target.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    const bool sameKind = existing->typeCode() == source.typeCode();
+    if (state.isUpdate() && !sameKind) return false;
+    if (!state.confirmReplace(*existing, name, sameKind)) return false;
+    if (sameKind) {
+      kept = dynamic_cast<series*>(existing);
+    } else {
+      (void)existing->closeWindow();
+      (void)target.deleteObjectByName(name, 0, false);
+      threadErrorClear();
+    }
+  }
+  ActivePageScope scope(&target);
+  std::unique_ptr<series> made;
+  if (kept == nullptr) {
+    if (alpha) {
+      const auto* alphaSource = dynamic_cast<const seriesAlpha*>(&source);
+      made = seriesAlpha::constructSized(alphaSource != nullptr ? alphaSource->cellWidth() : 0);
+    } else {
+      made = std::make_unique<series>(serieskind::kNumeric);
+    }
+  }
+  series& result = kept != nullptr ? *kept : *made;
+  if (!convertSeriesForLink(holder, target, source, result, state.conversionCode, !alpha, 0.25)) return false;
+  result.copyLabelsIf(source, true);
+  if (made != nullptr) {
+    if (!made->rename(name, true, true)) return false;
+    (void)made.release();
+  } else {
+    result.notifyDependents(0, true);
+  }
+  if (state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha) {
+    const vstring link = databaseLinkText(state, source);
+    // The link is what a stored linked series reads back as: its kind and
+    // its definition text; the values came with this fetch.
+    (void)result.makeDependencySpec(link, depkind::kDatabaseLink, &target, false);
+    threadErrorClear();
+    result.setHeaderSpecText(link);
+    result.setKind(serieskind::kDatabaseLink);
+  } else if (source.isFormulaBased() || source.kind() == serieskind::kDatabaseLink) {
+    (void)result.makeDependencySpec(source.specificationText(), depkind::kDeferredFormula, &target, false);
+    threadErrorClear();
+  }
+  return true;
+}
+
+// Places each fetched object into the active page by the rules of the run's
+// transfer state: its destination name, the replace question, and for
+// series a frequency conversion from the holder's calendar (and a link to
+// the database when the fetch asks for one). The alias lists are kept for
+// the process.
+class PlacingFetch final : public DatabaseFetch {
+ public:
+  bool fetchObject(nobject& object, workfile& source, int32_t /*databaseHandle*/,
+                   const vstring& /*databaseName*/) override {
+    if (threadErrorPending()) return false;
+    workfile* target = activePage();
+    if (target == nullptr) {
+      threadErrorSet(errorcode::kNoWorkfile);
+      return false;
+    }
+    auto* s = dynamic_cast<series*>(&object);
+    if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
+      return placeSeries(*s, source, *target);
+    if (auto* group = dynamic_cast<series_list*>(&object)) return placeGroup(*group, *target);
+    return placeObject(object, source, *target);
+  }
+  bool keepsAliases(int32_t databaseHandle) override { return databaseHandle != 0; }
+  vstring aliasOf(int32_t databaseHandle, const vstring& name) override {
+    const auto it = aliases_.find({databaseHandle, std::string(name.view())});
+    return it == aliases_.end() ? vstring() : vstring(it->second.c_str());
+  }
+  void storeAlias(int32_t databaseHandle, const vstring& name, const vstring& alias) override {
+    aliases_[{databaseHandle, std::string(name.view())}] = std::string(alias.view());
+  }
+
+ private:
+  std::map<std::pair<int32_t, std::string>, std::string> aliases_;
+};
+
+}  // namespace
+
+void installPlacingFetch() { (void)installDatabaseFetch(std::make_unique<PlacingFetch>()); }
+
+}  // namespace tamrix

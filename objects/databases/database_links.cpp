@@ -1,0 +1,81 @@
+#include "objects/databases/database_links.h"
+
+#include <atomic>
+
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotFound = 182;
+
+// No database subsystem installed: there is nothing to fetch from.
+class NoDatabases final : public DatabaseLinks {
+ public:
+  bool askRefreshNow() override { return false; }
+  bool fetchLink(series& /*target*/, const vstring& linkText) override {
+    threadErrorSetWithTexts(kNotFound, linkText, vstring());
+    return false;
+  }
+};
+
+std::unique_ptr<DatabaseLinks>& installed() {
+  static std::unique_ptr<DatabaseLinks> links;
+  return links;
+}
+
+struct LoadAnswer {
+  bool asked = false;
+  bool refresh = false;
+  bool inLoad = false;
+  const void* page = nullptr;
+};
+
+LoadAnswer& loadAnswer() {
+  static LoadAnswer answer;
+  return answer;
+}
+
+std::vector<vstring>& failedLinks() {
+  static std::vector<vstring> links;
+  return links;
+}
+
+}  // namespace
+
+DatabaseLinks& databaseLinks() {
+  static NoDatabases none;
+  DatabaseLinks* current = installed().get();
+  return current != nullptr ? *current : none;
+}
+
+std::unique_ptr<DatabaseLinks> installDatabaseLinks(std::unique_ptr<DatabaseLinks> links) {
+  std::unique_ptr<DatabaseLinks> previous = std::move(installed());
+  installed() = std::move(links);
+  return previous;
+}
+
+bool refreshDatabaseLinksNow(const void* page) {
+  if (automationCallCount.load() != 0) return false;
+  LoadAnswer& answer = loadAnswer();
+  if (!answer.inLoad && answer.page != page) answer.asked = false;
+  answer.page = page;
+  if (!answer.asked) {
+    answer.refresh = databaseLinks().askRefreshNow();
+    answer.asked = true;
+  }
+  return answer.refresh;
+}
+
+DatabaseLinkLoad::DatabaseLinkLoad() { loadAnswer() = LoadAnswer{.inLoad = true}; }
+
+DatabaseLinkLoad::~DatabaseLinkLoad() { loadAnswer() = LoadAnswer{}; }
+
+const std::vector<vstring>& failedDatabaseLinks() { return failedLinks(); }
+
+void addFailedDatabaseLink(const vstring& linkText) { failedLinks().push_back(linkText); }
+
+void clearFailedDatabaseLinks() { failedLinks().clear(); }
+
+}  // namespace tamrix

@@ -1,0 +1,44 @@
+#include "objects/databases/database_lookup.h"
+
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+// No database subsystem installed: no database opens by name.
+class NoDatabases final : public DatabaseLookup {
+ public:
+  bool objectNames(const vstring& database, const vstring& /*pattern*/,
+                   std::span<const vstring> /*typeWords*/, vstring& /*out*/) override {
+    threadErrorSetWithTexts(kNotYetImplemented, database, vstring());
+    return false;
+  }
+  bool query(const vstring& database, const vstring& /*condition*/, const vstring& /*attributes*/,
+             vstring& /*out*/) override {
+    threadErrorSetWithTexts(kNotYetImplemented, database, vstring());
+    return false;
+  }
+};
+
+std::unique_ptr<DatabaseLookup>& installed() {
+  static std::unique_ptr<DatabaseLookup> lookup;
+  return lookup;
+}
+
+}  // namespace
+
+DatabaseLookup& databaseLookup() {
+  static NoDatabases none;
+  DatabaseLookup* current = installed().get();
+  return current != nullptr ? *current : none;
+}
+
+std::unique_ptr<DatabaseLookup> installDatabaseLookup(std::unique_ptr<DatabaseLookup> lookup) {
+  std::unique_ptr<DatabaseLookup> previous = std::move(installed());
+  installed() = std::move(lookup);
+  return previous;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,297 @@
+// The command and member tables of the data objects: series and links, alpha
+// series, groups, samples, the matrix family, scalars, strings and value maps,
+// and the members common to every named object.
+
+#include <array>
+
+#include "objects/keywords/object_word_parts.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix::object_words {
+namespace {
+
+using keyword_token::kMatrixMember;
+using keyword_token::kScalarMember;
+
+constexpr KeywordRecord kCommonMembers[] = {
+    {"@NAME", kMatrixMember, 1341},
+    {"@DISPLAYNAME", kMatrixMember, 1342},
+    {"@DISPNAME", kMatrixMember, 1342},
+    {"@TYPE", kMatrixMember, 1344},
+    {"@DTYPE", kMatrixMember, 1345},
+    {"@DETAILEDTYPE", kMatrixMember, 1345},
+    {"@UNITS", kMatrixMember, 1346},
+    {"@SOURCE", kMatrixMember, 1347},
+    {"@DESCRIP", kMatrixMember, 1348},
+    {"@DESCRIPTION", kMatrixMember, 1348},
+    {"@REMARKS", kMatrixMember, 1349},
+    {"@UPDATETIME", kMatrixMember, 1350},
+    kKeywordTableEnd,
+};
+
+constexpr KeywordRecord kNoMembers[] = {kKeywordTableEnd};
+
+// Numeric series; links, series proxies and model series share the tables.
+constexpr KeywordRecord kSeriesWords[] = {
+    {"SPREADSHEET", 0},
+    {"SHEET", 0},
+    {"TABLE", 0},
+    {"HISTOGRAM", 3},
+    {"HIST", 3},
+    {"STATS", 24},
+    {"CORRELOGRAM", 4},
+    {"CORREL", 4},
+    {"IDENT", 4},
+    {"ADF", 5},
+    {"UROOT", 5},
+    {"VRATIO", 7},
+    {"ONEWAY", 13},
+    {"TABULATE", 13},
+    {"FREQ", 13},
+    {"TESTSTAT", 14},
+    {"STATBY", 15},
+    {"TESTBY", 16},
+    {"EDFTEST", 22},
+    {"BDSTEST", 27},
+    {"LRVAR", 42},
+    {"LINE", 70},
+    {"PLOT", 70},
+    {"BAR", 71},
+    {"SPIKE", 72},
+    {"AREA", 73},
+    {"DISTPLOT", 83},
+    {"QQPLOT", 84},
+    {"SEASPLOT", 85},
+    {"BOXPLOT", 86},
+    {"BP", 86},
+    {"DOT", 88},
+    {"SMOOTH", 201},
+    {"SEAS", 202},
+    {"X11", 203},
+    {"X12", 207},
+    {"HPF", 204},
+    {"FILL", 205},
+    {"SETCONVERT", 206},
+    {"TRAMOSEATS", 208},
+    {"TRAMO", 208},
+    {"RESAMPLE", 209},
+    {"MAP", 210},
+    {"VALMAP", 210},
+    {"HTML", 211},
+    {"BPF", 212},
+    {"BANDPASS", 212},
+    {"SETJUST", 213},
+    {"SETJUSTIFICATION", 213},
+    {"SETINDENT", 214},
+    {"SETFORMAT", 215},
+    {"SETWIDTH", 216},
+    {"CLASSIFY", 217},
+    {"SORT", 218},
+    {"DISTDATA", 219},
+    {"MAKEWHITEN", 220},
+    {"INTERPOLATE", 221},
+    {"IPOLATE", 221},
+    kClassTableEnd,
+};
+
+// Also the own members of alpha series.
+constexpr KeywordRecord kSeriesMembers[] = {
+    {"@OBS", kMatrixMember, 1572},      {"@FIRST", kMatrixMember, 1551},   {"@LAST", kMatrixMember, 1552},
+    {"@FIRSTALL", kMatrixMember, 1553}, {"@LASTALL", kMatrixMember, 1554}, kKeywordTableEnd,
+};
+
+constexpr KeywordRecord kAlphaWords[] = {
+    {"SPREADSHEET", 0},        {"SHEET", 0},   {"TABLE", 0}, {"MAKEMAP", 4},  {"ONEWAY", 13},
+    {"TABULATE", 13},          {"FREQ", 13},   {"MAP", 210}, {"VALMAP", 210}, {"SETJUST", 211},
+    {"SETJUSTIFICATION", 211}, kClassTableEnd,
+};
+
+// Groups and pool lists.
+constexpr KeywordRecord kGroupWords[] = {
+    {"SPREADSHEET", 0}, {"SHEET", 0},
+    {"TABLE", 0},       {"DTABLE", 1},
+    {"CORRELOGRAM", 5}, {"CORREL", 5},
+    {"IDENT", 5},       {"CROSSCOR", 6},
+    {"CROSS", 6},       {"COINTEGRATION", 7},
+    {"COINT", 7},       {"STATS", 8},
+    {"CAUSE", 10},      {"UROOT", 11},
+    {"XTAB", 13},       {"CROSSTAB", 13},
+    {"FREQ", 13},       {"TESTBTW", 14},
+    {"PCOMP", 17},      {"LRCOV", 23},
+    {"FACTOR", 55},     {"GRAPH", 70},
+    {"LINE", 70},       {"PLOT", 70},
+    {"BAR", 71},        {"SPIKE", 72},
+    {"AREA", 73},       {"HILO", 74},
+    {"ERRBAR", 75},     {"PIE", 76},
+    {"SCAT", 77},       {"SCATPAIR", 78},
+    {"SCATPAIRS", 78},  {"XYLINE", 79},
+    {"XY", 79},         {"XYPAIR", 80},
+    {"XYPAIRS", 80},    {"XYBAR", 81},
+    {"XYAREA", 82},     {"DISTPLOT", 83},
+    {"QQPLOT", 84},     {"SEASPLOT", 85},
+    {"BOXPLOT", 86},    {"BP", 86},
+    {"SCATMAT", 87},    {"DOT", 88},
+    {"BAND", 89},       {"CORRELATIONS", 91},
+    {"COR", 91},        {"CORR", 91},
+    {"COVARIANCE", 92}, {"COV", 92},
+    {"APPEND", 201},    {"ADD", 201},
+    {"DROP", 202},      {"RESAMPLE", 223},
+    {"SETJUST", 224},   {"SETJUSTIFICATION", 224},
+    {"SETINDENT", 225}, {"SETFORMAT", 226},
+    {"SETWIDTH", 227},  {"SORT", 228},
+    {"DISTDATA", 229},  {"MAKESYSTEM", 230},
+    {"MAKEPCOMP", 231}, {"MAKEWHITEN", 232},
+    kClassTableEnd,
+};
+
+// Also the own members of live graphs and pool lists. "COUNT" without "@"
+// is accepted beside "@COUNT".
+constexpr KeywordRecord kGroupMembers[] = {
+    {"@COUNT", kScalarMember, 1570},
+    {"COUNT", kScalarMember, 1570},
+    {"@SERIESNAME", kScalarMember, 1343},
+    {"@MAXOBS", kScalarMember, 1575},
+    {"@MINOBS", kScalarMember, 1576},
+    {"@COMOBS", kScalarMember, 1574},
+    {"@GETLIST", kMatrixMember, 1351},
+    {"@MEMBERS", kMatrixMember, 1351},
+    kKeywordTableEnd,
+};
+
+constexpr KeywordRecord kSampleWords[] = {{"SET", 220}, kClassTableEnd};
+
+constexpr KeywordRecord kSampleMembers[] = {{"@OBS", kScalarMember, 1572}, kKeywordTableEnd};
+
+// Matrices, vectors, row vectors, symmetric matrices, coefficient vectors,
+// and the coefficient and estimate vectors of estimation results.
+constexpr KeywordRecord kMatrixWords[] = {
+    {"TABLE", 0},
+    {"SHEET", 0},
+    {"MATRIX", 0},
+    {"STATS", 4},
+    {"PCOMP", 6},
+    {"MAKEPCOMP", 7},
+    {"EIGEN", 8},
+    {"LINE", 70},
+    {"PLOT", 70},
+    {"BAR", 71},
+    {"SPIKE", 72},
+    {"AREA", 73},
+    {"HILO", 74},
+    {"ERRBAR", 75},
+    {"PIE", 76},
+    {"SCAT", 77},
+    {"SCATPAIR", 78},
+    {"SCATPAIRS", 78},
+    {"XYLINE", 79},
+    {"XY", 79},
+    {"XYPAIR", 80},
+    {"XYPAIRS", 80},
+    {"XYBAR", 81},
+    {"XYAREA", 82},
+    {"DISTPLOT", 83},
+    {"QQPLOT", 84},
+    {"BOXPLOT", 86},
+    {"BP", 86},
+    {"SCATMAT", 87},
+    {"DOT", 88},
+    {"BAND", 89},
+    {"CORRELATIONS", 91},
+    {"COR", 91},
+    {"CORR", 91},
+    {"COV", 92},
+    {"COVARIANCE", 92},
+    {"READ", 201},
+    {"WRITE", 202},
+    {"FILL", 203},
+    {"SETJUST", 204},
+    {"SETJUSTIFICATION", 204},
+    {"SETINDENT", 205},
+    {"SETFORMAT", 206},
+    {"SETWIDTH", 207},
+    kClassTableEnd,
+};
+
+constexpr KeywordRecord kScalarWords[] = {
+    {"TABLE", 0},
+    {"SHEET", 0},
+    kClassTableEnd,
+};
+
+// Strings and string vectors.
+constexpr KeywordRecord kStringWords[] = {
+    {"STRING", 0},
+    {"TEXT", 0},
+    {"LIST", 1},
+    kClassTableEnd,
+};
+
+constexpr KeywordRecord kValueMapWords[] = {
+    {"SPREADSHEET", 0}, {"SHEET", 0}, {"STATS", 1},   {"USAGE", 3},
+    {"APPEND", 201},    {"ADD", 201}, kClassTableEnd,
+};
+
+static_assert(isWellFormedWordTable(kCommonMembers, kKeywordTableEnd));
+static_assert(isWellFormedWordTable(kSeriesWords, kClassTableEnd) && std::size(kSeriesWords) == 58 + 1);
+static_assert(isWellFormedWordTable(kSeriesMembers, kKeywordTableEnd));
+static_assert(isWellFormedWordTable(kAlphaWords, kClassTableEnd));
+static_assert(isWellFormedWordTable(kGroupWords, kClassTableEnd) && std::size(kGroupWords) == 66 + 1);
+static_assert(isWellFormedWordTable(kGroupMembers, kKeywordTableEnd));
+static_assert(isWellFormedWordTable(kSampleWords, kClassTableEnd));
+static_assert(isWellFormedWordTable(kSampleMembers, kKeywordTableEnd));
+static_assert(isWellFormedWordTable(kMatrixWords, kClassTableEnd) && std::size(kMatrixWords) == 44 + 1);
+static_assert(isWellFormedWordTable(kScalarWords, kClassTableEnd));
+static_assert(isWellFormedWordTable(kStringWords, kClassTableEnd));
+static_assert(isWellFormedWordTable(kValueMapWords, kClassTableEnd));
+
+constexpr std::array kList = {
+    NamedWordTable{"common members", kCommonMembers, false},
+    NamedWordTable{"series", kSeriesWords, true},
+    NamedWordTable{"series members", kSeriesMembers, false},
+    NamedWordTable{"alpha series", kAlphaWords, true},
+    NamedWordTable{"group", kGroupWords, true},
+    NamedWordTable{"group members", kGroupMembers, false},
+    NamedWordTable{"sample", kSampleWords, true},
+    NamedWordTable{"sample members", kSampleMembers, false},
+    NamedWordTable{"matrix", kMatrixWords, true},
+    NamedWordTable{"scalar", kScalarWords, true},
+    NamedWordTable{"string", kStringWords, true},
+    NamedWordTable{"value map", kValueMapWords, true},
+};
+
+}  // namespace
+
+const KeywordRecord* groupMemberTable() { return kGroupMembers; }
+
+bool dataObjectWords(int32_t typeCode, ObjectWordTables& tables) {
+  switch (typeCode) {
+    case typecode::kSeries:
+    case typecode::kLink: tables = {kSeriesWords, nullptr, kSeriesMembers, nullptr}; return true;
+    case typecode::kAlpha: tables = {kAlphaWords, nullptr, kSeriesMembers, nullptr}; return true;
+    case typecode::kGroup:
+    case typecode::kGroupWithData:
+    case typecode::kGroupVariant: tables = {kGroupWords, nullptr, kGroupMembers, nullptr}; return true;
+    case typecode::kSample: tables = {kSampleWords, nullptr, kSampleMembers, nullptr}; return true;
+    case typecode::kMatrix:
+    case typecode::kVector:
+    case typecode::kSymmetricMatrix:
+    case typecode::kCoefficientVector: tables = {kMatrixWords, nullptr, nullptr, nullptr}; return true;
+    case typecode::kScalar: tables = {kScalarWords, nullptr, nullptr, nullptr}; return true;
+    case typecode::kString:
+    case typecode::kStringValue:
+    case typecode::kStringVector: tables = {kStringWords, nullptr, nullptr, nullptr}; return true;
+    case typecode::kValueMap: tables = {kValueMapWords, nullptr, nullptr, nullptr}; return true;
+    default: return false;
+  }
+}
+
+std::span<const NamedWordTable> dataObjectWordList() { return kList; }
+
+}  // namespace tamrix::object_words
+
+namespace tamrix {
+
+const KeywordRecord* commonMemberTable() { return object_words::kCommonMembers; }
+const KeywordRecord* emptyMemberTable() { return object_words::kNoMembers; }
+
+}  // namespace tamrix

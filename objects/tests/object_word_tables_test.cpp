@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "objects/button_bar_binding.h"
+#include "objects/keywords/object_word_tables.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/prog_registry.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+using testing::str;
+using testing::TestObject;
+namespace tc = typecode;
+
+class ObjectWordsTest : public testing::ThreadErrorFixture {
+ protected:
+  testing::TestPage page_;
+};
+
+// Words after "name." reach the class table first, then the words of every
+// object, then the add-in commands of the type.
+TEST_F(ObjectWordsTest, CommandWordsByClass) {
+  struct Case {
+    int32_t type;
+    const char* word;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {tc::kSeries, "sheet", 0},
+      {tc::kSeries, "Spreadsheet", 0},
+      {tc::kSeries, "table", 0},
+      {tc::kSeries, "", 0},
+      {tc::kSeries, "label", 1000},
+      {tc::kSeries, "hist", 3},
+      {tc::kLink, "ipolate", 221},
+      {tc::kAlpha, "setjust", 211},
+      {tc::kSample, "set", 220},
+      {tc::kGroup, "cov", 92},
+      {tc::kMatrix, "cov", 92},
+      {tc::kEquation, "cov", 4},
+      {tc::kGroup, "count", -1},
+      {tc::kCoefficientVector, "fill", 203},
+      {tc::kGraph, "xybar", 255},
+      {tc::kGraphVariant, "xybar", 81},
+      {tc::kGraphVariant, "setfont", 225},
+      {tc::kGraphVariant, "graph", 0},
+      {tc::kTable, "setbkcolor", 208},
+      {tc::kTable, "setfillcolor", 208},
+      {tc::kTable, "setjustification", 206},
+      {tc::kTable, "setjust", 206},
+      {tc::kEquation, "white", 15},
+      {tc::kVar, "white", 24},
+      {tc::kFactor, "spec", 0},
+      {tc::kFactor, "representations", 0},
+      {tc::kEquation, "", 1},
+      {tc::kModel, "label", 199},
+      {tc::kSpool, "display", 0},
+      {tc::kString, "list", 1},
+      {tc::kStringVector, "text", 0},
+      {tc::kValueMap, "add", 201},
+      {tc::kPool, "representations", 9},
+      {tc::kSystem, "3sls", 205},
+      {tc::kStateSpace, "forc", 208},
+      {tc::kLogLikelihood, "ml", 201},
+      {tc::kText, "save", 1},
+      {tc::kProgram, "svector", 203},
+      {tc::kDatabase, "pack", 13},
+      {tc::kFormula, "copy", 281},
+      {tc::kScalar, "dname", 282},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(typecode::typeNameOf(c.type, false)) + "." + c.word);
+    TestObject o(c.type);
+    EXPECT_EQ(o.commandCode(vstring(c.word)), c.code);
+    EXPECT_EQ(currentThreadErrorCode(), c.code < 0 ? 187 : 0);
+    threadErrorClear();
+  }
+}
+
+TEST_F(ObjectWordsTest, UnknownWordsNameWordAndObject) {
+  TestObject* x = page_.add("X");
+  EXPECT_EQ(x->commandCode(vstring("quux")), -1);
+  EXPECT_EQ(str(formatThreadErrorMessage(false)), "QUUX is not a valid view for X.");
+  threadErrorClear();
+
+  // A word longer than any keyword skips the class table (where a lookup
+  // would answer 0, view 0) and still reaches the add-in commands.
+  const std::string longWord = "setjustification1";
+  ASSERT_EQ(longWord.size(), 17u);
+  EXPECT_EQ(x->commandCode(vstring(longWord.c_str())), -1);
+  EXPECT_EQ(str(formatThreadErrorMessage(false)), "SETJUSTIFICATION1 is not a valid view for X.");
+  threadErrorClear();
+  MemoryProgRegistry registry;
+  ProgRegistry* previous = installProgRegistry(&registry);
+  registry.add({kAddinCommand, tc::kSeries, "Long tool", "SETJUSTIFICATION1", "/t.prg"});
+  EXPECT_EQ(x->commandCode(vstring(longWord.c_str())), kFirstAddinCode);
+  installProgRegistry(previous);
+}
+
+TEST_F(ObjectWordsTest, MembersInTheOrderOfTheirTables) {
+  struct Case {
+    int32_t type;
+    const char* word;
+    int32_t token;
+    int32_t id;
+  };
+  const Case cases[] = {
+      {tc::kSeries, "@obs", 264, 1572},
+      {tc::kSample, "@OBS", 263, 1572},
+      {tc::kAlpha, "@lastall", 264, 1554},
+      {tc::kSeries, "@name", 264, 1341},
+      {tc::kMatrix, "@dtype", 264, 1345},
+      {tc::kMatrix, "@obs", 1401, -1},
+      {tc::kGroup, "count", 263, 1570},
+      {tc::kGroup, "@count", 263, 1570},
+      {tc::kGraphVariant, "@members", 264, 1351},
+      {tc::kEquation, "@r2", 263, 0},
+      {tc::kEquation, "@coefs", 264, 201},
+      {tc::kEquation, "@wmeandep", 263, 132},
+      {tc::kEquation, "@units", 264, 1346},
+      {tc::kPool, "@se", 263, 4},
+      {tc::kPool, "@effects", 264, 219},
+      {tc::kPool, "@coefs", 264, 201},
+      {tc::kPool, "@armaspec", 264, 1356},
+      {tc::kPool, "@crossids", 264, 1351},
+      {tc::kSystem, "@sc", 263, 213},
+      {tc::kSystem, "@schwarz", 263, 213},
+      {tc::kVar, "a", 265, 211},
+      {tc::kVar, "@lags", 263, 242},
+      {tc::kStateSpace, "@sm_crosserrcov", 264, 232},
+      {tc::kLogLikelihood, "@linecount", 263, 100001},
+      {tc::kFactor, "@sc", 263, 239},
+      {tc::kModel, "@olist", 263, 1356},
+      {tc::kSpool, "@count", 263, 0},
+      {tc::kSpool, "count", 1401, -1},
+      {tc::kProgram, "@linecount", 263, 100001},
+      {tc::kProgram, "@count", 263, 100001},
+      {tc::kText, "@svectornb", 264, 100004},
+      {tc::kTable, "@count", 1401, -1},
+      {tc::kSeries, "@averyveryverylong", 1401, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(typecode::typeNameOf(c.type, false)) + "." + c.word);
+    const TestObject o(c.type);
+    int32_t id = -7;
+    EXPECT_EQ(o.lookupMember(vstring(c.word), &id), c.token);
+    EXPECT_EQ(id, c.id);
+  }
+}
+
+TEST(ObjectWordTables, EveryTableEndsAndHoldsEachWordOnce) {
+  int32_t commandTables = 0;
+  for (const NamedWordTable& t : allObjectWordTables()) {
+    SCOPED_TRACE(std::string(t.name));
+    std::set<std::string> seen;
+    const KeywordRecord* r = t.table;
+    for (; r->text != nullptr; ++r) {
+      const std::string word = r->text;
+      EXPECT_TRUE(seen.insert(word).second) << word << " twice: a linear lookup would never reach the second";
+      EXPECT_LE(word.size(), static_cast<size_t>(kLongestKeyword)) << word;
+      for (char c : word) EXPECT_FALSE(c >= 'a' && c <= 'z') << word << " is not upper case";
+      if (!t.isCommandTable) {
+        EXPECT_THAT(r->token, ::testing::AnyOf(263, 264, 265)) << word;
+      }
+    }
+    EXPECT_FALSE(seen.empty());
+    const int32_t endValue = t.isCommandTable ? -1 : 0;
+    EXPECT_EQ(r->token, endValue);
+    EXPECT_EQ(r->id, endValue);
+    if (t.isCommandTable) ++commandTables;
+  }
+  EXPECT_EQ(commandTables, 22) << "eight data, eight estimation and six presentation classes";
+}
+
+// A class that lands later finds its table through its type code, on the
+// binding that its windows carry.
+TEST(ObjectWordTables, BindingsCarryTheCommandTables) {
+  for (int32_t code = 0; code < tc::kNoType; ++code) {
+    SCOPED_TRACE(code);
+    const KeywordRecord* words = objectWordTables(code).commands;
+    const ButtonBarBinding* binding = classBarBinding(code);
+    if (words == nullptr) {
+      EXPECT_EQ(binding, nullptr);
+      EXPECT_EQ(TestObject(code).barDescriptor(), &plainObjectBinding());
+      continue;
+    }
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->viewWords(), words);
+    EXPECT_EQ(TestObject(code).barDescriptor(), binding);
+  }
+  EXPECT_EQ(classBarBinding(tc::kMatrix)->viewWords(), classBarBinding(tc::kSymmetricMatrix)->viewWords());
+  EXPECT_NE(classBarBinding(tc::kGraph)->viewWords(), classBarBinding(tc::kGraphVariant)->viewWords());
+  EXPECT_EQ(classBarBinding(tc::kModelSeries), nullptr);
+}
+
+}  // namespace
+}  // namespace tamrix
