@@ -6,6 +6,7 @@
 #include "lang/command/command_processor.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/command_options.h"
@@ -136,7 +137,7 @@ bool finishEqualityParse(EqualityTestOptions& record, std::span<const vstring> o
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
         ui::setStatusText("", true);
-        threadErrorSet(kSilentCancelError);
+        threadErrorSet(errorcode::kSilentStop);
         return false;
       }
       takeValues(transfer, answer.values, between);
@@ -288,7 +289,7 @@ bool HypothesisTestOptions::parse(std::span<const vstring> options) {
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
         ui::setStatusText("", true);
-        threadErrorSet(kSilentCancelError);
+        threadErrorSet(errorcode::kSilentStop);
         return false;
       }
       transfer.meanText = edited(answer.values, hypothesisctl::kMean, kHypothesisTextWidth);
