@@ -6,6 +6,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
+#include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "estimation/equation/estimation_commands.h"
 #include "import/dataset_formats.h"
@@ -123,6 +124,7 @@ void installEngineServices() {
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
+  installGroupViewEntries();
   registerEqualityTestEntries();
   registerDatabaseCommands();
   registerEstimationCommands();

@@ -1,0 +1,11 @@
+' The mistakes most likely with TESTBTW: a group of one series, and a
+' statistic word that is not one of the view's (means are tested then).
+include ../../../data/tests/programs/_view_checks
+include _between_data
+
+group one a
+call fails("one.testbtw(mean)", "More than one series required for procedure")
+freeze(t) g2.testbtw(median)
+call celltext(t, 1, 1, "Test for Equality of Medians Between Series")
+freeze(t2) g2.testbtw(mediam)
+call celltext(t2, 1, 1, "Test for Equality of Means Between Series")
