@@ -1,5 +1,6 @@
 #include "app/ui/window_services.h"
 
+#include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
@@ -7,6 +8,7 @@
 namespace tamrix {
 
 void installWindowServices() {
+  installEqualityTestDialogs();
   installTramoPropertySheet();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
