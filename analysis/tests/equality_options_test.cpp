@@ -231,8 +231,9 @@ TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
   batch();
   EXPECT_FALSE(h.parse(words({"MEAN=abc"})));
   EXPECT_EQ(currentThreadErrorCode(), kIncompleteCommandInBatch);
-  EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("Hypothesis test options may be invalid."),
-            std::string::npos);
+  EXPECT_NE(
+      std::string(formatThreadErrorMessage(false).view()).find("Hypothesis test options may be invalid."),
+      std::string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ GroupViewRouter& installedRouter() {
 
 }  // namespace
 
-GroupViewRouter installGroupViewRouter(GroupViewRouter router) { return std::exchange(installedRouter(), router); }
+GroupViewRouter installGroupViewRouter(GroupViewRouter router) {
+  return std::exchange(installedRouter(), router);
+}
 
 GroupViewRouter groupViewRouter() { return installedRouter(); }
 

@@ -15,6 +15,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
+#include "objects/view_object.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
@@ -121,8 +122,8 @@ TEST_F(EqualityDialogs, OpeningStateFollowsTheRecord) {
                     EXPECT_FALSE(ticked(d, ctl::kMean));
                     EXPECT_TRUE(ticked(d, ctl::kMedian));
                     EXPECT_TRUE(ticked(d, ctl::kCommonSample));
-                    for (int32_t id : {ctl::kClassifiers, ctl::kKeepNA, ctl::kDistinctCheck, ctl::kMaxDistinct,
-                                       ctl::kAvgCheck, ctl::kMinAverage, ctl::kBinCount}) {
+                    for (int32_t id : {ctl::kClassifiers, ctl::kKeepNA, ctl::kDistinctCheck,
+                                       ctl::kMaxDistinct, ctl::kAvgCheck, ctl::kMinAverage, ctl::kBinCount}) {
                       EXPECT_FALSE(enabled(d, id)) << id;
                       EXPECT_FALSE(inView(d, id)) << id;
                     }
@@ -161,9 +162,10 @@ TEST_F(EqualityDialogs, EditsHoldTheRecordsWidthsAndCancelKeepsTheValues) {
   h.values.setText(hypothesisctl::kStdDev, "");
   h.values.setText(hypothesisctl::kVariance, "");
   h.values.setText(hypothesisctl::kMedian, "");
-  script_.expect({"STAT_TestStatistics", {{hypothesisctl::kMedian, long300}}, ui::kAnswerOk, [](ModalWindow& d) {
-                    EXPECT_EQ(d.windowTitle().toStdString(), "Series Distribution Tests");
-                  }});
+  script_.expect(
+      {"STAT_TestStatistics", {{hypothesisctl::kMedian, long300}}, ui::kAnswerOk, [](ModalWindow& d) {
+         EXPECT_EQ(d.windowTitle().toStdString(), "Series Distribution Tests");
+       }});
   const ui::DialogAnswer typed = gui::runRequestDialog(h, nullptr);
   EXPECT_EQ(typed.values.text(hypothesisctl::kMedian), long300.substr(0, 255));
   EXPECT_EQ(typed.values.text(hypothesisctl::kMean), "1");
@@ -175,7 +177,8 @@ TEST_F(EqualityDialogs, EditsHoldTheRecordsWidthsAndCancelKeepsTheValues) {
 }
 
 // A typed TESTBTW without options asks through the window backend and
-// builds the test the dialog chose.
+// builds the test the dialog chose; the group window's view of the code
+// builds the default one.
 TEST_F(EqualityDialogs, TypedCommandRunsTheChosenTest) {
   auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
   {
@@ -194,6 +197,18 @@ TEST_F(EqualityDialogs, TypedCommandRunsTheChosenTest) {
     script_.expect({"STAT_BETWEENTEST", {}, gui::kPressEscape});
     EXPECT_EQ(testing::runCommandLine("freeze(t2) g.testbtw"), kSilentCancelError);
     EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
+
+    // the group window's view of the code, built outside any command,
+    // asks nothing and tests the means
+    nobject* group = book->findObject(vstring("G"), 0, false);
+    ASSERT_NE(group, nullptr);
+    std::unique_ptr<viewObject> view(group->makeView(14, 1));
+    auto* means = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(means, nullptr);
+    EXPECT_EQ(std::string(means->textCellText(0, 0, false)->view()),
+              "Test for Equality of Means Between Series");
+    EXPECT_EQ(group->makeView(1, 1), nullptr) << "a code the router does not serve builds nothing";
+    threadErrorClear();
   }
   (void)ui::installUiBackend(std::move(previous));
 }
