@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "analysis/equality/category_fills.h"
+#include "analysis/equality/classification.h"
 #include "analysis/equality/equality_blocks.h"
 #include "analysis/equality/equality_options.h"
 #include "data/series/series.h"
-#include "data/series/series_alpha.h"
-#include "matrix/views/dbl_vector.h"
-#include "matrix/views/strn_vector.h"
 #include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
-#include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/tabulation_layout.h"
 #include "runtime/ordering/tabulation_map.h"
@@ -32,11 +29,6 @@ namespace {
 constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kMoreThanOneSeries = 626;
 constexpr int32_t kOptionSlots = 20;
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The page's current sample as a range, or the page's range.
 const vsample& currentRangeOf(const workfile& page) {
@@ -143,11 +135,9 @@ Stacked stackMembers(const GroupData& g, const std::vector<int32_t>& rows) {
   return out;
 }
 
-DenseTable* meansBetween(series_list& group, sample& smpl, bool common, const GroupData& g,
-                         const std::vector<int32_t>& rows) {
+DenseTable* meansBetween(series_list& group, sample& smpl, bool common) {
   CategoryMoments m(group.count());
-  m.accumulateColumns(g.columns, rows, {}, kColumnValues);
-  m.setLabels(g.labels);
+  fillFromGroupMembers(m, group, smpl, {}, kColumnValues);
   if (threadErrorPending()) return nullptr;
   auto t = newTable(5, group.count() + 30);
   int32_t r = betweenHeader(*t, "Test for Equality of Means Between Series", smpl, common);
@@ -178,12 +168,11 @@ DenseTable* variancesBetween(series_list& group, sample& smpl, bool common, cons
                              const std::vector<int32_t>& rows) {
   const int32_t k = group.count();
   CategoryMoments v(k), d(k), md(k), ranks(1);
-  v.accumulateColumns(g.columns, rows, {}, kColumnValues);
-  v.setLabels(g.labels);
+  fillFromGroupMembers(v, group, smpl, {}, kColumnValues);
   if (pumpMessagesAndCheckBreak() != 0) return nullptr;
-  d.accumulateColumns(g.columns, rows, {}, kColumnDevFromMean);
+  fillFromGroupMembers(d, group, smpl, {}, kColumnDevFromMean);
   if (pumpMessagesAndCheckBreak() != 0) return nullptr;
-  md.accumulateColumns(g.columns, rows, {}, kColumnDevFromMedian);
+  fillFromGroupMembers(md, group, smpl, {}, kColumnDevFromMedian);
   if (pumpMessagesAndCheckBreak() != 0) return nullptr;
   if (k == 2) {
     Stacked st = stackMembers(g, rows);
@@ -194,52 +183,6 @@ DenseTable* variancesBetween(series_list& group, sample& smpl, bool common, cons
   int32_t r = betweenHeader(*t, "Test for Equality of Variances Between Series", smpl, common);
   (void)writeVarianceTests(*t, r, v, d, md, ranks);
   return finish(std::move(t));
-}
-
-// The classification of the tests by classification: one dimension
-// per classifier, numeric classifiers binned when they have too many
-// distinct values or too few observations per value.
-bool buildClassification(TabulationMap& map, series_list& classifiers, const EqualityTestOptions& o, int32_t n,
-                         std::string& title) {
-  for (int32_t i = 0; i < classifiers.count() && !threadErrorPending(); ++i) {
-    if (i > 0 && pumpMessagesAndCheckBreak() != 0) return false;
-    auto* s = dynamic_cast<series*>(classifiers.memberAt(i));
-    const std::string name = upper(std::string(classifiers.memberText(i).view()));
-    if (s == nullptr) {
-      threadErrorSet(kListNotASeries);
-      return false;
-    }
-    title += (i > 0 ? " and " : "") + name;
-    CategorySource source;
-    source.valueMap = s->valMap();
-    source.displayFormat = s->displayFormat().numberWord;
-    auto* alpha = dynamic_cast<seriesAlpha*>(s);
-    StrnVector texts;
-    std::vector<double> numbers;
-    DblVector numberView;
-    if (alpha != nullptr) {
-      texts = alpha->cellVector();
-      source.texts = &texts;
-    } else {
-      numbers = valuesOf(*s, n, classifiers.memberLag(i));
-      numberView = DblVector::overData(numbers.data(), n);
-      source.numbers = &numberView;
-    }
-    if (!map.addSeriesDimension(source, name)) return false;
-    const bool binnable = alpha == nullptr && s->valMap() == nullptr && !isDateFormatWord(source.displayFormat);
-    if (!binnable) continue;
-    const int32_t d = map.dimensionCount() - 1;
-    const double categories = map.levels()[static_cast<size_t>(d)];
-    const double observations = map.includedCount();
-    const bool tooMany = o.distinctCheck != 0 && categories > o.maxDistinctValues();
-    const bool tooFew = o.avgCheck != 0 && observations / categories < o.minAverageCount();
-    if (!tooMany && !tooFew) continue;
-    map.removeLabelledDimension(d);
-    if (!map.addBinnedDimension(numberView, o.binCount(), name)) return false;
-  }
-  if (threadErrorPending()) return false;
-  map.dropEmptyCategories();
-  return !threadErrorPending();
 }
 
 TabulationLayout byClassLayout(int32_t stats) {
@@ -318,10 +261,10 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
     threadErrorSet(kMoreThanOneSeries);
     return nullptr;
   }
+  const bool common = o.commonSample != 0;
+  if (o.testMeans != 0) return meansBetween(group, smpl, common);
   const GroupData g = groupData(group, page->obsCount());
   const std::vector<int32_t> rows = rowsOf(smpl);
-  const bool common = o.commonSample != 0;
-  if (o.testMeans != 0) return meansBetween(group, smpl, common, g, rows);
   if (o.testMedians != 0) return mediansBetween(group, smpl, common, g, rows);
   return variancesBetween(group, smpl, common, g, rows);
 }
@@ -351,7 +294,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   }
   TabulationMap map(smpl, n);
   std::string title;
-  if (!buildClassification(map, group, o, n, title)) return nullptr;
+  if (!classifyByMembers(map, group, classificationSettingsOf(o), n, title)) return nullptr;
   const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kOptionSlots));
   if (!confirmTabulationSize(map, "Categorization", optionPresent("NOLIMIT", options.data(), slots)))
     return nullptr;

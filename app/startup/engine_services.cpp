@@ -10,6 +10,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
 #include "data/series/series_link.h"
+#include "data/views/view_entries.h"
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
@@ -133,6 +134,7 @@ void installEngineServices() {
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
   registerTramoSeatsEntry();
+  installGroupViewEntries();
   registerEqualityTestEntries();
   registerBdsTestEntry();
   registerVratioRanks();

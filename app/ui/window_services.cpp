@@ -3,6 +3,7 @@
 #include "analysis/independence/ui/bds_dialog.h"
 #include "analysis/independence/ui/vratio_dialog.h"
 #include "analysis/filters/ui/filter_dialogs.h"
+#include "analysis/equality/ui/equality_dialogs.h"
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
@@ -11,6 +12,7 @@ namespace tamrix {
 
 void installWindowServices() {
   installFilterDialogs();
+  installEqualityTestDialogs();
   installTramoPropertySheet();
   installBdsDialog();
   installVratioDialog();

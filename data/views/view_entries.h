@@ -102,4 +102,9 @@ bool viewEntryInstalled(ViewEntry entry);
 // while an error is pending.
 viewObject* runViewEntry(ViewEntry entry, const ViewEntryCall& call);
 
+// Installs the router through which groups reach the entries of their view
+// codes (objects/lists/group_views.h): code 14 the equality tests between
+// the members. Other codes are not served here.
+void installGroupViewEntries();
+
 }  // namespace tamrix

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "objects/dependency_spec.h"
 #include "objects/lists/auto_series.h"
+#include "objects/lists/group_views.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -707,11 +708,28 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       return nullptr;
     default: break;
   }
+  if (code >= 0 && code < kFirstProcedure) {
+    if (GroupViewRouter route = groupViewRouter()) {
+      bool served = false;
+      viewObject* view = route(*this, code, options, arguments, served);
+      if (served) return view;
+    }
+  }
   if (code > kFirstProcedure && code <= kLastGroupProcedure) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return runDefaultProc(code, options, arguments);
+}
+
+viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
+  GroupViewRouter route = groupViewRouter();
+  if (threadErrorPending() || route == nullptr || code < 0) return nullptr;
+  // A window's view has no option words: the view asks for its settings.
+  static const vstring none;
+  bool served = false;
+  viewObject* view = route(*this, code, {}, none, served);
+  return served ? view : nullptr;
 }
 
 }  // namespace tamrix

@@ -328,8 +328,12 @@ class series_list : public var_list {
   // Removes the members the blank-separated words name (patterns with * or ?).
   void removeMembers(const vstring& names);
   // The group's procedures: APPEND (ADD) and DROP change the members; the
-  // others, not built yet, are refused (error 400).
+  // views the group view router serves are built through it; the other
+  // procedures, not built yet, are refused (error 400).
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The views that the installed group view router builds (group_views.h);
+  // null for the others.
+  viewObject* runView(int32_t code, int32_t flags) override;
   // A new symmetric matrix of the members' covariances over the sample; see
   // list_data.cpp.
   nvMatrix* covarianceMatrix(sample* smpl, bool divideByN);

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QWidget>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,15 +27,7 @@
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/ui/message_styles.h"
-#include "platform/ui/qt/ui_app.h"
 #include "workfile/active_page.h"
-
-// Qt and Fontconfig keep caches for the life of the process that they never
-// give back; only leaks through them are ignored.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
-         "leak:libdbus\nleak:libxkbcommon\n";
-}
 
 namespace tamrix {
 namespace {
@@ -44,31 +35,6 @@ namespace {
 namespace ctl = tramoctl;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-
-// Before main: Fontconfig and Qt read these when they first start.
-const bool kEnvironmentSet = [] {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
-  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
-  return true;
-}();
-
-class QtApplication final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "analysis_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<ui::qt::UiApp> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 constexpr const char* kSheet = "TRAMO/SEATS Options";
 constexpr const char* kExogDialog = "TRAMO_EXOGCHILD";

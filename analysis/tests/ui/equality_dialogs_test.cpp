@@ -1,0 +1,217 @@
+// The dialogs of the equality and hypothesis tests in their windows,
+// offscreen and answered by script: what each form shows and enables, the
+// statistic buttons and edit widths going out and in, Cancel, and a typed
+// command that reaches the dialog through the window backend.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "analysis/equality/equality_options.h"
+#include "analysis/equality/ui/equality_dialogs.h"
+#include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/qt_backend.h"
+#include "objects/view_object.h"
+#include "output/table/table.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/ordering/tabulation_map.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+namespace ctl = equalityctl;
+using gui::ModalWindow;
+using gui::ScriptedDialogs;
+
+bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+bool ticked(const ModalWindow& d, int32_t id) {
+  const auto* box = qobject_cast<const QAbstractButton*>(d.item(id));
+  return box != nullptr && box->isChecked();
+}
+// Whether the control lies inside the dialog's client area.
+bool inView(const ModalWindow& d, int32_t id) {
+  const QWidget* w = d.item(id);
+  return w != nullptr && d.rect().contains(w->geometry());
+}
+
+ui::DialogRequest byGroupRequest() {
+  ui::DialogRequest r;
+  r.templateName = "STAT_ByGroupTest";
+  r.values.setNumber(ctl::kMean, 1);
+  r.values.setNumber(ctl::kMedian, 0);
+  r.values.setNumber(ctl::kVariance, 0);
+  r.values.setNumber(ctl::kCommonSample, 0);
+  r.values.setNumber(ctl::kKeepNA, 0);
+  r.values.setNumber(ctl::kDistinctCheck, 1);
+  r.values.setNumber(ctl::kAvgCheck, 1);
+  r.values.setText(ctl::kClassifiers, "g3");
+  r.values.setText(ctl::kMaxDistinct, "100");
+  r.values.setText(ctl::kMinAverage, "2");
+  r.values.setText(ctl::kBinCount, "5");
+  return r;
+}
+
+class EqualityDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { installEqualityTestDialogs(); }
+  void TearDown() override {
+    EXPECT_TRUE(script_.unexpected().empty()) << script_.unexpected().front();
+    EXPECT_EQ(script_.pending(), 0u) << "a dialog the test expected did not come";
+  }
+  ScriptedDialogs script_;
+};
+
+TEST_F(EqualityDialogs, ChecksEnableTheirLimitEditsAndTheChoiceComesBack) {
+  script_.expect({"STAT_ByGroupTest", {{ctl::kVariance, "1"}}, ui::kAnswerOk, [](ModalWindow& d) {
+                    EXPECT_EQ(d.windowTitle().toStdString(), "Tests By Classification");
+                    EXPECT_FALSE(ticked(d, ctl::kMean)) << "the script chose Variance";
+                    EXPECT_TRUE(ticked(d, ctl::kVariance));
+                    EXPECT_FALSE(enabled(d, ctl::kCommonSample));
+                    EXPECT_FALSE(inView(d, ctl::kCommonSample));
+                    EXPECT_TRUE(inView(d, ctl::kClassifiers));
+                    struct Case {
+                      const char* distinct;
+                      const char* average;
+                      bool maxDistinct, minAverage, bins;
+                    } cases[] = {
+                        {"1", "1", true, true, true},
+                        {"0", "1", false, true, true},
+                        {"1", "0", true, false, true},
+                        {"0", "0", false, false, false},
+                    };
+                    for (const Case& c : cases) {
+                      SCOPED_TRACE(std::string(c.distinct) + c.average);
+                      ASSERT_TRUE(d.fillItem(ctl::kDistinctCheck, c.distinct));
+                      ASSERT_TRUE(d.fillItem(ctl::kAvgCheck, c.average));
+                      EXPECT_EQ(enabled(d, ctl::kMaxDistinct), c.maxDistinct);
+                      EXPECT_EQ(enabled(d, ctl::kMinAverage), c.minAverage);
+                      EXPECT_EQ(enabled(d, ctl::kBinCount), c.bins);
+                    }
+                    ASSERT_TRUE(d.fillItem(ctl::kAvgCheck, "1"));
+                  }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(byGroupRequest(), nullptr);
+  ASSERT_EQ(answer.button, ui::kAnswerOk);
+  EXPECT_EQ(answer.values.number(ctl::kMean, -1), 0);
+  EXPECT_EQ(answer.values.number(ctl::kMedian, -1), 0);
+  EXPECT_EQ(answer.values.number(ctl::kVariance, -1), 1);
+  EXPECT_EQ(answer.values.number(ctl::kDistinctCheck, -1), 0);
+  EXPECT_EQ(answer.values.number(ctl::kAvgCheck, -1), 1);
+  EXPECT_EQ(answer.values.text(ctl::kClassifiers), "g3");
+}
+
+TEST_F(EqualityDialogs, OpeningStateFollowsTheRecord) {
+  ui::DialogRequest between;
+  between.templateName = "STAT_BETWEENTEST";
+  between.values = byGroupRequest().values;
+  between.values.setNumber(ctl::kMean, 0);
+  between.values.setNumber(ctl::kMedian, 1);
+  between.values.setNumber(ctl::kCommonSample, 1);
+  // as the parse between series leaves them
+  between.values.setNumber(ctl::kDistinctCheck, 0);
+  between.values.setNumber(ctl::kAvgCheck, 0);
+  script_.expect({"STAT_BETWEENTEST", {}, ui::kAnswerOk, [](ModalWindow& d) {
+                    EXPECT_EQ(d.windowTitle().toStdString(), "Test Between Series");
+                    EXPECT_FALSE(ticked(d, ctl::kMean));
+                    EXPECT_TRUE(ticked(d, ctl::kMedian));
+                    EXPECT_TRUE(ticked(d, ctl::kCommonSample));
+                    for (int32_t id : {ctl::kClassifiers, ctl::kKeepNA, ctl::kDistinctCheck,
+                                       ctl::kMaxDistinct, ctl::kAvgCheck, ctl::kMinAverage, ctl::kBinCount}) {
+                      EXPECT_FALSE(enabled(d, id)) << id;
+                      EXPECT_FALSE(inView(d, id)) << id;
+                    }
+                    EXPECT_TRUE(inView(d, ctl::kCommonSample));
+                  }});
+  const ui::DialogAnswer answer = gui::runRequestDialog(between, nullptr);
+  EXPECT_EQ(answer.values.number(ctl::kMedian, -1), 1);
+  EXPECT_EQ(answer.values.number(ctl::kMean, -1), 0);
+  EXPECT_EQ(answer.values.number(ctl::kCommonSample, -1), 1);
+
+  ui::DialogRequest noDistinct = byGroupRequest();
+  noDistinct.values.setNumber(ctl::kDistinctCheck, 0);
+  noDistinct.values.setNumber(ctl::kKeepNA, 1);
+  script_.expect({"STAT_ByGroupTest", {}, ui::kAnswerOk, [](ModalWindow& d) {
+                    EXPECT_TRUE(ticked(d, ctl::kMean));
+                    EXPECT_TRUE(ticked(d, ctl::kKeepNA));
+                    EXPECT_FALSE(enabled(d, ctl::kMaxDistinct));
+                    EXPECT_TRUE(enabled(d, ctl::kMinAverage));
+                    EXPECT_TRUE(enabled(d, ctl::kBinCount));
+                  }});
+  EXPECT_EQ(gui::runRequestDialog(noDistinct, nullptr).values.number(ctl::kKeepNA, -1), 1);
+}
+
+TEST_F(EqualityDialogs, EditsHoldTheRecordsWidthsAndCancelKeepsTheValues) {
+  const std::string long300(300, '7');
+  script_.expect({"STAT_ByGroupTest",
+                  {{ctl::kMaxDistinct, "12345678901234567890"}, {ctl::kClassifiers, std::string(2100, 'g')}},
+                  ui::kAnswerOk});
+  const ui::DialogAnswer group = gui::runRequestDialog(byGroupRequest(), nullptr);
+  EXPECT_EQ(group.values.text(ctl::kMaxDistinct), "123456789012345");
+  EXPECT_EQ(group.values.text(ctl::kClassifiers).size(), 2047u);
+
+  ui::DialogRequest h;
+  h.templateName = "STAT_TestStatistics";
+  h.values.setText(hypothesisctl::kMean, "1");
+  h.values.setText(hypothesisctl::kStdDev, "");
+  h.values.setText(hypothesisctl::kVariance, "");
+  h.values.setText(hypothesisctl::kMedian, "");
+  script_.expect(
+      {"STAT_TestStatistics", {{hypothesisctl::kMedian, long300}}, ui::kAnswerOk, [](ModalWindow& d) {
+         EXPECT_EQ(d.windowTitle().toStdString(), "Series Distribution Tests");
+       }});
+  const ui::DialogAnswer typed = gui::runRequestDialog(h, nullptr);
+  EXPECT_EQ(typed.values.text(hypothesisctl::kMedian), long300.substr(0, 255));
+  EXPECT_EQ(typed.values.text(hypothesisctl::kMean), "1");
+
+  script_.expect({"STAT_TestStatistics", {{hypothesisctl::kMean, "9"}}, gui::kPressEscape});
+  const ui::DialogAnswer cancelled = gui::runRequestDialog(h, nullptr);
+  EXPECT_EQ(cancelled.button, ui::kAnswerCancel);
+  EXPECT_EQ(cancelled.values.text(hypothesisctl::kMean), "1");
+}
+
+// A typed TESTBTW without options asks through the window backend and
+// builds the test the dialog chose; the group window's view of the code
+// builds the default one.
+TEST_F(EqualityDialogs, TypedCommandRunsTheChosenTest) {
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  {
+    testing::CreatedWorkfile book("u 6");
+    ASSERT_EQ(testing::runCommandLine("series a = @trend"), 0);
+    ASSERT_EQ(testing::runCommandLine("series b = @trend ^ 2"), 0);
+    ASSERT_EQ(testing::runCommandLine("group g a b"), 0);
+    script_.expect({"STAT_BETWEENTEST", {{ctl::kVariance, "1"}}, ui::kAnswerOk});
+    ASSERT_EQ(testing::runCommandLine("freeze(t) g.testbtw"), 0);
+    auto* t = dynamic_cast<Table*>(book->findObject(vstring("T"), 0, false));
+    ASSERT_NE(t, nullptr);
+    const vstring* title = t->textCellText(0, 0, false);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::string(title->view()), "Test for Equality of Variances Between Series");
+
+    script_.expect({"STAT_BETWEENTEST", {}, gui::kPressEscape});
+    EXPECT_EQ(testing::runCommandLine("freeze(t2) g.testbtw"), kSilentCancelError);
+    EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
+
+    // the group window's view of the code, built outside any command,
+    // asks nothing and tests the means
+    nobject* group = book->findObject(vstring("G"), 0, false);
+    ASSERT_NE(group, nullptr);
+    std::unique_ptr<viewObject> view(group->makeView(14, 1));
+    auto* means = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(means, nullptr);
+    EXPECT_EQ(std::string(means->textCellText(0, 0, false)->view()),
+              "Test for Equality of Means Between Series");
+    EXPECT_EQ(group->makeView(1, 1), nullptr) << "a code the router does not serve builds nothing";
+    threadErrorClear();
+  }
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tamrix
