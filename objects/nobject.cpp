@@ -177,11 +177,11 @@ void nobject::setHeaderSpecText(const vstring& text) {
   h->specificationText->assign(text);
 }
 
-GrAttributes* nobject::graphAttributes() const {
+GraphAttributes* nobject::graphAttributes() const {
   return header() == nullptr ? nullptr : header()->graphAttributes;
 }
 
-void nobject::setGraphAttributes(GrAttributes* attributes) {
+void nobject::setGraphAttributes(GraphAttributes* attributes) {
   ObjectHeader* h = header();
   if (h == nullptr) {
     delete attributes;

@@ -124,8 +124,8 @@ class nobject : public bufferObject {
   void setDisplayCode(int32_t i, uint8_t value);
   vstring& headerSpecText() const;
   void setHeaderSpecText(const vstring& text);
-  GrAttributes* graphAttributes() const;
-  void setGraphAttributes(GrAttributes* attributes);
+  GraphAttributes* graphAttributes() const;
+  void setGraphAttributes(GraphAttributes* attributes);
   dependencySpec* dependencySpecification() const;
   void setDependencySpecification(dependencySpec* spec);
 

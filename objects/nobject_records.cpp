@@ -40,7 +40,7 @@ int32_t nobject::writeToDirectory(workIOFile& file) {
 }
 
 int32_t nobject::writeAttributeBlock(workIOFile& file) {
-  GrAttributes* attributes = graphAttributes();
+  GraphAttributes* attributes = graphAttributes();
   if (threadErrorPending() || attributes == nullptr) return 0;
   ObjRef ref;
   attributes->write(file, ref);
@@ -77,7 +77,7 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
         ObjRef record = ref;
         record.attributeLink = 0;
         object* built = file.buildObject(record, this);
-        auto* attributes = dynamic_cast<GrAttributes*>(built);
+        auto* attributes = dynamic_cast<GraphAttributes*>(built);
         const int32_t code = currentThreadErrorCode();
         if (attributes != nullptr && (code == 0 || code == kCannotBeLoaded)) {
           setGraphAttributes(attributes);

@@ -14,7 +14,7 @@ class vstring;
 class ObjectWindow;
 class LabelRecord;
 class dependencySpec;
-class GrAttributes;
+class GraphAttributes;
 
 inline constexpr int32_t kMaxNameLength = 24;
 // Bit value of the state byte that forbids changing the object.
@@ -27,7 +27,7 @@ struct ObjectHeader {
   LabelRecord* labels;   // made on first use
   dependencySpec* dependencies;
   vstring* specificationText;  // the defining text (formula, link); absent when empty
-  GrAttributes* graphAttributes;
+  GraphAttributes* graphAttributes;
   // The shape of a matrix object: rows, columns, the row that the first
   // stored element of each column stands for, the stored element count and,
   // for vectors, the orientation (bit 0 set: a row vector).

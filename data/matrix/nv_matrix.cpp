@@ -86,8 +86,8 @@ int32_t nvMatrix::displayMode() const {
 }
 
 void nvMatrix::copyDisplaySettings(const nvMatrix& other, bool withLabels) {
-  if (const GrAttributes* attributes = other.graphAttributes()) {
-    setGraphAttributes(attributes->clone().release());
+  if (const GraphAttributes* attributes = other.graphAttributes()) {
+    setGraphAttributes(attributes->cloneAttributes().release());
   }
   displayFormat_ = other.displayFormat_;
   if (withLabels) copyLabelsFrom(other.labelRecord());

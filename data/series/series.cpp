@@ -411,8 +411,8 @@ void series::copyAttributesFrom(const series& source, bool withLabels) {
   setConversionCode(source.conversionCode());
   setValMapName(source.valMapName_);
   *displayFormatRecord() = source.displayFormat();
-  if (const GrAttributes* attributes = source.graphAttributes()) {
-    setGraphAttributes(attributes->clone().release());
+  if (const GraphAttributes* attributes = source.graphAttributes()) {
+    setGraphAttributes(attributes->cloneAttributes().release());
   }
   setHeaderSpecText(source.headerSpecText());
   touch();

@@ -500,15 +500,7 @@ int32_t spssport_file::getVarCount() {
 
 void spssport_file::getVar(DsVariable& variable, int32_t index) {
   checkOpen();
-  variable.clear();
-  variable.setFormat("");
-  variable.scale = 0;
-  if (openTable_ > 0) {
-    variable.name = counted_string(index == 0 ? "Value" : "Label");
-    variable.type = columnElement(index).type;
-    variable.width = columnElement(index).width;
-    return;
-  }
+  if (describeLabelTableVariable(*this, openTable_, variable, index)) return;
   const Variable& v = variables_[static_cast<size_t>(index)];
   variable.name = counted_string(std::string_view(v.name));
   variable.label = counted_string(std::string_view(v.label));

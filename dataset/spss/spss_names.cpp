@@ -28,6 +28,17 @@ std::string labelTableDescription(const std::vector<std::string_view>& names) {
   return text;
 }
 
+bool describeLabelTableVariable(Dataset& dataset, int32_t openTable, DsVariable& variable, int32_t index) {
+  variable.clear();
+  variable.setFormat("");
+  variable.scale = 0;
+  if (openTable <= 0) return false;
+  variable.name = counted_string(index == 0 ? "Value" : "Label");
+  variable.type = dataset.columnElement(index).type;
+  variable.width = dataset.columnElement(index).width;
+  return true;
+}
+
 void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t charType, int32_t dateKind) {
   static constexpr int32_t kTypes[4] = {DsTypeDouble, DsTypeDayNumber, DsTypeTimeSeconds, DsTypeDateSeconds};
   if (width < 0) {

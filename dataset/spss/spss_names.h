@@ -45,6 +45,11 @@ bool describeLabelledTable(const Variables& variables, int32_t labelTableCount, 
   return true;
 }
 
+// Starts a variable description of the open table: cleared, no format,
+// scale 0; for a label table (openTable above 0) the whole description of
+// its Value or Label column from the bound column, and true.
+bool describeLabelTableVariable(Dataset& dataset, int32_t openTable, DsVariable& variable, int32_t index);
+
 // Column `index` of a dataset for an SPSS variable: none while undefined
 // (width below 0), text of `charType` for a width above 0, else a number
 // or the date kind's type (0 number, 1 date, 2 time, 3 date and time).

@@ -353,6 +353,8 @@ std::unique_ptr<GrAttributes> GrAttributes::clone() const {
   return copy;
 }
 
+std::unique_ptr<GraphAttributes> GrAttributes::cloneAttributes() const { return clone(); }
+
 void GrAttributes::setNextOwned(GrAttributes* next) {
   if (next_ == next) {
     nextIsLink_ = false;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graph/model/face_table.h"
-#include "runtime/object.h"
+#include "objects/graph_attributes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -209,7 +209,7 @@ struct GrSettings {
   uint32_t graphSubKind = 0;
 };
 
-class BaseGrAttributes : public object, public GrSettings {
+class BaseGrAttributes : public GraphAttributes, public GrSettings {
  public:
   // Every default of the settings; the fonts interned (the text font 8
   // points); one type pair (0, 0).
@@ -281,6 +281,7 @@ class GrAttributes : public BaseGrAttributes {
 
   // An independent copy, texts and nested sets included.
   virtual std::unique_ptr<GrAttributes> clone() const;
+  std::unique_ptr<GraphAttributes> cloneAttributes() const override;
 
   // Copying.
   void copyBase(GrAttributes& target) const;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "lang/rpn/rpn_drivers.h"
 #include "objects/dependency_spec.h"
 #include "objects/lists/auto_series.h"
 #include "objects/lists/var_list.h"
@@ -18,6 +17,7 @@
 #include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -135,7 +135,7 @@ bool evaluateSelector(const std::string& arg, int32_t& value, bool& literal) {
   for (const std::string& token : expressionTokens(arg)) {
     if (asciiUpperCopy(token) == "TO") return false;
   }
-  const double x = evaluateTextNumber(vstring(arg.c_str()));
+  const double x = evaluateNumber(vstring(arg.c_str()));
   if (threadErrorPending() || x != x || x != static_cast<double>(static_cast<int64_t>(x))) {
     threadErrorClear();
     return false;

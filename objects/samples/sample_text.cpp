@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
@@ -23,6 +22,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -466,7 +466,7 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
   const bool perSection = date == kFirstOfEachSection || date == kLastOfEachSection;
   std::string unitOffset;
   if (!offsetText.empty()) {
-    offset = evaluateTextInteger(fromView(offsetText));
+    offset = evaluateInteger(fromView(offsetText));
     if (threadErrorPending()) {
       if (perSection) return false;
       // A count and a unit: 2Y, -3M.

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "lang/rpn/rpn_drivers.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -17,6 +16,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/structure/page_identifiers.h"
@@ -244,7 +244,7 @@ int32_t sample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
   if (keyword != 0) {
     const std::string_view rest = trimView(std::string_view(body).substr(keyword));
     int32_t offset = 0;
-    if (!rest.empty()) offset = evaluateTextInteger(fromView(rest));
+    if (!rest.empty()) offset = evaluateInteger(fromView(rest));
     if (threadErrorPending()) return base;
     const int32_t obs = base + offset;
     text = obsLabel(obs);

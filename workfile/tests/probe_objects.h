@@ -24,9 +24,12 @@
 
 namespace tamrix::testing {
 
-class ProbeAttributes : public GrAttributes {
+class ProbeAttributes : public GraphAttributes {
  public:
   explicit ProbeAttributes(int32_t style = 0) : style(style) {}
+  std::unique_ptr<GraphAttributes> cloneAttributes() const override {
+    return std::make_unique<ProbeAttributes>(style);
+  }
   void write(workIOFile& file, ObjRef& ref) override {
     diskBuffer record(file, recordtype::kGraphAttributes, 4);
     record.writeInt32(style);
