@@ -202,6 +202,32 @@ IncidenceStructure inducedStructure(const IncidenceStructure& incidence,
   return out;
 }
 
+IncidenceStructure restrictByBlockFlags(const IncidenceStructure& incidence,
+                                        const std::vector<int32_t>& blockSizes,
+                                        const std::vector<uint8_t>& flags) {
+  IncidenceStructure out;
+  out.rows = incidence.rows;
+  out.columns = incidence.columns;
+  out.rowStarts.reserve(static_cast<size_t>(incidence.rows) + 1);
+  int32_t first = 0;
+  int32_t r = 0;
+  for (size_t b = 0; b < blockSizes.size(); ++b) {
+    const int32_t end = first + blockSizes[b];
+    const uint8_t keep = flags[b];
+    for (; r < end && r < incidence.rows; ++r) {
+      for (int32_t k = incidence.rowStarts[r]; k < incidence.rowStarts[r + 1]; ++k) {
+        const int32_t c = incidence.columnIndices[k];
+        const uint8_t where = c < first ? 2 : c < end ? 1 : 4;
+        if ((keep & where) != 0) out.columnIndices.push_back(c);
+      }
+      out.rowStarts.push_back(static_cast<int32_t>(out.columnIndices.size()));
+    }
+    first = end;
+  }
+  for (; r < incidence.rows; ++r) out.rowStarts.push_back(static_cast<int32_t>(out.columnIndices.size()));
+  return out;
+}
+
 void strongComponents(const IncidenceStructure& s, std::vector<int32_t>& marks,
                       std::vector<int32_t>& ordering, std::vector<uint8_t>& rootBytes) {
   const int32_t n = s.rows;

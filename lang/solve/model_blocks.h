@@ -24,6 +24,13 @@ struct IncidenceStructure {
 [[nodiscard]] IncidenceStructure inducedStructure(const IncidenceStructure& incidence,
                                                   const std::vector<int32_t>& subset);
 
+// A copy of an incidence over block-ordered nodes keeping, in the rows of
+// block b, the entries whose column lies before the block (flag bit 2),
+// inside it (1) or after it (4), as flags[b] says.
+[[nodiscard]] IncidenceStructure restrictByBlockFlags(const IncidenceStructure& incidence,
+                                                      const std::vector<int32_t>& blockSizes,
+                                                      const std::vector<uint8_t>& flags);
+
 // Strongly connected components of a square incidence. marks holds one value
 // per node: 0 for a node still to visit, rows + 1 for one treated as removed;
 // every visited node ends at rows + 1. The nodes visited are appended to

@@ -1,0 +1,87 @@
+#include "lang/solve/model_solve_source.h"
+
+#include <algorithm>
+
+#include "data/series/series.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/structure/page_structure.h"
+
+namespace tamrix {
+
+bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out) {
+  if (threadErrorPending() || !list.ensureDependentList()) return false;
+  const IncidenceStructure incidence = buildIncidence(list, nullptr, false);
+  std::vector<int32_t> sizes;
+  std::vector<int32_t> feedback;
+  out.ordering.clear();
+  const int32_t blocks = computeModelBlocks(incidence, out.ordering, sizes, feedback, true);
+  out.blockCount = blocks;
+  out.feedbackCounts = feedback;
+  out.blockStarts.assign(1, 0);
+  for (int32_t size : sizes) out.blockStarts.push_back(out.blockStarts.back() + size);
+  std::vector<uint8_t> flags(sizes.size());
+  for (size_t b = 0; b < sizes.size(); ++b) flags[b] = feedback[b] > 0 ? 1 : 0;
+  const IncidenceStructure pattern = restrictByBlockFlags(inducedStructure(incidence, out.ordering), sizes, flags);
+  out.jacobian = std::make_unique<SparseJacobian>(CsrMatrix(pattern));
+  out.jacobian->setCompileContext(list.compileContext());
+  return true;
+}
+
+series* EquationListModel::variableSeries(int32_t i) {
+  if (!list_.ensureDependentList()) return nullptr;
+  return dynamic_cast<series*>(list_.dependentList()[static_cast<size_t>(i)].object);
+}
+
+vstring EquationListModel::variableName(int32_t i) {
+  series* s = variableSeries(i);
+  return s != nullptr ? vstring(s->name()) : vstring();
+}
+
+int32_t EquationListModel::leadCount(int32_t i) {
+  // The largest lead at which any equation reads the variable.
+  series* s = variableSeries(i);
+  int32_t lead = 0;
+  for (int32_t e = 0; e < list_.count(); ++e) {
+    const RPNSeriesList& members = list_.at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      if (members.memberAt(k).object == s) lead = std::max(lead, members.memberAt(k).lag);
+    }
+  }
+  return lead;
+}
+
+bool EquationListModel::ensureBlockAnalysis() {
+  if (analysed_) return true;
+  analysed_ = analyseModelBlocks(list_, analysis_);
+  return analysed_;
+}
+
+bool EquationListModel::buildAnalyticJacobian() {
+  if (analyticBuilt_) return true;
+  if (!ensureBlockAnalysis()) return false;
+  list_.buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, true, false);
+  analyticBuilt_ = !threadErrorPending();
+  return analyticBuilt_;
+}
+
+int32_t EquationListModel::lastDataObservation() {
+  const workfile* page = activePage();
+  return page != nullptr ? page->obsCount() - 1 : -1;
+}
+
+vstring EquationListModel::observationLabel(int32_t t) {
+  workfile* page = activePage();
+  if (page == nullptr) return vstring();
+  return vstring(page->structure().obsLabel(t, false));
+}
+
+bool EquationListModel::addLogLine(const vstring& line) {
+  log_.emplace_back(line.view());
+  return true;
+}
+
+}  // namespace tamrix
