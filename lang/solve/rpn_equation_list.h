@@ -14,6 +14,7 @@
 namespace tamrix {
 
 class RPNNameResolver;
+class SparseJacobian;
 class RPNSeriesList;
 class RPNequation;
 class nobject;
@@ -80,6 +81,15 @@ class RPNEquationList {
   // of them are bound.
   void prepareResidualForms();
 
+  // Fills the derivative expressions of the model's sparse Jacobian (rows
+  // and columns in the block ordering) from symbolic derivatives of each
+  // equation in implicit form; the derivatives the keep rule drops, and
+  // rows whose text does not parse, are left to numeric differences. With
+  // addFactors the dependent's add factors enter each derivative; with
+  // substitute the coefficient-substituted text is differentiated.
+  void buildSparseAnalyticJacobian(SparseJacobian& jacobian, const std::vector<int32_t>& ordering, bool addFactors,
+                                   bool substitute);
+
   // Every equation evaluated at t into its target.
   void evaluateAt(int32_t t);
   // Equation i over the sample (null: the page's current sample); series
@@ -100,6 +110,14 @@ class RPNEquationList {
 // when it has no "="), compiled with the context when it has none; null on
 // error.
 RPNequation* ensureResidualForm(RPNequation& equation, RPNNameResolver* context);
+
+// Whether a symbolic derivative of `nodes` nodes of an equation of
+// `equationNodes` is kept as an expression: not an error, no unresolved
+// name (bit 0 of the symbol flags), no derivative order or flag 0x80 in the
+// function flags, at most 200 nodes and, past 30, at most three times the
+// equation.
+[[nodiscard]] bool keepsDerivative(bool isError, int32_t nodes, int32_t equationNodes, int32_t fnFlags,
+                                   int32_t symFlags);
 
 // The incidence of the equations on the variables: row i lists, ascending
 // and once each, the columns whose object equation i reads at the lag

@@ -13,6 +13,7 @@ namespace tamrix {
 class DblMatrix;
 class IntVector;
 class RPNequation;
+class vstring;
 struct IncidenceStructure;
 
 // Compressed rows, column indices ascending within a row. The index arrays
@@ -92,6 +93,15 @@ class SparseJacobian : public CsrMatrix {
   // Entries sharing a bit with the first mask and none with the second.
   void evaluateEntriesWithButNot(int32_t firstRow, int32_t lastRow, int32_t t, bool a, bool b, bool c, bool d,
                                  bool e, bool f);
+  // Compiles the derivative text into nonzero k's expression with the
+  // flag byte from the symbolic attributes (fnFlags A, symFlags B): 0x02 =
+  // B bit 1, 0x01 = B & 0x24 or A & 0x40, 0x04 = B & 0x18, 0x08 = A & 0x80,
+  // 0x10 = B bit 15, 0x20 = B bit 14, plus 0x80. Nothing for an error
+  // derivative, A negative or B bit 0. A compile error stays pending with the
+  // text's first 80 characters quoted. The new expression, or null.
+  RPNequation* createDerivativeEntry(int32_t k, const vstring& text, bool isError, int32_t fnFlags,
+                                     int32_t symFlags, const RPNequation& source);
+
   // Binds every expression of the rows to the data.
   void bindRows(int32_t firstRow, int32_t lastRow);
 
