@@ -9,6 +9,7 @@
 #include "lang/solve/sparse_jacobian.h"
 #include "objects/nobject.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
 
@@ -90,7 +91,7 @@ void RPNEquationList::buildSparseAnalyticJacobian(SparseJacobian& jacobian, cons
   const int32_t* starts = jacobian.rowStarts();
   const int32_t* cols = jacobian.columnIndices();
   for (int32_t row = 0; row < jacobian.rows(); ++row) {
-    if (pumpMessagesAndCheckBreak() != 0 || threadErrorPending()) break;
+    if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak || threadErrorPending()) break;
     if (starts[row] == starts[row + 1]) continue;
     RPNequation& equation = *at(ordering[static_cast<size_t>(row)]);
     const std::string text(substitute ? equation.substitutedText().view() : equation.text().view());

@@ -8,6 +8,7 @@
 #include "lang/solve/rpn_solver.h"
 #include "matrix/views/dbl_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -50,7 +51,7 @@ void BroydenRPNSolver::beginBlock() {
 }
 
 int32_t BroydenRPNSolver::startBlock() {
-  if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) return 0;
+  if (threadErrorPending() || pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return 0;
   beginBlock();
   if (threadErrorPending()) return 0;
   active_.clear();

@@ -63,7 +63,8 @@ bool EquationListModel::ensureBlockAnalysis() {
 bool EquationListModel::buildAnalyticJacobian() {
   if (analyticBuilt_) return true;
   if (!ensureBlockAnalysis()) return false;
-  list_.buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, true, false);
+  // A list on its own has no add factors.
+  list_.buildSparseAnalyticJacobian(*analysis_.jacobian, analysis_.ordering, false, false);
   analyticBuilt_ = !threadErrorPending();
   return analyticBuilt_;
 }

@@ -9,6 +9,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -65,7 +66,7 @@ bool NewtonRPNSolver::evaluateResiduals() {
 }
 
 int32_t NewtonRPNSolver::startBlock() {
-  if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) return 0;
+  if (threadErrorPending() || pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return 0;
   beginBlock();
   if (threadErrorPending()) return 0;
   active_.clear();
@@ -169,7 +170,7 @@ int32_t NewtonRPNSolver::iterate() {
   bool errorAtTrial = false;
   if (ff_ != 0.0 && !isNA(ff_)) {
     while (s >= d) {
-      if (pumpMessagesAndCheckBreak() != 0) return 0;
+      if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return 0;
       threadErrorClear();
       for (int32_t k = 0; k < n; ++k) {
         x_[static_cast<size_t>(k)] = x0_[static_cast<size_t>(k)] + s * dx_[static_cast<size_t>(k)];

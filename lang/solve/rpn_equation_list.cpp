@@ -117,7 +117,7 @@ void RPNEquationList::append(std::unique_ptr<RPNequation> equation) {
 
 bool RPNEquationList::addEquationText(const vstring& text, int32_t flags) {
   if (threadErrorPending() || text.isEmpty()) return false;
-  if (pumpMessagesAndCheckBreak() != 0) return false;
+  if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return false;
   if ((flags & kAllowNoEquals) == 0 && text.view().find('=') == std::string_view::npos) {
     threadErrorSet(errorcode::kSyntax);
     quoteFailedText(text);

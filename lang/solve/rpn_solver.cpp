@@ -10,6 +10,7 @@
 #include "lang/solve/rpn_scalar_function.h"
 #include "lang/solve/scalar_root.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -276,7 +277,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
   if (fillStart) fillStartingValues();
   bool anyMissing = false;
   for (int32_t b = 0; b < blockCount_ && !threadErrorPending(); ++b) {
-    if (pumpMessagesAndCheckBreak() != 0) break;
+    if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) break;
     block_ = b;
     missing_ = false;
     lagInside_ = lagFailing_ = leadInside_ = leadFailing_ = 0;
@@ -294,7 +295,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
           ++iteration_;
           const int32_t again = iterate();
           if (again == 0) break;
-          if (pumpMessagesAndCheckBreak() != 0) break;
+          if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) break;
         }
       }
       if (passedLimit) {

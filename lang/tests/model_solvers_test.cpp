@@ -3,6 +3,7 @@
 // roots, analytic against numeric Jacobians, and the framework's cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -151,6 +152,34 @@ TEST_F(KleinModel, AnalyticDerivativesAgreeWithNumericOnes) {
   }
 }
 
+TEST(AnalyticJacobian, TheKeepRuleWeighsSizeAgainstTheEquation) {
+  struct Case {
+    bool isError;
+    int32_t nodes;
+    int32_t equationNodes;
+    int32_t fnFlags;
+    int32_t symFlags;
+    bool kept;
+  };
+  const Case cases[] = {
+      {false, 30, 10, 0, 0, true},
+      {false, 31, 10, 0, 0, false},
+      {false, 60, 20, 0, 0, true},
+      {false, 61, 20, 0, 0, false},
+      {false, 200, 100, 0, 0, true},
+      {false, 201, 100, 0, 0, false},
+      {true, 3, 10, 0, 0, false},
+      {false, 3, 10, 0, 0x1, false},            // an unresolved name
+      {false, 3, 10, 0x80, 0, false},           // function flag 0x80
+      {false, 3, 10, int32_t(0x80000000), 0, false},  // a derivative order
+      {false, 3, 10, 0x40, 0x2, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keepsDerivative(c.isError, c.nodes, c.equationNodes, c.fnFlags, c.symFlags), c.kept)
+        << c.nodes << " of " << c.equationNodes;
+  }
+}
+
 class NonlinearModel : public ModelSolvers {
  protected:
   void SetUp() override {
@@ -194,6 +223,248 @@ TEST_F(NonlinearModel, EverySolverFindsScipysRoots) {
         for (int32_t t = 0; t < 5; ++t) EXPECT_NEAR(got[v]->elements()[t], want[v][t], 1e-7 * std::max(1.0, std::fabs(want[v][t]))) << v << " " << t;
       }
     }
+  }
+}
+
+// Small models on an undated page of three observations, the variables set
+// before each solve.
+class SolverCases : public ModelSolvers {
+ protected:
+  series* var(const char* name, std::vector<double> values) {
+    series* s = dynamic_cast<series*>(page_->findObject(vstring(name), 0, false));
+    if (s == nullptr) s = makeSeries(name, nullptr, 3);
+    for (size_t t = 0; t < values.size(); ++t) s->elements()[t] = values[t];
+    return s;
+  }
+  static bool logged(const EquationListModel& m, const std::string& text) {
+    for (const std::string& line : m.log()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  TestPage page_{"u 3"};
+};
+
+// Variables the record marks as excluded keep their values.
+class ExcludingModel : public LoggedModel {
+ public:
+  using LoggedModel::LoggedModel;
+  bool isExcluded(int32_t i, int32_t) override { return i == excluded; }
+  int32_t excluded = -1;
+};
+
+TEST_F(SolverCases, RecursiveModelsAreSolvedInOnePass) {
+  series* x = var("X", {1, 2, 3});
+  series* y = var("Y", {0, 0, 0});
+  series* z = var("Z", {0, 0, 0});
+  RPNEquationList list;
+  addEquations(list, {"Z = Y + 1", "Y = 2*X"});
+  LoggedModel model(list);
+  for (const int32_t type : {0, 1, 2}) {
+    std::unique_ptr<RPNsolver> solver = createModelSolver(type, model);
+    solveRange(*solver, 0, 2);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(solver->blockCount(), 1);
+    EXPECT_EQ(solver->iteration(), 1);
+    for (int32_t t = 0; t < 3; ++t) {
+      EXPECT_EQ(y->elements()[t], 2 * x->elements()[t]);
+      EXPECT_EQ(z->elements()[t], y->elements()[t] + 1);
+    }
+  }
+  EXPECT_TRUE(logged(model, "  \t Solved (recursive block)"));
+}
+
+TEST_F(SolverCases, WithoutInteractionsEveryEquationSeesTheValuesBeforeTheObservation) {
+  series* a = var("A", {1, 0, 0});
+  series* b = var("B", {5, 0, 0});
+  RPNEquationList list;
+  addEquations(list, {"A = B + 1", "B = A + 1"});
+  LoggedModel model(list);
+  model.options().interactions = 0;
+  std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+  solver->solveObservation(0, true, 2);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(a->elements()[0], 6);
+  EXPECT_EQ(b->elements()[0], 2);
+  EXPECT_TRUE(logged(model, "Solved (no interactions)"));
+}
+
+TEST_F(SolverCases, StartingValuesAndTheIterationLimit) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    bool fill;
+    double start;  // what the block's variables start from
+  };
+  // The current value is NA and the previous one too large: the fill step
+  // takes the method's default, the starting value of one variable 1e-5.
+  const Case cases[] = {
+      {"Gauss-Seidel fill", 0, true, 1e-5},
+      {"Newton fill", 1, true, 1.0},
+      {"Broyden fill", 2, true, 1.0},
+      {"Newton without fill", 1, false, 1e-5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    series* a = var("A", {1e21, NA, 0});
+    series* b = var("B", {1e21, NA, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = 0.5*B + 1", "B = 0.5*A + 1"});
+    LoggedModel model(list);
+    model.options().maxIterations = 0;
+    std::unique_ptr<RPNsolver> solver = createModelSolver(c.type, model);
+    solver->solveObservation(1, c.fill, 2);
+    EXPECT_EQ(currentThreadErrorCode(), 1023);
+    threadErrorClear();
+    EXPECT_EQ(solver->iteration(), 0);
+    EXPECT_FALSE(solver->converged());
+    EXPECT_TRUE(logged(model, "No convergence after 0 iterations"));
+    // The feedback variable comes last; Broyden's start evaluates the other
+    // one from it.
+    const int32_t feedback = model.blockAnalysis().ordering[1];
+    EXPECT_EQ((feedback == 0 ? a : b)->elements()[1], c.start);
+    if (c.type != 2) EXPECT_EQ((feedback == 0 ? b : a)->elements()[1], c.start);
+  }
+}
+
+TEST_F(SolverCases, GaussSeidelDampsItsFirstSweepAndMeasuresChangesFromAFloor) {
+  for (const int32_t sweeps : {1, 2}) {
+    SCOPED_TRACE(sweeps);
+    series* a = var("A", {0, 0, 0});
+    series* b = var("B", {0, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = 0.0001 + 0*B", "B = 0.0001 + 0*A"});
+    LoggedModel model(list);
+    model.options().maxIterations = sweeps;
+    std::unique_ptr<RPNsolver> solver = createModelSolver(0, model);
+    solver->solveObservation(0, false, 2);
+    threadErrorClear();
+    if (sweeps == 1) {
+      // 0 to 1e-4 is a relative change of 1e-4 / 0.01 each.
+      EXPECT_NEAR(solver->objective(), std::sqrt(2.0) * 0.01, 1e-15);
+      EXPECT_DOUBLE_EQ(a->elements()[0], 0.25e-4);
+      EXPECT_DOUBLE_EQ(b->elements()[0], 0.25e-4);
+    } else {
+      EXPECT_DOUBLE_EQ(a->elements()[0], 1e-4);
+      EXPECT_DOUBLE_EQ(b->elements()[0], 1e-4);
+    }
+  }
+}
+
+TEST_F(SolverCases, NewtonStopsAtOnceOnZeroResidualsAndStallsWhenEveryTrialFails) {
+  {
+    series* a = var("A", {1, 0, 0});
+    series* b = var("B", {1, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = 2 - B", "B = A"});
+    LoggedModel model(list);
+    std::unique_ptr<RPNsolver> solver = createModelSolver(1, model);
+    solver->solveObservation(0, true, 2);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(solver->iteration(), 1);
+    EXPECT_EQ(a->elements()[0], 1);
+    EXPECT_EQ(b->elements()[0], 1);
+    EXPECT_TRUE(logged(model, "Convergence after 1 iterations"));
+  }
+  {
+    // Defined only where A = 3 or B = 2: the differences stay there, every
+    // trial step leaves.
+    var("A", {3, 0, 0});
+    var("B", {2, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = 0.5*B + 1/(((A-3)*(B-2)) = 0)", "B = 0.25*A + 1"});
+    LoggedModel model(list);
+    std::unique_ptr<RPNsolver> solver = createModelSolver(1, model);
+    solver->solveObservation(0, true, 2);
+    EXPECT_EQ(currentThreadErrorCode(), 1609);
+  }
+}
+
+TEST_F(SolverCases, BroydenBlocksWithoutActiveFeedbackOrAnInvertibleEquation) {
+  {
+    series* a = var("A", {4, 0, 0});
+    series* b = var("B", {4, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = 0.5*B + 1", "B = 0.5*A + 1"});
+    ExcludingModel model(list);
+    ASSERT_TRUE(model.ensureBlockAnalysis());
+    // The feedback equation is the block's last.
+    model.excluded = model.blockAnalysis().ordering[1];
+    std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+    solver->solveObservation(0, true, 2);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_EQ(solver->iteration(), 0);
+    // The excluded variable keeps 4, the other follows it once.
+    EXPECT_EQ((model.excluded == 0 ? a : b)->elements()[0], 4);
+    EXPECT_EQ((model.excluded == 0 ? b : a)->elements()[0], 3);
+  }
+  {
+    // A = A^2 + 1 + 0.1 B has no real root for A; B is the feedback.
+    var("A", {0.5, 0, 0});
+    var("B", {1, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"B = 0.5*A", "A = A^2 + 1 + 0.1*B"});
+    LoggedModel model(list);
+    ASSERT_TRUE(model.ensureBlockAnalysis());
+    ASSERT_EQ(model.blockAnalysis().ordering, (std::vector<int32_t>{1, 0}));
+    std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+    solver->solveObservation(0, true, 2);
+    EXPECT_EQ(currentThreadErrorCode(), 1023);
+    EXPECT_TRUE(logged(model, "   Unable to solve for A using equation 2"));
+    EXPECT_TRUE(logged(model, "\tSwitching off minimum feedback ordering may help make the model solve"));
+  }
+}
+
+TEST_F(SolverCases, MissingDataAndUnknownSolvers) {
+  var("X", {NA, 1, 1});
+  series* y = var("Y", {0, 0, 0});
+  RPNEquationList list;
+  addEquations(list, {"Y = X + 1"});
+  {
+    EquationListModel model(list);
+    std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+    solver->solveObservation(0, true, 2);
+    EXPECT_EQ(currentThreadErrorCode(), 52);
+    threadErrorClear();
+  }
+  {
+    EquationListModel model(list);
+    model.options().stopOnMissingData = 0;
+    std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+    solveRange(*solver, 0, 2);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    EXPECT_TRUE(solver->missingData());
+    EXPECT_TRUE(isNA(y->elements()[0]));
+    EXPECT_EQ(y->elements()[2], 2);
+  }
+  EquationListModel model(list);
+  EXPECT_EQ(createModelSolver(3, model), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 500);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "Unknown solver type");
+}
+
+TEST_F(SolverCases, ALinearRowGetsConstantDerivativeExpressions) {
+  var("Y", {1, 1, 1});
+  var("X", {1, 1, 1});
+  var("Z", {1, 1, 1});
+  RPNEquationList list;
+  addEquations(list, {"Y = 2*X + Z", "X = 0.1*Y + 1", "Z = 0.2*Y"});
+  EquationListModel model(list);
+  ASSERT_TRUE(model.buildAnalyticJacobian());
+  SparseJacobian& jac = *model.blockAnalysis().jacobian;
+  const std::vector<int32_t>& ordering = model.blockAnalysis().ordering;
+  const int32_t row = static_cast<int32_t>(std::find(ordering.begin(), ordering.end(), 0) - ordering.begin());
+  // Y's row: its own column and those of X and Z.
+  ASSERT_EQ(jac.rowStarts()[row + 1] - jac.rowStarts()[row], 3);
+  for (int32_t k = jac.rowStarts()[row]; k < jac.rowStarts()[row + 1]; ++k) {
+    ASSERT_NE(jac.expressionAt(k), nullptr);
+    // Constants: evaluated once at block set-up, owned by the entry.
+    EXPECT_EQ(jac.flagsAt(k) & 0x19, 0);
+    EXPECT_NE(jac.flagsAt(k) & SparseJacobian::kOwned, 0);
+    jac.evaluateEntry(k, 0, true);
+    const int32_t variable = ordering[static_cast<size_t>(jac.columnIndices()[k])];
+    const double want[] = {1.0, -2.0, -1.0};
+    EXPECT_EQ(jac.values()[k], want[variable]) << variable;
   }
 }
 
