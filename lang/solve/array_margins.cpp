@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
+
+#include "matrix/ordering/index_sorts.h"
+#include "matrix/views/int_vector.h"
 
 namespace tamrix {
 
@@ -59,6 +63,50 @@ int32_t fillMarginMinima(std::span<int32_t> values, std::span<const int32_t> siz
 int32_t fillMarginMaxima(std::span<int32_t> values, std::span<const int32_t> sizes,
                          std::span<const uint8_t> flags, uint8_t mask) {
   return fillMargins(values, sizes, flags, mask, Margin::maximum);
+}
+
+void sortIntVector(IntVector& vector, int32_t flags) {
+  if (vector.length <= 1) return;
+  if (vector.stride == 1) {
+    sortInts(vector.length, vector.data, flags & 1);
+    return;
+  }
+  std::vector<int32_t> values(static_cast<size_t>(vector.length));
+  for (int32_t i = 0; i < vector.length; ++i) values[static_cast<size_t>(i)] = vector[i];
+  sortInts(vector.length, values.data(), flags & 1);
+  for (int32_t i = 0; i < vector.length; ++i) vector[i] = values[static_cast<size_t>(i)];
+}
+
+int32_t buildRowIndexList(std::span<int32_t> destination, const int32_t* source, const uint8_t* skipMarks,
+                          int32_t& nextNew, int32_t sourceCount, std::span<const uint8_t> codes, int32_t flags) {
+  size_t written = 0;
+  int32_t cursor = 0;
+  const auto put = [&](int32_t value) {
+    if (written >= destination.size()) return false;
+    destination[written++] = value;
+    return true;
+  };
+  const int32_t insertMask = (flags & 0x100) != 0 ? 1 : 3;
+  for (const uint8_t code : codes) {
+    switch (code & 3) {
+      case 0:
+        break;
+      case 2:
+        if ((insertMask & (code >> 6)) == 0 && nextNew >= 0) {
+          if (!put(nextNew)) return static_cast<int32_t>(written);
+          ++nextNew;
+        }
+        break;
+      default:
+        while (cursor < sourceCount) {
+          const int32_t at = cursor++;
+          if (!put(source != nullptr ? source[at] : at)) return static_cast<int32_t>(written);
+          if (skipMarks == nullptr || skipMarks[at] != 0) break;
+        }
+        break;
+    }
+  }
+  return static_cast<int32_t>(written);
 }
 
 }  // namespace tamrix

@@ -1,6 +1,7 @@
 #include "lang/solve/model_solve_source.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
@@ -42,16 +43,24 @@ vstring EquationListModel::variableName(int32_t i) {
 }
 
 int32_t EquationListModel::leadCount(int32_t i) {
-  // The largest lead at which any equation reads the variable.
-  series* s = variableSeries(i);
-  int32_t lead = 0;
-  for (int32_t e = 0; e < list_.count(); ++e) {
-    const RPNSeriesList& members = list_.at(e)->seriesList();
-    for (int32_t k = 0; k < members.count(); ++k) {
-      if (members.memberAt(k).object == s) lead = std::max(lead, members.memberAt(k).lag);
+  if (leads_.empty() && list_.ensureDependentList()) {
+    // The largest lead at which any equation reads each variable, from one
+    // pass over the equations.
+    const std::vector<ModelVariable>& deps = list_.dependentList();
+    std::unordered_map<const nobject*, int32_t> column;
+    for (size_t k = 0; k < deps.size(); ++k) column.emplace(deps[k].object, static_cast<int32_t>(k));
+    leads_.assign(deps.size(), 0);
+    for (int32_t e = 0; e < list_.count(); ++e) {
+      const RPNSeriesList& members = list_.at(e)->seriesList();
+      for (int32_t k = 0; k < members.count(); ++k) {
+        const auto it = column.find(members.memberAt(k).object);
+        if (it == column.end()) continue;
+        int32_t& lead = leads_[static_cast<size_t>(it->second)];
+        lead = std::max(lead, members.memberAt(k).lag);
+      }
     }
   }
-  return lead;
+  return static_cast<size_t>(i) < leads_.size() ? leads_[static_cast<size_t>(i)] : 0;
 }
 
 bool EquationListModel::ensureBlockAnalysis() {

@@ -117,6 +117,7 @@ class EquationListModel : public ModelSolveSource {
   ModelBlockAnalysis analysis_;
   bool analysed_ = false;
   bool analyticBuilt_ = false;
+  std::vector<int32_t> leads_;
   std::vector<std::string> log_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/int_vector.h"
+
 namespace tamrix {
 namespace {
 
@@ -61,6 +64,78 @@ TEST(ArrayMargins, ThreeWayMarginsMatchDirectSums) {
       }
     }
   }
+}
+
+TEST(IndexHelpers, RowListsInterleaveSourceRowsAndInsertedOnes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> codes;
+    bool withSource;
+    bool withSkips;
+    int32_t flags;
+    int32_t nextNew;
+    std::vector<int32_t> rows;
+    int32_t nextAfter;
+  };
+  // Source rows 10 11 12 13; the skip mark 0 of position 0 takes row 11
+  // along with row 10.
+  const int32_t source[] = {10, 11, 12, 13};
+  std::vector<uint8_t> skips{0, 1, 1, 1};
+  const Case cases[] = {
+      {"plain rows", {1, 3, 1}, false, false, 0, 20, {0, 1, 2}, 20},
+      {"source indices", {1, 1}, true, false, 0, 20, {10, 11}, 20},
+      {"inserted rows numbered on", {1, 2, 2, 1}, false, false, 0, 20, {0, 20, 21, 1}, 22},
+      {"no numbers left", {2, 1}, false, false, 0, -1, {0}, -1},
+      {"code 0 adds nothing", {0, 1, 0}, false, false, 0, 5, {0}, 5},
+      // Bits 6 and 7 of an inserted row's code hold it back: both without
+      // flag 0x100, only bit 6 with it.
+      {"held back", {0x82, 0x42, 2}, false, false, 0, 7, {7}, 8},
+      {"held back with 0x100", {0x82, 0x42}, false, false, 0x100, 7, {7}, 8},
+      {"skip marks join rows", {1, 1, 1}, true, true, 0, 0, {10, 11, 12, 13}, 0},
+      {"past the source", {1, 1, 1, 1, 1, 1}, true, false, 0, 0, {10, 11, 12, 13}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> out(8, -99);
+    int32_t next = c.nextNew;
+    const int32_t n = buildRowIndexList(out, c.withSource ? source : nullptr, c.withSkips ? skips.data() : nullptr,
+                                        next, 4, c.codes, c.flags);
+    ASSERT_EQ(n, static_cast<int32_t>(c.rows.size()));
+    EXPECT_EQ(std::vector<int32_t>(out.begin(), out.begin() + n), c.rows);
+    EXPECT_EQ(next, c.nextAfter);
+  }
+  // A destination too short stops the list.
+  std::vector<int32_t> two(2);
+  int32_t next = 0;
+  EXPECT_EQ(buildRowIndexList(two, nullptr, nullptr, next, 4, std::vector<uint8_t>{1, 1, 1}, 0), 2);
+}
+
+TEST(IndexHelpers, IntVectorsSortAndDoubleVectorsResizeAtAnOffset) {
+  std::vector<int32_t> values{5, -1, 3, 3, 0, 9};
+  IntVector v = IntVector::overData(values.data(), 6);
+  sortIntVector(v, 0);
+  EXPECT_EQ(values, (std::vector<int32_t>{-1, 0, 3, 3, 5, 9}));
+  sortIntVector(v, 1);
+  EXPECT_EQ(values, (std::vector<int32_t>{9, 5, 3, 3, 0, -1}));
+  // Every other element of a strided view.
+  std::vector<int32_t> strided{4, 0, 1, 0, 3, 0};
+  IntVector s = IntVector::overData(strided.data(), 3, 2);
+  sortIntVector(s, 0);
+  EXPECT_EQ(strided, (std::vector<int32_t>{1, 0, 3, 0, 4, 0}));
+
+  DblVector d;
+  d.allocate(3);
+  for (int32_t i = 0; i < 3; ++i) d[i] = i + 1.0;
+  d.resize(5, 2);
+  ASSERT_EQ(d.length, 5);
+  EXPECT_EQ(d[2], 1.0);
+  EXPECT_EQ(d[3], 2.0);
+  EXPECT_EQ(d[4], 3.0);
+  // Elements pushed past the end are dropped.
+  d.resize(2, -3);
+  ASSERT_EQ(d.length, 2);
+  EXPECT_EQ(d[0], 2.0);
+  EXPECT_EQ(d[1], 3.0);
 }
 
 }  // namespace
