@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_model.h"
+#include "lang/solve/system_views.h"
 #include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -128,6 +129,26 @@ TEST_F(RPNModels, TheRecordComesBackAsAModelText) {
   EXPECT_EQ(back->view(), m->view());
   ASSERT_TRUE(back->compileSpecification(0));
   EXPECT_EQ(back->equations().count(), 2);
+}
+
+viewObject* shownView = nullptr;
+
+TEST_F(RPNModels, SystemViewsWaitForTheirBuilders) {
+  series_list list(30);
+  EXPECT_EQ(systemGroupSheetFor(nullptr), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(systemGroupSheetFor(&list), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 400);
+  threadErrorClear();
+  EXPECT_EQ(systemMultipleGraphFor(&list), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 400);
+  threadErrorClear();
+
+  TextObject shown;
+  shownView = &shown;
+  const SystemGroupSheetBuilder before = installSystemGroupSheetBuilder([](series_list&) { return shownView; });
+  EXPECT_EQ(systemGroupSheetFor(&list), &shown);
+  (void)installSystemGroupSheetBuilder(before);
 }
 
 }  // namespace
