@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
+#include "output/table/dense_table.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -30,6 +31,28 @@ bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out) {
   out.jacobian = std::make_unique<SparseJacobian>(CsrMatrix(pattern));
   out.jacobian->setCompileContext(list.compileContext());
   return true;
+}
+
+EquationListModel::EquationListModel(RPNEquationList& list) : list_(list) {}
+
+EquationListModel::~EquationListModel() = default;
+
+bool EquationListModel::isTraced(int32_t i) {
+  return static_cast<size_t>(i) < traced_.size() && traced_[static_cast<size_t>(i)] != 0;
+}
+
+void EquationListModel::setTraced(int32_t i, bool traced) {
+  if (i < 0) return;
+  if (traced_.size() <= static_cast<size_t>(i)) traced_.resize(static_cast<size_t>(i) + 1, 0);
+  traced_[static_cast<size_t>(i)] = traced ? 1 : 0;
+}
+
+DenseTable* EquationListModel::traceTable() {
+  if (trace_ == nullptr) {
+    trace_ = std::make_unique<DenseTable>();
+    trace_->constructSized(1, 1, 10, false);
+  }
+  return trace_.get();
 }
 
 series* EquationListModel::variableSeries(int32_t i) {

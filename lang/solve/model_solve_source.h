@@ -17,6 +17,7 @@
 
 namespace tamrix {
 
+class DenseTable;
 class RPNequation;
 class series;
 
@@ -77,6 +78,8 @@ class ModelSolveSource {
   virtual vstring observationLabel(int32_t t) = 0;
   // A line for the model's message log; false when there is no log.
   virtual bool addLogLine(const vstring& line) = 0;
+  // The table the iteration trace goes to; null for none.
+  virtual DenseTable* traceTable() = 0;
 };
 
 // Runs the block analysis of the equations: incidence on their own
@@ -85,11 +88,12 @@ class ModelSolveSource {
 [[nodiscard]] bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out);
 
 // An equation list solved as it stands: the default solve options, no
-// exclusions, nothing traced, leads from the equations, the block analysis
-// kept here, and a message log of its own.
+// exclusions, leads from the equations, the block analysis kept here, and a
+// message log and trace table of its own (nothing traced unless marked).
 class EquationListModel : public ModelSolveSource {
  public:
-  explicit EquationListModel(RPNEquationList& list) : list_(list) {}
+  explicit EquationListModel(RPNEquationList& list);
+  ~EquationListModel() override;
 
   SolveSpec& options() { return spec_; }
   const std::vector<std::string>& log() const { return log_; }
@@ -99,7 +103,9 @@ class EquationListModel : public ModelSolveSource {
   series* variableSeries(int32_t i) override;
   vstring variableName(int32_t i) override;
   bool isExcluded(int32_t, int32_t) override { return false; }
-  bool isTraced(int32_t) override { return false; }
+  bool isTraced(int32_t i) override;
+  // Marks equation i's variable for the iteration trace.
+  void setTraced(int32_t i, bool traced);
   bool skipsDifferentiation(int32_t) override { return false; }
   int32_t leadCount(int32_t i) override;
   bool ensureBlockAnalysis() override;
@@ -110,6 +116,7 @@ class EquationListModel : public ModelSolveSource {
   int32_t lastDataObservation() override;
   vstring observationLabel(int32_t t) override;
   bool addLogLine(const vstring& line) override;
+  DenseTable* traceTable() override;
 
  private:
   RPNEquationList& list_;
@@ -118,6 +125,8 @@ class EquationListModel : public ModelSolveSource {
   bool analysed_ = false;
   bool analyticBuilt_ = false;
   std::vector<int32_t> leads_;
+  std::vector<uint8_t> traced_;
+  std::unique_ptr<DenseTable> trace_;
   std::vector<std::string> log_;
 };
 

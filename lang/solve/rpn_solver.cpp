@@ -9,6 +9,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_scalar_function.h"
 #include "lang/solve/scalar_root.h"
+#include "output/table/dense_table.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -270,6 +271,69 @@ void RPNsolver::reportBlock(bool passedLimit) {
   logLine(text("\t" + str(observationLabel()) + "  \t" + part + " " + status), 2);
 }
 
+void RPNsolver::setupTraceTable() {
+  if (!prepare()) return;
+  DenseTable* table = model_.traceTable();
+  if (table == nullptr) return;
+  tracedEquations_.clear();
+  tracedPerBlock_.assign(static_cast<size_t>(blockCount_), 0);
+  tracedBlockStart_.assign(static_cast<size_t>(blockCount_), 0);
+  for (int32_t b = 0; b < blockCount_; ++b) {
+    tracedBlockStart_[static_cast<size_t>(b)] = static_cast<int32_t>(tracedEquations_.size());
+    for (int32_t p = blockStarts_[static_cast<size_t>(b)]; p < blockStarts_[static_cast<size_t>(b) + 1]; ++p) {
+      const int32_t i = ordering_[static_cast<size_t>(p)];
+      if (!model_.isTraced(i)) continue;
+      tracedEquations_.push_back(i);
+      ++tracedPerBlock_[static_cast<size_t>(b)];
+    }
+  }
+  if (tracedEquations_.empty()) {
+    (void)table->resize(4, 1);
+    table->setTextChars(0, 0, "Most recent solve had no traced variables");
+    trace_ = nullptr;
+    return;
+  }
+  (void)table->resize(1, 1);
+  table->setTextChars(0, 0, "");
+  (void)table->resize(static_cast<int32_t>(tracedEquations_.size()) + 4, 50);
+  int32_t c = 0;
+  table->setTextChars(c++, 0, "Date");
+  if (blockCount_ > 1) table->setTextChars(c++, 0, "Block");
+  table->setTextChars(c++, 0, "Iteration");
+  table->setTextChars(c++, 0, "Objective");
+  leadingColumns_ = c;
+  for (int32_t i : tracedEquations_) table->setTextFrom(c++, 0, model_.variableName(i));
+  trace_ = table;
+  traceRow_ = 1;
+  traceObs_ = -1;
+  traceBlock_ = -1;
+}
+
+void RPNsolver::addTraceRow() {
+  if (trace_ == nullptr || tracedPerBlock_[static_cast<size_t>(block_)] == 0) return;
+  if (traceRow_ >= trace_->rows()) (void)trace_->resize(trace_->columns(), trace_->rows() + 50);
+  const int32_t r = traceRow_++;
+  const bool multi = blockCount_ > 1;
+  const int32_t iterationColumn = multi ? 2 : 1;
+  trace_->setNumberWidthSpec(iterationColumn, r, iteration_, 0);
+  if (obs_ != traceObs_ || block_ != traceBlock_) {
+    if (multi) trace_->setNumberWidthSpec(1, r, block_ + 1, 0);
+    if (obs_ != traceObs_) trace_->setTextFrom(0, r, observationLabel());
+  }
+  traceObs_ = obs_;
+  traceBlock_ = block_;
+  if (blockFeedback() > 0 && options_.interactions != 0) {
+    const double value = objective();
+    if (!isNA(value)) trace_->setNumberWidthSpec(iterationColumn + 1, r, value, 0);
+  }
+  const int32_t first = tracedBlockStart_[static_cast<size_t>(block_)];
+  for (int32_t k = 0; k < tracedPerBlock_[static_cast<size_t>(block_)]; ++k) {
+    const int32_t i = tracedEquations_[static_cast<size_t>(first + k)];
+    const double value = options_.interactions != 0 ? valueOf(i) : solved_[static_cast<size_t>(i)];
+    trace_->setNumberWidthSpec(leadingColumns_ + first + k, r, value, 0);
+  }
+}
+
 void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) {
   if (!prepare()) return;
   obs_ = t;
@@ -285,6 +349,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
     if (blockFeedback() > 0 && options_.interactions != 0) {
       iteration_ = 0;
       const int32_t needed = startBlock();
+      if (traceLevel_ > 0) addTraceRow();
       if (threadErrorPending()) break;
       if (needed == 1 && !missing_) {
         for (;;) {
@@ -294,6 +359,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
           }
           ++iteration_;
           const int32_t again = iterate();
+          if (traceLevel_ > 0) addTraceRow();
           if (again == 0) break;
           if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) break;
         }
@@ -308,6 +374,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
       iteration_ = 1;
       solveRecursiveBlock();
       converged_ = true;
+      if (traceLevel_ > 0) addTraceRow();
     }
     reportBlock(passedLimit);
     if (passedLimit && !threadErrorPending()) threadErrorSet(kNoConvergence);

@@ -46,6 +46,9 @@ class RPNsolver {
   bool prepare();
   // The last observation of the solve sample (leads are filled up to it).
   void setSolveSampleLast(int32_t last) { sampleLast_ = last; }
+  // Lays out the iteration trace table: before the first observation when
+  // tracing is on.
+  void setupTraceTable();
   // Solves every block at observation t.
   void solveObservation(int32_t t, bool fillStart, int32_t traceLevel);
   // The starting value of equation i's variable at the observation, also
@@ -116,6 +119,19 @@ class RPNsolver {
  private:
   void fillStartingValues();
   void reportBlock(bool passedLimit);
+  void addTraceRow();
+
+  // The trace table (null when nothing is traced) and its layout: the
+  // traced equations in block order, their count per block, the leading
+  // columns, the next row, and where the last row was written.
+  DenseTable* trace_ = nullptr;
+  std::vector<int32_t> tracedEquations_;
+  std::vector<int32_t> tracedPerBlock_;
+  std::vector<int32_t> tracedBlockStart_;
+  int32_t leadingColumns_ = 0;
+  int32_t traceRow_ = 1;
+  int32_t traceObs_ = -1;
+  int32_t traceBlock_ = -1;
 
   // Per block: the deepest lag and furthest lead known inside the data,
   // and the shallowest lag and nearest lead known to fail.

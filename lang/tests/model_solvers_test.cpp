@@ -16,6 +16,8 @@
 #include "lang/solve/model_solve_source.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "lang/solve/rpn_solver.h"
+#include "output/table/cells.h"
+#include "output/table/dense_table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -466,6 +468,59 @@ TEST_F(SolverCases, ALinearRowGetsConstantDerivativeExpressions) {
     const double want[] = {1.0, -2.0, -1.0};
     EXPECT_EQ(jac.values()[k], want[variable]) << variable;
   }
+}
+
+std::string cellText(Table& t, int32_t c, int32_t r) {
+  cell* k = t.cellAt(c, r);
+  const vstring* text = k != nullptr ? k->text(false, "NA") : nullptr;
+  return text != nullptr ? std::string(text->view()) : std::string();
+}
+
+TEST_F(SolverCases, TheTraceTableFollowsTheTracedVariables) {
+  series* a = var("A", {1, 1, 1});
+  var("B", {1, 1, 1});
+  var("X", {2, 2, 2});
+  var("Y", {0, 0, 0});
+  RPNEquationList list;
+  // A recursive block (X's user Y) after the simultaneous A and B.
+  addEquations(list, {"A = 0.5*B + 1", "B = 0.5*A + 1", "Y = A + X"});
+  {
+    EquationListModel quiet(list);
+    std::unique_ptr<RPNsolver> solver = createModelSolver(1, quiet);
+    solver->setupTraceTable();
+    EXPECT_EQ(cellText(*quiet.traceTable(), 0, 0), "Most recent solve had no traced variables");
+    EXPECT_EQ(quiet.traceTable()->columns(), 4);
+    EXPECT_EQ(quiet.traceTable()->rows(), 1);
+  }
+  EquationListModel model(list);
+  model.setTraced(0, true);
+  model.options().tolerance = 1e-12;
+  std::unique_ptr<RPNsolver> solver = createModelSolver(1, model);
+  solver->setupTraceTable();
+  DenseTable& t = *model.traceTable();
+  ASSERT_EQ(solver->blockCount(), 2);
+  EXPECT_EQ(cellText(t, 0, 0), "Date");
+  EXPECT_EQ(cellText(t, 1, 0), "Block");
+  EXPECT_EQ(cellText(t, 2, 0), "Iteration");
+  EXPECT_EQ(cellText(t, 3, 0), "Objective");
+  EXPECT_EQ(cellText(t, 4, 0), "A");
+  solver->solveObservation(0, true, 1);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // The start row, then the full step that solves the linear block exactly
+  // (a zero residual ends the iterations).
+  const auto number = [&](int32_t c, int32_t r) { return std::stod(cellText(t, c, r)); };
+  EXPECT_EQ(number(1, 1), 1);
+  EXPECT_EQ(number(2, 1), 0);
+  EXPECT_EQ(number(4, 1), 1);
+  EXPECT_FALSE(cellText(t, 0, 1).empty());
+  EXPECT_EQ(number(2, 2), 1);
+  EXPECT_TRUE(cellText(t, 0, 2).empty());  // the date only when it changes
+  EXPECT_TRUE(cellText(t, 1, 2).empty());  // the block only when it changes
+  EXPECT_EQ(number(4, 2), 2);
+  EXPECT_GT(number(3, 1), 0);  // the objective at the start
+  EXPECT_DOUBLE_EQ(a->elements()[0], 2.0);
+  // The recursive block has no traced variable: no row of its own.
+  EXPECT_TRUE(cellText(t, 2, 3).empty());
 }
 
 }  // namespace
