@@ -4,11 +4,14 @@
 #include <string>
 
 #include "data/series/alpha_text_target.h"
+#include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/lists/var_list.h"
 #include "objects/page.h"
+#include "runtime/type_codes.h"
 #include "objects/samples/sample.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr int32_t kQuotedLength = 80;
 constexpr int32_t kEvaluationGrain = 200;
 constexpr int32_t kBadEndogenous = 636;
+constexpr int32_t kBadArma = 856;
 
 // The failure of a text: " in " and its first 80 characters, quoted.
 void quoteFailedText(const vstring& text) {
@@ -183,6 +187,62 @@ int32_t RPNEquationList::hasLaggedEndogenous() {
     }
   }
   return 0;
+}
+
+int32_t RPNEquationList::hasArmaTerms() const {
+  for (const auto& e : equations_) {
+    if (e->armaTerms() != nullptr) return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+void addArmaTexts(const ARMAstruct& terms, std::vector<std::string>& out) {
+  static const char* const kNames[] = {"AR", "MA", "SAR", "SMA"};
+  for (const ARMAstruct::Term& t : terms.terms()) {
+    out.push_back(std::string(kNames[static_cast<int>(t.kind)]) + "(" + std::to_string(t.order) + ")");
+  }
+}
+
+}  // namespace
+
+bool RPNEquationList::coefficientTexts(int32_t kind, std::vector<std::string>& items) {
+  items.clear();
+  if (threadErrorPending()) return false;
+  std::vector<std::string> armaLast;
+  for (const auto& e : equations_) {
+    if (e->hasScalarRefs()) {
+      for (const RPNScalarRef& ref : e->scalarRefs()) {
+        std::string text(ref.name.view());
+        const bool vector = ref.object != nullptr && ref.object->typeCode() == typecode::kCoefficientVector;
+        if (vector) text += "(" + std::to_string(ref.index + 1) + ")";
+        // Each coefficient once, where it is first read.
+        if (std::find(items.begin(), items.end(), text) == items.end()) items.push_back(text);
+      }
+    }
+    const ARMAstruct* terms = e->armaTerms();
+    if (terms == nullptr || kind == 0) continue;
+    if (terms->terms().empty()) {
+      threadErrorSet(kBadArma);
+      return false;
+    }
+    addArmaTexts(*terms, kind == 2 ? items : armaLast);
+  }
+  items.insert(items.end(), armaLast.begin(), armaLast.end());
+  return true;
+}
+
+std::unique_ptr<coef_list> RPNEquationList::coefficientList(int32_t kind) {
+  if (threadErrorPending() || equations_.empty()) return nullptr;
+  std::vector<std::string> items;
+  if (!coefficientTexts(kind, items)) return nullptr;
+  auto list = std::make_unique<coef_list>(30);
+  for (const std::string& item : items) {
+    (void)list->addSpecOrMember(vstring(item.c_str()), false, false, -1, false, 0);
+    if (threadErrorPending()) return nullptr;
+  }
+  return list;
 }
 
 void RPNEquationList::setEvaluationModes(bool checked) {

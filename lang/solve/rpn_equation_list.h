@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lang/solve/model_blocks.h"
@@ -15,6 +16,7 @@ namespace tamrix {
 
 class RPNNameResolver;
 class SparseJacobian;
+class coef_list;
 class RPNSeriesList;
 class RPNequation;
 class nobject;
@@ -74,6 +76,18 @@ class RPNEquationList {
   const RPNSeriesList* equationVariables(int32_t i, bool residual);
   // 1 when an equation uses the dependent of some equation at a negative lag.
   int32_t hasLaggedEndogenous();
+
+  // 1 when some equation has ARMA terms.
+  int32_t hasArmaTerms() const;
+  // The texts of the coefficients the equations read ("C(2)", a scalar's
+  // name), each once, in order; kind 2 puts each equation's ARMA terms ("AR(1)") after
+  // its own references, kind 1 all of them after all references, kind 0
+  // leaves them out. False on error (856 for ARMA terms without a term).
+  [[nodiscard]] bool coefficientTexts(int32_t kind, std::vector<std::string>& out);
+  // Those texts as a coefficient list, each added once. Null for no
+  // equations and on error; ARMA terms enter only a list that has elements
+  // for them.
+  [[nodiscard]] std::unique_ptr<coef_list> coefficientList(int32_t kind);
 
   void setEvaluationModes(bool checked);
   void bindAll();

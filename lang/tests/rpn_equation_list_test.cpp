@@ -13,6 +13,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_equation_list.h"
+#include "objects/lists/var_list.h"
 #include "objects/samples/sample.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -119,6 +120,39 @@ TEST_F(EquationLists, ADependentListShorterThanTheEquationsIsRefused) {
   ASSERT_TRUE(list.addText("3 = 4", 0));
   EXPECT_FALSE(list.ensureDependentList());
   EXPECT_EQ(currentThreadErrorCode(), 636);
+}
+
+TEST_F(EquationLists, CoefficientListsPlaceTheArmaTermsByKind) {
+  TestPage page("u 10");
+  addSeries("X", 10, nullptr);
+  addSeries("Y", 10, nullptr);
+  addSeries("Z", 10, nullptr);
+  RPNEquationList list;
+  EXPECT_EQ(list.coefficientList(0), nullptr);
+  ASSERT_TRUE(list.addText("y = c(1) + c(2)*x + [ar(1)]", 0));
+  ASSERT_TRUE(list.addText("z = c(3)*y + c(1) + [ma(2), sar(4)]", 0));
+  EXPECT_EQ(list.hasArmaTerms(), 1);
+  struct Case {
+    int32_t kind;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {0, {"C(1)", "C(2)", "C(3)"}},
+      {1, {"C(1)", "C(2)", "C(3)", "AR(1)", "MA(2)", "SAR(4)"}},
+      {2, {"C(1)", "C(2)", "AR(1)", "C(3)", "MA(2)", "SAR(4)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<std::string> got;
+    ASSERT_TRUE(list.coefficientTexts(c.kind, got));
+    EXPECT_EQ(got, c.items);
+  }
+  // The coefficients alone, each once, as a list.
+  std::unique_ptr<coef_list> coefs = list.coefficientList(0);
+  ASSERT_NE(coefs, nullptr);
+  std::vector<std::string> members;
+  for (int32_t i = 0; i < coefs->count(); ++i) members.emplace_back(coefs->memberText(i).view());
+  EXPECT_EQ(members, (std::vector<std::string>{"C(1)", "C(2)", "C(3)"}));
 }
 
 class PooledEquationLists : public EquationLists {
