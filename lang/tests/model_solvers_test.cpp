@@ -523,5 +523,54 @@ TEST_F(SolverCases, TheTraceTableFollowsTheTracedVariables) {
   EXPECT_TRUE(cellText(t, 2, 3).empty());
 }
 
+TEST_F(SolverCases, GaussSeidelSweepsInSpecificationOrderWithoutMinimumFeedbackOrdering) {
+  for (const int32_t ordered : {0, 1}) {
+    SCOPED_TRACE(ordered);
+    series* a = var("A", {0, 0, 0});
+    series* b = var("B", {0, 0, 0});
+    RPNEquationList list;
+    addEquations(list, {"A = B + 1", "B = A + 1"});
+    LoggedModel model(list);
+    model.options().maxIterations = 1;
+    model.options().minimumFeedbackOrdering = ordered;
+    std::unique_ptr<RPNsolver> solver = createModelSolver(0, model);
+    solver->solveObservation(0, false, 2);
+    threadErrorClear();
+    // A quarter of the way: the first variable swept moves to 0.25, the
+    // second to a quarter of the first's new value plus one.
+    const bool aFirst = ordered == 0 || model.blockAnalysis().ordering[0] == 0;
+    EXPECT_DOUBLE_EQ((aFirst ? a : b)->elements()[0], 0.25);
+    EXPECT_DOUBLE_EQ((aFirst ? b : a)->elements()[0], 0.3125);
+  }
+}
+
+TEST_F(SolverCases, NewtonFallsBackToADenseSolveWhenATriangularEquationIsInvariant) {
+  series* a = var("A", {1, 0, 0});
+  series* b = var("B", {1, 0, 0});
+  RPNEquationList list;
+  // A's equation does not move with A: its triangular pivot is zero.
+  addEquations(list, {"B = 0.5*A", "A = A + B - 1"});
+  LoggedModel model(list);
+  ASSERT_TRUE(model.ensureBlockAnalysis());
+  ASSERT_EQ(model.blockAnalysis().ordering, (std::vector<int32_t>{1, 0}));
+  std::unique_ptr<RPNsolver> solver = createModelSolver(1, model);
+  solver->solveObservation(0, true, 2);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_NEAR(a->elements()[0], 2.0, 1e-12);
+  EXPECT_NEAR(b->elements()[0], 1.0, 1e-12);
+  EXPECT_TRUE(logged(model, "   Unable to use sparse solver: Equation 2 is invariant to A"));
+
+  // Without minimum feedback ordering the block is dense from the start.
+  var("A", {1, 0, 0});
+  var("B", {1, 0, 0});
+  LoggedModel dense(list);
+  dense.options().minimumFeedbackOrdering = 0;
+  std::unique_ptr<RPNsolver> again = createModelSolver(1, dense);
+  again->solveObservation(0, true, 2);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_NEAR(a->elements()[0], 2.0, 1e-12);
+  EXPECT_FALSE(logged(dense, "Unable to use sparse solver"));
+}
+
 }  // namespace
 }  // namespace tamrix
