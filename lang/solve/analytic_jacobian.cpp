@@ -8,7 +8,9 @@
 #include "lang/solve/rpn_equation_list.h"
 #include "lang/solve/sparse_jacobian.h"
 #include "objects/nobject.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/program_state.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
@@ -93,6 +95,11 @@ void RPNEquationList::buildSparseAnalyticJacobian(SparseJacobian& jacobian, cons
   for (int32_t row = 0; row < jacobian.rows(); ++row) {
     if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak || threadErrorPending()) break;
     if (starts[row] == starts[row + 1]) continue;
+    if (displayUpdatesWanted()) {
+      ui::setStatusText("Analyzing Jacobian derivs for Eq: " + std::to_string(ordering[static_cast<size_t>(row)] + 1) +
+                            " (" + std::to_string(row) + " of " + std::to_string(count()) + ")",
+                        false);
+    }
     RPNequation& equation = *at(ordering[static_cast<size_t>(row)]);
     const std::string text(substitute ? equation.substitutedText().view() : equation.text().view());
     if (text.empty()) continue;
@@ -132,6 +139,7 @@ void RPNEquationList::buildSparseAnalyticJacobian(SparseJacobian& jacobian, cons
       if (!d.nextChild()) break;
     }
   }
+  ui::setStatusText("");
 }
 
 }  // namespace tamrix

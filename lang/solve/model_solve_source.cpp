@@ -7,6 +7,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/ui_port.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -16,6 +17,7 @@ namespace tamrix {
 
 bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out) {
   if (threadErrorPending() || !list.ensureDependentList()) return false;
+  ui::setStatusText("Analyzing block structure...");
   const IncidenceStructure incidence = buildIncidence(list, nullptr, false);
   std::vector<int32_t> sizes;
   std::vector<int32_t> feedback;
@@ -27,9 +29,11 @@ bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out) {
   for (int32_t size : sizes) out.blockStarts.push_back(out.blockStarts.back() + size);
   std::vector<uint8_t> flags(sizes.size());
   for (size_t b = 0; b < sizes.size(); ++b) flags[b] = feedback[b] > 0 ? 1 : 0;
+  ui::setStatusText("Allocating jacobian...");
   const IncidenceStructure pattern = restrictByBlockFlags(inducedStructure(incidence, out.ordering), sizes, flags);
   out.jacobian = std::make_unique<SparseJacobian>(CsrMatrix(pattern));
   out.jacobian->setCompileContext(list.compileContext());
+  ui::setStatusText("");
   return true;
 }
 
