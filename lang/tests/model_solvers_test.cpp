@@ -572,5 +572,20 @@ TEST_F(SolverCases, NewtonFallsBackToADenseSolveWhenATriangularEquationIsInvaria
   EXPECT_FALSE(logged(dense, "Unable to use sparse solver"));
 }
 
+TEST_F(SolverCases, BroydenRefusesABlockWhoseReducedJacobianVanishesAtTheStart) {
+  var("A", {1, 0, 0});
+  var("B", {1, 0, 0});
+  RPNEquationList list;
+  // B's residual is -1 whatever A and B are.
+  addEquations(list, {"B = B + 0*A + 1", "A = 0.5*B"});
+  LoggedModel model(list);
+  ASSERT_TRUE(model.ensureBlockAnalysis());
+  ASSERT_EQ(model.blockAnalysis().ordering, (std::vector<int32_t>{1, 0}));
+  std::unique_ptr<RPNsolver> solver = createModelSolver(2, model);
+  solver->solveObservation(0, true, 2);
+  EXPECT_EQ(currentThreadErrorCode(), 1606);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "at starting values");
+}
+
 }  // namespace
 }  // namespace tamrix
