@@ -169,5 +169,42 @@ TEST(HybridSolver, AFunctionFailingAtEveryTrialStopsOnTheStepOrForLackOfProgress
   EXPECT_EQ(solver.x(), x0);
 }
 
+// Trial residuals dictated by the count of evaluations: four that barely
+// shrink (alternating in sign, so that the updated Jacobian stays poor and
+// the radius halves four times), then ones that halve; and a Jacobian that
+// cannot be had after the start.
+class RecomputeFailingSystem : public VectorFunction {
+ public:
+  int32_t evaluate(const double*, double* f) override {
+    ++evaluations;
+    f[0] = evaluations == 1 ? -1.0 : evaluations <= 5 ? -0.9999 * last : -0.5 * last;
+    last = f[0];
+    return 0;
+  }
+  void dimensions(int32_t& n, int32_t& m) const override { n = m = 1; }
+  int32_t jacobian(const double*, const double*, DblMatrix& j, int32_t* filled) override {
+    filled[0] = 1;
+    if (++jacobianCalls > 1) return 1;
+    j.at(0, 0) = 1.0;
+    return 0;
+  }
+  int32_t evaluations = 0;
+  int32_t jacobianCalls = 0;
+  double last = 0;
+};
+
+TEST(HybridSolver, RecomputesThatKeepFailingWhileStepsSucceedEndInNoProgress) {
+  RecomputeFailingSystem fn;
+  HybridSolver solver(fn);
+  const double x0 = 0.0;
+  ASSERT_TRUE(solver.start(&x0, HybridSolver::kColumnScaling));
+  int32_t calls = 0;
+  while (calls < 100 && solver.iterate()) ++calls;
+  EXPECT_EQ(solver.status(), HybridSolver::kNoProgress);
+  // The start's Jacobian, then the bounded retries of one call.
+  EXPECT_EQ(fn.jacobianCalls, 1 + HybridSolver::kRecomputeRetries);
+  EXPECT_LT(calls, 10);
+}
+
 }  // namespace
 }  // namespace tamrix
