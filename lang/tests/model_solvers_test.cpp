@@ -117,6 +117,12 @@ TEST_F(KleinModel, EverySolverGivesTheExactSolutionYearByYear) {
     ASSERT_EQ(currentThreadErrorCode(), 0) << std::string(threadErrorRecord().detail.view());
     // One simultaneous block (C, I, WP, X, P with its feedback) and K after it.
     EXPECT_EQ(solver->blockCount(), 2);
+    // Methods with derivatives say how many the symbolic pass kept: all of
+    // them in a linear model.
+    const bool parsed = std::find(model.log().begin(), model.log().end(), "Parsing Analytic Jacobian:") !=
+                        model.log().end();
+    EXPECT_EQ(parsed, c.type != 0 && c.analytic != 0);
+    if (parsed) EXPECT_NE(model.log()[1].find(" derivatives kept, 0 derivatives discarded"), std::string::npos);
     for (int32_t v = 0; v < 6; ++v) {
       series* s = dynamic_cast<series*>(list.dependentList()[static_cast<size_t>(v)].object);
       ASSERT_EQ(std::string(s->name()), names[v]);
