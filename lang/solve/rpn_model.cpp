@@ -44,6 +44,7 @@ std::string firstWord(std::string_view line) {
 RPNModel::RPNModel(int32_t typeWord) : typeWord_(typeWord) {}
 
 RPNModel::~RPNModel() {
+  solveSource_.reset();
   proxy_.reset();
   equations_.clear();
 }
@@ -56,8 +57,15 @@ object* RPNModel::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
 
 void RPNModel::write(workIOFile& file, ObjRef& ref) { writeRecord(file, ref, kModelRecord); }
 
+EquationListModel& RPNModel::solveSource() {
+  if (solveSource_ == nullptr) solveSource_ = std::make_unique<EquationListModel>(equations_);
+  return *solveSource_;
+}
+
 bool RPNModel::compileSpecification(int32_t flags) {
   if (threadErrorPending()) return false;
+  // The block analysis belongs to the equations about to go.
+  solveSource_.reset();
   equations_.clear();
   if (!parseSpecification(equations_, flags)) return false;
   if (equations_.count() == 0) {

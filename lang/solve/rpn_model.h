@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "lang/solve/model_solve_source.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "output/text/text_object.h"
 
@@ -60,6 +61,11 @@ class RPNModel : public TextObject {
   // A new group of the dependent variables (the proxy's when there is
   // one); error 416 when there are none. Null on error; the caller owns it.
   [[nodiscard]] virtual std::unique_ptr<nobject> endogenousList();
+  // What the solvers read of this text: its equation list with the default
+  // solve options, no exclusions and the block analysis kept here. Made on
+  // first use; compiling the specification again starts it afresh.
+  EquationListModel& solveSource();
+
   // A proxy whose text holds one line per equation: the text, then " @ "
   // and the equation's auxiliary text when it has one.
   void buildProxy();
@@ -70,6 +76,7 @@ class RPNModel : public TextObject {
   int32_t typeWord_ = 0;
   RPNEquationList equations_;
   std::unique_ptr<RPNModel> proxy_;
+  std::unique_ptr<EquationListModel> solveSource_;
 };
 
 // Registers the reader of record type 43.

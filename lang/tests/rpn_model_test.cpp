@@ -10,7 +10,9 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/rpn/rpn_compiler.h"
 #include "lang/solve/rpn_model.h"
+#include "lang/solve/rpn_solver.h"
 #include "lang/solve/system_views.h"
 #include "objects/lists/var_list.h"
 #include "platform/testing/test_objects.h"
@@ -149,6 +151,31 @@ TEST_F(RPNModels, SystemViewsWaitForTheirBuilders) {
   const SystemGroupSheetBuilder before = installSystemGroupSheetBuilder([](series_list&) { return shownView; });
   EXPECT_EQ(systemGroupSheetFor(&list), &shown);
   (void)installSystemGroupSheetBuilder(before);
+}
+
+TEST_F(RPNModels, APlainModelTextSolvesWithTheDefaultOptions) {
+  auto* x = dynamic_cast<series*>(page_->findObject(vstring("X"), 0, false));
+  auto* y = dynamic_cast<series*>(page_->findObject(vstring("Y"), 0, false));
+  auto* z = dynamic_cast<series*>(page_->findObject(vstring("Z"), 0, false));
+  for (int32_t t = 0; t < 5; ++t) {
+    x->elements()[t] = t;
+    y->elements()[t] = 0;
+    z->elements()[t] = 0;
+  }
+  // y = 0.5 z + x and z = 0.25 y + 1: y = (x + 0.5) / 0.875.
+  auto m = textModel("y = 0.5*z + x\r\nz = 0.25*y + 1\r\n");
+  ASSERT_TRUE(m->compileSpecification(rpncompile::kHasTarget));
+  EquationListModel& source = m->solveSource();
+  EXPECT_EQ(source.solveSpec().solverType, 2);
+  EXPECT_EQ(source.solveSpec().tolerance, 1e-8);
+  EXPECT_EQ(source.solveSpec().maxIterations, 5000);
+  std::unique_ptr<RPNsolver> solver = createModelSolver(source.solveSpec().solverType, source);
+  for (int32_t t = 0; t < 5; ++t) solver->solveObservation(t, true, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (int32_t t = 0; t < 5; ++t) {
+    EXPECT_NEAR(y->elements()[t], (t + 0.5) / 0.875, 1e-9) << t;
+    EXPECT_NEAR(z->elements()[t], 0.25 * y->elements()[t] + 1, 1e-9) << t;
+  }
 }
 
 }  // namespace
