@@ -47,6 +47,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/solve/rpn_model.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/label_view_service.h"
@@ -112,6 +113,7 @@ void installEngineServices() {
   registerLinkDeclaration();
   registerCoreRecordReaders();
   registerTextRecordReader();
+  registerModelRecordReader();
   registerMemoryReportCommand();
   registerPageOperationCommands();
   registerRndseedCommand();

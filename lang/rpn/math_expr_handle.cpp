@@ -1,5 +1,7 @@
 #include "lang/rpn/math_expr_handle.h"
 
+#include <limits>
+
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -48,6 +50,10 @@ MathExprHandle MathExprHandle::create(MathSymTable table, const char* text) {
   return MathExprHandle(mathexpr_create(table, text));
 }
 
+MathExprHandle MathExprHandle::createEquation(MathSymTable table, const char* text) {
+  return MathExprHandle(mathexpr_create_ex(table, text, FORMULON_EQUATION_AS_ASSIGNMENT));
+}
+
 void MathExprHandle::destroy() { mathexpr_destroy(std::exchange(handle_, nullptr)); }
 
 vstring& MathExprHandle::toText(bool spaced) const {
@@ -73,6 +79,24 @@ vstring& MathExprHandle::toText(bool spaced) const {
   out.assignBytes(buffer, length);
   return out;
 }
+
+MathExprHandle MathExprHandle::derivative(const MathExprHandle& variables) const {
+  if (handle_ == nullptr || variables.handle_ == nullptr) return MathExprHandle();
+  return MathExprHandle(mathexpr_deriv(handle_, variables.handle_));
+}
+
+void MathExprHandle::makeImplicit() {
+  if (handle_ != nullptr) mathexpr_make_implicit(handle_);
+}
+
+void MathExprHandle::attributes(int& nodes, int& fnFlags, int& symFlags) const {
+  nodes = fnFlags = symFlags = 0;
+  if (handle_ != nullptr) mathexpr_get_attributes(handle_, &nodes, &fnFlags, &symFlags);
+}
+
+bool MathExprHandle::isNumber() const { return handle_ != nullptr && mathexpr_is_number(handle_) != 0; }
+
+double MathExprHandle::asNumber() const { return handle_ != nullptr ? mathexpr_as_number(handle_) : std::numeric_limits<double>::quiet_NaN(); }
 
 MathExprHandle MathExprHandle::symbolList(int classMask) const {
   return MathExprHandle(handle_ != nullptr ? mathexpr_symlist(handle_, classMask) : nullptr);

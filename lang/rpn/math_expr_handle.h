@@ -56,6 +56,9 @@ class MathExprHandle {
   // make a handle.
   [[nodiscard]] static MathExprHandle create(const MathSymbolTable& table, const char* text);
   [[nodiscard]] static MathExprHandle create(MathSymTable table, const char* text);
+  // An equation text "a = b" parsed as the assignment a := b, which
+  // makeImplicit turns into a - b.
+  [[nodiscard]] static MathExprHandle createEquation(MathSymTable table, const char* text);
   // Gives the handle back; a null handle does nothing.
   void destroy();
 
@@ -74,6 +77,18 @@ class MathExprHandle {
   [[nodiscard]] MathExprHandle firstChild() const;
   [[nodiscard]] MathExprHandle distinctCopy() const;
   [[nodiscard]] MathExprHandle sortTerms() const;
+
+  // The derivative with respect to a variable, or for a list of variables
+  // ("{x, z(-1)}") the list of the derivatives, one per variable, in order.
+  // Null from a null owner or a null variable.
+  [[nodiscard]] MathExprHandle derivative(const MathExprHandle& variables) const;
+  // An equation a = b becomes the expression a - b, in place.
+  void makeImplicit();
+  // The node count, the union of the function flags and of the symbols'
+  // class bits; all 0 for a null handle.
+  void attributes(int& nodes, int& fnFlags, int& symFlags) const;
+  [[nodiscard]] bool isNumber() const;
+  [[nodiscard]] double asNumber() const;
 
   // Moves a handle from firstChild on to the next operand of the same
   // parent; false, the handle left on the void end, after the last one.

@@ -302,6 +302,13 @@ class RPNequation : public nobject, public CompiledExpression {
   const std::vector<nobject*>& objectData() const { return objectData_; }
   const double* paramValues() const { return paramValues_; }
   double* targetData() const { return targetData_; }
+  // Where the target value at observation t lives: element t of the data
+  // for a series target, the single value otherwise. All solvers read and
+  // write target values here.
+  double* targetValueAt(int32_t t) const {
+    if (targetData_ == nullptr) return nullptr;
+    return targetKind_ == 25000 ? targetData_ + t : targetData_;
+  }
   const int32_t* code() const { return code_; }
 
   // Evaluation drivers (rpn_drivers.cpp).

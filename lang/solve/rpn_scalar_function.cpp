@@ -5,32 +5,16 @@
 
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "lang/solve/rpn_equation_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-// The equation's residual form, compiled from "left - (right)" when it has
-// none; an equation without "=" is its own residual form.
-RPNequation* residualFormOf(RPNequation& equation) {
-  if (equation.residualForm() != nullptr) return equation.residualForm();
-  const std::string text(equation.text().view());
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) return &equation;
-  const std::string residual = text.substr(0, eq) + "-(" + text.substr(eq + 1) + ")";
-  auto form = std::make_unique<RPNequation>();
-  if (!compileExpression(*form, vstring(residual.c_str()), 0)) return nullptr;
-  equation.setResidualForm(std::move(form));
-  return equation.residualForm();
-}
-
-}  // namespace
 
 RPNScalarFunction::RPNScalarFunction(RPNequation& equation, double* target, RPNequation* derivativeEquation,
                                      int32_t observation, bool bind)
     : observation_(observation) {
-  residual_ = residualFormOf(equation);
+  residual_ = ensureResidualForm(equation, nullptr);
   if (residual_ == nullptr) return;
   if (derivativeEquation != nullptr && residual_->aliasList().isEmpty()) {
     derivative_ = derivativeEquation->residualForm() != nullptr ? derivativeEquation->residualForm()

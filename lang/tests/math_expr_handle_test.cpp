@@ -90,5 +90,23 @@ TEST_F(MathExprHandleTest, ATextBeyondTheCapIsAnErrorAndNoText) {
   EXPECT_LE(threadBlock().scratchTextCapacity, kMaxTextBufferCapacity);
 }
 
+TEST_F(MathExprHandleTest, AnImplicitEquationDifferentiatedByAListOfVariables) {
+  MathExprHandle e = MathExprHandle::createEquation(table_.handle(), "y = 2*x + z*x(-1)");
+  e.makeImplicit();
+  EXPECT_EQ(text(e), "-2*x + y - x(-1)*z");
+  const MathExprHandle d = e.derivative(MathExprHandle::create(table_, "{x, z, x(-1)}"));
+  ASSERT_FALSE(d.isError());
+  EXPECT_EQ(text(d), "{-2, -x(-1), -z}");
+  MathExprHandle first = d.firstChild();
+  EXPECT_TRUE(first.isNumber());
+  EXPECT_EQ(first.asNumber(), -2.0);
+  int nodes = 0;
+  int fn = 0;
+  int sym = 0;
+  e.attributes(nodes, fn, sym);
+  EXPECT_GT(nodes, 5);
+  EXPECT_TRUE(MathExprHandle().derivative(d).isNull());
+}
+
 }  // namespace
 }  // namespace tamrix

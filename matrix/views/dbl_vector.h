@@ -48,6 +48,10 @@ class DblVector : public VecView {
   void allocate(int32_t n, IAllocator& allocator = defaultAllocator());
   // New storage (contents lost) only when n differs from the length.
   void setLength(int32_t n, IAllocator& allocator = defaultAllocator());
+  // New storage of n doubles from the allocator holding the old elements
+  // from element `offset` on (those that fall outside are dropped; the
+  // others are not initialised); the view then points at it.
+  void resize(int32_t n, int32_t offset, IAllocator& allocator = defaultAllocator());
   void initShared(const DblVector& source);
   // The same view, one more reference.
   void copyViewTo(DblVector& out) const;

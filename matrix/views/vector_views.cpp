@@ -82,6 +82,17 @@ void DblVector::setLength(int32_t n, IAllocator& allocator) {
   if (n != length) allocate(n, allocator);
 }
 
+void DblVector::resize(int32_t n, int32_t offset, IAllocator& allocator) {
+  DblVector fresh;
+  fresh.allocate(n, allocator);
+  if (fresh.length != n) return;
+  for (int32_t i = 0; i < length; ++i) {
+    const int64_t to = int64_t{offset} + i;
+    if (to >= 0 && to < n) fresh.data[to] = (*this)[i];
+  }
+  *this = fresh;
+}
+
 void DblVector::initShared(const DblVector& source) { *this = source; }
 
 void DblVector::copyViewTo(DblVector& out) const { out = *this; }

@@ -1,0 +1,43 @@
+#include "lang/solve/system_views.h"
+
+#include <utility>
+
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNotYetImplemented = 400;
+
+SystemGroupSheetBuilder groupSheetBuilder = nullptr;
+SystemMultipleGraphBuilder multipleGraphBuilder = nullptr;
+
+}  // namespace
+
+SystemGroupSheetBuilder installSystemGroupSheetBuilder(SystemGroupSheetBuilder builder) {
+  return std::exchange(groupSheetBuilder, builder);
+}
+
+SystemMultipleGraphBuilder installSystemMultipleGraphBuilder(SystemMultipleGraphBuilder builder) {
+  return std::exchange(multipleGraphBuilder, builder);
+}
+
+viewObject* systemGroupSheetFor(series_list* list) {
+  if (list == nullptr || threadErrorPending()) return nullptr;
+  if (groupSheetBuilder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return groupSheetBuilder(*list);
+}
+
+viewObject* systemMultipleGraphFor(var_list* list) {
+  if (list == nullptr || threadErrorPending()) return nullptr;
+  if (multipleGraphBuilder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return multipleGraphBuilder(*list);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,25 @@
+#pragma once
+// The two views a system makes of its variables: a group spreadsheet over
+// a series list and a dynamic multiple graph over a list. The spreadsheet
+// and graph subsystems install their builders; until they do, asking for
+// either view is error 400.
+
+namespace tamrix {
+
+class series_list;
+class var_list;
+class viewObject;
+
+using SystemGroupSheetBuilder = viewObject* (*)(series_list& list);
+using SystemMultipleGraphBuilder = viewObject* (*)(var_list& list);
+
+// Install a builder; returns the one it replaces.
+SystemGroupSheetBuilder installSystemGroupSheetBuilder(SystemGroupSheetBuilder builder);
+SystemMultipleGraphBuilder installSystemMultipleGraphBuilder(SystemMultipleGraphBuilder builder);
+
+// The view over the list, owned by the caller; null for a null list, a
+// pending error, or (error 400) no builder installed.
+viewObject* systemGroupSheetFor(series_list* list);
+viewObject* systemMultipleGraphFor(var_list* list);
+
+}  // namespace tamrix
