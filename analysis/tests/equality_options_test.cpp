@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "analysis/equality/equality_options.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
@@ -183,7 +184,7 @@ TEST_F(EqualityOptionsTest, CancelIsSilentAndWithoutDialogsAnEmptyClassifierIs80
   ui_->expectDialog(kByGroup, ui::kAnswerCancel);
   EqualityTestOptions o;
   EXPECT_FALSE(o.parseByClassification("g3", {}));
-  EXPECT_EQ(currentThreadErrorCode(), kSilentCancelError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kSilentStop);
   threadErrorClear();
 
   // the dialog would ask for the classifier; in a program it cannot
@@ -225,7 +226,7 @@ TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
 
   ui_->expectDialog(kHypothesis, ui::kAnswerCancel);
   EXPECT_FALSE(h.parse({}));
-  EXPECT_EQ(currentThreadErrorCode(), kSilentCancelError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kSilentStop);
   threadErrorClear();
 
   batch();

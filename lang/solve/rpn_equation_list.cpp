@@ -59,10 +59,10 @@ void chooseEvaluationMode(RPNequation& e, const tamrix::sample& smpl) {
 class ThreadedRPNArrayEvalEqn : public SampleDivideRPNThreadedTask {
  public:
   ThreadedRPNArrayEvalEqn(tamrix::sample* smpl, RPNequation* equation)
-      : SampleDivideRPNThreadedTask(smpl, equation, kEvaluationGrain, 0), smpl_(smpl) {}
+      : SampleDivideRPNThreadedTask(smpl, equation, kEvaluationGrain, 0), smpl_(smpl), equation_(equation) {}
 
   bool runPart(int32_t part, uintptr_t) override {
-    double* out = expression->targetData();
+    double* out = equation_->targetData();
     if (out == nullptr) return false;
     const int32_t from = partStart[static_cast<size_t>(part)];
     const int32_t to = partStart[static_cast<size_t>(part) + 1] - 1;
@@ -75,6 +75,7 @@ class ThreadedRPNArrayEvalEqn : public SampleDivideRPNThreadedTask {
 
  private:
   tamrix::sample* smpl_;
+  RPNequation* equation_;
 };
 
 }  // namespace

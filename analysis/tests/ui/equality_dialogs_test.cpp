@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "analysis/equality/equality_options.h"
 #include "analysis/equality/ui/equality_dialogs.h"
 #include "gui/dialogs/modal_window.h"
@@ -195,7 +196,7 @@ TEST_F(EqualityDialogs, TypedCommandRunsTheChosenTest) {
     EXPECT_EQ(std::string(title->view()), "Test for Equality of Variances Between Series");
 
     script_.expect({"STAT_BETWEENTEST", {}, gui::kPressEscape});
-    EXPECT_EQ(testing::runCommandLine("freeze(t2) g.testbtw"), kSilentCancelError);
+    EXPECT_EQ(testing::runCommandLine("freeze(t2) g.testbtw"), errorcode::kSilentStop);
     EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
 
     // the group window's view of the code, built outside any command,
