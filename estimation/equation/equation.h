@@ -64,6 +64,8 @@ class Equation : public nobject {
                           int32_t code) override;
   // The equation's procedures: the forecasts, then those every object has.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The equation's views by code (equation_views.cpp).
+  viewObject* runView(int32_t code, int32_t flags) override;
 
   // Codes.
   int32_t method() const { return method_; }
