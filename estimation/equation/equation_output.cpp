@@ -77,7 +77,10 @@ void separator(Table& table, int32_t& counter) {
   ++counter;
 }
 
+// Every write first grows the table to its cell, so that an output longer
+// than the estimated capacity loses no row.
 void text(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification) {
+  table.isValidCell(c, r, false);
   table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
 }
 
@@ -88,10 +91,12 @@ void defaultText(Table& table, int32_t c, int32_t r, std::string_view s) {
 }
 
 void number(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification) {
+  table.isValidCell(c, r, false);
   table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
 }
 
 void wrapped(Table& table, int32_t& counter, std::string_view s) {
+  table.isValidCell(0, counter, false);
   table.appendWrappedText(counter, vstring(std::string(s).c_str()));
   ++counter;
 }
