@@ -172,6 +172,19 @@ class Equation : public nobject {
   void updateCoefficients(int32_t mode, SavedCoefficients* saved);
   static void restoreCoefValues(SavedCoefficients& saved);
 
+  // Member texts (equation_members.cpp, equation_texts.cpp).
+  // The dependent variable and the regressors of a list; else the specification.
+  std::string variableListText() const;
+  // The coefficient references in coefficient order, upper-cased: C(1) ..
+  // C(k) for a list specification, else the labels.
+  std::vector<std::string> coefficientNames() const;
+  // The forecasting equation (or with useSeriesFormula the series formula)
+  // with the estimates put in place of the coefficients; empty while an
+  // error is pending or without estimates.
+  std::string substitutedCoefficientsText(bool useSeriesFormula, bool forForecast);
+  // The substituted text as the @SUBST member gives it.
+  std::string substitutedModelText();
+
   // Queries.
   bool isSpecified() const;
   bool isEstimated() const;
