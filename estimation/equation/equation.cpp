@@ -607,11 +607,6 @@ std::string Equation::dependentName() const {
   return {};
 }
 
-viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (code == kForecastProcedure || code == kFitProcedure) return runForecastProcedure(*this, code, options, arguments);
-  return nobject::runProc(code, options, arguments);
-}
-
 double Equation::statistic(int32_t key, bool) const {
   if (estimates_ == nullptr) return 0.0;
   return estimates_->statistics().getValue(key);

@@ -66,6 +66,15 @@ class Equation : public nobject {
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   // The equation's views by code (equation_views.cpp).
   viewObject* runView(int32_t code, int32_t flags) override;
+  // The Wald test view of comma-separated restrictions on the estimates.
+  viewObject* waldView(const std::string& restrictions);
+  // MAKERESID: the residuals into the series named first in the argument
+  // (RESID made unique without one); ordinary unless the method offers the
+  // standardized ones asked for with option S.
+  viewObject* makeResiduals(const vstring& argument, std::span<const vstring> options);
+  // The residuals at the estimates over the estimation sample, one per page
+  // observation (NA elsewhere); false with the error pending.
+  bool fetchResiduals(std::vector<double>& residuals);
 
   // Codes.
   int32_t method() const { return method_; }
