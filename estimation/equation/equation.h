@@ -75,6 +75,12 @@ class Equation : public nobject {
   // The residuals at the estimates over the estimation sample, one per page
   // observation (NA elsewhere); false with the error pending.
   bool fetchResiduals(std::vector<double>& residuals);
+  // The variable list of an added- or dropped-variables test, trimmed: error
+  // 53 without estimates, 95 for a specification by formula. An empty text,
+  // or the option PROMPT, asks in the named dialog where prompting is
+  // allowed; a cancelled dialog gives an empty list.
+  std::string promptTestVariables(const std::string& text, const char* dialogName, bool flag,
+                                  const std::string& optionText);
 
   // Codes.
   int32_t method() const { return method_; }

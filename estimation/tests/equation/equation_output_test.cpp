@@ -6,16 +6,14 @@
 // weighted statistics, inverted roots and a name list past the capacity.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
@@ -64,23 +62,7 @@ std::unique_ptr<Table> outputOf(const Equation& equation) {
 
 TEST(EquationOutput, LeastSquaresFixtureCellByCell) {
   testing::CreatedWorkfile page("u 25");
-  std::ifstream in(std::string(tamrixTestSourceRoot()) + "/estimation/tests/data/ls_small.csv");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  std::getline(in, line);
-  std::vector<series*> columns;
-  for (const char* name : {"Y", "X1", "X2"}) {
-    columns.push_back(series::constructNamed(vstring(name), true, true, serieskind::kNumeric));
-    ASSERT_NE(columns.back(), nullptr);
-  }
-  for (size_t i = 0; std::getline(in, line); ++i) {
-    std::stringstream fields(line);
-    std::string field;
-    for (series* s : columns) {
-      std::getline(fields, field, ',');
-      s->elements()[i] = std::stod(field);
-    }
-  }
+  ASSERT_TRUE(testing::fillLsSmallSeries());
   run("equation eq1.ls y c x1 x2");
   ASSERT_FALSE(threadErrorPending());
   auto* eq = dynamic_cast<Equation*>(activePage()->findObject(vstring("EQ1"), 0, false));
