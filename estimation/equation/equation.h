@@ -20,6 +20,8 @@
 namespace tamrix {
 
 class BaseHandler;
+class CovarianceTable;
+class TextObject;
 class EqEstimates;
 class EqHandler;
 class sample;
@@ -66,6 +68,10 @@ class Equation : public nobject {
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   // The equation's views by code (equation_views.cpp).
   viewObject* runView(int32_t code, int32_t flags) override;
+  // The specification and its representations as text, and the
+  // coefficient covariance table (error 53 without estimates).
+  TextObject* representationsView() const;
+  CovarianceTable* covarianceTable() const;
   // The Wald test view of comma-separated restrictions on the estimates.
   viewObject* waldView(const std::string& restrictions);
   // MAKERESID: the residuals into the series named first in the argument
