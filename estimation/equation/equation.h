@@ -81,6 +81,19 @@ class Equation : public nobject {
   // The residuals at the estimates over the estimation sample, one per page
   // observation (NA elsewhere); false with the error pending.
   bool fetchResiduals(std::vector<double>& residuals);
+  // MAKEREG: a group of the equation's series (the constant and
+  // expressions left out) under the name given, or a new GROUP name.
+  viewObject* makeRegressorGroup(const vstring& argument);
+  // A model can be made from an estimated equation with a forecasting
+  // equation; error 53 otherwise, 1304 for panel differences.
+  bool canMakeModel() const override;
+  // The substituted text that makes the equation's model; null while an
+  // error is pending or when no model can be made.
+  nobject* specificationTextObject() const override;
+  TextObject* modelText(bool forForecast) const;
+  // The text (the forecasting equation when empty) with its panel effects
+  // bracket replaced by the effects series' name; unchanged without one.
+  std::string substituteEffectsSeries(const std::string& text) const;
   // The variable list of an added- or dropped-variables test, trimmed: error
   // 53 without estimates, 95 for a specification by formula. An empty text,
   // or the option PROMPT, asks in the named dialog where prompting is

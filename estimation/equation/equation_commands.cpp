@@ -13,6 +13,8 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "lang/command/command_processor.h"
+#include "objects/lists/var_list.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -33,6 +35,8 @@ constexpr int32_t kTestCode = 99;
 constexpr int32_t kRecursiveCode = 17;
 constexpr int32_t kMakeResidCode = 253;
 constexpr int32_t kUpdateCoefCode = 258;
+constexpr int32_t kMakeRegCode = 257;
+constexpr int32_t kModelCode = 256;
 constexpr int32_t kAlreadyExistsError = 8;
 
 std::string trimmed(std::string_view text) {
@@ -182,6 +186,35 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   return nullptr;
 }
 
+viewObject* Equation::makeRegressorGroup(const vstring& argument) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  std::vector<std::string> members;
+  if (handler != nullptr && handler->prepareEstimation() && handler->variables() != nullptr) {
+    var_list& list = *handler->variables();
+    for (int32_t i = 0; i < list.count(); ++i) members.emplace_back(list.labelOrText(i).view());
+  }
+  discardEstimationState();
+  if (threadErrorPending()) return nullptr;
+  // Only series of the page join the group: the constant and expressions
+  // such as LOG(X) are left out.
+  std::string line = "group ";
+  const std::string argumentText = trimmed(argument.view());
+  std::string name = argumentText.substr(0, argumentText.find(' '));
+  if (name.empty()) name = std::string(page->uniqueNameFor(vstring("GROUP"), false).view());
+  line += name;
+  for (const std::string& member : members) {
+    nobject* o = page->findObject(vstring(member.c_str()), 0, false);
+    threadErrorClear();
+    const auto* s = dynamic_cast<const series*>(o);
+    if (s != nullptr && s->kind() != serieskind::kAlpha) line += " " + member;
+  }
+  vstring command(line.c_str());
+  theCommandProcessor().dispatch(command, nullptr, false);
+  return nullptr;
+}
+
 viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (code == kForecastProcedure || code == kFitProcedure) return runForecastProcedure(*this, code, options, arguments);
@@ -238,7 +271,14 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     call.object = this;
     call.code = code;
     call.options = options;
-    call.arguments = &arguments;
+    // RESET and the serial-correlation test take their count from option 1
+    // or the argument's first token; the entry gets it as its mode.
+    vstring rest = arguments;
+    if (code == 9 || code == 13) {
+      const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
+      call.mode = count.empty() ? 0 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
+    }
+    call.arguments = &rest;
     return runViewEntry(entry, call);
   }
   if (isEstimationCode(code)) {
@@ -271,6 +311,24 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
         return nullptr;
       }
       return makeResiduals(arguments, options);
+    case kMakeRegCode:
+      if (!hasEstimates) {
+        threadErrorSet(kInvalidEstimatesError);
+        return nullptr;
+      }
+      return makeRegressorGroup(arguments);
+    case kModelCode: {
+      if (!hasEstimates) {
+        threadErrorSet(kInvalidEstimatesError);
+        return nullptr;
+      }
+      const std::string argumentText = trimmed(arguments.view());
+      nobject* model = makeModel(vstring(argumentText.substr(0, argumentText.find(' ')).c_str()), false);
+      // The model object is built by the model subsystem, which installs
+      // the service that makes one from the equation's text.
+      if (model == nullptr && !threadErrorPending()) refuseNotYetImplemented("MODEL");
+      return nullptr;
+    }
     case kUpdateCoefCode:
       updateCoefficients(0, nullptr);
       if (!threadErrorPending()) ui::setStatusText("Coefficient vector has been updated from equation.");

@@ -8,6 +8,8 @@
 #include "estimation/equation/equation.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
+#include "output/text/text_object.h"
+#include "runtime/not_yet_implemented.h"
 
 namespace tamrix {
 namespace {
@@ -115,5 +117,65 @@ std::string Equation::substitutedModelText() {
   if (!left.empty()) replaceAll(second, left, right);
   return second;
 }
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kPanelDifferencesError = 1304;
+constexpr int32_t kSyntaxError = 14;
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+}  // namespace
+
+bool Equation::canMakeModel() const {
+  if (!estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return false;
+  }
+  const std::string forecasting = upperText(*forecastingEquation());
+  if (forecasting.find("@DORTHOG") != std::string::npos || forecasting.find("@DADJ") != std::string::npos) {
+    threadErrorSet(kPanelDifferencesError);
+    return false;
+  }
+  return true;
+}
+
+std::string Equation::substituteEffectsSeries(const std::string& text) const {
+  const std::string source = text.empty() && forecastingEquation() != nullptr ? *forecastingEquation() : text;
+  size_t open = source.find("[CX");
+  if (open == std::string::npos) open = source.find("[PER");
+  if (open == std::string::npos) return source;
+  const size_t close = source.find(']', open);
+  if (close == std::string::npos) {
+    threadErrorSet(kSyntaxError);
+    return {};
+  }
+  // The effects come from panel estimates, which this version's estimators
+  // do not make; the bracket stays until they do.
+  refuseNotYetImplemented("Panel effects series");
+  return {};
+}
+
+TextObject* Equation::modelText(bool forForecast) const {
+  if (threadErrorPending() || !canMakeModel()) return nullptr;
+  auto* self = const_cast<Equation*>(this);
+  std::string text = self->substitutedCoefficientsText(false, forForecast);
+  text = substituteEffectsSeries(text);
+  if (threadErrorPending()) return nullptr;
+  if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 18) text = "@IDENTITY " + text;
+  TextObject* object = TextObject::constructWithCapacity(static_cast<int32_t>(text.size()) / 80 + 4);
+  if (object != nullptr) object->setFromCString(text.c_str());
+  return object;
+}
+
+nobject* Equation::specificationTextObject() const { return modelText(false); }
 
 }  // namespace tamrix

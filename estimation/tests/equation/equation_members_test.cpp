@@ -9,6 +9,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/equation_commands.h"
 #include "estimation/equation/equation_texts.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -83,6 +84,47 @@ TEST(EquationMembers, InstrumentWeightsByVersionAndMethod) {
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     EXPECT_FALSE(result.valid);
     threadErrorClear();
+  }
+}
+
+TEST(EquationModels, ModelsNeedEstimatesAndNoPanelDifferences) {
+  Equation unestimated;
+  EXPECT_FALSE(unestimated.canMakeModel());
+  EXPECT_EQ(currentThreadErrorCode(), 53);
+  threadErrorClear();
+
+  Estimated e({1.0, 1.0});
+  e.eq.setRepresentation(false, "Y = C(1) + C(2)*X", std::string("Y = C(1) + C(2)*X"));
+  EXPECT_TRUE(e.eq.canMakeModel());
+  e.eq.setRepresentation(false, "D(Y) = C(1) + C(2)*X", std::string("Y = @DADJ(Y) + C(1) + C(2)*X"));
+  EXPECT_FALSE(e.eq.canMakeModel());
+  EXPECT_EQ(currentThreadErrorCode(), 1304);
+  threadErrorClear();
+  EXPECT_EQ(e.eq.substituteEffectsSeries("Y = C(1) + [CX=F"), "");
+  EXPECT_EQ(currentThreadErrorCode(), 14);
+  threadErrorClear();
+  EXPECT_EQ(e.eq.substituteEffectsSeries("Y = C(1) + X"), "Y = C(1) + X");
+}
+
+TEST(TakeLeadingNumber, OptionThenArgument) {
+  struct Case {
+    const char* option;
+    const char* argument;
+    const char* number;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"4", "2 x y", "4", "2 x y"},
+      {"", "2  x y", "2", "x y"},
+      {"", "x 2", "", "x 2"},
+      {"a", "  3", "3", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    vstring argument(c.argument);
+    EXPECT_EQ(takeLeadingNumber(vstring(c.option), argument), c.number);
+    EXPECT_EQ(std::string(argument.view()), c.rest);
   }
 }
 
