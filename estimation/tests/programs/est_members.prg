@@ -20,6 +20,11 @@ call textscalar("eq1.@command", "LS Y C X1 X2")
 call textscalar("eq1.@varlist", "Y C X1 X2")
 call textscalar("eq1.@instlist", "")
 call textscalar("eq1.@armaspec", "")
+' the members without an object name read the default equation
+vector b = @coefs
+call within("@coefs(3)", b(3), ref_coef3, 1e-10)
+call within("@r2", @r2, ref_stat0, 1e-10)
+call within("@stderrs(2)", @stderrs(2), ref_se2, 1e-10)
 
 ' Minus C(2) with C(2) negative reads plus.
 equation eq2.ls y = c(1) - c(2) * x1 + c(3) * x2
