@@ -79,8 +79,12 @@ class Equation : public nobject {
   // standardized ones asked for with option S.
   viewObject* makeResiduals(const vstring& argument, std::span<const vstring> options);
   // The residuals at the estimates over the estimation sample, one per page
-  // observation (NA elsewhere); false with the error pending.
-  bool fetchResiduals(std::vector<double>& residuals);
+  // observation (NA elsewhere), with the sample and the dependent's values
+  // when asked; false with the error pending.
+  bool fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included = nullptr,
+                      std::vector<double>* actual = nullptr);
+  // The actual, fitted and residual table.
+  viewObject* residualTable();
   // MAKEREG: a group of the equation's series (the constant and
   // expressions left out) under the name given, or a new GROUP name.
   viewObject* makeRegressorGroup(const vstring& argument);

@@ -15,6 +15,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/lists/var_list.h"
+#include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -32,6 +33,7 @@ constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
+constexpr int32_t kResidualCode = 3;
 constexpr int32_t kRecursiveCode = 17;
 constexpr int32_t kMakeResidCode = 253;
 constexpr int32_t kUpdateCoefCode = 258;
@@ -138,14 +140,16 @@ viewObject* Equation::waldView(const std::string& restrictions) {
   return table.release();
 }
 
-bool Equation::fetchResiduals(std::vector<double>& residuals) {
+bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
+                              std::vector<double>* actual) {
   residuals.clear();
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
   auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
   bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr);
   if (ok) {
-    residuals.assign(static_cast<size_t>(page->obsCount()), NA);
+    const auto n = static_cast<size_t>(page->obsCount());
+    residuals.assign(n, NA);
     // The handler reads expression coefficients from the coefficient
     // vectors: the estimates go there for the pass and the page's values
     // come back after it.
@@ -153,6 +157,22 @@ bool Equation::fetchResiduals(std::vector<double>& residuals) {
     updateCoefficients(1, &saved);
     (void)handler->computeResidualsSSR(residuals.data());
     restoreCoefValues(saved);
+    const sample& smpl = *handler->estimationSample();
+    if (included != nullptr) {
+      included->assign(n, false);
+      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n; ++t)
+        (*included)[static_cast<size_t>(t)] = smpl.isIncluded(t);
+    }
+    if (actual != nullptr) {
+      actual->assign(n, NA);
+      double* const* columns = handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
+      if (columns != nullptr && handler->variables()->count() > 0) {
+        for (size_t t = 0; t < n; ++t) (*actual)[t] = columns[0][t];
+      } else {
+        // The dependent of an expression is not kept apart from its fit.
+        refuseNotYetImplemented("Actual values of an expression dependent");
+      }
+    }
     ok = !threadErrorPending();
   }
   discardEstimationState();
@@ -242,6 +262,15 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     return nullptr;
   }
   if (code == kWaldCode) return waldView(std::string(arguments.view()));
+  if (code == kResidualCode) {
+    // The option's first letter picks the graph, the standardized graph or
+    // the table.
+    const std::string letter = optionAt(options, 0).substr(0, 1);
+    const char ch = letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
+    if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
+    return runView(view, 1);
+  }
   if (code == 37 || code == 39) {
     if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
       threadErrorSetWithTexts(kSyntaxError, vstring(), vstring("in options"));

@@ -9,7 +9,10 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
 #include "objects/object_header.h"
+#include "objects/page.h"
 #include "output/table/matrix_tables.h"
+#include "output/table/resid_table.h"
+#include "workfile/active_page.h"
 #include "output/text/text_object.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -20,6 +23,7 @@ namespace {
 constexpr int32_t kRepresentationsView = 0;
 constexpr int32_t kOutputView = 1;
 constexpr int32_t kCovarianceView = 4;
+constexpr int32_t kResidualTableView = 2;
 constexpr int32_t kNotForMethodError = 77;
 constexpr const char* kRule = "=========================";
 
@@ -144,6 +148,21 @@ CovarianceTable* Equation::covarianceTable() const {
   return new CovarianceTable(k, k, std::move(values), labels, labels, "Coefficient Covariance Matrix");
 }
 
+viewObject* Equation::residualTable() {
+  if (threadErrorPending()) return nullptr;
+  if (!estimated_ || estimates_ == nullptr) {
+    threadErrorSet(53);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  ResidTable::Values values;
+  if (!fetchResiduals(values.residuals, &values.included, &values.actual)) return nullptr;
+  // A weighted estimation draws no band: its S.E. is of the weighted fit.
+  values.bandWidth = estimates_->unweightedStatistics() != nullptr ? 0.0 : estimates_->statistics().getValue(4);
+  return new ResidTable(std::move(values), page->range());
+}
+
 viewObject* Equation::runView(int32_t code, int32_t flags) {
   if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
   if (threadErrorPending()) return nullptr;
@@ -154,6 +173,7 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
       return outputTableTrimmed(*this, nullptr, counter);
     }
     case kCovarianceView: return covarianceTable();
+    case kResidualTableView: return residualTable();
     case 10: return waldView(std::string());
     default: break;
   }
