@@ -179,7 +179,10 @@ void Equation::clearSpecification() {
   estimateVersion_ = kEstimateVersion;
 }
 
-void Equation::releaseStepwiseParts() { stepwiseList_.reset(); }
+void Equation::releaseStepwiseParts() {
+  stepwiseList_.reset();
+  stepwiseState_.reset();
+}
 
 void Equation::releaseContents() {
   clearSpecification();
@@ -387,6 +390,7 @@ void Equation::copySpecificationFrom(const Equation& other) {
   instrumentSpec_ = other.instrumentSpec_;
   varianceSpec_ = other.varianceSpec_;
   stepwiseList_ = other.stepwiseList_;
+  stepwiseState_ = other.stepwiseState_;
   trendSpec_ = other.trendSpec_;
   options_ = other.options_;
   dependentText_ = other.dependentText_;
@@ -431,6 +435,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   target->instrumentSpec_ = instrumentSpec_;
   target->varianceSpec_ = varianceSpec_;
   target->stepwiseList_ = stepwiseList_;
+  target->stepwiseState_ = stepwiseState_;
   target->trendSpec_ = trendSpec_;
   target->options_ = options_;
   // The estimation equation that was the source's specification becomes

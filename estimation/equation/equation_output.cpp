@@ -134,6 +134,10 @@ int32_t rowCapacity(const Equation& equation, int32_t extraRows) {
   if (est != nullptr && est->extraMatrix) rows += est->extraMatrix->rows;
   if (est != nullptr && est->extraArray) rows += 12 + static_cast<int32_t>(1.2 * est->extraArray->size());
   if (equation.mainMethod() == 5) rows += 2;
+  if (equation.mainMethod() == 17 && equation.stepwiseState()) {
+    const StepwiseState& state = *equation.stepwiseState();
+    rows += 4 + static_cast<int32_t>(std::max(state.stepFlags.size(), state.stepIndexes.size()));
+  }
   return rows;
 }
 
@@ -188,6 +192,52 @@ void writeStatisticsList(const Equation& equation, Table& table, int32_t& counte
     second = !second;
   }
   if (second) ++counter;
+}
+
+// Whether the stepwise search list differs from the specification kept:
+// the probabilities then do not account for the selection.
+bool stepwiseDiffers(const Equation& equation) {
+  return equation.mainMethod() == 17 && equation.stepwiseList() &&
+         upper(*equation.stepwiseList()) != upper(trimmed(equation.specification()));
+}
+
+// The regressors a stepwise search always includes: those before its
+// "@ ", less the dependent variable.
+int32_t alwaysIncludedCount(const Equation& equation) {
+  if (equation.mainMethod() != 17 || !equation.stepwiseList()) return 0;
+  const std::string& list = *equation.stepwiseList();
+  const std::vector<std::string> tokens = tokensOf(std::string_view(list).substr(0, list.find("@ ")));
+  return tokens.empty() ? 0 : static_cast<int32_t>(tokens.size()) - 1;
+}
+
+void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& counter) {
+  if (const auto& state = equation.stepwiseState()) {
+    defaultText(table, 1, counter, "Selection Summary");
+    table.mergeCells(1, 2, 1, counter);
+    ++counter;
+    separator(table, counter);
+    if (state->stepFlags.empty()) {
+      text(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
+    } else if (state->selectionMethod <= 2) {
+      const std::vector<std::string> names = tokensOf(state->names);
+      for (size_t i = 0; i < state->stepFlags.size(); ++i) {
+        const int32_t index = i < state->stepIndexes.size() ? state->stepIndexes[i] : -1;
+        const std::string name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
+        text(table, 0, counter++, (state->stepFlags[i] != 0 ? "Added " : "Removed ") + name, kLeft);
+      }
+    } else if (state->selectionMethod == 3) {
+      text(table, 0, counter, "Number of combinations compared: ", kLeft);
+      number(table, 2, counter, state->combinations, kNoDecimals, kRight);
+      ++counter;
+    }
+    separator(table, counter);
+  }
+  if (stepwiseDiffers(equation)) {
+    table.isValidCell(0, counter, false);
+    table.appendWrappedText(counter,
+                            vstring("*Note: p-values and subsequent tests do not account for stepwise selection."));
+  }
+  ++counter;
 }
 
 }  // namespace
@@ -291,9 +341,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   text(table, seColumn, r, "Std. Error", kRight);
   text(table, statColumn, r, usesNormalStatistic(main) ? "z-Statistic" : "t-Statistic",
        kRight);
-  const bool stepwiseDiffers =
-      main == 17 && equation.stepwiseList() && upper(*equation.stepwiseList()) != upper(trimmed(equation.specification()));
-  text(table, probColumn, r, stepwiseDiffers ? "Prob.*  " : "Prob.  ", kRight);
+  text(table, probColumn, r, stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", kRight);
   for (int32_t c = 1; c < columns; ++c) {
     if (table.cellIsEmpty(c, r, true)) text(table, c, r, "", kRight);
   }
@@ -308,11 +356,14 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   bool varianceStarted = false;
   bool varianceTargetPending = false;
   bool colonNames = false;
+  const int32_t always = alwaysIncludedCount(equation);
   for (size_t t = 0; t < tokens.size() && !threadErrorPending(); ++t) {
     std::string token = tokens[t];
     if (token == "@") break;
-    const int32_t numberJust = kRight;
-    const int32_t nameJust = kCentre;
+    // A thin rule under the last regressor the search always includes.
+    const bool lastAlways = always > 0 && i + 1 == always && always != static_cast<int32_t>(values.size());
+    const int32_t numberJust = kRight + (lastAlways ? kRuleBelow : 0);
+    const int32_t nameJust = kCentre + (lastAlways ? kRuleBelow : 0);
     if (token == "*") {
       if (++t >= tokens.size()) break;
       token = tokens[t];
@@ -421,6 +472,7 @@ void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& count
   }
   separator(table, counter);
   writeCountRows(equation, table, counter);
+  if (equation.mainMethod() == 17) writeStepwiseSummary(equation, table, counter);
 }
 
 void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {

@@ -254,6 +254,31 @@ TEST(EquationOutput, RowsPastTheCapacityAreKept) {
   EXPECT_EQ(table->rowFlags(last) & 0x10, 0);
 }
 
+TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
+  Fixture f("C X1 X2 X3", {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0});
+  f.eq.setMethodCode(17);
+  f.eq.setStepwiseList(std::string("Y C X1 @ X2 X3 X4"));
+  f.eq.setStepwiseState(StepwiseState{0, "X2 X3 X4", {1, 1}, {0, 1}, 0});
+  auto table = outputOf(f.eq);
+  ASSERT_NE(table, nullptr);
+  const int32_t x1 = rowOf(*table, "X1");
+  ASSERT_GE(x1, 0);
+  EXPECT_EQ(cellText(*table, 4, x1 - 3), "Prob.*  ");
+  // The rule under the last regressor the search always includes.
+  EXPECT_EQ(table->cellFormatWord(0, x1) & 0x10, 0x10u);
+  EXPECT_EQ(table->cellFormatWord(0, x1 + 1) & 0x10, 0u);
+  const int32_t summary = rowOf(*table, "Added X2");
+  ASSERT_GE(summary, 0);
+  EXPECT_EQ(cellText(*table, 1, summary - 2), "Selection Summary");
+  EXPECT_EQ(cellText(*table, 0, summary + 1), "Added X3");
+  EXPECT_GE(rowOf(*table, "*Note: p-values and subsequent tests do not account for stepwise selection."), 0);
+
+  f.eq.setStepwiseState(StepwiseState{0, "X2 X3 X4", {}, {}, 0});
+  auto none = outputOf(f.eq);
+  ASSERT_NE(none, nullptr);
+  EXPECT_GE(rowOf(*none, "No regressors were chosen by the stepwise routine"), 0);
+}
+
 TEST(EquationOutput, NoEstimatesIsError53AndPendingErrorsWriteNothing) {
   Equation eq;
   int32_t counter = 0;
