@@ -45,7 +45,8 @@ size_t topLevelEquals(std::string_view text) {
     if (text[i] == '(') ++depth;
     if (text[i] == ')') --depth;
     // "<=", ">=" and "<>" are comparisons, not restrictions.
-    if (depth == 0 && text[i] == '=' && (i == 0 || std::string_view("<>").find(text[i - 1]) == std::string_view::npos))
+    if (depth == 0 && text[i] == '=' &&
+        (i == 0 || std::string_view("<>").find(text[i - 1]) == std::string_view::npos))
       return i;
   }
   return std::string_view::npos;
@@ -70,7 +71,8 @@ double* elementOf(const std::string& name) {
 double evaluateFunction(const std::string& text) { return evaluateTextNumber(vstring(text.c_str())); }
 
 void restrictionFailed(const std::string& text) {
-  if (!threadErrorPending()) threadErrorSetWithTexts(kRestrictionError, vstring("Invalid restriction"), vstring());
+  if (!threadErrorPending())
+    threadErrorSetWithTexts(kRestrictionError, vstring("Invalid restriction"), vstring());
   appendThreadErrorDetail(vstring(("in restriction " + text).c_str()));
 }
 
@@ -152,7 +154,8 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
         const double ga = out.gradient[static_cast<size_t>(a) * k + i];
         if (ga == 0.0) continue;
         for (int32_t j = 0; j < k; ++j)
-          sum += ga * covariance[static_cast<size_t>(i) * k + j] * out.gradient[static_cast<size_t>(b) * k + j];
+          sum +=
+              ga * covariance[static_cast<size_t>(i) * k + j] * out.gradient[static_cast<size_t>(b) * k + j];
       }
       out.covariance[static_cast<size_t>(a) * q + b] = sum;
     }

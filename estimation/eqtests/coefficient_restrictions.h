@@ -33,12 +33,14 @@ struct CoefficientFunctions {
 // an "=" in a function makes it lhs - (rhs). Returns 0; nonzero with an
 // error pending: "Restriction has not been specified." for an empty text,
 // otherwise the evaluation's error with "in restriction ..." after it.
-[[nodiscard]] int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const double> covariance,
-                                                      const std::vector<std::string>& names, bool restrictions,
-                                                      CoefficientFunctions& out);
+[[nodiscard]] int32_t evaluateCoefficientRestrictions(const std::string& text,
+                                                      std::span<const double> covariance,
+                                                      const std::vector<std::string>& names,
+                                                      bool restrictions, CoefficientFunctions& out);
 // The delta-method covariance of the functions (no "=" allowed to mean a
 // restriction); nonzero with an error pending on failure.
-[[nodiscard]] int32_t coefficientFunctionCovariance(const std::string& text, std::span<const double> covariance,
+[[nodiscard]] int32_t coefficientFunctionCovariance(const std::string& text,
+                                                    std::span<const double> covariance,
                                                     const std::vector<std::string>& names,
                                                     CoefficientFunctions& out);
 

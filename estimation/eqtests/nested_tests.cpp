@@ -39,8 +39,8 @@ void putNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
 
 }  // namespace
 
-bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted, double& f, double& lr,
-                               int32_t& p, int32_t& q) {
+bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted, double& f,
+                               double& lr, int32_t& p, int32_t& q) {
   f = lr = NA;
   p = q = 0;
   if (threadErrorPending()) return false;

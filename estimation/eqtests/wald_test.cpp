@@ -113,8 +113,8 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
   if (withF) {
     putText(*table, 0, r, "F-statistic", kLeft);
     putNumber(*table, 1, r, s.f, kNineCharacters);
-    putText(*table, 2, r, "(" + std::to_string(q) + ", " + std::to_string(observations - coefficientCount) + ")",
-            kRight);
+    putText(*table, 2, r,
+            "(" + std::to_string(q) + ", " + std::to_string(observations - coefficientCount) + ")", kRight);
     putNumber(*table, 3, r, s.fProbability, kFourDecimals);
     ++r;
   }

@@ -81,17 +81,52 @@ bool isEstimationCode(int32_t code) {
 ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
   switch (code) {
     case 7:
-    case 8: return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationVariableTests;
-    case 51: return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationSpecificationTests;
-    case 9: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 50: case 67:
-      return ViewEntry::kEquationSpecificationTests;
-    case 53: case 54: case 55: case 56: case 59: return ViewEntry::kEquationInstrumentTests;
+    case 8:
+      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationVariableTests;
+    case 51:
+      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
+                                  : ViewEntry::kEquationSpecificationTests;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 50:
+    case 67: return ViewEntry::kEquationSpecificationTests;
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 59: return ViewEntry::kEquationInstrumentTests;
     case 25: return ViewEntry::kEquationEllipse;
-    case 31: case 45: case 46: return ViewEntry::kEquationPanelView;
-    case 19: case 24: case 26: case 28: case 29: case 36: case 37: case 39: case 48: case 49: case 52:
-    case 60: case 61: case 62: case 63: case 64: case 65: case 66:
-    case 252: case 254: case 259: case 260:
-      return ViewEntry::kEquationMethodView;
+    case 31:
+    case 45:
+    case 46: return ViewEntry::kEquationPanelView;
+    case 19:
+    case 24:
+    case 26:
+    case 28:
+    case 29:
+    case 36:
+    case 37:
+    case 39:
+    case 48:
+    case 49:
+    case 52:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 252:
+    case 254:
+    case 259:
+    case 260: return ViewEntry::kEquationMethodView;
     default: return ViewEntry::kCount;
   }
 }
@@ -134,8 +169,8 @@ viewObject* Equation::waldView(const std::string& restrictions) {
   SavedCoefficients saved;
   updateCoefficients(1, &saved);
   const std::string title = "Equation: " + (hasName() ? std::string(name()) : std::string("Untitled"));
-  std::unique_ptr<DenseTable> table =
-      runWaldTest(restrictions, covariance, coefficientNames(), observationCount(), title, coefficientCount());
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, coefficientNames(),
+                                                  observationCount(), title, coefficientCount());
   restoreCoefValues(saved);
   return table.release();
 }
@@ -160,12 +195,14 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
     const sample& smpl = *handler->estimationSample();
     if (included != nullptr) {
       included->assign(n, false);
-      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n; ++t)
+      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n;
+           ++t)
         (*included)[static_cast<size_t>(t)] = smpl.isIncluded(t);
     }
     if (actual != nullptr) {
       actual->assign(n, NA);
-      double* const* columns = handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
+      double* const* columns =
+          handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
       if (columns != nullptr && handler->variables()->count() > 0) {
         for (size_t t = 0; t < n; ++t) (*actual)[t] = columns[0][t];
       } else {
@@ -198,10 +235,12 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
     threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
     return nullptr;
   }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr)
+    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
   if (target == nullptr) return nullptr;
   for (int32_t t = 0; t < target->obsCount(); ++t)
-    target->elements()[t] = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+    target->elements()[t] =
+        static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
   target->touch();
   return nullptr;
 }
@@ -237,17 +276,19 @@ viewObject* Equation::makeRegressorGroup(const vstring& argument) {
 
 viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code == kForecastProcedure || code == kFitProcedure) return runForecastProcedure(*this, code, options, arguments);
+  if (code == kForecastProcedure || code == kFitProcedure)
+    return runForecastProcedure(*this, code, options, arguments);
   const bool hasEstimates = estimated_ && estimates_ != nullptr;
   if (needsEstimates(code) && !hasEstimates) return nullptr;
 
   if (code == kTestCode) {
     // The kind letter picks the test; the options after it move up one.
     const std::string letter = optionAt(options, 0).substr(0, 1);
-    static constexpr std::pair<char, int32_t> kKinds[] = {{'A', 7},  {'B', 11}, {'D', 8},  {'E', 14},
-                                                          {'F', 12}, {'H', 6},  {'I', 5},  {'K', 15},
+    static constexpr std::pair<char, int32_t> kKinds[] = {{'A', 7},  {'B', 11}, {'D', 8}, {'E', 14},
+                                                          {'F', 12}, {'H', 6},  {'I', 5}, {'K', 15},
                                                           {'S', 13}, {'T', 9},  {'W', 10}};
-    const char ch = letter.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    const char ch =
+        letter.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     for (const auto& [kind, next] : kKinds) {
       if (ch != kind) continue;
       std::vector<vstring> moved(options.begin(), options.end());
@@ -266,7 +307,8 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // The option's first letter picks the graph, the standardized graph or
     // the table.
     const std::string letter = optionAt(options, 0).substr(0, 1);
-    const char ch = letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    const char ch =
+        letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
     return runView(view, 1);

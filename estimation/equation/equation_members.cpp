@@ -54,7 +54,8 @@ inline constexpr int16_t kWeightingMatrixVersion = 7;
 std::string normalizedReference(std::string_view text) {
   std::string out;
   for (const char ch : text) {
-    if (!std::isspace(static_cast<unsigned char>(ch))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (!std::isspace(static_cast<unsigned char>(ch)))
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   }
   return out;
 }
@@ -97,7 +98,8 @@ std::vector<std::string> Equation::coefficientNames() const {
   const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
   // A list specification estimates C(1) .. C(k) in regressor order.
   for (size_t i = 0; i < labels.size(); ++i) {
-    names.push_back(estimationIsSpecification_ ? "C(" + std::to_string(i + 1) + ")" : normalizedReference(labels[i]));
+    names.push_back(estimationIsSpecification_ ? "C(" + std::to_string(i + 1) + ")"
+                                               : normalizedReference(labels[i]));
   }
   return names;
 }
@@ -110,7 +112,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
 
   if (isCoefficientLookup(word, code)) {
     if (hasResults && coefficientLabels_ && !arguments.isEmpty()) {
-      const std::string wanted = normalizedReference(std::string(word.view()) + "(" + std::string(arguments.view()) + ")");
+      const std::string wanted =
+          normalizedReference(std::string(word.view()) + "(" + std::string(arguments.view()) + ")");
       const std::vector<std::string> names = coefficientNames();
       for (size_t i = 0; i < names.size() && i < estimates_->values().size(); ++i) {
         if (names[i] == wanted) {
@@ -137,8 +140,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case kArmaTermsMember: result.setText(vstring()); return;
     default: break;
   }
-  const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) || code == kR2Member ||
-                         code == kDegreesOfFreedomMember;
+  const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
+                         code == kR2Member || code == kDegreesOfFreedomMember;
   const bool resultsMember = code >= kCoefsMember && code <= kInstrumentWeightsMember;
   if (!statistic && !resultsMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
@@ -169,9 +172,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     }
     case kCrossSectionsMember: result.setNumber(1.0); return;
     case kPeriodsMember: result.setNumber(stats.getValue(16)); return;
-    case kEffectsMember:
-      threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring());
-      return;
+    case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
     case kInstrumentWeightsMember:
       if (estimateVersion_ < kWeightingMatrixVersion) {
         threadErrorSetWithTexts(kEarlierVersionError, vstring(),

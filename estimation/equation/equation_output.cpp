@@ -102,7 +102,9 @@ void wrapped(Table& table, int32_t& counter, std::string_view s) {
 }
 
 // The standard error of a variance, NA when the variance is NA or negative.
-double standardErrorOf(double variance) { return isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance); }
+double standardErrorOf(double variance) {
+  return isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance);
+}
 
 // The statistic and its two-sided probability; a zero standard error has no
 // statistic and the probability of a point mass.
@@ -123,7 +125,8 @@ void statisticAndProbability(int32_t mainCode, double b, double se, double df, d
 // last coefficient: the name list the coefficient block reads.
 std::string nameList(const Equation& equation) {
   std::string names = equation.coefficientLabels().value_or("");
-  if (equation.trailingLabels() && !equation.trailingLabels()->empty()) names += " * " + *equation.trailingLabels();
+  if (equation.trailingLabels() && !equation.trailingLabels()->empty())
+    names += " * " + *equation.trailingLabels();
   return names + " @";
 }
 
@@ -170,8 +173,8 @@ void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
   }
 }
 
-void writeStatisticsList(const Equation& equation, Table& table, int32_t& counter, const SummaryStatList& list,
-                         bool mainBlock, int32_t p) {
+void writeStatisticsList(const Equation& equation, Table& table, int32_t& counter,
+                         const SummaryStatList& list, bool mainBlock, int32_t p) {
   const int32_t last = table.columns() - 1;
   bool second = false;
   for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
@@ -222,7 +225,8 @@ void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& count
       const std::vector<std::string> names = tokensOf(state->names);
       for (size_t i = 0; i < state->stepFlags.size(); ++i) {
         const int32_t index = i < state->stepIndexes.size() ? state->stepIndexes[i] : -1;
-        const std::string name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
+        const std::string name =
+            index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
         text(table, 0, counter++, (state->stepFlags[i] != 0 ? "Added " : "Removed ") + name, kLeft);
       }
     } else if (state->selectionMethod == 3) {
@@ -234,8 +238,8 @@ void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& count
   }
   if (stepwiseDiffers(equation)) {
     table.isValidCell(0, counter, false);
-    table.appendWrappedText(counter,
-                            vstring("*Note: p-values and subsequent tests do not account for stepwise selection."));
+    table.appendWrappedText(
+        counter, vstring("*Note: p-values and subsequent tests do not account for stepwise selection."));
   }
   ++counter;
 }
@@ -319,11 +323,12 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
     wrapped(table, counter, "Index = " + upper(trimmed(std::string_view(first).substr(eq + 1))));
     return;
   }
-  if (const std::string* estimation = equation.estimationEquation()) wrapped(table, counter, upper(*estimation));
+  if (const std::string* estimation = equation.estimationEquation())
+    wrapped(table, counter, upper(*estimation));
 }
 
-int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter, std::string_view names,
-                              const std::string& header, int32_t p) {
+int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter,
+                              std::string_view names, const std::string& header, int32_t p) {
   if (threadErrorPending()) return 0;
   const int32_t columns = table.columns();
   const int32_t statColumn = columns - 2;
@@ -339,8 +344,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   defaultText(table, 0, r, header);
   text(table, 1, r, "Coefficient", kRight);
   text(table, seColumn, r, "Std. Error", kRight);
-  text(table, statColumn, r, usesNormalStatistic(main) ? "z-Statistic" : "t-Statistic",
-       kRight);
+  text(table, statColumn, r, usesNormalStatistic(main) ? "z-Statistic" : "t-Statistic", kRight);
   text(table, probColumn, r, stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", kRight);
   for (int32_t c = 1; c < columns; ++c) {
     if (table.cellIsEmpty(c, r, true)) text(table, c, r, "", kRight);
@@ -368,8 +372,11 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       if (++t >= tokens.size()) break;
       token = tokens[t];
       if (token == "@") break;
-      const char* title = main == 5 ? "Variance Equation" : main == 12 ? "Error Distribution"
-                          : main == 14 ? "Mixture Parameter" : main == 13 ? "Limit Points" : nullptr;
+      const char* title = main == 5    ? "Variance Equation"
+                          : main == 12 ? "Error Distribution"
+                          : main == 14 ? "Mixture Parameter"
+                          : main == 13 ? "Limit Points"
+                                       : nullptr;
       if (main == 5) {
         varianceStarted = true;
         varianceTargetPending = equation.hasOption("VT");
@@ -396,7 +403,8 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       }
     } else {
       name = token;
-      if (name.size() >= 2 && name.front() == '(' && name.back() == ')') name = name.substr(1, name.size() - 2);
+      if (name.size() >= 2 && name.front() == '(' && name.back() == ')')
+        name = name.substr(1, name.size() - 2);
       name = upper(name);
     }
     if (upper(token) == "DIST-PARAM") {
@@ -479,7 +487,8 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
   if (threadErrorPending()) return;
   const int32_t main = equation.mainMethod();
   const EqEstimates& est = *equation.estimates();
-  if ((main == 1 || main == 2 || main == 5 || main == 6) && est.extraMatrix && est.extraMatrix->columns >= 4) {
+  if ((main == 1 || main == 2 || main == 5 || main == 6) && est.extraMatrix &&
+      est.extraMatrix->columns >= 4) {
     const auto& m = *est.extraMatrix;
     for (int32_t part = 0; part < 2; ++part) {
       const int32_t reColumn = 2 * part;
@@ -502,7 +511,8 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
       if (j != 0) ++counter;
       if (largest > 1.0) {
         text(table, 1, counter++,
-             part == 0 ? "Estimated AR process is nonstationary" : "Estimated MA process is noninvertible", kLeft);
+             part == 0 ? "Estimated AR process is nonstationary" : "Estimated MA process is noninvertible",
+             kLeft);
       }
     }
   }
@@ -530,12 +540,14 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const std::string& instruments = *equation.instrumentSpec();
     wrapped(*table, counter, "Instrument specification: " + upper(trimmed(instruments)));
     const std::vector<std::string> words = tokensOf(instruments);
-    const bool hasConstant = std::any_of(words.begin(), words.end(), [](const std::string& w) { return upper(w) == "C"; });
-    if (!hasConstant && !equation.hasOption("NOCINST")) text(*table, 0, counter++, "Constant added to instrument list", kLeft);
+    const bool hasConstant =
+        std::any_of(words.begin(), words.end(), [](const std::string& w) { return upper(w) == "C"; });
+    if (!hasConstant && !equation.hasOption("NOCINST"))
+      text(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {
       wrapped(*table, counter,
-              std::string("Lagged dependent variable & regressors ") + (equation.hasOption("NOEXINST") ? "not " : "") +
-                  "added to instrument list");
+              std::string("Lagged dependent variable & regressors ") +
+                  (equation.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
     }
   }
   separator(*table, counter);

@@ -38,8 +38,8 @@ Table* outputTableTrimmed(const Equation& equation, Table* table, int32_t& count
 void writeEquationOutputHeader(const Equation& equation, Table& table, int32_t& counter);
 void writeEstimationNotes(const Equation& equation, Table& table, int32_t& counter);
 // The number of coefficient rows written.
-int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter, std::string_view names,
-                              const std::string& header, int32_t p);
+int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter,
+                              std::string_view names, const std::string& header, int32_t p);
 void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p);
 void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p);
 

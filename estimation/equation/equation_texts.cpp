@@ -6,17 +6,17 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "runtime/thread_error.h"
-#include "runtime/thread_number_text.h"
 #include "output/text/text_object.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 namespace {
 
 bool continuesName(char ch) {
-  return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '_' ||
-         ch == '$';
+  return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
+         ch == '_' || ch == '$';
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -56,8 +56,8 @@ size_t topLevelEquals(std::string_view text) {
 
 }  // namespace
 
-std::string buildSubstitutedSpecText(std::string_view source, const std::vector<CoefficientReference>& references,
-                                     bool asReferences) {
+std::string buildSubstitutedSpecText(std::string_view source,
+                                     const std::vector<CoefficientReference>& references, bool asReferences) {
   std::string text(source);
   for (size_t n = 0; n < references.size(); ++n) {
     const std::string& name = references[n].name;
@@ -84,7 +84,8 @@ std::string buildSubstitutedSpecText(std::string_view source, const std::vector<
 }
 
 std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool forForecast) {
-  if (threadErrorPending() || !estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr) return {};
+  if (threadErrorPending() || !estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr)
+    return {};
   const std::string& source = useSeriesFormula && seriesFormula_ ? *seriesFormula_ : *forecastingEquation();
   // The estimates go through the coefficient objects, as the text names them,
   // and the workfile's values come back afterwards.
@@ -92,8 +93,9 @@ std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool fo
   updateCoefficients(1, &saved);
   std::vector<CoefficientReference> references;
   for (const auto& [vector, index] : coefficientElements()) {
-    references.push_back({std::string(vector->nameTempString().view()) + "(" + std::to_string(index + 1) + ")",
-                          *vector->elementAddress(0, index)});
+    references.push_back(
+        {std::string(vector->nameTempString().view()) + "(" + std::to_string(index + 1) + ")",
+         *vector->elementAddress(0, index)});
   }
   std::string text = buildSubstitutedSpecText(source, references, forForecast);
   restoreCoefValues(saved);

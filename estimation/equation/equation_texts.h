@@ -19,7 +19,7 @@ struct CoefficientReference {
 // digit, "_" or "$"): by the value in 12 significant digits, or with
 // asReferences by "@COEF(n)", n its position from 1. Values are followed by
 // the sign pairs simplified ("--" "+", "- -" "+ ", "+-" "-", "+ -" "- ").
-std::string buildSubstitutedSpecText(std::string_view text, const std::vector<CoefficientReference>& references,
-                                     bool asReferences);
+std::string buildSubstitutedSpecText(std::string_view text,
+                                     const std::vector<CoefficientReference>& references, bool asReferences);
 
 }  // namespace tamrix

@@ -12,10 +12,10 @@
 #include "objects/page.h"
 #include "output/table/matrix_tables.h"
 #include "output/table/resid_table.h"
-#include "workfile/active_page.h"
 #include "output/text/text_object.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -46,18 +46,57 @@ void line(TextObject& text, const std::string& s) { text.appendLine(std::string_
 // equation's own views.
 ViewEntry entryOfView(int32_t code) {
   switch (code) {
-    case 3: case 29: case 30: return ViewEntry::kEquationResidualGraph;
-    case 5: case 23: return ViewEntry::kEquationCorrelogram;
+    case 3:
+    case 29:
+    case 30: return ViewEntry::kEquationResidualGraph;
+    case 5:
+    case 23: return ViewEntry::kEquationCorrelogram;
     case 6: return ViewEntry::kEquationHistogram;
-    case 7: case 8: return ViewEntry::kEquationVariableTests;
-    case 9: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 50: case 51: case 67:
-      return ViewEntry::kEquationSpecificationTests;
-    case 53: case 54: case 55: case 56: case 59: return ViewEntry::kEquationInstrumentTests;
+    case 7:
+    case 8: return ViewEntry::kEquationVariableTests;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 50:
+    case 51:
+    case 67: return ViewEntry::kEquationSpecificationTests;
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 59: return ViewEntry::kEquationInstrumentTests;
     case 25: return ViewEntry::kEquationEllipse;
-    case 31: case 32: case 45: case 46: return ViewEntry::kEquationPanelView;
-    case 19: case 24: case 26: case 27: case 28: case 36: case 37: case 38: case 39: case 40: case 41:
-    case 42: case 47: case 48: case 49: case 52: case 60: case 61: case 62: case 63: case 64: case 65:
-      return ViewEntry::kEquationMethodView;
+    case 31:
+    case 32:
+    case 45:
+    case 46: return ViewEntry::kEquationPanelView;
+    case 19:
+    case 24:
+    case 26:
+    case 27:
+    case 28:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 47:
+    case 48:
+    case 49:
+    case 52:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65: return ViewEntry::kEquationMethodView;
     default: return ViewEntry::kCount;
   }
 }
@@ -93,7 +132,8 @@ TextObject* Equation::representationsView() const {
     if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 15 || mainMethod_ == 18) {
       const size_t eq = estimation->find('=');
       line(*text, "I_" + dependentName().substr(0, 12) + " = " +
-                      (eq == std::string::npos ? *estimation : trimmed(std::string_view(*estimation).substr(eq + 1))));
+                      (eq == std::string::npos ? *estimation
+                                               : trimmed(std::string_view(*estimation).substr(eq + 1))));
     } else {
       line(*text, *estimation);
     }
@@ -159,7 +199,8 @@ viewObject* Equation::residualTable() {
   ResidTable::Values values;
   if (!fetchResiduals(values.residuals, &values.included, &values.actual)) return nullptr;
   // A weighted estimation draws no band: its S.E. is of the weighted fit.
-  values.bandWidth = estimates_->unweightedStatistics() != nullptr ? 0.0 : estimates_->statistics().getValue(4);
+  values.bandWidth =
+      estimates_->unweightedStatistics() != nullptr ? 0.0 : estimates_->statistics().getValue(4);
   return new ResidTable(std::move(values), page->range());
 }
 

@@ -35,8 +35,11 @@ std::vector<std::string> labelTokens(const std::string& text) {
 LabeledMatrixTable::LabeledMatrixTable(int32_t rows, int32_t columns, std::vector<double> values,
                                        const std::string& columnLabels, const std::string& rowLabels,
                                        const std::string& title)
-    : matrixRows_(rows), matrixColumns_(columns), values_(std::move(values)),
-      columnLabels_(labelTokens(columnLabels)), rowLabels_(labelTokens(rowLabels)) {
+    : matrixRows_(rows),
+      matrixColumns_(columns),
+      values_(std::move(values)),
+      columnLabels_(labelTokens(columnLabels)),
+      rowLabels_(labelTokens(rowLabels)) {
   values_.resize(static_cast<size_t>(rows) * columns, 0.0);
   constructSized(columns + 1, rows + 1, 120, false);
   if (!title.empty()) setTitle(vstring(title.c_str()));
@@ -49,7 +52,8 @@ cell* LabeledMatrixTable::cellAt(int32_t c, int32_t r) {
     CellSlot slot;
     slot.display = defaultDisplayWord();
     number.load(slot);
-    number.setNumberWidthSpec(values_[static_cast<size_t>(r - 1) * matrixColumns_ + (c - 1)], kNineCharacters);
+    number.setNumberWidthSpec(values_[static_cast<size_t>(r - 1) * matrixColumns_ + (c - 1)],
+                              kNineCharacters);
     number.setFormatWord(kReadOnly | cellformat::kRight);
     return &number;
   }
@@ -63,8 +67,11 @@ cell* LabeledMatrixTable::cellAt(int32_t c, int32_t r) {
 VStringMatrixTable::VStringMatrixTable(int32_t rows, int32_t columns, std::vector<std::string> strings,
                                        const std::string& columnLabels, const std::string& rowLabels,
                                        const std::string& title)
-    : stringRows_(rows), stringColumns_(columns), strings_(std::move(strings)),
-      columnLabels_(labelTokens(columnLabels)), rowLabels_(labelTokens(rowLabels)) {
+    : stringRows_(rows),
+      stringColumns_(columns),
+      strings_(std::move(strings)),
+      columnLabels_(labelTokens(columnLabels)),
+      rowLabels_(labelTokens(rowLabels)) {
   strings_.resize(static_cast<size_t>(rows) * columns);
   constructSized(columns + 1, rows + 1, 100, false);
   if (!title.empty()) setTitle(vstring(title.c_str()));

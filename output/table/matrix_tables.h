@@ -17,8 +17,8 @@ namespace tamrix {
 class LabeledMatrixTable : public Table {
  public:
   // `values` rows x columns, row after row.
-  LabeledMatrixTable(int32_t rows, int32_t columns, std::vector<double> values, const std::string& columnLabels,
-                     const std::string& rowLabels, const std::string& title);
+  LabeledMatrixTable(int32_t rows, int32_t columns, std::vector<double> values,
+                     const std::string& columnLabels, const std::string& rowLabels, const std::string& title);
   cell* cellAt(int32_t c, int32_t r) override;
   bool isSheet() const override { return true; }
 

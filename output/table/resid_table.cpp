@@ -59,7 +59,8 @@ ResidTable::ResidTable(Values values, const vsample& range) : values_(std::move(
 }
 
 uint8_t ResidTable::positionOf(int32_t obs) const {
-  if (obs < 0 || static_cast<size_t>(obs) >= values_.residuals.size() || !values_.included[static_cast<size_t>(obs)])
+  if (obs < 0 || static_cast<size_t>(obs) >= values_.residuals.size() ||
+      !values_.included[static_cast<size_t>(obs)])
     return kNoPoint;
   const double e = values_.residuals[static_cast<size_t>(obs)];
   return isNA(e) ? kNoPoint : toByte(e * scale_ + origin_);

@@ -114,11 +114,8 @@ TEST(TakeLeadingNumber, OptionThenArgument) {
     const char* rest;
   };
   const Case cases[] = {
-      {"4", "2 x y", "4", "2 x y"},
-      {"", "2  x y", "2", "x y"},
-      {"", "x 2", "", "x 2"},
-      {"a", "  3", "3", ""},
-      {"", "", "", ""},
+      {"4", "2 x y", "4", "2 x y"}, {"", "2  x y", "2", "x y"}, {"", "x 2", "", "x 2"},
+      {"a", "  3", "3", ""},        {"", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);

@@ -103,7 +103,8 @@ TEST(EquationOutput, LeastSquaresFixtureCellByCell) {
 // given labels, values and variances.
 struct Fixture {
   Equation eq;
-  Fixture(const std::string& labels, const std::vector<double>& values, const std::vector<double>& variances) {
+  Fixture(const std::string& labels, const std::vector<double>& values,
+          const std::vector<double>& variances) {
     const auto k = static_cast<int32_t>(values.size());
     auto est = std::make_unique<EqEstimates>(&eq, k, k);
     est->values() = values;
@@ -142,8 +143,10 @@ TEST(EquationOutput, MissingNegativeAndZeroVariances) {
   };
   // 3 / 2 = 1.5 on 15 df: 2 P(T > 1.5) = 0.15437 (Simpson's rule on the density).
   const Case cases[] = {
-      {"C(1)", "C(1)|1.000000|NA|NA|NA"},          {"C(2)", "C(2)|1.000000|NA|NA|NA"},
-      {"C(3)", "C(3)|1.000000|0.000000|NA|0.0000"}, {"C(4)", "C(4)|0.000000|0.000000|NA|1.0000"},
+      {"C(1)", "C(1)|1.000000|NA|NA|NA"},
+      {"C(2)", "C(2)|1.000000|NA|NA|NA"},
+      {"C(3)", "C(3)|1.000000|0.000000|NA|0.0000"},
+      {"C(4)", "C(4)|0.000000|0.000000|NA|1.0000"},
       {"C(5)", "C(5)|3.000000|2.000000|1.500000|0.1544"},
   };
   for (const Case& c : cases) {
@@ -201,7 +204,7 @@ TEST(EquationOutput, InvertedRootTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0.25, -0.43, " .25-.43i"}, {0.5, 0.0, "      .50"},     {0.5, 0.0095, "      .50"},
+      {0.25, -0.43, " .25-.43i"},  {0.5, 0.0, "      .50"},   {0.5, 0.0095, "      .50"},
       {0.5, -0.0096, " .50-.01i"}, {-1.2, 0.0, "     -1.20"}, {-0.3, 0.5, "-.30+.50i"},
   };
   for (const Case& c : cases) {
@@ -217,12 +220,12 @@ TEST(EquationOutput, RootBlocksAndTheirWarnings) {
   EqEstimates::ExtraMatrix m;
   m.rows = 6;
   m.columns = 4;
-  m.cells = {0.5, 0.0,    -1.5, 0.0,  //
-             0.6, 0.8,    0.0,  0.0,  //
-             0.6, -0.8,   0.0,  0.0,  //
-             -0.2, 0.0095, 0.0, 0.0,  //
-             0.1, 0.0,    0.0,  0.0,  //
-             0.0, 0.0,    0.0,  0.0};
+  m.cells = {0.5,  0.0,    -1.5, 0.0,  //
+             0.6,  0.8,    0.0,  0.0,  //
+             0.6,  -0.8,   0.0,  0.0,  //
+             -0.2, 0.0095, 0.0,  0.0,  //
+             0.1,  0.0,    0.0,  0.0,  //
+             0.0,  0.0,    0.0,  0.0};
   f.eq.estimates()->extraMatrix = m;
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
