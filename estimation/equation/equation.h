@@ -155,6 +155,9 @@ class Equation : public nobject {
   void setDependentFormula(std::string text) { dependentFormula_ = std::move(text); }
   void setCoefficientLabels(std::string text) { coefficientLabels_ = std::move(text); }
   void setRegressorLabels(std::string text) { regressorLabels_ = std::move(text); }
+  // The labels of coefficients after the regression ones (variance and
+  // distribution parameters, limit points), set by the methods that have them.
+  void setTrailingLabels(std::string text) { trailingLabels_ = std::move(text); }
   void setSeriesFormula(std::string text) { seriesFormula_ = std::move(text); }
   // The estimation equation: the specification itself when asked, else its
   // own text; the forecasting equation follows it unless given.

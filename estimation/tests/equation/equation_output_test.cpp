@@ -257,6 +257,42 @@ TEST(EquationOutput, RowsPastTheCapacityAreKept) {
   EXPECT_EQ(table->rowFlags(last) & 0x10, 0);
 }
 
+TEST(EquationOutput, VarianceEquationWithTargetAndIgarchRows) {
+  Fixture f("C(1)", {1.0, 0.2}, {1.0, 0.04});
+  f.eq.setMethodCode(38);  // ARCH with normal errors: main code 5
+  f.eq.options()[0] = "VT";
+  f.eq.setTrailingLabels("C(2) IGARCH(1)");
+  f.eq.estimates()->namedValues = {{0.3, 0.05}};
+  auto table = outputOf(f.eq);
+  ASSERT_NE(table, nullptr);
+  const int32_t c1 = rowOf(*table, "C(1)");
+  ASSERT_GE(c1, 0);
+  EXPECT_EQ(cellText(*table, 3, c1 - 2), "z-Statistic");
+  // 2 (1 - Phi(1)) = 0.31731.
+  EXPECT_EQ(rowText(*table, c1), "C(1)|1.000000|1.000000|1.000000|0.3173");
+  EXPECT_EQ(table->rowFlags(c1 + 1) & 4, 4);
+  EXPECT_EQ(cellText(*table, 1, c1 + 2), "Variance Equation");
+  EXPECT_EQ(rowText(*table, c1 + 4), "C|0.300000|    --|    --|    --");
+  EXPECT_EQ(rowText(*table, c1 + 5), "C(2)|0.200000|0.200000|1.000000|0.3173");
+  // 0.3 / 0.05 = 6: 2 (1 - Phi(6)) = 2.0e-9.
+  EXPECT_EQ(rowText(*table, c1 + 6), "GARCH(1)|0.300000|0.050000|6.000000|0.0000");
+}
+
+TEST(EquationOutput, IndexLineOfBinaryMethods) {
+  Fixture f("C(1) C(2)", {1.0, 2.0}, {1.0, 1.0});
+  f.eq.setMethodCode(3);
+  f.eq.setRepresentation(false, "Y = C(1) + C(2)*X",
+                         std::string("I_Y = c(1) + c(2)*x\r\nY = 1-@CNORM(-I_Y)"));
+  auto table = outputOf(f.eq);
+  ASSERT_NE(table, nullptr);
+  EXPECT_GE(rowOf(*table, "Index = C(1) + C(2)*X"), 0);
+  // Without a line end there is no index line.
+  f.eq.setRepresentation(false, "Y = C(1) + C(2)*X", std::string("I_Y = C(1) + C(2)*X"));
+  auto plain = outputOf(f.eq);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(rowOf(*plain, "Index = C(1) + C(2)*X"), -1);
+}
+
 TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
   Fixture f("C X1 X2 X3", {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0});
   f.eq.setMethodCode(17);
