@@ -11,6 +11,7 @@
 #include "lang/keywords/summary_stats.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -37,6 +38,7 @@ inline constexpr int32_t kCoefficientMember = 1401;
 inline constexpr int32_t kVariablesMember = 1351;
 inline constexpr int32_t kInstrumentsMember = 1352;
 inline constexpr int32_t kCoefficientLabelsMember = 1353;
+inline constexpr int32_t kByListMember = 1354;
 inline constexpr int32_t kTrailingLabelsMember = 1355;
 inline constexpr int32_t kArmaTermsMember = 1356;
 
@@ -138,6 +140,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case kTrailingLabelsMember: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
     // The estimators of this version fit no ARMA terms, so none are listed.
     case kArmaTermsMember: result.setText(vstring()); return;
+    // The by-list count belongs to the handlers of the methods with by-lists.
+    case kByListMember: refuseNotYetImplemented("@BYLIST"); return;
     default: break;
   }
   const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
