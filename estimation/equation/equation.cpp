@@ -159,6 +159,7 @@ void Equation::releaseHandlerParts() {
   seriesFormula_.reset();
   regressorLabels_.reset();
   coefficientLabels_.reset();
+  pdlLabels_.reset();
   dependentText_.reset();
   dependentFormula_.reset();
 }

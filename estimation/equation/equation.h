@@ -158,6 +158,11 @@ class Equation : public nobject {
   // The labels of coefficients after the regression ones (variance and
   // distribution parameters, limit points), set by the methods that have them.
   void setTrailingLabels(std::string text) { trailingLabels_ = std::move(text); }
+  // The lag terms of the PDL variables, each variable's group ended by "@";
+  // set by the estimators of PDL terms, whose coefficients follow the
+  // estimated ones.
+  const std::optional<std::string>& pdlLabels() const { return pdlLabels_; }
+  void setPdlLabels(std::optional<std::string> text) { pdlLabels_ = std::move(text); }
   void setSeriesFormula(std::string text) { seriesFormula_ = std::move(text); }
   // The estimation equation: the specification itself when asked, else its
   // own text; the forecasting equation follows it unless given.
@@ -277,6 +282,7 @@ class Equation : public nobject {
   std::optional<std::string> coefficientLabels_;
   std::optional<std::string> regressorLabels_;
   std::optional<std::string> trailingLabels_;
+  std::optional<std::string> pdlLabels_;
   bool estimated_ = false;
   int16_t estimateVersion_ = kEstimateVersion;
   std::unique_ptr<BaseHandler> handler_;

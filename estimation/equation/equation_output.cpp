@@ -8,6 +8,7 @@
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "output/table/cells.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -25,6 +26,7 @@ constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
 constexpr int32_t kRuleBelow = 16;
 constexpr double kNineCharacters = -9.0;
+constexpr double kEightCharacters = -8.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kSixDecimals = 9.6;
 constexpr double kNoDecimals = 9.0;
@@ -127,7 +129,9 @@ std::string nameList(const Equation& equation) {
   std::string names = equation.coefficientLabels().value_or("");
   if (equation.trailingLabels() && !equation.trailingLabels()->empty())
     names += " * " + *equation.trailingLabels();
-  return names + " @";
+  names += " @";
+  if (equation.pdlLabels() && !equation.pdlLabels()->empty()) names += " " + *equation.pdlLabels();
+  return names;
 }
 
 int32_t rowCapacity(const Equation& equation, int32_t extraRows) {
@@ -519,6 +523,86 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
   separator(table, counter);
 }
 
+void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t& counter,
+                                std::string_view names) {
+  if (threadErrorPending()) return;
+  const EqEstimates& est = *equation.estimates();
+  const std::vector<double>& values = est.values();
+  const std::vector<double> noErrors;
+  const std::vector<double>& errors = est.extraArray ? *est.extraArray : noErrors;
+  const std::vector<std::string> tokens = tokensOf(names);
+  auto at = [](const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : NA; };
+  auto ratio = [](double b, double se) { return !isNA(b) && !isNA(se) && se > 0.0 ? b / se : NA; };
+  size_t t = std::find(tokens.begin(), tokens.end(), std::string("@")) - tokens.begin();
+  size_t coefficient = static_cast<size_t>(std::max(0.0, est.statistics().getValue(15)));
+  size_t error = 0;
+  for (++t; t < tokens.size() && tokens[t] != "@" && !threadErrorPending();) {
+    defaultText(table, 0, counter, "      Lag Distribution of " + tokens[t]);
+    text(table, 2, counter, "i", kLeft);
+    text(table, 3, counter, "Coefficient", kLeft);
+    defaultText(table, 4, counter, "Std. Error");
+    text(table, 5, counter, "t-Statistic", kRight);
+    ++counter;
+    separator(table, counter);
+    size_t end = t;
+    while (end < tokens.size() && tokens[end] != "@") ++end;
+    const auto lags = static_cast<int32_t>(end - t);
+    double hi = -HUGE_VAL;
+    double lo = HUGE_VAL;
+    for (int32_t e = 0; e < lags; ++e) {
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      if (isNA(b)) continue;
+      hi = std::max(hi, b);
+      lo = std::min(lo, b);
+    }
+    double s = 0.0;
+    double o = 0.0;
+    uint8_t zero = 255;
+    if (hi > lo) {
+      s = 220.0 / (hi - lo);
+      o = 10.0 - lo * s;
+      // A zero outside the plotted range gets no mark.
+      const double z = std::trunc(o);
+      zero = z >= 0.0 && z < 255.0 ? static_cast<uint8_t>(z) : 255;
+    }
+    auto pointOf = [&](int32_t e) -> uint8_t {
+      if (e < 0 || e >= lags) return 255;
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      return isNA(b) ? 255 : static_cast<uint8_t>(std::trunc(b * s + o));
+    };
+    for (int32_t e = 0; e < lags; ++e) {
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      const double se = at(errors, error + static_cast<size_t>(e));
+      number(table, 2, counter, e, kNoDecimals, kLeft);
+      number(table, 3, counter, b, kEightCharacters, kRight);
+      number(table, 4, counter, se, kEightCharacters, kRight);
+      number(table, 5, counter, ratio(b, se), kEightCharacters, kRight);
+      graphCell& chart = table.chartPrototype();
+      chart.reset(table.defaultDisplayWord());
+      chart.setPosition(graphCell::kPoint, pointOf(e));
+      chart.setPosition(graphCell::kMajor1, zero);
+      chart.setPosition(graphCell::kMajor2, 245);
+      chart.setPosition(graphCell::kPrevious, pointOf(e - 1));
+      chart.setPosition(graphCell::kNext, pointOf(e + 1));
+      table.isValidCell(0, counter, false);
+      table.storeCell(0, counter, chart);
+      ++counter;
+    }
+    separator(table, counter);
+    const double sum = at(errors, error + static_cast<size_t>(lags));
+    const double sumError = at(errors, error + static_cast<size_t>(lags) + 1);
+    text(table, 1, counter, "Sum of Lags", kRight);
+    number(table, 3, counter, sum, kEightCharacters, kRight);
+    number(table, 4, counter, sumError, kEightCharacters, kRight);
+    number(table, 5, counter, ratio(sum, sumError), kEightCharacters, kRight);
+    ++counter;
+    separator(table, counter);
+    coefficient += static_cast<size_t>(lags);
+    error += static_cast<size_t>(lags) + 2;
+    t = end + 1;
+  }
+}
+
 Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* table) {
   if (threadErrorPending()) return table;
   if (!equation.estimated() || equation.estimates() == nullptr) {
@@ -556,6 +640,8 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
   separator(*table, counter);
   writeStatisticsBlock(equation, *table, counter, p);
   writeArmaRootsBlock(equation, *table, counter, p);
+  if (equation.pdlLabels() && !equation.pdlLabels()->empty())
+    writeLagDistributionBlocks(equation, *table, counter, nameList(equation));
   if (threadErrorPending()) {
     if (made == nullptr) delete table;
     return nullptr;

@@ -42,6 +42,9 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
                               std::string_view names, const std::string& header, int32_t p);
 void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p);
 void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p);
+// The lag distribution of each PDL variable of the name list that follows
+// the "@" closing the coefficients.
+void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t& counter, std::string_view names);
 
 // " .25-.43i" for 0.25 - 0.43i; a real root (|im| <= 0.0095) as "      .50".
 std::string formatInvertedRoot(double re, double im);

@@ -16,6 +16,7 @@
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "output/table/cells.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -291,6 +292,42 @@ TEST(EquationOutput, IndexLineOfBinaryMethods) {
   auto plain = outputOf(f.eq);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(rowOf(*plain, "Index = C(1) + C(2)*X"), -1);
+}
+
+TEST(EquationOutput, LagDistributionOfAPdlVariable) {
+  struct Case {
+    std::vector<double> lags;
+    uint8_t zero;  // the zero mark of the graph cells
+    uint8_t firstPoint;
+  };
+  // Lags -0.1, 0.5, 0.3: s = 220 / 0.6, o = 10 + 0.1 s, so the zero mark
+  // sits at trunc(46.67) and the first point at 10. Equal lags: no scale,
+  // no zero mark.
+  const Case cases[] = {{{-0.1, 0.5, 0.3}, 46, 10}, {{0.4, 0.4, 0.4}, 255, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.zero));
+    Fixture f("C PDL01 PDL02", {1.0, 0.5, 0.2}, {1.0, 1.0, 1.0});
+    for (const double b : c.lags) f.eq.estimates()->values().push_back(b);
+    f.eq.estimates()->extraArray = std::vector<double>{0.1, 0.1, 0.1, 1.1, 0.2};
+    f.eq.setPdlLabels(std::string("X(0) X(-1) X(-2) @"));
+    auto table = outputOf(f.eq);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 6);
+    const int32_t header = rowOf(*table, "      Lag Distribution of X(0)");
+    ASSERT_GE(header, 0);
+    EXPECT_EQ(rowText(*table, header).substr(30), "||i|Coefficient|Std. Error|t-Statistic");
+    EXPECT_EQ(cellText(*table, 2, header + 2), " 0");
+    EXPECT_EQ(cellText(*table, 2, header + 4), " 2");
+    auto* chart = dynamic_cast<graphCell*>(table->cellAt(0, header + 2));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->position(graphCell::kMajor1), c.zero);
+    EXPECT_EQ(chart->position(graphCell::kMajor2), 245);
+    EXPECT_EQ(chart->position(graphCell::kPoint), c.firstPoint);
+    EXPECT_EQ(chart->position(graphCell::kPrevious), 255);
+    EXPECT_EQ(cellText(*table, 1, header + 6), "Sum of Lags");
+    // 1.1 / 0.2
+    EXPECT_EQ(cellText(*table, 5, header + 6), "5.50000");
+  }
 }
 
 TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
