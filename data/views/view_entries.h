@@ -59,6 +59,17 @@ enum class ViewEntry : int32_t {
   kEigenDecomposition,   // eigen decomposition view (code 8)
   kReadForeign,          // read values from a file
   kWriteForeign,         // write values to a file
+  // Equation views and procedures (the equation's command code in the call).
+  kEquationResidualGraph,       // residual graphs (codes 3, 29, 30)
+  kEquationCorrelogram,         // residual correlograms (codes 5, 23)
+  kEquationHistogram,           // residual histogram (code 6)
+  kEquationVariableTests,       // omitted and redundant variables (codes 7, 8)
+  kEquationSpecificationTests,  // RESET, Chow, serial correlation LM, heteroskedasticity, RLS,
+                                // Quandt-Andrews, factor breakpoint, cointegration (9, 11-17, 50, 51, 67)
+  kEquationInstrumentTests,     // IV tests (codes 53-56, 59; 7, 8, 51 of IV methods)
+  kEquationEllipse,             // confidence ellipse (code 25)
+  kEquationMethodView,          // method views and makers of subsystems 17 and 18
+  kEquationPanelView,           // panel effects and tests (codes 31, 45, 46)
   kCount
 };
 

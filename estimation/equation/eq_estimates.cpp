@@ -135,10 +135,22 @@ void EqEstimates::addHeaderLine(const std::string& text) {
   ++lineCount_;
 }
 
+SummaryStatList& EqEstimates::makeUnweightedStatistics() {
+  // Copies share the list until one of them changes it.
+  auto own = std::make_shared<SummaryStatList>(unweighted_ == nullptr ? SummaryStatList() : *unweighted_);
+  SummaryStatList& list = *own;
+  unweighted_ = std::move(own);
+  return list;
+}
+
 void EqEstimates::releaseParts() {
   lineCount_ = kReservedHeaderLines;
   for (std::string& line : lines_) line.clear();
   statistics_ = SummaryStatList();
+  unweighted_.reset();
+  extraArray.reset();
+  extraMatrix.reset();
+  namedValues.clear();
   covariance_.clear();
 }
 

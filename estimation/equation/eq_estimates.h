@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -88,6 +90,25 @@ class EqEstimates {
 
   SummaryStatList& statistics() { return statistics_; }
   const SummaryStatList& statistics() const { return statistics_; }
+  // The statistics of the unweighted fit, kept beside the weighted ones by
+  // estimations with weights; null otherwise.
+  const SummaryStatList* unweightedStatistics() const { return unweighted_.get(); }
+  SummaryStatList& makeUnweightedStatistics();
+
+  // Method results that the output reads. The extra array holds the PDL
+  // standard errors; the extra matrix, four columns wide, the inverted ARMA
+  // roots (AR real, AR imaginary, MA real, MA imaginary) or the dependent
+  // value or censoring counts in its first row; the named values the value
+  // and standard error of a variance-target constant or IGARCH coefficient.
+  std::optional<std::vector<double>> extraArray;
+  struct ExtraMatrix {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    std::vector<double> cells;  // row after row
+    double at(int32_t r, int32_t c) const { return cells[static_cast<size_t>(r) * columns + c]; }
+  };
+  std::optional<ExtraMatrix> extraMatrix;
+  std::vector<std::pair<double, double>> namedValues;
 
   std::string sampleText;
   // Line 1 the sample, 2 the included observations, 3 the total
@@ -106,6 +127,7 @@ class EqEstimates {
   std::vector<double> values_;
   std::vector<double> covariance_;
   SummaryStatList statistics_;
+  std::shared_ptr<const SummaryStatList> unweighted_;
   int32_t lineCount_ = kReservedHeaderLines;
   std::array<std::string, kHeaderLineCount> lines_;
 };

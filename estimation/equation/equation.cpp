@@ -159,6 +159,7 @@ void Equation::releaseHandlerParts() {
   seriesFormula_.reset();
   regressorLabels_.reset();
   coefficientLabels_.reset();
+  pdlLabels_.reset();
   dependentText_.reset();
   dependentFormula_.reset();
 }
@@ -179,7 +180,10 @@ void Equation::clearSpecification() {
   estimateVersion_ = kEstimateVersion;
 }
 
-void Equation::releaseStepwiseParts() { stepwiseList_.reset(); }
+void Equation::releaseStepwiseParts() {
+  stepwiseList_.reset();
+  stepwiseState_.reset();
+}
 
 void Equation::releaseContents() {
   clearSpecification();
@@ -387,6 +391,7 @@ void Equation::copySpecificationFrom(const Equation& other) {
   instrumentSpec_ = other.instrumentSpec_;
   varianceSpec_ = other.varianceSpec_;
   stepwiseList_ = other.stepwiseList_;
+  stepwiseState_ = other.stepwiseState_;
   trendSpec_ = other.trendSpec_;
   options_ = other.options_;
   dependentText_ = other.dependentText_;
@@ -431,6 +436,7 @@ Equation* Equation::moveEstimationTo(Equation* target) {
   target->instrumentSpec_ = instrumentSpec_;
   target->varianceSpec_ = varianceSpec_;
   target->stepwiseList_ = stepwiseList_;
+  target->stepwiseState_ = stepwiseState_;
   target->trendSpec_ = trendSpec_;
   target->options_ = options_;
   // The estimation equation that was the source's specification becomes
@@ -605,11 +611,6 @@ std::string Equation::dependentName() const {
     return text.substr(start, i - start);
   }
   return {};
-}
-
-viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
-  if (code == kForecastProcedure || code == kFitProcedure) return runForecastProcedure(*this, code, options, arguments);
-  return nobject::runProc(code, options, arguments);
 }
 
 double Equation::statistic(int32_t key, bool) const {

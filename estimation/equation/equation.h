@@ -20,6 +20,8 @@
 namespace tamrix {
 
 class BaseHandler;
+class CovarianceTable;
+class TextObject;
 class EqEstimates;
 class EqHandler;
 class sample;
@@ -47,6 +49,18 @@ EstimationGlobals& estimationGlobals();
 
 class SimulationCoef;
 
+// What a stepwise search chose: the selection method (0 to 2 steps over
+// the regressors named in `names`, 3 combinations), one flag per step (not
+// 0 added, 0 removed) with the index of its regressor, and the number of
+// combinations compared.
+struct StepwiseState {
+  int32_t selectionMethod = 0;
+  std::string names;
+  std::vector<uint8_t> stepFlags;
+  std::vector<int32_t> stepIndexes;
+  int32_t combinations = 0;
+};
+
 class Equation : public nobject {
  public:
   // The empty equation: least squares, no texts, no results.
@@ -64,6 +78,44 @@ class Equation : public nobject {
                           int32_t code) override;
   // The equation's procedures: the forecasts, then those every object has.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The equation's views by code (equation_views.cpp).
+  viewObject* runView(int32_t code, int32_t flags) override;
+  // The specification and its representations as text, and the
+  // coefficient covariance table (error 53 without estimates).
+  TextObject* representationsView() const;
+  CovarianceTable* covarianceTable() const;
+  // The Wald test view of comma-separated restrictions on the estimates.
+  viewObject* waldView(const std::string& restrictions);
+  // MAKERESID: the residuals into the series named first in the argument
+  // (RESID made unique without one); ordinary unless the method offers the
+  // standardized ones asked for with option S.
+  viewObject* makeResiduals(const vstring& argument, std::span<const vstring> options);
+  // The residuals at the estimates over the estimation sample, one per page
+  // observation (NA elsewhere), with the sample and the dependent's values
+  // when asked; false with the error pending.
+  bool fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included = nullptr,
+                      std::vector<double>* actual = nullptr);
+  // The actual, fitted and residual table.
+  viewObject* residualTable();
+  // MAKEREG: a group of the equation's series (the constant and
+  // expressions left out) under the name given, or a new GROUP name.
+  viewObject* makeRegressorGroup(const vstring& argument);
+  // A model can be made from an estimated equation with a forecasting
+  // equation; error 53 otherwise, 1304 for panel differences.
+  bool canMakeModel() const override;
+  // The substituted text that makes the equation's model; null while an
+  // error is pending or when no model can be made.
+  nobject* specificationTextObject() const override;
+  TextObject* modelText(bool forForecast) const;
+  // The text (the forecasting equation when empty) with its panel effects
+  // bracket replaced by the effects series' name; unchanged without one.
+  std::string substituteEffectsSeries(const std::string& text) const;
+  // The variable list of an added- or dropped-variables test, trimmed: error
+  // 53 without estimates, 95 for a specification by formula. An empty text,
+  // or the option PROMPT, asks in the named dialog where prompting is
+  // allowed; a cancelled dialog gives an empty list.
+  std::string promptTestVariables(const std::string& text, const char* dialogName, bool flag,
+                                  const std::string& optionText);
 
   // Codes.
   int32_t method() const { return method_; }
@@ -77,6 +129,10 @@ class Equation : public nobject {
   const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
   const std::optional<std::string>& trendSpec() const { return trendSpec_; }
   const std::optional<std::string>& stepwiseList() const { return stepwiseList_; }
+  // Set by the stepwise estimator.
+  const std::optional<StepwiseState>& stepwiseState() const { return stepwiseState_; }
+  void setStepwiseState(std::optional<StepwiseState> state) { stepwiseState_ = std::move(state); }
+  void setStepwiseList(std::optional<std::string> list) { stepwiseList_ = std::move(list); }
   const EquationOptions& options() const { return options_; }
   EquationOptions& options() { return options_; }
   // The value of the option NAME=value, the name compared without regard
@@ -99,6 +155,14 @@ class Equation : public nobject {
   void setDependentFormula(std::string text) { dependentFormula_ = std::move(text); }
   void setCoefficientLabels(std::string text) { coefficientLabels_ = std::move(text); }
   void setRegressorLabels(std::string text) { regressorLabels_ = std::move(text); }
+  // The labels of coefficients after the regression ones (variance and
+  // distribution parameters, limit points), set by the methods that have them.
+  void setTrailingLabels(std::string text) { trailingLabels_ = std::move(text); }
+  // The lag terms of the PDL variables, each variable's group ended by "@";
+  // set by the estimators of PDL terms, whose coefficients follow the
+  // estimated ones.
+  const std::optional<std::string>& pdlLabels() const { return pdlLabels_; }
+  void setPdlLabels(std::optional<std::string> text) { pdlLabels_ = std::move(text); }
   void setSeriesFormula(std::string text) { seriesFormula_ = std::move(text); }
   // The estimation equation: the specification itself when asked, else its
   // own text; the forecasting equation follows it unless given.
@@ -170,6 +234,19 @@ class Equation : public nobject {
   void updateCoefficients(int32_t mode, SavedCoefficients* saved);
   static void restoreCoefValues(SavedCoefficients& saved);
 
+  // Member texts (equation_members.cpp, equation_texts.cpp).
+  // The dependent variable and the regressors of a list; else the specification.
+  std::string variableListText() const;
+  // The coefficient references in coefficient order, upper-cased: C(1) ..
+  // C(k) for a list specification, else the labels.
+  std::vector<std::string> coefficientNames() const;
+  // The forecasting equation (or with useSeriesFormula the series formula)
+  // with the estimates put in place of the coefficients; empty while an
+  // error is pending or without estimates.
+  std::string substitutedCoefficientsText(bool useSeriesFormula, bool forForecast);
+  // The substituted text as the @SUBST member gives it.
+  std::string substitutedModelText();
+
   // Queries.
   bool isSpecified() const;
   bool isEstimated() const;
@@ -192,6 +269,7 @@ class Equation : public nobject {
   std::optional<std::string> instrumentSpec_;
   std::optional<std::string> varianceSpec_;
   std::optional<std::string> stepwiseList_;
+  std::optional<StepwiseState> stepwiseState_;
   std::optional<std::string> trendSpec_;
   EquationOptions options_;
   std::optional<std::string> dependentText_;
@@ -204,6 +282,7 @@ class Equation : public nobject {
   std::optional<std::string> coefficientLabels_;
   std::optional<std::string> regressorLabels_;
   std::optional<std::string> trailingLabels_;
+  std::optional<std::string> pdlLabels_;
   bool estimated_ = false;
   int16_t estimateVersion_ = kEstimateVersion;
   std::unique_ptr<BaseHandler> handler_;

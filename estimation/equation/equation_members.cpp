@@ -1,62 +1,225 @@
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "lang/keywords/summary_stats.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
+inline constexpr int32_t kR2Member = 0;
 inline constexpr int32_t kCoefsMember = 201;
+inline constexpr int32_t kCoefCovMember = 202;
 inline constexpr int32_t kStderrsMember = 204;
 inline constexpr int32_t kTstatsMember = 205;
-inline constexpr int32_t kIndexOutOfRangeError = 33;
+inline constexpr int32_t kCrossSectionsMember = 206;
+inline constexpr int32_t kPeriodsMember = 208;
+inline constexpr int32_t kEffectsMember = 219;
+inline constexpr int32_t kInstrumentWeightsMember = 251;
 inline constexpr int32_t kCommandMember = 235;
+inline constexpr int32_t kSampleMember = 236;
+inline constexpr int32_t kOptionsMember = 237;
+inline constexpr int32_t kMethodMember = 238;
+inline constexpr int32_t kSpecMember = 239;
+inline constexpr int32_t kSubstitutedMember = 240;
+inline constexpr int32_t kDegreesOfFreedomMember = 241;
+inline constexpr int32_t kCoefficientMember = 1401;
+inline constexpr int32_t kVariablesMember = 1351;
+inline constexpr int32_t kInstrumentsMember = 1352;
+inline constexpr int32_t kCoefficientLabelsMember = 1353;
+inline constexpr int32_t kByListMember = 1354;
+inline constexpr int32_t kTrailingLabelsMember = 1355;
+inline constexpr int32_t kArmaTermsMember = 1356;
+
+inline constexpr int32_t kIndexOutOfRangeError = 33;
+inline constexpr int32_t kDivisionByZeroError = 66;
+inline constexpr int32_t kNotForMethodError = 77;
+inline constexpr int32_t kMissingWeightingError = 500;
+inline constexpr int32_t kNotAMemberError = 105;
+inline constexpr int32_t kNoEstimatesError = 186;
+inline constexpr int32_t kNoEffectsError = 639;
+inline constexpr int32_t kEarlierVersionError = 1921;
+// Estimations before this version kept no instrument weighting matrix.
+inline constexpr int16_t kWeightingMatrixVersion = 7;
+
+std::string normalizedReference(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    if (!std::isspace(static_cast<unsigned char>(ch)))
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
+std::vector<std::string> tokensOf(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+void setVector(MemberValue& result, std::unique_ptr<object> value) {
+  result.reset();
+  result.value = std::move(value);
+  result.valid = true;
+}
+
+bool isCoefficientLookup(const vstring& word, int32_t code) {
+  if (code == kCoefficientMember) return true;
+  if (code == kR2Member) return normalizedReference(word.view()) != "@R2";
+  // A word no member table lists and that is no @-member: a coefficient name.
+  return code < 0 && !word.isEmpty() && word.view().front() != '@';
+}
 
 }  // namespace
+
+std::string Equation::variableListText() const {
+  if (regressorLabels_) return dependentText_.value_or("") + " " + *regressorLabels_;
+  return specification_;
+}
+
+std::vector<std::string> Equation::coefficientNames() const {
+  std::vector<std::string> names;
+  if (!coefficientLabels_) return names;
+  const std::vector<std::string> labels = tokensOf(*coefficientLabels_);
+  // A list specification estimates C(1) .. C(k) in regressor order.
+  for (size_t i = 0; i < labels.size(); ++i) {
+    names.push_back(estimationIsSpecification_ ? "C(" + std::to_string(i + 1) + ")"
+                                               : normalizedReference(labels[i]));
+  }
+  return names;
+}
 
 void Equation::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                                   int32_t code) {
   result.reset();
   if (threadErrorPending()) return;
-  if (code == kCommandMember) {
-    result.setText(vstring(estimationCommandText().c_str()));
+  const bool hasResults = estimated_ && estimates_ != nullptr;
+
+  if (isCoefficientLookup(word, code)) {
+    if (hasResults && coefficientLabels_ && !arguments.isEmpty()) {
+      const std::string wanted =
+          normalizedReference(std::string(word.view()) + "(" + std::string(arguments.view()) + ")");
+      const std::vector<std::string> names = coefficientNames();
+      for (size_t i = 0; i < names.size() && i < estimates_->values().size(); ++i) {
+        if (names[i] == wanted) {
+          result.setNumber(estimates_->values()[i]);
+          return;
+        }
+      }
+    }
+    threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
     return;
   }
-  if (code >= 0 && code < 200 && findSummaryStatInfo(code) != nullptr) {
-    result.setNumber(estimates_ == nullptr ? NA : statistic(code, false));
+  switch (code) {
+    case kCommandMember: result.setText(vstring(estimationCommandText().c_str())); return;
+    case kSampleMember: result.setText(vstring(sampleText_.c_str())); return;
+    case kOptionsMember: result.setText(vstring(optionText().c_str())); return;
+    case kMethodMember: result.setText(vstring(methodKeyword().c_str())); return;
+    case kSpecMember: result.setText(vstring(specificationText().c_str())); return;
+    case kSubstitutedMember: result.setText(vstring(substitutedModelText().c_str())); return;
+    case kVariablesMember: result.setText(vstring(variableListText().c_str())); return;
+    case kInstrumentsMember: result.setText(vstring(instrumentSpec_.value_or("").c_str())); return;
+    case kCoefficientLabelsMember: result.setText(vstring(coefficientLabels_.value_or("").c_str())); return;
+    case kTrailingLabelsMember: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
+    // The estimators of this version fit no ARMA terms, so none are listed.
+    case kArmaTermsMember: result.setText(vstring()); return;
+    // The by-list count belongs to the handlers of the methods with by-lists.
+    case kByListMember: refuseNotYetImplemented("@BYLIST"); return;
+    default: break;
+  }
+  const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
+                         code == kR2Member || code == kDegreesOfFreedomMember;
+  const bool resultsMember = code >= kCoefsMember && code <= kInstrumentWeightsMember;
+  if (!statistic && !resultsMember) {
+    nobject::evaluateDataMember(result, word, arguments, code);
     return;
   }
-  if (code == kCoefsMember || code == kStderrsMember || code == kTstatsMember) {
-    const int32_t k = estimates_ == nullptr ? 0 : estimates_->coefficientCount();
-    auto valueAt = [&](int32_t i) {
-      const double b = estimates_->values()[static_cast<size_t>(i)];
-      const double se = std::sqrt(estimates_->covariance(i, i));
-      return code == kCoefsMember ? b : code == kStderrsMember ? se : b / se;
-    };
-    if (arguments.isEmpty()) {
-      auto vector = std::make_unique<Vector>(k, true, true);
-      for (int32_t i = 0; i < k; ++i) *vector->elementAddress(0, i) = valueAt(i);
-      result.reset();
-      result.value = std::move(vector);
-      result.valid = true;
+  if (!hasResults) {
+    threadErrorSet(kNoEstimatesError);
+    return;
+  }
+  const SummaryStatList& stats = estimates_->statistics();
+  if (code == kDegreesOfFreedomMember) {
+    result.setNumber(stats.getValue(16) - stats.getValue(15));
+    return;
+  }
+  if (statistic) {
+    result.setNumber(stats.getValue(code));
+    return;
+  }
+  const int32_t k = estimates_->coefficientCount();
+  switch (code) {
+    case kCoefCovMember: {
+      auto cov = std::make_unique<TriangularMatrix>(k);
+      for (int32_t j = 0; j < k; ++j) {
+        for (int32_t i = j; i < k; ++i) *cov->elementAddress(j, i) = estimates_->covariance(i, j);
+      }
+      setVector(result, std::move(cov));
       return;
     }
+    case kCrossSectionsMember: result.setNumber(1.0); return;
+    case kPeriodsMember: result.setNumber(stats.getValue(16)); return;
+    case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
+    case kInstrumentWeightsMember:
+      if (estimateVersion_ < kWeightingMatrixVersion) {
+        threadErrorSetWithTexts(kEarlierVersionError, vstring(),
+                                vstring("before retrieving the instrument weighting matrix."));
+      } else {
+        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? kMissingWeightingError : kNotForMethodError);
+      }
+      return;
+    default: break;
+  }
+  if (code != kCoefsMember && code != kStderrsMember && code != kTstatsMember) {
+    nobject::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  // The t-statistics are returned with error 66 pending when a standard
+  // error is not positive, so that a caller still sees the others.
+  bool zeroDivisor = false;
+  auto valueAt = [&](int32_t i) {
+    const double b = estimates_->values()[static_cast<size_t>(i)];
+    const double variance = estimates_->covariance(i, i);
+    const double se = isNA(variance) ? NA : std::sqrt(variance);
+    if (code == kCoefsMember) return b;
+    if (code == kStderrsMember) return se;
+    if (isNA(se)) return NA;
+    if (!(se > 0.0)) {
+      zeroDivisor = true;
+      return NA;
+    }
+    return b / se;
+  };
+  if (arguments.isEmpty()) {
+    auto vector = std::make_unique<Vector>(k, true, true);
+    for (int32_t i = 0; i < k; ++i) *vector->elementAddress(0, i) = valueAt(i);
+    setVector(result, std::move(vector));
+  } else {
     const int32_t i = static_cast<int32_t>(arguments.toDouble());
     if (i < 1 || i > k) {
       threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
       return;
     }
     result.setNumber(valueAt(i - 1));
-    return;
   }
-  nobject::evaluateDataMember(result, word, arguments, code);
+  if (zeroDivisor) threadErrorSet(kDivisionByZeroError);
 }
 
 }  // namespace tamrix

@@ -588,6 +588,8 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   std::string labelText;
   for (const std::string& label : labels_) labelText += (labelText.empty() ? "" : " ") + label;
   equation_.setCoefficientLabels(labelText);
+  // A list names its regressors, so the output heads its names "Variable".
+  if (!isExpression_) equation_.setRegressorLabels(labelText);
   equation_.setRepresentation(true, {}, std::nullopt);
   equation_.setEstimated(true);
   equation_.setEstimateVersion(kEstimateVersion);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/not_yet_implemented.h"
+
 namespace tamrix {
 
 class DblMatrix;
@@ -44,7 +46,6 @@ class BaseHandler {
 inline constexpr int32_t kTooFewObservationsError = 29;
 inline constexpr int32_t kNoCoefficientsError = 24;
 inline constexpr int32_t kCoefficientVectorTooShortError = 200;
-inline constexpr int32_t kNotYetImplemented = 400;
 
 // The estimator of a main code; returns 0 on success.
 using MethodEstimator = int32_t (*)(EqHandler& handler);

@@ -12,9 +12,7 @@ endif
 if eq0.@command <> "LS " then
   call fail("EQUATION EQ0 is specified: " + eq0.@command)
 endif
-if not @isna(eq0.@r2) then
-  call fail("the empty EQ0 has results")
-endif
+call fails("scalar r2 = eq0.@r2", "Equation estimates are invalid or nonexistent")
 
 equation eq1.ls y c x1
 call within("eq1.@ncoef", eq1.@ncoef, 2, 0)

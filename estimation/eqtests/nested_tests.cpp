@@ -1,0 +1,105 @@
+#include "estimation/eqtests/nested_tests.h"
+
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "output/table/dense_table.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kSsrKey = 6;
+constexpr int32_t kLogLikelihoodKey = 8;
+constexpr int32_t kCoefficientsKey = 15;
+constexpr int32_t kObservationsKey = 16;
+constexpr int32_t kSecondStageSsrKey = 17;
+
+double statisticOf(const Equation& eq, int32_t key) { return eq.estimates()->statistics().getValue(key); }
+
+double secondStageSsr(const Equation& eq) {
+  const double ssr2 = statisticOf(eq, kSecondStageSsrKey);
+  if (eq.estimates()->statistics().indexOf(kSecondStageSsrKey) >= 0) return ssr2;
+  return statisticOf(eq, kSsrKey);
+}
+
+void putText(DenseTable& t, int32_t c, int32_t r, const char* text, uint32_t justification) {
+  t.isValidCell(c, r, false);
+  t.setText(c, r, vstring(text), justification);
+}
+
+void putNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
+  t.isValidCell(c, r, false);
+  t.setNumberJustified(c, r, x, format, 2);
+}
+
+}  // namespace
+
+bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted, double& f,
+                               double& lr, int32_t& p, int32_t& q) {
+  f = lr = NA;
+  p = q = 0;
+  if (threadErrorPending()) return false;
+  if (unrestricted.estimates() == nullptr || restricted.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return false;
+  }
+  const double n = statisticOf(unrestricted, kObservationsKey);
+  if (n != statisticOf(restricted, kObservationsKey)) {
+    threadErrorSet(kDifferentSamplesError);
+    return false;
+  }
+  const double ku = statisticOf(unrestricted, kCoefficientsKey);
+  p = static_cast<int32_t>(ku - statisticOf(restricted, kCoefficientsKey));
+  q = static_cast<int32_t>(n - ku);
+  const double ssr2r = secondStageSsr(restricted);
+  const double ssr2u = secondStageSsr(unrestricted);
+  const double ssru = statisticOf(unrestricted, kSsrKey);
+  if (!isNA(ssr2r) && !isNA(ssr2u) && !isNA(ssru) && p != 0 && q != 0 && ssru != 0.0)
+    f = ((ssr2r - ssr2u) / p) / (ssru / q);
+  const double llu = statisticOf(unrestricted, kLogLikelihoodKey);
+  const double llr = statisticOf(restricted, kLogLikelihoodKey);
+  if (!isNA(llu) && !isNA(llr)) lr = 2.0 * (llu - llr);
+  return true;
+}
+
+std::unique_ptr<DenseTable> compareNestedEquations(const Equation& larger, const Equation& smaller,
+                                                   const std::string& title) {
+  if (threadErrorPending()) return nullptr;
+  double f = NA;
+  double lr = NA;
+  int32_t p = 0;
+  int32_t q = 0;
+  if (!nestedModelTestStatistics(larger, smaller, f, lr, p, q)) return nullptr;
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(5, 6, 110, false);
+  table->setColumnWidth(0, 190);
+  int32_t r = 0;
+  if (!title.empty()) {
+    table->isValidCell(0, r, false);
+    table->setText(0, r++, vstring(title.c_str()), 0);
+  }
+  table->isValidCell(0, r, false);
+  table->showRow(r++);
+  putText(*table, 0, r, "F-statistic", 0);
+  putNumber(*table, 1, r, f, -9.0);
+  putText(*table, 2, r, "    Prob. F", 0);
+  table->isValidCell(3, r, false);
+  table->setText(3, r, vstring(("(" + std::to_string(p) + "," + std::to_string(q) + ")").c_str()), 2);
+  putNumber(*table, 4, r++, isNA(f) ? NA : fDistUpperTail(f, p, q), 6.4);
+  putText(*table, 0, r, "Log likelihood ratio", 0);
+  putNumber(*table, 1, r, lr, -9.0);
+  putText(*table, 2, r, "    Prob. Chi-Square", 0);
+  putNumber(*table, 3, r, p, 9.0);
+  putNumber(*table, 4, r++, isNA(lr) ? NA : chiSquareUpperTail(lr, p), 6.4);
+  table->isValidCell(0, r, false);
+  table->showRow(r);
+  if (threadErrorPending()) return nullptr;
+  return table;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,146 @@
+#include "estimation/eqtests/wald_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "estimation/eqtests/coefficient_restrictions.h"
+#include "output/table/dense_table.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNearSingularError = 15;
+constexpr uint32_t kLeft = 0;
+constexpr uint32_t kRight = 2;
+constexpr double kNineCharacters = -9.0;
+constexpr double kFourDecimals = 6.4;
+constexpr double kNoDecimals = 9.0;
+
+// x' A^-1 x for a small matrix A (n x n, row after row) by Gaussian
+// elimination with partial pivoting; false when A is singular.
+bool quadraticFormOfInverse(std::vector<double> a, const std::vector<double>& x, int32_t n, double& out) {
+  std::vector<double> b(x);
+  double scale = 0.0;
+  for (const double v : a) scale = std::max(scale, std::fabs(v));
+  auto at = [&](int32_t r, int32_t c) -> double& { return a[static_cast<size_t>(r) * n + c]; };
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r) {
+      if (std::fabs(at(r, c)) > std::fabs(at(pivot, c))) pivot = r;
+    }
+    if (!(std::fabs(at(pivot, c)) > 1e-13 * scale)) return false;
+    if (pivot != c) {
+      for (int32_t j = 0; j < n; ++j) std::swap(at(c, j), at(pivot, j));
+      std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
+    }
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double m = at(r, c) / at(c, c);
+      for (int32_t j = c; j < n; ++j) at(r, j) -= m * at(c, j);
+      b[static_cast<size_t>(r)] -= m * b[static_cast<size_t>(c)];
+    }
+  }
+  for (int32_t r = n - 1; r >= 0; --r) {
+    double s = b[static_cast<size_t>(r)];
+    for (int32_t j = r + 1; j < n; ++j) s -= at(r, j) * b[static_cast<size_t>(j)];
+    b[static_cast<size_t>(r)] = s / at(r, r);
+  }
+  out = 0.0;
+  for (int32_t i = 0; i < n; ++i) out += x[static_cast<size_t>(i)] * b[static_cast<size_t>(i)];
+  return true;
+}
+
+void putText(DenseTable& table, int32_t c, int32_t r, const std::string& text, uint32_t justification) {
+  table.isValidCell(c, r, false);
+  table.setText(c, r, vstring(text.c_str()), justification);
+}
+
+void putNumber(DenseTable& table, int32_t c, int32_t r, double x, double format) {
+  table.isValidCell(c, r, false);
+  table.setNumberJustified(c, r, x, format, kRight);
+}
+
+void rule(DenseTable& table, int32_t& r) {
+  table.isValidCell(0, r, false);
+  table.showRow(r);
+  ++r;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::span<const double> covariance,
+                                        const std::vector<std::string>& names, int32_t observations,
+                                        const std::string& title, int32_t coefficientCount,
+                                        WaldStatistics* statistics) {
+  if (threadErrorPending()) return nullptr;
+  CoefficientFunctions f;
+  if (evaluateCoefficientRestrictions(restrictions, covariance, names, true, f) != 0) return nullptr;
+  const int32_t q = f.count();
+  double w = 0.0;
+  if (!quadraticFormOfInverse(f.covariance, f.values, q, w)) {
+    threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in the covariance of the restrictions"));
+    return nullptr;
+  }
+  WaldStatistics s;
+  s.restrictions = q;
+  s.chiSquare = w;
+  s.chiSquareProbability = chiSquareUpperTail(w, q);
+  const bool withF = observations > 0 && coefficientCount > 0 && observations > coefficientCount;
+  s.f = withF ? w / q : NA;
+  s.fDenominatorDf = withF ? observations - coefficientCount : NA;
+  s.fProbability = withF ? fDistUpperTail(s.f, q, s.fDenominatorDf) : NA;
+  if (threadErrorPending()) return nullptr;
+  if (statistics != nullptr) *statistics = s;
+
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(4, 12 + q, 110, false);
+  table->setColumnWidth(0, 250);
+  table->setTitle(vstring("Wald Test"));
+  int32_t r = 0;
+  putText(*table, 0, r++, "Wald Test:", kLeft);
+  if (!title.empty()) putText(*table, 0, r++, title, kLeft);
+  rule(*table, r);
+  putText(*table, 0, r, "Test Statistic", kLeft);
+  putText(*table, 1, r, "Value", kRight);
+  putText(*table, 2, r, "df", kRight);
+  putText(*table, 3, r, "Probability", kRight);
+  ++r;
+  rule(*table, r);
+  if (withF) {
+    putText(*table, 0, r, "F-statistic", kLeft);
+    putNumber(*table, 1, r, s.f, kNineCharacters);
+    putText(*table, 2, r,
+            "(" + std::to_string(q) + ", " + std::to_string(observations - coefficientCount) + ")", kRight);
+    putNumber(*table, 3, r, s.fProbability, kFourDecimals);
+    ++r;
+  }
+  putText(*table, 0, r, "Chi-square", kLeft);
+  putNumber(*table, 1, r, s.chiSquare, kNineCharacters);
+  putNumber(*table, 2, r, q, kNoDecimals);
+  putNumber(*table, 3, r, s.chiSquareProbability, kFourDecimals);
+  ++r;
+  rule(*table, r);
+  ++r;
+  putText(*table, 0, r++, "Null Hypothesis Summary:", kLeft);
+  rule(*table, r);
+  putText(*table, 0, r, "Normalized Restriction (= 0)", kLeft);
+  putText(*table, 1, r, "Value", kRight);
+  putText(*table, 2, r, "Std. Err.", kRight);
+  ++r;
+  rule(*table, r);
+  for (int32_t i = 0; i < q; ++i) {
+    putText(*table, 0, r, f.normalized[static_cast<size_t>(i)], kLeft);
+    putNumber(*table, 1, r, f.values[static_cast<size_t>(i)], kNineCharacters);
+    const double v = f.covariance[static_cast<size_t>(i) * q + i];
+    putNumber(*table, 2, r, v >= 0.0 ? std::sqrt(v) : NA, kNineCharacters);
+    ++r;
+  }
+  rule(*table, r);
+  return table;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,412 @@
+#include "estimation/equation/equation_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/eqtests/wald_test.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/forecast_handler.h"
+#include "lang/command/command_processor.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "output/table/dense_table.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kSyntaxError = 14;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kWaldCode = 10;
+constexpr int32_t kTestCode = 99;
+constexpr int32_t kResidualCode = 3;
+constexpr int32_t kRecursiveCode = 17;
+constexpr int32_t kMakeResidCode = 253;
+constexpr int32_t kUpdateCoefCode = 258;
+constexpr int32_t kMakeRegCode = 257;
+constexpr int32_t kModelCode = 256;
+constexpr int32_t kAlreadyExistsError = 8;
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool isNumberText(std::string_view text) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  (void)std::strtod(t.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+std::string optionAt(std::span<const vstring> options, size_t i) {
+  return i < options.size() ? std::string(options[i].view()) : std::string();
+}
+
+bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
+  for (const vstring& option : options) {
+    std::string o(option.view());
+    for (char& ch : o) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (o == word) return true;
+  }
+  return false;
+}
+
+bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
+
+bool isEstimationCode(int32_t code) {
+  return (code >= 201 && code <= 206) || (code >= 212 && code <= 216) || code == 218 || code == 219 ||
+         code == 226;
+}
+
+// The entry of another subsystem that carries out a view or procedure code;
+// kCount when the equation builds the code itself.
+ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
+  switch (code) {
+    case 7:
+    case 8:
+      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationVariableTests;
+    case 51:
+      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
+                                  : ViewEntry::kEquationSpecificationTests;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 50:
+    case 67: return ViewEntry::kEquationSpecificationTests;
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 59: return ViewEntry::kEquationInstrumentTests;
+    case 25: return ViewEntry::kEquationEllipse;
+    case 31:
+    case 45:
+    case 46: return ViewEntry::kEquationPanelView;
+    case 19:
+    case 24:
+    case 26:
+    case 28:
+    case 29:
+    case 36:
+    case 37:
+    case 39:
+    case 48:
+    case 49:
+    case 52:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 252:
+    case 254:
+    case 259:
+    case 260: return ViewEntry::kEquationMethodView;
+    default: return ViewEntry::kCount;
+  }
+}
+
+// Whether the command form needs estimates (without them it does nothing).
+bool needsEstimates(int32_t code) {
+  return code == 3 || code == 5 || code == 23 || (code >= 7 && code <= 17) || code == 25 || code == 26 ||
+         code == 29 || code == 31 || code == 36 || code == 50 || code == 51 || code == 53 || code == 54 ||
+         code == 56 || (code >= 60 && code <= 66) || code == kTestCode;
+}
+
+}  // namespace
+
+std::string takeLeadingNumber(const vstring& option, vstring& argument) {
+  if (isNumberText(option.view())) return trimmed(option.view());
+  const std::string text(argument.view());
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const size_t end = std::min(text.find(' ', first), text.size());
+  const std::string token = text.substr(first, end - first);
+  if (!isNumberText(token)) return {};
+  const size_t rest = text.find_first_not_of(' ', end);
+  argument = vstring(rest == std::string::npos ? "" : text.substr(rest).c_str());
+  return token;
+}
+
+viewObject* Equation::waldView(const std::string& restrictions) {
+  if (threadErrorPending()) return nullptr;
+  if (!estimated_ || estimates_ == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
+  const int32_t k = estimates_->coefficientCount();
+  std::vector<double> covariance(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i) {
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = estimates_->covariance(i, j);
+  }
+  // The restrictions read the estimates through the coefficient vectors;
+  // the page's values come back afterwards.
+  SavedCoefficients saved;
+  updateCoefficients(1, &saved);
+  const std::string title = "Equation: " + (hasName() ? std::string(name()) : std::string("Untitled"));
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, coefficientNames(),
+                                                  observationCount(), title, coefficientCount());
+  restoreCoefValues(saved);
+  return table.release();
+}
+
+bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
+                              std::vector<double>* actual) {
+  residuals.clear();
+  Page* page = currentPage();
+  if (threadErrorPending() || page == nullptr) return false;
+  auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr);
+  if (ok) {
+    const auto n = static_cast<size_t>(page->obsCount());
+    residuals.assign(n, NA);
+    // The handler reads expression coefficients from the coefficient
+    // vectors: the estimates go there for the pass and the page's values
+    // come back after it.
+    SavedCoefficients saved;
+    updateCoefficients(1, &saved);
+    (void)handler->computeResidualsSSR(residuals.data());
+    restoreCoefValues(saved);
+    const sample& smpl = *handler->estimationSample();
+    if (included != nullptr) {
+      included->assign(n, false);
+      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n;
+           ++t)
+        (*included)[static_cast<size_t>(t)] = smpl.isIncluded(t);
+    }
+    if (actual != nullptr) {
+      actual->assign(n, NA);
+      double* const* columns =
+          handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
+      if (columns != nullptr && handler->variables()->count() > 0) {
+        for (size_t t = 0; t < n; ++t) (*actual)[t] = columns[0][t];
+      } else {
+        // The dependent of an expression is not kept apart from its fit.
+        refuseNotYetImplemented("Actual values of an expression dependent");
+      }
+    }
+    ok = !threadErrorPending();
+  }
+  discardEstimationState();
+  return ok;
+}
+
+viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vstring> options) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  const std::string argumentText = trimmed(argument.view());
+  std::string name = argumentText.substr(0, argumentText.find(' '));
+  if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
+  // Least squares offers ordinary residuals, and standardized ones only
+  // where the estimation kept unweighted statistics (with weights), which
+  // this version's estimators do not: every request here is ordinary.
+  (void)options;
+  std::vector<double> residuals;
+  if (!fetchResiduals(residuals)) return nullptr;
+  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* target = dynamic_cast<series*>(existing);
+  if (existing != nullptr && target == nullptr) {
+    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    return nullptr;
+  }
+  if (target == nullptr)
+    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr) return nullptr;
+  for (int32_t t = 0; t < target->obsCount(); ++t)
+    target->elements()[t] =
+        static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+  target->touch();
+  return nullptr;
+}
+
+viewObject* Equation::makeRegressorGroup(const vstring& argument) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  std::vector<std::string> members;
+  if (handler != nullptr && handler->prepareEstimation() && handler->variables() != nullptr) {
+    var_list& list = *handler->variables();
+    for (int32_t i = 0; i < list.count(); ++i) members.emplace_back(list.labelOrText(i).view());
+  }
+  discardEstimationState();
+  if (threadErrorPending()) return nullptr;
+  // Only series of the page join the group: the constant and expressions
+  // such as LOG(X) are left out.
+  std::string line = "group ";
+  const std::string argumentText = trimmed(argument.view());
+  std::string name = argumentText.substr(0, argumentText.find(' '));
+  if (name.empty()) name = std::string(page->uniqueNameFor(vstring("GROUP"), false).view());
+  line += name;
+  for (const std::string& member : members) {
+    nobject* o = page->findObject(vstring(member.c_str()), 0, false);
+    threadErrorClear();
+    const auto* s = dynamic_cast<const series*>(o);
+    if (s != nullptr && s->kind() != serieskind::kAlpha) line += " " + member;
+  }
+  vstring command(line.c_str());
+  theCommandProcessor().dispatch(command, nullptr, false);
+  return nullptr;
+}
+
+viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  if (code == kForecastProcedure || code == kFitProcedure)
+    return runForecastProcedure(*this, code, options, arguments);
+  const bool hasEstimates = estimated_ && estimates_ != nullptr;
+  if (needsEstimates(code) && !hasEstimates) return nullptr;
+
+  if (code == kTestCode) {
+    // The kind letter picks the test; the options after it move up one.
+    const std::string letter = optionAt(options, 0).substr(0, 1);
+    static constexpr std::pair<char, int32_t> kKinds[] = {{'A', 7},  {'B', 11}, {'D', 8}, {'E', 14},
+                                                          {'F', 12}, {'H', 6},  {'I', 5}, {'K', 15},
+                                                          {'S', 13}, {'T', 9},  {'W', 10}};
+    const char ch =
+        letter.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    for (const auto& [kind, next] : kKinds) {
+      if (ch != kind) continue;
+      std::vector<vstring> moved(options.begin(), options.end());
+      if (moved.size() >= 3) {
+        moved[0] = moved[1];
+        moved[1] = moved[2];
+      }
+      return runProc(next, moved, arguments);
+    }
+    if (std::string_view("CNOQRV").find(ch) != std::string_view::npos && ch != '\0')
+      return runProc(kRecursiveCode, options, arguments);
+    return nullptr;
+  }
+  if (code == kWaldCode) return waldView(std::string(arguments.view()));
+  if (code == kResidualCode) {
+    // The option's first letter picks the graph, the standardized graph or
+    // the table.
+    const std::string letter = optionAt(options, 0).substr(0, 1);
+    const char ch =
+        letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
+    if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
+    return runView(view, 1);
+  }
+  if (code == 37 || code == 39) {
+    if (hasOptionWord(options, "T") && hasOptionWord(options, "G")) {
+      threadErrorSetWithTexts(kSyntaxError, vstring(), vstring("in options"));
+      return nullptr;
+    }
+  }
+  if (code == 19 || code == 252) {
+    if (mainMethod_ != 5) {
+      threadErrorSet(kNotForMethodError);
+      return nullptr;
+    }
+    if (!hasEstimates) {
+      threadErrorSet(kInvalidEstimatesError);
+      return nullptr;
+    }
+  }
+  if (code == 25 && mainMethod_ == 20) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if (const ViewEntry entry = entryOfCode(code, mainMethod_); entry != ViewEntry::kCount) {
+    if ((code == 254 || code == 259 || code == 260) && !hasEstimates) {
+      threadErrorSet(kInvalidEstimatesError);
+      return nullptr;
+    }
+    ViewEntryCall call;
+    call.object = this;
+    call.code = code;
+    call.options = options;
+    // RESET and the serial-correlation test take their count from option 1
+    // or the argument's first token; the entry gets it as its mode.
+    vstring rest = arguments;
+    if (code == 9 || code == 13) {
+      const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
+      call.mode = count.empty() ? 0 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
+    }
+    call.arguments = &rest;
+    return runViewEntry(entry, call);
+  }
+  if (isEstimationCode(code)) {
+    // "@ " parts the specification from its side text (instruments or
+    // variance regressors); without one the instrument list stays.
+    std::string specification = trimmed(arguments.view());
+    if (specification.empty()) specification = specification_;
+    std::string side;
+    if (const size_t at = specification.find("@ "); at != std::string::npos) {
+      side = trimmed(std::string_view(specification).substr(at + 1));
+      specification = trimmed(std::string_view(specification).substr(0, at));
+    } else if (specification.size() > 31999) {
+      specification.resize(31999);
+    }
+    if (side.empty() && instrumentSpec_) side = *instrumentSpec_;
+    EquationOptions list;
+    for (size_t i = 0; i < list.size() && i < options.size(); ++i) list[i] = std::string(options[i].view());
+    const int32_t full = methodVariantCode(code - 200, list);
+    normalizeArchOptions(list, full);
+    Page* page = currentPage();
+    auto* smpl = page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
+    (void)estimateWithRollback(full, specification, &list, side.empty() ? nullptr : &side, nullptr, smpl);
+    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 1;
+    return nullptr;
+  }
+  switch (code) {
+    case kMakeResidCode:
+      if (!hasEstimates) {
+        threadErrorSet(kInvalidEstimatesError);
+        return nullptr;
+      }
+      return makeResiduals(arguments, options);
+    case kMakeRegCode:
+      if (!hasEstimates) {
+        threadErrorSet(kInvalidEstimatesError);
+        return nullptr;
+      }
+      return makeRegressorGroup(arguments);
+    case kModelCode: {
+      if (!hasEstimates) {
+        threadErrorSet(kInvalidEstimatesError);
+        return nullptr;
+      }
+      const std::string argumentText = trimmed(arguments.view());
+      nobject* model = makeModel(vstring(argumentText.substr(0, argumentText.find(' ')).c_str()), false);
+      // The model object is built by the model subsystem, which installs
+      // the service that makes one from the equation's text.
+      if (model == nullptr && !threadErrorPending()) refuseNotYetImplemented("MODEL");
+      return nullptr;
+    }
+    case kUpdateCoefCode:
+      updateCoefficients(0, nullptr);
+      if (!threadErrorPending()) ui::setStatusText("Coefficient vector has been updated from equation.");
+      return nullptr;
+    default: break;
+  }
+  return nobject::runProc(code, options, arguments);
+}
+
+}  // namespace tamrix

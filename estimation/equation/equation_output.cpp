@@ -1,0 +1,662 @@
+#include "estimation/equation/equation_output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "output/table/cells.h"
+#include "platform/draw/font_metrics.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/distributions/normal.h"
+#include "stats/distributions/sampling_distributions.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kRight = 2;
+constexpr int32_t kCentre = 4;
+constexpr int32_t kRuleBelow = 16;
+constexpr double kNineCharacters = -9.0;
+constexpr double kEightCharacters = -8.0;
+constexpr double kFourDecimals = 6.4;
+constexpr double kSixDecimals = 9.6;
+constexpr double kNoDecimals = 9.0;
+constexpr int32_t kDefaultWidth = 110;
+constexpr int32_t kWidestFirstColumn = 350;
+// Names are measured as the screen shows them.
+constexpr int32_t kScreenPixelsPerInch = 96;
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> tokensOf(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// Methods whose statistics are asymptotically normal.
+bool usesNormalStatistic(int32_t mainCode) {
+  return mainCode == 5 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18;
+}
+
+bool isInstrumentalMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
+
+int32_t columnsOf(const Equation& equation) {
+  const EqEstimates* est = equation.estimates();
+  return est != nullptr && est->extraArray.has_value() ? 6 : 5;
+}
+
+// A rule row at the counter.
+void separator(Table& table, int32_t& counter) {
+  table.isValidCell(0, counter, false);  // grows the table to the row
+  table.showRow(counter);
+  ++counter;
+}
+
+// Every write first grows the table to its cell, so that an output longer
+// than the estimated capacity loses no row.
+void text(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification) {
+  table.isValidCell(c, r, false);
+  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
+}
+
+// A text whose justification stays that of an empty cell (centred).
+void defaultText(Table& table, int32_t c, int32_t r, std::string_view s) {
+  table.isValidCell(c, r, false);
+  table.setTextFrom(c, r, vstring(std::string(s).c_str()));
+}
+
+void number(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification) {
+  table.isValidCell(c, r, false);
+  table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
+}
+
+void wrapped(Table& table, int32_t& counter, std::string_view s) {
+  table.isValidCell(0, counter, false);
+  table.appendWrappedText(counter, vstring(std::string(s).c_str()));
+  ++counter;
+}
+
+// The standard error of a variance, NA when the variance is NA or negative.
+double standardErrorOf(double variance) {
+  return isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance);
+}
+
+// The statistic and its two-sided probability; a zero standard error has no
+// statistic and the probability of a point mass.
+void statisticAndProbability(int32_t mainCode, double b, double se, double df, double& stat, double& prob) {
+  stat = NA;
+  prob = NA;
+  if (isNA(b) || isNA(se)) return;
+  if (!(se > 0.0)) {
+    prob = b == 0.0 ? 1.0 : 0.0;
+    return;
+  }
+  prob = usesNormalStatistic(mainCode) ? normalTestProbability(b, se, stat, 0)
+                                       : studentTTestProbability(b, se, df, stat, 0);
+  stat = b / se;
+}
+
+// The coefficient labels, "*" before the trailing labels and "@" after the
+// last coefficient: the name list the coefficient block reads.
+std::string nameList(const Equation& equation) {
+  std::string names = equation.coefficientLabels().value_or("");
+  if (equation.trailingLabels() && !equation.trailingLabels()->empty())
+    names += " * " + *equation.trailingLabels();
+  names += " @";
+  if (equation.pdlLabels() && !equation.pdlLabels()->empty()) names += " " + *equation.pdlLabels();
+  return names;
+}
+
+int32_t rowCapacity(const Equation& equation, int32_t extraRows) {
+  const EqEstimates* est = equation.estimates();
+  const int32_t k = est == nullptr ? 0 : static_cast<int32_t>(est->values().size());
+  int32_t rows = extraRows + 30 + k + static_cast<int32_t>(equation.specification().size()) / 40;
+  if (est != nullptr && est->extraMatrix) rows += est->extraMatrix->rows;
+  if (est != nullptr && est->extraArray) rows += 12 + static_cast<int32_t>(1.2 * est->extraArray->size());
+  if (equation.mainMethod() == 5) rows += 2;
+  if (equation.mainMethod() == 17 && equation.stepwiseState()) {
+    const StepwiseState& state = *equation.stepwiseState();
+    rows += 4 + static_cast<int32_t>(std::max(state.stepFlags.size(), state.stepIndexes.size()));
+  }
+  return rows;
+}
+
+void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
+  const EqEstimates* est = equation.estimates();
+  if (est == nullptr || !est->extraMatrix || est->extraMatrix->rows < 1) return;
+  const auto& m = *est->extraMatrix;
+  if (equation.mainMethod() == 15 && m.columns >= 2) {
+    text(table, 0, counter, "Obs with Dep=0", kLeft);
+    number(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
+    text(table, 2, counter, "     Total obs", kLeft);
+    number(table, 4, counter, m.at(0, 0) + m.at(0, 1), kNoDecimals, kRight);
+    ++counter;
+    text(table, 0, counter, "Obs with Dep=1", kLeft);
+    number(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
+    ++counter;
+    separator(table, counter);
+  } else if (equation.mainMethod() == 12 && m.columns >= 3) {
+    text(table, 0, counter, "Left censored obs", kLeft);
+    number(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
+    text(table, 2, counter, "     Right censored obs", kLeft);
+    number(table, 4, counter, m.at(0, 2), kNoDecimals, kRight);
+    ++counter;
+    text(table, 0, counter, "Uncensored obs", kLeft);
+    number(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
+    text(table, 2, counter, "     Total obs", kLeft);
+    number(table, 4, counter, m.at(0, 0) + m.at(0, 1) + m.at(0, 2), kNoDecimals, kRight);
+    ++counter;
+    separator(table, counter);
+  }
+}
+
+void writeStatisticsList(const Equation& equation, Table& table, int32_t& counter,
+                         const SummaryStatList& list, bool mainBlock, int32_t p) {
+  const int32_t last = table.columns() - 1;
+  bool second = false;
+  for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
+    const SummaryStat& entry = list.at(i);
+    if (entry.slotKey == 17 && !(equation.method() == 2 && mainBlock)) continue;
+    double value = NA;
+    double format = 0.0;
+    std::string label;
+    if (!entry.describe(9, value, format, label)) continue;
+    if (!second) {
+      text(table, 0, counter, label, kLeft);
+      number(table, 1, counter, value, format, kRight);
+    } else {
+      text(table, p == 1 ? 3 : 2, counter, p == 1 ? label : "    " + label, kLeft);
+      number(table, last, counter, value, format, kRight);
+      ++counter;
+    }
+    second = !second;
+  }
+  if (second) ++counter;
+}
+
+// Whether the stepwise search list differs from the specification kept:
+// the probabilities then do not account for the selection.
+bool stepwiseDiffers(const Equation& equation) {
+  return equation.mainMethod() == 17 && equation.stepwiseList() &&
+         upper(*equation.stepwiseList()) != upper(trimmed(equation.specification()));
+}
+
+// The regressors a stepwise search always includes: those before its
+// "@ ", less the dependent variable.
+int32_t alwaysIncludedCount(const Equation& equation) {
+  if (equation.mainMethod() != 17 || !equation.stepwiseList()) return 0;
+  const std::string& list = *equation.stepwiseList();
+  const std::vector<std::string> tokens = tokensOf(std::string_view(list).substr(0, list.find("@ ")));
+  return tokens.empty() ? 0 : static_cast<int32_t>(tokens.size()) - 1;
+}
+
+void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& counter) {
+  if (const auto& state = equation.stepwiseState()) {
+    defaultText(table, 1, counter, "Selection Summary");
+    table.mergeCells(1, 2, 1, counter);
+    ++counter;
+    separator(table, counter);
+    if (state->stepFlags.empty()) {
+      text(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
+    } else if (state->selectionMethod <= 2) {
+      const std::vector<std::string> names = tokensOf(state->names);
+      for (size_t i = 0; i < state->stepFlags.size(); ++i) {
+        const int32_t index = i < state->stepIndexes.size() ? state->stepIndexes[i] : -1;
+        const std::string name =
+            index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
+        text(table, 0, counter++, (state->stepFlags[i] != 0 ? "Added " : "Removed ") + name, kLeft);
+      }
+    } else if (state->selectionMethod == 3) {
+      text(table, 0, counter, "Number of combinations compared: ", kLeft);
+      number(table, 2, counter, state->combinations, kNoDecimals, kRight);
+      ++counter;
+    }
+    separator(table, counter);
+  }
+  if (stepwiseDiffers(equation)) {
+    table.isValidCell(0, counter, false);
+    table.appendWrappedText(
+        counter, vstring("*Note: p-values and subsequent tests do not account for stepwise selection."));
+  }
+  ++counter;
+}
+
+}  // namespace
+
+std::unique_ptr<ExtendedRegTable> ExtendedRegTable::constructForEquation(const Equation& equation,
+                                                                         int32_t extraRows) {
+  auto table = std::make_unique<ExtendedRegTable>();
+  const int32_t columns = columnsOf(equation);
+  table->constructSized(columns, rowCapacity(equation, extraRows), kDefaultWidth, false);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, 190);
+  table->setColumnWidth(1, 100);
+  table->setColumnWidth(columns - 1, 90);
+  if (columns == 6) {
+    table->setColumnWidth(3, 90);
+    table->setColumnWidth(2, 20);
+  }
+  return table;
+}
+
+std::string formatInvertedRoot(double re, double im) {
+  auto part = [](double x) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%4.2f", std::fabs(x));
+    std::string s = trimmed(buffer);
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    return s;
+  };
+  std::string out = (re > 0.0 ? " " : "-") + part(re);
+  if (std::fabs(im) > 0.0095) return out + (im > 0.0 ? "+" : "-") + part(im) + "i";
+  return "     " + out;
+}
+
+void widenFirstColumnFor(Table& table, std::string_view name) {
+  if (name.size() < 15) return;
+  const draw::FontSpec& font = table.fontObject(kScreenPixelsPerInch, false, -1);
+  const double extent = draw::measureTextWidth(font, name);
+  const double digit = draw::measureTextWidth(font, "0123456789") / 10.0;
+  if (!(digit > 0.0)) return;
+  const int32_t width =
+      std::min(kWidestFirstColumn, 10 * static_cast<int32_t>(std::floor((extent - 1.0) / digit + 1.0)));
+  if (table.columnWidth(0) < width) table.setColumnWidth(0, width);
+}
+
+void writeEquationOutputHeader(const Equation& equation, Table& table, int32_t& counter) {
+  if (threadErrorPending()) return;
+  const std::string dependent = equation.dependentText().value_or("");
+  if (dependent.empty()) {
+    wrapped(table, counter,
+            equation.method() == 6 ? "Dependent Variable: Implicit Equation"
+                                   : "Dependent Variable: Implicit Equation Estimated by GMM");
+  } else {
+    wrapped(table, counter, "Dependent Variable: " + upper(dependent));
+  }
+  text(table, 0, counter++, "Method: " + equation.methodDescription(true), kLeft);
+  const EqEstimates& est = *equation.estimates();
+  text(table, 0, counter++, std::string(formatDateTimeStamp(est.estimationTime()).view()), kLeft);
+  for (int32_t i = 0; i < EqEstimates::kReservedHeaderLines; ++i) {
+    if (!est.headerLine(i).empty()) wrapped(table, counter, est.headerLine(i));
+  }
+}
+
+void writeEstimationNotes(const Equation& equation, Table& table, int32_t& counter) {
+  if (threadErrorPending()) return;
+  const EqEstimates& est = *equation.estimates();
+  for (int32_t i = EqEstimates::kReservedHeaderLines; i < est.lineCount(); ++i) {
+    if (!est.headerLine(i).empty()) wrapped(table, counter, est.headerLine(i));
+  }
+  if (equation.regressorLabels()) return;
+  const int32_t main = equation.mainMethod();
+  if (main == 12 || main == 14 || main == 15 || main == 18) {
+    const std::string* forecasting = equation.forecastingEquation();
+    if (forecasting == nullptr) return;
+    const auto cr = forecasting->find('\r');
+    if (cr == std::string::npos) return;
+    const std::string first = forecasting->substr(0, cr);
+    const auto eq = first.find('=');
+    if (eq == std::string::npos) return;
+    wrapped(table, counter, "Index = " + upper(trimmed(std::string_view(first).substr(eq + 1))));
+    return;
+  }
+  if (const std::string* estimation = equation.estimationEquation())
+    wrapped(table, counter, upper(*estimation));
+}
+
+int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter,
+                              std::string_view names, const std::string& header, int32_t p) {
+  if (threadErrorPending()) return 0;
+  const int32_t columns = table.columns();
+  const int32_t statColumn = columns - 2;
+  const int32_t probColumn = columns - 1;
+  const int32_t seColumn = p + 2;
+  const int32_t main = equation.mainMethod();
+  const int32_t method = equation.method();
+  const EqEstimates& est = *equation.estimates();
+  const std::vector<double>& values = est.values();
+  const int32_t k = est.coefficientCount();
+
+  const int32_t r = counter;
+  defaultText(table, 0, r, header);
+  text(table, 1, r, "Coefficient", kRight);
+  text(table, seColumn, r, "Std. Error", kRight);
+  text(table, statColumn, r, usesNormalStatistic(main) ? "z-Statistic" : "t-Statistic", kRight);
+  text(table, probColumn, r, stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", kRight);
+  for (int32_t c = 1; c < columns; ++c) {
+    if (table.cellIsEmpty(c, r, true)) text(table, c, r, "", kRight);
+  }
+  counter = r + 1;
+  separator(table, counter);
+
+  const double df = est.statistics().getValue(16) - est.statistics().getValue(15);
+  const std::vector<std::string> tokens = tokensOf(names);
+  int32_t i = 0;
+  int32_t extra = 0;
+  int32_t shift = 0;
+  bool varianceStarted = false;
+  bool varianceTargetPending = false;
+  bool colonNames = false;
+  const int32_t always = alwaysIncludedCount(equation);
+  for (size_t t = 0; t < tokens.size() && !threadErrorPending(); ++t) {
+    std::string token = tokens[t];
+    if (token == "@") break;
+    // A thin rule under the last regressor the search always includes.
+    const bool lastAlways = always > 0 && i + 1 == always && always != static_cast<int32_t>(values.size());
+    const int32_t numberJust = kRight + (lastAlways ? kRuleBelow : 0);
+    const int32_t nameJust = kCentre + (lastAlways ? kRuleBelow : 0);
+    if (token == "*") {
+      if (++t >= tokens.size()) break;
+      token = tokens[t];
+      if (token == "@") break;
+      const char* title = main == 5    ? "Variance Equation"
+                          : main == 12 ? "Error Distribution"
+                          : main == 14 ? "Mixture Parameter"
+                          : main == 13 ? "Limit Points"
+                                       : nullptr;
+      if (main == 5) {
+        varianceStarted = true;
+        varianceTargetPending = equation.hasOption("VT");
+        colonNames = token.find(':') != std::string::npos;
+      }
+      if (title != nullptr) {
+        if (i > 0) separator(table, counter);
+        defaultText(table, 1, counter, title);
+        table.mergeCells(1, 2, 1, counter);
+        ++counter;
+        separator(table, counter);
+      }
+    }
+    int32_t justification = nameJust;
+    std::string name;
+    if (colonNames) {
+      justification = kLeft;
+      const auto colon = token.find(':');
+      if (colon == std::string::npos) {
+        name = token;
+      } else {
+        const size_t pos = colon + 1;
+        name = token.substr(0, pos) + (pos == 5 ? " " : "") + token.substr(pos);
+      }
+    } else {
+      name = token;
+      if (name.size() >= 2 && name.front() == '(' && name.back() == ')')
+        name = name.substr(1, name.size() - 2);
+      name = upper(name);
+    }
+    if (upper(token) == "DIST-PARAM") {
+      separator(table, counter);
+      name = method == 39 ? "T-DIST. DOF" : method == 40 ? "GED PARAMETER" : name;
+    }
+    bool igarch = false;
+    if (upper(name).rfind("IGARCH(", 0) == 0) {
+      name = upper(name.substr(1));
+      igarch = true;
+      ++extra;
+      shift = 1;
+    }
+    if (varianceStarted && varianceTargetPending) {
+      varianceTargetPending = false;
+      text(table, 0, counter, "C", justification);
+      number(table, 1, counter, est.namedValues.empty() ? NA : est.namedValues.front().first, kNineCharacters,
+             numberJust);
+      for (const int32_t c : {seColumn, statColumn, probColumn}) text(table, c, counter, "    --", kCentre);
+      ++counter;
+      ++extra;
+    }
+    widenFirstColumnFor(table, name);
+    text(table, 0, counter, name, justification);
+    double b = NA;
+    double se = NA;
+    bool write = true;
+    if (igarch) {
+      if (!est.namedValues.empty()) {
+        b = est.namedValues.front().first;
+        se = est.namedValues.front().second;
+      }
+    } else if (i >= static_cast<int32_t>(values.size()) + extra) {
+      write = false;
+    } else {
+      const int32_t j = i - shift;
+      if (j >= 0 && j < k) {
+        b = values[static_cast<size_t>(j)];
+        se = standardErrorOf(est.covariance(j, j));
+      }
+    }
+    if (write) {
+      double stat = NA;
+      double prob = NA;
+      statisticAndProbability(main, b, se, df, stat, prob);
+      number(table, 1, counter, b, kNineCharacters, numberJust);
+      number(table, seColumn, counter, se, kNineCharacters, numberJust);
+      number(table, statColumn, counter, stat, kNineCharacters, numberJust);
+      number(table, probColumn, counter, prob, kFourDecimals, numberJust);
+    }
+    ++i;
+    ++counter;
+  }
+  return i;
+}
+
+void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {
+  if (threadErrorPending()) return;
+  const EqEstimates& est = *equation.estimates();
+  const SummaryStatList* unweighted = est.unweightedStatistics();
+  auto title = [&](const char* s) {
+    defaultText(table, 1, counter, s);
+    table.mergeCells(1, 2, 1, counter);
+    ++counter;
+    separator(table, counter);
+  };
+  if (unweighted != nullptr) title("Weighted Statistics");
+  writeStatisticsList(equation, table, counter, est.statistics(), true, p);
+  if (unweighted != nullptr) {
+    separator(table, counter);
+    title("Unweighted Statistics");
+    writeStatisticsList(equation, table, counter, *unweighted, false, p);
+  }
+  separator(table, counter);
+  writeCountRows(equation, table, counter);
+  if (equation.mainMethod() == 17) writeStepwiseSummary(equation, table, counter);
+}
+
+void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {
+  if (threadErrorPending()) return;
+  const int32_t main = equation.mainMethod();
+  const EqEstimates& est = *equation.estimates();
+  if ((main == 1 || main == 2 || main == 5 || main == 6) && est.extraMatrix &&
+      est.extraMatrix->columns >= 4) {
+    const auto& m = *est.extraMatrix;
+    for (int32_t part = 0; part < 2; ++part) {
+      const int32_t reColumn = 2 * part;
+      if (m.rows == 0 || m.at(0, reColumn) == 0.0) continue;
+      text(table, 0, counter, part == 0 ? "Inverted AR Roots" : "Inverted MA Roots", kLeft);
+      double largest = 0.0;
+      int32_t j = 0;
+      for (int32_t r = 0; r < m.rows && m.at(r, reColumn) != 0.0; ++r) {
+        const double re = m.at(r, reColumn);
+        const double im = m.at(r, reColumn + 1);
+        largest = std::max(largest, re * re + im * im);
+        const int32_t column = j == 0 ? 1 : j + 1 + p;
+        const char* prefix = j == 2 ? "  " : (j == 1 && p == 0) ? "    " : "";
+        text(table, column, counter, prefix + formatInvertedRoot(re, im), kLeft);
+        if (++j == 4) {
+          j = 0;
+          ++counter;
+        }
+      }
+      if (j != 0) ++counter;
+      if (largest > 1.0) {
+        text(table, 1, counter++,
+             part == 0 ? "Estimated AR process is nonstationary" : "Estimated MA process is noninvertible",
+             kLeft);
+      }
+    }
+  }
+  separator(table, counter);
+}
+
+void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t& counter,
+                                std::string_view names) {
+  if (threadErrorPending()) return;
+  const EqEstimates& est = *equation.estimates();
+  const std::vector<double>& values = est.values();
+  const std::vector<double> noErrors;
+  const std::vector<double>& errors = est.extraArray ? *est.extraArray : noErrors;
+  const std::vector<std::string> tokens = tokensOf(names);
+  auto at = [](const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : NA; };
+  auto ratio = [](double b, double se) { return !isNA(b) && !isNA(se) && se > 0.0 ? b / se : NA; };
+  size_t t = std::find(tokens.begin(), tokens.end(), std::string("@")) - tokens.begin();
+  size_t coefficient = static_cast<size_t>(std::max(0.0, est.statistics().getValue(15)));
+  size_t error = 0;
+  for (++t; t < tokens.size() && tokens[t] != "@" && !threadErrorPending();) {
+    defaultText(table, 0, counter, "      Lag Distribution of " + tokens[t]);
+    text(table, 2, counter, "i", kLeft);
+    text(table, 3, counter, "Coefficient", kLeft);
+    defaultText(table, 4, counter, "Std. Error");
+    text(table, 5, counter, "t-Statistic", kRight);
+    ++counter;
+    separator(table, counter);
+    size_t end = t;
+    while (end < tokens.size() && tokens[end] != "@") ++end;
+    const auto lags = static_cast<int32_t>(end - t);
+    double hi = -HUGE_VAL;
+    double lo = HUGE_VAL;
+    for (int32_t e = 0; e < lags; ++e) {
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      if (isNA(b)) continue;
+      hi = std::max(hi, b);
+      lo = std::min(lo, b);
+    }
+    double s = 0.0;
+    double o = 0.0;
+    uint8_t zero = 255;
+    if (hi > lo) {
+      s = 220.0 / (hi - lo);
+      o = 10.0 - lo * s;
+      // A zero outside the plotted range gets no mark.
+      const double z = std::trunc(o);
+      zero = z >= 0.0 && z < 255.0 ? static_cast<uint8_t>(z) : 255;
+    }
+    auto pointOf = [&](int32_t e) -> uint8_t {
+      if (e < 0 || e >= lags) return 255;
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      return isNA(b) ? 255 : static_cast<uint8_t>(std::trunc(b * s + o));
+    };
+    for (int32_t e = 0; e < lags; ++e) {
+      const double b = at(values, coefficient + static_cast<size_t>(e));
+      const double se = at(errors, error + static_cast<size_t>(e));
+      number(table, 2, counter, e, kNoDecimals, kLeft);
+      number(table, 3, counter, b, kEightCharacters, kRight);
+      number(table, 4, counter, se, kEightCharacters, kRight);
+      number(table, 5, counter, ratio(b, se), kEightCharacters, kRight);
+      graphCell& chart = table.chartPrototype();
+      chart.reset(table.defaultDisplayWord());
+      chart.setPosition(graphCell::kPoint, pointOf(e));
+      chart.setPosition(graphCell::kMajor1, zero);
+      chart.setPosition(graphCell::kMajor2, 245);
+      chart.setPosition(graphCell::kPrevious, pointOf(e - 1));
+      chart.setPosition(graphCell::kNext, pointOf(e + 1));
+      table.isValidCell(0, counter, false);
+      table.storeCell(0, counter, chart);
+      ++counter;
+    }
+    separator(table, counter);
+    const double sum = at(errors, error + static_cast<size_t>(lags));
+    const double sumError = at(errors, error + static_cast<size_t>(lags) + 1);
+    text(table, 1, counter, "Sum of Lags", kRight);
+    number(table, 3, counter, sum, kEightCharacters, kRight);
+    number(table, 4, counter, sumError, kEightCharacters, kRight);
+    number(table, 5, counter, ratio(sum, sumError), kEightCharacters, kRight);
+    ++counter;
+    separator(table, counter);
+    coefficient += static_cast<size_t>(lags);
+    error += static_cast<size_t>(lags) + 2;
+    t = end + 1;
+  }
+}
+
+Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* table) {
+  if (threadErrorPending()) return table;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return table;
+  }
+  std::unique_ptr<Table> made;
+  if (table == nullptr) {
+    made = ExtendedRegTable::constructForEquation(equation, 0);
+    if (made == nullptr) return nullptr;
+    table = made.get();
+    counter = 0;
+  }
+  const int32_t p = table->columns() == 6 ? 1 : 0;
+  writeEquationOutputHeader(equation, *table, counter);
+  writeEstimationNotes(equation, *table, counter);
+  const int32_t main = equation.mainMethod();
+  if (isInstrumentalMethod(main) && equation.instrumentSpec() && !threadErrorPending()) {
+    const std::string& instruments = *equation.instrumentSpec();
+    wrapped(*table, counter, "Instrument specification: " + upper(trimmed(instruments)));
+    const std::vector<std::string> words = tokensOf(instruments);
+    const bool hasConstant =
+        std::any_of(words.begin(), words.end(), [](const std::string& w) { return upper(w) == "C"; });
+    if (!hasConstant && !equation.hasOption("NOCINST"))
+      text(*table, 0, counter++, "Constant added to instrument list", kLeft);
+    if (equation.estimates()->extraMatrix) {
+      wrapped(*table, counter,
+              std::string("Lagged dependent variable & regressors ") +
+                  (equation.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
+    }
+  }
+  separator(*table, counter);
+  const bool labelled = equation.regressorLabels().has_value() || equation.trailingLabels().has_value();
+  writeCoefficientBlock(equation, *table, counter, nameList(equation), labelled ? "Variable" : "", p);
+  separator(*table, counter);
+  writeStatisticsBlock(equation, *table, counter, p);
+  writeArmaRootsBlock(equation, *table, counter, p);
+  if (equation.pdlLabels() && !equation.pdlLabels()->empty())
+    writeLagDistributionBlocks(equation, *table, counter, nameList(equation));
+  if (threadErrorPending()) {
+    if (made == nullptr) delete table;
+    return nullptr;
+  }
+  made.release();
+  return table;
+}
+
+Table* outputTableTrimmed(const Equation& equation, Table* table, int32_t& counter) {
+  Table* built = buildEquationOutput(equation, counter, table);
+  if (built == nullptr || threadErrorPending()) return built;
+  // The capacity is an estimate; the table grew past it where needed, and
+  // rows it left over are hidden.
+  if (counter < built->rows()) built->hideRowsFrom(counter);
+  return built;
+}
+
+}  // namespace tamrix

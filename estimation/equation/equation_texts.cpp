@@ -1,0 +1,183 @@
+#include "estimation/equation/equation_texts.h"
+
+#include <cctype>
+#include <string>
+
+#include "data/matrix/vector.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "output/text/text_object.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_number_text.h"
+
+namespace tamrix {
+namespace {
+
+bool continuesName(char ch) {
+  return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
+         ch == '_' || ch == '$';
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// True when the expression has an operator outside parentheses.
+bool hasTopLevelOperator(std::string_view text) {
+  int32_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '(') ++depth;
+    if (ch == ')') --depth;
+    if (depth == 0 && i > 0 && std::string_view("+-*/^<>=").find(ch) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+size_t topLevelEquals(std::string_view text) {
+  int32_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')') --depth;
+    if (depth == 0 && text[i] == '=') return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string buildSubstitutedSpecText(std::string_view source,
+                                     const std::vector<CoefficientReference>& references, bool asReferences) {
+  std::string text(source);
+  for (size_t n = 0; n < references.size(); ++n) {
+    const std::string& name = references[n].name;
+    if (name.empty()) continue;
+    const std::string replacement = asReferences ? "@COEF(" + std::to_string(n + 1) + ")"
+                                                 : std::string(formatNumber(references[n].value, 0.0f, 0));
+    size_t at = 0;
+    while ((at = text.find(name, at)) != std::string::npos) {
+      if (at > 0 && continuesName(text[at - 1])) {
+        at += name.size();
+        continue;
+      }
+      text.replace(at, name.size(), replacement);
+      at += replacement.size();
+    }
+  }
+  if (!asReferences) {
+    replaceAll(text, "--", "+");
+    replaceAll(text, "- -", "+ ");
+    replaceAll(text, "+-", "-");
+    replaceAll(text, "+ -", "- ");
+  }
+  return text;
+}
+
+std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool forForecast) {
+  if (threadErrorPending() || !estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr)
+    return {};
+  const std::string& source = useSeriesFormula && seriesFormula_ ? *seriesFormula_ : *forecastingEquation();
+  // The estimates go through the coefficient objects, as the text names them,
+  // and the workfile's values come back afterwards.
+  SavedCoefficients saved;
+  updateCoefficients(1, &saved);
+  std::vector<CoefficientReference> references;
+  for (const auto& [vector, index] : coefficientElements()) {
+    references.push_back(
+        {std::string(vector->nameTempString().view()) + "(" + std::to_string(index + 1) + ")",
+         *vector->elementAddress(0, index)});
+  }
+  std::string text = buildSubstitutedSpecText(source, references, forForecast);
+  restoreCoefValues(saved);
+  return text;
+}
+
+std::string Equation::substitutedModelText() {
+  std::string text = substitutedCoefficientsText(false, false);
+  if (mainMethod_ != 12 && mainMethod_ != 13 && mainMethod_ != 18) return text;
+  const auto lineEnd = text.find('\n');
+  if (lineEnd == std::string::npos) return text;
+  std::string first = text.substr(0, lineEnd);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  std::string second = text.substr(lineEnd + 1);
+  if (mainMethod_ == 13) return first;
+  const size_t eq = topLevelEquals(first);
+  if (eq == std::string::npos) return second;
+  const std::string left = trimmed(std::string_view(first).substr(0, eq));
+  std::string right = trimmed(std::string_view(first).substr(eq + 1));
+  if (hasTopLevelOperator(right)) right = "(" + right + ")";
+  if (!left.empty()) replaceAll(second, left, right);
+  return second;
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kPanelDifferencesError = 1304;
+constexpr int32_t kSyntaxError = 14;
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+}  // namespace
+
+bool Equation::canMakeModel() const {
+  if (!estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return false;
+  }
+  const std::string forecasting = upperText(*forecastingEquation());
+  if (forecasting.find("@DORTHOG") != std::string::npos || forecasting.find("@DADJ") != std::string::npos) {
+    threadErrorSet(kPanelDifferencesError);
+    return false;
+  }
+  return true;
+}
+
+std::string Equation::substituteEffectsSeries(const std::string& text) const {
+  const std::string source = text.empty() && forecastingEquation() != nullptr ? *forecastingEquation() : text;
+  size_t open = source.find("[CX");
+  if (open == std::string::npos) open = source.find("[PER");
+  if (open == std::string::npos) return source;
+  const size_t close = source.find(']', open);
+  if (close == std::string::npos) {
+    threadErrorSet(kSyntaxError);
+    return {};
+  }
+  // The effects come from panel estimates, which this version's estimators
+  // do not make; the bracket stays until they do.
+  refuseNotYetImplemented("Panel effects series");
+  return {};
+}
+
+TextObject* Equation::modelText(bool forForecast) const {
+  if (threadErrorPending() || !canMakeModel()) return nullptr;
+  auto* self = const_cast<Equation*>(this);
+  std::string text = self->substitutedCoefficientsText(false, forForecast);
+  text = substituteEffectsSeries(text);
+  if (threadErrorPending()) return nullptr;
+  if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 18) text = "@IDENTITY " + text;
+  TextObject* object = TextObject::constructWithCapacity(static_cast<int32_t>(text.size()) / 80 + 4);
+  if (object != nullptr) object->setFromCString(text.c_str());
+  return object;
+}
+
+nobject* Equation::specificationTextObject() const { return modelText(false); }
+
+}  // namespace tamrix

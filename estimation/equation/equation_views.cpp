@@ -1,0 +1,243 @@
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/equation_output.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "output/table/matrix_tables.h"
+#include "output/table/resid_table.h"
+#include "output/text/text_object.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kRepresentationsView = 0;
+constexpr int32_t kOutputView = 1;
+constexpr int32_t kCovarianceView = 4;
+constexpr int32_t kResidualTableView = 2;
+constexpr int32_t kNotForMethodError = 77;
+constexpr const char* kRule = "=========================";
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
+
+// The view of another subsystem that a view code reaches; kCount for the
+// equation's own views.
+ViewEntry entryOfView(int32_t code) {
+  switch (code) {
+    case 3:
+    case 29:
+    case 30: return ViewEntry::kEquationResidualGraph;
+    case 5:
+    case 23: return ViewEntry::kEquationCorrelogram;
+    case 6: return ViewEntry::kEquationHistogram;
+    case 7:
+    case 8: return ViewEntry::kEquationVariableTests;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 50:
+    case 51:
+    case 67: return ViewEntry::kEquationSpecificationTests;
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 59: return ViewEntry::kEquationInstrumentTests;
+    case 25: return ViewEntry::kEquationEllipse;
+    case 31:
+    case 32:
+    case 45:
+    case 46: return ViewEntry::kEquationPanelView;
+    case 19:
+    case 24:
+    case 26:
+    case 27:
+    case 28:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 47:
+    case 48:
+    case 49:
+    case 52:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65: return ViewEntry::kEquationMethodView;
+    default: return ViewEntry::kCount;
+  }
+}
+
+}  // namespace
+
+TextObject* Equation::representationsView() const {
+  std::unique_ptr<TextObject> text(TextObject::constructWithCapacity(5000));
+  if (text == nullptr) return nullptr;
+  if (!estimated_) {
+    line(*text, "Equation does not have estimates");
+    line(*text, "");
+  }
+  if (specification_.empty()) return text.release();
+  line(*text, "Estimation Command:");
+  line(*text, kRule);
+  std::string part = specification_;
+  if (mainMethod_ == 17 && stepwiseList_) {
+    part = upper(*stepwiseList_);
+  } else if ((mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19) && instrumentSpec_) {
+    part += " @ " + *instrumentSpec_;
+  } else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty()) {
+    part += " @ " + *varianceSpec_;
+  } else if (mainMethod_ == 20 && trendSpec_ && !trendSpec_->empty()) {
+    part += " @DETERM " + *trendSpec_;
+  }
+  line(*text, methodWithOptions() + " " + part);
+  const std::string* estimation = estimationEquation();
+  if (estimation != nullptr) {
+    line(*text, "");
+    line(*text, "Estimation Equation:");
+    line(*text, kRule);
+    if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 15 || mainMethod_ == 18) {
+      const size_t eq = estimation->find('=');
+      line(*text, "I_" + dependentName().substr(0, 12) + " = " +
+                      (eq == std::string::npos ? *estimation
+                                               : trimmed(std::string_view(*estimation).substr(eq + 1))));
+    } else {
+      line(*text, *estimation);
+    }
+  }
+  const std::string* forecasting = forecastingEquation();
+  if (forecasting != nullptr && (estimation == nullptr || *forecasting != *estimation)) {
+    line(*text, "");
+    line(*text, "Forecasting Equation:");
+    line(*text, kRule);
+    line(*text, *forecasting);
+  }
+  if (seriesFormula_) {
+    line(*text, "");
+    line(*text, "Substituted Series Formula:");
+    line(*text, kRule);
+    line(*text, *seriesFormula_);
+  }
+  if (forecasting != nullptr && estimated_) {
+    auto* self = const_cast<Equation*>(this);
+    line(*text, "");
+    line(*text, "Substituted Coefficients:");
+    line(*text, kRule);
+    line(*text, self->substitutedCoefficientsText(false, false));
+    if (seriesFormula_) {
+      line(*text, "");
+      line(*text, self->substitutedCoefficientsText(true, false));
+    }
+  }
+  return text.release();
+}
+
+CovarianceTable* Equation::covarianceTable() const {
+  if (threadErrorPending()) return nullptr;
+  if (!estimated_ || estimates_ == nullptr) {
+    threadErrorSet(53);
+    return nullptr;
+  }
+  std::string labels;
+  const std::string source = regressorLabels_ ? *regressorLabels_ : coefficientLabels_.value_or("");
+  std::vector<std::string> tokens = labelTokens(source);
+  if (trailingLabels_) {
+    for (const std::string& t : labelTokens(*trailingLabels_)) tokens.push_back(t);
+  }
+  for (const std::string& t : tokens) {
+    if (t != "*") labels += t + " ";
+  }
+  const int32_t k = estimates_->coefficientCount();
+  std::vector<double> values(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i) {
+    for (int32_t j = 0; j < k; ++j) values[static_cast<size_t>(i) * k + j] = estimates_->covariance(i, j);
+  }
+  return new CovarianceTable(k, k, std::move(values), labels, labels, "Coefficient Covariance Matrix");
+}
+
+viewObject* Equation::residualTable() {
+  if (threadErrorPending()) return nullptr;
+  if (!estimated_ || estimates_ == nullptr) {
+    threadErrorSet(53);
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  ResidTable::Values values;
+  if (!fetchResiduals(values.residuals, &values.included, &values.actual)) return nullptr;
+  // A weighted estimation draws no band: its S.E. is of the weighted fit.
+  values.bandWidth =
+      estimates_->unweightedStatistics() != nullptr ? 0.0 : estimates_->statistics().getValue(4);
+  return new ResidTable(std::move(values), page->range());
+}
+
+viewObject* Equation::runView(int32_t code, int32_t flags) {
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (threadErrorPending()) return nullptr;
+  switch (code) {
+    case kRepresentationsView: return representationsView();
+    case kOutputView: {
+      int32_t counter = 0;
+      return outputTableTrimmed(*this, nullptr, counter);
+    }
+    case kCovarianceView: return covarianceTable();
+    case kResidualTableView: return residualTable();
+    case 10: return waldView(std::string());
+    default: break;
+  }
+  if ((code == 19 || code == 20 || code == 47) && mainMethod_ != 5) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if ((code == 24 || code == 27) && mainMethod_ != 15 && !(code == 24 && mainMethod_ == 12) &&
+      !(code == 27 && mainMethod_ == 13)) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if (code == 59 && mainMethod_ != 2 && mainMethod_ != 6 && mainMethod_ != 19) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  if (const ViewEntry entry = entryOfView(code); entry != ViewEntry::kCount) {
+    ViewEntryCall call;
+    call.object = this;
+    call.code = code;
+    return runViewEntry(entry, call);
+  }
+  return nobject::runView(code, flags);
+}
+
+}  // namespace tamrix
