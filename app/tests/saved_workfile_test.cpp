@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/testing/test_support.h"
 
 const char* tamrixTestBuildRoot();
@@ -65,6 +69,69 @@ TEST(SavedWorkfile, EveryObjectKindSavesAsTheEarlierWriterSavedIt) {
   size_t firstDifference = 0;
   while (firstDifference < want.size() && want[firstDifference] == got[firstDifference]) ++firstDifference;
   EXPECT_EQ(firstDifference, want.size()) << "first differing byte at " << firstDifference;
+}
+
+// Runs the built program on a program file in `dir`; with a delay, kills it
+// with SIGKILL that many milliseconds after it started. The exit status, or
+// -1 when it was killed.
+int runProgram(const std::filesystem::path& dir, const std::string& program, int killAfterMs) {
+  std::string command = "cd '" + dir.string() + "' && exec env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                        std::string(tamrixTestBuildRoot()) + "/app/tamrix' -b " + program + " 2>/dev/null";
+  if (killAfterMs < 0) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(static_cast<useconds_t>(killAfterMs) * 1000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SavedWorkfile, ASaveKilledPartWayLeavesTheOldFileOrTheNewOne) {
+  // The old file's first value is 1, the new one's 2; after each kill the
+  // file opens and holds one or the other, never a broken mixture.
+  const std::filesystem::path dir = testing::testRunDirectory() / "killed_save";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) { testing::writeFileBytes(dir / name, text); };
+  const std::string page =
+      "wfcreate(wf=big) u 200000\n"
+      "for !k = 1 to 10\n"
+      "  series x{!k} = VALUE + @trend / 1e6\n"
+      "next\n"
+      "wfsave big.wf1\n";
+  auto withValue = [&](const char* value) {
+    std::string text = page;
+    text.replace(text.find("VALUE"), 5, value);
+    return text;
+  };
+  write("old.prg", withValue("1"));
+  write("new.prg", withValue("2"));
+  write("check.prg",
+        "wfopen big.wf1\n"
+        "if x1(1) <> 1 and x1(1) <> 2 then\n"
+        "  seterr \"neither file\"\n"
+        "endif\n"
+        "if @abs(x10(200000) - x10(1) - 0.199999) > 1e-9 then\n"
+        "  seterr \"a broken last series\"\n"
+        "endif\n");
+  ASSERT_EQ(runProgram(dir, "old.prg", -1), 0);
+  int killed = 0;
+  for (const int delay : {40, 120, 250, 400, 700}) {
+    SCOPED_TRACE(delay);
+    if (runProgram(dir, "new.prg", delay) == -1) ++killed;
+    EXPECT_EQ(runProgram(dir, "check.prg", -1), 0);
+  }
+  EXPECT_GT(killed, 0);
+  // A save that finishes takes away what the killed ones left beside the file.
+  ASSERT_EQ(runProgram(dir, "new.prg", -1), 0);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".~partial."), std::string::npos) << entry.path();
 }
 
 }  // namespace
