@@ -70,7 +70,7 @@ void BM_SparseModelSolve(benchmark::State& state) {
       return;
     }
   }
-  state.counters["ms_per_period"] =
+  state.counters["seconds_per_period"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * (kPeriods - 1),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
