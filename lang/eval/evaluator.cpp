@@ -386,7 +386,10 @@ NodeValue evaluateComparison(ParseNode& n) {
   }
   const int32_t lk = left.kind(), rk = right.kind();
   const int32_t mismatchOp = code == evalcode::kEqual || code == evalcode::kNotEqual ? 271 : 269;
-  if (left.isNumeric() || (left.isText() && rk == 35)) {
+  // A numeric string meets a string that is not a number: both are texts, so
+  // that %a = "X" with %a holding "2" is 0 rather than a stop.
+  const bool twoTexts = !one && left.isText() && right.isText() && !right.isNumeric();
+  if (!twoTexts && (left.isNumeric() || (left.isText() && rk == 35))) {
     const double a = left.asNumber();
     const double b = one ? 0.0 : right.asNumber();
     if (pending()) return {};
