@@ -12,6 +12,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/descriptive/observation_weights.h"
 
 namespace tamrix {
 namespace {
@@ -289,6 +290,13 @@ int32_t EstimationControlOptions::writeControlOptions(EquationOptions* options, 
   if (displaySettings != settingsDisplay)
     entry = put(*options, entry, displaySettings != 0 ? "+SHOWOPTS" : "-SHOWOPTS");
   return entry;
+}
+
+bool WeightSpec::initForEquation(const Equation& equation, int32_t flags) {
+  disabledParts = flags;
+  boundToEquation = true;
+  reset();
+  return parseOptions(equation.options());
 }
 
 MethodOptionState& methodOptionState() {

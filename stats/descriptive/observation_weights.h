@@ -11,6 +11,8 @@
 
 namespace tamrix {
 
+class Equation;
+
 inline constexpr int32_t kWeightTextLength = 1023;
 
 // Flags of WeightSpec::disabledParts.
@@ -58,6 +60,10 @@ class WeightSpec {
   [[nodiscard]] int32_t scalingCount() const;
   void setDisabledParts(int32_t flags);
 
+  // Stores the flags, binds the specification to the equation, resets it
+  // and reads the equation's weighting options (defined with the equation's
+  // option records). False with the error set as parseOptions sets it.
+  [[nodiscard]] bool initForEquation(const Equation& equation, int32_t flags);
   // Reads the weighting options; false with the error set when the type is
   // None with a weight series (1401) or a type word names no type (713).
   [[nodiscard]] bool parseOptions(std::span<const std::string> options);

@@ -11,6 +11,7 @@
 #include "estimation/equation/equation.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
+#include "stats/descriptive/observation_weights.h"
 
 namespace tamrix {
 namespace {
@@ -104,6 +105,11 @@ TEST_F(ControlOptions, EquationOptionsOfAnArchEquation) {
   EquationOptions out;
   const int32_t next = o.writeStartAndCovarianceOptions(&out, 0);
   EXPECT_EQ(written(out, next), (std::vector<std::string>{"S=0.8", "H", "B", "Z", "BACKCAST=0.7"}));
+  WeightSpec spec;
+  ASSERT_TRUE(spec.initForEquation(eq, kWeightNoFrequencyWeights));
+  EXPECT_TRUE(spec.boundToEquation);
+  EXPECT_EQ(spec.methodCode(), 1);
+  EXPECT_EQ(spec.weightText, "wgt");
   // A bare S asks for user start values; N on GMM is not a covariance word.
   Equation gmm;
   gmm.setMethodCode(6);
