@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/matrix/vector.h"
+#include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "lang/expression_scan.h"
@@ -25,7 +26,9 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
+#include "stats/descriptive/observation_weights.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "stats/longrun/lrcov_estimators.h"
 
 namespace tamrix {
 namespace {
@@ -137,7 +140,7 @@ PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory) {
 PanelHandlerFactory panelHandlerFactory() { return panelFactorySlot(); }
 
 EqHandler::EqHandler(Equation& equation, int32_t, int32_t, int32_t, int32_t, int32_t handlerOption)
-    : equation_(equation), handlerOption_(handlerOption) {}
+    : equation_(equation), handlerOption_(handlerOption), weightScale_(NA) {}
 
 EqHandler::~EqHandler() = default;
 
@@ -314,6 +317,7 @@ double EqHandler::computeResidualsSSR(double* target) {
 
 int32_t EqHandler::estimateLeastSquares() {
   if (!setUpSample(nullptr)) return 1;
+  if (!setupWeights()) return 1;
   const int32_t k = coefficientCount();
   const int32_t n = sample_->includedCount();
   IntVector rows;
@@ -331,30 +335,195 @@ int32_t EqHandler::estimateLeastSquares() {
   if (threadErrorPending()) return 1;
   y.columns[0] = columns[0];
   for (int32_t j = 0; j < k; ++j) x.columns[j] = columns[j + 1];
+  DblVector w;
+  if (!weights_.empty()) w = DblVector::overData(weights_.data(), static_cast<int32_t>(weights_.size()));
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, &rows, nullptr, y, equationSolveOptions())) return 1;
+  if (!solveLeastSquares(fit, x, &rows, weights_.empty() ? nullptr : &w, y, equationSolveOptions())) return 1;
 
   std::vector<double> dependent(static_cast<size_t>(n));
   std::vector<double> resid(static_cast<size_t>(n));
+  DblMatrix xm;
+  xm.allocate(n, k);
+  if (threadErrorPending()) return 1;
+  auto pick = [&](const std::vector<double>& byObservation, std::vector<double>& byRow) {
+    byRow.clear();
+    if (byObservation.empty()) return;
+    byRow.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) byRow[static_cast<size_t>(i)] = byObservation[static_cast<size_t>(rows[i])];
+  };
+  pick(weights_, rowWeights_);
+  pick(varianceWeights_, rowVarianceWeights_);
+  pick(frequency_, rowFrequency_);
   for (int32_t i = 0; i < n; ++i) {
     dependent[static_cast<size_t>(i)] = columns[0][rows[i]];
     resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
+    for (int32_t j = 0; j < k; ++j) xm.at(i, j) = columns[j + 1][rows[i]];
   }
-  storeFit(fit, n);
+  storeFit(fit, n, xm, resid);
   finishLeastSquares(
       dependent, fit.ssr[0], resid,
       regressorJStatistic(fit, n, k));
   return threadErrorPending() ? 1 : 0;
 }
 
-void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n) {
+bool EqHandler::setupWeights() {
+  if (threadErrorPending() || sample_ == nullptr) return false;
+  weights_.clear();
+  varianceWeights_.clear();
+  frequency_.clear();
+  weightScale_ = NA;
+  lsOptions_ = std::make_unique<LsTransfer>(3, 14, 0, 2);
+  if (!lsOptions_->readOptions(equation_.options(), sample_->includedCount())) return false;
+  const WeightSpec& spec = lsOptions_->weights;
+  const int32_t code = spec.hasWeightSeries() ? spec.methodCode() : 0;
+  const bool frequency = spec.hasFrequencyWeights();
+  if (code == 0 && !frequency) return true;
+  const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
+  // The sample loses the observations where the text has no value (or
+  // reaches outside the page through its lags).
+  auto evaluate = [&](const std::string& text, std::vector<double>& out) {
+    RPNequation expression;
+    if (!compileExpression(expression, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
+    sample_->adjustForExpression(expression, 0, 0);
+    if (threadErrorPending()) return false;
+    expression.bindData(false);
+    out.assign(size, NA);
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (sample_->isIncluded(t)) out[static_cast<size_t>(t)] = expression.evaluateAt(t);
+    }
+    return !threadErrorPending();
+  };
+  std::vector<double> given;
+  if (code != 0 && !evaluate(spec.weightText, given)) return false;
+  if (frequency && !evaluate(spec.frequencyText, frequency_)) return false;
+  uint8_t* flags = sample_->flagBytes();
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+    if (flags[t] == 0) continue;
+    const auto i = static_cast<size_t>(t);
+    // The default weights square any value; the others need it positive.
+    if (code > 1 && !(given[i] > 0.0)) flags[t] = 0;
+    if (code == 1 && isNA(given[i])) flags[t] = 0;
+    if (frequency && !(frequency_[i] > 0.0)) flags[t] = 0;
+  }
+  sample_->recompute(true);
+  if (sample_->includedCount() == 0) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  double total = sample_->includedCount();
+  if (frequency) {
+    long double sum = 0.0L;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (flags[t] == 0) continue;
+      const double f = frequency_[static_cast<size_t>(t)];
+      if (f != std::floor(f)) {
+        threadErrorSetWithTexts(706, vstring("Non-integer frequency weight values are"), vstring());
+        return false;
+      }
+      sum += f;
+    }
+    total = static_cast<double>(sum);
+  }
+  totalObservations_ = total;
+  if (code != 0) {
+    weightScale_ = transformWeights(code, given, frequency_, std::span<const uint8_t>(flags, size), total,
+                                    spec.scaleValue(), varianceWeights_);
+  } else {
+    varianceWeights_.assign(size, 1.0);
+  }
+  weights_ = varianceWeights_;
+  if (frequency) {
+    for (size_t i = 0; i < size; ++i) weights_[i] *= frequency_[i];
+  }
+  if (code != 0) {
+    message("Weighting series: " + upperCopy(spec.weightText));
+    message(std::string("Weight type: ") + weightTypeLongName(spec.type) + spec.appendScalingText());
+  }
+  if (frequency) message("Frequency weights: " + upperCopy(spec.frequencyText));
+  if (total < coefficientCount()) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  return true;
+}
+
+void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x,
+                         const std::vector<double>& resid) {
   const int32_t k = coefficientCount();
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
   for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = fit.coefficients.at(j, 0);
-  const double s2 = fit.ssr[0] / std::max(n - k, 1);
+  const double total = totalObservations_ > 0.0 ? totalObservations_ : n;
+  const int32_t choice = lsOptions_ != nullptr ? lsOptions_->covarianceChoice() : kWeightingEstimationDefault;
+  auto bread = [&](int32_t i, int32_t j) {
+    return i >= j ? *fit.covariance.elementAddress(i, j) : *fit.covariance.elementAddress(j, i);
+  };
+  // The middle of the sandwich, k x k; the ordinary covariance has none.
+  std::vector<double> meat;
+  const bool robust = choice == kWeightingWhite || choice == kWeightingHac;
+  if (robust && n > k) {
+    meat.assign(static_cast<size_t>(k) * k, 0.0);
+    // The weighted rows' scores sqrt(c) x_t times sqrt(c) e_t.
+    DblMatrix scores;
+    scores.allocate(n, k);
+    if (threadErrorPending()) return;
+    for (int32_t i = 0; i < n; ++i) {
+      const double w = rowVarianceWeights_.empty() ? 1.0 : rowVarianceWeights_[static_cast<size_t>(i)];
+      for (int32_t j = 0; j < k; ++j) scores.at(i, j) = x.at(i, j) * resid[static_cast<size_t>(i)] * w;
+    }
+    if (choice == kWeightingWhite) {
+      for (int32_t i = 0; i < n; ++i) {
+        const double f = rowFrequency_.empty() ? 1.0 : rowFrequency_[static_cast<size_t>(i)];
+        for (int32_t a = 0; a < k; ++a)
+          for (int32_t b = 0; b < k; ++b) meat[static_cast<size_t>(a) * k + b] += f * scores.at(i, a) * scores.at(i, b);
+      }
+      message("White heteroskedasticity-consistent standard errors & covariance");
+    } else {
+      LongRunCovOptions options;
+      options.lrcov.assign(lsOptions_->covariance.lrcov);
+      options.hac.assign(lsOptions_->covariance.hac);
+      ColumnList u(n, k);
+      if (threadErrorPending()) return;
+      for (int32_t j = 0; j < k; ++j) u.columns[j] = &scores.at(0, j);
+      SymmMatrix omega;
+      omega.allocate(k);
+      if (threadErrorPending()) return;
+      longRunCovarianceSymmetric(omega, options, u, nullptr, nullptr, nullptr);
+      if (threadErrorPending()) return;
+      // The estimator divides the kernel sum by the observations it used:
+      // after prewhitening, those that have all their lags.
+      const double used =
+          options.lrcov.lagMethod != kLagMethodNone ? n - std::max(options.lrcov.chosenLag, 0) : n;
+      for (int32_t a = 0; a < k; ++a)
+        for (int32_t b = 0; b < k; ++b)
+          meat[static_cast<size_t>(a) * k + b] =
+              used * (a >= b ? *omega.elementAddress(a, b) : *omega.elementAddress(b, a));
+      results->statistics().setValue(options.bandwidthUsed, 127);
+      std::string line = "HAC standard errors & covariance (";
+      if (options.lrcov.lagMethod != kLagMethodNone) {
+        line += std::string(options.lrcov.describePrewhitening().view()) + ", ";
+      }
+      line += std::string(
+          hacDescriptionText(options.hac.bandwidthMethod, options.hac.kernel, options.bandwidthUsed,
+                             options.neweyWestLagUsed, options.hac.integerBandwidth, options.hac.userKernelName)
+              .view());
+      message(line + ")");
+    }
+    if (lsOptions_->dfFlag == 0) message("No d.f. adjustment for standard errors & covariance");
+  }
+  const double s2 = fit.ssr[0] / std::max(total - k, 1.0);
+  const double adjust = lsOptions_ != nullptr && lsOptions_->dfFlag != 0 && total > k ? total / (total - k) : 1.0;
   for (int32_t j = 0; j < k; ++j) {
     for (int32_t i = j; i < k; ++i) {
-      const double v = n > k ? *fit.covariance.elementAddress(i, j) * s2 : NA;
+      double v = NA;
+      if (total > k && meat.empty()) {
+        v = bread(i, j) * s2;
+      } else if (total > k) {
+        long double sum = 0.0L;
+        for (int32_t a = 0; a < k; ++a)
+          for (int32_t b = 0; b < k; ++b)
+            sum += static_cast<long double>(bread(i, a)) * meat[static_cast<size_t>(a) * k + b] * bread(b, j);
+        v = static_cast<double>(sum) * adjust;
+      }
       results->covariance(i, j) = v;
       results->covariance(j, i) = v;
     }
@@ -421,8 +590,12 @@ int32_t EqHandler::estimateLinearExpression() {
     restore();
     return 1;
   }
+  totalObservations_ = sample_->includedCount();
+  if (!setupWeights()) {
+    restore();
+    return 1;
+  }
   const int32_t n = sample_->includedCount();
-  totalObservations_ = n;
   if (n < k) {
     restore();
     threadErrorSet(kTooFewObservationsError);
@@ -458,8 +631,18 @@ int32_t EqHandler::estimateLinearExpression() {
   }
   restore();
   if (threadErrorPending()) return 1;
+  auto pick = [&](const std::vector<double>& byObservation, std::vector<double>& byRow) {
+    byRow.clear();
+    for (size_t i = 0; i < obs.size() && !byObservation.empty(); ++i)
+      byRow.push_back(byObservation[static_cast<size_t>(obs[i])]);
+  };
+  pick(weights_, rowWeights_);
+  pick(varianceWeights_, rowVarianceWeights_);
+  pick(frequency_, rowFrequency_);
+  DblVector w;
+  if (!rowWeights_.empty()) w = DblVector::overData(rowWeights_.data(), n);
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, y, nullptr, equationSolveOptions())) return 1;
+  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, equationSolveOptions())) return 1;
   std::vector<double> resid(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
   // The constant of the F test: a coefficient whose column is all ones.
@@ -469,7 +652,7 @@ int32_t EqHandler::estimateLinearExpression() {
     for (int32_t i = 0; i < n && ones; ++i) ones = x.at(i, j) == 1.0;
     if (ones) constantIndex_ = j;
   }
-  storeFit(fit, n);
+  storeFit(fit, n, x, resid);
   finishLeastSquares(dependentValues, fit.ssr[0], resid,
                      regressorJStatistic(fit, n, k));
   if (threadErrorPending()) return 1;
@@ -519,6 +702,84 @@ void EqHandler::residualStatistics(SummaryStatList& stats, const std::vector<dou
   stats.setValue(static_cast<double>(dw) / ssr, 11);
   stats.setValue(k, 15);
   stats.setValue(n, 16);
+}
+
+void EqHandler::weightedStatistics(EqEstimates& results, const std::vector<double>& y,
+                                   const std::vector<double>& resid) const {
+  const size_t rows = y.size();
+  if (rows == 0 || resid.size() != rows || rowWeights_.size() != rows) return;
+  const double n = totalObservations_;
+  const auto k = static_cast<double>(coefficientCount());
+  auto frequencyAt = [&](size_t i) { return rowFrequency_.empty() ? 1.0 : rowFrequency_[i]; };
+  // Sums in extended precision: c the combined weights, f the frequencies.
+  long double sumC = 0.0L, sumCY = 0.0L, sumF = 0.0L, sumFY = 0.0L, logW = 0.0L;
+  for (size_t i = 0; i < rows; ++i) {
+    const long double c = rowWeights_[i];
+    const long double f = frequencyAt(i);
+    sumC += c;
+    sumCY += c * y[i];
+    sumF += f;
+    sumFY += f * y[i];
+    logW += f * std::log(rowVarianceWeights_[i]);
+  }
+  const long double meanC = sumCY / sumC;
+  const long double meanF = sumFY / sumF;
+  long double tssC = 0.0L, ssrC = 0.0L, tssF = 0.0L, ssrF = 0.0L, dwC = 0.0L, dwF = 0.0L;
+  for (size_t i = 0; i < rows; ++i) {
+    const long double c = rowWeights_[i];
+    const long double f = frequencyAt(i);
+    tssC += c * (y[i] - meanC) * (y[i] - meanC);
+    ssrC += c * resid[i] * resid[i];
+    tssF += f * (y[i] - meanF) * (y[i] - meanF);
+    ssrF += f * resid[i] * resid[i];
+    if (i == 0) continue;
+    const long double a = std::sqrt(static_cast<long double>(rowVarianceWeights_[i])) * resid[i];
+    const long double b = std::sqrt(static_cast<long double>(rowVarianceWeights_[i - 1])) * resid[i - 1];
+    dwC += (a - b) * (a - b);
+    dwF += (static_cast<long double>(resid[i]) - resid[i - 1]) * (static_cast<long double>(resid[i]) - resid[i - 1]);
+  }
+  long double ssrTildeC = 0.0L;
+  for (size_t i = 0; i < rows; ++i) ssrTildeC += rowVarianceWeights_[i] * resid[i] * resid[i];
+  SummaryStatList& stats = results.statistics();
+  const double ssr = static_cast<double>(ssrC);
+  const double r2 = 1.0 - ssr / static_cast<double>(tssC);
+  // The normal likelihood of the weighted model: each observation's
+  // variance is sigma^2 / w.
+  const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n)) + 0.5 * static_cast<double>(logW);
+  stats.setValue(r2, 0);
+  stats.setValue(static_cast<double>(meanF), 1);
+  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), 2);
+  stats.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, 3);
+  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, 4);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, 5);
+  stats.setValue(ssr, 6);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, 7);
+  stats.setValue(logl, 8);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, 9);
+  if (constantIndex_ >= 0 && k > 1 && n > k) {
+    const double f = (r2 / (k - 1.0)) / ((1.0 - r2) / (n - k));
+    stats.setValue(f, 10);
+    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), 12);
+  }
+  stats.setValue(static_cast<double>(dwC / ssrTildeC), 11);
+  stats.setValue(k, 15);
+  stats.setValue(static_cast<double>(rows), 16);
+  if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries()) stats.setValue(static_cast<double>(meanC), 132);
+  if (!isNA(weightScale_)) stats.setValue(weightScale_, 123);
+  // Variance weights have an unweighted fit to compare with; frequency
+  // weights alone only repeat observations.
+  if (lsOptions_ == nullptr || !lsOptions_->weights.hasWeightSeries()) return;
+  SummaryStatList& plain = results.makeUnweightedStatistics();
+  const double ssrU = static_cast<double>(ssrF);
+  const double r2U = 1.0 - ssrU / static_cast<double>(tssF);
+  plain.setValue(r2U, 0);
+  plain.setValue(static_cast<double>(meanF), 1);
+  plain.setValue(1.0 - (1.0 - r2U) * (n - 1.0) / (n - k), 2);
+  plain.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, 3);
+  plain.setValue(n > k ? std::sqrt(ssrU / (n - k)) : NA, 4);
+  plain.setValue(ssrU, 6);
+  plain.setValue(static_cast<double>(dwF / ssrF), 11);
+  plain.normalizeOrder();
 }
 
 std::vector<double> EqHandler::residuals(int32_t kind) const {
@@ -577,7 +838,11 @@ void EqHandler::writeEstimationSettings(int32_t switches) {
 void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& resid,
                                    double jStatistic) {
   EqEstimates& results = *equation_.estimates();
-  residualStatistics(results.statistics(), y, resid, ssr);
+  if (rowWeights_.empty()) {
+    residualStatistics(results.statistics(), y, resid, ssr);
+  } else {
+    weightedStatistics(results, y, resid);
+  }
   results.statistics().setValue(jStatistic, 13);
   results.statistics().normalizeOrder();
   residuals_ = resid;
@@ -604,7 +869,12 @@ void EqHandler::recordEstimationSample() {
   results.setReservedLine(1, std::string(lines[1].view()));
   if (totalObservations_ != sample_->includedCount()) {
     vstring total;
-    total.assignNumberDigits(totalObservations_, -12);
+    // Frequency weights are whole numbers, so their sum reads as a count.
+    if (totalObservations_ == std::floor(totalObservations_) && std::fabs(totalObservations_) < 1e15) {
+      total.assignChars(std::to_string(static_cast<int64_t>(totalObservations_)).c_str());
+    } else {
+      total.assignNumberDigits(totalObservations_, -12);
+    }
     results.setReservedLine(2, "Total observations: " + std::string(total.view()));
   }
 }

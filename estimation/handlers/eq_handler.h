@@ -17,6 +17,8 @@ namespace tamrix {
 
 class DblMatrix;
 class Equation;
+class LsTransfer;
+class EqEstimates;
 class EqHandler;
 class IntVector;
 class RPNequation;
@@ -121,6 +123,18 @@ class EqHandler : public BaseHandler {
   // failure. Needs the sample of an estimate.
   double computeResidualsSSR(double* target);
 
+  // Reads the weighting and covariance options once per estimation, then
+  // builds the weights over the estimation sample: the sample loses the
+  // observations where a weight (or frequency weight) is NA or, but for the
+  // default weights, not positive; error 29 when none are left, 706 for a
+  // frequency weight that is not whole. False with the error pending.
+  [[nodiscard]] bool setupWeights();
+  // The combined weights by observation (variance weights times frequency
+  // weights); empty without weights.
+  const std::vector<double>& observationWeights() const { return weights_; }
+  // The least-squares options of the estimation, after setupWeights.
+  const LsTransfer* leastSquaresOptions() const { return lsOptions_.get(); }
+
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
   // Least squares of an explicit equation linear in its coefficients.
@@ -137,8 +151,12 @@ class EqHandler : public BaseHandler {
   void recordEstimationSample();
   void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
                           double jStatistic);
-  // Stores the fit's coefficients and its covariance s^2 (X'X)^-1.
-  void storeFit(const LeastSquaresFit& fit, int32_t n);
+  // Stores the fit's coefficients and the chosen covariance: s^2 (X'WX)^-1,
+  // White's or HAC from the rows of x (n x k) and the residuals.
+  void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid);
+  // The weighted and unweighted statistics of a weighted fit.
+  void weightedStatistics(EqEstimates& results, const std::vector<double>& y,
+                          const std::vector<double>& resid) const;
 
   Equation& equation_;
   int32_t handlerOption_;
@@ -153,6 +171,16 @@ class EqHandler : public BaseHandler {
   int32_t constantIndex_ = -1;
   bool isExpression_ = false;
   double totalObservations_ = 0.0;
+  std::unique_ptr<LsTransfer> lsOptions_;
+  // By observation; empty without weights or frequency weights.
+  std::vector<double> weights_;
+  std::vector<double> varianceWeights_;
+  std::vector<double> frequency_;
+  // The same by estimation row, filled by the estimators.
+  std::vector<double> rowWeights_;
+  std::vector<double> rowVarianceWeights_;
+  std::vector<double> rowFrequency_;
+  double weightScale_;
 };
 
 // The coefficients of y on the columns of x (n rows each, column-major) by

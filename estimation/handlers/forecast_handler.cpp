@@ -26,6 +26,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/descriptive/observation_weights.h"
 
 namespace tamrix {
 
@@ -412,7 +413,35 @@ double ForecastHandler::coefficientVariance(int32_t t) const {
 double ForecastHandler::innovationVariance(int32_t t) const {
   if (!archVariance_.empty()) return static_cast<size_t>(t) < archVariance_.size() ? archVariance_[t] : NA;
   const double s = equation().standardErrorOfRegression();
-  return isNA(s) ? NA : s * s;
+  if (isNA(s)) return NA;
+  if (innovationWeights_.empty()) return s * s;
+  const double w = static_cast<size_t>(t) < innovationWeights_.size() ? innovationWeights_[t] : NA;
+  return isNA(w) || !(w > 0.0) ? NA : s * s / w;
+}
+
+bool ForecastHandler::prepareInnovationWeights(const sample& smpl) {
+  innovationWeights_.clear();
+  WeightSpec spec;
+  if (!spec.parseOptions(equation().options())) return false;
+  const int32_t code = spec.methodCode();
+  if (!spec.hasWeightSeries() || code == 0) return true;
+  RPNequation expression;
+  if (!compileExpression(expression, vstring(spec.weightText.c_str()), rpncompile::kNamesMustExist)) return false;
+  expression.bindData(false);
+  std::vector<double> given(static_cast<size_t>(smpl.lastObservation()) + 1, NA);
+  for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && !threadErrorPending(); ++t)
+    given[static_cast<size_t>(t)] = expression.evaluateAt(t);
+  if (threadErrorPending()) return false;
+  // The estimation's own scale, so that the forecast weights match the
+  // weights the coefficients were estimated with.
+  const EqEstimates* results = equation().estimates();
+  const double scale = results != nullptr ? results->statistics().getValue(123) : NA;
+  if (isScaledWeightCode(code) && isNA(scale)) {
+    innovationWeights_.assign(given.size(), NA);
+    return true;
+  }
+  (void)transformWeights(code, given, {}, {}, 0.0, scale, innovationWeights_);
+  return true;
 }
 
 void ForecastHandler::accumulateVariance(const sample& smpl, int32_t t, bool coefficientUncertainty,
@@ -471,6 +500,7 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
     archVariance_.assign(static_cast<size_t>(last) + 1, NA);
     if (!archHookSlot()(*this, smpl, archVariance_.data())) return false;
   }
+  if (!prepareInnovationWeights(smpl)) return false;
   // Every forecast starts from the actual values.
   std::copy(dependent_->elements(), dependent_->elements() + dependent_->obsCount(), work_->elements());
   usedTerms_.assign((static_cast<size_t>(last) + 1) * static_cast<size_t>(k_), NA);

@@ -100,11 +100,13 @@ class ForecastHandler : public EqHandler {
   // the estimates' covariance; NA where a regressor is missing.
   virtual double coefficientVariance(int32_t t) const;
   // The innovation variance at t: the installed ARCH variance, else the
-  // square of the S.E. of the regression.
+  // square of the S.E. of the regression, divided by the observation's
+  // weight for a weighted estimation.
   virtual double innovationVariance(int32_t t) const;
 
  private:
   struct Term;
+  [[nodiscard]] bool prepareInnovationWeights(const sample& smpl);
   bool findDependent();
   bool compileTerms();
   bool compileExplicitForecast();
@@ -135,6 +137,9 @@ class ForecastHandler : public EqHandler {
   // The regressor values each forecast used, k per observation.
   std::vector<double> usedTerms_;
   std::vector<double> archVariance_;
+  // The weights of a weighted estimation at the forecast's observations,
+  // scaled as the estimation scaled them; empty without weights.
+  std::vector<double> innovationWeights_;
   // The innovation weights of the error at each observation since the
   // origin, for the latest maxDependentLag_ + 1 observations.
   std::vector<std::vector<double>> errorWeights_;

@@ -1,0 +1,425 @@
+#include "estimation/dialogs/estimation_control_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "estimation/equation/equation.h"
+#include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "stats/descriptive/observation_weights.h"
+
+namespace tamrix {
+namespace {
+
+constexpr size_t kOptionTextLimit = 15;
+constexpr size_t kWeightTextLimit = 255;
+
+std::string nameOf(const std::string& option) {
+  const size_t equals = option.find('=');
+  if (equals == std::string::npos) return {};
+  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
+}
+
+std::string valueOf(const std::string& option) {
+  const size_t equals = option.find('=');
+  if (equals == std::string::npos) return {};
+  return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
+}
+
+// The value of NAME=..., the name without case; empty when none.
+std::string optionValue(const EquationOptions& options, const char* upperName) {
+  for (const std::string& option : options) {
+    if (nameOf(option) == upperName) return valueOf(option);
+  }
+  return {};
+}
+
+std::string firstValue(const EquationOptions& options, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    std::string value = optionValue(options, name);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+// A bare word among the options, without case.
+bool optionPresent(const EquationOptions& options, const char* upperWord) {
+  for (const std::string& option : options) {
+    if (option.find('=') == std::string::npos &&
+        asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab)) == upperWord)
+      return true;
+  }
+  return false;
+}
+
+bool numberOf(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !isBlankText(end, BlankSet::kSpaceTab) || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::string formatG12(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return text;
+}
+
+std::string cut(std::string text, size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+std::string nameCased(const std::string& text) {
+  vstring v(cut(text, kWeightTextLimit).c_str());
+  v.applyNameCase(false);
+  return std::string(v.view());
+}
+
+bool isSignedDigits(const std::string& text) {
+  size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  if (i >= text.size()) return false;
+  for (; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+// Writes the text into options[entry] when there is room; the next entry.
+int32_t put(EquationOptions& options, int32_t entry, std::string text) {
+  if (entry >= 0 && entry < kEquationOptionCount) options[static_cast<size_t>(entry)] = std::move(text);
+  return entry + 1;
+}
+
+}  // namespace
+
+int32_t startChoiceFromText(const std::string& text) {
+  std::string cleaned;
+  for (const char c : asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab))) {
+    if (c != ',') cleaned.push_back(c);
+  }
+  if (!cleaned.empty() && cleaned[0] == '$') cleaned.erase(0, 1);
+  double parsed = NA;
+  const float x = numberOf(cleaned, parsed) && parsed >= 0.0 && parsed <= 1.0 ? static_cast<float>(parsed) : 1.0F;
+  // Single precision against double thresholds: 0.9 reads just below 0.9.
+  if (x > 0.9) return 0;
+  if (x > 0.7) return 1;
+  if (x > 0.4) return 2;
+  if (x > 0.1) return 3;
+  return 4;
+}
+
+int32_t presampleChoiceFromValue(double x) { return static_cast<int32_t>(std::trunc(10.0 - 10.0 * x)); }
+
+void EstimationControlOptions::init() {
+  equation_ = nullptr;
+  reset();
+}
+
+void EstimationControlOptions::reset() {
+  robustCovariance = 0;
+  weighted = 0;
+  weightSeries.clear();
+  frequencyWeights.clear();
+  marquardt = 1;
+  bhhh = 0;
+  newtonRaphson = 0;
+  glmCovariance = 0;
+  whiteCovariance = 1;
+  neweyWestCovariance = 0;
+  backcastMa = 1;
+  startChoice = equation_ != nullptr && equation_->mainMethod() == method::kQreg ? 4 : 0;
+  presampleChoice = 3;
+}
+
+void EstimationControlOptions::initForEquation(Equation& equation) {
+  if (threadErrorPending()) return;
+  equation_ = &equation;
+  reset();
+  readEquationOptions(&equation.options());
+}
+
+void EstimationControlOptions::parse(const EquationOptions* options) {
+  if (threadErrorPending()) return;
+  const Settings& settings = globalSettings();
+  double tolerance = settings.convergence;
+  int32_t limit = settings.maxIterations;
+  convergenceText = cut(formatG12(tolerance), kOptionTextLimit);
+  maxIterationsText = std::to_string(limit);
+  estimationGlobals().convergence = tolerance;
+  estimationGlobals().maxIterations = limit;
+  derivativesSpeed = (settings.estimationOptions & 1) != 0 ? 1 : 0;
+  derivativesAccuracy = 1 - derivativesSpeed;
+  numericDerivativesOnly = (settings.estimationOptions & 2) != 0 ? 1 : 0;
+  displaySettings = (settings.estimationOptions & 4) != 0 ? 1 : 0;
+  if (options == nullptr) return;
+  bhhh = optionPresent(*options, "B") ? 1 : 0;
+  if (bhhh != 0) {
+    marquardt = 0;
+    newtonRaphson = 0;
+  }
+  double c = NA;
+  if (numberOf(firstValue(*options, {"C", "CONVERGENCE", "CONVERGE", "CONV"}), c))
+    tolerance = std::clamp(c, 1e-24, 0.2);
+  double m = NA;
+  if (numberOf(firstValue(*options, {"M", "MAXIT", "MAXITER", "MAXITERS"}), m) && std::trunc(m) > 0.0 &&
+      std::trunc(m) < 2147483647.0)
+    limit = static_cast<int32_t>(std::trunc(m));
+  if (threadErrorPending()) return;
+  convergenceText = cut(formatG12(tolerance), kOptionTextLimit);
+  maxIterationsText = std::to_string(limit);
+  estimationGlobals().convergence = tolerance;
+  estimationGlobals().maxIterations = limit;
+  for (const std::string& option : *options) {
+    if (option.rfind("DERIV=", 0) == 0 && option.size() > 6) {
+      const char first = option[6];
+      if (first == 'F') {
+        derivativesSpeed = 1;
+        derivativesAccuracy = 0;
+      } else if (first == 'A') {
+        derivativesSpeed = 0;
+        derivativesAccuracy = 1;
+      }
+      const char second = option.size() > 7 ? option[7] : '\0';
+      if (second == 'N') numericDerivativesOnly = 1;
+      if (second == 'A') numericDerivativesOnly = 0;
+    } else if (option == "SHOWOPTS" || option == "+SHOWOPTS") {
+      displaySettings = 1;
+    } else if (option == "-SHOWOPTS") {
+      displaySettings = 0;
+    }
+  }
+}
+
+void EstimationControlOptions::readEquationOptions(const EquationOptions* options) {
+  parse(options);
+  if (equation_ == nullptr || threadErrorPending() || options == nullptr) return;
+  const int32_t main = equation_->mainMethod();
+  if (optionPresent(*options, "S")) {
+    startChoice = 5;
+  } else if (const std::string s = optionValue(*options, "S"); !s.empty()) {
+    startChoice = startChoiceFromText(s);
+  }
+  if (optionPresent(*options, "H") && main != method::kStepls) {
+    whiteCovariance = 1;
+    neweyWestCovariance = 0;
+    glmCovariance = 0;
+    robustCovariance = 1;
+  }
+  if (optionPresent(*options, "N") && main != method::kGmm && main != method::kStepls) {
+    neweyWestCovariance = 1;
+    whiteCovariance = 0;
+    glmCovariance = 0;
+    robustCovariance = 1;
+  }
+  if (optionPresent(*options, "G") && main == method::kCount) {
+    glmCovariance = 1;
+    whiteCovariance = 0;
+    neweyWestCovariance = 0;
+    robustCovariance = 1;
+  }
+  if (optionPresent(*options, "R") && main >= 12 && main <= 15) {
+    newtonRaphson = 1;
+    marquardt = 0;
+    bhhh = 0;
+  }
+  if (optionPresent(*options, "Z")) backcastMa = 0;
+  for (const std::string& option : *options) {
+    double x = NA;
+    if (nameOf(option) == "BACKCAST" && numberOf(valueOf(option), x)) presampleChoice = presampleChoiceFromValue(x);
+  }
+  const std::string series = firstValue(*options, {"WEIGHT", "W"});
+  if (!series.empty()) {
+    weighted = 1;
+    weightSeries = nameCased(series);
+  }
+  const std::string frequency = optionValue(*options, "FREQWGT");
+  if (!frequency.empty()) frequencyWeights = nameCased(frequency);
+}
+
+int32_t EstimationControlOptions::writeStartAndCovarianceOptions(EquationOptions* options, int32_t entry) const {
+  if (threadErrorPending() || options == nullptr || equation_ == nullptr) return entry;
+  const int32_t main = equation_->mainMethod();
+  const int32_t defaultStart = main == method::kQreg ? 4 : 0;
+  static constexpr const char* kStartValues[5] = {"S=1", "S=0.8", "S=0.5", "S=0.3", "S=0"};
+  if (startChoice != defaultStart) {
+    if (startChoice >= 0 && startChoice <= 4) entry = put(*options, entry, kStartValues[startChoice]);
+    if (startChoice == 5) entry = put(*options, entry, "S");
+  }
+  if ((main == method::kArch || (main >= 12 && main <= 15)) && robustCovariance != 0) {
+    entry = put(*options, entry, neweyWestCovariance != 0 ? "N" : glmCovariance != 0 ? "G" : "H");
+  }
+  if (bhhh != 0) {
+    entry = put(*options, entry, "B");
+  } else if (newtonRaphson != 0) {
+    entry = put(*options, entry, "R");
+  }
+  if (backcastMa == 0 && (main == method::kLeastSquares || main == method::kTsls || main == method::kArch))
+    entry = put(*options, entry, "Z");
+  if (main == method::kArch) {
+    entry = put(*options, entry,
+                presampleChoice == 0 ? std::string("BACKCAST=1")
+                                     : "BACKCAST=0." + std::to_string(10 - presampleChoice));
+  }
+  return entry;
+}
+
+int32_t EstimationControlOptions::writeControlOptions(EquationOptions* options, int32_t entry) const {
+  if (threadErrorPending() || options == nullptr) return entry;
+  const Settings& settings = globalSettings();
+  double m = NA;
+  if (numberOf(maxIterationsText, m) && static_cast<int32_t>(std::trunc(m)) != settings.maxIterations)
+    entry = put(*options, entry, "M=" + maxIterationsText);
+  double c = NA;
+  if (numberOf(convergenceText, c) &&
+      (c < 0.9999 * settings.convergence || c > 1.0001 * settings.convergence))
+    entry = put(*options, entry, "C=" + convergenceText);
+  std::string deriv = "DERIV=";
+  deriv += derivativesSpeed != 0 ? 'F' : 'A';
+  deriv += numericDerivativesOnly != 0 ? 'N' : 'A';
+  entry = put(*options, entry, deriv);
+  const int32_t settingsDisplay = (settings.estimationOptions & 4) != 0 ? 1 : 0;
+  if (displaySettings != settingsDisplay)
+    entry = put(*options, entry, displaySettings != 0 ? "+SHOWOPTS" : "-SHOWOPTS");
+  return entry;
+}
+
+bool WeightSpec::initForEquation(const Equation& equation, int32_t flags) {
+  disabledParts = flags;
+  boundToEquation = true;
+  reset();
+  return parseOptions(equation.options());
+}
+
+MethodOptionState& methodOptionState() {
+  static MethodOptionState state;
+  return state;
+}
+
+void MethodOptionState::readOptions(const Equation& equation) {
+  *this = MethodOptionState();
+  const EquationOptions& options = equation.options();
+  if (!options[0].empty() && isSignedDigits(options[0])) {
+    archOrder = std::atoi(options[0].c_str());
+    if (!options[1].empty() && isSignedDigits(options[1])) garchOrder = std::atoi(options[1].c_str());
+  }
+  const int32_t main = equation.mainMethod();
+  for (const std::string& option : options) {
+    if (option.empty()) continue;
+    const size_t equals = option.find('=');
+    if (equals != std::string::npos) {
+      const std::string value = option.substr(equals + 1);
+      double x = NA;
+      if (option[0] == 'L') leftCensoring = value;
+      if (option[0] == 'R') rightCensoring = value;
+      if (option[0] == 'V' && numberOf(value, x)) countVariance = x;
+    } else {
+      if (option[0] == 'I') censoringIndicator = 1;
+      if (option[0] == 'T' && main == method::kCensored) truncated = 1;
+    }
+  }
+  if (main != method::kArch) return;
+  for (const std::string& option : options) {
+    if (option.empty()) continue;
+    const size_t equals = option.find('=');
+    if (equals != std::string::npos) {
+      const std::string name = option.substr(0, equals);
+      const std::string value = option.substr(equals + 1);
+      double x = NA;
+      const bool numeric = numberOf(value, x);
+      if (name == "PARCH") {
+        model = 4;
+        if (numeric) {
+          powerGiven = 1;
+          power = x;
+        }
+      } else if (name == "TDIST" && numeric) {
+        fixedParameter = 1;
+        tDegrees = x;
+      } else if (name == "GED" && numeric) {
+        fixedParameter = 1;
+        gedParameter = x;
+      } else if (name == "ASY" && numeric) {
+        asymmetricOrder = static_cast<int32_t>(x);
+      } else if (name == "THRSH" && numeric) {
+        thresholdOrder = static_cast<int32_t>(x);
+      } else if (name == "ARCHM") {
+        if (value == "STD" || value == "SD") archM = 1;
+        if (value == "VAR") archM = 2;
+        if (value == "LOG") archM = 3;
+      }
+      continue;
+    }
+    if (option == "R" || option == "M") {
+      archM = 1;
+    } else if (option == "V") {
+      archM = 2;
+    } else if (option == "T") {
+      model = 0;
+      thresholdOrder = 1;
+    } else if (option == "PARCH") {
+      model = 4;
+    } else if (option == "EGARCH" || option == "E") {
+      model = 1;
+      if (option == "E") asymmetricOrder = archOrder;
+    } else if (option == "NGARCH") {
+      model = 8;
+    } else if (option == "CGARCH" || option == "C") {
+      model = 2;
+    } else if (option == "A") {
+      model = 2;
+      thresholdOrder = 1;
+    } else if (asciiUpperCopy(option) == "INTEGRATED") {
+      integrated = 1;
+    } else if (asciiUpperCopy(option) == "VT") {
+      varianceTarget = 1;
+    }
+  }
+}
+
+int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const {
+  const int32_t main = equation.mainMethod();
+  if (main == method::kLeastSquares || main == method::kTsls || main == method::kGmm || main == method::kLiml)
+    equation.setMethodCode(equation.method());
+  EquationOptions& options = equation.options();
+  if (main == method::kArch) {
+    if (archOrder != 1 || garchOrder != 1) {
+      entry = put(options, entry, std::to_string(archOrder));
+      entry = put(options, entry, std::to_string(garchOrder));
+    }
+    if (asymmetricOrder != 1 || archOrder != 1) entry = put(options, entry, "ASY=" + std::to_string(asymmetricOrder));
+    if (thresholdOrder != 0)
+      entry = put(options, entry, model == 2 ? std::string("THRSH=1") : "THRSH=" + std::to_string(thresholdOrder));
+    if (integrated != 0) entry = put(options, entry, "INTEGRATED");
+    if (varianceTarget != 0) entry = put(options, entry, "VT");
+    const int32_t variant = equation.method();
+    if (variant == 39) entry = put(options, entry, fixedParameter != 0 ? "TDIST=" + formatG12(tDegrees) : "TDIST");
+    if (variant == 40) entry = put(options, entry, fixedParameter != 0 ? "GED=" + formatG12(gedParameter) : "GED");
+    if (model == 1) entry = put(options, entry, "EGARCH");
+    if (model == 2) entry = put(options, entry, "CGARCH");
+    if (model == 4) entry = put(options, entry, powerGiven != 0 ? "PARCH=" + formatG12(power) : "PARCH");
+    static constexpr const char* kArchM[4] = {"", "ARCHM=SD", "ARCHM=VAR", "ARCHM=LOG"};
+    if (archM >= 1 && archM <= 3) entry = put(options, entry, kArchM[archM]);
+  }
+  if (main == method::kCensored) {
+    if (leftCensoring != "0" || !rightCensoring.empty()) {
+      if (!leftCensoring.empty()) entry = put(options, entry, "L=" + leftCensoring);
+      if (!rightCensoring.empty()) entry = put(options, entry, "R=" + rightCensoring);
+    }
+    if (censoringIndicator != 0) entry = put(options, entry, "I");
+    if (truncated != 0) entry = put(options, entry, "T");
+  }
+  if (main == method::kCount && countVariance != 1.0) entry = put(options, entry, "V=" + formatG12(countVariance));
+  for (int32_t i = std::max(entry, 0); i < kEquationOptionCount; ++i) options[static_cast<size_t>(i)].clear();
+  return entry;
+}
+
+}  // namespace tamrix

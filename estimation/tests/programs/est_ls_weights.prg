@@ -1,0 +1,46 @@
+' LS with observation weights and robust covariances: for each pair of
+' weights and covariance choice the coefficients, standard errors and
+' statistics match R's lm and sandwich on the fixture (make_wls_reference.R);
+' the older letters H and N choose White and HAC as COV= does.
+include ../../../lang/tests/programs/_fn_checks
+include ../../../data/tests/programs/_view_checks
+include _wls_reference
+
+subroutine checkcase(string %case, string %opts)
+  equation eqw.ls({%opts}) y c x1 x2
+  for !i = 1 to 3
+    call within(%case + " coef " + @str(!i), eqw.@coefs(!i), ref_{%case}_coef{!i}, 1e-9)
+    call within(%case + " stderr " + @str(!i), eqw.@stderrs(!i), ref_{%case}_se{!i}, 1e-9)
+  next
+  call within(%case + " r2", eqw.@r2, ref_{%case}_r2, 1e-9)
+  call within(%case + " ssr", eqw.@ssr, ref_{%case}_ssr, 1e-9)
+  call within(%case + " se", eqw.@se, ref_{%case}_se, 1e-9)
+  call within(%case + " logl", eqw.@logl, ref_{%case}_logl, 1e-9)
+endsub
+
+call checkcase("white", "cov=white")
+call checkcase("white", "h")
+call checkcase("white0", "cov=white, nodf")
+call checkcase("hac", "cov=hac, covbw=3")
+call checkcase("hac", "n, covbw=3")
+call checkcase("hacpw", "cov=hac, covbw=3, covlag=1")
+call checkcase("ivar", "w=v, wtype=ivar, wscale=none")
+call checkcase("istdev", "w=@sqrt(v)")
+call checkcase("ivarwhite", "w=v, wtype=ivar, cov=white")
+call checkcase("fwgt", "fwgt=f")
+
+' The weighted fit shows its weights and keeps the unweighted statistics of
+' its coefficients; frequency weights count as observations.
+equation eqv.ls(w=v, wtype=ivar, wscale=none) y c x1 x2
+freeze(tabv) eqv.output
+call celltext(tabv, 6, 1, "Weighting series: V")
+call celltext(tabv, 7, 1, "Weight type: Inverse variance (no scaling)")
+call celltext(tabv, 16, 2, "Weighted Statistics")
+call celltext(tabv, 24, 1, "Weighted mean dep.")
+call cellnear(tabv, 24, 2, ref_ivar_wmean, 5e-6)
+call celltext(tabv, 26, 2, "Unweighted Statistics")
+call cellnear(tabv, 28, 2, ref_ivar_ur2, 5e-6)
+call cellnear(tabv, 30, 5, ref_ivar_ussr, 5e-6)
+equation eqf.ls(fwgt=f) y c x1 x2
+freeze(tabf) eqf.output
+call celltext(tabf, 6, 1, "Total observations: 58")
