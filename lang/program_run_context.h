@@ -211,6 +211,7 @@ class ProgramRunContext final : public ProgramRun {
   bool ensureScanner();
   // Flow control (program_flow.cpp).
   void runFlowRecord();
+  void paceBreakCheck();
   void startFlowBlock();
   void testFlowBlock();
   void stepLoop();
@@ -251,7 +252,12 @@ class ProgramRunContext final : public ProgramRun {
   int32_t currentRoutine_ = 0;
   // Pre-scan state of the program text being cut.
   bool inDefinition_ = false;
+  // The break check's pacing (program_flow.cpp): the last pump and clock
+  // read in milliseconds, and how many flow records pass between reads.
   int64_t lastPump_ = 0;
+  int64_t lastClockRead_ = 0;
+  int32_t clockStride_ = 1;
+  int32_t clockCountdown_ = 0;
   std::string scratchLine_;
   std::unique_ptr<SymbolTable> globalSymbols_;
   static constexpr int32_t kGlobalSymbolBuckets = 257;

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lang/program/run_commands.h"
@@ -223,6 +226,57 @@ TEST_F(HeadlessRunTest, RunWithoutANameInAProgramIsIncomplete) {
   const RunResult r = run({"-b", "asks.prg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("Incomplete command in batch mode"), std::string::npos) << r.errors;
+}
+
+// Ctrl-C in a terminal: the loop stops at its next break check with the
+// user-break message and the run's error status, well within 0.2 s.
+TEST_F(HeadlessRunTest, InterruptStopsARunningLoopAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  const fs::path program = write("endless.prg", "!s = 0\nwhile 1\n  !s = !s + 1\nwend\n");
+  const fs::path errors = dir_ / "interrupt_stderr.txt";
+  const std::string binary = std::string(tamrixTestBuildRoot()) + "/app/tamrix";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    std::FILE* err = std::freopen(errors.c_str(), "w", stderr);
+    if (err == nullptr) ::_exit(99);
+    ::execl(binary.c_str(), binary.c_str(), "-b", program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  const auto readErrors = [&errors] {
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // Time for the start-up, so that the signal meets the loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the endless loop ended by itself: " << readErrors();
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const auto sent = Clock::now();
+  double stoppedAfter = -1;
+  while (Clock::now() - sent < std::chrono::seconds(10)) {
+    if (stoppedAfter < 0 && readErrors().find("User Break") != std::string::npos) {
+      stoppedAfter = std::chrono::duration<double>(Clock::now() - sent).count();
+    }
+    if (::waitpid(child, &status, WNOHANG) == child) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (::waitpid(child, &status, WNOHANG) == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the loop did not stop: " << readErrors();
+  }
+  const std::string shown = readErrors();
+  if (stoppedAfter < 0 && shown.find("User Break") != std::string::npos) {
+    stoppedAfter = std::chrono::duration<double>(Clock::now() - sent).count();
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself: " << shown;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << shown;
+  EXPECT_NE(shown.find("User Break"), std::string::npos) << shown;
+  EXPECT_GE(stoppedAfter, 0.0);
+  EXPECT_LT(stoppedAfter, 0.2) << shown;
 }
 
 TEST_F(HeadlessRunTest, AddinPackagesAreRefused) {

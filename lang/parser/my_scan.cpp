@@ -102,8 +102,15 @@ void MyScan::reportError(const char*) {
 }
 
 bool MyScan::setText(vstring& text, bool expressionMode) {
-  std::string t(text.view());
   bool braces = false;
+  std::string prepared = prepareText(text, expressionMode, braces);
+  loadPreparedText(std::move(prepared));
+  return braces;
+}
+
+std::string MyScan::prepareText(vstring& text, bool expressionMode, bool& braces) {
+  std::string t(text.view());
+  braces = false;
   if (expressionMode) {
     if (!t.empty() && t[0] == '@') t.insert(0, "=");
     if (!t.empty() && static_cast<unsigned char>(t[0]) == 145) {
@@ -139,11 +146,14 @@ bool MyScan::setText(vstring& text, bool expressionMode) {
     threadErrorSet(kLineTooLong);
     t.clear();
   }
-  text_ = std::move(t);
+  return t;
+}
+
+void MyScan::loadPreparedText(std::string prepared) {
+  text_ = std::move(prepared);
   position_ = 0;
   column_ = 0;
   inQuotes_ = false;
-  return braces;
 }
 
 void MyScan::setTextChars(const char* text) {

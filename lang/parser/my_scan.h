@@ -50,6 +50,11 @@ class MyScan final : public mp_scan {
 
   // Prepares a statement; true when it held a "{". See my_scan.cpp.
   bool setText(vstring& text, bool expressionMode = true);
+  // The preparation of setText without loading the text: its replacements
+  // and its side effects, with the text it would scan.
+  std::string prepareText(vstring& text, bool expressionMode, bool& braces);
+  // Loads a text prepared by prepareText.
+  void loadPreparedText(std::string prepared);
   void setTextChars(const char* text);
   const std::string& text() const { return text_; }
   // The text with every tab turned into a blank.

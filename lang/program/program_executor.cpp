@@ -12,7 +12,9 @@
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/my_scan.h"
+#include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
+#include "lang/parser/program_symbols.h"
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
@@ -113,6 +115,34 @@ bool onlyOneGroupFollows(std::string_view rest) {
 }
 
 bool programIsRunning() { return commandProcessorState().programRunning; }
+
+// Whether a tree parsed from a text is the tree the same text gives again:
+// not when a name is built from replacement variables (its expansion may name
+// another kind of object next time) or an object's member is read (the
+// member's token depends on the object's type).
+bool hasReplacementName(const ParseNode& node) {
+  if (node.symbol != nullptr && node.symbol->kind == symbol_kind::kReplacementName) return true;
+  for (int32_t i = 0; i < node.childCount(); ++i) {
+    const ParseNode* c = node.child(i);
+    if (c != nullptr && hasReplacementName(*c)) return true;
+  }
+  return false;
+}
+
+bool readsMember(std::string_view text) {
+  bool quoted = false;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (quoted || text[i] != '.') continue;
+    const char c = text[i + 1];
+    if (c == '@' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+bool meansTheSameForSameText(const ParseNode& tree, std::string_view text) {
+  return !readsMember(text) && !hasReplacementName(tree);
+}
 
 // A physical line without its comment: an apostrophe outside double quotes
 // ends the statement's text on that line.
@@ -329,15 +359,30 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
 
 void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   ProgramLineRecord& r = lineRecord(index);
-  r.tree.reset();
+  r.treeStale = false;
   vstring statement;
   statement.assignView(text);
   scanner_->resetState();
-  if (scanner_->setText(statement, true)) r.dynamic = true;
+  bool braces = false;
+  std::string prepared = scanner_->prepareText(statement, true, braces);
+  if (braces) r.dynamic = true;
+  // A line that reads as it did when it was last parsed keeps its tree: the
+  // replacements and their side effects above still happen on every run.
+  if (!threadErrorPending() && r.tree != nullptr && r.treeReusable && prepared == r.parsedText) return;
+  r.tree.reset();
+  r.treeReusable = false;
   if (threadErrorPending()) return;
+  scanner_->loadPreparedText(prepared);
   parser_->restart();
   const int result = parser_->parse(scanner_.get());
-  lineRecord(index).tree = takeParseResult();
+  {
+    ProgramLineRecord& parsed = lineRecord(index);
+    parsed.tree = takeParseResult();
+    if (result == 0 && !threadErrorPending() && parsed.tree != nullptr) {
+      parsed.treeReusable = meansTheSameForSameText(*parsed.tree, prepared);
+      parsed.parsedText = std::move(prepared);
+    }
+  }
   if (result == 0 || currentThreadErrorCode() != errorcode::kSyntax) return;
   // A syntax error names the first word when that word means nothing here
   // (the word the line becomes, when it begins with a brace replacement).

@@ -2,6 +2,7 @@
 // EXITLOOP, GOTO, STOP and the jumps the pre-scan placed. Open blocks live on
 // the run's flow stack.
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -24,7 +25,12 @@ constexpr int32_t kIllegalLoopCounter = 210;
 constexpr int32_t kUnterminated = 212;
 constexpr int32_t kExitOutsideLoop = 229;
 constexpr int32_t kPlainError = 1002;
-constexpr int64_t kPumpIntervalMs = 500;
+// A break must stop a loop well within a fifth of a second.
+constexpr int64_t kPumpIntervalMs = 40;
+// The clock is read about this often; between reads flow records are only
+// counted.
+constexpr int64_t kClockReadMs = 2;
+constexpr int32_t kLongestClockStride = 1 << 14;
 constexpr int32_t kStringNode = 260;
 
 ProgramBreakCheck breakCheck = &pumpMessagesAndCheckBreak;
@@ -34,6 +40,10 @@ int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// An opener's tree is parsed again after each test when its text may change;
+// parseLine keeps it when the text reads as before.
+bool needsParse(const ProgramLineRecord& r) { return r.tree == nullptr || r.treeStale; }
 
 std::vector<std::string> wordsOf(std::string_view text) {
   std::vector<std::string> words;
@@ -65,12 +75,28 @@ void echoCommandToSpool(const vstring& commandLine) {
   if (commandEcho != nullptr) commandEcho(commandLine);
 }
 
-void ProgramRunContext::runFlowRecord() {
+void ProgramRunContext::paceBreakCheck() {
+  if (--clockCountdown_ > 0) return;
   const int64_t now = nowMs();
+  // The stride follows the loop's speed: it doubles while reads come too
+  // close together and halves when they come too far apart, so that a fast
+  // loop reads the clock every few milliseconds and a slow one on every record.
+  const int64_t since = now - lastClockRead_;
+  lastClockRead_ = now;
+  if (since < kClockReadMs && clockStride_ < kLongestClockStride) {
+    clockStride_ *= 2;
+  } else if (since > 2 * kClockReadMs && clockStride_ > 1) {
+    clockStride_ = static_cast<int32_t>(std::max<int64_t>(1, clockStride_ * kClockReadMs / since));
+  }
+  clockCountdown_ = clockStride_;
   if (now - lastPump_ > kPumpIntervalMs) {
     lastPump_ = now;
     breakCheck();
   }
+}
+
+void ProgramRunContext::runFlowRecord() {
+  paceBreakCheck();
   if (threadErrorPending()) return;
   ProgramLineRecord& r = lineRecord(currentLine_);
   using namespace flow_kind;
@@ -113,7 +139,7 @@ void ProgramRunContext::startFlowBlock() {
     threadErrorSetWithTexts(kUnterminated, vstring(flowKindName(f.kind)), vstring());
     return;
   }
-  if (lineRecord(index).tree == nullptr) parseLine(index, lineText(index));
+  if (needsParse(lineRecord(index))) parseLine(index, lineText(index));
   if (threadErrorPending()) return;
   ParseNode* tree = lineRecord(index).tree.get();
   if (tree == nullptr) {
@@ -164,7 +190,7 @@ void ProgramRunContext::testFlowBlock() {
   }
   FlowEntry& e = flow_.back();
   const int32_t opener = e.record.openerLine;
-  if (lineRecord(opener).tree == nullptr) parseLine(opener, lineText(opener));
+  if (needsParse(lineRecord(opener))) parseLine(opener, lineText(opener));
   if (threadErrorPending()) return;
   ParseNode* tree = lineRecord(opener).tree.get();
   bool done = false;
@@ -194,7 +220,7 @@ void ProgramRunContext::testFlowBlock() {
     currentLine_ = e.record.continueTarget;
     if (kind == flow_kind::kIf) flow_.pop_back();
   }
-  if (lineRecord(opener).dynamic) lineRecord(opener).tree.reset();
+  if (lineRecord(opener).dynamic) lineRecord(opener).treeStale = true;
 }
 
 void ProgramRunContext::stepLoop() {
@@ -223,7 +249,7 @@ void ProgramRunContext::stepLoop() {
     return;
   }
   const int32_t opener = e.record.openerLine;
-  if (lineRecord(opener).tree == nullptr) parseLine(opener, lineText(opener));
+  if (needsParse(lineRecord(opener))) parseLine(opener, lineText(opener));
   if (threadErrorPending()) return;
   NodeValue counter = lineRecord(opener).tree->argument(0, true);
   if (threadErrorPending()) return;

@@ -83,6 +83,14 @@ struct ProgramLineRecord {
   bool classified = false;
   bool dynamic = false;
   int32_t prefix = line_prefix::kNone;
+  // For a line whose text may change between runs: the scanner's text the
+  // tree was parsed from, and whether the tree may serve that text again
+  // (a clean parse whose meaning rests on the text alone).
+  std::string parsedText;
+  bool treeReusable = false;
+  // A flow opener's tree that must be parsed afresh before its next use
+  // (its text may have changed since the block last tested it).
+  bool treeStale = false;
 };
 
 // A block that runs: a copy of its opener's flow record with the loop state.

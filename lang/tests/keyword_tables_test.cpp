@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lang/keywords/command_words.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
+#include "objects/keywords/object_word_tables.h"
 #include "objects/object_list.h"
 #include "runtime/prog_registry.h"
 
@@ -156,6 +159,69 @@ TEST(KeywordLookup, LookupKeywordIsExactAndBounded) {
   EXPECT_EQ(lookupKeyword(classTable, "hist", &id), -1) << "a class table's end answers -1";
   EXPECT_EQ(id, -1);
   EXPECT_EQ(lookupKeyword(classTable, "stats", nullptr), 24);
+}
+
+// The lookup as it was first written: a scan of the table in its stored
+// order with the word upper-cased, the first equal record winning. Every
+// faster lookup must give its answers.
+int32_t scanKeywordTable(const KeywordRecord* table, std::string_view word, int32_t* id) {
+  if (word.size() > static_cast<size_t>(kLongestKeyword)) return 0;
+  char upper[kLongestKeyword + 1];
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  upper[word.size()] = '\0';
+  const KeywordRecord* r = table;
+  while (r->text != nullptr && std::strcmp(r->text, upper) != 0) ++r;
+  if (id != nullptr) *id = r->id;
+  return r->token;
+}
+
+TEST(KeywordLookup, EveryTableAnswersAsItsScan) {
+  std::vector<std::pair<std::string, const KeywordRecord*>> tables = {
+      {"command words", commandWordTable()},
+      {"expression", expressionKeywordTable()},
+      {"estimation members", estimationMemberTable()},
+      {"statement", statementKeywordTable()},
+      {"object types", objectTypeWordTable()},
+      {"common members", commonMemberTable()},
+      {"empty members", emptyMemberTable()},
+  };
+  for (const NamedWordTable& t : allObjectWordTables()) tables.emplace_back(std::string(t.name), t.table);
+  // Every word of every table, so that each table is also asked for words
+  // it lacks, with their prefixes, longer forms and other cases.
+  std::set<std::string> words = {"", "@", "X", "ZZZZ", std::string(17, 'A'), std::string("LS\0X", 4),
+                                 std::string("\0", 1)};
+  for (const auto& [name, table] : tables) {
+    for (const KeywordRecord* r = table; r->text != nullptr; ++r) {
+      const std::string word = r->text;
+      for (size_t n = 0; n <= word.size(); ++n) words.insert(word.substr(0, n));
+      words.insert(word + "X");
+      words.insert(word + " ");
+      words.insert(" " + word);
+      std::string lower = word;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      words.insert(lower);
+      std::string mixed = lower;
+      if (!mixed.empty()) mixed[mixed.size() / 2] = static_cast<char>(std::toupper(mixed[mixed.size() / 2]));
+      words.insert(mixed);
+    }
+  }
+  ASSERT_GT(words.size(), 2000u);
+  for (const auto& [name, table] : tables) {
+    SCOPED_TRACE(name);
+    // Twice: the first call may build what the second reuses.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& word : words) {
+        int32_t expectedId = -7;
+        int32_t id = -7;
+        const int32_t expected = scanKeywordTable(table, word, &expectedId);
+        ASSERT_EQ(lookupKeyword(table, word, &id), expected) << '"' << word << '"';
+        ASSERT_EQ(id, expectedId) << '"' << word << '"';
+      }
+    }
+  }
 }
 
 TEST(KeywordLookup, IsAssignmentText) {
