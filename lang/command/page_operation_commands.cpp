@@ -3,6 +3,7 @@
 #include "lang/command/command_processor.h"
 #include "runtime/text/command_options.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/page_struct.h"
@@ -33,9 +34,12 @@ void pageStructWord(CommandProcessor& processor) {
   pageStructCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
+
 }  // namespace
 
 void registerPageOperationCommands() {
+  (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
   (void)registerCommandHandler("PAGESTRUCT", pageStructWord);

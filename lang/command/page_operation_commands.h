@@ -1,6 +1,7 @@
 #pragma once
-// The command words that make and restructure pages: PAGECREATE, WFCREATE
-// and PAGESTRUCT, served by the page operations of the workfile.
+// The command words that make, restructure and contract pages: PAGECREATE,
+// WFCREATE, PAGESTRUCT and PAGECONTRACT, served by the page operations of
+// the workfile.
 
 namespace tamrix {
 
