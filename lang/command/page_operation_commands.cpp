@@ -3,6 +3,7 @@
 #include "lang/command/command_processor.h"
 #include "runtime/text/command_options.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
@@ -34,11 +35,16 @@ void pageStructWord(CommandProcessor& processor) {
   pageStructCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageAppendWord(CommandProcessor& processor) {
+  pageAppendCommand(processor.options.data(), processor.rawArguments);
+}
+
 void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
 
 }  // namespace
 
 void registerPageOperationCommands() {
+  (void)registerCommandHandler("PAGEAPPEND", pageAppendWord);
   (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
