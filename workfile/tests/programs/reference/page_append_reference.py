@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Recomputes the values page_append.prg checks, with pandas.concat.
 
 The destination page (annual 2001-2003) and the source page (annual
