@@ -7,6 +7,7 @@
 #include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
+#include "workfile/pages/page_stack.h"
 #include "workfile/pages/page_struct.h"
 
 namespace tamrix {
@@ -39,6 +40,10 @@ void pageAppendWord(CommandProcessor& processor) {
   pageAppendCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageStackWord(CommandProcessor& processor) {
+  pageStackCommand(processor.options.data(), processor.rawArguments);
+}
+
 void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
 
 }  // namespace
@@ -46,6 +51,7 @@ void pageContractWord(CommandProcessor& processor) { pageContractCommand(process
 void registerPageOperationCommands() {
   (void)registerCommandHandler("PAGEAPPEND", pageAppendWord);
   (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
+  (void)registerCommandHandler("PAGESTACK", pageStackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
   (void)registerCommandHandler("PAGESTRUCT", pageStructWord);
