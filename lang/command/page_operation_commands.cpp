@@ -8,6 +8,7 @@
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/page_stack.h"
+#include "workfile/pages/page_unstack.h"
 #include "workfile/pages/page_struct.h"
 
 namespace tamrix {
@@ -44,6 +45,10 @@ void pageStackWord(CommandProcessor& processor) {
   pageStackCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageUnstackWord(CommandProcessor& processor) {
+  pageUnstackCommand(processor.options.data(), processor.rawArguments);
+}
+
 void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
 
 }  // namespace
@@ -52,6 +57,7 @@ void registerPageOperationCommands() {
   (void)registerCommandHandler("PAGEAPPEND", pageAppendWord);
   (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
   (void)registerCommandHandler("PAGESTACK", pageStackWord);
+  (void)registerCommandHandler("PAGEUNSTACK", pageUnstackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
   (void)registerCommandHandler("PAGESTRUCT", pageStructWord);
