@@ -5,6 +5,7 @@
 #include "workfile/active_page.h"
 #include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
+#include "workfile/pages/page_copy.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/page_stack.h"
@@ -49,6 +50,10 @@ void pageUnstackWord(CommandProcessor& processor) {
   pageUnstackCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageCopyWord(CommandProcessor& processor) {
+  pageCopyCommand(processor.options.data(), processor.rawArguments);
+}
+
 void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
 
 }  // namespace
@@ -56,6 +61,8 @@ void pageContractWord(CommandProcessor& processor) { pageContractCommand(process
 void registerPageOperationCommands() {
   (void)registerCommandHandler("PAGEAPPEND", pageAppendWord);
   (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
+  (void)registerCommandHandler("PAGECOPY", pageCopyWord);
+  (void)registerCommandHandler("WFEXTRACT", pageCopyWord);
   (void)registerCommandHandler("PAGESTACK", pageStackWord);
   (void)registerCommandHandler("PAGEUNSTACK", pageUnstackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);

@@ -1,7 +1,8 @@
 #pragma once
-// The command words that make, restructure, append, contract, stack and
-// unstack pages: PAGECREATE, WFCREATE, PAGESTRUCT, PAGEAPPEND, PAGECONTRACT,
-// PAGESTACK and PAGEUNSTACK, served by the page operations of the workfile.
+// The command words that make, restructure, append, copy, contract, stack
+// and unstack pages: PAGECREATE, WFCREATE, PAGESTRUCT, PAGEAPPEND, PAGECOPY
+// and WFEXTRACT, PAGECONTRACT, PAGESTACK and PAGEUNSTACK, served by the page
+// operations of the workfile.
 
 namespace tamrix {
 
