@@ -1,5 +1,6 @@
-// Contracting pages: identifiers that stop varying leave the structure, and
-// the constancy rule that decides it.
+// Contracting and appending pages: identifiers that stop varying leave the
+// structure, the constancy rule that decides it, and the questions asked
+// outside programs.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "platform/ui/scripted_backend.h"
+#include "platform/ui/message_styles.h"
+#include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
@@ -129,6 +133,41 @@ TEST_F(PageContractTest, ASampleOfNothingIsRefusedAndChangesNothing) {
   threadErrorClear();
   EXPECT_EQ(p->obsCount(), 10);
   EXPECT_EQ(p->findObject(vstring("OBSID"), 0, false), nullptr);
+}
+
+TEST_F(PageContractTest, QuestionsOutsideProgramsDecideWhetherAnythingChanges) {
+  workfile* p = page("u 4");
+  ASSERT_NE(p, nullptr);
+  numeric("X", {1, 2, 3, 4});
+  commandProcessorState().programRunning = false;
+  testing::ScopedScriptedUi ui;
+
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  const vstring text("IF X > 2");
+  EXPECT_FALSE(contractPage(*p, &text));
+  EXPECT_EQ(p->obsCount(), 4);
+  ASSERT_EQ(ui->shownMessages().size(), 1u);
+  EXPECT_EQ(ui->shownMessages()[0].text, "Contraction will drop 2 observations from the workfile.\n\nContinue?");
+
+  // A self-append asks twice; declining the second leaves the rows alone.
+  AppendRequest request;
+  request.init(p);
+  request.sourceText = p->pageOf()->name();
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_FALSE(appendPage(request));
+  EXPECT_EQ(p->obsCount(), 4);
+  ASSERT_EQ(ui->shownMessages().size(), 3u);
+  EXPECT_EQ(ui->shownMessages()[2].text,
+            "Append will add 4 observations to the workfile and remove any workfile structure.\n\nDo you want "
+            "to continue?");
+
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  request.init(p);
+  request.sourceText = p->pageOf()->name();
+  EXPECT_TRUE(appendPage(request));
+  EXPECT_EQ(values(*p, "X"), (std::vector<double>{1, 2, 3, 4, 1, 2, 3, 4}));
 }
 
 }  // namespace
