@@ -1,6 +1,7 @@
 #include "workfile/pages/page_stack.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -354,7 +355,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
       if (first == nullptr) first = b;
       if (b->alpha) {
         ++alphaCount;
-        width = std::max(width, static_cast<seriesAlpha*>(dynamic_cast<seriesAlpha*>(b->object))->cellWidth());
+        if (const auto* a = dynamic_cast<seriesAlpha*>(b->object)) width = std::max(width, a->cellWidth());
       }
     }
     if (first == nullptr) continue;
