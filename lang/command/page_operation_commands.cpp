@@ -3,8 +3,13 @@
 #include "lang/command/command_processor.h"
 #include "runtime/text/command_options.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/page_append.h"
+#include "workfile/pages/page_contract.h"
+#include "workfile/pages/page_copy.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_create_by_id.h"
+#include "workfile/pages/page_stack.h"
+#include "workfile/pages/page_unstack.h"
 #include "workfile/pages/page_struct.h"
 
 namespace tamrix {
@@ -33,9 +38,33 @@ void pageStructWord(CommandProcessor& processor) {
   pageStructCommand(processor.options.data(), processor.rawArguments);
 }
 
+void pageAppendWord(CommandProcessor& processor) {
+  pageAppendCommand(processor.options.data(), processor.rawArguments);
+}
+
+void pageStackWord(CommandProcessor& processor) {
+  pageStackCommand(processor.options.data(), processor.rawArguments);
+}
+
+void pageUnstackWord(CommandProcessor& processor) {
+  pageUnstackCommand(processor.options.data(), processor.rawArguments);
+}
+
+void pageCopyWord(CommandProcessor& processor) {
+  pageCopyCommand(processor.options.data(), processor.rawArguments);
+}
+
+void pageContractWord(CommandProcessor& processor) { pageContractCommand(processor.rawArguments); }
+
 }  // namespace
 
 void registerPageOperationCommands() {
+  (void)registerCommandHandler("PAGEAPPEND", pageAppendWord);
+  (void)registerCommandHandler("PAGECONTRACT", pageContractWord);
+  (void)registerCommandHandler("PAGECOPY", pageCopyWord);
+  (void)registerCommandHandler("WFEXTRACT", pageCopyWord);
+  (void)registerCommandHandler("PAGESTACK", pageStackWord);
+  (void)registerCommandHandler("PAGEUNSTACK", pageUnstackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
   (void)registerCommandHandler("PAGESTRUCT", pageStructWord);

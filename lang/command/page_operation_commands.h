@@ -1,6 +1,8 @@
 #pragma once
-// The command words that make and restructure pages: PAGECREATE, WFCREATE
-// and PAGESTRUCT, served by the page operations of the workfile.
+// The command words that make, restructure, append, copy, contract, stack
+// and unstack pages: PAGECREATE, WFCREATE, PAGESTRUCT, PAGEAPPEND, PAGECOPY
+// and WFEXTRACT, PAGECONTRACT, PAGESTACK and PAGEUNSTACK, served by the page
+// operations of the workfile.
 
 namespace tamrix {
 

@@ -1,0 +1,382 @@
+#include "workfile/pages/page_unstack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/series/series_alpha.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_list.h"
+#include "runtime/break_check.h"
+#include "runtime/dates/date_numbers.h"
+#include "runtime/dates/date_pair.h"
+#include "runtime/display_format.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/wildcard_pattern.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/page_create.h"
+#include "workfile/pages/page_destination.h"
+#include "workfile/pages/page_stack.h"
+#include "workfile/pages/page_struct.h"
+#include "workfile/pages/workbook.h"
+#include "workfile/structure/structure_by_ids.h"
+
+namespace tamrix {
+namespace {
+
+constexpr size_t kMaxPattern = 7;
+
+PageUnstackDialog& unstackDialog() {
+  static PageUnstackDialog dialog;
+  return dialog;
+}
+
+bool inBatch() { return commandProcessorState().programRunning; }
+
+std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
+
+std::vector<std::string> tokens(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) out.push_back(upper(word));
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string cellText(const seriesAlpha& a, int32_t obs) {
+  const size_t width = static_cast<size_t>(a.cellWidth());
+  if (width == 0) return {};
+  const char* p = a.cellAddress(obs);
+  return std::string(p, strnlen(p, width));
+}
+
+// One column of the source page, read as numbers or texts.
+struct Column {
+  nobject* object = nullptr;
+  const series* numeric = nullptr;
+  const seriesAlpha* alpha = nullptr;
+  std::string name;
+
+  bool isNAAt(int32_t i) const { return alpha != nullptr ? cellText(*alpha, i).empty() : isNA(numeric->valueAt(i)); }
+  // Negative, zero or positive; NA first.
+  int32_t compare(int32_t i, int32_t j) const {
+    if (alpha != nullptr) {
+      const int32_t c = cellText(*alpha, i).compare(cellText(*alpha, j));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const double a = numeric->valueAt(i), b = numeric->valueAt(j);
+    if (isNA(a) || isNA(b)) return isNA(a) == isNA(b) ? 0 : (isNA(a) ? -1 : 1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+};
+
+bool columnOf(workfile& page, const std::string& name, Column& out) {
+  nobject* o = page.findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  if (o == nullptr) return false;
+  out.object = o;
+  out.name = name;
+  if (o->typeCode() == typecode::kAlpha) out.alpha = dynamic_cast<seriesAlpha*>(o);
+  else if (o->typeCode() == typecode::kSeries) out.numeric = dynamic_cast<series*>(o);
+  return out.alpha != nullptr || out.numeric != nullptr;
+}
+
+// The text of an unstacking value: a date as YYYYMMDD, a number in plain
+// form, a text as it is.
+std::string valueText(const Column& c, int32_t obs) {
+  if (c.alpha != nullptr) return cellText(*c.alpha, obs);
+  const double v = c.numeric->valueAt(obs);
+  if (isDateFormatWord(const_cast<series*>(c.numeric)->displayFormatRecord()->numberWord)) {
+    const DatePair d = dateToDayAndMillis(v);
+    int32_t y = 0, m = 0, day = 0;
+    (void)dateToNumericCode(d.day, d.ms, datecode::kYearMonthDay, y, m, day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, day);
+    return text;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; }
+
+}  // namespace
+
+PageUnstackDialog installPageUnstackDialog(PageUnstackDialog dialog) {
+  return std::exchange(unstackDialog(), std::move(dialog));
+}
+
+bool isValidUnstackPattern(const std::string& pattern) {
+  if (std::count(pattern.begin(), pattern.end(), '*') > 1 || std::count(pattern.begin(), pattern.end(), '?') > 1)
+    return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '*' || c == '?' || isLetter(c) || c == '_') continue;
+    if (i > 0 && (isDigit(c) || c == '$')) continue;
+    return false;
+  }
+  return true;
+}
+
+bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, const std::string& seriesText,
+                 const std::string& patternIn, bool makeGroups, const std::string& pageName,
+                 const std::string& workfileName) {
+  workfile* active = activePage();
+  if (active == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  workfile& source = *active;
+  const ActivePageScope sourceScope(active);
+  std::vector<std::string> idNames = tokens(obsIdsIn);
+  const std::vector<std::string> unstackWords = tokens(unstackIdIn);
+  idNames.insert(idNames.end(), unstackWords.begin(), unstackWords.end());
+  const std::string pattern = patternIn.empty() ? std::string("*?") : upper(patternIn);
+  for (const std::string& id : idNames) {
+    if (id.find('(') != std::string::npos) {
+      threadErrorSet(kLagsInIndexError);
+      return false;
+    }
+  }
+  if (idNames.size() < 2 || unstackWords.size() != 1) {
+    threadErrorSet(kTwoIdsRequiredError);
+    return false;
+  }
+  if (pumpMessagesAndCheckBreak() != 0) return false;
+  std::vector<Column> ids(idNames.size());
+  for (size_t i = 0; i < idNames.size(); ++i) {
+    if (!columnOf(source, idNames[i], ids[i])) {
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(idNames[i].c_str()), vstring());
+      return false;
+    }
+  }
+
+  // The series to unstack: wildcards expanded, identifiers and RESID left out.
+  std::vector<Column> columns;
+  size_t longest = 0;
+  for (const std::string& t : tokens(seriesText.empty() ? std::string("*") : seriesText)) {
+    if (t.find('(') != std::string::npos) {
+      threadErrorSet(kLagsInIndexError);
+      return false;
+    }
+    const objectList& list = source.objects();
+    for (int32_t i = 0; i < list.count(); ++i) {
+      object* o = list.at(i);
+      if (o == nullptr || !o->isNamedObject() || o == source.constantSeries()) continue;
+      const std::string name = static_cast<nobject*>(o)->name();
+      if (name == "RESID" || !wildcardMatch(name, t, true)) continue;
+      if (std::find(idNames.begin(), idNames.end(), name) != idNames.end()) continue;
+      if (std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.name == name; })) continue;
+      Column c;
+      if (!columnOf(source, name, c)) continue;
+      columns.push_back(c);
+      longest = std::max(longest, name.size());
+    }
+  }
+
+  const int32_t n = source.obsCount();
+  for (const Column& c : ids) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (c.isNAAt(i)) {
+        threadErrorSet(kIdsWithNAError);
+        return false;
+      }
+    }
+  }
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  auto compareIds = [&](int32_t a, int32_t b, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      if (const int32_t c = ids[k].compare(a, b); c != 0) return c;
+    }
+    return 0;
+  };
+  const size_t all = ids.size();
+  const size_t obsIdCount = all - 1;
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return compareIds(a, b, all) < 0; });
+  for (int32_t i = 1; i < n; ++i) {
+    if (compareIds(order[static_cast<size_t>(i - 1)], order[static_cast<size_t>(i)], all) == 0) {
+      threadErrorSet(kIdsNotUniqueError);
+      return false;
+    }
+  }
+
+  // The unstacking values in sorted order, and each observation's index.
+  const Column& unstack = ids.back();
+  std::vector<int32_t> valueOrder = order;
+  std::stable_sort(valueOrder.begin(), valueOrder.end(),
+                   [&](int32_t a, int32_t b) { return unstack.compare(a, b) < 0; });
+  std::vector<int32_t> representatives;
+  std::vector<int32_t> valueOf(static_cast<size_t>(n), 0);
+  for (int32_t obs : valueOrder) {
+    if (representatives.empty() || unstack.compare(representatives.back(), obs) != 0) representatives.push_back(obs);
+    valueOf[static_cast<size_t>(obs)] = static_cast<int32_t>(representatives.size()) - 1;
+  }
+  if (!isValidUnstackPattern(pattern)) {
+    threadErrorSetWithTexts(kInvalidNamePatternError, vstring(pattern.c_str()), vstring());
+    return false;
+  }
+  std::vector<std::string> texts;
+  size_t longestText = 0;
+  for (int32_t obs : representatives) {
+    const std::string text = upper(valueText(unstack, obs));
+    const bool valid = !text.empty() && std::all_of(text.begin(), text.end(), isNameCharacter) &&
+                       (pattern[0] != '?' || isLetter(text[0]) || text[0] == '_');
+    if (!valid) {
+      threadErrorSet(kBadUnstackValuesError);
+      return false;
+    }
+    texts.push_back(text);
+    longestText = std::max(longestText, text.size());
+  }
+  if (pattern.size() + longestText + longest - 2 > kMaxUnstackedName) {
+    threadErrorSet(kUnstackNamesTooLongError);
+    return false;
+  }
+
+  // Groups of the observation identifiers, in sorted order.
+  std::vector<int32_t> groupOf(static_cast<size_t>(n), 0);
+  std::vector<int32_t> groupFirst;
+  for (int32_t obs : order) {
+    if (groupFirst.empty() || compareIds(groupFirst.back(), obs, obsIdCount) != 0) groupFirst.push_back(obs);
+    groupOf[static_cast<size_t>(obs)] = static_cast<int32_t>(groupFirst.size()) - 1;
+  }
+  const int32_t groups = static_cast<int32_t>(groupFirst.size());
+
+  workbook* book = source.workbookOf() != nullptr ? source.workbookOf() : dynamic_cast<workbook*>(&source);
+  const bool otherWorkfile =
+      !workfileName.empty() && (book == nullptr || upper(book->bookName().text()) != upper(workfileName));
+  workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0,
+                                     vstring(pageName.empty() ? "Untitled" : pageName.c_str()),
+                                     vstring(otherWorkfile ? workfileName.c_str() : ""));
+  if (made == nullptr || threadErrorPending()) return false;
+  workfile& target = *activePage();
+  const ActivePageScope targetScope(&target);
+
+  // Copies a column, one value per group: the value at the group's
+  // observation for `value` (any observation when value < 0).
+  auto copyColumn = [&](const Column& c, const std::string& name, int32_t value) -> bool {
+    std::vector<int32_t> at(static_cast<size_t>(groups), -1);
+    for (int32_t obs = 0; obs < n; ++obs) {
+      if (value < 0 || valueOf[static_cast<size_t>(obs)] == value) at[static_cast<size_t>(groupOf[static_cast<size_t>(obs)])] = obs;
+    }
+    if (c.alpha != nullptr) {
+      seriesAlpha* out = seriesAlpha::constructNamed(std::max(1, c.alpha->cellWidth()), vstring(name.c_str()), true, true);
+      if (out == nullptr) return false;
+      out->copyAttributesFrom(*c.alpha, false);
+      for (int32_t g = 0; g < groups; ++g) {
+        if (at[static_cast<size_t>(g)] >= 0) (void)out->setTextAt(g, cellText(*c.alpha, at[static_cast<size_t>(g)]), true);
+      }
+      return !threadErrorPending();
+    }
+    series* out = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (out == nullptr) return false;
+    out->copyAttributesFrom(*c.numeric, false);
+    for (int32_t g = 0; g < groups; ++g) {
+      const int32_t obs = at[static_cast<size_t>(g)];
+      (void)out->setValueAt(g, obs >= 0 ? c.numeric->valueAt(obs) : NA);
+    }
+    return !threadErrorPending();
+  };
+
+  for (size_t k = 0; k < obsIdCount; ++k) {
+    if (!copyColumn(ids[k], ids[k].name, -1)) return false;
+  }
+  for (const Column& c : columns) {
+    bool varies = false;
+    for (int32_t obs = 0; obs < n && !varies; ++obs) {
+      varies = c.compare(obs, groupFirst[static_cast<size_t>(groupOf[static_cast<size_t>(obs)])]) != 0;
+    }
+    if (!varies) {
+      if (!copyColumn(c, c.name, -1)) return false;
+      continue;
+    }
+    std::string members;
+    for (size_t v = 0; v < texts.size(); ++v) {
+      std::string name = pattern;
+      if (const size_t star = name.find('*'); star != std::string::npos) name.replace(star, 1, c.name);
+      if (const size_t q = name.find('?'); q != std::string::npos) name.replace(q, 1, texts[v]);
+      if (!copyColumn(c, name, static_cast<int32_t>(v))) {
+        threadErrorClear();
+        threadErrorSetWithTexts(kUnableToCreateSeriesError, vstring(name.c_str()), vstring());
+        return false;
+      }
+      members += name + " ";
+    }
+    if (makeGroups) {
+      auto group = std::make_unique<series_list>(0);
+      (void)group->addSpecList(vstring(members.c_str()), false, true, 1, false, false);
+      if (threadErrorPending() || !group->assignName(vstring(c.name.c_str()), true, true)) return false;
+      (void)group.release();
+    }
+  }
+
+  // The new page is identified by the observation identifiers; one date
+  // identifier dates it.
+  std::string cross;
+  for (size_t k = 0; k < obsIdCount; ++k) cross += ids[k].name + " ";
+  const bool dated = obsIdCount == 1 && ids[0].numeric != nullptr &&
+                     isDateFormatWord(const_cast<series*>(ids[0].numeric)->displayFormatRecord()->numberWord);
+  if (dated) return structurePageByIds(target, "", ids[0].name, false);
+  return structurePageByIds(target, trimmedText(cross, BlankSet::kCSpace), "", false);
+}
+
+void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
+  if (activePage() == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return;
+  }
+  UnstackDialogValues v;
+  if (!readDestinationOptions(options, v.workfileName, v.pageName)) return;
+  const std::string args = rawArguments.text();
+  const size_t at = args.find("@ ");
+  const std::string before = trimmedText(at == std::string::npos ? args : args.substr(0, at), BlankSet::kCSpace);
+  if (at != std::string::npos) v.series = trimmedText(args.substr(at + 2), BlankSet::kCSpace);
+  const size_t blank = before.find_first_of(" \t");
+  v.unstackId = before.substr(0, blank);
+  if (blank != std::string::npos) v.obsIds = trimmedText(before.substr(blank), BlankSet::kCSpace);
+  const bool batch = inBatch();
+  if (batch && (v.unstackId.empty() || v.obsIds.empty())) {
+    threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEUNSTACK"));
+    return;
+  }
+  const std::string pattern = std::string(optionValue("NAMEPAT", options, kCommandOptionSlots).text()).substr(0, kMaxPattern);
+  if (pattern.find('?') != std::string::npos && pattern.find('*') != std::string::npos) v.pattern = pattern;
+  if (!batch) {
+    if (unstackDialog()) {
+      if (!unstackDialog()(v)) return;
+    } else if (v.unstackId.empty() || v.obsIds.empty()) {
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEUNSTACK"));
+      return;
+    }
+  }
+  if (v.series.empty()) v.series = "*";
+  if (!v.pageName.empty() && isIllegalPageName(vstring(v.pageName.c_str()), true)) return;
+  (void)unstackPage(v.unstackId, v.obsIds, v.series, v.pattern, true, v.pageName, v.workfileName);
+}
+
+}  // namespace tamrix
