@@ -1,5 +1,6 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
@@ -138,6 +139,7 @@ void installEngineServices() {
   registerTramoSeatsEntry();
   installGroupViewEntries();
   registerEqualityTestEntries();
+  registerCovarianceEntries();
   registerBdsTestEntry();
   registerVratioRanks();
   registerVarianceRatioEntry();
