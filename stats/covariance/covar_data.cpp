@@ -609,6 +609,15 @@ bool CovarData::computePartial(uint32_t flags, bool pairwise, CovarResults& resu
         if (pSscp >= 0) results.at(pSscp, i, j) = s[packed(n, i, j)];
       }
     }
+    // The cross block between conditioning and analysed variables holds the
+    // analysed variables' regression coefficients on the conditioning ones
+    // (what the sweep leaves there); scores of a partial analysis read them.
+    for (int32_t a = m; a < n; ++a) {
+      for (int32_t b = 0; b < m; ++b) {
+        setIf(results, covCode, a, b, s[packed(n, a, b)]);
+        setIf(results, corrCode, a, b, s[packed(n, a, b)]);
+      }
+    }
     for (int32_t a = m; a < n; ++a) {
       for (int32_t b = m; b <= a; ++b) {
         const double c = s[packed(n, a, b)] / results.weightSum;

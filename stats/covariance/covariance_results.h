@@ -72,7 +72,9 @@ class CovarResults {
   // The trailing k x k block of the statistic of a code as a new matrix;
   // error 500 and the empty matrix when the code was not computed.
   [[nodiscard]] SymmMatrix analysisBlockByCode(uint32_t code, uint32_t adjustments);
-  // The m x k rectangle between conditioning and analysis variables,
+  // The m x k rectangle between conditioning and analysis variables (for
+  // partial covariances and correlations the regression coefficients of
+  // the analysis variables on the conditioning ones),
   // row-major; empty without conditioning.
   [[nodiscard]] std::vector<double> conditioningCrossBlock(uint32_t code) const;
   // The number of observations behind element (i, j).

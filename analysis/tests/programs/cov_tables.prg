@@ -38,3 +38,6 @@ sym(2) s
 s.fill 2, 1, 3
 s.cov(out=ss) corr
 call same("sscorr(2,1)", sscorr(2,1), -1)
+
+' The command word over a list of series runs the view on a group of them.
+cor x y
