@@ -315,21 +315,19 @@ void saveCovarResults(CovarResults& results, const CovarMultiSpecTran& spec) {
   }
 }
 
-// Builds, validates and runs the analysis over the columns and shows it.
-viewObject* runAnalysis(CovarMultiSpecTran& spec, std::vector<std::vector<double>> columns,
-                        std::vector<std::vector<double>> cond, std::vector<double> weights, std::vector<int32_t> index,
-                        const std::vector<std::string>& names, const std::vector<std::string>& sampleLines) {
-  CovarData data(spans(columns), spans(cond), std::move(index), weights, spec.weightMethod);
-  if (!data.usable()) return nullptr;
+// Runs the validated analysis over the object's data and shows it.
+viewObject* runAnalysis(CovarMultiSpecTran& spec, nobject& object) {
+  CovarObjectData d;
+  if (!covarDataForObject(object, spec, d)) return nullptr;
   CovarResults results;
-  if (!data.computePartial(spec.statisticFlags(), !spec.balanced, results)) return nullptr;
+  if (!d.data->computePartial(spec.statisticFlags(), !spec.balanced, results)) return nullptr;
   viewObject* view = nullptr;
   if (spec.layout == 3) {
-    view = makeCovarSpreadsheet(results, spec, names);
+    view = makeCovarSpreadsheet(results, spec, d.names);
   } else {
-    std::vector<std::string> lines = sampleLines;
+    std::vector<std::string> lines = d.sampleLines;
     if (!lines.empty()) lines.push_back("Included observations: " + std::to_string(results.rowsIncluded));
-    view = makeCovarTable(results, spec, names, lines);
+    view = makeCovarTable(results, spec, d.names, lines);
   }
   if (view == nullptr) return nullptr;
   saveCovarResults(results, spec);
@@ -427,83 +425,89 @@ int32_t writePackedBlock(Table& t, std::span<const double> packed, int32_t n, in
   return rule + 1;
 }
 
+bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObjectData& out) {
+  if (threadErrorPending()) return false;
+  workfile* page = activePage();
+  std::vector<int32_t> index;
+  if (auto* group = dynamic_cast<series_list*>(&object)) {
+    if (page == nullptr) {
+      threadErrorSet(kNoActivePage);
+      return false;
+    }
+    out.fromGroup = true;
+    const int32_t n = page->obsCount();
+    for (int32_t i = 0; i < group->count(); ++i) {
+      auto* s = dynamic_cast<series*>(group->memberAt(i));
+      out.columns.push_back(s != nullptr ? valuesOf(*s, n, group->memberLag(i))
+                                         : std::vector<double>(static_cast<size_t>(n), NA));
+      out.names.emplace_back(group->memberText(i).view());
+    }
+    if (!spec.weightText.empty()) {
+      std::vector<std::vector<double>> w;
+      if (!seriesColumns(spec.weightText, "for weighting.", n, w)) return false;
+      out.weights = std::move(w.front());
+    }
+    if (!spec.condList.empty() && !seriesColumns(spec.condList, "for conditioning.", n, out.condColumns)) return false;
+    sample smpl(currentRangeOf(*page));
+    const int32_t* rows = smpl.observationIndex();
+    if (rows != nullptr) index.assign(rows, rows + smpl.includedCount());
+    out.sampleLines.push_back("Sample: " + std::string(smpl.text(true).view()));
+  } else if (auto* matrix = dynamic_cast<BaseMatrix*>(&object)) {
+    const int32_t rows = matrix->rows();
+    for (int32_t c = 0; c < matrix->columns(); ++c) {
+      std::vector<double> v(static_cast<size_t>(rows));
+      for (int32_t r = 0; r < rows; ++r) v[static_cast<size_t>(r)] = *matrix->elementAddress(c, r);
+      out.columns.push_back(std::move(v));
+      out.names.push_back("C" + std::to_string(c + 1));
+    }
+    if (!spec.weightText.empty()) {
+      std::vector<std::vector<double>> w;
+      int32_t wrows = 0;
+      if (!matrixColumns(spec.weightText, w, wrows) || w.empty()) {
+        threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for weighting."));
+        return false;
+      }
+      if (wrows != rows) {
+        threadErrorSetWithTexts(kSizeMismatch, vstring(), vstring("between data matrix and weight vector"));
+        return false;
+      }
+      out.weights = std::move(w.front());
+    }
+    if (!spec.condList.empty()) {
+      int32_t crows = 0;
+      if (!matrixColumns(spec.condList, out.condColumns, crows)) {
+        threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for conditioning."));
+        return false;
+      }
+      if (crows != rows) {
+        threadErrorSetWithTexts(kSizeMismatch, vstring(),
+                                vstring("between (rows of) data matrix and conditioning vector or matrix"));
+        return false;
+      }
+    }
+    index.resize(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) index[static_cast<size_t>(r)] = r;
+  } else {
+    return false;
+  }
+  out.data = std::make_unique<CovarData>(spans(out.columns), spans(out.condColumns), std::move(index), out.weights,
+                                         spec.weightMethod);
+  return out.data->usable();
+}
+
 viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || group.count() == 0) return nullptr;
   if (!group.checkAllNumeric(true, false)) return nullptr;
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
-    return nullptr;
-  }
-  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(page));
+  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
   if (!spec.validate(true)) return nullptr;
-  const int32_t n = page->obsCount();
-  std::vector<std::vector<double>> columns;
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < group.count(); ++i) {
-    auto* s = dynamic_cast<series*>(group.memberAt(i));
-    columns.push_back(s != nullptr ? valuesOf(*s, n, group.memberLag(i)) : std::vector<double>(static_cast<size_t>(n), NA));
-    names.emplace_back(group.memberText(i).view());
-  }
-  std::vector<double> weights;
-  if (!spec.weightText.empty()) {
-    std::vector<std::vector<double>> w;
-    if (!seriesColumns(spec.weightText, "for weighting.", n, w)) return nullptr;
-    weights = std::move(w.front());
-  }
-  std::vector<std::vector<double>> cond;
-  if (!spec.condList.empty() && !seriesColumns(spec.condList, "for conditioning.", n, cond)) return nullptr;
-  sample smpl(currentRangeOf(*page));
-  std::vector<int32_t> index;
-  const int32_t* rows = smpl.observationIndex();
-  if (rows != nullptr) index.assign(rows, rows + smpl.includedCount());
-  const std::vector<std::string> lines{"Sample: " + std::string(smpl.text(true).view())};
-  return runAnalysis(spec, std::move(columns), std::move(cond), std::move(weights), std::move(index), names, lines);
+  return runAnalysis(spec, group);
 }
 
 viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || matrix.columns() == 0) return nullptr;
   CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
   if (!spec.validate(true)) return nullptr;
-  const int32_t rows = matrix.rows();
-  std::vector<std::vector<double>> columns;
-  std::vector<std::string> names;
-  for (int32_t c = 0; c < matrix.columns(); ++c) {
-    std::vector<double> v(static_cast<size_t>(rows));
-    for (int32_t r = 0; r < rows; ++r) v[static_cast<size_t>(r)] = *matrix.elementAddress(c, r);
-    columns.push_back(std::move(v));
-    names.push_back("C" + std::to_string(c + 1));
-  }
-  std::vector<double> weights;
-  if (!spec.weightText.empty()) {
-    std::vector<std::vector<double>> w;
-    int32_t wrows = 0;
-    if (!matrixColumns(spec.weightText, w, wrows) || w.empty()) {
-      threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for weighting."));
-      return nullptr;
-    }
-    if (wrows != rows) {
-      threadErrorSetWithTexts(kSizeMismatch, vstring(), vstring("between data matrix and weight vector"));
-      return nullptr;
-    }
-    weights = std::move(w.front());
-  }
-  std::vector<std::vector<double>> cond;
-  if (!spec.condList.empty()) {
-    int32_t crows = 0;
-    if (!matrixColumns(spec.condList, cond, crows)) {
-      threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for conditioning."));
-      return nullptr;
-    }
-    if (crows != rows) {
-      threadErrorSetWithTexts(kSizeMismatch, vstring(),
-                              vstring("between (rows of) data matrix and conditioning vector or matrix"));
-      return nullptr;
-    }
-  }
-  std::vector<int32_t> index(static_cast<size_t>(rows));
-  for (int32_t r = 0; r < rows; ++r) index[static_cast<size_t>(r)] = r;
-  return runAnalysis(spec, std::move(columns), std::move(cond), std::move(weights), std::move(index), names, {});
+  return runAnalysis(spec, matrix);
 }
 
 viewObject* covarianceShortcut(series_list& group, std::span<const vstring> options, bool correlation) {
@@ -530,6 +534,8 @@ viewObject* covarianceEntry(const ViewEntryCall& call) {
 }
 
 }  // namespace
+
+std::string covarSampleText() { return sampleTextOf(activePage()); }
 
 void registerCovarianceEntries() { (void)installViewEntry(ViewEntry::kCovarianceAnalysis, covarianceEntry); }
 

@@ -6,15 +6,19 @@
 // labelled lower-triangle block are shared with other multivariate tables.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "stats/covariance/covar_data.h"
+
 namespace tamrix {
 
 class BaseMatrix;
+class CovarBaseSpecTran;
 class CovarMultiSpecTran;
-class CovarResults;
+class nobject;
 class Table;
 class series_list;
 class viewObject;
@@ -40,6 +44,24 @@ int32_t writeCovarWeightLines(Table& table, int32_t row, const std::string& cond
 // line when the title is not empty and a rule row under it.
 int32_t writePackedBlock(Table& table, std::span<const double> packed, int32_t n, int32_t row,
                          const std::vector<std::string>& labels, const std::string& title, int32_t width);
+
+// The data of a covariance analysis of a group, a matrix or a symmetric
+// matrix with the specification's weights and conditioning list, and the
+// holder over them (which reads the columns kept here).
+struct CovarObjectData {
+  std::vector<std::vector<double>> columns, condColumns;
+  std::vector<double> weights;
+  std::vector<std::string> names;
+  std::vector<std::string> sampleLines;
+  bool fromGroup = false;
+  std::unique_ptr<CovarData> data;
+};
+// Gathers the object's data and makes the holder; false with the error
+// pending (a usable holder otherwise).
+[[nodiscard]] bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObjectData& out);
+
+// The text of the active page's current sample ("@all" without a page).
+std::string covarSampleText();
 
 void registerCovarianceEntries();
 
