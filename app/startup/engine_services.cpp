@@ -2,6 +2,7 @@
 
 #include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
+#include "analysis/pca/pca_views.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -140,6 +141,7 @@ void installEngineServices() {
   installGroupViewEntries();
   registerEqualityTestEntries();
   registerCovarianceEntries();
+  registerPrincipalComponentsEntries();
   registerBdsTestEntry();
   registerVratioRanks();
   registerVarianceRatioEntry();
