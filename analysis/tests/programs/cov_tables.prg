@@ -30,6 +30,9 @@ call cellnear(k, 13, 2, 5, 0)
 ' symmetric matrix analyse their columns.
 freeze(sh) g.cov
 call cellnear(sh, 3, 2, 4.995370, 1e-6)
+' With the option "i" each pair takes its own observations.
+freeze(pw) g.cor(i)
+call cellnear(pw, 3, 2, 0.819215, 1e-6)
 matrix(3, 2) m
 m.fill 1, 2, 4, 2, 6, 5
 m.cov(out=mm) cov
