@@ -198,7 +198,7 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
   }
   const double alpha = spec.loadingWeight();
   double c = 1;
-  if (spec.scalingMode == 0 || !spec.adjustSampleSize) {
+  if (spec.plotOptions.scalingMode == 0 || !spec.plotOptions.adjustSampleSize) {
     c = d.data->obsCount(d.data->index());
     const int32_t p = results.positionOf(spec.statisticFlagsCentered());
     if (spec.dfCorrect && p >= 0) c -= results.dfLoss[static_cast<size_t>(p)];

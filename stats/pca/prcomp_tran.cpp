@@ -95,20 +95,7 @@ void PrCompTran::readOptions(const std::string& arguments, std::span<const vstri
   if (const std::string v = valueOf(options, "N"); !v.empty()) maxComponentsText = cut(v, 256);
   if (const std::string v = valueOf(options, "MINEIGEN"); !v.empty()) minEigenvalueText = cut(v, 256);
   if (const std::string v = valueOf(options, "CPROPORT"); !v.empty()) targetProportionText = cut(v, 256);
-  if (isProcedure() || display >= 2) {
-    const std::string scale = valueOf(options, "SCALE");
-    if (!scale.empty()) {
-      static const char* const kScalings[] = {"normload", "normscore", "symmetric"};
-      scalingMode = 3;
-      for (int32_t i = 0; i < 3; ++i) {
-        const std::string k = kScalings[i];
-        if (equalNoCase(scale, k) || equalNoCase(scale, k + "s")) scalingMode = i;
-      }
-      if (scalingMode == 3) userWeightText = cut(scale, 255);
-    }
-    if (present(options, "CPNORM")) adjustSampleSize = false;
-    if (!arguments.empty()) componentText = arguments;
-  }
+  if (isProcedure() || display >= 2) plotOptions.readOptions(arguments, options);
   if (const std::string v = valueOf(options, "EIGVAL"); !v.empty()) eigenvaluesName = cut(v, 24);
   if (const std::string v = valueOf(options, "EIGVEC"); !v.empty()) eigenvectorsName = cut(v, 24);
   if (isProcedure() || display <= 1) {
@@ -126,13 +113,7 @@ void PrCompTran::readOptions(const std::string& arguments, std::span<const vstri
 
 bool PrCompTran::validate(bool commandMode) {
   if (!CovarSpecTran::validate(commandMode)) return false;
-  if ((isProcedure() || display >= 2) && scalingMode == 3) {
-    const double w = loadingWeight();
-    if (isNA(w) || w < 0 || w > 1) {
-      return refuse(commandMode, kIllegalSpecification, "for the loading weight.",
-                    "Please enter a valid number from 0 and 1 for the loading weight.");
-    }
-  }
+  if ((isProcedure() || display >= 2) && !plotOptions.validate(commandMode)) return false;
   if (type == 2) {
     threadErrorSet(kInternalError);
     return false;
@@ -156,7 +137,7 @@ bool PrCompTran::validate(bool commandMode) {
                         ? "Please enter a valid list of component names or valid output options"
                         : " Please enter a valid number of components to save or valid output options");
     }
-  } else if (display >= 2 && componentText.empty()) {
+  } else if (display >= 2 && plotOptions.componentList.empty()) {
     return refuse(commandMode, kIllegalSpecification, "for component indices.",
                   "Please enter a valid list of component indices.");
   }
@@ -212,15 +193,6 @@ int32_t PrCompTran::outputCount() const {
     }
   }
   return std::min(n, variableCount);
-}
-
-double PrCompTran::loadingWeight() const {
-  switch (scalingMode) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 0.5;
-    default: return quietNumber(userWeightText);
-  }
 }
 
 }  // namespace tamrix

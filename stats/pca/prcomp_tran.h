@@ -10,6 +10,7 @@
 #include <string>
 
 #include "stats/covariance/covar_spec.h"
+#include "stats/pca/component_plot.h"
 
 namespace tamrix {
 
@@ -32,17 +33,12 @@ class PrCompTran : public CovarSpecTran {
   [[nodiscard]] double minEigenvalue() const;
   [[nodiscard]] double targetProportion() const;
   [[nodiscard]] int32_t outputCount() const;
-  // 0, 1 or 0.5 for the scaling modes normalised loadings, normalised
-  // scores and symmetric weights; the user's weight otherwise.
-  [[nodiscard]] double loadingWeight() const;
+  [[nodiscard]] double loadingWeight() const { return plotOptions.loadingWeight(); }
 
   int32_t display = 0;  // 0 table, 1 eigenvalue graphs, 2 loadings, 3 scores, 4 biplot
   std::string maxComponentsText, minEigenvalueText = "0", targetProportionText = "1.0";
   bool screeGraph = true, differenceGraph = false, cumulativeGraph = false;
-  int32_t scalingMode = 0;  // 0 normload, 1 normscore, 2 symmetric, 3 user weight
-  std::string userWeightText;
-  bool adjustSampleSize = true;
-  std::string componentText;
+  ComponentPlotOptions plotOptions;
   std::string eigenvaluesName, eigenvectorsName, loadingsName, scoresName, outputNames;
   int32_t variableCount = 0;
   int32_t analysisKind = 0;
