@@ -1,6 +1,8 @@
 #include "app/startup/engine_services.h"
 
+#include "analysis/covariance/covariance_views.h"
 #include "analysis/equality/equality_views.h"
+#include "analysis/pca/pca_views.h"
 #include "analysis/independence/bds_view.h"
 #include "analysis/independence/vratio_ranks.h"
 #include "analysis/independence/vratio_view.h"
@@ -138,6 +140,8 @@ void installEngineServices() {
   registerTramoSeatsEntry();
   installGroupViewEntries();
   registerEqualityTestEntries();
+  registerCovarianceEntries();
+  registerPrincipalComponentsEntries();
   registerBdsTestEntry();
   registerVratioRanks();
   registerVarianceRatioEntry();

@@ -292,7 +292,9 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   EXPECT_EQ(run("DO x.hist").message, "HIST Not yet implemented in this version.");
   // Matrices: the eigen view is for symmetric matrices only.
   EXPECT_EQ(run("DO m.eigen").error, 1324);
+  const ViewEntryHandler components = installViewEntry(ViewEntry::kPrincipalComponents, nullptr);
   EXPECT_EQ(run("DO m.pcomp").error, kNotYetImplemented);
+  (void)installViewEntry(ViewEntry::kPrincipalComponents, components);
 }
 
 TEST_F(ObjectViews, ScalarAndStringViewsHeadless) {

@@ -19,6 +19,10 @@ std::array<ViewEntryHandler, static_cast<size_t>(ViewEntry::kCount)>& entries() 
 bool groupViewEntryOf(int32_t code, ViewEntry& which) {
   switch (code) {
     case 14: which = ViewEntry::kTestsBetween; return true;
+    case 17:
+    case 231: which = ViewEntry::kPrincipalComponents; return true;
+    case 91:
+    case 92: which = ViewEntry::kCovarianceAnalysis; return true;
     default: return false;
   }
 }

@@ -246,12 +246,12 @@ TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
 
   addSeries("A", {1, 2});
   addSeries("B", {3, 4});
-  // COR over two series builds the default group and runs its view on it,
-  // which this run does not have; the group no window took goes.
-  EXPECT_EQ(run("COR A B").message, "COR Not yet implemented in this version.");
+  // CROSSTAB over two series builds the default group and runs its view on
+  // it, which this run does not have; the group no window took goes.
+  EXPECT_EQ(run("CROSSTAB A B").message, "CROSSTAB Not yet implemented in this version.");
   EXPECT_EQ(defaultGroup(), nullptr);
   EXPECT_TRUE(windows_.shown.empty());
-  EXPECT_EQ(run("COR A B").error, 400) << "a second time, with no group left over from the first";
+  EXPECT_EQ(run("CROSSTAB A B").error, 400) << "a second time, with no group left over from the first";
 }
 
 // What EXEC was given.

@@ -708,7 +708,9 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       return nullptr;
     default: break;
   }
-  if (code >= 0 && code < kFirstProcedure) {
+  // Views, and the procedures that other subsystems build, go through the
+  // router first.
+  if (code >= 0) {
     if (GroupViewRouter route = groupViewRouter()) {
       bool served = false;
       viewObject* view = route(*this, code, options, arguments, served);

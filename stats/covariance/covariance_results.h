@@ -54,11 +54,59 @@ class CovarResults {
   double observationCount = 0;
   double weightSum = 0;
 
+  // The statistics: one packed symmetric matrix (lower triangle by
+  // columns) of order k + m per requested code, conditioning variables
+  // first. `prepare` sizes them, NA-filled, in the display order.
+  void prepare(uint32_t flags, int32_t nVars, int32_t nCond);
+  [[nodiscard]] int32_t positionOf(uint32_t code) const;
+  [[nodiscard]] int32_t statisticCount() const { return static_cast<int32_t>(codes_.size()); }
+  [[nodiscard]] uint32_t codeAt(int32_t position) const { return codes_[static_cast<size_t>(position)]; }
+  [[nodiscard]] int32_t order() const { return nVars + nCond; }
+  [[nodiscard]] double& at(int32_t position, int32_t i, int32_t j);
+  [[nodiscard]] double at(int32_t position, int32_t i, int32_t j) const;
+  // The statistic at a position with the adjustment flags (1 Bonferroni,
+  // 2 Dunn-Sidak on probabilities, 4 d.f.-corrected covariances) applied to
+  // the analysis block; the count statistics are filled from the counts.
+  // Packed, of order k + m.
+  [[nodiscard]] std::vector<double> statisticAt(int32_t position, uint32_t adjustments);
+  // The trailing k x k block of the statistic of a code as a new matrix;
+  // error 500 and the empty matrix when the code was not computed.
+  [[nodiscard]] SymmMatrix analysisBlockByCode(uint32_t code, uint32_t adjustments);
+  // The m x k rectangle between conditioning and analysis variables (for
+  // partial covariances and correlations the regression coefficients of
+  // the analysis variables on the conditioning ones),
+  // row-major; empty without conditioning.
+  [[nodiscard]] std::vector<double> conditioningCrossBlock(uint32_t code) const;
+  // The number of observations behind element (i, j).
+  [[nodiscard]] double observationsAt(int32_t i, int32_t j) const;
+  [[nodiscard]] double weightSumAt(int32_t i, int32_t j) const;
+  [[nodiscard]] double casesAt(int32_t i, int32_t j) const;
+  // Pearson vectors when a Pearson code was computed, else the rank ones.
+  [[nodiscard]] const std::vector<double>* meansFor(uint32_t flags) const;
+  [[nodiscard]] const std::vector<double>* variancesFor(uint32_t flags) const;
+
+  uint32_t flags = 0;
+  int32_t nVars = 0;
+  int32_t nCond = 0;
+  std::vector<int16_t> dfLoss;        // per statistic
+  std::vector<float> formats;         // per statistic, the number format code
+  std::vector<uint8_t> showDiagonal;  // per statistic
+  std::vector<double> means, variances, rankMeans, rankVariances;
+  int32_t rowsInSample = 0;
+  int32_t rowsIncluded = 0;
+  int32_t rowsDroppedNA = 0;
+  int32_t rowsDroppedWeight = 0;
+  int32_t rowsDroppedCond = 0;
+  int32_t countWeightMethod = 0;
+  bool countsFilled = false;
+
  private:
   enum Form : int32_t { kCases = 0, kObservations = 1, kWeights = 2 };
   [[nodiscard]] SymmMatrix matrixView(Form form) const;
 
   bool pairwise_ = false;
+  std::vector<uint32_t> codes_;
+  std::vector<std::vector<double>> stats_;
   std::array<SymmMatrix, 3> matrices_;
   // The matrix that holds each form.
   std::array<int32_t, 3> holder_{kCases, kObservations, kWeights};

@@ -36,7 +36,7 @@ call fails("x.hist", "HIST Not yet implemented in this version")
 call fails("x.uroot", "UROOT Not yet implemented in this version")
 call fails("x.hpf hp", "HPF Not yet implemented in this version")
 call fails("x.html", "HTML Not yet implemented in this version")
-call fails("g.cor", "COR Not yet implemented in this version")
+call fails("g.lrcov", "LRCOV Not yet implemented in this version")
 call fails("g.makesystem", "MAKESYSTEM Not yet implemented in this version")
 call fails("t.setwidth(1) 20", "SETWIDTH Not yet implemented in this version")
 call fails("t.setfillcolor(a1) red", "SETFILLCOLOR Not yet implemented in this version")
@@ -53,7 +53,7 @@ endif
 ' default equation (which a page without equations lacks), a model or a
 ' system
 call fails("hist x", "HIST Not yet implemented in this version")
-call fails("cor x y", "COR Not yet implemented in this version")
+call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
 call fails("stats x y", "STATS Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
