@@ -12,6 +12,8 @@
 
 namespace tamrix {
 
+class Equation;
+class Table;
 class sample;
 class series;
 
@@ -81,6 +83,17 @@ struct UnitRootTest {
   [[nodiscard]] bool resultVector(std::array<double, 8>& out, const double* msb, const double* mzt) const;
   // Stores the result vector under saveName when one is given.
   void saveResults(const double* msb = nullptr, const double* mzt = nullptr);
+
+  // The test by testType; the result table, or null with the error set.
+  Table* run();
+  Table* runADF();
+  // The lag of the test regression by lagCriterion over one common sample
+  // (ties keep the shorter lag); minLag and maxLag are written back. -1
+  // with the error set on failure.
+  int32_t selectLag(int32_t k, int32_t listKind, double probability);
+  // The header rows every test's table starts with.
+  void writeTestHeader(Table& table, int32_t& row) const;
+  Table* outputADF(const Equation& eq);
 };
 
 }  // namespace tamrix
