@@ -31,6 +31,8 @@
 #include "runtime/thread_error.h"
 #include "stats/longrun/lag_selection.h"
 #include "stats/unitroot/leading_block_ols.h"
+#include "stats/unitroot/unit_root_statistics.h"
+#include "stats/unitroot/unit_root_variance.h"
 #include "stats/unitroot/unit_root_tables.h"
 #include "stats/unitroot/urcval.h"
 #include "workfile/active_page.h"
@@ -42,6 +44,8 @@ constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kNearSingular = 15;
 constexpr int32_t kLagSelectionFailed = 825;
 constexpr int32_t kSummaryObservations = 16;
+constexpr int32_t kSummaryCoefficients = 15;
+constexpr int32_t kSummarySSR = 6;
 
 constexpr uint32_t kJustLeft = 0;
 constexpr uint32_t kJustRight = 2;
@@ -82,6 +86,64 @@ std::string numberText(double x, const char* format) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, x);
   return buffer;
+}
+
+const char* bandwidthMethodText(int32_t method) {
+  static constexpr const char* kTexts[] = {"Used-specified", "Newey-West automatic", "Andrews automatic",
+                                           "Newey-West fixed"};
+  return method >= 0 && method <= 3 ? kTexts[method] : "";
+}
+
+// The residuals of the estimated equation over its estimation sample: the
+// values from the first to the last included observation, and the rows of
+// the included ones among them.
+struct EquationResiduals {
+  std::vector<double> values;
+  std::vector<int32_t> rows;
+  DblVector u;
+  IntVector included;
+};
+
+bool residualsOf(Equation& eq, EquationResiduals& out) {
+  std::vector<double> all;
+  std::vector<bool> in;
+  if (!eq.fetchResiduals(all, &in, nullptr)) return false;
+  int32_t first = -1;
+  int32_t last = -1;
+  for (int32_t t = 0; t < static_cast<int32_t>(in.size()); ++t) {
+    if (!in[static_cast<size_t>(t)]) continue;
+    if (first < 0) first = t;
+    last = t;
+  }
+  if (first < 0) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  out.values.assign(all.begin() + first, all.begin() + last + 1);
+  for (int32_t t = first; t <= last; ++t) {
+    if (in[static_cast<size_t>(t)]) out.rows.push_back(t - first);
+  }
+  out.u = DblVector::overData(out.values.data(), static_cast<int32_t>(out.values.size()));
+  out.included = IntVector::overData(out.rows.data(), static_cast<int32_t>(out.rows.size()));
+  return true;
+}
+
+// The deterministic terms of a test equation: " C", then the trend counted
+// from the test sample's first observation.
+std::string deterministicText(const sample& smp, int32_t exogenous) {
+  std::string spec;
+  if (exogenous != 0) spec += " C";
+  if (exogenous >= 2) {
+    // An undated page has no date to anchor @TREND at, so the shift is written out.
+    const int32_t first = smp.firstObservation();
+    const std::string term =
+        smp.frequency() == kUndatedCode
+            ? (first == 0 ? std::string("@TREND") : "(@TREND-" + std::to_string(first) + ")")
+            : "@TREND(" + std::string(smp.obsLabel(first).view()) + ")";
+    spec += " " + term;
+    if (exogenous == 3) spec += " " + term + "^2";
+  }
+  return spec;
 }
 
 }  // namespace
@@ -255,7 +317,9 @@ Table* UnitRootTest::run() {
     case kUnitRootADF:
       return runADF();
     case kUnitRootPP:
+      return runPP();
     case kUnitRootKPSS:
+      return runKPSS();
     case kUnitRootDFGLS:
     case kUnitRootERS:
     case kUnitRootNgPerron: {
@@ -285,18 +349,7 @@ Table* UnitRootTest::runADF() {
   }
   std::string spec = lagDiffText(*testSeries, 0, difference + 1) + " " + lagDiffText(*testSeries, -1, difference);
   for (int32_t i = 1; i <= lag; ++i) spec += " " + lagDiffText(*testSeries, -i, difference + 1);
-  if (exogenous != 0) spec += " C";
-  if (exogenous >= 2) {
-    // The trend counts from the test sample's first observation. An undated
-    // page has no date to anchor @TREND at, so the shift is written out.
-    const int32_t first = testSample->firstObservation();
-    const std::string term =
-        testSample->frequency() == kUndatedCode
-            ? (first == 0 ? std::string("@TREND") : "(@TREND-" + std::to_string(first) + ")")
-            : "@TREND(" + std::string(testSample->obsLabel(first).view()) + ")";
-    spec += " " + term;
-    if (exogenous == 3) spec += " " + term + "^2";
-  }
+  spec += deterministicText(*testSample, exogenous);
   Equation eq;
   const EquationOptions none;
   const std::string sampleText(testSample->text(true).view());
@@ -331,6 +384,113 @@ Table* UnitRootTest::runADF() {
   return outputADF(eq);
 }
 
+bool UnitRootTest::kernelVariance(Equation& eq, int32_t t) {
+  if (spectralMethod >= 5 && spectralMethod <= 7) {
+    // The autoregressive spectral estimate is not built yet.
+    refuseNotYetImplemented("HAC=AR");
+    return false;
+  }
+  EquationResiduals r;
+  if (!residualsOf(eq, r)) return false;
+  longRunVariance = longRunVarianceAuto(r.u, r.included, t, bandwidth, spectralMethod, bandwidthMethod);
+  return !threadErrorPending();
+}
+
+Table* UnitRootTest::runPP() {
+  if (testSeries == nullptr) return nullptr;
+  const std::string spec = lagDiffText(*testSeries, 0, difference + 1) + " " +
+                           lagDiffText(*testSeries, -1, difference) + deterministicText(*testSample, exogenous);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(testSample->text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const double variance = est->covariance(0, 0);
+  if (!(variance > 0.0)) {
+    threadErrorSet(kNearSingular);
+    return nullptr;
+  }
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  const int32_t k = static_cast<int32_t>(est->statistics().getValue(kSummaryCoefficients));
+  const double ssr = est->statistics().getValue(kSummarySSR);
+  observations = t;
+  residualVariance = ssr / t;
+  const double s2 = ssr / (t - k);
+  if (!kernelVariance(eq, t)) return nullptr;
+  const double rho = est->values()[0];
+  if (!ppStatistics(rho, std::sqrt(variance), t, s2, residualVariance, longRunVariance, statistic, statistic2)) {
+    return nullptr;
+  }
+  pValue = unitRootPValue(statistic, t, integratedCount, exogenous, true, true, &cvSampleSize);
+  pValue2 = unitRootPValue(statistic2, t, integratedCount, exogenous, false, true, &cvSampleSize);
+  const double levels[3] = {0.01, 0.05, 0.10};
+  for (int32_t i = 0; i < 3; ++i) {
+    criticalValues[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, true, false, &cvSampleSize);
+    criticalValues2[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, false, false, &cvSampleSize);
+  }
+  if (threadErrorPending()) return nullptr;
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputADF(eq);
+}
+
+Table* UnitRootTest::runKPSS() {
+  if (testSeries == nullptr) return nullptr;
+  const std::string spec = lagDiffText(*testSeries, 0, difference) + deterministicText(*testSample, exogenous);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(testSample->text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  observations = t;
+  residualVariance = est->statistics().getValue(kSummarySSR) / t;
+  if (!kernelVariance(eq, t)) return nullptr;
+  EquationResiduals r;
+  if (!residualsOf(eq, r)) return nullptr;
+  // The partial sums run over the included observations in order and skip
+  // the excluded ones without restarting.
+  std::vector<double> included;
+  for (const int32_t row : r.rows) included.push_back(r.values[static_cast<size_t>(row)]);
+  if (!kpssStatistic(included, longRunVariance, statistic)) return nullptr;
+  kpssCriticalValues(exogenous, criticalValues);
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputKPSS(eq);
+}
+
+Table* UnitRootTest::outputKPSS(const Equation& eq) {
+  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 30);
+  if (table == nullptr || threadErrorPending()) return nullptr;
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  table->setTitle(vstring(("KPSS Unit Root Test on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  table->showRow(row++);
+  table->setText(4, row++, vstring("LM-Stat."), kJustRight);
+  table->showRow(row++);
+  table->setText(0, row, vstring("Kwiatkowski-Phillips-Schmidt-Shin test statistic"), kJustLeft);
+  table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
+  ++row;
+  table->setText(0, row, vstring("Asymptotic critical values*:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  for (int32_t i = 0; i < 3; ++i) {
+    table->setText(2, row, vstring(kLevels[i]), kJustLeft);
+    table->setNumberJustified(4, row, criticalValues[i], -9.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  table->setText(0, row++, vstring("*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) "), kJustLeft);
+  writeVarianceRows(*table, row, 4);
+  row += 2;
+  table->setText(0, row++, vstring("KPSS Test Equation"), kJustLeft);
+  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
+  if (threadErrorPending()) return nullptr;
+  return done.release();
+}
+
 void UnitRootTest::writeTestHeader(Table& table, int32_t& row) const {
   const std::string name = lagDiffText(*testSeries, 0, difference);
   const bool kpss = testType == kUnitRootKPSS;
@@ -345,29 +505,65 @@ void UnitRootTest::writeTestHeader(Table& table, int32_t& row) const {
     if (exogenous == 3) exog += ", Quadratic Trend";
   }
   table.setText(0, row++, vstring(exog.c_str()), kJustLeft);
-  std::string line = "Lag Length: " + std::to_string(lag);
-  if (lagCriterion != 0) {
-    line += std::string(" (Automatic - based on ") + criterionName(lagCriterion);
-    if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
-    line += ", maxlag=" + std::to_string(maxLag) + ")";
+  std::string line;
+  if (testType == kUnitRootADF || testType == kUnitRootDFGLS) {
+    line = "Lag Length: " + std::to_string(lag);
+    if (lagCriterion != 0) {
+      line += std::string(" (Automatic - based on ") + criterionName(lagCriterion);
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      line += ", maxlag=" + std::to_string(maxLag) + ")";
+    } else {
+      line += " (Fixed)";
+    }
+  } else if (spectralMethod >= 5 && spectralMethod <= 7) {
+    static constexpr const char* kNames[] = {"OLS", "OLS-detrended", "GLS-detrended"};
+    const std::string method = kNames[spectralMethod - 5];
+    line = "Lag length: " + std::to_string(static_cast<int32_t>(bandwidth)) + " (";
+    if (bandwidthMethod != 0) {
+      line += "Spectral " + method + " AR based on " + criterionName(lagCriterion);
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      line += ", maxlag=" + std::to_string(maxLag) + ")";
+    } else {
+      line += "Fixed Spectral " + method + " AR)";
+    }
   } else {
-    line += " (Fixed)";
+    std::string b = numberText(bandwidth, "%9.3g");
+    b.erase(0, b.find_first_not_of(' '));
+    line = "Bandwidth: " + b + " (" + bandwidthMethodText(bandwidthMethod) + ") using " +
+           kernelName(spectralMethod);
   }
   table.appendWrappedText(row, vstring(line.c_str()));
   ++row;
   ++row;
 }
 
+void UnitRootTest::writeVarianceRows(Table& table, int32_t& row, int32_t column) const {
+  ++row;
+  if (isNA(longRunVariance)) return;
+  table.showRow(row++);
+  if (!isNA(residualVariance)) {
+    table.setText(0, row, vstring("Residual variance (no correction)"), kJustLeft);
+    table.setNumberJustified(column, row, residualVariance, -9.0, kJustRight);
+    ++row;
+  }
+  table.setText(0, row, vstring((std::string("HAC corrected variance (") + kernelName(spectralMethod) + ")").c_str()),
+                kJustLeft);
+  table.setNumberJustified(column, row, longRunVariance, -9.0, kJustRight);
+  ++row;
+  table.showRow(row++);
+}
+
 Table* UnitRootTest::outputADF(const Equation& eq) {
   std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 100);
   if (table == nullptr || threadErrorPending()) return nullptr;
   const std::string name = lagDiffText(*testSeries, 0, difference);
-  const std::string testName = "Augmented Dickey-Fuller ";
+  const bool pp = testType == kUnitRootPP;
+  const std::string testName = pp ? "Phillips-Perron " : "Augmented Dickey-Fuller ";
   table->setTitle(vstring((testName + "Unit Root Test on " + name).c_str()));
   int32_t row = 0;
   writeTestHeader(*table, row);
   table->showRow(row++);
-  table->setText(3, row, vstring("t-Statistic"), kJustRight);
+  table->setText(3, row, vstring(pp ? "Adj. t-Stat" : "t-Statistic"), kJustRight);
   table->setText(4, row, vstring("  Prob.*"), kJustRight);
   ++row;
   table->showRow(row++);
@@ -397,6 +593,7 @@ Table* UnitRootTest::outputADF(const Equation& eq) {
     table->appendWrappedText(row, vstring(warning.c_str()));
     row += 2;
   }
+  if (pp) writeVarianceRows(*table, row, 4);
   row += 2;
   table->setText(0, row++, vstring((testName + "Test Equation").c_str()), kJustLeft);
   // The builder owns the table from here and destroys it when a block fails.

@@ -94,6 +94,13 @@ struct UnitRootTest {
   // The header rows every test's table starts with.
   void writeTestHeader(Table& table, int32_t& row) const;
   Table* outputADF(const Equation& eq);
+  Table* runPP();
+  Table* runKPSS();
+  Table* outputKPSS(const Equation& eq);
+  // The kernel estimate of the equation's residuals with divisor T, the
+  // bandwidth chosen and stored when negative; false with the error set.
+  bool kernelVariance(Equation& eq, int32_t t);
+  void writeVarianceRows(Table& table, int32_t& row, int32_t column) const;
 };
 
 }  // namespace tamrix
