@@ -8,6 +8,7 @@
 #include "analysis/independence/vratio_view.h"
 #include "analysis/filters/filter_entries.h"
 #include "analysis/seasonal/tramo_options.h"
+#include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/series/series_alpha.h"
@@ -145,6 +146,7 @@ void installEngineServices() {
   registerBdsTestEntry();
   registerVratioRanks();
   registerVarianceRatioEntry();
+  registerUnitRootEntry();
   registerFilterEntries();
   registerDatabaseCommands();
   // Helper workfiles place what they fetch through it.

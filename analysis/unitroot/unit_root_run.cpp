@@ -1,0 +1,630 @@
+// The unit-root tests that estimate a Dickey-Fuller test equation (ADF),
+// the lag search they share, the dispatch and the series view's entry.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/unitroot/unit_root_test.h"
+#include "analysis/unitroot/unit_root_view.h"
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/equation_output.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/index_range.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/samples/sample.h"
+#include "output/table/table.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/break_check.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/thread_error.h"
+#include "stats/longrun/lag_selection.h"
+#include "stats/unitroot/leading_block_ols.h"
+#include "stats/unitroot/unit_root_statistics.h"
+#include "stats/unitroot/unit_root_variance.h"
+#include "stats/unitroot/unit_root_tables.h"
+#include "stats/unitroot/urcval.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kZeroVariance = 74;
+constexpr int32_t kNearSingular = 15;
+constexpr int32_t kLagSelectionFailed = 825;
+constexpr int32_t kSummaryObservations = 16;
+constexpr int32_t kSummaryCoefficients = 15;
+constexpr int32_t kSummarySSR = 6;
+
+constexpr uint32_t kJustLeft = 0;
+constexpr uint32_t kJustRight = 2;
+constexpr uint32_t kJustRuled = 16;
+
+// The expression text of the series at a lag with d differences.
+std::string lagDiffText(const series& s, int32_t lag, int32_t d) {
+  std::string text(s.nameTempString().view());
+  if (lag != 0) text += "(" + std::to_string(lag) + ")";
+  if (d == 1) return "D(" + text + ")";
+  if (d > 1) return "D(" + text + "," + std::to_string(d) + ")";
+  return text;
+}
+
+// The d-th difference of the series at every page observation; NA where
+// it needs an observation before the page.
+std::vector<double> differenced(const series& s, int32_t d) {
+  const int32_t n = s.obsCount();
+  std::vector<double> out(static_cast<size_t>(n), NA);
+  for (int32_t t = d; t < n; ++t) {
+    double v = s.valueAt(t);
+    if (d >= 1) v -= (d == 1 ? 1.0 : 2.0) * s.valueAt(t - 1);
+    if (d == 2) v += s.valueAt(t - 2);
+    out[static_cast<size_t>(t)] = std::isfinite(v) ? v : NA;
+  }
+  return out;
+}
+
+bool available(double v) { return std::isfinite(v); }
+
+const char* criterionText(int32_t code) {
+  static constexpr const char* kNames[] = {"",             "AIC",          "SIC",         "HQ",
+                                           "Modified AIC", "Modified SIC", "Modified HQ", "t-statistic"};
+  return code >= 1 && code <= 7 ? kNames[code] : "";
+}
+
+std::string numberText(double x, const char* format) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, x);
+  return buffer;
+}
+
+const char* bandwidthMethodText(int32_t method) {
+  static constexpr const char* kTexts[] = {"Used-specified", "Newey-West automatic", "Andrews automatic",
+                                           "Newey-West fixed"};
+  return method >= 0 && method <= 3 ? kTexts[method] : "";
+}
+
+// The residuals of the estimated equation over its estimation sample: the
+// values from the first to the last included observation, and the rows of
+// the included ones among them.
+struct EquationResiduals {
+  std::vector<double> values;
+  std::vector<int32_t> rows;
+  DblVector u;
+  IntVector included;
+};
+
+bool residualsOf(Equation& eq, EquationResiduals& out) {
+  std::vector<double> all;
+  std::vector<bool> in;
+  if (!eq.fetchResiduals(all, &in, nullptr)) return false;
+  int32_t first = -1;
+  int32_t last = -1;
+  for (int32_t t = 0; t < static_cast<int32_t>(in.size()); ++t) {
+    if (!in[static_cast<size_t>(t)]) continue;
+    if (first < 0) first = t;
+    last = t;
+  }
+  if (first < 0) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  out.values.assign(all.begin() + first, all.begin() + last + 1);
+  for (int32_t t = first; t <= last; ++t) {
+    if (in[static_cast<size_t>(t)]) out.rows.push_back(t - first);
+  }
+  out.u = DblVector::overData(out.values.data(), static_cast<int32_t>(out.values.size()));
+  out.included = IntVector::overData(out.rows.data(), static_cast<int32_t>(out.rows.size()));
+  return true;
+}
+
+// The deterministic terms of a test equation: " C", then the trend counted
+// from the test sample's first observation.
+std::string deterministicText(const sample& smp, int32_t exogenous) {
+  std::string spec;
+  if (exogenous != 0) spec += " C";
+  if (exogenous >= 2) {
+    // An undated page has no date to anchor @TREND at, so the shift is written out.
+    const int32_t first = smp.firstObservation();
+    const std::string term =
+        smp.frequency() == kUndatedCode
+            ? (first == 0 ? std::string("@TREND") : "(@TREND-" + std::to_string(first) + ")")
+            : "@TREND(" + std::string(smp.obsLabel(first).view()) + ")";
+    spec += " " + term;
+    if (exogenous == 3) spec += " " + term + "^2";
+  }
+  return spec;
+}
+
+}  // namespace
+
+const char* criterionName(int32_t code) { return threadErrorPending() ? "" : criterionText(code); }
+
+int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability) {
+  if (threadErrorPending() || testSeries == nullptr || testSample == nullptr) return -1;
+  (void)listKind;
+  if (minLag < 0) minLag = 0;
+  sample& smp = *testSample;
+  const std::vector<double> z = differenced(*testSeries, difference);
+  const int32_t first = smp.firstObservation();
+  const int32_t last = smp.lastObservation();
+  if (maxLag < minLag) {
+    int32_t usable = 0;
+    for (int32_t t = first; t <= last; ++t) {
+      if (smp.isIncluded(t) && available(z[static_cast<size_t>(t)])) ++usable;
+    }
+    if (usable < k + 3) {
+      threadErrorSet(kTooFewObservations);
+      return -1;
+    }
+    maxLag = defaultMaxLag(usable, k);
+  }
+  if (maxLag < minLag) {
+    threadErrorSet(unitrooterror::kLagRange);
+    return -1;
+  }
+  if (lagCriterion < 1 || lagCriterion > 7) {
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("unknown info_type"));
+    return -1;
+  }
+  // The detrended target over the sample widened back by the lags it needs.
+  const int32_t from = std::max(0, first - (difference + maxLag + 1));
+  std::vector<double> target = z;
+  const int32_t kd = k > 3 ? 3 : k;
+  if (kd > 0) {
+    // Least squares of z on 1, trend (and its square) over the widened rows.
+    double xx[3][3] = {};
+    double xy[3] = {};
+    for (int32_t t = from; t <= last; ++t) {
+      const double v = z[static_cast<size_t>(t)];
+      if (!available(v)) continue;
+      const double h = t - first;
+      const double row[3] = {1.0, h, h * h};
+      for (int32_t i = 0; i < kd; ++i) {
+        xy[i] += row[i] * v;
+        for (int32_t j = 0; j < kd; ++j) xx[i][j] += row[i] * row[j];
+      }
+    }
+    SymmMatrix m;
+    m.allocate(kd);
+    DblVector b;
+    b.allocate(kd);
+    if (m.order != kd || b.length != kd) return -1;
+    for (int32_t i = 0; i < kd; ++i) {
+      b[i] = xy[i];
+      for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = xx[i][j];
+    }
+    if (m.choleskyFactor(0, false, 1e-11) != 0) {
+      threadErrorSet(kNearSingular);
+      return -1;
+    }
+    SymmMatrix::solveCholeskyVector(b, m);
+    for (int32_t t = 0; t < static_cast<int32_t>(target.size()); ++t) {
+      if (!available(target[static_cast<size_t>(t)])) continue;
+      const double h = t - first;
+      const double row[3] = {1.0, h, h * h};
+      double fit = 0.0;
+      for (int32_t i = 0; i < kd; ++i) fit += row[i] * b[i];
+      target[static_cast<size_t>(t)] -= fit;
+    }
+  }
+  // Columns: the difference of the target, its lagged level, the
+  // deterministic terms and maxLag lagged differences, over the sample's
+  // rows that have all of them.
+  const int32_t fixed = 2 + kd;
+  const int32_t n = fixed + maxLag;
+  auto delta = [&](int32_t t) {
+    return t >= 1 ? target[static_cast<size_t>(t)] - target[static_cast<size_t>(t - 1)] : NA;
+  };
+  std::vector<int32_t> rows;
+  for (int32_t t = first; t <= last; ++t) {
+    if (!smp.isIncluded(t) || t - maxLag - 1 < 0) continue;
+    bool all = available(delta(t)) && available(target[static_cast<size_t>(t - 1)]);
+    for (int32_t j = 1; all && j <= maxLag; ++j) all = available(delta(t - j));
+    if (all) rows.push_back(t);
+  }
+  const int32_t tCount = static_cast<int32_t>(rows.size());
+  if (lagCriterion == 7) {
+    if (maxLag == 0) return 0;
+    if (tCount < fixed) return -1;
+  } else if (n - 1 >= tCount) {
+    threadErrorSet(kTooFewObservations);
+    return -1;
+  }
+  DblMatrix data;
+  data.allocate(tCount, n);
+  if (data.rows != tCount || data.cols != n) return -1;
+  for (int32_t r = 0; r < tCount; ++r) {
+    const int32_t t = rows[static_cast<size_t>(r)];
+    const double h = t - first;
+    data.at(r, 0) = delta(t);
+    data.at(r, 1) = target[static_cast<size_t>(t - 1)];
+    const double det[3] = {1.0, h, h * h};
+    for (int32_t i = 0; i < kd; ++i) data.at(r, 2 + i) = det[i];
+    for (int32_t j = 1; j <= maxLag; ++j) data.at(r, fixed + j - 1) = delta(t - j);
+  }
+  ColumnList columns(tCount, n);
+  columns.setColumnsFromMatrix(data, IndexRange(0, n - 1), nullptr);
+  std::vector<int32_t> allRows(static_cast<size_t>(tCount));
+  for (int32_t r = 0; r < tCount; ++r) allRows[static_cast<size_t>(r)] = r;
+  const IntVector rowIndex = IntVector::overData(allRows.data(), tCount);
+
+  if (lagCriterion == 7) {
+    if (minLag < 1) minLag = 1;
+    // The t-rule reads the lags itself from the dependent column.
+    const ColumnList head = columns.columnRange(IndexRange(0, fixed - 1));
+    const ColumnList lagged = columns.columnRange(IndexRange(0, 0));
+    const int32_t chosen = selectTestLagByTStat(head, &rowIndex, lagged, LagRange{-minLag, -maxLag}, probability,
+                                                false, nullptr, nullptr);
+    if (threadErrorPending()) return -1;
+    return chosen < 0 ? minLag : chosen;
+  }
+
+  SymmMatrix full;
+  full.allocate(n);
+  if (full.order != n) return -1;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = 0; j <= i; ++j) {
+      double s = 0.0;
+      for (int32_t r = 0; r < tCount; ++r) s += data.at(r, i) * data.at(r, j);
+      *full.elementAddress(i, j) = s;
+    }
+  }
+  const double sumLevel2 = *full.elementAddress(1, 1);
+  using Criterion = double (*)(double, double, double, double);
+  static constexpr Criterion kCriteria[] = {lagCriterionAIC,  lagCriterionSIC,  lagCriterionHQ,
+                                            lagCriterionMAIC, lagCriterionMSIC, lagCriterionMHQ};
+  const Criterion criterion = kCriteria[lagCriterion - 1];
+  DblVector b;
+  b.allocate(n);
+  if (b.length != n) return -1;
+  int32_t best = minLag;
+  double bestValue = NA;
+  for (int32_t p = minLag; p <= maxLag; ++p) {
+    const int32_t m = p + fixed;
+    double ssr = NA;
+    if (olsOnLeadingBlock(full, m, columns, rowIndex, b, ssr) != 0) return -1;
+    const double s2 = ssr / tCount;
+    if (s2 < 1e-100) {
+      threadErrorSet(kZeroVariance);
+      return -1;
+    }
+    const double tau = b[0] * b[0] * sumLevel2 / s2;
+    const double value = criterion(tCount, m - 1, s2, tau);
+    if (p == minLag || value < bestValue) {
+      bestValue = value;
+      best = p;
+    }
+    if (pumpMessagesAndCheckBreak()) return -1;
+  }
+  return best;
+}
+
+Table* UnitRootTest::run() {
+  if (threadErrorPending()) return nullptr;
+  clearResults();
+  switch (testType) {
+    case kUnitRootADF:
+      return runADF();
+    case kUnitRootPP:
+      return runPP();
+    case kUnitRootKPSS:
+      return runKPSS();
+    case kUnitRootDFGLS:
+    case kUnitRootERS:
+    case kUnitRootNgPerron: {
+      static constexpr const char* kWords[] = {"", "", "PP", "KPSS", "DFGLS", "ERS", "NP"};
+      refuseNotYetImplemented(kWords[testType]);
+      return nullptr;
+    }
+    default:
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("Unknown unit root test type"));
+      return nullptr;
+  }
+}
+
+Table* UnitRootTest::runADF() {
+  if (testSeries == nullptr) return nullptr;
+  if (lag < 0) {
+    lag = selectLag(exogenous, 9, lagPValue);
+    if (lag < 0) {
+      // The search's own error (zero variance, too few observations, a
+      // break) says more than the general one.
+      if (!threadErrorPending()) {
+        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+                                vstring("automatic lag length selection - unable to determine lag length"));
+      }
+      return nullptr;
+    }
+  }
+  std::string spec = lagDiffText(*testSeries, 0, difference + 1) + " " + lagDiffText(*testSeries, -1, difference);
+  for (int32_t i = 1; i <= lag; ++i) spec += " " + lagDiffText(*testSeries, -i, difference + 1);
+  spec += deterministicText(*testSample, exogenous);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(testSample->text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const double variance = est->covariance(0, 0);
+  // A coefficient without variance has no t-statistic; stopping quietly
+  // would let a program go on as if the table had been made.
+  if (!(variance > 0.0)) {
+    threadErrorSet(kNearSingular);
+    return nullptr;
+  }
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  observations = t;
+  const std::vector<double>& b = est->values();
+  const double rho = b[0];
+  double sumBeta = 0.0;
+  for (int32_t i = 1; i <= lag; ++i) sumBeta += b[static_cast<size_t>(i)];
+  statistic = rho / std::sqrt(variance);
+  statistic2 = t * rho / (1.0 - sumBeta);
+  pValue = unitRootPValue(statistic, t, integratedCount, exogenous, true, true, &cvSampleSize);
+  pValue2 = unitRootPValue(statistic2, t, integratedCount, exogenous, false, true, &cvSampleSize);
+  const double levels[3] = {0.01, 0.05, 0.10};
+  for (int32_t i = 0; i < 3; ++i) {
+    criticalValues[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, true, false, &cvSampleSize);
+    criticalValues2[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, false, false, &cvSampleSize);
+  }
+  if (threadErrorPending()) return nullptr;
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputADF(eq);
+}
+
+bool UnitRootTest::kernelVariance(Equation& eq, int32_t t) {
+  if (spectralMethod >= 5 && spectralMethod <= 7) {
+    // The autoregressive spectral estimate is not built yet.
+    refuseNotYetImplemented("HAC=AR");
+    return false;
+  }
+  EquationResiduals r;
+  if (!residualsOf(eq, r)) return false;
+  longRunVariance = longRunVarianceAuto(r.u, r.included, t, bandwidth, spectralMethod, bandwidthMethod);
+  return !threadErrorPending();
+}
+
+Table* UnitRootTest::runPP() {
+  if (testSeries == nullptr) return nullptr;
+  const std::string spec = lagDiffText(*testSeries, 0, difference + 1) + " " +
+                           lagDiffText(*testSeries, -1, difference) + deterministicText(*testSample, exogenous);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(testSample->text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const double variance = est->covariance(0, 0);
+  if (!(variance > 0.0)) {
+    threadErrorSet(kNearSingular);
+    return nullptr;
+  }
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  const int32_t k = static_cast<int32_t>(est->statistics().getValue(kSummaryCoefficients));
+  const double ssr = est->statistics().getValue(kSummarySSR);
+  observations = t;
+  residualVariance = ssr / t;
+  const double s2 = ssr / (t - k);
+  if (!kernelVariance(eq, t)) return nullptr;
+  const double rho = est->values()[0];
+  if (!ppStatistics(rho, std::sqrt(variance), t, s2, residualVariance, longRunVariance, statistic, statistic2)) {
+    return nullptr;
+  }
+  pValue = unitRootPValue(statistic, t, integratedCount, exogenous, true, true, &cvSampleSize);
+  pValue2 = unitRootPValue(statistic2, t, integratedCount, exogenous, false, true, &cvSampleSize);
+  const double levels[3] = {0.01, 0.05, 0.10};
+  for (int32_t i = 0; i < 3; ++i) {
+    criticalValues[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, true, false, &cvSampleSize);
+    criticalValues2[i] = unitRootPValue(levels[i], t, integratedCount, exogenous, false, false, &cvSampleSize);
+  }
+  if (threadErrorPending()) return nullptr;
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputADF(eq);
+}
+
+Table* UnitRootTest::runKPSS() {
+  if (testSeries == nullptr) return nullptr;
+  const std::string spec = lagDiffText(*testSeries, 0, difference) + deterministicText(*testSample, exogenous);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(testSample->text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  observations = t;
+  residualVariance = est->statistics().getValue(kSummarySSR) / t;
+  if (!kernelVariance(eq, t)) return nullptr;
+  EquationResiduals r;
+  if (!residualsOf(eq, r)) return nullptr;
+  // The partial sums run over the included observations in order and skip
+  // the excluded ones without restarting.
+  std::vector<double> included;
+  for (const int32_t row : r.rows) included.push_back(r.values[static_cast<size_t>(row)]);
+  if (!kpssStatistic(included, longRunVariance, statistic)) return nullptr;
+  kpssCriticalValues(exogenous, criticalValues);
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputKPSS(eq);
+}
+
+Table* UnitRootTest::outputKPSS(const Equation& eq) {
+  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 30);
+  if (table == nullptr || threadErrorPending()) return nullptr;
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  table->setTitle(vstring(("KPSS Unit Root Test on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  table->showRow(row++);
+  table->setText(4, row++, vstring("LM-Stat."), kJustRight);
+  table->showRow(row++);
+  table->setText(0, row, vstring("Kwiatkowski-Phillips-Schmidt-Shin test statistic"), kJustLeft);
+  table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
+  ++row;
+  table->setText(0, row, vstring("Asymptotic critical values*:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  for (int32_t i = 0; i < 3; ++i) {
+    table->setText(2, row, vstring(kLevels[i]), kJustLeft);
+    table->setNumberJustified(4, row, criticalValues[i], -9.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  table->setText(0, row++, vstring("*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) "), kJustLeft);
+  writeVarianceRows(*table, row, 4);
+  row += 2;
+  table->setText(0, row++, vstring("KPSS Test Equation"), kJustLeft);
+  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
+  if (threadErrorPending()) return nullptr;
+  return done.release();
+}
+
+void UnitRootTest::writeTestHeader(Table& table, int32_t& row) const {
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  const bool kpss = testType == kUnitRootKPSS;
+  table.setText(0, row++, vstring(("Null Hypothesis: " + name + (kpss ? " is stationary" : " has a unit root")).c_str()),
+                kJustLeft);
+  std::string exog = "Exogenous: ";
+  if (exogenous == 0) {
+    exog += "None";
+  } else {
+    exog += "Constant";
+    if (exogenous >= 2) exog += ", Linear Trend";
+    if (exogenous == 3) exog += ", Quadratic Trend";
+  }
+  table.setText(0, row++, vstring(exog.c_str()), kJustLeft);
+  std::string line;
+  if (testType == kUnitRootADF || testType == kUnitRootDFGLS) {
+    line = "Lag Length: " + std::to_string(lag);
+    if (lagCriterion != 0) {
+      line += std::string(" (Automatic - based on ") + criterionName(lagCriterion);
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      line += ", maxlag=" + std::to_string(maxLag) + ")";
+    } else {
+      line += " (Fixed)";
+    }
+  } else if (spectralMethod >= 5 && spectralMethod <= 7) {
+    static constexpr const char* kNames[] = {"OLS", "OLS-detrended", "GLS-detrended"};
+    const std::string method = kNames[spectralMethod - 5];
+    line = "Lag length: " + std::to_string(static_cast<int32_t>(bandwidth)) + " (";
+    if (bandwidthMethod != 0) {
+      line += "Spectral " + method + " AR based on " + criterionName(lagCriterion);
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      line += ", maxlag=" + std::to_string(maxLag) + ")";
+    } else {
+      line += "Fixed Spectral " + method + " AR)";
+    }
+  } else {
+    std::string b = numberText(bandwidth, "%9.3g");
+    b.erase(0, b.find_first_not_of(' '));
+    line = "Bandwidth: " + b + " (" + bandwidthMethodText(bandwidthMethod) + ") using " +
+           kernelName(spectralMethod);
+  }
+  table.appendWrappedText(row, vstring(line.c_str()));
+  ++row;
+  ++row;
+}
+
+void UnitRootTest::writeVarianceRows(Table& table, int32_t& row, int32_t column) const {
+  ++row;
+  if (isNA(longRunVariance)) return;
+  table.showRow(row++);
+  if (!isNA(residualVariance)) {
+    table.setText(0, row, vstring("Residual variance (no correction)"), kJustLeft);
+    table.setNumberJustified(column, row, residualVariance, -9.0, kJustRight);
+    ++row;
+  }
+  table.setText(0, row, vstring((std::string("HAC corrected variance (") + kernelName(spectralMethod) + ")").c_str()),
+                kJustLeft);
+  table.setNumberJustified(column, row, longRunVariance, -9.0, kJustRight);
+  ++row;
+  table.showRow(row++);
+}
+
+Table* UnitRootTest::outputADF(const Equation& eq) {
+  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 100);
+  if (table == nullptr || threadErrorPending()) return nullptr;
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  const bool pp = testType == kUnitRootPP;
+  const std::string testName = pp ? "Phillips-Perron " : "Augmented Dickey-Fuller ";
+  table->setTitle(vstring((testName + "Unit Root Test on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  table->showRow(row++);
+  table->setText(3, row, vstring(pp ? "Adj. t-Stat" : "t-Statistic"), kJustRight);
+  table->setText(4, row, vstring("  Prob.*"), kJustRight);
+  ++row;
+  table->showRow(row++);
+  table->setText(0, row, vstring((testName + "test statistic").c_str()), kJustLeft);
+  table->setText(1, row, vstring(), kJustRuled);
+  table->setText(2, row, vstring(), kJustRuled);
+  table->setNumberJustified(3, row, statistic, -9.0, kJustRight);
+  table->setNumberJustified(4, row, pValue, 6.4, kJustRight);
+  ++row;
+  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  for (int32_t i = 0; i < 3; ++i) {
+    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
+    table->setNumberJustified(3, row, criticalValues[i], -9.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  std::string note = "*MacKinnon (1996) one-sided p-values";
+  if (integratedCount > 1) note += " for " + std::to_string(integratedCount) + " unit root I(1) series";
+  note += ".";
+  table->setText(0, row++, vstring(note.c_str()), kJustLeft);
+  if (cvSampleSize != 0) {
+    const std::string warning = "Warning: Probabilities and critical values calculated for " +
+                                std::to_string(cvSampleSize) +
+                                " observations and may not be accurate for a sample size of " +
+                                std::to_string(observations);
+    table->appendWrappedText(row, vstring(warning.c_str()));
+    row += 2;
+  }
+  if (pp) writeVarianceRows(*table, row, 4);
+  row += 2;
+  table->setText(0, row++, vstring((testName + "Test Equation").c_str()), kJustLeft);
+  // The builder owns the table from here and destroys it when a block fails.
+  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
+  if (threadErrorPending()) return nullptr;
+  return done.release();
+}
+
+Table* unitRootTestView(series& s, std::span<const vstring> options, const vstring& argument) {
+  (void)argument;
+  if (threadErrorPending()) return nullptr;
+  workfile* page = activePage();
+  if (page == nullptr) return nullptr;
+  const vsample* current = dynamic_cast<const vsample*>(page->currentSample());
+  const sample smp(current != nullptr ? *current : page->range());
+  UnitRootTest record(&s, smp);
+  std::vector<vstring> words(options.begin(), options.end());
+  words.resize(20);
+  if (record.parseOptions(words.data()) != 0) return nullptr;
+  return record.run();
+}
+
+namespace {
+viewObject* unitRootEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  static const vstring none;
+  return unitRootTestView(*s, call.options, call.arguments != nullptr ? *call.arguments : none);
+}
+}  // namespace
+
+void registerUnitRootEntry() { (void)installViewEntry(ViewEntry::kUnitRoot, unitRootEntry); }
+
+}  // namespace tamrix

@@ -1,0 +1,106 @@
+#pragma once
+// The record of one unit-root test on a series: its options (from the
+// command's words), their checks, the results the tests fill and the
+// result vector that SAVE= names. The panel tests build the same record
+// and set its option fields themselves.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class Equation;
+class Table;
+class sample;
+class series;
+
+namespace unitrooterror {
+inline constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
+inline constexpr int32_t kInvalidDifference = 1130;
+inline constexpr int32_t kDeterministicTerms = 1131;
+inline constexpr int32_t kLagRange = 1133;
+inline constexpr int32_t kIntegratedCount = 1134;
+inline constexpr int32_t kArWithAutomaticBandwidth = 1135;
+}  // namespace unitrooterror
+
+// Test types.
+inline constexpr int32_t kUnitRootADF = 1;
+inline constexpr int32_t kUnitRootPP = 2;
+inline constexpr int32_t kUnitRootKPSS = 3;
+inline constexpr int32_t kUnitRootDFGLS = 4;
+inline constexpr int32_t kUnitRootERS = 5;
+inline constexpr int32_t kUnitRootNgPerron = 6;
+
+struct UnitRootTest {
+  int32_t testType = kUnitRootADF;
+  int32_t exogenous = 1;
+  int32_t spectralMethod = 2;
+  int32_t lagCriterion = 1;
+  int32_t integratedCount = 1;
+  double bandwidth = -1.0;
+  int32_t lag = -1;
+  int32_t minLag = 0;
+  int32_t maxLag = -1;
+  int32_t difference = 0;
+  int32_t dfCorrection = 0;
+  double lagPValue = 0.1;
+  int32_t bandwidthMethod = 1;
+  int32_t panelFlag = 0;
+  int32_t cvSampleSize = 0;
+  vstring saveName;
+  int32_t observations = 0;
+  double statistic = 0.0;
+  double statistic2 = 0.0;
+  double pValue = 0.0;
+  double pValue2 = 0.0;
+  double criticalValues[3] = {};
+  double criticalValues2[3] = {};
+  double longRunVariance = 0.0;
+  double residualVariance = 0.0;
+  double panelValue = 0.0;
+  series* testSeries = nullptr;  // not owned
+  std::unique_ptr<sample> testSample;
+
+  UnitRootTest(series* s, const sample& smp);
+  explicit UnitRootTest(const sample& smp);
+  ~UnitRootTest();
+  UnitRootTest(const UnitRootTest&) = delete;
+  UnitRootTest& operator=(const UnitRootTest&) = delete;
+
+  // The option defaults; saveName emptied.
+  void resetOptions();
+  // observations and cvSampleSize 0, every result double NA.
+  void clearResults();
+  // Reads the command's option words (at most 20, upper-cased; the first
+  // empty one ends them) and validates: 0, or -1 with the error set.
+  int32_t parseOptions(const vstring* options);
+  // 0, or -1 with the error set; fixes the options that follow from others.
+  int32_t validate();
+  // The 8 x 1 result vector (error 500 for an unknown test type).
+  [[nodiscard]] bool resultVector(std::array<double, 8>& out, const double* msb, const double* mzt) const;
+  // Stores the result vector under saveName when one is given.
+  void saveResults(const double* msb = nullptr, const double* mzt = nullptr);
+
+  // The test by testType; the result table, or null with the error set.
+  Table* run();
+  Table* runADF();
+  // The lag of the test regression by lagCriterion over one common sample
+  // (ties keep the shorter lag); minLag and maxLag are written back. -1
+  // with the error set on failure.
+  int32_t selectLag(int32_t k, int32_t listKind, double probability);
+  // The header rows every test's table starts with.
+  void writeTestHeader(Table& table, int32_t& row) const;
+  Table* outputADF(const Equation& eq);
+  Table* runPP();
+  Table* runKPSS();
+  Table* outputKPSS(const Equation& eq);
+  // The kernel estimate of the equation's residuals with divisor T, the
+  // bandwidth chosen and stored when negative; false with the error set.
+  bool kernelVariance(Equation& eq, int32_t t);
+  void writeVarianceRows(Table& table, int32_t& row, int32_t column) const;
+};
+
+}  // namespace tamrix
