@@ -1,11 +1,20 @@
 #include "model/model.h"
 
+#include <algorithm>
 #include <string>
 
+#include "lang/rpn/rpn_equation.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
+namespace {
+
+constexpr int32_t kNoActivePage = 20;
+
+}  // namespace
 
 Model::Model(const vstring& names) {
   if (!names.isEmpty()) {
@@ -18,10 +27,11 @@ Model::Model(const vstring& names) {
   initialiseSolveState();
 }
 
-Model::~Model() = default;
+Model::~Model() { releaseSolveSamples(); }
 
 void Model::initialiseSolveState() {
   textParsed_ = 0;
+  releaseSolveSamples();
   equations().clear();
 }
 
@@ -90,6 +100,54 @@ bool Model::ensureParsed() {
 void Model::resetParsedState() {
   textParsed_ = 0;
   equations().clear();
+}
+
+void Model::releaseSolveSamples() {
+  solveSample_.reset();
+  requestedSample_.reset();
+}
+
+void Model::lagRange(int32_t& minLag, int32_t& maxLead) {
+  minLag = 0;
+  maxLead = 0;
+  for (int32_t i = 0; i < equations().count(); ++i) {
+    int32_t lo = 0;
+    int32_t hi = 0;
+    equations().at(i)->lagRange(lo, hi);
+    minLag = std::min(minLag, lo);
+    maxLead = std::max(maxLead, hi);
+  }
+}
+
+bool Model::prepareSample(const vstring& sampleText) {
+  releaseSolveSamples();
+  if (threadErrorPending() || !ensureParsed()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePage);
+    return false;
+  }
+  const vstring& text = !sampleText.isEmpty()            ? sampleText
+                        : !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
+                                                          : page->currentSampleText();
+  auto solve = std::make_unique<sample>(page, -1, nullptr);
+  solve->setFromText(text, 0, false);
+  if (threadErrorPending()) return false;
+  int32_t minLag = 0;
+  int32_t maxLead = 0;
+  lagRange(minLag, maxLead);
+  const int32_t n = page->obsCount();
+  if (solve->includedCount() <= 0 ||
+      std::min(solve->lastObservation(), n - maxLead - 1) < std::max(solve->firstObservation(), -minLag)) {
+    threadErrorSet(kNoObservationsToSolve);
+    return false;
+  }
+  auto requested = std::make_unique<sample>(*solve);
+  solve->adjustForLagWindow(minLag, maxLead);
+  if (threadErrorPending()) return false;
+  if (requested->includedCount() != solve->includedCount()) requestedSample_ = std::move(requested);
+  solveSample_ = std::move(solve);
+  return true;
 }
 
 }  // namespace tamrix

@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class diskBuffer;
+class sample;
 
 class Model : public RPNModel {
  public:
@@ -85,6 +86,18 @@ class Model : public RPNModel {
   void setExclude(const vstring& name, const vstring& sampleText, bool on);
   int32_t setTraced(const vstring& name, bool on);
 
+  // Parses the text when needed, then sets up the solve sample from the
+  // text (else the options' sample, else the page's) narrowed so that every
+  // lag and lead of the equations stays on the page; the sample as asked is
+  // kept when that removed observations. Error 1024 when none is left.
+  bool prepareSample(const vstring& sampleText);
+  void releaseSolveSamples();
+  sample* solveSample() const { return solveSample_.get(); }
+  sample* requestedSample() const { return requestedSample_.get(); }
+  // The most negative lag (0 or below) and the largest lead (0 or above)
+  // of the equations.
+  void lagRange(int32_t& minLag, int32_t& maxLead);
+
   void logLine(const vstring& line) { messageLog.addLine(line.view()); }
   void logText(const char* line) { messageLog.addLine(line); }
 
@@ -97,6 +110,8 @@ class Model : public RPNModel {
   void initialiseSolveState();
 
   int32_t textParsed_ = 0;
+  std::unique_ptr<sample> solveSample_;
+  std::unique_ptr<sample> requestedSample_;
 };
 
 // Registers the record reader of models, the MODEL declaration and the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "objects/samples/sample.h"
 #include "objects/object_view_services.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -101,6 +102,51 @@ TEST_F(Models, OtherObjectsMakeModelsFromALinkOrTheirText) {
   EXPECT_EQ(t->view(), spec.view());
   ASSERT_TRUE(t->ensureParsed());
   EXPECT_EQ(t->equations().count(), 2);
+}
+
+TEST_F(Models, TheSolveSampleLeavesRoomForLagsAndLeads) {
+  Model m;
+  m.appendLine(vstring("y = y(-1) + x(+1)"), true, false);
+  struct Case {
+    const char* sample;
+    int32_t error;
+    int32_t solveFirst, solveCount;
+    int32_t requestedCount;  // 0: the sample as asked was not narrowed
+  };
+  const Case cases[] = {
+      {"1950 1960", 0, 1, 9, 11},
+      {"1951 1959", 0, 1, 9, 0},
+      {"1959 1960", 0, 9, 1, 2},
+      {"1950 1950", 1024, 0, 0, 0},
+      {"1960 1960", 1024, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const bool ok = m.prepareSample(vstring(c.sample));
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    if (c.error != 0) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(m.solveSample(), nullptr);
+      threadErrorClear();
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    ASSERT_NE(m.solveSample(), nullptr);
+    EXPECT_EQ(m.solveSample()->firstObservation(), c.solveFirst);
+    EXPECT_EQ(m.solveSample()->includedCount(), c.solveCount);
+    if (c.requestedCount == 0) {
+      EXPECT_EQ(m.requestedSample(), nullptr);
+    } else {
+      ASSERT_NE(m.requestedSample(), nullptr);
+      EXPECT_EQ(m.requestedSample()->includedCount(), c.requestedCount);
+    }
+  }
+  // Without a text the options' sample serves.
+  m.solveSpec.sampleText = vstring("1955 1956");
+  ASSERT_TRUE(m.prepareSample(vstring()));
+  EXPECT_EQ(m.solveSample()->includedCount(), 2);
+  m.releaseSolveSamples();
+  EXPECT_EQ(m.solveSample(), nullptr);
 }
 
 TEST(MessageLogs, LongLinesAreCut) {
