@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "objects/object_names.h"
 #include "runtime/thread_state.h"
@@ -17,6 +18,52 @@ std::string upper(std::string_view s) {
 }
 
 bool sameName(const vstring& a, const vstring& b) { return upper(a.view()) == upper(b.view()); }
+
+constexpr int32_t kSameScenarios = 1029;
+constexpr int32_t kDestinationProtected = 1030;
+
+// Blank-separated tokens; a quoted sample inside parentheses stays whole.
+std::vector<std::string> tokens(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  bool quoted = false;
+  int32_t depth = 0;
+  for (char c : text) {
+    if (!quoted && depth <= 0 && (c == ' ' || c == '\t')) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      depth = 0;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    word.push_back(c);
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// The token without a trailing parenthesised sample.
+std::string namePart(const std::string& token) {
+  const size_t open = token.find('(');
+  return open == std::string::npos ? token : token.substr(0, open);
+}
+
+// Appends the tokens of source that key() finds nowhere in target.
+std::string merged(std::string_view target, std::string_view source, bool byName) {
+  std::string out(target);
+  const std::vector<std::string> have = tokens(target);
+  for (const std::string& t : tokens(source)) {
+    const std::string key = byName ? upper(namePart(t)) : upper(t);
+    bool found = false;
+    for (const std::string& h : have) found = found || (byName ? upper(namePart(h)) : upper(h)) == key;
+    if (found) continue;
+    if (!out.empty()) out += ' ';
+    out += t;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -39,6 +86,27 @@ Scenario* Scenario::copyTo(Scenario* target) const {
   target->builtIn = builtIn;
   target->excludeWhereActuals = excludeWhereActuals;
   return target;
+}
+
+void Scenario::mergeFrom(const ScenarioCopyTransfer& t) {
+  if (threadErrorPending() || t.list == nullptr) return;
+  const Scenario* source = t.list->at(t.sourceIndex);
+  if (t.sourceIndex == t.destinationIndex || source == this) {
+    threadErrorSet(kSameScenarios);
+    return;
+  }
+  if (writeProtected != 0) {
+    threadErrorSet(kDestinationProtected);
+    return;
+  }
+  if (source == nullptr) return;
+  if (t.replace != 0) {
+    overrideList = source->overrideList;
+    excludeList = source->excludeList;
+    return;
+  }
+  overrideList = vstring(merged(overrideList.view(), source->overrideList.view(), false).c_str());
+  excludeList = vstring(merged(excludeList.view(), source->excludeList.view(), true).c_str());
 }
 
 ScenarioList::ScenarioList(bool withDefaults) {
@@ -123,6 +191,15 @@ Scenario* ScenarioList::addNew() {
   const vstring n = nextFreeNumber(false);
   const std::string digits(n.view());
   return findOrAdd(vstring(("Scenario " + digits).c_str()), vstring(("_" + digits).c_str()), false);
+}
+
+vstring ScenarioList::freeNameFor(const vstring& text) const {
+  if (text.isEmpty()) return vstring();
+  for (int32_t k = 0; k <= 9; ++k) {
+    const std::string candidate = std::string(text.view()) + (k == 0 ? "" : std::to_string(k));
+    if (find(vstring(candidate.c_str())) == nullptr) return vstring(candidate.c_str());
+  }
+  return vstring();
 }
 
 void ScenarioList::copyTo(ScenarioList& target) const {

@@ -14,6 +14,18 @@
 
 namespace tamrix {
 
+class ScenarioList;
+
+// The copy dialog's record: the source and destination positions in the
+// list (the destination's position equal to the count means a new one).
+struct ScenarioCopyTransfer {
+  int32_t replace = 1;
+  int32_t createSeries = 1;
+  int32_t sourceIndex = 1;
+  int32_t destinationIndex = 2;
+  const ScenarioList* list = nullptr;
+};
+
 class Scenario : public object {
  public:
   Scenario(const vstring& name, const vstring& suffix);
@@ -25,6 +37,11 @@ class Scenario : public object {
   // Copies into target, or into a new scenario when there is none; the
   // caller owns a new one.
   Scenario* copyTo(Scenario* target) const;
+  // Takes the source's overrides and excludes into this scenario, replacing
+  // or merging (excludes compared by name, their samples travelling with
+  // them). Error 1030 for a write-protected destination, 1029 when source
+  // and destination are the same; nothing changes then.
+  void mergeFrom(const ScenarioCopyTransfer& transfer);
 
   vstring name;
   vstring suffix;
@@ -65,6 +82,9 @@ class ScenarioList {
   vstring nextFreeNumber(bool underscore) const;
   // "Scenario n" with the suffix "_n", not built in.
   Scenario* addNew();
+  // The new name of a renamed scenario: the text, else the text with 1 to
+  // 9, whichever no scenario bears first; empty when all are taken.
+  vstring freeNameFor(const vstring& text) const;
   // Replaces target's scenarios with copies of these, roles by name.
   void copyTo(ScenarioList& target) const;
 

@@ -11,6 +11,7 @@
 #include "model/solve_spec.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -70,6 +71,56 @@ TEST(Scenarios, CopiesTakeTheRolesByName) {
   EXPECT_EQ(str(target.active->overrideList), "X Y");
   EXPECT_EQ(target.active->excludeWhereActuals, 1);
   EXPECT_EQ(target.alternate, target.at(0));
+}
+
+TEST(Scenarios, CopyingOverridesAndExcludesReplacesOrMerges) {
+  ScenarioList list(true);
+  Scenario* source = list.at(2);
+  source->overrideList = vstring("X Y");
+  source->excludeList = vstring("A(\"1990 1991\") B");
+  Scenario* dest = list.addNew();
+  dest->overrideList = vstring("Y Z");
+  dest->excludeList = vstring("a C(@NONE)");
+  ScenarioCopyTransfer t;
+  t.list = &list;
+  t.sourceIndex = 2;
+  t.destinationIndex = 3;
+  t.replace = 0;
+  dest->mergeFrom(t);
+  EXPECT_EQ(str(dest->overrideList), "Y Z X");
+  EXPECT_EQ(str(dest->excludeList), "a C(@NONE) B") << "excludes are compared by name";
+  t.replace = 1;
+  dest->mergeFrom(t);
+  EXPECT_EQ(str(dest->overrideList), "X Y");
+  EXPECT_EQ(str(dest->excludeList), "A(\"1990 1991\") B");
+
+  struct Refusal {
+    int32_t destination;
+    int32_t writeProtected;
+    int32_t error;
+  };
+  for (const Refusal& r : {Refusal{3, 1, 1030}, Refusal{2, 0, 1029}, Refusal{2, 1, 1029}}) {
+    Scenario* target = list.at(r.destination);
+    target->writeProtected = r.writeProtected;
+    const std::string before(target->overrideList.view());
+    t.destinationIndex = r.destination;
+    target->mergeFrom(t);
+    EXPECT_EQ(currentThreadErrorCode(), r.error) << r.destination << " " << r.writeProtected;
+    threadErrorClear();
+    EXPECT_EQ(str(target->overrideList), before);
+    target->writeProtected = 0;
+  }
+}
+
+TEST(Scenarios, ARenameTakesTheFirstFreeCandidate) {
+  ScenarioList list(true);
+  EXPECT_EQ(str(list.freeNameFor(vstring("Policy"))), "Policy");
+  list.addNew()->name = vstring("Policy");
+  list.addNew()->name = vstring("POLICY1");
+  EXPECT_EQ(str(list.freeNameFor(vstring("policy"))), "policy2");
+  for (int32_t k = 2; k <= 9; ++k) list.addNew()->name = vstring(("Policy" + std::to_string(k)).c_str());
+  EXPECT_EQ(str(list.freeNameFor(vstring("Policy"))), "") << "all ten taken";
+  EXPECT_EQ(str(list.freeNameFor(vstring())), "");
 }
 
 TEST(Scenarios, SuffixRules) {
