@@ -20,6 +20,8 @@ std::string upper(std::string_view s) {
 bool sameName(const vstring& a, const vstring& b) { return upper(a.view()) == upper(b.view()); }
 
 constexpr int32_t kSameScenarios = 1029;
+constexpr int32_t kAliasTooLong = 1623;
+constexpr size_t kMaxSeriesName = 24;
 constexpr int32_t kDestinationProtected = 1030;
 
 // Blank-separated tokens; a quoted sample inside parentheses stays whole.
@@ -249,6 +251,21 @@ vstring scenarioOutputSuffix(int32_t kind, const vstring& activeSuffix, const vs
   if (base.empty()) return vstring();
   static const char* const kAppended[] = {"", "M", "S", "H", "L", ""};
   return vstring((base + kAppended[kind]).c_str());
+}
+
+vstring scenarioSeriesName(const vstring& variable, int32_t kind, int32_t variableKind, int32_t marks,
+                           const ScenarioList& list) {
+  if (threadErrorPending()) return vstring();
+  const bool exogenous = variableKind == 1 || variableKind == 2;
+  if (exogenous && ((kind == 0 && (marks & 1) == 0) || (kind == 6 && (marks & 2) == 0))) return variable;
+  const vstring active = list.active != nullptr ? list.active->suffix : vstring();
+  const vstring alternate = list.alternate != nullptr ? list.alternate->suffix : vstring();
+  const std::string name = std::string(variable.view()) + std::string(scenarioOutputSuffix(kind, active, alternate).view());
+  if (name.size() > kMaxSeriesName) {
+    threadErrorSetWithTexts(kAliasTooLong, vstring(), variable);
+    return vstring();
+  }
+  return vstring(name.c_str());
 }
 
 }  // namespace tamrix

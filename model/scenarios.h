@@ -106,4 +106,12 @@ class ScenarioList {
 // other kind and an empty base.
 vstring scenarioOutputSuffix(int32_t kind, const vstring& activeSuffix, const vstring& alternateSuffix);
 
+// The name of a model variable's series of output kind `kind` under the
+// list's active and alternate scenarios. An exogenous variable or add
+// factor (variableKind 1 or 2) keeps its own name for kind 0 unless the
+// active scenario overrides it (marks bit 0) and for kind 6 unless the
+// alternate does (bit 1). Error 1623 past 24 characters (empty result).
+vstring scenarioSeriesName(const vstring& variable, int32_t kind, int32_t variableKind, int32_t marks,
+                           const ScenarioList& list);
+
 }  // namespace tamrix

@@ -163,6 +163,42 @@ TEST(Scenarios, OutputSuffixesByKind) {
   }
 }
 
+TEST(Scenarios, SeriesNamesOfVariables) {
+  ScenarioList list(true);
+  list.active = list.at(2);  // _1
+  struct Case {
+    const char* variable;
+    int32_t kind;
+    int32_t variableKind;
+    int32_t marks;
+    const char* name;
+    int32_t error;
+  };
+  const std::string long22(22, 'V');
+  const Case cases[] = {
+      {"Y", 0, 0, 0, "Y_1", 0},
+      {"Y", 1, 0, 0, "Y_1M", 0},
+      {"Y", 6, 0, 0, "Y_0", 0},
+      {"Y", 12, 0, 0, "Y_1_0", 0},
+      {"Y", 19, 0, 0, "Y", 0},
+      {"X", 0, 1, 0, "X", 0},      // not overridden: the actual series
+      {"X", 0, 1, 1, "X_1", 0},    // overridden in the active scenario
+      {"X", 6, 1, 1, "X", 0},      // but not in the alternate
+      {"X", 6, 2, 2, "X_0", 0},
+      {long22.c_str(), 0, 0, 0, nullptr, 0},
+      {long22.c_str(), 1, 0, 0, "", 1623},
+  };
+  for (const Case& c : cases) {
+    const vstring got = scenarioSeriesName(vstring(c.variable), c.kind, c.variableKind, c.marks, list);
+    EXPECT_EQ(currentThreadErrorCode(), c.error) << c.variable << " " << c.kind;
+    if (c.error != 0) {
+      EXPECT_NE(std::string(threadErrorRecord().detail.view()).find(c.variable), std::string::npos);
+      threadErrorClear();
+    }
+    EXPECT_EQ(str(got), c.name != nullptr ? c.name : long22 + "_1") << c.variable << " " << c.kind;
+  }
+}
+
 TEST(SolveOptions, CopyKeepsTheTargetsOwnRunSettings) {
   SolveSpec source;
   source.stochastic = 1;
