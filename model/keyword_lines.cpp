@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
@@ -195,6 +197,20 @@ void Model::setExclude(const vstring& name, const vstring& sampleText, bool on) 
     entry += sampleWords == "@NONE" ? "(@NONE)" : "(\"" + sampleWords + "\")";
   }
   toggleListEntry(vstring(entry.c_str()), scenarios.active->excludeList, !on);
+}
+
+int32_t Model::setTracked(const vstring& name, bool on) {
+  if (threadErrorPending()) return 0;
+  if (!on && solveSpec.trackAll != 0) {
+    const int32_t answer = ui::messageBox(
+        "MSG_QUESTION_YN",
+        "You are attempting to turn off tracking for a single variable with the global Track All option on."
+        "\n\r\n\rTurn off the global Track All?");
+    if (answer != ui::kAnswerYes) return 0;
+    solveSpec.trackAll = 0;
+  }
+  toggleListEntry(name, solveSpec.trackedList, !on);
+  return threadErrorPending() ? 0 : 1;
 }
 
 int32_t Model::setTraced(const vstring& name, bool on) {

@@ -85,6 +85,10 @@ class Model : public RPNModel {
   // The sample ("@ALL" or none: the bare name) goes with the name.
   void setExclude(const vstring& name, const vstring& sampleText, bool on);
   int32_t setTraced(const vstring& name, bool on);
+  // Adds the name to, or removes it from, the tracked list; turning one
+  // variable off while every variable is tracked first asks whether to
+  // stop tracking all (0 and nothing changed unless the answer is Yes).
+  int32_t setTracked(const vstring& name, bool on);
 
   // Parses the text when needed, then sets up the solve sample from the
   // text (else the options' sample, else the page's) narrowed so that every

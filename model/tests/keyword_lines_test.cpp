@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/series/series.h"
 #include "model/model.h"
+#include "platform/ui/scripted_backend.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
@@ -107,6 +109,27 @@ TEST_F(KeywordLines, OverridesExcludesAndTracesGoThroughTheToggle) {
   EXPECT_EQ(str(m.scenarios.active->excludeList), "B(@NONE)  C");
   EXPECT_EQ(m.setTraced(vstring("GDP"), true), 1);
   EXPECT_EQ(str(m.solveSpec.tracedList), "GDP");
+}
+
+TEST_F(KeywordLines, TrackingOneVariableOffAsksAboutTrackAll) {
+  auto scripted = std::make_unique<ui::ScriptedUiBackend>();
+  ui::ScriptedUiBackend& dialogs = *scripted;
+  auto previous = ui::installUiBackend(std::move(scripted));
+  Model m;
+  EXPECT_EQ(m.setTracked(vstring("GDP"), true), 1);
+  EXPECT_EQ(str(m.solveSpec.trackedList), "GDP");
+  EXPECT_TRUE(dialogs.shownMessages().empty()) << "turning one on asks nothing";
+  dialogs.expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_EQ(m.setTracked(vstring("GDP"), false), 0);
+  EXPECT_EQ(str(m.solveSpec.trackedList), "GDP");
+  EXPECT_EQ(m.solveSpec.trackAll, 1);
+  dialogs.expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_EQ(m.setTracked(vstring("GDP"), false), 1);
+  EXPECT_EQ(str(m.solveSpec.trackedList), "");
+  EXPECT_EQ(m.solveSpec.trackAll, 0);
+  ASSERT_EQ(dialogs.shownMessages().size(), 2u);
+  EXPECT_NE(dialogs.shownMessages()[0].text.find("Turn off the global Track All?"), std::string::npos);
+  (void)ui::installUiBackend(std::move(previous));
 }
 
 TEST_F(KeywordLines, AParseTakesTheKeywordLinesOutOfTheText) {
