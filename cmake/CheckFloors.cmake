@@ -25,6 +25,7 @@ set(floors
   "database/"
   "lang/"
   "estimation/"
+  "model/"
   "analysis/"
   "graph/"
   "app/"

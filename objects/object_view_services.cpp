@@ -4,15 +4,21 @@ namespace tamrix {
 namespace {
 
 ObjectViewServices* installed = nullptr;
+ModelFromTextMaker modelMaker = nullptr;
 
 }  // namespace
 
 viewObject* ObjectViewServices::makeLabelView(nobject& /*owner*/) { return nullptr; }
 ButtonBarBinding* ObjectViewServices::labelBar() { return nullptr; }
 ButtonBarBinding* ObjectViewServices::displayedCopyBar() { return nullptr; }
-nobject* ObjectViewServices::makeModelFromText(const vstring& /*linkLine*/,
-                                               const nobject* /*specificationText*/) {
-  return nullptr;
+nobject* ObjectViewServices::makeModelFromText(const vstring& linkLine, const nobject* specificationText) {
+  return modelMaker != nullptr ? modelMaker(linkLine, specificationText) : nullptr;
+}
+
+ModelFromTextMaker installModelFromTextMaker(ModelFromTextMaker maker) {
+  const ModelFromTextMaker previous = modelMaker;
+  modelMaker = maker;
+  return previous;
 }
 bool ObjectViewServices::showInNewWindow(nobject& /*object*/) { return false; }
 

@@ -26,7 +26,8 @@ class ObjectViewServices {
   virtual ButtonBarBinding* displayedCopyBar();
   // A new unnamed model built from a link line (":" and an object's name)
   // or, when the line is empty, from the lines of a specification text
-  // object; null when none can be made.
+  // object; null when none can be made. The default asks the maker the
+  // model subsystem installs.
   virtual nobject* makeModelFromText(const vstring& linkLine, const nobject* specificationText);
   // Shows the object in a new window, which takes it over; false when no
   // window can show it.
@@ -34,6 +35,12 @@ class ObjectViewServices {
 };
 
 ObjectViewServices& objectViewServices();
+
+// The model subsystem's maker of models from a link line or a text, which
+// every services object reaches through makeModelFromText; returns the one
+// it replaces.
+using ModelFromTextMaker = nobject* (*)(const vstring& linkLine, const nobject* specificationText);
+ModelFromTextMaker installModelFromTextMaker(ModelFromTextMaker maker);
 // Installs `services` (null: the defaults) and returns the ones it replaces.
 ObjectViewServices* installObjectViewServices(ObjectViewServices* services);
 

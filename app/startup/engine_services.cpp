@@ -52,6 +52,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_model.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "model/model.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/label_view_service.h"
 #include "output/text/text_object.h"
@@ -117,6 +118,7 @@ void installEngineServices() {
   registerCoreRecordReaders();
   registerTextRecordReader();
   registerModelRecordReader();
+  registerModelObject();
   registerMemoryReportCommand();
   registerPageOperationCommands();
   registerRndseedCommand();

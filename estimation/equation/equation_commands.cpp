@@ -14,6 +14,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/object_view_services.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -393,11 +394,17 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
         threadErrorSet(kInvalidEstimatesError);
         return nullptr;
       }
+      // MAKEMODEL(NAME), or the name as the first word of the arguments.
       const std::string argumentText = trimmed(arguments.view());
-      nobject* model = makeModel(vstring(argumentText.substr(0, argumentText.find(' ')).c_str()), false);
+      const vstring name = !options.empty() && !options[0].isEmpty()
+                               ? options[0]
+                               : vstring(argumentText.substr(0, argumentText.find(' ')).c_str());
+      nobject* model = makeModel(name, false);
       // The model object is built by the model subsystem, which installs
       // the service that makes one from the equation's text.
       if (model == nullptr && !threadErrorPending()) refuseNotYetImplemented("MODEL");
+      // An untitled model lives only in its window.
+      if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
       return nullptr;
     }
     case kUpdateCoefCode:

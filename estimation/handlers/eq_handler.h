@@ -13,6 +13,8 @@
 
 #include "runtime/not_yet_implemented.h"
 
+#include "estimation/handlers/arch_positions.h"
+
 namespace tamrix {
 
 class DblMatrix;
@@ -146,6 +148,13 @@ class EqHandler : public BaseHandler {
   // and views, one slot: the caller takes it over (null when none is kept).
   std::unique_ptr<Vector> takeKeptMatrix();
   void keepMatrix(std::unique_ptr<Vector> kept);
+
+  // The ARCH items of the specification, filled by the ARCH estimator.
+  ArchSpecification arch;
+  ArchPositions archCoefficientPositions() const { return tamrix::archCoefficientPositions(arch); }
+  int32_t archAnalyticDerivatives(int32_t& varianceFlag, int32_t* emptyMean) const {
+    return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
+  }
 
  private:
   void recordEstimationSample();

@@ -21,8 +21,9 @@ class DenseTable;
 class RPNequation;
 class series;
 
-// The solve options with their defaults.
-struct SolveSpec {
+// What the solvers read of the solve options, with their defaults; a model
+// derives them from its own options.
+struct SolverSettings {
   double tolerance = 1e-8;
   int32_t maxIterations = 5000;
   int32_t stopOnMissingData = 1;
@@ -51,7 +52,7 @@ class ModelSolveSource {
  public:
   virtual ~ModelSolveSource() = default;
 
-  virtual const SolveSpec& solveSpec() const = 0;
+  virtual const SolverSettings& solverSettings() const = 0;
   virtual RPNEquationList& equations() = 0;
   // The variable of equation i (its dependent series) and its name.
   virtual series* variableSeries(int32_t i) = 0;
@@ -95,10 +96,10 @@ class EquationListModel : public ModelSolveSource {
   explicit EquationListModel(RPNEquationList& list);
   ~EquationListModel() override;
 
-  SolveSpec& options() { return spec_; }
+  SolverSettings& options() { return spec_; }
   const std::vector<std::string>& log() const { return log_; }
 
-  const SolveSpec& solveSpec() const override { return spec_; }
+  const SolverSettings& solverSettings() const override { return spec_; }
   RPNEquationList& equations() override { return list_; }
   series* variableSeries(int32_t i) override;
   vstring variableName(int32_t i) override;
@@ -120,7 +121,7 @@ class EquationListModel : public ModelSolveSource {
 
  private:
   RPNEquationList& list_;
-  SolveSpec spec_;
+  SolverSettings spec_;
   ModelBlockAnalysis analysis_;
   bool analysed_ = false;
   bool analyticBuilt_ = false;

@@ -32,7 +32,7 @@ std::string str(const vstring& v) { return std::string(v.view()); }
 }  // namespace
 
 RPNsolver::RPNsolver(ModelSolveSource& model)
-    : model_(model), equations_(model.equations()), options_(model.solveSpec()) {}
+    : model_(model), equations_(model.equations()), options_(model.solverSettings()) {}
 
 RPNsolver::~RPNsolver() = default;
 

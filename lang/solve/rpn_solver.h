@@ -95,7 +95,7 @@ class RPNsolver {
 
   ModelSolveSource& model_;
   RPNEquationList& equations_;
-  SolveSpec options_;
+  SolverSettings options_;
   std::vector<int32_t> ordering_;
   int32_t blockCount_ = -1;
   std::vector<int32_t> blockStarts_;

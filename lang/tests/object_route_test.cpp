@@ -277,8 +277,6 @@ TEST_F(CommandRoute, SolveNeedsAModel) {
   addSeries("X", {1});
   // The route reaches the model, whose stand-in here carries out no SOLVE.
   EXPECT_EQ(run("SOLVE MOD1").message, "SOLVE Not yet implemented in this version.");
-  // Models cannot be made in this run: a SOLVE that finds none says so.
-  EXPECT_EQ(run("SOLVE X").message, "SOLVE Not yet implemented in this version.");
   EXPECT_EQ(run("SYS NOSUCH").message, "SYS Not yet implemented in this version.");
   const DeclarationCreator previous =
       installDeclarationCreator(decltype_::kModel, [](CommandProcessor&, const DeclarationRequest&) {});
@@ -361,7 +359,8 @@ TEST_F(CommandRoute, Declarations) {
       {"TEXT TX", 0, "TX", typecode::kText},
       {"NEW SVECTOR(3) SV", 0, "SV", typecode::kStringVector},
       {"NEW MATRIX(3,4) M", 0, "M", typecode::kMatrix},
-      {"MODEL M1", 400, nullptr, 0},
+      {"MODEL M1", 0, "M1", typecode::kModel},
+      {"VAR V1", 400, nullptr, 0},
   };
   for (const Row& r : rows) {
     const Outcome o = run(r.line);
@@ -372,7 +371,7 @@ TEST_F(CommandRoute, Declarations) {
     EXPECT_EQ(made->typeCode(), r.type) << r.line;
   }
   EXPECT_EQ(run("SERIES T=1").message, "T  already exists and is of the wrong type.");
-  EXPECT_EQ(run("MODEL M1").message, "MODEL Not yet implemented in this version.")
+  EXPECT_EQ(run("VAR V1").message, "VAR Not yet implemented in this version.")
       << "the type word is listed; its subsystem has not installed a creator";
   EXPECT_EQ(find("X4"), nullptr) << "a failed declaration leaves nothing";
   EXPECT_EQ(find("T"), t);

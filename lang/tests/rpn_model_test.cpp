@@ -166,10 +166,10 @@ TEST_F(RPNModels, APlainModelTextSolvesWithTheDefaultOptions) {
   auto m = textModel("y = 0.5*z + x\r\nz = 0.25*y + 1\r\n");
   ASSERT_TRUE(m->compileSpecification(rpncompile::kHasTarget));
   EquationListModel& source = m->solveSource();
-  EXPECT_EQ(source.solveSpec().solverType, 2);
-  EXPECT_EQ(source.solveSpec().tolerance, 1e-8);
-  EXPECT_EQ(source.solveSpec().maxIterations, 5000);
-  std::unique_ptr<RPNsolver> solver = createModelSolver(source.solveSpec().solverType, source);
+  EXPECT_EQ(source.solverSettings().solverType, 2);
+  EXPECT_EQ(source.solverSettings().tolerance, 1e-8);
+  EXPECT_EQ(source.solverSettings().maxIterations, 5000);
+  std::unique_ptr<RPNsolver> solver = createModelSolver(source.solverSettings().solverType, source);
   for (int32_t t = 0; t < 5; ++t) solver->solveObservation(t, true, 0);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   for (int32_t t = 0; t < 5; ++t) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lang/command/command_processor.h"
+#include "model/model.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
@@ -273,16 +274,6 @@ TEST_F(ObjectCommandsTest, AttachViewFinishesOrReplacesAView) {
   EXPECT_NE(labels, nullptr) << "the table subsystem installs the label view at start-up";
 }
 
-// Model building as the model subsystem will install it: the line it was given.
-class RecordingModels final : public ObjectViewServices {
- public:
-  nobject* makeModelFromText(const vstring& linkLine, const nobject* /*specificationText*/) override {
-    lines.push_back(str(linkLine));
-    return new TestObject(8);
-  }
-  std::vector<std::string> lines;
-};
-
 class ModelSource final : public nobject {
  public:
   int32_t typeCode() const override { return 3; }
@@ -290,8 +281,7 @@ class ModelSource final : public nobject {
 };
 
 TEST_F(ObjectCommandsTest, AModelOfANamedObjectLinksToIt) {
-  RecordingModels models;
-  ObjectViewServices* previous = installObjectViewServices(&models);
+  registerModelObject();
   TestObject* plain = page_.add("X");
   EXPECT_EQ(plain->makeModel(vstring("M0"), false), nullptr) << "a plain object makes no model";
   auto* eq = new ModelSource;
@@ -299,8 +289,9 @@ TEST_F(ObjectCommandsTest, AModelOfANamedObjectLinksToIt) {
   nobject* model = eq->makeModel(vstring("M1"), false);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(page_->findObject(vstring("M1"), 8, false), model);
-  EXPECT_THAT(models.lines, ::testing::ElementsAre(":EQ1"));
-  installObjectViewServices(previous);
+  auto* made = dynamic_cast<Model*>(model);
+  ASSERT_NE(made, nullptr);
+  EXPECT_THAT(made->allLines(), ::testing::ElementsAre(":EQ1"));
 }
 
 }  // namespace

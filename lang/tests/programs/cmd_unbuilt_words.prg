@@ -23,7 +23,6 @@ call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version")
 call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
-call fails("model m1", "MODEL Not yet implemented in this version")
 call fails("var v1", "VAR Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
 call fails("new system sy1", "SYSTEM Not yet implemented in this version")
@@ -57,6 +56,7 @@ call fails("crosstab x y", "CROSSTAB Not yet implemented in this version")
 call fails("stats x y", "STATS Not yet implemented in this version")
 call fails("forecast yf", "DefaultEq is not defined")
 call fails("wald c(1) = 0", "DefaultEq is not defined")
+model m1
 call fails("solve m1", "SOLVE Not yet implemented in this version")
 call fails("sys sy1", "SYS Not yet implemented in this version")
 

@@ -1,0 +1,72 @@
+// The model record as a workfile reader meets it: any bytes, taken for one
+// record of type 35 with its fixed and trailing parts, read through the
+// object factory. The reader may only refuse the record with an error of the
+// record layer or the format error; a model it accepts has a text no longer
+// than the trailing block, an active and an alternate scenario of its own
+// list, and writes itself again.
+//
+// Input: byte 0 the byte order (odd big-endian), a 16-bit minor version
+// (433 and below: the text only; 435, 436 and 511 gate fields), a 32-bit
+// fixed-part size, the fixed part, and the trailing part (the rest).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "model/model.h"
+#include "output/fuzz/record_fuzz_input.h"
+#include "runtime/object.h"
+#include "runtime/thread_error.h"
+
+namespace {
+
+bool isRecordError(int32_t code) {
+  switch (code) {
+    case 0:
+    case 4:     // out of memory
+    case 51:    // damaged
+    case 502:   // a read past the record
+    case 512:   // a record size out of range
+    case 2101:  // a short read
+      return true;
+    default: return false;
+  }
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tamrix;
+  fuzzing::beginInput();
+  registerModelObject();
+  fuzzing::FuzzInput input(data, size);
+  const bool bigEndian = input.flag();
+  const auto minor = static_cast<int16_t>(input.u16());
+  const uint32_t claimed = input.u32();
+  const fuzzing::FuzzedRecord record = fuzzing::splitFuzzedRecord(data, size, 7, claimed);
+  {
+    const std::unique_ptr<object> built = fuzzing::readFuzzedRecord("model35.bin", 35, bigEndian, minor, record);
+    if (!isRecordError(currentThreadErrorCode())) {
+      std::fprintf(stderr, "unexpected error %d\n", static_cast<int>(currentThreadErrorCode()));
+      std::abort();
+    }
+    if (built != nullptr) {
+      const auto* model = dynamic_cast<const Model*>(built.get());
+      if (model == nullptr) fail("record 35 read as another class");
+      if (model->length() < 0 || static_cast<size_t>(model->length()) > record.trailingSize) fail("text too long");
+      const ScenarioList& list = model->scenarios;
+      if (list.count() > 0 && (list.indexOf(list.active) < 0 || list.indexOf(list.alternate) < 0)) {
+        fail("a scenario role outside the list");
+      }
+    }
+  }
+  threadErrorClear();
+  return 0;
+}

@@ -1,0 +1,221 @@
+// The keyword lines of a model text and the name lists they and the editors
+// of scenarios and solve options change.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/text/number_text.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kUnmatchedParenthesis = 23;
+constexpr int32_t kIllegalSample = 41;
+constexpr int32_t kIllegalScenarioAlias = 871;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return std::string(s);
+}
+
+// Blank-separated words; quoted text and parenthesised groups stay whole.
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  int32_t depth = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (!quoted && depth <= 0 && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      depth = 0;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    word.push_back(c);
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// The entry without a trailing parenthesised group.
+std::string namePart(const std::string& entry) {
+  if (entry.empty() || entry.back() != ')') return entry;
+  int32_t depth = 0;
+  for (size_t i = entry.size(); i-- > 0;) {
+    if (entry[i] == ')') ++depth;
+    if (entry[i] == '(' && --depth == 0) return entry.substr(0, i);
+  }
+  return entry;
+}
+
+std::string firstWord(std::string_view line, size_t limit) {
+  const std::string head = trim(line.substr(0, std::min(line.size(), limit)));
+  const size_t end = head.find_first_of(" \t");
+  return upper(head.substr(0, end));
+}
+
+}  // namespace
+
+int32_t Model::isKeywordLine(std::string_view line) {
+  const std::string word = firstWord(line, 10);
+  return word == "ASSIGN" || word == "@ASSIGN" || word == "@EXCLUDE" || word == "@TRACE" || word == "@POSTFIX" ||
+                 word == "@PREFIX"
+             ? 1
+             : 0;
+}
+
+void Model::toggleListEntry(const vstring& entryText, vstring& list, bool remove) {
+  if (threadErrorPending()) return;
+  const std::string entry(entryText.view());
+  int32_t balance = 0;
+  for (char c : entry) balance += c == '(' ? 1 : c == ')' ? -1 : 0;
+  if (balance != 0) {
+    threadErrorSetWithTexts(kUnmatchedParenthesis, vstring(), vstring(("in " + entry).c_str()));
+    return;
+  }
+  const std::string name = upper(namePart(entry));
+  if (name.find('(') != std::string::npos) return;
+  std::string rebuilt;
+  for (const std::string& w : words(list.view())) {
+    const std::string word = upper(w);
+    const std::string part = namePart(word);
+    if (part == name || part.find('(') != std::string::npos) continue;
+    rebuilt += "  " + word;
+  }
+  if (!remove) rebuilt += "  " + entry;
+  list.assign(vstring(trim(rebuilt).c_str()));
+}
+
+void Model::applyKeywordLine(std::string_view line) {
+  if (threadErrorPending()) return;
+  Scenario* active = scenarios.active;
+  if (active == nullptr || active->writeProtected != 0) return;
+  const std::string text = trim(line);
+  const size_t end = text.find_first_of(" \t");
+  const std::string keyword = upper(text.substr(0, end));
+  const std::vector<std::string> args = words(end == std::string::npos ? std::string_view() : std::string_view(text).substr(end));
+  if (keyword == "@TRACE") {
+    vstring traced = solveSpec.tracedList;
+    for (const std::string& w : args) toggleListEntry(vstring(w.c_str()), traced, false);
+    if (!threadErrorPending()) solveSpec.tracedList = traced;
+    return;
+  }
+  if (keyword == "@EXCLUDE") {
+    size_t i = 0;
+    std::vector<std::string> dates;
+    while (i < args.size() && isNumericText(args[i].substr(0, 2).c_str())) dates.push_back(upper(args[i++]));
+    std::string sampleText;
+    if (dates.size() == 1) {
+      sampleText = dates[0] + " " + dates[0];
+    } else if (dates.size() % 2 == 1) {
+      std::string all;
+      for (const std::string& d : dates) all += (all.empty() ? "" : " ") + d;
+      threadErrorSetWithTexts(kIllegalSample, vstring(), vstring(("in @EXCLUDE " + all).c_str()));
+      return;
+    } else {
+      for (const std::string& d : dates) sampleText += (sampleText.empty() ? "" : " ") + d;
+    }
+    const std::string group = sampleText.empty() ? std::string() : "(\"" + sampleText + "\")";
+    vstring excludes = active->excludeList;
+    for (; i < args.size() && !threadErrorPending(); ++i) {
+      toggleListEntry(vstring((upper(args[i]) + group).c_str()), excludes, false);
+    }
+    if (!threadErrorPending()) active->excludeList = excludes;
+    return;
+  }
+  // @ASSIGN, ASSIGN, @PREFIX, @POSTFIX: pairs of a target and a suffix.
+  for (size_t i = 0; i + 1 < args.size() && !threadErrorPending(); i += 2) {
+    const std::string target = upper(args[i]);
+    const std::string suffix = upper(args[i + 1]);
+    if (target != "@ALL" || suffix.empty() || suffix.size() > 5) continue;
+    // The suffix names series, so it keeps the rules every other suffix keeps.
+    vstring checked(suffix.c_str());
+    if (!ScenarioList::isValidSuffix(checked, false)) {
+      threadErrorSetWithTexts(kIllegalScenarioAlias, vstring(suffix.c_str()), vstring());
+      return;
+    }
+    active->suffix = checked;
+  }
+}
+
+void Model::applyTextKeywordLines() {
+  if (threadErrorPending()) return;
+  std::string kept;
+  bool any = false;
+  for (const std::string& line : allLines()) {
+    if (threadErrorPending()) break;
+    if (isKeywordLine(line) == 0) {
+      kept += line + "\r\n";
+      continue;
+    }
+    any = true;
+    if (scenarios.active != nullptr && scenarios.active->writeProtected != 0) {
+      for (int32_t i = 1; i < scenarios.count(); ++i) {
+        if (scenarios.at(i)->writeProtected == 0) {
+          scenarios.active = scenarios.at(i);
+          break;
+        }
+      }
+    }
+    applyKeywordLine(line);
+  }
+  if (!any || threadErrorPending()) return;
+  clearText();
+  appendBuffer(kept);
+}
+
+void Model::setOverride(const vstring& name, bool on) {
+  if (scenarios.active != nullptr) toggleListEntry(name, scenarios.active->overrideList, !on);
+}
+
+void Model::setExclude(const vstring& name, const vstring& sampleText, bool on) {
+  if (scenarios.active == nullptr) return;
+  std::string sampleWords = trim(sampleText.view());
+  if (sampleWords.size() >= 2 && sampleWords.front() == '"' && sampleWords.back() == '"') {
+    sampleWords = sampleWords.substr(1, sampleWords.size() - 2);
+  }
+  sampleWords = upper(sampleWords);
+  std::string entry(name.view());
+  if (on && !sampleWords.empty() && sampleWords != "@ALL") {
+    entry += sampleWords == "@NONE" ? "(@NONE)" : "(\"" + sampleWords + "\")";
+  }
+  toggleListEntry(vstring(entry.c_str()), scenarios.active->excludeList, !on);
+}
+
+int32_t Model::setTracked(const vstring& name, bool on) {
+  if (threadErrorPending()) return 0;
+  if (!on && solveSpec.trackAll != 0) {
+    const int32_t answer = ui::messageBox(
+        "MSG_QUESTION_YN",
+        "You are attempting to turn off tracking for a single variable with the global Track All option on."
+        "\n\r\n\rTurn off the global Track All?");
+    if (answer != ui::kAnswerYes) return 0;
+    solveSpec.trackAll = 0;
+  }
+  toggleListEntry(name, solveSpec.trackedList, !on);
+  return threadErrorPending() ? 0 : 1;
+}
+
+int32_t Model::setTraced(const vstring& name, bool on) {
+  toggleListEntry(name, solveSpec.tracedList, !on);
+  return 1;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,153 @@
+#include "model/model.h"
+
+#include <algorithm>
+#include <string>
+
+#include "lang/rpn/rpn_equation.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "runtime/text/command.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoActivePage = 20;
+
+}  // namespace
+
+Model::Model(const vstring& names) {
+  if (!names.isEmpty()) {
+    command words(names);
+    for (vstring* word = &words.nextToken(); !word->isEmpty(); word = &words.nextToken()) {
+      const std::string line = ":" + std::string(word->view());
+      appendLine(vstring(line.c_str()), true, false);
+    }
+  }
+  initialiseSolveState();
+}
+
+Model::~Model() { releaseSolveSamples(); }
+
+void Model::initialiseSolveState() {
+  textParsed_ = 0;
+  releaseSolveSamples();
+  equations().clear();
+}
+
+viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  return code == kTextView ? this : nullptr;
+}
+
+viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  return runDefaultProc(code, options, arguments);
+}
+
+TextObject* Model::clone() const {
+  // Only the scenarios a user made travel: the built-in ones are the new
+  // model's own.
+  auto made = std::make_unique<Model>();
+  made->appendBuffer(view());
+  for (int32_t i = 2; i < scenarios.count(); ++i) {
+    const Scenario* source = scenarios.at(i);
+    Scenario* target = made->scenarios.at(i);
+    if (target != nullptr) {
+      (void)source->copyTo(target);
+    } else {
+      target = made->scenarios.append(std::unique_ptr<Scenario>(source->copyTo(nullptr)));
+    }
+    if (source == scenarios.active) made->scenarios.active = target;
+    if (source == scenarios.alternate) made->scenarios.alternate = target;
+  }
+  (void)solveSpec.copyTo(&made->solveSpec);
+  return made.release();
+}
+
+nobject* Model::frozenCopy() {
+  if (threadErrorPending()) return nullptr;
+  auto* text = new TextObject();
+  text->appendBuffer(view());
+  return text;
+}
+
+nobject* Model::copy(const vstring& /*name*/) const {
+  if (threadErrorPending()) return nullptr;
+  return clone();
+}
+
+bool Model::ensureParsed() {
+  if (threadErrorPending()) return false;
+  if (textParsed_ == 0) {
+    // Keyword lines are settings, not equations.
+    applyTextKeywordLines();
+    if (threadErrorPending() || !compileSpecification(0)) {
+      // The equation's own message goes behind the model's.
+      vstring cause;
+      takeThreadErrorMessage(cause);
+      std::string detail = "- " + std::string(cause.view());
+      threadErrorSetWithTexts(kContainsErrors, vstring(), vstring(detail.c_str()));
+      equations().clear();
+      return false;
+    }
+    textParsed_ = 1;
+  }
+  return !threadErrorPending();
+}
+
+void Model::resetParsedState() {
+  textParsed_ = 0;
+  equations().clear();
+}
+
+void Model::releaseSolveSamples() {
+  solveSample_.reset();
+  requestedSample_.reset();
+}
+
+void Model::lagRange(int32_t& minLag, int32_t& maxLead) {
+  minLag = 0;
+  maxLead = 0;
+  for (int32_t i = 0; i < equations().count(); ++i) {
+    int32_t lo = 0;
+    int32_t hi = 0;
+    equations().at(i)->lagRange(lo, hi);
+    minLag = std::min(minLag, lo);
+    maxLead = std::max(maxLead, hi);
+  }
+}
+
+bool Model::prepareSample(const vstring& sampleText) {
+  releaseSolveSamples();
+  if (threadErrorPending() || !ensureParsed()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePage);
+    return false;
+  }
+  const vstring& text = !sampleText.isEmpty()            ? sampleText
+                        : !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
+                                                          : page->currentSampleText();
+  auto solve = std::make_unique<sample>(page, -1, nullptr);
+  solve->setFromText(text, 0, false);
+  if (threadErrorPending()) return false;
+  int32_t minLag = 0;
+  int32_t maxLead = 0;
+  lagRange(minLag, maxLead);
+  const int32_t n = page->obsCount();
+  if (solve->includedCount() <= 0 ||
+      std::min(solve->lastObservation(), n - maxLead - 1) < std::max(solve->firstObservation(), -minLag)) {
+    threadErrorSet(kNoObservationsToSolve);
+    return false;
+  }
+  auto requested = std::make_unique<sample>(*solve);
+  solve->adjustForLagWindow(minLag, maxLead);
+  if (threadErrorPending()) return false;
+  if (requested->includedCount() != solve->includedCount()) requestedSample_ = std::move(requested);
+  solveSample_ = std::move(solve);
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,68 @@
+#include <memory>
+
+#include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
+#include "model/model.h"
+#include "objects/object_names.h"
+#include "objects/object_view_services.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoActivePageError = 20;
+constexpr int32_t kWrongTypeError = 83;
+
+nobject* makeModelFromText(const vstring& linkLine, const nobject* specificationText) {
+  if (threadErrorPending()) return nullptr;
+  auto model = std::make_unique<Model>();
+  if (!linkLine.isEmpty()) {
+    model->appendLine(linkLine, true, false);
+  } else if (const auto* text = dynamic_cast<const TextObject*>(specificationText)) {
+    model->appendBuffer(text->view());
+  } else {
+    return nullptr;
+  }
+  return model.release();
+}
+
+// MODEL NAME: a new empty model, or the existing one of that name.
+void declareModel(CommandProcessor& /*p*/, const DeclarationRequest& request) {
+  if (threadErrorPending()) return;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePageError);
+    return;
+  }
+  const vstring& name = request.name;
+  if (!name.isEmpty()) {
+    nobject* existing = page->findObjectOfType(name, 0, false);
+    threadErrorClear();
+    if (existing != nullptr) {
+      if (existing->typeCode() != typecode::kModel) threadErrorSetWithTexts(kWrongTypeError, name, vstring());
+      return;
+    }
+    if (isValidObjectName(name, true) != 0 || threadErrorPending()) return;
+  }
+  auto model = std::make_unique<Model>();
+  if (!name.isEmpty()) {
+    if (!model->rename(name, true, true) || threadErrorPending()) return;
+    Model* placed = model.release();
+    if (request.show) (void)objectViewServices().showInNewWindow(*placed);
+    return;
+  }
+  // An untitled model lives only in its window.
+  if (objectViewServices().showInNewWindow(*model)) (void)model.release();
+}
+
+}  // namespace
+
+void registerModelObject() {
+  (void)recordtype::registerRecordReader(Model::kRecordType, Model::constructFromRecord);
+  (void)installModelFromTextMaker(makeModelFromText);
+  (void)installDeclarationCreator(decltype_::kModel, declareModel);
+}
+
+}  // namespace tamrix

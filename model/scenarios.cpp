@@ -1,0 +1,271 @@
+#include "model/scenarios.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "objects/object_names.h"
+#include "runtime/thread_state.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool sameName(const vstring& a, const vstring& b) { return upper(a.view()) == upper(b.view()); }
+
+constexpr int32_t kSameScenarios = 1029;
+constexpr int32_t kAliasTooLong = 1623;
+constexpr size_t kMaxSeriesName = 24;
+constexpr int32_t kDestinationProtected = 1030;
+
+// Blank-separated tokens; a quoted sample inside parentheses stays whole.
+std::vector<std::string> tokens(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  bool quoted = false;
+  int32_t depth = 0;
+  for (char c : text) {
+    if (!quoted && depth <= 0 && (c == ' ' || c == '\t')) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      depth = 0;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    word.push_back(c);
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// The token without a trailing parenthesised sample.
+std::string namePart(const std::string& token) {
+  const size_t open = token.find('(');
+  return open == std::string::npos ? token : token.substr(0, open);
+}
+
+// Appends the tokens of source that key() finds nowhere in target.
+std::string merged(std::string_view target, std::string_view source, bool byName) {
+  std::string out(target);
+  const std::vector<std::string> have = tokens(target);
+  for (const std::string& t : tokens(source)) {
+    const std::string key = byName ? upper(namePart(t)) : upper(t);
+    bool found = false;
+    for (const std::string& h : have) found = found || (byName ? upper(namePart(h)) : upper(h)) == key;
+    if (found) continue;
+    if (!out.empty()) out += ' ';
+    out += t;
+  }
+  return out;
+}
+
+}  // namespace
+
+Scenario::Scenario(const vstring& name_, const vstring& suffix_) : name(name_), suffix(suffix_) {}
+Scenario::~Scenario() = default;
+
+vstring& Scenario::nameTempString() const {
+  vstring& out = nextTempString();
+  out.assign(vstring(upper(name.view()).c_str()));
+  return out;
+}
+
+Scenario* Scenario::copyTo(Scenario* target) const {
+  if (target == nullptr) target = new Scenario(name, suffix);
+  target->name = name;
+  target->suffix = suffix;
+  target->overrideList = overrideList;
+  target->excludeList = excludeList;
+  target->writeProtected = writeProtected;
+  target->builtIn = builtIn;
+  target->excludeWhereActuals = excludeWhereActuals;
+  return target;
+}
+
+void Scenario::mergeFrom(const ScenarioCopyTransfer& t) {
+  if (threadErrorPending() || t.list == nullptr) return;
+  const Scenario* source = t.list->at(t.sourceIndex);
+  if (t.sourceIndex == t.destinationIndex || source == this) {
+    threadErrorSet(kSameScenarios);
+    return;
+  }
+  if (writeProtected != 0) {
+    threadErrorSet(kDestinationProtected);
+    return;
+  }
+  if (source == nullptr) return;
+  if (t.replace != 0) {
+    overrideList = source->overrideList;
+    excludeList = source->excludeList;
+    return;
+  }
+  overrideList = vstring(merged(overrideList.view(), source->overrideList.view(), false).c_str());
+  excludeList = vstring(merged(excludeList.view(), source->excludeList.view(), true).c_str());
+}
+
+ScenarioList::ScenarioList(bool withDefaults) {
+  if (!withDefaults) return;
+  (void)findOrAdd(vstring("Actuals"), vstring(), true);
+  Scenario* baseline = findOrAdd(vstring("Baseline"), vstring("_0"), true);
+  (void)addNew();
+  active = baseline;
+  alternate = baseline;
+}
+
+ScenarioList::~ScenarioList() = default;
+
+Scenario* ScenarioList::at(int32_t i) const {
+  return i >= 0 && i < count() ? items_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+int32_t ScenarioList::indexOf(const Scenario* s) const {
+  for (int32_t i = 0; i < count(); ++i) {
+    if (items_[static_cast<size_t>(i)].get() == s) return i;
+  }
+  return -1;
+}
+
+Scenario* ScenarioList::find(const vstring& name) const {
+  for (const auto& s : items_) {
+    if (sameName(s->name, name)) return s.get();
+  }
+  return nullptr;
+}
+
+Scenario* ScenarioList::findOrAdd(const vstring& name, const vstring& suffix, bool builtIn) {
+  if (Scenario* found = find(name)) return found;
+  auto made = std::make_unique<Scenario>(name, suffix);
+  made->builtIn = builtIn ? 1 : 0;
+  return append(std::move(made));
+}
+
+Scenario* ScenarioList::append(std::unique_ptr<Scenario> scenario) {
+  items_.push_back(std::move(scenario));
+  return items_.back().get();
+}
+
+void ScenarioList::remove(Scenario* scenario) {
+  if (scenario == nullptr) return;
+  Scenario* victim = find(scenario->name);
+  const int32_t i = indexOf(victim);
+  if (i < 0) return;
+  // A role must never point at a destroyed scenario.
+  Scenario* fallback = nullptr;
+  for (const auto& s : items_) {
+    if (s.get() != victim && (fallback == nullptr || sameName(s->name, vstring("Baseline")))) fallback = s.get();
+  }
+  if (active == victim) active = fallback;
+  if (alternate == victim) alternate = fallback;
+  items_.erase(items_.begin() + i);
+}
+
+void ScenarioList::clear() {
+  items_.clear();
+  active = nullptr;
+  alternate = nullptr;
+}
+
+vstring ScenarioList::nextFreeNumber(bool underscore) const {
+  for (int32_t n = 1; n <= 999; ++n) {
+    const std::string digits = std::to_string(n);
+    const std::string named = "SCENARIO " + digits;
+    bool used = false;
+    for (const auto& s : items_) {
+      if (s->suffix.view() == digits || upper(s->name.view()) == named) {
+        used = true;
+        break;
+      }
+    }
+    if (!used) return vstring(((underscore ? "_" : "") + digits).c_str());
+  }
+  return vstring(underscore ? "_X" : "X");
+}
+
+Scenario* ScenarioList::addNew() {
+  const vstring n = nextFreeNumber(false);
+  const std::string digits(n.view());
+  return findOrAdd(vstring(("Scenario " + digits).c_str()), vstring(("_" + digits).c_str()), false);
+}
+
+vstring ScenarioList::freeNameFor(const vstring& text) const {
+  if (text.isEmpty()) return vstring();
+  for (int32_t k = 0; k <= 9; ++k) {
+    const std::string candidate = std::string(text.view()) + (k == 0 ? "" : std::to_string(k));
+    if (find(vstring(candidate.c_str())) == nullptr) return vstring(candidate.c_str());
+  }
+  return vstring();
+}
+
+void ScenarioList::copyTo(ScenarioList& target) const {
+  if (&target == this) return;
+  target.clear();
+  for (const auto& s : items_) (void)target.append(std::unique_ptr<Scenario>(s->copyTo(nullptr)));
+  target.active = active != nullptr ? target.find(active->name) : target.at(0);
+  target.alternate = alternate != nullptr ? target.find(alternate->name) : target.at(0);
+}
+
+bool ScenarioList::isValidSuffix(vstring& suffix, bool addUnderscore) {
+  std::string s = upper(suffix.view());
+  if (s.empty() || s.front() != '_') {
+    if (!addUnderscore) {
+      suffix.assign(vstring(s.c_str()));
+      return false;
+    }
+    s.insert(s.begin(), '_');
+  }
+  suffix.assign(vstring(s.c_str()));
+  if (s.size() < 2 || s.size() > 4 || s == "_A") return false;
+  const bool hadError = threadErrorPending();
+  const bool legal = isValidObjectName(vstring(("A" + s).c_str()), false) == 0;
+  if (!hadError) threadErrorClear();
+  return legal;
+}
+
+vstring scenarioOutputSuffix(int32_t kind, const vstring& activeSuffix, const vstring& alternateSuffix) {
+  std::string base;
+  if (kind >= 0 && kind <= 5) {
+    base = std::string(activeSuffix.view());
+  } else if (kind >= 6 && kind <= 11) {
+    base = std::string(alternateSuffix.view());
+    kind -= 6;
+  } else if (kind >= 12 && kind <= 17) {
+    if (activeSuffix.isEmpty()) {
+      base = "_AC" + std::string(alternateSuffix.view());
+    } else if (alternateSuffix.isEmpty()) {
+      base = std::string(activeSuffix.view()) + "AC";
+    } else {
+      base = std::string(activeSuffix.view()) + std::string(alternateSuffix.view());
+    }
+    kind -= 12;
+  } else {
+    return vstring();
+  }
+  if (base.empty()) return vstring();
+  static const char* const kAppended[] = {"", "M", "S", "H", "L", ""};
+  return vstring((base + kAppended[kind]).c_str());
+}
+
+vstring scenarioSeriesName(const vstring& variable, int32_t kind, int32_t variableKind, int32_t marks,
+                           const ScenarioList& list) {
+  if (threadErrorPending()) return vstring();
+  const bool exogenous = variableKind == 1 || variableKind == 2;
+  if (exogenous && ((kind == 0 && (marks & 1) == 0) || (kind == 6 && (marks & 2) == 0))) return variable;
+  const vstring active = list.active != nullptr ? list.active->suffix : vstring();
+  const vstring alternate = list.alternate != nullptr ? list.alternate->suffix : vstring();
+  const std::string name = std::string(variable.view()) + std::string(scenarioOutputSuffix(kind, active, alternate).view());
+  if (name.size() > kMaxSeriesName) {
+    threadErrorSetWithTexts(kAliasTooLong, vstring(), variable);
+    return vstring();
+  }
+  return vstring(name.c_str());
+}
+
+}  // namespace tamrix
