@@ -474,12 +474,9 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
   bool ok = true;
   const std::vector<int32_t> index = indexArguments(arguments, ok);
   if (equationStat) {
-    if (index.empty()) {
-      threadErrorSetWithTexts(kVarEquationIndexError, word, vstring());
-      return;
-    }
     if (!ok || index.size() != 1 || index[0] < 1 || index[0] > eqCount) {
-      threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+      threadErrorSetWithTexts(kVarEquationIndexError, vstring(),
+                              vstring(("in " + std::string(word.view())).c_str()));
       return;
     }
     result.setNumber(equationStatistic(code, index[0] - 1));
