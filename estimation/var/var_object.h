@@ -132,6 +132,15 @@ class VAR : public nobject {
   Table* residualCovarianceTable(bool correlation) const;
   TextObject* representationsView() const;
 
+  // The stability check (view 17, ARROOTS): the table of the companion
+  // matrix's eigenvalues, or with G the graph; SAVE= or NAME= keeps the
+  // roots as a matrix (real part, imaginary part; decreasing modulus).
+  viewObject* arRootsView(std::span<const vstring> options, bool graph);
+  // The companion matrix of the levels form, column-major; order 0 without lags.
+  [[nodiscard]] bool companionMatrix(std::vector<double>& f, int32_t& order) const;
+  // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
+  [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
+
   // Equation statistics by their summary keys for equation e (0-based);
   // NA where the statistic does not exist.
   double equationStatistic(int32_t key, int32_t e) const;

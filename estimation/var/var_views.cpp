@@ -418,6 +418,8 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 1: return estimationTable();
     case 2: return residualCovarianceTable(false);
     case 9: return residualCovarianceTable(true);
+    case 17: return arRootsView({}, false);
+    case 27: return arRootsView({}, true);
     default: break;
   }
   // Views whose builders come with later work: the tests, graphs and
@@ -436,6 +438,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       if (header() != nullptr) header()->lastViewCode = 1;
       return runView(1, 1);
     case 210: return makeResiduals(args, options);
+    case 17: return arRootsView(options, false);
     default: break;
   }
   if (code >= 0 && code < 200) {

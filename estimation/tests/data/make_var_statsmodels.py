@@ -9,6 +9,8 @@ reference results of two VARs of their log differences as scalars.
   AIC and SC per observation).
   Lags 1, 2 and 4 (the lag list 1 2 4 4): OLS equation by equation, a
   second route that needs no VAR routine.
+  AR roots: numpy's eigenvalues of the companion matrices of both, by
+  decreasing modulus (rootN_mod*, rootN_re*, rootN_absim*).
 
 Run with the system Python (python3-statsmodels): /usr/bin/python3 make_var_statsmodels.py
 """
@@ -64,12 +66,31 @@ def design(lags):
     return np.column_stack(cols), y[p:, :]
 
 
+def companion_roots(prefix, blocks):
+    p = len(blocks)
+    f = np.zeros((n * p, n * p))
+    for j, a in enumerate(blocks):
+        f[:n, j * n:(j + 1) * n] = a
+    f[n:, :n * (p - 1)] = np.eye(n * (p - 1))
+    roots = np.linalg.eigvals(f)
+    roots = roots[np.argsort(-np.abs(roots), kind="stable")]
+    for i, z in enumerate(roots):
+        scalar("%s_mod%d" % (prefix, i + 1), abs(z))
+        scalar("%s_re%d" % (prefix, i + 1), z.real)
+        scalar("%s_absim%d" % (prefix, i + 1), abs(z.imag))
+    scalar("%s_count" % prefix, len(roots))
+
+
 def equation_statistics(prefix, lags):
     x, dep = design(lags)
     T, k = x.shape
     resid = np.empty_like(dep)
+    blocks = [np.zeros((n, n)) for _ in range(max(lags))]
     for i in range(n):
         fit = sm.OLS(dep[:, i], x).fit()
+        for v in range(n):
+            for q, lag in enumerate(lags):
+                blocks[lag - 1][i, v] = fit.params[v * len(lags) + q]
         resid[:, i] = fit.resid
         e = i + 1
         for j in range(k):
@@ -86,6 +107,8 @@ def equation_statistics(prefix, lags):
         scalar("%s_sddep_%d" % (prefix, e), dep[:, i].std(ddof=1))
     scalar("%s_t" % prefix, T)
     scalar("%s_k" % prefix, k)
+    if prefix == "ref4":
+        companion_roots("root4", blocks)
     return resid, T, k
 
 
@@ -111,6 +134,7 @@ for a in range(n):
     for b in range(n):
         scalar("var2_cov%d_%d" % (a + 1, b + 1), res.sigma_u[a, b])
 scalar("var2_detresid", np.linalg.det(res.sigma_u))
+companion_roots("root2", list(res.coefs))
 scalar("var2_logl", res.llf)
 K = n * (2 * n + 1)
 scalar("var2_aic", -2 * res.llf / T2 + 2 * K / T2)
