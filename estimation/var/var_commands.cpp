@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "estimation/var/var_object.h"
+#include "estimation/var/var_records.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
@@ -104,6 +105,7 @@ void runVarEst(CommandProcessor& p) {
 void registerVarCommands() {
   (void)installDeclarationCreator(decltype_::kVar, declareVar);
   (void)installCommandSlot(CommandSlot::kVarEstimation, runVarEst);
+  registerVarRecordReader();
 }
 
 }  // namespace tamrix

@@ -20,7 +20,10 @@
 
 namespace tamrix {
 
+class diskBuffer;
 class var_list;
+class workIOFile;
+struct ObjRef;
 class sample;
 class Table;
 class TextObject;
@@ -95,6 +98,9 @@ class VAR : public nobject {
                           int32_t code) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
   viewObject* runView(int32_t code, int32_t flags) override;
+  // The workfile record, type 36 (var_records.cpp).
+  void write(workIOFile& file, ObjRef& ref) override;
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
 
   // The estimate procedure of LS/EST (kind 0) and EC (kind 1): parses the
   // lag pairs, the endogenous and exogenous texts, stores them and
