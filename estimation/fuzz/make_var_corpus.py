@@ -42,6 +42,7 @@ def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None):
         out += texts([]) + texts([]) + texts([]) + reals([]) + reals([]) + reals([]) + reals([]) + reals([])
     out += i32(0 if coint is None else 1) + text(coint or "")
     out += i32(0) + text("")
+    out += i32(0)  # restrictions switched off
     return out
 
 

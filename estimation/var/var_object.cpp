@@ -314,6 +314,7 @@ void VAR::moveStateTo(VAR& other) {
   other.sampleLines = std::move(sampleLines);
   other.lagCount = lagCount;
   other.maxLag = maxLag;
+  other.restrictCoint = restrictCoint;
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
   clearEstimates();

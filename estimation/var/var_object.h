@@ -147,6 +147,18 @@ class VAR : public nobject {
   // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
   [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
 
+  // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
+  // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
+  viewObject* appendText(const std::string& text, std::span<const vstring> options);
+  viewObject* clearText(std::span<const vstring> options);
+  // The representations view's text, and the System specification of
+  // MAKESYSTEM with numbered coefficients (terms by lag with byLag).
+  std::string representationsText() const;
+  std::string systemText(bool byLag) const;
+  std::vector<std::string> regNamesByLag() const;
+  // MAKESYSTEM: N= names the System, BYLAG orders the terms by lag.
+  viewObject* makeSystem(std::span<const vstring> options, bool byLag);
+
   // Equation statistics by their summary keys for equation e (0-based);
   // NA where the statistic does not exist.
   double equationStatistic(int32_t key, int32_t e) const;
@@ -183,9 +195,17 @@ class VAR : public nobject {
   std::vector<std::string> sampleLines;
   int32_t lagCount = 0;
   int32_t maxLag = 0;
+  // Whether a VEC applies the COINT text (the RESTRICT option).
+  bool restrictCoint = false;
   std::unique_ptr<TextObject> cointText;
   std::unique_ptr<TextObject> svarText;
 };
+
+// The name in parentheses when it is an expression (an operator at level 0
+// past its first character), else unchanged.
+std::string parenthesizeIfCompound(const std::string& name);
+// The guide to the notation of cointegration restrictions for the variables.
+std::string cointRestrictionGuide(bool restrictionsOn, const std::vector<std::string>& names);
 
 // Installs the VAR declaration, VAREST and the VAR's record reader.
 void registerVarCommands();

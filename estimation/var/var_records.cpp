@@ -168,6 +168,7 @@ std::string encodeVarState(const VAR& var) {
   w.text(textOf(var.cointText.get()));
   w.int32(var.svarText != nullptr ? 1 : 0);
   w.text(textOf(var.svarText.get()));
+  w.int32(var.restrictCoint ? 1 : 0);
   return std::move(w.bytes());
 }
 
@@ -214,6 +215,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
   const std::string cointText = r.text();
   const int32_t hasSvar = r.int32();
   const std::string svarText = r.text();
+  const int32_t restrict = r.int32();
   // The lag text of estimates must expand to the counts stored beside
   // them; a VAR never estimated has not counted its lags yet.
   std::vector<int32_t> lags;
@@ -221,7 +223,8 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
                                             static_cast<int32_t>(lags.size()) == lagCount &&
                                             (lags.empty() ? 0 : lags.back()) == maxLag);
   threadErrorClear();
-  if (!r.ok() || !r.atEnd() || !lagsAgree || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1)) {
+  if (!r.ok() || !r.atEnd() || !lagsAgree || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
+      (restrict != 0 && restrict != 1)) {
     threadErrorSet(kFormatError);
     return false;
   }
@@ -234,6 +237,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
   var.lagCount = lagCount;
   var.maxLag = maxLag;
   var.estimatedAt = at;
+  var.restrictCoint = restrict == 1;
   if (hasCoint == 1) {
     var.cointText = std::make_unique<TextObject>();
     var.cointText->appendBuffer(cointText);

@@ -19,6 +19,7 @@
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -312,32 +313,13 @@ std::string VAR::substitutedText() const {
 
 TextObject* VAR::representationsView() const {
   auto text = std::make_unique<TextObject>();
-  text->appendLine("Estimation Proc:");
-  text->appendLine("===============================");
-  text->appendLine(commandLine());
-  text->appendLine("");
-  if (isEstimated) {
-    text->appendLine("VAR Model:");
-    text->appendLine("===============================");
-    // The coefficient-reference form: C(i, j) is coefficient j of equation i.
-    for (int32_t i = 0; i < eqCount; ++i) {
-      std::string line = upper(depNames[static_cast<size_t>(i)]) + " =";
-      for (int32_t j = 0; j < coefsPerEq; ++j) {
-        line += (j == 0 ? " " : " + ") + std::string("C(") + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")";
-        if (upper(regNames[static_cast<size_t>(j)]) != "C") line += "*" + upper(regNames[static_cast<size_t>(j)]);
-      }
-      text->appendLine(line);
-    }
-    text->appendLine("");
-    text->appendLine("VAR Model - Substituted Coefficients:");
-    text->appendLine("===============================");
-    std::string subst = substitutedText();
-    size_t start = 0;
-    while (start < subst.size()) {
-      const size_t end = subst.find('\n', start);
-      text->appendLine(std::string_view(subst).substr(start, end - start));
-      start = end + 1;
-    }
+  const std::string lines = representationsText();
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    text->appendLine(std::string_view(lines).substr(start, end - start));
+    start = end + 1;
   }
   return text.release();
 }
@@ -420,6 +402,8 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 9: return residualCovarianceTable(true);
     case 17: return arRootsView({}, false);
     case 27: return arRootsView({}, true);
+    case 13: return makeSystem({}, false);
+    case 14: return makeSystem({}, true);
     default: break;
   }
   // Views whose builders come with later work: the tests, graphs and
@@ -439,6 +423,9 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
       return runView(1, 1);
     case 210: return makeResiduals(args, options);
     case 17: return arRootsView(options, false);
+    case 213: return makeSystem(options, false);
+    case 230: return clearText(options);
+    case 231: return appendText(std::string(typedFormOfArguments(arguments).view()), options);
     default: break;
   }
   if (code >= 0 && code < 200) {

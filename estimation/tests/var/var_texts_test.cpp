@@ -91,3 +91,41 @@ TEST_F(VarTexts, DamagedSavedStatesAreTheFormatError) {
 
 }  // namespace
 }  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST_F(VarTexts, SystemTextNumbersCoefficientsByVariableOrByLag) {
+  VAR var;
+  ASSERT_TRUE(decodeVarState(seed("var2"), var));
+  EXPECT_EQ(var.systemText(false),
+            "Y1 = C(1)*Y1(-1) + C(2)*Y1(-2) + C(3)*Y2(-1) + C(4)*Y2(-2) + C(5)\n\n"
+            "Y2 = C(6)*Y1(-1) + C(7)*Y1(-2) + C(8)*Y2(-1) + C(9)*Y2(-2) + C(10)\n\n");
+  EXPECT_EQ(var.regNamesByLag(), (std::vector<std::string>{"Y1(-1)", "Y2(-1)", "Y1(-2)", "Y2(-2)", "C"}));
+  EXPECT_EQ(var.systemText(true).rfind("Y1 = C(1)*Y1(-1) + C(2)*Y2(-1) + C(3)*Y1(-2) + C(4)*Y2(-2) + C(5)\n", 0), 0u);
+}
+
+TEST_F(VarTexts, ExpressionsAreParenthesised) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"X1+X2", "(X1+X2)"}, {"-X1", "-X1"}, {"LOG(X-1)", "LOG(X-1)"}, {"X>0", "(X>0)"},
+      {"A AND B", "(A AND B)"}, {"X(-1)", "X(-1)"}, {"C", "C"},
+  };
+  for (const auto& [name, want] : cases) EXPECT_EQ(parenthesizeIfCompound(name), want) << name;
+}
+
+TEST_F(VarTexts, RestrictionGuideWrapsTheRelation) {
+  const std::string guide = cointRestrictionGuide(true, {"LRMONE", "LRYONE", "IBOXXX", "IDEXXX"});
+  EXPECT_NE(guide.find("\n   B(r,1)*LRMONE + B(r,2)*LRYONE + B(r,3)*IBOXXX + \n   B(r,4)*IDEXXX\n"),
+            std::string::npos)
+      << guide;
+  EXPECT_NE(guide.find("   k = 4     D(IDEXXX)  equation\n"), std::string::npos);
+  EXPECT_EQ(guide.find("cannot be edited"), std::string::npos);
+  EXPECT_EQ(cointRestrictionGuide(false, {"X"}).rfind(
+                "Cointegration restrictions are not applied, and cannot be edited,\n"
+                "until \"Impose Restrictions\" is checked below.\n",
+                0),
+            0u);
+}
+
+}  // namespace
+}  // namespace tamrix
