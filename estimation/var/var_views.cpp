@@ -408,7 +408,7 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
   }
   // Views whose builders come with later work: the tests, graphs and
   // impulse responses.
-  refuseNotYetImplemented("VAR view");
+  threadErrorSet(kNotYetImplemented);  // the command layer names the word
   return nullptr;
 }
 
@@ -434,7 +434,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     return runView(code, 1);
   }
   if (isDefaultProcCode(code) || code >= kFirstAddinCode) return nobject::runProc(code, options, arguments);
-  refuseNotYetImplemented("VAR procedure");
+  threadErrorSet(kNotYetImplemented);
   return nullptr;
 }
 
