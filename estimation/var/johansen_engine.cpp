@@ -87,7 +87,94 @@ void upperSolve(const std::vector<double>& l, int32_t n, std::vector<double>& b,
     }
 }
 
+// Inverts the n x n column-major matrix by Gauss-Jordan with partial
+// pivoting; false when a pivot falls below the reciprocal-condition guess.
+bool invert(std::vector<double>& a, int32_t n) {
+  std::vector<double> inv(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i) inv[static_cast<size_t>(i) * n + i] = 1.0;
+  double scale = 0.0;
+  for (const double x : a) scale = std::max(scale, std::fabs(x));
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t p = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + p])) p = r;
+    const double pivot = a[static_cast<size_t>(c) * n + p];
+    if (!(std::fabs(pivot) > 2.220446e-16 * scale)) return false;
+    for (int32_t j = 0; j < n; ++j) {
+      std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + p]);
+      std::swap(inv[static_cast<size_t>(j) * n + c], inv[static_cast<size_t>(j) * n + p]);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      a[static_cast<size_t>(j) * n + c] /= pivot;
+      inv[static_cast<size_t>(j) * n + c] /= pivot;
+    }
+    for (int32_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = a[static_cast<size_t>(c) * n + r];
+      if (f == 0.0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
+        inv[static_cast<size_t>(j) * n + r] -= f * inv[static_cast<size_t>(j) * n + c];
+      }
+    }
+  }
+  a = std::move(inv);
+  return true;
+}
+
+// c (p x q) = a (p x m) * b (m x q), all column-major.
+std::vector<double> product(const std::vector<double>& a, int32_t p, int32_t m, const std::vector<double>& b,
+                            int32_t q) {
+  std::vector<double> c(static_cast<size_t>(p) * q, 0.0);
+  for (int32_t j = 0; j < q; ++j)
+    for (int32_t l = 0; l < m; ++l) {
+      const double x = b[static_cast<size_t>(j) * m + l];
+      for (int32_t i = 0; i < p; ++i) c[static_cast<size_t>(j) * p + i] += a[static_cast<size_t>(l) * p + i] * x;
+    }
+  return c;
+}
+
+std::vector<double> transposed(const std::vector<double>& a, int32_t p, int32_t q) {
+  std::vector<double> t(a.size());
+  for (int32_t j = 0; j < q; ++j)
+    for (int32_t i = 0; i < p; ++i) t[static_cast<size_t>(i) * q + j] = a[static_cast<size_t>(j) * p + i];
+  return t;
+}
+
 }  // namespace
+
+bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_t r, JohansenEstimates& out) {
+  out = {};
+  if (threadErrorPending()) return false;
+  if (r < 1 || r > std::min(k, p1) || s.eigenvectors.size() != static_cast<size_t>(p1) * p1) {
+    threadErrorSet(92);
+    return false;
+  }
+  // beta = V_r (V_r's leading r x r block)^-1: the same space, identity on top.
+  std::vector<double> vr(s.eigenvectors.begin(), s.eigenvectors.begin() + static_cast<ptrdiff_t>(p1) * r);
+  std::vector<double> top(static_cast<size_t>(r) * r);
+  for (int32_t j = 0; j < r; ++j)
+    for (int32_t i = 0; i < r; ++i) top[static_cast<size_t>(j) * r + i] = vr[static_cast<size_t>(j) * p1 + i];
+  if (!invert(top, r)) {
+    threadErrorSet(kNearSingularError);
+    return false;
+  }
+  out.beta = product(vr, p1, r, top, r);
+  for (int32_t j = 0; j < r; ++j)
+    for (int32_t i = 0; i < r; ++i) out.beta[static_cast<size_t>(j) * p1 + i] = i == j ? 1.0 : 0.0;
+  std::vector<double> bsb = product(transposed(out.beta, p1, r), r, p1, product(s.s11, p1, p1, out.beta, r), r);
+  if (!invert(bsb, r)) {
+    threadErrorSet(kNearSingularError);
+    out = {};
+    return false;
+  }
+  out.alpha = product(product(s.s01, k, p1, out.beta, r), k, r, bsb, r);
+  const std::vector<double> ab = product(out.alpha, k, r, transposed(out.beta, p1, r), p1);
+  const std::vector<double> abs10 = product(ab, k, p1, transposed(s.s01, k, p1), k);
+  out.omega = s.s00;
+  for (size_t i = 0; i < out.omega.size(); ++i) out.omega[i] -= abs10[i];
+  return true;
+}
 
 bool solveJohansen(const JohansenData& d, JohansenSolution& out) {
   out = {};

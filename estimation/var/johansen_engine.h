@@ -39,4 +39,17 @@ struct JohansenSolution {
 // solver's errors for the concentration) and the solution empty.
 [[nodiscard]] bool solveJohansen(const JohansenData& data, JohansenSolution& out);
 
+// The unrestricted estimates of rank r: beta (p1 x r) spanning the first r
+// eigenvectors with the identity in its first r rows, alpha (k x r) =
+// S01 beta (beta' S11 beta)^-1, and Omega = S00 - alpha beta' S10.
+struct JohansenEstimates {
+  std::vector<double> beta;
+  std::vector<double> alpha;
+  std::vector<double> omega;
+};
+// False with error 15 when the leading r x r block of the eigenvectors is
+// singular, 92 for a rank outside 1 .. min(k, p1).
+[[nodiscard]] bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_t r,
+                                      JohansenEstimates& out);
+
 }  // namespace tamrix

@@ -86,6 +86,27 @@ TEST_F(JohansenEngine, EigenvaluesAndStatisticsMatchAnIndependentRoutine) {
   }
 }
 
+TEST_F(JohansenEngine, NormalisedBetaAndAlphaMatchAnIndependentRoutine) {
+  const auto rows = readFixture();
+  const JohansenData d = designFor(rows.at("level"), 1);
+  JohansenSolution s;
+  ASSERT_TRUE(solveJohansen(d, s));
+  for (const int32_t r : {1, 2}) {
+    SCOPED_TRACE(r);
+    JohansenEstimates e;
+    ASSERT_TRUE(normalizeAndAdjust(s, 3, 3, r, e));
+    const auto& beta = rows.at("beta_r" + std::to_string(r))[0];
+    const auto& alpha = rows.at("alpha_r" + std::to_string(r))[0];
+    ASSERT_EQ(e.beta.size(), beta.size());
+    ASSERT_EQ(e.alpha.size(), alpha.size());
+    for (size_t i = 0; i < beta.size(); ++i) EXPECT_NEAR(e.beta[i], beta[i], 1e-7 * (1.0 + std::fabs(beta[i]))) << i;
+    for (size_t i = 0; i < alpha.size(); ++i) EXPECT_NEAR(e.alpha[i], alpha[i], 1e-7 * std::fabs(alpha[i]) + 1e-12) << i;
+  }
+  JohansenEstimates e;
+  EXPECT_FALSE(normalizeAndAdjust(s, 3, 3, 0, e));
+  EXPECT_EQ(tamrix::currentThreadErrorCode(), 92);
+}
+
 TEST_F(JohansenEngine, CollinearLevelsAreNearSingular) {
   const auto rows = readFixture();
   std::vector<std::vector<double>> levels = rows.at("level");
