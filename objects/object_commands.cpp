@@ -171,6 +171,9 @@ void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
   vstring arguments[2];
   member.splitArguments(arguments, 2);
   if (threadErrorPending()) return;
+  // A member of two indexes (the VAR's C(e, c)) gets both, comma-separated.
+  if (!arguments[1].isEmpty())
+    arguments[0].assignView(std::string(arguments[0].view()) + "," + std::string(arguments[1].view()));
   int32_t id = -1;
   (void)lookupMember(member, &id);
   evaluateDataMember(result, member, arguments[0], id);

@@ -17,6 +17,7 @@
 #include "database/database_formats.h"
 #include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
+#include "estimation/var/var_object.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -154,6 +155,7 @@ void installEngineServices() {
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();
+  registerVarCommands();
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Samples, lists and formulas below the command language compile through it.

@@ -23,10 +23,10 @@ call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.qreg y c x", "QREG Not yet implemented in this version")
 call fails("graph gr.line x", "GRAPH Not yet implemented in this version")
-call fails("var v1", "VAR Not yet implemented in this version")
+call fails("pool p1", "POOL Not yet implemented in this version")
 call fails("spool s1", "SPOOL Not yet implemented in this version")
 call fails("new system sy1", "SYSTEM Not yet implemented in this version")
-if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") then
+if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
   call fail("a refused declaration left an object")
 endif
 

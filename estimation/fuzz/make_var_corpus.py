@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the VAR record fuzz target into corpus/var_record: the
+trailing blocks of saved VARs in their layout (little-endian int32 counts,
+int64 time, texts as count and bytes, doubles as IEEE bits), sound ones and
+damaged ones."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def text(s):
+    b = s.encode("latin-1")
+    return i32(len(b)) + b
+
+
+def texts(items):
+    return i32(len(items)) + b"".join(text(s) for s in items)
+
+
+def reals(values):
+    return i32(len(values)) + b"".join(struct.pack("<d", x) for x in values)
+
+
+def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None):
+    lag_count, max_lag = len(lags), (max(lags) if lags else 0)
+    out = b"".join(i32(v) for v in (0, 1, 0, estimated, k if estimated else 0, n, T if estimated else 0,
+                                     lag_count if estimated else 0, max_lag if estimated else 0))
+    out += struct.pack("<q", 1766000000)
+    out += text(endog) + text(exog) + text("1959Q1 2009Q3") + text(lag_text)
+    if estimated:
+        regs = ["Y%d(-%d)" % (v + 1, l) for v in range(n) for l in lags] + ["C"] * (k - n * len(lags))
+        out += texts(["Y%d" % (i + 1) for i in range(n)]) + texts(regs)
+        out += texts(["Sample (adjusted): 1959Q3 2009Q3", "Included observations: 201 after adjustments"])
+        out += reals([0.1 * (j + 1) for j in range(k * n)]) + reals([0.01] * (k * n))
+        out += reals([1.0, 2.0, 0.5] * n) + reals([0.2] * (n * n)) + reals([0.0] * (k * k))
+    else:
+        out += texts([]) + texts([]) + texts([]) + reals([]) + reals([]) + reals([]) + reals([]) + reals([])
+    out += i32(0 if coint is None else 1) + text(coint or "")
+    out += i32(0) + text("")
+    out += i32(0)  # restrictions switched off
+    return out
+
+
+SEEDS = {
+    "unestimated": block(0, 0, 0, 0, [], "1 2", "Y1 Y2"),
+    "var2": block(1, 2, 5, 200, [1, 2], "1 2", "Y1 Y2"),
+    "lag_gap": block(1, 1, 4, 100, [1, 2, 4], "1 2 4 4", "Y1"),
+    "with_text": block(1, 1, 2, 50, [1], "1 1", "Y1", coint="B(1,1)=1"),
+}
+good = SEEDS["var2"]
+SEEDS["count_mismatch"] = good[:16] + i32(3) + good[20:]   # n says 3, the lists hold 2
+SEEDS["truncated"] = good[: len(good) // 2]
+SEEDS["lag_text_disagrees"] = block(1, 2, 5, 200, [1, 2], "1 3", "Y1 Y2")
+SEEDS["trailing_bytes"] = good + b"\0"
+
+
+def main():
+    folder = os.path.join(HERE, "corpus", "var_record")
+    os.makedirs(folder, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,486 @@
+#include "estimation/var/var_object.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "matrix/factorisations/least_squares.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/lists/var_list.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "output/text/text_object.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+std::vector<std::string> tokensOf(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (!out.empty()) out += ' ';
+    out += p;
+  }
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// An optional sign followed by digits only.
+bool isIntegerToken(std::string_view t) {
+  size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  }
+  return true;
+}
+
+// The pending error, set aside while a backup is restored.
+struct HeldError {
+  int32_t code = 0;
+  vstring subject;
+  vstring detail;
+  void take() {
+    ThreadErrorRecord& record = threadErrorRecord();
+    code = record.code.load();
+    subject = record.subject;
+    detail = record.detail;
+    threadErrorClear();
+  }
+  void putBack() const {
+    if (code != 0) threadErrorSetWithTexts(code, subject, detail);
+  }
+};
+
+}  // namespace
+
+bool parseLagPairs(const std::string& text, std::vector<int32_t>& lags) {
+  lags.clear();
+  const std::vector<std::string> tokens = tokensOf(text);
+  if (tokens.empty() || tokens[0] == "0") return true;
+  int32_t previousLast = 0;
+  for (size_t i = 0; i < tokens.size(); i += 2) {
+    if (i + 1 >= tokens.size() || !isIntegerToken(tokens[i]) || !isIntegerToken(tokens[i + 1])) {
+      threadErrorSet(kVarLagError);
+      lags.clear();
+      return false;
+    }
+    const long first = std::strtol(tokens[i].c_str(), nullptr, 10);
+    const long last = std::strtol(tokens[i + 1].c_str(), nullptr, 10);
+    // Lags run from 1; an interval may not overlap or precede the one before.
+    if (first < 1 || last < first || first <= previousLast || last > 10000) {
+      threadErrorSet(kVarLagError);
+      lags.clear();
+      return false;
+    }
+    for (long l = first; l <= last; ++l) lags.push_back(static_cast<int32_t>(l));
+    previousLast = static_cast<int32_t>(last);
+  }
+  return true;
+}
+
+std::string describeLagPairs(const std::string& text) {
+  const std::vector<std::string> tokens = tokensOf(text);
+  if (tokens.empty() || tokens[0] == "0") return "No lags";
+  std::string out;
+  for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
+    if (!out.empty()) out += ", ";
+    out += tokens[i] + " to " + tokens[i + 1];
+  }
+  return out;
+}
+
+// ---- VARWork -----------------------------------------------------------
+
+VARWork::VARWork(VAR& v) : var(v) {
+  if (threadErrorPending()) return;
+  const std::vector<std::string> endog = tokensOf(var.endogText);
+  if (endog.empty()) {
+    threadErrorSet(kVarNoEndogenousError);
+    return;
+  }
+  dependents = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(endog.size()) + 1);
+  for (const std::string& item : endog) {
+    dependents->addSpecVariables(vstring(item.c_str()));
+    if (threadErrorPending()) return;
+  }
+  if (dependents->count() > kVarMaxEndogenous) {
+    threadErrorSet(kVarTooManyEndogenousError);
+    return;
+  }
+  if (dependents->count() == 0) {
+    threadErrorSet(kVarNoEndogenousError);
+    return;
+  }
+  eqCount = dependents->count();
+  var.eqCount = eqCount;
+  std::vector<int32_t> lags;
+  if (!parseLagPairs(var.lagText, lags)) return;
+  var.lagCount = static_cast<int32_t>(lags.size());
+  var.maxLag = lags.empty() ? 0 : lags.back();
+  ok_ = true;
+}
+
+VARWork::~VARWork() = default;
+
+bool VARWork::prepare(int32_t flag) {
+  if (!ok_ || threadErrorPending()) return false;
+  if (var.kind == 1) {
+    // The cointegration step of error-correction models is not built yet.
+    refuseNotYetImplemented("EC");
+    return false;
+  }
+  std::vector<int32_t> lags;
+  if (!var.expandLagPairs(lags)) return false;
+  dependentNames.clear();
+  for (int32_t i = 0; i < dependents->count(); ++i) dependentNames.emplace_back(dependents->labelOrText(i).view());
+  if (flag == 1) var.endogText = joined(dependentNames);
+
+  regressors = std::make_unique<var_list>(kGroupElementKind, eqCount * static_cast<int32_t>(lags.size()) + 8);
+  regressorNames.clear();
+  for (const std::string& name : dependentNames) {
+    for (const int32_t lag : lags) {
+      const std::string item = name + "(-" + std::to_string(lag) + ")";
+      regressors->addSpecVariables(vstring(item.c_str()));
+      if (threadErrorPending()) return false;
+      regressorNames.push_back(upper(item));
+    }
+  }
+  for (const std::string& item : tokensOf(var.exogText)) {
+    const int32_t before = regressors->count();
+    regressors->addSpecVariables(vstring(item.c_str()));
+    if (threadErrorPending()) return false;
+    for (int32_t m = before; m < regressors->count(); ++m)
+      regressorNames.push_back(regressors->count() - before > 1 ? std::string(regressors->labelOrText(m).view())
+                                                                 : upper(item));
+  }
+  regressorCount = regressors->count();
+  if (regressorCount == 0) {
+    threadErrorSetWithTexts(kVarIncompleteError, vstring(), vstring("- no coefficients to estimate."));
+    return false;
+  }
+
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(kVarIncompleteError);
+    return false;
+  }
+  smpl = std::make_unique<sample>(page, -1, nullptr);
+  smpl->setFromText(vstring(var.sampleText.c_str()), 0, false);
+  if (threadErrorPending()) return false;
+  var_list all(kGroupElementKind, eqCount + regressorCount + 1);
+  all.appendList(*dependents);
+  all.appendList(*regressors);
+  if (threadErrorPending()) return false;
+  smpl->adjustForLags(all, nullptr, 0);
+  if (threadErrorPending()) return false;
+  // Every column is read at every observation: an NA anywhere excludes it.
+  double* const* depColumns = dependents->columnPointers(0);
+  double* const* regColumns = regressors->columnPointers(0);
+  if (depColumns == nullptr || regColumns == nullptr) return false;
+  uint8_t* flags = smpl->flagBytes();
+  for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
+    if (flags[t] == 0) continue;
+    bool missing = false;
+    for (int32_t i = 0; i < eqCount && !missing; ++i) missing = isNA(depColumns[i][t]);
+    for (int32_t j = 0; j < regressorCount && !missing; ++j) missing = isNA(regColumns[j][t]);
+    if (missing) flags[t] = 0;
+  }
+  smpl->recompute(true);
+  vstring lines[2];
+  (void)smpl->reportAdjustedSample(lines, false);
+  sampleLines = {std::string(lines[0].view()), std::string(lines[1].view())};
+  observations.clear();
+  for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
+    if (smpl->isIncluded(t)) observations.push_back(t);
+  }
+  return true;
+}
+
+// ---- VAR -----------------------------------------------------------------
+
+VAR::VAR() {
+  if (Page* page = currentPage()) sampleText = std::string(page->currentSampleText().view());
+}
+
+VAR::~VAR() = default;
+
+nobject* VAR::copy(const vstring& name) const {
+  auto made = std::make_unique<VAR>();
+  made->kind = kind;
+  made->endogText = endogText;
+  made->exogText = exogText;
+  made->sampleText = sampleText;
+  made->lagText = lagText;
+  made->rank = rank;
+  made->trendCase = trendCase;
+  made->isEstimated = isEstimated;
+  made->coefs = coefs;
+  made->stdErrors = stdErrors;
+  made->eqSums = eqSums;
+  made->residCov = residCov;
+  made->xxInverse = xxInverse;
+  made->depNames = depNames;
+  made->regNames = regNames;
+  made->coefsPerEq = coefsPerEq;
+  made->eqCount = eqCount;
+  made->obsCount = obsCount;
+  made->estimatedAt = estimatedAt;
+  made->sampleLines = sampleLines;
+  made->lagCount = lagCount;
+  made->maxLag = maxLag;
+  if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
+  return made.release();
+}
+
+void VAR::setSpecification(int32_t newKind, const std::string& endog, const std::string& lags,
+                           const std::string& exog, const std::string& smplText, int32_t trend, int32_t newRank) {
+  kind = newKind;
+  endogText = endog;
+  lagText = lags;
+  exogText = exog;
+  sampleText = smplText;
+  if (sampleText.empty()) {
+    if (Page* page = currentPage()) sampleText = std::string(page->currentSampleText().view());
+  }
+  trendCase = trend;
+  rank = newRank;
+}
+
+void VAR::clearEstimates() {
+  isEstimated = false;
+  coefs.clear();
+  stdErrors.clear();
+  eqSums.clear();
+  residCov.clear();
+  xxInverse.clear();
+  depNames.clear();
+  regNames.clear();
+  sampleLines.clear();
+  coefsPerEq = 0;
+  eqCount = 0;
+  obsCount = 0;
+}
+
+void VAR::moveStateTo(VAR& other) {
+  other.deleteWork();
+  other.clearEstimates();
+  other.kind = kind;
+  other.endogText = endogText;
+  other.exogText = exogText;
+  other.sampleText = sampleText;
+  other.lagText = lagText;
+  other.rank = rank;
+  other.trendCase = trendCase;
+  other.isEstimated = isEstimated;
+  other.coefs = std::move(coefs);
+  other.stdErrors = std::move(stdErrors);
+  other.eqSums = std::move(eqSums);
+  other.residCov = std::move(residCov);
+  other.xxInverse = std::move(xxInverse);
+  other.depNames = std::move(depNames);
+  other.regNames = std::move(regNames);
+  other.coefsPerEq = coefsPerEq;
+  other.eqCount = eqCount;
+  other.obsCount = obsCount;
+  other.estimatedAt = estimatedAt;
+  other.sampleLines = std::move(sampleLines);
+  other.lagCount = lagCount;
+  other.maxLag = maxLag;
+  other.restrictCoint = restrictCoint;
+  other.cointText = std::move(cointText);
+  other.svarText = std::move(svarText);
+  clearEstimates();
+}
+
+bool VAR::estimateNow() {
+  deleteWork();
+  clearEstimates();
+  if (threadErrorPending()) return false;
+  work = std::make_unique<VARWork>(*this);
+  struct Dropper {
+    VAR& v;
+    ~Dropper() { v.deleteWork(); }
+  } dropper{*this};
+  if (!work->ok() || !work->prepare(1)) return false;
+  const int32_t n = work->eqCount;
+  const int32_t k = work->regressorCount;
+  const int32_t T = static_cast<int32_t>(work->observations.size());
+  if (T <= k) {
+    threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
+                            vstring(("to estimate " + std::to_string(k) + " coefficients per equation in VAR.").c_str()));
+    return false;
+  }
+  double* const* depColumns = work->dependents->columnPointers(0);
+  double* const* regColumns = work->regressors->columnPointers(0);
+  if (depColumns == nullptr || regColumns == nullptr) return false;
+  DblMatrix x;
+  DblMatrix y;
+  x.allocate(T, k);
+  y.allocate(T, n);
+  if (threadErrorPending()) return false;
+  for (int32_t r = 0; r < T; ++r) {
+    const int32_t t = work->observations[static_cast<size_t>(r)];
+    for (int32_t j = 0; j < k; ++j) x.at(r, j) = regColumns[j][t];
+    for (int32_t i = 0; i < n; ++i) y.at(r, i) = depColumns[i][t];
+  }
+  LeastSquaresFit fit;
+  if (!solveLeastSquares(fit, x, y, nullptr)) return false;
+
+  coefsPerEq = k;
+  eqCount = n;
+  obsCount = T;
+  coefs.assign(static_cast<size_t>(k) * n, NA);
+  stdErrors.assign(static_cast<size_t>(k) * n, NA);
+  eqSums.assign(static_cast<size_t>(3) * n, 0.0);
+  residCov.assign(static_cast<size_t>(n) * n, 0.0);
+  xxInverse.assign(static_cast<size_t>(k) * k, 0.0);
+  for (int32_t a = 0; a < k; ++a) {
+    for (int32_t b = 0; b < k; ++b) xxInverse[static_cast<size_t>(b) * k + a] = *fit.covariance.elementAddress(std::max(a, b), std::min(a, b));
+  }
+  const double dof = T - k;
+  for (int32_t i = 0; i < n; ++i) {
+    long double sy = 0.0L;
+    long double syy = 0.0L;
+    for (int32_t r = 0; r < T; ++r) {
+      sy += y.at(r, i);
+      syy += static_cast<long double>(y.at(r, i)) * y.at(r, i);
+    }
+    eqSums[static_cast<size_t>(i) * 3] = static_cast<double>(sy);
+    eqSums[static_cast<size_t>(i) * 3 + 1] = static_cast<double>(syy);
+    eqSums[static_cast<size_t>(i) * 3 + 2] = fit.ssr[i];
+    const double s2 = fit.ssr[i] / dof;
+    for (int32_t j = 0; j < k; ++j) {
+      coefs[static_cast<size_t>(i) * k + j] = fit.coefficients.at(j, i);
+      const double v = s2 * *fit.covariance.elementAddress(j, j);
+      stdErrors[static_cast<size_t>(i) * k + j] = v >= 0.0 ? std::sqrt(v) : NA;
+    }
+  }
+  for (int32_t a = 0; a < n; ++a) {
+    for (int32_t b = a; b < n; ++b) {
+      long double s = 0.0L;
+      for (int32_t r = 0; r < T; ++r) s += static_cast<long double>(fit.residuals.at(r, a)) * fit.residuals.at(r, b);
+      const double c = static_cast<double>(s) / dof;
+      residCov[static_cast<size_t>(b) * n + a] = c;
+      residCov[static_cast<size_t>(a) * n + b] = c;
+    }
+  }
+  depNames = work->dependentNames;
+  regNames = work->regressorNames;
+  sampleLines = work->sampleLines;
+  estimatedAt = static_cast<int64_t>(std::time(nullptr));
+  isEstimated = true;
+  touch();
+  return true;
+}
+
+bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<const vstring> options) {
+  if (threadErrorPending()) return false;
+  const bool inProgram = commandProcessorState().programRunning;
+  std::string text = arguments;
+  std::string exog = "C";
+  if (const size_t at = text.find("@ "); at != std::string::npos) {
+    exog = joined(tokensOf(text.substr(at + 1)));
+    text = text.substr(0, at);
+  } else if (!text.empty() && text.back() == '@') {
+    exog.clear();
+    text.pop_back();
+  }
+  const std::vector<std::string> tokens = tokensOf(text);
+  std::string lags;
+  size_t i = 0;
+  while (i < tokens.size() && isIntegerToken(tokens[i])) {
+    if (i + 1 >= tokens.size() || !isIntegerToken(tokens[i + 1])) {
+      threadErrorSet(kVarLagError);
+      return false;
+    }
+    lags += tokens[i] + " " + tokens[i + 1] + " ";
+    i += 2;
+  }
+  if (lags.empty()) {
+    if (inProgram) {
+      threadErrorSet(kVarNoLagsInProgramError);
+      return false;
+    }
+    lags = "1 2";
+  }
+  while (!lags.empty() && lags.back() == ' ') lags.pop_back();
+  std::vector<std::string> endog(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.end());
+  if (endog.empty()) {
+    // The specification sheet that would ask for them is not built yet.
+    threadErrorSet(kVarNoEndogenousError);
+    return false;
+  }
+  int32_t trend = 0;
+  int32_t newRank = 1;
+  for (const vstring& option : options) {
+    const std::string o = upper(option.view());
+    if (o.empty()) continue;
+    if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
+    if (o == "NOCONST") {
+      std::vector<std::string> kept;
+      for (const std::string& t : tokensOf(exog))
+        if (upper(t) != "C") kept.push_back(t);
+      exog = joined(kept);
+    }
+  }
+  (void)trend;
+  (void)newRank;
+
+  VAR backup;
+  moveStateTo(backup);
+  setSpecification(newKind, joined(endog), lags, exog, std::string(), trend, newRank);
+  if (!threadErrorPending() && estimateNow()) return true;
+  HeldError held;
+  held.take();
+  backup.moveStateTo(*this);
+  held.putBack();
+  return false;
+}
+
+std::string VAR::commandOptions() const {
+  if (kind != 1) return {};
+  static const char* const kLetters[] = {"C", "D", "E", "A", "B"};
+  const char* letter = trendCase >= 0 && trendCase < 5 ? kLetters[trendCase] : "C";
+  return std::string(letter) + "," + std::to_string(rank);
+}
+
+std::string VAR::commandArguments() const {
+  std::string out = lagText + " " + endogText;
+  if (!exogText.empty()) out += " @ " + exogText;
+  return out;
+}
+
+std::string VAR::commandLine() const {
+  const std::string options = commandOptions();
+  return commandWord() + (options.empty() ? "" : "(" + options + ")") + " " + commandArguments();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,213 @@
+#pragma once
+// The VAR object: a vector autoregression held in a page. It keeps the
+// specification as the four texts the estimate command stores (endogenous
+// variables, lag pairs, exogenous variables, sample) with the kind, rank and
+// trend case, and once estimated the coefficients of every equation, their
+// standard errors, the equations' sums and the residual covariance.
+//
+// Coefficient layout: one column per equation in endogenous order, one row
+// per regressor; the lag regressors come variable-major (row v*L + q for
+// variable v and position q of the expanded lag list), then the exogenous
+// variables in list order.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/nobject.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+
+class diskBuffer;
+class var_list;
+class workIOFile;
+struct ObjRef;
+class sample;
+class Table;
+class TextObject;
+
+// Errors of VARs.
+inline constexpr int32_t kVarLagError = 28;
+inline constexpr int32_t kVarTooFewObsError = 29;
+inline constexpr int32_t kVarIncompleteError = 37;
+inline constexpr int32_t kVarNoEndogenousError = 78;
+inline constexpr int32_t kVarRankError = 92;
+inline constexpr int32_t kVarNotEstimatedError = 635;
+inline constexpr int32_t kVarNoLagsInProgramError = 1053;
+inline constexpr int32_t kVarTooManyEndogenousError = 1114;
+inline constexpr int32_t kVarEquationIndexError = 804;
+inline constexpr int32_t kVarMaxEndogenous = 30;
+
+// The expanded lags of a lag-pair text ("1 2 4 4" gives 1, 2, 4); empty for
+// a text whose first token is "0". False with error 28 for a pair without
+// its second number, a last lag below its first, a first lag not above the
+// previous pair's last, or a token that is no whole number.
+[[nodiscard]] bool parseLagPairs(const std::string& text, std::vector<int32_t>& lags);
+// "No lags", or the pairs as "1 to 2, 4 to 6".
+std::string describeLagPairs(const std::string& text);
+
+class VAR;
+
+// The transient estimation context of one VAR: its variables as lists, the
+// sample adjusted for the lags and missing values, and the data of the
+// dependents and regressors over that sample.
+class VARWork {
+ public:
+  // Builds the endogenous and exogenous lists and checks the lag pairs;
+  // errors 78, 1114 and 28 leave the context unusable (`ok()` false).
+  explicit VARWork(VAR& var);
+  ~VARWork();
+  VARWork(const VARWork&) = delete;
+  VARWork& operator=(const VARWork&) = delete;
+
+  // The regressors and the sample; flag 1 rewrites the VAR's endogenous
+  // text from the parsed list. Errors 37 (no coefficients) and 92 (rank).
+  [[nodiscard]] bool prepare(int32_t flag);
+  bool ok() const { return ok_; }
+
+  VAR& var;
+  std::unique_ptr<var_list> dependents;
+  std::unique_ptr<var_list> exogenous;
+  std::unique_ptr<var_list> regressors;
+  std::unique_ptr<sample> smpl;
+  int32_t regressorCount = 0;  // k
+  int32_t eqCount = 0;         // n
+  // The page observations of the adjusted sample, in order.
+  std::vector<int32_t> observations;
+  std::vector<std::string> regressorNames;
+  std::vector<std::string> dependentNames;
+  std::vector<std::string> sampleLines;
+
+ private:
+  bool ok_ = false;
+};
+
+class VAR : public nobject {
+ public:
+  VAR();
+  ~VAR() override;
+  VAR(const VAR&) = delete;
+  VAR& operator=(const VAR&) = delete;
+
+  int32_t typeCode() const override { return typecode::kVar; }
+  bool hasViews() const override { return true; }
+  nobject* copy(const vstring& name) const override;
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  // The workfile record, type 36 (var_records.cpp).
+  void write(workIOFile& file, ObjRef& ref) override;
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+
+  // The estimate procedure of LS/EST (kind 0) and EC (kind 1): parses the
+  // lag pairs, the endogenous and exogenous texts, stores them and
+  // estimates; on failure the former state comes back with the error kept.
+  // True on success.
+  bool estimate(int32_t kind, const std::string& arguments, std::span<const vstring> options);
+  // Stores the specification in one step; an empty sample text takes the
+  // page's current sample.
+  void setSpecification(int32_t kind, const std::string& endog, const std::string& lags,
+                        const std::string& exog, const std::string& sampleText, int32_t trend, int32_t rank);
+  // Least squares equation by equation over the context's sample; false
+  // with the error pending and the VAR unestimated.
+  [[nodiscard]] bool estimateNow();
+  void clearEstimates();
+  void deleteWork() { work.reset(); }
+  // Moves the kind, texts, rank, trend case, estimates and settings into
+  // `other`; this VAR keeps its texts and loses its estimates.
+  void moveStateTo(VAR& other);
+  [[nodiscard]] bool expandLagPairs(std::vector<int32_t>& lags) const { return parseLagPairs(lagText, lags); }
+
+  // Texts.
+  std::string commandWord() const { return kind == 1 ? "EC" : "LS"; }
+  std::string commandOptions() const;
+  std::string commandArguments() const;
+  std::string commandLine() const;
+  // The estimated equations with their coefficients substituted, one per
+  // line; empty without estimates.
+  std::string substitutedText() const;
+  // The residuals of the equations into series named by the argument text
+  // (RESID01.. otherwise), collected in a group named by NAME= when given.
+  viewObject* makeResiduals(const std::string& arguments, std::span<const vstring> options);
+  // The estimation output table (view 1).
+  Table* estimationTable() const;
+  // The residual covariance (view 2) and the representations text (view 0).
+  Table* residualCovarianceTable(bool correlation) const;
+  TextObject* representationsView() const;
+
+  // The stability check (view 17, ARROOTS): the table of the companion
+  // matrix's eigenvalues, or with G the graph; SAVE= or NAME= keeps the
+  // roots as a matrix (real part, imaginary part; decreasing modulus).
+  viewObject* arRootsView(std::span<const vstring> options, bool graph);
+  // The companion matrix of the levels form, column-major; order 0 without lags.
+  [[nodiscard]] bool companionMatrix(std::vector<double>& f, int32_t& order) const;
+  // Its eigenvalues by decreasing modulus; error 122 when they cannot be found.
+  [[nodiscard]] bool arRoots(std::vector<double>& re, std::vector<double>& im) const;
+
+  // APPEND and CLEARTEXT: the first option names the SVAR or COINT text
+  // (error 998 otherwise); CLEARTEXT(COINT) also switches the restrictions off.
+  viewObject* appendText(const std::string& text, std::span<const vstring> options);
+  viewObject* clearText(std::span<const vstring> options);
+  // The representations view's text, and the System specification of
+  // MAKESYSTEM with numbered coefficients (terms by lag with byLag).
+  std::string representationsText() const;
+  std::string systemText(bool byLag) const;
+  std::vector<std::string> regNamesByLag() const;
+  // MAKESYSTEM: N= names the System, BYLAG orders the terms by lag.
+  viewObject* makeSystem(std::span<const vstring> options, bool byLag);
+
+  // Equation statistics by their summary keys for equation e (0-based);
+  // NA where the statistic does not exist.
+  double equationStatistic(int32_t key, int32_t e) const;
+  // The system statistics: determinant of the residual covariance (dof
+  // adjusted or not), log likelihood, AIC, SC, HQ.
+  double systemStatistic(int32_t key) const;
+  double coef(int32_t row, int32_t eq) const { return coefs[static_cast<size_t>(eq) * coefsPerEq + row]; }
+  double stdError(int32_t row, int32_t eq) const {
+    return stdErrors[static_cast<size_t>(eq) * coefsPerEq + row];
+  }
+
+  // Specification.
+  int32_t kind = 0;
+  std::string endogText;
+  std::string exogText = "C";
+  std::string sampleText;
+  std::string lagText = "1 2";
+  int32_t rank = 1;
+  int32_t trendCase = 0;
+  // Estimates.
+  bool isEstimated = false;
+  std::unique_ptr<VARWork> work;
+  std::vector<double> coefs;      // k x n, column-major by equation
+  std::vector<double> stdErrors;  // k x n
+  std::vector<double> eqSums;     // 3 x n: sum y, sum y^2, SSR
+  std::vector<double> residCov;   // n x n, divisor T - k
+  std::vector<double> xxInverse;  // k x k
+  std::vector<std::string> depNames;
+  std::vector<std::string> regNames;
+  int32_t coefsPerEq = 0;  // k
+  int32_t eqCount = 0;     // n
+  int32_t obsCount = 0;    // T
+  int64_t estimatedAt = 0;
+  std::vector<std::string> sampleLines;
+  int32_t lagCount = 0;
+  int32_t maxLag = 0;
+  // Whether a VEC applies the COINT text (the RESTRICT option).
+  bool restrictCoint = false;
+  std::unique_ptr<TextObject> cointText;
+  std::unique_ptr<TextObject> svarText;
+};
+
+// The name in parentheses when it is an expression (an operator at level 0
+// past its first character), else unchanged.
+std::string parenthesizeIfCompound(const std::string& name);
+// The guide to the notation of cointegration restrictions for the variables.
+std::string cointRestrictionGuide(bool restrictionsOn, const std::vector<std::string>& names);
+
+// Installs the VAR declaration, VAREST and the VAR's record reader.
+void registerVarCommands();
+
+}  // namespace tamrix

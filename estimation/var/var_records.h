@@ -1,0 +1,20 @@
+#pragma once
+// The trailing block of the VAR's workfile record: its whole state in a
+// versioned layout of our own (var_records.cpp describes it).
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tamrix {
+
+class VAR;
+
+std::string encodeVarState(const VAR& var);
+// Reads a block into the VAR; false with the format error (51), the VAR
+// untouched, when any count disagrees with the specification or the bytes.
+[[nodiscard]] bool decodeVarState(std::span<const uint8_t> bytes, VAR& var);
+
+void registerVarRecordReader();
+
+}  // namespace tamrix

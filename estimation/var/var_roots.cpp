@@ -1,0 +1,214 @@
+// The stability check of a VAR: the eigenvalues of the companion matrix of
+// its levels form, as a table, or saved as a matrix of real and imaginary
+// parts in decreasing modulus.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "estimation/var/var_object.h"
+#include "matrix/decompositions/eigen_decompositions.h"
+#include "matrix/products/var_autocovariances.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNoLagsError = 1106;
+constexpr int32_t kEigenIterationsError = 122;
+constexpr int32_t kAlreadyExistsError = 8;
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = 0) {
+  table.isValidCell(c, r, false);
+  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
+}
+
+std::string digits(double x, int32_t code) {
+  if (isNA(x)) return "NA";
+  vstring s;
+  s.assignNumberDigits(x, code);
+  std::string out(s.view());
+  const auto first = out.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : out.substr(first);
+}
+
+}  // namespace
+
+bool VAR::companionMatrix(std::vector<double>& f, int32_t& order) const {
+  order = 0;
+  f.clear();
+  if (kind == 1) {
+    // The levels form of an error-correction model needs its cointegrating
+    // relations, which come with its estimation.
+    refuseNotYetImplemented("EC");
+    return false;
+  }
+  std::vector<int32_t> lags;
+  if (!expandLagPairs(lags)) return false;
+  const int32_t n = eqCount;
+  const int32_t p = lags.empty() ? 0 : lags.back();
+  const int32_t L = static_cast<int32_t>(lags.size());
+  if (p == 0) return true;
+  // The lag blocks spread over lags 1..p (zero where the list skips a lag),
+  // stacked as the companion builder reads them: row block j holds A_j'.
+  DblMatrix stacked;
+  stacked.allocate(n * p, n);
+  DblMatrix companion;
+  companion.allocate(n * p, n * p);
+  if (threadErrorPending()) return false;
+  for (int32_t c = 0; c < n; ++c)
+    for (int32_t r = 0; r < n * p; ++r) stacked.at(r, c) = 0.0;
+  for (int32_t q = 0; q < L; ++q) {
+    const int32_t lag = lags[static_cast<size_t>(q)];
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t v = 0; v < n; ++v) stacked.at((lag - 1) * n + v, i) = coef(v * L + q, i);
+  }
+  varCompanionMatrix(companion, stacked, 0, -1.0, 1.0);
+  if (threadErrorPending()) return false;
+  order = n * p;
+  f.assign(static_cast<size_t>(order) * order, 0.0);
+  for (int32_t c = 0; c < order; ++c)
+    for (int32_t r = 0; r < order; ++r) f[static_cast<size_t>(c) * order + r] = companion.at(r, c);
+  return true;
+}
+
+bool VAR::arRoots(std::vector<double>& re, std::vector<double>& im) const {
+  re.clear();
+  im.clear();
+  std::vector<double> f;
+  int32_t order = 0;
+  if (!companionMatrix(f, order)) return false;
+  if (order == 0) return true;
+  DblMatrix a = DblMatrix::overData(f.data(), order, order, order);
+  DblVector wr;
+  DblVector wi;
+  wr.allocate(order);
+  wi.allocate(order);
+  if (threadErrorPending()) return false;
+  if (generalEigenvalues(wr, wi, a) != 0) {
+    threadErrorSetWithTexts(kEigenIterationsError, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    return false;
+  }
+  std::vector<int32_t> index(static_cast<size_t>(order));
+  for (int32_t i = 0; i < order; ++i) index[static_cast<size_t>(i)] = i;
+  // Decreasing modulus; a pair keeps its order (positive imaginary part first).
+  std::stable_sort(index.begin(), index.end(),
+                   [&](int32_t x, int32_t y) { return std::hypot(wr[x], wi[x]) > std::hypot(wr[y], wi[y]); });
+  for (const int32_t i : index) {
+    re.push_back(wr[i]);
+    im.push_back(wi[i]);
+  }
+  return true;
+}
+
+viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
+  if (threadErrorPending()) return nullptr;
+  if (!isEstimated) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+    return nullptr;
+  }
+  if (kind != 1 && maxLag == 0) {
+    threadErrorSet(kNoLagsError);
+    return nullptr;
+  }
+  std::string saveName;
+  for (const vstring& option : options) {
+    const std::string o = upper(option.view());
+    if (o.rfind("SAVE=", 0) == 0) saveName = o.substr(5);
+    if (o.rfind("NAME=", 0) == 0) saveName = o.substr(5);
+    if (o == "G" || o == "GRAPH") graph = true;
+  }
+  std::vector<double> re;
+  std::vector<double> im;
+  if (!arRoots(re, im)) return nullptr;
+  const auto count = static_cast<int32_t>(re.size());
+  if (!saveName.empty()) {
+    Page* page = currentPage();
+    if (page == nullptr) return nullptr;
+    nobject* existing = page->findObject(vstring(saveName.c_str()), 0, false);
+    threadErrorClear();
+    if (existing != nullptr) {
+      threadErrorSetWithTexts(kAlreadyExistsError, vstring(saveName.c_str()), vstring());
+      return nullptr;
+    }
+    auto roots = std::make_unique<Matrix>(2, count, true);
+    for (int32_t i = 0; i < count; ++i) {
+      *roots->elementAddress(0, i) = re[static_cast<size_t>(i)];
+      *roots->elementAddress(1, i) = im[static_cast<size_t>(i)];
+    }
+    if (!roots->rename(vstring(saveName.c_str()), true, true) || threadErrorPending()) return nullptr;
+    Matrix* placed = roots.release();
+    placed->setSourceLabel(nameTempString());
+    placed->setDescriptionLabel(vstring(("Created by " + lower(nameTempString().view()) + ".arroots").c_str()));
+  }
+  if (graph) {
+    // The inverse-roots graph draws through the graph object's XY pairs.
+    refuseNotYetImplemented("ARROOTS(GRAPH)");
+    return nullptr;
+  }
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(2, count + 30, 180, false);
+  if (threadErrorPending()) return nullptr;
+  const char* title = kind == 1 ? "VEC Stability Condition Check" : "VAR Stability Condition Check";
+  table->setTitle(vstring(title));
+  put(*table, 0, 0, "Roots of Characteristic Polynomial");
+  put(*table, 0, 1, "Endogenous variables: " + endogText);
+  put(*table, 0, 2, "Exogenous variables: " + exogText);
+  put(*table, 0, 3, "Lag specification: " + lagText);
+  put(*table, 0, 4, std::string(formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))).view()));
+  table->showRow(5);
+  put(*table, 0, 6, "     Root");
+  put(*table, 1, 6, "Modulus", 2);
+  table->showRow(7);
+  double largest = 1.0;
+  int32_t r = 8;
+  for (int32_t i = 0; i < count; ++i, ++r) {
+    const double x = re[static_cast<size_t>(i)];
+    const double y = im[static_cast<size_t>(i)];
+    std::string text = digits(x, -9);
+    if (y != 0.0) text += std::string(" ") + (y > 0.0 ? "+" : "-") + " " + digits(std::fabs(y), -9) + "i";
+    put(*table, 0, r, text);
+    const double modulus = std::hypot(x, y);
+    table->isValidCell(1, r, false);
+    table->setNumberJustified(1, r, modulus, -9.0, 2);
+    largest = std::max(largest, modulus);
+  }
+  table->showRow(r++);
+  table->setColumnWidth(0, 250);
+  if (largest > 1.0) {
+    put(*table, 0, r++, " Warning: At least one root outside the unit circle.");
+    put(*table, 0, r++, " VAR does not satisfy the stability condition.");
+  } else {
+    put(*table, 0, r++, " No root lies outside the unit circle.");
+    put(*table, 0, r++, " VAR satisfies the stability condition.");
+  }
+  if (r < table->rows()) table->hideRowsFrom(r);
+  return table.release();
+}
+
+}  // namespace tamrix

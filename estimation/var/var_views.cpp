@@ -1,0 +1,518 @@
+// The VAR's estimation output, views, procedures and @-members.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/series/series.h"
+#include "estimation/var/var_object.h"
+#include "objects/lists/var_list.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "objects/samples/sample.h"
+#include "output/table/dense_table.h"
+#include "output/text/text_object.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/program_state.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kCentre = 4;
+constexpr int32_t kLeft = 0;
+constexpr double kLn2Pi = 1.8378770664093453;
+constexpr int32_t kAlreadyExistsError = 8;
+constexpr int32_t kIndexOutOfRangeError = 33;
+constexpr int32_t kNotAMemberError = 105;
+
+// Summary keys of the equation statistics.
+constexpr int32_t kR2 = 0, kMeanDep = 1, kRBar2 = 2, kSdDep = 3, kSe = 4, kEqAic = 5, kSsr = 6, kEqSc = 7,
+                  kEqLogL = 8, kEqHq = 9, kF = 10, kEqNCoef = 15, kEqRegObs = 16;
+// Keys of the system members.
+constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206, kDetResidMember = 209,
+                  kNCoefMember = 210, kCoefElementMember = 211, kAicMember = 212, kScMember = 213,
+                  kLogLMember = 214, kHqMember = 216, kRegObsMember = 217, kTotalObsMember = 218,
+                  kCoefMatMember = 220, kCointVecMember = 229, kCointSeMember = 230, kCommandMember = 235,
+                  kSampleMember = 236, kOptionsMember = 237, kMethodMember = 238, kSpecMember = 239,
+                  kLagsMember = 242, kRankMember = 243;
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+void put(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification = kLeft) {
+  table.isValidCell(c, r, false);
+  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
+}
+
+void putNumber(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification = 2) {
+  table.isValidCell(c, r, false);
+  table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
+}
+
+void rule(Table& table, int32_t r) {
+  table.isValidCell(0, r, false);
+  table.showRow(r);
+}
+
+// The determinant of a small symmetric matrix by Gaussian elimination with
+// partial pivoting.
+double determinant(std::vector<double> a, int32_t n) {
+  double det = 1.0;
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + pivot])) pivot = r;
+    const double p = a[static_cast<size_t>(c) * n + pivot];
+    if (p == 0.0) return 0.0;
+    if (pivot != c) {
+      for (int32_t j = 0; j < n; ++j) std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + pivot]);
+      det = -det;
+    }
+    det *= p;
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double f = a[static_cast<size_t>(c) * n + r] / p;
+      for (int32_t j = c; j < n; ++j) a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
+    }
+  }
+  return det;
+}
+
+std::string digits(double x, int32_t code) {
+  if (isNA(x)) return "NA";
+  vstring s;
+  s.assignNumberDigits(x, code);
+  return trimmed(s.view());
+}
+
+void setObject(MemberValue& result, std::unique_ptr<object> value) {
+  result.reset();
+  result.value = std::move(value);
+  result.valid = true;
+}
+
+std::unique_ptr<Matrix> matrixOf(const std::vector<double>& values, int32_t rows, int32_t columns) {
+  auto m = std::make_unique<Matrix>(columns, rows, true);
+  for (int32_t c = 0; c < columns; ++c) {
+    for (int32_t r = 0; r < rows; ++r)
+      *m->elementAddress(c, r) = values[static_cast<size_t>(c) * rows + r];
+  }
+  return m;
+}
+
+// The whole numbers of a member's argument list, "2" or "1, 3".
+std::vector<int32_t> indexArguments(const vstring& arguments, bool& ok) {
+  std::vector<int32_t> out;
+  ok = true;
+  std::string text(arguments.view());
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string part = trimmed(text.substr(start, comma - start));
+    if (!part.empty()) {
+      char* end = nullptr;
+      const double v = std::strtod(part.c_str(), &end);
+      if (end == nullptr || *end != '\0' || v != std::floor(v)) ok = false;
+      out.push_back(static_cast<int32_t>(v));
+    }
+    start = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+double VAR::equationStatistic(int32_t key, int32_t e) const {
+  if (!isEstimated || e < 0 || e >= eqCount) return NA;
+  const double T = obsCount;
+  const double k = coefsPerEq;
+  const double sy = eqSums[static_cast<size_t>(e) * 3];
+  const double syy = eqSums[static_cast<size_t>(e) * 3 + 1];
+  const double ssr = eqSums[static_cast<size_t>(e) * 3 + 2];
+  const double mean = sy / T;
+  const double tss = syy - mean * sy;
+  const double s2 = ssr / (T - k);
+  const bool hasLikelihood = !(ssr < 1e-22);
+  const double logl = hasLikelihood ? -(T / 2.0) * (1.0 + kLn2Pi + std::log(ssr / T)) : NA;
+  switch (key) {
+    case kR2: return 1.0 - ssr / tss;
+    case kRBar2: return 1.0 - s2 / (tss / (T - 1.0));
+    case kSsr: return ssr;
+    case kSe: return std::sqrt(s2);
+    case kF: return coefsPerEq == 1 ? NA : ((tss - ssr) / ssr) * (T - k) / (k - 1.0);
+    case kEqLogL: return logl;
+    case kEqAic: return hasLikelihood ? -2.0 * logl / T + 2.0 * k / T : NA;
+    case kEqSc: return hasLikelihood ? -2.0 * logl / T + k * std::log(T) / T : NA;
+    case kEqHq: return hasLikelihood ? -2.0 * logl / T + 2.0 * k * std::log(std::log(T)) / T : NA;
+    case kMeanDep: return mean;
+    case kSdDep: return std::sqrt((syy - sy * mean) / (T - 1.0));
+    case kEqNCoef: return k;
+    case kEqRegObs: return T;
+    default: return NA;
+  }
+}
+
+double VAR::systemStatistic(int32_t key) const {
+  if (!isEstimated) return NA;
+  const int32_t n = eqCount;
+  const double T = obsCount;
+  const double k = coefsPerEq;
+  const double d = determinant(residCov, n);
+  const double dml = d * std::pow((T - k) / T, n);
+  const double parameters = n * k;
+  const double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  switch (key) {
+    case 0: return d;
+    case 1: return dml;
+    case 2: return logl;
+    case 3: return dml > 0.0 ? -2.0 * logl / T + 2.0 * parameters / T : NA;
+    case 4: return dml > 0.0 ? -2.0 * logl / T + parameters * std::log(T) / T : NA;
+    case 5: return dml > 0.0 ? -2.0 * logl / T + 2.0 * parameters * std::log(std::log(T)) / T : NA;
+    default: return NA;
+  }
+}
+
+Table* VAR::estimationTable() const {
+  if (!isEstimated) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+    return nullptr;
+  }
+  const int32_t n = eqCount;
+  const int32_t k = coefsPerEq;
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(std::max(2, n + 1), 4 * k + 50, 120, false);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, 210);
+  int32_t R = 0;
+  const char* title = kind == 1 ? " Vector Error Correction Estimates" : " Vector Autoregression Estimates";
+  put(*table, 0, R++, title);
+  table->setTitle(vstring(title));
+  put(*table, 0, R++, " " + std::string(formatDateTimeStamp(estimatedAt).view()));
+  for (const std::string& line : sampleLines) {
+    if (line.empty()) continue;
+    table->isValidCell(0, R, false);
+    table->appendWrappedText(R, vstring((" " + line).c_str()));
+    ++R;
+  }
+  put(*table, 0, R++, " Standard errors in ( ) & t-statistics in [ ]");
+  rule(*table, R++);
+
+  const int32_t H = R;
+  for (int32_t j = 0; j < k; ++j) {
+    const std::string& name = regNames[static_cast<size_t>(j)];
+    put(*table, 0, H + 2 + 4 * j, name.rfind("Coint", 0) == 0 ? name : upper(name));
+  }
+  rule(*table, H + 1);
+  for (int32_t i = 0; i < n; ++i) {
+    put(*table, i + 1, H, upper(depNames[static_cast<size_t>(i)]), 2);
+    for (int32_t j = 0; j < k; ++j) {
+      const double b = coef(j, i);
+      const double se = stdError(j, i);
+      putNumber(*table, i + 1, H + 2 + 4 * j, b, -9.0);
+      put(*table, i + 1, H + 3 + 4 * j, "(" + digits(se, -8) + ")", kCentre);
+      put(*table, i + 1, H + 4 + 4 * j, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]", kCentre);
+    }
+  }
+  rule(*table, H + 1 + 4 * k);
+  const int32_t S = H + 2 + 4 * k;
+  static const char* const kLabels[] = {" R-squared",      " Adj. R-squared", " Sum sq. resids", " S.E. equation",
+                                        " F-statistic",    " Log likelihood", " Akaike AIC",     " Schwarz SC",
+                                        " Mean dependent", " S.D. dependent"};
+  static const int32_t kKeys[] = {kR2, kRBar2, kSsr, kSe, kF, kEqLogL, kEqAic, kEqSc, kMeanDep, kSdDep};
+  for (int32_t row = 0; row < 10; ++row) {
+    put(*table, 0, S + row, kLabels[row]);
+    for (int32_t i = 0; i < n; ++i) {
+      const double value = equationStatistic(kKeys[row], i);
+      // A perfect fit has no likelihood: the cells stay empty.
+      if ((row == 5 || row == 6 || row == 7) && isNA(value)) continue;
+      putNumber(*table, i + 1, S + row, value, row < 2 ? 9.6 : -9.0);
+    }
+  }
+  rule(*table, S + 10);
+  R = S + 11;
+  if (n > 1 && !residCov.empty()) {
+    put(*table, 0, R, " Determinant resid covariance (dof adj.)");
+    putNumber(*table, 2, R++, systemStatistic(0), -9.0);
+    put(*table, 0, R, " Determinant resid covariance");
+    putNumber(*table, 2, R++, systemStatistic(1), -9.0);
+    if (systemStatistic(1) > 0.0) {
+      put(*table, 0, R, " Log likelihood");
+      putNumber(*table, 2, R++, systemStatistic(2), -9.0);
+      put(*table, 0, R, " Akaike information criterion");
+      putNumber(*table, 2, R++, systemStatistic(3), -9.0);
+      put(*table, 0, R, " Schwarz criterion");
+      putNumber(*table, 2, R++, systemStatistic(4), -9.0);
+    }
+    rule(*table, R++);
+  }
+  if (R < table->rows()) table->hideRowsFrom(R);
+  return table.release();
+}
+
+Table* VAR::residualCovarianceTable(bool correlation) const {
+  if (!isEstimated) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+    return nullptr;
+  }
+  const int32_t n = eqCount;
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(n + 1, n + 2, 120, false);
+  if (threadErrorPending()) return nullptr;
+  const char* title = correlation ? "Residual Correlation Matrix" : "Residual Covariance Matrix";
+  table->setTitle(vstring(title));
+  for (int32_t i = 0; i < n; ++i) {
+    put(*table, 0, i + 2, upper(depNames[static_cast<size_t>(i)]));
+    put(*table, i + 1, 0, upper(depNames[static_cast<size_t>(i)]), 2);
+  }
+  rule(*table, 1);
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = 0; j < n; ++j) {
+      double v = residCov[static_cast<size_t>(j) * n + i];
+      if (correlation)
+        v /= std::sqrt(residCov[static_cast<size_t>(i) * n + i] * residCov[static_cast<size_t>(j) * n + j]);
+      putNumber(*table, j + 1, i + 2, v, -9.0);
+    }
+  }
+  return table.release();
+}
+
+std::string VAR::substitutedText() const {
+  if (!isEstimated) return {};
+  std::string out;
+  for (int32_t i = 0; i < eqCount; ++i) {
+    std::string line = upper(depNames[static_cast<size_t>(i)]) + " =";
+    for (int32_t j = 0; j < coefsPerEq; ++j) {
+      const double b = coef(j, i);
+      std::string number = digits(std::fabs(b), -16);
+      line += (j == 0 ? (b < 0 ? " - " : " ") : (b < 0 ? " - " : " + ")) + number;
+      if (upper(regNames[static_cast<size_t>(j)]) != "C") line += "*" + upper(regNames[static_cast<size_t>(j)]);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+TextObject* VAR::representationsView() const {
+  auto text = std::make_unique<TextObject>();
+  const std::string lines = representationsText();
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    text->appendLine(std::string_view(lines).substr(start, end - start));
+    start = end + 1;
+  }
+  return text.release();
+}
+
+viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  if (!isEstimated) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+    return nullptr;
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  work = std::make_unique<VARWork>(*this);
+  struct Dropper {
+    VAR& v;
+    ~Dropper() { v.deleteWork(); }
+  } dropper{*this};
+  if (!work->ok() || !work->prepare(0)) return nullptr;
+  double* const* depColumns = work->dependents->columnPointers(0);
+  double* const* regColumns = work->regressors->columnPointers(0);
+  if (depColumns == nullptr || regColumns == nullptr) return nullptr;
+  std::vector<std::string> names;
+  {
+    std::string text = arguments;
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < text.size() && text[i] != ' ') ++i;
+      if (i > start) names.push_back(upper(text.substr(start, i - start)));
+    }
+  }
+  std::string groupName;
+  for (const vstring& option : options) {
+    const std::string o = upper(option.view());
+    if (o.rfind("NAME=", 0) == 0) groupName = o.substr(5);
+  }
+  std::string members;
+  for (int32_t i = 0; i < eqCount; ++i) {
+    std::string name = static_cast<size_t>(i) < names.size()
+                           ? names[static_cast<size_t>(i)]
+                           : std::string(page->uniqueNameFor(vstring("RESID"), false).view());
+    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    auto* target = dynamic_cast<series*>(existing);
+    if (existing != nullptr && target == nullptr) {
+      threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+      return nullptr;
+    }
+    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    if (target == nullptr) return nullptr;
+    for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
+    for (const int32_t t : work->observations) {
+      if (t >= target->obsCount()) continue;
+      long double fitted = 0.0L;
+      for (int32_t j = 0; j < coefsPerEq; ++j) fitted += coef(j, i) * regColumns[j][t];
+      target->elements()[t] = static_cast<double>(depColumns[i][t] - fitted);
+    }
+    target->touch();
+    members += " " + name;
+  }
+  if (!groupName.empty()) {
+    var_list* group = new var_list(kGroupElementKind, eqCount + 1);
+    group->addSpecList(vstring(members.c_str()), false, false, 0, false, false);
+    if (threadErrorPending() || !group->rename(vstring(groupName.c_str()), true, true)) {
+      delete group;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (threadErrorPending()) return nullptr;
+  switch (code) {
+    case 0: return representationsView();
+    case 1: return estimationTable();
+    case 2: return residualCovarianceTable(false);
+    case 9: return residualCovarianceTable(true);
+    case 17: return arRootsView({}, false);
+    case 27: return arRootsView({}, true);
+    case 13: return makeSystem({}, false);
+    case 14: return makeSystem({}, true);
+    default: break;
+  }
+  // Views whose builders come with later work: the tests, graphs and
+  // impulse responses.
+  threadErrorSet(kNotYetImplemented);  // the command layer names the word
+  return nullptr;
+}
+
+viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  const std::string args(arguments.view());
+  switch (code) {
+    case 200:
+    case 201:
+      if (!estimate(code == 201 ? 1 : 0, args, options)) return nullptr;
+      if (header() != nullptr) header()->lastViewCode = 1;
+      return runView(1, 1);
+    case 210: return makeResiduals(args, options);
+    case 17: return arRootsView(options, false);
+    case 213: return makeSystem(options, false);
+    case 230: return clearText(options);
+    case 231: return appendText(std::string(typedFormOfArguments(arguments).view()), options);
+    default: break;
+  }
+  if (code >= 0 && code < 200) {
+    if (header() != nullptr && (code == 0 || code == 1 || code == 2 || code == 9))
+      header()->lastViewCode = static_cast<uint8_t>(code);
+    return runView(code, 1);
+  }
+  if (isDefaultProcCode(code) || code >= kFirstAddinCode) return nobject::runProc(code, options, arguments);
+  threadErrorSet(kNotYetImplemented);
+  return nullptr;
+}
+
+void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  result.reset();
+  if (threadErrorPending()) return;
+  switch (code) {
+    case kCommandMember: result.setText(vstring(commandLine().c_str())); return;
+    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
+    case kOptionsMember: result.setText(vstring(commandOptions().c_str())); return;
+    case kMethodMember: result.setText(vstring(commandWord().c_str())); return;
+    case kSpecMember: result.setText(vstring(commandArguments().c_str())); return;
+    case kLagsMember: result.setText(vstring(lagText.c_str())); return;
+    case kRankMember: result.setNumber(kind == 1 ? rank : 0); return;
+    default: break;
+  }
+  const bool equationStat = code >= 0 && code <= kEqRegObs && code != 11 && code != 12 && code != 13 && code != 14;
+  const bool systemMember = code >= 203 && code <= 243;
+  if (!equationStat && !systemMember) {
+    nobject::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (!isEstimated) {
+    threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+    return;
+  }
+  bool ok = true;
+  const std::vector<int32_t> index = indexArguments(arguments, ok);
+  if (equationStat) {
+    if (!ok || index.size() != 1 || index[0] < 1 || index[0] > eqCount) {
+      threadErrorSetWithTexts(kVarEquationIndexError, vstring(),
+                              vstring(("in " + std::string(word.view())).c_str()));
+      return;
+    }
+    result.setNumber(equationStatistic(code, index[0] - 1));
+    return;
+  }
+  switch (code) {
+    case kNEqnMember: result.setNumber(eqCount); return;
+    case kNCoefMember: result.setNumber(static_cast<double>(eqCount) * coefsPerEq); return;
+    case kRegObsMember: result.setNumber(obsCount); return;
+    case kTotalObsMember: result.setNumber(static_cast<double>(obsCount) * eqCount); return;
+    case kDetResidMember: result.setNumber(systemStatistic(0)); return;
+    case kLogLMember: result.setNumber(systemStatistic(2)); return;
+    case kAicMember: result.setNumber(systemStatistic(3)); return;
+    case kScMember: result.setNumber(systemStatistic(4)); return;
+    case kHqMember: result.setNumber(systemStatistic(5)); return;
+    case kResidCovMember: setObject(result, matrixOf(residCov, eqCount, eqCount)); return;
+    case kCoefMatMember: setObject(result, matrixOf(coefs, coefsPerEq, eqCount)); return;
+    case kCoefSeMember: setObject(result, matrixOf(stdErrors, coefsPerEq, eqCount)); return;
+    case kCointVecMember:
+    case kCointSeMember:
+      // A VAR has no cointegrating relations; a VEC's come with its estimation.
+      threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+      return;
+    case kCoefElementMember: {
+      const std::string letter = upper(word.view());
+      if (!ok || index.size() != 2) {
+        threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+        return;
+      }
+      if (letter != "C") {
+        // A and B hold the adjustment and cointegrating coefficients of a VEC.
+        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+        return;
+      }
+      const int32_t e = index[0];
+      const int32_t c = index[1];
+      if (e < 1 || e > eqCount || c < 1 || c > coefsPerEq) {
+        threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+        return;
+      }
+      result.setNumber(coef(c - 1, e - 1));
+      return;
+    }
+    default: break;
+  }
+  threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+}
+
+}  // namespace tamrix
