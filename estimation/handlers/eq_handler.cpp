@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/matrix/vector.h"
+#include "data/series/series.h"
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -846,6 +847,7 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   results.statistics().setValue(jStatistic, 13);
   results.statistics().normalizeOrder();
   residuals_ = resid;
+  storePageResiduals();
   recordEstimationSample();
   for (const std::string& line : pendingMessages_) results.addHeaderLine(line);
   pendingMessages_.clear();
@@ -858,6 +860,26 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   equation_.setRepresentation(true, {}, std::nullopt);
   equation_.setEstimated(true);
   equation_.setEstimateVersion(kEstimateVersion);
+}
+
+void EqHandler::storePageResiduals() {
+  // The page's RESID series holds the residuals of the latest estimation,
+  // NA outside its sample.
+  Page* page = currentPage();
+  auto* target = page != nullptr ? dynamic_cast<series*>(page->residuals()) : nullptr;
+  if (target == nullptr || sample_ == nullptr) return;
+  double* out = target->elements();
+  const int32_t count = target->obsCount();
+  if (out == nullptr) return;
+  std::fill(out, out + count, NA);
+  const uint8_t* flags = sample_->flagBytes();
+  size_t r = 0;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && r < residuals_.size(); ++t) {
+    if (flags[t] == 0) continue;
+    if (t >= 0 && t < count) out[t] = residuals_[r];
+    ++r;
+  }
+  target->notifyDependents(0, true);
 }
 
 void EqHandler::recordEstimationSample() {

@@ -158,6 +158,8 @@ class EqHandler : public BaseHandler {
 
  private:
   void recordEstimationSample();
+  // Writes the residuals into the page's RESID series.
+  void storePageResiduals();
   void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
                           double jStatistic);
   // Stores the fit's coefficients and the chosen covariance: s^2 (X'WX)^-1,
