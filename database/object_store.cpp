@@ -72,9 +72,21 @@ int32_t askOverwrite(const nobject& object, const vstring& name, const vstring& 
   return ui::runModalDialog(request).button;
 }
 
-// The merge form of a store: series merge into what is stored where the
-// stored form allows it; everything else is written over.
+// The merge form of a store: numeric series merge into what is stored;
+// everything else is written over.
 int32_t storeByName(nobject& object, const vstring& name, const vstring& database) {
+  if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
+    return s->mergeIntoStored(name, database);
+  return storeToDatabase(object, name, database, true);
+}
+
+constexpr int32_t kMergeFrequencyError = 470;
+
+// A merge that finds nothing it can merge with writes over the stored object.
+int32_t mergeOrOverwrite(nobject& object, const vstring& name, const vstring& database) {
+  const int32_t stored = storeByName(object, name, database);
+  if (currentThreadErrorCode() != kMergeFrequencyError) return stored;
+  threadErrorClear();
   return storeToDatabase(object, name, database, true);
 }
 
@@ -96,15 +108,11 @@ const char* defaultStoreExtension(int32_t typeCode) {
   }
 }
 
-int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
   if (threadErrorPending()) return 0;
-  workfile* page = activePage();
   if (database.isEmpty()) {
     vstring path(name);
     if (!validateStoreFileName(path)) return 0;
-    if (isNumericSeries(object) && page != nullptr) {
-      return static_cast<series&>(object).writeSeriesTextFile(path, nullptr, *page, overwrite);
-    }
     if (!overwrite && fileExists(path)) {
       threadErrorSetWithTexts(kObjectExists, path, vstring());
       return 0;
@@ -130,6 +138,13 @@ int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& dat
                                                     static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
   return storeObjectImage(std::move(target), object) && !threadErrorPending() ? 1 : 0;
+}
+
+int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+  if (threadErrorPending()) return 0;
+  if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
+    return s->storeTrimmed(name, database, overwrite);
+  return storeObjectWhole(object, name, database, overwrite);
 }
 
 vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object) {
@@ -175,7 +190,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     bool write = false;
     if (mode == transfer::kProtect) return transfer::kProtect;
     if (mode == transfer::kMerge) {
-      stored = storeByName(object, name, database);
+      stored = mergeOrOverwrite(object, name, database);
     } else if (running) {
       write = true;
     } else {
@@ -183,7 +198,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
       if (mode == transfer::kYes || mode == transfer::kReplaceAll) {
         write = true;
       } else if (mode == transfer::kMergeAnswer || mode == transfer::kMerge) {
-        stored = storeByName(object, name, database);
+        stored = mergeOrOverwrite(object, name, database);
       }
     }
     if (write) stored = storeToDatabase(object, name, database, true);

@@ -25,6 +25,9 @@ const char* defaultStoreExtension(int32_t typeCode);
 // pending.
 int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite);
 
+// The same without the series store forms: the object written as it is.
+int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite);
+
 // Stores the object to the target ("database::name" or a path) with the
 // overwrite, merge and protect choices of the mode and their questions, and
 // returns the mode for the objects that follow (2 cancels the run).

@@ -103,6 +103,13 @@ class series : public Vector, public IdentifierValues {
   // the page's first) to the page's last, NA trimmed at both ends. 1 on
   // success; 0 with an error pending.
   int32_t writeSeriesTextFile(const vstring& path, const int32_t* first, workfile& page, bool overwrite);
+  // Stores only the span of the active page's observations that holds data
+  // into the database (a series text file without one). 1 on success.
+  int32_t storeTrimmed(const vstring& name, const vstring& database, bool overwrite);
+  // Merges the series into the copy the database (or file) holds: the span
+  // of both, this series' values over its own data span. Error 470 when
+  // there is no stored numeric series of the page's frequency. 1 on success.
+  int32_t mergeIntoStored(const vstring& name, const vstring& database);
 
   // Observations.
   int32_t obsCount() const { return rows(); }

@@ -1,5 +1,6 @@
 ' STORE puts a series, an alpha series, a matrix and a sample into a native
 ' database; FETCH brings each back with its contents.
+include _db_checks
 wfcreate a 2000 2009
 dbcreate macro
 series x = @trend * 2
@@ -10,12 +11,10 @@ sample early 2000 2004
 store(d=macro) x names m early
 delete x names m early
 fetch(d=macro) x names m early
-if @elem(x, "2009") <> 18 then seterr "series values lost"
-endif
+call is("x at 2009", @elem(x, "2009"), 18)
 if @elem(names, "2003") <> "n3" then seterr "alpha values lost"
 endif
-if m(2, 1) <> 7 then seterr "matrix values lost"
-endif
+call is("m(2, 1)", m(2, 1), 7)
 smpl early
 if @obssmpl <> 5 then seterr "sample range lost"
 endif
@@ -25,7 +24,5 @@ series y = 5
 store macro::y
 delete x y
 fetch macro::?
-if @elem(y, "2001") <> 5 then seterr "pattern fetch lost Y"
-endif
-if @elem(x, "2001") <> 2 then seterr "pattern fetch lost X"
-endif
+call is("y at 2001", @elem(y, "2001"), 5)
+call is("x at 2001", @elem(x, "2001"), 2)

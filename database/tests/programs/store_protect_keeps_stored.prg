@@ -1,5 +1,6 @@
 ' STORE(P) onto an object the database already holds stores nothing and
 ' reports nothing; STORE(O) writes over it.
+include _db_checks
 wfcreate a 2000 2004
 dbcreate keep
 series x = 1
@@ -8,11 +9,9 @@ x = 2
 store(p) keep::x
 delete x
 fetch keep::x
-if @elem(x, "2002") <> 1 then seterr "STORE(P) wrote over the stored series"
-endif
+call is("x at 2002", @elem(x, "2002"), 1)
 x = 3
 store(o) keep::x
 delete x
 fetch keep::x
-if @elem(x, "2002") <> 3 then seterr "STORE(O) did not write over it"
-endif
+call is("x at 2002", @elem(x, "2002"), 3)
