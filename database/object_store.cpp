@@ -257,4 +257,30 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   return !threadErrorPending();
 }
 
+bool fetchBySearch(workfile& page, const vstring& name, int16_t conversionCode) {
+  if (threadErrorPending()) return false;
+  const txDBRegistry& registry = databaseRegistry();
+  const bool hasDefault = defaultDatabase() != nullptr;
+  const auto notFound = [] { return currentThreadErrorCode() == errorcode::kNotFound; };
+  if (registry.defaultPosition == 0 && hasDefault) {
+    if (fetchNamed(page, name, vstring(kDefaultDatabaseAlias), conversionCode) || !notFound()) return !threadErrorPending();
+  }
+  const std::vector<std::string> list = wordsOf(registry.searchList);
+  if (!list.empty()) {
+    for (const std::string& alias : list) {
+      threadErrorClear();
+      if (fetchNamed(page, name, vstring(alias.c_str()), conversionCode) || !notFound()) return !threadErrorPending();
+    }
+    if (registry.defaultPosition == 1 && hasDefault) {
+      threadErrorClear();
+      if (fetchNamed(page, name, vstring(kDefaultDatabaseAlias), conversionCode) || !notFound())
+        return !threadErrorPending();
+    }
+  }
+  threadErrorClear();
+  threadErrorSetWithTexts(errorcode::kNotFound, vstring(asciiUpperCopy(name.view()).c_str()),
+                          vstring("after database search"));
+  return false;
+}
+
 }  // namespace tamrix

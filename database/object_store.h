@@ -41,6 +41,11 @@ vstring composeStoreTarget(const vstring& name, const vstring& database, const n
 // the pattern matches in the database); 182 for a name the database lacks.
 bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode);
 
+// Fetches the name from the first database of the registry's search order
+// that holds it (the default database first or last where the registry
+// puts it); 182 "after database search" when none does.
+bool fetchBySearch(workfile& page, const vstring& name, int16_t conversionCode);
+
 // Error 182 with "DATABASE::NAME".
 void reportNotFound(const vstring& database, const vstring& name);
 

@@ -135,7 +135,9 @@ void fetchWord(CommandProcessor& p) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const vstring commandDatabase = databaseOption(p);
+  // With the search option no command database is passed on.
+  const bool search = p.hasOption("D");
+  const vstring commandDatabase = search ? vstring() : databaseOption(p);
   const int16_t conversion = parseConversionOption(optionWords(p));
   if (threadErrorPending()) return;
   const std::vector<std::string> arguments = tokensOf(p.rawArguments);
@@ -153,7 +155,11 @@ void fetchWord(CommandProcessor& p) {
       break;
     const std::string text = unquoted(argument);
     const size_t colons = text.find("::");
-    if (colons != std::string::npos) {
+    if (colons == 0 || (colons == std::string::npos && search)) {
+      // "::name", or any name without a database under the option D.
+      const std::string name = colons == 0 ? text.substr(2) : text;
+      (void)fetchBySearch(*page, vstring(asciiUpperCopy(name).c_str()), conversion);
+    } else if (colons != std::string::npos) {
       (void)fetchNamed(*page, vstring(asciiUpperCopy(text.substr(colons + 2)).c_str()),
                        vstring(text.substr(0, colons).c_str()), conversion);
     } else if (!commandDatabase.isEmpty()) {
