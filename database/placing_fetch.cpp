@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kErrorReading = 47;
 constexpr int32_t kNumericType = 44;
 constexpr int32_t kAlphaType = 15;
+// The conversion code "first" (of the C= letters).
+constexpr int16_t kAlphaFirstConversion = 3;
 
 // The default placing: the object itself moves from its holder under the
 // destination name, replacing what the rules let it replace.
@@ -122,7 +124,11 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
     }
   }
   series& result = kept != nullptr ? *kept : *made;
-  if (!convertSeriesForLink(holder, target, source, result, state.conversionCode, !alpha, 0.25)) return false;
+  // Alpha series have no conversion default of their own to resolve: a
+  // fetch without a conversion option takes the first text of each period.
+  int16_t code = state.conversionCode;
+  if (alpha && (code & 0x0F) == 0) code = static_cast<int16_t>(code | kAlphaFirstConversion);
+  if (!convertSeriesForLink(holder, target, source, result, code, !alpha, 0.25)) return false;
   result.copyLabelsIf(source, true);
   if (made != nullptr) {
     if (!made->rename(name, true, true)) return false;

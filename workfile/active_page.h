@@ -430,5 +430,8 @@ void setGlobalScope(bool on);
 // The range the header of a file's current section describes: its date base
 // (with the calendar block of newer files) over its observation count.
 vsample pageRangeFromHeader(workIOFile& file);
+// Puts the range into the header of a file being written: the dates a stored
+// series or group comes with.
+void writePageRangeToHeader(workIOFile& file, const vsample& range);
 
 }  // namespace tamrix

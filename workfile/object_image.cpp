@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "objects/nobject.h"
+#include "workfile/active_page.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
@@ -11,12 +12,17 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAnImage = 51;
+constexpr int32_t kGroupType = 38;
 
 }  // namespace
 
 bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o) {
   if (threadErrorPending()) return false;
   workIOFile file(std::move(target), workIOFile::kWriteReplace, 1, &o, true);
+  // Series and groups are indexed by the page's observations: the image
+  // carries the page's range so that a fetch can place them by date.
+  if (const workfile* page = activePage(); page != nullptr && (o.isSeriesLike() || o.typeCode() == kGroupType))
+    writePageRangeToHeader(file, page->range());
   (void)o.writeToDirectory(file);
   file.finishSection();
   file.close();

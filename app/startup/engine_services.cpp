@@ -26,6 +26,7 @@
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/database_commands.h"
+#include "lang/command/store_fetch_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
@@ -152,6 +153,7 @@ void installEngineServices() {
   registerUnitRootEntry();
   registerFilterEntries();
   registerDatabaseCommands();
+  registerStoreFetchCommands();
   // Helper workfiles place what they fetch through it.
   installPlacingFetch();
   registerEstimationCommands();

@@ -27,6 +27,7 @@ class Page;
 class MultiKeySort;
 class ValueLabelLookup;
 class vsample;
+class workfile;
 struct SaveChoices;
 
 // The kinds of series.
@@ -96,6 +97,19 @@ class series : public Vector, public IdentifierValues {
   int16_t conversionCode() const;
   void setConversionCode(int16_t code);
   bool isConstantSeries() const;
+
+  // Writes the series as a series text file at the path (error 802 for an
+  // existing file without overwrite), from the first observation given (else
+  // the page's first) to the page's last, NA trimmed at both ends. 1 on
+  // success; 0 with an error pending.
+  int32_t writeSeriesTextFile(const vstring& path, const int32_t* first, workfile& page, bool overwrite);
+  // Stores only the span of the active page's observations that holds data
+  // into the database (a series text file without one). 1 on success.
+  int32_t storeTrimmed(const vstring& name, const vstring& database, bool overwrite);
+  // Merges the series into the copy the database (or file) holds: the span
+  // of both, this series' values over its own data span. Error 470 when
+  // there is no stored numeric series of the page's frequency. 1 on success.
+  int32_t mergeIntoStored(const vstring& name, const vstring& database);
 
   // Observations.
   int32_t obsCount() const { return rows(); }

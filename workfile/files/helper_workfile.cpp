@@ -25,9 +25,11 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/files/databank_files.h"
+#include "workfile/files/series_text_file.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/object_image.h"
 #include "workfile/pages/page_create.h"
@@ -95,22 +97,10 @@ std::string dateTextFor(int32_t frequency, const std::string& text) {
   const std::string period = text.substr(dot + 1);
   switch (frequency) {
     case 10: return year;
+    case 11: return year + "S" + period;
     case 12: return year + "Q" + period;
     case 13: return year + "M" + period;
     default: return text;
-  }
-}
-
-// The frequency code of a ".DB" frequency number of a dated file; 0 for none.
-int32_t frequencyOfNumber(int32_t number) {
-  switch (number) {
-    case -1: return 10;
-    case -4: return 12;
-    case -12: return 13;
-    case -52: return 17;
-    case -5: return 18;
-    case -7: return 19;
-    default: return 0;
   }
 }
 
@@ -298,7 +288,16 @@ std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databa
         vstring((std::string(path.view()) + " - database records cannot be read here").c_str()));
     return nullptr;
   }
-  workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+  auto source = std::make_unique<WinFileSpecification>();
+  source->setName(path);
+  return loadHelperImage(std::move(source), path, 0, objectName);
+}
+
+std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
+                                          int32_t databaseHandle, const vstring& objectName) {
+  if (threadErrorPending() || source == nullptr) return nullptr;
+  lastSource() = path;
+  workIOFile file(std::move(source), workIOFile::kRead, 100, nullptr, false);
   if (currentThreadErrorCode() == kNotAWorkfile || (!threadErrorPending() && !file.isSingleObject())) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path, vstring());
@@ -338,8 +337,8 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     return nullptr;
   }
   const FileCloser closer(file);
-  DatabankHeader header;
-  if (!databankFiles().readHeader(file, header)) {
+  SeriesTextHeader header;
+  if (!readSeriesTextHeader(header, file)) {
     if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
     return nullptr;
   }
@@ -352,22 +351,22 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     if (header.frequencyNumber > 0) {
       // Undated: observations 1 to the last, the values from the first on.
       char* end = nullptr;
-      const long last = std::strtol(header.secondLine.c_str(), &end, 10);
-      if (end == header.secondLine.c_str() || *end != 0 || last < header.frequencyNumber) {
+      const long last = std::strtol(header.end.c_str(), &end, 10);
+      if (end == header.end.c_str() || *end != 0 || last < header.frequencyNumber || last > INT32_MAX) {
         threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
         return nullptr;
       }
       firstPosition = header.frequencyNumber - 1;
-      (void)initRegularPage(*helper, kUndatedCode, vstring("1"), vstring(header.secondLine.c_str()), nullptr,
+      (void)initRegularPage(*helper, kUndatedCode, vstring("1"), vstring(header.end.c_str()), nullptr,
                             1, true);
     } else {
-      const int32_t frequency = frequencyOfNumber(header.frequencyNumber);
+      const int32_t frequency = frequencyOfSeriesTextNumber(header.frequencyNumber);
       if (frequency == 0) {
         threadErrorSetWithTexts(kWrongFrequencyError, vstring(), full);
         return nullptr;
       }
-      (void)initRegularPage(*helper, frequency, vstring(dateTextFor(frequency, header.firstLine).c_str()),
-                            vstring(dateTextFor(frequency, header.secondLine).c_str()), nullptr, 1, false);
+      (void)initRegularPage(*helper, frequency, vstring(dateTextFor(frequency, header.start).c_str()),
+                            vstring(dateTextFor(frequency, header.end).c_str()), nullptr, 1, false);
     }
     if (threadErrorPending()) return nullptr;
 
@@ -379,11 +378,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     series* values = series::constructNamed(name, true, true, serieskind::kNumeric);
     if (values == nullptr || threadErrorPending()) return nullptr;
     for (int32_t i = 0; i < helper->obsCount(); ++i) (void)values->setValueAt(i, NA);
-    if (!header.remarks.empty()) {
-      std::string label;
-      for (const std::string& remark : header.remarks) label += (label.empty() ? "" : " ") + remark;
-      values->labelRecord(true)->description = vstring(label.c_str());
-    }
+    if (!header.label.empty()) values->setLabelsFromAttributeText(vstring(header.label.c_str()));
     std::string line;
     for (int32_t position = firstPosition; position < helper->obsCount() && readLine(file, line);) {
       const std::string text = trimmedText(line, BlankSet::kCSpace);

@@ -15,6 +15,7 @@
 
 namespace tamrix {
 
+class IOSpecification;
 class series;
 
 // Errors of fetching.
@@ -74,6 +75,10 @@ class HelperWF : public workfile {
 // here; a database handle other than 0 is refused naming the path.
 std::unique_ptr<HelperWF> loadHelperWorkfile(const vstring& path, int32_t databaseHandle,
                                              const vstring& objectName);
+// The same over a source the caller made and named (a database record):
+// the path is the text errors name.
+std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> source, const vstring& path,
+                                          int32_t databaseHandle, const vstring& objectName);
 // The source that loadHelperWorkfile read last.
 const vstring& lastFetchedSource();
 

@@ -320,6 +320,13 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   loadedPartially_ = partial;
 }
 
+void writePageRangeToHeader(workIOFile& file, const vsample& range) {
+  WorkfileHeader& header = file.header();
+  storeRangeBlock(header.pageRangeBytes(), range.rangeRecord());
+  storeDescriptorBlock(header.dateDescriptorBytes(), range.descriptorRecord());
+  header.setObservationCount(range.obsCount());
+}
+
 vsample pageRangeFromHeader(workIOFile& file) {
   WorkfileHeader& header = file.header();
   vsample range;

@@ -15,7 +15,7 @@ valmap vm
 ' operations, outside programs; WFDELETE is in no chain of the processor
 call fails("tsls y c x @ x", "TSLS Not yet implemented in this version")
 call fails("line x y", "LINE Not yet implemented in this version")
-call fails("store x", "STORE Not yet implemented in this version")
+call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("wfdelete old", "WFDELETE Not yet implemented in this version")

@@ -1,0 +1,286 @@
+#include "database/object_store.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "database/db_io_specification.h"
+#include "database/db_registry.h"
+#include "database/store_targets.h"
+#include "database/transfer_state.h"
+#include "objects/nobject.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/win_file_specification.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "workfile/active_page.h"
+#include "workfile/files/helper_workfile.h"
+#include "workfile/object_image.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kObjectExists = 802;
+constexpr int32_t kIllegalName = 829;
+// The question's text field.
+constexpr int32_t kQuestionText = 1811;
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
+
+std::string baseNameOf(const vstring& path) {
+  vstring base(path);
+  (void)base.toBaseFileName();
+  return std::string(base.view());
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const size_t end = text.find(' ', start);
+    words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    at = end == std::string::npos ? text.size() : end;
+  }
+  return words;
+}
+
+bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// The overwrite question; the answer is the dialog's button.
+int32_t askOverwrite(const nobject& object, const vstring& name, const vstring& database) {
+  std::string text;
+  if (!database.isEmpty()) {
+    text = asciiUpperCopy(baseNameOf(database)) + " already contains an object named " +
+           asciiUpperCopy(name.view()) + ".";
+  } else {
+    text = "A file named " + std::string(name.view()) + " already exists.";
+  }
+  (void)object;
+  ui::DialogRequest request;
+  request.templateName = "DB_OverwriteMergeAll";
+  request.values.setText(kQuestionText, text);
+  return ui::runModalDialog(request).button;
+}
+
+// The merge form of a store: numeric series merge into what is stored;
+// everything else is written over.
+int32_t storeByName(nobject& object, const vstring& name, const vstring& database) {
+  if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
+    return s->mergeIntoStored(name, database);
+  return storeToDatabase(object, name, database, true);
+}
+
+constexpr int32_t kMergeFrequencyError = 470;
+
+// A merge that finds nothing it can merge with writes over the stored object.
+int32_t mergeOrOverwrite(nobject& object, const vstring& name, const vstring& database) {
+  const int32_t stored = storeByName(object, name, database);
+  if (currentThreadErrorCode() != kMergeFrequencyError) return stored;
+  threadErrorClear();
+  return storeToDatabase(object, name, database, true);
+}
+
+}  // namespace
+
+const char* defaultStoreExtension(int32_t typeCode) {
+  switch (typeCode) {
+    case typecode::kSeries: return ".DB";
+    case typecode::kGroup: return ".DBG";
+    case typecode::kEquation: return ".DBE";
+    case typecode::kMatrix: return ".DBM";
+    case typecode::kTable: return ".DBT";
+    case typecode::kModel: return ".DBL";
+    case typecode::kVector: return ".DBV";
+    case typecode::kSystem: return ".DBS";
+    case typecode::kSample: return ".DBP";
+    case typecode::kAlpha: return ".DBA";
+    default: return ".DBR";
+  }
+}
+
+int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+  if (threadErrorPending()) return 0;
+  if (database.isEmpty()) {
+    vstring path(name);
+    if (!validateStoreFileName(path)) return 0;
+    if (!overwrite && fileExists(path)) {
+      threadErrorSetWithTexts(kObjectExists, path, vstring());
+      return 0;
+    }
+    return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
+                                                                                                          : 0;
+  }
+  const int64_t size = object.storedSize(true);
+  if (threadErrorPending()) return 0;
+  const std::vector<vstring> noOptions;
+  if (!overwrite) {
+    // The engine writes over a record it is handed; an existing one is
+    // found first so that nothing stored is lost unasked.
+    DBIOSpecification probe(database.view(), noOptions);
+    const std::string found = probe.objectNamesMatching(asciiUpperCopy(name.view()), "");
+    if (threadErrorPending()) return 0;
+    if (!found.empty()) {
+      threadErrorSetWithTexts(kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()), vstring());
+      return 0;
+    }
+  }
+  auto target = std::make_unique<DBIOSpecification>(database.view(), noOptions,
+                                                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+  target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
+  return storeObjectImage(std::move(target), object) && !threadErrorPending() ? 1 : 0;
+}
+
+int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+  if (threadErrorPending()) return 0;
+  if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
+    return s->storeTrimmed(name, database, overwrite);
+  return storeObjectWhole(object, name, database, overwrite);
+}
+
+vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object) {
+  if (!database.isEmpty()) {
+    const std::string alias = aliasOfDatabaseText(database.view(), false);
+    return vstring((alias + "::" + baseNameOf(name)).c_str());
+  }
+  return makeFilePath(name, vstring(defaultStoreExtension(object.typeCode())), vstring());
+}
+
+int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
+  if (threadErrorPending()) return mode;
+  StoreTarget parts;
+  const bool inDatabase = splitStoreTarget(target, parts);
+  vstring name = parts.name;
+  vstring database = parts.database;
+  if (inDatabase && database.isEmpty()) database = vstring(kDefaultDatabaseAlias);
+  if (!inDatabase) {
+    name = shortenStoreFileName(name);
+    name = makeFilePath(name, vstring(defaultStoreExtension(object.typeCode())), vstring());
+  }
+  const bool running = programRunning();
+  const bool overwrite =
+      mode == transfer::kReplaceAll || (!isNumericSeries(object) && (running || mode == transfer::kMerge));
+  int32_t stored = storeToDatabase(object, name, database, overwrite);
+
+  if (currentThreadErrorCode() == kIllegalName && !running) {
+    threadErrorClear();
+    ui::DialogRequest request;
+    request.templateName = kBadObjectNameDialog;
+    request.values.setText(kBadObjectNameEdit, std::string(name.view()));
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk && answer.button != transfer::kReplaceAll) {
+      threadErrorSet(errorcode::kSilentStop);
+      return mode;
+    }
+    name = vstring(asciiUpperCopy(answer.values.text(kBadObjectNameEdit)).c_str());
+    stored = storeToDatabase(object, name, database, overwrite);
+  }
+
+  if (currentThreadErrorCode() == kObjectExists) {
+    threadErrorClear();
+    bool write = false;
+    if (mode == transfer::kProtect) return transfer::kProtect;
+    if (mode == transfer::kMerge) {
+      stored = mergeOrOverwrite(object, name, database);
+    } else if (running) {
+      write = true;
+    } else {
+      mode = askOverwrite(object, name, database);
+      if (mode == transfer::kYes || mode == transfer::kReplaceAll) {
+        write = true;
+      } else if (mode == transfer::kMergeAnswer || mode == transfer::kMerge) {
+        stored = mergeOrOverwrite(object, name, database);
+      }
+    }
+    if (write) stored = storeToDatabase(object, name, database, true);
+  }
+  (void)stored;
+  return mode;
+}
+
+void reportNotFound(const vstring& database, const vstring& name) {
+  std::string db(database.view());
+  if (equalsNoCase(db, kDefaultDatabaseAlias)) {
+    if (const DBRegistryEntry* entry = defaultDatabase()) db = entry->name;
+  }
+  threadErrorSetWithTexts(errorcode::kNotFound, vstring(asciiUpperCopy(db + "::" + std::string(name.view())).c_str()),
+                          vstring());
+}
+
+bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode) {
+  if (threadErrorPending()) return false;
+  std::string text = database.isEmpty() ? std::string(kDefaultDatabaseAlias) : std::string(database.view());
+  const std::string alias = aliasOfDatabaseText(text, true);
+  if (!alias.empty()) text = alias;
+  const std::vector<vstring> noOptions;
+  std::vector<std::string> names;
+  if (hasWildcards(name.view())) {
+    DBIOSpecification probe(text, noOptions);
+    names = wordsOf(asciiUpperCopy(probe.objectNamesMatching(name.view(), "")));
+    if (threadErrorPending()) return false;
+    if (names.empty()) {
+      reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, name);
+      return false;
+    }
+  } else {
+    names.push_back(asciiUpperCopy(name.view()));
+  }
+  TransferState& state = transferState();
+  state.conversionCode = conversionCode;
+  for (const std::string& one : names) {
+    if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
+      break;
+    const vstring objectName(one.c_str());
+    auto source = std::make_unique<DBIOSpecification>(text, noOptions);
+    source->setName(objectName);
+    std::unique_ptr<HelperWF> helper =
+        loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0, objectName);
+    if (helper == nullptr || threadErrorPending()) {
+      if (currentThreadErrorCode() == errorcode::kNotFound) {
+        threadErrorClear();
+        reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, objectName);
+      }
+      return false;
+    }
+    ActivePageScope scope(&page);
+    helper->transferToActivePage(0, vstring(text.c_str()));
+  }
+  return !threadErrorPending();
+}
+
+bool fetchBySearch(workfile& page, const vstring& name, int16_t conversionCode) {
+  if (threadErrorPending()) return false;
+  const txDBRegistry& registry = databaseRegistry();
+  const bool hasDefault = defaultDatabase() != nullptr;
+  const auto notFound = [] { return currentThreadErrorCode() == errorcode::kNotFound; };
+  if (registry.defaultPosition == 0 && hasDefault) {
+    if (fetchNamed(page, name, vstring(kDefaultDatabaseAlias), conversionCode) || !notFound()) return !threadErrorPending();
+  }
+  const std::vector<std::string> list = wordsOf(registry.searchList);
+  if (!list.empty()) {
+    for (const std::string& alias : list) {
+      threadErrorClear();
+      if (fetchNamed(page, name, vstring(alias.c_str()), conversionCode) || !notFound()) return !threadErrorPending();
+    }
+    if (registry.defaultPosition == 1 && hasDefault) {
+      threadErrorClear();
+      if (fetchNamed(page, name, vstring(kDefaultDatabaseAlias), conversionCode) || !notFound())
+        return !threadErrorPending();
+    }
+  }
+  threadErrorClear();
+  threadErrorSetWithTexts(errorcode::kNotFound, vstring(asciiUpperCopy(name.view()).c_str()),
+                          vstring("after database search"));
+  return false;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,52 @@
+#pragma once
+// Storing page objects into databases and files of their own, and fetching
+// them back: the work of the STORE and FETCH commands.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/text/vstring.h"
+
+namespace tamrix {
+
+class nobject;
+class workfile;
+
+// The default extension of a file of its own for an object type: ".DB" for
+// numeric series (the series text file), one of the other entries of the
+// fetch search list for every other class.
+const char* defaultStoreExtension(int32_t typeCode);
+
+// Writes the object under the name into the database, or into the file of
+// that name when the database text is empty: a numeric series as a series
+// text file, every other object as a one-object workfile. Without overwrite
+// an object or file that exists is error 802. 1 on success, 0 with an error
+// pending.
+int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite);
+
+// The same without the series store forms: the object written as it is.
+int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite);
+
+// Stores the object to the target ("database::name" or a path) with the
+// overwrite, merge and protect choices of the mode and their questions, and
+// returns the mode for the objects that follow (2 cancels the run).
+int32_t storeToFile(nobject& object, const vstring& target, int32_t mode);
+
+// A target: the database's alias, "::" and the name's base name; without a
+// database the name as a full path with the object's default extension.
+vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object);
+
+// Fetches one name or pattern from the database into the page (the names
+// the pattern matches in the database); 182 for a name the database lacks.
+bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode);
+
+// Fetches the name from the first database of the registry's search order
+// that holds it (the default database first or last where the registry
+// puts it); 182 "after database search" when none does.
+bool fetchBySearch(workfile& page, const vstring& name, int16_t conversionCode);
+
+// Error 182 with "DATABASE::NAME".
+void reportNotFound(const vstring& database, const vstring& name);
+
+}  // namespace tamrix

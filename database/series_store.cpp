@@ -1,0 +1,202 @@
+// The store forms of numeric series in databases: only the span that holds
+// data is stored, and a series can be merged into the copy a database or
+// file already holds.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "database/db_io_specification.h"
+#include "database/object_store.h"
+#include "objects/label_record.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/files/helper_workfile.h"
+#include "workfile/pages/page_create.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kMergeFrequencyError = 470;
+constexpr int32_t kMergeReadBackError = 500;
+
+// The first and last observations that hold a value; first stops at the
+// last observation, last does not go below first.
+void dataSpan(const series& s, int32_t count, int32_t& first, int32_t& last) {
+  first = 0;
+  while (first < count - 1 && isNA(s.valueAt(first))) ++first;
+  last = count - 1;
+  while (last > first && isNA(s.valueAt(last))) --last;
+}
+
+// The calendar position of a date on the page's calendar, counted from the
+// page's first observation.
+int32_t positionOn(const workfile& page, DatePair date) {
+  const FrequencyCalendar& calendar = page.range().calendar();
+  return calendar.dateToIndex(date, false) - calendar.dateToIndex(page.range().obsToDate(0), false);
+}
+
+// A holder page of the page's frequency from the observation `from` of
+// `source` for `count` observations (undated numbers from `from` + 1 when the
+// page is undated or a panel).
+std::unique_ptr<HelperWF> holderLike(const workfile& source, int32_t from, int32_t count, bool undated) {
+  auto helper = std::make_unique<HelperWF>(vsample(), 0, 1);
+  if (undated) {
+    (void)initRegularPage(*helper, kUndatedCode, vstring(std::to_string(from + 1).c_str()),
+                          vstring(std::to_string(from + count).c_str()), nullptr, 1, true);
+  } else {
+    const vstring start(source.range().obsLabel(from));
+    const vstring end(source.range().obsLabel(from + count - 1));
+    (void)initRegularPage(*helper, source.range().frequency(), start, end, nullptr, 1, false);
+  }
+  if (threadErrorPending()) return nullptr;
+  return helper;
+}
+
+// A numeric copy of the series in the holder, with its labels, kind and
+// specification text; its values NA.
+series* copyInto(HelperWF& holder, const series& source, const char* name) {
+  ActivePageScope scope(&holder);
+  series* copy = series::constructNamed(vstring(name), false, true, serieskind::kNumeric);
+  if (copy == nullptr || threadErrorPending()) return nullptr;
+  for (int32_t i = 0; i < holder.obsCount(); ++i) (void)copy->setValueAt(i, NA);
+  copy->copyLabelsFrom(source.labelRecord());
+  const vstring spec(source.headerSpecText());
+  if (!spec.isEmpty()) copy->setHeaderSpecText(spec);
+  copy->setKind(source.kind());
+  return copy;
+}
+
+bool isUndatedPage(const workfile& page) {
+  return page.range().frequency() == kUndatedCode || !page.range().obsToDate(0).hasDay();
+}
+
+// The stored numeric series of the name in a holder page; null when none.
+std::unique_ptr<HelperWF> readStored(const vstring& name, const vstring& database, series*& stored) {
+  stored = nullptr;
+  std::unique_ptr<HelperWF> helper;
+  if (database.isEmpty()) {
+    helper = readDbSeriesFile(name);
+  } else {
+    const std::vector<vstring> noOptions;
+    auto source = std::make_unique<DBIOSpecification>(database.view(), noOptions);
+    const vstring upper(asciiUpperCopy(name.view()).c_str());
+    source->setName(upper);
+    helper = loadHelperImage(std::move(source), upper, 0, upper);
+  }
+  if (helper == nullptr || threadErrorPending()) return nullptr;
+  for (int32_t i = 0; i < helper->objects().count(); ++i) {
+    auto* s = dynamic_cast<series*>(helper->objects().at(i));
+    if (s != nullptr && s->typeCode() == 44 && s->name() != nullptr) stored = s;
+  }
+  return helper;
+}
+
+}  // namespace
+
+int32_t series::storeTrimmed(const vstring& storeName, const vstring& database, bool overwrite) {
+  if (threadErrorPending()) return 0;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return 0;
+  }
+  if (database.isEmpty()) return writeSeriesTextFile(storeName, nullptr, *page, overwrite);
+  const int32_t count = std::min(page->obsCount(), obsCount());
+  int32_t first = 0;
+  int32_t last = 0;
+  dataSpan(*this, count, first, last);
+  const bool panel = page->isPanel();
+  if ((!panel && first == 0 && last == count - 1) || last == 0 || count <= 0) {
+    return storeObjectWhole(*this, storeName, database, overwrite);
+  }
+  std::unique_ptr<HelperWF> holder = holderLike(*page, first, last - first + 1, panel || isUndatedPage(*page));
+  if (holder == nullptr) {
+    (void)setActivePage(page);
+    return 0;
+  }
+  series* copy = copyInto(*holder, *this, name());
+  if (copy == nullptr) {
+    (void)setActivePage(page);
+    return 0;
+  }
+  for (int32_t i = first; i <= last; ++i) (void)copy->setValueAt(i - first, valueAt(i));
+  int32_t result = 0;
+  {
+    ActivePageScope scope(holder.get());
+    result = storeObjectWhole(*copy, storeName, database, overwrite);
+  }
+  (void)setActivePage(page);
+  return result;
+}
+
+int32_t series::mergeIntoStored(const vstring& storeName, const vstring& database) {
+  if (threadErrorPending()) return 0;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return 0;
+  }
+  series* stored = nullptr;
+  std::unique_ptr<HelperWF> holder = readStored(storeName, database, stored);
+  if (holder == nullptr && !database.isEmpty() && !vstring(name()).equals(storeName)) {
+    threadErrorClear();
+    holder = readStored(vstring(name()), database, stored);
+  }
+  (void)setActivePage(page);
+  if (holder == nullptr || stored == nullptr || holder->range().frequency() != page->range().frequency() ||
+      isUndatedPage(*page)) {
+    threadErrorClear();
+    threadErrorSet(kMergeFrequencyError);
+    return 0;
+  }
+  const int32_t count = std::min(page->obsCount(), obsCount());
+  int32_t first = 0;
+  int32_t last = 0;
+  dataSpan(*this, count, first, last);
+
+  // Both on the page's calendar: the stored span and this series' span.
+  const int32_t storedStart = positionOn(*page, holder->range().obsToDate(0));
+  const int32_t storedEnd = storedStart + holder->obsCount() - 1;
+  const int32_t mergedStart = std::min(storedStart, first);
+  const int32_t mergedEnd = std::max(storedEnd, last);
+  std::unique_ptr<HelperWF> merged = std::make_unique<HelperWF>(vsample(), 0, 1);
+  {
+    // The merged range may reach before or past the page: its labels come
+    // from the calendar of whichever page holds the end.
+    const vstring start(mergedStart == storedStart ? holder->range().obsLabel(0) : page->range().obsLabel(first));
+    const vstring end(mergedEnd == storedEnd ? holder->range().obsLabel(holder->obsCount() - 1)
+                                             : page->range().obsLabel(last));
+    (void)initRegularPage(*merged, page->range().frequency(), start, end, nullptr, 1, false);
+  }
+  if (threadErrorPending()) {
+    (void)setActivePage(page);
+    return 0;
+  }
+  series* result = copyInto(*merged, *this, name());
+  if (result == nullptr || result->typeCode() != 44) {
+    (void)setActivePage(page);
+    if (!threadErrorPending()) threadErrorSet(kMergeReadBackError);
+    return 0;
+  }
+  for (int32_t i = 0; i < holder->obsCount(); ++i) {
+    (void)result->setValueAt(storedStart - mergedStart + i, stored->valueAt(i));
+  }
+  for (int32_t i = first; i <= last; ++i) (void)result->setValueAt(i - mergedStart, valueAt(i));
+  int32_t outcome = 0;
+  {
+    ActivePageScope scope(merged.get());
+    outcome = database.isEmpty() ? result->writeSeriesTextFile(storeName, nullptr, *merged, true)
+                                 : storeObjectWhole(*result, storeName, database, true);
+  }
+  (void)setActivePage(page);
+  return outcome;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,189 @@
+#include "lang/command/store_fetch_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "database/db_registry.h"
+#include "database/file_fetch.h"
+#include "database/object_store.h"
+#include "database/transfer_state.h"
+#include "lang/command/command_chains.h"
+#include "lang/command/command_processor.h"
+#include "objects/nobject.h"
+#include "objects/object_list.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/files/file_names.h"
+#include "runtime/program_state.h"
+#include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+bool programRunning() { return commandProcessorState().programRunning; }
+
+// The argument tokens as typed: paths keep their case.
+std::vector<std::string> tokensOf(const command& text) {
+  std::vector<std::string> tokens;
+  command c(text);
+  c.rewind();
+  while (!c.atEnd()) {
+    const vstring& t = c.nextToken();
+    if (t.isEmpty()) break;
+    tokens.emplace_back(t.view());
+  }
+  return tokens;
+}
+
+std::string unquoted(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+// The database of a STORE or FETCH: none with "I", else D=value read with the
+// command's other options, else the default database when one is set.
+vstring databaseOption(const CommandProcessor& p) {
+  if (p.hasOption("I")) return vstring();
+  const vstring& value = p.letterOptionValue('D');
+  if (!value.isEmpty()) {
+    std::string raw;
+    for (const vstring& option : p.rawOptions) {
+      if (option.view().size() > 2 && (option.view()[0] == 'D' || option.view()[0] == 'd') && option.view()[1] == '=')
+        raw = std::string(option.view().substr(2));
+    }
+    return vstring(aliasOfDatabaseSpec(raw.empty() ? std::string(value.view()) : raw, p.rawOptions).c_str());
+  }
+  return defaultDatabase() != nullptr ? vstring(kDefaultDatabaseAlias) : vstring();
+}
+
+int32_t storeModeOf(const CommandProcessor& p) {
+  int32_t mode = programRunning() ? transfer::kMerge : 165;
+  if (p.hasOption("O") || p.hasOption("OVERWRITE")) mode = transfer::kReplaceAll;
+  if (p.hasOption("M") || p.hasOption("MERGE")) mode = transfer::kMerge;
+  if (p.hasOption("P") || p.hasOption("PROTECT")) mode = transfer::kProtect;
+  return mode;
+}
+
+void storeWord(CommandProcessor& p) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return;
+  }
+  int32_t mode = storeModeOf(p);
+  const vstring commandDatabase = databaseOption(p);
+  const std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  if (arguments.empty()) {
+    threadErrorSet(errorcode::kNotDefined);
+    return;
+  }
+  for (const std::string& argument : arguments) {
+    if (threadErrorPending() || mode == transfer::kCancelled) break;
+    const std::string text = unquoted(argument);
+    const size_t colons = text.find("::");
+    std::string pattern;
+    std::string prefix;  // the database part with "::", or a folder
+    if (colons != std::string::npos) {
+      pattern = text.substr(colons + 2);
+      prefix = text.substr(0, colons + 2);
+    } else {
+      const vstring directory(getFileDirectory(vstring(text.c_str())));
+      prefix = std::string(directory.view());
+      pattern = text.substr(prefix.size());
+      if (prefix.empty() && !commandDatabase.isEmpty()) prefix = std::string(commandDatabase.view()) + "::";
+    }
+    objectList matched;
+    matched.addMatchingObjects(vstring(asciiUpperCopy(pattern).c_str()), 0, false, true);
+    if (threadErrorPending()) break;
+    for (int32_t i = 0; i < matched.count(); ++i) {
+      auto* object = dynamic_cast<nobject*>(matched.at(i));
+      if (object == nullptr || object->name() == nullptr) continue;
+      // An extension given with a file name is kept; otherwise the class's.
+      const std::string extension = colons == std::string::npos && pattern.find_first_of("*?") == std::string::npos
+                                        ? std::string(getFileExtension(vstring(pattern.c_str())).view())
+                                        : std::string();
+      const std::string target = prefix + object->name() + extension;
+      ui::setStatusText(std::string("Storing ") + object->name());
+      const int32_t result = storeToFile(*object, vstring(target.c_str()), mode);
+      ui::setStatusText("");
+      if (result == transfer::kCancelled) {
+        mode = transfer::kCancelled;
+      } else if (result == transfer::kReplaceAll || result == transfer::kMerge || result == transfer::kProtect) {
+        mode = result;
+      } else {
+        mode = 165;
+      }
+      if (threadErrorPending() || mode == transfer::kCancelled) break;
+    }
+  }
+  if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
+  dropTemporaryDatabaseEntries();
+}
+
+std::vector<std::string> optionWords(const CommandProcessor& p) {
+  std::vector<std::string> words;
+  for (const vstring& option : p.options) words.emplace_back(option.view());
+  return words;
+}
+
+void fetchWord(CommandProcessor& p) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return;
+  }
+  // With the search option no command database is passed on.
+  const bool search = p.hasOption("D");
+  const vstring commandDatabase = search ? vstring() : databaseOption(p);
+  const int16_t conversion = parseConversionOption(optionWords(p));
+  if (threadErrorPending()) return;
+  const std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  if (arguments.empty()) {
+    threadErrorSet(errorcode::kNotDefined);
+    return;
+  }
+  TransferState& state = transferState();
+  state.reset();
+  state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
+  state.mode = p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
+  state.fromDatabase = true;
+  for (const std::string& argument : arguments) {
+    if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
+      break;
+    const std::string text = unquoted(argument);
+    const size_t colons = text.find("::");
+    if (colons == 0 || (colons == std::string::npos && search)) {
+      // "::name", or any name without a database under the option D.
+      const std::string name = colons == 0 ? text.substr(2) : text;
+      (void)fetchBySearch(*page, vstring(asciiUpperCopy(name).c_str()), conversion);
+    } else if (colons != std::string::npos) {
+      (void)fetchNamed(*page, vstring(asciiUpperCopy(text.substr(colons + 2)).c_str()),
+                       vstring(text.substr(0, colons).c_str()), conversion);
+    } else if (!commandDatabase.isEmpty()) {
+      (void)fetchNamed(*page, vstring(asciiUpperCopy(text).c_str()), commandDatabase, conversion);
+    } else {
+      // A file of its own. A bare name is an object name and is upper-cased;
+      // a token with a folder or an extension is a path and keeps its case.
+      const vstring token(text.c_str());
+      const bool path = !getFileDirectory(token).isEmpty() || !getFileExtension(token).isEmpty();
+      (void)fetchFromFile(*page, path ? token : vstring(asciiUpperCopy(text).c_str()), conversion);
+    }
+    state.noteFailure();
+  }
+  state.mode = transfer::kOrdinary;
+  if (!threadErrorPending()) state.reportFailures();
+  ui::setStatusText("");
+  dropTemporaryDatabaseEntries();
+}
+
+}  // namespace
+
+void registerStoreFetchCommands() {
+  (void)registerCommandHandler("STORE", storeWord);
+  (void)registerCommandHandler("FETCH", fetchWord);
+}
+
+}  // namespace tamrix
