@@ -245,6 +245,14 @@ void workfile::createBuiltInObjects() {
   page.setBuiltInObjects(c, resid, constant);
 }
 
+void workfile::ensureConstantSeries() {
+  workfile& page = storagePage();
+  if (page.content_.constant != nullptr) return;
+  ActivePageScope scope(&page);
+  page.content_.constant = series::constructNamed(vstring(kConstantSeriesName), false, false, serieskind::kNumeric);
+  page.contentChanged();
+}
+
 void workfile::setOverrideList(objectList* list) {
   content_.overrideList = list;
   contentChanged();

@@ -80,6 +80,9 @@ class workfile : public Page {
   // series "RESID" and the hidden constant series "&&Const". Made by a page
   // that is created rather than read, once it has its range.
   void createBuiltInObjects();
+  // Makes the hidden constant series when the page has none: it belongs to
+  // the page and is never saved, so a loaded page makes it again.
+  void ensureConstantSeries();
 
   // Lists.
   // The objects fetched from databases on the page's behalf.

@@ -307,6 +307,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     }
   }
   if (!threadErrorPending()) {
+    ensureConstantSeries();
     if (auto* c = dynamic_cast<Vector*>(findObject(vstring(kCoefficientsName), 43, false))) {
       if (c->rows() < kMinCoefficientCount) (void)c->resizeFill(1, kMinCoefficientCount, 0.0, true);
       setBuiltInObjects(c, findObject(vstring(kResidualsName), 44, false), constantSeries());

@@ -775,6 +775,12 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
   workfile* first = loaded->pages().pageAt(0);
   ActivePageScope scope(first);
   EXPECT_EQ(first->range().frequency(), 10);
+  for (int32_t i = 0; i < 3; ++i) {
+    workfile* page = loaded->pages().pageAt(i);
+    EXPECT_NE(page->coefficients(), nullptr) << "page " << i << " has its coefficient vector C";
+    EXPECT_NE(page->residuals(), nullptr) << "page " << i << " has its RESID series";
+    EXPECT_NE(page->constantSeries(), nullptr) << "page " << i << " has its constant series";
+  }
   auto* whole = dynamic_cast<series*>(first->findObject(vstring("WHOLE"), 44, false));
   auto* rough = dynamic_cast<series*>(first->findObject(vstring("ROUGH"), 44, false));
   auto* wide = dynamic_cast<series*>(first->findObject(vstring("WIDE"), 44, false));
