@@ -161,6 +161,33 @@ TEST_F(PageSheetsTest, AppendSheetOffersTheOtherWorkfileAndAppendsTheListedSerie
   EXPECT_EQ(valueOf("FROMSRC", 2), 1);
 }
 
+// With more than one page the destination's own workfile is offered, and
+// of its pages the first that is not the destination.
+TEST_F(PageSheetsTest, AppendSheetOffersAnotherPageOfTheDestinationsWorkfile) {
+  testing::CreatedWorkfile other("u 1", "ELSEWHERE");
+  other.book()->setBookName(vstring("OTHERWF"));
+  testing::CreatedWorkfile book("u 2", "FIRST");
+  book.book()->setBookName(vstring("OWNWF"));
+  ASSERT_NE(book.addPage("u 3", "SECOND"), nullptr);
+  ASSERT_NE(book.addPage("u 4", "THIRD"), nullptr);
+  ASSERT_EQ(testing::runCommandLine("pageselect first"), 0);
+  std::string workfile, page;
+  std::vector<std::string> pages;
+  std::string afterChoice;
+  script_.expect({std::string(s::kAppendTitle), {}, ui::kAnswerCancel, [&](ModalWindow& d) {
+                    workfile = textOf(d, s::kAppendWorkfileList);
+                    page = textOf(d, s::kAppendPageList);
+                    (void)d.fillItem(s::kAppendWorkfileList, "OTHERWF");
+                    pages = entries(d, s::kAppendPageList);
+                    afterChoice = textOf(d, s::kAppendPageList);
+                  }});
+  ASSERT_EQ(testing::runCommandLine("pageappend"), 0);
+  EXPECT_EQ(workfile, "OWNWF");
+  EXPECT_EQ(page, "SECOND");
+  EXPECT_EQ(pages, std::vector<std::string>{"ELSEWHERE"});
+  EXPECT_EQ(afterChoice, "ELSEWHERE");
+}
+
 TEST_F(PageSheetsTest, AppendSheetCancelledChangesNothing) {
   testing::CreatedWorkfile book("u 2", "ONE");
   ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
