@@ -7,6 +7,7 @@
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
+#include "workfile/ui/page_sheets.h"
 
 namespace tamrix {
 
@@ -18,6 +19,7 @@ void installWindowServices() {
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
+  installPageSheets();
 }
 
 }  // namespace tamrix
