@@ -305,6 +305,7 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
     if (text.find('{') == std::string::npos) {
       r.stableAssignment = true;
       r.mentionsLastError = upperCopy(text).find("LASTERR") != std::string::npos;
+      r.displayText = vstring(displayLine(index, false).c_str());
     }
     return;
   }
@@ -452,11 +453,11 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   executeCommand(command, false);
 }
 
-void ProgramRunContext::rerunStableAssignment(int32_t index) {
+void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
   // What classifying and parsing the unchanged text again would do: the
   // same kind, the same tree, and the scanner's side effects.
-  if (programChannelOn()) echoProgramLine(vstring(displayLine(index, false).c_str()));
   ProgramLineRecord& r = lineRecord(index);
+  if (trace || programChannelOn()) echoProgramLine(r.displayText);
   r.treeStale = false;
   scanner_->resetState();
   ProgramErrorCounter& last = programErrorCounter();
@@ -557,14 +558,16 @@ void ProgramRunContext::runLines() {
     std::string text;
     {
       ProgramLineRecord& r = lineRecord(index);
-      if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable && !trace &&
+      if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
           r.kind == line_kind::kExpression && r.flow == nullptr) {
-        rerunStableAssignment(index);
+        rerunStableAssignment(index, trace);
         reportLineError(index);
         if (programStopRequested != 0) currentLine_ = lineCount() + 1;
         continue;
       }
-      if (r.tree == nullptr || trace || r.dynamic || !r.classified) text = lineText(index);
+      // A flow line reads its text where it needs it.
+      if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified)
+        text = lineText(index);
       if (r.dynamic || !r.classified) classifyLine(index, text);
     }
     ProgramLineRecord& r = lineRecord(index);
