@@ -201,6 +201,7 @@ class ProgramRunContext final : public ProgramRun {
   void classifyLine(int32_t index, const std::string& text);
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
+  void rerunStableAssignment(int32_t index, bool trace);
   void runCommandLine(int32_t index, std::string text);
   // Echoes a program line: to the status line when display updates are
   // wanted, to the log when the running program's PROGRAM channel is on.

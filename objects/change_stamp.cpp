@@ -1,5 +1,7 @@
 #include "objects/change_stamp.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
@@ -11,6 +13,10 @@ uint32_t sequenceCounter = 0;
 }  // namespace
 
 int64_t currentUnixSeconds() {
+  // Every object change reads the clock, and only whole seconds are kept:
+  // the coarse clock answers without reading the hardware counter.
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) return static_cast<int64_t>(now.tv_sec);
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "data/matrix/vector.h"
@@ -529,9 +530,16 @@ void workfile::switchToPage(workfile* page) {
 
 void workfile::forgetObject(const object* gone) {
   // A workbook's match index cache drops the orders keyed by a series that goes.
-  if (auto* book = dynamic_cast<workbook*>(this); book != nullptr) {
-    if (const auto* named = dynamic_cast<const nobject*>(gone); named != nullptr)
-      book->linkIndexes().forgetGoingSeries(named);
+  // Every object that goes passes here: a plain page, and an object in its
+  // own destructor, are told by their exact type without a cast.
+  const std::type_info& pageType = typeid(*this);
+  workbook* book = &pageType == &typeid(workfile)   ? nullptr
+                   : &pageType == &typeid(workbook) ? static_cast<workbook*>(this)
+                                                    : dynamic_cast<workbook*>(this);
+  if (book != nullptr && gone != nullptr) {
+    const auto* named = &typeid(*gone) == &typeid(nobject) ? static_cast<const nobject*>(gone)
+                                                           : dynamic_cast<const nobject*>(gone);
+    if (named != nullptr) book->linkIndexes().forgetGoingSeries(named);
   }
   workfile& page = storagePage();
   for (workfile* holder : {&page, this}) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
@@ -601,7 +602,10 @@ bool isBuiltInObject(const object& o) {
 }
 
 void markChanged(object* target) {
-  if (auto* no = dynamic_cast<nobject*>(target)) no->touch();
+  // Assignments mostly change scalars: the exact type spares the cast.
+  nobject* no = target != nullptr && &typeid(*target) == &typeid(Scalar) ? static_cast<Scalar*>(target)
+                                                                         : dynamic_cast<nobject*>(target);
+  if (no != nullptr) no->touch();
 }
 
 void reportDone(const std::string& name, const char* what) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <typeinfo>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -72,7 +73,9 @@ NodeValue NodeValue::text(std::string_view s) {
 
 void NodeValue::reset() {
   if (owned && obj != nullptr) {
-    if (auto* no = dynamic_cast<nobject*>(obj)) {
+    // Most results are scalars: comparing the exact type spares the cast.
+    nobject* no = &typeid(*obj) == &typeid(Scalar) ? static_cast<Scalar*>(obj) : dynamic_cast<nobject*>(obj);
+    if (no != nullptr) {
       if (!no->releaseOrDelete()) delete obj;
     } else {
       delete obj;

@@ -80,9 +80,14 @@ class SymbolTable {
     }
   }
   int32_t bucketCount() const { return static_cast<int32_t>(chains_.size()); }
+  // Whether an entry was ever given a value it does not own (flag 0x10):
+  // only such a table needs a walk when an object goes.
+  void noteValueLent() { holdsLentValues_ = true; }
+  bool holdsLentValues() const { return holdsLentValues_; }
 
  private:
   std::vector<ProgramSymbol*> chains_;
+  bool holdsLentValues_ = false;
 };
 
 // The name as a symbol table holds it: leading blanks and trailing blanks and

@@ -298,6 +298,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       if (s == nullptr) return false;
       s->releaseValue();
       s->symbolFlags = static_cast<uint8_t>(kSymbolValueNotOwned | 0x10);
+      frame.parameterTable->noteValueLent();
       if (text) {
         ProgramSymbol* passed = frame.passedVariables[i];
         if (passed != nullptr && passed->kind == symbol_kind::kStringVariable &&

@@ -287,6 +287,7 @@ void ProgramRunContext::setRunArguments(const vstring& argumentText) {
 void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   ProgramLineRecord& r = lineRecord(index);
   r.classified = true;
+  r.stableAssignment = false;
   if (r.kind == line_kind::kFlowOnly || r.kind == line_kind::kSubroutineHeader || r.flow != nullptr) return;
   // A line whose braces change its text is classified afresh each time:
   // nothing of what it was last time stays.
@@ -300,7 +301,14 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   std::string word = f.word;
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.
-  if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) return;
+  if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) {
+    if (text.find('{') == std::string::npos) {
+      r.stableAssignment = true;
+      r.mentionsLastError = upperCopy(text).find("LASTERR") != std::string::npos;
+      r.displayText = vstring(displayLine(index, false).c_str());
+    }
+    return;
+  }
   std::string copy;
   {
     vstring w;
@@ -445,6 +453,19 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   executeCommand(command, false);
 }
 
+void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
+  // What classifying and parsing the unchanged text again would do: the
+  // same kind, the same tree, and the scanner's side effects.
+  ProgramLineRecord& r = lineRecord(index);
+  if (trace || programChannelOn()) echoProgramLine(r.displayText);
+  r.treeStale = false;
+  scanner_->resetState();
+  ProgramErrorCounter& last = programErrorCounter();
+  if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
+  runExpressionLine(index);
+  currentLine_ = index + 1;
+}
+
 void ProgramRunContext::runExpressionLine(int32_t index) {
   ParseNode* tree = lineRecord(index).tree.get();
   if (tree->nodeKind == 261 && tree->valueType == 261) {
@@ -537,7 +558,16 @@ void ProgramRunContext::runLines() {
     std::string text;
     {
       ProgramLineRecord& r = lineRecord(index);
-      if (r.tree == nullptr || trace || r.dynamic || !r.classified) text = lineText(index);
+      if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
+          r.kind == line_kind::kExpression && r.flow == nullptr) {
+        rerunStableAssignment(index, trace);
+        reportLineError(index);
+        if (programStopRequested != 0) currentLine_ = lineCount() + 1;
+        continue;
+      }
+      // A flow line reads its text where it needs it.
+      if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified)
+        text = lineText(index);
       if (r.dynamic || !r.classified) classifyLine(index, text);
     }
     ProgramLineRecord& r = lineRecord(index);

@@ -1,5 +1,7 @@
 #include "lang/program/program_hooks.h"
 
+#include <typeinfo>
+
 #include "lang/program_run_context.h"
 #include "objects/interpreter_hooks.h"
 #include "runtime/program_state.h"
@@ -10,8 +12,12 @@ namespace {
 class ProgramInterpreterHooks final : public InterpreterHooks {
  public:
   void forgetObject(const object& gone) override {
-    for (auto* run = dynamic_cast<ProgramRunContext*>(activeProgramRun()); run != nullptr;
-         run = run->outer()) {
+    // Called for every object that goes: the run's exact type spares the cast.
+    ProgramRun* active = activeProgramRun();
+    if (active == nullptr) return;
+    auto* first = &typeid(*active) == &typeid(ProgramRunContext) ? static_cast<ProgramRunContext*>(active)
+                                                                 : dynamic_cast<ProgramRunContext*>(active);
+    for (auto* run = first; run != nullptr; run = run->outer()) {
       run->forgetObject(&gone);
     }
   }

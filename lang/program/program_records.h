@@ -88,6 +88,11 @@ struct ProgramLineRecord {
   // (a clean parse whose meaning rests on the text alone).
   std::string parsedText;
   bool treeReusable = false;
+  // An assignment to a program variable with no braces ("!s = !s + !i"):
+  // its text, and so its kind and its tree, are the same on every run.
+  bool stableAssignment = false;
+  bool mentionsLastError = false;  // the text names LASTERR
+  vstring displayText;             // the line as shown while it runs
   // A flow opener's tree that must be parsed afresh before its next use
   // (its text may have changed since the block last tested it).
   bool treeStale = false;

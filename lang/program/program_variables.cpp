@@ -99,7 +99,7 @@ int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementS
 
 void ProgramRunContext::forgetObject(const object* gone) {
   const auto clearIn = [gone](SymbolTable* table) {
-    if (table == nullptr) return;
+    if (table == nullptr || !table->holdsLentValues()) return;
     table->forEach([gone](ProgramSymbol& s) {
       if (static_cast<const object*>(s.scalarValue) == gone && (s.symbolFlags & kSymbolValueNotOwned) != 0) {
         s.scalarValue = nullptr;
