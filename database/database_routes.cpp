@@ -157,6 +157,13 @@ bool DatabaseRoutes::copyBetweenDatabases(const vstring& sourceDatabase, const v
       return false;
     }
   } else {
+    // The engine's report of a missing entry names the destination; the
+    // source is looked up first so that the error names what is missing.
+    if (name.find('(') == std::string::npos && matchingNames(source, name).empty() && !threadErrorPending()) {
+      reportNotFound(sourceDatabase, sourceName);
+      if (noErrors) clearThreadErrorUnlessBreak();
+      return !threadErrorPending();
+    }
     names.push_back(name);
   }
   if (threadErrorPending()) return false;

@@ -17,3 +17,7 @@ endif
 delete ga gb
 fetch dst::hb
 call is("hb at 2001q2", @elem(hb, "2001q2"), 10)
+' NOERR carries the program past an entry the source lacks.
+copy(noerr) src::nosuch dst::y
+if @upper(@trim(@wlookup("dst::y"))) <> "" then seterr "a missing entry was copied"
+endif
