@@ -1,9 +1,9 @@
 #pragma once
 // What the copy, delete and rename commands ask of databases: storing page
 // objects into a database, copying between databases, fetching into a page,
-// and deleting and renaming entries. The database objects install the real
-// routes; until then no database can be opened, and every route answers
-// error 801 ("Database not found:") naming the database it was given.
+// and deleting and renaming entries. Names and patterns are matched against
+// the page or the database; an empty database text is the default database.
+// Other routes may be installed in their place (tests, other front ends).
 
 #include <cstdint>
 #include <memory>
@@ -20,13 +20,15 @@ class DatabaseRoutes {
   // Stores the active page's objects that the pattern names into the
   // database under the destination name (empty: their own names, mapped by
   // the patterns when either has wildcards); mode is the copy mode (0-3).
+  // With noErrors each object's error is cleared (a user break stays).
   virtual bool storeObjects(const vstring& pattern, const vstring& database, const vstring& destination,
-                            int32_t mode);
+                            int32_t mode, bool noErrors);
   // Copies the entries the source names from one database to another.
   virtual bool copyBetweenDatabases(const vstring& sourceDatabase, const vstring& sourceName,
                                     const vstring& destinationDatabase, const vstring& destinationName,
-                                    int32_t mode);
-  // Fetches the entries into the active page.
+                                    int32_t mode, bool noErrors);
+  // Fetches the entries into the active page; not reached by these routes
+  // yet: error 801.
   virtual bool fetchIntoPage(const vstring& database, const vstring& name, const vstring& destination,
                              int32_t mode);
   // Deletes the entries the names (or pattern) give; `answer` is the delete

@@ -513,10 +513,11 @@ void copyObjects(CommandProcessor& p) {
     threadErrorSet(kCopyExtraArgumentError);
   } else if (source.isDatabase && destination.isDatabase) {
     (void)databaseRoutes().copyBetweenDatabases(source.container, source.name, destination.container,
-                                                destination.name, mode);
+                                                destination.name, mode, copyNoErrors);
   } else if (destination.isDatabase) {
     (void)setActivePage(source.page);
-    (void)databaseRoutes().storeObjects(source.name, destination.container, destination.name, mode);
+    (void)databaseRoutes().storeObjects(source.name, destination.container, destination.name, mode,
+                                        copyNoErrors);
   } else if (source.isDatabase) {
     (void)setActivePage(destination.page);
     (void)databaseRoutes().fetchIntoPage(source.container, source.name, destination.name, mode);
