@@ -36,6 +36,8 @@ call same("the ERS observations", v(1), 200)
 call celltext(te, 1, 1, "Null Hypothesis: X has a unit root")
 call celltext(te, 3, 1, "Lag length: 1 (Fixed Spectral OLS AR)")
 call findrow(te, "Elliott-Rothenberg-Stock test statistic", 1)
+call findrow(te, "HAC corrected variance (Spectral OLS autoregression)", 1)
+call cellnear(te, !vc_row, 5, !f0, 1e-4)
 
 ' Ng-Perron with the default GLS-detrended AR estimate at order 1.
 freeze(tn) x.uroot(np, lag=1, save=w)
@@ -56,6 +58,12 @@ call same("MZt", w(4), !msb * !mza)
 call same("MSB", w(5), !msb)
 call same("MPT", w(6), (49 * !kappa + 7 * !yt^2 / 200) / !f0)
 call celltext(tn, 3, 1, "Lag length: 1 (Fixed Spectral GLS-detrended AR)")
+call findrow(tn, "Ng-Perron test statistics", 1)
+call cellnear(tn, !vc_row, 3, !mza, 1e-3)
+call cellnear(tn, !vc_row, 6, w(6), 1e-3)
+' With a constant the asymptotic MZa critical values are -13.8, -8.1, -5.7.
+call cellnear(tn, !vc_row + 2, 3, -13.8, 1e-6)
+call cellnear(tn, !vc_row + 4, 3, -5.7, 1e-6)
 
 ' KPSS with the AR estimate of the OLS-detrended series without terms.
 x.uroot(kpss, hac=ar, lag=1, save=k)
