@@ -70,6 +70,10 @@ x.uroot(kpss, hac=ar, lag=1, save=k)
 equation eqark.ls d(xd) xd(-1) d(xd(-1))
 call same("the KPSS AR long-run variance", k(7), eqark.@ssr / eqark.@regobs / (1 - eqark.@coefs(2))^2)
 
+'' Phillips-Perron takes the same GLS-detrended AR estimate as Ng-Perron.
+x.uroot(pp, hac=argls, lag=1, save=pp)
+call same("the PP AR long-run variance", pp(7), w(7))
+
 ' An automatic order lies in the searched range.
 x.uroot(ers, maxlag=6, save=s)
 if s(2) < 0 or s(2) > 6 then
