@@ -21,14 +21,16 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/page.h"
 #include "objects/samples/sample.h"
+#include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "stats/longrun/lag_selection.h"
 #include "stats/unitroot/leading_block_ols.h"
 #include "stats/unitroot/unit_root_statistics.h"
@@ -51,13 +53,17 @@ constexpr uint32_t kJustLeft = 0;
 constexpr uint32_t kJustRight = 2;
 constexpr uint32_t kJustRuled = 16;
 
-// The expression text of the series at a lag with d differences.
-std::string lagDiffText(const series& s, int32_t lag, int32_t d) {
-  std::string text(s.nameTempString().view());
+// The expression text of a series name at a lag with d differences.
+std::string lagDiffText(const std::string& name, int32_t lag, int32_t d) {
+  std::string text = name;
   if (lag != 0) text += "(" + std::to_string(lag) + ")";
   if (d == 1) return "D(" + text + ")";
   if (d > 1) return "D(" + text + "," + std::to_string(d) + ")";
   return text;
+}
+
+std::string lagDiffText(const series& s, int32_t lag, int32_t d) {
+  return lagDiffText(std::string(s.nameTempString().view()), lag, d);
 }
 
 // The d-th difference of the series at every page observation; NA where
@@ -146,13 +152,144 @@ std::string deterministicText(const sample& smp, int32_t exogenous) {
   return spec;
 }
 
+// The search regression of the lag selection and the autoregressive
+// spectral estimate: the first difference of the detrended series, its
+// lagged level, the deterministic terms (unless left out) and maxLag lagged
+// differences, over the sample's included rows that have all of them. The
+// series is detrended over the rows from `from` (OLS on the terms, or GLS
+// with the default c-bar); the columns view the data matrix, so the record
+// stays where it is built.
+struct LagRegression {
+  std::vector<int32_t> rows;
+  DblMatrix data;
+  std::unique_ptr<ColumnList> columns;
+  std::vector<int32_t> allRows;
+  IntVector rowIndex;
+  int32_t deterministic = 0;
+  int32_t fixed = 0;
+  int32_t n = 0;
+};
+
+bool buildLagRegression(const std::vector<double>& z, const sample& smp, int32_t from, int32_t k,
+                        bool withoutDeterministic, bool gls, int32_t maxLag, LagRegression& out) {
+  const int32_t first = smp.firstObservation();
+  const int32_t last = smp.lastObservation();
+  std::vector<double> target = z;
+  const int32_t kd = k > 3 ? 3 : k;
+  if (gls) {
+    double alpha = NA;
+    double ssr = NA;
+    if (!glsDetrendValues(z, from, last, k, defaultCBar(k), alpha, target, ssr)) return false;
+  } else if (kd > 0) {
+    // Least squares of z on 1, trend (and its square) over the widened rows.
+    double xx[3][3] = {};
+    double xy[3] = {};
+    for (int32_t t = from; t <= last; ++t) {
+      const double v = z[static_cast<size_t>(t)];
+      if (!available(v)) continue;
+      const double h = t - first;
+      const double row[3] = {1.0, h, h * h};
+      for (int32_t i = 0; i < kd; ++i) {
+        xy[i] += row[i] * v;
+        for (int32_t j = 0; j < kd; ++j) xx[i][j] += row[i] * row[j];
+      }
+    }
+    SymmMatrix m;
+    m.allocate(kd);
+    DblVector b;
+    b.allocate(kd);
+    if (m.order != kd || b.length != kd) return false;
+    for (int32_t i = 0; i < kd; ++i) {
+      b[i] = xy[i];
+      for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = xx[i][j];
+    }
+    if (m.choleskyFactor(0, false, 1e-11) != 0) {
+      threadErrorSet(kNearSingular);
+      return false;
+    }
+    SymmMatrix::solveCholeskyVector(b, m);
+    for (int32_t t = 0; t < static_cast<int32_t>(target.size()); ++t) {
+      if (!available(target[static_cast<size_t>(t)])) continue;
+      const double h = t - first;
+      const double row[3] = {1.0, h, h * h};
+      double fit = 0.0;
+      for (int32_t i = 0; i < kd; ++i) fit += row[i] * b[i];
+      target[static_cast<size_t>(t)] -= fit;
+    }
+  }
+  // Columns: the difference of the target, its lagged level, the
+  // deterministic terms and maxLag lagged differences, over the sample's
+  // rows that have all of them.
+  const int32_t inRegression = withoutDeterministic ? 0 : kd;
+  const int32_t fixed = 2 + inRegression;
+  const int32_t n = fixed + maxLag;
+  out.deterministic = inRegression;
+  out.fixed = fixed;
+  out.n = n;
+  auto delta = [&](int32_t t) {
+    return t >= 1 ? target[static_cast<size_t>(t)] - target[static_cast<size_t>(t - 1)] : NA;
+  };
+  std::vector<int32_t>& rows = out.rows;
+  for (int32_t t = first; t <= last; ++t) {
+    if (!smp.isIncluded(t) || t - maxLag - 1 < 0) continue;
+    bool all = available(delta(t)) && available(target[static_cast<size_t>(t - 1)]);
+    for (int32_t j = 1; all && j <= maxLag; ++j) all = available(delta(t - j));
+    if (all) rows.push_back(t);
+  }
+  const int32_t tCount = static_cast<int32_t>(rows.size());
+  if (tCount == 0) return true;
+  DblMatrix& data = out.data;
+  data.allocate(tCount, n);
+  if (data.rows != tCount || data.cols != n) return false;
+  for (int32_t r = 0; r < tCount; ++r) {
+    const int32_t t = rows[static_cast<size_t>(r)];
+    const double h = t - first;
+    data.at(r, 0) = delta(t);
+    data.at(r, 1) = target[static_cast<size_t>(t - 1)];
+    const double det[3] = {1.0, h, h * h};
+    for (int32_t i = 0; i < inRegression; ++i) data.at(r, 2 + i) = det[i];
+    for (int32_t j = 1; j <= maxLag; ++j) data.at(r, fixed + j - 1) = delta(t - j);
+  }
+  out.columns = std::make_unique<ColumnList>(tCount, n);
+  out.columns->setColumnsFromMatrix(data, IndexRange(0, n - 1), nullptr);
+  out.allRows.resize(static_cast<size_t>(tCount));
+  for (int32_t r = 0; r < tCount; ++r) out.allRows[static_cast<size_t>(r)] = r;
+  out.rowIndex = IntVector::overData(out.allRows.data(), tCount);
+  return true;
+}
+
+// A work series under a name free in the page, removed when it goes: the
+// user's objects are never replaced or deleted.
+class TemporarySeries {
+ public:
+  explicit TemporarySeries(const char* proposal) {
+    Page* page = currentPage();
+    if (page == nullptr) return;
+    name_ = std::string(page->uniqueNameFor(vstring(proposal), true).view());
+    series_ = series::constructNamed(vstring(name_.c_str()), true, false, serieskind::kNumeric);
+  }
+  ~TemporarySeries() {
+    Page* page = currentPage();
+    if (series_ != nullptr && page != nullptr) {
+      (void)page->deleteObjectByName(vstring(name_.c_str()), typecode::kSeries, false);
+    }
+  }
+  TemporarySeries(const TemporarySeries&) = delete;
+  TemporarySeries& operator=(const TemporarySeries&) = delete;
+  series* get() const { return series_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  series* series_ = nullptr;
+};
+
 }  // namespace
 
 const char* criterionName(int32_t code) { return threadErrorPending() ? "" : criterionText(code); }
 
-int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability) {
+int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability, bool glsDetrending) {
   if (threadErrorPending() || testSeries == nullptr || testSample == nullptr) return -1;
-  (void)listKind;
   if (minLag < 0) minLag = 0;
   sample& smp = *testSample;
   const std::vector<double> z = differenced(*testSeries, difference);
@@ -179,61 +316,12 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability)
   }
   // The detrended target over the sample widened back by the lags it needs.
   const int32_t from = std::max(0, first - (difference + maxLag + 1));
-  std::vector<double> target = z;
-  const int32_t kd = k > 3 ? 3 : k;
-  if (kd > 0) {
-    // Least squares of z on 1, trend (and its square) over the widened rows.
-    double xx[3][3] = {};
-    double xy[3] = {};
-    for (int32_t t = from; t <= last; ++t) {
-      const double v = z[static_cast<size_t>(t)];
-      if (!available(v)) continue;
-      const double h = t - first;
-      const double row[3] = {1.0, h, h * h};
-      for (int32_t i = 0; i < kd; ++i) {
-        xy[i] += row[i] * v;
-        for (int32_t j = 0; j < kd; ++j) xx[i][j] += row[i] * row[j];
-      }
-    }
-    SymmMatrix m;
-    m.allocate(kd);
-    DblVector b;
-    b.allocate(kd);
-    if (m.order != kd || b.length != kd) return -1;
-    for (int32_t i = 0; i < kd; ++i) {
-      b[i] = xy[i];
-      for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = xx[i][j];
-    }
-    if (m.choleskyFactor(0, false, 1e-11) != 0) {
-      threadErrorSet(kNearSingular);
-      return -1;
-    }
-    SymmMatrix::solveCholeskyVector(b, m);
-    for (int32_t t = 0; t < static_cast<int32_t>(target.size()); ++t) {
-      if (!available(target[static_cast<size_t>(t)])) continue;
-      const double h = t - first;
-      const double row[3] = {1.0, h, h * h};
-      double fit = 0.0;
-      for (int32_t i = 0; i < kd; ++i) fit += row[i] * b[i];
-      target[static_cast<size_t>(t)] -= fit;
-    }
-  }
-  // Columns: the difference of the target, its lagged level, the
-  // deterministic terms and maxLag lagged differences, over the sample's
-  // rows that have all of them.
-  const int32_t fixed = 2 + kd;
-  const int32_t n = fixed + maxLag;
-  auto delta = [&](int32_t t) {
-    return t >= 1 ? target[static_cast<size_t>(t)] - target[static_cast<size_t>(t - 1)] : NA;
-  };
-  std::vector<int32_t> rows;
-  for (int32_t t = first; t <= last; ++t) {
-    if (!smp.isIncluded(t) || t - maxLag - 1 < 0) continue;
-    bool all = available(delta(t)) && available(target[static_cast<size_t>(t - 1)]);
-    for (int32_t j = 1; all && j <= maxLag; ++j) all = available(delta(t - j));
-    if (all) rows.push_back(t);
-  }
-  const int32_t tCount = static_cast<int32_t>(rows.size());
+  LagRegression reg;
+  if (!buildLagRegression(z, smp, from, k, glsDetrending || listKind == 6, glsDetrending, maxLag, reg)) return -1;
+  const int32_t kd = reg.deterministic;
+  const int32_t fixed = reg.fixed;
+  const int32_t n = reg.n;
+  const int32_t tCount = static_cast<int32_t>(reg.rows.size());
   if (lagCriterion == 7) {
     if (maxLag == 0) return 0;
     if (tCount < fixed) return -1;
@@ -241,23 +329,10 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability)
     threadErrorSet(kTooFewObservations);
     return -1;
   }
-  DblMatrix data;
-  data.allocate(tCount, n);
-  if (data.rows != tCount || data.cols != n) return -1;
-  for (int32_t r = 0; r < tCount; ++r) {
-    const int32_t t = rows[static_cast<size_t>(r)];
-    const double h = t - first;
-    data.at(r, 0) = delta(t);
-    data.at(r, 1) = target[static_cast<size_t>(t - 1)];
-    const double det[3] = {1.0, h, h * h};
-    for (int32_t i = 0; i < kd; ++i) data.at(r, 2 + i) = det[i];
-    for (int32_t j = 1; j <= maxLag; ++j) data.at(r, fixed + j - 1) = delta(t - j);
-  }
-  ColumnList columns(tCount, n);
-  columns.setColumnsFromMatrix(data, IndexRange(0, n - 1), nullptr);
-  std::vector<int32_t> allRows(static_cast<size_t>(tCount));
-  for (int32_t r = 0; r < tCount; ++r) allRows[static_cast<size_t>(r)] = r;
-  const IntVector rowIndex = IntVector::overData(allRows.data(), tCount);
+  (void)kd;
+  DblMatrix& data = reg.data;
+  ColumnList& columns = *reg.columns;
+  const IntVector& rowIndex = reg.rowIndex;
 
   if (lagCriterion == 7) {
     if (minLag < 1) minLag = 1;
@@ -321,12 +396,11 @@ Table* UnitRootTest::run() {
     case kUnitRootKPSS:
       return runKPSS();
     case kUnitRootDFGLS:
+      return runDFGLS();
     case kUnitRootERS:
-    case kUnitRootNgPerron: {
-      static constexpr const char* kWords[] = {"", "", "PP", "KPSS", "DFGLS", "ERS", "NP"};
-      refuseNotYetImplemented(kWords[testType]);
-      return nullptr;
-    }
+      return runERS();
+    case kUnitRootNgPerron:
+      return runNgPerron();
     default:
       threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("Unknown unit root test type"));
       return nullptr;
@@ -384,11 +458,414 @@ Table* UnitRootTest::runADF() {
   return outputADF(eq);
 }
 
+Table* UnitRootTest::runDFGLS(const double* cBar) {
+  if (testSeries == nullptr) return nullptr;
+  if (lag < 0) {
+    lag = selectLag(exogenous, 9, lagPValue, true);
+    if (lag < 0) {
+      if (!threadErrorPending()) {
+        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+                                vstring("automatic lag length selection - unable to determine lag length"));
+      }
+      return nullptr;
+    }
+  }
+  const sample& smp = *testSample;
+  const int32_t first = smp.firstObservation();
+  const int32_t last = smp.lastObservation();
+  // The detrending reaches back by the lags the test equation needs.
+  const int32_t from = std::max(0, first - (lag + difference + 1));
+  const std::vector<double> z = differenced(*testSeries, difference);
+  double alpha = NA;
+  double ssr = NA;
+  std::vector<double> detrended;
+  const double c = cBar != nullptr ? *cBar : defaultCBar(exogenous);
+  if (!glsDetrendValues(z, from, last, exogenous, c, alpha, detrended, ssr)) return nullptr;
+  TemporarySeries work("GLSRESID");
+  series* g = work.get();
+  if (g == nullptr || threadErrorPending()) return nullptr;
+  const int32_t n = std::min(g->obsCount(), static_cast<int32_t>(detrended.size()));
+  for (int32_t t = 0; t < n; ++t) (void)g->setValueAt(t, detrended[static_cast<size_t>(t)]);
+  std::string spec = lagDiffText(work.name(), 0, 1) + " " + lagDiffText(work.name(), -1, 0);
+  for (int32_t i = 1; i <= lag; ++i) spec += " " + lagDiffText(work.name(), -i, 1);
+  Equation eq;
+  const EquationOptions none;
+  const std::string sampleText(smp.text(true).view());
+  if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
+  // RESID keeps the detrended data over the test sample's range, NA elsewhere.
+  if (Page* page = currentPage()) {
+    if (auto* resid = dynamic_cast<series*>(page->residuals())) {
+      for (int32_t t = 0; t < resid->obsCount(); ++t) {
+        const bool inRange = t >= first && t <= last && t < n;
+        (void)resid->setValueAt(t, inRange ? detrended[static_cast<size_t>(t)] : NA);
+      }
+      resid->notifyDependents(0, true);
+    }
+  }
+  const EqEstimates* est = eq.estimates();
+  if (est == nullptr) return nullptr;
+  const double variance = est->covariance(0, 0);
+  if (!(variance > 0.0)) {
+    threadErrorSet(kNearSingular);
+    return nullptr;
+  }
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  observations = t;
+  statistic = est->values()[0] / std::sqrt(variance);
+  if (exogenous == 1) {
+    // With a constant the statistic follows the Dickey-Fuller law without
+    // deterministic terms.
+    const double levels[3] = {0.01, 0.05, 0.10};
+    for (int32_t i = 0; i < 3; ++i) {
+      criticalValues[i] = unitRootPValue(levels[i], t, integratedCount, 0, true, false, &cvSampleSize);
+    }
+  } else {
+    dfglsTrendCriticalValues(t, criticalValues, &cvSampleSize);
+  }
+  if (threadErrorPending()) return nullptr;
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputDFGLS(eq);
+}
+
+Table* UnitRootTest::outputDFGLS(const Equation& eq) {
+  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 20);
+  if (table == nullptr || threadErrorPending()) return nullptr;
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  table->setTitle(vstring(("DF-GLS Unit Root Test on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  table->showRow(row++);
+  table->setText(4, row++, vstring("t-Statistic"), kJustRight);
+  table->showRow(row++);
+  table->setText(0, row, vstring("Elliott-Rothenberg-Stock DF-GLS test statistic"), kJustLeft);
+  table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
+  ++row;
+  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  for (int32_t i = 0; i < 3; ++i) {
+    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
+    table->setNumberJustified(4, row, criticalValues[i], -9.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  table->setText(0, row++,
+                 vstring(exogenous == 1 ? "*MacKinnon (1996)" : "*Elliott-Rothenberg-Stock (1996, Table 1)"),
+                 kJustLeft);
+  if (cvSampleSize != 0) {
+    table->setText(0, row++,
+                   vstring(("Warning: Test critical values calculated for " + std::to_string(cvSampleSize) +
+                            " observations")
+                               .c_str()),
+                   kJustLeft);
+    table->setText(0, row++,
+                   vstring(("                 and may not be accurate for a sample size of " +
+                            std::to_string(observations))
+                               .c_str()),
+                   kJustLeft);
+  }
+  row += 2;
+  table->setText(0, row++, vstring("DF-GLS Test Equation on GLS Detrended Residuals"), kJustLeft);
+  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
+  if (threadErrorPending()) return nullptr;
+  return done.release();
+}
+
+double UnitRootTest::arSpectralLongRunVariance(int32_t method, bool dfCorrection, double* s2) {
+  if (threadErrorPending() || testSeries == nullptr || testSample == nullptr) return NA;
+  if (method < 5 || method > 7) return NA;
+  const bool gls = method == 7;
+  if (bandwidth < 0.0) {
+    const int32_t order = selectLag(exogenous, method, lagPValue, gls);
+    if (order < 0) return NA;
+    bandwidth = order;
+  }
+  const int32_t p = static_cast<int32_t>(std::trunc(bandwidth));
+  const std::vector<double> z = differenced(*testSeries, difference);
+  LagRegression reg;
+  if (!buildLagRegression(z, *testSample, testSample->firstObservation(), exogenous, method != 5, gls, p, reg)) {
+    return NA;
+  }
+  const int32_t t = static_cast<int32_t>(reg.rows.size());
+  const int32_t d = reg.deterministic;
+  if (t < p + 1 || t < reg.n) {
+    threadErrorSetWithTexts(kTooFewObservations, vstring(),
+                            vstring(("for autoregressive spectral estimation with " + std::to_string(p) + " lags").c_str()));
+    return NA;
+  }
+  SymmMatrix full;
+  full.allocate(reg.n);
+  if (full.order != reg.n) return NA;
+  for (int32_t i = 0; i < reg.n; ++i) {
+    for (int32_t j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (int32_t r = 0; r < t; ++r) sum += reg.data.at(r, i) * reg.data.at(r, j);
+      *full.elementAddress(i, j) = sum;
+    }
+  }
+  DblVector b;
+  b.allocate(reg.n);
+  if (b.length != reg.n) return NA;
+  double ssr = NA;
+  if (olsOnLeadingBlock(full, reg.n, *reg.columns, reg.rowIndex, b, ssr) != 0) return NA;
+  if (!(ssr >= 0.0)) {
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("negative SSR"));
+    return NA;
+  }
+  const int32_t coefficients = p + d + 1;
+  const double variance = dfCorrection && t > coefficients ? ssr / (t - coefficients) : ssr / t;
+  if (s2 != nullptr) *s2 = variance;
+  // b holds the lagged level, the terms, then the lagged differences.
+  double sumBeta = 0.0;
+  for (int32_t i = d + 1; i <= d + p; ++i) sumBeta += b[i];
+  return variance / ((1.0 - sumBeta) * (1.0 - sumBeta));
+}
+
+double UnitRootTest::computeLongRunVariance(bool dfCorrection) {
+  if (threadErrorPending() || testSeries == nullptr || testSample == nullptr) return NA;
+  if (spectralMethod >= 5 && spectralMethod <= 7) {
+    longRunVariance = arSpectralLongRunVariance(spectralMethod, dfCorrection);
+    return longRunVariance;
+  }
+  // The kernel estimate over the residuals of the regression without lags.
+  const std::vector<double> z = differenced(*testSeries, difference);
+  const sample& smp = *testSample;
+  LagRegression reg;
+  if (!buildLagRegression(z, smp, smp.firstObservation(), exogenous, false, false, 0, reg)) return NA;
+  const int32_t t = static_cast<int32_t>(reg.rows.size());
+  if (t < reg.n) {
+    threadErrorSet(kTooFewObservations);
+    return NA;
+  }
+  SymmMatrix xx;
+  const int32_t k = reg.n - 1;
+  xx.allocate(k);
+  DblVector b;
+  b.allocate(k);
+  if (xx.order != k || b.length != k) return NA;
+  for (int32_t i = 0; i < k; ++i) {
+    double xy = 0.0;
+    for (int32_t r = 0; r < t; ++r) xy += reg.data.at(r, i + 1) * reg.data.at(r, 0);
+    b[i] = xy;
+    for (int32_t j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (int32_t r = 0; r < t; ++r) sum += reg.data.at(r, i + 1) * reg.data.at(r, j + 1);
+      *xx.elementAddress(i, j) = sum;
+    }
+  }
+  if (xx.choleskyFactor(0, false, 1e-11) != 0) {
+    threadErrorSet(kNearSingular);
+    return NA;
+  }
+  SymmMatrix::solveCholeskyVector(b, xx);
+  // Residuals over the rows of the sample's range, NA where a row is left out.
+  const int32_t first = reg.rows.front();
+  const int32_t span = reg.rows.back() - first + 1;
+  std::vector<double> values(static_cast<size_t>(span), NA);
+  std::vector<int32_t> included;
+  for (int32_t r = 0; r < t; ++r) {
+    double u = reg.data.at(r, 0);
+    for (int32_t i = 0; i < k; ++i) u -= reg.data.at(r, i + 1) * b[i];
+    const int32_t row = reg.rows[static_cast<size_t>(r)] - first;
+    values[static_cast<size_t>(row)] = u;
+    included.push_back(row);
+  }
+  const DblVector u = DblVector::overData(values.data(), span);
+  const IntVector rows = IntVector::overData(included.data(), t);
+  longRunVariance = longRunVarianceAuto(u, rows, t, bandwidth, spectralMethod, bandwidthMethod);
+  return threadErrorPending() ? NA : longRunVariance;
+}
+
+namespace {
+
+// The included observations of the sample where the values are missing
+// leave it.
+void narrowToValues(sample& smp, const std::vector<double>& values) {
+  uint8_t* flags = smp.flagBytes();
+  for (int32_t t = smp.firstObservation(); t <= smp.lastObservation(); ++t) {
+    const bool missing = t >= static_cast<int32_t>(values.size()) || !available(values[static_cast<size_t>(t)]);
+    if (flags[t] != 0 && missing) flags[t] = 0;
+  }
+  smp.recompute(true);
+}
+
+// A long-run variance that came out NA or not positive leaves no statistic.
+bool usableVariance(double f0) {
+  if (threadErrorPending()) return false;
+  if (!(f0 > 0.0)) {
+    threadErrorSet(kNearSingular);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Table* UnitRootTest::runERS(const double* cBar) {
+  if (testSeries == nullptr) return nullptr;
+  sample& smp = *testSample;
+  const int32_t from = std::max(0, smp.firstObservation() - difference);
+  const std::vector<double> z = differenced(*testSeries, difference);
+  const double c = cBar != nullptr ? *cBar : defaultCBar(exogenous);
+  double alpha = NA;
+  double ssrAlpha = NA;
+  std::vector<double> detrended;
+  if (!glsDetrendValues(z, from, smp.lastObservation(), exogenous, c, alpha, detrended, ssrAlpha)) return nullptr;
+  double one = NA;
+  double ssrOne = NA;
+  std::vector<double> unused;
+  if (!glsDetrendValues(z, from, smp.lastObservation(), exogenous, 0.0, one, unused, ssrOne)) return nullptr;
+  if (!usableVariance(computeLongRunVariance(false))) return nullptr;
+  narrowToValues(smp, detrended);
+  observations = smp.includedCount();
+  if (!ersStatistic(ssrAlpha, alpha, ssrOne, longRunVariance, statistic2)) return nullptr;
+  ersCriticalValues(exogenous, observations, criticalValues2, &cvSampleSize);
+  saveResults();
+  if (threadErrorPending()) return nullptr;
+  return outputERS();
+}
+
+Table* UnitRootTest::runNgPerron(const double* cBar) {
+  if (testSeries == nullptr) return nullptr;
+  sample& smp = *testSample;
+  const int32_t from = std::max(0, smp.firstObservation() - difference);
+  const std::vector<double> z = differenced(*testSeries, difference);
+  const double c = cBar != nullptr ? *cBar : defaultCBar(exogenous);
+  double alpha = NA;
+  double ssr = NA;
+  std::vector<double> y;
+  if (!glsDetrendValues(z, from, smp.lastObservation(), exogenous, c, alpha, y, ssr)) return nullptr;
+  narrowToValues(smp, y);
+  if (!usableVariance(computeLongRunVariance(false))) return nullptr;
+  // The sum of squares before the last included observation, and its value.
+  double sum = 0.0;
+  double last = NA;
+  int32_t count = 0;
+  for (int32_t t = smp.firstObservation(); t <= smp.lastObservation(); ++t) {
+    if (!smp.isIncluded(t)) continue;
+    if (count > 0) sum += last * last;
+    last = y[static_cast<size_t>(t)];
+    ++count;
+  }
+  observations = count;
+  NgPerronStatistics np;
+  if (!ngPerronStatistics(count > 0 ? sum : NA, last, count, longRunVariance, c, exogenous, np)) return nullptr;
+  statistic = np.mpt;
+  statistic2 = np.mza;
+  double msbCritical[3];
+  double mztCritical[3];
+  ngPerronCriticalValues(exogenous, criticalValues, criticalValues2, msbCritical, mztCritical);
+  saveResults(&np.msb, &np.mzt);
+  if (threadErrorPending()) return nullptr;
+  return outputNgPerron(np.msb, np.mzt, msbCritical, mztCritical);
+}
+
+namespace {
+
+// The sample lines of the record's sample, one per row in column 0.
+void writeSampleLines(Table& table, int32_t& row, const sample& smp) {
+  sample copy(smp);
+  vstring lines[3];
+  (void)copy.reportAdjustedSample(lines, false);
+  for (const vstring& line : lines) {
+    if (!line.isEmpty()) table.setText(0, row++, line, kJustLeft);
+  }
+}
+
+void writeCriticalWarning(Table& table, int32_t& row, int32_t cvSampleSize, int32_t observations) {
+  if (cvSampleSize == 0) return;
+  table.setText(0, row++,
+                vstring(("Warning: Test critical values calculated for " + std::to_string(cvSampleSize) +
+                         " observations")
+                            .c_str()),
+                kJustLeft);
+  table.setText(0, row++,
+                vstring(("                 and may not be accurate for a sample size of " +
+                         std::to_string(observations))
+                            .c_str()),
+                kJustLeft);
+}
+
+}  // namespace
+
+Table* UnitRootTest::outputERS() {
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(5, 20, 80, false);
+  table->setColumnWidth(0, 160);
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  table->setTitle(vstring(("ERS Point-Optimal Unit Root Test on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  writeSampleLines(*table, row, *testSample);
+  table->showRow(row++);
+  table->setText(4, row++, vstring("P-Statistic"), kJustRight);
+  table->showRow(row++);
+  table->setText(0, row, vstring("Elliott-Rothenberg-Stock test statistic"), kJustLeft);
+  table->setNumberJustified(4, row, statistic2, -9.0, kJustRight);
+  ++row;
+  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  for (int32_t i = 0; i < 3; ++i) {
+    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
+    table->setNumberJustified(4, row, criticalValues2[i], -9.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  table->setText(0, row++, vstring("*Elliott-Rothenberg-Stock (1996, Table 1) "), kJustLeft);
+  writeCriticalWarning(*table, row, cvSampleSize, observations);
+  residualVariance = NA;
+  writeVarianceRows(*table, row, 4);
+  if (threadErrorPending()) return nullptr;
+  return table.release();
+}
+
+Table* UnitRootTest::outputNgPerron(double msb, double mzt, const double msbCritical[3],
+                                    const double mztCritical[3]) {
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(6, 20, 80, false);
+  table->setColumnWidth(0, 230);
+  table->setColumnWidth(1, 40);
+  const std::string name = lagDiffText(*testSeries, 0, difference);
+  table->setTitle(vstring(("Ng-Perron Modified Unit Root Tests on " + name).c_str()));
+  int32_t row = 0;
+  writeTestHeader(*table, row);
+  writeSampleLines(*table, row, *testSample);
+  table->showRow(row++);
+  static constexpr const char* kHeads[] = {"   MZa", "   MZt", "   MSB", "   MPT"};
+  for (int32_t i = 0; i < 4; ++i) table->setText(2 + i, row, vstring(kHeads[i]), kJustRight);
+  ++row;
+  table->showRow(row++);
+  constexpr uint32_t kStatisticJust = 18;
+  const double values[4] = {statistic2, mzt, msb, statistic};
+  table->setText(0, row, vstring("Ng-Perron test statistics"), kJustLeft);
+  for (int32_t i = 0; i < 4; ++i) table->setNumberJustified(2 + i, row, values[i], -8.0, kStatisticJust);
+  ++row;
+  table->setText(0, row++, vstring("Asymptotic critical values*:"), kJustLeft);
+  static constexpr const char* kLevels[] = {"1%", "5%", "10%"};
+  for (int32_t l = 0; l < 3; ++l) {
+    table->setText(1, row, vstring(kLevels[l]), kJustLeft);
+    const double cv[4] = {criticalValues2[l], mztCritical[l], msbCritical[l], criticalValues[l]};
+    for (int32_t i = 0; i < 4; ++i) table->setNumberJustified(2 + i, row, cv[i], -8.0, kJustRight);
+    ++row;
+  }
+  table->showRow(row++);
+  table->setText(0, row++, vstring("*Ng-Perron (2001, Table 1) "), kJustLeft);
+  residualVariance = NA;
+  writeVarianceRows(*table, row, 5);
+  table->hideRowsFrom(row + 1);
+  if (threadErrorPending()) return nullptr;
+  return table.release();
+}
+
 bool UnitRootTest::kernelVariance(Equation& eq, int32_t t) {
   if (spectralMethod >= 5 && spectralMethod <= 7) {
-    // The autoregressive spectral estimate is not built yet.
-    refuseNotYetImplemented("HAC=AR");
-    return false;
+    longRunVariance = arSpectralLongRunVariance(spectralMethod, false);
+    if (threadErrorPending()) return false;
+    if (isNA(longRunVariance)) {
+      threadErrorSet(kNearSingular);
+      return false;
+    }
+    return true;
   }
   EquationResiduals r;
   if (!residualsOf(eq, r)) return false;

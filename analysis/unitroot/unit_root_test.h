@@ -90,16 +90,38 @@ struct UnitRootTest {
   // The lag of the test regression by lagCriterion over one common sample
   // (ties keep the shorter lag); minLag and maxLag are written back. -1
   // with the error set on failure.
-  int32_t selectLag(int32_t k, int32_t listKind, double probability);
+  // With glsDetrending the search regresses the GLS-detrended series
+  // without deterministic terms.
+  int32_t selectLag(int32_t k, int32_t listKind, double probability, bool glsDetrending = false);
   // The header rows every test's table starts with.
   void writeTestHeader(Table& table, int32_t& row) const;
   Table* outputADF(const Equation& eq);
   Table* runPP();
   Table* runKPSS();
+  // DF-GLS with c-bar given or, when null, the default by exogenous.
+  Table* runDFGLS(const double* cBar = nullptr);
+  Table* outputDFGLS(const Equation& eq);
+  // ERS point-optimal and Ng-Perron on the GLS-detrended series, c-bar as
+  // for DF-GLS; both narrow testSample to the detrended observations.
+  Table* runERS(const double* cBar = nullptr);
+  Table* runNgPerron(const double* cBar = nullptr);
+  Table* outputERS();
+  Table* outputNgPerron(double msb, double mzt, const double msbCritical[3], const double mztCritical[3]);
   Table* outputKPSS(const Equation& eq);
   // The kernel estimate of the equation's residuals with divisor T, the
   // bandwidth chosen and stored when negative; false with the error set.
   bool kernelVariance(Equation& eq, int32_t t);
+  // The autoregressive spectral long-run variance of the series over the
+  // test sample by method 5 (OLS-detrended, terms in the regression), 6
+  // (OLS-detrended) or 7 (GLS-detrended); NA for another method. A negative
+  // bandwidth is first replaced by the order the lag criterion picks. s2
+  // receives the AR residual variance, with dfCorrection over T - p - d - 1.
+  // NA with the error set on failure.
+  double arSpectralLongRunVariance(int32_t method, bool dfCorrection, double* s2 = nullptr);
+  // The long-run variance ERS and Ng-Perron use, stored in longRunVariance:
+  // the AR spectral estimate, or the kernel estimate of the residuals of the
+  // detrended series' difference on its lagged level and the terms.
+  double computeLongRunVariance(bool dfCorrection);
   void writeVarianceRows(Table& table, int32_t& row, int32_t column) const;
 };
 

@@ -6,6 +6,7 @@ wfcreate u 100
 rndseed 7
 series x = @cumsum(nrnd)
 call fails("x.uroot(kpss, none)", "Only constant or constant and linear trend supported for KPSS test")
+call fails("x.uroot(dfgls, none)", "Only constant or constant and linear trend supported for DF-GLS test")
 call fails("x.uroot(i1=13)", "Number of I(1) series must be an integer between 1 and 12")
 call fails("x.uroot(minlag=2)", "Invalid lag range (MAXLAG cannot be less than MINLAG)")
 call fails("x.uroot(dif=3)", "Invalid order of differences")
