@@ -182,17 +182,17 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
   auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  // The handler reads expression coefficients from the coefficient vectors:
+  // the estimates go there for the pass (the sample of an explicit equation
+  // is where its residual has values at them) and the page's values come
+  // back after it.
+  SavedCoefficients saved;
+  updateCoefficients(1, &saved);
   bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr);
   if (ok) {
     const auto n = static_cast<size_t>(page->obsCount());
     residuals.assign(n, NA);
-    // The handler reads expression coefficients from the coefficient
-    // vectors: the estimates go there for the pass and the page's values
-    // come back after it.
-    SavedCoefficients saved;
-    updateCoefficients(1, &saved);
     (void)handler->computeResidualsSSR(residuals.data());
-    restoreCoefValues(saved);
     const sample& smpl = *handler->estimationSample();
     if (included != nullptr) {
       included->assign(n, false);
@@ -202,17 +202,11 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
     }
     if (actual != nullptr) {
       actual->assign(n, NA);
-      double* const* columns =
-          handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
-      if (columns != nullptr && handler->variables()->count() > 0) {
-        for (size_t t = 0; t < n; ++t) (*actual)[t] = columns[0][t];
-      } else {
-        // The dependent of an expression is not kept apart from its fit.
-        refuseNotYetImplemented("Actual values of an expression dependent");
-      }
+      (void)handler->dependentValues(*actual);
     }
     ok = !threadErrorPending();
   }
+  restoreCoefValues(saved);
   discardEstimationState();
   return ok;
 }
