@@ -188,7 +188,10 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   // back after it.
   SavedCoefficients saved;
   updateCoefficients(1, &saved);
-  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr);
+  // The weights narrow the sample as they did for the estimation: an
+  // observation without a usable weight has no residual.
+  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) &&
+            handler->setupWeights();
   if (ok) {
     const auto n = static_cast<size_t>(page->obsCount());
     residuals.assign(n, NA);

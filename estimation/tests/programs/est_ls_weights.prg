@@ -44,3 +44,17 @@ call cellnear(tabv, 30, 5, ref_ivar_ussr, 5e-6)
 equation eqf.ls(fwgt=f) y c x1 x2
 freeze(tabf) eqf.output
 call celltext(tabf, 6, 1, "Total observations: 58")
+
+' An observation whose weight is missing is not estimated, so MAKERESID
+' and the residual table leave it out as the page's RESID does.
+series vna = v
+vna(5) = na
+equation eqn.ls(w=vna, wtype=ivar) y c x1 x2
+series rn = resid
+eqn.makeresid rm
+call within("@nas(rm)", @nas(rm), 1, 0)
+series drn = abs(rm - rn)
+call within("@max(drn)", @max(drn), 0, 1e-12)
+freeze(tabn) eqn.table
+call celltext(tabn, 5, 1, "4")
+call celltext(tabn, 6, 1, "6")
