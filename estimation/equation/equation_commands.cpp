@@ -177,7 +177,7 @@ viewObject* Equation::waldView(const std::string& restrictions) {
 }
 
 bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
-                              std::vector<double>* actual) {
+                              std::vector<double>* actual, int32_t kind) {
   residuals.clear();
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
@@ -196,6 +196,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
     const auto n = static_cast<size_t>(page->obsCount());
     residuals.assign(n, NA);
     (void)handler->computeResidualsSSR(residuals.data());
+    if (kind == 3) handler->standardizeResiduals(residuals);
     const sample& smpl = *handler->estimationSample();
     if (included != nullptr) {
       included->assign(n, false);
@@ -214,18 +215,35 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   return ok;
 }
 
+int32_t Equation::allowedResidualKind(int32_t requested) const {
+  switch (mainMethod_) {
+    case 12:
+      return hasOption("I") ? 2 : requested;
+    case 13: return 2;
+    case 14:
+    case 15:
+    case 18: return requested;
+    case 5: return requested == 2 ? 0 : requested;
+    default: break;
+  }
+  // Standardized residuals need the weighted fit's own S.E., which only a
+  // weighted estimation (one with unweighted statistics beside) keeps apart.
+  if (requested == 2) return 0;
+  if (requested == 3 && (estimates_ == nullptr || estimates_->unweightedStatistics() == nullptr)) return 0;
+  return requested;
+}
+
 viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vstring> options) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const std::string argumentText = trimmed(argument.view());
   std::string name = argumentText.substr(0, argumentText.find(' '));
   if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
-  // Least squares offers ordinary residuals, and standardized ones only
-  // where the estimation kept unweighted statistics (with weights), which
-  // this version's estimators do not: every request here is ordinary.
-  (void)options;
+  // S wins over G; no dialog runs in batch use.
+  const int32_t requested = hasOptionWord(options, "S") ? 3 : hasOptionWord(options, "G") ? 2 : 0;
+  const int32_t kind = allowedResidualKind(requested);
   std::vector<double> residuals;
-  if (!fetchResiduals(residuals)) return nullptr;
+  if (!fetchResiduals(residuals, nullptr, nullptr, kind)) return nullptr;
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);

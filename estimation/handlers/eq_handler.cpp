@@ -880,6 +880,23 @@ std::vector<double> EqHandler::residuals(int32_t kind) const {
   return scaled;
 }
 
+void EqHandler::standardizeResiduals(std::vector<double>& byObservation) const {
+  if (sample_ == nullptr) return;
+  const double s = equation_.estimates() != nullptr ? equation_.estimates()->statistics().getValue(4) : NA;
+  const auto n = static_cast<int32_t>(byObservation.size());
+  for (int32_t t = std::max(0, sample_->firstObservation()); t <= sample_->lastObservation() && t < n; ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    double& e = byObservation[static_cast<size_t>(t)];
+    if (isNA(s) || !(s > 0.0) || isNA(e)) {
+      e = NA;
+      continue;
+    }
+    const double w = static_cast<size_t>(t) < varianceWeights_.size() ? varianceWeights_[static_cast<size_t>(t)]
+                                                                      : 1.0;
+    e = e * std::sqrt(w) / s;
+  }
+}
+
 double EqHandler::startValueOption() const {
   for (const std::string& option : equation_.options()) {
     if (upperCopy(option) == "S") return -1.0;

@@ -114,6 +114,12 @@ class EqHandler : public BaseHandler {
   // its standardized ones are scaled by the S.E. of the regression.
   std::vector<double> residuals(int32_t kind) const;
 
+  // Scales the residuals (by observation) over the estimation sample to
+  // standardized ones: e sqrt(w) / s, w the variance weight (1 without
+  // weights) and s the S.E. of the regression of the results; NA when s is
+  // not positive. Needs setupWeights.
+  void standardizeResiduals(std::vector<double>& byObservation) const;
+
   // The start-value fraction of the option S: S=x gives x (1 when x is not
   // a number in [0, 1]), a bare S gives -1, no S gives 1 (0 for quantile
   // regression).
