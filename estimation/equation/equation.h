@@ -87,14 +87,20 @@ class Equation : public nobject {
   // The Wald test view of comma-separated restrictions on the estimates.
   viewObject* waldView(const std::string& restrictions);
   // MAKERESID: the residuals into the series named first in the argument
-  // (RESID made unique without one); ordinary unless the method offers the
-  // standardized ones asked for with option S.
+  // (RESID made unique without one): standardized with option S, generalized
+  // with G, where the method offers them (allowedResidualKind).
   viewObject* makeResiduals(const vstring& argument, std::span<const vstring> options);
   // The residuals at the estimates over the estimation sample, one per page
   // observation (NA elsewhere), with the sample and the dependent's values
   // when asked; false with the error pending.
+  // Kind 3 asks for the standardized residuals, e sqrt(w) / s with w the
+  // variance weight and s the S.E. of the regression; other kinds give the
+  // ordinary ones.
   bool fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included = nullptr,
-                      std::vector<double>* actual = nullptr);
+                      std::vector<double>* actual = nullptr, int32_t kind = 0);
+  // The kind MAKERESID makes for the kind asked (0 ordinary, 2 generalized,
+  // 3 standardized): what the method offers, else ordinary.
+  int32_t allowedResidualKind(int32_t requested) const;
   // The actual, fitted and residual table.
   viewObject* residualTable();
   // MAKEREG: a group of the equation's series (the constant and

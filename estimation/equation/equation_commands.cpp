@@ -177,22 +177,26 @@ viewObject* Equation::waldView(const std::string& restrictions) {
 }
 
 bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
-                              std::vector<double>* actual) {
+                              std::vector<double>* actual, int32_t kind) {
   residuals.clear();
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
   auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
-  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr);
+  // The handler reads expression coefficients from the coefficient vectors:
+  // the estimates go there for the pass (the sample of an explicit equation
+  // is where its residual has values at them) and the page's values come
+  // back after it.
+  SavedCoefficients saved;
+  updateCoefficients(1, &saved);
+  // The weights narrow the sample as they did for the estimation: an
+  // observation without a usable weight has no residual.
+  bool ok = handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) &&
+            handler->setupWeights();
   if (ok) {
     const auto n = static_cast<size_t>(page->obsCount());
     residuals.assign(n, NA);
-    // The handler reads expression coefficients from the coefficient
-    // vectors: the estimates go there for the pass and the page's values
-    // come back after it.
-    SavedCoefficients saved;
-    updateCoefficients(1, &saved);
     (void)handler->computeResidualsSSR(residuals.data());
-    restoreCoefValues(saved);
+    if (kind == 3) handler->standardizeResiduals(residuals);
     const sample& smpl = *handler->estimationSample();
     if (included != nullptr) {
       included->assign(n, false);
@@ -202,19 +206,31 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
     }
     if (actual != nullptr) {
       actual->assign(n, NA);
-      double* const* columns =
-          handler->variables() != nullptr ? handler->variables()->columnPointers(0) : nullptr;
-      if (columns != nullptr && handler->variables()->count() > 0) {
-        for (size_t t = 0; t < n; ++t) (*actual)[t] = columns[0][t];
-      } else {
-        // The dependent of an expression is not kept apart from its fit.
-        refuseNotYetImplemented("Actual values of an expression dependent");
-      }
+      (void)handler->dependentValues(*actual);
     }
     ok = !threadErrorPending();
   }
+  restoreCoefValues(saved);
   discardEstimationState();
   return ok;
+}
+
+int32_t Equation::allowedResidualKind(int32_t requested) const {
+  switch (mainMethod_) {
+    case 12:
+      return hasOption("I") ? 2 : requested;
+    case 13: return 2;
+    case 14:
+    case 15:
+    case 18: return requested;
+    case 5: return requested == 2 ? 0 : requested;
+    default: break;
+  }
+  // Standardized residuals need the weighted fit's own S.E., which only a
+  // weighted estimation (one with unweighted statistics beside) keeps apart.
+  if (requested == 2) return 0;
+  if (requested == 3 && (estimates_ == nullptr || estimates_->unweightedStatistics() == nullptr)) return 0;
+  return requested;
 }
 
 viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vstring> options) {
@@ -223,12 +239,11 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   const std::string argumentText = trimmed(argument.view());
   std::string name = argumentText.substr(0, argumentText.find(' '));
   if (name.empty()) name = std::string(page->uniqueNameFor(vstring("RESID"), false).view());
-  // Least squares offers ordinary residuals, and standardized ones only
-  // where the estimation kept unweighted statistics (with weights), which
-  // this version's estimators do not: every request here is ordinary.
-  (void)options;
+  // S wins over G; no dialog runs in batch use.
+  const int32_t requested = hasOptionWord(options, "S") ? 3 : hasOptionWord(options, "G") ? 2 : 0;
+  const int32_t kind = allowedResidualKind(requested);
   std::vector<double> residuals;
-  if (!fetchResiduals(residuals)) return nullptr;
+  if (!fetchResiduals(residuals, nullptr, nullptr, kind)) return nullptr;
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);

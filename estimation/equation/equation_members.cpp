@@ -8,10 +8,10 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
 #include "lang/keywords/summary_stats.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -134,14 +134,31 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case kMethodMember: result.setText(vstring(methodKeyword().c_str())); return;
     case kSpecMember: result.setText(vstring(specificationText().c_str())); return;
     case kSubstitutedMember: result.setText(vstring(substitutedModelText().c_str())); return;
-    case kVariablesMember: result.setText(vstring(variableListText().c_str())); return;
+    case kVariablesMember: {
+      if (vstring(specification_.c_str()).topLevelEqualsPosition() <= 0) {
+        result.setText(vstring(variableListText().c_str()));
+        return;
+      }
+      // An explicit equation lists the series its handler reads.
+      auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+      const bool ready = handler != nullptr && handler->compileSides();
+      const std::string text = ready ? handler->variableListText() : std::string();
+      discardEstimationState();
+      if (ready && !threadErrorPending()) result.setText(vstring(text.c_str()));
+      return;
+    }
     case kInstrumentsMember: result.setText(vstring(instrumentSpec_.value_or("").c_str())); return;
     case kCoefficientLabelsMember: result.setText(vstring(coefficientLabels_.value_or("").c_str())); return;
     case kTrailingLabelsMember: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
     // The estimators of this version fit no ARMA terms, so none are listed.
     case kArmaTermsMember: result.setText(vstring()); return;
-    // The by-list count belongs to the handlers of the methods with by-lists.
-    case kByListMember: refuseNotYetImplemented("@BYLIST"); return;
+    case kByListMember: {
+      BaseHandler* handler = makeHandler(0, 1, 1, false, 0);
+      const int32_t count = handler != nullptr ? handler->byListCount() : 0;
+      discardEstimationState();
+      if (handler != nullptr && !threadErrorPending()) result.setNumber(count);
+      return;
+    }
     default: break;
   }
   const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||

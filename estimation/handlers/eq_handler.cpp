@@ -151,14 +151,41 @@ void EqHandler::keepMatrix(std::unique_ptr<Vector> kept) { keptMatrix_ = std::mo
 
 int32_t EqHandler::observationCount() const { return sample_ == nullptr ? 0 : sample_->includedCount(); }
 
-bool EqHandler::prepareEstimation() {
+bool EqHandler::readEvaluationText() {
   if (threadErrorPending()) return false;
   // The parse hook: the equation evaluates the scanned form when the scan
   // rewrites it.
   evaluationText_ = equation_.specification();
   std::string rewritten;
   if (scanExpressionFunctions(evaluationText_, rewritten)) evaluationText_ = rewritten;
+  return !threadErrorPending();
+}
+
+bool EqHandler::compileSides() {
+  residualExpression_.reset();
+  dependentExpression_.reset();
   if (threadErrorPending()) return false;
+  if (evaluationText_.empty() && !readEvaluationText()) return false;
+  const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
+  if (equals <= 0) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
+  }
+  const std::string left = evaluationText_.substr(0, static_cast<size_t>(equals - 1));
+  const std::string right = evaluationText_.substr(static_cast<size_t>(equals));
+  auto residual = std::make_unique<RPNequation>();
+  auto dependent = std::make_unique<RPNequation>();
+  if (!compileExpression(*residual, vstring((left + "-(" + right + ")").c_str()),
+                         rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist))
+    return false;
+  if (!compileExpression(*dependent, vstring(left.c_str()), rpncompile::kNamesMustExist)) return false;
+  residualExpression_ = std::move(residual);
+  dependentExpression_ = std::move(dependent);
+  return true;
+}
+
+bool EqHandler::prepareEstimation() {
+  if (!readEvaluationText()) return false;
   const vstring spec(evaluationText_.c_str());
   int32_t isList = 0;
   int32_t isLinear = 0;
@@ -171,7 +198,11 @@ bool EqHandler::prepareEstimation() {
     return false;
   }
   isExpression_ = isList == 0;
-  if (isExpression_) return true;
+  if (isExpression_) {
+    // An equation without "=" is left to its estimator's error.
+    if (spec.topLevelEqualsPosition() <= 0) return true;
+    return compileSides();
+  }
   std::vector<std::string> items = specificationItems(evaluationText_);
   variables_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(items.size()) + 4);
   labels_.clear();
@@ -201,8 +232,58 @@ bool EqHandler::prepareEstimation() {
   return true;
 }
 
+std::string EqHandler::variableListText() const {
+  std::string text;
+  if (variables_ != nullptr) {
+    for (int32_t m = 0; m < variables_->count(); ++m)
+      text += (text.empty() ? "" : " ") + upperCopy(std::string(variables_->labelOrText(m).view()));
+    return text;
+  }
+  std::vector<std::pair<std::string, int32_t>> seen;
+  for (const RPNequation* expression : {dependentExpression_.get(), residualExpression_.get()}) {
+    if (expression == nullptr) continue;
+    for (const RPNSeriesMember& member : expression->seriesList().members()) {
+      std::pair<std::string, int32_t> key(upperCopy(std::string(member.name.view())), member.lag);
+      if (key.first.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+      seen.push_back(key);
+      text += (text.empty() ? "" : " ") + key.first;
+      if (key.second != 0) text += "(" + std::to_string(key.second) + ")";
+    }
+  }
+  return text;
+}
+
+bool EqHandler::dependentValues(std::vector<double>& target) const {
+  if (threadErrorPending() || sample_ == nullptr) return false;
+  std::fill(target.begin(), target.end(), NA);
+  const auto n = static_cast<int32_t>(target.size());
+  if (variables_ != nullptr) {
+    double* const* columns = variables_->count() > 0 ? variables_->columnPointers(0) : nullptr;
+    if (columns == nullptr) return false;
+    for (int32_t t = 0; t < n; ++t) target[static_cast<size_t>(t)] = columns[0][t];
+    return true;
+  }
+  if (dependentExpression_ == nullptr) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
+  }
+  // Evaluated only inside the sample, where its lags have values.
+  dependentExpression_->bindData(false);
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && t < n; ++t) {
+    if (t < 0 || !sample_->isIncluded(t)) continue;
+    threadBlock().stringStackTop = -1;
+    target[static_cast<size_t>(t)] = dependentExpression_->evaluateAt(t);
+    if (threadErrorPending()) return false;
+  }
+  return true;
+}
+
 bool EqHandler::setUpSample(sample* base) {
-  if (threadErrorPending() || variables_ == nullptr) return false;
+  if (threadErrorPending()) return false;
+  if (variables_ == nullptr && (residualExpression_ == nullptr || dependentExpression_ == nullptr)) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
+  }
   Page* page = currentPage();
   if (base != nullptr) {
     sample_ = std::make_unique<sample>(*base);
@@ -211,6 +292,13 @@ bool EqHandler::setUpSample(sample* base) {
     sample_->setFromText(vstring(equation_.sampleText().c_str()), 0, false);
   }
   if (threadErrorPending()) return false;
+  if (variables_ == nullptr) {
+    sample_->adjustForExpression(*residualExpression_, 0, 0);
+    sample_->adjustForExpression(*dependentExpression_, 0, 0);
+    if (threadErrorPending()) return false;
+    totalObservations_ = sample_->includedCount();
+    return true;
+  }
   EquationSample spec;
   spec.list = variables_.get();
   sample_->adjustForEquation(spec, true, false);
@@ -790,6 +878,23 @@ std::vector<double> EqHandler::residuals(int32_t kind) const {
   if (isNA(s) || s <= 0.0) return scaled;
   for (size_t i = 0; i < residuals_.size(); ++i) scaled[i] = residuals_[i] / s;
   return scaled;
+}
+
+void EqHandler::standardizeResiduals(std::vector<double>& byObservation) const {
+  if (sample_ == nullptr) return;
+  const double s = equation_.estimates() != nullptr ? equation_.estimates()->statistics().getValue(4) : NA;
+  const auto n = static_cast<int32_t>(byObservation.size());
+  for (int32_t t = std::max(0, sample_->firstObservation()); t <= sample_->lastObservation() && t < n; ++t) {
+    if (!sample_->isIncluded(t)) continue;
+    double& e = byObservation[static_cast<size_t>(t)];
+    if (isNA(s) || !(s > 0.0) || isNA(e)) {
+      e = NA;
+      continue;
+    }
+    const double w = static_cast<size_t>(t) < varianceWeights_.size() ? varianceWeights_[static_cast<size_t>(t)]
+                                                                      : 1.0;
+    e = e * std::sqrt(w) / s;
+  }
 }
 
 double EqHandler::startValueOption() const {

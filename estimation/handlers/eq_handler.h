@@ -40,6 +40,10 @@ class BaseHandler {
   // method measures its steps otherwise.
   virtual double convergenceScale() const { return 1.0; }
 
+  // The number of by-list variables the handler's method reads from the
+  // specification; the single-equation methods of this version take none.
+  virtual int32_t byListCount() const { return 0; }
+
   void* optimizer = nullptr;
   std::vector<double> coefficients;
   // Packed by columns of the lower triangle, parameterCount() square.
@@ -71,14 +75,29 @@ class EqHandler : public BaseHandler {
   // coefficients.
   [[nodiscard]] bool prepareEstimation();
   // The estimation sample over the base (the equation's sample text when
-  // null), narrowed to where every variable has values; error 29 when the
-  // coefficients exceed the observations.
+  // null), narrowed to where every variable has values (for an explicit
+  // equation, where its residual and its dependent side have values at the
+  // present coefficients); error 29 when the coefficients exceed the
+  // observations.
   [[nodiscard]] bool setUpSample(sample* base);
   // Runs the method of the equation's main code; 0 on success.
   int32_t estimate(sample* base);
 
+  // Compiles the two sides of an explicit equation (its residual, left
+  // less right side, and its left side), whatever the method: error 37
+  // without a top-level "=".
+  [[nodiscard]] bool compileSides();
   // The lists: dependent first, then the regressors in coefficient order.
+  // Null for an explicit equation, whose terms are expressions.
   var_list* variables() const { return variables_.get(); }
+  // The series the specification reads, dependent side first, each once
+  // with its lag: "Y X1 X2(-1)". Needs prepareEstimation or compileSides.
+  std::string variableListText() const;
+  // The dependent's values by observation (target holds the page's
+  // observations): the list's first member, or the left side of an explicit
+  // equation over the estimation sample, NA at the other observations.
+  // Needs setUpSample; false with the error pending.
+  [[nodiscard]] bool dependentValues(std::vector<double>& target) const;
   sample* estimationSample() const { return sample_.get(); }
   int32_t coefficientCount() const { return static_cast<int32_t>(labels_.size()); }
   int32_t observationCount() const;
@@ -94,6 +113,12 @@ class EqHandler : public BaseHandler {
   // models no variance: its generalized residuals are the ordinary ones and
   // its standardized ones are scaled by the S.E. of the regression.
   std::vector<double> residuals(int32_t kind) const;
+
+  // Scales the residuals (by observation) over the estimation sample to
+  // standardized ones: e sqrt(w) / s, w the variance weight (1 without
+  // weights) and s the S.E. of the regression of the results; NA when s is
+  // not positive. Needs setupWeights.
+  void standardizeResiduals(std::vector<double>& byObservation) const;
 
   // The start-value fraction of the option S: S=x gives x (1 when x is not
   // a number in [0, 1]), a bare S gives -1, no S gives 1 (0 for quantile
@@ -157,6 +182,8 @@ class EqHandler : public BaseHandler {
   }
 
  private:
+  // The specification with the scan's replacements.
+  bool readEvaluationText();
   void recordEstimationSample();
   // Writes the residuals into the page's RESID series.
   void storePageResiduals();
@@ -172,6 +199,9 @@ class EqHandler : public BaseHandler {
   Equation& equation_;
   int32_t handlerOption_;
   std::unique_ptr<var_list> variables_;
+  // An explicit equation's residual (left less right side) and left side.
+  std::unique_ptr<RPNequation> residualExpression_;
+  std::unique_ptr<RPNequation> dependentExpression_;
   std::unique_ptr<sample> sample_;
   // The specification as the parse hook leaves it.
   std::string evaluationText_;

@@ -44,3 +44,33 @@ call cellnear(tabv, 30, 5, ref_ivar_ussr, 5e-6)
 equation eqf.ls(fwgt=f) y c x1 x2
 freeze(tabf) eqf.output
 call celltext(tabf, 6, 1, "Total observations: 58")
+
+' An observation whose weight is missing is not estimated, so MAKERESID
+' and the residual table leave it out as the page's RESID does.
+series vna = v
+vna(5) = na
+equation eqn.ls(w=vna, wtype=ivar) y c x1 x2
+series rn = resid
+eqn.makeresid rm
+call within("@nas(rm)", @nas(rm), 1, 0)
+series drn = abs(rm - rn)
+call within("@max(drn)", @max(drn), 0, 1e-12)
+freeze(tabn) eqn.table
+call celltext(tabn, 5, 1, "4")
+call celltext(tabn, 6, 1, "6")
+
+' A weighted fit offers standardized residuals, e sqrt(v) over R's S.E.
+' of the regression for the inverse variances v (R's lm weights v); their squares sum to
+' n - k with the weights scaled, as the S.E. is of the weighted fit.
+equation eqs.ls(w=v, wtype=ivar, wscale=none) y c x1 x2
+eqs.makeresid re
+eqs.makeresid(s) rs
+series drs = abs(rs - re * @sqrt(v) / ref_ivar_se)
+call within("MAKERESID(S) of WLS", @max(drs), 0, 1e-9)
+equation eqd.ls(w=v, wtype=ivar) y c x1 x2
+eqd.makeresid(s) rd
+series rd2 = rd ^ 2
+call within("sum of squared standardized", @sum(rd2), eqd.@regobs - 3, 1e-9)
+eqd.makeresid(g) rg
+series drg = abs(rg - resid)
+call within("MAKERESID(G) of WLS is ordinary", @max(drg), 0, 1e-12)
