@@ -12,6 +12,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "platform/ui/ui_port.h"
@@ -110,7 +111,8 @@ PageStackDialog installPageStackDialog(PageStackDialog dialog) {
 }
 
 bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, const std::string& replacementIn,
-               bool interleave, const std::string& pageName, const std::string& workfileName) {
+               bool interleave, workfile* sourceForLinks, const std::string& pageName,
+               const std::string& workfileName) {
   if (idTextIn.empty() && seriesTextIn.empty()) {
     threadErrorSet(kIncompleteSpecificationError);
     return false;
@@ -280,6 +282,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   std::vector<double> obsDates(static_cast<size_t>(n));
   for (int32_t t = 0; t < n; ++t) obsDates[static_cast<size_t>(t)] = datePairToNumber(st.obsStartDate(t));
   const std::string sourceName = source.name();
+  const bool linksAllowed = linkMode && sourceForLinks == &source && st.crossSectionCount() == 1;
 
   workbook* book = source.workbookOf();
   const bool otherWorkfile =
@@ -367,6 +370,19 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
                           target.findAnyObject(vstring(name.c_str()), 0, false) == nullptr;
     threadErrorClear();
     if (!nameFree) name = target.uniqueNameFor(vstring(name.empty() ? "SER" : name.c_str()), false).text();
+    // A numeric series copied whole into each block reads the source
+    // through a link matched on the observation identifier instead, so it
+    // follows later changes of the source. Text series stay copies: the
+    // command language does not yet read a text link as text.
+    if (!item.pattern && linksAllowed && alphaCount == 0 &&
+        std::find(sourceIds.begin(), sourceIds.end(), item.token) == sourceIds.end()) {
+      seriesLink* link = seriesLink::constructNamed(vstring(name.c_str()));
+      if (link == nullptr) break;
+      const std::string keys = sourceIds.empty() ? "@DATE " + obsIdName : sourceIds[0] + " " + sourceIds[0];
+      const std::string definition = sourceName + "\\" + item.token + " " + keys;
+      if (link->defineFromCommand(vstring(definition.c_str()), LinkOptions{}) == 0) break;
+      continue;
+    }
     if (alphaCount > 0) {
       seriesAlpha* out = seriesAlpha::constructNamed(width, vstring(name.c_str()), true, true);
       if (out == nullptr) break;
@@ -437,7 +453,12 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
     }
   }
   if (!v.pageName.empty() && isIllegalPageName(vstring(v.pageName.c_str()), true)) return;
-  (void)stackPage(v.identifiers, v.series, v.replacement, v.interleave, v.pageName, v.workfileName);
+  workfile& source = *activePage()->pageOf();
+  workbook* book = source.workbookOf();
+  const bool otherWorkfile =
+      !v.workfileName.empty() && (book == nullptr || upper(book->bookName().text()) != upper(v.workfileName));
+  (void)stackPage(v.identifiers, v.series, v.replacement, v.interleave, otherWorkfile ? nullptr : &source,
+                  v.pageName, v.workfileName);
 }
 
 }  // namespace tamrix

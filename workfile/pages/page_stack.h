@@ -12,6 +12,7 @@
 namespace tamrix {
 
 class vstring;
+class workfile;
 
 inline constexpr int32_t kIncompleteSpecificationError = 849;
 inline constexpr int32_t kInvalidIdListError = 1097;
@@ -37,10 +38,12 @@ PageStackDialog installPageStackDialog(PageStackDialog dialog);
 
 // Stacks the active page into a new page (named after the source with
 // "_STK" unless a page name is given, in the named workfile or the current
-// one). False with the error pending; a failure after the new page was made
-// leaves it with what was made so far.
+// one). With sourceForLinks (the source page, when the new page is in its
+// workfile) the series copied whole rather than stacked become links to it
+// in a stacked (not interleaved) result. False with the error pending; a
+// failure after the new page was made leaves it with what was made so far.
 bool stackPage(const std::string& ids, const std::string& series, const std::string& replacement, bool interleave,
-               const std::string& pageName, const std::string& workfileName);
+               workfile* sourceForLinks, const std::string& pageName, const std::string& workfileName);
 
 // PAGESTACK over the line's upper-case options (kCommandOptionSlots of them)
 // and its arguments as typed.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/series/series_link.h"
 #include "objects/lists/var_list.h"
 #include "objects/object_list.h"
 #include "runtime/break_check.h"
@@ -99,8 +99,18 @@ bool columnOf(workfile& page, const std::string& name, Column& out) {
   if (o == nullptr) return false;
   out.object = o;
   out.name = name;
-  if (o->typeCode() == typecode::kAlpha) out.alpha = dynamic_cast<seriesAlpha*>(o);
-  else if (o->typeCode() == typecode::kSeries) out.numeric = dynamic_cast<series*>(o);
+  if (o->typeCode() == typecode::kAlpha) {
+    out.alpha = dynamic_cast<seriesAlpha*>(o);
+  } else if (o->typeCode() == typecode::kSeries) {
+    out.numeric = dynamic_cast<series*>(o);
+  } else if (auto* link = dynamic_cast<seriesLink*>(o)) {
+    (void)link->refreshFromDependency();
+    threadErrorClear();
+    const series* values = link->materializedSeries();
+    if (values == nullptr) return false;
+    if (link->valueKind() == typecode::kAlpha) out.alpha = dynamic_cast<const seriesAlpha*>(values);
+    else out.numeric = values;
+  }
   return out.alpha != nullptr || out.numeric != nullptr;
 }
 

@@ -35,6 +35,21 @@ pagestack(page=bynames) gdp?
 call same("@OBSRANGE of the stack by names", @obsrange, 120)
 call same("POP copied into each block", pop(100), 5)
 call sametext("NAME copied into each block", name(81), "n1")
+' a stacked page of the same workfile reads numeric ones through links on
+' the dates, so they follow the source
+pageselect macro
+pop(3) = 7
+pageselect bynames
+call same("POP through the link, 2000Q3 of the first block", pop(3), 7)
+call same("POP through the link, 2000Q3 of the last block", pop(83), 7)
+call same("POP through the link elsewhere", pop(84), 5)
+' interleaved and other-workfile stacks copy them by value
+pageselect macro
+pagestack(interleave, page=valuecopy) gdp?
+pageselect macro
+pop(3) = 5
+pageselect valuecopy
+call same("an interleaved POP keeps its copied value", pop(7), 7)
 
 ' interleaved: observation t of identifier j at 3 t + j, no panel
 pageselect macro
