@@ -1,6 +1,10 @@
 #include "data/scalar/scalar.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "objects/change_stamp.h"
+#include "objects/object_header.h"
 
 #include "objects/object_names.h"
 #include "runtime/missing_value.h"
@@ -32,6 +36,24 @@ int32_t Scalar::valueKind() const { return typecode::kScalar; }
 void Scalar::setValue(double value) {
   value_ = value;
   touch();
+}
+
+bool Scalar::isBareTemporary() const {
+  const ObjectHeader* h = header();
+  return h != nullptr && !isNamed_ && h->name[0] == 0 && flags() == 0 && holdCount() == 0 &&
+         payloadSize() == kObjectHeaderBytes && h->window == nullptr && h->labels == nullptr &&
+         h->dependencies == nullptr && h->specificationText == nullptr && h->graphAttributes == nullptr;
+}
+
+void Scalar::reviveAsTemporary(double x) {
+  // The same steps as the constructors: a zeroed header, listed, touched,
+  // then the creation time.
+  ObjectHeader* h = header();
+  std::memset(static_cast<void*>(block()), 0, static_cast<size_t>(kObjectHeaderBytes));
+  h->listed = 1;
+  value_ = x;
+  touch();
+  h->creationTime = static_cast<int32_t>(currentUnixSeconds());
 }
 
 bool Scalar::rename(const vstring& name, bool validate, bool listed) {

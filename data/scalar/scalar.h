@@ -36,6 +36,15 @@ class Scalar : public nobject, public PageValueObject {
   // Set by a successful rename and when read from a workfile.
   bool isNamed() const { return isNamed_; }
 
+  // Whether the scalar is a bare temporary: unnamed, held by no one, with no
+  // window, labels, links or other records and a header-only block. Such a
+  // scalar leaves nothing behind that must forget it, so the interpreter may
+  // keep it and hand it out again instead of freeing it.
+  bool isBareTemporary() const;
+  // Makes a bare temporary as a newly made unnamed scalar holding x would be:
+  // fresh header, listed, stamped and created now.
+  void reviveAsTemporary(double x);
+
   // Names the object; whether that succeeded becomes isNamed.
   bool rename(const vstring& name, bool validate, bool listed) override;
   // A new scalar with the value, named into the page when a name is given.

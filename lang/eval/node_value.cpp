@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -37,6 +38,15 @@ void fail(int32_t code, const std::string& subject = std::string(),
 bool numericText(const std::string& s) { return vstring(s.c_str()).isNumericText(); }
 double textNumber(const std::string& s) { return vstring(s.c_str()).toDouble(); }
 
+// Spare bare temporaries: a loop makes and frees a number for every
+// intermediate result, and a kept scalar spares the allocation and the walk
+// through every open page and program run that freeing one costs.
+constexpr size_t kSpareScalars = 32;
+struct SpareScalars {
+  std::vector<std::unique_ptr<Scalar>> scalars;
+};
+thread_local SpareScalars spare;
+
 }  // namespace
 
 NodeValue::NodeValue(NodeValue&& other) noexcept
@@ -61,6 +71,12 @@ NodeValue& NodeValue::operator=(NodeValue&& other) noexcept {
 
 NodeValue NodeValue::number(double x) {
   if (threadErrorPending()) return {};
+  if (!spare.scalars.empty()) {
+    Scalar* s = spare.scalars.back().release();
+    spare.scalars.pop_back();
+    s->reviveAsTemporary(x);
+    return NodeValue(s, true);
+  }
   std::unique_ptr<Scalar> s = Scalar::constructWithValue(x);
   return NodeValue(s.release(), true);
 }
@@ -74,7 +90,15 @@ NodeValue NodeValue::text(std::string_view s) {
 void NodeValue::reset() {
   if (owned && obj != nullptr) {
     // Most results are scalars: comparing the exact type spares the cast.
-    nobject* no = &typeid(*obj) == &typeid(Scalar) ? static_cast<Scalar*>(obj) : dynamic_cast<nobject*>(obj);
+    const bool scalar = &typeid(*obj) == &typeid(Scalar);
+    if (scalar && spare.scalars.size() < kSpareScalars && static_cast<Scalar*>(obj)->isBareTemporary()) {
+      spare.scalars.emplace_back(static_cast<Scalar*>(obj));
+      obj = nullptr;
+      owned = false;
+      str.reset();
+      return;
+    }
+    nobject* no = scalar ? static_cast<Scalar*>(obj) : dynamic_cast<nobject*>(obj);
     if (no != nullptr) {
       if (!no->releaseOrDelete()) delete obj;
     } else {

@@ -20,6 +20,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
+#include "objects/change_stamp.h"
 #include "objects/sample_range.h"
 #include "objects/samples/sample.h"
 #include "output/table/cells.h"
@@ -239,6 +240,38 @@ TEST_F(EvaluatorTest, ALongLeftNestedSumKeepsEveryOperand) {
   for (int k = 0; k < 63; ++k) pushScalarRing(k);
   EXPECT_EQ(pushScalarRing(2), first);
   EXPECT_TRUE(isScalarRingSlot(first));
+}
+
+TEST_F(EvaluatorTest, AFreedNumberIsReusedOnlyWhenNothingElseHoldsIt) {
+  // A plain temporary comes back as a fresh number, stamped anew.
+  Scalar* plain = nullptr;
+  ChangeStamp before{};
+  {
+    NodeValue v = NodeValue::number(1);
+    plain = static_cast<Scalar*>(v.obj);
+    before = plain->stamp();
+  }
+  {
+    NodeValue again = NodeValue::number(2);
+    ASSERT_EQ(again.obj, plain);
+    EXPECT_EQ(again.asNumber(), 2.0);
+    EXPECT_TRUE(plain->isBareTemporary());
+    EXPECT_GT(plain->stamp().sequence, before.sequence);
+  }
+  // One with labels goes with them (not kept with its labels cleared), and
+  // one handed out stays the taker's: a later number is never it.
+  NodeValue labelled = NodeValue::number(4);
+  auto* labelledScalar = static_cast<Scalar*>(labelled.obj);
+  labelledScalar->setDescriptionLabel(vstring("kept"));
+  labelled.reset();
+  NodeValue given = NodeValue::number(5);
+  std::unique_ptr<Scalar> taken(static_cast<Scalar*>(given.release()));
+  std::vector<NodeValue> later;
+  for (int k = 0; k < 40; ++k) later.push_back(NodeValue::number(k));
+  for (const NodeValue& v : later) {
+    EXPECT_NE(v.obj, taken.get());
+  }
+  EXPECT_EQ(taken->value(), 5.0);
 }
 
 TEST_F(EvaluatorTest, WholeAssignmentsByTargetAndValueKind) {
