@@ -3,7 +3,8 @@
 investment of statsmodels' macrodata (1959Q1-2009Q3), one row each, then
 for 1 and 2 lagged differences with a constant (det_order 0) the rows
 "eig", "trace" and "maxeig" of statsmodels' coint_johansen, and the rows
-"beta_rN" and "alpha_rN" of its VECM (rank N, one lagged difference).
+"beta_rN" and "alpha_rN" of its VECM (rank N, one lagged difference), with "gamma_rN" its short-run
+coefficients.
 
 Run with the system Python (python3-statsmodels): /usr/bin/python3 make_johansen_statsmodels.py
 """
@@ -36,3 +37,5 @@ with open(os.path.join(HERE, "johansen_macrodata.csv"), "a") as f:
         res = VECM(y, k_ar_diff=1, coint_rank=rank, deterministic="co").fit()
         f.write("beta_r%d," % rank + ",".join(repr(float(v)) for v in res.beta.flatten(order="F")) + "\n")
         f.write("alpha_r%d," % rank + ",".join(repr(float(v)) for v in res.alpha.flatten(order="F")) + "\n")
+        # The short-run coefficients: equation i, lagged difference j.
+        f.write("gamma_r%d," % rank + ",".join(repr(float(v)) for v in res.gamma.flatten(order="F")) + "\n")
