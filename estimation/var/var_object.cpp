@@ -272,6 +272,8 @@ nobject* VAR::copy(const vstring& name) const {
   made->maxLag = maxLag;
   made->cointVectors = cointVectors;
   made->adjustment = adjustment;
+  made->cointStdErrors = cointStdErrors;
+  made->adjustmentStdErrors = adjustmentStdErrors;
   made->cointRows = cointRows;
   if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
   return made.release();
@@ -303,6 +305,8 @@ void VAR::clearEstimates() {
   sampleLines.clear();
   cointVectors.clear();
   adjustment.clear();
+  cointStdErrors.clear();
+  adjustmentStdErrors.clear();
   cointRows = 0;
   coefsPerEq = 0;
   eqCount = 0;
@@ -336,6 +340,8 @@ void VAR::moveStateTo(VAR& other) {
   other.maxLag = maxLag;
   other.cointVectors = std::move(cointVectors);
   other.adjustment = std::move(adjustment);
+  other.cointStdErrors = std::move(cointStdErrors);
+  other.adjustmentStdErrors = std::move(adjustmentStdErrors);
   other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
   other.cointText = std::move(cointText);
@@ -524,6 +530,41 @@ std::string exactNumber(double x) {
   return buffer;
 }
 
+// The inverse of a small square matrix (column-major) by Gauss-Jordan
+// elimination with partial pivoting; false when a pivot vanishes.
+bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse) {
+  inverse.assign(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i) inverse[static_cast<size_t>(i) * n + i] = 1.0;
+  auto at = [n](std::vector<double>& m, int32_t r, int32_t c) -> double& { return m[static_cast<size_t>(c) * n + r]; };
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(at(a, r, c)) > std::fabs(at(a, pivot, c))) pivot = r;
+    if (!(std::fabs(at(a, pivot, c)) > 0.0)) return false;
+    for (int32_t j = 0; j < n; ++j) {
+      std::swap(at(a, c, j), at(a, pivot, j));
+      std::swap(at(inverse, c, j), at(inverse, pivot, j));
+    }
+    const double d = at(a, c, c);
+    for (int32_t j = 0; j < n; ++j) {
+      at(a, c, j) /= d;
+      at(inverse, c, j) /= d;
+    }
+    for (int32_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = at(a, r, c);
+      if (f == 0.0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        at(a, r, j) -= f * at(a, c, j);
+        at(inverse, r, j) -= f * at(inverse, c, j);
+      }
+    }
+  }
+  return true;
+}
+
+double rootOrNA(double v) { return std::isfinite(v) && v >= 0.0 ? std::sqrt(v) : NA; }
+
 }  // namespace
 
 bool VARWork::prepareErrorCorrection() {
@@ -646,6 +687,56 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
     var.cointVectors[static_cast<size_t>(j) * var.cointRows + n] = -static_cast<double>(sum / T);
   }
   var.adjustment = estimates.alpha;
+
+  // Standard errors with m = short-run regressors per equation + r. Both
+  // covariances are Kronecker products, so their inverses' diagonals are
+  // products of the factors' inverse diagonals: beta's free rows from
+  // (alpha' Omega^-1 alpha)^-1 and the inverse of S11's lower-right block,
+  // alpha's from Omega and (beta' S11 beta)^-1.
+  const double divisor = static_cast<double>(T) - (d.m + r);
+  var.cointStdErrors.assign(var.cointVectors.size(), 0.0);
+  var.adjustmentStdErrors.assign(var.adjustment.size(), NA);
+  std::vector<double> omegaInv;
+  const auto& beta = estimates.beta;
+  const auto& alpha = estimates.alpha;
+  const auto& s11 = solution.s11;
+  if (divisor > 0.0 && invertSmall(estimates.omega, n, omegaInv)) {
+    std::vector<double> aoa(static_cast<size_t>(r) * r, 0.0);
+    std::vector<double> bsb(static_cast<size_t>(r) * r, 0.0);
+    for (int32_t p = 0; p < r; ++p)
+      for (int32_t q = 0; q < r; ++q) {
+        long double x = 0.0L;
+        long double y = 0.0L;
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < n; ++j) {
+            x += static_cast<long double>(alpha[static_cast<size_t>(p) * n + i]) * omegaInv[static_cast<size_t>(j) * n + i] *
+                 alpha[static_cast<size_t>(q) * n + j];
+            y += static_cast<long double>(beta[static_cast<size_t>(p) * n + i]) * s11[static_cast<size_t>(j) * n + i] *
+                 beta[static_cast<size_t>(q) * n + j];
+          }
+        aoa[static_cast<size_t>(q) * r + p] = static_cast<double>(x);
+        bsb[static_cast<size_t>(q) * r + p] = static_cast<double>(y);
+      }
+    const int32_t free = n - r;
+    std::vector<double> s22(static_cast<size_t>(free) * free);
+    for (int32_t a = 0; a < free; ++a)
+      for (int32_t b = 0; b < free; ++b) s22[static_cast<size_t>(b) * free + a] = s11[static_cast<size_t>(r + b) * n + r + a];
+    std::vector<double> aoaInv;
+    std::vector<double> bsbInv;
+    std::vector<double> s22Inv;
+    if (invertSmall(aoa, r, aoaInv) && (free == 0 || invertSmall(s22, free, s22Inv))) {
+      for (int32_t j = 0; j < r; ++j)
+        for (int32_t i = 0; i < free; ++i)
+          var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + r + i] =
+              rootOrNA(aoaInv[static_cast<size_t>(j) * r + j] * s22Inv[static_cast<size_t>(i) * free + i] / divisor);
+    }
+    if (invertSmall(bsb, r, bsbInv)) {
+      for (int32_t j = 0; j < r; ++j)
+        for (int32_t i = 0; i < n; ++i)
+          var.adjustmentStdErrors[static_cast<size_t>(j) * n + i] = rootOrNA(
+              estimates.omega[static_cast<size_t>(i) * n + i] * bsbInv[static_cast<size_t>(j) * r + j] / divisor);
+    }
+  }
   return true;
 }
 

@@ -207,6 +207,9 @@ class VAR : public nobject {
   // adjustment coefficients alpha (n x r).
   std::vector<double> cointVectors;
   std::vector<double> adjustment;
+  // Their standard errors; the normalised and deterministic rows get 0.
+  std::vector<double> cointStdErrors;
+  std::vector<double> adjustmentStdErrors;
   int32_t cointRows = 0;
   // Whether a VEC applies the COINT text (the RESTRICT option).
   bool restrictCoint = false;

@@ -48,3 +48,42 @@ call within("alpha(1,1) after the failure", v2.c(1, 1), alpha2(1, 1), 1e-7)
 
 ' VAREST with METHOD=EC estimates the same VEC in an untitled VAR.
 varest(method=ec, 2) 1 1 lgdp lcons linv
+
+' Beta (identity on top, the relations' constant below), alpha through A
+' and B, and their standard errors: statsmodels' with the divisor T, here
+' with T - m (m = 4 short-run regressors + r), so scaled by sqrt(T/(T-m)).
+matrix(3, 2) beta2
+beta2.fill 1, 0, -0.7482100689845014, 0, 1, -0.8164928279025294
+matrix(3, 2) sebeta2
+sebeta2.fill 0, 0, 0.026151489666952053, 0, 0, 0.029124680825184383
+matrix(3, 2) sealpha2
+sealpha2.fill 0.038519123025900784, 0.033356873929249485, 0.19797677105793363, 0.033732793680104234, 0.029211998033081048, 0.1733764698396669
+!scale = @sqrt(201 / 195)
+matrix b2 = v2.@cointvec
+matrix sb2 = v2.@cointse
+matrix se2 = v2.@coefse
+call within("@cointvec rows", @rows(b2), 4, 0)
+for !r = 1 to 2
+  for !i = 1 to 3
+    %at = @str(!i) + "," + @str(!r)
+    call within("@cointvec(" + %at + ")", b2(!i, !r), beta2(!i, !r), 1e-7)
+    call within("b(" + %at + ")", v2.b(!r, !i), beta2(!i, !r), 1e-7)
+    call within("@cointse(" + %at + ")", sb2(!i, !r), sebeta2(!i, !r) * !scale, 1e-7)
+    call within("a(" + %at + ")", v2.a(!i, !r), alpha2(!i, !r), 1e-7)
+    ' The error-correction term's coefficient in the short-run equation.
+    call within("@coefse of alpha(" + %at + ")", se2(!r, !i), sealpha2(!i, !r) * !scale, 1e-7)
+  next
+  call within("no standard error for the constant", sb2(4, !r), 0, 0)
+next
+
+' Rank 1: the free elements of beta with their standard errors.
+matrix sb1 = v1.@cointse
+call within("rank 1 @cointse(2,1)", sb1(2, 1), 4.516107393741724 * @sqrt(201 / 196), 1e-7)
+call within("rank 1 @cointse(3,1)", sb1(3, 1), 3.757843567119303 * @sqrt(201 / 196), 1e-7)
+call within("rank 1 b(1,2)", v1.b(1, 2), -20.096906388594423, 1e-7)
+
+' A VAR has no cointegrating relations.
+var v3.ls 1 1 lgdp lcons linv
+call fails("matrix m3 = v3.@cointvec", "estimates are not valid")
+call fails("scalar s3 = v3.a(1, 1)", "estimates are not valid")
+call fails("scalar s3 = v2.b(3, 1)", "out of range")
