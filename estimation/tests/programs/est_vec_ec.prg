@@ -87,3 +87,11 @@ var v3.ls 1 1 lgdp lcons linv
 call fails("matrix m3 = v3.@cointvec", "estimates are not valid")
 call fails("scalar s3 = v3.a(1, 1)", "estimates are not valid")
 call fails("scalar s3 = v2.b(3, 1)", "out of range")
+
+' A saved VEC reloads estimated, its relations with it.
+wfsave vecsaved
+wfclose
+wfopen vecsaved
+call within("reloaded a(3,2)", v2.a(3, 2), alpha2(3, 2), 1e-7)
+call within("reloaded b(2,3)", v2.b(2, 3), beta2(3, 2), 1e-7)
+call within("reloaded c(1,3)", v2.c(1, 3), gamma2(1, 1), 1e-7)
