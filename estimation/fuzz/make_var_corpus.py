@@ -26,9 +26,9 @@ def reals(values):
     return i32(len(values)) + b"".join(struct.pack("<d", x) for x in values)
 
 
-def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None):
+def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None, vec_rank=0, coint_rows=0):
     lag_count, max_lag = len(lags), (max(lags) if lags else 0)
-    out = b"".join(i32(v) for v in (0, 1, 0, estimated, k if estimated else 0, n, T if estimated else 0,
+    out = b"".join(i32(v) for v in (1 if vec_rank else 0, vec_rank or 1, 0, estimated, k if estimated else 0, n, T if estimated else 0,
                                      lag_count if estimated else 0, max_lag if estimated else 0))
     out += struct.pack("<q", 1766000000)
     out += text(endog) + text(exog) + text("1959Q1 2009Q3") + text(lag_text)
@@ -43,6 +43,12 @@ def block(estimated, n, k, T, lags, lag_text, endog, exog="C", coint=None):
     out += i32(0 if coint is None else 1) + text(coint or "")
     out += i32(0) + text("")
     out += i32(0)  # restrictions switched off
+    # The VEC block: the relations' rows, beta and its standard errors,
+    # alpha and its standard errors.
+    out += i32(coint_rows)
+    cells = coint_rows * vec_rank
+    out += reals([1.0] * cells) + reals([0.0] * cells)
+    out += reals([-0.1] * (n * vec_rank if coint_rows else 0)) + reals([0.02] * (n * vec_rank if coint_rows else 0))
     return out
 
 
@@ -57,6 +63,8 @@ SEEDS["count_mismatch"] = good[:16] + i32(3) + good[20:]   # n says 3, the lists
 SEEDS["truncated"] = good[: len(good) // 2]
 SEEDS["lag_text_disagrees"] = block(1, 2, 5, 200, [1, 2], "1 3", "Y1 Y2")
 SEEDS["trailing_bytes"] = good + b"\0"
+SEEDS["vec"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=4)
+SEEDS["vec_rows_beyond_rank"] = block(1, 3, 5, 200, [1], "1 1", "Y1 Y2 Y3", vec_rank=1, coint_rows=6)
 
 
 def main():

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
 
+#include "estimation/var/johansen_engine.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -153,9 +155,16 @@ VARWork::~VARWork() = default;
 bool VARWork::prepare(int32_t flag) {
   if (!ok_ || threadErrorPending()) return false;
   if (var.kind == 1) {
-    // The cointegration step of error-correction models is not built yet.
-    refuseNotYetImplemented("EC");
-    return false;
+    if (var.rank < 0 || var.rank >= eqCount) {
+      threadErrorSet(kVarRankError);
+      return false;
+    }
+    // Views read a VEC's stored estimates, which only estimation makes.
+    if (flag != 1) {
+      refuseNotYetImplemented("EC");
+      return false;
+    }
+    return prepareErrorCorrection();
   }
   std::vector<int32_t> lags;
   if (!var.expandLagPairs(lags)) return false;
@@ -187,6 +196,14 @@ bool VARWork::prepare(int32_t flag) {
     return false;
   }
 
+  var_list all(kGroupElementKind, eqCount + regressorCount + 1);
+  all.appendList(*dependents);
+  all.appendList(*regressors);
+  if (threadErrorPending()) return false;
+  return adjustSample(all);
+}
+
+bool VARWork::adjustSample(var_list& all) {
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kVarIncompleteError);
@@ -195,23 +212,20 @@ bool VARWork::prepare(int32_t flag) {
   smpl = std::make_unique<sample>(page, -1, nullptr);
   smpl->setFromText(vstring(var.sampleText.c_str()), 0, false);
   if (threadErrorPending()) return false;
-  var_list all(kGroupElementKind, eqCount + regressorCount + 1);
-  all.appendList(*dependents);
-  all.appendList(*regressors);
-  if (threadErrorPending()) return false;
   smpl->adjustForLags(all, nullptr, 0);
   if (threadErrorPending()) return false;
   // Every column is read at every observation: an NA anywhere excludes it.
-  double* const* depColumns = dependents->columnPointers(0);
-  double* const* regColumns = regressors->columnPointers(0);
-  if (depColumns == nullptr || regColumns == nullptr) return false;
+  double* const* columns = all.columnPointers(0);
+  if (columns == nullptr) return false;
   uint8_t* flags = smpl->flagBytes();
   for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
     if (flags[t] == 0) continue;
-    bool missing = false;
-    for (int32_t i = 0; i < eqCount && !missing; ++i) missing = isNA(depColumns[i][t]);
-    for (int32_t j = 0; j < regressorCount && !missing; ++j) missing = isNA(regColumns[j][t]);
-    if (missing) flags[t] = 0;
+    for (int32_t j = 0; j < all.count(); ++j) {
+      if (isNA(columns[j][t])) {
+        flags[t] = 0;
+        break;
+      }
+    }
   }
   smpl->recompute(true);
   vstring lines[2];
@@ -256,6 +270,11 @@ nobject* VAR::copy(const vstring& name) const {
   made->sampleLines = sampleLines;
   made->lagCount = lagCount;
   made->maxLag = maxLag;
+  made->cointVectors = cointVectors;
+  made->adjustment = adjustment;
+  made->cointStdErrors = cointStdErrors;
+  made->adjustmentStdErrors = adjustmentStdErrors;
+  made->cointRows = cointRows;
   if (!name.isEmpty() && !made->rename(name, true, true)) return nullptr;
   return made.release();
 }
@@ -284,6 +303,11 @@ void VAR::clearEstimates() {
   depNames.clear();
   regNames.clear();
   sampleLines.clear();
+  cointVectors.clear();
+  adjustment.clear();
+  cointStdErrors.clear();
+  adjustmentStdErrors.clear();
+  cointRows = 0;
   coefsPerEq = 0;
   eqCount = 0;
   obsCount = 0;
@@ -314,6 +338,11 @@ void VAR::moveStateTo(VAR& other) {
   other.sampleLines = std::move(sampleLines);
   other.lagCount = lagCount;
   other.maxLag = maxLag;
+  other.cointVectors = std::move(cointVectors);
+  other.adjustment = std::move(adjustment);
+  other.cointStdErrors = std::move(cointStdErrors);
+  other.adjustmentStdErrors = std::move(adjustmentStdErrors);
+  other.cointRows = cointRows;
   other.restrictCoint = restrictCoint;
   other.cointText = std::move(cointText);
   other.svarText = std::move(svarText);
@@ -444,6 +473,14 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     const std::string o = upper(option.view());
     if (o.empty()) continue;
     if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
+    if (o == "A" || o == "B" || o == "D" || o == "E") {
+      trend = o == "A" ? 3 : o == "B" ? 4 : o == "D" ? 1 : 2;
+      continue;
+    }
+    if (isIntegerToken(o)) {
+      newRank = std::max(1, std::atoi(o.c_str()));
+      continue;
+    }
     if (o == "NOCONST") {
       std::vector<std::string> kept;
       for (const std::string& t : tokensOf(exog))
@@ -451,8 +488,6 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
       exog = joined(kept);
     }
   }
-  (void)trend;
-  (void)newRank;
 
   VAR backup;
   moveStateTo(backup);
@@ -481,6 +516,228 @@ std::string VAR::commandArguments() const {
 std::string VAR::commandLine() const {
   const std::string options = commandOptions();
   return commandWord() + (options.empty() ? "" : "(" + options + ")") + " " + commandArguments();
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// A number as the expression parser reads it back exactly.
+std::string exactNumber(double x) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "(%.17g)", x);
+  return buffer;
+}
+
+// The inverse of a small square matrix (column-major) by Gauss-Jordan
+// elimination with partial pivoting; false when a pivot vanishes.
+bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse) {
+  inverse.assign(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i) inverse[static_cast<size_t>(i) * n + i] = 1.0;
+  auto at = [n](std::vector<double>& m, int32_t r, int32_t c) -> double& { return m[static_cast<size_t>(c) * n + r]; };
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(at(a, r, c)) > std::fabs(at(a, pivot, c))) pivot = r;
+    if (!(std::fabs(at(a, pivot, c)) > 0.0)) return false;
+    for (int32_t j = 0; j < n; ++j) {
+      std::swap(at(a, c, j), at(a, pivot, j));
+      std::swap(at(inverse, c, j), at(inverse, pivot, j));
+    }
+    const double d = at(a, c, c);
+    for (int32_t j = 0; j < n; ++j) {
+      at(a, c, j) /= d;
+      at(inverse, c, j) /= d;
+    }
+    for (int32_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = at(a, r, c);
+      if (f == 0.0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        at(a, r, j) -= f * at(a, c, j);
+        at(inverse, r, j) -= f * at(inverse, c, j);
+      }
+    }
+  }
+  return true;
+}
+
+double rootOrNA(double v) { return std::isfinite(v) && v >= 0.0 ? std::sqrt(v) : NA; }
+
+}  // namespace
+
+bool VARWork::prepareErrorCorrection() {
+  std::vector<int32_t> lags;
+  if (!var.expandLagPairs(lags)) return false;
+  // Only the default deterministic case (intercept in the relations and the
+  // equations) is estimated so far.
+  if (var.trendCase != 0) {
+    refuseNotYetImplemented("EC");
+    return false;
+  }
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < dependents->count(); ++i) names.emplace_back(dependents->labelOrText(i).view());
+  var.endogText = joined(names);
+  const int32_t n = eqCount;
+  auto differences = std::make_unique<var_list>(kGroupElementKind, n + 1);
+  var_list levels(kGroupElementKind, n + 1);
+  auto shortRun = std::make_unique<var_list>(kGroupElementKind, n * static_cast<int32_t>(lags.size()) + 8);
+  std::vector<std::string> shortNames;
+  dependentNames.clear();
+  for (const std::string& name : names) {
+    const std::string d = "D(" + name + ")";
+    differences->addSpecVariables(vstring(d.c_str()));
+    if (threadErrorPending()) return false;
+    dependentNames.push_back(upper(d));
+    levels.addSpecVariables(vstring((name + "(-1)").c_str()));
+    if (threadErrorPending()) return false;
+  }
+  for (const std::string& name : names) {
+    for (const int32_t lag : lags) {
+      const std::string item = "D(" + name + "(-" + std::to_string(lag) + "))";
+      shortRun->addSpecVariables(vstring(item.c_str()));
+      if (threadErrorPending()) return false;
+      shortNames.push_back(upper(item));
+    }
+  }
+  for (const std::string& item : tokensOf(var.exogText)) {
+    const int32_t before = shortRun->count();
+    shortRun->addSpecVariables(vstring(item.c_str()));
+    if (threadErrorPending()) return false;
+    for (int32_t m = before; m < shortRun->count(); ++m)
+      shortNames.push_back(shortRun->count() - before > 1 ? std::string(shortRun->labelOrText(m).view()) : upper(item));
+  }
+  var_list all(kGroupElementKind, 2 * n + shortRun->count() + 1);
+  all.appendList(*differences);
+  all.appendList(levels);
+  all.appendList(*shortRun);
+  if (threadErrorPending() || !adjustSample(all)) return false;
+  if (!runCointegrationStep(*differences, levels, *shortRun)) return false;
+
+  // The error-correction terms beta' y(-1) plus the relations' constants,
+  // as expressions over the lagged levels so that the short-run regressions
+  // read them like any other regressor.
+  const int32_t r = var.rank;
+  regressors = std::make_unique<var_list>(kGroupElementKind, r + shortRun->count() + 1);
+  regressorNames.clear();
+  for (int32_t j = 0; j < r; ++j) {
+    std::string term = "(";
+    for (int32_t i = 0; i < var.cointRows; ++i) {
+      const double b = var.cointVectors[static_cast<size_t>(j) * var.cointRows + i];
+      if (i > 0) term += "+";
+      term += exactNumber(b);
+      if (i < n) term += "*" + names[static_cast<size_t>(i)] + "(-1)";
+    }
+    term += ")";
+    regressors->addSpecVariables(vstring(term.c_str()));
+    if (threadErrorPending()) return false;
+    regressorNames.push_back("COINTEQ" + std::to_string(j + 1));
+  }
+  regressors->appendList(*shortRun);
+  if (threadErrorPending()) return false;
+  regressorNames.insert(regressorNames.end(), shortNames.begin(), shortNames.end());
+  regressorCount = regressors->count();
+  dependents = std::move(differences);
+  return true;
+}
+
+bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun) {
+  const int32_t n = eqCount;
+  const int32_t r = var.rank;
+  const auto T = static_cast<int32_t>(observations.size());
+  JohansenData d;
+  d.T = T;
+  d.k = n;
+  d.p1 = n;
+  d.m = shortRun.count();
+  if (T <= d.m + n) {
+    threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
+                            vstring(("to estimate " + std::to_string(d.m + r) +
+                                     " coefficients per equation in VEC.").c_str()));
+    return false;
+  }
+  auto gather = [&](var_list& list, std::vector<double>& out) {
+    double* const* columns = list.columnPointers(0);
+    if (columns == nullptr) return false;
+    out.clear();
+    out.reserve(static_cast<size_t>(T) * list.count());
+    for (int32_t j = 0; j < list.count(); ++j)
+      for (const int32_t t : observations) out.push_back(columns[j][t]);
+    return true;
+  };
+  if (!gather(differences, d.z0) || !gather(levels, d.z1)) return false;
+  if (d.m > 0 && !gather(shortRun, d.z2)) return false;
+  JohansenSolution solution;
+  if (!solveJohansen(d, solution)) return false;
+  JohansenEstimates estimates;
+  if (!normalizeAndAdjust(solution, n, n, r, estimates)) return false;
+
+  // The relations' constant: the negated mean of beta' y(-1) over the
+  // sample, so that each error-correction term has mean zero.
+  var.cointRows = n + 1;
+  var.cointVectors.assign(static_cast<size_t>(var.cointRows) * r, 0.0);
+  for (int32_t j = 0; j < r; ++j) {
+    long double sum = 0.0L;
+    for (int32_t i = 0; i < n; ++i) {
+      const double b = estimates.beta[static_cast<size_t>(j) * n + i];
+      var.cointVectors[static_cast<size_t>(j) * var.cointRows + i] = b;
+      for (int32_t t = 0; t < T; ++t) sum += static_cast<long double>(b) * d.z1[static_cast<size_t>(i) * T + t];
+    }
+    var.cointVectors[static_cast<size_t>(j) * var.cointRows + n] = -static_cast<double>(sum / T);
+  }
+  var.adjustment = estimates.alpha;
+
+  // Standard errors with m = short-run regressors per equation + r. Both
+  // covariances are Kronecker products, so their inverses' diagonals are
+  // products of the factors' inverse diagonals: beta's free rows from
+  // (alpha' Omega^-1 alpha)^-1 and the inverse of S11's lower-right block,
+  // alpha's from Omega and (beta' S11 beta)^-1.
+  const double divisor = static_cast<double>(T) - (d.m + r);
+  var.cointStdErrors.assign(var.cointVectors.size(), 0.0);
+  var.adjustmentStdErrors.assign(var.adjustment.size(), NA);
+  std::vector<double> omegaInv;
+  const auto& beta = estimates.beta;
+  const auto& alpha = estimates.alpha;
+  const auto& s11 = solution.s11;
+  if (divisor > 0.0 && invertSmall(estimates.omega, n, omegaInv)) {
+    std::vector<double> aoa(static_cast<size_t>(r) * r, 0.0);
+    std::vector<double> bsb(static_cast<size_t>(r) * r, 0.0);
+    for (int32_t p = 0; p < r; ++p)
+      for (int32_t q = 0; q < r; ++q) {
+        long double x = 0.0L;
+        long double y = 0.0L;
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < n; ++j) {
+            x += static_cast<long double>(alpha[static_cast<size_t>(p) * n + i]) * omegaInv[static_cast<size_t>(j) * n + i] *
+                 alpha[static_cast<size_t>(q) * n + j];
+            y += static_cast<long double>(beta[static_cast<size_t>(p) * n + i]) * s11[static_cast<size_t>(j) * n + i] *
+                 beta[static_cast<size_t>(q) * n + j];
+          }
+        aoa[static_cast<size_t>(q) * r + p] = static_cast<double>(x);
+        bsb[static_cast<size_t>(q) * r + p] = static_cast<double>(y);
+      }
+    const int32_t free = n - r;
+    std::vector<double> s22(static_cast<size_t>(free) * free);
+    for (int32_t a = 0; a < free; ++a)
+      for (int32_t b = 0; b < free; ++b) s22[static_cast<size_t>(b) * free + a] = s11[static_cast<size_t>(r + b) * n + r + a];
+    std::vector<double> aoaInv;
+    std::vector<double> bsbInv;
+    std::vector<double> s22Inv;
+    if (invertSmall(aoa, r, aoaInv) && (free == 0 || invertSmall(s22, free, s22Inv))) {
+      for (int32_t j = 0; j < r; ++j)
+        for (int32_t i = 0; i < free; ++i)
+          var.cointStdErrors[static_cast<size_t>(j) * var.cointRows + r + i] =
+              rootOrNA(aoaInv[static_cast<size_t>(j) * r + j] * s22Inv[static_cast<size_t>(i) * free + i] / divisor);
+    }
+    if (invertSmall(bsb, r, bsbInv)) {
+      for (int32_t j = 0; j < r; ++j)
+        for (int32_t i = 0; i < n; ++i)
+          var.adjustmentStdErrors[static_cast<size_t>(j) * n + i] = rootOrNA(
+              estimates.omega[static_cast<size_t>(i) * n + i] * bsbInv[static_cast<size_t>(j) * r + j] / divisor);
+    }
+  }
+  return true;
 }
 
 }  // namespace tamrix

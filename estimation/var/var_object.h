@@ -66,6 +66,11 @@ class VARWork {
   // text from the parsed list. Errors 37 (no coefficients) and 92 (rank).
   [[nodiscard]] bool prepare(int32_t flag);
   bool ok() const { return ok_; }
+  // The first step of a VEC: Johansen's estimates of beta and alpha of rank
+  // r on the differences, the lagged levels and the short-run regressors
+  // over the adjusted sample, stored in the VAR; then the error-correction
+  // terms join the short-run regressors.
+  [[nodiscard]] bool runCointegrationStep(var_list& differences, var_list& levels, var_list& shortRun);
 
   VAR& var;
   std::unique_ptr<var_list> dependents;
@@ -81,6 +86,8 @@ class VARWork {
   std::vector<std::string> sampleLines;
 
  private:
+  [[nodiscard]] bool prepareErrorCorrection();
+  [[nodiscard]] bool adjustSample(var_list& all);
   bool ok_ = false;
 };
 
@@ -195,6 +202,15 @@ class VAR : public nobject {
   std::vector<std::string> sampleLines;
   int32_t lagCount = 0;
   int32_t maxLag = 0;
+  // A VEC's cointegrating vectors (k rows of beta, then one row per
+  // deterministic term of the relations; r columns, column-major) and its
+  // adjustment coefficients alpha (n x r).
+  std::vector<double> cointVectors;
+  std::vector<double> adjustment;
+  // Their standard errors; the normalised and deterministic rows get 0.
+  std::vector<double> cointStdErrors;
+  std::vector<double> adjustmentStdErrors;
+  int32_t cointRows = 0;
   // Whether a VEC applies the COINT text (the RESTRICT option).
   bool restrictCoint = false;
   std::unique_ptr<TextObject> cointText;

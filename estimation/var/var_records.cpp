@@ -1,10 +1,11 @@
 // The VAR's workfile record (type 36). Fixed part, little-endian:
 //   0  int16  reserved, written 0
-//   2  int32  layout version (1)
+//   2  int32  layout version (2; 1 lacks the VEC block)
 //   6  int32  length of the trailing block
 // then the trailing block (encodeVarState): the specification, the counts,
-// the name lists, the estimates and the restriction texts, each list and
-// array preceded by its count. Every count is checked against the counts of
+// the name lists, the estimates, the restriction texts and then the VEC
+// block (rows of the cointegrating vectors, beta, its standard errors,
+// alpha, its standard errors), each list and array preceded by its count. Every count is checked against the counts of
 // the specification and against the bytes that are left before anything is
 // stored, so a damaged record ends in the format error and no VAR.
 
@@ -25,7 +26,7 @@ namespace tamrix {
 namespace {
 
 constexpr int16_t kVarRecord = 36;
-constexpr int32_t kLayoutVersion = 1;
+constexpr int32_t kLayoutVersion = 2;
 constexpr int32_t kFixedBytes = 10;
 constexpr int32_t kFormatError = 51;
 constexpr int32_t kShortRead = 2101;
@@ -169,10 +170,15 @@ std::string encodeVarState(const VAR& var) {
   w.int32(var.svarText != nullptr ? 1 : 0);
   w.text(textOf(var.svarText.get()));
   w.int32(var.restrictCoint ? 1 : 0);
+  w.int32(var.cointRows);
+  w.reals(var.cointVectors);
+  w.reals(var.cointStdErrors);
+  w.reals(var.adjustment);
+  w.reals(var.adjustmentStdErrors);
   return std::move(w.bytes());
 }
 
-bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
+bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
   Reader r(bytes);
   const int32_t kind = r.int32();
   const int32_t rank = r.int32();
@@ -216,6 +222,18 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
   const int32_t hasSvar = r.int32();
   const std::string svarText = r.text();
   const int32_t restrict = r.int32();
+  // A VEC's relations: none, or n rows of beta and at most two
+  // deterministic rows, for a rank below n.
+  const int32_t cointRows = version >= 2 ? r.int32() : 0;
+  const bool cointSound = cointRows == 0 || (kind == 1 && estimated == 1 && rank >= 1 && rank < n &&
+                                             cointRows >= n && cointRows <= n + 2);
+  if (cointSound && version >= 2) {
+    const int64_t relationCells = int64_t{cointRows} * rank;
+    read.cointVectors = r.reals(relationCells);
+    read.cointStdErrors = r.reals(relationCells);
+    read.adjustment = r.reals(cointRows == 0 ? 0 : int64_t{n} * rank);
+    read.adjustmentStdErrors = r.reals(cointRows == 0 ? 0 : int64_t{n} * rank);
+  }
   // The lag text of estimates must expand to the counts stored beside
   // them; a VAR never estimated has not counted its lags yet.
   std::vector<int32_t> lags;
@@ -223,7 +241,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
                                             static_cast<int32_t>(lags.size()) == lagCount &&
                                             (lags.empty() ? 0 : lags.back()) == maxLag);
   threadErrorClear();
-  if (!r.ok() || !r.atEnd() || !lagsAgree || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
+  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
       (restrict != 0 && restrict != 1)) {
     threadErrorSet(kFormatError);
     return false;
@@ -238,6 +256,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var) {
   var.maxLag = maxLag;
   var.estimatedAt = at;
   var.restrictCoint = restrict == 1;
+  var.cointRows = cointRows;
   if (hasCoint == 1) {
     var.cointText = std::make_unique<TextObject>();
     var.cointText->appendBuffer(cointText);
@@ -266,7 +285,7 @@ object* VAR::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
   const int32_t length = buffer.readInt32();
   if (threadErrorPending()) return nullptr;
   const ObjRef& ref = buffer.reference();
-  if (version != kLayoutVersion || length < 0 || length > ref.trailingSize) {
+  if (version < 1 || version > kLayoutVersion || length < 0 || length > ref.trailingSize) {
     threadErrorSet(kFormatError);
     return nullptr;
   }
@@ -277,7 +296,7 @@ object* VAR::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   if (length > 0 && !buffer.file().readAt(ref.trailingPosition(), length, bytes.data())) return nullptr;
   auto var = std::make_unique<VAR>();
-  if (!decodeVarState(bytes, *var)) return nullptr;
+  if (!decodeVarState(bytes, *var, version)) return nullptr;
   return var.release();
 }
 

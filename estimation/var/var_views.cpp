@@ -488,7 +488,11 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case kCointVecMember:
     case kCointSeMember:
       // A VAR has no cointegrating relations; a VEC's come with its estimation.
-      threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+      if (kind != 1 || cointRows == 0) {
+        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+        return;
+      }
+      setObject(result, matrixOf(code == kCointVecMember ? cointVectors : cointStdErrors, cointRows, rank));
       return;
     case kCoefElementMember: {
       const std::string letter = upper(word.view());
@@ -497,8 +501,22 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
         return;
       }
       if (letter != "C") {
-        // A and B hold the adjustment and cointegrating coefficients of a VEC.
-        threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+        // A(i, j): relation j's adjustment in equation i; B(j, i): element i
+        // of relation j.
+        if (kind != 1 || cointRows == 0) {
+          threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
+          return;
+        }
+        const bool a = letter == "A";
+        const int32_t rows = a ? eqCount : cointRows;
+        const int32_t row = a ? index[0] : index[1];
+        const int32_t column = a ? index[1] : index[0];
+        if (row < 1 || row > rows || column < 1 || column > rank) {
+          threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+          return;
+        }
+        const std::vector<double>& values = a ? adjustment : cointVectors;
+        result.setNumber(values[static_cast<size_t>(column - 1) * rows + row - 1]);
         return;
       }
       const int32_t e = index[0];

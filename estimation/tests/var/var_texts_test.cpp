@@ -56,7 +56,7 @@ std::vector<uint8_t> seed(const char* name) {
 }
 
 TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
-  for (const char* name : {"unestimated", "var2", "lag_gap", "with_text"}) {
+  for (const char* name : {"unestimated", "var2", "lag_gap", "with_text", "vec"}) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> bytes = seed(name);
     ASSERT_FALSE(bytes.empty());
@@ -72,10 +72,25 @@ TEST_F(VarTexts, SoundSavedStatesReadAndWriteBack) {
   EXPECT_EQ(var.maxLag, 4);
   EXPECT_EQ(var.coefsPerEq, 4);
   EXPECT_DOUBLE_EQ(var.coef(3, 0), 0.4);
+
+  VAR vec;
+  ASSERT_TRUE(decodeVarState(seed("vec"), vec));
+  EXPECT_EQ(vec.kind, 1);
+  EXPECT_EQ(vec.cointRows, 4);
+  EXPECT_EQ(vec.cointVectors.size(), 4u);
+  EXPECT_EQ(vec.adjustmentStdErrors.size(), 3u);
+
+  // The first layout ends before the VEC block (its 4 + 4 x 4 bytes).
+  std::vector<uint8_t> older = seed("var2");
+  older.resize(older.size() - 20);
+  VAR first;
+  EXPECT_TRUE(decodeVarState(older, first, 1));
+  EXPECT_EQ(first.coefsPerEq, 5);
+  EXPECT_FALSE(decodeVarState(older, first, 2));
 }
 
 TEST_F(VarTexts, DamagedSavedStatesAreTheFormatError) {
-  for (const char* name : {"count_mismatch", "truncated", "lag_text_disagrees", "trailing_bytes"}) {
+  for (const char* name : {"count_mismatch", "truncated", "lag_text_disagrees", "trailing_bytes", "vec_rows_beyond_rank"}) {
     SCOPED_TRACE(name);
     threadErrorClear();
     const std::vector<uint8_t> bytes = seed(name);
