@@ -284,6 +284,44 @@ class TemporarySeries {
   series* series_ = nullptr;
 };
 
+// The sample lines of the record's sample, one per row in column 0.
+void writeSampleLines(Table& table, int32_t& row, const sample& smp) {
+  sample copy(smp);
+  vstring lines[3];
+  (void)copy.reportAdjustedSample(lines, false);
+  for (const vstring& line : lines) {
+    if (!line.isEmpty()) table.setText(0, row++, line, kJustLeft);
+  }
+}
+
+void writeCriticalWarning(Table& table, int32_t& row, int32_t cvSampleSize, int32_t observations) {
+  if (cvSampleSize == 0) return;
+  table.setText(0, row++,
+                vstring(("Warning: Test critical values calculated for " + std::to_string(cvSampleSize) +
+                         " observations")
+                            .c_str()),
+                kJustLeft);
+  table.setText(0, row++,
+                vstring(("                 and may not be accurate for a sample size of " +
+                         std::to_string(observations))
+                            .c_str()),
+                kJustLeft);
+}
+
+
+// The three critical-value rows under their heading: the level names in
+// levelColumn, the values in valueColumn.
+void writeCriticalRows(Table& table, int32_t& row, const char* heading, const double values[3],
+                       int32_t levelColumn, int32_t valueColumn) {
+  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
+  table.setText(0, row, vstring(heading), kJustLeft);
+  for (int32_t i = 0; i < 3; ++i) {
+    table.setText(levelColumn, row, vstring(kLevels[i]), kJustLeft);
+    table.setNumberJustified(valueColumn, row, values[i], -9.0, kJustRight);
+    ++row;
+  }
+}
+
 }  // namespace
 
 const char* criterionName(int32_t code) { return threadErrorPending() ? "" : criterionText(code); }
@@ -541,29 +579,12 @@ Table* UnitRootTest::outputDFGLS(const Equation& eq) {
   table->setText(0, row, vstring("Elliott-Rothenberg-Stock DF-GLS test statistic"), kJustLeft);
   table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
   ++row;
-  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
-  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
-  for (int32_t i = 0; i < 3; ++i) {
-    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
-    table->setNumberJustified(4, row, criticalValues[i], -9.0, kJustRight);
-    ++row;
-  }
+  writeCriticalRows(*table, row, "Test critical values:", criticalValues, 1, 4);
   table->showRow(row++);
   table->setText(0, row++,
                  vstring(exogenous == 1 ? "*MacKinnon (1996)" : "*Elliott-Rothenberg-Stock (1996, Table 1)"),
                  kJustLeft);
-  if (cvSampleSize != 0) {
-    table->setText(0, row++,
-                   vstring(("Warning: Test critical values calculated for " + std::to_string(cvSampleSize) +
-                            " observations")
-                               .c_str()),
-                   kJustLeft);
-    table->setText(0, row++,
-                   vstring(("                 and may not be accurate for a sample size of " +
-                            std::to_string(observations))
-                               .c_str()),
-                   kJustLeft);
-  }
+  writeCriticalWarning(*table, row, cvSampleSize, observations);
   row += 2;
   table->setText(0, row++, vstring("DF-GLS Test Equation on GLS Detrended Residuals"), kJustLeft);
   std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
@@ -760,33 +781,6 @@ Table* UnitRootTest::runNgPerron(const double* cBar) {
   return outputNgPerron(np.msb, np.mzt, msbCritical, mztCritical);
 }
 
-namespace {
-
-// The sample lines of the record's sample, one per row in column 0.
-void writeSampleLines(Table& table, int32_t& row, const sample& smp) {
-  sample copy(smp);
-  vstring lines[3];
-  (void)copy.reportAdjustedSample(lines, false);
-  for (const vstring& line : lines) {
-    if (!line.isEmpty()) table.setText(0, row++, line, kJustLeft);
-  }
-}
-
-void writeCriticalWarning(Table& table, int32_t& row, int32_t cvSampleSize, int32_t observations) {
-  if (cvSampleSize == 0) return;
-  table.setText(0, row++,
-                vstring(("Warning: Test critical values calculated for " + std::to_string(cvSampleSize) +
-                         " observations")
-                            .c_str()),
-                kJustLeft);
-  table.setText(0, row++,
-                vstring(("                 and may not be accurate for a sample size of " +
-                         std::to_string(observations))
-                            .c_str()),
-                kJustLeft);
-}
-
-}  // namespace
 
 Table* UnitRootTest::outputERS() {
   auto table = std::make_unique<DenseTable>();
@@ -803,13 +797,7 @@ Table* UnitRootTest::outputERS() {
   table->setText(0, row, vstring("Elliott-Rothenberg-Stock test statistic"), kJustLeft);
   table->setNumberJustified(4, row, statistic2, -9.0, kJustRight);
   ++row;
-  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
-  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
-  for (int32_t i = 0; i < 3; ++i) {
-    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
-    table->setNumberJustified(4, row, criticalValues2[i], -9.0, kJustRight);
-    ++row;
-  }
+  writeCriticalRows(*table, row, "Test critical values:", criticalValues2, 1, 4);
   table->showRow(row++);
   table->setText(0, row++, vstring("*Elliott-Rothenberg-Stock (1996, Table 1) "), kJustLeft);
   writeCriticalWarning(*table, row, cvSampleSize, observations);
@@ -951,13 +939,7 @@ Table* UnitRootTest::outputKPSS(const Equation& eq) {
   table->setText(0, row, vstring("Kwiatkowski-Phillips-Schmidt-Shin test statistic"), kJustLeft);
   table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
   ++row;
-  table->setText(0, row, vstring("Asymptotic critical values*:"), kJustLeft);
-  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
-  for (int32_t i = 0; i < 3; ++i) {
-    table->setText(2, row, vstring(kLevels[i]), kJustLeft);
-    table->setNumberJustified(4, row, criticalValues[i], -9.0, kJustRight);
-    ++row;
-  }
+  writeCriticalRows(*table, row, "Asymptotic critical values*:", criticalValues, 2, 4);
   table->showRow(row++);
   table->setText(0, row++, vstring("*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) "), kJustLeft);
   writeVarianceRows(*table, row, 4);
@@ -1050,13 +1032,7 @@ Table* UnitRootTest::outputADF(const Equation& eq) {
   table->setNumberJustified(3, row, statistic, -9.0, kJustRight);
   table->setNumberJustified(4, row, pValue, 6.4, kJustRight);
   ++row;
-  table->setText(0, row, vstring("Test critical values:"), kJustLeft);
-  static constexpr const char* kLevels[] = {"1% level", "5% level", "10% level"};
-  for (int32_t i = 0; i < 3; ++i) {
-    table->setText(1, row, vstring(kLevels[i]), kJustLeft);
-    table->setNumberJustified(3, row, criticalValues[i], -9.0, kJustRight);
-    ++row;
-  }
+  writeCriticalRows(*table, row, "Test critical values:", criticalValues, 1, 3);
   table->showRow(row++);
   std::string note = "*MacKinnon (1996) one-sided p-values";
   if (integratedCount > 1) note += " for " + std::to_string(integratedCount) + " unit root I(1) series";
