@@ -21,40 +21,17 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "platform/ui/qt/ui_app.h"
+#include "gui/tests/offscreen_application.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
-         "leak:libdbus\nleak:libxkbcommon\n";
-}
+namespace tamrix::testing {
+
+// The database windows open their dialogs from templates of their own.
+void afterOffscreenApplicationStarts() { dbui::installDatabaseDialogs(); }
+
+}  // namespace tamrix::testing
 
 namespace tamrix {
 namespace {
-
-const bool kEnvironmentSet = [] {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
-  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
-  return true;
-}();
-
-class QtApplication final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "database_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
-    dbui::installDatabaseDialogs();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<ui::qt::UiApp> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 ui::DialogRequest loginRequest(const char* templateName, const char* user, const char* password) {
   ui::DialogRequest request;

@@ -22,7 +22,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
-#include "platform/ui/qt/ui_app.h"
+#include "gui/tests/offscreen_application.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -35,40 +35,18 @@
 #include "workfile/pages/workbook.h"
 #include "workfile/ui/page_sheets.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
-         "leak:libdbus\nleak:libxkbcommon\n";
-}
+namespace tamrix::testing {
+
+// The page sheets need nothing beyond what start-up installs.
+void afterOffscreenApplicationStarts() {}
+
+}  // namespace tamrix::testing
 
 namespace tamrix {
 namespace {
 
 namespace s = pagesheet;
 using gui::ModalWindow;
-
-const bool kEnvironmentSet = [] {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
-  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
-  return true;
-}();
-
-class QtApplication final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "workfile_ui_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<ui::qt::UiApp> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 constexpr const char* kQuestion = "MSG_QUESTION_YN";
 

@@ -1,0 +1,51 @@
+// The window tests run without a display: Qt's offscreen platform, the fonts
+// of the build's packages only, and one application for the whole run.
+
+#include "gui/tests/offscreen_application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/ui/qt/ui_app.h"
+
+// Qt and Fontconfig keep caches for the life of the process that they never
+// give back; only leaks through them are ignored.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
+         "leak:libdbus\nleak:libxkbcommon\n";
+}
+
+namespace tamrix::testing {
+namespace {
+
+// Before main: Fontconfig and Qt read these when they first start.
+const bool kEnvironmentSet = [] {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  return true;
+}();
+
+class OffscreenApplication final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "tamrix_window_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<ui::qt::UiApp>(argc, argv);
+    afterOffscreenApplicationStarts();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<ui::qt::UiApp> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kOffscreenApplication =
+    ::testing::AddGlobalTestEnvironment(new OffscreenApplication);
+
+}  // namespace
+}  // namespace tamrix::testing
