@@ -198,22 +198,25 @@ std::string cellText(Dataset* d, int column, int type) {
   return s;
 }
 
-Table readMember(const std::string& path, const char* member) {
+// A table read whole through the exports: its columns and every row's
+// cells as text. With checkPastLast, a read past the last row must leave the
+// row as it was.
+Table readTableOf(int format, const std::string& path, const char* name, bool checkPastLast) {
   Table t;
   Dataset* d = nullptr;
-  if (DsOpenDataset(&d, kXport, path.c_str(), 0, 0, "", "", "", 0, 0, 0) != 0) {
+  if (DsOpenDataset(&d, format, path.c_str(), 0, 0, "", "", "", 0, 0, 0) != 0) {
     ADD_FAILURE() << path << ": " << lastError();
     return t;
   }
-  EXPECT_EQ(DsOpenTable(d, member, 0, 0), 0) << DsGetErrno();
+  EXPECT_EQ(DsOpenTable(d, name, 0, 0), 0) << DsGetErrno();
   int columns = 0;
   EXPECT_EQ(DsGetVarCount(d, &columns), 0);
   EXPECT_EQ(DsGetRowCount(d, &t.rowCount), 0);
   for (int c = 0; c < columns; ++c) {
-    char name[128], label[128], labels[128];
+    char varName[128], label[128], labels[128];
     DsVarRecord r{};
-    EXPECT_EQ(DsGetVar(d, c, name, 128, label, 128, labels, 128, &r), 0);
-    t.names.emplace_back(name);
+    EXPECT_EQ(DsGetVar(d, c, varName, 128, label, 128, labels, 128, &r), 0);
+    t.names.emplace_back(varName);
     t.labels.emplace_back(label);
     t.types.push_back(r.type);
     t.widths.push_back(r.width);
@@ -224,10 +227,19 @@ Table readMember(const std::string& path, const char* member) {
     for (int c = 0; c < columns; ++c) row.push_back(cellText(d, c, t.types[static_cast<size_t>(c)]));
     t.rows.push_back(row);
   }
+  if (checkPastLast) {
+    // Past the last row the row stays as it was.
+    EXPECT_EQ(more, 0);
+    if (!t.rows.empty()) {
+      EXPECT_EQ(cellText(d, 0, t.types[0]), t.rows.back()[0]);
+    }
+  }
   EXPECT_EQ(DsCloseTable(d), 0);
   EXPECT_EQ(DsCloseDataset(d), 0);
   return t;
 }
+
+Table readMember(const std::string& path, const char* member) { return readTableOf(kXport, path, member, false); }
 
 std::vector<Row> expectedRows(const std::string& path) {
   std::ifstream in(path);
@@ -504,39 +516,7 @@ TEST(SasTransportFile, RefusalsNameWhatWasWrong) {
 constexpr int kSasData = 122;
 
 Table readSasData(const std::string& path, const char* table) {
-  Table t;
-  Dataset* d = nullptr;
-  if (DsOpenDataset(&d, kSasData, path.c_str(), 0, 0, "", "", "", 0, 0, 0) != 0) {
-    ADD_FAILURE() << path << ": " << lastError();
-    return t;
-  }
-  EXPECT_EQ(DsOpenTable(d, table, 0, 0), 0) << DsGetErrno();
-  int columns = 0;
-  EXPECT_EQ(DsGetVarCount(d, &columns), 0);
-  EXPECT_EQ(DsGetRowCount(d, &t.rowCount), 0);
-  for (int c = 0; c < columns; ++c) {
-    char name[128], label[128], labels[128];
-    DsVarRecord r{};
-    EXPECT_EQ(DsGetVar(d, c, name, 128, label, 128, labels, 128, &r), 0);
-    t.names.emplace_back(name);
-    t.labels.emplace_back(label);
-    t.types.push_back(r.type);
-    t.widths.push_back(r.width);
-  }
-  int more = 1;
-  while (DsReadRow(d, &more) == 0 && more != 0) {
-    Row row;
-    for (int c = 0; c < columns; ++c) row.push_back(cellText(d, c, t.types[static_cast<size_t>(c)]));
-    t.rows.push_back(row);
-  }
-  // Past the last row the row stays as it was.
-  EXPECT_EQ(more, 0);
-  if (!t.rows.empty()) {
-    EXPECT_EQ(cellText(d, 0, t.types[0]), t.rows.back()[0]);
-  }
-  EXPECT_EQ(DsCloseTable(d), 0);
-  EXPECT_EQ(DsCloseDataset(d), 0);
-  return t;
+  return readTableOf(kSasData, path, table, true);
 }
 
 TEST(SasDataFile, ReadsWhatHavenWritesAsPandasDoes) {
