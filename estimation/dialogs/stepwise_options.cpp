@@ -78,6 +78,7 @@ void StepwiseOptions::initForEquation(const Equation& equation) {
   tableSize = 100;
   table.assign(100, 0);
   weights.disabledParts = kWeightNoFrequencyWeights;
+  weights.boundToEquation = true;
   weights.reset();
   reset();
   if (equation.stepwiseList()) splitSpecification(*equation.stepwiseList());

@@ -122,6 +122,7 @@ TEST_F(Stepwise, InitForEquationSplitsItsStepwiseText) {
   EXPECT_EQ(s.method, StepwiseOptions::kUni);
   EXPECT_EQ(s.tableSize, 100);
   EXPECT_EQ(s.table.size(), 100U);
+  EXPECT_TRUE(s.weights.boundToEquation);
   EXPECT_FALSE(s.weights.hasFrequencyWeights());
   // reset keeps the loaded copy.
   s.reset();
