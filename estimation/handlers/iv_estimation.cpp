@@ -657,6 +657,9 @@ int32_t EqHandler::estimateGmm() {
   if (type == kWeightingTsls || (updates && h.options.iteration == GmmIteration::oneStep)) {
     if (!inverseOfMoment(sFinal, m, wj)) return 1;
   }
+  // Two-stage weights take their scale, s^2, from their own residuals; the
+  // coefficients do not depend on it.
+  if (type == kWeightingTsls) used = wj;
   const bool efficient = type == kWeightingTsls || (updates && h.options.iteration != GmmIteration::oneStep);
   Square v;
   const int32_t covarianceType = h.options.covariance.type;
