@@ -95,6 +95,26 @@ A0 <- solve(t(G) %*% W0 %*% G)
 V1 <- A0 %*% t(G) %*% W0 %*% S1 %*% W0 %*% G %*% A0 / n
 Vw <- V2 + dmat %*% V2 + V2 %*% t(dmat) + dmat %*% V1 %*% t(dmat)
 putfit("gmmwind", b2, Vw * df)
+# One step: the two-stage coefficients, White's S at their residuals for
+# the J-statistic and the sandwich.
+j1 <- jstat(b1, solve(S1 <- whiteS(b1)))
+putfit("gmm1", b1, A0 <- solve(t(G) %*% W0 %*% G), list(j = j1))
+out$value[out$case == "gmm1" & grepl("^se", out$key)] <-
+  sprintf("%.17g", sqrt(diag(A0 %*% t(G) %*% W0 %*% S1 %*% W0 %*% G %*% A0 / n * df)))
+# HAC weights, Bartlett kernel with bandwidth 3: S = G0 + sum over lags 1, 2
+# of (1 - j/3)(Gj + Gj'), Gj = (1/n) sum_t u_t u_{t-j}', u_t = z_t e_t.
+hacS <- function(b) {
+  u <- Z * as.numeric(Q - X %*% b)
+  S <- crossprod(u) / n
+  for (j in 1:2) {
+    G_j <- crossprod(u[(j + 1):n, , drop = FALSE], u[1:(n - j), , drop = FALSE]) / n
+    S <- S + (1 - j / 3) * (G_j + t(G_j))
+  }
+  S
+}
+Wh <- solve(hacS(b1))
+bh <- gmmb(Wh)
+putfit("gmmhac", bh, solve(t(G) %*% Wh %*% G) / n * df, list(j = jstat(bh, Wh)))
 # Iterated to the handler's rule: stop when no coefficient moves by more
 # than 1e-4 of its size.
 b <- b1

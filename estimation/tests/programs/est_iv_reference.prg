@@ -22,6 +22,8 @@ call checkcase("gmm2", "gmm", "instwgt=white, gmmiter=twostep, cov=est")
 call checkcase("gmm2upd", "gmm", "cov=updated")
 call checkcase("gmmwind", "gmm", "cov=wind")
 call checkcase("gmmiter", "gmm", "gmmiter=iterate")
+call checkcase("gmm1", "gmm", "gmmiter=onestep")
+call checkcase("gmmhac", "gmm", "instwgt=hac, covbw=3")
 call checkcase("tsls", "gmm", "instwgt=tsls")
 matrix(4, 4) ident = @identity(4)
 call checkcase("gmmuser", "gmm", "instwgt=user, instwgtmat=ident")
@@ -46,6 +48,10 @@ next
 equation eqg.gmm q c p y @ y w1 w2
 call within("gmm J", eqg.@jstat, ref_gmm2_j, 1e-8)
 call within("gmm Prob(J)", eqg.@jprob, ref_gmm2_pj, 1e-8)
+equation eqg1.gmm(gmmiter=onestep) q c p y @ y w1 w2
+call within("one-step gmm J", eqg1.@jstat, ref_gmm1_j, 1e-8)
+equation eqgh.gmm(instwgt=hac, covbw=3) q c p y @ y w1 w2
+call within("HAC gmm J", eqgh.@jstat, ref_gmmhac_j, 1e-8)
 equation eqgi.gmm(gmmiter=iterate) q c p y @ y w1 w2
 call within("iterated gmm J", eqgi.@jstat, ref_gmmiter_j, 1e-8)
 equation eql.liml q c p y @ y w1 w2
