@@ -227,6 +227,11 @@ class EqHandler : public BaseHandler {
   void finishInstrumental(const std::vector<double>& b, const std::vector<double>& covariance, double jStatistic,
                           double secondStageSsr);
   void keepWeightingMatrix(const std::vector<double>& w, int32_t m);
+  // The many-instrument covariances of a LIML or K-class fit at its
+  // weighted residuals: Bekker's, and with nonNormal that of Hansen,
+  // Hausman and Newey; k x k, row-major.
+  [[nodiscard]] bool manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal,
+                                              std::vector<double>& v) const;
   // The weighted and unweighted statistics of a weighted fit.
   void weightedStatistics(EqEstimates& results, const std::vector<double>& y,
                           const std::vector<double>& resid) const;

@@ -740,17 +740,121 @@ int32_t EqHandler::estimateGmm() {
   return 0;
 }
 
+bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal, std::vector<double>& v) const {
+  const InstrumentalData& d = *iv_;
+  const int32_t n = d.n;
+  const int32_t k = d.k;
+  // The columns [e, X, X~] projected at once: X~ = X - e (e'X / e'e).
+  const double ee = sumOfSquares(e);
+  if (!(ee > 0.0) || n <= k) {
+    threadErrorSet(kSingularError);
+    return false;
+  }
+  DblMatrix all;
+  all.allocate(n, 1 + 2 * k);
+  if (threadErrorPending()) return false;
+  std::vector<double> ex(static_cast<size_t>(k));
+  for (int32_t j = 0; j < k; ++j) {
+    long double sum = 0.0L;
+    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(e[static_cast<size_t>(i)]) * d.xAt(i, j);
+    ex[static_cast<size_t>(j)] = static_cast<double>(sum) / ee;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    all.at(i, 0) = e[static_cast<size_t>(i)];
+    for (int32_t j = 0; j < k; ++j) {
+      all.at(i, 1 + j) = d.xAt(i, j);
+      all.at(i, 1 + k + j) = d.xAt(i, j) - e[static_cast<size_t>(i)] * ex[static_cast<size_t>(j)];
+    }
+  }
+  DblMatrix projected;
+  projected.allocate(n, 1 + 2 * k);
+  if (threadErrorPending()) return false;
+  for (int32_t j = 0; j < 1 + 2 * k; ++j)
+    for (int32_t i = 0; i < n; ++i) projected.at(i, j) = all.at(i, j);
+  if (!projectOnInstruments(projected)) return false;
+  long double ePe = 0.0L;
+  for (int32_t i = 0; i < n; ++i) ePe += static_cast<long double>(e[static_cast<size_t>(i)]) * projected.at(i, 0);
+  const double alpha = static_cast<double>(ePe) / ee;
+  const double sigma2 = ee / (n - k);
+  // H = X'PX - alpha X'X; the Bekker middle
+  // s^2 [(1 - alpha)^2 X~'P X~ + alpha^2 X~'(I - P) X~].
+  Square h(static_cast<size_t>(k) * k);
+  Square middle(static_cast<size_t>(k) * k);
+  auto column = [&](const DblMatrix& m, int32_t j) { return &m.at(0, j); };
+  auto dot = [&](const double* a, const double* b) {
+    long double sum = 0.0L;
+    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(a[i]) * b[i];
+    return static_cast<double>(sum);
+  };
+  // V = (I - P) X~ by row, for the middle and the non-normal terms.
+  std::vector<double> vres(static_cast<size_t>(n) * k);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < n; ++i)
+      vres[static_cast<size_t>(j) * n + i] = all.at(i, 1 + k + j) - projected.at(i, 1 + k + j);
+  for (int32_t a = 0; a < k; ++a) {
+    for (int32_t b = 0; b < k; ++b) {
+      h[static_cast<size_t>(a) * k + b] =
+          dot(column(projected, 1 + a), column(all, 1 + b)) - alpha * dot(column(all, 1 + a), column(all, 1 + b));
+      const double xpx = dot(column(projected, 1 + k + a), column(projected, 1 + k + b));
+      const double xmx = dot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
+      middle[static_cast<size_t>(a) * k + b] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
+    }
+  }
+  if (nonNormal) {
+    // The terms of non-normal errors with many instruments: A + A' + B with
+    // A = sum_i (P_ii - tau) (PX)_i a', a = sum_j e_j^2 V_j / n, and
+    // B = K (kappa - tau) / (n (1 - 2 tau + kappa tau)) sum_i (e_i^2 - s^2) V_i V_i',
+    // tau = K / n, kappa = sum_i P_ii^2 / K, K the instruments' rank.
+    const double kInst = instrumentRank_;
+    const double tau = kInst / n;
+    std::vector<double> pii(static_cast<size_t>(n));
+    long double sumP2 = 0.0L;
+    for (int32_t i = 0; i < n; ++i) {
+      long double q = 0.0L;
+      for (int32_t a = 0; a < d.m; ++a)
+        for (int32_t b = 0; b < d.m; ++b)
+          q += static_cast<long double>(d.zAt(i, a)) * d.zzInverse[static_cast<size_t>(a) * d.m + b] * d.zAt(i, b);
+      pii[static_cast<size_t>(i)] = static_cast<double>(q);
+      sumP2 += q * q;
+    }
+    const double kappaP = static_cast<double>(sumP2) / kInst;
+    std::vector<double> avec(static_cast<size_t>(k), 0.0);
+    for (int32_t j = 0; j < k; ++j) {
+      long double sum = 0.0L;
+      for (int32_t i = 0; i < n; ++i)
+        sum += static_cast<long double>(e[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)] * vres[static_cast<size_t>(j) * n + i];
+      avec[static_cast<size_t>(j)] = static_cast<double>(sum / n);
+    }
+    const double scaleB = kInst * (kappaP - tau) / (n * (1.0 - 2.0 * tau + kappaP * tau));
+    for (int32_t a = 0; a < k; ++a) {
+      long double pa = 0.0L;
+      for (int32_t i = 0; i < n; ++i) pa += (pii[static_cast<size_t>(i)] - tau) * projected.at(i, 1 + a);
+      for (int32_t b = 0; b < k; ++b) {
+        long double pb = 0.0L;
+        for (int32_t i = 0; i < n; ++i) pb += (pii[static_cast<size_t>(i)] - tau) * projected.at(i, 1 + b);
+        long double bsum = 0.0L;
+        for (int32_t i = 0; i < n; ++i) {
+          const double ei = e[static_cast<size_t>(i)];
+          bsum += (static_cast<long double>(ei) * ei - sigma2) * vres[static_cast<size_t>(a) * n + i] *
+                  vres[static_cast<size_t>(b) * n + i];
+        }
+        middle[static_cast<size_t>(a) * k + b] += static_cast<double>(pa) * avec[static_cast<size_t>(b)] +
+                                                  avec[static_cast<size_t>(a)] * static_cast<double>(pb) +
+                                                  scaleB * static_cast<double>(bsum);
+      }
+    }
+  }
+  if (!invertFull(h, k)) return false;
+  v = multiply(multiply(h, middle, k, k, k), h, k, k, k);
+  return true;
+}
+
 int32_t EqHandler::estimateKClass() {
   auto work = std::make_unique<LimlHandler>();
   LimlHandler& h = *work;
   workObject_ = std::move(work);
   if (!prepareInstrumental()) return 1;
   if (!h.options.readOptions(equation_.options(), sample_->includedCount())) return 1;
-  if (h.options.limlCovariance >= 2) {
-    threadErrorSetWithTexts(kNotYetImplemented,
-                            vstring(LimlTransfer::limlCovarianceName(h.options.limlCovariance)), vstring());
-    return 1;
-  }
   const InstrumentalData& d = *iv_;
   const int32_t k = d.k;
   const int32_t m = d.m;
@@ -814,11 +918,15 @@ int32_t EqHandler::estimateKClass() {
     const Square xx = crossOf(d.x, k, d.x, k, d.n);
     for (size_t i = 0; i < xpx.size(); ++i) xpx[i] = (1.0 - kappa) * xx[i] + kappa * xpx[i];
   }
-  if (!invertFull(xpx, k)) return 1;
   const std::vector<double> e = residualsAt(d, b);
   const double n = totalObservations_ > 0.0 ? totalObservations_ : d.n;
   const double s2 = n > k ? sumOfSquares(e) / (n - k) : NA;
-  for (double& v : xpx) v *= s2;
+  if (h.options.limlCovariance >= 2) {
+    if (!manyInstrumentCovariance(e, h.options.limlCovariance == 3, xpx)) return 1;
+  } else {
+    if (!invertFull(xpx, k)) return 1;
+    for (double& v : xpx) v *= s2;
+  }
   message(isNA(h.options.kValue()) ? std::string("K-class: LIML") : "K-class: " + h.options.kClassText);
   message(std::string("Covariance type: ") + LimlTransfer::limlCovarianceName(h.options.limlCovariance));
   h.coefficients = b;

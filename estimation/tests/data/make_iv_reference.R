@@ -7,7 +7,8 @@
 #   Rscript make_iv_reference.R
 # Two-stage least squares and its robust covariances come from AER::ivreg
 # with sandwich; GMM, Windmeijer's correction, LIML and K-class are computed
-# here in closed form (Windmeijer's derivative is checked against a numeric
+# here in closed form, as are the Bekker and Hansen-Hausman-Newey covariances
+# (Windmeijer's derivative is checked against a numeric
 # derivative of the two-step estimator in the one-step coefficients).
 library(AER)
 library(sandwich)
@@ -151,6 +152,27 @@ kclass <- function(kap) {
 lm1 <- kclass(kappa)
 putfit("liml", lm1$b, lm1$viv, list(kappa = kappa))
 putfit("limlk", lm1$b, lm1$vk)
+# The many-instrument covariances at the LIML residuals, with the full
+# projection matrix: Bekker's, and that of Hansen, Hausman and Newey.
+manyIv <- function(b, nonNormal) {
+  r <- as.numeric(Q - X %*% b)
+  alpha <- as.numeric(t(r) %*% PZ %*% r / sum(r^2))
+  s2 <- sum(r^2) / (n - k)
+  Xt <- X - r %*% (t(r) %*% X) / sum(r^2)
+  H <- t(X) %*% PZ %*% X - alpha * crossprod(X)
+  V <- MZ %*% Xt
+  Sig <- s2 * ((1 - alpha)^2 * t(Xt) %*% PZ %*% Xt + alpha^2 * crossprod(V))
+  if (nonNormal) {
+    K <- m; tau <- K / n; pii <- diag(PZ); kap <- sum(pii^2) / K
+    a <- colSums(r^2 * V) / n
+    Am <- t(PZ %*% X) %*% (pii - tau) %*% t(a)
+    Bm <- K * (kap - tau) / (n * (1 - 2 * tau + kap * tau)) * t(V) %*% ((r^2 - s2) * V)
+    Sig <- Sig + Am + t(Am) + Bm
+  }
+  solve(H) %*% Sig %*% solve(H)
+}
+putfit("limlbekker", lm1$b, manyIv(lm1$b, FALSE))
+putfit("limlhhn", lm1$b, manyIv(lm1$b, TRUE))
 k5 <- kclass(0.5)
 putfit("kclass", k5$b, k5$viv)
 putfit("kclassk", k5$b, k5$vk)

@@ -20,7 +20,6 @@ call fails("equation eqe.gmm(instwgt=hac, cov=wind) q c p y @ y w1 w2", "COV=WIN
 matrix(3, 3) small = @identity(3)
 call fails("equation eqe.gmm(instwgt=user, instwgtmat=small) q c p y @ y w1 w2", "Matrix size error")
 call fails("equation eqe.liml(kclass=abc) q c p y @ y w1 w2", "KCLASS=ABC")
-call fails("equation eqe.liml(covinfo=bekker) q c p y @ y w1 w2", "Bekker")
 call within("eqe keeps its results", eqe.@coefs(2), before, 0)
 equation eqls.ls q c p y
 call fails("matrix wls = eqls.@instwgt", "Not available with this estimation method")

@@ -29,6 +29,8 @@ matrix(4, 4) ident = @identity(4)
 call checkcase("gmmuser", "gmm", "instwgt=user, instwgtmat=ident")
 call checkcase("liml", "liml", "")
 call checkcase("limlk", "liml", "covinfo=kclass")
+call checkcase("limlbekker", "liml", "covinfo=bekker")
+call checkcase("limlhhn", "liml", "covinfo=hhn")
 call checkcase("kclass", "liml", "kclass=0.5")
 call checkcase("kclassk", "liml", "kclass=0.5, covinfo=kclass")
 
