@@ -23,7 +23,9 @@ v <- 0.6 * u + rnorm(n) * (0.5 + abs(w1))       # supply shock, heteroskedastic
 p <- (10 + 0.8 * y + u - 2 + 1.0 * w1 + 0.7 * w2 - v) / (1.2 + 0.9)
 q <- round(10 - 1.2 * p + 0.8 * y + u, 3)
 p <- round(p, 3)
-d <- data.frame(Q = q, P = p, Y = y, W1 = w1, W2 = w2)
+wv <- round(runif(n, 0.5, 3), 3)            # inverse variances
+fw <- sample(1:3, n, replace = TRUE)         # frequency weights
+d <- data.frame(Q = q, P = p, Y = y, W1 = w1, W2 = w2, V = wv, F = fw)
 write.csv(d, "iv.csv", row.names = FALSE)
 
 X <- cbind(1, d$P, d$Y)
@@ -53,6 +55,13 @@ putfit("tsls", coef(iv), vcov(iv), list(ssr = sum(e^2), ssr2 = ssr2, j = sargan,
        pj = pchisq(sargan, m - k, lower.tail = FALSE), f = fstat, r2 = 1 - sum(e^2) / tss))
 putfit("tslswhite", coef(iv), vcovHC(iv, type = "HC1"))
 putfit("tslshac", coef(iv), NeweyWest(iv, lag = 2, prewhite = FALSE, adjust = TRUE))
+# Observation weights: ivreg's weights are the inverse variances; frequency
+# weights repeat their rows.
+ivw <- ivreg(Q ~ P + Y | Y + W1 + W2, data = d, weights = V)
+putfit("tslswv", coef(ivw), vcov(ivw))
+putfit("tslswvwhite", coef(ivw), vcovHC(ivw, type = "HC1"))
+ivf <- ivreg(Q ~ P + Y | Y + W1 + W2, data = d[rep(seq_len(n), d$F), ])
+putfit("tslsfw", coef(ivf), vcov(ivf))
 Wt <- solve(sum(e^2) / n * crossprod(Z) / n)    # the TSLS weighting matrix
 # In the handler's order: the instruments as listed, then the added constant.
 Wt <- Wt[c(2, 3, 4, 1), c(2, 3, 4, 1)]
@@ -72,6 +81,8 @@ df <- n / (n - k)
 jstat <- function(b, W) as.numeric(n * t(gbar(b)) %*% W %*% gbar(b))
 j2 <- jstat(b2, W1)
 putfit("gmm2", b2, V2 * df, list(j = j2, pj = pchisq(j2, m - k, lower.tail = FALSE)))
+W1h <- W1[c(2, 3, 4, 1), c(2, 3, 4, 1)]
+for (i in 1:m) for (j in 1:m) put("gmm2", sprintf("w%d%d", i, j), W1h[i, j])
 # Updated: the sandwich with S at the two-step residuals.
 S2 <- whiteS(b2)
 A <- solve(t(G) %*% W1 %*% G)

@@ -16,6 +16,12 @@ mtos(v_w1, w1)
 vector(40) v_w2
 v_w2.fill 0.656, -0.276, -0.645, -0.641, 0.013, -0.005, -0.223, 1.371, 0.379, -0.024, -0.229, -0.462, -1.186, -0.364, -0.358, -0.186, 0.742, -1.046, -1.481, -1.771, -1.155, 0.77, -0.044, 0.334, 0.103, 0.946, 0.087, -0.261, -0.368, -2.224, -0.116, 0.492, 1.891, 0.358, -0.167, -0.5, -1.341, 1.725, 0.495, -1.705
 mtos(v_w2, w2)
+vector(40) v_v
+v_v.fill 2.103, 2.694, 1.845, 0.555, 2.294, 0.883, 1.305, 2.003, 1.593, 2.598, 2.646, 1.684, 1.552, 1.404, 2.812, 0.52, 2.761, 0.833, 0.678, 1.018, 2.465, 1.294, 2.101, 2.331, 2.002, 2.867, 0.907, 1.684, 2.114, 2.598, 2.006, 2.54, 2.721, 2.526, 1.327, 1.638, 2.321, 2.241, 0.536, 1.389
+mtos(v_v, v)
+vector(40) v_f
+v_f.fill 1, 1, 3, 2, 1, 3, 1, 1, 2, 2, 3, 1, 2, 2, 2, 1, 3, 1, 3, 2, 1, 3, 3, 1, 1, 3, 2, 2, 2, 3, 3, 3, 1, 3, 3, 1, 1, 2, 1, 3
+mtos(v_f, f)
 scalar ref_tsls_coef1 = 10.220351119686041
 scalar ref_tsls_coef2 = -1.0833802132737869
 scalar ref_tsls_coef3 = 0.67733440875531459
@@ -40,6 +46,24 @@ scalar ref_tslshac_coef3 = 0.67733440875531459
 scalar ref_tslshac_se1 = 0.87175728005475905
 scalar ref_tslshac_se2 = 0.16787232047679343
 scalar ref_tslshac_se3 = 0.14808348457955786
+scalar ref_tslswv_coef1 = 10.560983095251812
+scalar ref_tslswv_coef2 = -1.1258269110345556
+scalar ref_tslswv_coef3 = 0.65627578811078224
+scalar ref_tslswv_se1 = 1.0761365897874062
+scalar ref_tslswv_se2 = 0.19373926840713349
+scalar ref_tslswv_se3 = 0.16155794945917146
+scalar ref_tslswvwhite_coef1 = 10.560983095251812
+scalar ref_tslswvwhite_coef2 = -1.1258269110345556
+scalar ref_tslswvwhite_coef3 = 0.65627578811078224
+scalar ref_tslswvwhite_se1 = 1.3049322748371002
+scalar ref_tslswvwhite_se2 = 0.17638547192530735
+scalar ref_tslswvwhite_se3 = 0.15751534984126583
+scalar ref_tslsfw_coef1 = 10.692578831131394
+scalar ref_tslsfw_coef2 = -1.1126750972257746
+scalar ref_tslsfw_coef3 = 0.61050346436909175
+scalar ref_tslsfw_se1 = 0.67087982611807173
+scalar ref_tslsfw_se2 = 0.118217304327633
+scalar ref_tslsfw_se3 = 0.11001035359960393
 scalar ref_tsls_w11 = 1.3280543786243693
 scalar ref_tsls_w12 = -0.025546271804683923
 scalar ref_tsls_w13 = -0.2353618065387991
@@ -64,6 +88,22 @@ scalar ref_gmm2_se2 = 0.17050728655945702
 scalar ref_gmm2_se3 = 0.15815542664676507
 scalar ref_gmm2_j = 0.0063671202753784895
 scalar ref_gmm2_pj = 0.93640090783342989
+scalar ref_gmm2_w11 = 1.3735330048162597
+scalar ref_gmm2_w12 = 0.039545294581802497
+scalar ref_gmm2_w13 = -0.59703807942180065
+scalar ref_gmm2_w14 = -6.6156278083552351
+scalar ref_gmm2_w21 = 0.039545294581802878
+scalar ref_gmm2_w22 = 1.5154271990909018
+scalar ref_gmm2_w23 = -0.33539655744076369
+scalar ref_gmm2_w24 = -0.075695288163790883
+scalar ref_gmm2_w31 = -0.59703807942180043
+scalar ref_gmm2_w32 = -0.33539655744076358
+scalar ref_gmm2_w33 = 1.3622214971220599
+scalar ref_gmm2_w34 = 3.1210338450163766
+scalar ref_gmm2_w41 = -6.6156278083552333
+scalar ref_gmm2_w42 = -0.075695288163788968
+scalar ref_gmm2_w43 = 3.1210338450163779
+scalar ref_gmm2_w44 = 33.198808607123553
 scalar ref_gmm2upd_coef1 = 10.25739494119548
 scalar ref_gmm2upd_coef2 = -1.0878426838457385
 scalar ref_gmm2upd_coef3 = 0.67497733452906039

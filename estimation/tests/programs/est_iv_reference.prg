@@ -17,6 +17,9 @@ endsub
 call checkcase("tsls", "tsls", "")
 call checkcase("tslswhite", "tsls", "cov=white")
 call checkcase("tslshac", "tsls", "cov=hac, covbw=3")
+call checkcase("tslswv", "tsls", "w=v, wtype=ivar, wscale=none")
+call checkcase("tslswvwhite", "tsls", "w=v, wtype=ivar, wscale=none, cov=white")
+call checkcase("tslsfw", "tsls", "fwgt=f")
 call checkcase("gmm2", "gmm", "")
 call checkcase("gmm2", "gmm", "instwgt=white, gmmiter=twostep, cov=est")
 call checkcase("gmm2upd", "gmm", "cov=updated")
@@ -50,6 +53,12 @@ next
 equation eqg.gmm q c p y @ y w1 w2
 call within("gmm J", eqg.@jstat, ref_gmm2_j, 1e-8)
 call within("gmm Prob(J)", eqg.@jprob, ref_gmm2_pj, 1e-8)
+matrix wg = eqg.@instwgt
+for !i = 1 to 4
+  for !j = 1 to 4
+    call within("gmm @instwgt " + @str(!i) + @str(!j), wg(!i, !j), ref_gmm2_w{!i}{!j}, 1e-8)
+  next
+next
 equation eqg1.gmm(gmmiter=onestep) q c p y @ y w1 w2
 call within("one-step gmm J", eqg1.@jstat, ref_gmm1_j, 1e-8)
 equation eqgh.gmm(instwgt=hac, covbw=3) q c p y @ y w1 w2
