@@ -184,9 +184,14 @@ class EqHandler : public BaseHandler {
   // data; false with the error pending.
   [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
   // The dependent variable and the regressors over the estimation rows
-  // (column 0 the dependent), weighted; for methods 2, 6 and 19 without
-  // noProjection, projected on the instruments.
+  // (column 0 the dependent): for an instrumental estimate weighted and,
+  // without noProjection, projected on the instruments; for the other
+  // list specifications as the variable list holds them. Needs the
+  // estimation sample.
   [[nodiscard]] bool regressorMatrix(DblMatrix& out, bool noProjection) const;
+  // The projected regressors of the last two-stage estimate (weighted rows,
+  // column-major, n x k); empty before one.
+  const std::vector<double>& projectedRegressors() const { return projected_; }
   // The work object of GMM and LIML; null for the other methods.
   BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
@@ -266,6 +271,7 @@ class EqHandler : public BaseHandler {
   std::unique_ptr<InstrumentalData> iv_;
   std::unique_ptr<BaseHandler> workObject_;
   int32_t instrumentRank_ = 0;
+  std::vector<double> projected_;
 };
 
 // The coefficients of y on the columns of x (n rows each, column-major) by

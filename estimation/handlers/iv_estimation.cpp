@@ -370,8 +370,22 @@ bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
 bool EqHandler::regressorMatrix(DblMatrix& out, bool noProjection) const {
   if (threadErrorPending()) return false;
   if (iv_ == nullptr) {
-    threadErrorSet(kIncompleteSpecificationError);
-    return false;
+    if (variables_ == nullptr || sample_ == nullptr) {
+      threadErrorSet(kIncompleteSpecificationError);
+      return false;
+    }
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return false;
+    const int32_t count = variables_->count();
+    out.allocate(sample_->includedCount(), count);
+    if (threadErrorPending()) return false;
+    int32_t r = 0;
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
+      if (!sample_->isIncluded(t)) continue;
+      for (int32_t j = 0; j < count; ++j) out.at(r, j) = columns[j][t];
+      ++r;
+    }
+    return true;
   }
   const InstrumentalData& d = *iv_;
   out.allocate(d.n, d.k + 1);
@@ -450,6 +464,7 @@ int32_t EqHandler::estimateTwoStage() {
   DblMatrix projected;
   if (!regressorMatrix(projected, false)) return 1;
   DblMatrix xhat = DblMatrix::overData(&projected.at(0, 1), d.n, k, projected.rows);
+  projected_.assign(&projected.at(0, 1), &projected.at(0, 1) + static_cast<size_t>(projected.rows) * k);
   DblMatrix y = DblMatrix::overData(const_cast<double*>(d.y.data()), d.n, 1, d.n);
   LeastSquaresFit fit;
   if (!solveLeastSquares(fit, xhat, y, nullptr, LeastSquaresOptions{})) return 1;
