@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/vector.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/column_list.h"
@@ -235,6 +238,16 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
     threadErrorSetWithTexts(kArmaTermsError, vstring(), vstring("in instrument lists"));
     return false;
   }
+  // An instrument must not move with the coefficients being estimated.
+  RPNequation compiled;
+  if (compileExpression(compiled, vstring(token.c_str()), rpncompile::kNamesMustExist) && compiled.hasScalarRefs()) {
+    for (const RPNScalarRef& ref : compiled.scalarRefs()) {
+      if (dynamic_cast<Vector*>(ref.object) == nullptr) continue;
+      threadErrorSetWithTexts(kCoefficientExpressionError, vstring(), vstring(upper.c_str()));
+      return false;
+    }
+  }
+  threadErrorClear();
   const int32_t before = instruments.count();
   instruments.addSpecVariables(vstring(token.c_str()));
   if (threadErrorPending()) return false;
@@ -244,7 +257,6 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("\"" + upper + "\"").c_str()));
     return false;
   }
-  (void)kCoefficientExpressionError;
   return true;
 }
 

@@ -1,7 +1,8 @@
 ' The likely mistakes with TSLS, GMM and LIML: fewer instruments than
-' coefficients, ARMA terms among the instruments or the regressors, option
-' words the methods do not offer, a user weighting matrix of the wrong size,
-' @INSTWGT of a least-squares fit. A failed re-estimate keeps the results.
+' coefficients, ARMA terms among the instruments or the regressors, an
+' instrument that uses coefficients, option words the methods do not
+' offer, a user weighting matrix of the wrong size, @INSTWGT of a
+' least-squares fit. A failed re-estimate keeps the results.
 include ../../../lang/tests/programs/_fn_checks
 include _iv_reference
 
@@ -12,6 +13,7 @@ call fails("equation eqe.gmm q c p y @ y", "Order condition violated - Insuffici
 call fails("equation eqe.liml q c p y w1 w2 @ w1 w2", "Order condition violated - Insufficient instruments")
 call fails("equation eqe.tsls q c p y @ y w1 ar(1)", "ARMA terms not allowed")
 call fails("equation eqe.tsls q c p y ar(1) @ y w1 w2", "Q C P Y AR(1)")
+call fails("equation eqe.tsls q c p y @ y w1 w2*c(1)", "Regressors specified by list contains coefficients")
 call fails("equation eqe.tsls(cov=wind) q c p y @ y w1 w2", "COV=WIND")
 call fails("equation eqe.gmm(instwgt=ols) q c p y @ y w1 w2", "INSTWGT=OLS")
 call fails("equation eqe.gmm(gmmiter=often) q c p y @ y w1 w2", "GMMITER=OFTEN")
