@@ -1,6 +1,9 @@
 #include "estimation/equation/eq_estimates.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "data/matrix/triangular_matrix.h"
 
 #include "lang/keywords/summary_stats.h"
 #include "runtime/missing_value.h"
@@ -143,6 +146,47 @@ SummaryStatList& EqEstimates::makeUnweightedStatistics() {
   return list;
 }
 
+void EqEstimates::setWeightingMatrix(const std::vector<double>& w, int32_t m) {
+  weightingOrder = m;
+  weightingFactor.assign(static_cast<size_t>(m) * (m + 1) / 2, 0.0);
+  auto at = [&](int32_t i, int32_t j) -> double& {
+    return weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
+  };
+  // Cholesky by columns; a pivot that is not positive relative to the
+  // largest diagonal leaves its column zero (a generalized-inverse W).
+  double largest = 0.0;
+  for (int32_t i = 0; i < m; ++i) largest = std::max(largest, w[static_cast<size_t>(i) * m + i]);
+  for (int32_t j = 0; j < m; ++j) {
+    long double d = w[static_cast<size_t>(j) * m + j];
+    for (int32_t p = 0; p < j; ++p) d -= static_cast<long double>(at(j, p)) * at(j, p);
+    if (!(d > 1e-12L * largest)) continue;
+    const double pivot = std::sqrt(static_cast<double>(d));
+    at(j, j) = pivot;
+    for (int32_t i = j + 1; i < m; ++i) {
+      long double v = w[static_cast<size_t>(i) * m + j];
+      for (int32_t p = 0; p < j; ++p) v -= static_cast<long double>(at(i, p)) * at(j, p);
+      at(i, j) = static_cast<double>(v) / pivot;
+    }
+  }
+}
+
+std::unique_ptr<TriangularMatrix> EqEstimates::makeWeightingMatrix() const {
+  const int32_t m = weightingOrder;
+  if (m <= 0 || weightingFactor.size() != static_cast<size_t>(m) * (m + 1) / 2) return nullptr;
+  auto matrix = std::make_unique<TriangularMatrix>(m);
+  auto at = [&](int32_t i, int32_t j) {
+    return weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
+  };
+  for (int32_t j = 0; j < m; ++j) {
+    for (int32_t i = j; i < m; ++i) {
+      long double sum = 0.0L;
+      for (int32_t p = 0; p <= j; ++p) sum += static_cast<long double>(at(i, p)) * at(j, p);
+      *matrix->elementAddress(j, i) = static_cast<double>(sum);
+    }
+  }
+  return matrix;
+}
+
 void EqEstimates::releaseParts() {
   lineCount_ = kReservedHeaderLines;
   for (std::string& line : lines_) line.clear();
@@ -151,6 +195,8 @@ void EqEstimates::releaseParts() {
   extraArray.reset();
   extraMatrix.reset();
   namedValues.clear();
+  weightingFactor.clear();
+  weightingOrder = 0;
   covariance_.clear();
 }
 

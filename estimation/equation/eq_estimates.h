@@ -17,6 +17,7 @@
 namespace tamrix {
 
 class Equation;
+class TriangularMatrix;
 
 // Error of a position outside the list.
 inline constexpr int32_t kSummaryStatPositionError = 500;
@@ -109,6 +110,16 @@ class EqEstimates {
   };
   std::optional<ExtraMatrix> extraMatrix;
   std::vector<std::pair<double, double>> namedValues;
+
+  // The instrument weighting matrix of a two-stage or GMM fit, kept as its
+  // lower triangular factor L with W = L L' (packed by columns, order m).
+  std::vector<double> weightingFactor;
+  int32_t weightingOrder = 0;
+  // Keeps W (m x m, row-major, symmetric and positive semi-definite) as its
+  // factor; deficient columns of a singular W get zeros.
+  void setWeightingMatrix(const std::vector<double>& w, int32_t m);
+  // W = L L' as a new symmetric matrix; null when none is kept.
+  std::unique_ptr<TriangularMatrix> makeWeightingMatrix() const;
 
   std::string sampleText;
   // Line 1 the sample, 2 the included observations, 3 the total

@@ -195,7 +195,9 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case kPeriodsMember: result.setNumber(stats.getValue(16)); return;
     case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
     case kInstrumentWeightsMember:
-      if (estimateVersion_ < kWeightingMatrixVersion) {
+      if (estimateVersion_ >= kWeightingMatrixVersion && estimates_->weightingOrder > 0) {
+        setVector(result, estimates_->makeWeightingMatrix());
+      } else if (estimateVersion_ < kWeightingMatrixVersion) {
         threadErrorSetWithTexts(kEarlierVersionError, vstring(),
                                 vstring("before retrieving the instrument weighting matrix."));
       } else {

@@ -11,6 +11,8 @@
 #include "estimation/dialogs/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/iv_data.h"
+#include "estimation/handlers/iv_handlers.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords/summary_stats.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -347,6 +349,9 @@ int32_t EqHandler::estimate(sample* base) {
     if (!prepareEstimation()) return 1;
     return isExpression_ ? estimateLinearExpression() : estimateLeastSquares();
   }
+  if (code == 2) return estimateTwoStage();
+  if (code == 6) return estimateGmm();
+  if (code == 19) return estimateKClass();
   MethodEstimator estimator = code >= 0 && code < static_cast<int32_t>(methodEstimators().size())
                                   ? methodEstimators()[static_cast<size_t>(code)]
                                   : nullptr;
@@ -462,7 +467,15 @@ bool EqHandler::setupWeights() {
   frequency_.clear();
   weightScale_ = NA;
   lsOptions_ = std::make_unique<LsTransfer>(3, 14, 0, 2);
-  if (!lsOptions_->readOptions(equation_.options(), sample_->includedCount())) return false;
+  // GMM reads its own covariance words (its record offers other choices).
+  EquationOptions options = equation_.options();
+  if (equation_.mainMethod() == 6) {
+    for (std::string& option : options) {
+      if (upperCopy(trimmedText(option.substr(0, option.find('=')))) == "COV" && option.find('=') != std::string::npos)
+        option.clear();
+    }
+  }
+  if (!lsOptions_->readOptions(options, sample_->includedCount())) return false;
   const WeightSpec& spec = lsOptions_->weights;
   const int32_t code = spec.hasWeightSeries() ? spec.methodCode() : 0;
   const bool frequency = spec.hasFrequencyWeights();
@@ -537,7 +550,7 @@ bool EqHandler::setupWeights() {
 }
 
 void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x,
-                         const std::vector<double>& resid) {
+                         const std::vector<double>& resid, double ssr) {
   const int32_t k = coefficientCount();
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
   for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = fit.coefficients.at(j, 0);
@@ -599,7 +612,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
     }
     if (lsOptions_->dfFlag == 0) message("No d.f. adjustment for standard errors & covariance");
   }
-  const double s2 = fit.ssr[0] / std::max(total - k, 1.0);
+  const double s2 = (ssr >= 0.0 ? ssr : fit.ssr[0]) / std::max(total - k, 1.0);
   const double adjust = lsOptions_ != nullptr && lsOptions_->dfFlag != 0 && total > k ? total / (total - k) : 1.0;
   for (int32_t j = 0; j < k; ++j) {
     for (int32_t i = j; i < k; ++i) {

@@ -29,6 +29,7 @@ class SummaryStatList;
 class Vector;
 class sample;
 class var_list;
+struct InstrumentalData;
 
 // What the optimizer reads of every handler.
 class BaseHandler {
@@ -164,6 +165,35 @@ class EqHandler : public BaseHandler {
 
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
+
+  // The instrumental-variable methods (two-stage least squares, GMM and
+  // LIML/K-class) over the prepared lists and the instruments after "@".
+  int32_t estimateTwoStage();
+  int32_t estimateGmm();
+  int32_t estimateKClass();
+  // Adds the members of one instrument token (a series, a lag or lag range,
+  // a group, an expression) to the list: error 474 for ARMA terms, 450 for
+  // an expression that uses coefficients.
+  [[nodiscard]] bool expandInstrumentToken(const std::string& token, var_list& instruments);
+  // The instruments after expansion; null before an instrumental estimate.
+  var_list* instruments() const { return instruments_.get(); }
+  int32_t instrumentRank() const { return instrumentRank_; }
+  // Replaces the columns (estimation rows, weighted) by their projection on
+  // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
+  // collinear instrument still projects. Needs an instrumental estimate's
+  // data; false with the error pending.
+  [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
+  // The dependent variable and the regressors over the estimation rows
+  // (column 0 the dependent): for an instrumental estimate weighted and,
+  // without noProjection, projected on the instruments; for the other
+  // list specifications as the variable list holds them. Needs the
+  // estimation sample.
+  [[nodiscard]] bool regressorMatrix(DblMatrix& out, bool noProjection) const;
+  // The projected regressors of the last two-stage estimate (weighted rows,
+  // column-major, n x k); empty before one.
+  const std::vector<double>& projectedRegressors() const { return projected_; }
+  // The work object of GMM and LIML; null for the other methods.
+  BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
   int32_t estimateLinearExpression();
   // Adds an estimation message to the results.
@@ -191,7 +221,22 @@ class EqHandler : public BaseHandler {
                           double jStatistic);
   // Stores the fit's coefficients and the chosen covariance: s^2 (X'WX)^-1,
   // White's or HAC from the rows of x (n x k) and the residuals.
-  void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid);
+  // ssr, when given, scales the ordinary covariance in place of the fit's.
+  void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
+                double ssr = -1.0);
+  // The instruments, the sample over them, the weights and the rows of an
+  // instrumental estimate; false with the error pending.
+  [[nodiscard]] bool prepareInstrumental();
+  // Stores coefficients and a covariance (k x k, row-major) with the
+  // statistics of an instrumental estimate.
+  void finishInstrumental(const std::vector<double>& b, const std::vector<double>& covariance, double jStatistic,
+                          double secondStageSsr);
+  void keepWeightingMatrix(const std::vector<double>& w, int32_t m);
+  // The many-instrument covariances of a LIML or K-class fit at its
+  // weighted residuals: Bekker's, and with nonNormal that of Hansen,
+  // Hausman and Newey; k x k, row-major.
+  [[nodiscard]] bool manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal,
+                                              std::vector<double>& v) const;
   // The weighted and unweighted statistics of a weighted fit.
   void weightedStatistics(EqEstimates& results, const std::vector<double>& y,
                           const std::vector<double>& resid) const;
@@ -222,6 +267,11 @@ class EqHandler : public BaseHandler {
   std::vector<double> rowVarianceWeights_;
   std::vector<double> rowFrequency_;
   double weightScale_;
+  std::unique_ptr<var_list> instruments_;
+  std::unique_ptr<InstrumentalData> iv_;
+  std::unique_ptr<BaseHandler> workObject_;
+  int32_t instrumentRank_ = 0;
+  std::vector<double> projected_;
 };
 
 // The coefficients of y on the columns of x (n rows each, column-major) by

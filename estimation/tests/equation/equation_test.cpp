@@ -366,6 +366,62 @@ TEST_F(LeastSquaresCommand, ResidualKindsAndOrthogonality) {
     EXPECT_NEAR(again.getValue(key), stats.getValue(key), 1e-9 * std::fabs(stats.getValue(key))) << key;
 }
 
+TEST_F(LeastSquaresCommand, RegressorMatrixAndItsProjectionOnTheInstruments) {
+  run("equation eqt.tsls y c x1 @ x1 x2");
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  Equation* eq = find("EQT");
+  ASSERT_NE(eq, nullptr);
+  EqHandler handler(*eq, 0, 0, 0, 0, 0);
+  ASSERT_EQ(handler.estimate(nullptr), 0);
+  DblMatrix raw;
+  DblMatrix projected;
+  ASSERT_TRUE(handler.regressorMatrix(raw, true));
+  ASSERT_TRUE(handler.regressorMatrix(projected, false));
+  const int32_t n = handler.observationCount();
+  ASSERT_EQ(raw.rows, n);
+  ASSERT_EQ(raw.cols, 3);
+  ASSERT_EQ(projected.cols, 3);
+  const auto x1 = dynamic_cast<series*>(page_->findObject(vstring("X1"), 0, false));
+  ASSERT_NE(x1, nullptr);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(raw.at(i, 2), x1->elements()[i]);
+    // C and X1 are instruments themselves, so their projections are exact.
+    EXPECT_NEAR(projected.at(i, 1), 1.0, 1e-12);
+    EXPECT_NEAR(projected.at(i, 2), raw.at(i, 2), 1e-10 * (1.0 + std::fabs(raw.at(i, 2))));
+    EXPECT_EQ(handler.projectedRegressors()[static_cast<size_t>(n + i)], projected.at(i, 2));
+  }
+  // The residuals of the projection are orthogonal to every instrument, and
+  // least squares of the projected dependent on the projected regressors
+  // gives the two-stage estimates.
+  const auto x2 = dynamic_cast<series*>(page_->findObject(vstring("X2"), 0, false));
+  double zu = 0.0;
+  double scale = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    zu += x2->elements()[i] * (raw.at(i, 0) - projected.at(i, 0));
+    scale += std::fabs(x2->elements()[i] * raw.at(i, 0));
+  }
+  EXPECT_NEAR(zu, 0.0, 1e-11 * scale);
+  std::vector<double> b(2);
+  DblMatrix x = DblMatrix::overData(&projected.at(0, 1), n, 2, projected.rows);
+  ASSERT_TRUE(olsCoefficients(&x.at(0, 0), n, 2, &projected.at(0, 0), b.data(), 2));
+  for (int32_t j = 0; j < 2; ++j)
+    EXPECT_NEAR(b[static_cast<size_t>(j)], eq->estimates()->values()[static_cast<size_t>(j)], 1e-10) << j;
+  EXPECT_EQ(handler.instrumentRank(), 3);
+
+  // A least-squares handler's matrix is its variable list.
+  run("equation eql.ls y c x1");
+  Equation* ls = find("EQL");
+  ASSERT_NE(ls, nullptr);
+  EqHandler lsHandler(*ls, 0, 0, 0, 0, 0);
+  ASSERT_EQ(lsHandler.estimate(nullptr), 0);
+  DblMatrix list;
+  ASSERT_TRUE(lsHandler.regressorMatrix(list, false));
+  ASSERT_EQ(list.cols, 3);
+  EXPECT_EQ(list.at(4, 2), x1->elements()[4]);
+  EXPECT_FALSE(lsHandler.projectOnInstruments(list));
+  threadErrorClear();
+}
+
 TEST_F(LeastSquaresCommand, StartValuesAndSettingsLines) {
   run("equation eq1.ls y c x1 x2");
   ASSERT_EQ(currentThreadErrorCode(), 0);

@@ -13,7 +13,7 @@ valmap vm
 
 ' command words without a subsystem: estimation, graphs, databases, page
 ' operations, outside programs; WFDELETE is in no chain of the processor
-call fails("tsls y c x @ x", "TSLS Not yet implemented in this version")
+call fails("qreg y c x", "QREG Not yet implemented in this version")
 call fails("line x y", "LINE Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("pagerefresh", "PAGEREFRESH Not yet implemented in this version")

@@ -1,0 +1,235 @@
+#include "estimation/dialogs/iv_transfers.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+const vstring& covPrefix() {
+  static const vstring prefix("cov");
+  return prefix;
+}
+
+std::string upperName(const std::string& option) {
+  const size_t equals = option.find('=');
+  return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
+}
+
+std::string valueOf(const std::string& option) {
+  const size_t equals = option.find('=');
+  if (equals == std::string::npos) return {};
+  return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
+}
+
+bool hasWord(std::span<const std::string> options, const char* word) {
+  for (const std::string& option : options) {
+    if (option.find('=') == std::string::npos && upperName(option) == word) return true;
+  }
+  return false;
+}
+
+void refuse(const std::string& name, const std::string& value) {
+  threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                          vstring(("\"" + name + "=" + asciiUpperCopy(value) + "\"").c_str()));
+}
+
+// Reads NAME=word against the record's allowed keywords; false (error set)
+// for a word not offered.
+bool readKeyword(std::span<const std::string> options, const char* name, WeightingOptionRecord& record) {
+  for (const std::string& option : options) {
+    if (option.find('=') == std::string::npos || upperName(option) != name) continue;
+    const std::string value = valueOf(option);
+    if (!isWeightingKeywordAllowed(record, vstring(value.c_str()))) {
+      refuse(name, value);
+      return false;
+    }
+    record.type = weightingTypeFromKeyword(record, vstring(value.c_str()), false);
+  }
+  return true;
+}
+
+bool readHac(std::span<const std::string> options, WeightingOptionRecord& record, int32_t sampleCount) {
+  std::vector<vstring> words;
+  for (const std::string& option : options) {
+    if (!option.empty()) words.emplace_back(option.c_str());
+  }
+  record.hac = HacSettings(words, covPrefix(), 0);
+  record.lrcov.initFromOptions(words, covPrefix(), kLRCovModeNoConstant | kLRCovModeNoRowWeights, sampleCount);
+  record.lrcov.constant = 0;
+  if (threadErrorPending()) return false;
+  return record.type != kWeightingHac || (record.hac.validate(true) != 0 && record.lrcov.validate(true) != 0);
+}
+
+int32_t writeHac(const WeightingOptionRecord& record, std::span<std::string> slots, int32_t at) {
+  std::vector<vstring> words(slots.size());
+  int32_t next = record.hac.writeOptions(words, 0, covPrefix(), true);
+  next = record.lrcov.writeOptions(words, next, covPrefix(), true);
+  for (int32_t i = 0; i < next && at < static_cast<int32_t>(slots.size()); ++i)
+    slots[static_cast<size_t>(at++)] = std::string(words[static_cast<size_t>(i)].view());
+  return at;
+}
+
+void initLongRun(WeightingOptionRecord& record) {
+  record.mode = 3;
+  record.lrcov.mode = kLRCovModeNoConstant | kLRCovModeNoRowWeights;
+  record.lrcov.setDefaults();
+  record.lrcov.constant = 0;
+}
+
+constexpr const char* kLimlCovarianceWords[] = {"IV", "KCLASS", "BEKKER", "HHN"};
+constexpr const char* kLimlCovarianceNames[] = {"IV based", "K-Class based", "Bekker",
+                                                "Hansen, Hausman and Newey"};
+
+}  // namespace
+
+bool TslsTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
+  if (!LsTransfer::readOptions(options, sampleCount)) return false;
+  noConstantInstrument = hasWord(options, "NOCINST");
+  return true;
+}
+
+int32_t TslsTransfer::writeOptions(std::span<std::string> slots, int32_t entry, int32_t methodCode) const {
+  int32_t at = LsTransfer::writeOptions(slots, entry);
+  if (methodCode == 2 && noConstantInstrument && at < static_cast<int32_t>(slots.size()))
+    slots[static_cast<size_t>(at++)] = "NOCINST";
+  return at;
+}
+
+GmmTransfer::GmmTransfer(int32_t a, int32_t b, int32_t c, int32_t d) : dialogArgs_{a, b, c, d} {
+  weighting.allowed = {kWeightingTsls, kWeightingWhite, kWeightingHac, kWeightingUser};
+  weighting.type = kWeightingWhite;
+  initLongRun(weighting);
+  covariance.allowed = {kWeightingEstimationDefault, kWeightingWindmeijer, kWeightingUpdated};
+  covariance.type = kWeightingEstimationDefault;
+  initLongRun(covariance);
+}
+
+bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
+  if (threadErrorPending()) return false;
+  weights.reset();
+  if (!weights.parseOptions(options)) return false;
+  if (weights.validate(true) == 0) return false;
+  weighting.type = kWeightingWhite;
+  covariance.type = kWeightingEstimationDefault;
+  iteration = GmmIteration::twoStep;
+  userMatrixName.clear();
+  if (!readKeyword(options, "INSTWGT", weighting) || !readKeyword(options, "COV", covariance)) return false;
+  for (const std::string& option : options) {
+    const std::string name = upperName(option);
+    if (name == "INSTWGTMAT") userMatrixName = valueOf(option);
+    if (name != "GMMITER" || option.find('=') == std::string::npos) continue;
+    const std::string value = asciiUpperCopy(valueOf(option));
+    if (value == "ONESTEP") {
+      iteration = GmmIteration::oneStep;
+    } else if (value == "TWOSTEP") {
+      iteration = GmmIteration::twoStep;
+    } else if (value == "ITERATE") {
+      iteration = GmmIteration::iterate;
+    } else {
+      refuse("GMMITER", value);
+      return false;
+    }
+  }
+  noConstantInstrument = hasWord(options, "NOCINST");
+  dfFlag = hasWord(options, "NODF") ? 0 : 1;
+  if (weighting.type == kWeightingUser && userMatrixName.empty()) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                            vstring("\"INSTWGT=USER\" needs \"INSTWGTMAT=\" a matrix name"));
+    return false;
+  }
+  // The correction is that of the two-step estimator with White weights.
+  if (covariance.type == kWeightingWindmeijer &&
+      (weighting.type != kWeightingWhite || iteration != GmmIteration::twoStep)) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                            vstring("\"COV=WIND\" needs two-step White weights"));
+    return false;
+  }
+  return readHac(options, weighting, sampleCount);
+}
+
+int32_t GmmTransfer::writeOptions(std::span<std::string> slots, int32_t entry) const {
+  if (threadErrorPending()) return entry;
+  int32_t at = entry;
+  auto put = [&](std::string text) {
+    if (at < static_cast<int32_t>(slots.size())) slots[static_cast<size_t>(at++)] = std::move(text);
+  };
+  if (weighting.type != kWeightingWhite) put(std::string("INSTWGT=") + weightingTypeKeyword(weighting.type));
+  if (weighting.type == kWeightingUser) put("INSTWGTMAT=" + userMatrixName);
+  if (iteration == GmmIteration::oneStep) put("GMMITER=ONESTEP");
+  if (iteration == GmmIteration::iterate) put("GMMITER=ITERATE");
+  if (covariance.type != kWeightingEstimationDefault)
+    put(std::string("COV=") + weightingTypeKeyword(covariance.type));
+  if (noConstantInstrument) put("NOCINST");
+  if (dfFlag == 0) put("NODF");
+  if (weighting.type == kWeightingHac) at = writeHac(weighting, slots, at);
+  return weights.writeOptions(slots, at);
+}
+
+GmmOptionTransfer::GmmOptionTransfer(int32_t methodCode) : methodCode_(methodCode), record_(3, 14, 0, 2) {}
+
+bool GmmOptionTransfer::accepts(std::span<const std::string> options, int32_t sampleCount) {
+  if (threadErrorPending() || !isBuiltFor()) return false;
+  return record_.readOptions(options, sampleCount);
+}
+
+bool GmmOptionTransfer::isPlainWeighting() const { return tamrix::isPlainWeighting(record_.covariance); }
+
+const char* LimlTransfer::limlCovarianceName(int32_t code) {
+  return code >= 0 && code <= 3 ? kLimlCovarianceNames[code] : "?";
+}
+
+bool LimlTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
+  if (!TslsTransfer::readOptions(options, sampleCount)) return false;
+  kClassText.clear();
+  limlCovariance = 0;
+  for (const std::string& option : options) {
+    if (option.find('=') == std::string::npos) continue;
+    const std::string name = upperName(option);
+    const std::string value = valueOf(option);
+    if (name == "KCLASS") {
+      kClassText = value;
+      if (!kClassText.empty() && isNA(kValue())) {
+        refuse(name, value);
+        return false;
+      }
+    } else if (name == "COVINFO") {
+      int32_t found = -1;
+      for (int32_t i = 0; i < 4; ++i) {
+        if (asciiUpperCopy(value) == kLimlCovarianceWords[i]) found = i;
+      }
+      if (found < 0) {
+        refuse(name, value);
+        return false;
+      }
+      limlCovariance = found;
+    }
+  }
+  return true;
+}
+
+int32_t LimlTransfer::writeOptions(std::span<std::string> slots, int32_t entry) const {
+  int32_t at = TslsTransfer::writeOptions(slots, entry, 2);
+  auto put = [&](std::string text) {
+    if (at < static_cast<int32_t>(slots.size())) slots[static_cast<size_t>(at++)] = std::move(text);
+  };
+  if (!kClassText.empty()) put("KCLASS=" + kClassText);
+  if (limlCovariance != 0) put(std::string("COVINFO=") + kLimlCovarianceWords[limlCovariance]);
+  return at;
+}
+
+double LimlTransfer::kValue() const {
+  if (kClassText.empty()) return NA;
+  char* end = nullptr;
+  const double k = std::strtod(kClassText.c_str(), &end);
+  if (end == kClassText.c_str() || *end != '\0' || !std::isfinite(k)) return NA;
+  return k;
+}
+
+}  // namespace tamrix
