@@ -50,7 +50,7 @@ void KernelSpec::readOptions(OptionList list) {
     vstring option;
     option.assignView(spectext::at(list, i));
     option.lowerCaseAll();
-    if (option.isEmpty() || option.findChar('=') >= 0 || option.equalsChars("b") || option.equalsChars("x")) continue;
+    if (option.isEmpty() || option.findChar('=') != 0 || option.equalsChars("b") || option.equalsChars("x")) continue;
     const int32_t n = spectext::integerKeepingError(std::string(option.view()));
     if (threadErrorPending()) {
       threadErrorClear();

@@ -35,7 +35,7 @@ void LocalRegSpec::readOptions(OptionList list) {
     vstring option;
     option.assignView(spectext::at(list, i));
     option.lowerCaseOutsideQuotes();
-    if (option.isEmpty() || option.findChar('=') >= 0) continue;
+    if (option.isEmpty() || option.findChar('=') != 0) continue;
     if (option.equalsChars("b") || option.equalsChars("x") || option.equalsChars("u") || option.equalsChars("s")) continue;
     const int32_t points = spectext::integerKeepingError(std::string(option.view()));
     if (!threadErrorPending() && points > 0) pointsText = spectext::fieldText(option.view(), kSpecTextChars);

@@ -186,8 +186,12 @@ void QuantileTheoryTransfer::readOptions(OptionList list) {
 
 std::string QuantileTheoryTransfer::optionText() const {
   if (threadErrorPending()) return {};
-  std::string text = QuantileBaseTransfer::optionText();
-  spectext::appendPart(text, distribution.optionText());
+  // The base and the embedded distribution read the same legend option:
+  // it is written once, last.
+  std::string text = method.optionText();
+  if (referenceLine == 0) spectext::appendPart(text, "noline");
+  spectext::appendPart(text, distribution.TheoryDistSpecTransfer::optionText());
+  if (distribution.fill == 1) spectext::appendPart(text, "fill");
   spectext::appendPart(text, legend.optionText());
   return text;
 }
