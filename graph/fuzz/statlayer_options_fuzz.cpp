@@ -77,9 +77,9 @@ void checkRecordsOfLists(const std::string& text, uint8_t kind) {
   QuantileLayerList quantiles;
   (void)quantiles.addLayerOfKind(kind % 4, text, false);
   threadErrorClear();
-  for (StatGraphLayerList* list : {static_cast<StatGraphLayerList*>(&distribution),
-                                   static_cast<StatGraphLayerList*>(&scatter),
-                                   static_cast<StatGraphLayerList*>(&quantiles)}) {
+  for (StatGraphLayerList* list :
+       {static_cast<StatGraphLayerList*>(&distribution), static_cast<StatGraphLayerList*>(&scatter),
+        static_cast<StatGraphLayerList*>(&quantiles)}) {
     int32_t failed = -1;
     (void)list->validateAll(0, &failed);
     threadErrorClear();
@@ -93,41 +93,26 @@ void checkRecordsOfLists(const std::string& text, uint8_t kind) {
 void feedOptionText(uint8_t selector, const std::string& text) {
   switch (selector % 12) {
     case 0:
-      checkSpec<HistogramSpec>(text, [selector](OptionList l) { return HistogramSpec((selector >> 4) & 3, l); });
+      checkSpec<HistogramSpec>(text,
+                               [selector](OptionList l) { return HistogramSpec((selector >> 4) & 3, l); });
       break;
-    case 1:
-      checkSpec<KernelSpec>(text, [](OptionList l) { return KernelSpec(l); });
-      break;
-    case 2:
-      checkSpec<KernelDensitySpec>(text, [](OptionList l) { return KernelDensitySpec(l); });
-      break;
-    case 3:
-      checkSpec<KernelRegSpec>(text, [](OptionList l) { return KernelRegSpec(l); });
-      break;
-    case 4:
-      checkSpec<LocalRegSpec>(text, [](OptionList l) { return LocalRegSpec(l); });
-      break;
+    case 1: checkSpec<KernelSpec>(text, [](OptionList l) { return KernelSpec(l); }); break;
+    case 2: checkSpec<KernelDensitySpec>(text, [](OptionList l) { return KernelDensitySpec(l); }); break;
+    case 3: checkSpec<KernelRegSpec>(text, [](OptionList l) { return KernelRegSpec(l); }); break;
+    case 4: checkSpec<LocalRegSpec>(text, [](OptionList l) { return LocalRegSpec(l); }); break;
     case 5:
       checkSpec<ConfidenceIntervalSpec>(text, [](OptionList l) { return ConfidenceIntervalSpec(l); });
       break;
-    case 6:
-      checkReadAndValidate<EllipseSpec>(text);
-      break;
-    case 7:
-      checkReadAndValidate<RegressionLineSpec>(text);
-      break;
-    case 8:
-      checkSpec<TheoryDistTransfer>(text, [](OptionList l) { return TheoryDistTransfer(l); });
-      break;
+    case 6: checkReadAndValidate<EllipseSpec>(text); break;
+    case 7: checkReadAndValidate<RegressionLineSpec>(text); break;
+    case 8: checkSpec<TheoryDistTransfer>(text, [](OptionList l) { return TheoryDistTransfer(l); }); break;
     case 9:
       checkSpec<QuantileTheoryTransfer>(text, [](OptionList l) { return QuantileTheoryTransfer(l); });
       break;
     case 10:
       checkSpec<QuantileEmpiricalTransfer>(text, [](OptionList l) { return QuantileEmpiricalTransfer(l); });
       break;
-    default:
-      checkRecordsOfLists(text, selector >> 4);
-      break;
+    default: checkRecordsOfLists(text, selector >> 4); break;
   }
 }
 
@@ -167,8 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput input(data, size);
   const uint8_t mode = input.byte();
   const uint8_t selector = input.byte();
-  if ((mode & 1) == 0) feedOptionText(selector, std::string(input.rest()));
-  else feedRecord(selector, input.rest());
+  if ((mode & 1) == 0)
+    feedOptionText(selector, std::string(input.rest()));
+  else
+    feedRecord(selector, input.rest());
   threadErrorClear();
   return 0;
 }

@@ -30,8 +30,8 @@ class LegendChoice {
 class QuantileMethodChoice {
  public:
   static constexpr int32_t kCount = 6;
-  static constexpr const char* kNames[kCount] = {"Rankit (Cleveland)", "Ordinary", "Van der Waerden",
-                                                 "Blom",               "Tukey",    "Gumbel"};
+  static constexpr const char* kNames[kCount] = {
+      "Rankit (Cleveland)", "Ordinary", "Van der Waerden", "Blom", "Tukey", "Gumbel"};
   static constexpr const char* kKeys[kCount] = {"r", "o", "v", "b", "t", "g"};
 
   explicit QuantileMethodChoice(OptionList list = nullptr) { readOptions(list); }

@@ -14,7 +14,8 @@ HistogramSpec::HistogramSpec(int32_t t, OptionList list) {
 void HistogramSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
   const std::string a = spectext::lowerValue("anchor", list);
-  if (!a.empty() && !isNA(spectext::numberKeepingError(a))) anchorText = spectext::fieldText(a, kSpecTextChars);
+  if (!a.empty() && !isNA(spectext::numberKeepingError(a)))
+    anchorText = spectext::fieldText(a, kSpecTextChars);
 
   const std::string w = spectext::lowerValue("binw", list);
   if (!w.empty()) {
@@ -34,15 +35,20 @@ void HistogramSpec::readOptions(OptionList list) {
   }
 
   const std::string s = spectext::lowerValue("scale", list);
-  if (s == "dens") scale = 1;
-  else if (s == "freq") scale = 0;
-  else if (s == "relfreq") scale = 2;
+  if (s == "dens")
+    scale = 1;
+  else if (s == "freq")
+    scale = 0;
+  else if (s == "relfreq")
+    scale = 2;
 
   rightClosed = spectext::present("rightclosed", list) ? 1 : 0;
   const std::string n = spectext::value("nshifts", list);
   if (!n.empty() && type == 3) shiftsText = spectext::fieldText(n, kSpecTextChars);
-  if (spectext::present("fill", list)) fill = 1;
-  else if (spectext::present("nofill", list)) fill = 0;
+  if (spectext::present("fill", list))
+    fill = 1;
+  else if (spectext::present("nofill", list))
+    fill = 0;
   legend.readOptions(list);
 }
 
@@ -54,10 +60,12 @@ int32_t HistogramSpec::shifts() const { return spectext::integer(shiftsText); }
 
 int32_t HistogramSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
-  if (isNA(anchor())) return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the histogram anchor point.");
+  if (isNA(anchor()))
+    return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the histogram anchor point.");
   if (rule == kUserRule) {
     const double w = binWidth();
-    if (isNA(w) || w <= 0) return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the histogram bin width.");
+    if (isNA(w) || w <= 0)
+      return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the histogram bin width.");
   }
   if (type == 3) {
     const int32_t n = shifts();
@@ -76,7 +84,8 @@ std::string HistogramSpec::optionText() const {
   std::string text = "anchor=" + anchorText;
   if (rule != 0) {
     const bool known = rule > 0 && rule < 6;
-    spectext::appendPart(text, "binw=" + (rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : "")));
+    spectext::appendPart(
+        text, "binw=" + (rule == kUserRule ? binWidthText : std::string(known ? kRuleKeywords[rule] : "")));
   }
   if (scale == 1) spectext::appendPart(text, "scale=dens");
   if (scale == 2) spectext::appendPart(text, "scale=relfreq");
@@ -91,9 +100,12 @@ std::string HistogramSpec::optionText() const {
 void HistogramSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
   lines.push_back("Anchor: " + anchorText);
-  if (rule == kUserRule) lines.push_back("Binwidth: " + binWidthText);
-  else lines.push_back(std::string("Bin width: ") + (rule >= 0 && rule < 6 ? kRuleNames[rule] : ""));
-  static constexpr const char* kScaleLines[3] = {"Scale: Frequency", "Scale: Density", "Scale: Relative frequency"};
+  if (rule == kUserRule)
+    lines.push_back("Binwidth: " + binWidthText);
+  else
+    lines.push_back(std::string("Bin width: ") + (rule >= 0 && rule < 6 ? kRuleNames[rule] : ""));
+  static constexpr const char* kScaleLines[3] = {"Scale: Frequency", "Scale: Density",
+                                                 "Scale: Relative frequency"};
   if (scale >= 0 && scale < 3) lines.emplace_back(kScaleLines[scale]);
   if (rightClosed != 0) lines.emplace_back("Bins: Right Closed");
   if (type == 3) lines.push_back("Number of shifts: " + shiftsText);

@@ -17,8 +17,10 @@ std::vector<std::string> tokensOf(const std::string& text) {
   command line(vstring(text.c_str()));
   while (!line.atEnd()) {
     const vstring& token = line.nextToken();
-    if (!token.isEmpty()) tokens.emplace_back(token.view());
-    else if (!line.atEnd() && line.readPosition() == line.previousPosition()) break;
+    if (!token.isEmpty())
+      tokens.emplace_back(token.view());
+    else if (!line.atEnd() && line.readPosition() == line.previousPosition())
+      break;
   }
   return tokens;
 }
@@ -45,7 +47,8 @@ int32_t ConfidenceIntervalSpec::validate(int32_t commandMode) const {
   if (band == 0) return 1;
   const double p = probability();
   if (isNA(p) || p <= 0 || p >= 1) {
-    return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the confidence interval probability.");
+    return spectext::reportInvalid(commandMode, kValidValuePrefix,
+                                   "for the confidence interval probability.");
   }
   return 1;
 }
@@ -66,7 +69,8 @@ std::string ConfidenceIntervalSpec::optionText() const {
 void ConfidenceIntervalSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
   method.summarize(lines);
-  lines.push_back(band != 0 ? "Confidence intervals: " + probabilityText : std::string("Confidence intervals: None"));
+  lines.push_back(band != 0 ? "Confidence intervals: " + probabilityText
+                            : std::string("Confidence intervals: None"));
 }
 
 void EllipseSpec::readOptions(OptionList list) {
@@ -96,7 +100,8 @@ int32_t EllipseSpec::validate(int32_t commandMode) const {
 std::vector<double> EllipseSpec::sizes() const {
   std::vector<double> out;
   if (threadErrorPending()) return {NA};
-  const int32_t ok = parseNumberListToVector(out, vstring(sizesText.c_str()), "for probability values", 0, true);
+  const int32_t ok =
+      parseNumberListToVector(out, vstring(sizesText.c_str()), "for probability values", 0, true);
   if (ok == 0 || out.empty()) {
     threadErrorClear();
     return {NA};

@@ -13,8 +13,8 @@ namespace tamrix {
 
 class ConfidenceIntervalSpec {
  public:
-  static constexpr const char* kKindNames[4] = {"Empirical CDF", "Empirical Survivor", "Empirical Log-Survivor",
-                                                "Empirical Quantiles"};
+  static constexpr const char* kKindNames[4] = {"Empirical CDF", "Empirical Survivor",
+                                                "Empirical Log-Survivor", "Empirical Quantiles"};
 
   explicit ConfidenceIntervalSpec(OptionList list = nullptr);
   void readOptions(OptionList list);

@@ -50,7 +50,8 @@ void KernelSpec::readOptions(OptionList list) {
     vstring option;
     option.assignView(spectext::at(list, i));
     option.lowerCaseAll();
-    if (option.isEmpty() || option.findChar('=') != 0 || option.equalsChars("b") || option.equalsChars("x")) continue;
+    if (option.isEmpty() || option.findChar('=') != 0 || option.equalsChars("b") || option.equalsChars("x"))
+      continue;
     const int32_t n = spectext::integerKeepingError(std::string(option.view()));
     if (threadErrorPending()) {
       threadErrorClear();
@@ -64,7 +65,9 @@ int32_t KernelSpec::gridPoints() const { return spectext::integer(gridText); }
 
 double KernelSpec::bandwidth() const { return userBandwidth != 0 ? spectext::number(bandwidthText) : NA; }
 
-double KernelSpec::endpointAdjustment() const { return userEndpoints != 0 ? spectext::number(endpointText) : NA; }
+double KernelSpec::endpointAdjustment() const {
+  return userEndpoints != 0 ? spectext::number(endpointText) : NA;
+}
 
 int32_t KernelSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
@@ -76,12 +79,14 @@ int32_t KernelSpec::validate(int32_t commandMode) const {
   }
   if (userBandwidth != 0) {
     const double h = bandwidth();
-    if (isNA(h) || h <= 0) return spectext::reportInvalid(commandMode, kPositiveValuePrefix, "for the user-specified bandwidth.");
+    if (isNA(h) || h <= 0)
+      return spectext::reportInvalid(commandMode, kPositiveValuePrefix, "for the user-specified bandwidth.");
   }
   if (userEndpoints != 0) {
     const double e = endpointAdjustment();
     if (isNA(e) || e <= 0) {
-      return spectext::reportInvalid(commandMode, kPositiveValuePrefix, "for the user-specified endpoint adjustment.");
+      return spectext::reportInvalid(commandMode, kPositiveValuePrefix,
+                                     "for the user-specified endpoint adjustment.");
     }
   }
   return 1;
@@ -143,8 +148,10 @@ void KernelSpec::toSetting(KernelSetting& s) const {
 
 void KernelDensitySpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
-  if (spectext::present("fill", list)) fill = 1;
-  else if (spectext::present("nofill", list)) fill = 0;
+  if (spectext::present("fill", list))
+    fill = 1;
+  else if (spectext::present("nofill", list))
+    fill = 0;
   kernel.readOptions(list);
   legend.readOptions(list);
 }

@@ -28,8 +28,8 @@ struct KernelSetting {
 class KernelSpec {
  public:
   static constexpr int32_t kKernelCount = 7;
-  static constexpr const char* kLongNames[kKernelCount] = {"Epanechnikov", "Uniform", "Triangular", "Biweight",
-                                                           "Triweight",    "Normal",  "Cosinus"};
+  static constexpr const char* kLongNames[kKernelCount] = {
+      "Epanechnikov", "Uniform", "Triangular", "Biweight", "Triweight", "Normal", "Cosinus"};
   static constexpr const char* kShortNames[kKernelCount] = {"Epanech.",  "Uniform", "Triang.", "Biweight",
                                                             "Triweight", "Normal",  "Cosinus"};
   static constexpr const char* kKeys[kKernelCount] = {"e", "u", "r", "b", "t", "n", "c"};

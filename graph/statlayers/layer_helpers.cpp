@@ -13,27 +13,18 @@
 
 namespace tamrix {
 
-uint32_t deriveLayerFlags(uint32_t f, int32_t member, int32_t n, int32_t axisArgument, int32_t d, int32_t pairLabels,
-                          int32_t yLabel) {
+uint32_t deriveLayerFlags(uint32_t f, int32_t member, int32_t n, int32_t axisArgument, int32_t d,
+                          int32_t pairLabels, int32_t yLabel) {
   if (threadErrorPending()) return 0;
   const bool override = (f & 0x1000000u) != 0;
   uint32_t r = f;
   if (!override) {
     switch (d) {
-      case 1:
-        r &= ~0x1u;
-        break;
-      case 2:
-        r &= ~(0x2u | 0x8u);
-        break;
-      case 3:
-        r &= ~(0x2u | 0x40u | 0x80u | 0x100u);
-        break;
-      case 4:
-        r &= ~(0x1u | 0x8u);
-        break;
-      default:
-        break;
+      case 1: r &= ~0x1u; break;
+      case 2: r &= ~(0x2u | 0x8u); break;
+      case 3: r &= ~(0x2u | 0x40u | 0x80u | 0x100u); break;
+      case 4: r &= ~(0x1u | 0x8u); break;
+      default: break;
     }
   }
   bool legend = (r & 0x1u) != 0;
@@ -149,7 +140,8 @@ ColumnList pairView(const ColumnList& source, int32_t i, int32_t j, int32_t k) {
 
 ColumnList offsetView(const DblVector& v, int32_t k) {
   const int32_t start = std::clamp(k, 0, v.length);
-  const DblVector tail = DblVector::overData(v.data + static_cast<ptrdiff_t>(start) * v.stride, v.length - start, v.stride);
+  const DblVector tail =
+      DblVector::overData(v.data + static_cast<ptrdiff_t>(start) * v.stride, v.length - start, v.stride);
   ColumnList view;
   view.initFromVector(tail);
   return view;
@@ -157,8 +149,8 @@ ColumnList offsetView(const DblVector& v, int32_t k) {
 
 namespace {
 
-GraphLayer* buildLayersFromList(Graph& graph, object* source, vsample* sample, StatGraphLayerList* layers, int32_t a,
-                                std::unique_ptr<StatGraphLayerList> made) {
+GraphLayer* buildLayersFromList(Graph& graph, object* source, vsample* sample, StatGraphLayerList* layers,
+                                int32_t a, std::unique_ptr<StatGraphLayerList> made) {
   StatGraphLayerList* list = layers != nullptr ? layers : made.get();
   int32_t lineCounter = 0;
   int32_t fillCounter = 0;
@@ -171,12 +163,14 @@ GraphLayer* buildLayersFromList(Graph& graph, object* source, vsample* sample, S
 
 }  // namespace
 
-GraphLayer* Graph::buildDistributionLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a) {
+GraphLayer* Graph::buildDistributionLayers(object* source, vsample* sample, StatGraphLayerList* layers,
+                                           int32_t a) {
   return buildLayersFromList(*this, source, sample, layers, a,
                              layers != nullptr ? nullptr : std::make_unique<DistribLayerList>());
 }
 
-GraphLayer* Graph::buildQuantileLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a) {
+GraphLayer* Graph::buildQuantileLayers(object* source, vsample* sample, StatGraphLayerList* layers,
+                                       int32_t a) {
   return buildLayersFromList(*this, source, sample, layers, a,
                              layers != nullptr ? nullptr : std::make_unique<QuantileLayerList>());
 }

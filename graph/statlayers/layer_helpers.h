@@ -24,8 +24,8 @@ struct GrLineStyle;
 // member of a multiple graph, the number of columns (or pairs), the axis
 // argument, the record's legend mode and the two label flags; 0 while an
 // error is pending.
-uint32_t deriveLayerFlags(uint32_t callerFlags, int32_t member, int32_t n, int32_t axisArgument, int32_t legendMode,
-                          int32_t pairLabels, int32_t yLabel);
+uint32_t deriveLayerFlags(uint32_t callerFlags, int32_t member, int32_t n, int32_t axisArgument,
+                          int32_t legendMode, int32_t pairLabels, int32_t yLabel);
 
 // The element style one layer hands to the next. A colour of 0xff000000 and
 // a byte of 0x80 mark a field that is not set.

@@ -3,9 +3,9 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/nv_matrix.h"
 #include "objects/status_message.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
@@ -14,46 +14,35 @@ void StatGraphLayerList::removeAt(int32_t i) {
   records_.erase(records_.begin() + i);
 }
 
-GraphLayer* StatGraphLayerList::addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source,
-                                           vsample* sample, int32_t a, int32_t axisArgument, int32_t legendRequest,
-                                           int32_t layout, const LayerStyle* callerStyle, uint32_t flags) {
+GraphLayer* StatGraphLayerList::addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter,
+                                           object* source, vsample* sample, int32_t a, int32_t axisArgument,
+                                           int32_t legendRequest, int32_t layout,
+                                           const LayerStyle* callerStyle, uint32_t flags) {
   if (lineCounter == 0 && mixesFilledAndLines()) lineCounter = 1;
   switch (legendRequest == 0 ? 4 : legendRequest) {
-    case 2:
-      flags |= 0x1;
-      break;
-    case 3:
-      flags |= 0x9;
-      break;
+    case 2: flags |= 0x1; break;
+    case 3: flags |= 0x9; break;
     case 4:
       flags |= 0x2;
       if (count() > 1) flags |= 0x1;
       break;
-    default:
-      break;
+    default: break;
   }
   switch (layout == 0 ? 4 : layout) {
-    case 2:
-      flags |= 0x20;
-      break;
-    case 3:
-      flags |= 0x1C0;
-      break;
-    case 4:
-      flags |= 0x180;
-      break;
-    case 5:
-      flags |= 0x100;
-      break;
-    default:
-      break;
+    case 2: flags |= 0x20; break;
+    case 3: flags |= 0x1C0; break;
+    case 4: flags |= 0x180; break;
+    case 5: flags |= 0x100; break;
+    default: break;
   }
-  return addLayersToGraph(graph, lineCounter, fillCounter, source, sample, a, axisArgument, flags, callerStyle);
+  return addLayersToGraph(graph, lineCounter, fillCounter, source, sample, a, axisArgument, flags,
+                          callerStyle);
 }
 
 GraphLayer* StatGraphLayerList::addLayersToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter,
-                                                 object* source, vsample* sample, int32_t a, int32_t axisArgument,
-                                                 uint32_t flags, const LayerStyle* callerStyle) {
+                                                 object* source, vsample* sample, int32_t a,
+                                                 int32_t axisArgument, uint32_t flags,
+                                                 const LayerStyle* callerStyle) {
   showStatusMessage(vstring(""));
   // A symmetric matrix is drawn as the full matrix it stands for.
   std::unique_ptr<Matrix> full;
@@ -68,7 +57,8 @@ GraphLayer* StatGraphLayerList::addLayersToGraph(Graph& graph, int32_t& lineCoun
     uint32_t f = flags;
     if (i == 0) f |= 0x4000;
     if (i == count() - 1) f |= 0x8000;
-    last = at(i)->addToGraph(graph, lineCounter, fillCounter, source, sample, a, axisArgument, f, callerStyle);
+    last =
+        at(i)->addToGraph(graph, lineCounter, fillCounter, source, sample, a, axisArgument, f, callerStyle);
     // One failing record does not stop the others.
     clearThreadErrorUnlessBreak();
   }
@@ -182,11 +172,16 @@ int32_t DistribLayerList::addLayerOfKind(int32_t kind, OptionList list, bool for
   if (threadErrorPending()) return 0;
   if (!force && !records_.empty() && hasExclusiveLayer()) return 0;
   std::unique_ptr<StatGraphLayerOptions> record;
-  if (kind >= 0 && kind <= 3) record = std::make_unique<HistogramOptions>(kind, list);
-  else if (kind == 4) record = std::make_unique<KernelDistOptions>(list);
-  else if (kind == 5) record = std::make_unique<TheoryDistOptions>(TheoryDistTransfer(list));
-  else if (kind >= 6 && kind <= 9) record = std::make_unique<EmpiricalDistOptions>(kind, list);
-  else return 0;
+  if (kind >= 0 && kind <= 3)
+    record = std::make_unique<HistogramOptions>(kind, list);
+  else if (kind == 4)
+    record = std::make_unique<KernelDistOptions>(list);
+  else if (kind == 5)
+    record = std::make_unique<TheoryDistOptions>(TheoryDistTransfer(list));
+  else if (kind >= 6 && kind <= 9)
+    record = std::make_unique<EmpiricalDistOptions>(kind, list);
+  else
+    return 0;
   if (threadErrorPending()) return 0;
 
   if (auto* h = asHistogram(record.get())) {
@@ -225,20 +220,11 @@ int32_t ScatplotLayerList::addLayerOfKind(int32_t kind, OptionList list, bool /*
   if (threadErrorPending()) return 0;
   std::unique_ptr<StatGraphLayerOptions> record;
   switch (kind) {
-    case 1:
-      record = std::make_unique<KernelRegOptions>(list);
-      break;
-    case 2:
-      record = std::make_unique<LocalRegOptions>(list);
-      break;
-    case 3:
-      record = std::make_unique<OrthRegOptions>(list);
-      break;
-    case 4:
-      record = std::make_unique<ScatCellipseOptions>(list);
-      break;
-    default:
-      return 0;
+    case 1: record = std::make_unique<KernelRegOptions>(list); break;
+    case 2: record = std::make_unique<LocalRegOptions>(list); break;
+    case 3: record = std::make_unique<OrthRegOptions>(list); break;
+    case 4: record = std::make_unique<ScatCellipseOptions>(list); break;
+    default: return 0;
   }
   append(std::move(record));
   return 1;
@@ -255,17 +241,10 @@ int32_t QuantileLayerList::addLayerOfKind(int32_t kind, OptionList list, bool fo
   if (!force && !records_.empty() && isSingleKindQuantileList()) return 0;
   std::unique_ptr<StatGraphLayerOptions> record;
   switch (kind) {
-    case 0:
-      record = std::make_unique<QuantileTheoryOptions>(list);
-      break;
-    case 1:
-      record = std::make_unique<QuantileSymmetryOptions>(list);
-      break;
-    case 2:
-      record = std::make_unique<QuantileEmpiricalOptions>(list);
-      break;
-    default:
-      return 0;
+    case 0: record = std::make_unique<QuantileTheoryOptions>(list); break;
+    case 1: record = std::make_unique<QuantileSymmetryOptions>(list); break;
+    case 2: record = std::make_unique<QuantileEmpiricalOptions>(list); break;
+    default: return 0;
   }
   append(std::move(record));
   return 1;

@@ -28,9 +28,9 @@ class StatGraphLayerList : public GrCreateOpt {
 
   // Adds every record's layers to the graph, with the flags of the legend
   // request (0 counts as 4) and layout (0 counts as 4); the last layer.
-  GraphLayer* addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source, vsample* sample,
-                         int32_t a, int32_t axisArgument, int32_t legendRequest, int32_t layout,
-                         const LayerStyle* callerStyle, uint32_t flags);
+  GraphLayer* addToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source,
+                         vsample* sample, int32_t a, int32_t axisArgument, int32_t legendRequest,
+                         int32_t layout, const LayerStyle* callerStyle, uint32_t flags);
   GraphLayer* addLayersToGraph(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* source,
                                vsample* sample, int32_t a, int32_t axisArgument, uint32_t flags,
                                const LayerStyle* callerStyle);
@@ -76,7 +76,9 @@ class DistribLayerList : public StatGraphLayerList {
   int32_t addLayerOfKind(int32_t kind, OptionList list, bool force) override;
 
  protected:
-  std::unique_ptr<StatGraphLayerList> makeEmpty() const override { return std::make_unique<DistribLayerList>(); }
+  std::unique_ptr<StatGraphLayerList> makeEmpty() const override {
+    return std::make_unique<DistribLayerList>();
+  }
 };
 
 class ScatplotLayerList : public StatGraphLayerList {
@@ -90,7 +92,9 @@ class ScatplotLayerList : public StatGraphLayerList {
   int32_t addLayerOfKind(int32_t kind, OptionList list, bool force) override;
 
  protected:
-  std::unique_ptr<StatGraphLayerList> makeEmpty() const override { return std::make_unique<ScatplotLayerList>(); }
+  std::unique_ptr<StatGraphLayerList> makeEmpty() const override {
+    return std::make_unique<ScatplotLayerList>();
+  }
 };
 
 class QuantileLayerList : public StatGraphLayerList {
@@ -105,7 +109,9 @@ class QuantileLayerList : public StatGraphLayerList {
   int32_t addLayerOfKind(int32_t kind, OptionList list, bool force) override;
 
  protected:
-  std::unique_ptr<StatGraphLayerList> makeEmpty() const override { return std::make_unique<QuantileLayerList>(); }
+  std::unique_ptr<StatGraphLayerList> makeEmpty() const override {
+    return std::make_unique<QuantileLayerList>();
+  }
 };
 
 // The process-wide current lists that the view commands and the graph type

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "data/matrix/vector.h"
+#include "objects/status_message.h"
 #include "runtime/records/disk_buffer.h"
-#include "runtime/type_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "objects/status_message.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -26,9 +26,9 @@ GraphLayer* StatGraphLayerOptions::addToGraph(Graph&, int32_t&, int32_t&, object
   return nullptr;
 }
 
-GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, object*, const std::vector<int32_t>&,
-                                                const std::string&, const std::string&, uint32_t,
-                                                const LayerStyle*) {
+GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, object*,
+                                                const std::vector<int32_t>&, const std::string&,
+                                                const std::string&, uint32_t, const LayerStyle*) {
   if (!threadErrorPending()) threadErrorSet(kLayerNotAvailable);
   return nullptr;
 }
@@ -129,9 +129,13 @@ void KernelRegOptions::setFromOptionList(OptionList list) {
   setFromSpec(spec);
 }
 
-void KernelRegOptions::setFromSpec(const KernelRegSpec& spec) { spec.toRecord(kernelSettings, fitMethod, legendStyle); }
+void KernelRegOptions::setFromSpec(const KernelRegSpec& spec) {
+  spec.toRecord(kernelSettings, fitMethod, legendStyle);
+}
 
-void KernelRegOptions::toSpec(KernelRegSpec& spec) const { spec.fromRecord(kernelSettings, fitMethod, legendStyle); }
+void KernelRegOptions::toSpec(KernelRegSpec& spec) const {
+  spec.fromRecord(kernelSettings, fitMethod, legendStyle);
+}
 
 bool KernelRegOptions::isDefault() const { return kernelSettings.equals(KernelRegOptions().kernelSettings); }
 
@@ -208,13 +212,16 @@ void LocalRegOptions::toSpec(LocalRegSpec& spec) const {
 
 bool LocalRegOptions::equals(const LocalRegOptions& o) const {
   return sameValue(span, o.span) && degree == o.degree && clevelandEvaluation == o.clevelandEvaluation &&
-         evalPoints == o.evalPoints && bracketed == o.bracketed && symmetricNeighbours == o.symmetricNeighbours &&
-         localWeighting == o.localWeighting && robustIterations == o.robustIterations;
+         evalPoints == o.evalPoints && bracketed == o.bracketed &&
+         symmetricNeighbours == o.symmetricNeighbours && localWeighting == o.localWeighting &&
+         robustIterations == o.robustIterations;
 }
 
 bool LocalRegOptions::isDefault() const { return equals(LocalRegOptions()); }
 
-int32_t LocalRegOptions::validate(int32_t commandMode) { return validateThrough<LocalRegSpec>(*this, commandMode); }
+int32_t LocalRegOptions::validate(int32_t commandMode) {
+  return validateThrough<LocalRegSpec>(*this, commandMode);
+}
 
 int32_t LocalRegOptions::lineCurveCount(uint32_t flags) const { return bracketedCurves(bracketed, flags); }
 
@@ -299,16 +306,20 @@ int32_t ScatCellipseOptions::validate(int32_t commandMode) {
   toSpec(spec);
   if (spec.validate(commandMode) != 0) return 1;
   const ThreadErrorScope keep;
-  if (!levels.empty() && isNA(levels.front())) levels.front() = 0.95;
-  else levels = spec.sizes();
+  if (!levels.empty() && isNA(levels.front()))
+    levels.front() = 0.95;
+  else
+    levels = spec.sizes();
   return 0;
 }
 
 // ---- histogram ----
 
 HistogramOptions::HistogramOptions(int32_t type, OptionList list) {
-  if (type >= 0 && type <= 3) kind = static_cast<uint8_t>(type);
-  else threadErrorSet(kLayerInternalError);
+  if (type >= 0 && type <= 3)
+    kind = static_cast<uint8_t>(type);
+  else
+    threadErrorSet(kLayerInternalError);
   fill = kind == 0 ? 1 : 0;
   setFromOptionList(list);
 }
@@ -388,7 +399,9 @@ bool HistogramOptions::isDefault() const {
          sameValue(anchor, d.anchor) && sameValue(binWidth, d.binWidth) && fill == d.fill;
 }
 
-int32_t HistogramOptions::validate(int32_t commandMode) { return validateThrough<HistogramSpec>(*this, commandMode); }
+int32_t HistogramOptions::validate(int32_t commandMode) {
+  return validateThrough<HistogramSpec>(*this, commandMode);
+}
 
 int32_t HistogramOptions::applyViewDefaults() {
   histOptionA = 2;
@@ -514,7 +527,8 @@ void TheoryDistOptions::setFromSpec(const TheoryDistTransfer& t) {
 void TheoryDistOptions::toSpec(TheoryDistTransfer& t) const {
   if (threadErrorPending()) return;
   t.index = distribution;
-  for (int32_t i = 0; i < 3; ++i) t.parameterTexts[i] = isNA(parameters[i]) ? std::string() : spectext::g12(parameters[i]);
+  for (int32_t i = 0; i < 3; ++i)
+    t.parameterTexts[i] = isNA(parameters[i]) ? std::string() : spectext::g12(parameters[i]);
   t.fill = fill;
   t.estimation.fromSetting(estimation);
   t.legend.choice = legendStyle;
@@ -536,8 +550,10 @@ int32_t TheoryDistOptions::validate(int32_t commandMode) {
 // ---- empirical distribution ----
 
 EmpiricalDistOptions::EmpiricalDistOptions(int32_t kindCode, OptionList list) {
-  if (kindCode >= 6 && kindCode <= 9) kind = static_cast<uint8_t>(kindCode - 6);
-  else threadErrorSet(kLayerInternalError);
+  if (kindCode >= 6 && kindCode <= 9)
+    kind = static_cast<uint8_t>(kindCode - 6);
+  else
+    threadErrorSet(kLayerInternalError);
   quantileMethod = static_cast<uint8_t>(QuantileMethodChoice().choice);
   setFromOptionList(list);
 }
@@ -601,7 +617,8 @@ int32_t EmpiricalDistOptions::validate(int32_t commandMode) {
   if (!isNA(p) && p >= 0 && p <= 1) return 1;
   threadErrorSet(kProbabilityError);
   if (commandMode == 0) threadErrorClear();
-  showStatusMessage(vstring(("Invalid probability value (p=" + spectext::formatted(p, "g.4") + ") specified").c_str()));
+  showStatusMessage(
+      vstring(("Invalid probability value (p=" + spectext::formatted(p, "g.4") + ") specified").c_str()));
   return 0;
 }
 
@@ -714,7 +731,9 @@ void QuantileSymmetryOptions::toSpec(QuantileBaseTransfer& t) const {
   t.legend.choice = legendStyle;
 }
 
-bool QuantileSymmetryOptions::isDefault() const { return referenceLine == QuantileSymmetryOptions().referenceLine; }
+bool QuantileSymmetryOptions::isDefault() const {
+  return referenceLine == QuantileSymmetryOptions().referenceLine;
+}
 
 // ---- stored records ----
 
@@ -736,12 +755,14 @@ void registerStatLayerRecordReaders() {
                              [](diskBuffer& r, int32_t) -> object* { return new HistogramOptions(r); });
   (void)registerRecordReader(EmpiricalDistOptions::kRecordType,
                              [](diskBuffer& r, int32_t) -> object* { return new EmpiricalDistOptions(r); });
-  (void)registerRecordReader(QuantileEmpiricalOptions::kRecordType,
-                             [](diskBuffer& r, int32_t) -> object* { return new QuantileEmpiricalOptions(r); });
+  (void)registerRecordReader(QuantileEmpiricalOptions::kRecordType, [](diskBuffer& r, int32_t) -> object* {
+    return new QuantileEmpiricalOptions(r);
+  });
   (void)registerRecordReader(QuantileTheoryOptions::kRecordType,
                              [](diskBuffer& r, int32_t) -> object* { return new QuantileTheoryOptions(r); });
-  (void)registerRecordReader(QuantileSymmetryOptions::kRecordType,
-                             [](diskBuffer& r, int32_t) -> object* { return new QuantileSymmetryOptions(r); });
+  (void)registerRecordReader(QuantileSymmetryOptions::kRecordType, [](diskBuffer& r, int32_t) -> object* {
+    return new QuantileSymmetryOptions(r);
+  });
 }
 
 }  // namespace tamrix

@@ -107,7 +107,9 @@ class KernelRegOptions : public ScatplotLayerOptions {
   explicit KernelRegOptions(diskBuffer& record);
 
   std::string displayName(int32_t form) const override { return form == 1 ? "Kernel" : "Kernel Fit"; }
-  std::unique_ptr<StatGraphLayerOptions> clone() const override { return std::make_unique<KernelRegOptions>(*this); }
+  std::unique_ptr<StatGraphLayerOptions> clone() const override {
+    return std::make_unique<KernelRegOptions>(*this);
+  }
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
@@ -136,7 +138,9 @@ class LocalRegOptions : public ScatplotLayerOptions {
   std::string displayName(int32_t form) const override {
     return form == 1 ? "Nearest Neighbor" : "Nearest Neighbor Fit";
   }
-  std::unique_ptr<StatGraphLayerOptions> clone() const override { return std::make_unique<LocalRegOptions>(*this); }
+  std::unique_ptr<StatGraphLayerOptions> clone() const override {
+    return std::make_unique<LocalRegOptions>(*this);
+  }
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
@@ -168,8 +172,12 @@ class OrthRegOptions : public ScatplotLayerOptions {
   explicit OrthRegOptions(OptionList list = nullptr) { setFromOptionList(list); }
   explicit OrthRegOptions(diskBuffer& record);
 
-  std::string displayName(int32_t form) const override { return form == 1 ? "Orthogonal" : "Orthogonal Regression"; }
-  std::unique_ptr<StatGraphLayerOptions> clone() const override { return std::make_unique<OrthRegOptions>(*this); }
+  std::string displayName(int32_t form) const override {
+    return form == 1 ? "Orthogonal" : "Orthogonal Regression";
+  }
+  std::unique_ptr<StatGraphLayerOptions> clone() const override {
+    return std::make_unique<OrthRegOptions>(*this);
+  }
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override { return true; }
   int32_t validate(int32_t /*commandMode*/) override { return 1; }
@@ -187,7 +195,9 @@ class ScatCellipseOptions : public ScatplotLayerOptions {
   explicit ScatCellipseOptions(OptionList list = nullptr) { setFromOptionList(list); }
   explicit ScatCellipseOptions(diskBuffer& record);
 
-  std::string displayName(int32_t form) const override { return form == 1 ? "Ellipse" : "Confidence Ellipse"; }
+  std::string displayName(int32_t form) const override {
+    return form == 1 ? "Ellipse" : "Confidence Ellipse";
+  }
   std::unique_ptr<StatGraphLayerOptions> clone() const override {
     return std::make_unique<ScatCellipseOptions>(*this);
   }
@@ -221,7 +231,9 @@ class HistogramOptions : public DistGraphLayerOptions {
   explicit HistogramOptions(diskBuffer& record);
 
   std::string displayName(int32_t form) const override;
-  std::unique_ptr<StatGraphLayerOptions> clone() const override { return std::make_unique<HistogramOptions>(*this); }
+  std::unique_ptr<StatGraphLayerOptions> clone() const override {
+    return std::make_unique<HistogramOptions>(*this);
+  }
   void setFromOptionList(OptionList list) override;
   bool isDefault() const override;
   int32_t validate(int32_t commandMode) override;
@@ -430,7 +442,9 @@ class QuantileSymmetryOptions : public QQGraphLayerOptions {
   explicit QuantileSymmetryOptions(OptionList list = nullptr) { setFromOptionList(list); }
   explicit QuantileSymmetryOptions(diskBuffer& record);
 
-  std::string displayName(int32_t form) const override { return form == 1 ? "Symmetry" : "Quantile Symmetry"; }
+  std::string displayName(int32_t form) const override {
+    return form == 1 ? "Symmetry" : "Quantile Symmetry";
+  }
   std::unique_ptr<StatGraphLayerOptions> clone() const override {
     return std::make_unique<QuantileSymmetryOptions>(*this);
   }

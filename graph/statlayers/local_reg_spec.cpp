@@ -36,7 +36,9 @@ void LocalRegSpec::readOptions(OptionList list) {
     option.assignView(spectext::at(list, i));
     option.lowerCaseOutsideQuotes();
     if (option.isEmpty() || option.findChar('=') != 0) continue;
-    if (option.equalsChars("b") || option.equalsChars("x") || option.equalsChars("u") || option.equalsChars("s")) continue;
+    if (option.equalsChars("b") || option.equalsChars("x") || option.equalsChars("u") ||
+        option.equalsChars("s"))
+      continue;
     const int32_t points = spectext::integerKeepingError(std::string(option.view()));
     if (!threadErrorPending() && points > 0) pointsText = spectext::fieldText(option.view(), kSpecTextChars);
   }
@@ -46,14 +48,17 @@ double LocalRegSpec::span() const { return spectext::number(spanText); }
 
 int32_t LocalRegSpec::degree() const { return spectext::integer(degreeText); }
 
-int32_t LocalRegSpec::evaluationPoints() const { return subsampling == 1 ? spectext::integer(pointsText) : 0; }
+int32_t LocalRegSpec::evaluationPoints() const {
+  return subsampling == 1 ? spectext::integer(pointsText) : 0;
+}
 
 int32_t LocalRegSpec::robustIterations() const { return robust == 1 ? spectext::integer(iterationsText) : 0; }
 
 int32_t LocalRegSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
   const double b = span();
-  if (isNA(b) || b <= 0 || b > 1) return spectext::reportInvalid(commandMode, kUnitIntervalPrefix, "for the user-specified bandwidth.");
+  if (isNA(b) || b <= 0 || b > 1)
+    return spectext::reportInvalid(commandMode, kUnitIntervalPrefix, "for the user-specified bandwidth.");
   if (subsampling == 1) {
     const int32_t n = evaluationPoints();
     if (n < 1 || n > kMaxGridPoints) {
@@ -84,8 +89,10 @@ std::string LocalRegSpec::optionText() const {
   std::string text = "b=" + spectext::g12(span());
   if (bracketed == 1) text += ",b";
   text += ",d=" + spectext::decimal(degree());
-  if (subsampling != 1) text += ",x";
-  else text += ",neval=" + spectext::decimal(evaluationPoints());
+  if (subsampling != 1)
+    text += ",x";
+  else
+    text += ",neval=" + spectext::decimal(evaluationPoints());
   if (localWeighting != 1) text += ",u";
   if (robust == 1) text += ",m=" + spectext::decimal(robustIterations());
   if (symmetric == 1) text += ",s";
@@ -100,14 +107,20 @@ void LocalRegSpec::summarize(SummaryLines& lines) const {
   if (bracketed == 1) b += " (bracketed)";
   lines.push_back(b);
   lines.push_back("Polynomial degree: " + spectext::decimal(degree()));
-  if (subsampling != 1) lines.emplace_back("Evaluation: Exact");
-  else lines.push_back("Evaluation: Cleveland Subsampling (" + spectext::decimal(evaluationPoints()) + " points)");
+  if (subsampling != 1)
+    lines.emplace_back("Evaluation: Exact");
+  else
+    lines.push_back("Evaluation: Cleveland Subsampling (" + spectext::decimal(evaluationPoints()) +
+                    " points)");
   const bool local = localWeighting == 1;
   const bool robustOn = robust == 1;
   const std::string iterations = spectext::decimal(robustIterations()) + " robustness iterations";
-  if (local && robustOn) lines.push_back("Weighting: Local with " + iterations);
-  else if (local) lines.emplace_back("Weighting: Local");
-  else if (robustOn) lines.push_back("Weighting: " + iterations);
+  if (local && robustOn)
+    lines.push_back("Weighting: Local with " + iterations);
+  else if (local)
+    lines.emplace_back("Weighting: Local");
+  else if (robustOn)
+    lines.push_back("Weighting: " + iterations);
   if (symmetric == 1) lines.emplace_back("Symmetric neighbors");
 }
 

@@ -1,12 +1,12 @@
 #include "graph/statlayers/option_text.h"
 
+#include "objects/status_message.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "objects/status_message.h"
 
 namespace tamrix::spectext {
 
@@ -25,7 +25,9 @@ bool present(const char* word, OptionList list) {
   return list != nullptr && optionPresent(word, list, kCommandOptionSlots);
 }
 
-std::string_view at(OptionList list, int32_t i) { return list == nullptr ? std::string_view() : list[i].view(); }
+std::string_view at(OptionList list, int32_t i) {
+  return list == nullptr ? std::string_view() : list[i].view();
+}
 
 std::string fieldText(std::string_view text, size_t limit) {
   vstring v;
@@ -95,13 +97,17 @@ std::array<vstring, 20> splitOptions(const std::string& text) {
   const auto flush = [&]() {
     size_t b = item.find_first_not_of(" \t");
     size_t e = item.find_last_not_of(" \t");
-    if (b != std::string::npos && slot < slots.size()) slots[slot++].assignView(std::string_view(item).substr(b, e - b + 1));
+    if (b != std::string::npos && slot < slots.size())
+      slots[slot++].assignView(std::string_view(item).substr(b, e - b + 1));
     item.clear();
   };
   for (const char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth;
-    else if (!quoted && c == ')' && depth > 0) --depth;
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted && c == '(')
+      ++depth;
+    else if (!quoted && c == ')' && depth > 0)
+      --depth;
     if (c == ',' && !quoted && depth == 0) {
       flush();
       continue;

@@ -20,7 +20,9 @@ bool trimmedEqualsIgnoreCase(std::string_view text, const std::string& word) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.size() != word.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(word[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(word[i])))
+      return false;
   }
   return true;
 }
@@ -36,18 +38,25 @@ std::string trimmed(std::string_view text) {
 void FitTransform::setFromSpec(const FitTransformSpec& spec) {
   if (threadErrorPending()) return;
   kind = static_cast<uint8_t>(spec.kind);
-  if (kind == 3) parameter = spec.power();
-  else if (kind == 4) parameter = spec.boxCox();
-  else if (kind == 5) parameter = spec.degree();
-  else parameter = NA;
+  if (kind == 3)
+    parameter = spec.power();
+  else if (kind == 4)
+    parameter = spec.boxCox();
+  else if (kind == 5)
+    parameter = spec.degree();
+  else
+    parameter = NA;
 }
 
 void FitTransform::toSpec(FitTransformSpec& spec) const {
   if (threadErrorPending()) return;
   spec.kind = kind;
-  if (kind == 3) spec.powerText = spectext::g12(parameter);
-  else if (kind == 4) spec.boxCoxText = spectext::g12(parameter);
-  else if (kind == 5) spec.degreeText = spectext::decimal(polynomialDegree());
+  if (kind == 3)
+    spec.powerText = spectext::g12(parameter);
+  else if (kind == 4)
+    spec.boxCoxText = spectext::g12(parameter);
+  else if (kind == 5)
+    spec.degreeText = spectext::decimal(polynomialDegree());
 }
 
 int32_t FitTransform::polynomialDegree() const {
@@ -95,8 +104,10 @@ int32_t FitTransformSpec::degree() const { return kind == 5 ? spectext::integer(
 
 int32_t FitTransformSpec::validate(int32_t commandMode) const {
   if (threadErrorPending()) return 0;
-  if (kind == 3 && isNA(power())) return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the power parameter.");
-  if (kind == 4 && isNA(boxCox())) return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the Box-Cox parameter.");
+  if (kind == 3 && isNA(power()))
+    return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the power parameter.");
+  if (kind == 4 && isNA(boxCox()))
+    return spectext::reportInvalid(commandMode, kValidValuePrefix, "for the Box-Cox parameter.");
   if (kind == 5) {
     const int32_t d = degree();
     if (d < 0 || d > kMaxPolynomialDegree) {
@@ -111,10 +122,8 @@ int32_t FitTransformSpec::validate(int32_t commandMode) const {
 std::string FitTransformSpec::describeVariable(const std::string& name) const {
   if (threadErrorPending()) return {};
   switch (kind) {
-    case 1:
-      return "Log(" + name + ")";
-    case 2:
-      return "1/(" + name + ")";
+    case 1: return "Log(" + name + ")";
+    case 2: return "1/(" + name + ")";
     case 3: {
       const double p = power();
       if (p == 1) return name;
@@ -129,15 +138,14 @@ std::string FitTransformSpec::describeVariable(const std::string& name) const {
       if (l != 1) text += "/" + spectext::formatted(l, "g.3");
       return text;
     }
-    case 5:
-      return "Poly(deg=" + spectext::decimal(degree()) + ") of " + name;
-    default:
-      return name;
+    case 5: return "Poly(deg=" + spectext::decimal(degree()) + ") of " + name;
+    default: return name;
   }
 }
 
 bool GlobalRegFields::equals(const GlobalRegFields& o) const {
-  return yTransform.equals(o.yTransform) && xTransform.equals(o.xTransform) && robustIterations == o.robustIterations;
+  return yTransform.equals(o.yTransform) && xTransform.equals(o.xTransform) &&
+         robustIterations == o.robustIterations;
 }
 
 void GlobalRegFields::writeFields(diskBuffer& record) const {
@@ -173,7 +181,9 @@ void RegressionLineSpec::readOptions(OptionList list) {
   legend.readOptions(list);
 }
 
-int32_t RegressionLineSpec::robustIterations() const { return robust != 0 ? spectext::integer(iterationsText) : 0; }
+int32_t RegressionLineSpec::robustIterations() const {
+  return robust != 0 ? spectext::integer(iterationsText) : 0;
+}
 
 int32_t RegressionLineSpec::validate(int32_t commandMode) const {
   if (y.validate(commandMode) == 0 || x.validate(commandMode) == 0) return 0;
@@ -190,7 +200,9 @@ int32_t RegressionLineSpec::validate(int32_t commandMode) const {
 
 std::string RegressionLineSpec::describe() const {
   if (threadErrorPending()) return {};
-  const auto name = [](int32_t kind) { return kind >= 0 && kind < 6 ? FitTransformSpec::kKindNames[kind] : ""; };
+  const auto name = [](int32_t kind) {
+    return kind >= 0 && kind < 6 ? FitTransformSpec::kKindNames[kind] : "";
+  };
   std::string text = name(y.kind);
   if ((y.kind == 0 && x.kind == 0) || (y.kind == 4 && x.kind == 4)) return text;
   text += (y.kind == 4 || x.kind == 4) ? "/" : "-";

@@ -67,7 +67,8 @@ std::string DistEstimationSpec::optionText() const {
   if (maxIterations() != globalSettings().maxIterations) spectext::appendPart(text, "m=" + iterationsText);
   if (bhhh == 1) spectext::appendPart(text, "b");
   if (sFlag == 1) spectext::appendPart(text, "s");
-  if (showOptions != globalShowOptions()) spectext::appendPart(text, showOptions == 1 ? "+showopts" : "-showopts");
+  if (showOptions != globalShowOptions())
+    spectext::appendPart(text, showOptions == 1 ? "+showopts" : "-showopts");
   return text;
 }
 
@@ -150,17 +151,21 @@ bool TheoryDistSpecTransfer::isIterativelyFitted(int32_t i) {
 
 void TheoryDistSpecTransfer::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
-  lines.push_back(std::string("Distribution: ") + (index >= 0 && index < kDistributionCount ? kNames[index] : ""));
+  lines.push_back(std::string("Distribution: ") +
+                  (index >= 0 && index < kDistributionCount ? kNames[index] : ""));
   for (int32_t i = 0; i < 3; ++i) {
-    if (!isNA(parameter(i))) lines.push_back("Parameter " + spectext::decimal(i + 1) + ": " + parameterTexts[i]);
+    if (!isNA(parameter(i)))
+      lines.push_back("Parameter " + spectext::decimal(i + 1) + ": " + parameterTexts[i]);
   }
   if (isIterativelyFitted(index)) estimation.summarize(lines);
 }
 
 void TheoryDistTransfer::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
-  if (spectext::present("fill", list)) fill = 1;
-  else if (spectext::present("nofill", list)) fill = 0;
+  if (spectext::present("fill", list))
+    fill = 1;
+  else if (spectext::present("nofill", list))
+    fill = 0;
   TheoryDistSpecTransfer::readOptions(list);
   legend.readOptions(list);
 }

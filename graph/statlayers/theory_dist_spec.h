@@ -50,8 +50,8 @@ class TheoryDistSpecTransfer {
   static constexpr const char* kNames[kDistributionCount] = {
       "Normal",     "Exponential", "Logistic", "Uniform", "Extreme-Max", "Extreme-Min",
       "Chi-Square", "Pareto",      "Weibull",  "Gamma",   "Student's t"};
-  static constexpr const char* kKeys[kDistributionCount] = {"normal", "exp",    "logit",   "uniform", "xman", "xmin",
-                                                            "chisq",  "pareto", "weibull", "gamma",   "tdist"};
+  static constexpr const char* kKeys[kDistributionCount] = {
+      "normal", "exp", "logit", "uniform", "xman", "xmin", "chisq", "pareto", "weibull", "gamma", "tdist"};
 
   explicit TheoryDistSpecTransfer(OptionList list = nullptr) { TheoryDistSpecTransfer::readOptions(list); }
   virtual ~TheoryDistSpecTransfer() = default;
@@ -86,7 +86,9 @@ class QuantileTheoryTransfer : public QuantileBaseTransfer {
  public:
   explicit QuantileTheoryTransfer(OptionList list = nullptr);
   void readOptions(OptionList list) override;
-  [[nodiscard]] int32_t validate(int32_t commandMode) const override { return distribution.validate(commandMode); }
+  [[nodiscard]] int32_t validate(int32_t commandMode) const override {
+    return distribution.validate(commandMode);
+  }
   std::string optionText() const override;
 
   TheoryDistTransfer distribution;

@@ -62,24 +62,45 @@ TEST_F(LayerLists, DistributionListAddRules) {
       {"two histograms", {{0, "", false, 1}, {0, "", false, 1}}, {0, 0}, {0, 0}, 3},
       {"kernel then histogram", {{4, "", false, 1}, {0, "", false, 1}}, {4, 0}, {-1, 1}, 5},
       {"relative frequency shared", {{0, "scale=relfreq", false, 1}, {0, "", false, 1}}, {0, 0}, {2, 2}, 3},
-      {"polygon takes any histogram's scale", {{2, "scale=dens", false, 1}, {1, "", false, 1}}, {2, 1}, {1, 1}, 5},
-      {"histogram takes only a histogram's", {{1, "scale=relfreq", false, 1}, {0, "", false, 1}}, {1, 0}, {2, 0}, 5},
+      {"polygon takes any histogram's scale",
+       {{2, "scale=dens", false, 1}, {1, "", false, 1}},
+       {2, 1},
+       {1, 1},
+       5},
+      {"histogram takes only a histogram's",
+       {{1, "scale=relfreq", false, 1}, {0, "", false, 1}},
+       {1, 0},
+       {2, 0},
+       5},
       {"kernel makes every histogram a density",
        {{0, "", false, 1}, {3, "scale=relfreq", false, 1}, {4, "", false, 1}},
        {0, 3, 4},
        {1, 1, -1},
        5},
       {"theoretical density too", {{1, "", false, 1}, {5, "dist=exp", false, 1}}, {1, 5}, {1, -1}, 5},
-      {"kernel then polygon: a density", {{4, "", false, 1}, {1, "scale=relfreq", false, 1}}, {4, 1}, {-1, 1}, 5},
+      {"kernel then polygon: a density",
+       {{4, "", false, 1}, {1, "scale=relfreq", false, 1}},
+       {4, 1},
+       {-1, 1},
+       5},
       {"empirical CDF refuses a histogram", {{6, "", false, 1}, {0, "", false, 0}}, {6}, {-1}, 6},
-      {"forced past the empirical CDF", {{6, "", false, 1}, {1, "scale=relfreq", true, 1}}, {6, 1}, {-1, 2}, 5},
-      {"empirical after a histogram", {{0, "", false, 1}, {7, "", false, 1}, {8, "", false, 1}}, {0, 7, 8}, {0, -1, -1}, 5},
+      {"forced past the empirical CDF",
+       {{6, "", false, 1}, {1, "scale=relfreq", true, 1}},
+       {6, 1},
+       {-1, 2},
+       5},
+      {"empirical after a histogram",
+       {{0, "", false, 1}, {7, "", false, 1}, {8, "", false, 1}},
+       {0, 7, 8},
+       {0, -1, -1},
+       5},
       {"unknown kind", {{10, "", false, 0}, {-1, "", true, 0}}, {}, {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DistribLayerList list;
-    for (const Step& s : c.steps) EXPECT_EQ(list.addLayerOfKind(s.kind, std::string(s.text), s.force), s.added);
+    for (const Step& s : c.steps)
+      EXPECT_EQ(list.addLayerOfKind(s.kind, std::string(s.text), s.force), s.added);
     EXPECT_EQ(kindsOf(list), c.kinds);
     EXPECT_EQ(scalesOf(list), c.scales);
     EXPECT_EQ(list.commonLayerMode(), c.mode);
@@ -124,7 +145,8 @@ TEST_F(LayerLists, QuantileAndScatterLists) {
 
   ScatplotLayerList s;
   EXPECT_EQ(s.addLayerOfKind(5, std::string(""), false), 0);
-  EXPECT_EQ(s.addLayerOfKind(0, std::string(""), false), 0) << "the regression line is not a layer of this list yet";
+  EXPECT_EQ(s.addLayerOfKind(0, std::string(""), false), 0)
+      << "the regression line is not a layer of this list yet";
   for (int32_t kind = 1; kind <= 4; ++kind) EXPECT_EQ(s.addLayerOfKind(kind, std::string(""), false), 1);
   EXPECT_EQ(kindsOf(s), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(s.kind(), int64_t{0x10000} << 32);
@@ -180,7 +202,8 @@ TEST_F(LayerLists, ValidateAllNamesTheFirstFailure) {
 
 TEST_F(LayerLists, LegendLayerCounts) {
   DistribLayerList list;
-  for (const char* text : {"", "lgnd=none", "lgnd=short"}) ASSERT_EQ(list.addLayerOfKind(0, std::string(text), true), 1);
+  for (const char* text : {"", "lgnd=none", "lgnd=short"})
+    ASSERT_EQ(list.addLayerOfKind(0, std::string(text), true), 1);
   EXPECT_EQ(list.countLegendLayers(true), 2);
   EXPECT_EQ(list.countLegendLayers(false), 1);
   list.modeWords[0] = 3;
@@ -220,7 +243,7 @@ TEST_F(LayerLists, LegendRequestAndLayoutBecomeFlags) {
     uint32_t first;
   };
   const Case cases[] = {
-      {0, 0, 1, 0x182}, {4, 1, 2, 0x3}, {2, 1, 1, 0x1},  {3, 1, 1, 0x9},
+      {0, 0, 1, 0x182}, {4, 1, 2, 0x3},  {2, 1, 1, 0x1},   {3, 1, 1, 0x9},
       {5, 1, 1, 0x0},   {1, 2, 1, 0x20}, {1, 3, 1, 0x1C0}, {1, 5, 1, 0x100},
   };
   for (const Case& c : cases) {
@@ -234,7 +257,9 @@ TEST_F(LayerLists, LegendRequestAndLayoutBecomeFlags) {
     (void)list.addToGraph(graph, line, fill, nullptr, nullptr, 0, -1, c.legend, c.layout, nullptr, 0);
     ASSERT_EQ(calls.size(), static_cast<size_t>(c.records)) << "a failing record does not stop the others";
     EXPECT_EQ(calls.front().flags, c.first | 0x4000 | (c.records == 1 ? 0x8000 : 0));
-    if (c.records > 1) EXPECT_EQ(calls.back().flags, c.first | 0x8000);
+    if (c.records > 1) {
+      EXPECT_EQ(calls.back().flags, c.first | 0x8000);
+    }
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }

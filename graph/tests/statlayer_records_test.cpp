@@ -120,53 +120,59 @@ TEST_F(LayerOptionRecords, IsDefaultComparesTheClassFields) {
     bool isDefault;
   };
   const Case cases[] = {
-      {"kernel fit of degree 3", [] {
+      {"kernel fit of degree 3",
+       [] {
          auto r = std::make_unique<KernelRegOptions>();
          r->fitMethod = 3;
          return r;
-       }, true},
-      {"kernel fit with a bandwidth", [] { return std::make_unique<KernelRegOptions>(Options("b=0.3").list()); },
-       false},
-      {"orthogonal regression", [] {
+       },
+       true},
+      {"kernel fit with a bandwidth",
+       [] { return std::make_unique<KernelRegOptions>(Options("b=0.3").list()); }, false},
+      {"orthogonal regression",
+       [] {
          auto r = std::make_unique<OrthRegOptions>();
          r->legendStyle = 3;
          return r;
-       }, true},
-      {"histogram with another axis title and shifts", [] {
+       },
+       true},
+      {"histogram with another axis title and shifts",
+       [] {
          auto r = std::make_unique<HistogramOptions>(1, nullptr);
          r->histOptionA = 2;
          r->shifts = 9;
          r->rightClosed = 1;
          return r;
-       }, true},
-      {"histogram in density", [] { return std::make_unique<HistogramOptions>(0, Options("scale=dens").list()); },
+       },
+       true},
+      {"histogram in density",
+       [] { return std::make_unique<HistogramOptions>(0, Options("scale=dens").list()); }, false},
+      {"kernel density with its legend",
+       [] { return std::make_unique<KernelDistOptions>(Options("lgnd=none").list()); }, true},
+      {"filled kernel density", [] { return std::make_unique<KernelDistOptions>(Options("fill").list()); },
        false},
-      {"kernel density with its legend", [] {
-         return std::make_unique<KernelDistOptions>(Options("lgnd=none").list());
-       }, true},
-      {"filled kernel density", [] { return std::make_unique<KernelDistOptions>(Options("fill").list()); }, false},
-      {"theoretical with a parameter", [] {
-         return std::make_unique<TheoryDistOptions>(TheoryDistTransfer(Options("p1=1").list()));
-       }, false},
-      {"empirical with another level", [] {
+      {"theoretical with a parameter",
+       [] { return std::make_unique<TheoryDistOptions>(TheoryDistTransfer(Options("p1=1").list())); }, false},
+      {"empirical with another level",
+       [] {
          auto r = std::make_unique<EmpiricalDistOptions>(8, nullptr);
          r->confidenceLevel = 0.9;
          return r;
-       }, false},
-      {"theoretical Q-Q of another distribution", [] {
-         return std::make_unique<QuantileTheoryOptions>(Options("dist=chisq").list());
-       }, true},
-      {"empirical Q-Q without line", [] {
-         return std::make_unique<QuantileEmpiricalOptions>(Options("noline").list());
-       }, false},
-      {"symmetry of another method", [] {
+       },
+       false},
+      {"theoretical Q-Q of another distribution",
+       [] { return std::make_unique<QuantileTheoryOptions>(Options("dist=chisq").list()); }, true},
+      {"empirical Q-Q without line",
+       [] { return std::make_unique<QuantileEmpiricalOptions>(Options("noline").list()); }, false},
+      {"symmetry of another method",
+       [] {
          auto r = std::make_unique<QuantileSymmetryOptions>();
          r->quantileMethod = 4;
          return r;
-       }, true},
-      {"nearest neighbour of another span", [] {
-         return std::make_unique<LocalRegOptions>(Options("b=0.5").list());
-       }, false},
+       },
+       true},
+      {"nearest neighbour of another span",
+       [] { return std::make_unique<LocalRegOptions>(Options("b=0.5").list()); }, false},
       {"two ellipses", [] { return std::make_unique<ScatCellipseOptions>(Options("size=0.5 0.95").list()); },
        false},
   };
@@ -272,21 +278,36 @@ TEST_F(StoredLayerRecords, EveryClassRoundTripsWithItsDeclaredSize) {
     int32_t size;
   };
   const Case cases[] = {
-      {"kernel fit", [] { return std::make_unique<KernelRegOptions>(Options("k=b,b=0.2,x,ends=4,d=3,lgnd=s").list()); },
-       88, 26},
-      {"nearest neighbour", [] { return std::make_unique<LocalRegOptions>(Options("b=0.6,d=2,neval=70,b,s,u,m=5").list()); },
-       89, 22},
+      {"kernel fit",
+       [] { return std::make_unique<KernelRegOptions>(Options("k=b,b=0.2,x,ends=4,d=3,lgnd=s").list()); }, 88,
+       26},
+      {"nearest neighbour",
+       [] { return std::make_unique<LocalRegOptions>(Options("b=0.6,d=2,neval=70,b,s,u,m=5").list()); }, 89,
+       22},
       {"orthogonal", [] { return std::make_unique<OrthRegOptions>(Options("lgnd=det").list()); }, 90, 1},
-      {"theoretical", [] {
-         return std::make_unique<TheoryDistOptions>(TheoryDistTransfer(Options("dist=gamma,p1=2,p3=0.5,fill,b,s,m=7").list()));
-       }, 93, 42},
-      {"kernel density", [] { return std::make_unique<KernelDistOptions>(Options("k=c,ngrid=300,fill").list()); }, 94, 27},
-      {"histogram", [] { return std::make_unique<HistogramOptions>(3, Options("anchor=0.5,binw=2,nshifts=9,rightclosed,scale=relfreq").list()); },
+      {"theoretical",
+       [] {
+         return std::make_unique<TheoryDistOptions>(
+             TheoryDistTransfer(Options("dist=gamma,p1=2,p3=0.5,fill,b,s,m=7").list()));
+       },
+       93, 42},
+      {"kernel density",
+       [] { return std::make_unique<KernelDistOptions>(Options("k=c,ngrid=300,fill").list()); }, 94, 27},
+      {"histogram",
+       [] {
+         return std::make_unique<HistogramOptions>(
+             3, Options("anchor=0.5,binw=2,nshifts=9,rightclosed,scale=relfreq").list());
+       },
        95, 25},
-      {"empirical", [] { return std::make_unique<EmpiricalDistOptions>(9, Options("ci=0.8,q=g,lgnd=none").list()); }, 96, 13},
-      {"empirical Q-Q", [] { return std::make_unique<QuantileEmpiricalOptions>(Options("q=v,noline").list()); }, 98, 3},
-      {"theoretical Q-Q", [] { return std::make_unique<QuantileTheoryOptions>(Options("q=t,lgnd=short").list()); }, 99, 3},
-      {"symmetry", [] { return std::make_unique<QuantileSymmetryOptions>(Options("noline,lgnd=n").list()); }, 112, 2},
+      {"empirical",
+       [] { return std::make_unique<EmpiricalDistOptions>(9, Options("ci=0.8,q=g,lgnd=none").list()); }, 96,
+       13},
+      {"empirical Q-Q",
+       [] { return std::make_unique<QuantileEmpiricalOptions>(Options("q=v,noline").list()); }, 98, 3},
+      {"theoretical Q-Q",
+       [] { return std::make_unique<QuantileTheoryOptions>(Options("q=t,lgnd=short").list()); }, 99, 3},
+      {"symmetry", [] { return std::make_unique<QuantileSymmetryOptions>(Options("noline,lgnd=n").list()); },
+       112, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

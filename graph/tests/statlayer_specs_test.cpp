@@ -41,8 +41,8 @@ TEST_F(SpecRecords, LegendKeywordsAndAbbreviations) {
     int32_t choice;
   };
   const Case cases[] = {
-      {"leg=none", 1},      {"lgnd=n", 1},      {"leg=SHORT", 2},        {"lgnd=det", 3},
-      {"leg=shortmult", 0}, {"lgnd=sm", 0},     {"leg=,lgnd=detail", 3}, {"leg=bogus", 0},
+      {"leg=none", 1},      {"lgnd=n", 1},  {"leg=SHORT", 2},        {"lgnd=det", 3},
+      {"leg=shortmult", 0}, {"lgnd=sm", 0}, {"leg=,lgnd=detail", 3}, {"leg=bogus", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -109,8 +109,8 @@ TEST_F(SpecRecords, HistogramAnchorThatDoesNotEvaluateLeavesItsError) {
 TEST_F(SpecRecords, HistogramSummary) {
   SummaryLines lines;
   HistogramSpec(3, Options("binw=0.5,scale=relfreq,rightclosed").list()).summarize(lines);
-  EXPECT_THAT(lines, ElementsAre("Anchor: 0", "Binwidth: 0.5", "Scale: Relative frequency", "Bins: Right Closed",
-                                 "Number of shifts: 25"));
+  EXPECT_THAT(lines, ElementsAre("Anchor: 0", "Binwidth: 0.5", "Scale: Relative frequency",
+                                 "Bins: Right Closed", "Number of shifts: 25"));
   lines.clear();
   HistogramSpec(0, Options("binw=silverman").list()).summarize(lines);
   EXPECT_THAT(lines, ElementsAre("Anchor: 0", "Bin width: Normal (Silverman)", "Scale: Frequency"));
@@ -144,8 +144,8 @@ TEST_F(SpecRecords, KernelOptionsAndText) {
   }
   SummaryLines lines;
   KernelSpec(Options("b,k=t").list()).summarize(lines);
-  EXPECT_THAT(lines, ElementsAre("Kernel: Triweight", "Number of grid points: 100", "Bandwidth: Tamrix (bracketed)",
-                                 "Evaluation: Linear binning"));
+  EXPECT_THAT(lines, ElementsAre("Kernel: Triweight", "Number of grid points: 100",
+                                 "Bandwidth: Tamrix (bracketed)", "Evaluation: Linear binning"));
   lines.clear();
   KernelSpec(Options("b=0.25,x").list()).summarize(lines);
   EXPECT_THAT(lines, ElementsAre("Kernel: Epanechnikov", "Number of grid points: 100", "Bandwidth: 0.25",
@@ -154,7 +154,8 @@ TEST_F(SpecRecords, KernelOptionsAndText) {
 
 TEST_F(SpecRecords, KernelDensityAndFitTexts) {
   EXPECT_EQ(KernelDensitySpec().optionText(), "k=e,ngrid=100");
-  EXPECT_EQ(KernelDensitySpec(Options("fill,lgnd=short").list()).optionText(), "k=e,ngrid=100,fill,lgnd=short");
+  EXPECT_EQ(KernelDensitySpec(Options("fill,lgnd=short").list()).optionText(),
+            "k=e,ngrid=100,fill,lgnd=short");
 
   const KernelRegSpec fit(Options("d=3,s=fit1,k=u").list());
   EXPECT_EQ(fit.method, KernelRegSpec::kPolynomial);
@@ -306,7 +307,7 @@ TEST_F(SpecRecords, ConfidenceIntervalText) {
     const char* text;
   };
   const Case cases[] = {
-      {"noci,ci=0.9", "q=r,noci"}, {"ci=0.9,q=b", "q=b,ci=0.9"}, {"ci=0.950", "q=r"},
+      {"noci,ci=0.9", "q=r,noci"}, {"ci=0.9,q=b", "q=b,ci=0.9"},     {"ci=0.950", "q=r"},
       {"n", "q=r,noci"},           {"q=t,lgnd=s", "q=t,lgnd=short"},
   };
   for (const Case& c : cases) {
@@ -327,7 +328,8 @@ TEST_F(SpecRecords, EllipseSizesAndQuantileTexts) {
   EXPECT_EQ(EllipseSpec(Options("size=").list()).sizesText, ".95");
   EXPECT_EQ(EllipseSpec().sizes(), (std::vector<double>{0.95}));
 
-  EXPECT_EQ(QuantileEmpiricalTransfer(Options("noline,q=t,lgnd=none").list()).optionText(), "q=t,noline,lgnd=none");
+  EXPECT_EQ(QuantileEmpiricalTransfer(Options("noline,q=t,lgnd=none").list()).optionText(),
+            "q=t,noline,lgnd=none");
   EXPECT_EQ(QuantileSymmetryTransfer().optionText(), "q=r");
 }
 

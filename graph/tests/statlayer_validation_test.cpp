@@ -37,7 +37,9 @@ Validation validationOf() {
 }
 
 Validation histogramOfType(int32_t type) {
-  return [type](const char* options, int32_t mode) { return HistogramSpec(type, Options(options).list()).validate(mode); };
+  return [type](const char* options, int32_t mode) {
+    return HistogramSpec(type, Options(options).list()).validate(mode);
+  };
 }
 
 const char* const kGridDetail = "for the number of grid points (must be greater than 0 and less than 1000).";
@@ -61,21 +63,27 @@ TEST(StatLayerValidation, FailuresInBothModes) {
        "for the shifted histogram evaluations (must be an integer greater than 0 and less than 255)."},
       {"1000 grid points", validationOf<KernelSpec>(), "ngrid=1000", nullptr, nullptr},
       {"1001 grid points", validationOf<KernelSpec>(), "ngrid=1001", kValidValuePrefix, kGridDetail},
-      {"zero bandwidth", validationOf<KernelSpec>(), "b=0", kPositiveValuePrefix, "for the user-specified bandwidth."},
-      {"bandwidth text", validationOf<KernelSpec>(), "b=zz", kPositiveValuePrefix, "for the user-specified bandwidth."},
+      {"zero bandwidth", validationOf<KernelSpec>(), "b=0", kPositiveValuePrefix,
+       "for the user-specified bandwidth."},
+      {"bandwidth text", validationOf<KernelSpec>(), "b=zz", kPositiveValuePrefix,
+       "for the user-specified bandwidth."},
       {"negative ends", validationOf<KernelDensitySpec>(), "ends=-1", kPositiveValuePrefix,
        "for the user-specified endpoint adjustment."},
       {"fit degree 25", validationOf<KernelRegSpec>(), "d=25", nullptr, nullptr},
       {"fit degree 26", validationOf<KernelRegSpec>(), "d=26", kValidValuePrefix, kDegreeDetail},
-      {"power NA", validationOf<RegressionLineSpec>(), "xp=NA", kValidValuePrefix, "for the power parameter."},
-      {"Box-Cox text", validationOf<RegressionLineSpec>(), "yb=zz", kValidValuePrefix, "for the Box-Cox parameter."},
+      {"power NA", validationOf<RegressionLineSpec>(), "xp=NA", kValidValuePrefix,
+       "for the power parameter."},
+      {"Box-Cox text", validationOf<RegressionLineSpec>(), "yb=zz", kValidValuePrefix,
+       "for the Box-Cox parameter."},
       {"x degree 26", validationOf<RegressionLineSpec>(), "xd=26", kValidValuePrefix, kDegreeDetail},
       {"no robust iterations", validationOf<RegressionLineSpec>(), "m=0", kValidValuePrefix, kRobustDetail},
       {"1000 robust iterations", validationOf<RegressionLineSpec>(), "m=1000", nullptr, nullptr},
       {"default fit", validationOf<LocalRegSpec>(), "", nullptr, nullptr},
       {"span 1", validationOf<LocalRegSpec>(), "b=1", nullptr, nullptr},
-      {"span 0", validationOf<LocalRegSpec>(), "b=0", kUnitIntervalPrefix, "for the user-specified bandwidth."},
-      {"span 1.5", validationOf<LocalRegSpec>(), "b=1.5", kUnitIntervalPrefix, "for the user-specified bandwidth."},
+      {"span 0", validationOf<LocalRegSpec>(), "b=0", kUnitIntervalPrefix,
+       "for the user-specified bandwidth."},
+      {"span 1.5", validationOf<LocalRegSpec>(), "b=1.5", kUnitIntervalPrefix,
+       "for the user-specified bandwidth."},
       {"degree 0", validationOf<LocalRegSpec>(), "d=0", nullptr, nullptr},
       {"degree -1", validationOf<LocalRegSpec>(), "d=-1", kValidValuePrefix, kDegreeDetail},
       {"degree 26", validationOf<LocalRegSpec>(), "d=26", kValidValuePrefix, kDegreeDetail},
@@ -87,7 +95,8 @@ TEST(StatLayerValidation, FailuresInBothModes) {
        "for the confidence interval probability."},
       {"ci 1 without band", validationOf<ConfidenceIntervalSpec>(), "ci=1,noci", nullptr, nullptr},
       {"size 1", validationOf<EllipseSpec>(), "size=1", nullptr, nullptr},
-      {"size 0", validationOf<EllipseSpec>(), "size=0", kValidValuePrefix, "for the confidence ellipse sizes."},
+      {"size 0", validationOf<EllipseSpec>(), "size=0", kValidValuePrefix,
+       "for the confidence ellipse sizes."},
       {"size 1.2", validationOf<EllipseSpec>(), "size=0.5 1.2", kValidValuePrefix,
        "for the confidence ellipse sizes."},
       {"parameter text", validationOf<TheoryDistTransfer>(), "p1=zz", kValidValuePrefix,
