@@ -26,8 +26,8 @@ GraphLayer* StatGraphLayerOptions::addToGraph(Graph&, int32_t&, int32_t&, object
   return nullptr;
 }
 
-GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, object*,
-                                                const std::vector<int32_t>&, const std::string&,
+GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, const ColumnList&,
+                                                const IntVector&, const std::string&, const std::string&,
                                                 const std::string&, uint32_t, const LayerStyle*) {
   if (!threadErrorPending()) threadErrorSet(kLayerNotAvailable);
   return nullptr;

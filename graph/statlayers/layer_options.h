@@ -21,6 +21,8 @@
 
 namespace tamrix {
 
+class ColumnList;
+class IntVector;
 class diskBuffer;
 class Graph;
 class GraphLayer;
@@ -63,10 +65,13 @@ class StatGraphLayerOptions : public object {
   virtual int32_t elementCount() const { return 1; }
   virtual int32_t lineCurveCount(uint32_t /*flags*/) const { return 1; }
   virtual int32_t fillCurveCount(uint32_t /*flags*/) const { return 0; }
-  // Computes one column's layer and adds it to the graph.
-  virtual GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter, object* columns,
-                                   const std::vector<int32_t>& observations, const std::string& name,
-                                   const std::string& label, uint32_t flags, const LayerStyle* style);
+  // Computes the layer of one column (or column pair) over the sample's
+  // observation indices and adds it to the graph; the labels are the
+  // column's, the second only for pairs.
+  virtual GraphLayer* computeLayer(Graph& graph, int32_t& lineCounter, int32_t& fillCounter,
+                                   const ColumnList& columns, const IntVector& observations,
+                                   const std::string& name, const std::string& label,
+                                   const std::string& secondLabel, uint32_t flags, const LayerStyle* style);
   // The position of the kind among its list's kinds.
   virtual int32_t layerKind() const = 0;
 

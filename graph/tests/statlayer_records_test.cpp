@@ -12,6 +12,8 @@
 #include "graph/model/graph.h"
 #include "graph/statlayers/layer_options.h"
 #include "graph/statlayers/regression_line_spec.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -240,12 +242,34 @@ TEST_F(LayerOptionRecords, NamesAndViewDefaults) {
   EXPECT_EQ(out.choice, 3);
 }
 
+TEST_F(LayerOptionRecords, SymmetryTransferLeavesTheQuantileMethod) {
+  QuantileSymmetryOptions record;
+  record.quantileMethod = 4;
+  QuantileSymmetryTransfer transfer(Options("q=b,noline,lgnd=short").list());
+  record.setFromSpec(transfer);
+  EXPECT_EQ(record.quantileMethod, 4);
+  EXPECT_EQ(record.referenceLine, 0);
+  EXPECT_EQ(record.legendStyle, 2);
+  QuantileSymmetryTransfer out;
+  record.toSpec(out);
+  EXPECT_EQ(out.method.choice, 0);
+  EXPECT_EQ(out.referenceLine, 0);
+
+  QuantileEmpiricalOptions empirical(transfer);
+  EXPECT_EQ(empirical.quantileMethod, 3);
+}
+
 TEST_F(LayerOptionRecords, LayerComputationIsNotAvailableYet) {
   KernelRegOptions fit;
   int32_t line = 0;
   int32_t fill = 0;
   Graph graph(0x10, 0, nullptr, nullptr);
   EXPECT_EQ(fit.addToGraph(graph, line, fill, nullptr, nullptr, 0, -1, 0, nullptr), nullptr);
+  EXPECT_THAT(0, HasPendingError(kLayerNotAvailable));
+  threadErrorClear();
+  const ColumnList columns;
+  const IntVector observations;
+  EXPECT_EQ(fit.computeLayer(graph, line, fill, columns, observations, "X", "X", "", 0, nullptr), nullptr);
   EXPECT_THAT(0, HasPendingError(kLayerNotAvailable));
 }
 

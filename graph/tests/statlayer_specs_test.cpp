@@ -399,9 +399,35 @@ TEST_F(SpecRecords, WritersAndSummariesDoNothingWhileAnErrorIsPending) {
 }
 
 TEST_F(SpecRecords, LongTextsAreCutAtTheFieldSize) {
-  const std::string longAnchor = "1" + std::string(400, '0');
-  const std::string options = "ci=" + longAnchor;
+  const std::string longNumber = "1" + std::string(400, '0');
+  const std::string options = "ci=" + longNumber;
   EXPECT_EQ(ConfidenceIntervalSpec(Options(options.c_str()).list()).probabilityText.size(), kSpecTextChars);
+  std::string sizes = "size=";
+  for (int32_t i = 0; i < 1000; ++i) sizes += "0.5 ";
+  EXPECT_EQ(EllipseSpec(Options(sizes.c_str()).list()).sizesText.size(), kEllipseSizeChars);
+}
+
+TEST_F(SpecRecords, EvaluatingAccessorsLeaveNoError) {
+  HistogramSpec h;
+  h.rule = HistogramSpec::kUserRule;
+  h.binWidthText = "nosuchname+";
+  h.shiftsText = "1e12";
+  EXPECT_TRUE(isNA(h.binWidth()));
+  EXPECT_EQ(h.shifts(), 0);
+  LocalRegSpec fit;
+  fit.spanText = "(";
+  EXPECT_TRUE(isNA(fit.span()));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  threadErrorSet(65);
+  EXPECT_TRUE(isNA(LocalRegSpec().span())) << "nothing is evaluated while an error is pending";
+  EXPECT_THAT(0, HasPendingError(65));
+}
+
+TEST_F(SpecRecords, UserRuleKeywordIsTakenForAValue) {
+  // "user" names no rule of its own: it is evaluated, as a bin width would be.
+  const HistogramSpec spec(0, Options("binw=user").list());
+  EXPECT_EQ(spec.rule, 0);
+  EXPECT_TRUE(spec.binWidthText.empty());
 }
 
 }  // namespace
