@@ -206,6 +206,12 @@ void SavedError::restoreIfSet() {
   detail_.clear();
 }
 
+void SavedError::discard() {
+  detail_ = vstring();
+  subject_ = vstring();
+  code_ = 0;
+}
+
 void SavedError::mergeFromThread() {
   ThreadErrorRecord& record = threadErrorRecord();
   if (record.code == 0) return;

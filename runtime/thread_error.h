@@ -99,6 +99,9 @@ class SavedError {
   void takeFromThread();
   void restore() const;
   void restoreIfSet();
+  // Drops the saved error without putting it back into the thread: the
+  // texts are freed and nothing is restored afterwards.
+  void discard();
   // Merges a pending error into this one: the first error is kept; a second
   // code-68 error about another function makes the subject "More than one";
   // errors of different codes merge into code 65. The thread's code becomes 0.

@@ -18,6 +18,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/var/var_object.h"
+#include "graph/statlayers/quantile_choice_records.h"
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
@@ -105,6 +106,7 @@ void installEngineServices() {
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);
   installProgramInterpreterHooks();
+  installQuantileChoiceRecords();
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());

@@ -2,15 +2,22 @@
 
 #include <cstdlib>
 
+#include "estimation/dialogs/option_list_texts.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/command_options.h"
-#include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/random/random_seed.h"
 
 namespace tamrix {
+namespace {
+
+std::string upperPrefixed(const char* prefix, const char* name) {
+  return optiontexts::upperOutsideQuotes(std::string(prefix) + name);
+}
+
+}  // namespace
 
 void RandomSeedOption::reset() {
   generator = currentRandomGenerator().kind();
@@ -23,23 +30,23 @@ void RandomSeedOption::parse(std::span<const vstring> options, const char* prefi
   const std::string p(prefix);
   vstring seed(optionValue((p + "seed").c_str(), options.data(), n));
   seed.lowerCaseOutsideQuotes();
-  if (!seed.isEmpty()) {
-    seedText = std::string(seed.view());
-    if (seedText.size() > kSeedLimit) seedText.resize(kSeedLimit);
-  }
+  if (!seed.isEmpty()) seedText = optiontexts::nameCased(seed.view(), kSeedLimit);
   vstring rng(optionValue((p + "rng").c_str(), options.data(), n));
   rng.lowerCaseOutsideQuotes();
-  for (int32_t k = 0; k < 5; ++k) {
-    if (rng.view() == kCodes[k]) generator = k;
-  }
+  const int32_t k = optiontexts::indexOfCode(std::string(rng.view()), kCodes, 5);
+  if (k >= 0) generator = k;
+}
+
+void RandomSeedOption::parse(const EquationOptions* options, const char* prefix) {
+  if (options == nullptr) return;
+  const auto list = optiontexts::commandOptionsOf(*options);
+  parse(std::span<const vstring>(list), prefix);
 }
 
 int32_t RandomSeedOption::value() const {
   if (threadErrorPending() || seedText.empty()) return kNoSeed;
-  vstring text(seedText.c_str());
-  text.upperCaseOutsideQuotes();
-  const int32_t v = evaluateInteger(text);
-  if (threadErrorPending()) return kNoSeed;
+  int32_t v = 0;
+  if (!optiontexts::integerOf(seedText, v)) return kNoSeed;
   return v == INT32_MIN ? INT32_MAX : std::abs(v);
 }
 
@@ -51,16 +58,45 @@ void RandomSeedOption::fillIfMissing() {
 bool RandomSeedOption::isValid() const {
   if (threadErrorPending()) return false;
   if (seedText.empty()) return true;
-  vstring text(seedText.c_str());
-  text.upperCaseOutsideQuotes();
-  int32_t literal = 0;
-  if (readIntegerLiteral(text, literal)) return true;
-  (void)evaluateInteger(text);
-  if (threadErrorPending()) {
-    clearThreadErrorUnlessBreak();
-    return false;
+  int32_t v = 0;
+  return optiontexts::integerOf(seedText, v);
+}
+
+int32_t RandomSeedOption::validate(bool report) const {
+  if (threadErrorPending()) return 0;
+  // A text that does not evaluate would otherwise pass as "no seed" and be
+  // replaced by a drawn one without a word.
+  if (isValid()) return 1;
+  return optiontexts::reportInvalid(report, 713, "", "for the random number seed.",
+                                    "Please enter a valid integer value ", "for the random number seed.");
+}
+
+int32_t RandomSeedOption::writeOptions(EquationOptions* options, const char* prefix, int32_t entry) const {
+  if (threadErrorPending() || options == nullptr) return entry;
+  if (!seedText.empty() && value() >= 0)
+    entry = optiontexts::put(*options, entry,
+                             upperPrefixed(prefix, "SEED=") + optiontexts::upperOutsideQuotes(seedText));
+  return optiontexts::put(*options, entry,
+                          upperPrefixed(prefix, "RNG=") + optiontexts::upperOutsideQuotes(code()));
+}
+
+void RandomSeedOption::fillOptionList(EquationOptions* options, const char* prefix) const {
+  if (threadErrorPending() || options == nullptr) return;
+  const auto firstFree = [options]() -> std::string* {
+    for (size_t i = 1; i < options->size(); ++i) {
+      if ((*options)[i].empty()) return &(*options)[i];
+    }
+    return nullptr;
+  };
+  const std::string p(prefix);
+  if (optiontexts::valueOf(*options, (p + "rng").c_str()).empty()) {
+    if (std::string* free = firstFree())
+      *free = upperPrefixed(prefix, "RNG=") + optiontexts::upperOutsideQuotes(code());
   }
-  return true;
+  // An empty seed text would only take an entry that reads back as no seed.
+  if (!seedText.empty() && optiontexts::valueOf(*options, (p + "seed").c_str()).empty()) {
+    if (std::string* free = firstFree()) *free = upperPrefixed(prefix, "SEED=") + seedText;
+  }
 }
 
 std::unique_ptr<RndGen> RandomSeedOption::createGenerator() const {

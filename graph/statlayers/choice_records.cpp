@@ -34,21 +34,4 @@ std::string LegendChoice::optionText() const {
   return std::string("lgnd=") + kKeywords[choice];
 }
 
-void QuantileMethodChoice::readOptions(OptionList list) {
-  if (threadErrorPending() || list == nullptr) return;
-  const int32_t i = indexIn(spectext::lowerValue("q", list), kKeys, kCount);
-  if (i >= 0) choice = i;
-}
-
-std::string QuantileMethodChoice::optionText() const {
-  const int32_t i = choice >= 0 && choice < kCount ? choice : 0;
-  return std::string("q=") + kKeys[i];
-}
-
-void QuantileMethodChoice::summarize(SummaryLines& lines) const {
-  if (threadErrorPending()) return;
-  const int32_t i = choice >= 0 && choice < kCount ? choice : 0;
-  lines.push_back(std::string("Quantile method: ") + kNames[i]);
-}
-
 }  // namespace tamrix

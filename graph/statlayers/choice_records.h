@@ -1,12 +1,13 @@
 #pragma once
-// The two choice records that several specification records embed: how a
-// layer names itself in the legend, and which plotting positions a quantile
-// computation uses.
+// The choice records that the specification records of layers embed: how a
+// layer names itself in the legend here, and which plotting positions a
+// quantile computation uses (quantile_method_choice.h).
 
 #include <cstdint>
 #include <string>
 
 #include "graph/statlayers/option_text.h"
+#include "graph/statlayers/quantile_method_choice.h"
 
 namespace tamrix {
 
@@ -23,23 +24,6 @@ class LegendChoice {
   void readOptions(OptionList list);
   // Empty for the default, else "lgnd=" and the keyword.
   std::string optionText() const;
-
-  int32_t choice = 0;
-};
-
-class QuantileMethodChoice {
- public:
-  static constexpr int32_t kCount = 6;
-  static constexpr const char* kNames[kCount] = {
-      "Rankit (Cleveland)", "Ordinary", "Van der Waerden", "Blom", "Tukey", "Gumbel"};
-  static constexpr const char* kKeys[kCount] = {"r", "o", "v", "b", "t", "g"};
-
-  explicit QuantileMethodChoice(OptionList list = nullptr) { readOptions(list); }
-  // "q": an unknown key leaves the method.
-  void readOptions(OptionList list);
-  // "q=" and the key, the default included.
-  std::string optionText() const;
-  void summarize(SummaryLines& lines) const;
 
   int32_t choice = 0;
 };

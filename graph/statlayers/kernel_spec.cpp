@@ -1,5 +1,8 @@
 #include "graph/statlayers/kernel_spec.h"
 
+#include <algorithm>
+#include <array>
+
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -54,11 +57,20 @@ void KernelSpec::readOptions(OptionList list) {
       continue;
     const int32_t n = spectext::integerKeepingError(std::string(option.view()));
     if (threadErrorPending()) {
-      threadErrorClear();
+      clearThreadErrorUnlessBreak();
       continue;
     }
     if (n > 0) gridText = spectext::fieldText(option.view(), kSpecTextChars);
   }
+}
+
+void KernelSpec::readOptions(std::span<const vstring> options) {
+  if (threadErrorPending() || options.empty()) return;
+  // The readers take the command's whole table of option slots.
+  std::array<vstring, kCommandOptionSlots> slots;
+  const size_t n = std::min(options.size(), slots.size());
+  for (size_t i = 0; i < n; ++i) slots[i] = options[i];
+  readOptions(slots.data());
 }
 
 int32_t KernelSpec::gridPoints() const { return spectext::integer(gridText); }

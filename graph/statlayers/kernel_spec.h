@@ -1,9 +1,12 @@
 #pragma once
-// The kernel smoothing options shared by kernel densities and kernel fits:
-// the binary setting an option record holds, its text form, and the text
-// forms of the two layers built on it.
+// The kernel smoothing options shared by kernel densities, kernel fits and
+// quantile regression's sparsity: the binary setting an option record
+// holds, its text form (the kernel, the bandwidth, automatic or given and
+// optionally bracketed, the evaluation grid and the endpoint adjustment),
+// and the text forms of the two layers built on it.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "graph/statlayers/choice_records.h"
@@ -34,12 +37,25 @@ class KernelSpec {
                                                             "Triweight", "Normal",  "Cosinus"};
   static constexpr const char* kKeys[kKernelCount] = {"e", "u", "r", "b", "t", "n", "c"};
 
-  explicit KernelSpec(OptionList list = nullptr) { readOptions(list); }
+  // Texts hold at most this many characters.
+  static constexpr size_t kTextLimit = kSpecTextChars;
+
+  KernelSpec() = default;
+  // The defaults, then the options.
+  explicit KernelSpec(OptionList list) { readOptions(list); }
+  explicit KernelSpec(std::span<const vstring> options) { readOptions(options); }
+  // The short or the long name of a kernel; empty outside 0 to 6.
   static const char* kernelName(int32_t index, bool shortName);
 
+  // "k", "b" (with a value, or alone for bracketed), "ngrid", "x", "ends",
+  // and a bare positive integer as the number of grid points (a later one
+  // wins). Nothing while an error is pending or without options.
   void readOptions(OptionList list);
+  // The same from at most the first 20 of the options.
+  void readOptions(std::span<const vstring> options);
   [[nodiscard]] int32_t validate(int32_t commandMode) const;
-  std::string optionText() const;
+  // "k=" and "ngrid=" always, then what differs from the defaults.
+  [[nodiscard]] std::string optionText() const;
   void summarize(SummaryLines& lines) const;
 
   int32_t gridPoints() const;

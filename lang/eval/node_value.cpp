@@ -100,7 +100,8 @@ void NodeValue::reset() {
     }
     nobject* no = scalar ? static_cast<Scalar*>(obj) : dynamic_cast<nobject*>(obj);
     if (no != nullptr) {
-      if (!no->releaseOrDelete()) delete obj;
+      // An object other holders still share (a window showing it) stays alive.
+      (void)no->releaseOrDelete();
     } else {
       delete obj;
     }

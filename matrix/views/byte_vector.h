@@ -27,6 +27,9 @@ class ByteVector : public VecView {
   [[nodiscard]] ByteVector subrange(const IndexRange& range) const;
 
   void fill(uint8_t value);
+  // Copies this vector's length of bytes from `other` (at least as long),
+  // each with its own stride.
+  void copyFrom(const ByteVector& other);
   // data[i] += c modulo 256, over contiguous storage.
   void addToEach(uint8_t c);
   // The length, 0 when it is not positive.

@@ -35,6 +35,9 @@ class DblVector : public VecView {
   // A view of `length` doubles at `data` that the engine does not own (a
   // series, a matrix object's data); releasing it frees nothing.
   static DblVector overData(double* data, int32_t length, int32_t stride = 1);
+  // Makes this vector a view of n doubles that the caller owns: stride 1,
+  // the shared empty block, so dropping the view never frees them.
+  void initOverData(double* data, int32_t n);
   // A sub-view of `length` doubles at `data` inside `owner`'s storage (a
   // matrix's column, row or diagonal), holding a reference to its block.
   static DblVector within(const VecView& owner, double* data, int32_t stride, int32_t length);

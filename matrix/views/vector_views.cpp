@@ -1,10 +1,12 @@
 // Making, sharing and cloning the vector views and bit sets.
 
+#include <cassert>
 #include <cstring>
 #include <type_traits>
 
 #include "kernels/blas/blas.h"
 #include "kernels/elementwise_kernels.h"
+#include "kernels/int_kernels.h"
 #include "matrix/ordering/bit_vector.h"
 #include "matrix/storage/buffer_sizes.h"
 #include "matrix/storage/engine_error.h"
@@ -59,6 +61,13 @@ void takeFreshStorage(View& v, int32_t n, int32_t bytes, IAllocator& allocator) 
 
 DblVector DblVector::overData(double* data, int32_t length, int32_t stride) {
   return viewOver<DblVector>(data, length, stride);
+}
+
+void DblVector::initOverData(double* values, int32_t n) {
+  releaseBlock();
+  data = values;
+  stride = 1;
+  length = n;
 }
 
 DblVector DblVector::within(const VecView& owner, double* data, int32_t stride, int32_t length) {
@@ -151,6 +160,12 @@ void IntVector::initFromRange(const IndexRange& range, IAllocator& allocator) {
 
 ByteVector ByteVector::overData(uint8_t* data, int32_t length, int32_t stride) {
   return viewOver<ByteVector>(data, length, stride);
+}
+
+void ByteVector::copyFrom(const ByteVector& other) {
+  assert(other.length >= length && "source view shorter than the copy");
+  if (length <= 0) return;
+  copyStridedBytes(&length, other.data, &other.stride, data, &stride);
 }
 
 void ByteVector::allocate(int32_t n, IAllocator& allocator) {

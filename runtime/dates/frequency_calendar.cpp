@@ -173,6 +173,24 @@ void FrequencyCalendar::setDefaults(int32_t unit, int32_t unitsPerObservation) {
 
 void FrequencyCalendar::clear() { setDefaults(0, 1); }
 
+void FrequencyCalendar::resetBaseDate() {
+  anchoredAtDate_ = 0;
+  if (baseUnit_ == dateunit::kNone) {
+    anchor_ = DatePair{-1, -1};
+  } else if (baseUnit_ == dateunit::kUndated) {
+    anchor_ = kResetUndatedAnchor;
+  } else if (baseUnit_ == dateunit::kYear && unitsPerObservation_ > 1) {
+    anchor_ = kAlternateAnchor;
+  }
+}
+
+bool FrequencyCalendar::sameFrequencyAs(const FrequencyCalendar& other) const {
+  FrequencyCalendar common = *this;
+  double ratioThis = 0, ratioOther = 0;
+  if (!common.setCommonCalendar(other, &ratioThis, &ratioOther)) return false;
+  return ratioThis == 1.0 && ratioOther == 1.0;
+}
+
 void FrequencyCalendar::setPlain(int32_t unit, int32_t unitsPerObservation, DatePair anchor,
                                  int32_t startOffset, bool normalize) {
   if (normalize) normalizeUnitCount(unit, unitsPerObservation);

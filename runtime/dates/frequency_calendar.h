@@ -81,6 +81,14 @@ class FrequencyCalendar {
   bool matchesWindow(int32_t first, int32_t last, int32_t startMs, int32_t endMs) const;
   // Clears to no unit and no folding.
   void clear();
+  // Forgets a given start date before a calendar is compared or stored: the
+  // start-date flag is cleared and the anchor becomes the one a new calendar
+  // of the unit would get (unset with no unit, the import's undated anchor,
+  // the multi-year annual anchor); other units keep their anchor.
+  void resetBaseDate();
+  // Whether every observation of this calendar is exactly one observation
+  // of the other: a common calendar exists and both ratios are 1.
+  [[nodiscard]] bool sameFrequencyAs(const FrequencyCalendar& other) const;
 
   // Dates and positions. A date in a skipped part maps to the first kept
   // observation after it and sets skipped.
@@ -163,5 +171,8 @@ class FrequencyCalendar {
 inline constexpr DatePair kDefaultAnchor{kDay20010101, 0};
 // The other standard anchor, 2000-01-01 00:00.
 inline constexpr DatePair kAlternateAnchor{kDay20000101, 0};
+// The anchor of an undated calendar that an import has reset: no day, 1 ms,
+// so that it differs from a new undated calendar's.
+inline constexpr DatePair kResetUndatedAnchor{-1, 1};
 
 }  // namespace tamrix

@@ -155,5 +155,34 @@ TEST(CommonCalendar, ObservationsInASpan) {
                .unitsBetweenAnchors(FrequencyCalendar(dateunit::kYear), dateunit::kYear, kRoundDown)));
 }
 
+TEST(CommonCalendar, ResetBaseDateByUnit) {
+  FrequencyCalendar annual = calendarAt(dateunit::kYear, dateOf(1990, 1, 1));
+  const DatePair annualAnchor = annual.anchor();
+  annual.resetBaseDate();
+  EXPECT_EQ(annual.anchor(), annualAnchor) << "one year per observation keeps its base date";
+  EXPECT_EQ(annual.anchoredAtDate(), 0);
+
+  FrequencyCalendar fiveYears(dateunit::kYear, 5);
+  fiveYears.resetBaseDate();
+  EXPECT_EQ(fiveYears.anchor(), dateOf(2000, 1, 1));
+
+  FrequencyCalendar undated(dateunit::kUndated);
+  undated.resetBaseDate();
+  EXPECT_EQ(undated.anchor(), (DatePair{-1, 1}));
+
+  FrequencyCalendar none;
+  none.resetBaseDate();
+  EXPECT_EQ(none.anchor(), (DatePair{-1, -1}));
+}
+
+TEST(CommonCalendar, SameFrequencyOnlyForOneToOneObservations) {
+  const FrequencyCalendar monthly(dateunit::kMonth), quarterly(dateunit::kQuarter);
+  EXPECT_TRUE(monthly.sameFrequencyAs(FrequencyCalendar(dateunit::kMonth)));
+  EXPECT_FALSE(monthly.sameFrequencyAs(quarterly));
+  EXPECT_FALSE(quarterly.sameFrequencyAs(monthly));
+  EXPECT_FALSE(monthly.sameFrequencyAs(FrequencyCalendar()));
+  EXPECT_EQ(monthly, FrequencyCalendar(dateunit::kMonth)) << "the calendar asked is not changed";
+}
+
 }  // namespace
 }  // namespace tamrix

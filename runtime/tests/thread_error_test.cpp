@@ -225,6 +225,19 @@ TEST(SavedError, TakeRestoreAndRestoreIfSet) {
   threadErrorClear();
 }
 
+TEST(SavedError, DiscardForgetsWithoutRestoring) {
+  threadErrorSetWithTexts(6, "S", "D");
+  {
+    SavedError saved;
+    saved.takeFromThread();
+    saved.discard();
+    EXPECT_EQ(saved.code(), 0);
+    EXPECT_TRUE(saved.subject().isEmpty());
+    EXPECT_TRUE(saved.detail().isEmpty());
+  }
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "a discarded error does not come back when destroyed";
+}
+
 struct MessageCase {
   int32_t code;
   const char* subject;

@@ -8,18 +8,21 @@
 
 namespace tamrix {
 
-double idealBandPassWeight(int32_t j, double high, double low) {
-  const double a = 2.0 * std::numbers::pi / high;
-  const double b = 2.0 * std::numbers::pi / low;
-  if (j == 0) return (b - a) / std::numbers::pi;
+double bandPassIdealWeight(int32_t j, double low, double high) {
+  if (j == 0) return (high - low) / std::numbers::pi;
   const double k = std::abs(j);
-  return (std::sin(k * b) - std::sin(k * a)) / (std::numbers::pi * k);
+  return (std::sin(k * high) - std::sin(k * low)) / (k * std::numbers::pi);
 }
 
-double idealLowPassWeight(int32_t j, double cutoff) {
-  if (j == 0) return cutoff / std::numbers::pi;
+double lowPassIdealWeight(int32_t j, double x) {
+  if (j == 0) return x / std::numbers::pi;
   const double k = std::abs(j);
-  return std::sin(k * cutoff) / (std::numbers::pi * k);
+  return std::sin(k * x) / (k * std::numbers::pi);
+}
+
+// Periods of `high` and `low` observations pass the frequencies 2pi/high to 2pi/low.
+double idealBandPassWeight(int32_t j, double high, double low) {
+  return bandPassIdealWeight(j, 2.0 * std::numbers::pi / high, 2.0 * std::numbers::pi / low);
 }
 
 std::vector<double> fixedLengthWeights(BandPassMode mode, double high, double low, int32_t lags) {
@@ -28,9 +31,9 @@ std::vector<double> fixedLengthWeights(BandPassMode mode, double high, double lo
   for (int32_t j = 0; j <= lags; ++j) {
     switch (mode) {
       case BandPassMode::band: w[j] = idealBandPassWeight(j, high, low); break;
-      case BandPassMode::low: w[j] = idealLowPassWeight(j, 2.0 * std::numbers::pi / low); break;
+      case BandPassMode::low: w[j] = lowPassIdealWeight(j, 2.0 * std::numbers::pi / low); break;
       case BandPassMode::high:
-        w[j] = (j == 0 ? 1.0 : 0.0) - idealLowPassWeight(j, 2.0 * std::numbers::pi / high);
+        w[j] = (j == 0 ? 1.0 : 0.0) - lowPassIdealWeight(j, 2.0 * std::numbers::pi / high);
         break;
     }
   }

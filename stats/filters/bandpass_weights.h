@@ -11,10 +11,13 @@ namespace tamrix {
 
 enum class BandPassMode { band, low, high };
 
+// Weight of lag j of the ideal band-pass filter passing the frequencies
+// from `low` to `high` (radians per observation).
+double bandPassIdealWeight(int32_t j, double low, double high);
+// Weight of lag j of the ideal low-pass filter with cut-off x (radians).
+double lowPassIdealWeight(int32_t j, double x);
 // Ideal band-pass weight B_j for the periods `high` > `low` (observations).
 double idealBandPassWeight(int32_t j, double high, double low);
-// Ideal low-pass weight L_j for the cut-off frequency c (radians).
-double idealLowPassWeight(int32_t j, double cutoff);
 
 // The K + 1 fixed-length weights w_0 .. w_K of the chosen mode, adjusted so
 // that the window over -K .. K sums to zero (band and high-pass) or one

@@ -16,6 +16,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "matrix/views/text_ids.h"
 #include "matrix/views/view_operations.h"
 #include "runtime/missing_value.h"
 
@@ -45,6 +46,57 @@ struct Strided {
 
 // Each element operation against the loop that defines it, over strided
 // target and source vectors.
+TEST(VectorViews, ViewOverCallerDataAndStridedByteCopy) {
+  std::vector<double> owned = {1, 2, 3};
+  {
+    DblVector v;
+    v.initOverData(owned.data(), 3);
+    EXPECT_TRUE(v.holdsSharedEmptyBlock());
+    EXPECT_EQ(v.stride, 1);
+    v[2] = 9;
+  }
+  EXPECT_EQ(owned[2], 9) << "the view wrote through and did not free the caller's data";
+
+  uint8_t from[6] = {1, 2, 3, 4, 5, 6}, to[4] = {0, 0, 0, 0};
+  ByteVector everyOther = ByteVector::overData(from, 3, 2);
+  ByteVector dest = ByteVector::overData(to, 3, 1);
+  dest.copyFrom(everyOther);
+  EXPECT_EQ(std::vector<uint8_t>(to, to + 4), (std::vector<uint8_t>{1, 3, 5, 0}));
+}
+
+TEST(TextIds, ShortFewWordTextsReadAsIdentifiers) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    bool ids;
+  };
+  const std::string fifty(50, 'x'), long51(51, 'x'), thirtyOne(31, 'y');
+  const Case cases[] = {
+      {"country codes", {"US", "UK", "", "DE"}, true},
+      {"names of up to five words", {"new south wales", "a b c d e", "US", "UK"}, true},
+      {"six words", {"a b c d e f"}, false},
+      {"fifty characters pass", {fifty, "a"}, true},
+      {"fifty-one do not", {long51}, false},
+      {"more than 30 characters on average", {thirtyOne, thirtyOne}, false},
+      {"more than 3 words on average", {"a b c d", "a b c d"}, false},
+      {"only empty texts", {"", ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t width = 64;
+    std::vector<char> cells(c.texts.size() * width, '\0');
+    for (size_t i = 0; i < c.texts.size(); ++i) c.texts[i].copy(cells.data() + i * width, width);
+    const StrnVector v = StrnVector::overData(cells.data(), width, static_cast<int32_t>(c.texts.size()));
+    EXPECT_EQ(textsLookLikeIds(v, {}), c.ids);
+  }
+  // Through a list that leaves out the six-word text.
+  std::vector<char> cells(2 * 16, '\0');
+  std::string("a b c d e f").copy(cells.data(), 16);
+  std::string("GB").copy(cells.data() + 16, 16);
+  const std::vector<int32_t> second{1};
+  EXPECT_TRUE(textsLookLikeIds(StrnVector::overData(cells.data(), 16, 2), second));
+}
+
 TEST(DblVectorOperations, MatchTheirDefiningLoops) {
   using Apply = std::function<void(DblVector&, DblVector&)>;
   using Expect = std::function<double(double y, double x)>;

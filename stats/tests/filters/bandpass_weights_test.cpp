@@ -40,12 +40,17 @@ TEST(FixedLengthWeights, IdealWeightsClosedForms) {
   // the lag; low-pass values at quarter and third cut-offs by hand.
   const double a = 2 * std::numbers::pi / 32, b = 2 * std::numbers::pi / 6;
   for (int j = 0; j <= 20; ++j) {
-    EXPECT_NEAR(idealBandPassWeight(j, 32, 6), idealLowPassWeight(j, b) - idealLowPassWeight(j, a), 1e-15);
+    EXPECT_NEAR(idealBandPassWeight(j, 32, 6), lowPassIdealWeight(j, b) - lowPassIdealWeight(j, a), 1e-15);
     EXPECT_EQ(idealBandPassWeight(-j, 32, 6), idealBandPassWeight(j, 32, 6));
   }
-  EXPECT_NEAR(idealLowPassWeight(0, b), 1.0 / 3.0, 1e-15);
-  EXPECT_NEAR(idealLowPassWeight(2, std::numbers::pi / 2), 0.0, 1e-16);
-  EXPECT_NEAR(idealLowPassWeight(1, std::numbers::pi / 2), 1 / std::numbers::pi, 1e-16);
+  EXPECT_NEAR(lowPassIdealWeight(0, b), 1.0 / 3.0, 1e-15);
+  EXPECT_NEAR(lowPassIdealWeight(2, std::numbers::pi / 2), 0.0, 1e-16);
+  EXPECT_NEAR(lowPassIdealWeight(1, std::numbers::pi / 2), 1 / std::numbers::pi, 1e-16);
+  // In frequencies: lag 0 is the band's width over pi, lag 1 by hand.
+  EXPECT_NEAR(bandPassIdealWeight(0, 0.5, 2.0), 1.5 / std::numbers::pi, 1e-16);
+  EXPECT_EQ(bandPassIdealWeight(-3, 0.5, 2.0), bandPassIdealWeight(3, 0.5, 2.0));
+  EXPECT_NEAR(bandPassIdealWeight(1, 0.5, 2.0), (0.9092974268256817 - 0.479425538604203) / std::numbers::pi,
+              1e-15);
 }
 
 TEST(FixedLengthWeights, BandFilterRemovesLinearTrendsAndKeepsEndsNA) {

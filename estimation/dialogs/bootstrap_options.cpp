@@ -1,0 +1,74 @@
+#include "estimation/dialogs/bootstrap_options.h"
+
+#include <algorithm>
+
+#include "estimation/dialogs/option_list_texts.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace ot = optiontexts;
+
+void BootstrapOptions::reset() {
+  method = kPair;
+  replicationsText = "100";
+  observationsText.clear();
+  outputName.clear();
+  seed.reset();
+}
+
+void BootstrapOptions::readOptions(const EquationOptions* options) {
+  if (threadErrorPending() || options == nullptr) return;
+  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "btmethod"), kMethodCodes, kMethodCount);
+  if (m >= 0) method = m;
+  const std::string reps = ot::valueOf(*options, "btreps");
+  if (!reps.empty()) replicationsText = ot::nameCased(reps, 255);
+  if (method == kPair) {
+    const std::string obs = ot::valueOf(*options, "btobs");
+    if (!obs.empty()) observationsText = ot::nameCased(obs, 255);
+  }
+  const std::string out = ot::valueOf(*options, "btout");
+  if (!out.empty()) outputName = ot::nameCased(out, 23);
+  seed.parse(options, "BT");
+}
+
+int32_t BootstrapOptions::replications() const {
+  int32_t n = 0;
+  if (!ot::integerOf(replicationsText, n)) n = 0;
+  return std::clamp(n, 1, kMaxReplications);
+}
+
+int32_t BootstrapOptions::observations(int32_t observations, int32_t minimum) const {
+  if (method != kPair || observationsText.empty()) return observations;
+  int32_t n = 0;
+  if (!ot::integerOf(observationsText, n)) n = 0;
+  return std::min(observations, std::max(minimum, n));
+}
+
+int32_t BootstrapOptions::validate(bool report) const {
+  if (threadErrorPending()) return 0;
+  // Numbers out of range are limited; a text that is no number at all would
+  // otherwise run a single replication without a word.
+  int32_t n = 0;
+  if (!ot::integerOf(replicationsText, n))
+    return ot::reportInvalid(report, 713, "", "for the number of bootstrap replications.", ot::kValidValuePrefix,
+                             "for the number of bootstrap replications.");
+  if (method == kPair && !observationsText.empty() && (!ot::integerOf(observationsText, n) || n <= 0))
+    return ot::reportInvalid(report, 713, "", "for the number of bootstrap observations.", ot::kValidValuePrefix,
+                             "for the number of bootstrap observations.");
+  return seed.validate(report);
+}
+
+int32_t BootstrapOptions::writeOptions(EquationOptions* options, int32_t entry) const {
+  if (threadErrorPending() || options == nullptr) return entry;
+  const auto upper = [](const std::string& text) { return ot::upperOutsideQuotes(text); };
+  if (method != kPair) entry = ot::put(*options, entry, "BTMETHOD=" + upper(kMethodCodes[method]));
+  if (replications() != 100) entry = ot::put(*options, entry, "BTREPS=" + upper(replicationsText));
+  entry = seed.writeOptions(options, "BT", entry);
+  if (method == kPair && !observationsText.empty())
+    entry = ot::put(*options, entry, "BTOBS=" + upper(observationsText));
+  if (!outputName.empty()) entry = ot::put(*options, entry, "BTOUT=" + upper(outputName));
+  return entry;
+}
+
+}  // namespace tamrix

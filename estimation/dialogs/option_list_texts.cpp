@@ -1,0 +1,131 @@
+#include "estimation/dialogs/option_list_texts.h"
+
+#include <cmath>
+
+#include "objects/status_message.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
+#include "runtime/text/number_evaluation.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::optiontexts {
+
+std::array<vstring, kEquationOptionCount> commandOptionsOf(const EquationOptions& options) {
+  std::array<vstring, kEquationOptionCount> out;
+  for (size_t i = 0; i < options.size(); ++i) out[i].assignView(options[i]);
+  return out;
+}
+
+std::string valueOf(const EquationOptions& options, const char* name) {
+  const auto list = commandOptionsOf(options);
+  return std::string(optionValue(name, list.data(), kEquationOptionCount).view());
+}
+
+std::string codeOf(const EquationOptions& options, const char* name) {
+  vstring value;
+  value.assignView(valueOf(options, name));
+  value.lowerCaseOutsideQuotes();
+  return std::string(value.view());
+}
+
+bool isPresent(const EquationOptions& options, const char* word) {
+  const auto list = commandOptionsOf(options);
+  return optionPresent(word, list.data(), kEquationOptionCount);
+}
+
+std::string nameCased(std::string_view text, size_t limit) {
+  vstring v;
+  v.assignView(text.substr(0, std::min(limit, text.size())));
+  v.applyNameCase(false);
+  return std::string(v.view());
+}
+
+std::string upperOutsideQuotes(std::string_view text) {
+  vstring v;
+  v.assignView(text);
+  v.upperCaseOutsideQuotes();
+  return std::string(v.view());
+}
+
+int32_t indexOfCode(const std::string& code, const char* const* codes, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (code == codes[i]) return i;
+  }
+  return -1;
+}
+
+int32_t put(EquationOptions& options, int32_t entry, std::string text) {
+  if (entry >= 0 && entry < kEquationOptionCount) options[static_cast<size_t>(entry)] = std::move(text);
+  return entry + 1;
+}
+
+int32_t putParts(EquationOptions& options, int32_t entry, std::string_view text) {
+  std::string part;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      if (!part.empty()) entry = put(options, entry, part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) entry = put(options, entry, part);
+  return entry;
+}
+
+double numberOf(const std::string& text) {
+  if (threadErrorPending()) return NA;
+  vstring v;
+  v.assignView(text);
+  v.upperCaseOutsideQuotes();
+  const double x = evaluateNumber(v);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return NA;
+  }
+  return x;
+}
+
+bool integerOf(const std::string& text, int32_t& value) {
+  if (threadErrorPending()) return false;
+  vstring v;
+  v.assignView(text);
+  v.upperCaseOutsideQuotes();
+  int32_t literal = 0;
+  if (readIntegerLiteral(v, literal)) {
+    value = literal;
+    return true;
+  }
+  if (threadErrorPending()) {
+    // A literal beyond 32 bits.
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  const double x = evaluateNumber(v);
+  if (threadErrorPending() || isNA(x) || !std::isfinite(x)) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  value = integerOfValue(x);
+  if (threadErrorPending()) {
+    clearThreadErrorUnlessBreak();
+    return false;
+  }
+  return true;
+}
+
+int32_t reportInvalid(bool report, int32_t code, const char* subject, const char* detail, const char* prefix,
+                      const char* statusText) {
+  if (report) {
+    threadErrorSetWithTexts(code, vstring(subject), vstring(detail));
+  } else {
+    std::string text(prefix);
+    text += statusText;
+    showStatusMessage(vstring(text.c_str()));
+  }
+  return 0;
+}
+
+}  // namespace tamrix::optiontexts

@@ -1,0 +1,197 @@
+#include "estimation/dialogs/stepwise_options.h"
+
+#include <cmath>
+
+#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/equation.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+
+namespace ot = optiontexts;
+
+namespace {
+
+std::string cut(std::string text, size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+int32_t flooredOf(const std::string& text) {
+  const double x = ot::numberOf(text);
+  if (isNA(x) || !std::isfinite(x) || std::floor(x) < -2147483648.0 || std::floor(x) > 2147483647.0) return -1;
+  return static_cast<int32_t>(std::floor(x));
+}
+
+int32_t tokenCount(std::string_view text) {
+  int32_t count = 0;
+  bool inWord = false;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank && !inWord) ++count;
+    inWord = !blank;
+  }
+  return count;
+}
+
+}  // namespace
+
+void splitStepwiseSpecification(std::string_view text, std::string& alwaysIncluded, std::string& searched) {
+  vstring v;
+  v.assignView(trimmedText(text, BlankSet::kSpaceTab) + " ");
+  v.lowerCaseOutsideQuotes();
+  const std::string_view whole = v.view();
+  const size_t at = whole.find("@ ");
+  if (at == std::string_view::npos) {
+    alwaysIncluded = trimmedText(whole, BlankSet::kSpaceTab);
+    searched.clear();
+    return;
+  }
+  alwaysIncluded = trimmedText(whole.substr(0, at), BlankSet::kSpaceTab);
+  searched = trimmedText(whole.substr(at + 2), BlankSet::kSpaceTab);
+}
+
+std::string joinStepwiseSpecification(std::string_view alwaysIncluded, std::string_view searched) {
+  std::string text = trimmedText(alwaysIncluded, BlankSet::kSpaceTab);
+  const std::string search = trimmedText(searched, BlankSet::kSpaceTab);
+  if (!search.empty()) text += " @ " + search;
+  return text;
+}
+
+void StepwiseOptions::reset() {
+  method = kStep;
+  forwardToleranceText = backwardToleranceText = "0.5";
+  useNumber = 0;
+  countText = std::to_string(kDefaultCount);
+  forwardStepsText = backwardStepsText = std::to_string(kDefaultSteps);
+  totalStepsText = std::to_string(kDefaultTotal);
+  backwards = tStatistic = minR2 = force = 0;
+  alwaysIncluded.clear();
+  searched.clear();
+  specificationCopy.clear();
+}
+
+void StepwiseOptions::initForEquation(const Equation& equation) {
+  tableSize = 100;
+  table.assign(100, 0);
+  weights.disabledParts = kWeightNoFrequencyWeights;
+  weights.boundToEquation = true;
+  weights.reset();
+  reset();
+  if (equation.stepwiseList()) splitSpecification(*equation.stepwiseList());
+  specificationCopy = cut(ot::nameCased(equation.specification(), kListLimit), kListLimit);
+  loadedAlwaysIncluded = cut(alwaysIncluded, kListLimit + 1);
+  readOptions(&equation.options());
+}
+
+void StepwiseOptions::initFromTexts(std::string_view specification, const EquationOptions* options) {
+  tableSize = 100;
+  table.assign(100, 0);
+  weights.disabledParts = kWeightNoFrequencyWeights;
+  weights.reset();
+  reset();
+  splitSpecification(specification);
+  readOptions(options);
+}
+
+void StepwiseOptions::splitSpecification(std::string_view text) {
+  std::string always;
+  std::string search;
+  splitStepwiseSpecification(text, always, search);
+  alwaysIncluded = ot::nameCased(always, kListLimit);
+  searched = ot::nameCased(search, kListLimit);
+  loadedAlwaysIncluded = ot::nameCased(always, kListLimit + 1);
+}
+
+std::string StepwiseOptions::fullSpecification() const { return joinStepwiseSpecification(alwaysIncluded, searched); }
+
+void StepwiseOptions::readOptions(const EquationOptions* options) {
+  if (threadErrorPending() || options == nullptr) return;
+  const int32_t m = ot::indexOfCode(ot::codeOf(*options, "method"), kMethodCodes, kMethodCount);
+  if (m >= 0) method = m;
+  const auto take = [options](const char* name, size_t limit, std::string& field) {
+    const std::string value = ot::codeOf(*options, name);
+    if (value.empty()) return false;
+    field = ot::nameCased(value, limit);
+    return true;
+  };
+  (void)take("FTOL", kToleranceLimit, forwardToleranceText);
+  (void)take("BTOL", kToleranceLimit, backwardToleranceText);
+  (void)take("FMAXSTEP", kLimitTextLimit, forwardStepsText);
+  (void)take("BMAXSTEP", kLimitTextLimit, backwardStepsText);
+  (void)take("TMAXSTEP", kLimitTextLimit, totalStepsText);
+  if (take("NVARS", kLimitTextLimit, countText)) useNumber = 1;
+  if (ot::isPresent(*options, "back")) backwards = 1;
+  if (ot::isPresent(*options, "TStat")) tStatistic = 1;
+  if (ot::isPresent(*options, "MinR2")) minR2 = 1;
+  if (ot::isPresent(*options, "Force")) force = 1;
+  (void)weights.parseOptions(*options);
+}
+
+int32_t StepwiseOptions::writeOptions(EquationOptions* options, int32_t entry) const {
+  if (threadErrorPending() || options == nullptr) return entry;
+  EquationOptions& o = *options;
+  const auto upper = [](std::string_view text) { return ot::upperOutsideQuotes(text); };
+  entry = weights.writeOptions(o, entry);
+  if (method != kStep) entry = ot::put(o, entry, "METHOD=" + upper(kMethodCodes[method]));
+  const double f = forwardTolerance();
+  if (isNA(f) || f != kDefaultTolerance) entry = ot::put(o, entry, "FTOL=" + upper(forwardToleranceText));
+  const double b = backwardTolerance();
+  if (isNA(b) || b != kDefaultTolerance) entry = ot::put(o, entry, "BTOL=" + upper(backwardToleranceText));
+  if (forwardSteps() != kDefaultSteps) entry = ot::put(o, entry, "FMAXSTEP=" + upper(forwardStepsText));
+  if (backwardSteps() != kDefaultSteps) entry = ot::put(o, entry, "BMAXSTEP=" + upper(backwardStepsText));
+  if (totalSteps() != kDefaultTotal) entry = ot::put(o, entry, "TMAXSTEP=" + upper(totalStepsText));
+  if (method == kSwap || method == kComb || useNumber != 0) entry = ot::put(o, entry, "NVARS=" + upper(countText));
+  if (method == kUni || method == kStep) {
+    if (backwards != 0) entry = ot::put(o, entry, "BACK");
+    if (tStatistic != 0) entry = ot::put(o, entry, "TSTAT");
+  }
+  if (method == kSwap && minR2 != 0) entry = ot::put(o, entry, "MINR2");
+  if (force != 0) entry = ot::put(o, entry, "FORCE");
+  return entry;
+}
+
+int32_t StepwiseOptions::validate(bool report) const {
+  if (threadErrorPending() || weights.validate(report) == 0) return 0;
+  const auto invalid = [report](const char* subject, const char* detail) {
+    return ot::reportInvalid(report, 1901, subject, "", ot::kValidValuePrefix, detail);
+  };
+  const double f = forwardTolerance();
+  if (isNA(f) || f < 0.0) return invalid("Tolerances", "for the fowards tolerance (must be greater than 0).");
+  const double b = backwardTolerance();
+  if (isNA(b) || b < 0.0) return invalid("Tolerances", "for the backwards tolerance (must be greater than 0).");
+  if (forwardSteps() < 0)
+    return invalid("Maximum steps", "for the maximum number of steps forwards (must be greater than 0).");
+  if (backwardSteps() < 0)
+    return invalid("Maximum steps", "for the maximum number of steps backwards (must be greater than 0).");
+  if (totalSteps() < 0)
+    return invalid("Maximum steps", "for the maximum number of total steps (must be greater than 0).");
+  if ((method == kSwap || method == kComb || useNumber != 0) && regressorCount() < 0)
+    return invalid("Number of search regressors", "for the number of variables (must be greater than 0).");
+  // The dependent and at least one regressor.
+  if (tokenCount(alwaysIncluded) < 1 || tokenCount(alwaysIncluded + " " + searched) < 2) {
+    if (report) {
+      threadErrorSet(37);
+    } else {
+      ot::reportInvalid(false, 37, "", "", "Please enter a valid equation specification", "");
+    }
+    return 0;
+  }
+  return 1;
+}
+
+double StepwiseOptions::forwardTolerance() const { return ot::numberOf(forwardToleranceText); }
+double StepwiseOptions::backwardTolerance() const { return ot::numberOf(backwardToleranceText); }
+int32_t StepwiseOptions::regressorCount() const { return flooredOf(countText); }
+int32_t StepwiseOptions::forwardSteps() const { return flooredOf(forwardStepsText); }
+int32_t StepwiseOptions::backwardSteps() const { return flooredOf(backwardStepsText); }
+
+int32_t StepwiseOptions::totalSteps() const {
+  int32_t total = 0;
+  return ot::integerOf(totalStepsText, total) ? total : -1;
+}
+
+}  // namespace tamrix

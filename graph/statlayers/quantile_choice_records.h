@@ -1,0 +1,9 @@
+#pragma once
+// Installs the kernel and quantile-method records as the choices that
+// quantile regression's options embed.
+
+namespace tamrix {
+
+void installQuantileChoiceRecords();
+
+}  // namespace tamrix
