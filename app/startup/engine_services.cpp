@@ -22,6 +22,7 @@
 #include "import/dataset_formats.h"
 #include "import/distinct_values.h"
 #include "import/file_type_keywords.h"
+#include "graph/statlayers/layer_options.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -121,6 +122,7 @@ void installEngineServices() {
   registerLinkDeclaration();
   registerCoreRecordReaders();
   registerTextRecordReader();
+  registerStatLayerRecordReaders();
   registerModelRecordReader();
   registerModelObject();
   registerMemoryReportCommand();

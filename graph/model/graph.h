@@ -20,6 +20,7 @@ class GraphDrawRecord;
 class GraphLayer;
 class GrSeries;
 class ObsGrpLabel;
+class StatGraphLayerList;
 class fstringArray;
 class vsample;
 struct GrLineStyle;
@@ -62,6 +63,12 @@ class Graph : public viewObject, public GraphObject {
   GraphLayer* insertLayer(std::unique_ptr<GraphLayer> layer, uint32_t type, uint32_t subKind, int32_t index);
   // A box-plot layer for kind byte 5, else a plain layer of kind 5.
   GraphLayer* addLayer(uint32_t type, uint32_t subKind, int32_t index);
+  // The statistical layers of a distribution or quantile-quantile graph
+  // over the source (graph/statlayers/layer_helpers.cpp): from the list, or
+  // from an empty list of the kind when none is given. Errors the layers
+  // leave are cleared; the last layer made.
+  GraphLayer* buildDistributionLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
+  GraphLayer* buildQuantileLayers(object* source, vsample* sample, StatGraphLayerList* layers, int32_t a);
 
   // Samples.
   vsample* sample();

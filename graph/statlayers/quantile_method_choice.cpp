@@ -26,6 +26,17 @@ void QuantileMethodChoice::readOptions(std::span<const vstring> options) {
   }
 }
 
+void QuantileMethodChoice::readOptions(OptionList list) {
+  if (list == nullptr) return;
+  readOptions(std::span<const vstring>(list, kCommandOptionSlots));
+}
+
+void QuantileMethodChoice::summarize(SummaryLines& lines) const {
+  if (threadErrorPending()) return;
+  lines.push_back(std::string("Quantile method: ") +
+                  methodName(choice >= 0 && choice < kMethodCount ? choice : 0));
+}
+
 std::string QuantileMethodChoice::optionText() const {
   return std::string("q=") + kKeys[choice >= 0 && choice < kMethodCount ? choice : 0];
 }
