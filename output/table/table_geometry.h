@@ -97,6 +97,8 @@ struct PaneShape {
   bool hasColumnHeader = false;
   bool suppliesRowLabels = false;
   bool marginAllowed = true;
+  // The table shows its wide (series) or transposed (group) layout.
+  bool wideLayout = false;
 };
 
 // The geometry of one section (the cell area, or a header reusing its
