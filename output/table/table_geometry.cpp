@@ -338,6 +338,9 @@ void SectionGeometry::setColumnWidthsFromEdges(Table& table, int32_t first, int3
   if (last < 0) last = columnCount_ - 1;
   for (int32_t i = std::max(first, 0); i <= last && i + 1 < static_cast<int32_t>(columnEdges_.size()); ++i) {
     const int32_t pixels = columnEdges_[static_cast<size_t>(i) + 1] - columnEdges_[static_cast<size_t>(i)];
+    // A column the drag left as it was keeps its tenths: converting its
+    // pixels back would round it up by a tenth on every drag.
+    if (pixels == table.columnWidth(i) * metrics_.averageCharWidth / 10) continue;
     table.setColumnWidth(i, (pixels + 1) * 10 / metrics_.averageCharWidth);
   }
   table.touch();
@@ -350,7 +353,9 @@ void SectionGeometry::setRowHeightsFromEdges(Table& table, VisibleRows& rows, in
   first = std::max(first, startAtRowZero ? 0 : 1);
   for (int32_t v = first; v <= last && v + 1 < static_cast<int32_t>(rowEdges_.size()); ++v) {
     const int32_t pixels = rowEdges_[static_cast<size_t>(v) + 1] - rowEdges_[static_cast<size_t>(v)];
-    table.setRowHeight(rows.tableRow(v), (pixels + 1) * 10 / std::max(standardRowHeight_, 1));
+    const int32_t r = rows.tableRow(v);
+    if (pixels == table.rowHeight(r) * standardRowHeight_ / 10) continue;
+    table.setRowHeight(r, (pixels + 1) * 10 / std::max(standardRowHeight_, 1));
   }
   table.touch();
 }
