@@ -311,6 +311,19 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
   canvas.fillRect(boxOf(clip), rgbOf(t.fillColour()));
   if (g.columnCount() == 0 || g.visibleRowCount() == 0) return;
   const int32_t textHeight = g.metrics().charHeight;
+  // Grid lines first: cell fills leave their last pixel column and row to
+  // them, and merged spans cover the lines inside themselves.
+  if (grid) {
+    canvas.setPen(draw::Pen{colours_.grid, 1});
+    for (int32_t r = r0; r <= r1 + 1; ++r) {
+      const double y = g.plainCellRect(0, r).top - 0.5;
+      canvas.drawLine(clip.left, y, clip.right, y);
+    }
+    for (int32_t c = c0; c <= c1 + 1; ++c) {
+      const double x = g.plainCellRect(c, 0).left - 0.5;
+      canvas.drawLine(x, clip.top, x, clip.bottom);
+    }
+  }
   for (int32_t r = r0; r <= r1; ++r) {
     const uint16_t flags = main_.rowFlags(r);
     int32_t titleStart = -1;
@@ -433,17 +446,6 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
         }
         if ((flags & 0x1) != 0) canvas.drawLine(left, a.bottom - 0.5, right, a.bottom - 0.5);
       }
-    }
-  }
-  if (grid) {
-    canvas.setPen(draw::Pen{colours_.grid, 1});
-    for (int32_t r = r0; r <= r1 + 1; ++r) {
-      const double y = g.plainCellRect(0, r).top - 0.5;
-      canvas.drawLine(clip.left, y, clip.right, y);
-    }
-    for (int32_t c = c0; c <= c1 + 1; ++c) {
-      const double x = g.plainCellRect(c, 0).left - 0.5;
-      canvas.drawLine(x, clip.top, x, clip.bottom);
     }
   }
   if (hasEditLine_ && main_.currentColumn() >= 0 && main_.currentColumn() < g.columnCount()) {

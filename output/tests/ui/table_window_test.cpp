@@ -1,0 +1,222 @@
+// The table pane offscreen with real Qt events: clicks and keys over a
+// merged span, typing into a cell and Enter, Esc, a header drag, a right
+// click that keeps the selection, the copy command through the scripted
+// port, a table's own window, and a picture of an estimation-style table
+// kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gui/tests/offscreen_application.h"
+#include "gui/windows/frame_state.h"
+#include "output/table/cells.h"
+#include "output/table/dense_sheet.h"
+#include "output/table/ui/table_window.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix::testing {
+void afterOffscreenApplicationStarts() { gui::installTableWindows(); }
+}  // namespace tamrix::testing
+
+namespace tamrix {
+namespace {
+
+using gui::TTableSubWindow;
+
+std::string editText(Table& t, int32_t c, int32_t r) {
+  const vstring* text = t.textCellText(c, r, true);
+  return text == nullptr ? std::string() : std::string(text->view());
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, keys);
+  QApplication::sendEvent(w, &event);
+}
+
+class TablePane : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sheet = new DenseSheet;
+    sheet->constructSized(8, 12, 100, true);
+    sheet->settings().editMode = 1;
+    sheet->setOwnedByPane(true);
+    for (int32_t c = 0; c < 8; ++c) sheet->enterText(c, 0, vstring(tablegeom::columnLetters(c).c_str()));
+  }
+  void open() {
+    pane = std::make_unique<TTableSubWindow>(nullptr, *sheet);
+    pane->resize(700, 400);
+    pane->show();
+    ASSERT_EQ(pane->onCreated(), 1);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    pane.reset();
+    threadErrorClear();
+  }
+  // The centre of a cell in the cell area.
+  QPoint centreOf(int32_t c, int32_t r) {
+    const tablegeom::Rect rect = cells().cellRect(c, r);
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  TableSection& cells() { return pane->cellArea()->state(); }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui;
+  DenseSheet* sheet = nullptr;
+  std::unique_ptr<TTableSubWindow> pane;
+};
+
+TEST_F(TablePane, TheSectionsAndEditFieldsOfATableInEditMode) {
+  open();
+  EXPECT_NE(pane->cellArea(), nullptr);
+  EXPECT_NE(pane->topHeader(), nullptr) << "a sheet shows its label bars";
+  EXPECT_NE(pane->leftHeader(), nullptr);
+  EXPECT_NE(pane->corner(), nullptr);
+  ASSERT_NE(pane->editLine(), nullptr);
+  ASSERT_NE(pane->cellEditor(), nullptr);
+  EXPECT_FALSE(pane->cellEditor()->isVisible());
+  EXPECT_EQ(pane->paneKind(), gui::PaneKind::Table);
+  EXPECT_EQ(cells().currentColumn(), 1) << "the first editable cell";
+  EXPECT_EQ(cells().currentRow(), 1);
+  // A sheet's headers show letters and row numbers: the cells start at A1.
+  EXPECT_EQ(cells().geometry().firstColumnInView(), 0);
+  EXPECT_EQ(pane->leftHeader()->width(), 6 * cells().geometry().metrics().averageCharWidth + 1);
+  EXPECT_EQ(pane->cellArea()->x(), pane->leftHeader()->width());
+  EXPECT_TRUE(pane->cellArea()->isVisible());
+}
+
+TEST_F(TablePane, ClicksAndKeysMoveOverAMergedSpan) {
+  sheet->mergeCells(2, 4, 2, 3);
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 3));
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().currentRow(), 3);
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(cells().currentColumn(), 2);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 3})) << "the span is selected whole";
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(cells().currentColumn(), 5);
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(3, 3));
+  EXPECT_EQ(cells().currentColumn(), 2) << "a click in a span takes its anchor";
+  QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(cells().currentRow(), 3);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 4}));
+}
+
+TEST_F(TablePane, DraggingWithTheButtonHeldExtendsTheSelection) {
+  open();
+  QWidget* area = pane->cellArea();
+  sendMouse(area, QEvent::MouseButtonPress, centreOf(1, 2), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseMove, centreOf(3, 4), Qt::NoButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseButtonRelease, centreOf(3, 4), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().selection(), (CellRange{1, 2, 3, 4}));
+  // A right click inside keeps it; outside it selects the clicked cell.
+  QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, centreOf(2, 3));
+  EXPECT_EQ(cells().selection(), (CellRange{1, 2, 3, 4}));
+  QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, centreOf(5, 6));
+  EXPECT_EQ(cells().selection(), (CellRange{5, 6, 5, 6}));
+}
+
+TEST_F(TablePane, TypingIntoACellThenEnterStoresItAndEscRestores) {
+  sheet->enterText(1, 2, vstring("old"));
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 2));
+  EXPECT_EQ(pane->editLine()->text(), "old") << "the edit line shows the current cell";
+  area->setFocus();
+  QTest::keyClicks(area, "1");
+  ASSERT_TRUE(pane->cellEditor()->isVisible()) << "typing opens the in-cell editor";
+  QTest::keyClicks(pane->cellEditor(), "2345");
+  EXPECT_EQ(pane->editLine()->text(), "12345") << "both fields mirror each other";
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Return);
+  EXPECT_EQ(editText(*sheet, 1, 2), "12345");
+  EXPECT_EQ(sheet->cellAt(1, 2)->kind(), cellkind::kNumber);
+  EXPECT_EQ(cells().currentRow(), 3) << "Enter moves down";
+
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 2));
+  area->setFocus();
+  QTest::keyClicks(area, "9");
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Escape);
+  EXPECT_EQ(editText(*sheet, 1, 2), "12345");
+  EXPECT_EQ(pane->editLine()->text(), "12345");
+}
+
+TEST_F(TablePane, DraggingAColumnBoundaryInTheTopHeaderResizesTheColumn) {
+  open();
+  QWidget* top = pane->topHeader();
+  const auto& g = cells().geometry();
+  // The right edge of column 2 in the header's coordinates.
+  const int32_t edge = g.plainCellRect(2, 0).right;
+  const int32_t before = sheet->columnWidth(2);
+  const int32_t y = top->height() / 2;
+  sendMouse(top, QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(top, QEvent::MouseMove, QPoint(edge + 40, y), Qt::NoButton, Qt::LeftButton);
+  sendMouse(top, QEvent::MouseButtonRelease, QPoint(edge + 40, y), Qt::LeftButton, Qt::NoButton);
+  EXPECT_GT(sheet->columnWidth(2), before);
+  EXPECT_EQ(sheet->columnWidth(1), 100);
+  // (100 + 40 + 1) tenths over the table font's characters, whatever their width.
+  EXPECT_NEAR(cells().geometry().plainCellRect(2, 0).right, edge + 40, 2);
+  // A click on a heading away from the edges selects the whole column.
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, QPoint(centreOf(4, 0).x(), y));
+  EXPECT_EQ(cells().selection(), (CellRange{4, 0, 4, 11}));
+}
+
+TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
+  sheet->enterText(1, 1, vstring("a"));
+  sheet->enterText(2, 1, vstring("b"));
+  open();
+  cells().setCurrentCell(1, 1);
+  (void)cells().extendSelectionTo(2, 1);
+  ui->expectDialog("TAB_COPYFORMAT", ui::kAnswerOk);
+  pane->copy();
+  std::string plain;
+  ASSERT_TRUE(ui->clipboard().data(ui::kPlainTextFormat, plain));
+  EXPECT_EQ(plain.substr(0, 3), "a\tb");
+}
+
+TEST_F(TablePane, AnEstimationStyleTablePicture) {
+  // Title, a merged header over two columns, rules and numbers; saved for
+  // people to look at after a run.
+  sheet->settings().editMode = 0;
+  sheet->setTitle(vstring("Dependent Variable: Y"));
+  const char* names[] = {"Variable", "Coefficient", "Std. Error", "t-Statistic", "Prob."};
+  sheet->enterText(1, 1, vstring("Estimates"));
+  sheet->mergeCells(1, 2, 1, 1);
+  for (int32_t c = 0; c < 5; ++c) sheet->enterText(c, 2, vstring(names[c]));
+  sheet->setRuleRow(3);
+  const double values[3][4] = {{0.512, 0.101, 5.069, 0.0000}, {-1.250, 0.333, -3.754, 0.0003}, {2.0, 1.1, 1.818, 0.0722}};
+  const char* vars[] = {"C", "X1", "X2"};
+  for (int32_t r = 0; r < 3; ++r) {
+    sheet->enterText(0, 4 + r, vstring(vars[r]));
+    for (int32_t c = 0; c < 4; ++c) sheet->setNumberJustified(1 + c, 4 + r, values[r][c], 9.4, cellformat::kRight);
+  }
+  sheet->setRuleRow(7);
+  open();
+  QApplication::processEvents();
+  const QImage picture = pane->grab().toImage();
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "estimation_table.png").string())));
+  // A probe: the title strip carries dark text pixels.
+  int32_t dark = 0;
+  for (int32_t x = 0; x < picture.width(); ++x) {
+    for (int32_t y = 0; y < 14; ++y) dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 10);
+}
+
+}  // namespace
+}  // namespace tamrix
