@@ -158,6 +158,41 @@ ClearOutcome cutSelection(TableSection& cells) {
   return clearSelectedCells(cells, false);
 }
 
+ClearOutcome mergeSelection(TableSection& cells) {
+  ClearOutcome outcome;
+  CellRange s = cells.selection();
+  if (s.isEmpty()) return outcome;
+  Table& table = cells.table();
+  if (table.settings().editMode == 0) {
+    if (!askYes(std::string(kEditModeQuestion) + "merge the highlighted cells?")) return outcome;
+    outcome.switchEditModeOn = true;
+  }
+  const uint32_t f = cells.cellFlags(s.left, s.top);
+  const bool inSpan = (f & (cellformat::kMergedAnchorLeft | cellformat::kMergedAnchorRight)) != 0;
+  if (s.left == s.right && inSpan) {
+    // The whole span the cell belongs to.
+    const tablegeom::Rect span = cells.cellRect(s.left, s.top);
+    s.left = cells.geometry().columnAtX(span.left);
+    s.right = cells.geometry().columnAtX(span.right - 1);
+  }
+  const int32_t anchor = std::clamp(cells.currentColumn(), s.left, s.right);
+  table.mergeCells(s.left, s.right, anchor, cells.tableRow(s.top));
+  cells.resetCaches();
+  cells.invalidateRange(s.top, 0, s.top, cells.lastColumn());
+  outcome.cleared = true;
+  return outcome;
+}
+
+void markSelection(TableSection& cells) {
+  const CellRange s = cells.selection();
+  if (s.isEmpty()) return;
+  Table& table = cells.table();
+  for (int32_t v = s.top; v <= s.bottom; ++v) {
+    const int32_t r = cells.tableRow(v);
+    table.markRange(s.left, r, s.right, r);
+  }
+}
+
 namespace {
 
 // The lines and fields of the clipboard text as the reader splits them.

@@ -77,6 +77,13 @@ ClearOutcome clearSelectedCells(TableSection& cells, bool ask);
 // Copy, then clear without the confirming question.
 ClearOutcome cutSelection(TableSection& cells);
 
+// Merges the selection's top row (with the current column as the span's
+// anchor), or undoes the span it lies in; a one-column selection inside a
+// span takes the whole span. Outside edit mode the question comes first.
+ClearOutcome mergeSelection(TableSection& cells);
+// Sets the mark flag (0x40000) on every selected cell.
+void markSelection(TableSection& cells);
+
 // Pastes the clipboard at the selection (with the paste-special dialog when
 // asked). False when nothing was pasted; the reason was shown.
 bool pasteClipboard(TableSection& cells, bool withDialog);

@@ -306,6 +306,23 @@ TEST_F(TableClipboard, AFontWithoutSelectionIsError998AndTwiceLeavesHeightsAlone
   EXPECT_EQ(sheet.rowHeight(2), once) << "rows never shrink";
 }
 
+TEST_F(TableClipboard, MergingTheSelectionTwiceUndoesTheSpan) {
+  sheet.enterText(1, 2, vstring("head"));
+  select(1, 2, 3, 2);
+  EXPECT_TRUE(mergeSelection(*section).cleared);
+  EXPECT_EQ(section->cellFlags(1, 2) & 0x700u, 0x300u) << "the anchor at the left end";
+  EXPECT_EQ(section->cellFlags(3, 2) & 0x700u, 0x200u);
+  EXPECT_EQ(section->cellRect(1, 2).width(), 3 * section->geometry().columnEdge(1));
+  section->setCurrentCell(2, 2);
+  EXPECT_EQ(section->selection(), (CellRange{1, 2, 3, 2})) << "a click in the span selects it whole";
+  EXPECT_TRUE(mergeSelection(*section).cleared);
+  EXPECT_EQ(section->cellFlags(1, 2) & 0x700u, 0u);
+  EXPECT_EQ(section->cellFlags(3, 2) & 0x700u, 0u);
+  sheet.settings().editMode = 0;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_FALSE(mergeSelection(*section).cleared) << "outside edit mode it asks first";
+}
+
 TEST(TableTabText, LinesAndTabbedFields) {
   struct Case {
     const char* text;

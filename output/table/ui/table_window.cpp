@@ -116,6 +116,17 @@ void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Poi
     pane_.repaintSections();
     return;
   }
+  if (action == MouseAction::Move && !pressed_ && table.hasCommentSupport()) {
+    // The comment box follows the cell under the mouse.
+    const int32_t c = g.columnAtX(at.x);
+    const int32_t r = g.rowAtY(at.y);
+    const cell* found = s.cellAt(c, r);
+    const bool commented = found != nullptr && found->hasComment();
+    painter_->setHoverCell(commented ? c : -1, commented ? r : -1);
+    if (commented != hovering_ || commented) update();
+    hovering_ = commented;
+    return;
+  }
   if (action == MouseAction::Move && pressed_) {
     last_ = at;
     if (!s.isDragging()) {
@@ -374,7 +385,9 @@ TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table) : TSubWindow(
   setObjectName(QStringLiteral("tablePane"));
 }
 
-TTableSubWindow::~TTableSubWindow() {
+TTableSubWindow::~TTableSubWindow() { dropSections(); }
+
+void TTableSubWindow::dropSections() {
   if (cells_ != nullptr) {
     // The table keeps the selection, the current cell and the scroll
     // position for the pane that replaces this one.
@@ -390,6 +403,58 @@ TTableSubWindow::~TTableSubWindow() {
   left_.reset();
   top_.reset();
   cells_.reset();
+}
+
+void TTableSubWindow::rebuild() {
+  commitEdit();
+  dropSections();
+  (void)onCreated();
+}
+
+void TTableSubWindow::toggleEditMode() {
+  commitEdit();
+  table_.settings().editMode = table_.settings().editMode != 0 ? 0 : 1;
+  table_.touch();
+  rebuild();
+}
+
+void TTableSubWindow::menuCommand(int32_t n) {
+  if (cells_ == nullptr) return;
+  TableSection& s = cells_->state();
+  s.resetCaches();
+  switch (n) {
+    case 0: {
+      const ClearOutcome outcome = mergeSelection(s);
+      if (outcome.switchEditModeOn) toggleEditMode();
+      break;
+    }
+    case 1:
+      if (!s.selection().isEmpty()) {
+        const bool rightAnchored = (s.cellFlags(s.selection().right, s.selection().top) & cellformat::kMergedAnchorRight) != 0;
+        const int32_t c = rightAnchored ? s.selection().right : s.selection().left;
+        table_.editCellComment(c, s.tableRow(s.selection().top));
+      }
+      break;
+    case 3: markSelection(s); break;
+    case 5: selectAll(); break;
+    default: break;
+  }
+  relayoutAll();
+}
+
+void TTableSubWindow::paneCommand(int32_t code) {
+  switch (code) {
+    case 481: toggleEditMode(); return;
+    case 266: clearContents(1); return;
+    case 24322: cut(); return;
+    case 24323: copy(); return;
+    case 24324: paste(); return;
+    case 24329: pasteSpecial(); return;
+    case 249: selectAll(); return;
+    default:
+      if (code >= 1210 && code <= 1216) menuCommand(code - 1210);
+      return;
+  }
 }
 
 bool TTableSubWindow::isEditablePane() const { return table_.settings().editMode != 0; }

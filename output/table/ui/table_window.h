@@ -72,6 +72,7 @@ class TTableWinSection : public PaneWidget {
   int32_t ticks_ = 0;
   bool pressed_ = false;
   bool shiftPress_ = false;
+  bool hovering_ = false;
   Point last_{};
 };
 
@@ -149,6 +150,15 @@ class TTableSubWindow final : public TSubWindow {
   void clearContents(int32_t flag) override;
   int32_t setZoom(double factor) override;
   void invalidateContents() override;
+  // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
+  // (24322 to 24329), select all (249) and 1210 to 1216.
+  void paneCommand(int32_t code) override;
+  // 0 merge, 1 cell comment, 3 mark, 5 select all.
+  void menuCommand(int32_t n);
+  // Edit mode on or off; the pane is built again on the same table.
+  void toggleEditMode();
+  // Builds the sections again; the table keeps the selection meanwhile.
+  void rebuild();
   // The title strip.
   void paint(draw::Canvas& canvas, const Rect& update) override;
 
@@ -190,6 +200,7 @@ class TTableSubWindow final : public TSubWindow {
 
  private:
   void buildSections();
+  void dropSections();
   void layoutChildren();
   tablegeom::PaneShape paneShape() const;
   tablegeom::Metrics metrics() const;

@@ -174,6 +174,20 @@ TEST_F(TablePane, DraggingAColumnBoundaryInTheTopHeaderResizesTheColumn) {
   EXPECT_EQ(cells().selection(), (CellRange{4, 0, 4, 11}));
 }
 
+TEST_F(TablePane, EditModeOffRebuildsThePaneWithoutEditFieldsAndKeepsTheSelection) {
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(4, 5);
+  pane->paneCommand(481);
+  EXPECT_EQ(sheet->settings().editMode, 0);
+  EXPECT_EQ(pane->editLine(), nullptr);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 5}));
+  EXPECT_EQ(cells().currentColumn(), 2);
+  pane->paneCommand(481);
+  ASSERT_NE(pane->editLine(), nullptr);
+  EXPECT_TRUE(pane->editLine()->isVisible());
+}
+
 TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   sheet->enterText(1, 1, vstring("a"));
   sheet->enterText(2, 1, vstring("b"));
