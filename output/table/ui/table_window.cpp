@@ -14,6 +14,7 @@
 #include "output/table/table.h"
 #include "output/table/table_cell_commands.h"
 #include "platform/draw/canvas.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
@@ -418,6 +419,18 @@ void TTableSubWindow::toggleEditMode() {
   rebuild();
 }
 
+void TTableSubWindow::editTitle() {
+  commitEdit();
+  ui::DialogRequest request;
+  request.templateName = "TAB_TITLE";
+  request.values.setText(kTitleEditId, std::string(table_.title().view()));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return;
+  table_.setTitle(vstring(answer.values.text(kTitleEditId).c_str()));
+  table_.touch();
+  rebuild();
+}
+
 void TTableSubWindow::menuCommand(int32_t n) {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();
@@ -445,6 +458,7 @@ void TTableSubWindow::menuCommand(int32_t n) {
 void TTableSubWindow::paneCommand(int32_t code) {
   switch (code) {
     case 481: toggleEditMode(); return;
+    case 482: editTitle(); return;
     case 266: clearContents(1); return;
     case 24322: cut(); return;
     case 24323: copy(); return;
@@ -845,6 +859,13 @@ constexpr ControlTemplate kPasteControls[] = {
     {1, ControlKind::DefaultButton, "OK", {40, 64, 50, 14}},
     {2, ControlKind::Button, "Cancel", {104, 64, 50, 14}},
 };
+constexpr ControlTemplate kTitleControls[] = {
+    {-1, ControlKind::GroupBox, "Title for table", {7, 7, 226, 34}},
+    {kTitleEditId, ControlKind::Edit, "", {14, 20, 212, 12}},
+    {1, ControlKind::DefaultButton, "OK", {62, 48, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {128, 48, 50, 14}},
+};
+constexpr DialogTemplate kTitleTemplate{"TAB_TITLE", "Table Title", {240, 68}, "MS Shell Dlg", 8, kTitleControls};
 constexpr DialogTemplate kCopyTemplate{tabledialog::kCopyFormat, "Copy Precision", {240, 100}, "MS Shell Dlg", 8,
                                        kCopyControls};
 constexpr DialogTemplate kCopyHeaderTemplate{tabledialog::kCopyFormatWithHeader, "Copy Precision", {240, 100},
@@ -860,6 +881,7 @@ void installTableWindows() {
     registerDialogTemplate(kCopyTemplate);
     registerDialogTemplate(kCopyHeaderTemplate);
     registerDialogTemplate(kPasteTemplate);
+    registerDialogTemplate(kTitleTemplate);
     return true;
   }();
   (void)installed;

@@ -31,6 +31,8 @@ class TTableSubWindow;
 // Control ids of the two edit fields.
 inline constexpr int32_t kTableEditLineId = 997;
 inline constexpr int32_t kTableCellEditorId = 998;
+// The edit control of the title dialog ("TAB_TITLE").
+inline constexpr int32_t kTitleEditId = 340;
 // The auto-scroll timer of a held button, every 40 ms.
 inline constexpr int32_t kTableAutoScrollMs = 40;
 
@@ -157,6 +159,8 @@ class TTableSubWindow final : public TSubWindow {
   void menuCommand(int32_t n);
   // Edit mode on or off; the pane is built again on the same table.
   void toggleEditMode();
+  // The title dialog; OK sets the title and builds the pane again.
+  void editTitle();
   // Builds the sections again; the table keeps the selection meanwhile.
   void rebuild();
   // The title strip.

@@ -14,11 +14,20 @@
 #include <memory>
 #include <string>
 
+#include "app/startup/engine_services.h"
 #include "gui/tests/offscreen_application.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "workfile/active_page.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/ui/table_window.h"
+#include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
@@ -188,6 +197,20 @@ TEST_F(TablePane, EditModeOffRebuildsThePaneWithoutEditFieldsAndKeepsTheSelectio
   EXPECT_TRUE(pane->editLine()->isVisible());
 }
 
+TEST_F(TablePane, TheTitleDialogSetsTheTitleAndTheStripFollows) {
+  sheet->settings().editMode = 0;
+  open();
+  EXPECT_EQ(pane->topHeader()->y(), 0) << "no title strip for an empty title without an edit line";
+  ui->expectDialog("TAB_TITLE", ui::kAnswerOk, [] {
+    ui::DialogValues v;
+    v.setText(340, "Results");
+    return v;
+  }());
+  pane->paneCommand(482);
+  EXPECT_EQ(std::string(sheet->title().view()), "Results");
+  EXPECT_GT(pane->topHeader()->y(), 0) << "the strip now holds the title";
+}
+
 TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   sheet->enterText(1, 1, vstring("a"));
   sheet->enterText(2, 1, vstring("b"));
@@ -230,6 +253,75 @@ TEST_F(TablePane, AnEstimationStyleTablePicture) {
     for (int32_t y = 0; y < 14; ++y) dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
   }
   EXPECT_GT(dark, 10);
+}
+
+// A table declared at the command line opens in its window through the
+// window services, and the window's pane is the table pane.
+class TableWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.tableCharWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"u 10"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+};
+
+TEST_F(TableWindows, ANamedTableShowsInTheTablePaneOfItsWindow) {
+  // Named into the page as a declaration names it.
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  made->enterText(1, 1, vstring("cell"));
+  ASSERT_TRUE(made->assignName(vstring("T1"), true, true));
+  nobject* t1 = activePage()->findObject(vstring("T1"), 0, false);
+  ASSERT_EQ(t1, made);
+  gui::TNOBWindow* window = gui::findWindowOfObject(*t1);
+  if (window == nullptr) window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*t1, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr) << "tables get the table pane";
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 1), "cell");
+  EXPECT_TRUE(pane->cellArea()->isVisibleTo(window));
+}
+
+TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  ASSERT_TRUE(made->assignName(vstring("T2"), true, true));
+  gui::TTableWindow* window = gui::openTableWindow(*made);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(dynamic_cast<TTableSubWindow*>(window->pane()), nullptr);
+  // Three columns of ten 7-pixel characters with the bar and six more
+  // characters come to 270 pixels: the 40 characters' least is 280.
+  EXPECT_EQ(window->initialWidth(), 280);
+  ASSERT_NE(window->subWindow(), nullptr);
+  EXPECT_EQ(window->subWindow()->width(), 280);
+  EXPECT_EQ(gui::findWindowOfObject(*made), window);
 }
 
 }  // namespace
