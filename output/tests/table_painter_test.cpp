@@ -9,12 +9,13 @@
 #include <string>
 
 #include "output/table/cells.h"
-#include "output/table/dense_table.h"
+#include "output/table/dense_sheet.h"
 #include "output/table/table_painter.h"
 #include "output/table/table_section.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"
 #include "platform/testing/test_support.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -210,6 +211,39 @@ TEST_F(TablePainting, FullySelectedColumnsShowTheirHeadingsInLightText) {
   EXPECT_EQ(top.drawn()[0].text, "A");
   EXPECT_EQ(strip.pixel(90, 2), argb(colours.headerFullySelected));
   EXPECT_EQ(strip.pixel(20, 2), argb(colours.header));
+}
+
+TEST(TablePaintingComments, HoveringACommentedCellShowsTheYellowBox) {
+  threadErrorClear();
+  DenseSheet sheet;
+  sheet.constructSized(6, 6, 100, true);
+  sheet.enterText(1, 1, vstring("x"));
+  sheet.setCellComment(1, 1, vstring("a note"));
+  TableSection cells(sheet, 0);
+  cells.build(Metrics{16, kCharWidth}, PaneShape{});
+  cells.geometry().setClientSize(500, 200);
+  TablePainter painter(cells, cells, fixedWidth());
+  draw::ImageSurface image(500, 200);
+  const Rect r = cells.cellRect(1, 1);
+  {
+    draw::Canvas canvas(image);
+    painter.paint(canvas, Rect{0, 0, 500, 200});
+  }
+  // The red mark in the cell's top right corner, and no box yet.
+  EXPECT_EQ(image.pixel(r.right - 2, r.top), 0xFFFF0000u);
+  EXPECT_NE(image.pixel(r.right + 57, r.top + 16), argb(kCommentBrush));
+  painter.setHoverCell(1, 1);
+  {
+    draw::Canvas canvas(image);
+    painter.paint(canvas, Rect{0, 0, 500, 200});
+  }
+  EXPECT_EQ(image.pixel(r.right + 57, r.top + 16), argb(kCommentBrush));
+  painter.setHoverCell(2, 1);
+  {
+    draw::Canvas canvas(image);
+    painter.paint(canvas, Rect{0, 0, 500, 200});
+  }
+  EXPECT_NE(image.pixel(r.right + 57, r.top + 16), argb(kCommentBrush)) << "another cell: the box goes";
 }
 
 TEST_F(TablePainting, NothingIsPaintedWhileLongLoopsRun) {

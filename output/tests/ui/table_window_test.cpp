@@ -211,6 +211,18 @@ TEST_F(TablePane, TheTitleDialogSetsTheTitleAndTheStripFollows) {
   EXPECT_GT(pane->topHeader()->y(), 0) << "the strip now holds the title";
 }
 
+TEST_F(TablePane, ZoomRefusesAFontUnderOnePixelAndWidensTheColumns) {
+  open();
+  const int32_t height = cells().geometry().metrics().charHeight;
+  const int32_t before = cells().geometry().columnEdge(1);
+  ASSERT_LT(height * 0.05, 1.0);
+  EXPECT_EQ(pane->setZoom(0.05), 0);
+  EXPECT_EQ(cells().geometry().columnEdge(1), before);
+  EXPECT_EQ(pane->setZoom(2.0), 1);
+  EXPECT_GT(cells().geometry().columnEdge(1), before * 3 / 2);
+  EXPECT_GT(cells().geometry().metrics().charHeight, height);
+}
+
 TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   sheet->enterText(1, 1, vstring("a"));
   sheet->enterText(2, 1, vstring("b"));
