@@ -163,6 +163,35 @@ TEST_F(TablePane, TypingIntoACellThenEnterStoresItAndEscRestores) {
   EXPECT_EQ(pane->editLine()->text(), "12345");
 }
 
+TEST_F(TablePane, FourHundredAndOneTypedCharactersStoreFourHundred) {
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(2, 2));
+  area->setFocus();
+  QTest::keyClicks(area, "y");
+  QTest::keyClicks(pane->cellEditor(), QString(400, 'y'));
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Return);
+  EXPECT_EQ(editText(*sheet, 2, 2), std::string(400, 'y'));
+}
+
+TEST_F(TablePane, ABlockDraggedByItsEdgeMovesAfterTheQuestion) {
+  sheet->enterText(2, 3, vstring("moved"));
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(2, 3));
+  // Take the block by its left edge and let go over column 5.
+  const tablegeom::Rect from = cells().cellRect(2, 3);
+  const QPoint grab(from.left + 1, (from.top + from.bottom) / 2);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  sendMouse(area, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_TRUE(cells().isDragging());
+  sendMouse(area, QEvent::MouseMove, centreOf(5, 3), Qt::NoButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseButtonRelease, centreOf(5, 3), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(editText(*sheet, 5, 3), "moved");
+  EXPECT_EQ(editText(*sheet, 2, 3), "");
+  EXPECT_EQ(cells().selection(), (CellRange{5, 3, 5, 3}));
+}
+
 TEST_F(TablePane, DraggingAColumnBoundaryInTheTopHeaderResizesTheColumn) {
   open();
   QWidget* top = pane->topHeader();
