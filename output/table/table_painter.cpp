@@ -454,6 +454,17 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
     canvas.drawRect(draw::Box{r.left - 1.0, r.top - 1.0, r.width() + 1.0, r.height() + 1.0});
   }
   if (hoverColumn_ >= 0 && t.hasCommentSupport()) drawCommentBox(canvas, hoverColumn_, hoverRow_);
+  if (!moveOutline_.isEmpty()) {
+    // Where the dragged block would land: its columns, over its rows in a
+    // table object and over the whole height elsewhere.
+    const Rect a = g.plainCellRect(moveOutline_.left, moveOutline_.top);
+    const Rect b = g.plainCellRect(moveOutline_.right, moveOutline_.bottom);
+    const bool rowsToo = t.layoutKind() == tablekind::kTableObject;
+    const double top = rowsToo ? a.top - 1 : 0;
+    const double bottom = rowsToo ? b.bottom : g.clientHeight();
+    canvas.setPen(draw::Pen{draw::Rgb{255, 0, 0}, 2, draw::LineCap::Square});
+    canvas.drawRect(draw::Box{double(a.left), top, double(b.right - a.left), bottom - top});
+  }
 }
 
 void TablePainter::paintHeader(draw::Canvas& canvas, const Rect& clip) {

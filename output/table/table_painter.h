@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "output/table/table_geometry.h"
+#include "output/table/table_section.h"
 #include "platform/draw/colour.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix {
 
-class TableSection;
 class Table;
 
 namespace draw {
@@ -82,6 +82,8 @@ class TablePainter {
     hoverColumn_ = column;
     hoverRow_ = row;
   }
+  // The outline of a block being moved (empty: none), drawn in red.
+  void setMoveOutline(const CellRange& outline) { moveOutline_ = outline; }
   // Keep what each pass draws, for tests and the spool layout.
   void setRecording(bool on) { recording_ = on; }
   const std::vector<DrawnTableText>& drawn() const { return drawn_; }
@@ -116,6 +118,7 @@ class TablePainter {
   int32_t hoverRow_ = -1;
   bool recording_ = false;
   std::vector<DrawnTableText> drawn_;
+  CellRange moveOutline_;
 };
 
 // The title strip above the sections: the title centred in the strip (at

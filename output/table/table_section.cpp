@@ -431,12 +431,25 @@ bool TableSection::beginBlockDrag(int32_t x, int32_t y) {
 }
 
 BlockMove TableSection::releaseBlockDrag(int32_t x, int32_t y) {
+  const BlockMove move = previewBlockDrag(x, y);
+  grabColumn_ = -1;
+  grabRow_ = -1;
+  return move;
+}
+
+CellRange TableSection::blockOutline(int32_t x, int32_t y) const {
+  const BlockMove move = previewBlockDrag(x, y);
+  if (!move.moves) return {};
+  const CellRange& b = dragStart_;
+  return CellRange{b.left + move.columnShift, b.top + move.rowShift, b.right + move.columnShift,
+                   b.bottom + move.rowShift};
+}
+
+BlockMove TableSection::previewBlockDrag(int32_t x, int32_t y) const {
   BlockMove move;
   const CellRange block = dragStart_;
   const int32_t gc = grabColumn_;
   const int32_t gr = grabRow_;
-  grabColumn_ = -1;
-  grabRow_ = -1;
   if (gc < 0 || block.isEmpty()) return move;
   const bool groupSheet = table_->layoutKind() == tablekind::kGroupSheet;
   const int32_t tx = x - geometry_.leftOffset() + geometry_.horizontalOffset();

@@ -134,6 +134,10 @@ class TableSection {
   bool isDragging() const { return grabColumn_ >= 0; }
   // What releasing at (x, y) would do; the drag ends.
   BlockMove releaseBlockDrag(int32_t x, int32_t y);
+  // What releasing at (x, y) would do, the drag going on; the outline of
+  // the block there (empty when it would not move).
+  BlockMove previewBlockDrag(int32_t x, int32_t y) const;
+  CellRange blockOutline(int32_t x, int32_t y) const;
   // Moves the block by the shifts through the table; the selection and the
   // current cell move with it.
   void applyBlockMove(const BlockMove& move);

@@ -246,6 +246,30 @@ TEST(TablePaintingComments, HoveringACommentedCellShowsTheYellowBox) {
   EXPECT_NE(image.pixel(r.right + 57, r.top + 16), argb(kCommentBrush)) << "another cell: the box goes";
 }
 
+TEST(TablePaintingMoves, TheOutlineOfAMovedBlockIsRed) {
+  threadErrorClear();
+  DenseSheet sheet;
+  sheet.constructSized(8, 6, 100, true);
+  TableSection cells(sheet, 0);
+  cells.build(Metrics{16, kCharWidth}, PaneShape{});
+  cells.geometry().setClientSize(700, 200);
+  cells.setCurrentCell(1, 1);
+  // Column 1 is x 80 to 160; rows are 17 pixels (a grid line under 16).
+  ASSERT_TRUE(cells.beginBlockDrag(81, 25));
+  const CellRange outline = cells.blockOutline(4 * 80 + 40, 25);
+  EXPECT_EQ(outline, (CellRange{4, 1, 4, 1}));
+  TablePainter painter(cells, cells, fixedWidth());
+  painter.setMoveOutline(outline);
+  draw::ImageSurface image(700, 200);
+  {
+    draw::Canvas canvas(image);
+    painter.paint(canvas, Rect{0, 0, 700, 200});
+  }
+  EXPECT_EQ(image.pixel(320, 25), 0xFFFF0000u) << "the outline's left edge at column 4";
+  EXPECT_NE(image.pixel(360, 25), 0xFFFF0000u) << "inside it the cell shows";
+  EXPECT_TRUE(cells.blockOutline(81, 25).isEmpty()) << "where it started nothing moves";
+}
+
 TEST_F(TablePainting, NothingIsPaintedWhileLongLoopsRun) {
   table.setText(0, 0, vstring("x"), cellformat::kLeft);
   {

@@ -130,8 +130,12 @@ void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Poi
   }
   if (action == MouseAction::Move && pressed_) {
     last_ = at;
-    if (!s.isDragging()) {
-      if (s.extendSelectionTo(g.columnAtX(at.x), g.rowAtY(at.y))) pane_.repaintSections();
+    if (s.isDragging()) {
+      // The outline follows the pointer.
+      painter_->setMoveOutline(s.blockOutline(at.x, at.y));
+      update();
+    } else if (s.extendSelectionTo(g.columnAtX(at.x), g.rowAtY(at.y))) {
+      pane_.repaintSections();
     }
     return;
   }
@@ -170,6 +174,7 @@ void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Poi
 
 void TTableWinSection::endBlockDrag(Point at) {
   unsetCursor();
+  painter_->setMoveOutline(CellRange{});
   const BlockMove move = state_->releaseBlockDrag(at.x, at.y);
   pane_.finishBlockMove(move);
 }
