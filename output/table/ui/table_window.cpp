@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
@@ -538,9 +539,6 @@ int32_t TTableSubWindow::onCreated() {
     s.firstEditableCell(c, r, 5);
     s.setCurrentCell(c, r);
   }
-  setScrollBarsShown(true, true);
-  setScroller(std::make_unique<TTableScroller>(*this, s.geometry().horizontalUnit(), s.geometry().standardRowHeight(),
-                                               0, 0));
   layoutChildren();
   if (editLine_ != nullptr) loadEditFields();
   cells_->setFocus();
@@ -551,8 +549,23 @@ void TTableSubWindow::layoutChildren() {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();
   auto& g = s.geometry();
-  const Rect client = clientRect();
   const int32_t stripHeight = g.standardRowHeight() + 4;
+  // Bars in three passes: each shown bar narrows the room the other sees.
+  {
+    bool horizontal = false;
+    bool vertical = false;
+    const int32_t bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int32_t fixedWidth = left_ != nullptr ? 6 * g.metrics().averageCharWidth + 1 : 0;
+    const int32_t fixedHeight = stripHeight + (top_ != nullptr ? g.standardRowHeight() : 0);
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      const int32_t roomX = width() - fixedWidth - (vertical ? bar : 0);
+      const int32_t roomY = height() - fixedHeight - (horizontal ? bar : 0);
+      horizontal = g.scrollMode() == tablegeom::ScrollMode::Cells || g.contentWidth() > roomX;
+      vertical = g.contentHeight() > roomY;
+    }
+    setScrollBarsShown(horizontal, vertical);
+  }
+  const Rect client = clientRect();
   titleHeight_ = tablegeom::hasTitleStrip(true, table_.title().length() == 0, editLine_ != nullptr) ? stripHeight : 0;
   // In label mode the row header holds row numbers, six characters wide;
   // otherwise it shows the table's column 0, and the column header its row 0.
@@ -585,16 +598,19 @@ void TTableSubWindow::layoutChildren() {
     editLine_->setGeometry(area, 0, std::max(client.width - area, 1), std::max(titleHeight_, 1));
   }
   // Scroll ranges: by cells, columns; by pixels, units; vertically rows.
-  if (auto* scroller = dynamic_cast<TTableScroller*>(this->scroller())) {
-    const int32_t rangeX =
-        g.scrollMode() == tablegeom::ScrollMode::Cells
-            ? std::max(g.columnScrollBound() - 1, 0)
-            : std::max((g.contentWidth() - g.clientWidth()) / std::max(g.horizontalUnit(), 1) + 1, 0);
-    const int32_t rangeY = std::max(g.visibleRowCount() - 1, 0);
-    scroller->setUnits(g.horizontalUnit(), g.standardRowHeight());
-    scroller->setRanges(rangeX, rangeY);
-    scroller->scrollTo(g.horizontalPosition(), g.verticalPosition());
-  }
+  // A scroller for the bars as they now stand, at the position the cell
+  // area holds (keys and clicks may have scrolled it).
+  const int32_t x = g.horizontalPosition();
+  const int32_t y = g.verticalPosition();
+  const int32_t rangeX = g.scrollMode() == tablegeom::ScrollMode::Cells
+                             ? std::max(g.columnScrollBound() - 1, 0)
+                             : std::max((g.contentWidth() - g.clientWidth()) / std::max(g.horizontalUnit(), 1) + 1, 0);
+  const int32_t rangeY = std::max(g.visibleRowCount() - 1, 0);
+  auto made = std::make_unique<TTableScroller>(*this, g.horizontalUnit(), g.standardRowHeight(), rangeX, rangeY);
+  TTableScroller* scroller = made.get();
+  setScroller(std::move(made));
+  scroller->updateScrollRanges();
+  scroller->scrollTo(x, y);
 }
 
 void TTableSubWindow::onResized(int32_t /*width*/, int32_t /*height*/) { layoutChildren(); }

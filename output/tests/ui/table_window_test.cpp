@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -122,6 +123,34 @@ TEST_F(TablePane, ClicksAndKeysMoveOverAMergedSpan) {
   QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(cells().currentRow(), 3);
   EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 4}));
+}
+
+TEST_F(TablePane, KeysScrollTheViewAndTheBarsFollow) {
+  delete sheet;
+  sheet = new DenseSheet;
+  sheet->constructSized(30, 200, 100, true);
+  sheet->settings().editMode = 1;
+  sheet->setOwnedByPane(true);
+  sheet->enterText(29, 150, vstring("last"));
+  open();
+  EXPECT_TRUE(pane->horizontalBarShown()) << "thirty columns do not fit";
+  EXPECT_TRUE(pane->verticalBarShown());
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 1));
+  QTest::keyClick(area, Qt::Key_End);
+  EXPECT_EQ(cells().currentColumn(), 29) << "the last used cell";
+  EXPECT_EQ(cells().currentRow(), 150);
+  QTest::keyClick(area, Qt::Key_Left);
+  EXPECT_GT(cells().geometry().firstColumnInView(), 10) << "the view follows the cursor";
+  EXPECT_GT(pane->horizontalBar()->value(), 0);
+  EXPECT_GT(cells().geometry().verticalPosition(), 100);
+  EXPECT_EQ(pane->verticalBar()->value(), cells().geometry().verticalPosition());
+  // Home: the first cell after the label bars, at the top left of the view.
+  QTest::keyClick(area, Qt::Key_Home);
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().currentRow(), 1);
+  EXPECT_EQ(cells().geometry().verticalPosition(), 1);
+  EXPECT_EQ(pane->verticalBar()->value(), 1);
 }
 
 TEST_F(TablePane, DraggingWithTheButtonHeldExtendsTheSelection) {
