@@ -183,6 +183,38 @@ ClearOutcome mergeSelection(TableSection& cells) {
   return outcome;
 }
 
+namespace {
+
+bool coversWholeTable(TableSection& cells) { return cells.spansAllColumns() && cells.spansAllRows(); }
+
+}  // namespace
+
+bool setSelectionFillColour(TableSection& cells, uint32_t colour) {
+  const CellRange s = cells.selection();
+  if (s.isEmpty()) return false;
+  const bool done = cells.table().setRangeFillColour(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom),
+                                                     colour, coversWholeTable(cells));
+  cells.invalidateRange(s.top, s.left, s.bottom, s.right);
+  return done;
+}
+
+bool setSelectionTextColour(TableSection& cells, uint32_t colour) {
+  const CellRange s = cells.selection();
+  if (s.isEmpty()) return false;
+  const bool done = cells.table().setRangeTextColour(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom),
+                                                     colour, coversWholeTable(cells));
+  cells.invalidateRange(s.top, s.left, s.bottom, s.right);
+  return done;
+}
+
+void setSelectionBorders(TableSection& cells, uint32_t setBits, uint32_t clearBits) {
+  const CellRange s = cells.selection();
+  if (s.isEmpty()) return;
+  (void)cells.table().setRangeBorders(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom), setBits,
+                                      clearBits, coversWholeTable(cells));
+  cells.invalidateRange(s.top, s.left, s.bottom, s.right);
+}
+
 void markSelection(TableSection& cells) {
   const CellRange s = cells.selection();
   if (s.isEmpty()) return;

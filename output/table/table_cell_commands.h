@@ -84,6 +84,12 @@ ClearOutcome mergeSelection(TableSection& cells);
 // Sets the mark flag (0x40000) on every selected cell.
 void markSelection(TableSection& cells);
 
+// Colours and borders of the selection for the cell-format dialog; when the
+// selection covers the whole table the table's defaults change instead.
+bool setSelectionFillColour(TableSection& cells, uint32_t colour);
+bool setSelectionTextColour(TableSection& cells, uint32_t colour);
+void setSelectionBorders(TableSection& cells, uint32_t setBits, uint32_t clearBits);
+
 // Pastes the clipboard at the selection (with the paste-special dialog when
 // asked). False when nothing was pasted; the reason was shown.
 bool pasteClipboard(TableSection& cells, bool withDialog);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table_cell_commands.h"
 #include "output/table/table_section.h"
@@ -321,6 +322,20 @@ TEST_F(TableClipboard, MergingTheSelectionTwiceUndoesTheSpan) {
   sheet.settings().editMode = 0;
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   EXPECT_FALSE(mergeSelection(*section).cleared) << "outside edit mode it asks first";
+}
+
+TEST_F(TableClipboard, ColoursGoToTheSelectionOrToTheTablesDefaults) {
+  select(1, 1, 2, 2);
+  ASSERT_TRUE(setSelectionFillColour(*section, 0x0000FF));
+  EXPECT_EQ(sheet.cellFillColour(1, 1), 0x0000FFu);
+  EXPECT_EQ(sheet.cellFillColour(2, 2), 0x0000FFu);
+  EXPECT_EQ(sheet.cellFillColour(3, 3), sheet.fillColour()) << "outside the selection";
+  section->selectColumns(0, section->lastColumn());
+  ASSERT_TRUE(setSelectionTextColour(*section, 0x00FF00));
+  EXPECT_EQ(sheet.textColour(), 0x00FF00u) << "the whole table: its default";
+  select(4, 4, 4, 4);
+  setSelectionBorders(*section, cellformat::kTopBorder, 0);
+  EXPECT_NE(sheet.cellFormatWord(4, 4) & cellformat::kTopBorder, 0u);
 }
 
 TEST(TableTabText, LinesAndTabbedFields) {
