@@ -53,8 +53,8 @@ bool hasHeaderLines(const Table& table) {
 void writeBlock(OutputFilter& filter, RamSpool& spool, Table& table, int32_t top, int32_t rows, int32_t left,
                 int32_t columns, const CopyChoice& choice) {
   filter.writeHeader(spool);
-  (void)filter.writeTable(spool, table, top, rows, left, columns, choice.unformatted, true, false, 100.0, nullptr,
-                          choice.includeHeader);
+  (void)filter.writeTable(spool, table, top, rows, left, columns, choice.unformatted, true, false, 100.0,
+                          nullptr, choice.includeHeader);
   filter.writeTrailer(spool);
 }
 
@@ -72,10 +72,12 @@ const char* copyDialogTemplate(const Table& table) {
   const int16_t kind = table.layoutKind();
   const bool offersHeader = kind == tablekind::kCellTable || kind == tablekind::kGroupSheet ||
                             kind == tablekind::kSeriesSheet || kind == tablekind::kGroupReport;
-  return offersHeader && hasHeaderLines(table) ? tabledialog::kCopyFormatWithHeader : tabledialog::kCopyFormat;
+  return offersHeader && hasHeaderLines(table) ? tabledialog::kCopyFormatWithHeader
+                                               : tabledialog::kCopyFormat;
 }
 
-bool copyBlock(Table& table, int32_t top, int32_t rows, int32_t left, int32_t columns, const CopyChoice& choice) {
+bool copyBlock(Table& table, int32_t top, int32_t rows, int32_t left, int32_t columns,
+               const CopyChoice& choice) {
   // One memory spool serves both renderings.
   RamSpool spool(2000);
   RTFFilter rtf;
@@ -93,8 +95,8 @@ bool copyBlock(Table& table, int32_t top, int32_t rows, int32_t left, int32_t co
     showThreadError();
     return false;
   }
-  const char locale[4] = {static_cast<char>(kTableCopyLocale & 0xFF), static_cast<char>(kTableCopyLocale >> 8), 0,
-                          0};
+  const char locale[4] = {static_cast<char>(kTableCopyLocale & 0xFF),
+                          static_cast<char>(kTableCopyLocale >> 8), 0, 0};
   const ui::ClipboardItem items[] = {{rtf.clipboardFormat(), rich},
                                      {text.clipboardFormat(), plain},
                                      {kTableLocaleFormat, std::string_view(locale, 4)}};
@@ -130,7 +132,8 @@ ClearOutcome clearSelectedCells(TableSection& cells, bool ask) {
   if (s.isEmpty()) return outcome;
   Table& table = cells.table();
   if (table.settings().editMode == 0) {
-    if (!askYes(std::string(kEditModeQuestion) + "clear the contents of the highlighted cells?")) return outcome;
+    if (!askYes(std::string(kEditModeQuestion) + "clear the contents of the highlighted cells?"))
+      return outcome;
     outcome.switchEditModeOn = true;
   } else if (ask && !askYes("Are you sure you want to clear the contents of the highlighted cells?")) {
     return outcome;
@@ -192,8 +195,8 @@ bool coversWholeTable(TableSection& cells) { return cells.spansAllColumns() && c
 bool setSelectionFillColour(TableSection& cells, uint32_t colour) {
   const CellRange s = cells.selection();
   if (s.isEmpty()) return false;
-  const bool done = cells.table().setRangeFillColour(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom),
-                                                     colour, coversWholeTable(cells));
+  const bool done = cells.table().setRangeFillColour(
+      s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom), colour, coversWholeTable(cells));
   cells.invalidateRange(s.top, s.left, s.bottom, s.right);
   return done;
 }
@@ -201,8 +204,8 @@ bool setSelectionFillColour(TableSection& cells, uint32_t colour) {
 bool setSelectionTextColour(TableSection& cells, uint32_t colour) {
   const CellRange s = cells.selection();
   if (s.isEmpty()) return false;
-  const bool done = cells.table().setRangeTextColour(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom),
-                                                     colour, coversWholeTable(cells));
+  const bool done = cells.table().setRangeTextColour(
+      s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom), colour, coversWholeTable(cells));
   cells.invalidateRange(s.top, s.left, s.bottom, s.right);
   return done;
 }
@@ -210,8 +213,8 @@ bool setSelectionTextColour(TableSection& cells, uint32_t colour) {
 void setSelectionBorders(TableSection& cells, uint32_t setBits, uint32_t clearBits) {
   const CellRange s = cells.selection();
   if (s.isEmpty()) return;
-  (void)cells.table().setRangeBorders(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom), setBits,
-                                      clearBits, coversWholeTable(cells));
+  (void)cells.table().setRangeBorders(s.left, cells.tableRow(s.top), s.right, cells.tableRow(s.bottom),
+                                      setBits, clearBits, coversWholeTable(cells));
   cells.invalidateRange(s.top, s.left, s.bottom, s.right);
 }
 
@@ -251,7 +254,8 @@ std::string numberText(double x) {
 std::string dateText(double x) {
   if (isNA(x)) return {};
   char buffer[64] = {};
-  if (!formatDateByPicture(dateToDayAndMillis(x), "YYYY-MM-DD HH:MI:SS.SSS", buffer, sizeof buffer)) return {};
+  if (!formatDateByPicture(dateToDayAndMillis(x), "YYYY-MM-DD HH:MI:SS.SSS", buffer, sizeof buffer))
+    return {};
   return buffer;
 }
 
@@ -298,7 +302,8 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
   // Types are decided per line when exactly one of the two flips holds.
   const bool perLine = transpose != viewTransposed;
   reader.setColumnsAcross(!perLine);
-  const bool headerMode = table.layoutKind() == tablekind::kGroupSheet && (viewTransposed ? s.left : s.top) == 0;
+  const bool headerMode =
+      table.layoutKind() == tablekind::kGroupSheet && (viewTransposed ? s.left : s.top) == 0;
   reader.analyze(headerMode ? 2 : 0, INT_MAX, nullptr);
   const std::vector<std::vector<std::string>> lines = splitFields(reader);
   if (lines.empty()) {

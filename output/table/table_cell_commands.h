@@ -40,12 +40,12 @@ struct PasteDelimiterEntry {
 };
 // The delimiter combo of the paste dialog, in its order.
 inline constexpr std::array<PasteDelimiterEntry, 7> kPasteDelimiters{{{"Auto Selection", 7},
-                                                                       {"Tab", 3},
-                                                                       {"Comma", 1},
-                                                                       {"Semicolon", 2},
-                                                                       {"1 or more Spaces", 4},
-                                                                       {"2 or more Spaces", 5},
-                                                                       {"None", 0}}};
+                                                                      {"Tab", 3},
+                                                                      {"Comma", 1},
+                                                                      {"Semicolon", 2},
+                                                                      {"1 or more Spaces", 4},
+                                                                      {"2 or more Spaces", 5},
+                                                                      {"None", 0}}};
 
 // The choice of the copy dialog.
 struct CopyChoice {
@@ -64,7 +64,8 @@ const char* copyDialogTemplate(const Table& table);
 // a selection a status message says so. False when nothing was copied.
 bool copySelection(TableSection& cells);
 // The block written as the copy writes it, without the dialog.
-bool copyBlock(Table& table, int32_t top, int32_t rows, int32_t left, int32_t columns, const CopyChoice& choice);
+bool copyBlock(Table& table, int32_t top, int32_t rows, int32_t left, int32_t columns,
+               const CopyChoice& choice);
 
 // Empties the selected cells. `ask`: confirm first when in edit mode; a
 // table not in edit mode asks to switch it on (which the caller then does

@@ -70,8 +70,7 @@ bool CellEditState::key(EditKey key, bool shift) {
     case EditKey::Right:
       if (editing_) return false;
       break;
-    default:
-      break;
+    default: break;
   }
   if (!shift) (void)commit();
   TableKey move = TableKey::Down;
@@ -90,7 +89,8 @@ bool CellEditState::key(EditKey key, bool shift) {
 Rect CellEditState::fitToText(const std::function<double(std::string_view)>& measure) {
   alignRight_ = false;
   if (column_ < 0 || row_ < 0) return {};
-  const int32_t needed = static_cast<int32_t>(std::ceil(measure(text_.empty() ? std::string_view("Tj") : text_))) + 5;
+  const int32_t needed =
+      static_cast<int32_t>(std::ceil(measure(text_.empty() ? std::string_view("Tj") : text_))) + 5;
   const Rect cellRect = cells_.cellRect(column_, row_);
   const cell* found = cells_.cellAt(column_, row_);
   const bool right = found != nullptr && found->justification() == static_cast<int32_t>(cellformat::kRight);

@@ -139,15 +139,9 @@ void SectionGeometry::build(Table& table, const Metrics& metrics, const PaneShap
   for (int32_t c = 0; c < table.columns(); ++c) widths.push_back(table.columnWidth(c));
   scrollMode_ = chooseScrollMode(widths, shape.hasRowHeader);
   switch (scrollMode_) {
-    case ScrollMode::Cells:
-      horizontalUnit_ = std::max(1, columnEdge(2) - columnEdge(1));
-      break;
-    case ScrollMode::PixelsByFirstColumn:
-      horizontalUnit_ = std::max(1, columnEdge(1) - columnEdge(0));
-      break;
-    case ScrollMode::Pixels:
-      horizontalUnit_ = 2 * metrics_.averageCharWidth;
-      break;
+    case ScrollMode::Cells: horizontalUnit_ = std::max(1, columnEdge(2) - columnEdge(1)); break;
+    case ScrollMode::PixelsByFirstColumn: horizontalUnit_ = std::max(1, columnEdge(1) - columnEdge(0)); break;
+    case ScrollMode::Pixels: horizontalUnit_ = 2 * metrics_.averageCharWidth; break;
   }
 }
 
@@ -188,8 +182,9 @@ int32_t SectionGeometry::rowTop(int32_t v) const {
   if (rowEdges_.empty()) return v * standardRowHeight_;
   const int32_t last = static_cast<int32_t>(rowEdges_.size()) - 1;
   if (v <= last) return rowEdges_[static_cast<size_t>(v)];
-  const int32_t step = last >= 1 ? rowEdges_[static_cast<size_t>(last)] - rowEdges_[static_cast<size_t>(last) - 1]
-                                 : standardRowHeight_;
+  const int32_t step = last >= 1
+                           ? rowEdges_[static_cast<size_t>(last)] - rowEdges_[static_cast<size_t>(last) - 1]
+                           : standardRowHeight_;
   return rowEdges_.back() + (v - last) * std::max(step, 1);
 }
 
@@ -360,9 +355,7 @@ void SectionGeometry::setRowHeightsFromEdges(Table& table, VisibleRows& rows, in
   table.touch();
 }
 
-int32_t SectionGeometry::contentWidth() const {
-  return columnEdge(columnScrollBound_) + leftOffset_ * 3 / 2;
-}
+int32_t SectionGeometry::contentWidth() const { return columnEdge(columnScrollBound_) + leftOffset_ * 3 / 2; }
 
 int32_t SectionGeometry::contentHeight() const { return rowTop(visibleRowCount_) + topOffset_; }
 

@@ -56,7 +56,8 @@ void BoundaryDrag::release() {
     const int32_t size = e[static_cast<size_t>(edge)] - e[static_cast<size_t>(edge) - 1];
     std::vector<int32_t> sizes(e.size() - 1);
     for (size_t i = 0; i + 1 < e.size(); ++i) sizes[i] = e[i + 1] - e[i];
-    for (int32_t i = first; i <= last && static_cast<size_t>(i) < sizes.size(); ++i) sizes[static_cast<size_t>(i)] = size;
+    for (int32_t i = first; i <= last && static_cast<size_t>(i) < sizes.size(); ++i)
+      sizes[static_cast<size_t>(i)] = size;
     for (size_t i = 0; i < sizes.size(); ++i) e[i + 1] = e[i] + sizes[i];
   }
   Table& table = cells_.table();

@@ -26,16 +26,17 @@ draw::Rgb rgbOf(uint32_t colour) {
                    static_cast<uint8_t>((colour >> 16) & 0xFF)};
 }
 
-draw::Box boxOf(const Rect& r) { return draw::Box{double(r.left), double(r.top), double(r.width()), double(r.height())}; }
+draw::Box boxOf(const Rect& r) {
+  return draw::Box{double(r.left), double(r.top), double(r.width()), double(r.height())};
+}
 
 bool isMergeContinuation(uint32_t f) { return (f & kSkipMergeBits) != 0 && (f & kMergeAnchor) == 0; }
 
 }  // namespace
 
 TableTextMeasure TableTextMeasure::drawing() {
-  return TableTextMeasure{[](const draw::FontSpec& font, std::string_view text) {
-    return draw::measureTextWidth(font, text);
-  }};
+  return TableTextMeasure{
+      [](const draw::FontSpec& font, std::string_view text) { return draw::measureTextWidth(font, text); }};
 }
 
 struct TablePainter::CellPaint {
@@ -178,7 +179,8 @@ void TablePainter::drawText(draw::Canvas& canvas, const CellPaint& p, std::strin
   } else if ((p.format & kVerticalMiddle) != 0) {
     y = p.rect.top + (p.rect.height() - p.textHeight) / 2;
   } else {
-    y = p.rect.top + p.rect.height() - (p.grid ? 1 : 0) - ((p.format & kUnderline) != 0 ? 1 : 0) - p.textHeight;
+    y = p.rect.top + p.rect.height() - (p.grid ? 1 : 0) - ((p.format & kUnderline) != 0 ? 1 : 0) -
+        p.textHeight;
   }
   canvas.save();
   // Glyphs stay inside the cells the text may cover.
@@ -251,7 +253,8 @@ void TablePainter::drawRules(draw::Canvas& canvas, const CellPaint& p) {
     canvas.drawLine(p.rect.left, y1, p.rect.right, y1);
     canvas.drawLine(p.rect.left, y1 + kDoubleLineGap, p.rect.right, y1 + kDoubleLineGap);
   }
-  if ((p.format & kSingleRule) != 0) canvas.drawLine(p.rect.left, p.rect.bottom - 0.5, p.rect.right, p.rect.bottom - 0.5);
+  if ((p.format & kSingleRule) != 0)
+    canvas.drawLine(p.rect.left, p.rect.bottom - 0.5, p.rect.right, p.rect.bottom - 0.5);
 }
 
 void TablePainter::drawCommentBox(draw::Canvas& canvas, int32_t column, int32_t row) {
@@ -271,7 +274,8 @@ void TablePainter::drawCommentBox(draw::Canvas& canvas, int32_t column, int32_t 
   double widest = 0;
   for (const auto& line : lines) widest = std::max(widest, textWidth(font, line));
   const double lineHeight = font.pixelHeight + 2;
-  const draw::Point mark[] = {{r.right - 1.0, r.top + 3.0}, {r.right + 3.0, double(r.top)}, {r.right + 3.0, r.top + 6.0}};
+  const draw::Point mark[] = {
+      {r.right - 1.0, r.top + 3.0}, {r.right + 3.0, double(r.top)}, {r.right + 3.0, r.top + 6.0}};
   canvas.fillPolygon(mark, draw::Rgb{0, 0, 0});
   canvas.setPen(draw::Pen{draw::Rgb{0, 0, 0}, 1});
   canvas.drawLine(r.right, r.top + 3.5, r.right + 9, r.top + 3.5);
@@ -280,7 +284,8 @@ void TablePainter::drawCommentBox(draw::Canvas& canvas, int32_t column, int32_t 
   canvas.drawRect(box);
   canvas.setFont(font);
   canvas.setTextColour(draw::Rgb{0, 0, 0});
-  for (size_t i = 0; i < lines.size(); ++i) canvas.drawText(r.right + 11, r.top + i * lineHeight + 4, lines[i]);
+  for (size_t i = 0; i < lines.size(); ++i)
+    canvas.drawText(r.right + 11, r.top + i * lineHeight + 4, lines[i]);
 }
 
 void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
@@ -386,8 +391,8 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
                                 double(p.rect.height() - g1)},
                       fill);
       if (!text.empty()) {
-        const bool leftEmpty = c > 0 && main_.isEmptyCell(c - 1, r) &&
-                               (main_.cellFlags(c - 1, r) & kSkipMergeBits) == 0;
+        const bool leftEmpty =
+            c > 0 && main_.isEmptyCell(c - 1, r) && (main_.cellFlags(c - 1, r) & kSkipMergeBits) == 0;
         if (p.justification == kRight && leftEmpty && titleStart < 0) {
           // Drawn once, from the left end of the empty run it may cover.
           pendingSource = c;
@@ -404,7 +409,8 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
         if (pendingSource >= 0 && runEnds) {
           CellPaint q = pending;
           q.format = (q.format & ~0x18007u) | (pending.format & 0x18007u);
-          drawText(canvas, q, pendingText, p.rect.left, pending.rect.right - p.rect.left, true, pending.rect.right);
+          drawText(canvas, q, pendingText, p.rect.left, pending.rect.right - p.rect.left, true,
+                   pending.rect.right);
           pendingSource = -1;
         }
       } else {
@@ -485,20 +491,24 @@ void TablePainter::paintHeader(draw::Canvas& canvas, const Rect& clip) {
     for (int32_t c = g.columnAtX(clip.left); c <= g.columnAtX(clip.right - 1); ++c) {
       const Rect cellRect = g.plainCellRect(c, 0);
       const bool in = !s.isEmpty() && c >= s.left && c <= s.right;
-      headings.push_back({Rect{cellRect.left, 0, cellRect.right, own.clientHeight()}, c, 0, in && main_.spansAllRows(), in});
+      headings.push_back(
+          {Rect{cellRect.left, 0, cellRect.right, own.clientHeight()}, c, 0, in && main_.spansAllRows(), in});
     }
   } else if (role == 2) {
     for (int32_t r = g.rowAtY(clip.top); r <= g.rowAtY(clip.bottom - 1); ++r) {
       const Rect cellRect = g.plainCellRect(0, r);
       const bool in = !s.isEmpty() && r >= s.top && r <= s.bottom;
-      headings.push_back({Rect{0, cellRect.top, own.clientWidth(), cellRect.bottom}, 0, r, in && main_.spansAllColumns(), in});
+      headings.push_back({Rect{0, cellRect.top, own.clientWidth(), cellRect.bottom}, 0, r,
+                          in && main_.spansAllColumns(), in});
     }
   } else {
     const bool all = main_.spansAllColumns() && main_.spansAllRows();
     headings.push_back({Rect{0, 0, own.clientWidth(), own.clientHeight()}, -1, -1, all, all});
   }
   for (const Heading& h : headings) {
-    const draw::Rgb fill = h.full ? colours_.headerFullySelected : h.partly ? colours_.headerPartlySelected : colours_.header;
+    const draw::Rgb fill = h.full     ? colours_.headerFullySelected
+                           : h.partly ? colours_.headerPartlySelected
+                                      : colours_.header;
     canvas.fillRect(boxOf(h.rect), fill);
     canvas.setPen(draw::Pen{colours_.headerEdge, 1});
     canvas.drawLine(h.rect.right - 0.5, h.rect.top, h.rect.right - 0.5, h.rect.bottom);
@@ -521,7 +531,7 @@ void TablePainter::paintHeader(draw::Canvas& canvas, const Rect& clip) {
     p.textHeight = g.metrics().charHeight;
     p.format = kVerticalMiddle;
     p.textColour = h.full && main_.table().layoutKind() != tablekind::kLabelTable ? kSelectedHeaderText
-                                                                                   : colours_.headerText;
+                                                                                  : colours_.headerText;
     drawText(canvas, p, text, h.rect.left, h.rect.width(), false, 0);
   }
 }

@@ -97,8 +97,8 @@ class TablePainter {
   void paintHeader(draw::Canvas& canvas, const tablegeom::Rect& clip);
   int32_t firstColumnToPaint(int32_t row, int32_t firstVisible);
   int32_t emptyWidthRightOf(int32_t row, int32_t lastVisible);
-  void drawText(draw::Canvas& canvas, const CellPaint& p, std::string_view text, double areaLeft, double areaWidth,
-                bool fromSource, double sourceRight);
+  void drawText(draw::Canvas& canvas, const CellPaint& p, std::string_view text, double areaLeft,
+                double areaWidth, bool fromSource, double sourceRight);
   void drawChart(draw::Canvas& canvas, const CellPaint& p, int32_t column, int32_t row);
   void drawRules(draw::Canvas& canvas, const CellPaint& p);
   void drawCommentBox(draw::Canvas& canvas, int32_t column, int32_t row);

@@ -38,7 +38,8 @@ void TableSection::build(const tablegeom::Metrics& metrics, const tablegeom::Pan
   geometry_.build(*table_, metrics, shape);
   // The table keeps the selection and the current cell across rebuilds.
   const auto& kept = table_->selection();
-  if (kept[0] >= 0 && kept[0] < geometry_.columnCount() && kept[1] >= 0 && kept[1] < geometry_.visibleRowCount()) {
+  if (kept[0] >= 0 && kept[0] < geometry_.columnCount() && kept[1] >= 0 &&
+      kept[1] < geometry_.visibleRowCount()) {
     currentColumn_ = kept[0];
     currentRow_ = kept[1];
     selection_ = CellRange{std::min(kept[2], lastColumn()), std::min(kept[3], lastRow()),
@@ -117,7 +118,8 @@ void TableSection::moveToAnchorIfMerged() {
   const uint32_t f = cellFlags(currentColumn_, currentRow_);
   if ((f & kMergeAnchor) != 0) return;
   if ((f & kMergedAnchorLeft) != 0) {
-    while (currentColumn_ > 0 && (cellFlags(currentColumn_, currentRow_) & kMergeAnchor) == 0) --currentColumn_;
+    while (currentColumn_ > 0 && (cellFlags(currentColumn_, currentRow_) & kMergeAnchor) == 0)
+      --currentColumn_;
   } else if ((f & kMergedAnchorRight) != 0) {
     while (currentColumn_ < lastColumn() && (cellFlags(currentColumn_, currentRow_) & kMergeAnchor) == 0) {
       ++currentColumn_;
@@ -151,10 +153,10 @@ void TableSection::growOverSpans(CellRange& s) {
     grown = false;
     for (int32_t r = top; r <= bottom; ++r) {
       const uint32_t atLeft = cellFlags(s.left, r);
-      const bool continuesLeft = ((atLeft & kMergedAnchorLeft) != 0 && (atLeft & kMergeAnchor) == 0) ||
-                                 ((atLeft & kMergedAnchorRight) != 0 && s.left > 0 &&
-                                  (cellFlags(s.left - 1, r) & (kMergedAnchorRight | kMergeAnchor)) ==
-                                      kMergedAnchorRight);
+      const bool continuesLeft =
+          ((atLeft & kMergedAnchorLeft) != 0 && (atLeft & kMergeAnchor) == 0) ||
+          ((atLeft & kMergedAnchorRight) != 0 && s.left > 0 &&
+           (cellFlags(s.left - 1, r) & (kMergedAnchorRight | kMergeAnchor)) == kMergedAnchorRight);
       if (s.left > 0 && continuesLeft) {
         --s.left;
         grown = true;
@@ -268,7 +270,8 @@ void TableSection::navigateSpans(TableKey key, int32_t& c, int32_t r) {
   }
   if (inLeftSpan) {
     if (forward) {
-      while (c < lastColumn() && (cellFlags(c, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft) ++c;
+      while (c < lastColumn() && (cellFlags(c, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft)
+        ++c;
     } else {
       while (c > 0 && (cellFlags(c, r) & kMergeAnchor) == 0) --c;
     }
@@ -308,8 +311,8 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
   const bool groupSheet = table_->layoutKind() == tablekind::kGroupSheet;
   int32_t last = lastColumn();
   if (key == TableKey::Enter && groupSheet && !shape_.wideLayout) last = std::max(last - 1, 0);
-  const int32_t pageRows =
-      std::max(1, (geometry_.clientHeight() - geometry_.topOffset()) / std::max(geometry_.standardRowHeight(), 1));
+  const int32_t pageRows = std::max(
+      1, (geometry_.clientHeight() - geometry_.topOffset()) / std::max(geometry_.standardRowHeight(), 1));
   switch (key) {
     case TableKey::Right:
     case TableKey::Enter:
@@ -334,12 +337,8 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
         }
       }
       break;
-    case TableKey::Down:
-      r = ctrl ? ctrlRun(r, 1, false, c) : r + repeat;
-      break;
-    case TableKey::Up:
-      r = ctrl ? ctrlRun(r, -1, false, c) : r - repeat;
-      break;
+    case TableKey::Down: r = ctrl ? ctrlRun(r, 1, false, c) : r + repeat; break;
+    case TableKey::Up: r = ctrl ? ctrlRun(r, -1, false, c) : r - repeat; break;
     case TableKey::PageDown:
       r += pageRows * repeat;
       geometry_.setVerticalPosition(std::min(geometry_.verticalPosition() + pageRows * repeat, lastRow()));
@@ -362,8 +361,7 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
       r = rows - 1;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   c = std::clamp(c, 0, lastColumn());
   r = std::clamp(r, 0, lastRow());
@@ -411,10 +409,10 @@ bool TableSection::isOnSelectionBorder(int32_t x, int32_t y) const {
   const int32_t re = geometry_.rowEdgeAt(y);
   const int32_t c = geometry_.columnAtX(x);
   const int32_t r = geometry_.rowAtY(y);
-  const bool onColumnEdge = (ce == selection_.left || ce == selection_.right + 1) && r >= selection_.top &&
-                            r <= selection_.bottom;
-  const bool onRowEdge = (re == selection_.top || re == selection_.bottom + 1) && c >= selection_.left &&
-                         c <= selection_.right;
+  const bool onColumnEdge =
+      (ce == selection_.left || ce == selection_.right + 1) && r >= selection_.top && r <= selection_.bottom;
+  const bool onRowEdge =
+      (re == selection_.top || re == selection_.bottom + 1) && c >= selection_.left && c <= selection_.right;
   return onColumnEdge || onRowEdge;
 }
 
@@ -504,8 +502,8 @@ void TableSection::applyBlockMove(const BlockMove& move) {
   }
   geometry_.rebuildEdges(*table_);
   const CellRange before = selection_;
-  selection_ = CellRange{block.left + move.columnShift, block.top + move.rowShift, block.right + move.columnShift,
-                         block.bottom + move.rowShift};
+  selection_ = CellRange{block.left + move.columnShift, block.top + move.rowShift,
+                         block.right + move.columnShift, block.bottom + move.rowShift};
   currentColumn_ += move.columnShift;
   currentRow_ += move.rowShift;
   repaintSelectionChange(before);
@@ -517,7 +515,9 @@ void TableSection::invalidateRange(int32_t top, int32_t left, int32_t bottom, in
   if (mergeActive_) {
     for (int32_t r = top; r <= bottom; ++r) {
       int32_t k = right;
-      while (k < lastColumn() && (cellFlags(k + 1, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft) ++k;
+      while (k < lastColumn() &&
+             (cellFlags(k + 1, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft)
+        ++k;
       right = std::max(right, k);
     }
   }

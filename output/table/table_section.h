@@ -58,11 +58,26 @@ struct CellRange {
   int32_t right = -1;
   int32_t bottom = -1;
   bool isEmpty() const { return left < 0 || top < 0; }
-  bool contains(int32_t c, int32_t r) const { return !isEmpty() && c >= left && c <= right && r >= top && r <= bottom; }
+  bool contains(int32_t c, int32_t r) const {
+    return !isEmpty() && c >= left && c <= right && r >= top && r <= bottom;
+  }
   friend bool operator==(const CellRange&, const CellRange&) = default;
 };
 
-enum class TableKey : uint8_t { Enter, Tab, Right, Left, Up, Down, PageUp, PageDown, Home, End, Escape, Delete };
+enum class TableKey : uint8_t {
+  Enter,
+  Tab,
+  Right,
+  Left,
+  Up,
+  Down,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Escape,
+  Delete
+};
 
 // What a key asks of the pane beyond moving.
 enum class KeyOutcome : uint8_t { Nothing, Moved, ClearSelection, ReloadEditor };

@@ -20,12 +20,12 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
+using tablegeom::Metrics;
+using tablegeom::PaneShape;
 using testing::readFileBytes;
 using testing::rowsOf;
 using testing::runReader;
 using testing::scratch;
-using tablegeom::Metrics;
-using tablegeom::PaneShape;
 
 // The cell's text at full precision, or as the window shows it.
 std::string textAt(Table& t, int32_t c, int32_t r, bool shown = false) {
@@ -138,7 +138,10 @@ TEST_F(TableClipboard, ACopiedBlockReadsBackAsTabSeparatedTextAndRichText) {
   std::string back;
   if (!runReader("rtf", file, "copied.txt", back)) GTEST_SKIP() << "python3 cannot be started";
   // The writer keeps a leading blank as a no-break space.
-  EXPECT_NE(back.find("alpha\t\xC2\xA0" "1.500000\t\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("alpha\t\xC2\xA0"
+                      "1.500000\t\n"),
+            std::string::npos)
+      << back;
   EXPECT_NE(back.find("b{c}\t"), std::string::npos) << back;
   EXPECT_NE(back.find("caf\xC3\xA9\tx\t\n"), std::string::npos) << back;
 
@@ -197,7 +200,8 @@ TEST_F(TableClipboard, ClearingOutsideEditModeAsksToSwitchItOn) {
   EXPECT_TRUE(outcome.cleared);
   EXPECT_TRUE(outcome.switchEditModeOn);
   EXPECT_EQ(textAt(sheet, 0, 0), "");
-  EXPECT_NE(ui->shownMessages().back().text.find("switch to edit mode and clear the contents"), std::string::npos);
+  EXPECT_NE(ui->shownMessages().back().text.find("switch to edit mode and clear the contents"),
+            std::string::npos);
 }
 
 TEST_F(TableClipboard, TwoByTwoIntoFourBySixIsRepeatedAfterTheQuestion) {
@@ -224,8 +228,9 @@ TEST_F(TableClipboard, TwoByTwoIntoThreeByThreeIsError1528AndChangesNothing) {
   select(1, 1, 3, 3);
   EXPECT_FALSE(pasteClipboard(*section, false));
   EXPECT_THAT(ui->shownMessages(), ::testing::Not(::testing::IsEmpty()));
-  EXPECT_NE(ui->shownMessages().back().text.find("Copy area must be the same size or shape of the paste area"),
-            std::string::npos)
+  EXPECT_NE(
+      ui->shownMessages().back().text.find("Copy area must be the same size or shape of the paste area"),
+      std::string::npos)
       << ui->shownMessages().back().text;
   EXPECT_EQ(block(1, 1, 3, 3), "old . .\n. . .\n. . .\n");
 }
@@ -242,7 +247,8 @@ TEST_F(TableClipboard, OneLineTransposedIntoThreeByTwoRunsDownEachColumn) {
   ASSERT_TRUE(pasteClipboard(*section, true));
   const auto& request = ui->dialogRequests().back();
   EXPECT_EQ(request.values.number(898), 1) << "the combo starts at Tab";
-  EXPECT_EQ(request.values.text(898), "Auto Selection\nTab\nComma\nSemicolon\n1 or more Spaces\n2 or more Spaces\nNone");
+  EXPECT_EQ(request.values.text(898),
+            "Auto Selection\nTab\nComma\nSemicolon\n1 or more Spaces\n2 or more Spaces\nNone");
   EXPECT_EQ(block(2, 1, 3, 3), "7 7\n8 8\n9 9\n");
 }
 

@@ -23,13 +23,13 @@ TEST(TableGeometry, ScrollModeFollowsTheTotalAndTheWidestColumn) {
     ScrollMode expected;
   };
   const std::vector<Case> cases = {
-      {{100, 100}, false, ScrollMode::Pixels},                          // total below 2000
-      {std::vector<int32_t>(20, 100), false, ScrollMode::Cells},        // exactly 2000
-      {std::vector<int32_t>(19, 100), false, ScrollMode::Pixels},       // 1900
-      {{600, 500, 500, 500}, false, ScrollMode::Pixels},                // one column of 600
-      {{500, 500, 500, 500}, false, ScrollMode::Cells},                 // 500 is not wider
-      {{100, 600}, true, ScrollMode::PixelsByFirstColumn},              // few columns, one wide
-      {std::vector<int32_t>(20, 600), true, ScrollMode::Cells},         // 20 columns
+      {{100, 100}, false, ScrollMode::Pixels},                     // total below 2000
+      {std::vector<int32_t>(20, 100), false, ScrollMode::Cells},   // exactly 2000
+      {std::vector<int32_t>(19, 100), false, ScrollMode::Pixels},  // 1900
+      {{600, 500, 500, 500}, false, ScrollMode::Pixels},           // one column of 600
+      {{500, 500, 500, 500}, false, ScrollMode::Cells},            // 500 is not wider
+      {{100, 600}, true, ScrollMode::PixelsByFirstColumn},         // few columns, one wide
+      {std::vector<int32_t>(20, 600), true, ScrollMode::Cells},    // 20 columns
       {{100, 100}, true, ScrollMode::Cells},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -39,8 +39,8 @@ TEST(TableGeometry, ScrollModeFollowsTheTotalAndTheWidestColumn) {
 }
 
 TEST(TableGeometry, ColumnLettersAreBijectiveBase26) {
-  const std::pair<int32_t, const char*> cases[] = {
-      {0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {18277, "ZZZ"}};
+  const std::pair<int32_t, const char*> cases[] = {{0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
+                                                   {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {18277, "ZZZ"}};
   for (const auto& [i, text] : cases) EXPECT_EQ(columnLetters(i), text) << i;
   // Second method: read the letters back as a bijective numeral.
   for (int32_t i = 0; i < 20000; i += 37) {
@@ -125,9 +125,9 @@ TEST_F(TableGeometryRows, HitTestsAtEdges) {
   };
   // Columns 100 pixels wide: a quarter is capped at 6 pixels on each side;
   // the outer side of edge 0 takes 5.
-  const Case cases[] = {{0, 0, 0},    {-5, 0, 0},  {-7, 0, -1}, {6, 0, 0},    {7, 0, -1},  {99, 0, 1},
-                        {100, 1, 1},  {93, 0, -1}, {94, 0, 1},  {106, 1, 1},  {107, 1, -1}, {399, 3, 4},
-                        {405, 3, 4},  {406, 3, -1}, {999, 3, -1}};
+  const Case cases[] = {{0, 0, 0},    {-5, 0, 0},  {-7, 0, -1}, {6, 0, 0},    {7, 0, -1},
+                        {99, 0, 1},   {100, 1, 1}, {93, 0, -1}, {94, 0, 1},   {106, 1, 1},
+                        {107, 1, -1}, {399, 3, 4}, {405, 3, 4}, {406, 3, -1}, {999, 3, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(g.columnAtX(c.x), c.column);

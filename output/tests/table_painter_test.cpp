@@ -27,7 +27,8 @@ using tablegeom::Rect;
 constexpr int32_t kCharWidth = 8;
 
 TableTextMeasure fixedWidth() {
-  return TableTextMeasure{[](const draw::FontSpec&, std::string_view text) { return double(text.size() * kCharWidth); }};
+  return TableTextMeasure{
+      [](const draw::FontSpec&, std::string_view text) { return double(text.size() * kCharWidth); }};
 }
 
 uint32_t argb(draw::Rgb c) { return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }

@@ -60,14 +60,20 @@ TableTextMeasure paneMeasure() { return TableTextMeasure::drawing(); }
 
 // Sections
 
-TTableWinSection::TTableWinSection(TTableSubWindow& pane, Table& table, int32_t role, TTableWinSection* master)
-    : PaneWidget(&pane), pane_(pane), role_(role), master_(master == nullptr ? this : master),
+TTableWinSection::TTableWinSection(TTableSubWindow& pane, Table& table, int32_t role,
+                                   TTableWinSection* master)
+    : PaneWidget(&pane),
+      pane_(pane),
+      role_(role),
+      master_(master == nullptr ? this : master),
       state_(std::make_unique<TableSection>(table, role)) {
   setFocusPolicy(role == 0 ? Qt::StrongFocus : Qt::NoFocus);
   setMouseTracking(true);
   painter_ = std::make_unique<TablePainter>(cells(), *state_, paneMeasure());
-  setObjectName(role == 0 ? QStringLiteral("tableCells") : role == 1 ? QStringLiteral("tableTopHeader")
-                            : role == 2 ? QStringLiteral("tableLeftHeader") : QStringLiteral("tableCorner"));
+  setObjectName(role == 0   ? QStringLiteral("tableCells")
+                : role == 1 ? QStringLiteral("tableTopHeader")
+                : role == 2 ? QStringLiteral("tableLeftHeader")
+                            : QStringLiteral("tableCorner"));
 }
 
 TTableWinSection::~TTableWinSection() = default;
@@ -80,10 +86,12 @@ void TTableWinSection::onResized(int32_t width, int32_t height) {
 
 void TTableWinSection::paintPane(draw::Canvas& canvas, const Rect& update) {
   painter_->setHasEditLine(pane_.editLine() != nullptr);
-  painter_->paint(canvas, tablegeom::Rect{update.x, update.y, update.x + update.width, update.y + update.height});
+  painter_->paint(canvas,
+                  tablegeom::Rect{update.x, update.y, update.x + update.width, update.y + update.height});
 }
 
-void TTableWinSection::onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) {
+void TTableWinSection::onMouse(MouseAction action, ui::MouseButton button, Point at,
+                               Qt::KeyboardModifiers keys) {
   if (role_ != 0) {
     if (button == ui::MouseButton::Left || action == MouseAction::Move) headerMouse(action, at, keys);
     return;
@@ -91,7 +99,8 @@ void TTableWinSection::onMouse(MouseAction action, ui::MouseButton button, Point
   cellMouse(action, button, at, keys);
 }
 
-void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) {
+void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Point at,
+                                 Qt::KeyboardModifiers keys) {
   TableSection& s = *state_;
   Table& table = s.table();
   const bool shift = (keys & Qt::ShiftModifier) != 0;
@@ -222,18 +231,13 @@ void TTableWinSection::keyPressEvent(QKeyEvent* event) {
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
   switch (s.moveCursor(key, shift, ctrl, 1)) {
-    case KeyOutcome::ClearSelection:
-      (void)clearSelectedCells(s, false);
-      break;
-    case KeyOutcome::ReloadEditor:
-      pane_.loadEditFields();
-      break;
+    case KeyOutcome::ClearSelection: (void)clearSelectedCells(s, false); break;
+    case KeyOutcome::ReloadEditor: pane_.loadEditFields(); break;
     case KeyOutcome::Moved:
       if (!shift) pane_.showCellStatus();
       if (pane_.editLine() != nullptr) pane_.loadEditFields();
       break;
-    case KeyOutcome::Nothing:
-      break;
+    case KeyOutcome::Nothing: break;
   }
   pane_.relayoutAll();
 }
@@ -298,9 +302,10 @@ void THeader::headerMouse(MouseAction action, Point at, Qt::KeyboardModifiers ke
     case MouseAction::DoubleClick: {
       const int32_t edge = edgeAt();
       if (edge <= 0) return;
-      const bool changed = columns ? autoFitColumns(s, edge, [](const draw::FontSpec& f, std::string_view t) {
-        return draw::measureTextWidth(f, t);
-      })
+      const bool changed = columns ? autoFitColumns(s, edge,
+                                                    [](const draw::FontSpec& f, std::string_view t) {
+                                                      return draw::measureTextWidth(f, t);
+                                                    })
                                    : autoFitRows(s, edge);
       if (changed) owner().relayoutAll();
       return;
@@ -388,7 +393,8 @@ void TTableScroller::scrollTo(int32_t x, int32_t y) {
 
 // The pane
 
-TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table) : TSubWindow(owner, &table), table_(table) {
+TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table)
+    : TSubWindow(owner, &table), table_(table) {
   setObjectName(QStringLiteral("tablePane"));
 }
 
@@ -400,8 +406,8 @@ void TTableSubWindow::dropSections() {
     // position for the pane that replaces this one.
     TableSection& s = cells_->state();
     auto& kept = table_.selection();
-    kept = {s.currentColumn(), s.currentRow(), s.selection().left, s.selection().top, s.selection().right,
-            s.selection().bottom};
+    kept = {s.currentColumn(), s.currentRow(),      s.selection().left,
+            s.selection().top, s.selection().right, s.selection().bottom};
     table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
   }
   editLine_.reset();
@@ -449,7 +455,8 @@ void TTableSubWindow::menuCommand(int32_t n) {
     }
     case 1:
       if (!s.selection().isEmpty()) {
-        const bool rightAnchored = (s.cellFlags(s.selection().right, s.selection().top) & cellformat::kMergedAnchorRight) != 0;
+        const bool rightAnchored =
+            (s.cellFlags(s.selection().right, s.selection().top) & cellformat::kMergedAnchorRight) != 0;
         const int32_t c = rightAnchored ? s.selection().right : s.selection().left;
         table_.editCellComment(c, s.tableRow(s.selection().top));
       }
@@ -499,7 +506,8 @@ void TTableSubWindow::buildSections() {
   cells_ = std::make_unique<TTableWinSection>(*this, table_, 0, nullptr);
   if (shape.hasColumnHeader) top_ = std::make_unique<TTopHeader>(*this, table_, cells_.get());
   if (shape.hasRowHeader) left_ = std::make_unique<TLeftHeader>(*this, table_, cells_.get());
-  if (shape.hasColumnHeader || shape.hasRowHeader) corner_ = std::make_unique<TCornerHeader>(*this, table_, cells_.get());
+  if (shape.hasColumnHeader || shape.hasRowHeader)
+    corner_ = std::make_unique<TCornerHeader>(*this, table_, cells_.get());
   edit_ = std::make_unique<CellEditState>(cells_->state());
   // Sheets show letters and row numbers in their headers.
   for (TTableWinSection* header : {top_.get(), left_.get(), corner_.get()}) {
@@ -566,13 +574,16 @@ void TTableSubWindow::layoutChildren() {
     setScrollBarsShown(horizontal, vertical);
   }
   const Rect client = clientRect();
-  titleHeight_ = tablegeom::hasTitleStrip(true, table_.title().length() == 0, editLine_ != nullptr) ? stripHeight : 0;
+  titleHeight_ =
+      tablegeom::hasTitleStrip(true, table_.title().length() == 0, editLine_ != nullptr) ? stripHeight : 0;
   // In label mode the row header holds row numbers, six characters wide;
   // otherwise it shows the table's column 0, and the column header its row 0.
   const int32_t rowHeaderWidth = left_ == nullptr ? 0
                                  : labelMode()    ? 6 * g.metrics().averageCharWidth + 1
                                                   : g.columnEdge(1) - g.columnEdge(0);
-  const int32_t columnHeaderHeight = top_ == nullptr ? 0 : labelMode() ? g.standardRowHeight() : g.rowHeightPixels(0);
+  const int32_t columnHeaderHeight = top_ == nullptr ? 0
+                                     : labelMode()   ? g.standardRowHeight()
+                                                     : g.rowHeightPixels(0);
   const int32_t top = titleHeight_;
   cells_->setGeometry(rowHeaderWidth, top + columnHeaderHeight, std::max(client.width - rowHeaderWidth, 1),
                       std::max(client.height - top - columnHeaderHeight, 1));
@@ -582,7 +593,8 @@ void TTableSubWindow::layoutChildren() {
     top_->state().geometry().setClientSize(top_->width(), top_->height());
   }
   if (left_ != nullptr) {
-    left_->setGeometry(0, top + columnHeaderHeight, rowHeaderWidth, std::max(client.height - top - columnHeaderHeight, 1));
+    left_->setGeometry(0, top + columnHeaderHeight, rowHeaderWidth,
+                       std::max(client.height - top - columnHeaderHeight, 1));
     left_->state().geometry().setClientSize(left_->width(), left_->height());
   }
   if (corner_ != nullptr) {
@@ -591,8 +603,9 @@ void TTableSubWindow::layoutChildren() {
   }
   if (editLine_ != nullptr) {
     const std::string title(table_.title().view());
-    const int32_t titleWidth = title.empty() ? 0 : static_cast<int32_t>(draw::measureTextWidth(
-                                                       table_.fontObject(96, false, -1), title));
+    const int32_t titleWidth =
+        title.empty() ? 0
+                      : static_cast<int32_t>(draw::measureTextWidth(table_.fontObject(96, false, -1), title));
     const int32_t area = tablegeom::titleAreaWidth(client.width, titleWidth, title.empty(), true,
                                                    g.metrics().averageCharWidth);
     editLine_->setGeometry(area, 0, std::max(client.width - area, 1), std::max(titleHeight_, 1));
@@ -602,11 +615,13 @@ void TTableSubWindow::layoutChildren() {
   // area holds (keys and clicks may have scrolled it).
   const int32_t x = g.horizontalPosition();
   const int32_t y = g.verticalPosition();
-  const int32_t rangeX = g.scrollMode() == tablegeom::ScrollMode::Cells
-                             ? std::max(g.columnScrollBound() - 1, 0)
-                             : std::max((g.contentWidth() - g.clientWidth()) / std::max(g.horizontalUnit(), 1) + 1, 0);
+  const int32_t rangeX =
+      g.scrollMode() == tablegeom::ScrollMode::Cells
+          ? std::max(g.columnScrollBound() - 1, 0)
+          : std::max((g.contentWidth() - g.clientWidth()) / std::max(g.horizontalUnit(), 1) + 1, 0);
   const int32_t rangeY = std::max(g.visibleRowCount() - 1, 0);
-  auto made = std::make_unique<TTableScroller>(*this, g.horizontalUnit(), g.standardRowHeight(), rangeX, rangeY);
+  auto made =
+      std::make_unique<TTableScroller>(*this, g.horizontalUnit(), g.standardRowHeight(), rangeX, rangeY);
   TTableScroller* scroller = made.get();
   setScroller(std::move(made));
   scroller->updateScrollRanges();
@@ -652,16 +667,16 @@ void TTableSubWindow::loadEditFields() {
     const TableSection& s = cells_->state();
     if (s.currentColumn() >= 0) {
       const tablegeom::Rect r = cells_->state().cellRect(s.currentColumn(), s.currentRow());
-      cellEditor_->setGeometry(r.left + 2, r.top + 2, std::max(r.width() - 5, 1), std::max(r.height() - 4, 1));
+      cellEditor_->setGeometry(r.left + 2, r.top + 2, std::max(r.width() - 5, 1),
+                               std::max(r.height() - 4, 1));
     }
   }
 }
 
 void TTableSubWindow::openCellEditor(bool caretAtEnd) {
   if (cellEditor_ == nullptr || edit_ == nullptr || edit_->isReadOnly()) return;
-  const tablegeom::Rect r = edit_->fitToText([this](std::string_view t) {
-    return draw::measureTextWidth(table_.fontObject(96, false, -1), t);
-  });
+  const tablegeom::Rect r = edit_->fitToText(
+      [this](std::string_view t) { return draw::measureTextWidth(table_.fontObject(96, false, -1), t); });
   cellEditor_->setGeometry(r.left + 1, r.top + 1, std::max(r.width() - 2, 1), std::max(r.height() - 2, 1));
   cellEditor_->setAlignment(edit_->alignsRight() ? Qt::AlignRight : Qt::AlignLeft);
   cellEditor_->show();
@@ -708,8 +723,10 @@ int32_t TTableSubWindow::contextMenuNumber() {
     case tablekind::kMatrixSheet: return 19;
     case tablekind::kPoolSheet: return 104;
     case tablekind::kGroupReport: return 74;
-    case tablekind::kGroupSheet: return cells_->state().selection().left == 0 ? 109 : cells_->state().spansAllRows() ? 115 : 70;
-    case tablekind::kSeriesSheet: return cells_->state().selection().left == 0 ? 109 : cells_->state().spansAllRows() ? 116 : 71;
+    case tablekind::kGroupSheet:
+      return cells_->state().selection().left == 0 ? 109 : cells_->state().spansAllRows() ? 115 : 70;
+    case tablekind::kSeriesSheet:
+      return cells_->state().selection().left == 0 ? 109 : cells_->state().spansAllRows() ? 116 : 71;
     default: return 69;
   }
 }
@@ -791,10 +808,12 @@ void TTableSubWindow::clearContents(int32_t flag) {
 int32_t TTableSubWindow::setZoom(double factor) {
   const double accepted = tablegeom::acceptedZoom(factor, metrics().charHeight);
   if (accepted <= 0) return 0;
-  const tablegeom::ZoomFactors z = tablegeom::computeZoomFactors(accepted, table_.rows(), [this](double scale) {
-    const draw::FontMetrics m = table_.scaledFontMetrics(scale, 96);
-    return Metrics{static_cast<int32_t>(std::ceil(m.height)), static_cast<int32_t>(std::lround(m.averageCharWidth))};
-  });
+  const tablegeom::ZoomFactors z =
+      tablegeom::computeZoomFactors(accepted, table_.rows(), [this](double scale) {
+        const draw::FontMetrics m = table_.scaledFontMetrics(scale, 96);
+        return Metrics{static_cast<int32_t>(std::ceil(m.height)),
+                       static_cast<int32_t>(std::lround(m.averageCharWidth))};
+      });
   (void)TSubWindow::setZoom(accepted);
   if (z.font == zoom_) return 1;
   zoom_ = std::max(z.font, 0.1);
@@ -853,20 +872,33 @@ TSubWindow* makeTablePane(TBaseWindow& owner, viewObject& view) {
 
 constexpr ControlTemplate kCopyControls[] = {
     {-1, ControlKind::GroupBox, "Number copy method", {7, 7, 226, 52}},
-    {tabledialog::kCopyFormatted, ControlKind::RadioButton, "&Formatted - Copy numbers as they appear in table",
-     {14, 19, 212, 10}, kGroupStart},
-    {tabledialog::kCopyUnformatted, ControlKind::RadioButton, "&Unformatted - Copy numbers at highest precision ",
+    {tabledialog::kCopyFormatted,
+     ControlKind::RadioButton,
+     "&Formatted - Copy numbers as they appear in table",
+     {14, 19, 212, 10},
+     kGroupStart},
+    {tabledialog::kCopyUnformatted,
+     ControlKind::RadioButton,
+     "&Unformatted - Copy numbers at highest precision ",
      {14, 33, 212, 10}},
-    {tabledialog::kCopyHeader, ControlKind::CheckBox, "&Include header information", {14, 64, 200, 10},
+    {tabledialog::kCopyHeader,
+     ControlKind::CheckBox,
+     "&Include header information",
+     {14, 64, 200, 10},
      kHidden | kDisabled},
     {1, ControlKind::DefaultButton, "OK", {62, 80, 50, 14}},
     {2, ControlKind::Button, "Cancel", {128, 80, 50, 14}},
 };
 constexpr ControlTemplate kCopyHeaderControls[] = {
     {-1, ControlKind::GroupBox, "Number copy method", {7, 7, 226, 52}},
-    {tabledialog::kCopyFormatted, ControlKind::RadioButton, "&Formatted - Copy numbers as they appear in table",
-     {14, 19, 212, 10}, kGroupStart},
-    {tabledialog::kCopyUnformatted, ControlKind::RadioButton, "&Unformatted - Copy numbers at highest precision ",
+    {tabledialog::kCopyFormatted,
+     ControlKind::RadioButton,
+     "&Formatted - Copy numbers as they appear in table",
+     {14, 19, 212, 10},
+     kGroupStart},
+    {tabledialog::kCopyUnformatted,
+     ControlKind::RadioButton,
+     "&Unformatted - Copy numbers at highest precision ",
      {14, 33, 212, 10}},
     {tabledialog::kCopyHeader, ControlKind::CheckBox, "&Include header information", {14, 64, 200, 10}},
     {1, ControlKind::DefaultButton, "OK", {62, 80, 50, 14}},
@@ -886,13 +918,14 @@ constexpr ControlTemplate kTitleControls[] = {
     {1, ControlKind::DefaultButton, "OK", {62, 48, 50, 14}},
     {2, ControlKind::Button, "Cancel", {128, 48, 50, 14}},
 };
-constexpr DialogTemplate kTitleTemplate{"TAB_TITLE", "Table Title", {240, 68}, "MS Shell Dlg", 8, kTitleControls};
-constexpr DialogTemplate kCopyTemplate{tabledialog::kCopyFormat, "Copy Precision", {240, 100}, "MS Shell Dlg", 8,
-                                       kCopyControls};
-constexpr DialogTemplate kCopyHeaderTemplate{tabledialog::kCopyFormatWithHeader, "Copy Precision", {240, 100},
-                                             "MS Shell Dlg", 8, kCopyHeaderControls};
-constexpr DialogTemplate kPasteTemplate{tabledialog::kPasteSpecial, "Paste Special", {194, 84}, "MS Shell Dlg", 8,
-                                        kPasteControls};
+constexpr DialogTemplate kTitleTemplate{"TAB_TITLE", "Table Title", {240, 68}, "MS Shell Dlg",
+                                        8,           kTitleControls};
+constexpr DialogTemplate kCopyTemplate{
+    tabledialog::kCopyFormat, "Copy Precision", {240, 100}, "MS Shell Dlg", 8, kCopyControls};
+constexpr DialogTemplate kCopyHeaderTemplate{
+    tabledialog::kCopyFormatWithHeader, "Copy Precision", {240, 100}, "MS Shell Dlg", 8, kCopyHeaderControls};
+constexpr DialogTemplate kPasteTemplate{
+    tabledialog::kPasteSpecial, "Paste Special", {194, 84}, "MS Shell Dlg", 8, kPasteControls};
 
 }  // namespace
 

@@ -94,15 +94,18 @@ class THeader : public TTableWinSection {
 
 class TTopHeader final : public THeader {
  public:
-  TTopHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master) : THeader(pane, table, 1, master) {}
+  TTopHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 1, master) {}
 };
 class TLeftHeader final : public THeader {
  public:
-  TLeftHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master) : THeader(pane, table, 2, master) {}
+  TLeftHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 2, master) {}
 };
 class TCornerHeader final : public THeader {
  public:
-  TCornerHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master) : THeader(pane, table, 3, master) {}
+  TCornerHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 3, master) {}
 };
 
 // The edit line (997) and the in-cell editor (998): both show the same
@@ -128,7 +131,8 @@ class TEditField final : public QLineEdit {
 // the headers in step.
 class TTableScroller final : public TSubScroller {
  public:
-  TTableScroller(TTableSubWindow& pane, int32_t unitWidth, int32_t unitHeight, int32_t rangeX, int32_t rangeY);
+  TTableScroller(TTableSubWindow& pane, int32_t unitWidth, int32_t unitHeight, int32_t rangeX,
+                 int32_t rangeY);
   void scrollTo(int32_t x, int32_t y) override;
 
  private:

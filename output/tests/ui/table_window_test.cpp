@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "app/startup/engine_services.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/windows/command_bars.h"
@@ -22,9 +24,6 @@
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include "workfile/active_page.h"
 #include "output/table/cells.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/ui/table_window.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix::testing {
 void afterOffscreenApplicationStarts() { gui::installTableWindows(); }
@@ -304,11 +304,13 @@ TEST_F(TablePane, AnEstimationStyleTablePicture) {
   sheet->mergeCells(1, 2, 1, 1);
   for (int32_t c = 0; c < 5; ++c) sheet->enterText(c, 2, vstring(names[c]));
   sheet->setRuleRow(3);
-  const double values[3][4] = {{0.512, 0.101, 5.069, 0.0000}, {-1.250, 0.333, -3.754, 0.0003}, {2.0, 1.1, 1.818, 0.0722}};
+  const double values[3][4] = {
+      {0.512, 0.101, 5.069, 0.0000}, {-1.250, 0.333, -3.754, 0.0003}, {2.0, 1.1, 1.818, 0.0722}};
   const char* vars[] = {"C", "X1", "X2"};
   for (int32_t r = 0; r < 3; ++r) {
     sheet->enterText(0, 4 + r, vstring(vars[r]));
-    for (int32_t c = 0; c < 4; ++c) sheet->setNumberJustified(1 + c, 4 + r, values[r][c], 9.4, cellformat::kRight);
+    for (int32_t c = 0; c < 4; ++c)
+      sheet->setNumberJustified(1 + c, 4 + r, values[r][c], 9.4, cellformat::kRight);
   }
   sheet->setRuleRow(7);
   open();
@@ -371,7 +373,8 @@ TEST_F(TableWindows, ANamedTableShowsInTheTablePaneOfItsWindow) {
   nobject* t1 = activePage()->findObject(vstring("T1"), 0, false);
   ASSERT_EQ(t1, made);
   gui::TNOBWindow* window = gui::findWindowOfObject(*t1);
-  if (window == nullptr) window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*t1, nullptr, true, true));
+  if (window == nullptr)
+    window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*t1, nullptr, true, true));
   ASSERT_NE(window, nullptr);
   auto* pane = dynamic_cast<TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr) << "tables get the table pane";
