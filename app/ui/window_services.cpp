@@ -7,6 +7,7 @@
 #include "analysis/seasonal/ui/tramo_property_sheet.h"
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
+#include "output/table/ui/table_window.h"
 #include "workfile/ui/page_sheets.h"
 
 namespace tamrix {
@@ -19,6 +20,7 @@ void installWindowServices() {
   installVratioDialog();
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
+  gui::installTableWindows();
   installPageSheets();
 }
 

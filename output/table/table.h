@@ -119,6 +119,8 @@ class Table : public viewObject {
   // The table's procedures: SAVE writes it to a file (saveAs); the cell
   // formatting and editing commands are refused as not built yet.
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // A table is its own view: a window shows the table itself.
+  viewObject* runView(int32_t code, int32_t flags) override;
   // Prints to the destination of the print settings, else on the printer.
   void print() override;
   // Writes the rows and columns of the range through the filter's table writer.

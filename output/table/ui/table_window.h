@@ -1,0 +1,249 @@
+#pragma once
+// The table pane and its windows: TTableSubWindow shows any Table in an
+// object window (estimation output, named tables, frozen copies, the tables
+// other views build) with its cell area and header sections, the edit line
+// and the in-cell editor, the title strip and its scroller; TTableWindow is
+// the named-object window of a table. The rules live in the engine
+// (table_section.h, table_painter.h, table_headers.h, table_cell_editor.h,
+// table_cell_commands.h); these classes turn Qt's events into them.
+
+#include <QBasicTimer>
+#include <QLineEdit>
+#include <cstdint>
+#include <memory>
+
+#include "gui/windows/nob_window.h"
+#include "gui/windows/sub_scroller.h"
+#include "gui/windows/sub_window.h"
+#include "output/table/table_cell_editor.h"
+#include "output/table/table_headers.h"
+#include "output/table/table_painter.h"
+#include "output/table/table_section.h"
+
+namespace tamrix {
+class Table;
+}
+
+namespace tamrix::gui {
+
+class TTableSubWindow;
+
+// Control ids of the two edit fields.
+inline constexpr int32_t kTableEditLineId = 997;
+inline constexpr int32_t kTableCellEditorId = 998;
+// The edit control of the title dialog ("TAB_TITLE").
+inline constexpr int32_t kTitleEditId = 340;
+// The auto-scroll timer of a held button, every 40 ms.
+inline constexpr int32_t kTableAutoScrollMs = 40;
+
+// One section of the pane: the cell area (role 0) or a header (1 top, 2
+// left, 3 corner), each painted by the table painter.
+class TTableWinSection : public PaneWidget {
+ public:
+  TTableWinSection(TTableSubWindow& pane, Table& table, int32_t role, TTableWinSection* master);
+  ~TTableWinSection() override;
+
+  // The section's own state; a header's geometry follows the cell area's.
+  TableSection& state() { return *state_; }
+  // The cell area's state, which holds the selection for every section.
+  TableSection& cells();
+  int32_t role() const { return role_; }
+  TTableSubWindow& owner() { return pane_; }
+  TablePainter& painter() { return *painter_; }
+  void setLabelMode(bool on) { painter_->setLabelMode(on); }
+
+ protected:
+  void paintPane(draw::Canvas& canvas, const Rect& update) override;
+  void onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void onResized(int32_t width, int32_t height) override;
+
+  virtual void headerMouse(MouseAction /*action*/, Point /*at*/, Qt::KeyboardModifiers /*keys*/) {}
+
+ private:
+  void cellMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys);
+  void endBlockDrag(Point at);
+
+  TTableSubWindow& pane_;
+  int32_t role_;
+  TTableWinSection* master_;
+  std::unique_ptr<TableSection> state_;
+  std::unique_ptr<TablePainter> painter_;
+  QBasicTimer autoScroll_;
+  int32_t ticks_ = 0;
+  bool pressed_ = false;
+  bool shiftPress_ = false;
+  bool hovering_ = false;
+  Point last_{};
+};
+
+// The header sections: whole-column and whole-row selection, boundary
+// drags and fitting by a double click; the corner selects everything and
+// resizes the label column.
+class THeader : public TTableWinSection {
+ public:
+  using TTableWinSection::TTableWinSection;
+
+ protected:
+  void headerMouse(MouseAction action, Point at, Qt::KeyboardModifiers keys) override;
+
+ private:
+  std::unique_ptr<BoundaryDrag> drag_;
+};
+
+class TTopHeader final : public THeader {
+ public:
+  TTopHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 1, master) {}
+};
+class TLeftHeader final : public THeader {
+ public:
+  TLeftHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 2, master) {}
+};
+class TCornerHeader final : public THeader {
+ public:
+  TCornerHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
+      : THeader(pane, table, 3, master) {}
+};
+
+// The edit line (997) and the in-cell editor (998): both show the same
+// text and hand keys to the pane's editing rules.
+class TEditField final : public QLineEdit {
+ public:
+  TEditField(TTableSubWindow& pane, QWidget* parent, bool inCell);
+  bool isInCell() const { return inCell_; }
+  // Shows the editing state's text without marking it typed.
+  void showText(const std::string& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  TTableSubWindow& pane_;
+  bool inCell_;
+  bool loading_ = false;
+};
+
+// Scrolls the cell area by whole columns or by pixels, and rows, keeping
+// the headers in step.
+class TTableScroller final : public TSubScroller {
+ public:
+  TTableScroller(TTableSubWindow& pane, int32_t unitWidth, int32_t unitHeight, int32_t rangeX,
+                 int32_t rangeY);
+  void scrollTo(int32_t x, int32_t y) override;
+
+ private:
+  TTableSubWindow& table_;
+};
+
+class TTableSubWindow final : public TSubWindow {
+ public:
+  TTableSubWindow(TBaseWindow* owner, Table& table);
+  ~TTableSubWindow() override;
+
+  PaneKind paneKind() const override { return PaneKind::Table; }
+  int32_t onCreated() override;
+  bool isEditablePane() const override;
+  bool hasEditControl() const override { return editLine_ != nullptr; }
+  void cut() override;
+  void copy() override;
+  void paste() override;
+  void pasteSpecial() override;
+  void selectAll() override;
+  void clearContents(int32_t flag) override;
+  int32_t setZoom(double factor) override;
+  void invalidateContents() override;
+  // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
+  // (24322 to 24329), select all (249) and 1210 to 1216.
+  void paneCommand(int32_t code) override;
+  // 0 merge, 1 cell comment, 3 mark, 5 select all.
+  void menuCommand(int32_t n);
+  // Edit mode on or off; the pane is built again on the same table.
+  void toggleEditMode();
+  // The title dialog; OK sets the title and builds the pane again.
+  void editTitle();
+  // Builds the sections again; the table keeps the selection meanwhile.
+  void rebuild();
+  // The title strip.
+  void paint(draw::Canvas& canvas, const Rect& update) override;
+
+  Table& table() { return table_; }
+  TTableWinSection* cellArea() { return cells_.get(); }
+  TTableWinSection* topHeader() { return top_.get(); }
+  TTableWinSection* leftHeader() { return left_.get(); }
+  TTableWinSection* corner() { return corner_.get(); }
+  TEditField* editLine() { return editLine_.get(); }
+  TEditField* cellEditor() { return cellEditor_.get(); }
+  CellEditState& editState() { return *edit_; }
+
+  // Stores the edit line's pending text into the table.
+  void commitEdit();
+  // Lays the cell area out again and repaints every section.
+  void relayoutAll();
+  // Repaints the sections (after the selection or the scroll position moved).
+  void repaintSections();
+  // Both fields show the current cell; the in-cell editor goes over it.
+  void loadEditFields();
+  // The in-cell editor shown over the current cell for typing.
+  void openCellEditor(bool caretAtEnd);
+  // A key from either edit field.
+  void editKey(EditKey key, bool shift);
+  // Text typed into one field goes to the other too.
+  void fieldEdited(TEditField& from, const QString& text);
+  // The popup of the table's kind (for a right click).
+  int32_t contextMenuNumber();
+  // The status line shows the current cell's text.
+  void showCellStatus();
+  // The headers show letters and row numbers (sheets) instead of the
+  // table's own first row and column.
+  bool labelMode() const;
+  // The question of a drag-move, then the move.
+  void finishBlockMove(const BlockMove& move);
+
+ protected:
+  void onResized(int32_t width, int32_t height) override;
+
+ private:
+  void buildSections();
+  void dropSections();
+  void layoutChildren();
+  tablegeom::PaneShape paneShape() const;
+  tablegeom::Metrics metrics() const;
+
+  Table& table_;
+  std::unique_ptr<TTableWinSection> cells_;
+  std::unique_ptr<TTableWinSection> top_;
+  std::unique_ptr<TTableWinSection> left_;
+  std::unique_ptr<TTableWinSection> corner_;
+  std::unique_ptr<TEditField> editLine_;
+  std::unique_ptr<TEditField> cellEditor_;
+  std::unique_ptr<CellEditState> edit_;
+  int32_t titleHeight_ = 0;
+  double zoom_ = 1;
+};
+
+// The named-object window of a table, sized to the table at first.
+class TTableWindow final : public TNOBWindow {
+ public:
+  TTableWindow(Table& table, workbook* book);
+  Table& table() { return table_; }
+  int32_t initialWidth() const { return initialWidth_; }
+  int32_t initialHeight() const { return initialHeight_; }
+
+ private:
+  Table& table_;
+  int32_t initialWidth_ = 0;
+  int32_t initialHeight_ = 0;
+};
+
+// Opens a table's own window on the table; null when none could be made.
+TTableWindow* openTableWindow(Table& table);
+
+// Registers the table pane for every table view and the templates of the
+// copy and paste dialogs; later calls change nothing.
+void installTableWindows();
+
+}  // namespace tamrix::gui

@@ -1,0 +1,401 @@
+// The table pane offscreen with real Qt events: clicks and keys over a
+// merged span, typing into a cell and Enter, Esc, a header drag, a right
+// click that keeps the selection, the copy command through the scripted
+// port, a table's own window, and a picture of an estimation-style table
+// kept for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "app/startup/engine_services.h"
+#include "gui/tests/offscreen_application.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/window_collection.h"
+#include "output/table/cells.h"
+#include "output/table/dense_sheet.h"
+#include "output/table/ui/table_window.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix::testing {
+void afterOffscreenApplicationStarts() { gui::installTableWindows(); }
+}  // namespace tamrix::testing
+
+namespace tamrix {
+namespace {
+
+using gui::TTableSubWindow;
+
+std::string editText(Table& t, int32_t c, int32_t r) {
+  const vstring* text = t.textCellText(c, r, true);
+  return text == nullptr ? std::string() : std::string(text->view());
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, keys);
+  QApplication::sendEvent(w, &event);
+}
+
+class TablePane : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sheet = new DenseSheet;
+    sheet->constructSized(8, 12, 100, true);
+    sheet->settings().editMode = 1;
+    sheet->setOwnedByPane(true);
+    for (int32_t c = 0; c < 8; ++c) sheet->enterText(c, 0, vstring(tablegeom::columnLetters(c).c_str()));
+  }
+  void open() {
+    pane = std::make_unique<TTableSubWindow>(nullptr, *sheet);
+    pane->resize(700, 400);
+    pane->show();
+    ASSERT_EQ(pane->onCreated(), 1);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    pane.reset();
+    threadErrorClear();
+  }
+  // The centre of a cell in the cell area.
+  QPoint centreOf(int32_t c, int32_t r) {
+    const tablegeom::Rect rect = cells().cellRect(c, r);
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  TableSection& cells() { return pane->cellArea()->state(); }
+
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui;
+  DenseSheet* sheet = nullptr;
+  std::unique_ptr<TTableSubWindow> pane;
+};
+
+TEST_F(TablePane, TheSectionsAndEditFieldsOfATableInEditMode) {
+  open();
+  EXPECT_NE(pane->cellArea(), nullptr);
+  EXPECT_NE(pane->topHeader(), nullptr) << "a sheet shows its label bars";
+  EXPECT_NE(pane->leftHeader(), nullptr);
+  EXPECT_NE(pane->corner(), nullptr);
+  ASSERT_NE(pane->editLine(), nullptr);
+  ASSERT_NE(pane->cellEditor(), nullptr);
+  EXPECT_FALSE(pane->cellEditor()->isVisible());
+  EXPECT_EQ(pane->paneKind(), gui::PaneKind::Table);
+  EXPECT_EQ(cells().currentColumn(), 1) << "the first editable cell";
+  EXPECT_EQ(cells().currentRow(), 1);
+  // A sheet's headers show letters and row numbers: the cells start at A1.
+  EXPECT_EQ(cells().geometry().firstColumnInView(), 0);
+  EXPECT_EQ(pane->leftHeader()->width(), 6 * cells().geometry().metrics().averageCharWidth + 1);
+  EXPECT_EQ(pane->cellArea()->x(), pane->leftHeader()->width());
+  EXPECT_TRUE(pane->cellArea()->isVisible());
+}
+
+TEST_F(TablePane, ClicksAndKeysMoveOverAMergedSpan) {
+  sheet->mergeCells(2, 4, 2, 3);
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 3));
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().currentRow(), 3);
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(cells().currentColumn(), 2);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 3})) << "the span is selected whole";
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(cells().currentColumn(), 5);
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(3, 3));
+  EXPECT_EQ(cells().currentColumn(), 2) << "a click in a span takes its anchor";
+  QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(cells().currentRow(), 3);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 4}));
+}
+
+TEST_F(TablePane, KeysScrollTheViewAndTheBarsFollow) {
+  delete sheet;
+  sheet = new DenseSheet;
+  sheet->constructSized(30, 200, 100, true);
+  sheet->settings().editMode = 1;
+  sheet->setOwnedByPane(true);
+  sheet->enterText(29, 150, vstring("last"));
+  open();
+  EXPECT_TRUE(pane->horizontalBarShown()) << "thirty columns do not fit";
+  EXPECT_TRUE(pane->verticalBarShown());
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 1));
+  QTest::keyClick(area, Qt::Key_End);
+  EXPECT_EQ(cells().currentColumn(), 29) << "the last used cell";
+  EXPECT_EQ(cells().currentRow(), 150);
+  QTest::keyClick(area, Qt::Key_Left);
+  EXPECT_GT(cells().geometry().firstColumnInView(), 10) << "the view follows the cursor";
+  EXPECT_GT(pane->horizontalBar()->value(), 0);
+  EXPECT_GT(cells().geometry().verticalPosition(), 100);
+  EXPECT_EQ(pane->verticalBar()->value(), cells().geometry().verticalPosition());
+  // Home: the first cell after the label bars, at the top left of the view.
+  QTest::keyClick(area, Qt::Key_Home);
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().currentRow(), 1);
+  EXPECT_EQ(cells().geometry().verticalPosition(), 1);
+  EXPECT_EQ(pane->verticalBar()->value(), 1);
+}
+
+TEST_F(TablePane, DraggingWithTheButtonHeldExtendsTheSelection) {
+  open();
+  QWidget* area = pane->cellArea();
+  sendMouse(area, QEvent::MouseButtonPress, centreOf(1, 2), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseMove, centreOf(3, 4), Qt::NoButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseButtonRelease, centreOf(3, 4), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(cells().currentColumn(), 1);
+  EXPECT_EQ(cells().selection(), (CellRange{1, 2, 3, 4}));
+  // A right click inside keeps it; outside it selects the clicked cell.
+  QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, centreOf(2, 3));
+  EXPECT_EQ(cells().selection(), (CellRange{1, 2, 3, 4}));
+  QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, centreOf(5, 6));
+  EXPECT_EQ(cells().selection(), (CellRange{5, 6, 5, 6}));
+}
+
+TEST_F(TablePane, TypingIntoACellThenEnterStoresItAndEscRestores) {
+  sheet->enterText(1, 2, vstring("old"));
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 2));
+  EXPECT_EQ(pane->editLine()->text(), "old") << "the edit line shows the current cell";
+  area->setFocus();
+  QTest::keyClicks(area, "1");
+  ASSERT_TRUE(pane->cellEditor()->isVisible()) << "typing opens the in-cell editor";
+  QTest::keyClicks(pane->cellEditor(), "2345");
+  EXPECT_EQ(pane->editLine()->text(), "12345") << "both fields mirror each other";
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Return);
+  EXPECT_EQ(editText(*sheet, 1, 2), "12345");
+  EXPECT_EQ(sheet->cellAt(1, 2)->kind(), cellkind::kNumber);
+  EXPECT_EQ(cells().currentRow(), 3) << "Enter moves down";
+
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(1, 2));
+  area->setFocus();
+  QTest::keyClicks(area, "9");
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Escape);
+  EXPECT_EQ(editText(*sheet, 1, 2), "12345");
+  EXPECT_EQ(pane->editLine()->text(), "12345");
+}
+
+TEST_F(TablePane, FourHundredAndOneTypedCharactersStoreFourHundred) {
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(2, 2));
+  area->setFocus();
+  QTest::keyClicks(area, "y");
+  QTest::keyClicks(pane->cellEditor(), QString(400, 'y'));
+  QTest::keyClick(pane->cellEditor(), Qt::Key_Return);
+  EXPECT_EQ(editText(*sheet, 2, 2), std::string(400, 'y'));
+}
+
+TEST_F(TablePane, ABlockDraggedByItsEdgeMovesAfterTheQuestion) {
+  sheet->enterText(2, 3, vstring("moved"));
+  open();
+  QWidget* area = pane->cellArea();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centreOf(2, 3));
+  // Take the block by its left edge and let go over column 5.
+  const tablegeom::Rect from = cells().cellRect(2, 3);
+  const QPoint grab(from.left + 1, (from.top + from.bottom) / 2);
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  sendMouse(area, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_TRUE(cells().isDragging());
+  sendMouse(area, QEvent::MouseMove, centreOf(5, 3), Qt::NoButton, Qt::LeftButton);
+  sendMouse(area, QEvent::MouseButtonRelease, centreOf(5, 3), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(editText(*sheet, 5, 3), "moved");
+  EXPECT_EQ(editText(*sheet, 2, 3), "");
+  EXPECT_EQ(cells().selection(), (CellRange{5, 3, 5, 3}));
+}
+
+TEST_F(TablePane, DraggingAColumnBoundaryInTheTopHeaderResizesTheColumn) {
+  open();
+  QWidget* top = pane->topHeader();
+  const auto& g = cells().geometry();
+  // The right edge of column 2 in the header's coordinates.
+  const int32_t edge = g.plainCellRect(2, 0).right;
+  const int32_t before = sheet->columnWidth(2);
+  const int32_t y = top->height() / 2;
+  sendMouse(top, QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(top, QEvent::MouseMove, QPoint(edge + 40, y), Qt::NoButton, Qt::LeftButton);
+  sendMouse(top, QEvent::MouseButtonRelease, QPoint(edge + 40, y), Qt::LeftButton, Qt::NoButton);
+  EXPECT_GT(sheet->columnWidth(2), before);
+  EXPECT_EQ(sheet->columnWidth(1), 100);
+  // (100 + 40 + 1) tenths over the table font's characters, whatever their width.
+  EXPECT_NEAR(cells().geometry().plainCellRect(2, 0).right, edge + 40, 2);
+  // A click on a heading away from the edges selects the whole column.
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, QPoint(centreOf(4, 0).x(), y));
+  EXPECT_EQ(cells().selection(), (CellRange{4, 0, 4, 11}));
+}
+
+TEST_F(TablePane, EditModeOffRebuildsThePaneWithoutEditFieldsAndKeepsTheSelection) {
+  open();
+  cells().setCurrentCell(2, 3);
+  (void)cells().extendSelectionTo(4, 5);
+  pane->paneCommand(481);
+  EXPECT_EQ(sheet->settings().editMode, 0);
+  EXPECT_EQ(pane->editLine(), nullptr);
+  EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 5}));
+  EXPECT_EQ(cells().currentColumn(), 2);
+  pane->paneCommand(481);
+  ASSERT_NE(pane->editLine(), nullptr);
+  EXPECT_TRUE(pane->editLine()->isVisible());
+}
+
+TEST_F(TablePane, TheTitleDialogSetsTheTitleAndTheStripFollows) {
+  sheet->settings().editMode = 0;
+  open();
+  EXPECT_EQ(pane->topHeader()->y(), 0) << "no title strip for an empty title without an edit line";
+  ui->expectDialog("TAB_TITLE", ui::kAnswerOk, [] {
+    ui::DialogValues v;
+    v.setText(340, "Results");
+    return v;
+  }());
+  pane->paneCommand(482);
+  EXPECT_EQ(std::string(sheet->title().view()), "Results");
+  EXPECT_GT(pane->topHeader()->y(), 0) << "the strip now holds the title";
+}
+
+TEST_F(TablePane, ZoomRefusesAFontUnderOnePixelAndWidensTheColumns) {
+  open();
+  const int32_t height = cells().geometry().metrics().charHeight;
+  const int32_t before = cells().geometry().columnEdge(1);
+  ASSERT_LT(height * 0.05, 1.0);
+  EXPECT_EQ(pane->setZoom(0.05), 0);
+  EXPECT_EQ(cells().geometry().columnEdge(1), before);
+  EXPECT_EQ(pane->setZoom(2.0), 1);
+  EXPECT_GT(cells().geometry().columnEdge(1), before * 3 / 2);
+  EXPECT_GT(cells().geometry().metrics().charHeight, height);
+}
+
+TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
+  sheet->enterText(1, 1, vstring("a"));
+  sheet->enterText(2, 1, vstring("b"));
+  open();
+  cells().setCurrentCell(1, 1);
+  (void)cells().extendSelectionTo(2, 1);
+  ui->expectDialog("TAB_COPYFORMAT", ui::kAnswerOk);
+  pane->copy();
+  std::string plain;
+  ASSERT_TRUE(ui->clipboard().data(ui::kPlainTextFormat, plain));
+  EXPECT_EQ(plain.substr(0, 3), "a\tb");
+}
+
+TEST_F(TablePane, AnEstimationStyleTablePicture) {
+  // Title, a merged header over two columns, rules and numbers; saved for
+  // people to look at after a run.
+  sheet->settings().editMode = 0;
+  sheet->setTitle(vstring("Dependent Variable: Y"));
+  const char* names[] = {"Variable", "Coefficient", "Std. Error", "t-Statistic", "Prob."};
+  sheet->enterText(1, 1, vstring("Estimates"));
+  sheet->mergeCells(1, 2, 1, 1);
+  for (int32_t c = 0; c < 5; ++c) sheet->enterText(c, 2, vstring(names[c]));
+  sheet->setRuleRow(3);
+  const double values[3][4] = {
+      {0.512, 0.101, 5.069, 0.0000}, {-1.250, 0.333, -3.754, 0.0003}, {2.0, 1.1, 1.818, 0.0722}};
+  const char* vars[] = {"C", "X1", "X2"};
+  for (int32_t r = 0; r < 3; ++r) {
+    sheet->enterText(0, 4 + r, vstring(vars[r]));
+    for (int32_t c = 0; c < 4; ++c)
+      sheet->setNumberJustified(1 + c, 4 + r, values[r][c], 9.4, cellformat::kRight);
+  }
+  sheet->setRuleRow(7);
+  open();
+  QApplication::processEvents();
+  const QImage picture = pane->grab().toImage();
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "estimation_table.png").string())));
+  // A probe: the title strip carries dark text pixels.
+  int32_t dark = 0;
+  for (int32_t x = 0; x < picture.width(); ++x) {
+    for (int32_t y = 0; y < 14; ++y) dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 10);
+}
+
+// A table declared at the command line opens in its window through the
+// window services, and the window's pane is the table pane.
+class TableWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    previous_ = installObjectViewServices(&services_);
+    area_.resize(1000, 800);
+    gui::FrameState& frame = gui::frameState();
+    frame = gui::FrameState{};
+    frame.mdiArea = &area_;
+    frame.metrics.captionHeight = 18;
+    frame.metrics.frameDigitWidth = 7;
+    frame.metrics.tableCharWidth = 7;
+    frame.metrics.frameClient = {1000, 800};
+  }
+  void TearDown() override {
+    const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+    for (gui::TBaseWindow* w : open) w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)installObjectViewServices(previous_);
+    gui::frameState() = gui::FrameState{};
+    threadErrorClear();
+  }
+  SettingsScope settings_;
+  testing::ScopedScriptedUi ui_;
+  testing::TestPage page_{"u 10"};
+  gui::WindowViewServices services_;
+  ObjectViewServices* previous_ = nullptr;
+  QMdiArea area_;
+};
+
+TEST_F(TableWindows, ANamedTableShowsInTheTablePaneOfItsWindow) {
+  // Named into the page as a declaration names it.
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  made->enterText(1, 1, vstring("cell"));
+  ASSERT_TRUE(made->assignName(vstring("T1"), true, true));
+  nobject* t1 = activePage()->findObject(vstring("T1"), 0, false);
+  ASSERT_EQ(t1, made);
+  gui::TNOBWindow* window = gui::findWindowOfObject(*t1);
+  if (window == nullptr)
+    window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*t1, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr) << "tables get the table pane";
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 1), "cell");
+  EXPECT_TRUE(pane->cellArea()->isVisibleTo(window));
+}
+
+TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  ASSERT_TRUE(made->assignName(vstring("T2"), true, true));
+  gui::TTableWindow* window = gui::openTableWindow(*made);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(dynamic_cast<TTableSubWindow*>(window->pane()), nullptr);
+  // Three columns of ten 7-pixel characters with the bar and six more
+  // characters come to 270 pixels: the 40 characters' least is 280.
+  EXPECT_EQ(window->initialWidth(), 280);
+  ASSERT_NE(window->subWindow(), nullptr);
+  EXPECT_EQ(window->subWindow()->width(), 280);
+  EXPECT_EQ(gui::findWindowOfObject(*made), window);
+}
+
+}  // namespace
+}  // namespace tamrix
