@@ -8,6 +8,7 @@
 #include "database/ui/db_dialogs.h"
 #include "gui/windows/object_window_services.h"
 #include "workfile/ui/page_sheets.h"
+#include "workfile/ui/structure_dialogs.h"
 
 namespace tamrix {
 
@@ -20,6 +21,7 @@ void installWindowServices() {
   dbui::installDatabaseDialogs();
   gui::installObjectWindowServices();
   installPageSheets();
+  installStructureDialogs();
 }
 
 }  // namespace tamrix
